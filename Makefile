@@ -1,0 +1,60 @@
+# The README's commands. `make test` is what CI runs.
+#
+#   make test   install what is missing, build the sanitizer test build, run every test
+#   make run    install what is missing, build, start the editor
+#   make bench  build the benchmarks in a Release build and run them
+#   make fuzz   build the libFuzzer targets with clang (not part of CI)
+
+JOBS ?= $(shell nproc)
+TEST_DIR  := build/test
+RUN_DIR   := build/run
+BENCH_DIR := build/bench
+FUZZ_DIR  := build/fuzz
+
+# Debian packages the build, the tests and the benchmarks need.
+PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+            libpcre2-dev liblua5.4-dev libpng-dev libfreetype-dev libfontconfig-dev \
+            libx11-dev libxft-dev zlib1g-dev
+
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+.PHONY: test run bench fuzz deps clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	    echo "Installing:" $$missing; \
+	    SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \
+	    $$SUDO apt-get update -q && \
+	    DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
+	fi
+
+test: deps
+	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DNX_SANITIZE=ON -DNX_TESTS=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    ctest --output-on-failure -j $(JOBS) --timeout 600
+
+run: deps
+	cmake -S . -B $(RUN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNX_TESTS=OFF
+	cmake --build $(RUN_DIR) -j $(JOBS) --target nx
+	./$(RUN_DIR)/tools/nx
+
+bench: deps
+	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DNX_TESTS=OFF -DNX_BENCH=ON
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	mkdir -p build/bench-results
+	@set -e; for b in $$(find $(BENCH_DIR)/bench -maxdepth 1 -type f -name 'bench_*' -perm -u+x | sort); do \
+	    area=$${b##*/bench_}; echo "== $$area"; \
+	    $$b --benchmark_out=build/bench-results/$$area.json --benchmark_out_format=json; \
+	done
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	    -DNX_TESTS=OFF -DNX_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+clean:
+	rm -rf build

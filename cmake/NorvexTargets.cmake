@@ -1,0 +1,58 @@
+# Helpers that turn a folder into its library, its test executable and its fuzz targets.
+
+include(GoogleTest)
+
+# nx_library(<target> LABEL <subsystem> [DEPS <targets...>] [TEST_DEPS <targets...>])
+#   <target>:       static library of every *.cc in the current folder (an interface library
+#                   while the folder has no sources yet), with the project root on the include path.
+#   <target>_tests: every tests/*_test.cc, linked with GoogleTest; each test carries LABEL.
+#   fuzz/<name>.cc: a libFuzzer entry point; its corpus fuzz/<name>_corpus/ is replayed as an
+#                   ordinary test, and with NX_FUZZ a real fuzzer <name>_fuzzer is built.
+function(nx_library target)
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+
+  if(NX_TESTS)
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cc)
+    file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cc)
+    if(tests OR fuzzers)
+      find_package(GTest REQUIRED)
+      add_executable(${target}_tests ${tests} ${fuzzers} ${PROJECT_SOURCE_DIR}/fuzz/replay_test.cc)
+      target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS}
+                            GTest::gtest GTest::gmock GTest::gtest_main)
+      target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+      # Each fuzz entry point is renamed so several can share one test binary; the replay
+      # test finds them through the registry in fuzz/replay.h.
+      foreach(f ${fuzzers})
+        get_filename_component(name ${f} NAME_WE)
+        set_source_files_properties(${f} PROPERTIES COMPILE_DEFINITIONS
+          "NX_FUZZ_NAME=${name};NX_FUZZ_CORPUS=\"${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}_corpus\"")
+      endforeach()
+      gtest_discover_tests(${target}_tests
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+        PROPERTIES LABELS ${ARG_LABEL})
+    endif()
+  endif()
+
+  if(NX_FUZZ)
+    file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cc)
+    foreach(f ${fuzzers})
+      get_filename_component(name ${f} NAME_WE)
+      add_executable(${name}_fuzzer ${f})
+      target_compile_definitions(${name}_fuzzer PRIVATE NX_FUZZ_STANDALONE=1 NX_FUZZ_NAME=${name})
+      target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+      target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+      target_link_libraries(${name}_fuzzer PRIVATE ${target})
+    endforeach()
+  endif()
+endfunction()

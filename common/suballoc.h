@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/size_class_pool.h"
+
 void* PoolAlloc(int64_t size);
 void* PoolRealloc(void* block, int64_t size);
 void PoolFree(void* block);
@@ -19,3 +21,39 @@ size_t PoolUsableSize(const void* block);
 inline void* NXALLOC(int64_t size) { return PoolAlloc(size); }
 inline void* NXREALLOC(void* block, int64_t size) { return PoolRealloc(block, size); }
 inline void NXFREE(void* block) { PoolFree(block); }
+
+// The allocator behind those functions, as an object so that it can be tested on its own
+// instances. Requests up to 504 bytes come from the small pool (blocks of 32 to 512 bytes in
+// steps of 16), up to 32760 from the large pool (512 to 32768 in steps of 256), larger ones from
+// the C heap (request + 16 rounded up to 1024). Every block has its 32-bit size word just before
+// the caller's pointer; that word alone decides the owner on free.
+class SubAllocator {
+public:
+    static constexpr uint32_t kSmallMax = 512;
+    static constexpr uint32_t kLargeMax = 32768;
+    static constexpr size_t kHeapHeader = 16;
+    static constexpr size_t kHeapGranularity = 1024;
+
+    constexpr SubAllocator() = default;
+
+    void* Alloc(int64_t size);
+    // Always moves the block (see PoolRealloc).
+    void* Realloc(void* block, int64_t size);
+    void Free(void* block);
+    static size_t UsableSize(const void* block);
+    // The size word of a block: its whole size for pool blocks (header, data and trailer)
+    // and for C-heap blocks (header and data, capped at 0xFFFFFC00).
+    static uint32_t BlockSize(const void* block) { return SizeClassPool::BlockSize(block); }
+
+    // Gives the pools' chunks back; every block of this allocator becomes invalid. For tests.
+    void ReleaseChunks() {
+        small_.ReleaseChunks();
+        large_.ReleaseChunks();
+    }
+    SizeClassPool& small_pool() { return small_; }
+    SizeClassPool& large_pool() { return large_; }
+
+private:
+    SizeClassPool small_{10240, 16, 32, int32_t(kSmallMax)};
+    SizeClassPool large_{65536, 256, 512, int32_t(kLargeMax)};
+};

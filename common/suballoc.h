@@ -33,8 +33,15 @@ public:
     static constexpr uint32_t kLargeMax = 32768;
     static constexpr size_t kHeapHeader = 16;
     static constexpr size_t kHeapGranularity = 1024;
+    // Freed blocks held back per size class for reuse before they merge (see SizeClassPool).
+    static constexpr int32_t kSmallQuickLimit = 16;
+    static constexpr int32_t kLargeQuickLimit = 4;
 
-    constexpr SubAllocator() = default;
+    // The quick limits are for tests; the engine's allocator uses the defaults.
+    constexpr explicit SubAllocator(int32_t small_quick_limit = kSmallQuickLimit,
+                                    int32_t large_quick_limit = kLargeQuickLimit)
+        : small_(10240, 16, 32, int32_t(kSmallMax), small_quick_limit),
+          large_(65536, 256, 512, int32_t(kLargeMax), large_quick_limit) {}
 
     void* Alloc(int64_t size);
     // Always moves the block (see PoolRealloc).
@@ -54,6 +61,6 @@ public:
     SizeClassPool& large_pool() { return large_; }
 
 private:
-    SizeClassPool small_{10240, 16, 32, int32_t(kSmallMax)};
-    SizeClassPool large_{65536, 256, 512, int32_t(kLargeMax)};
+    SizeClassPool small_;
+    SizeClassPool large_;
 };

@@ -15,6 +15,8 @@ namespace {
 // An allocator instance whose chunks are given back when the test ends.
 struct ScopedAllocator {
     SubAllocator alloc;
+    ScopedAllocator() = default;
+    ScopedAllocator(int32_t small_quick, int32_t large_quick) : alloc(small_quick, large_quick) {}
     ~ScopedAllocator() { alloc.ReleaseChunks(); }
 };
 
@@ -56,6 +58,7 @@ TEST(SubAllocator, RequestsGoToTheirSizeClass) {
             void* guard = s.alloc.Alloc(c.owner == Case::kSmall ? 0 : 505);
             const int before = pool.CountFree(int32_t(c.block_size));
             s.alloc.Free(p);
+            pool.FlushQuickLists();
             EXPECT_EQ(pool.CountFree(int32_t(c.block_size)), before + 1);
             s.alloc.Free(guard);
         } else {
@@ -184,6 +187,32 @@ TEST(SizeClassPool, BestFitTakesTheSmallestLargeEnoughBlock) {
     EXPECT_TRUE(pool.CheckInvariants());
 }
 
+TEST(SizeClassPool, QuickListsHoldFreedBlocksBackUpToTheLimit) {
+    SizeClassPool held(10240, 16, 32, 512, 2);
+    void* a = held.Alloc(24);
+    void* b = held.Alloc(24);
+    void* c = held.Alloc(24);
+    void* guard = held.Alloc(24);
+    held.Free(a);
+    held.Free(b);  // both held back, unmerged
+    EXPECT_EQ(held.CountFree(32) + held.CountFree(64), 0);
+    EXPECT_TRUE(held.CheckInvariants());
+    held.Free(c);  // the quick list is full: c merges, but not with the held blocks
+    EXPECT_EQ(held.CountFree(32), 1);
+    EXPECT_TRUE(held.CheckInvariants());
+    EXPECT_EQ(held.Alloc(20), b);  // exact size, most recently held first
+    EXPECT_EQ(held.Alloc(20), a);
+    EXPECT_EQ(held.Alloc(20), c);  // then the lists
+    held.Free(a);
+    held.Free(b);
+    held.Free(c);
+    held.FlushQuickLists();
+    EXPECT_EQ(held.CountFree(96), 1);
+    EXPECT_TRUE(held.CheckInvariants());
+    held.Free(guard);
+    held.ReleaseChunks();
+}
+
 // Random allocations, frees and reallocations of the pools and the C heap, each block filled
 // with its own byte pattern; the patterns of every live block are checked against the model,
 // and the pools' tags, rings and bitmaps are checked as they go.
@@ -203,9 +232,11 @@ TEST(SubAllocator, RandomizedAgainstAModelOfLiveBlocks) {
         }
         return true;
     };
-    for (uint32_t run = 0; run < 4; ++run) {
+    for (uint32_t run = 0; run < 6; ++run) {
         SCOPED_TRACE(run);
-        ScopedAllocator s;
+        // Runs 0-1 merge at once, 2-3 hold a few freed blocks back, 4-5 as the engine does.
+        const int32_t quick = run < 2 ? 0 : run < 4 ? 2 : SubAllocator::kSmallQuickLimit;
+        ScopedAllocator s(quick, run < 4 ? quick : SubAllocator::kLargeQuickLimit);
         std::mt19937 rng(run * 7919u + 1u);
         std::map<void*, Live> live;
         auto random_size = [&]() -> int64_t {
@@ -248,6 +279,10 @@ TEST(SubAllocator, RandomizedAgainstAModelOfLiveBlocks) {
                 const auto seed = static_cast<unsigned char>(rng());
                 fill(p, size_t(n), seed);
                 live[p] = {size_t(n), seed};
+            }
+            if (step % 3001 == 0) {
+                s.alloc.small_pool().FlushQuickLists();
+                s.alloc.large_pool().FlushQuickLists();
             }
             if (step % 997 == 0) {
                 ASSERT_TRUE(s.alloc.small_pool().CheckInvariants());

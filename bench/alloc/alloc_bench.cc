@@ -44,8 +44,8 @@ const Workload& MakeWorkload(uint32_t slots) {
 }
 
 template <typename Alloc, typename Free>
-void Run(benchmark::State& state, Alloc alloc, Free free) {
-    const Workload& w = MakeWorkload(uint32_t(state.range(0)));
+void Run(benchmark::State& state, uint32_t slots, Alloc alloc, Free free) {
+    const Workload& w = MakeWorkload(slots);
     std::vector<void*> live(w.slots, nullptr);
     for (auto _ : state) {
         for (const Op& op : w.ops) {
@@ -67,17 +67,20 @@ void Run(benchmark::State& state, Alloc alloc, Free free) {
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(w.ops.size()));
 }
 
+// Slots of the workload: about half of them hold a block at any time.
+template <uint32_t kSlots>
 void Ours(benchmark::State& state) {
-    Run(state, [](uint32_t n) { return PoolAlloc(n); }, [](void* p) { PoolFree(p); });
+    Run(state, kSlots, [](uint32_t n) { return PoolAlloc(n); }, [](void* p) { PoolFree(p); });
 }
 
+template <uint32_t kSlots>
 void Malloc(benchmark::State& state) {
-    Run(state, [](uint32_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
+    Run(state, kSlots, [](uint32_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
 }
 
 }  // namespace
 
-BENCHMARK(Ours)->Name("mixed_1k_live/ours")->Arg(2000);
-BENCHMARK(Malloc)->Name("mixed_1k_live/malloc")->Arg(2000);
-BENCHMARK(Ours)->Name("mixed_20k_live/ours")->Arg(40000);
-BENCHMARK(Malloc)->Name("mixed_20k_live/malloc")->Arg(40000);
+BENCHMARK(Ours<2000>)->Name("mixed_1k_live/ours");
+BENCHMARK(Malloc<2000>)->Name("mixed_1k_live/malloc");
+BENCHMARK(Ours<40000>)->Name("mixed_20k_live/ours");
+BENCHMARK(Malloc<40000>)->Name("mixed_20k_live/malloc");

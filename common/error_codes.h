@@ -1,8 +1,9 @@
 // Named constants for the system's result codes. One numbering holds everywhere: 0 is success,
 // a negative number is an error code, and extension libraries return the same codes. Each
 // constant carries its message text (see common/messages.h, which turns a code into that text);
-// codes whose text is empty have no name here. Numbers never move: they reach macros, extension
-// libraries and the texts users see.
+// codes whose text is empty have no name here. Codes whose text is a label, hint or prompt rather
+// than a failure ("ON", "Line", "...Continue?") are named kMsg...; the rest kErr.... Numbers
+// never move: they reach macros, extension libraries and the texts users see.
 #pragma once
 
 #include <cstdint>

@@ -34,6 +34,7 @@ void FormatMagnitude(uint32_t magnitude, bool negative, lstr* dst) {
 }  // namespace
 
 int32_t ParseIntText(const char* text, int32_t length) {
+    if (length < 0) length = 0;
     int32_t i = 0;
     while (i < length && IsBlankOrTab(text[i])) ++i;
     if (i == length) return Invalid();

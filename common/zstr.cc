@@ -45,6 +45,7 @@ void PopArgumentImpl(char* s, char* dst, int32_t size, bool quotes) {
 }  // namespace
 
 char* CopyZBounded(char* dst, const char* src, int32_t size) {
+    if (size < 1) return dst;  // no room even for the terminator
     const size_t n = strnlen(src, size_t(size - 1));
     std::memmove(dst, src, n);
     dst[n] = '\0';
@@ -52,6 +53,7 @@ char* CopyZBounded(char* dst, const char* src, int32_t size) {
 }
 
 char* AppendZBounded(char* dst, const char* src, int32_t size) {
+    if (size < 1) return dst;  // no room even for the terminator
     const size_t used = strnlen(dst, size_t(size));
     if (used >= size_t(size)) {
         dst[size - 1] = '\0';
@@ -64,6 +66,7 @@ char* AppendZBounded(char* dst, const char* src, int32_t size) {
 }
 
 char* AppendBytesBounded(char* dst, const char* bytes, int32_t count, int32_t size) {
+    if (size < 1) return dst;  // no room even for the terminator
     const size_t used = strnlen(dst, size_t(size));
     if (used >= size_t(size)) {
         dst[size - 1] = '\0';
@@ -77,6 +80,7 @@ char* AppendBytesBounded(char* dst, const char* bytes, int32_t count, int32_t si
 }
 
 char* CopyBytesToZ(char* dst, const char* bytes, int32_t count, int32_t size) {
+    if (size < 1) return dst;  // no room even for the terminator
     int32_t n = count < 0 ? 0 : count;
     if (n > size - 1) n = size - 1;
     std::memmove(dst, bytes, size_t(n));
@@ -85,6 +89,7 @@ char* CopyBytesToZ(char* dst, const char* bytes, int32_t count, int32_t size) {
 }
 
 void SubstrZ(char* dst, const char* src, int32_t start, int32_t count, int32_t size) {
+    if (size < 1) return;
     const int32_t length = ZLength(src);
     if (start < 1 || start > length) {
         dst[0] = '\0';

@@ -1,6 +1,6 @@
 // Operations on zero-terminated strings (file names, messages, system calls) and on counted
 // byte runs searched like them. A size is the whole buffer including the terminator and must
-// be at least 1; positions are 1-based and 0 means "not found".
+// be at least 1 (a smaller size writes nothing); positions are 1-based and 0 means "not found".
 #pragma once
 
 #include <cstdint>

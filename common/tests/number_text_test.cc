@@ -33,6 +33,10 @@ TEST(ParseIntText, TableOfValidAndInvalidTexts) {
 TEST(ParseIntText, StopsAtTheGivenLength) {
     EXPECT_EQ(ParseIntText("12x", 2), 12);
     EXPECT_EQ(InvalidNumberFlag, 0);
+    EXPECT_EQ(ParseIntText("12", -1), 0);
+    EXPECT_EQ(InvalidNumberFlag, 1);
+    EXPECT_EQ(ParseIntText("12x", 2), 12);
+    EXPECT_EQ(InvalidNumberFlag, 0);
     LstrBuf<8> s;
     s.assign(" 35 ");
     EXPECT_EQ(LstrToInt(s), 35);

@@ -7,9 +7,13 @@ int32_t LeadByteTable[256] = {};
 
 namespace {
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+bool IsBlankOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
 
-bool IsLead(char c) { return LeadByteTable[uint8_t(c)] != 0; }
+bool IsLead(char c) {
+    return LeadByteTable[uint8_t(c)] != 0;
+}
 
 // Bounds of what stripping leaves of [bytes, bytes + length).
 void StripBounds(const char* bytes, int32_t length, char option, char byte, bool noTab,

@@ -21,8 +21,12 @@ extern int32_t LeadByteTable[256];
 // Switches double-byte handling off and clears the lead-byte table.
 void ResetDbcs();
 
-constexpr uint8_t UpperByte(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c; }
-constexpr uint8_t LowerByte(uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c; }
+constexpr uint8_t UpperByte(uint8_t c) {
+    return c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c;
+}
+constexpr uint8_t LowerByte(uint8_t c) {
+    return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c;
+}
 
 // True unless double-byte handling is on and `at` is the second byte of a two-byte character
 // of the text beginning at `start` (decided by the parity of the run of lead bytes before it).
@@ -71,5 +75,9 @@ void UpperZ(char* s);
 void LowerZ(char* s);
 
 // Queries of an alternative platform that this system never runs on: always 0.
-inline int QueryAltPlatform() { return 0; }
-inline int QueryAltPlatform2() { return 0; }
+inline int QueryAltPlatform() {
+    return 0;
+}
+inline int QueryAltPlatform2() {
+    return 0;
+}

@@ -56,8 +56,8 @@ void OverlayInBuffer(char* bytes, int32_t* length, const char* text, int32_t tex
 }
 
 void PlaceField(char* bytes, int32_t* length, int32_t capacity, const char* text,
-                int32_t textLength, int32_t column, int32_t width, int32_t sourceStart,
-                bool insert, int32_t* truncated) {
+                int32_t textLength, int32_t column, int32_t width, int32_t sourceStart, bool insert,
+                int32_t* truncated) {
     // Offsets below are 0-based: the field occupies [at, at + w).
     const int64_t cap = capacity < 0 ? 0 : capacity;
     const int64_t at = column < 1 ? 0 : int64_t(column) - 1;

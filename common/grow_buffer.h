@@ -41,5 +41,5 @@ void OverlayInBuffer(char* bytes, int32_t* length, const char* text, int32_t tex
 // OverlayInBuffer within a capacity: a field that would end past it is cut, and in insert
 // mode bytes pushed past it are dropped; either sets *truncated to -1 (never clears it).
 void PlaceField(char* bytes, int32_t* length, int32_t capacity, const char* text,
-                int32_t textLength, int32_t column, int32_t width, int32_t sourceStart,
-                bool insert, int32_t* truncated);
+                int32_t textLength, int32_t column, int32_t width, int32_t sourceStart, bool insert,
+                int32_t* truncated);

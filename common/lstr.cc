@@ -15,7 +15,9 @@ int32_t Clamp(int64_t value, int64_t low, int64_t high) {
     return int32_t(value < low ? low : value > high ? high : value);
 }
 
-int32_t ZLength(const char* z) { return Clamp(int64_t(std::strlen(z)), 0, INT32_MAX); }
+int32_t ZLength(const char* z) {
+    return Clamp(int64_t(std::strlen(z)), 0, INT32_MAX);
+}
 
 // dst = min(count, max) bytes; reports a cut.
 int32_t SetBytes(lstr* dst, const char* bytes, int32_t count, int32_t max) {
@@ -183,8 +185,7 @@ int32_t LastPosLstr(const lstr* pattern, const lstr* s, int32_t start) {
     return position;
 }
 
-int32_t SpanCharSet(const char* bytes, int32_t length, const lstr* set, bool inSet,
-                    int32_t start) {
+int32_t SpanCharSet(const char* bytes, int32_t length, const lstr* set, bool inSet, int32_t start) {
     if (start < 1 || start > length) return 0;
     bool member[256] = {};
     for (int32_t i = 0; i < set->len; ++i) member[uint8_t(set->text()[i])] = true;
@@ -220,8 +221,7 @@ void PopTokenLstr(lstr* s, LstrWork* dst, const char* delimiters) {
     DeleteFromLstr(s, 1, i);
 }
 
-void PopDelimitedTokenLstr(lstr* s, lstr* dst, int32_t capacity, bool keepBlanks,
-                           char delimiter) {
+void PopDelimitedTokenLstr(lstr* s, lstr* dst, int32_t capacity, bool keepBlanks, char delimiter) {
     int32_t tokenLength = 0;
     PopDelimitedTokenInBuffer(s->text(), &s->len, dst ? dst->text() : nullptr, &tokenLength,
                               capacity, keepBlanks, delimiter);
@@ -232,14 +232,19 @@ void StripLstr(lstr* s, char option, char byte, bool noTab) {
     StripBuffer(s->text(), &s->len, option, byte, noTab);
 }
 
-char LastCharOfLstr(const lstr* s) { return s->len > 0 ? s->text()[s->len - 1] : ' '; }
+char LastCharOfLstr(const lstr* s) {
+    return s->len > 0 ? s->text()[s->len - 1] : ' ';
+}
 
-void LstrToLower(lstr* s) { LowerBuffer(s->text(), s->len); }
+void LstrToLower(lstr* s) {
+    LowerBuffer(s->text(), s->len);
+}
 
-void LstrToUpper(lstr* s) { UpperBuffer(s->text(), s->len); }
+void LstrToUpper(lstr* s) {
+    UpperBuffer(s->text(), s->len);
+}
 
 void PutTextInLstr(const lstr* src, lstr* dst, int32_t column, int32_t capacity) {
-    PlaceField(dst->text(), &dst->len, capacity, src->text(), src->len, column,
-               PutTextParams.width, PutTextParams.sourceStart, PutTextParams.insert == 1,
-               &PutTextParams.truncated);
+    PlaceField(dst->text(), &dst->len, capacity, src->text(), src->len, column, PutTextParams.width,
+               PutTextParams.sourceStart, PutTextParams.insert == 1, &PutTextParams.truncated);
 }

@@ -116,8 +116,7 @@ int32_t FindLstrInLstr(const lstr* pattern, const lstr* s, int32_t start);
 int32_t LastPosLstr(const lstr* pattern, const lstr* s, int32_t start);
 // First byte at or after start that is in the set (inSet) or not in it (!inSet); 0 when none
 // or when start lies outside 1..length.
-int32_t SpanCharSet(const char* bytes, int32_t length, const lstr* set, bool inSet,
-                    int32_t start);
+int32_t SpanCharSet(const char* bytes, int32_t length, const lstr* set, bool inSet, int32_t start);
 // First byte other than `byte` at or after start; length + 1 when there is none.
 int32_t FirstOtherChar(const lstr* s, char byte, int32_t start);
 
@@ -132,8 +131,7 @@ void PopTokenLstr(lstr* s, LstrWork* dst, const char* delimiters);
 // Removes the text up to and including the first delimiter from s (all of s when there is
 // none). Unless keepBlanks, leading blanks are skipped and trailing blanks dropped from the
 // token. At most capacity - 1 bytes reach dst, which may be null.
-void PopDelimitedTokenLstr(lstr* s, lstr* dst, int32_t capacity, bool keepBlanks,
-                           char delimiter);
+void PopDelimitedTokenLstr(lstr* s, lstr* dst, int32_t capacity, bool keepBlanks, char delimiter);
 // Removes `byte` from the ends: 'L' leading, 'T' trailing, anything else both; a blank takes
 // tabs with it unless noTab.
 void StripLstr(lstr* s, char option, char byte, bool noTab);

@@ -9,7 +9,9 @@ uint8_t UnsignedNumberOnce = 0;
 
 namespace {
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+bool IsBlankOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
 
 int32_t Invalid() {
     InvalidNumberFlag = 1;
@@ -59,7 +61,9 @@ int32_t ParseIntText(const char* text, int32_t length) {
     return int32_t(negative ? -value : value);
 }
 
-int32_t LstrToInt(const lstr* s) { return ParseIntText(s->text(), s->len); }
+int32_t LstrToInt(const lstr* s) {
+    return ParseIntText(s->text(), s->len);
+}
 
 void IntToLstr(int32_t value, lstr* dst) {
     // Negating in unsigned arithmetic keeps the most negative value exact.

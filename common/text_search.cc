@@ -88,8 +88,8 @@ int32_t TextSearchTables::ScanForward(int32_t start, const char* pattern, int32_
 int32_t TextSearchTables::ScanBackward(int32_t start, const char* pattern, int32_t n,
                                        const char* text, int32_t textLength) const {
     if (n <= 0 || !prepared_ || n != length_ || start <= 0) return 0;
-    const int64_t windowEnd = int64_t(start) + n - 1 < textLength ? int64_t(start) + n - 1
-                                                                  : int64_t(textLength);
+    const int64_t windowEnd =
+        int64_t(start) + n - 1 < textLength ? int64_t(start) + n - 1 : int64_t(textLength);
     int64_t b = windowEnd - n;  // 0-based window start
     while (b >= 0) {
         const int64_t examined = b;
@@ -122,8 +122,8 @@ int PrepareTextSearch(const char* pattern, int32_t length, int32_t direction, bo
     return TextSearch.Prepare(pattern, length, direction, ignoreCase, dbcsActive);
 }
 
-int32_t ScanTextForward(int32_t start, const char* pattern, int32_t patternLength,
-                        const char* text, int32_t textLength, bool dbcsActive) {
+int32_t ScanTextForward(int32_t start, const char* pattern, int32_t patternLength, const char* text,
+                        int32_t textLength, bool dbcsActive) {
     (void)dbcsActive;
     return TextSearch.ScanForward(start, pattern, patternLength, text, textLength);
 }

@@ -23,7 +23,7 @@
 #include <cstdint>
 
 class TextSearchTables {
-public:
+  public:
     // Prepares the tables for a pattern. Returns 0, or -8 (insufficient memory) when the skip
     // chain cannot be allocated; the tables are then unusable until a preparation succeeds.
     int Prepare(const char* pattern, int32_t length, int32_t direction, bool ignoreCase,
@@ -32,8 +32,8 @@ public:
     // Scans are given the prepared pattern again (a pattern of another length finds nothing).
     // 1-based position of the first match beginning at or after the 1-based start, or 0.
     // The pattern must be the one last prepared with direction +1.
-    int32_t ScanForward(int32_t start, const char* pattern, int32_t patternLength,
-                        const char* text, int32_t textLength) const;
+    int32_t ScanForward(int32_t start, const char* pattern, int32_t patternLength, const char* text,
+                        int32_t textLength) const;
     // 1-based position of the last match beginning at or before the 1-based start (a start
     // past the text counts as its end; 0 or less finds nothing), or 0. The pattern must be
     // the one last prepared with direction -1.
@@ -43,7 +43,7 @@ public:
     // Gives back the skip chain's memory (for sets other than the process's own).
     void Release();
 
-private:
+  private:
     uint8_t TextByte(char c) const;
     bool MatchesAt(const char* window, const char* pattern, int32_t n) const;
 
@@ -53,7 +53,7 @@ private:
     int32_t prepared_ = 0;        // 1 after a successful preparation
     int32_t length_ = 0;          // the prepared pattern's length; scans of another find nothing
     int32_t last_[256] = {};
-    int32_t* skip_ = nullptr;     // one entry per pattern index, from the sub-allocator
+    int32_t* skip_ = nullptr;  // one entry per pattern index, from the sub-allocator
 };
 
 // The process's search tables, prepared by the search front end before its scans. The
@@ -63,7 +63,7 @@ extern TextSearchTables TextSearch;
 // The process-wide forms of Prepare, ScanForward and ScanBackward on `TextSearch`.
 int PrepareTextSearch(const char* pattern, int32_t length, int32_t direction, bool ignoreCase,
                       bool dbcsActive);
-int32_t ScanTextForward(int32_t start, const char* pattern, int32_t patternLength,
-                        const char* text, int32_t textLength, bool dbcsActive);
+int32_t ScanTextForward(int32_t start, const char* pattern, int32_t patternLength, const char* text,
+                        int32_t textLength, bool dbcsActive);
 int32_t ScanText(int32_t start, const char* pattern, int32_t patternLength, const char* text,
                  int32_t textLength, bool dbcsActive);

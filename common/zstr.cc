@@ -105,9 +105,13 @@ void DeleteFromZ(char* s, int32_t start, int32_t count) {
     s[length] = '\0';
 }
 
-void PopArgument(char* s, char* dst, int32_t size) { PopArgumentImpl(s, dst, size, true); }
+void PopArgument(char* s, char* dst, int32_t size) {
+    PopArgumentImpl(s, dst, size, true);
+}
 
-void PopWord(char* s, char* dst, int32_t size) { PopArgumentImpl(s, dst, size, false); }
+void PopWord(char* s, char* dst, int32_t size) {
+    PopArgumentImpl(s, dst, size, false);
+}
 
 void ReplaceChar(char* s, char newByte, char oldByte) {
     for (; *s; ++s)
@@ -119,8 +123,8 @@ void ReplaceCharInBuffer(char* bytes, int32_t count, char newByte, char oldByte)
         if (bytes[i] == oldByte) bytes[i] = newByte;
 }
 
-int32_t FindBytes(const char* pattern, int32_t patternLength, const char* text,
-                  int32_t textLength, int32_t start) {
+int32_t FindBytes(const char* pattern, int32_t patternLength, const char* text, int32_t textLength,
+                  int32_t start) {
     const char* hit = SearchBytes(pattern, patternLength, text, textLength, start);
     return hit ? int32_t(hit - text) + 1 : 0;
 }

@@ -39,8 +39,8 @@ void ReplaceCharInBuffer(char* bytes, int32_t count, char newByte, char oldByte)
 
 // Position of the pattern in the text at or after start (below 1 counts as 1), 0 when absent
 // or when the pattern is empty.
-int32_t FindBytes(const char* pattern, int32_t patternLength, const char* text,
-                  int32_t textLength, int32_t start);
+int32_t FindBytes(const char* pattern, int32_t patternLength, const char* text, int32_t textLength,
+                  int32_t start);
 int32_t FindZPos(const char* pattern, const char* text, int32_t start);
 const char* FindZ(const char* pattern, const char* text, int32_t start);
 int32_t FindCharPos(char byte, const char* text, int32_t start);

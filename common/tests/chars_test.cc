@@ -69,10 +69,10 @@ TEST(Strip, OptionsAndTabs) {
         const char* out;
     };
     const Case cases[] = {
-        {"  a  ", 'L', ' ', false, "a  "}, {"  a  ", 'T', ' ', false, "  a"},
-        {"  a  ", 'B', ' ', false, "a"},   {"\t a \t", 'B', ' ', false, "a"},
+        {"  a  ", 'L', ' ', false, "a  "},      {"  a  ", 'T', ' ', false, "  a"},
+        {"  a  ", 'B', ' ', false, "a"},        {"\t a \t", 'B', ' ', false, "a"},
         {"\t a \t", 'B', ' ', true, "\t a \t"}, {"xxaxx", 'L', 'x', false, "axx"},
-        {"   ", 'B', ' ', false, ""},      {"", 'T', ' ', false, ""},
+        {"   ", 'B', ' ', false, ""},           {"", 'T', ' ', false, ""},
     };
     for (const Case& c : cases) {
         char buf[16];

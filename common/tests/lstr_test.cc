@@ -92,8 +92,8 @@ TEST(DeleteFromLstr, ClipsOrIgnoresOutOfRange) {
         const char* out;
     };
     const Case cases[] = {
-        {2, 2, "adef"}, {3, 99, "ab"}, {6, 1, "abcde"}, {0, 1, "abcdef"},
-        {7, 1, "abcdef"}, {2, -1, "abcdef"}, {1, 6, ""}, {2, 0, "abcdef"},
+        {2, 2, "adef"},   {3, 99, "ab"},     {6, 1, "abcde"}, {0, 1, "abcdef"},
+        {7, 1, "abcdef"}, {2, -1, "abcdef"}, {1, 6, ""},      {2, 0, "abcdef"},
     };
     for (const Case& c : cases) {
         LstrWork s = Make("abcdef");
@@ -249,7 +249,7 @@ TEST(PutTextInLstr, OverlayInsertGapAndCapacity) {
         {"abcdef", "XYZ", 5, 3, 1, 0, 6, "abcdXY", -1},  // field cut at the capacity
         {"abcdef", "XY", 3, 2, 1, 1, 7, "abXYcde", -1},  // insert drops what is pushed out
         {"abcdef", "XY", 3, 2, 1, 1, 6, "abXYcd", -1},
-        {"ab", "XY", 9, 2, 1, 0, 6, "ab    ", -1},       // field starts past the capacity
+        {"ab", "XY", 9, 2, 1, 0, 6, "ab    ", -1},  // field starts past the capacity
     };
     for (const PutCase& c : cases) {
         SCOPED_TRACE(std::string(c.dst) + " <- " + c.src + " at " + std::to_string(c.column));

@@ -28,9 +28,8 @@ int32_t NaiveBackward(const std::string& p, const std::string& t, int32_t start,
     int64_t b = std::min<int64_t>(start - 1, int64_t(t.size()) - int64_t(p.size()));
     for (; b >= 0; --b) {
         size_t i = 0;
-        while (i < p.size() &&
-               (noCase ? UpperByte(uint8_t(t[size_t(b) + i])) == uint8_t(p[i])
-                       : t[size_t(b) + i] == p[i]))
+        while (i < p.size() && (noCase ? UpperByte(uint8_t(t[size_t(b) + i])) == uint8_t(p[i])
+                                       : t[size_t(b) + i] == p[i]))
             ++i;
         if (i == p.size()) return int32_t(b + 1);
     }
@@ -62,22 +61,15 @@ TEST(TextSearch, TableOfCasesBothWaysWithAndWithoutCase) {
     };
     const Case cases[] = {
         // Overlapping candidates: every occurrence of the examined byte is tried.
-        {"aab", "aaab", 1, false, 2, 0},
-        {"aab", "aaab", 2, false, 2, 2},
-        {"baa", "baaa", 9, false, 0, 1},
-        {"abab", "abababab", 1, false, 1, 1},
-        {"abab", "abababab", 8, false, 0, 5},
-        {"abc", "xxABCxx", 1, true, 3, 0},
-        {"abc", "xxABCxx", 9, true, 0, 3},
-        {"abc", "xxABCxx", 1, false, 0, 0},
-        {"ABC", "xxabcxx", 1, false, 0, 0},
-        {"x", "x", 1, false, 1, 1},
-        {"", "abc", 1, false, 0, 0},
-        {"abcd", "abc", 1, false, 0, 0},
-        {"ab", "abab", 5, false, 0, 3},   // forward start past the text; backward from the end
-        {"ab", "abab", 0, false, 1, 0},   // backward start 0 finds nothing
-        {"ab", "abab", -3, false, 1, 0},
-        {"ab", "abab", 3, false, 3, 3},
+        {"aab", "aaab", 1, false, 2, 0},      {"aab", "aaab", 2, false, 2, 2},
+        {"baa", "baaa", 9, false, 0, 1},      {"abab", "abababab", 1, false, 1, 1},
+        {"abab", "abababab", 8, false, 0, 5}, {"abc", "xxABCxx", 1, true, 3, 0},
+        {"abc", "xxABCxx", 9, true, 0, 3},    {"abc", "xxABCxx", 1, false, 0, 0},
+        {"ABC", "xxabcxx", 1, false, 0, 0},   {"x", "x", 1, false, 1, 1},
+        {"", "abc", 1, false, 0, 0},          {"abcd", "abc", 1, false, 0, 0},
+        {"ab", "abab", 5, false, 0, 3},  // forward start past the text; backward from the end
+        {"ab", "abab", 0, false, 1, 0},  // backward start 0 finds nothing
+        {"ab", "abab", -3, false, 1, 0},      {"ab", "abab", 3, false, 3, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.pattern + "' in '" + c.text + "' from " + std::to_string(c.start) +
@@ -107,10 +99,12 @@ TEST(TextSearch, MatchesTheNaiveSearchOnRandomTexts) {
         const int32_t start = int32_t(rng() % (text.size() + 4)) - 1;
         const bool noCase = rng() % 2;
         SCOPED_TRACE("'" + pattern + "' in '" + text + "' from " + std::to_string(start));
-        ASSERT_EQ(Forward(pattern, text, start, noCase), NaiveForward(pattern, text, start, noCase));
+        ASSERT_EQ(Forward(pattern, text, start, noCase),
+                  NaiveForward(pattern, text, start, noCase));
         std::string upper = pattern;
         if (noCase) UpperBuffer(upper.data(), int32_t(upper.size()));
-        ASSERT_EQ(Backward(pattern, text, start, noCase), NaiveBackward(upper, text, start, noCase));
+        ASSERT_EQ(Backward(pattern, text, start, noCase),
+                  NaiveBackward(upper, text, start, noCase));
     }
 }
 

@@ -3,19 +3,10 @@
 #include <charconv>
 #include <cstring>
 
-// Stand-ins for what common/chars.h and the lstr operations provide once they land: the
-// double-byte switch (weak, so the real definition wins at link time; both are 0) and the
-// all-or-nothing append to an lstr. Remove them when those headers are merged.
-[[gnu::weak]] int32_t DbcsActive = 0;
+#include "common/chars.h"
+#include "common/lstr.h"
 
 namespace {
-
-void AppendZToLstr(lstr* dst, const char* z, int32_t capacity) {
-    const size_t n = std::strlen(z);
-    if (dst->len < 0 || n > size_t(capacity) || dst->len > capacity - int32_t(n)) return;
-    std::memcpy(dst->text() + dst->len, z, n);
-    dst->len += int32_t(n);
-}
 
 // Appends the decimal text of `value`, with a leading "0" when `pad` is set and the value is
 // 0..9. The number and its "0" are one piece.

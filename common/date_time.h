@@ -6,7 +6,6 @@
 // 24-hour time with seconds ("2026/03/07", "0:05:09").
 #pragma once
 
-#include <cstddef>  // common/lstr.h uses offsetof without including it
 #include <cstdint>
 
 #include "common/lstr.h"

@@ -13,33 +13,7 @@
 #include <cstring>
 #include <iterator>
 
-// Stand-ins for the bounded zero-terminated string helpers of common/zstr.h, which is being
-// written alongside. They go when that header lands; the calls below keep their names and
-// contracts (size = whole buffer including the terminator, always terminated).
-namespace {
-
-void AppendBytesBounded(char* dst, const char* bytes, int32_t count, int32_t size) {
-    size_t len = strnlen(dst, size_t(size));
-    if (len >= size_t(size)) {
-        dst[size - 1] = '\0';
-        return;
-    }
-    size_t room = size_t(size) - 1 - len;
-    size_t n = count < 0 ? 0 : size_t(count) < room ? size_t(count) : room;
-    std::memcpy(dst + len, bytes, n);
-    dst[len + n] = '\0';
-}
-
-void AppendStrBounded(char* dst, const char* src, int32_t size) {
-    AppendBytesBounded(dst, src, int32_t(strnlen(src, size_t(size))), size);
-}
-
-void CopyStrBounded(char* dst, const char* src, int32_t size) {
-    dst[0] = '\0';
-    AppendStrBounded(dst, src, size);
-}
-
-}  // namespace
+#include "common/zstr.h"
 
 char MessageStringSlot[kMessageStringSlots][kMessageStringSlotSize];
 int32_t MessageIntSlot[kMessageIntSlots];

@@ -4,9 +4,8 @@
 
 #include <string>
 
+#include "common/chars.h"
 #include "common/lstr.h"
-
-extern int32_t DbcsActive;
 
 namespace {
 

@@ -20,7 +20,9 @@ int32_t BlockHeap::Field(const char* block, int at) {
     return v;
 }
 
-void BlockHeap::SetField(char* block, int at, int32_t value) { std::memcpy(block + at, &value, 4); }
+void BlockHeap::SetField(char* block, int at, int32_t value) {
+    std::memcpy(block + at, &value, 4);
+}
 
 void BlockHeap::Release() {
     std::free(cells_);
@@ -53,8 +55,9 @@ int BlockHeap::Init(int64_t arena_bytes, int32_t cell_capacity) {
 
 bool BlockHeap::GrowCells() {
     // Small arrays triple, larger ones grow to 2.25 times.
-    const int64_t capacity = cell_capacity_ <= 30 ? int64_t(cell_capacity_) * 3
-                                                  : cell_capacity_ + int64_t(cell_capacity_) * 5 / 4;
+    const int64_t capacity = cell_capacity_ <= 30
+                                 ? int64_t(cell_capacity_) * 3
+                                 : cell_capacity_ + int64_t(cell_capacity_) * 5 / 4;
     if (capacity > INT32_MAX) return false;
     auto* cells = static_cast<int64_t*>(std::realloc(cells_, size_t(capacity) * sizeof(int64_t)));
     if (!cells) return false;
@@ -207,8 +210,12 @@ int32_t BlockHeap::Alloc(const void* bytes, int32_t length, int32_t prefix, int3
 int InitBlockHeap(int64_t arena_bytes, int32_t cell_capacity) {
     return g_block_heap.Init(arena_bytes, cell_capacity);
 }
-int32_t AllocBlockHandle() { return g_block_heap.AllocHandle(); }
-void FreeBlockHandle(int32_t handle) { g_block_heap.FreeHandle(handle); }
+int32_t AllocBlockHandle() {
+    return g_block_heap.AllocHandle();
+}
+void FreeBlockHandle(int32_t handle) {
+    g_block_heap.FreeHandle(handle);
+}
 int StoreBlockData(int32_t handle, const void* bytes, int32_t length, int32_t prefix,
                    int32_t suffix) {
     return g_block_heap.Store(handle, bytes, length, prefix, suffix);
@@ -219,8 +226,12 @@ int StoreBlockFromLstr(int32_t handle, const lstr* text) {
 int32_t AllocBlock(const void* bytes, int32_t length, int32_t prefix, int32_t suffix) {
     return g_block_heap.Alloc(bytes, length, prefix, suffix);
 }
-char* GetBlockData(int32_t handle) { return g_block_heap.Data(handle); }
+char* GetBlockData(int32_t handle) {
+    return g_block_heap.Data(handle);
+}
 int32_t FindBlockOfPointer(const void* address, int32_t* offset) {
     return g_block_heap.FindBlockOfPointer(address, offset);
 }
-void CompactBlockHeap() { g_block_heap.Compact(); }
+void CompactBlockHeap() {
+    g_block_heap.Compact();
+}

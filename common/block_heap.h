@@ -27,7 +27,7 @@
 struct lstr;
 
 class BlockHeap {
-public:
+  public:
     // Bytes of a block's header.
     static constexpr int32_t kHeader = 12;
 
@@ -48,8 +48,7 @@ public:
     // copied after the prefix; the prefix and suffix room is left as found. `bytes` may lie in
     // any block of this heap, the handle's own included. 0, or -1 when memory is short or the
     // handle is not allocated (the heap keeps its old arena and the handle its old block).
-    int Store(int32_t handle, const void* bytes, int32_t length, int32_t prefix,
-              int32_t suffix);
+    int Store(int32_t handle, const void* bytes, int32_t length, int32_t prefix, int32_t suffix);
     // AllocHandle, then Store; the handle, or 0 (the handle is given back when the store fails).
     int32_t Alloc(const void* bytes, int32_t length, int32_t prefix, int32_t suffix);
     // Data address of the handle's block; null for 0 and for a handle without a block.
@@ -68,7 +67,7 @@ public:
     int32_t Capacity(int32_t handle) const;
     int32_t CellCapacity() const { return cell_capacity_; }
 
-private:
+  private:
     // Cell values below 0: kNoBlock, or a free cell linking to handle -(value + 2).
     static constexpr int64_t kNoBlock = -1;
 

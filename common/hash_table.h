@@ -79,8 +79,7 @@ using ChainVisitFn = int (*)(ChainNode* node, void* user);
 int AllocChainTable(ChainNode*** heads, int32_t count);
 void PushChainNode(ChainNode* node, ChainNode** heads, int32_t index);
 // The first node of chain `index` that compare accepts; null when none.
-ChainNode* FindChainNode(const void* key, ChainCompareFn compare, ChainNode** heads,
-                         int32_t index);
+ChainNode* FindChainNode(const void* key, ChainCompareFn compare, ChainNode** heads, int32_t index);
 // Unlinks and returns the first node of chain `index` that compare accepts; null when none.
 ChainNode* RemoveChainNode(ChainNode** heads, int32_t index, ChainCompareFn compare,
                            const void* key);

@@ -20,12 +20,12 @@
 using RecordRelocateFn = void (*)(ptrdiff_t distance);
 
 struct RecordPool {
-    void* base;                // the records (moves when the pool grows)
-    int32_t free_head;         // index of the first free record, -1 when none
-    int32_t capacity;          // records in the array
-    int32_t high_water;        // records ever handed out
-    int32_t record_size;       // bytes of one record, at least 8
-    int32_t growth;            // see above
+    void* base;                 // the records (moves when the pool grows)
+    int32_t free_head;          // index of the first free record, -1 when none
+    int32_t capacity;           // records in the array
+    int32_t high_water;         // records ever handed out
+    int32_t record_size;        // bytes of one record, at least 8
+    int32_t growth;             // see above
     RecordRelocateFn relocate;  // may be null
 
     static constexpr RecordPool Make(int32_t record_size, int32_t growth,

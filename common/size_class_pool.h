@@ -52,7 +52,7 @@
 #include <cstdint>
 
 class SizeClassPool {
-public:
+  public:
     // Bytes added to every request: the size word and the trailer.
     static constexpr int32_t kOverhead = 8;
     static constexpr uint32_t kFreeBit = 1;
@@ -100,7 +100,7 @@ public:
     // Number of chunks taken from the C heap. For tests.
     int ChunkCount() const;
 
-private:
+  private:
     struct FreeLinks {
         FreeLinks* next;
         FreeLinks* prev;
@@ -143,9 +143,9 @@ private:
     uint64_t* bitmap_ = nullptr;   // bit c set while list c is non-empty
     FreeLinks** quick_ = nullptr;  // class_count quick-list heads (links: next only)
     int32_t* quick_count_ = nullptr;
-    char* chunk_ = nullptr;        // current chunk (its raw allocation); null before the first
-    char* chunk_next_ = nullptr;   // where the next carved block's header goes
-    char* chunk_end_ = nullptr;    // end of the current chunk's block region
+    char* chunk_ = nullptr;       // current chunk (its raw allocation); null before the first
+    char* chunk_next_ = nullptr;  // where the next carved block's header goes
+    char* chunk_end_ = nullptr;   // end of the current chunk's block region
 };
 
 // The allocation and free paths are inline so that the sub-allocator's entry points compile

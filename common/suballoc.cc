@@ -36,7 +36,9 @@ void* HeapAlloc(size_t total) {
     return raw + SubAllocator::kHeapHeader;
 }
 
-void HeapFree(void* block) { std::free(static_cast<char*>(block) - SubAllocator::kHeapHeader); }
+void HeapFree(void* block) {
+    std::free(static_cast<char*>(block) - SubAllocator::kHeapHeader);
+}
 
 // A new block, the old bytes copied up to the smaller size, the old block freed; on failure
 // the old block stays as it was.
@@ -59,8 +61,7 @@ void* SubAllocator::Alloc(int64_t size) {
     if (size <= int64_t(kSmallMax) - SizeClassPool::kOverhead) return small_.Alloc(size_t(size));
     if (size <= int64_t(kLargeMax) - SizeClassPool::kOverhead) return large_.Alloc(size_t(size));
     if (uint64_t(size) > SIZE_MAX / 2) return nullptr;
-    return HeapAlloc((size_t(size) + kHeapHeader + kHeapGranularity - 1) &
-                     ~(kHeapGranularity - 1));
+    return HeapAlloc((size_t(size) + kHeapHeader + kHeapGranularity - 1) & ~(kHeapGranularity - 1));
 }
 
 void SubAllocator::Free(void* block) {
@@ -109,9 +110,15 @@ namespace {
 constinit SubAllocator g_sub_allocator;
 }  // namespace
 
-void* PoolAlloc(int64_t size) { return g_sub_allocator.Alloc(size); }
-void PoolFree(void* block) { g_sub_allocator.Free(block); }
-size_t PoolUsableSize(const void* block) { return SubAllocator::UsableSize(block); }
+void* PoolAlloc(int64_t size) {
+    return g_sub_allocator.Alloc(size);
+}
+void PoolFree(void* block) {
+    g_sub_allocator.Free(block);
+}
+size_t PoolUsableSize(const void* block) {
+    return SubAllocator::UsableSize(block);
+}
 
 #endif
 

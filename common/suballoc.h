@@ -4,7 +4,15 @@
 // Contract: PoolAlloc returns at least `size` bytes aligned to 16, or null (a negative size
 // gives null). PoolRealloc always moves the block, copying min(size, usable size of the old
 // block); on failure it returns null and the old block stays valid. PoolFree ignores null.
-// PoolUsableSize is the one way to learn a block's capacity.
+// PoolUsableSize is the one way to learn a block's capacity (it may exceed the request).
+// Freeing a pointer that did not come from here, or freeing twice, is not detected.
+//
+// The release build serves these from one `SubAllocator` (below). The test build (NX_TEST_BUILD)
+// takes every block from malloc, exactly the requested size behind a 16-byte header, so the
+// sanitizers see overruns, leaks and use after free of engine memory; the pools are tested on
+// their own `SubAllocator` and `SizeClassPool` instances there.
+//
+// One thread only: the engine calls the sub-allocator from its user-interface thread.
 #pragma once
 
 #include <cstddef>
@@ -18,9 +26,15 @@ void PoolFree(void* block);
 size_t PoolUsableSize(const void* block);
 
 // The API names of the same three operations.
-inline void* NXALLOC(int64_t size) { return PoolAlloc(size); }
-inline void* NXREALLOC(void* block, int64_t size) { return PoolRealloc(block, size); }
-inline void NXFREE(void* block) { PoolFree(block); }
+inline void* NXALLOC(int64_t size) {
+    return PoolAlloc(size);
+}
+inline void* NXREALLOC(void* block, int64_t size) {
+    return PoolRealloc(block, size);
+}
+inline void NXFREE(void* block) {
+    PoolFree(block);
+}
 
 // The allocator behind those functions, as an object so that it can be tested on its own
 // instances. Requests up to 504 bytes come from the small pool (blocks of 32 to 512 bytes in
@@ -28,7 +42,7 @@ inline void NXFREE(void* block) { PoolFree(block); }
 // the C heap (request + 16 rounded up to 1024). Every block has its 32-bit size word just before
 // the caller's pointer; that word alone decides the owner on free.
 class SubAllocator {
-public:
+  public:
     static constexpr uint32_t kSmallMax = 512;
     static constexpr uint32_t kLargeMax = 32768;
     static constexpr size_t kHeapHeader = 16;
@@ -60,7 +74,7 @@ public:
     SizeClassPool& small_pool() { return small_; }
     SizeClassPool& large_pool() { return large_; }
 
-private:
+  private:
     SizeClassPool small_;
     SizeClassPool large_;
 };

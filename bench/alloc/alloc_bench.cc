@@ -36,7 +36,9 @@ const Workload& MakeWorkload(uint32_t slots) {
     for (size_t i = 0; i < kOps; ++i) {
         // Sizes skewed towards the small end, as strings and records are.
         const uint32_t r = rng() % 100;
-        const uint32_t size = r < 60 ? 16 + rng() % 113 : r < 90 ? 16 + rng() % 241 : 16 + rng() % 497;
+        const uint32_t size = r < 60   ? 16 + rng() % 113
+                              : r < 90 ? 16 + rng() % 241
+                                       : 16 + rng() % 497;
         w->ops.push_back({uint32_t(rng() % slots), size});
     }
     cache.push_back(w);
@@ -70,12 +72,14 @@ void Run(benchmark::State& state, uint32_t slots, Alloc alloc, Free free) {
 // Slots of the workload: about half of them hold a block at any time.
 template <uint32_t kSlots>
 void Ours(benchmark::State& state) {
-    Run(state, kSlots, [](uint32_t n) { return PoolAlloc(n); }, [](void* p) { PoolFree(p); });
+    Run(
+        state, kSlots, [](uint32_t n) { return PoolAlloc(n); }, [](void* p) { PoolFree(p); });
 }
 
 template <uint32_t kSlots>
 void Malloc(benchmark::State& state) {
-    Run(state, kSlots, [](uint32_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
+    Run(
+        state, kSlots, [](uint32_t n) { return std::malloc(n); }, [](void* p) { std::free(p); });
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST(BlockHeap, StoresReuseALargeEnoughBlockAndPlacePrefixAndSuffixRoom) {
     ASSERT_EQ(heap.Store(h, "xyz", 3, 2, 1), 0);  // 6 bytes fit the 8-byte block
     EXPECT_EQ(heap.Data(h), first);
     EXPECT_EQ(heap.Length(h), 6);
-    EXPECT_EQ(std::string(first, 6), "abxyzf");  // prefix and suffix room left as found
+    EXPECT_EQ(std::string(first, 6), "abxyzf");      // prefix and suffix room left as found
     ASSERT_EQ(heap.Store(h, nullptr, 10, 0, 0), 0);  // larger: a new block, nothing copied
     EXPECT_NE(heap.Data(h), first);
     EXPECT_EQ(heap.Length(h), 10);

@@ -21,7 +21,9 @@ int SameKey(const void* key, const HashEntry* entry) {
     return reinterpret_cast<const Name*>(entry)->key == *static_cast<const std::string*>(key);
 }
 
-uint32_t HashOf(const std::string& s) { return SumBytes(s.data(), s.size()); }
+uint32_t HashOf(const std::string& s) {
+    return SumBytes(s.data(), s.size());
+}
 
 struct ScopedTable {
     ChainedHashTable table;
@@ -43,9 +45,9 @@ TEST(ChainedHashTable, GrowsTo21And43BucketsAndKeepsEveryEntryFindable) {
         ASSERT_EQ(InsertHashEntry(&t.table, &names[size_t(i)].link, HashOf(names[size_t(i)].key)),
                   0);
         const int inserted = i + 1;
-        EXPECT_EQ(t.table.bucket_count, inserted < 8 ? 10u : inserted < 16 ? 21u : 43u)
-            << inserted;
-        for (int k = 0; k <= i; ++k) ASSERT_EQ(Find(t.table, names[size_t(k)].key), &names[size_t(k)]);
+        EXPECT_EQ(t.table.bucket_count, inserted < 8 ? 10u : inserted < 16 ? 21u : 43u) << inserted;
+        for (int k = 0; k <= i; ++k)
+            ASSERT_EQ(Find(t.table, names[size_t(k)].key), &names[size_t(k)]);
     }
     EXPECT_EQ(t.table.threshold, 34);
     EXPECT_EQ(t.table.entry_count, 20);
@@ -90,7 +92,9 @@ TEST(ChainedHashTable, ATableWithoutBucketsRefusesInserts) {
     EXPECT_EQ(InsertHashEntry(&t.table, &a.link, 1), 1);
     EXPECT_EQ(Find(t.table, "a"), nullptr);
     EXPECT_EQ(RemoveHashEntry(&t.table, &a.key, SameKey, 1), nullptr);
-    EXPECT_EQ(ForEachHashEntry(&t.table, [](HashEntry*, void*) { return 1; }, nullptr), 0);
+    EXPECT_EQ(ForEachHashEntry(
+                  &t.table, [](HashEntry*, void*) { return 1; }, nullptr),
+              0);
 }
 
 // Random inserts and removals of keys with colliding byte sums against a map; every entry

@@ -27,7 +27,9 @@ struct ScopedPool {
     ~ScopedPool() { pool.ReleaseChunks(); }
 };
 
-bool Aligned16(const void* p) { return reinterpret_cast<uintptr_t>(p) % 16 == 0; }
+bool Aligned16(const void* p) {
+    return reinterpret_cast<uintptr_t>(p) % 16 == 0;
+}
 
 TEST(SubAllocator, RequestsGoToTheirSizeClass) {
     struct Case {
@@ -36,10 +38,10 @@ TEST(SubAllocator, RequestsGoToTheirSizeClass) {
         enum { kSmall, kLarge, kHeap } owner;
     };
     const Case cases[] = {
-        {0, 32, Case::kSmall},         {1, 32, Case::kSmall},        {24, 32, Case::kSmall},
-        {25, 48, Case::kSmall},        {504, 512, Case::kSmall},     {505, 768, Case::kLarge},
-        {760, 768, Case::kLarge},      {761, 1024, Case::kLarge},    {32760, 32768, Case::kLarge},
-        {32761, 33792, Case::kHeap},   {100000, 100352, Case::kHeap},
+        {0, 32, Case::kSmall},       {1, 32, Case::kSmall},         {24, 32, Case::kSmall},
+        {25, 48, Case::kSmall},      {504, 512, Case::kSmall},      {505, 768, Case::kLarge},
+        {760, 768, Case::kLarge},    {761, 1024, Case::kLarge},     {32760, 32768, Case::kLarge},
+        {32761, 33792, Case::kHeap}, {100000, 100352, Case::kHeap},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
@@ -158,7 +160,7 @@ TEST(SizeClassPool, ChunkRestBecomesAFreeBlockOfItsClass) {
     ScopedPool s(10240, 16, 32, 512);
     SizeClassPool& pool = s.pool;
     for (int i = 0; i < 19; ++i) ASSERT_NE(pool.Alloc(504), nullptr);  // 9728 bytes
-    void* small = pool.Alloc(104);                                      // 112; 400 left
+    void* small = pool.Alloc(104);                                     // 112; 400 left
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(pool.ChunkCount(), 1);
     void* big = pool.Alloc(504);  // does not fit: the 400 left become a free block

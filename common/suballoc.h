@@ -47,9 +47,10 @@ class SubAllocator {
     static constexpr uint32_t kLargeMax = 32768;
     static constexpr size_t kHeapHeader = 16;
     static constexpr size_t kHeapGranularity = 1024;
-    // Freed blocks held back per size class for reuse before they merge (see SizeClassPool).
+    // Freed blocks held back per size class for reuse before they merge (see SizeClassPool):
+    // small blocks only (at most 16 * 31 blocks of up to 512 bytes); medium ones merge at once.
     static constexpr int32_t kSmallQuickLimit = 16;
-    static constexpr int32_t kLargeQuickLimit = 4;
+    static constexpr int32_t kLargeQuickLimit = 0;
 
     // The quick limits are for tests; the engine's allocator uses the defaults.
     constexpr explicit SubAllocator(int32_t small_quick_limit = kSmallQuickLimit,

@@ -13,11 +13,11 @@
 // Speed: a pool may hold back up to `quick_limit` freed blocks per class in a singly linked
 // quick list, unmerged, and hand them out again first to requests of exactly their size; a
 // free that finds its class's quick list full takes the merging path. Blocks in a quick list
-// count as in use for their neighbours. With a limit of 0 every free merges at once. The free
-// lists are doubly linked but not circular, so a push or pop touches only the
-// block itself and the old list head; and a block's size word carries a "previous block is
-// free" bit, so a free reads the previous block's trailer only when there is something to
-// merge. A trailer is therefore written only into free blocks.
+// count as in use for their neighbours. With a limit of 0 every free merges at once.
+// The free lists are doubly linked but not circular, so a push or pop touches only the block
+// itself and the old list head. A block's size word carries a "previous block is free" bit, so
+// a free reads the previous block's trailer only when there is something to merge; a trailer
+// is therefore written only into free blocks.
 // Deliberately absent: thread safety (the engine allocates from one thread), detection of a
 // foreign pointer (a double free asserts in debug builds).
 //

@@ -36,6 +36,11 @@ inline void NXFREE(void* block) {
     PoolFree(block);
 }
 
+// The C run-time heap, for the few containers that bypass the pools: a block of `size`
+// bytes, or null (also for a negative size); FreeRawMemory ignores null.
+void* AllocRawMemory(int64_t size);
+void FreeRawMemory(void* block);
+
 // The allocator behind those functions, as an object so that it can be tested on its own
 // instances. Requests up to 504 bytes come from the small pool (blocks of 32 to 512 bytes in
 // steps of 16), up to 32760 from the large pool (512 to 32768 in steps of 256), larger ones from

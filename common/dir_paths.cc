@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kPathNotFound = -3;
 constexpr int kInvalidArgument = -52;
+// Longest absolute path the system hands to the file functions (PATH_MAX), terminator included.
+constexpr int kScratchSize = 4096;
 
 std::string_view StripQuotes(std::string_view path) {
     while (path.starts_with('"')) path.remove_prefix(1);
@@ -98,7 +100,10 @@ int MakeAbsolutePath(char* out, int size, std::string_view path) {
 int MakeAbsolutePathIn(char* out, int size, std::string_view path, std::string_view directory) {
     if (size <= 0) return kInvalidArgument;
     path = StripQuotes(path);
-    PathBuilder b{out, size, 0};
+    // Built in a scratch buffer first, so that steps which fold away later ("long/..") do not
+    // count against the caller's size; only the result must fit.
+    char scratch[kScratchSize];
+    PathBuilder b{scratch, kScratchSize, 0};
     int rc;
     if (path.starts_with('/') || directory.empty()) {
         rc = Start(&b, path);
@@ -109,5 +114,8 @@ int MakeAbsolutePathIn(char* out, int size, std::string_view path, std::string_v
     }
     if (rc == 0 && !b.AddSteps(path)) rc = kInvalidArgument;
     if (rc == 0) rc = Finish(&b, path);
-    return rc == 0 ? 0 : Fail(out, size, rc);
+    if (rc == 0 && b.len >= size) rc = kInvalidArgument;
+    if (rc != 0) return Fail(out, size, rc);
+    std::memcpy(out, scratch, size_t(b.len) + 1);
+    return 0;
 }

@@ -46,8 +46,8 @@ TEST_F(DirSearch, TheMaskChoosesFilesDirectoriesAndHiddenEntries) {
     EXPECT_EQ(Listing(Path("*.c"), 0), (Names{"a.c", "b.c"}));
     EXPECT_EQ(Listing(Path("*.*"), 0), (Names{"a.c", "b.c", "notes"}));
     EXPECT_EQ(Listing(Path("?.C"), 0), Names{});
-    EXPECT_EQ(Listing(Path("a.c"), 0), Names{"a.c"});          // no wildcards: one entry
-    EXPECT_EQ(Listing(Path("sub.c"), 0), Names{});             // a directory not asked for
+    EXPECT_EQ(Listing(Path("a.c"), 0), Names{"a.c"});  // no wildcards: one entry
+    EXPECT_EQ(Listing(Path("sub.c"), 0), Names{});     // a directory not asked for
     EXPECT_EQ(Listing(Path("missing"), 0), Names{});
     EXPECT_EQ(Listing(Path("nodir/*"), 0), Names{});
 

@@ -12,24 +12,28 @@ namespace {
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value != nullptr) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
 
 class ProgramLookup : public FileTestDir {
-protected:
+  protected:
     void SetUp() override {
         FileTestDir::SetUp();
         for (const char* d : {"bin1", "bin2", "work"}) {
@@ -104,34 +108,30 @@ TEST_F(ProgramLookup, ShellCommandsAndMacroFiles) {
     EXPECT_EQ(shell, 1);
     EXPECT_EQ(macro, 0);
     // Only mode 1 looks for built-ins.
-    EXPECT_EQ(ResolveProgram(out, "cd", "NXTESTPATH", kLookupExecutable, sizeof out, &macro,
-                             &shell),
-              -2);
+    EXPECT_EQ(
+        ResolveProgram(out, "cd", "NXTESTPATH", kLookupExecutable, sizeof out, &macro, &shell), -2);
     EXPECT_EQ(shell, 0);
 
     macro = 1;
-    ASSERT_EQ(ResolveProgram(out, "tools", "NXTESTPATH", kLookupProgram, sizeof out, &macro,
-                             &shell),
-              0);
+    ASSERT_EQ(
+        ResolveProgram(out, "tools", "NXTESTPATH", kLookupProgram, sizeof out, &macro, &shell), 0);
     EXPECT_EQ(std::string(out), Path("bin2/tools.e"));
     EXPECT_EQ(macro, 1);
     EXPECT_EQ(shell, 0);
     macro = 0;
-    EXPECT_EQ(ResolveProgram(out, "tools", "NXTESTPATH", kLookupProgram, sizeof out, &macro,
-                             &shell),
-              -2);
+    EXPECT_EQ(
+        ResolveProgram(out, "tools", "NXTESTPATH", kLookupProgram, sizeof out, &macro, &shell), -2);
     // The list is walked in order: the first directory with the program or a macro file wins.
     macro = 1;
-    ASSERT_EQ(ResolveProgram(out, "both", "NXTESTPATH", kLookupProgram, sizeof out, &macro,
-                             &shell),
+    ASSERT_EQ(ResolveProgram(out, "both", "NXTESTPATH", kLookupProgram, sizeof out, &macro, &shell),
               0);
     EXPECT_EQ(std::string(out), Path("bin1/both.e"));
     EXPECT_EQ(macro, 1);
     // Macro files in the current directory are no more found than programs.
     macro = 1;
-    EXPECT_EQ(ResolveProgram(out, "planted", "NXTESTPATH", kLookupProgram, sizeof out, &macro,
-                             &shell),
-              -2);
+    EXPECT_EQ(
+        ResolveProgram(out, "planted", "NXTESTPATH", kLookupProgram, sizeof out, &macro, &shell),
+        -2);
     EXPECT_EQ(macro, 0);
     macro = 1;
     ASSERT_EQ(ResolveProgram(out, "./planted.e", "NXTESTPATH", kLookupProgram, sizeof out, &macro,
@@ -145,10 +145,10 @@ TEST(IsShellCommand, BuiltinsAssignmentsAndRedirections) {
         std::string_view name;
         int shell;
     } const cases[] = {
-        {"cd", 1},       {"export", 1},   {"set", 1},      {".", 1},       {"source", 1},
-        {"ls > out", 1}, {"a|b", 1},      {"x<y", 1},      {"A=1", 1},     {"A=1 make", 1},
-        {"cd /tmp", 1},  {"CD", 0},       {"make", 0},     {"ls", 0},      {"./cd", 0},
-        {"/bin/cd", 0},  {"dir/x=y", 0},  {"", 0},         {"echo", 0},    {"cdx", 0},
+        {"cd", 1},       {"export", 1},  {"set", 1},  {".", 1},    {"source", 1},
+        {"ls > out", 1}, {"a|b", 1},     {"x<y", 1},  {"A=1", 1},  {"A=1 make", 1},
+        {"cd /tmp", 1},  {"CD", 0},      {"make", 0}, {"ls", 0},   {"./cd", 0},
+        {"/bin/cd", 0},  {"dir/x=y", 0}, {"", 0},     {"echo", 0}, {"cdx", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name));

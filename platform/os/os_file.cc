@@ -17,9 +17,15 @@ constexpr off_t kShareByte = 0x7FFFFFFF00000000LL;
 int OpenFlags(const OsOpenSpec& spec) {
     int flags = O_CLOEXEC;
     switch (spec.access) {
-        case OsAccess::kRead: flags |= O_RDONLY; break;
-        case OsAccess::kWrite: flags |= O_WRONLY; break;
-        case OsAccess::kReadWrite: flags |= O_RDWR; break;
+        case OsAccess::kRead:
+            flags |= O_RDONLY;
+            break;
+        case OsAccess::kWrite:
+            flags |= O_WRONLY;
+            break;
+        case OsAccess::kReadWrite:
+            flags |= O_RDWR;
+            break;
     }
     // No O_TRUNC here: the file is cut only once the share lock is ours.
     if (spec.disposition == OsDisposition::kReplaceOrCreate) flags |= O_CREAT;

@@ -1,8 +1,8 @@
 // Paths come from users, macros, command lines and project files: any byte run, split into a
-// path and a base directory, must normalise without overrunning the result, and a result must
-// be absolute, free of ".", ".." and empty steps, and (unless it ends in a quote, which
-// is taken off) unchanged when normalised again. A
-// reference made with a plain stack of steps must agree with it.
+// path and a base directory, must normalise without overrunning the result. A result must be
+// absolute, free of ".", ".." and empty steps, agree with a reference made from a plain stack
+// of steps, and (unless it ends in a quote, which is taken off) stay the same when normalised
+// again.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -78,7 +78,20 @@ int FirstFetchError(int err) {
     return kErrFileNotFound;
 }
 
+std::string_view WithoutTrailingSlashes(std::string_view path) {
+    while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
+    return path;
+}
+
+// Where the name in a pattern or a result starts: a trailing "/" (a directory named as such,
+// or left by FindFirstFile) belongs to the name, not to the directory part.
+size_t DirPartLength(std::string_view path) {
+    while (path.ends_with('/')) path.remove_suffix(1);
+    return size_t(PathPartLength(path));
+}
+
 int ReadListing(std::string_view pattern, int32_t mask, std::vector<OsDirEntry>* listing) {
+    pattern = WithoutTrailingSlashes(pattern);
     std::string_view name_pattern = NamePart(pattern);
     std::string dir(pattern.substr(0, pattern.size() - name_pattern.size()));
     if (!HasWildcards(name_pattern)) {
@@ -156,16 +169,12 @@ int FindFirstFile(int* slot, char* path, int size, int32_t mask) {
         *slot = kNewDirSearchSlot;
         return rc;
     }
-    return ReplaceName(path, size, size_t(PathPartLength(path)), info);
+    return ReplaceName(path, size, DirPartLength(path), info);
 }
 
 int FindNextFile(int slot, char* path, int size) {
     FileInfoRecord info;
     int rc = NextDirSearch(slot, &info);
     if (rc != 0) return rc;
-    // The name left by the last call may end in "/" (a directory): its directory part is
-    // what precedes that name.
-    std::string_view last(path);
-    if (last.ends_with('/')) last.remove_suffix(1);
-    return ReplaceName(path, size, size_t(PathPartLength(last)), info);
+    return ReplaceName(path, size, DirPartLength(path), info);
 }

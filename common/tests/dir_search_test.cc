@@ -123,6 +123,13 @@ TEST_F(DirSearch, FindFirstAndNextRewriteThePath) {
     EXPECT_EQ(std::string(path), Path("m4/"));
     CloseDirSearch(slot);
 
+    // A directory named with its "/" is found as itself.
+    std::snprintf(path, sizeof path, "%s", Path("m4//").c_str());
+    slot = kNewDirSearchSlot;
+    ASSERT_EQ(FindFirstFile(&slot, path, sizeof path, kAttrDirectory), 0);
+    EXPECT_EQ(std::string(path), Path("m4/"));
+    CloseDirSearch(slot);
+
     std::snprintf(path, sizeof path, "%s", Path("none*").c_str());
     slot = kNewDirSearchSlot;
     EXPECT_EQ(FindFirstFile(&slot, path, sizeof path, 0), -18);

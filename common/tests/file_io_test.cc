@@ -115,6 +115,9 @@ TEST_F(FileIo, OpenFailuresTellMissingDeniedAndDirectories) {
     EXPECT_EQ(NXFILEOPEN(Path("sub").c_str(), 0), -5);
     EXPECT_EQ(NXFILEOPEN(Path("sub").c_str(), 2), -5);
     EXPECT_EQ(NXFILEOPEN(Path("nodir/x").c_str(), 1), -2);
+    int null_device = NXFILEOPEN("/dev/null", 2);  // a device is opened, not cut
+    EXPECT_GE(null_device, 0);
+    NXFILECLOSE(null_device);
     if (geteuid() != 0) {
         ASSERT_EQ(chmod(Path("sub").c_str(), 0555), 0);
         EXPECT_EQ(NXFILEOPEN(Path("sub/new").c_str(), 1), -38);

@@ -56,8 +56,11 @@ int OsOpenFile(const char* path, const OsOpenSpec& spec) {
     if (fd < 0) return -errno;
     // A directory opens for reading on Linux; refuse it here, as any write access would be.
     struct stat st;
-    int rc = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? -EISDIR : TakeShareLock(fd, spec);
-    if (rc == 0 && spec.disposition == OsDisposition::kReplaceOrCreate && ftruncate(fd, 0) != 0) {
+    if (fstat(fd, &st) != 0) st.st_mode = 0;
+    int rc = S_ISDIR(st.st_mode) ? -EISDIR : TakeShareLock(fd, spec);
+    // Only regular files are cut; devices such as /dev/null ignore a replacing open.
+    if (rc == 0 && spec.disposition == OsDisposition::kReplaceOrCreate && S_ISREG(st.st_mode) &&
+        ftruncate(fd, 0) != 0) {
         rc = -errno;
     }
     if (rc != 0) {

@@ -115,9 +115,13 @@ TEST_F(FileIo, OpenFailuresTellMissingDeniedAndDirectories) {
     EXPECT_EQ(NXFILEOPEN(Path("sub").c_str(), 0), -5);
     EXPECT_EQ(NXFILEOPEN(Path("sub").c_str(), 2), -5);
     EXPECT_EQ(NXFILEOPEN(Path("nodir/x").c_str(), 1), -2);
-    int null_device = NXFILEOPEN("/dev/null", 2);  // a device is opened, not cut
+    // A device is opened, not cut, and not held against other opens.
+    int null_device = NXFILEOPEN("/dev/null", 2);
+    int again = NXFILEOPEN("/dev/null", 1);
     EXPECT_GE(null_device, 0);
+    EXPECT_GE(again, 0);
     NXFILECLOSE(null_device);
+    NXFILECLOSE(again);
     if (geteuid() != 0) {
         ASSERT_EQ(chmod(Path("sub").c_str(), 0555), 0);
         EXPECT_EQ(NXFILEOPEN(Path("sub/new").c_str(), 1), -38);

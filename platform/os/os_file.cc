@@ -57,8 +57,11 @@ int OsOpenFile(const char* path, const OsOpenSpec& spec) {
     // A directory opens for reading on Linux; refuse it here, as any write access would be.
     struct stat st;
     if (fstat(fd, &st) != 0) st.st_mode = 0;
-    int rc = S_ISDIR(st.st_mode) ? -EISDIR : TakeShareLock(fd, spec);
-    // Only regular files are cut; devices such as /dev/null ignore a replacing open.
+    // Sharing and replacing are about regular files; a device such as /dev/null is shared by
+    // everyone and ignores a replacing open.
+    int rc = 0;
+    if (S_ISDIR(st.st_mode)) rc = -EISDIR;
+    if (rc == 0 && S_ISREG(st.st_mode)) rc = TakeShareLock(fd, spec);
     if (rc == 0 && spec.disposition == OsDisposition::kReplaceOrCreate && S_ISREG(st.st_mode) &&
         ftruncate(fd, 0) != 0) {
         rc = -errno;

@@ -307,7 +307,6 @@ int32_t BlockCache::NewEmptyBlock(int32_t index, int32_t next, int32_t prev) {
     e.imaginary_lines = 0;
     e.byte_count = 0;
     e.imaginary_bytes = 0;
-    DebugCheck();
     return index;
 }
 
@@ -335,6 +334,7 @@ int BlockCache::FetchBlock(int32_t index, TextStore& store, BlockNode** out) {
         if (e.resident()) {
             TouchBlockNode(index);
             *out = e.node;
+            if (round > 0) DebugCheck();
             return 0;
         }
         store.reloaded = 1;

@@ -113,7 +113,8 @@ public:
     // Makes `node` resident for `index` (-1: a new entry linked next/prev); the entry's copy
     // becomes the node's stored copy. The index or an error (the node is then released).
     int32_t AttachNode(BlockNode* node, int32_t index, int32_t next, int32_t prev);
-    // A resident block with a cleared header and no text; its index or an error.
+    // A resident block with a cleared header and no text; its index or an error. A new entry
+    // gets the links but its neighbours are the caller's to link.
     int32_t NewEmptyBlock(int32_t index, int32_t next, int32_t prev);
     // Makes the block resident (not split into lines) and the most recently used. On failure
     // the error callback gets the code, which is returned.
@@ -135,6 +136,8 @@ public:
     // Full consistency check of ring, free lists, table and spill slots; fills `why` with the
     // first fault found. Debug builds run it at each transition while the table is small.
     bool CheckInvariants(std::string* why = nullptr) const;
+    // CheckInvariants as an assertion, in debug builds and while the table is small.
+    void DebugCheck() const;
 
 private:
     struct ChunkRun {
@@ -157,7 +160,6 @@ private:
     int WriteSpillSlot(BlockNode* node);
     int LoadSpilledBlock(int32_t index, TextStore& store);
     void Report(int code);
-    void DebugCheck() const;
 
     BlockSizes sizes_{};
     BlockEntry* table_ = nullptr;

@@ -159,15 +159,25 @@ int SplitChunkIntoLines(BlockCache& cache, int32_t index, int64_t file_offset, T
         e->flags = kEntryResident | uint32_t(r.entries - (r.continues ? 1 : 0));
         e->next = added;
         if (old_next >= 0) cache.Entry(old_next).prev = added;
-        cache.spill().FreeSlot(node->stored_copy);
-        node->stored_copy = kNoCopy;
-        node->dirty = 1;
+        node->dirty = dirty ? 1 : 0;
 
+        // A block cut from a chunk that still matches the source is itself a piece of the
+        // source: the bytes from the cut on. Anything else has no stored copy any more.
         BlockEntry& n = cache.Entry(added);
         n.flags = kEntryResident | kUnsplit;
         n.byte_count = rest;
-        next_node->dirty = 1;
-        dirty = true;
+        if (!dirty && IsSourceCopy(node->stored_copy)) {
+            int64_t from = SourceOffsetOf(node->stored_copy);
+            next_node->stored_copy = SourceCopy(from + r.consumed - (from == 0 ? 1 : 0));
+            next_node->dirty = 0;
+        } else {
+            cache.spill().FreeSlot(node->stored_copy);
+            node->stored_copy = kNoCopy;
+            node->dirty = 1;
+            next_node->dirty = 1;
+            dirty = true;
+        }
+        cache.DebugCheck();
         index = added;
         node = next_node;
     }

@@ -50,6 +50,10 @@ NameEntry ReadEntry(const uint8_t* in) {
     return entry;
 }
 
+// An entry is at most one of these.
+constexpr uint32_t kPrimaryKinds = kNameProcedure | kNameGlobal | kNameEventTable |
+                                   kNameCommand | kNameModule | kNamePicture | kNameForm | kNameDll;
+
 bool HasText(const NameHeap* heap, uint16_t handle) {
     return NameHeapLstr(heap, handle) != nullptr;
 }
@@ -71,7 +75,8 @@ bool CheckEntries(const NamesTable* table, const NameEntry* entries, int32_t cou
     for (int32_t i = 1; whole && i < count; ++i) {
         const NameEntry& entry = entries[i];
         if (entry.kind == 0) continue;
-        whole = claim(entry.name) && (entry.info == 0 || claim(entry.info));
+        uint32_t primary = entry.kind & kPrimaryKinds;
+        whole = (primary & (primary - 1)) == 0 && claim(entry.name) && (entry.info == 0 || claim(entry.info));
     }
     PoolFree(claimed);
     for (int32_t link = free_head, steps = 0; whole && link != 0; ++steps) {

@@ -579,7 +579,9 @@ int32_t DeleteNameEntry(NamesTable* table, int32_t index, bool force) {
         std::memcpy(form_name, form.data(), form_length);
         form = std::string_view(form_name, form_length);
         for (int32_t i = 1; i < table->count; ++i) {
-            if (!(table->entries[i].kind & kNameEventTable)) continue;
+            // Plain event tables only, so the deletion never recurses further.
+            uint32_t other = table->entries[i].kind;
+            if (i == index || !(other & kNameEventTable) || (other & kNameForm)) continue;
             std::string_view name = EntryName(table, table->entries[i]);
             if (name == form || (name.size() > form.size() && name.substr(0, form.size()) == form &&
                                  name[form.size()] == '.')) {
@@ -625,7 +627,8 @@ int32_t DeleteNameEntry(NamesTable* table, int32_t index, bool force) {
         table->entries[index].native = nullptr;
         for (int32_t i = 1; i < table->count; ++i) {
             const NameEntry& function = table->entries[i];
-            if ((function.kind & kNameDllFunction) && EntryLink16(function.data) == index) {
+            if (i != index && (function.kind & kNameDllFunction) &&
+                !(function.kind & (kNameDll | kNameForm)) && EntryLink16(function.data) == index) {
                 DeleteNameEntry(table, i, true);
             }
         }

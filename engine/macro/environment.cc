@@ -3,21 +3,14 @@
 
 #include <cstring>
 
+#include "common/chars.h"
+#include "common/error_codes.h"
 #include "common/suballoc.h"
 
 namespace {
 
-constexpr int kOutOfMemory = -3002;  // "Interpreter out of memory"
-
-// ASCII case folding; private stand-in until the common character helpers land.
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 bool SameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-    }
-    return true;
+    return a.size() == b.size() && CompareBytesNoCase(a.data(), b.data(), int32_t(a.size())) == 0;
 }
 
 void Replace(EnvTable* env, char* block, int64_t size) {
@@ -35,7 +28,7 @@ int InitEnvironment(EnvTable* env, const char* const* entries) {
         if (**e != '\0') size += int64_t(std::strlen(*e)) + 1;
     }
     auto* block = static_cast<char*>(PoolAlloc(size));
-    if (block == nullptr) return kOutOfMemory;
+    if (block == nullptr) return kErrInterpreterOutOfMemory;
     char* at = block;
     for (const char* const* e = entries; e != nullptr && *e != nullptr; ++e) {
         size_t n = std::strlen(*e);
@@ -53,7 +46,9 @@ void DestroyEnvironment(EnvTable* env) {
     *env = EnvTable{};
 }
 
-const char* GetEnvironmentBlock(const EnvTable* env) { return env->block != nullptr ? env->block : ""; }
+const char* GetEnvironmentBlock(const EnvTable* env) {
+    return env->block != nullptr ? env->block : "";
+}
 
 std::string_view EnvEntryName(const char* entry) {
     std::string_view text(entry);
@@ -95,7 +90,7 @@ int SetEnvValue(EnvTable* env, std::string_view name, const char* value) {
     int64_t size = old_size - current_length +
                    (value != nullptr ? int64_t(name.size()) + value_length + 2 : 0);
     auto* block = static_cast<char*>(PoolAlloc(size));
-    if (block == nullptr) return kOutOfMemory;
+    if (block == nullptr) return kErrInterpreterOutOfMemory;
     char* at = block;
     for (const char* entry = GetEnvironmentBlock(env); *entry != '\0';) {
         size_t n = std::strlen(entry) + 1;

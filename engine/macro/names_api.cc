@@ -4,15 +4,15 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/error_codes.h"
 #include "engine/macro/environment.h"
 #include "engine/macro/names_table.h"
 
 namespace {
 
-constexpr int kOutOfMemory = -3002;       // "Interpreter out of memory"
-constexpr int kInvalidNameIndex = -3029;  // "Invalid name index"
-
-int32_t Length(const char* text) { return text == nullptr ? 0 : int32_t(std::strlen(text)); }
+int32_t Length(const char* text) {
+    return text == nullptr ? 0 : int32_t(std::strlen(text));
+}
 
 void CopyOut(std::string_view text, char* buffer, int size, int* length) {
     if (length != nullptr) *length = int(text.size()) + 1;
@@ -25,7 +25,7 @@ void CopyOut(std::string_view text, char* buffer, int size, int* length) {
 }  // namespace
 
 int InitEngineNamesTable() {
-    if (InitNameHeap() != 0) return kOutOfMemory;
+    if (InitNameHeap() != 0) return kErrInterpreterOutOfMemory;
     return InitNamesTable(EngineNames(), EngineNameHeap());
 }
 
@@ -42,7 +42,9 @@ int NXNAMEMATCH(const char* prefix, int after, int mask) {
     return FindNextNameMatch(EngineNames(), text, after, uint32_t(mask));
 }
 
-int NXNAMETYPE(int index) { return int(GetNameType(EngineNames(), index)); }
+int NXNAMETYPE(int index) {
+    return int(GetNameType(EngineNames(), index));
+}
 
 int NXNAMENAME(int index, char* buffer, int size, int* length) {
     char text[2 * kNameTextMax + 1];
@@ -66,9 +68,9 @@ int NXNAMEINSERT(const char* name, int kind, const char* info, int template_inde
 int NXNAMEREPLACE(int index, const char* name, const char* info, int template_index) {
     NamesTable* table = EngineNames();
     uint32_t kind = IsValidNameIndex(table, index);
-    if (!(kind & (kNameEventTable | kNamePicture | kNameForm))) return kInvalidNameIndex;
+    if (!(kind & (kNameEventTable | kNamePicture | kNameForm))) return kErrInvalidNameIndex;
     LstrWork new_name;
-    if (Length(name) > new_name.capacity()) return -3015;  // "Invalid argument"
+    if (Length(name) > new_name.capacity()) return kErrInvalidArgument;
     new_name.assign(name == nullptr ? "" : name);
     char current[kNameTextMax];
     int32_t info_length = Length(info);
@@ -84,7 +86,9 @@ int NXNAMESETINFO(int index, const char* info, int length) {
     return SetNameInfo(EngineNames(), index, info, length);
 }
 
-int NXNAMEDELETE(int index, int force) { return DeleteNameEntry(EngineNames(), index, force != 0); }
+int NXNAMEDELETE(int index, int force) {
+    return DeleteNameEntry(EngineNames(), index, force != 0);
+}
 
 const char* NXGETENV(const char* name) {
     return GetEnvValue(EngineEnvironment(), std::string_view(name, size_t(Length(name))));

@@ -12,6 +12,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "common/error_codes.h"
 #include "common/suballoc.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -22,11 +23,13 @@ namespace {
 constexpr uint32_t kNoBlock = ~0u;  // ~offset 0: the slot array's own start
 constexpr uint32_t kHeaderBytes = 12;
 constexpr int64_t kMaxAreaBytes = INT32_MAX;
-constexpr int kIncorrectVersion = -3000;  // "Incorrect version"
-constexpr int kOutOfMemory = -3002;       // "Interpreter out of memory"
 
-bool HasBlock(uint32_t slot) { return static_cast<int32_t>(slot) >= 0; }
-uint32_t RoundUp4(uint32_t n) { return (n + 3u) & ~3u; }
+bool HasBlock(uint32_t slot) {
+    return static_cast<int32_t>(slot) >= 0;
+}
+uint32_t RoundUp4(uint32_t n) {
+    return (n + 3u) & ~3u;
+}
 
 uint32_t Load32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -39,11 +42,15 @@ void Store32(uint8_t* p, uint32_t v) {
 }
 
 // Header words of the block whose header starts at `block`.
-uint32_t OwnerOf(const NameHeap* heap, uint32_t block) { return Load32(heap->area + block); }
+uint32_t OwnerOf(const NameHeap* heap, uint32_t block) {
+    return Load32(heap->area + block);
+}
 uint32_t CapacityOf(const NameHeap* heap, uint32_t block) {
     return Load32(heap->area + block + 4);
 }
-uint32_t LengthOf(const NameHeap* heap, uint32_t block) { return Load32(heap->area + block + 8); }
+uint32_t LengthOf(const NameHeap* heap, uint32_t block) {
+    return Load32(heap->area + block + 8);
+}
 
 bool IsLiveHandle(const NameHeap* heap, uint16_t handle) {
     return handle != 0 && handle < heap->count;
@@ -198,7 +205,9 @@ const lstr* NameHeapLstr(const NameHeap* heap, uint16_t handle) {
     return NameHeapLstr(const_cast<NameHeap*>(heap), handle);
 }
 
-uint32_t NameHeapUsedBytes(const NameHeap* heap) { return heap->top; }
+uint32_t NameHeapUsedBytes(const NameHeap* heap) {
+    return heap->top;
+}
 
 void CompactNameHeap(NameHeap* heap) {
     for (int32_t h = 1; h < heap->count; ++h) {
@@ -305,13 +314,13 @@ bool CheckHeapImage(uint8_t* starts, const uint8_t* area, uint32_t top, const ui
 int ReadNameHeapRecords(NameHeap* heap, const uint8_t* control, int64_t control_length,
                         const uint8_t* area, int64_t area_length, const uint8_t* slots,
                         int64_t slots_length) {
-    if (control_length != kNameHeapControlBytes) return kIncorrectVersion;
+    if (control_length != kNameHeapControlBytes) return kErrIncorrectVersion;
     uint32_t free_head = Load32(control + 4);
     uint32_t count = Load32(control + 8);
     uint32_t top = Load32(control + 20);
     if (count < 1 || count > uint32_t(kNameHeapMaxSlots) || slots_length != int64_t(count) * 4 ||
         area_length != int64_t(top) || top > uint32_t(kMaxAreaBytes) || top % 4 != 0) {
-        return kIncorrectVersion;
+        return kErrIncorrectVersion;
     }
     auto* new_slots = static_cast<uint32_t*>(PoolAlloc(int64_t(count) * 4));
     auto* new_area = static_cast<uint8_t*>(PoolAlloc(top == 0 ? 4 : top));
@@ -320,7 +329,7 @@ int ReadNameHeapRecords(NameHeap* heap, const uint8_t* control, int64_t control_
         PoolFree(new_slots);
         PoolFree(new_area);
         PoolFree(starts);
-        return kOutOfMemory;
+        return kErrInterpreterOutOfMemory;
     }
     for (uint32_t h = 0; h < count; ++h) new_slots[h] = Load32(slots + 4 * h);
     if (top != 0) std::memcpy(new_area, area, top);
@@ -330,7 +339,7 @@ int ReadNameHeapRecords(NameHeap* heap, const uint8_t* control, int64_t control_
     if (!whole) {
         PoolFree(new_slots);
         PoolFree(new_area);
-        return kIncorrectVersion;
+        return kErrIncorrectVersion;
     }
     // Owner words are 0 outside compaction, whatever the file said.
     for (uint32_t block = 0; block < top; block += kHeaderBytes + Load32(new_area + block + 4)) {

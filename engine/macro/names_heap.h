@@ -30,7 +30,6 @@
 // compact or move the area. User-interface thread only.
 #pragma once
 
-#include <cstddef>  // common/lstr.h uses offsetof without including it
 #include <cstdint>
 
 #include "common/lstr.h"

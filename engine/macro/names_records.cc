@@ -3,17 +3,17 @@
 
 #include <cstring>
 
+#include "common/error_codes.h"
 #include "common/suballoc.h"
 
 namespace {
 
-constexpr int kIncorrectVersion = -3000;  // "Incorrect version"
-constexpr int kOutOfMemory = -3002;       // "Interpreter out of memory"
-
 uint32_t Load32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t Load16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t Load16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 void Store32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
@@ -51,8 +51,8 @@ NameEntry ReadEntry(const uint8_t* in) {
 }
 
 // An entry is at most one of these.
-constexpr uint32_t kPrimaryKinds = kNameProcedure | kNameGlobal | kNameEventTable |
-                                   kNameCommand | kNameModule | kNamePicture | kNameForm | kNameDll;
+constexpr uint32_t kPrimaryKinds = kNameProcedure | kNameGlobal | kNameEventTable | kNameCommand |
+                                   kNameModule | kNamePicture | kNameForm | kNameDll;
 
 bool HasText(const NameHeap* heap, uint16_t handle) {
     return NameHeapLstr(heap, handle) != nullptr;
@@ -76,7 +76,8 @@ bool CheckEntries(const NamesTable* table, const NameEntry* entries, int32_t cou
         const NameEntry& entry = entries[i];
         if (entry.kind == 0) continue;
         uint32_t primary = entry.kind & kPrimaryKinds;
-        whole = (primary & (primary - 1)) == 0 && claim(entry.name) && (entry.info == 0 || claim(entry.info));
+        whole = (primary & (primary - 1)) == 0 && claim(entry.name) &&
+                (entry.info == 0 || claim(entry.info));
     }
     PoolFree(claimed);
     for (int32_t link = free_head, steps = 0; whole && link != 0; ++steps) {
@@ -105,28 +106,29 @@ void WriteNameEntries(const NamesTable* table, uint8_t* out) {
 
 int ReadNamesTableRecords(NamesTable* table, const uint8_t* header, int64_t header_length,
                           const uint8_t* entries, int64_t entries_length) {
-    if (header_length != kNamesHeaderBytes) return kIncorrectVersion;
+    if (header_length != kNamesHeaderBytes) return kErrIncorrectVersion;
     int32_t capacity = int16_t(Load16(header + 4));
     int32_t count = int16_t(Load16(header + 6));
     int32_t free_head = int16_t(Load16(header + 8));
     int16_t reserved = int16_t(Load16(header + 10));
     int64_t carried = entries_length / kNameEntryBytes;
-    if (count < 1 || capacity < count || carried < count) return kIncorrectVersion;
+    if (count < 1 || capacity < count || carried < count) return kErrIncorrectVersion;
 
-    auto* array = static_cast<NameEntry*>(PoolAlloc(int64_t(capacity) * int64_t(sizeof(NameEntry))));
-    if (array == nullptr) return kOutOfMemory;
+    auto* array =
+        static_cast<NameEntry*>(PoolAlloc(int64_t(capacity) * int64_t(sizeof(NameEntry))));
+    if (array == nullptr) return kErrInterpreterOutOfMemory;
     for (int32_t i = 0; i < capacity; ++i) {
         array[i] = i < count ? ReadEntry(entries + int64_t(i) * kNameEntryBytes) : NameEntry{};
     }
     if (!CheckEntries(table, array, count, free_head)) {
         PoolFree(array);
-        return kIncorrectVersion;
+        return kErrIncorrectVersion;
     }
     // The new table is built aside, so that a failure leaves the old one as it was.
     NamesTable fresh;
     if (InitNamesTable(&fresh, table->heap) != 0) {
         PoolFree(array);
-        return kOutOfMemory;
+        return kErrInterpreterOutOfMemory;
     }
     PoolFree(fresh.entries);
     fresh.entries = array;
@@ -137,7 +139,7 @@ int ReadNamesTableRecords(NamesTable* table, const uint8_t* header, int64_t head
     fresh.services = table->services;
     if (RebuildNameHash(&fresh) != 0) {
         DestroyNamesTable(&fresh);
-        return kOutOfMemory;
+        return kErrInterpreterOutOfMemory;
     }
     DestroyNamesTable(table);
     *table = fresh;

@@ -6,6 +6,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "common/chars.h"
+#include "common/error_codes.h"
 #include "common/suballoc.h"
 
 struct NameHashNode {
@@ -16,42 +18,36 @@ struct NameHashNode {
 
 namespace {
 
-constexpr int kFileNotFound = -2;          // "File not found"
-constexpr int kErrorReadingFile = -33;     // "Error reading file"
-constexpr int kOutOfMemory = -3002;        // "Interpreter out of memory"
-constexpr int kInvalidArgument = -3015;    // "Invalid argument"
-constexpr int kInvalidNameIndex = -3029;   // "Invalid name index"
-
 // Names index 1 is the predefined global `rc`; it is never deleted.
 constexpr int32_t kRcIndex = 1;
 // Object type of the forms whose event tables keep their names when the form is renamed.
 constexpr uint32_t kKeepsEventTableNamesType = 18;
 
-// ASCII case folding; private stand-in until the common character helpers land.
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 bool SameBytes(std::string_view a, std::string_view b, bool no_case) {
     if (a.size() != b.size()) return false;
     if (!no_case) return a == b;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-    }
-    return true;
+    return CompareBytesNoCase(a.data(), b.data(), int32_t(a.size())) == 0;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix, bool no_case) {
-    return text.size() >= prefix.size() && SameBytes(text.substr(0, prefix.size()), prefix,
-                                                     no_case);
+    return text.size() >= prefix.size() &&
+           SameBytes(text.substr(0, prefix.size()), prefix, no_case);
 }
 
-int32_t PlainIndex(int32_t index) { return index > 0xFFFF ? index >> 16 : index; }
-uint32_t ObjectTypeOf(uint32_t kind) { return (kind & kNameObjectTypeBits) >> kNameObjectTypeShift; }
-bool SharesKind(uint32_t kind, uint32_t mask) { return (kind & mask & ~kNameMark) != 0; }
+int32_t PlainIndex(int32_t index) {
+    return index > 0xFFFF ? index >> 16 : index;
+}
+uint32_t ObjectTypeOf(uint32_t kind) {
+    return (kind & kNameObjectTypeBits) >> kNameObjectTypeShift;
+}
+bool SharesKind(uint32_t kind, uint32_t mask) {
+    return (kind & mask & ~kNameMark) != 0;
+}
 
 // A text about to be stored in the heap while another store may move the heap: when it lies
 // inside the area it is copied out first. Owns the copy.
 class StableText {
-public:
+  public:
     StableText(const NameHeap* heap, const char* text, int32_t length) : text_(text) {
         const auto* p = reinterpret_cast<const uint8_t*>(text);
         if (text != nullptr && length > 0 && p >= heap->area && p < heap->area + heap->top) {
@@ -67,7 +63,7 @@ public:
     const char* get() const { return text_; }
     bool failed() const { return failed_; }
 
-private:
+  private:
     const char* text_;
     char* copy_ = nullptr;
     bool failed_ = false;
@@ -137,7 +133,9 @@ void RemoveNode(NamesTable* table, uint32_t hash, int32_t index) {
     assert(!"names entry without a hash node");
 }
 
-NameHashNode* NewNode() { return static_cast<NameHashNode*>(PoolAlloc(sizeof(NameHashNode))); }
+NameHashNode* NewNode() {
+    return static_cast<NameHashNode*>(PoolAlloc(sizeof(NameHashNode)));
+}
 
 void ClearHash(NamesTable* table) {
     for (uint32_t b = 0; b < table->bucket_count; ++b) {
@@ -150,7 +148,6 @@ void ClearHash(NamesTable* table) {
     }
     table->hashed = 0;
 }
-
 
 // ---- Entries ---------------------------------------------------------------------------------
 
@@ -190,7 +187,7 @@ void FreeNameEntry(NamesTable* table, int32_t index) {
 
 int PageIn(NamesTable* table, int32_t index) {
     if (table->entries[index].state & kEntryInMemory) return 0;
-    if (table->services.page_in == nullptr) return kErrorReadingFile;
+    if (table->services.page_in == nullptr) return kErrReadingFile;
     return table->services.page_in(table->services.context, index);
 }
 
@@ -247,8 +244,7 @@ int32_t Answer(NamesTable* table, const Lookup& lookup, int32_t index) {
     int32_t answer = index << 16;
     if (lookup.has_control) {
         if (table->services.find_control == nullptr) return 0;
-        int control =
-            table->services.find_control(table->services.context, index, lookup.control);
+        int control = table->services.find_control(table->services.context, index, lookup.control);
         if (control <= 0) return 0;
         answer |= control;
     }
@@ -265,12 +261,12 @@ int32_t Answer(NamesTable* table, const Lookup& lookup, int32_t index) {
 int InitNamesTable(NamesTable* table, NameHeap* heap) {
     *table = NamesTable{};
     table->heap = heap;
-    if (!InitHash(table, kNamesHashBuckets)) return kOutOfMemory;
+    if (!InitHash(table, kNamesHashBuckets)) return kErrInterpreterOutOfMemory;
     table->entries = static_cast<NameEntry*>(PoolAlloc(kNamesGrowth * int64_t(sizeof(NameEntry))));
     if (table->entries == nullptr) {
         PoolFree(table->buckets);
         *table = NamesTable{};
-        return kOutOfMemory;
+        return kErrInterpreterOutOfMemory;
     }
     table->capacity = kNamesGrowth;
     table->entries[0] = NameEntry{};
@@ -291,7 +287,6 @@ void DestroyNamesTable(NamesTable* table) {
     *table = NamesTable{};
 }
 
-
 int RebuildNameHash(NamesTable* table) {
     ClearHash(table);
     for (int32_t i = 1; i < table->count; ++i) {
@@ -299,7 +294,7 @@ int RebuildNameHash(NamesTable* table) {
         NameHashNode* node = NewNode();
         if (node == nullptr) {
             ClearHash(table);
-            return kOutOfMemory;
+            return kErrInterpreterOutOfMemory;
         }
         InsertNode(table, node, HashName(EntryName(table, table->entries[i])), i);
     }
@@ -315,7 +310,7 @@ NamesTable* EngineNames() {
 
 uint32_t HashName(std::string_view name) {
     uint32_t sum = 0;
-    for (char c : name) sum += uint8_t(FoldCase(c));
+    for (char c : name) sum += UpperByte(uint8_t(c));
     return sum;
 }
 
@@ -399,7 +394,8 @@ int32_t FindNextNameMatch(NamesTable* table, const lstr* prefix, int32_t after, 
         if (!SharesKind(entry.kind, mask)) continue;
         bool no_case = (mask & kNameNoCase) || (entry.kind & kNamePicture);
         if (!StartsWith(EntryName(table, entry), wanted, no_case)) continue;
-        if ((entry.kind & kNameForm) && wanted_type != 0 && ObjectTypeOf(entry.kind) != wanted_type) {
+        if ((entry.kind & kNameForm) && wanted_type != 0 &&
+            ObjectTypeOf(entry.kind) != wanted_type) {
             continue;
         }
         return i;
@@ -413,15 +409,15 @@ int32_t AddNameEntryBytes(NamesTable* table, const char* name, int32_t length,
                           const NameEntry& templ_in, const char* info, int32_t info_length) {
     NameEntry templ = templ_in;  // the template may be an entry of the array about to move
     StableText stable_info(table->heap, info, info_length);
-    if (stable_info.failed()) return kOutOfMemory;
+    if (stable_info.failed()) return kErrInterpreterOutOfMemory;
     uint16_t name_handle = AllocNameHeapBlock(table->heap, name, length);
-    if (name_handle == 0) return kOutOfMemory;
+    if (name_handle == 0) return kErrInterpreterOutOfMemory;
     uint16_t info_handle = 0;
     if (info != nullptr && info_length >= 0) {
         info_handle = AllocNameHeapBlock(table->heap, stable_info.get(), info_length);
         if (info_handle == 0) {
             FreeNameHeapHandle(table->heap, name_handle);
-            return kOutOfMemory;
+            return kErrInterpreterOutOfMemory;
         }
     }
     NameHashNode* node = NewNode();
@@ -430,7 +426,7 @@ int32_t AddNameEntryBytes(NamesTable* table, const char* name, int32_t length,
         PoolFree(node);
         FreeNameHeapHandle(table->heap, info_handle);
         FreeNameHeapHandle(table->heap, name_handle);
-        return kOutOfMemory;
+        return kErrInterpreterOutOfMemory;
     }
     NameEntry& entry = table->entries[index];
     entry = templ;
@@ -460,16 +456,16 @@ int32_t AddNameEntry(NamesTable* table, const lstr* name, const NameEntry& templ
 // 4. An event table gets a zeroed 2304-byte table; a picture the bytes of its file, and the
 //    file name without its directory as its name. Both are kept in memory only.
 // 5. A procedure or command starts without a defining module.
-int32_t InsertNameChecked(NamesTable* table, std::string_view name, uint32_t kind,
-                          const char* info, int32_t info_length, int32_t template_index) {
+int32_t InsertNameChecked(NamesTable* table, std::string_view name, uint32_t kind, const char* info,
+                          int32_t info_length, int32_t template_index) {
     constexpr uint32_t kRefused = kNamePrototype | kNameGlobal | kNameStaticVariable |
                                   kNameStaticProcedure | kNameModule | 0x200;
-    constexpr uint32_t kExclusive = kNameProcedure | kNameEventTable | kNameCommand |
-                                    kNamePicture | kNameForm;
+    constexpr uint32_t kExclusive =
+        kNameProcedure | kNameEventTable | kNameCommand | kNamePicture | kNameForm;
     uint32_t exclusive = kind & kExclusive;
     if ((kind & kRefused) || kind == 0 || (exclusive & (exclusive - 1)) != 0 || name.empty() ||
         name.size() > size_t(kNameTextMax)) {
-        return kInvalidArgument;
+        return kErrInvalidArgument;
     }
     if (info != nullptr && info_length < 0) info_length = int32_t(std::strlen(info));
     bool has_info = info != nullptr && info_length > 0;
@@ -485,32 +481,33 @@ int32_t InsertNameChecked(NamesTable* table, std::string_view name, uint32_t kin
     int32_t template_form = 0;
     if (kind & kNameForm) {
         uint32_t type = ObjectTypeOf(kind);
-        if (type < 2 || type > 24) return kInvalidArgument;
+        if (type < 2 || type > 24) return kErrInvalidArgument;
         if (template_index != 0) {
-            if (template_index > 0xFFFF && (template_index & 0xFFFF) != 0) return kInvalidArgument;
+            if (template_index > 0xFFFF && (template_index & 0xFFFF) != 0)
+                return kErrInvalidArgument;
             template_form = PlainIndex(template_index);
-            if (!(IsValidNameIndex(table, template_form) & kNameForm)) return kInvalidArgument;
+            if (!(IsValidNameIndex(table, template_form) & kNameForm)) return kErrInvalidArgument;
         }
         auto* record = static_cast<uint8_t*>(PoolAlloc(kControlRecordBytes));
-        if (record == nullptr) return kOutOfMemory;
+        if (record == nullptr) return kErrInterpreterOutOfMemory;
         std::memset(record, 0, kControlRecordBytes);
         record[0] = uint8_t(type);
         templ.native = record;
         templ.state = kEntryInMemory | kEntryMemoryOnly;
     } else if (kind & kNameEventTable) {
         auto* events = static_cast<uint8_t*>(PoolAlloc(kEventTableBytes));
-        if (events == nullptr) return kOutOfMemory;
+        if (events == nullptr) return kErrInterpreterOutOfMemory;
         std::memset(events, 0, kEventTableBytes);
         templ.native = events;
         templ.state = kEntryInMemory | kEntryMemoryOnly;
     } else if (kind & kNamePicture) {
-        if (table->services.load_picture == nullptr) return kFileNotFound;
+        if (table->services.load_picture == nullptr) return kErrFileNotFound;
         char path[kNameTextMax];
         int32_t path_length = 0;
         void* bytes = nullptr;
         int32_t size = 0;
-        int status = table->services.load_picture(table->services.context, name, path,
-                                                  &path_length, &bytes, &size);
+        int status = table->services.load_picture(table->services.context, name, path, &path_length,
+                                                  &bytes, &size);
         if (status < 0) return status;
         std::string_view file(path, size_t(path_length));
         size_t slash = file.rfind('/');
@@ -567,10 +564,10 @@ int32_t InsertNameChecked(NamesTable* table, std::string_view name, uint32_t kin
 // 7. DLL: the library is released and every function it registered is deleted.
 // Then the name, the info and the hash node go and the entry is freed.
 int32_t DeleteNameEntry(NamesTable* table, int32_t index, bool force) {
-    if (index > 0xFFFF && (index & 0xFFFF) != 0) return kInvalidNameIndex;
+    if (index > 0xFFFF && (index & 0xFFFF) != 0) return kErrInvalidNameIndex;
     index = PlainIndex(index);
     uint32_t kind = IsValidNameIndex(table, index);
-    if (kind == 0) return kInvalidNameIndex;
+    if (kind == 0) return kErrInvalidNameIndex;
 
     if (kind & kNameForm) {
         std::string_view form = EntryName(table, table->entries[index]);
@@ -642,33 +639,33 @@ int32_t DeleteNameEntry(NamesTable* table, int32_t index, bool force) {
 int RekeyNameEntry(NamesTable* table, int32_t index, uint32_t kind, const char* info,
                    int32_t info_length, const lstr* new_name) {
     index = PlainIndex(index);
-    if (IsValidNameIndex(table, index) == 0) return kInvalidNameIndex;
+    if (IsValidNameIndex(table, index) == 0) return kErrInvalidNameIndex;
     char text[kNameTextMax];
-    std::string_view name = new_name != nullptr ? new_name->view()
-                                                : EntryName(table, table->entries[index]);
-    if (name.size() > size_t(kNameTextMax)) return kInvalidArgument;
+    std::string_view name =
+        new_name != nullptr ? new_name->view() : EntryName(table, table->entries[index]);
+    if (name.size() > size_t(kNameTextMax)) return kErrInvalidArgument;
     int32_t length = int32_t(name.size());
     std::memcpy(text, name.data(), name.size());
     if (!(kind & kNameVerbatimKinds)) NormalizeNameDashes(text, length);
 
     bool has_info = info != nullptr && info_length > 0;
     StableText stable_info(table->heap, info, has_info ? info_length : 0);
-    if (stable_info.failed()) return kOutOfMemory;
+    if (stable_info.failed()) return kErrInterpreterOutOfMemory;
     uint16_t name_handle = AllocNameHeapBlock(table->heap, text, length);
-    if (name_handle == 0) return kOutOfMemory;
+    if (name_handle == 0) return kErrInterpreterOutOfMemory;
     uint16_t info_handle = 0;
     if (has_info) {
         info_handle = AllocNameHeapBlock(table->heap, stable_info.get(), info_length);
         if (info_handle == 0) {
             FreeNameHeapHandle(table->heap, name_handle);
-            return kOutOfMemory;
+            return kErrInterpreterOutOfMemory;
         }
     }
     NameHashNode* node = NewNode();
     if (node == nullptr) {
         FreeNameHeapHandle(table->heap, info_handle);
         FreeNameHeapHandle(table->heap, name_handle);
-        return kOutOfMemory;
+        return kErrInterpreterOutOfMemory;
     }
     NameEntry& entry = table->entries[index];
     RemoveNode(table, HashName(EntryName(table, entry)), index);
@@ -683,7 +680,7 @@ int RekeyNameEntry(NamesTable* table, int32_t index, uint32_t kind, const char* 
 
 int SetNameInfo(NamesTable* table, int32_t index, const char* info, int32_t length) {
     index = PlainIndex(index);
-    if (IsValidNameIndex(table, index) == 0) return kInvalidNameIndex;
+    if (IsValidNameIndex(table, index) == 0) return kErrInvalidNameIndex;
     if (info == nullptr || length <= 0) {
         NameEntry& entry = table->entries[index];
         FreeNameHeapHandle(table->heap, entry.info);
@@ -693,10 +690,10 @@ int SetNameInfo(NamesTable* table, int32_t index, const char* info, int32_t leng
     }
     if (table->entries[index].info == 0) {
         uint16_t handle = AllocNameHeapBlock(table->heap, info, length);
-        if (handle == 0) return kOutOfMemory;
+        if (handle == 0) return kErrInterpreterOutOfMemory;
         table->entries[index].info = handle;
     } else if (SetNameHeapData(table->heap, table->entries[index].info, info, length) != 0) {
-        return kOutOfMemory;
+        return kErrInterpreterOutOfMemory;
     }
     table->entries[index].kind |= kNameHasInfo;
     return 0;
@@ -711,9 +708,9 @@ void RenameFormEventTables(NamesTable* table, std::string_view old_form,
     for (int32_t i = 1; i < table->count; ++i) {
         if (!(table->entries[i].kind & kNameEventTable)) continue;
         std::string_view name = EntryName(table, table->entries[i]);
-        if (!(name == old_form || (name.size() > old_form.size() &&
-                                   name.substr(0, old_form.size()) == old_form &&
-                                   name[old_form.size()] == '.'))) {
+        if (!(name == old_form ||
+              (name.size() > old_form.size() && name.substr(0, old_form.size()) == old_form &&
+               name[old_form.size()] == '.'))) {
             continue;
         }
         LstrWork renamed;
@@ -742,8 +739,8 @@ int ReplaceNameEntry(NamesTable* table, const lstr* new_name, int32_t index, con
                      int32_t info_length, int32_t template_index) {
     index = PlainIndex(index);
     uint32_t kind = IsValidNameIndex(table, index);
-    if (kind == 0) return kInvalidNameIndex;
-    if (new_name->len < 0 || new_name->len > kNameTextMax) return kInvalidArgument;
+    if (kind == 0) return kErrInvalidNameIndex;
+    if (new_name->len < 0 || new_name->len > kNameTextMax) return kErrInvalidArgument;
     if ((kind & kNameEventTable) || ((kind & kNameForm) && template_index == 0)) {
         if ((kind & kNameForm) && ObjectTypeOf(kind) != kKeepsEventTableNamesType) {
             LstrWork old_form;
@@ -808,8 +805,8 @@ int32_t GetNameText(NamesTable* table, int32_t index, char* out, int32_t size) {
     }
     if (!(kind & kNameForm) || table->services.control_name == nullptr) return 0;
     char control[kNameTextMax];
-    int control_length = table->services.control_name(table->services.context, index >> 16,
-                                                      index & 0xFFFF, control);
+    int control_length =
+        table->services.control_name(table->services.context, index >> 16, index & 0xFFFF, control);
     if (control_length < 0) return 0;
     put(name);
     put(".");

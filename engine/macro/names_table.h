@@ -31,7 +31,7 @@
 // Kind bits of an entry; the same bits are the masks of every lookup.
 enum NameKind : uint32_t {
     kNameProcedure = 0x1,
-    kNamePrototype = 0x2,       // module symbols only
+    kNamePrototype = 0x2,  // module symbols only
     kNameGlobal = 0x4,
     kNameEventTable = 0x8,
     kNameCommand = 0x10,
@@ -51,8 +51,8 @@ inline constexpr uint32_t kNameNoCase = 0x80000000u;
 inline constexpr int kNameObjectTypeShift = 11;
 inline constexpr uint32_t kNameObjectTypeBits = 0xF800;
 // Kinds whose data lives in the state file and is paged in on demand.
-inline constexpr uint32_t kNameOnDemandKinds = kNameModule | kNameEventTable | kNamePicture |
-                                               kNameForm;
+inline constexpr uint32_t kNameOnDemandKinds =
+    kNameModule | kNameEventTable | kNamePicture | kNameForm;
 // Kinds whose names keep their underscores and always match without regard to case.
 inline constexpr uint32_t kNameVerbatimKinds = kNameModule | kNamePicture | kNameDll;
 
@@ -75,10 +75,10 @@ inline constexpr int32_t kControlRecordBytes = 120;
 // native pointer never reaches a file.
 struct NameEntry {
     uint32_t kind = 0;
-    uint16_t name = 0;     // names-heap handle of the name
-    uint16_t info = 0;     // names-heap handle of the info text, 0 when none
-    int32_t number1 = 0;   // packed size (event tables, forms) or a free number for macros
-    int32_t number2 = 0;   // data size (on-demand kinds) or a second free number
+    uint16_t name = 0;    // names-heap handle of the name
+    uint16_t info = 0;    // names-heap handle of the info text, 0 when none
+    int32_t number1 = 0;  // packed size (event tables, forms) or a free number for macros
+    int32_t number2 = 0;  // data size (on-demand kinds) or a second free number
     // procedure/command: module index (low 16, signed) | code offset << 16;
     // DLL function: DLL index (low 16) | prototype handle << 16; global: global-cell index;
     // on-demand kinds: file offset of the data in the open state file.
@@ -91,8 +91,12 @@ struct NameEntry {
     void* native = nullptr;
 };
 
-inline int16_t EntryLink16(uint32_t data) { return static_cast<int16_t>(data & 0xFFFF); }
-inline uint16_t EntryHigh16(uint32_t data) { return static_cast<uint16_t>(data >> 16); }
+inline int16_t EntryLink16(uint32_t data) {
+    return static_cast<int16_t>(data & 0xFFFF);
+}
+inline uint16_t EntryHigh16(uint32_t data) {
+    return static_cast<uint16_t>(data >> 16);
+}
 
 // What the names table needs of the layers that own forms, pictures, modules, event-table
 // paging, global cells and libraries. Every hook is optional; a missing one behaves as noted.
@@ -135,9 +139,9 @@ struct NameHashNode;
 struct NamesTable {
     NameEntry* entries = nullptr;
     int32_t capacity = 0;
-    int32_t count = 0;       // entries used, entry 0 included
-    int32_t free_head = 0;   // first free entry, 0 when none
-    int16_t reserved = 0;    // kept through the state file unchanged
+    int32_t count = 0;      // entries used, entry 0 included
+    int32_t free_head = 0;  // first free entry, 0 when none
+    int16_t reserved = 0;   // kept through the state file unchanged
     NameHeap* heap = nullptr;
     // Hash index: chained buckets of {next, hash, names index} nodes, growing to 2n + 1
     // buckets at 75 % load. PRIVATE STAND-IN for the common library's chained hash table, to be
@@ -189,13 +193,12 @@ int32_t FindNextNameMatch(NamesTable* table, const lstr* prefix, int32_t after, 
 // case nothing is left behind.
 int32_t AddNameEntryBytes(NamesTable* table, const char* name, int32_t length,
                           const NameEntry& templ, const char* info, int32_t info_length);
-int32_t AddNameEntry(NamesTable* table, const lstr* name, const NameEntry& templ,
-                     const lstr* info);
+int32_t AddNameEntry(NamesTable* table, const lstr* name, const NameEntry& templ, const lstr* info);
 
 // Checks the kind, builds the entry's data and adds it; see names_table.cc. The index
 // (composite for forms), -3015 for a bad kind or name, -3002 for memory, or a loader's error.
-int32_t InsertNameChecked(NamesTable* table, std::string_view name, uint32_t kind,
-                          const char* info, int32_t info_length, int32_t template_index);
+int32_t InsertNameChecked(NamesTable* table, std::string_view name, uint32_t kind, const char* info,
+                          int32_t info_length, int32_t template_index);
 
 // The index when the entry was deleted, 0 when it was kept because a loaded module refers to
 // it, -3029 for a bad index or a control, or the paging error that stopped the deletion.

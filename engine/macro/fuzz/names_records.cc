@@ -4,14 +4,17 @@
 //
 // Input: four 16-bit little-endian lengths (heap control, heap area, heap slots, table header),
 // then those records in that order; the rest is the entry record.
+#include "engine/macro/names_records.h"
+
 #include <cstring>
 
-#include "engine/macro/names_records.h"
 #include "fuzz/replay.h"
 
 namespace {
 
-uint16_t Length16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t Length16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 }  // namespace
 
@@ -35,8 +38,8 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
         DestroyNameHeap(&heap);
         return 0;
     }
-    if (ReadNameHeapRecords(&heap, records[0], int64_t(lengths[0]), records[1],
-                            int64_t(lengths[1]), records[2], int64_t(lengths[2])) == 0 &&
+    if (ReadNameHeapRecords(&heap, records[0], int64_t(lengths[0]), records[1], int64_t(lengths[1]),
+                            records[2], int64_t(lengths[2])) == 0 &&
         ReadNamesTableRecords(&table, records[3], int64_t(lengths[3]), at, int64_t(left)) == 0) {
         for (int32_t i = 0; (i = FindNextNameMatch(&table, nullptr, i, 0x7FFFFFFF)) != 0;) {
             std::string_view name = EntryName(&table, table.entries[i]);

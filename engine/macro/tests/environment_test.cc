@@ -11,15 +11,16 @@ namespace {
 
 std::vector<std::string> Entries(const EnvTable& env) {
     std::vector<std::string> out;
-    for (const char* e = GetEnvironmentBlock(&env); *e != '\0'; e += strlen(e) + 1) out.push_back(e);
+    for (const char* e = GetEnvironmentBlock(&env); *e != '\0'; e += strlen(e) + 1)
+        out.push_back(e);
     return out;
 }
 
 class Env : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        const char* entries[] = {"path=/bin", "NORVEX=-q", "HOME=/h", "NORVEXBIN=/b",
-                                 "VURIZORAVA=x", "BARE", nullptr};
+        const char* entries[] = {"path=/bin",    "NORVEX=-q", "HOME=/h", "NORVEXBIN=/b",
+                                 "VURIZORAVA=x", "BARE",      nullptr};
         ASSERT_EQ(InitEnvironment(&env, entries), 0);
     }
     void TearDown() override { DestroyEnvironment(&env); }
@@ -33,7 +34,8 @@ TEST_F(Env, SettingAVariableReplacesItsEntryAnyCaseAndMovesItToTheEnd) {
     EXPECT_STREQ(GetEnvValue(&env, "path"), "/usr/bin");
     ASSERT_EQ(SetEnvValue(&env, "home", nullptr), 0);
     EXPECT_EQ(GetEnvValue(&env, "HOME"), nullptr);
-    EXPECT_EQ(env.size, int64_t(strlen("NORVEX=-q NORVEXBIN=/b VURIZORAVA=x BARE PATH=/usr/bin ")) + 1);
+    EXPECT_EQ(env.size,
+              int64_t(strlen("NORVEX=-q NORVEXBIN=/b VURIZORAVA=x BARE PATH=/usr/bin ")) + 1);
 }
 
 TEST_F(Env, RemovingAMissingVariableLeavesAnEqualBlock) {

@@ -9,7 +9,7 @@
 namespace {
 
 class NamesApi : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(InitEngineNamesTable(), 0); }
     void TearDown() override {
         DestroyNamesTable(EngineNames());

@@ -11,7 +11,7 @@
 namespace {
 
 class Heap {
-public:
+  public:
     Heap(int32_t area, int32_t slots) { EXPECT_EQ(CreateNameHeap(&heap, area, slots), 0); }
     ~Heap() { DestroyNameHeap(&heap); }
     std::string Text(uint16_t handle) {
@@ -43,8 +43,8 @@ Image Write(NameHeap* heap) {
 
 int Read(NameHeap* heap, const Image& image) {
     return ReadNameHeapRecords(heap, image.control.data(), int64_t(image.control.size()),
-                               image.area.data(), int64_t(image.area.size()),
-                               image.slots.data(), int64_t(image.slots.size()));
+                               image.area.data(), int64_t(image.area.size()), image.slots.data(),
+                               int64_t(image.slots.size()));
 }
 
 TEST(NamesHeap, SlotArrayGrowsByDoublingSmallAndByAQuarterLarge) {
@@ -218,9 +218,7 @@ TEST(NamesHeap, RandomOperationsMatchASimpleModel) {
     std::mt19937 rng(7);
     Heap h(64, 2);
     std::map<uint16_t, std::string> model;
-    auto random_text = [&] {
-        return std::string(rng() % 70, char('a' + rng() % 26));
-    };
+    auto random_text = [&] { return std::string(rng() % 70, char('a' + rng() % 26)); };
     for (int step = 0; step < 4000; ++step) {
         int op = int(rng() % 10);
         if (op < 4 || model.empty()) {

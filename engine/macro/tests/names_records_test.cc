@@ -32,17 +32,16 @@ Saved Save(NamesTable* table) {
 }
 
 int Load(NamesTable* table, const Saved& s) {
-    int status = ReadNameHeapRecords(table->heap, s.heap_control.data(),
-                                     int64_t(s.heap_control.size()), s.heap_area.data(),
-                                     int64_t(s.heap_area.size()), s.heap_slots.data(),
-                                     int64_t(s.heap_slots.size()));
+    int status = ReadNameHeapRecords(
+        table->heap, s.heap_control.data(), int64_t(s.heap_control.size()), s.heap_area.data(),
+        int64_t(s.heap_area.size()), s.heap_slots.data(), int64_t(s.heap_slots.size()));
     if (status != 0) return status;
-    return ReadNamesTableRecords(table, s.header.data(), int64_t(s.header.size()),
-                                 s.entries.data(), int64_t(s.entries.size()));
+    return ReadNamesTableRecords(table, s.header.data(), int64_t(s.header.size()), s.entries.data(),
+                                 int64_t(s.entries.size()));
 }
 
 class Names {
-public:
+  public:
     Names() {
         EXPECT_EQ(CreateNameHeap(&heap, 500, 10), 0);
         EXPECT_EQ(InitNamesTable(&table, &heap), 0);
@@ -71,8 +70,9 @@ TEST(NamesRecords, EntryLayoutIsFieldByFieldLittleEndian) {
     n.table.entries[index].number2 = 0x01020304;
     Saved s = Save(&n.table);
     const uint8_t* e = s.entries.data() + index * kNameEntryBytes;
-    const uint8_t expected[24] = {0x10, 0x00, 0x01, 0x00, 1, 0, 2, 0, 0xFE, 0xFF, 0xFF, 0xFF,
-                                  4, 3, 2, 1, 0x03, 0x00, 0x12, 0x00, 0x55, 0x00, 2, 0};
+    const uint8_t expected[24] = {0x10, 0x00, 0x01, 0x00, 1,    0,    2, 0,
+                                  0xFE, 0xFF, 0xFF, 0xFF, 4,    3,    2, 1,
+                                  0x03, 0x00, 0x12, 0x00, 0x55, 0x00, 2, 0};
     EXPECT_EQ(std::vector<uint8_t>(e, e + 24), std::vector<uint8_t>(expected, expected + 24));
     const uint8_t header[12] = {0, 0, 0, 0, 50, 0, 2, 0, 0, 0, 0, 0};
     EXPECT_EQ(s.header, std::vector<uint8_t>(header, header + 12));
@@ -85,8 +85,8 @@ TEST(NamesRecords, SavedTableReadsBackWithTheSameLookupsAndTheSameBytes) {
     std::vector<int32_t> indexes;
     for (int i = 0; i < 120; ++i) {
         std::string name = "name-" + std::to_string(i);
-        indexes.push_back(n.Add(name.c_str(), i % 2 ? kNameCommand : kNameGlobal,
-                                i % 3 ? nullptr : "info"));
+        indexes.push_back(
+            n.Add(name.c_str(), i % 2 ? kNameCommand : kNameGlobal, i % 3 ? nullptr : "info"));
     }
     int32_t dll = n.Add("lib", kNameDll);
     n.table.entries[dll].native = &n;  // a library handle: never written
@@ -141,7 +141,8 @@ TEST(NamesRecords, DamagedRecordsAreRefusedAndTheTableStaysAsItWas) {
         {"negative capacity", [&](Saved& s) { put16(s.header, 4, 0x8000); }},
         {"entries cut short", [](Saved& s) { s.entries.resize(2 * kNameEntryBytes); }},
         {"name handle without text", [&](Saved& s) { put16(s.entries, 2 * 24 + 4, 300); }},
-        {"shared name handle", [&](Saved& s) { put16(s.entries, 3 * 24 + 4, s.entries[2 * 24 + 4]); }},
+        {"shared name handle",
+         [&](Saved& s) { put16(s.entries, 3 * 24 + 4, s.entries[2 * 24 + 4]); }},
         {"info handle without text", [&](Saved& s) { put16(s.entries, 3 * 24 + 6, 999); }},
         {"free head on a live entry", [&](Saved& s) { put16(s.header, 8, uint16_t(b)); }},
         {"free head past count", [&](Saved& s) { put16(s.header, 8, 40); }},
@@ -152,10 +153,10 @@ TEST(NamesRecords, DamagedRecordsAreRefusedAndTheTableStaysAsItWas) {
         damage(bad);
         Names target;
         ASSERT_EQ(Load(&target.table, good), 0);
-        EXPECT_EQ(ReadNamesTableRecords(&target.table, bad.header.data(),
-                                        int64_t(bad.header.size()), bad.entries.data(),
-                                        int64_t(bad.entries.size())),
-                  -3000)
+        EXPECT_EQ(
+            ReadNamesTableRecords(&target.table, bad.header.data(), int64_t(bad.header.size()),
+                                  bad.entries.data(), int64_t(bad.entries.size())),
+            -3000)
             << what;
         Saved now = Save(&target.table);
         EXPECT_EQ(now.header, good.header) << what;

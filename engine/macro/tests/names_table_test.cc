@@ -18,8 +18,7 @@ namespace {
 constexpr uint32_t kAll = 0xFFFFFFFFu;
 
 bool SameNoCaseForTest(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) ==
                       std::toupper(static_cast<unsigned char>(y));
            });
@@ -53,7 +52,9 @@ struct FakeForms {
             std::memcpy(out, name.data(), name.size());
             return int(name.size());
         };
-        s.module_refers_to = [](void* c, int32_t index) { return Of(c)->referenced.count(index) > 0; };
+        s.module_refers_to = [](void* c, int32_t index) {
+            return Of(c)->referenced.count(index) > 0;
+        };
         s.release = [](void* c, int32_t index, uint32_t kind) {
             Of(c)->released.emplace_back(index, kind);
         };
@@ -62,7 +63,7 @@ struct FakeForms {
 };
 
 class NamesTableTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(CreateNameHeap(&heap, 20000, 1000), 0);
         ASSERT_EQ(InitNamesTable(&table, &heap), 0);
@@ -144,8 +145,8 @@ TEST_F(NamesTableTest, KindMasksChooseAmongEntriesSharingAName) {
         {kNameGlobal, global},
         {kNameEventTable, events},
         {kNameProcedure, procedure},
-        {kNameCommand | kNameGlobal, global},         // the newer of the two
-        {kNameProcedure | kNameCommand, procedure},   // the newest
+        {kNameCommand | kNameGlobal, global},        // the newer of the two
+        {kNameProcedure | kNameCommand, procedure},  // the newest
         {kNamePicture | kNameModule, 0},
         {kNameForm, 0},
     };
@@ -215,7 +216,7 @@ TEST_F(NamesTableTest, InsertRefusesBadKindsAndNamesBeforeChangingAnything) {
         {"", kNameCommand, 0},
         {"x", kNameForm | 1u << kNameObjectTypeShift, 0},
         {"x", kNameForm | 25u << kNameObjectTypeShift, 0},
-        {"x", kNameForm | 2u << kNameObjectTypeShift, 0},  // no object type 0 either
+        {"x", kNameForm | 2u << kNameObjectTypeShift, 0},            // no object type 0 either
         {"x", kNameForm | 3u << kNameObjectTypeShift, event_table},  // template no form
     };
     refused[12].kind = kNameForm;
@@ -307,8 +308,8 @@ TEST_F(NamesTableTest, DeletingRespectsModuleReferencesUnlessForced) {
 TEST_F(NamesTableTest, DllsTakeTheirFunctionsAlongAndUsedFunctionsLoseOnlyTheirBinding) {
     int32_t dll = Add("mylib", kNameDll);
     uint16_t prototype = AllocNameHeapBlock(&heap, "int f(int)", 10);
-    int32_t used = Add("used-fn", kNameCommand | kNameDllFunction,
-                       uint32_t(dll) | uint32_t(prototype) << 16);
+    int32_t used =
+        Add("used-fn", kNameCommand | kNameDllFunction, uint32_t(dll) | uint32_t(prototype) << 16);
     int32_t other = Add("other-fn", kNameProcedure | kNameDllFunction, uint32_t(dll));
     forms.referenced = {used};
     EXPECT_EQ(DeleteNameEntry(&table, used, false), 0);
@@ -381,8 +382,7 @@ TEST_F(NamesTableTest, RekeyingMovesTheEntryToItsNewNameAndKeepsItsIndex) {
     // Keeping the name while changing the info; the info may come from the heap itself.
     int32_t donor = Insert("donor", kNameCommand, "donated info");
     const lstr* donated = NameHeapLstr(&heap, GetNameEntry(&table, donor)->info);
-    ASSERT_EQ(RekeyNameEntry(&table, cmd, kNameCommand, donated->text(), donated->len, nullptr),
-              0);
+    ASSERT_EQ(RekeyNameEntry(&table, cmd, kNameCommand, donated->text(), donated->len, nullptr), 0);
     EXPECT_EQ(Info(cmd), "donated info");
     EXPECT_EQ(Text(cmd), "new-name");
 }
@@ -404,7 +404,8 @@ TEST_F(NamesTableTest, RandomOperationsMatchASimpleModel) {
         return name;
     };
     auto expected = [&](std::string name, uint32_t mask) {
-        for (char& c : name) if (c == '_') c = '-';
+        for (char& c : name)
+            if (c == '_') c = '-';
         int32_t best = 0;
         uint64_t best_age = 0;
         for (auto& [index, m] : model) {
@@ -426,7 +427,8 @@ TEST_F(NamesTableTest, RandomOperationsMatchASimpleModel) {
             // Event tables get their (in-memory) data through the checked insert.
             int32_t index = kind == kNameEventTable ? Insert(name, kind) : Add(name, kind);
             ASSERT_GT(index, 0);
-            for (char& c : name) if (c == '_') c = '-';
+            for (char& c : name)
+                if (c == '_') c = '-';
             model[index] = {name, kind};
             ages[index] = ++clock;
         } else if (op == 2 && !model.empty()) {

@@ -14,7 +14,6 @@
 #include "common/error_codes.h"
 #include "common/number_text.h"
 #include "common/suballoc.h"
-#include "engine/macro/eval_stack.h"
 
 namespace {
 
@@ -530,10 +529,8 @@ int CompareTexts(const lstr* a, const lstr* b, bool no_case) {
 // need the decimal and path comparisons of other layers and are refused with -3015 for now.
 // Every element of the range must exist and be a string or an integer (else -3015 reported).
 // Equal elements keep their slot order; descending reverses every result, ties included.
-int SortArray(ValueMemory* vm, int32_t array, const lstr* options, int32_t start, int32_t count) {
-    constexpr int32_t kDescending = 1, kNoCase = 2, kNumeric = 4, kFileNames = 8;
-    int32_t bits = options == nullptr ? 0 : OptionLettersToBits(options, "DINF");
-    if (bits < 0 || (bits & (kNumeric | kFileNames)) || start < 0) {
+int SortArray(ValueMemory* vm, int32_t array, int32_t bits, int32_t start, int32_t count) {
+    if (bits < 0 || (bits & (kSortNumeric | kSortFileNames)) || start < 0) {
         return ReportValueError(vm, kErrInvalidArgument);
     }
     array = Deref(vm, array);
@@ -565,8 +562,8 @@ int SortArray(ValueMemory* vm, int32_t array, const lstr* options, int32_t start
         ValueToText(vm, cell, &views[i], &texts[i]);
     }
     if (status == 0) {
-        bool no_case = bits & kNoCase;
-        bool descending = bits & kDescending;
+        bool no_case = bits & kSortNoCase;
+        bool descending = bits & kSortDescending;
         std::sort(items, items + m, [&](const SortItem& a, const SortItem& b) {
             int result = CompareTexts(views[a.position], views[b.position], no_case);
             if (result == 0) result = a.position < b.position ? -1 : 1;

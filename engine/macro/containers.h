@@ -79,6 +79,9 @@ int CopyHashDeep(ValueMemory* vm, int32_t destination, int32_t source);
 void FreeArrayBlock(ValueMemory* vm, ArrayBlock* block);
 void FreeHashBlock(ValueMemory* vm, HashTableBlock* block);
 
-// Sorts elements [start, start + count) of the array (count < 0: to the end) by the option
-// letters of "DINF" (D descending, I without case). 0, or the reported error.
-int SortArray(ValueMemory* vm, int32_t array, const lstr* options, int32_t start, int32_t count);
+// Sort option bits over the alphabet "DINF".
+inline constexpr const char* kSortOptions = "DINF";
+inline constexpr int32_t kSortDescending = 1, kSortNoCase = 2, kSortNumeric = 4, kSortFileNames = 8;
+// Sorts elements [start, start + count) of the array (count < 0: to the end). 0, or the error
+// reported.
+int SortArray(ValueMemory* vm, int32_t array, int32_t options, int32_t start, int32_t count);

@@ -182,20 +182,18 @@ TEST_F(Containers, SortingWithAndWithoutCase) {
         int32_t array = ArrayOfTexts({"b", "A", "a"});
         LstrBuf<4> options;
         options.assign(c.options);
-        ASSERT_EQ(SortArray(&vm, array, options, 0, -1), 0) << c.options;
+        ASSERT_EQ(SortArray(&vm, array, OptionLettersToBits(options, kSortOptions), 0, -1), 0)
+            << c.options;
         EXPECT_EQ(Texts(array), c.expected) << c.options;
     }
     // Equal keys keep their order with I; the numbers sort as text; a range is respected.
     int32_t array = ArrayOfTexts({"x", "B", "b", "B2", "10", "9"});
     SetCellInt(&vm, ArrayOf(&vm, array)->slots[5], 9);
-    LstrBuf<4> options;
-    options.assign("i");
-    ASSERT_EQ(SortArray(&vm, array, options, 1, 5), 0);
+    ASSERT_EQ(SortArray(&vm, array, kSortNoCase, 1, 5), 0);
     EXPECT_EQ(Texts(array), (std::vector<std::string>{"x", "10", "9", "B", "b", "B2"}));
-    options.assign("q");
-    EXPECT_EQ(SortArray(&vm, array, options, 0, -1), -3015);
+    EXPECT_EQ(SortArray(&vm, array, kSortNumeric, 0, -1), -3015);
     int32_t holes = ArrayOfTexts({"b", "", "a"});
-    EXPECT_EQ(SortArray(&vm, holes, nullptr, 0, -1), -3015);
+    EXPECT_EQ(SortArray(&vm, holes, 0, 0, -1), -3015);
 }
 
 TEST_F(Containers, DeepCopiesOfNestedContainersAreEqualAndIndependent) {

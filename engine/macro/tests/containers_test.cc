@@ -230,6 +230,27 @@ TEST_F(Containers, DeepCopiesOfNestedContainersAreEqualAndIndependent) {
     EXPECT_EQ(free_after - free_before, 7);
 }
 
+TEST_F(Containers, DeeplyNestedContainersAreFreedWithoutRecursionAndRefusedForCopies) {
+    int32_t outer = NewCell();
+    int32_t level = outer;
+    for (int i = 0; i < 5000; ++i) {
+        level = i % 2 ? GetArrayElement(&vm, level, 0) : Key(level, "k");
+        ASSERT_NE(level, 0);
+    }
+    SetText(level, "bottom");
+    int32_t copy = NewCell();
+    EXPECT_EQ(AssignValue(&vm, copy, outer), -3010);
+    EXPECT_EQ(halts, (std::vector<int32_t>{-3010}));
+    EXPECT_EQ(ValuesEqual(&vm, outer, outer), 1);  // the same cell needs no walk
+    int32_t in_use = vm.pool.next;
+    FreeCell(&vm, copy);  // a partial copy goes as a whole
+    FreeCell(&vm, outer);
+    int32_t free_cells = 0;
+    for (int32_t c = vm.pool.free_head; c != 0; c = Cell(&vm, c).payload) ++free_cells;
+    // Everything but rc and the stack cells came back.
+    EXPECT_EQ(free_cells, in_use - 1 - (vm.stack.count - 1) - 1);
+}
+
 TEST_F(Containers, EmptyElementsDoNotMakeContainersDiffer) {
     int32_t a = NewCell();
     int32_t b = NewCell();

@@ -536,8 +536,27 @@ int AssignValue(ValueMemory* vm, int32_t destination, int32_t source) {
         SetCellInt(vm, destination, cell.payload);
         return 0;
     }
+    if (cell.type != kCellArray && cell.type != kCellHash) {
+        FreeCellPayload(vm, destination);
+        return CopyValueDeep(vm, destination, source);
+    }
+    // The copy is made aside and then put in place: the source may be an element of the
+    // destination (a = a[1]), which freeing the destination first would destroy.
+    int32_t copy = AllocCell(vm);
+    if (copy == 0) {
+        HaltValueError(vm, kErrInterpreterOutOfMemory);
+        return kErrInterpreterOutOfMemory;
+    }
+    Cell(vm, copy) = ValueCell{kCellEmpty, 0};
+    int status = CopyValueDeep(vm, copy, source);
+    if (status != 0) {
+        FreeCell(vm, copy);
+        return status;
+    }
     FreeCellPayload(vm, destination);
-    return CopyValueDeep(vm, destination, source);
+    Cell(vm, destination) = Cell(vm, copy);
+    ReleaseCellSlot(vm, copy);
+    return 0;
 }
 
 int CopyValueDeep(ValueMemory* vm, int32_t destination, int32_t source) {

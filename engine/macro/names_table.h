@@ -11,8 +11,7 @@
 // Three pieces: an entry array (it moves when it grows: never keep an entry pointer across a
 // call that can add), the names heap holding each entry's name and info text, and a hash index
 // over the names. The hash of a name is the sum of its upper-cased bytes, so lookups with and
-// without regard to case land in the same bucket; each bucket's chain holds the newest entry
-// first, so among equal matches the one added last wins.
+// without regard to case land in the same bucket; among equal matches the one added last wins.
 //
 // Names are stored normalised: every kind except module, picture and DLL has each '_' turned
 // into '-'. Lookups normalise a copy of the caller's text, never the text itself.
@@ -26,6 +25,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/hash_table.h"
 #include "engine/macro/names_heap.h"
 
 // Kind bits of an entry; the same bits are the masks of every lookup.
@@ -143,13 +143,9 @@ struct NamesTable {
     int32_t free_head = 0;  // first free entry, 0 when none
     int16_t reserved = 0;   // kept through the state file unchanged
     NameHeap* heap = nullptr;
-    // Hash index: chained buckets of {next, hash, names index} nodes, growing to 2n + 1
-    // buckets at 75 % load. PRIVATE STAND-IN for the common library's chained hash table, to be
-    // replaced by it when it lands.
-    NameHashNode** buckets = nullptr;
-    uint32_t bucket_count = 0;
-    int32_t hashed = 0;
-    int32_t hash_threshold = 0;
+    // Hash index over the names: nodes of {chain link, hash, names index, sequence number}.
+    ChainedHashTable hash = {};
+    uint64_t hash_sequence = 0;
     NamesServices services;
 };
 

@@ -442,7 +442,7 @@ TEST_F(NamesTableTest, RandomOperationsMatchASimpleModel) {
             ASSERT_EQ(Find(name, mask), expected(name, mask)) << name << " " << std::hex << mask;
         }
     }
-    EXPECT_GT(table.bucket_count, kNamesHashBuckets);  // the index grew on the way
+    EXPECT_GT(table.hash.bucket_count, kNamesHashBuckets);  // the index grew on the way
 }
 
 }  // namespace

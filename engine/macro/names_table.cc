@@ -754,6 +754,70 @@ int ReplaceNameEntry(NamesTable* table, const lstr* new_name, int32_t index, con
     return 0;
 }
 
+// ---- Purging ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kEventSlots = 575;
+constexpr int32_t kEventSlotsOffset = 4;  // after the parent and the reserved 16-bit words
+
+void Unmark(NamesTable* table, int32_t index) {
+    index = PlainIndex(index);
+    if (index >= 1 && index < table->count) table->entries[index].kind &= ~kNameMark;
+}
+
+// Clears the slots of every event table that name an entry that is gone (plain indexes only:
+// module << 16 | symbol bindings are left alone). A table that cannot be paged in is skipped.
+void ClearDanglingEventSlots(NamesTable* table) {
+    for (int32_t i = 1; i < table->count; ++i) {
+        if (!(table->entries[i].kind & kNameEventTable) || PageIn(table, i) < 0) continue;
+        NameEntry& events = table->entries[i];
+        auto* data = static_cast<uint8_t*>(events.native);
+        bool changed = false;
+        for (int32_t slot = 0; slot < kEventSlots; ++slot) {
+            uint8_t* word = data + kEventSlotsOffset + 4 * slot;
+            uint32_t value = uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16 |
+                             uint32_t(word[3]) << 24;
+            if (value == 0 || value > 0xFFFF || IsValidNameIndex(table, int32_t(value)) != 0) {
+                continue;
+            }
+            std::memset(word, 0, 4);
+            changed = true;
+        }
+        if (changed) table->entries[i].state |= kEntryMemoryOnly;
+    }
+}
+
+}  // namespace
+
+void PurgeUnusedNames(NamesTable* table) {
+    const NamesServices& services = table->services;
+    for (int32_t i = 1; i < table->count; ++i) {
+        NameEntry& entry = table->entries[i];
+        // A DLL function is defined by its library (or by the program when the link is -1).
+        bool defined = (entry.kind & kNameDllFunction)
+                           ? EntryLink16(entry.data) != 0
+                           : services.defined_by_module != nullptr &&
+                                 services.defined_by_module(services.context, i);
+        bool code = (entry.kind & (kNameProcedure | kNameCommand)) && !defined;
+        if (code || (entry.kind & (kNameGlobal | kNamePicture))) entry.kind |= kNameMark;
+    }
+    if (services.report_used != nullptr) services.report_used(services.context, table, Unmark);
+    bool deleted_code = false;
+    for (int32_t i = 1; i < table->count; ++i) {
+        uint32_t kind = table->entries[i].kind;
+        if (!(kind & kNameMark)) continue;
+        table->entries[i].kind = kind & ~kNameMark;
+        bool keep_picture =
+            (kind & kNamePicture) && StartsWith(EntryName(table, table->entries[i]), "_", false);
+        if (keep_picture || i == kRcIndex) continue;
+        if (DeleteNameEntry(table, i, true) == i && (kind & (kNameProcedure | kNameCommand))) {
+            deleted_code = true;
+        }
+    }
+    if (deleted_code) ClearDanglingEventSlots(table);
+}
+
 // ---- Texts and types -------------------------------------------------------------------------
 
 uint32_t GetNameType(NamesTable* table, int32_t index) {

@@ -98,6 +98,8 @@ inline uint16_t EntryHigh16(uint32_t data) {
     return static_cast<uint16_t>(data >> 16);
 }
 
+struct NamesTable;
+
 // What the names table needs of the layers that own forms, pictures, modules, event-table
 // paging, global cells and libraries. Every hook is optional; a missing one behaves as noted.
 struct NamesServices {
@@ -132,6 +134,13 @@ struct NamesServices {
     // block. 0 or an error. Missing: -2 "File not found".
     int (*load_picture)(void* context, std::string_view name, char* path, int32_t* path_length,
                         void** data, int32_t* size) = nullptr;
+    // True when a loaded module defines the procedure or command. Missing: false.
+    bool (*defined_by_module)(void* context, int32_t index) = nullptr;
+    // Calls `unmark(table, index)` for every entry that something still uses: the pictures
+    // named by picture properties of the forms' controls (stopping at the first form that
+    // cannot be paged in) and the entries that loaded modules' symbols link to. Missing: none.
+    void (*report_used)(void* context, NamesTable* table,
+                        void (*unmark)(NamesTable* table, int32_t index)) = nullptr;
 };
 
 struct NameHashNode;
@@ -210,6 +219,12 @@ int SetNameInfo(NamesTable* table, int32_t index, const char* info, int32_t leng
 // the same index; 0 or an error.
 int ReplaceNameEntry(NamesTable* table, const lstr* new_name, int32_t index, const char* info,
                      int32_t info_length, int32_t template_index);
+
+// Deletes what nothing uses: procedures and commands that no loaded module defines, global
+// variables and pictures that nothing refers to (pictures whose names begin with '_' are kept).
+// Event-table slots left pointing at deleted procedures or commands are cleared. No entry keeps
+// the mark bit afterwards.
+void PurgeUnusedNames(NamesTable* table);
 
 // Name text (a control: "form.control"), empty for a bad index; into `out`, returns the length
 // (at most kNameTextMax + 1 + kNameTextMax bytes are written).

@@ -251,6 +251,7 @@ void SetCellReference(ValueMemory* vm, int32_t index, int32_t target) {
 }
 
 lstr* PrepareStringCell(ValueMemory* vm, int32_t index, int32_t n) {
+    if (n < 0) return nullptr;
     if (Cell(vm, index).type == kCellString && FitsInPlace(CellString(vm, index), n)) {
         return CellString(vm, index);
     }
@@ -260,6 +261,7 @@ lstr* PrepareStringCell(ValueMemory* vm, int32_t index, int32_t n) {
 }
 
 int SetCellBytes(ValueMemory* vm, int32_t index, const char* bytes, int32_t n) {
+    if (n < 0) return kErrInvalidArgument;
     // The bytes may be the cell's own text (or part of it): a block that is kept is written
     // with memmove; a new block is filled before the old one goes.
     if (Cell(vm, index).type == kCellString && FitsInPlace(CellString(vm, index), n)) {

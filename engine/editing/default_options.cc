@@ -192,6 +192,11 @@ void TextResult(int32_t number, OptionBuiltinResult* result) {
 
 DefaultOptions& Options() { return g_options; }
 
+void ResetDefaultOptions() {
+    g_options = DefaultOptions{};
+    for (int32_t& index : g_search_vars) index = 0;
+}
+
 int32_t StartDefaultOptions(const lstr* product_title) {
     g_options.app_name.assign(product_title->view());
     g_options.macro_word = 0;
@@ -323,7 +328,7 @@ char* GetDefaultOptionText(int32_t number, char* buffer, int32_t size, int32_t* 
 }
 
 int32_t SetDefaultOptionText(int32_t number, const char* text) {
-    const std::string_view s = text ? std::string_view(text) : std::string_view();
+    const std::string_view s = text ? std::string_view(text) : std::string_view("");
     switch (number) {
         case 1000:
             g_options.fill_on = !s.empty();

@@ -32,7 +32,7 @@ void ClearMessageLine() {
 
 void NXMESSAGE(const char* text) {
     LstrWork line;
-    line.assign(text ? std::string_view(text, strnlen(text, kLstrWorkSize)) : std::string_view());
+    line.assign(text ? std::string_view(text, strnlen(text, kLstrWorkSize)) : std::string_view(""));
     SetMessageLine(line);
 }
 

@@ -311,7 +311,7 @@ int32_t SetDefaultOption(int32_t number, int32_t value) {
 }
 
 char* GetDefaultOptionText(int32_t number, char* buffer, int32_t size, int32_t* length) {
-    std::string_view text;
+    std::string_view text("");
     switch (number) {
         case 1000: text = g_options.fill_on ? std::string_view(&g_options.fill_char, 1) : ""; break;
         case 1001: text = std::string_view(g_options.special_chars, kSpecialCharCount); break;

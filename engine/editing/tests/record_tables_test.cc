@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/editing/default_options.h"
 #include "engine/editing/fixed_records.h"
 #include "engine/editing/record_exports.h"
@@ -328,7 +330,9 @@ TEST_F(Records, ReadOnlyModeFollowsTheWindowOrTheGlobalDefault) {
     FreeBufferRecord(b);
 }
 
-TEST(FixedRecords, SystemWindowIsWindowFiveShowingTheCommandBuffer) {
+// The system window is made once, into fresh tables; the check runs in a child process so
+// that the windows of other tests in this process do not occupy its id.
+void CheckSystemWindow() {
     ASSERT_EQ(ProbeRecordTables(), 0);
     ASSERT_EQ(MakeSystemWindow(), 0);
     WindowRecord* sys = GetWindowRecord(kSystemWindowId);
@@ -348,7 +352,16 @@ TEST(FixedRecords, SystemWindowIsWindowFiveShowingTheCommandBuffer) {
     EXPECT_GT(next->id, 0);
     FreeWindowRecord(next);
     EXPECT_EQ(MakeSystemWindow(), -2088);
-    SetCurrentWindow(nullptr);
+}
+
+TEST(FixedRecords, SystemWindowIsWindowFiveShowingTheCommandBuffer) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // re-runs the binary: fresh tables
+    EXPECT_EXIT(
+        {
+            CheckSystemWindow();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

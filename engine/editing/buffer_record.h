@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-#include <cstddef>  // common/lstr.h uses offsetof without including it
-
 #include "common/lstr.h"
 #include "engine/editing/storage_fields.h"
 
@@ -36,21 +34,21 @@ inline constexpr uint8_t kBufferReadOnly = 0x01;
 inline constexpr uint8_t kBufferReadOnlyForMacros = 0x02;
 
 struct BufferRecord {
-    int32_t id;             // own handle (prop 112)
-    int32_t record_length;  // 0 line ends; n > 0 fixed records of n bytes (prop 116)
+    int32_t id;              // own handle (prop 112)
+    int32_t record_length;   // 0 line ends; n > 0 fixed records of n bytes (prop 116)
     uint8_t first_line_end;  // CR of a CR LF pair; equal to the last for one-character ends
     uint8_t last_line_end;   // lines split after it; also line 0's byte (prop 121 both)
     int32_t first_block;     // first block of the buffer's chain
     int32_t source_handle;   // file the unread text is still read from; -1 or 0 none
     LstrBuf<256> source_name;
     LstrBuf<256> file_name;
-    TabStops tab_stops;             // prop 114 as text
-    int32_t left_margin;            // margins: prop 113 as text
+    TabStops tab_stops;   // prop 114 as text
+    int32_t left_margin;  // margins: prop 113 as text
     int32_t right_margin;
     int32_t paragraph_margin;
     PositionRecord* position_ring;  // one member of the position ring; null when empty
     uint8_t fully_read;
-    uint8_t reload_state;  // 0; 1 read; 2 opened read-only (no lock); 3 read-only attribute
+    uint8_t reload_state;      // 0; 1 read; 2 opened read-only (no lock); 3 read-only attribute
     int32_t mode_event_table;  // names index of the mode's event table (prop 157)
     LstrBuf<30> mode_text;     // prop 233
     LstrBuf<20> mode_name;     // prop 115
@@ -77,17 +75,17 @@ struct BufferRecord {
     UndoPoint undoRecordedPoint;
 
     ExtendedAttributes* extended_attributes;
-    int32_t setting_word;  // prop 123
-    uint32_t lock_word;    // bit 31 keep open as a lock; bits 0-30 the open handle
+    int32_t setting_word;     // prop 123
+    uint32_t lock_word;       // bit 31 keep open as a lock; bits 0-30 the open handle
     BufferRecord* ring_next;  // ring of all buffers
     BufferRecord* ring_prev;
     int32_t home_view;  // handle of the home position
     int32_t size;       // bytes of text, line 0 not counted (prop 124)
     LstrBuf<256> source_holder_name;
-    int32_t key_command;         // names index receiving every key; 0 none (prop 137)
-    int32_t display_table;       // block-heap handle of a 256-byte table (prop 148)
-    uint8_t file_date[8];        // the directory-search date-time record (prop 164)
-    int32_t word_chars;          // block-heap handle (prop 166)
+    int32_t key_command;          // names index receiving every key; 0 none (prop 137)
+    int32_t display_table;        // block-heap handle of a 256-byte table (prop 148)
+    uint8_t file_date[8];         // the directory-search date-time record (prop 164)
+    int32_t word_chars;           // block-heap handle (prop 166)
     int32_t second_text_setting;  // block-heap handle (prop 168)
     uint8_t buffer_flags;         // kBufferHidden, kBufferOwnedByControl (prop 120)
     uint8_t macro_flags[2];       // props 225, 226; the display reads the second
@@ -105,11 +103,11 @@ struct BufferRecord {
     uint8_t setting_byte_182;  // 0..10
     int32_t modified;          // bit 0 the modified flag (props 111, 202)
     uint32_t refresh_flags;
-    int32_t hidden_lines;        // prop 181
-    int32_t imaginary_lines;     // prop 204
-    int32_t selective_lines;     // prop 185
+    int32_t hidden_lines;     // prop 181
+    int32_t imaginary_lines;  // prop 204
+    int32_t selective_lines;  // prop 185
     int32_t margin_mark_lines;
-    int32_t user_data;           // NXBUFSETDATA, NXBUFQDATA
+    int32_t user_data;  // NXBUFSETDATA, NXBUFQDATA
     BufferCallbackList inserted_line_callbacks;
     BufferCallbackList deleted_line_callbacks;
     BufferCallbackList modified_range_callbacks;

@@ -8,7 +8,9 @@ namespace {
 CursorShapeTable g_cursor_shapes;
 }  // namespace
 
-CursorShapeTable& CursorShapes() { return g_cursor_shapes; }
+CursorShapeTable& CursorShapes() {
+    return g_cursor_shapes;
+}
 
 int32_t SetCursorShape(bool insert, bool beyond_text) {
     WindowRecord* w = CurrentWindow();

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/error_codes.h"
+#include "common/number_text.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
@@ -11,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t kInvalidArgument = -3015;  // "Invalid argument"
-constexpr int32_t kInvalidNumber = -3009;    // "Invalid number argument"
 constexpr int32_t kUnknown = 1;
 constexpr int32_t kMacroWordMarker = 98765432;
 constexpr int32_t kOptionTextMax = 1023;
@@ -35,18 +35,26 @@ constexpr int32_t kSyntaxB = 0x4000;
 
 uint8_t FlagBitOf(int32_t number) {
     switch (number) {
-        case 8: return kFlagCursorColour;
-        case 10: return kFlagTopOfFile;
-        case 11: return kFlagHorizontalScroll;
-        case 12: return kFlagVerticalScroll;
-        case 13: return kFlagHidePointer;
-        case 14: return kFlagAltToMenu;
-        default: return 0;
+        case 8:
+            return kFlagCursorColour;
+        case 10:
+            return kFlagTopOfFile;
+        case 11:
+            return kFlagHorizontalScroll;
+        case 12:
+            return kFlagVerticalScroll;
+        case 13:
+            return kFlagHidePointer;
+        case 14:
+            return kFlagAltToMenu;
+        default:
+            return 0;
     }
 }
 
 void SetFlag(uint8_t bit, bool on) {
-    g_options.flag_byte = on ? uint8_t(g_options.flag_byte | bit) : uint8_t(g_options.flag_byte & ~bit);
+    g_options.flag_byte =
+        on ? uint8_t(g_options.flag_byte | bit) : uint8_t(g_options.flag_byte & ~bit);
 }
 
 template <typename Fn>
@@ -72,12 +80,17 @@ void ForEachMdiChild(Fn fn) {
 
 void LookUpSearchVars() {
     for (int i = 0; i < kSearchVarCount; ++i) {
-        if (g_search_vars[i] <= 0) g_search_vars[i] = Macros().FindGlobalVariable(kSearchVarNames[i]);
+        if (g_search_vars[i] <= 0)
+            g_search_vars[i] = Macros().FindGlobalVariable(kSearchVarNames[i]);
     }
 }
 
-bool Exists(SearchVar v) { return g_search_vars[v] > 0; }
-int32_t VarInt(SearchVar v) { return Exists(v) ? Macros().GetVariableInt(g_search_vars[v]) : 0; }
+bool Exists(SearchVar v) {
+    return g_search_vars[v] > 0;
+}
+int32_t VarInt(SearchVar v) {
+    return Exists(v) ? Macros().GetVariableInt(g_search_vars[v]) : 0;
+}
 
 int32_t ReadSearchDefaults() {
     LookUpSearchVars();
@@ -107,8 +120,10 @@ int32_t ReadSearchDefaults() {
 void WriteSearchDefaults(int32_t v) {
     LookUpSearchVars();
     if (Exists(kInitFlags)) Macros().SetVariableInt(g_search_vars[kInitFlags], v & 7);
-    if ((v & 0x80) && Exists(kRestoreCursor)) Macros().SetVariableInt(g_search_vars[kRestoreCursor], 1);
-    if ((v & 0x100) && Exists(kLeaveSelected)) Macros().SetVariableInt(g_search_vars[kLeaveSelected], 1);
+    if ((v & 0x80) && Exists(kRestoreCursor))
+        Macros().SetVariableInt(g_search_vars[kRestoreCursor], 1);
+    if ((v & 0x100) && Exists(kLeaveSelected))
+        Macros().SetVariableInt(g_search_vars[kLeaveSelected], 1);
     int32_t syntax = kSyntaxU;
     if (Exists(kReSearch)) {
         syntax = (v & 0x800) ? kSyntaxR : (v & 0x1000) ? kSyntaxB : kSyntaxU;
@@ -147,36 +162,55 @@ void ApplyTopOfFileLine() {
 // A decimal integer with optional blanks or tabs around it and an optional sign; false for
 // anything else, also for a value outside 32 bits.
 bool ParseDecimal(std::string_view s, int32_t* out) {
-    const size_t first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return false;
-    s = s.substr(first, s.find_last_not_of(" \t") - first + 1);
-    bool negative = false;
-    if (s.front() == '+' || s.front() == '-') {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty()) return false;
-    int64_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-        if (v > int64_t(INT32_MAX) + 1) return false;
-    }
-    v = negative ? -v : v;
-    if (v > INT32_MAX) return false;
-    *out = int32_t(v);
+    const int32_t value = ParseIntText(s.data(), int32_t(s.size()));
+    if (InvalidNumberFlag) return false;
+    *out = value;
     return true;
 }
 
 // The numbered option a letter stands for; 0 for D, O, S, B and X.
 int32_t NumberOfLetter(char letter) {
     switch (letter) {
-        case 'A': return 14; case 'C': return 8;  case 'E': return 4;  case 'F': return 5;
-        case 'G': return 6;  case 'H': return 11; case 'I': return 18; case 'K': return 7;
-        case 'L': return 9;  case 'N': return 1000; case 'P': return 13; case 'Q': return 1001;
-        case 'R': return 3;  case 'T': return 10; case 'U': return 15; case 'V': return 12;
-        case 'W': return 16; case 'Y': return 19; case 'Z': return 17;
-        default: return 0;
+        case 'A':
+            return 14;
+        case 'C':
+            return 8;
+        case 'E':
+            return 4;
+        case 'F':
+            return 5;
+        case 'G':
+            return 6;
+        case 'H':
+            return 11;
+        case 'I':
+            return 18;
+        case 'K':
+            return 7;
+        case 'L':
+            return 9;
+        case 'N':
+            return 1000;
+        case 'P':
+            return 13;
+        case 'Q':
+            return 1001;
+        case 'R':
+            return 3;
+        case 'T':
+            return 10;
+        case 'U':
+            return 15;
+        case 'V':
+            return 12;
+        case 'W':
+            return 16;
+        case 'Y':
+            return 19;
+        case 'Z':
+            return 17;
+        default:
+            return 0;
     }
 }
 
@@ -190,7 +224,9 @@ void TextResult(int32_t number, OptionBuiltinResult* result) {
 
 }  // namespace
 
-DefaultOptions& Options() { return g_options; }
+DefaultOptions& Options() {
+    return g_options;
+}
 
 void ResetDefaultOptions() {
     g_options = DefaultOptions{};
@@ -207,37 +243,68 @@ int32_t QueryDefaultOption(int32_t number) {
     const DefaultOptions& o = g_options;
     if (uint8_t bit = FlagBitOf(number)) return o.flag_byte & bit;
     switch (number) {
-        case 1: return o.large_array_warning;
-        case 2: return o.large_string_warning;
-        case 3: return o.guide_column;
-        case 4: return o.record_error_place;
-        case 5: return o.open_maximized;
-        case 6: return o.max_tab_column_start;
-        case 7: return o.cursor_blinks;
-        case 9: return o.left_margin_twips;
-        case 15: return o.layout_flag;
-        case 16: return o.short_path_length;
-        case 17: return o.read_only_default;
-        case 18: return o.process_cr;
-        case 19: return o.font_variants;
-        case 20: return static_cast<int32_t>(*Ui().OptionWord());
-        case 21: return Ui().HasCommandLine() ? 1 : 0;
-        case 22: return o.quiet_start;
-        case 23: return o.status_tips;
-        case 24: return o.status_tip_delay;
-        case 25: return Ui().HasSetMessageLineHook() ? 1 : 0;
-        case 26: return Ui().HasGetMessageLineHook() ? 1 : 0;
-        case 27: return o.state_word;
-        case 28: return o.macro_word <= 0 || o.macro_word == kMacroWordMarker ? 1 : o.macro_word;
-        case 29: return o.state_file_rejected;
-        case 30: return o.embedded_eol_colour_mode;
-        case 31: return o.quiet_start == 0 ? 1 : 0;
-        case 35: return o.main_frame_show;
-        case 36: return ReadSearchDefaults();
-        case 37: return o.trace_line_width;
-        case 38: return o.trace_variable_limit;
-        case 39: return o.window_list_order;
-        default: return -1;  // unknown, and the write-only 32 to 34
+        case 1:
+            return o.large_array_warning;
+        case 2:
+            return o.large_string_warning;
+        case 3:
+            return o.guide_column;
+        case 4:
+            return o.record_error_place;
+        case 5:
+            return o.open_maximized;
+        case 6:
+            return o.max_tab_column_start;
+        case 7:
+            return o.cursor_blinks;
+        case 9:
+            return o.left_margin_twips;
+        case 15:
+            return o.layout_flag;
+        case 16:
+            return o.short_path_length;
+        case 17:
+            return o.read_only_default;
+        case 18:
+            return o.process_cr;
+        case 19:
+            return o.font_variants;
+        case 20:
+            return static_cast<int32_t>(*Ui().OptionWord());
+        case 21:
+            return Ui().HasCommandLine() ? 1 : 0;
+        case 22:
+            return o.quiet_start;
+        case 23:
+            return o.status_tips;
+        case 24:
+            return o.status_tip_delay;
+        case 25:
+            return Ui().HasSetMessageLineHook() ? 1 : 0;
+        case 26:
+            return Ui().HasGetMessageLineHook() ? 1 : 0;
+        case 27:
+            return o.state_word;
+        case 28:
+            return o.macro_word <= 0 || o.macro_word == kMacroWordMarker ? 1 : o.macro_word;
+        case 29:
+            return o.state_file_rejected;
+        case 30:
+            return o.embedded_eol_colour_mode;
+        case 31:
+            return o.quiet_start == 0 ? 1 : 0;
+        case 35:
+            return o.main_frame_show;
+        case 36:
+            return ReadSearchDefaults();
+        case 37:
+            return o.trace_line_width;
+        case 38:
+            return o.trace_variable_limit;
+        case 39:
+            return o.window_list_order;
+        default:
+            return -1;  // unknown, and the write-only 32 to 34
     }
 }
 
@@ -251,14 +318,22 @@ int32_t SetDefaultOption(int32_t number, int32_t value) {
     }
     const auto byte = static_cast<uint8_t>(value);
     switch (number) {
-        case 1: o.large_array_warning = value; break;
-        case 2: o.large_string_warning = value; break;
+        case 1:
+            o.large_array_warning = value;
+            break;
+        case 2:
+            o.large_string_warning = value;
+            break;
         case 3:
             o.guide_column = value;
             Ui().RefreshAllViews(nullptr, 0);
             break;
-        case 4: o.record_error_place = byte; break;
-        case 5: o.open_maximized = byte; break;
+        case 4:
+            o.record_error_place = byte;
+            break;
+        case 5:
+            o.open_maximized = byte;
+            break;
         case 6:
             o.max_tab_column_start = value < 256 ? 256 : value;
             Ui().RefreshAllViews(nullptr, 0);
@@ -280,9 +355,15 @@ int32_t SetDefaultOption(int32_t number, int32_t value) {
                 Ui().RepaintObject(w);
             });
             break;
-        case 16: o.short_path_length = value; break;
-        case 17: o.read_only_default = value != 0; break;
-        case 18: o.process_cr = value != 0; break;
+        case 16:
+            o.short_path_length = value;
+            break;
+        case 17:
+            o.read_only_default = value != 0;
+            break;
+        case 18:
+            o.process_cr = value != 0;
+            break;
         case 19:
             o.font_variants = value;
             ForEachEditorWindow([](WindowRecord* w) {
@@ -290,22 +371,55 @@ int32_t SetDefaultOption(int32_t number, int32_t value) {
                 Ui().RepaintObject(w);
             });
             break;
-        case 20: *Ui().OptionWord() = static_cast<uint32_t>(value); break;
-        case 22: o.quiet_start = byte; break;
-        case 23: o.status_tips = value; break;
-        case 24: o.status_tip_delay = value; break;
-        case 27: o.state_word = value; break;
-        case 28: o.macro_word = value; break;
-        case 29: o.state_file_rejected = value; break;
-        case 30: o.embedded_eol_colour_mode = value; break;
-        case 31: o.quiet_start = value == 0; break;
-        case 32: case 33: case 34: o.write_only[number - 32] = value; break;
-        case 35: o.main_frame_show = value; break;
-        case 36: WriteSearchDefaults(value); break;
-        case 37: o.trace_line_width = value; break;
-        case 38: o.trace_variable_limit = value; break;
-        case 39: o.window_list_order = byte; break;
-        default: return kUnknown;  // unknown, and the read-only 21, 25, 26
+        case 20:
+            *Ui().OptionWord() = static_cast<uint32_t>(value);
+            break;
+        case 22:
+            o.quiet_start = byte;
+            break;
+        case 23:
+            o.status_tips = value;
+            break;
+        case 24:
+            o.status_tip_delay = value;
+            break;
+        case 27:
+            o.state_word = value;
+            break;
+        case 28:
+            o.macro_word = value;
+            break;
+        case 29:
+            o.state_file_rejected = value;
+            break;
+        case 30:
+            o.embedded_eol_colour_mode = value;
+            break;
+        case 31:
+            o.quiet_start = value == 0;
+            break;
+        case 32:
+        case 33:
+        case 34:
+            o.write_only[number - 32] = value;
+            break;
+        case 35:
+            o.main_frame_show = value;
+            break;
+        case 36:
+            WriteSearchDefaults(value);
+            break;
+        case 37:
+            o.trace_line_width = value;
+            break;
+        case 38:
+            o.trace_variable_limit = value;
+            break;
+        case 39:
+            o.window_list_order = byte;
+            break;
+        default:
+            return kUnknown;  // unknown, and the read-only 21, 25, 26
     }
     return 0;
 }
@@ -313,10 +427,17 @@ int32_t SetDefaultOption(int32_t number, int32_t value) {
 char* GetDefaultOptionText(int32_t number, char* buffer, int32_t size, int32_t* length) {
     std::string_view text("");
     switch (number) {
-        case 1000: text = g_options.fill_on ? std::string_view(&g_options.fill_char, 1) : ""; break;
-        case 1001: text = std::string_view(g_options.special_chars, kSpecialCharCount); break;
-        case 1002: text = g_options.app_name.view(); break;
-        default: break;
+        case 1000:
+            text = g_options.fill_on ? std::string_view(&g_options.fill_char, 1) : "";
+            break;
+        case 1001:
+            text = std::string_view(g_options.special_chars, kSpecialCharCount);
+            break;
+        case 1002:
+            text = g_options.app_name.view();
+            break;
+        default:
+            break;
     }
     if (length) *length = int32_t(text.size()) + 1;
     if (buffer && size > 0) {
@@ -362,9 +483,9 @@ int32_t RunOptionBuiltin(const lstr* option, const lstr* value, OptionBuiltinRes
     } else {
         const std::string_view s = option->view();
         const size_t first = s.find_first_not_of(" \t");
-        if (first == std::string_view::npos) return kInvalidArgument;
+        if (first == std::string_view::npos) return kErrInvalidArgument;
         const char c = char(std::toupper(static_cast<unsigned char>(s[first])));
-        if (!std::memchr(kLetters, c, sizeof kLetters - 1)) return kInvalidArgument;
+        if (!std::memchr(kLetters, c, sizeof kLetters - 1)) return kErrInvalidArgument;
         letter = c;
     }
     // A letter that stands for a numbered option behaves as that number, except for how a
@@ -374,8 +495,8 @@ int32_t RunOptionBuiltin(const lstr* option, const lstr* value, OptionBuiltinRes
 
     if (value) {
         int32_t v = 0;
-        if (!text_option && !ParseDecimal(value->view(), &v)) return kInvalidNumber;
-        if (letter == 'Q' && value->len != kSpecialCharCount) return kInvalidArgument;
+        if (!text_option && !ParseDecimal(value->view(), &v)) return kErrInvalidNumberArgument;
+        if (letter == 'Q' && value->len != kSpecialCharCount) return kErrInvalidArgument;
         if (text_option) {
             char text[kOptionTextMax + 1];
             const size_t n = value->len < kOptionTextMax ? size_t(value->len) : kOptionTextMax;

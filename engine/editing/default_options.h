@@ -12,8 +12,6 @@
 
 #include <cstdint>
 
-#include <cstddef>  // common/lstr.h uses offsetof without including it
-
 #include "common/lstr.h"
 
 inline constexpr uint8_t kFlagTopOfFile = 0x01;
@@ -28,37 +26,37 @@ inline constexpr int32_t kAppNameMax = 79;
 inline constexpr int32_t kSpecialCharCount = 6;
 
 struct DefaultOptions {
-    int32_t large_array_warning = 10000;   // 1
-    int32_t large_string_warning = 256000; // 2
-    int32_t guide_column = 0;              // 3  R
-    uint8_t record_error_place = 0;        // 4  E
-    uint8_t open_maximized = 0;            // 5  F
-    int32_t max_tab_column_start = 256;    // 6  G, never below 256
-    uint8_t cursor_blinks = 1;             // 7  K
-    uint8_t flag_byte = 0x77;              // 8, 10-14, O
-    int32_t left_margin_twips = 100;       // 9  L, never negative
-    uint8_t layout_flag = 0;               // 15 U, 0 or 1
-    int32_t short_path_length = 40;        // 16 W
-    uint8_t read_only_default = 1;         // 17 Z, 0 or 1
-    uint8_t process_cr = 1;                // 18 I, 0 or 1
-    int32_t font_variants = 0x90B;         // 19 Y
-    uint8_t quiet_start = 0;               // 22 (31 reads its negation)
-    int32_t status_tips = 1;               // 23
-    int32_t status_tip_delay = 7;          // 24
-    int32_t state_word = 0;                // 27
-    int32_t macro_word = 0;                // 28
-    int32_t state_file_rejected = 0;       // 29
-    int32_t embedded_eol_colour_mode = 0;  // 30
-    int32_t write_only[3] = {-1, -1, -1};  // 32-34
-    int32_t main_frame_show = 8;           // 35
-    int32_t trace_line_width = 100;        // 37
-    int32_t trace_variable_limit = 30;     // 38
-    uint8_t window_list_order = 0;         // 39
+    int32_t large_array_warning = 10000;    // 1
+    int32_t large_string_warning = 256000;  // 2
+    int32_t guide_column = 0;               // 3  R
+    uint8_t record_error_place = 0;         // 4  E
+    uint8_t open_maximized = 0;             // 5  F
+    int32_t max_tab_column_start = 256;     // 6  G, never below 256
+    uint8_t cursor_blinks = 1;              // 7  K
+    uint8_t flag_byte = 0x77;               // 8, 10-14, O
+    int32_t left_margin_twips = 100;        // 9  L, never negative
+    uint8_t layout_flag = 0;                // 15 U, 0 or 1
+    int32_t short_path_length = 40;         // 16 W
+    uint8_t read_only_default = 1;          // 17 Z, 0 or 1
+    uint8_t process_cr = 1;                 // 18 I, 0 or 1
+    int32_t font_variants = 0x90B;          // 19 Y
+    uint8_t quiet_start = 0;                // 22 (31 reads its negation)
+    int32_t status_tips = 1;                // 23
+    int32_t status_tip_delay = 7;           // 24
+    int32_t state_word = 0;                 // 27
+    int32_t macro_word = 0;                 // 28
+    int32_t state_file_rejected = 0;        // 29
+    int32_t embedded_eol_colour_mode = 0;   // 30
+    int32_t write_only[3] = {-1, -1, -1};   // 32-34
+    int32_t main_frame_show = 8;            // 35
+    int32_t trace_line_width = 100;         // 37
+    int32_t trace_variable_limit = 30;      // 38
+    uint8_t window_list_order = 0;          // 39
 
     char fill_char = 0;  // 1000 N
     uint8_t fill_on = 0;
     char special_chars[kSpecialCharCount] = {0x14, ' ', 0x1A, '.', char(0xB1), 0x04};  // 1001 Q
-    LstrBuf<kAppNameMax> app_name;  // 1002
+    LstrBuf<kAppNameMax> app_name;                                                     // 1002
 
     uint8_t letter_d = 0;      // D
     int32_t search_flags = 1;  // S: the default search flags word of the search front end
@@ -89,7 +87,9 @@ char* GetDefaultOptionText(int32_t number, char* buffer, int32_t size, int32_t* 
 int32_t SetDefaultOptionText(int32_t number, const char* text);
 
 // The API exports.
-inline int32_t NXQDEFAULTOPTION(int32_t number) { return QueryDefaultOption(number); }
+inline int32_t NXQDEFAULTOPTION(int32_t number) {
+    return QueryDefaultOption(number);
+}
 inline int32_t NXSETDEFAULTOPTION(int32_t number, int32_t value) {
     return SetDefaultOption(number, value);
 }

@@ -1,16 +1,11 @@
 #include "engine/editing/error_report.h"
 
+#include "common/error_codes.h"
+#include "common/messages.h"
 #include "engine/editing/macro_services.h"
-#include "engine/editing/message_slots.h"
 #include "engine/editing/user_interface.h"
 
 namespace {
-
-constexpr int32_t kAccessDenied = -5;         // "Access denied"
-constexpr int32_t kWriteProtected = -19;      // "Disk is write-protected"
-constexpr int32_t kDriveNotReady = -21;       // "Drive not ready"
-constexpr int32_t kLinesTruncated = -2011;    // "Lines truncated"
-constexpr int32_t kCannotCreateSpill = -2049; // "Unable to create spill file '%s1'"
 
 bool g_error_box_up = false;
 
@@ -27,13 +22,14 @@ int32_t ShowErrorAndStopMacro(int32_t code) {
     if (g_error_box_up) return code;
     ShowGuardedBox(code);
     Ui().SetBreakPollCountdown(1);
-    if (code == kLinesTruncated) return code;
+    if (code == kErrLinesTruncated) return code;
     if (int32_t brk = Macros().CheckBreakKey(); brk != 0) return brk;
     return Macros().StopKeyboardMacroPlayback(Macros().HandleRunTimeError(code));
 }
 
-int32_t RecoverSpillFileError(int32_t code, LstrBuf<256>* spill_dir, const SpillFallback& fallback) {
-    if (code != kAccessDenied && code != kWriteProtected && code != kDriveNotReady) {
+int32_t RecoverSpillFileError(int32_t code, LstrBuf<256>* spill_dir,
+                              const SpillFallback& fallback) {
+    if (code != kErrAccessDenied && code != kErrDiskWriteProtected && code != kErrDriveNotReady) {
         return ShowErrorAndStopMacro(code);
     }
     // Already in the fallback directory: switching again would only repeat the failure.
@@ -41,8 +37,11 @@ int32_t RecoverSpillFileError(int32_t code, LstrBuf<256>* spill_dir, const Spill
     const int32_t trial = fallback.try_trial_file(fallback.directory);
     if (trial != 0) {
         if (!g_error_box_up) {
-            SetMessageStringSlot(1, spill_dir->view());
-            ShowGuardedBox(kCannotCreateSpill);
+            char old_dir[kMessageStringSlotSize];
+            const size_t n = spill_dir->view().copy(old_dir, sizeof old_dir - 1);
+            old_dir[n] = 0;
+            SetMessageString(1, old_dir);
+            ShowGuardedBox(kErrUnableToCreateSpillFile);
             ShowGuardedBox(trial);
         }
         return code;
@@ -51,5 +50,9 @@ int32_t RecoverSpillFileError(int32_t code, LstrBuf<256>* spill_dir, const Spill
     return 0;
 }
 
-void BeforeSessionProgram() { Ui().EnableHardErrorPopups(); }
-void AfterSessionProgram() { Ui().DisableHardErrorPopups(); }
+void BeforeSessionProgram() {
+    Ui().EnableHardErrorPopups();
+}
+void AfterSessionProgram() {
+    Ui().DisableHardErrorPopups();
+}

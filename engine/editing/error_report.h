@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-#include <cstddef>  // common/lstr.h uses offsetof without including it
-
 #include "common/lstr.h"
 
 // Shows the code's message in an error box and asks for a break-key check at the next poll.

@@ -1,13 +1,12 @@
 #include "engine/editing/fixed_records.h"
 
+#include "common/error_codes.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
 
 namespace {
 
-constexpr int32_t kNotEnoughMemory = -2029;    // "Not enough memory"
-constexpr int32_t kInvalidObjectHandle = -2088;  // "Invalid object handle"
 constexpr uint8_t kCommandBufferFlags = 7;
 
 BufferRecord* g_command_buffer = nullptr;
@@ -41,14 +40,15 @@ int32_t ProbeRecordTables() {
     if (position) FreePositionRecord(position);
     if (buffer) FreeBufferRecord(buffer);
     if (ok) return 0;
-    Ui().ShowErrorMessage(kNotEnoughMemory);
-    return kNotEnoughMemory;
+    Ui().ShowErrorMessage(kErrNotEnoughMemory);
+    return kErrNotEnoughMemory;
 }
 
 int32_t MakeSystemWindow() {
-    if (IsWindowIdValid(kSystemWindowId)) return kInvalidObjectHandle;
+    if (IsWindowIdValid(kSystemWindowId)) return kErrInvalidObjectHandle;
     WindowRecord* window = AllocSystemWindowRecord();
-    if (!window) return IsWindowIdValid(kSystemWindowId) ? kInvalidObjectHandle : kNotEnoughMemory;
+    if (!window)
+        return IsWindowIdValid(kSystemWindowId) ? kErrInvalidObjectHandle : kErrNotEnoughMemory;
     window->object_type = kObjectEditorWindow;
     window->window_flags = kWindowHidden;
     window->created_flags[0] = window->created_flags[1] = 1;
@@ -59,7 +59,7 @@ int32_t MakeSystemWindow() {
     if (!view) {
         if (buffer) FreeBufferRecord(buffer);
         FreeWindowRecord(window);
-        return kNotEnoughMemory;
+        return kErrNotEnoughMemory;
     }
     buffer->file_name.assign(".command");
     buffer->buffer_flags = kCommandBufferFlags;
@@ -74,4 +74,6 @@ int32_t MakeSystemWindow() {
     return 0;
 }
 
-BufferRecord* CommandBuffer() { return g_command_buffer; }
+BufferRecord* CommandBuffer() {
+    return g_command_buffer;
+}

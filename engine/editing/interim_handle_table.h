@@ -29,7 +29,8 @@ struct HandleTable {
 
 inline bool Grow(HandleTable* t) {
     const int32_t added = t->capacity == 0 ? t->initial_capacity : t->capacity;
-    auto* slots = static_cast<HandleSlot*>(PoolAlloc(int64_t(t->capacity + added) * sizeof(HandleSlot)));
+    auto* slots =
+        static_cast<HandleSlot*>(PoolAlloc(int64_t(t->capacity + added) * sizeof(HandleSlot)));
     auto* block = static_cast<char*>(PoolAlloc(int64_t(added) * t->record_size));
     if (!slots || !block) {
         PoolFree(slots);

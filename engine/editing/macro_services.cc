@@ -4,7 +4,7 @@ namespace {
 
 // Answers for an engine without an interpreter: no macro runs and no variable exists.
 class NeutralMacroServices final : public MacroServices {
-public:
+  public:
     int32_t HandleRunTimeError(int32_t status) override { return status; }
     int32_t StopKeyboardMacroPlayback(int32_t status) override { return status; }
     int32_t CheckBreakKey() override { return 0; }
@@ -22,7 +22,9 @@ MacroServices* g_services = &g_neutral;
 
 }  // namespace
 
-MacroServices& Macros() { return *g_services; }
+MacroServices& Macros() {
+    return *g_services;
+}
 
 MacroServices* InstallMacroServices(MacroServices* services) {
     MacroServices* before = g_services;

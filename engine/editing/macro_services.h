@@ -9,12 +9,10 @@
 
 #include <cstdint>
 
-#include <cstddef>  // common/lstr.h uses offsetof without including it
-
 #include "common/lstr.h"
 
 class MacroServices {
-public:
+  public:
     virtual ~MacroServices() = default;
 
     // The run-time error handling of the interpreter; returns the status to continue with.

@@ -11,7 +11,9 @@ namespace {
 MessageLineState g_message_line;
 }  // namespace
 
-MessageLineState& MessageLine() { return g_message_line; }
+MessageLineState& MessageLine() {
+    return g_message_line;
+}
 
 void SetMessageLine(const lstr* text) {
     Ui().DisplayMessageText(text);

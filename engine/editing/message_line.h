@@ -14,8 +14,6 @@
 
 #include <cstdint>
 
-#include <cstddef>  // common/lstr.h uses offsetof without including it
-
 #include "common/lstr.h"
 
 struct MessageLineState {

@@ -4,11 +4,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/error_codes.h"
 #include "engine/editing/macro_services.h"
 
 namespace {
-
-constexpr int32_t kMarginError = -2005;  // "Error in margin settings"
 
 void Append(lstr* out, int32_t capacity, std::string_view s) {
     const int32_t room = capacity - out->len;
@@ -72,8 +71,8 @@ int32_t ParseMarginSettings(const lstr* text, int32_t* values, int32_t count) {
         rest.remove_prefix(start);
         const size_t end = rest.find(' ');
         if (!ParsePositive(rest.substr(0, end), &parsed[i])) {
-            Macros().SetMacroRc(kMarginError);
-            return kMarginError;
+            Macros().SetMacroRc(kErrMarginSettings);
+            return kErrMarginSettings;
         }
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
     }
@@ -81,8 +80,8 @@ int32_t ParseMarginSettings(const lstr* text, int32_t* values, int32_t count) {
     int64_t right = parsed[1] ? parsed[1] : (left < 72 ? 74 : left + 70);
     int64_t paragraph = parsed[2] ? parsed[2] : left;
     if (!(right - 1 > left) || right > INT32_MAX) {
-        Macros().SetMacroRc(kMarginError);
-        return kMarginError;
+        Macros().SetMacroRc(kErrMarginSettings);
+        return kErrMarginSettings;
     }
     const int32_t result[3] = {int32_t(left), int32_t(right), int32_t(paragraph)};
     for (int32_t i = 0; i < 3; ++i) values[i] = result[i];

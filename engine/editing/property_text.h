@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include <cstddef>  // common/lstr.h uses offsetof without including it
-
 #include "common/lstr.h"
 
 // The values as decimal text, each followed by a blank, up to `count` values; with
@@ -17,11 +15,13 @@ void FormatNumberList(lstr* out, int32_t capacity, const int32_t* values, int32_
 void FormatFontSize(int32_t value, lstr* out);
 
 // Up to `count` (at most 3) blank-separated positive integers into values[0..2]: left, right,
-// new-paragraph margin. Missing ones default: left 1; right 74 when left is below 72, else left + 70;
-// new-paragraph the left margin. Success (0) when right - 1 > left; otherwise, and for any
-// word that is not a positive integer, `values` stay as they were, rc is set to -2005 "Error in
-// margin settings" and -2005 is returned.
+// new-paragraph margin. Missing ones default: left 1; right 74 when left is below 72, else left +
+// 70; new-paragraph the left margin. Success (0) when right - 1 > left; otherwise, and for any word
+// that is not a positive integer, `values` stay as they were, rc is set to -2005 "Error in margin
+// settings" and -2005 is returned.
 int32_t ParseMarginSettings(const lstr* text, int32_t* values, int32_t count);
 
 // Every module name may be loaded.
-inline int32_t IsLoadableModuleName(const lstr*) { return 1; }
+inline int32_t IsLoadableModuleName(const lstr*) {
+    return 1;
+}

@@ -3,7 +3,9 @@
 #include "engine/editing/record_tables.h"
 
 namespace {
-WindowRecord* WindowOrCurrent(int32_t id) { return id == 0 ? CurrentWindow() : GetWindowRecord(id); }
+WindowRecord* WindowOrCurrent(int32_t id) {
+    return id == 0 ? CurrentWindow() : GetWindowRecord(id);
+}
 }  // namespace
 
 int32_t NXBUFSETDATA(int32_t buffer_id, int32_t value) {
@@ -25,6 +27,10 @@ int32_t NXWINQDATA(int32_t window_id) {
     return w ? w->user_data : 0;
 }
 
-WindowRecord* NXGUIFILEWINDOWH2P(int32_t window_id) { return WindowRecordByHandle(window_id); }
+WindowRecord* NXGUIFILEWINDOWH2P(int32_t window_id) {
+    return GetWindowRecord(window_id);
+}
 
-int32_t NXGUIFILEWINDOWP2H(const WindowRecord* window) { return window->id; }
+int32_t NXGUIFILEWINDOWP2H(const WindowRecord* window) {
+    return window->id;
+}

@@ -13,6 +13,7 @@ int32_t NXBUFQDATA(int32_t buffer_id);
 // Window id 0 is the current window; an invalid id does nothing / reads 0.
 void NXWINSETDATA(int32_t window_id, int32_t value);
 int32_t NXWINQDATA(int32_t window_id);
-// The record of a window id (no check) and the id of a record.
+// The record of a window id (null for an id that names no window; extension libraries pass
+// ids from outside) and the id of a record.
 WindowRecord* NXGUIFILEWINDOWH2P(int32_t window_id);
 int32_t NXGUIFILEWINDOWP2H(const WindowRecord* window);

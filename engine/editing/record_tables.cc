@@ -81,7 +81,9 @@ PositionRecord* AllocPositionRecord() {
     return p;
 }
 
-void FreePositionRecord(PositionRecord* position) { interim::FreeHandle(&g_positions, position); }
+void FreePositionRecord(PositionRecord* position) {
+    interim::FreeHandle(&g_positions, position);
+}
 
 WindowRecord* AllocWindowRecord() {
     if (!ReserveWindowIdZero()) return nullptr;
@@ -122,27 +124,55 @@ void CopyBufferRecord(BufferRecord* dst, const BufferRecord* src) {
     dst->id = id;
 }
 
-bool IsBufferIdValid(int32_t id) { return interim::IsHandleValid(&g_buffers, id); }
-bool IsPositionHandleValid(int32_t handle) { return interim::IsHandleValid(&g_positions, handle); }
-bool IsWindowIdValid(int32_t id) { return id != 0 && interim::IsHandleValid(&g_windows, id); }
+bool IsBufferIdValid(int32_t id) {
+    return interim::IsHandleValid(&g_buffers, id);
+}
+bool IsPositionHandleValid(int32_t handle) {
+    return interim::IsHandleValid(&g_positions, handle);
+}
+bool IsWindowIdValid(int32_t id) {
+    return id != 0 && interim::IsHandleValid(&g_windows, id);
+}
 
-BufferRecord* BufferRecordByHandle(int32_t id) { return RecordAt<BufferRecord>(g_buffers, id); }
+BufferRecord* BufferRecordByHandle(int32_t id) {
+    return RecordAt<BufferRecord>(g_buffers, id);
+}
 PositionRecord* PositionRecordByHandle(int32_t handle) {
     return RecordAt<PositionRecord>(g_positions, handle);
 }
-WindowRecord* WindowRecordByHandle(int32_t id) { return RecordAt<WindowRecord>(g_windows, id); }
+WindowRecord* WindowRecordByHandle(int32_t id) {
+    return RecordAt<WindowRecord>(g_windows, id);
+}
 
 WindowRecord* GetWindowRecord(int32_t id) {
     return IsWindowIdValid(id) ? WindowRecordByHandle(id) : nullptr;
 }
 
-int32_t WindowTableHighWater() { return g_windows.high_water; }
+int32_t WindowTableHighWater() {
+    return g_windows.high_water;
+}
 
-WindowRecord* CurrentWindow() { return g_current_window; }
-void SetCurrentWindow(WindowRecord* window) { g_current_window = window; }
-WindowRecord* MdiFrameObject() { return g_mdi_frame; }
-void SetMdiFrameObject(WindowRecord* frame) { g_mdi_frame = frame; }
-bool BufferSwitchMarksSuppressed() { return g_buffer_switch_suppressed; }
-void SuppressBufferSwitchMarks(bool on) { g_buffer_switch_suppressed = on; }
-WindowRecord* ViewWindowRingHead() { return g_view_ring_head; }
-void SetViewWindowRingHead(WindowRecord* window) { g_view_ring_head = window; }
+WindowRecord* CurrentWindow() {
+    return g_current_window;
+}
+void SetCurrentWindow(WindowRecord* window) {
+    g_current_window = window;
+}
+WindowRecord* MdiFrameObject() {
+    return g_mdi_frame;
+}
+void SetMdiFrameObject(WindowRecord* frame) {
+    g_mdi_frame = frame;
+}
+bool BufferSwitchMarksSuppressed() {
+    return g_buffer_switch_suppressed;
+}
+void SuppressBufferSwitchMarks(bool on) {
+    g_buffer_switch_suppressed = on;
+}
+WindowRecord* ViewWindowRingHead() {
+    return g_view_ring_head;
+}
+void SetViewWindowRingHead(WindowRecord* window) {
+    g_view_ring_head = window;
+}

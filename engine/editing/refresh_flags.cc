@@ -4,9 +4,15 @@ namespace {
 uint32_t g_refresh_flags = 0;
 }
 
-uint32_t GlobalRefreshFlags() { return g_refresh_flags; }
-void SetGlobalRefreshBits(uint32_t bits) { g_refresh_flags |= bits; }
-void ClearGlobalRefreshBits(uint32_t bits) { g_refresh_flags &= ~bits; }
+uint32_t GlobalRefreshFlags() {
+    return g_refresh_flags;
+}
+void SetGlobalRefreshBits(uint32_t bits) {
+    g_refresh_flags |= bits;
+}
+void ClearGlobalRefreshBits(uint32_t bits) {
+    g_refresh_flags &= ~bits;
+}
 
 BufferRecord* MarkBufferRefresh(BufferRecord* buffer, uint32_t bits) {
     g_refresh_flags |= bits;

@@ -12,7 +12,7 @@
 #include "engine/editing/macro_services.h"
 
 class ScriptedMacroServices : public MacroServices {
-public:
+  public:
     struct Variable {
         bool is_text = false;
         int32_t number = 0;
@@ -22,7 +22,7 @@ public:
     std::vector<std::string> log;
     std::map<std::string, Variable> variables;  // global variables by name
     int32_t rc = 0;
-    int32_t break_key_status = 0;    // what CheckBreakKey answers
+    int32_t break_key_status = 0;       // what CheckBreakKey answers
     int32_t run_time_error_result = 0;  // what HandleRunTimeError gives; 0 = the status itself
     bool error_handler_active = false;
     int32_t default_mode_table = 0;
@@ -62,7 +62,7 @@ public:
         v.number = value;
     }
 
-private:
+  private:
     Variable& At(int32_t index) {
         auto it = variables.begin();
         std::advance(it, index - 1);
@@ -72,12 +72,12 @@ private:
 
 // Installs MacroServices for the lifetime of the object and puts the previous ones back.
 class ScopedMacroServices {
-public:
+  public:
     explicit ScopedMacroServices(MacroServices* s) : before_(InstallMacroServices(s)) {}
     ~ScopedMacroServices() { InstallMacroServices(before_); }
     ScopedMacroServices(const ScopedMacroServices&) = delete;
     ScopedMacroServices& operator=(const ScopedMacroServices&) = delete;
 
-private:
+  private:
     MacroServices* before_;
 };

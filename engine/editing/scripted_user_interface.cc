@@ -3,7 +3,9 @@
 #include "engine/editing/window_record.h"
 
 namespace {
-std::string Id(const WindowRecord* w) { return w ? std::to_string(w->id) : "all"; }
+std::string Id(const WindowRecord* w) {
+    return w ? std::to_string(w->id) : "all";
+}
 }  // namespace
 
 void ScriptedUserInterface::DisplayMessageText(const lstr* text) {
@@ -11,7 +13,9 @@ void ScriptedUserInterface::DisplayMessageText(const lstr* text) {
     log.push_back("message '" + message_field + "'");
 }
 
-void ScriptedUserInterface::GetMessageLineText(LstrWork* out) { out->assign(message_line_host_text); }
+void ScriptedUserInterface::GetMessageLineText(LstrWork* out) {
+    out->assign(message_line_host_text);
+}
 
 void ScriptedUserInterface::ShowErrorMessage(int32_t status) {
     log.push_back("error " + std::to_string(status));
@@ -42,11 +46,17 @@ void ScriptedUserInterface::RefreshAllViews(WindowRecord* object, int32_t mode) 
     log.push_back("refresh-all " + Id(object) + " " + std::to_string(mode));
 }
 
-void ScriptedUserInterface::RepaintObject(WindowRecord* object) { log.push_back("repaint " + Id(object)); }
+void ScriptedUserInterface::RepaintObject(WindowRecord* object) {
+    log.push_back("repaint " + Id(object));
+}
 
-void ScriptedUserInterface::RepaintMainFrame() { log.push_back("repaint-frame"); }
+void ScriptedUserInterface::RepaintMainFrame() {
+    log.push_back("repaint-frame");
+}
 
-void ScriptedUserInterface::ForceTopOfFileCheck() { log.push_back("top-of-file-check"); }
+void ScriptedUserInterface::ForceTopOfFileCheck() {
+    log.push_back("top-of-file-check");
+}
 
 void ScriptedUserInterface::SetScrollBars(WindowRecord* child, bool vertical, bool horizontal) {
     log.push_back("scroll-bars " + Id(child) + " v" + std::to_string(vertical) + " h" +

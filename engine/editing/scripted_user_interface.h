@@ -13,7 +13,7 @@
 #include "engine/editing/user_interface.h"
 
 class ScriptedUserInterface : public UserInterface {
-public:
+  public:
     // --- What happened
     std::vector<std::string> log;
     std::string message_field;  // what the message field shows now
@@ -63,12 +63,12 @@ public:
 
 // Installs a UserInterface for the lifetime of the object and puts the previous one back.
 class ScopedUserInterface {
-public:
+  public:
     explicit ScopedUserInterface(UserInterface* ui) : before_(InstallUserInterface(ui)) {}
     ~ScopedUserInterface() { InstallUserInterface(before_); }
     ScopedUserInterface(const ScopedUserInterface&) = delete;
     ScopedUserInterface& operator=(const ScopedUserInterface&) = delete;
 
-private:
+  private:
     UserInterface* before_;
 };

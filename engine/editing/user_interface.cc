@@ -4,7 +4,7 @@ namespace {
 
 // Answers for an engine without a front end: nothing is shown and nothing waits.
 class SilentUserInterface final : public UserInterface {
-public:
+  public:
     void DisplayMessageText(const lstr*) override {}
     void GetMessageLineText(LstrWork* out) override { out->len = 0; }
     void ShowErrorMessage(int32_t) override {}
@@ -31,7 +31,7 @@ public:
     void EnableHardErrorPopups() override {}
     void DisableHardErrorPopups() override {}
 
-private:
+  private:
     uint32_t option_word_ = 0xFFFEFFFF;
 };
 
@@ -40,7 +40,9 @@ UserInterface* g_ui = &g_silent_ui;
 
 }  // namespace
 
-UserInterface& Ui() { return *g_ui; }
+UserInterface& Ui() {
+    return *g_ui;
+}
 
 UserInterface* InstallUserInterface(UserInterface* ui) {
     UserInterface* before = g_ui;

@@ -13,14 +13,12 @@
 
 #include <cstdint>
 
-#include <cstddef>  // common/lstr.h uses offsetof without including it
-
 #include "common/lstr.h"
 
 struct WindowRecord;
 
 class UserInterface {
-public:
+  public:
     virtual ~UserInterface() = default;
 
     // --- Message line and boxes

@@ -37,8 +37,11 @@ bool IsReadOnlyModeOn(const WindowRecord* window) {
     const PositionRecord* view = window->current_view;
     if (!view || !(view->buffer->read_only_flags & kBufferReadOnly)) return false;
     switch (window->read_only_mode) {
-        case kReadOnlyOn: return true;
-        case kReadOnlyFollowDefault: return QueryDefaultOption(17) != 0;
-        default: return false;
+        case kReadOnlyOn:
+            return true;
+        case kReadOnlyFollowDefault:
+            return QueryDefaultOption(17) != 0;
+        default:
+            return false;
     }
 }

@@ -27,12 +27,12 @@ inline constexpr uint8_t kReadOnlyOff = 2;
 struct WindowRecord {
     int32_t id;
     int32_t object_type;
-    uint32_t frame_handle;   // prop 171
-    uint32_t client_handle;  // prop 170
+    uint32_t frame_handle;       // prop 171
+    uint32_t client_handle;      // prop 170
     WindowRecord* sibling_next;  // ring of objects with the same parent
     WindowRecord* sibling_prev;
-    WindowRecord* parent;       // MDI editor windows: the MDI frame object
-    WindowRecord* first_child;  // one member of the children's ring
+    WindowRecord* parent;          // MDI editor windows: the MDI frame object
+    WindowRecord* first_child;     // one member of the children's ring
     WindowRecord* view_ring_next;  // ring of windows that have shown a view; null = not in it
     WindowRecord* view_ring_prev;
     PositionRecord* current_view;  // null when the window shows no buffer
@@ -55,13 +55,13 @@ struct WindowRecord {
     int32_t left_margin_pixels;  // default option 9 converted to pixels
     uint8_t layout_flag;         // default option 15
 
-    uint32_t window_flags;  // kWindowHidden (prop 101)
-    int16_t window_number;  // prop 85
+    uint32_t window_flags;   // kWindowHidden (prop 101)
+    int16_t window_number;   // prop 85
     int32_t value_cells[2];  // props 152, 153
     void* control_data;
     uint8_t repaint_byte;  // prop 179, at least 1
     const void* host_hooks[3];
-    int32_t user_data;  // NXWINSETDATA, NXWINQDATA
+    int32_t user_data;         // NXWINSETDATA, NXWINQDATA
     int32_t setting_words[2];  // props 227, 228
     uint8_t setting_byte_236;
     uint8_t read_only_mode;  // kReadOnlyFollowDefault, kReadOnlyOn, kReadOnlyOff (prop 237)

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/messages.h"
 #include "engine/editing/cursor_shape.h"
 #include "engine/editing/default_options.h"
 #include "engine/editing/error_report.h"
-#include "engine/editing/message_slots.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
@@ -17,7 +17,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 class MessageLineTest : public ::testing::Test {
-protected:
+  protected:
     ScriptedUserInterface ui;
     ScriptedMacroServices macros;
     ScopedUserInterface ui_scope{&ui};
@@ -161,7 +161,7 @@ TEST_F(MessageLineTest, SpillFileErrorSwitchesToTheFallbackOnceAndNeverLoops) {
     EXPECT_EQ(RecoverSpillFileError(-19, &dir, fb), -19);
     EXPECT_EQ(dir.view(), "/mnt/full");
     EXPECT_EQ(ui.log, (Log{"error -2049", "error -5"}));
-    EXPECT_EQ(MessageStringSlot(1), "/mnt/full");
+    EXPECT_STREQ(MessageStringSlot[0], "/mnt/full");
 
     // Other codes are not recovered from.
     ui.log.clear();

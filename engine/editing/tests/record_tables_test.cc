@@ -17,7 +17,7 @@ namespace {
 // Each test builds its own windows and buffers; the tables are engine-wide, so the fixture
 // only resets the state that names records.
 class Records : public ::testing::Test {
-protected:
+  protected:
     ScriptedUserInterface ui;
     ScriptedMacroServices macros;
     ScopedUserInterface ui_scope{&ui};
@@ -317,8 +317,10 @@ TEST_F(Records, ReadOnlyModeFollowsTheWindowOrTheGlobalDefault) {
         uint8_t mode;
         int32_t global;
         bool on;
-    } cases[] = {{kReadOnlyFollowDefault, 1, true}, {kReadOnlyFollowDefault, 0, false},
-                 {kReadOnlyOn, 0, true},            {kReadOnlyOff, 1, false}};
+    } cases[] = {{kReadOnlyFollowDefault, 1, true},
+                 {kReadOnlyFollowDefault, 0, false},
+                 {kReadOnlyOn, 0, true},
+                 {kReadOnlyOff, 1, false}};
     for (const Case& c : cases) {
         w->read_only_mode = c.mode;
         NXSETDEFAULTOPTION(17, c.global);

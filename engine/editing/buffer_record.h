@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "common/error_codes.h"
 #include "common/lstr.h"
 #include "engine/editing/storage_fields.h"
 
@@ -26,6 +28,20 @@ struct BufferCallbackList {
     BufferLineCallback functions[kBufferCallbackSlots];
 };
 
+// Longest file name a buffer keeps: the system's path limit (PATH_MAX, 4096 with its
+// terminator). A longer name is refused, never cut: a cut name would name another file.
+inline constexpr int32_t kFileNameMax = 4095;
+using FileNameBuf = LstrBuf<kFileNameMax>;
+
+// Stores a file name into one of a buffer's name fields: 0, or -52 "Invalid argument" (what the
+// system's name-too-long error maps to) for a name longer than kFileNameMax, which leaves the
+// field as it was.
+inline int32_t StoreFileName(FileNameBuf* field, std::string_view name) {
+    if (name.size() > size_t(kFileNameMax)) return kErrInvalidArgumentValue;
+    field->assign(name);
+    return 0;
+}
+
 // Buffer flag bits (prop 120).
 inline constexpr uint8_t kBufferHidden = 0x01;
 inline constexpr uint8_t kBufferOwnedByControl = 0x40;
@@ -40,8 +56,8 @@ struct BufferRecord {
     uint8_t last_line_end;   // lines split after it; also line 0's byte (prop 121 both)
     int32_t first_block;     // first block of the buffer's chain
     int32_t source_handle;   // file the unread text is still read from; -1 or 0 none
-    LstrBuf<256> source_name;
-    LstrBuf<256> file_name;
+    FileNameBuf source_name;
+    FileNameBuf file_name;
     TabStops tab_stops;   // prop 114 as text
     int32_t left_margin;  // margins: prop 113 as text
     int32_t right_margin;
@@ -81,7 +97,7 @@ struct BufferRecord {
     BufferRecord* ring_prev;
     int32_t home_view;  // handle of the home position
     int32_t size;       // bytes of text, line 0 not counted (prop 124)
-    LstrBuf<256> source_holder_name;
+    FileNameBuf source_holder_name;
     int32_t key_command;          // names index receiving every key; 0 none (prop 137)
     int32_t display_table;        // block-heap handle of a 256-byte table (prop 148)
     uint8_t file_date[8];         // the directory-search date-time record (prop 164)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "engine/editing/default_options.h"
 #include "engine/editing/fixed_records.h"
@@ -364,6 +366,21 @@ TEST(FixedRecords, SystemWindowIsWindowFiveShowingTheCommandBuffer) {
             std::exit(::testing::Test::HasFailure() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BufferNames, LongestNameIsKeptWholeAndALongerOneIsRefused) {
+    auto buffer = std::make_unique<BufferRecord>();
+    const std::string longest(kFileNameMax, 'a');
+    EXPECT_EQ(StoreFileName(&buffer->file_name, longest), 0);
+    EXPECT_EQ(buffer->file_name.view(), longest);
+    EXPECT_EQ(StoreFileName(&buffer->file_name, longest + "b"), -52);
+    EXPECT_EQ(buffer->file_name.view(), longest) << "a refused name leaves the field as it was";
+    EXPECT_EQ(StoreFileName(&buffer->source_name, "/tmp/x"), 0);
+    EXPECT_EQ(buffer->source_name.view(), "/tmp/x");
 }
 
 }  // namespace

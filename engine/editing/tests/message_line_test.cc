@@ -101,6 +101,29 @@ TEST_F(MessageLineTest, QueryMessageTextGivesTheCodesTextOrTheLineWithRcSticky) 
     EXPECT_EQ(macros.rc, 1);
 }
 
+TEST_F(MessageLineTest, CurrentWindowIdFallsBackToTheFirstMdiChildWithoutABuffer) {
+    WindowRecord* frame = AllocWindowRecord();
+    WindowRecord* child = AllocWindowRecord();
+    WindowRecord* bare = AllocWindowRecord();
+    frame->first_child = child;
+    SetMdiFrameObject(frame);
+    SetCurrentWindow(bare);
+    EXPECT_EQ(CurrentWindowIdForMacros(), child->id);
+
+    BufferRecord* b = CreateBufferRecord();
+    PositionRecord* v = AllocPositionRecord();
+    v->buffer = b;
+    LinkPosition(v);
+    LinkViewIntoWindow(bare, v);
+    EXPECT_EQ(CurrentWindowIdForMacros(), bare->id);
+
+    RemoveWindowCurrentView(bare);
+    SetCurrentWindow(nullptr);
+    SetMdiFrameObject(nullptr);
+    FreeBufferRecord(b);
+    for (WindowRecord* w : {bare, child, frame}) FreeWindowRecord(w);
+}
+
 TEST_F(MessageLineTest, ErrorBoxIsNeverReentered) {
     int32_t inner = 0;
     ui.while_error_box = [&](int32_t status) {

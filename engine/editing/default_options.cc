@@ -33,23 +33,21 @@ constexpr int32_t kSyntaxR = 0x0010;
 constexpr int32_t kSyntaxU = 0x0040;
 constexpr int32_t kSyntaxB = 0x4000;
 
+// The flag-byte bit of each numbered option kept there.
+struct FlagOption {
+    int32_t number;
+    uint8_t bit;
+};
+constexpr FlagOption kFlagOptions[] = {
+    {8, kFlagCursorColour},    {10, kFlagTopOfFile},   {11, kFlagHorizontalScroll},
+    {12, kFlagVerticalScroll}, {13, kFlagHidePointer}, {14, kFlagAltToMenu},
+};
+
 uint8_t FlagBitOf(int32_t number) {
-    switch (number) {
-        case 8:
-            return kFlagCursorColour;
-        case 10:
-            return kFlagTopOfFile;
-        case 11:
-            return kFlagHorizontalScroll;
-        case 12:
-            return kFlagVerticalScroll;
-        case 13:
-            return kFlagHidePointer;
-        case 14:
-            return kFlagAltToMenu;
-        default:
-            return 0;
+    for (const FlagOption& f : kFlagOptions) {
+        if (f.number == number) return f.bit;
     }
+    return 0;
 }
 
 void SetFlag(uint8_t bit, bool on) {
@@ -168,50 +166,22 @@ bool ParseDecimal(std::string_view s, int32_t* out) {
     return true;
 }
 
-// The numbered option a letter stands for; 0 for D, O, S, B and X.
+// The numbered option each letter of the built-in stands for; D, O, S, B and X have none.
+struct LetterOption {
+    char letter;
+    int32_t number;
+};
+constexpr LetterOption kLetterOptions[] = {
+    {'A', 14}, {'C', 8},  {'E', 4},    {'F', 5},  {'G', 6},    {'H', 11}, {'I', 18},
+    {'K', 7},  {'L', 9},  {'N', 1000}, {'P', 13}, {'Q', 1001}, {'R', 3},  {'T', 10},
+    {'U', 15}, {'V', 12}, {'W', 16},   {'Y', 19}, {'Z', 17},
+};
+
 int32_t NumberOfLetter(char letter) {
-    switch (letter) {
-        case 'A':
-            return 14;
-        case 'C':
-            return 8;
-        case 'E':
-            return 4;
-        case 'F':
-            return 5;
-        case 'G':
-            return 6;
-        case 'H':
-            return 11;
-        case 'I':
-            return 18;
-        case 'K':
-            return 7;
-        case 'L':
-            return 9;
-        case 'N':
-            return 1000;
-        case 'P':
-            return 13;
-        case 'Q':
-            return 1001;
-        case 'R':
-            return 3;
-        case 'T':
-            return 10;
-        case 'U':
-            return 15;
-        case 'V':
-            return 12;
-        case 'W':
-            return 16;
-        case 'Y':
-            return 19;
-        case 'Z':
-            return 17;
-        default:
-            return 0;
+    for (const LetterOption& l : kLetterOptions) {
+        if (l.letter == letter) return l.number;
     }
+    return 0;
 }
 
 void TextResult(int32_t number, OptionBuiltinResult* result) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/error_codes.h"
+#include "common/file_time.h"
 #include "common/lstr.h"
 #include "engine/editing/storage_fields.h"
 
@@ -100,7 +101,7 @@ struct BufferRecord {
     FileNameBuf source_holder_name;
     int32_t key_command;          // names index receiving every key; 0 none (prop 137)
     int32_t display_table;        // block-heap handle of a 256-byte table (prop 148)
-    uint8_t file_date[8];         // the directory-search date-time record (prop 164)
+    FileDateTime file_date;       // modification time when loaded or last saved (prop 164)
     int32_t word_chars;           // block-heap handle (prop 166)
     int32_t second_text_setting;  // block-heap handle (prop 168)
     uint8_t buffer_flags;         // kBufferHidden, kBufferOwnedByControl (prop 120)

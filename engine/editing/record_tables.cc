@@ -2,19 +2,17 @@
 
 #include <cstring>
 
+#include "common/handle_table.h"
 #include "common/suballoc.h"
-#include "engine/editing/interim_handle_table.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/user_interface.h"
 
 namespace {
 
-using interim::HandleTable;
-
-HandleTable g_windows{nullptr, -1, 0, 0, sizeof(WindowRecord), kRecordTableInitialCapacity};
-HandleTable g_buffers{nullptr, -1, 0, 0, sizeof(BufferRecord), kRecordTableInitialCapacity};
-HandleTable g_positions{nullptr, -1, 0, 0, sizeof(PositionRecord), kRecordTableInitialCapacity};
+HandleTable g_windows = HandleTable::Make(sizeof(WindowRecord), kRecordTableInitialCapacity);
+HandleTable g_buffers = HandleTable::Make(sizeof(BufferRecord), kRecordTableInitialCapacity);
+HandleTable g_positions = HandleTable::Make(sizeof(PositionRecord), kRecordTableInitialCapacity);
 
 WindowRecord* g_current_window = nullptr;
 WindowRecord* g_mdi_frame = nullptr;
@@ -22,16 +20,17 @@ WindowRecord* g_view_ring_head = nullptr;
 int32_t g_window_id_holds = 0;
 bool g_buffer_switch_suppressed = false;
 
+// The record of a handle the caller knows to be valid.
 template <typename Record>
 Record* RecordAt(const HandleTable& t, int32_t h) {
-    return static_cast<Record*>(t.slots[h].record);
+    return static_cast<Record*>(GetHandleRecord(&t, h));
 }
 
 // Window id 0 stands for "the current window" in the API, so the first window handle is taken
 // once and never released.
 bool ReserveWindowIdZero() {
     if (g_windows.high_water > 0) return true;
-    return interim::AllocHandle(&g_windows) != nullptr;
+    return AllocHandle(&g_windows) != nullptr;
 }
 
 }  // namespace
@@ -44,7 +43,7 @@ PositionRecord* HomePositionMarker() {
 BufferRecord* CreateBufferRecord() {
     PositionRecord* home = AllocPositionRecord();
     if (!home) return nullptr;
-    auto* buffer = static_cast<BufferRecord*>(interim::AllocHandle(&g_buffers));
+    auto* buffer = static_cast<BufferRecord*>(AllocHandle(&g_buffers));
     if (!buffer) {
         FreePositionRecord(home);
         return nullptr;
@@ -68,11 +67,11 @@ void FreeBufferRecord(BufferRecord* buffer) {
     UnlinkBufferFromRing(buffer);
     PoolFree(buffer->tab_stops.stops);
     buffer->tab_stops = {};
-    interim::FreeHandle(&g_buffers, buffer);
+    FreeHandle(&g_buffers, buffer);
 }
 
 PositionRecord* AllocPositionRecord() {
-    auto* p = static_cast<PositionRecord*>(interim::AllocHandle(&g_positions));
+    auto* p = static_cast<PositionRecord*>(AllocHandle(&g_positions));
     if (!p) return nullptr;
     p->column_follows_text = 1;
     p->row_hint = -1;
@@ -82,18 +81,18 @@ PositionRecord* AllocPositionRecord() {
 }
 
 void FreePositionRecord(PositionRecord* position) {
-    interim::FreeHandle(&g_positions, position);
+    FreeHandle(&g_positions, position);
 }
 
 WindowRecord* AllocWindowRecord() {
     if (!ReserveWindowIdZero()) return nullptr;
     if (g_window_id_holds == 0 && !Macros().ErrorHandlerActive()) {
-        return static_cast<WindowRecord*>(interim::AllocHandle(&g_windows));
+        return static_cast<WindowRecord*>(AllocHandle(&g_windows));
     }
     // Bypass the free list: hand out a never-used id and keep the freed ones for later.
     const int32_t saved_free_head = g_windows.free_head;
     g_windows.free_head = -1;
-    auto* w = static_cast<WindowRecord*>(interim::AllocHandle(&g_windows));
+    auto* w = static_cast<WindowRecord*>(AllocHandle(&g_windows));
     g_windows.free_head = saved_free_head;
     return w;
 }
@@ -101,7 +100,7 @@ WindowRecord* AllocWindowRecord() {
 void FreeWindowRecord(WindowRecord* window) {
     if (Ui().KeepsWindowObjects()) return;
     if (g_current_window == window) g_current_window = nullptr;
-    interim::FreeHandle(&g_windows, window);
+    FreeHandle(&g_windows, window);
 }
 
 void HoldWindowIdReuse(int32_t release) {
@@ -125,13 +124,13 @@ void CopyBufferRecord(BufferRecord* dst, const BufferRecord* src) {
 }
 
 bool IsBufferIdValid(int32_t id) {
-    return interim::IsHandleValid(&g_buffers, id);
+    return IsHandleValid(&g_buffers, id);
 }
 bool IsPositionHandleValid(int32_t handle) {
-    return interim::IsHandleValid(&g_positions, handle);
+    return IsHandleValid(&g_positions, handle);
 }
 bool IsWindowIdValid(int32_t id) {
-    return id != 0 && interim::IsHandleValid(&g_windows, id);
+    return id != 0 && IsHandleValid(&g_windows, id);
 }
 
 BufferRecord* BufferRecordByHandle(int32_t id) {

@@ -50,7 +50,7 @@ void CopyBufferRecord(BufferRecord* dst, const BufferRecord* src);
 bool IsBufferIdValid(int32_t id);
 bool IsPositionHandleValid(int32_t handle);
 bool IsWindowIdValid(int32_t id);  // false for 0
-// The record of a handle; no check (the caller knows the handle is valid).
+// The record of a handle; null when the handle is not in use.
 BufferRecord* BufferRecordByHandle(int32_t id);
 PositionRecord* PositionRecordByHandle(int32_t handle);
 WindowRecord* WindowRecordByHandle(int32_t id);

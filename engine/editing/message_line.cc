@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/messages.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
@@ -67,9 +68,14 @@ bool TakeMessageLineRedraw(int32_t* pending_status, const lstr** current) {
     return true;
 }
 
+void GetMessageText(int32_t status, LstrWork* out) {
+    const char* text = GetErrorMessage(status, nullptr);
+    out->assign(std::string_view(text, strnlen(text, kLstrWorkSize)));
+}
+
 void QueryMessageText(const int32_t* code, LstrWork* out) {
     if (code) {
-        Ui().GetMessageText(*code, out);
+        GetMessageText(*code, out);
         return;
     }
     Ui().GetMessageLineText(out);

@@ -46,6 +46,9 @@ void RecordPendingError(int32_t status);
 // that status, else `current` (the CurrentMessage). False when nothing needs drawing.
 bool TakeMessageLineRedraw(int32_t* pending_status, const lstr** current);
 
+// The status's message text, cut at 1024 bytes.
+void GetMessageText(int32_t status, LstrWork* out);
+
 // Built-in helpers. The message text of `code`, or without a code the text now on the
 // message line, with rc set to the sticky flag.
 void QueryMessageText(const int32_t* code, LstrWork* out);

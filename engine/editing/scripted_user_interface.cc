@@ -30,10 +30,6 @@ bool ScriptedUserInterface::DelayWithInput(int32_t hundredths, bool watch_input)
     return watch_input && key;
 }
 
-void ScriptedUserInterface::GetMessageText(int32_t status, LstrWork* out) {
-    out->assign("text of " + std::to_string(status));
-}
-
 void ScriptedUserInterface::DebugWindowPrint(const lstr* text) {
     log.push_back("debug '" + std::string(text->view()) + "'");
 }

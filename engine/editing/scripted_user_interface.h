@@ -38,7 +38,6 @@ class ScriptedUserInterface : public UserInterface {
     void GetMessageLineText(LstrWork* out) override;
     void ShowErrorMessage(int32_t status) override;
     bool DelayWithInput(int32_t hundredths, bool watch_input) override;
-    void GetMessageText(int32_t status, LstrWork* out) override;
     void DebugWindowPrint(const lstr* text) override;
     void SetBreakPollCountdown(int32_t n) override;
     void RefreshAllViews(WindowRecord* object, int32_t mode) override;

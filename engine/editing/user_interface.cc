@@ -9,7 +9,6 @@ class SilentUserInterface final : public UserInterface {
     void GetMessageLineText(LstrWork* out) override { out->len = 0; }
     void ShowErrorMessage(int32_t) override {}
     bool DelayWithInput(int32_t, bool) override { return false; }
-    void GetMessageText(int32_t, LstrWork* out) override { out->len = 0; }
     void DebugWindowPrint(const lstr*) override {}
     void SetBreakPollCountdown(int32_t) override {}
     void RefreshAllViews(WindowRecord*, int32_t) override {}

@@ -32,8 +32,6 @@ class UserInterface {
     // Waits hundredths of a second; with `watch_input`, returns early when a key or mouse
     // event arrives. True when it returned early because of input.
     virtual bool DelayWithInput(int32_t hundredths, bool watch_input) = 0;
-    // The status's message text (cut at 1024 bytes).
-    virtual void GetMessageText(int32_t status, LstrWork* out) = 0;
     // Appends text to the debug window.
     virtual void DebugWindowPrint(const lstr* text) = 0;
 

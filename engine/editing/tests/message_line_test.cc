@@ -93,7 +93,7 @@ TEST_F(MessageLineTest, QueryMessageTextGivesTheCodesTextOrTheLineWithRcSticky) 
     LstrWork out;
     const int32_t code = -2011;
     QueryMessageText(&code, &out);
-    EXPECT_EQ(out.view(), "text of -2011");
+    EXPECT_EQ(out.view(), "Lines truncated");
     ui.message_line_host_text = "on the line";
     NXSTICKYMESSAGE("on the line");
     QueryMessageText(nullptr, &out);

@@ -99,6 +99,7 @@ class OutlineFont final : public Font {
 std::shared_ptr<Font> MakeOutlineFont(const std::string& face, int32_t height, uint16_t selection,
                                       bool* exact) {
     if (!FcInit()) return nullptr;
+    S().fontconfigUsed = true;
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
     FcPatternAddDouble(pat, FC_PIXEL_SIZE, height);
@@ -129,5 +130,8 @@ std::shared_ptr<Font> MakeOutlineFont(const std::string& face, int32_t height, u
     FcPatternDestroy(match);
     return out;
 }
+
+// Gives fontconfig's memory back once no font of the session is left.
+void ShutdownOutlineFonts() { FcFini(); }
 
 }  // namespace pm

@@ -11,6 +11,7 @@
 namespace pm {
 
 void RegisterBuiltinClasses();  // window.cc
+void ShutdownOutlineFonts();    // outline_font.cc
 
 namespace {
 
@@ -143,8 +144,10 @@ void Terminate() {
             if (d) std::erase(d->children, h);
         }
     }
+    bool fontconfig = g_session->fontconfigUsed;
     delete g_session;
     g_session = nullptr;
+    if (fontconfig) ShutdownOutlineFonts();
 }
 
 WindowRec* FindWindow(Hwnd hwnd) {

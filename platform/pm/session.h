@@ -73,7 +73,7 @@ struct Session {
     Rect dirty;  // desktop area changed since the last present
 
     std::unordered_map<Hwnd, std::unique_ptr<WindowRec>> windows;
-    Hwnd nextHwnd = kDesktop + 1;
+    Hwnd nextHwnd = 0x10001;  // far above the special "behind" values (HWND_TOP, ...)
     std::map<std::string, std::unique_ptr<WindowClass>, std::less<>> classes;
     uint64_t treeGeneration = 1;  // changes whenever a window moves, shows, hides or dies
 
@@ -111,6 +111,7 @@ struct Session {
     std::unordered_map<uint32_t, std::unique_ptr<Surface>> bitmaps;
     uint32_t nextBitmap = 1;
     std::map<std::string, std::shared_ptr<Font>> fontCache;
+    bool fontconfigUsed = false;
 };
 
 // The session; asserts when the stand-in is not initialised.

@@ -21,6 +21,9 @@
 
 namespace pm {
 
+// Font resolution of the screen, pixels per inch, both directions.
+inline constexpr int32_t kScreenFontResolution = 96;
+
 // Selection flags of a font request and of font metrics.
 inline constexpr uint16_t FATTR_SEL_ITALIC = 0x0001;
 inline constexpr uint16_t FATTR_SEL_UNDERSCORE = 0x0002;

@@ -92,6 +92,15 @@ inline constexpr uint32_t SWP_RESTORE = 0x1000;
 inline constexpr uint32_t HWND_TOP = 3;
 inline constexpr uint32_t HWND_BOTTOM = 4;
 
+// Ids of a frame's parts (children of the frame window).
+inline constexpr uint16_t FID_SYSMENU = 0x8002;
+inline constexpr uint16_t FID_TITLEBAR = 0x8003;
+inline constexpr uint16_t FID_MINMAX = 0x8004;
+inline constexpr uint16_t FID_MENU = 0x8005;
+inline constexpr uint16_t FID_VERTSCROLL = 0x8006;
+inline constexpr uint16_t FID_HORZSCROLL = 0x8007;
+inline constexpr uint16_t FID_CLIENT = 0x8008;
+
 // Relations for QueryWindow.
 enum class Relation { kNext, kPrev, kTop, kBottom, kOwner, kParent };
 

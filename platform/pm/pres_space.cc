@@ -446,7 +446,6 @@ bool StrokePath(Hps hps) {
     if (!ps || ps->inPath) return false;
     Mask mask(ReachOf(*ps));
     int32_t w = ps->line.geomWidth;
-    uint16_t bits = LineTypeBits(ps->line.type);
     for (const auto& fig : ps->path) {
         uint32_t step = 0;
         if (fig.size() == 1) {
@@ -455,7 +454,7 @@ bool StrokePath(Hps hps) {
         }
         for (size_t i = 0; i + 1 < fig.size(); ++i) {
             if (w <= 1) {
-                mask.LineBits(fig[i], fig[i + 1], bits, &step);
+                mask.LineBits(fig[i], fig[i + 1], 0xFFFF, &step);
             } else {
                 double qx[4], qy[4];
                 SegmentQuad(fig[i], fig[i + 1], w, qx, qy);
@@ -464,7 +463,7 @@ bool StrokePath(Hps hps) {
         }
     }
     ps->path.clear();
-    if (ps->line.type != LineType::kInvisible) Render(*ps, mask, LinePaint(hps, *ps));
+    Render(*ps, mask, AreaPaint(hps, *ps));
     return true;
 }
 

@@ -176,8 +176,8 @@ bool SetPixel(Hps hps, Point p);  // in the line colour and mix
 uint32_t QueryPixel(Hps hps, Point p);  // 0x00RRGGBB, or 0xFFFFFFFF outside
 bool BeginPath(Hps hps);
 bool EndPath(Hps hps);
-// Strokes the path with the geometric line width (one-pixel lines use the line type), in the
-// line colour and mix; the path is consumed.
+// Strokes the path with the geometric line width (flat ends half a pixel past each end
+// point) and fills the stroke with the area bundle, as wide lines are; the path is consumed.
 bool StrokePath(Hps hps);
 // Fills the closed figures of the path with the area bundle; `winding` false is alternate.
 bool FillPath(Hps hps, bool winding);

@@ -224,8 +224,11 @@ TEST_F(DrawingTest, BitBlitsWithRasterOperations) {
 TEST_F(DrawingTest, WideStrokesAndFilledPaths) {
     LineBundle lb = QueryLineBundle(hps);
     lb.geomWidth = 4;
-    lb.color = 0;
+    lb.color = 0x00FF00;  // wide lines are filled with the area colour, not the line colour
     SetLineBundle(hps, lb);
+    AreaBundle area = QueryAreaBundle(hps);
+    area.color = 0;
+    SetAreaBundle(hps, area);
     BeginPath(hps);
     Move(hps, {10, 20});
     Line(hps, {30, 20});

@@ -461,6 +461,15 @@ bool StrokePath(Hps hps) {
                 mask.FillQuad(qx, qy);
             }
         }
+        if (w <= 1) continue;
+        // Joins: a square of the line width on every inner corner (and on the first point of a
+        // closed figure), so that corners are full rather than notched.
+        bool closed = fig.size() > 2 && fig.front() == fig.back();
+        for (size_t i = closed ? 0 : 1; i + 1 < fig.size(); ++i) {
+            double h = w / 2.0, x = fig[i].x, y = fig[i].y;
+            double qx[4] = {x - h, x + h, x + h, x - h}, qy[4] = {y - h, y - h, y + h, y + h};
+            mask.FillQuad(qx, qy);
+        }
     }
     ps->path.clear();
     Render(*ps, mask, AreaPaint(hps, *ps));

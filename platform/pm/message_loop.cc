@@ -78,6 +78,11 @@ bool TryFetch(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, boo
 void WaitForWork() {
     Session& s = S();
     if (s.idleHook && s.idleHook()) return;
+    // Everything painted so far is shown before the wait.
+    if (!s.dirty.Empty()) {
+        s.backend->Present(s.desktop, s.dirty);
+        s.dirty = {};
+    }
     int64_t timeout = -1;
     uint64_t now = s.clock->NowMs();
     for (const TimerRec& t : s.timers) {

@@ -51,26 +51,45 @@ bool WritePng(const std::string& path, const Surface& surface) {
     return std::fflush(f.get()) == 0;
 }
 
+namespace {
+
+constexpr uint64_t kMaxPngPixels = uint64_t(1) << 22;
+
+// Finishes a read begun on `image`; frees it in every case.
+bool FinishRead(png_image* image, Surface* out) {
+    image->format = PNG_FORMAT_BGRA;
+    uint64_t pixels = uint64_t(image->width) * image->height;
+    if (image->width == 0 || image->height == 0 || pixels > kMaxPngPixels) {
+        png_image_free(image);
+        return false;
+    }
+    std::vector<uint32_t> buffer(static_cast<size_t>(pixels));
+    if (!png_image_finish_read(image, nullptr, buffer.data(), 0, nullptr)) {
+        png_image_free(image);
+        return false;
+    }
+    Surface s(int32_t(image->width), int32_t(image->height));
+    for (uint32_t y = 0; y < image->height; ++y)
+        for (uint32_t x = 0; x < image->width; ++x)
+            s.Row(int32_t(y))[x] = buffer[size_t(y) * image->width + x];  // BGRA bytes: ARGB word
+    *out = std::move(s);
+    return true;
+}
+
+}  // namespace
+
 bool ReadPng(const std::string& path, Surface* out) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_BGRA;
-    if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
-        png_image_free(&image);
-        return false;
-    }
-    std::vector<uint32_t> pixels(size_t(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    Surface s(int32_t(image.width), int32_t(image.height));
-    for (uint32_t y = 0; y < image.height; ++y)
-        for (uint32_t x = 0; x < image.width; ++x)
-            s.Row(int32_t(y))[x] = pixels[size_t(y) * image.width + x];  // BGRA bytes = ARGB word
-    *out = std::move(s);
-    return true;
+    return FinishRead(&image, out);
+}
+
+bool ReadPngBytes(const uint8_t* data, size_t size, Surface* out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+    return FinishRead(&image, out);
 }
 
 Surface CaptureWindow(Hwnd hwnd) {

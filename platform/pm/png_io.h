@@ -2,6 +2,8 @@
 // golden images that drawing tests compare against (by decoded pixels, never by file bytes).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/pm/pm_types.h"
@@ -13,6 +15,8 @@ namespace pm {
 bool WritePng(const std::string& path, const Surface& surface);
 // Reads an 8-bit RGB or RGBA PNG (other forms are converted); false when the file is not one.
 bool ReadPng(const std::string& path, Surface* out);
+// The same from bytes in memory. Images above 4 Mi pixels are refused.
+bool ReadPngBytes(const uint8_t* data, size_t size, Surface* out);
 // The pixels of a window as they are on the desktop now (obscured parts included as drawn).
 Surface CaptureWindow(Hwnd hwnd);
 Surface CaptureDesktop();

@@ -12,20 +12,22 @@ namespace pm {
 namespace {
 
 bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y));
            });
 }
 
 // The built-in face a name stands for, or 0.
 int32_t BuiltinMatchOf(std::string_view face) {
-    if (SameName(face, kSystemProportional) || SameName(face, "Helv")) return kMatchSystemProportional;
-    if (SameName(face, kSystemMonospaced) || SameName(face, "Courier")) return kMatchSystemMonospaced;
+    if (SameName(face, kSystemProportional) || SameName(face, "Helv"))
+        return kMatchSystemProportional;
+    if (SameName(face, kSystemMonospaced) || SameName(face, "Courier"))
+        return kMatchSystemMonospaced;
     return 0;
 }
 
-std::shared_ptr<Font> Cached(const std::string& key, const std::function<std::shared_ptr<Font>()>& make) {
+std::shared_ptr<Font> Cached(const std::string& key,
+                             const std::function<std::shared_ptr<Font>()>& make) {
     auto& cache = S().fontCache;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
@@ -34,7 +36,9 @@ std::shared_ptr<Font> Cached(const std::string& key, const std::function<std::sh
     return f;
 }
 
-uint16_t SelectionStyle(uint16_t sel) { return sel & (FATTR_SEL_BOLD | FATTR_SEL_ITALIC); }
+uint16_t SelectionStyle(uint16_t sel) {
+    return sel & (FATTR_SEL_BOLD | FATTR_SEL_ITALIC);
+}
 
 int32_t TextWidth(const Font& f, std::string_view text) {
     int32_t w = 0;
@@ -51,7 +55,8 @@ std::shared_ptr<Font> DefaultFont() {
 std::shared_ptr<Font> ResolveFont(const FontAttrs& a, bool* exact) {
     uint16_t style = SelectionStyle(a.selection);
     int32_t match = a.match;
-    if (!match && !a.outline) match = a.face.empty() ? kMatchSystemProportional : BuiltinMatchOf(a.face);
+    if (!match && !a.outline)
+        match = a.face.empty() ? kMatchSystemProportional : BuiltinMatchOf(a.face);
     if (match == kMatchSystemProportional || match == kMatchSystemMonospaced) {
         *exact = a.height == 0 || a.height == kBuiltinCell;
         std::string key = "#" + std::to_string(match) + "/" + std::to_string(style);
@@ -61,9 +66,8 @@ std::shared_ptr<Font> ResolveFont(const FontAttrs& a, bool* exact) {
         int32_t height = a.height > 0 ? a.height : kBuiltinCell;
         bool same = false;
         std::string key = a.face + "/" + std::to_string(height) + "/" + std::to_string(style);
-        std::shared_ptr<Font> f = Cached(key, [&] {
-            return MakeOutlineFont(a.face, height, style, &same);
-        });
+        std::shared_ptr<Font> f =
+            Cached(key, [&] { return MakeOutlineFont(a.face, height, style, &same); });
         if (f) {
             *exact = SameName(f->Metrics().face, a.face);
             return f;
@@ -166,13 +170,28 @@ bool CharStringPosAt(Hps hps, Point start, const Rect* rect, uint32_t options,
         Render(*ps, box, p);
     }
     bool vector = (options & CHS_VECTOR) && increments;
+    // Everything this call may touch: from the start to the end of the advances, a cell high,
+    // with a cell's slack on each side for glyphs that reach past their advance.
+    int32_t lo = start.x, hi = start.x;
+    {
+        int32_t cx = start.x;
+        for (size_t i = 0; i < text.size(); ++i) {
+            cx += vector ? increments[i] : f.Advance(uint8_t(text[i]));
+            lo = std::min(lo, cx);
+            hi = std::max(hi, cx);
+        }
+    }
+    int32_t slack = asc + desc;
+    reach = reach.Intersect({lo - slack, start.y - desc - 1, hi + slack, start.y + asc + 1});
     int32_t x = start.x;
     if (ps->chr.backMix != Mix::kLeaveAlone) {
         Mask cells(reach);
         int32_t cx = start.x;
         for (size_t i = 0; i < text.size(); ++i) {
             int32_t adv = vector ? increments[i] : f.Advance(uint8_t(text[i]));
-            cells.FillRect({std::min(cx, cx + adv), start.y - desc, std::max(cx, cx + adv), start.y + asc}, 255);
+            cells.FillRect(
+                {std::min(cx, cx + adv), start.y - desc, std::max(cx, cx + adv), start.y + asc},
+                255);
             cx += adv;
         }
         Paint p;
@@ -187,8 +206,12 @@ bool CharStringPosAt(Hps hps, Point start, const Rect* rect, uint32_t options,
     }
     bool under = (options & CHS_UNDERSCORE) || (f.Metrics().selection & FATTR_SEL_UNDERSCORE);
     bool strike = (options & CHS_STRIKEOUT) || (f.Metrics().selection & FATTR_SEL_STRIKEOUT);
-    if (under) mask.FillRect({std::min(start.x, x), start.y - 2, std::max(start.x, x), start.y - 1}, 255);
-    if (strike) mask.FillRect({std::min(start.x, x), start.y + asc / 3, std::max(start.x, x), start.y + asc / 3 + 1}, 255);
+    if (under)
+        mask.FillRect({std::min(start.x, x), start.y - 2, std::max(start.x, x), start.y - 1}, 255);
+    if (strike)
+        mask.FillRect(
+            {std::min(start.x, x), start.y + asc / 3, std::max(start.x, x), start.y + asc / 3 + 1},
+            255);
     Paint p = CharPaint(hps, *ps);
     p.backMix = Mix::kLeaveAlone;
     Render(*ps, mask, p);
@@ -200,8 +223,8 @@ bool CharStringAt(Hps hps, Point start, std::string_view text) {
     return CharStringPosAt(hps, start, nullptr, 0, text, nullptr);
 }
 
-int32_t DrawText(Hps hps, std::string_view text, Rect* rect, int32_t foreground,
-                 int32_t background, uint32_t flags) {
+int32_t DrawText(Hps hps, std::string_view text, Rect* rect, int32_t foreground, int32_t background,
+                 uint32_t flags) {
     PresSpace* ps = FindSpace(hps);
     if (!ps || !rect) return 0;
     const Font& f = CurrentFont(*ps);

@@ -37,12 +37,12 @@ inline constexpr int32_t kMatchSystemProportional = 1;
 inline constexpr int32_t kMatchSystemMonospaced = 2;
 
 struct FontAttrs {
-    std::string face;         // empty with match 0: the default font
-    int32_t height = 0;       // pixels from the top of the cell to the bottom; 0: the face's own
-    int32_t avgWidth = 0;     // advisory
-    uint16_t selection = 0;   // FATTR_SEL_*
-    int32_t match = 0;        // non-zero: exactly that built-in font
-    bool outline = false;     // asks for an outline font even for a built-in face name
+    std::string face;        // empty with match 0: the default font
+    int32_t height = 0;      // pixels from the top of the cell to the bottom; 0: the face's own
+    int32_t avgWidth = 0;    // advisory
+    uint16_t selection = 0;  // FATTR_SEL_*
+    int32_t match = 0;       // non-zero: exactly that built-in font
+    bool outline = false;    // asks for an outline font even for a built-in face name
 };
 
 struct FontMetrics {
@@ -95,10 +95,10 @@ bool QueryTextBox(Hps hps, std::string_view text, Point out[5]);
 bool QueryWidthTable(Hps hps, int32_t first, int32_t count, int32_t* widths);
 
 // Options of CharStringPosAt.
-inline constexpr uint32_t CHS_OPAQUE = 0x0001;     // fill the rectangle in the back colour
-inline constexpr uint32_t CHS_VECTOR = 0x0002;     // per-character increments are given
-inline constexpr uint32_t CHS_LEAVEPOS = 0x0008;   // the current position stays
-inline constexpr uint32_t CHS_CLIP = 0x0010;       // clip to the rectangle
+inline constexpr uint32_t CHS_OPAQUE = 0x0001;    // fill the rectangle in the back colour
+inline constexpr uint32_t CHS_VECTOR = 0x0002;    // per-character increments are given
+inline constexpr uint32_t CHS_LEAVEPOS = 0x0008;  // the current position stays
+inline constexpr uint32_t CHS_CLIP = 0x0010;      // clip to the rectangle
 inline constexpr uint32_t CHS_UNDERSCORE = 0x0200;
 inline constexpr uint32_t CHS_STRIKEOUT = 0x0400;
 // Draws text with its baseline starting at `start`, in the character bundle. With a character
@@ -127,7 +127,7 @@ inline constexpr uint32_t DT_ERASERECT = 0x8000;
 // DT_MNEMONIC a "~" underlines the next character and is not drawn; with DT_WORDBREAK only
 // the words that fit are drawn. Stops at CR or LF. With DT_QUERYEXTENT nothing is drawn and
 // `rect` becomes the rectangle the text would take. Answers the characters used.
-int32_t DrawText(Hps hps, std::string_view text, Rect* rect, int32_t foreground,
-                 int32_t background, uint32_t flags);
+int32_t DrawText(Hps hps, std::string_view text, Rect* rect, int32_t foreground, int32_t background,
+                 uint32_t flags);
 
 }  // namespace pm

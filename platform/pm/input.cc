@@ -35,7 +35,9 @@ uint16_t ModifierFlags() {
     return f;
 }
 
-bool IsLockKey(uint16_t vk) { return vk == VK_CAPSLOCK || vk == VK_NUMLOCK || vk == VK_SCRLLOCK; }
+bool IsLockKey(uint16_t vk) {
+    return vk == VK_CAPSLOCK || vk == VK_NUMLOCK || vk == VK_SCRLLOCK;
+}
 
 uint32_t ButtonMessage(int button, int kind) {  // kind 0 down, 1 up, 2 double click
     return WM_BUTTON1DOWN + uint32_t(button - 1) * 3 + uint32_t(kind);
@@ -79,7 +81,9 @@ bool SetFocus(Hwnd hwnd) {
     return true;
 }
 
-Hwnd QueryFocus() { return S().focus; }
+Hwnd QueryFocus() {
+    return S().focus;
+}
 
 bool SetActiveWindow(Hwnd hwnd) {
     if (hwnd && !FindWindow(hwnd)) return false;
@@ -96,7 +100,9 @@ bool SetActiveWindow(Hwnd hwnd) {
     return SetFocus(top);
 }
 
-Hwnd QueryActiveWindow() { return S().active; }
+Hwnd QueryActiveWindow() {
+    return S().active;
+}
 
 bool SetCapture(Hwnd hwnd) {
     if (hwnd == kDesktop) hwnd = 0;
@@ -105,10 +111,16 @@ bool SetCapture(Hwnd hwnd) {
     return true;
 }
 
-Hwnd QueryCapture() { return S().capture; }
+Hwnd QueryCapture() {
+    return S().capture;
+}
 
-uint16_t GetKeyState(uint16_t virtualKey) { return virtualKey < 256 ? S().keyState[virtualKey] : 0; }
-uint16_t GetPhysKeyState(uint8_t scanCode) { return S().physState[scanCode]; }
+uint16_t GetKeyState(uint16_t virtualKey) {
+    return virtualKey < 256 ? S().keyState[virtualKey] : 0;
+}
+uint16_t GetPhysKeyState(uint8_t scanCode) {
+    return S().physState[scanCode];
+}
 
 bool InjectKey(const KeyEvent& key) {
     Session& s = S();
@@ -156,7 +168,9 @@ bool InjectChar(char ch) {
     return InjectKey(e);
 }
 
-bool InjectMouseMove(Point at) { return PostMouse(WM_MOUSEMOVE, at); }
+bool InjectMouseMove(Point at) {
+    return PostMouse(WM_MOUSEMOVE, at);
+}
 
 bool InjectButton(int button, bool down, Point at) {
     if (button < 1 || button > 3) return false;
@@ -187,18 +201,26 @@ bool InjectDoubleClick(int button, Point at) {
            InjectButton(button, true, at) && InjectButton(button, false, at);
 }
 
-Point QueryPointerPos() { return S().pointer; }
+Point QueryPointerPos() {
+    return S().pointer;
+}
 
-bool SetPointerPos(Point at) { return PostMouse(WM_MOUSEMOVE, at); }
+bool SetPointerPos(Point at) {
+    return PostMouse(WM_MOUSEMOVE, at);
+}
 
-uint32_t QuerySysPointer(uint32_t id) { return id >= SPTR_ARROW && id < kSysPointerCount ? id : 0; }
+uint32_t QuerySysPointer(uint32_t id) {
+    return id >= SPTR_ARROW && id < kSysPointerCount ? id : 0;
+}
 
 bool SetPointer(uint32_t pointer) {
     S().pointerShape = pointer;
     return true;
 }
 
-uint32_t QueryPointer() { return S().pointerShape; }
+uint32_t QueryPointer() {
+    return S().pointerShape;
+}
 
 bool ShowPointer(bool show) {
     S().pointerHideLevel += show ? -1 : 1;
@@ -260,6 +282,8 @@ bool Alarm(uint32_t) {
     return true;
 }
 
-int32_t AlarmCount() { return S().alarms; }
+int32_t AlarmCount() {
+    return S().alarms;
+}
 
 }  // namespace pm

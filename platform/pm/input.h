@@ -75,9 +75,9 @@ bool ShowCursor(Hwnd hwnd, bool show);
 bool QueryCursorInfo(CursorInfo* out);
 
 // ---- System values, colours, alarm --------------------------------------------------------------
-int32_t QuerySysValue(int32_t index);       // SV_*; 0 for unknown indexes
+int32_t QuerySysValue(int32_t index);  // SV_*; 0 for unknown indexes
 bool SetSysValue(int32_t index, int32_t value);
-int32_t QuerySysColor(int32_t index);       // SYSCLR_* (-50 .. -10) as 0x00RRGGBB; 0 otherwise
+int32_t QuerySysColor(int32_t index);  // SYSCLR_* (-50 .. -10) as 0x00RRGGBB; 0 otherwise
 // Changes system colours and sends WM_SYSCOLORCHANGE to every top-level window.
 bool SetSysColor(int32_t index, int32_t rgb);
 bool Alarm(uint32_t style);

@@ -60,7 +60,8 @@ bool TryFetch(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, boo
         uint64_t now = s.clock->NowMs();
         TimerRec* best = nullptr;
         for (TimerRec& t : s.timers)
-            if (t.due <= now && ForFilter(t.hwnd, filter) && (!best || t.due < best->due)) best = &t;
+            if (t.due <= now && ForFilter(t.hwnd, filter) && (!best || t.due < best->due))
+                best = &t;
         if (best) {
             *out = QueueMessage{best->hwnd, WM_TIMER, best->id, 0, 0, {}};
             Stamp(out, NowMessageTime());
@@ -134,12 +135,22 @@ MResult DispatchMsg(const QueueMessage& msg) {
     return SendMsg(msg.hwnd, msg.msg, msg.mp1, msg.mp2);
 }
 
-uint32_t QueryMsgTime() { return S().msgTime; }
-Point QueryMsgPos() { return S().msgPos; }
-uint32_t GetCurrentTime() { return NowMessageTime(); }
-size_t QueuedMessageCount() { return S().queue.size(); }
+uint32_t QueryMsgTime() {
+    return S().msgTime;
+}
+Point QueryMsgPos() {
+    return S().msgPos;
+}
+uint32_t GetCurrentTime() {
+    return NowMessageTime();
+}
+size_t QueuedMessageCount() {
+    return S().queue.size();
+}
 
-void SetIdleHook(std::function<bool()> hook) { S().idleHook = std::move(hook); }
+void SetIdleHook(std::function<bool()> hook) {
+    S().idleHook = std::move(hook);
+}
 
 uint32_t StartTimer(Hwnd hwnd, uint32_t id, uint32_t periodMs) {
     if (id == 0 || !FindWindow(hwnd)) return 0;
@@ -158,7 +169,8 @@ uint32_t StartTimer(Hwnd hwnd, uint32_t id, uint32_t periodMs) {
 
 bool StopTimer(Hwnd hwnd, uint32_t id) {
     Session& s = S();
-    size_t n = std::erase_if(s.timers, [&](const TimerRec& t) { return t.hwnd == hwnd && t.id == id; });
+    size_t n =
+        std::erase_if(s.timers, [&](const TimerRec& t) { return t.hwnd == hwnd && t.id == id; });
     return n > 0;
 }
 

@@ -33,7 +33,8 @@ class OutlineFont final : public Font {
         if (FT_Init_FreeType(&lib_) || FT_New_Face(lib_, file.c_str(), index, &face_)) return false;
         int32_t units = face_->ascender - face_->descender;
         if (units <= 0) units = face_->units_per_EM;
-        int32_t em = std::max<int32_t>(1, int32_t(std::lround(double(height) * face_->units_per_EM / units)));
+        int32_t em = std::max<int32_t>(
+            1, int32_t(std::lround(double(height) * face_->units_per_EM / units)));
         if (FT_Set_Pixel_Sizes(face_, 0, FT_UInt(em))) return false;
         FontMetrics& m = metrics_;
         m.face = family;
@@ -103,8 +104,10 @@ std::shared_ptr<Font> MakeOutlineFont(const std::string& face, int32_t height, u
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
     FcPatternAddDouble(pat, FC_PIXEL_SIZE, height);
-    FcPatternAddInteger(pat, FC_WEIGHT, (selection & FATTR_SEL_BOLD) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pat, FC_SLANT, (selection & FATTR_SEL_ITALIC) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(pat, FC_WEIGHT,
+                        (selection & FATTR_SEL_BOLD) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pat, FC_SLANT,
+                        (selection & FATTR_SEL_ITALIC) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
@@ -132,6 +135,8 @@ std::shared_ptr<Font> MakeOutlineFont(const std::string& face, int32_t height, u
 }
 
 // Gives fontconfig's memory back once no font of the session is left.
-void ShutdownOutlineFonts() { FcFini(); }
+void ShutdownOutlineFonts() {
+    FcFini();
+}
 
 }  // namespace pm

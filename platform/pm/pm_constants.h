@@ -14,25 +14,25 @@ namespace pm {
 // ---- Messages ---------------------------------------------------------------------------------
 // Parameters are described as (mp1; mp2). "Window coordinates" are bottom-up in the receiver.
 inline constexpr uint32_t WM_NULL = 0x0000;
-inline constexpr uint32_t WM_CREATE = 0x0001;       // (creation data; CreateInfo*) answer 1 fails
-inline constexpr uint32_t WM_DESTROY = 0x0002;      // sent before the children are destroyed
-inline constexpr uint32_t WM_ENABLE = 0x0004;       // (1 enabled / 0 disabled; 0)
-inline constexpr uint32_t WM_SHOW = 0x0005;         // (1 shown / 0 hidden; 0)
-inline constexpr uint32_t WM_MOVE = 0x0006;         // (0; 0)
-inline constexpr uint32_t WM_SIZE = 0x0007;         // (old cx | old cy << 16; new cx | new cy << 16)
-inline constexpr uint32_t WM_ACTIVATE = 0x000D;     // (1 active / 0 inactive; window)
-inline constexpr uint32_t WM_SETFOCUS = 0x000F;     // (other window; 1 gaining / 0 losing)
-inline constexpr uint32_t WM_COMMAND = 0x0020;      // (command id; source | pointer flag << 16)
-inline constexpr uint32_t WM_SYSCOMMAND = 0x0021;   // (command id; source)
-inline constexpr uint32_t WM_CLOSE = 0x0029;        // default: posts WM_QUIT
-inline constexpr uint32_t WM_QUIT = 0x002A;         // ends a message loop
-inline constexpr uint32_t WM_PAINT = 0x0023;        // made from update regions, never queued
-inline constexpr uint32_t WM_TIMER = 0x0024;        // (timer id; 0)
-inline constexpr uint32_t WM_INITMENU = 0x0031;     // (menu id; menu window)
+inline constexpr uint32_t WM_CREATE = 0x0001;      // (creation data; CreateInfo*) answer 1 fails
+inline constexpr uint32_t WM_DESTROY = 0x0002;     // sent before the children are destroyed
+inline constexpr uint32_t WM_ENABLE = 0x0004;      // (1 enabled / 0 disabled; 0)
+inline constexpr uint32_t WM_SHOW = 0x0005;        // (1 shown / 0 hidden; 0)
+inline constexpr uint32_t WM_MOVE = 0x0006;        // (0; 0)
+inline constexpr uint32_t WM_SIZE = 0x0007;        // (old cx | old cy << 16; new cx | new cy << 16)
+inline constexpr uint32_t WM_ACTIVATE = 0x000D;    // (1 active / 0 inactive; window)
+inline constexpr uint32_t WM_SETFOCUS = 0x000F;    // (other window; 1 gaining / 0 losing)
+inline constexpr uint32_t WM_COMMAND = 0x0020;     // (command id; source | pointer flag << 16)
+inline constexpr uint32_t WM_SYSCOMMAND = 0x0021;  // (command id; source)
+inline constexpr uint32_t WM_CLOSE = 0x0029;       // default: posts WM_QUIT
+inline constexpr uint32_t WM_QUIT = 0x002A;        // ends a message loop
+inline constexpr uint32_t WM_PAINT = 0x0023;       // made from update regions, never queued
+inline constexpr uint32_t WM_TIMER = 0x0024;       // (timer id; 0)
+inline constexpr uint32_t WM_INITMENU = 0x0031;    // (menu id; menu window)
 inline constexpr uint32_t WM_SYSCOLORCHANGE = 0x0039;
 inline constexpr uint32_t WM_SETWINDOWTEXT = 0x003A;  // (const char* text; 0), before it changes
 inline constexpr uint32_t WM_TRANSLATEACCEL = 0x0046;
-inline constexpr uint32_t WM_SETICON = 0x0047;      // (icon handle; 0)
+inline constexpr uint32_t WM_SETICON = 0x0047;  // (icon handle; 0)
 // Mouse: (pointer in window coordinates, x low / y high; hit code low | KC_SHIFT/CTRL/ALT high)
 inline constexpr uint32_t WM_MOUSEMOVE = 0x0070;
 inline constexpr uint32_t WM_BUTTON1DOWN = 0x0071;
@@ -54,7 +54,9 @@ inline constexpr uint32_t MM_STARTMENUMODE = 0x0186;  // (1 = show the submenu; 
 inline constexpr uint32_t WM_USER = 0x1000;
 
 // Message range helpers.
-inline constexpr bool IsMouseMessage(uint32_t m) { return m >= WM_MOUSEMOVE && m <= WM_BUTTON3DBLCLK; }
+inline constexpr bool IsMouseMessage(uint32_t m) {
+    return m >= WM_MOUSEMOVE && m <= WM_BUTTON3DBLCLK;
+}
 
 // ---- Window styles (high half common to all classes; low half the class's own) ---------------
 inline constexpr uint32_t WS_VISIBLE = 0x80000000;

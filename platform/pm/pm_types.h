@@ -34,9 +34,13 @@ struct Rect {
     bool Empty() const { return left >= right || bottom >= top; }
     int32_t Width() const { return right - left; }
     int32_t Height() const { return top - bottom; }
-    bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= bottom && p.y < top; }
+    bool Contains(Point p) const {
+        return p.x >= left && p.x < right && p.y >= bottom && p.y < top;
+    }
     Rect Intersect(const Rect& o) const;
-    Rect Offset(int32_t dx, int32_t dy) const { return {left + dx, bottom + dy, right + dx, top + dy}; }
+    Rect Offset(int32_t dx, int32_t dy) const {
+        return {left + dx, bottom + dy, right + dx, top + dy};
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -51,11 +55,21 @@ inline Rect Rect::Intersect(const Rect& o) const {
 inline constexpr MParam MakeParam(uint32_t low, uint32_t high) {
     return MParam((low & 0xFFFF) | ((high & 0xFFFF) << 16));
 }
-inline constexpr uint16_t LowWord(MParam p) { return uint16_t(p & 0xFFFF); }
-inline constexpr uint16_t HighWord(MParam p) { return uint16_t((p >> 16) & 0xFFFF); }
-inline constexpr int16_t LowShort(MParam p) { return int16_t(p & 0xFFFF); }
-inline constexpr int16_t HighShort(MParam p) { return int16_t((p >> 16) & 0xFFFF); }
-inline constexpr MParam PointParam(Point p) { return MakeParam(uint16_t(p.x), uint16_t(p.y)); }
+inline constexpr uint16_t LowWord(MParam p) {
+    return uint16_t(p & 0xFFFF);
+}
+inline constexpr uint16_t HighWord(MParam p) {
+    return uint16_t((p >> 16) & 0xFFFF);
+}
+inline constexpr int16_t LowShort(MParam p) {
+    return int16_t(p & 0xFFFF);
+}
+inline constexpr int16_t HighShort(MParam p) {
+    return int16_t((p >> 16) & 0xFFFF);
+}
+inline constexpr MParam PointParam(Point p) {
+    return MakeParam(uint16_t(p.x), uint16_t(p.y));
+}
 
 // A message as it sits in the queue or comes back from a fetch.
 struct QueueMessage {

@@ -98,10 +98,16 @@ Surface CaptureWindow(Hwnd hwnd) {
     return S().desktop.Extract(DesktopRectOf(*w));
 }
 
-Surface CaptureDesktop() { return S().desktop; }
+Surface CaptureDesktop() {
+    return S().desktop;
+}
 
-bool DumpWindowPng(Hwnd hwnd, const std::string& path) { return WritePng(path, CaptureWindow(hwnd)); }
+bool DumpWindowPng(Hwnd hwnd, const std::string& path) {
+    return WritePng(path, CaptureWindow(hwnd));
+}
 
-bool DumpDesktopPng(const std::string& path) { return WritePng(path, S().desktop); }
+bool DumpDesktopPng(const std::string& path) {
+    return WritePng(path, S().desktop);
+}
 
 }  // namespace pm

@@ -45,10 +45,14 @@ void SegmentQuad(Point a, Point b, int32_t w, double qx[4], double qy[4]) {
     double half = w / 2.0;
     double ax = a.x - ux * 0.5, ay = a.y - uy * 0.5, bx = b.x + ux * 0.5, by = b.y + uy * 0.5;
     double nx = -uy * half, ny = ux * half;
-    qx[0] = ax + nx; qy[0] = ay + ny;
-    qx[1] = bx + nx; qy[1] = by + ny;
-    qx[2] = bx - nx; qy[2] = by - ny;
-    qx[3] = ax - nx; qy[3] = ay - ny;
+    qx[0] = ax + nx;
+    qy[0] = ay + ny;
+    qx[1] = bx + nx;
+    qy[1] = by + ny;
+    qx[2] = bx - nx;
+    qy[2] = by - ny;
+    qx[3] = ax - nx;
+    qy[3] = ay - ny;
 }
 
 }  // namespace
@@ -131,14 +135,31 @@ Rect ReachOf(const PresSpace& ps) {
     return t.clip.Bounds().Offset(-t.origin.x, -t.origin.y);
 }
 
+Rect BoundsOf(const Point* points, size_t count, int32_t pad) {
+    if (count == 0) return {};
+    Rect r{points[0].x, points[0].y, points[0].x + 1, points[0].y + 1};
+    for (size_t i = 1; i < count; ++i) {
+        r.left = std::min(r.left, points[i].x);
+        r.bottom = std::min(r.bottom, points[i].y);
+        r.right = std::max(r.right, points[i].x + 1);
+        r.top = std::max(r.top, points[i].y + 1);
+    }
+    return {r.left - pad, r.bottom - pad, r.right + pad, r.top + pad};
+}
+
 uint32_t ResolveIndexColor(int32_t index) {
     if (index >= 0 && index < 16) return kIndexColors[index];
     switch (index) {
-        case CLR_WHITE: return 0xFFFFFF;
-        case CLR_BLACK: return 0x000000;
-        case CLR_TRUE: return 0xFFFFFF;
-        case CLR_FALSE: return 0x000000;
-        default: break;
+        case CLR_WHITE:
+            return 0xFFFFFF;
+        case CLR_BLACK:
+            return 0x000000;
+        case CLR_TRUE:
+            return 0xFFFFFF;
+        case CLR_FALSE:
+            return 0x000000;
+        default:
+            break;
     }
     if (index >= -50 && index <= -10) return uint32_t(QuerySysColor(index));
     return 0;
@@ -172,7 +193,9 @@ Hps GetPS(Hwnd hwnd) {
     return NewSpace(PresSpace::Kind::kWindow, hwnd ? hwnd : kDesktop, true);
 }
 
-Hps GetScreenPS() { return NewSpace(PresSpace::Kind::kScreen, 0, true); }
+Hps GetScreenPS() {
+    return NewSpace(PresSpace::Kind::kScreen, 0, true);
+}
 
 bool ReleasePS(Hps hps) {
     PresSpace* ps = FindSpace(hps);
@@ -360,7 +383,9 @@ bool PolyLine(Hps hps, const Point* points, int32_t count) {
         ps->current = points[count - 1];
         return true;
     }
-    Mask mask(ReachOf(*ps));
+    std::vector<Point> all(points, points + count);
+    all.push_back(ps->current);
+    Mask mask(ReachOf(*ps).Intersect(BoundsOf(all.data(), all.size(), 0)));
     Point from = ps->current;
     uint16_t bits = LineTypeBits(ps->line.type);
     for (int32_t i = 0; i < count; ++i) {
@@ -372,7 +397,9 @@ bool PolyLine(Hps hps, const Point* points, int32_t count) {
     return true;
 }
 
-bool Line(Hps hps, Point to) { return PolyLine(hps, &to, 1); }
+bool Line(Hps hps, Point to) {
+    return PolyLine(hps, &to, 1);
+}
 
 bool Box(Hps hps, Point corner, uint32_t control) {
     PresSpace* ps = FindSpace(hps);
@@ -381,7 +408,9 @@ bool Box(Hps hps, Point corner, uint32_t control) {
     Rect r{std::min(a.x, corner.x), std::min(a.y, corner.y), std::max(a.x, corner.x) + 1,
            std::max(a.y, corner.y) + 1};
     if (ps->inPath) {
-        ps->path.push_back({{r.left, r.bottom}, {r.right - 1, r.bottom}, {r.right - 1, r.top - 1},
+        ps->path.push_back({{r.left, r.bottom},
+                            {r.right - 1, r.bottom},
+                            {r.right - 1, r.top - 1},
                             {r.left, r.top - 1}});
         return true;
     }
@@ -389,7 +418,8 @@ bool Box(Hps hps, Point corner, uint32_t control) {
     if (control & kBoxFill) {
         Mask fill(ReachOf(*ps).Intersect(r));
         // With an outline the fill keeps to the inside, so no pixel is mixed twice.
-        Rect inner = (control & kBoxOutline) ? Rect{r.left + 1, r.bottom + 1, r.right - 1, r.top - 1} : r;
+        Rect inner =
+            (control & kBoxOutline) ? Rect{r.left + 1, r.bottom + 1, r.right - 1, r.top - 1} : r;
         fill.FillRect(inner, 255);
         Render(*ps, fill, AreaPaint(hps, *ps));
     }
@@ -444,8 +474,10 @@ bool EndPath(Hps hps) {
 bool StrokePath(Hps hps) {
     PresSpace* ps = FindSpace(hps);
     if (!ps || ps->inPath) return false;
-    Mask mask(ReachOf(*ps));
+    std::vector<Point> all;
+    for (const auto& fig : ps->path) all.insert(all.end(), fig.begin(), fig.end());
     int32_t w = ps->line.geomWidth;
+    Mask mask(ReachOf(*ps).Intersect(BoundsOf(all.data(), all.size(), w / 2 + 2)));
     for (const auto& fig : ps->path) {
         uint32_t step = 0;
         if (fig.size() == 1) {
@@ -479,7 +511,9 @@ bool StrokePath(Hps hps) {
 bool FillPath(Hps hps, bool winding) {
     PresSpace* ps = FindSpace(hps);
     if (!ps || ps->inPath) return false;
-    Mask mask(ReachOf(*ps));
+    std::vector<Point> all;
+    for (const auto& f : ps->path) all.insert(all.end(), f.begin(), f.end());
+    Mask mask(ReachOf(*ps).Intersect(BoundsOf(all.data(), all.size(), 1)));
     std::vector<std::vector<Point>> figs;
     for (const auto& f : ps->path)
         if (f.size() >= 2) figs.push_back(f);
@@ -536,8 +570,7 @@ Region* RegionOf(Hrgn hrgn) {
 bool SetClipRegion(Hps hps, Hrgn hrgn, Hrgn* old) {
     PresSpace* ps = FindSpace(hps);
     if (!ps || (hrgn && !RegionOf(hrgn))) return false;
-    if (old)
-        *old = ps->clip;
+    if (old) *old = ps->clip;
     ps->clip = hrgn;
     return true;
 }

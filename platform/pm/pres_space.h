@@ -25,22 +25,22 @@ using Hrgn = uint32_t;
 
 // The sixteen mixes (bitwise on 24-bit RGB).
 enum class Mix : uint8_t {
-    kZero,          // 0
-    kNotMergeSrc,   // ~(S | D)
-    kSubtract,      // ~S & D
-    kNotCopySrc,    // ~S
-    kMaskSrcNot,    // S & ~D
-    kInvert,        // ~D
-    kXor,           // S ^ D
-    kNotMaskSrc,    // ~(S & D)
-    kAnd,           // S & D
-    kNotXorSrc,     // ~(S ^ D)
-    kLeaveAlone,    // D
-    kMergeNotSrc,   // ~S | D
-    kOverpaint,     // S
-    kMergeSrcNot,   // S | ~D
-    kOr,            // S | D
-    kOne,           // all ones
+    kZero,         // 0
+    kNotMergeSrc,  // ~(S | D)
+    kSubtract,     // ~S & D
+    kNotCopySrc,   // ~S
+    kMaskSrcNot,   // S & ~D
+    kInvert,       // ~D
+    kXor,          // S ^ D
+    kNotMaskSrc,   // ~(S & D)
+    kAnd,          // S & D
+    kNotXorSrc,    // ~(S ^ D)
+    kLeaveAlone,   // D
+    kMergeNotSrc,  // ~S | D
+    kOverpaint,    // S
+    kMergeSrcNot,  // S | ~D
+    kOr,           // S | D
+    kOne,          // all ones
 };
 uint32_t ApplyMix(Mix mix, uint32_t src, uint32_t dst);  // on 0x00RRGGBB values
 
@@ -81,13 +81,13 @@ enum class LineType : uint8_t {
 
 enum class Pattern : uint8_t {
     kSolid,
-    kBlank,      // nothing in the foreground: only the back mix paints
+    kBlank,  // nothing in the foreground: only the back mix paints
     kHorizontal,
     kVertical,
     kDiagonal1,  // rising to the right
     kDiagonal2,  // falling to the right
     kHalftone,
-    kDense1,     // 7/8 set ... kDense8 1/8 set
+    kDense1,  // 7/8 set ... kDense8 1/8 set
     kDense2,
     kDense3,
     kDense4,
@@ -172,7 +172,7 @@ inline constexpr uint32_t kBoxFill = 2;
 // The rectangle between the current position and `corner`, both corners inside. The fill
 // uses the area bundle, the outline the line bundle (drawn after the fill).
 bool Box(Hps hps, Point corner, uint32_t control);
-bool SetPixel(Hps hps, Point p);  // in the line colour and mix
+bool SetPixel(Hps hps, Point p);        // in the line colour and mix
 uint32_t QueryPixel(Hps hps, Point p);  // 0x00RRGGBB, or 0xFFFFFFFF outside
 bool BeginPath(Hps hps);
 bool EndPath(Hps hps);

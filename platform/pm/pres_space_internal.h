@@ -83,6 +83,8 @@ struct Paint {
 void Render(const PresSpace& ps, const Mask& mask, const Paint& paint);
 // The rectangle of space coordinates any drawing could reach (for sizing masks).
 Rect ReachOf(const PresSpace& ps);
+// The rectangle around points, widened by `pad` on every side (right and top exclusive).
+Rect BoundsOf(const Point* points, size_t count, int32_t pad);
 uint16_t LineTypeBits(LineType t);
 Paint LinePaint(Hps hps, const PresSpace& ps);
 Paint AreaPaint(Hps hps, const PresSpace& ps);

@@ -54,22 +54,54 @@ uint32_t Blend(uint32_t src, uint32_t dst, uint8_t a) {
 uint32_t ApplyMix(Mix mix, uint32_t s, uint32_t d) {
     uint32_t r = 0;
     switch (mix) {
-        case Mix::kZero: r = 0; break;
-        case Mix::kNotMergeSrc: r = ~(s | d); break;
-        case Mix::kSubtract: r = ~s & d; break;
-        case Mix::kNotCopySrc: r = ~s; break;
-        case Mix::kMaskSrcNot: r = s & ~d; break;
-        case Mix::kInvert: r = ~d; break;
-        case Mix::kXor: r = s ^ d; break;
-        case Mix::kNotMaskSrc: r = ~(s & d); break;
-        case Mix::kAnd: r = s & d; break;
-        case Mix::kNotXorSrc: r = ~(s ^ d); break;
-        case Mix::kLeaveAlone: r = d; break;
-        case Mix::kMergeNotSrc: r = ~s | d; break;
-        case Mix::kOverpaint: r = s; break;
-        case Mix::kMergeSrcNot: r = s | ~d; break;
-        case Mix::kOr: r = s | d; break;
-        case Mix::kOne: r = 0xFFFFFF; break;
+        case Mix::kZero:
+            r = 0;
+            break;
+        case Mix::kNotMergeSrc:
+            r = ~(s | d);
+            break;
+        case Mix::kSubtract:
+            r = ~s & d;
+            break;
+        case Mix::kNotCopySrc:
+            r = ~s;
+            break;
+        case Mix::kMaskSrcNot:
+            r = s & ~d;
+            break;
+        case Mix::kInvert:
+            r = ~d;
+            break;
+        case Mix::kXor:
+            r = s ^ d;
+            break;
+        case Mix::kNotMaskSrc:
+            r = ~(s & d);
+            break;
+        case Mix::kAnd:
+            r = s & d;
+            break;
+        case Mix::kNotXorSrc:
+            r = ~(s ^ d);
+            break;
+        case Mix::kLeaveAlone:
+            r = d;
+            break;
+        case Mix::kMergeNotSrc:
+            r = ~s | d;
+            break;
+        case Mix::kOverpaint:
+            r = s;
+            break;
+        case Mix::kMergeSrcNot:
+            r = s | ~d;
+            break;
+        case Mix::kOr:
+            r = s | d;
+            break;
+        case Mix::kOne:
+            r = 0xFFFFFF;
+            break;
     }
     return r & 0xFFFFFF;
 }
@@ -88,15 +120,24 @@ uint32_t ApplyRop(uint8_t rop, uint32_t p, uint32_t s, uint32_t d) {
 
 uint16_t LineTypeBits(LineType t) {
     switch (t) {
-        case LineType::kSolid: return 0xFFFF;
-        case LineType::kDot: return 0x3333;
-        case LineType::kShortDash: return 0x0F0F;
-        case LineType::kDashDot: return 0x33FF;
-        case LineType::kDoubleDot: return 0x0033;
-        case LineType::kLongDash: return 0x0FFF;
-        case LineType::kDashDoubleDot: return 0x333F;
-        case LineType::kInvisible: return 0;
-        case LineType::kAlternate: return 0x5555;
+        case LineType::kSolid:
+            return 0xFFFF;
+        case LineType::kDot:
+            return 0x3333;
+        case LineType::kShortDash:
+            return 0x0F0F;
+        case LineType::kDashDot:
+            return 0x33FF;
+        case LineType::kDoubleDot:
+            return 0x0033;
+        case LineType::kLongDash:
+            return 0x0FFF;
+        case LineType::kDashDoubleDot:
+            return 0x333F;
+        case LineType::kInvisible:
+            return 0;
+        case LineType::kAlternate:
+            return 0x5555;
     }
     return 0xFFFF;
 }
@@ -208,8 +249,8 @@ void Render(const PresSpace& ps, const Mask& mask, const Paint& paint) {
                 int32_t mx = x - t.origin.x, my = y - t.origin.y;
                 uint8_t v = mask.Get(mx, my);
                 if (v == 0) continue;
-                bool fore = v >= 2 && (paint.pattern == Pattern::kSolid ||
-                                       PatternBit(paint.pattern, mx, my));
+                bool fore = v >= 2 &&
+                            (paint.pattern == Pattern::kSolid || PatternBit(paint.pattern, mx, my));
                 uint32_t dst = t.surface->Get(x, y) & 0xFFFFFF;
                 uint32_t out;
                 if (!fore) {

@@ -24,7 +24,7 @@ class Region {
     int64_t Area() const;
 
     void Clear() { rects_.clear(); }
-    void Add(const Rect& r);         // union
+    void Add(const Rect& r);  // union
     void Subtract(const Rect& r);
     void Intersect(const Rect& r);
     void Add(const Region& o);

@@ -42,7 +42,7 @@ struct WindowRec {
     uint16_t id = 0;
     Hwnd parent = 0;
     Hwnd owner = 0;
-    std::vector<Hwnd> children;  // z-order, topmost first
+    std::vector<Hwnd> children;            // z-order, topmost first
     int32_t x = 0, y = 0, cx = 0, cy = 0;  // in the parent, bottom-up
     std::vector<uint8_t> words;
     std::string text;

@@ -230,8 +230,8 @@ Hwnd CreateWindow(Hwnd parent, std::string_view className, std::string_view text
     rec->hwnd = hwnd;
     rec->cls = it->second.get();
     rec->proc = rec->cls->proc;
-    rec->style = style | (rec->cls->style & (CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_SAVEBITS |
-                                             CS_SYNCPAINT));
+    rec->style = style | (rec->cls->style &
+                          (CS_CLIPCHILDREN | CS_CLIPSIBLINGS | CS_SAVEBITS | CS_SYNCPAINT));
     rec->id = id;
     rec->parent = p->hwnd;
     rec->owner = FindWindow(owner) ? owner : 0;
@@ -270,7 +270,9 @@ bool DestroyWindow(Hwnd hwnd) {
     return true;
 }
 
-bool IsWindow(Hwnd hwnd) { return IsInitialized() && FindWindow(hwnd) != nullptr; }
+bool IsWindow(Hwnd hwnd) {
+    return IsInitialized() && FindWindow(hwnd) != nullptr;
+}
 
 Hwnd QueryWindow(Hwnd hwnd, Relation relation) {
     WindowRec* w = FindWindow(hwnd);
@@ -285,12 +287,18 @@ Hwnd QueryWindow(Hwnd hwnd, Relation relation) {
         return i >= 0 && i < long(c.size()) ? c[size_t(i)] : 0;
     };
     switch (relation) {
-        case Relation::kNext: return sibling(1);
-        case Relation::kPrev: return sibling(-1);
-        case Relation::kTop: return w->children.empty() ? 0 : w->children.front();
-        case Relation::kBottom: return w->children.empty() ? 0 : w->children.back();
-        case Relation::kOwner: return w->owner;
-        case Relation::kParent: return w->parent;
+        case Relation::kNext:
+            return sibling(1);
+        case Relation::kPrev:
+            return sibling(-1);
+        case Relation::kTop:
+            return w->children.empty() ? 0 : w->children.front();
+        case Relation::kBottom:
+            return w->children.empty() ? 0 : w->children.back();
+        case Relation::kOwner:
+            return w->owner;
+        case Relation::kParent:
+            return w->parent;
     }
     return 0;
 }
@@ -458,7 +466,9 @@ bool SetWindowPos(Hwnd hwnd, Hwnd behind, int32_t x, int32_t y, int32_t cx, int3
         }
     }
     if (flags & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) {
-        uint32_t bits = (flags & SWP_MINIMIZE) ? WS_MINIMIZED : (flags & SWP_MAXIMIZE) ? WS_MAXIMIZED : 0;
+        uint32_t bits = (flags & SWP_MINIMIZE)   ? WS_MINIMIZED
+                        : (flags & SWP_MAXIMIZE) ? WS_MAXIMIZED
+                                                 : 0;
         SetWindowBits(hwnd, bits, WS_MINIMIZED | WS_MAXIMIZED);
     }
     w = FindWindow(hwnd);
@@ -478,8 +488,7 @@ bool SetWindowPos(Hwnd hwnd, Hwnd behind, int32_t x, int32_t y, int32_t cx, int3
         w->cy = ncy;
         w->update.Intersect(Rect{0, 0, ncx, ncy});
         TreeChanged();
-        if (!(flags & SWP_NOREDRAW) && (w->style & WS_VISIBLE))
-            InvalidateRect(hwnd, nullptr, true);
+        if (!(flags & SWP_NOREDRAW) && (w->style & WS_VISIBLE)) InvalidateRect(hwnd, nullptr, true);
         if (sized)
             SendMsg(hwnd, WM_SIZE, MakeParam(uint16_t(ocx), uint16_t(ocy)),
                     MakeParam(uint16_t(ncx), uint16_t(ncy)));

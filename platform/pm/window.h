@@ -22,9 +22,9 @@ namespace pm {
 struct InitOptions {
     int32_t width = 1024;  // desktop size in pixels
     int32_t height = 768;
-    TickClock* clock = nullptr;  // not owned; none: the monotonic clock
+    TickClock* clock = nullptr;               // not owned; none: the monotonic clock
     std::unique_ptr<DisplayBackend> backend;  // none: headless
-    size_t queueSize = 1024;  // posted messages beyond this are refused
+    size_t queueSize = 1024;                  // posted messages beyond this are refused
 };
 bool Initialize(InitOptions options);
 // Destroys every window and drops every resource.
@@ -87,7 +87,8 @@ Hwnd WindowFromId(Hwnd parent, uint16_t id);
 uint16_t GetWindowId(Hwnd hwnd);
 bool SetWindowId(Hwnd hwnd, uint16_t id);
 
-// ---- Procedure, style, words, text ----------------------------------------------------------------
+// ---- Procedure, style, words, text
+// ----------------------------------------------------------------
 WindowProc GetWindowProc(Hwnd hwnd);
 // Installs `proc` and answers the previous procedure (none on failure).
 WindowProc SubclassWindow(Hwnd hwnd, WindowProc proc);
@@ -132,10 +133,10 @@ bool MapWindowPoints(Hwnd from, Hwnd to, Point* points, int32_t count);
 // `children` false only direct children are considered. 0 when the point is outside.
 Hwnd WindowFromPoint(Hwnd parent, Point p, bool children);
 
-// ---- Update regions -------------------------------------------------------------------------------
-// `rect` none: the whole window. With `children` the visible children's parts are added to
-// their own update regions too. Invisible windows ignore invalidation; a window with
-// WS_SYNCPAINT is painted at once.
+// ---- Update regions
+// ------------------------------------------------------------------------------- `rect` none: the
+// whole window. With `children` the visible children's parts are added to their own update regions
+// too. Invisible windows ignore invalidation; a window with WS_SYNCPAINT is painted at once.
 bool InvalidateRect(Hwnd hwnd, const Rect* rect, bool children);
 bool InvalidateRegion(Hwnd hwnd, const Region& region, bool children);
 bool ValidateRect(Hwnd hwnd, const Rect* rect, bool children);

@@ -24,14 +24,21 @@ pm::MParam Remap(pm::Hwnd from, pm::Hwnd to, pm::MParam mp1) {
 
 uint16_t FramePartId(int32_t hit) {
     switch (hit) {
-        case kHitTitleBar: return pm::FID_TITLEBAR;
-        case kHitSysMenu: return pm::FID_SYSMENU;
-        case kHitMenuBar: return pm::FID_MENU;
-        case kHitHorzScroll: return pm::FID_HORZSCROLL;
-        case kHitVertScroll: return pm::FID_VERTSCROLL;
+        case kHitTitleBar:
+            return pm::FID_TITLEBAR;
+        case kHitSysMenu:
+            return pm::FID_SYSMENU;
+        case kHitMenuBar:
+            return pm::FID_MENU;
+        case kHitHorzScroll:
+            return pm::FID_HORZSCROLL;
+        case kHitVertScroll:
+            return pm::FID_VERTSCROLL;
         case kHitMinButton:
-        case kHitMaxButton: return pm::FID_MINMAX;
-        default: return 0;
+        case kHitMaxButton:
+            return pm::FID_MINMAX;
+        default:
+            return 0;
     }
 }
 
@@ -74,12 +81,14 @@ pm::MResult RouteMouseMessage(pm::Hwnd source, pm::Hwnd client, uint32_t msg, pm
         if (pm::WindowProc real = RealProcOf(client)) real(client, WM_SET_POINTER, client, 1);
     }
     if (hit == 0 || hit == kHitSwallow) return 0;
-    if (msg == pm::WM_MOUSEMOVE || IsRelease(msg)) return Deliver(source, client, hit, msg, mp1, mp2);
-    int32_t activate = int32_t(pm::SendMsg(client, WM_MOUSE_ACTIVATE, 0,
-                                           pm::MakeParam(uint16_t(hit), uint16_t(msg))));
+    if (msg == pm::WM_MOUSEMOVE || IsRelease(msg))
+        return Deliver(source, client, hit, msg, mp1, mp2);
+    int32_t activate = int32_t(
+        pm::SendMsg(client, WM_MOUSE_ACTIVATE, 0, pm::MakeParam(uint16_t(hit), uint16_t(msg))));
     if (activate == 1 || activate == 2) {
         pm::Hwnd top = client;
-        for (pm::Hwnd p = pm::GetParent(top); p && p != pm::kDesktop; p = pm::GetParent(top)) top = p;
+        for (pm::Hwnd p = pm::GetParent(top); p && p != pm::kDesktop; p = pm::GetParent(top))
+            top = p;
         pm::Hwnd focus = pm::QueryFocus();
         if (focus != top && !pm::IsChild(focus, top)) {
             pm::Hwnd target = pm::WindowFromId(top, pm::FID_CLIENT);

@@ -34,8 +34,8 @@ void ApplyDefaults(PaintContext* c) {
     s->backgroundMode = kBackgroundOpaque;
     s->rop = 13;
     s->font = pm::FontAttrs{};
-    s->font.match = ScreenMetrics.defaultMatch ? ScreenMetrics.defaultMatch
-                                               : pm::kMatchSystemProportional;
+    s->font.match =
+        ScreenMetrics.defaultMatch ? ScreenMetrics.defaultMatch : pm::kMatchSystemProportional;
     PenRecord pen;
     MakePen(&pen, kPenSolid, 1, 0);
     pen.flag = 1;
@@ -64,27 +64,34 @@ int32_t FlipScreenY(int32_t y) {
 
 pm::LineType PenStyleToLineType(int32_t style) {
     switch (style) {
-        case 1: return pm::LineType::kAlternate;
-        case 2: return pm::LineType::kDot;
-        case 3: return pm::LineType::kDashDot;
-        case 4: return pm::LineType::kDashDoubleDot;
-        case 5: return pm::LineType::kInvisible;
-        default: return pm::LineType::kSolid;
+        case 1:
+            return pm::LineType::kAlternate;
+        case 2:
+            return pm::LineType::kDot;
+        case 3:
+            return pm::LineType::kDashDot;
+        case 4:
+            return pm::LineType::kDashDoubleDot;
+        case 5:
+            return pm::LineType::kInvisible;
+        default:
+            return pm::LineType::kSolid;
     }
 }
 
 pm::Mix RasterOpToMix(int32_t rop) {
     using pm::Mix;
     static constexpr Mix kMixes[17] = {
-        Mix::kOverpaint,  Mix::kZero,        Mix::kNotMergeSrc, Mix::kSubtract, Mix::kNotCopySrc,
-        Mix::kMaskSrcNot, Mix::kInvert,      Mix::kXor,         Mix::kNotMaskSrc, Mix::kAnd,
-        Mix::kNotXorSrc,  Mix::kLeaveAlone,  Mix::kMergeNotSrc, Mix::kOverpaint, Mix::kMergeSrcNot,
+        Mix::kOverpaint,  Mix::kZero,       Mix::kNotMergeSrc, Mix::kSubtract,   Mix::kNotCopySrc,
+        Mix::kMaskSrcNot, Mix::kInvert,     Mix::kXor,         Mix::kNotMaskSrc, Mix::kAnd,
+        Mix::kNotXorSrc,  Mix::kLeaveAlone, Mix::kMergeNotSrc, Mix::kOverpaint,  Mix::kMergeSrcNot,
         Mix::kOr,         Mix::kOne,
     };
     return rop >= 1 && rop <= 16 ? kMixes[rop] : Mix::kOverpaint;
 }
 
-// ---- Obtaining and releasing ----------------------------------------------------------------------
+// ---- Obtaining and releasing
+// ----------------------------------------------------------------------
 
 pm::Hps GetWindowPS(PaintContext* c, pm::Hwnd window) {
     if (PaintState* s = PrivateStateOf(window)) {
@@ -205,7 +212,8 @@ void DestroyPrivatePS(PaintState* state) {
     state->privatePs = 0;
 }
 
-// ---- Drawing state --------------------------------------------------------------------------------
+// ---- Drawing state
+// --------------------------------------------------------------------------------
 
 uint32_t SetTextColorRef(PaintContext* c, uint32_t color) {
     PaintState* s = c->state;
@@ -284,12 +292,18 @@ PenRecord SelectPenRecord(PaintContext* c, const PenRecord& pen) {
 namespace {
 pm::Pattern BrushPattern(uint8_t style) {
     switch (style) {
-        case 0: return pm::Pattern::kHorizontal;
-        case 1: return pm::Pattern::kVertical;
-        case 2: return pm::Pattern::kDiagonal2;
-        case 3: return pm::Pattern::kDiagonal1;
-        case kBrushHalftone: return pm::Pattern::kHalftone;
-        default: return pm::Pattern::kSolid;
+        case 0:
+            return pm::Pattern::kHorizontal;
+        case 1:
+            return pm::Pattern::kVertical;
+        case 2:
+            return pm::Pattern::kDiagonal2;
+        case 3:
+            return pm::Pattern::kDiagonal1;
+        case kBrushHalftone:
+            return pm::Pattern::kHalftone;
+        default:
+            return pm::Pattern::kSolid;
     }
 }
 }  // namespace
@@ -322,7 +336,8 @@ pm::FontAttrs SelectLogicalFont(PaintContext* c, const pm::FontAttrs& attrs, int
     return old;
 }
 
-// ---- Record makers --------------------------------------------------------------------------------
+// ---- Record makers
+// --------------------------------------------------------------------------------
 
 PenRecord* MakePen(PenRecord* pen, int32_t style, int32_t width, uint32_t color) {
     pen->style = style;
@@ -365,11 +380,21 @@ BrushRecord* MakeSystemColorBrush(BrushRecord* brush, int32_t code) {
     brush->mix = kBrushMixNormal;
     brush->flag = 1;
     switch (code) {
-        case 0: brush->color = 0xFFFFFF; break;
-        case 1: brush->color = GetSysColorRef(pm::SYSCLR_BUTTONMIDDLE); break;
-        case 2: brush->color = 0x808080; break;
-        case 3: brush->color = 0x404040; break;
-        case 4: brush->color = 0; break;
+        case 0:
+            brush->color = 0xFFFFFF;
+            break;
+        case 1:
+            brush->color = GetSysColorRef(pm::SYSCLR_BUTTONMIDDLE);
+            break;
+        case 2:
+            brush->color = 0x808080;
+            break;
+        case 3:
+            brush->color = 0x404040;
+            break;
+        case 4:
+            brush->color = 0;
+            break;
         default:
             if (code == 5) {  // hollow: outlines only
                 brush->flag = 0;

@@ -57,14 +57,14 @@ inline constexpr int16_t kBackgroundOpaque = 2;
 
 struct PaintState {
     pm::Hps ps = 0;
-    uint8_t noWindow = 0;      // 1 when the space is not bound to a window (memory, printer)
-    int32_t maxAscender = 0;   // of the current font, pixels
-    int32_t height = 0;        // H: the window's height, or the page height without a window
+    uint8_t noWindow = 0;     // 1 when the space is not bound to a window (memory, printer)
+    int32_t maxAscender = 0;  // of the current font, pixels
+    int32_t height = 0;       // H: the window's height, or the page height without a window
     PenRecord pen;
     BrushRecord brush;
     pm::FontAttrs font;
-    uint8_t rop = 13;          // raster-op code 1..16
-    uint32_t textColor = 0;    // COLORREF
+    uint8_t rop = 13;        // raster-op code 1..16
+    uint32_t textColor = 0;  // COLORREF
     uint32_t backColor = 0xFFFFFF;
     int16_t backgroundMode = kBackgroundOpaque;
     // A window's class-private space only: the space itself and the clip region of the paint
@@ -74,9 +74,9 @@ struct PaintState {
 };
 
 struct PaintContext {
-    uint8_t privateFlag = 0;       // 1 when `state` belongs to a window's private space
-    PaintState* state = nullptr;   // the state in use
-    PaintState own;                // used when the space is not a private one
+    uint8_t privateFlag = 0;      // 1 when `state` belongs to a window's private space
+    PaintState* state = nullptr;  // the state in use
+    PaintState own;               // used when the space is not a private one
 };
 
 struct TextMetricsRecord {
@@ -96,14 +96,18 @@ struct TextMetricsRecord {
     uint8_t pitchAndFamily = 0;  // family class << 4, plus 1 when not fixed-pitch
 };
 
-// ---- Coordinates ----------------------------------------------------------------------------------
-// The window system's y of a top-down y on a surface of height h.
-inline int32_t FlipY(const PaintContext* c, int32_t y) { return c->state->height - y - 1; }
+// ---- Coordinates
+// ---------------------------------------------------------------------------------- The window
+// system's y of a top-down y on a surface of height h.
+inline int32_t FlipY(const PaintContext* c, int32_t y) {
+    return c->state->height - y - 1;
+}
 // The same against the screen height.
 int32_t FlipScreenY(int32_t y);
 
-// ---- Obtaining and releasing ----------------------------------------------------------------------
-// window 1 is the screen. A window with a private space hands out its own state.
+// ---- Obtaining and releasing
+// ---------------------------------------------------------------------- window 1 is the screen. A
+// window with a private space hands out its own state.
 pm::Hps GetWindowPS(PaintContext* c, pm::Hwnd window);
 pm::Hps GetCachedPS(PaintContext* c, pm::Hwnd window);
 // `update` receives the update rectangle, top-down.
@@ -115,7 +119,8 @@ bool ReleasePS(PaintContext* c);
 void SetUpPS(PaintContext* c, pm::Hps ps, pm::Hwnd window, bool privateSpace);
 void DestroyPrivatePS(PaintState* state);
 
-// ---- Drawing state (each answers the previous value) ----------------------------------------------
+// ---- Drawing state (each answers the previous value)
+// ----------------------------------------------
 uint32_t SetTextColorRef(PaintContext* c, uint32_t color);
 uint32_t SetBackColorRef(PaintContext* c, uint32_t color);
 int16_t SetBackgroundMode(PaintContext* c, int16_t mode);
@@ -130,7 +135,8 @@ pm::FontAttrs SelectLogicalFont(PaintContext* c, const pm::FontAttrs& attrs, int
 pm::LineType PenStyleToLineType(int32_t style);
 pm::Mix RasterOpToMix(int32_t rop);
 
-// ---- Record makers --------------------------------------------------------------------------------
+// ---- Record makers
+// --------------------------------------------------------------------------------
 PenRecord* MakePen(PenRecord* pen, int32_t style, int32_t width, uint32_t color);
 PenRecord* MakeStockPen(PenRecord* pen, int32_t code);  // 6 white, 7 black, other: empty
 BrushRecord* MakeSolidBrush(BrushRecord* brush, uint32_t color);
@@ -138,7 +144,8 @@ BrushRecord* MakePatternBrush(BrushRecord* brush, uint8_t style, uint32_t color)
 // 0 white, 1 button middle, 2 grey, 3 dark grey, 4 black, 5 hollow.
 BrushRecord* MakeSystemColorBrush(BrushRecord* brush, int32_t code);
 
-// ---- Drawing (top-down) ---------------------------------------------------------------------------
+// ---- Drawing (top-down)
+// ---------------------------------------------------------------------------
 struct TopDownRect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     friend bool operator==(const TopDownRect&, const TopDownRect&) = default;
@@ -175,7 +182,8 @@ void IntersectClipRectTopDown(PaintContext* c, int32_t left, int32_t top, int32_
 void ExcludeClipRectTopDown(PaintContext* c, int32_t left, int32_t top, int32_t right,
                             int32_t bottom);
 
-// ---- Measuring --------------------------------------------------------------------------------------
+// ---- Measuring
+// --------------------------------------------------------------------------------------
 struct TextSize {
     int32_t width = 0, height = 0;
 };

@@ -105,10 +105,14 @@ int DrawPolyShape(PaintContext* c, const TopDownPoint* points, int32_t count, bo
         points[0].y < points[2].y) {
         int32_t b = s->pen.width / 2 + (s->pen.width % 2 == 0 ? 1 : 0);
         // Bottom-up: "down" in top-down terms lowers y.
-        buf[0].x += b; buf[0].y -= b;
-        buf[1].x -= b; buf[1].y -= b;
-        buf[2].x -= b; buf[2].y += b;
-        buf[3].x += b; buf[3].y += b;
+        buf[0].x += b;
+        buf[0].y -= b;
+        buf[1].x -= b;
+        buf[1].y -= b;
+        buf[2].x -= b;
+        buf[2].y += b;
+        buf[3].x += b;
+        buf[3].y += b;
         buf[4] = buf[0];
     }
     pm::Hps ps = s->ps;
@@ -138,7 +142,8 @@ int DrawPolyShape(PaintContext* c, const TopDownPoint* points, int32_t count, bo
 
 void FillRectTopDown(PaintContext* c, const TopDownRect& r) {
     if (r.left >= r.right || r.top >= r.bottom) return;
-    Box(c->state->ps, {r.left, FlipY(c, r.bottom - 1)}, {r.right - 1, FlipY(c, r.top)}, pm::kBoxFill);
+    Box(c->state->ps, {r.left, FlipY(c, r.bottom - 1)}, {r.right - 1, FlipY(c, r.top)},
+        pm::kBoxFill);
 }
 
 void FillRectWithBrush(PaintContext* c, const TopDownRect& r, const BrushRecord& brush) {
@@ -150,8 +155,8 @@ void FillRectWithBrush(PaintContext* c, const TopDownRect& r, const BrushRecord&
 void DrawRectangle(PaintContext* c, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     PaintState* s = c->state;
     if (s->pen.style == kPenNone || s->pen.width < 2) {
-        uint32_t control = s->brush.box == kBoxOutlineAndFill ? (pm::kBoxOutline | pm::kBoxFill)
-                                                              : pm::kBoxOutline;
+        uint32_t control =
+            s->brush.box == kBoxOutlineAndFill ? (pm::kBoxOutline | pm::kBoxFill) : pm::kBoxOutline;
         int32_t far = 1;
         if (s->pen.style == kPenNone && s->brush.flag == 1) {
             control = pm::kBoxFill;  // fill only, and one pixel less on the far sides
@@ -226,7 +231,8 @@ int32_t DrawTextInRect(PaintContext* c, const char* text, int32_t length, TopDow
     int32_t used = pm::DrawText(s->ps, std::string_view(text, size_t(std::max(length, 0))), &r,
                                 int32_t(ColorRefToRgb(s->textColor)),
                                 int32_t(ColorRefToRgb(s->backColor)), flags);
-    if (flags & pm::DT_QUERYEXTENT) *rect = {r.left, s->height - r.top, r.right, s->height - r.bottom};
+    if (flags & pm::DT_QUERYEXTENT)
+        *rect = {r.left, s->height - r.top, r.right, s->height - r.bottom};
     return used;
 }
 
@@ -360,7 +366,8 @@ void ExcludeClipRectTopDown(PaintContext* c, int32_t left, int32_t top, int32_t 
     pm::ExcludeClipRect(c->state->ps, BottomUp(c, {left, top, right, bottom}));
 }
 
-// ---- Measuring --------------------------------------------------------------------------------------
+// ---- Measuring
+// --------------------------------------------------------------------------------------
 
 void QueryTextExtent(PaintContext* c, const char* text, int32_t length, TextSize* out) {
     pm::Point box[5];

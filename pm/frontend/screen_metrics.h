@@ -6,8 +6,8 @@
 
 struct ScreenMetricsRecord {
     bool initialised = false;
-    int32_t width = 0, height = 0;              // pixels
-    int32_t fontResX = 0, fontResY = 0;         // pixels per inch
+    int32_t width = 0, height = 0;       // pixels
+    int32_t fontResX = 0, fontResY = 0;  // pixels per inch
     int32_t twipsPerPixelX = 0, twipsPerPixelY = 0;
     // Layout values: start as the twips per pixel, then lowered until reference texts fit.
     int32_t layoutTwipsX = 0, layoutTwipsY = 0;

@@ -34,14 +34,20 @@ size_t ChainOf(std::string_view name) {
     return sum % kChains;
 }
 
-bool IsBuiltinClassName(std::string_view name) { return !name.empty() && name[0] == '#'; }
+bool IsBuiltinClassName(std::string_view name) {
+    return !name.empty() && name[0] == '#';
+}
 
 // Layer words.
 pm::WindowProc RealProcOf(pm::Hwnd w) {
     return reinterpret_cast<pm::WindowProc>(pm::GetWindowPtr(w, LayerWordOffset + 0));
 }
-void SetMenuInitDone(pm::Hwnd w, uint32_t v) { SetWindowWord32(w, LayerWordOffset + 8, v); }
-uint32_t MenuInitDone(pm::Hwnd w) { return GetWindowWord32(w, LayerWordOffset + 8); }
+void SetMenuInitDone(pm::Hwnd w, uint32_t v) {
+    SetWindowWord32(w, LayerWordOffset + 8, v);
+}
+uint32_t MenuInitDone(pm::Hwnd w) {
+    return GetWindowWord32(w, LayerWordOffset + 8);
+}
 
 void RegisterCtlFrameOnce() {
     pm::ClassInfo info;
@@ -66,7 +72,9 @@ int StoreAndRegister(std::string_view name, pm::WindowProc realProc, uint32_t wo
             chain.insert(chain.begin(), std::move(entry));  // a newer entry hides an older one
         }
     }
-    return pm::RegisterClass(name, CommonWindowProc, pmStyle, LayerWordOffset + kLayerWordBytes) ? 1 : 0;
+    return pm::RegisterClass(name, CommonWindowProc, pmStyle, LayerWordOffset + kLayerWordBytes)
+               ? 1
+               : 0;
 }
 
 pm::Hwnd TopLevelAncestor(pm::Hwnd w) {
@@ -78,7 +86,9 @@ pm::Hwnd TopLevelAncestor(pm::Hwnd w) {
     return w;
 }
 
-bool IsTopLevel(pm::Hwnd w) { return w == 0 || w == pm::kDesktop || pm::GetParent(w) == 0; }
+bool IsTopLevel(pm::Hwnd w) {
+    return w == 0 || w == pm::kDesktop || pm::GetParent(w) == 0;
+}
 
 std::string Upper(std::string s) {
     for (char& c : s) c = char(std::toupper(uint8_t(c)));
@@ -156,7 +166,8 @@ void ComputeWindowWordSizes(uint32_t* wordOffset, uint32_t* registrySize) {
 
 int RegisterWindowClass(std::string_view name, pm::WindowProc realProc, uint32_t wordBytes,
                         uint32_t classStyle) {
-    return StoreAndRegister(name, realProc, wordBytes, classStyle, (classStyle | pm::CS_MOVENOTIFY) & 0x7FFFFFFF);
+    return StoreAndRegister(name, realProc, wordBytes, classStyle,
+                            (classStyle | pm::CS_MOVENOTIFY) & 0x7FFFFFFF);
 }
 
 int RegisterDerivedWindowClass(std::string_view, std::string_view name, pm::WindowProc realProc,
@@ -203,8 +214,8 @@ pm::Hwnd CreateStdWindow(uint32_t flags, uint32_t frameFlags, std::string_view c
     }
     pm::Hwnd parent = (flags & kCreateWithParent) ? parentOrOwner : pm::kDesktop;
     pm::Rect pr;
-    int32_t parentHeight = pm::QueryWindowRect(parentOrOwner ? parentOrOwner : pm::kDesktop, &pr)
-                               ? pr.Height() : 0;
+    int32_t parentHeight =
+        pm::QueryWindowRect(parentOrOwner ? parentOrOwner : pm::kDesktop, &pr) ? pr.Height() : 0;
     CtlFrameCreation record;
     std::string_view created = className;
     if (clientClass) {
@@ -274,7 +285,8 @@ pm::MResult CommonSubclassProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::
             SetMenuInitDone(hwnd, 1);
             return real(hwnd, msg, mp1, mp2);
         default:
-            if (pm::IsMouseMessage(msg)) return RouteMouseMessage(hwnd, hwnd, msg, mp1, mp2, kHitClient);
+            if (pm::IsMouseMessage(msg))
+                return RouteMouseMessage(hwnd, hwnd, msg, mp1, mp2, kHitClient);
             return real(hwnd, msg, mp1, mp2);
     }
 }
@@ -368,9 +380,12 @@ intptr_t GetWindowLongCompat(pm::Hwnd window, int index) {
             if (pm::GetWindowProc(window) == CommonSubclassProc)
                 return reinterpret_cast<intptr_t>(RealProcOf(window));
             return reinterpret_cast<intptr_t>(pm::GetWindowProc(window));
-        case 1: return pm::GetWindowId(window);
-        case 2: return reinterpret_cast<intptr_t>(pm::GetWindowProc(window));
-        default: return 0;
+        case 1:
+            return pm::GetWindowId(window);
+        case 2:
+            return reinterpret_cast<intptr_t>(pm::GetWindowProc(window));
+        default:
+            return 0;
     }
 }
 
@@ -381,24 +396,33 @@ bool SetWindowLongCompat(pm::Hwnd window, int index, intptr_t value) {
             if (pm::GetWindowProc(window) == CommonSubclassProc)
                 return pm::SetWindowPtr(window, LayerWordOffset + 0, uintptr_t(value));
             return pm::SubclassWindow(window, proc) != nullptr;
-        case 1: return pm::SetWindowId(window, uint16_t(value));
-        case 2: return pm::SubclassWindow(window, proc) != nullptr;
-        default: return false;
+        case 1:
+            return pm::SetWindowId(window, uint16_t(value));
+        case 2:
+            return pm::SubclassWindow(window, proc) != nullptr;
+        default:
+            return false;
     }
 }
 
 pm::Hwnd GetRelatedWindow(pm::Hwnd window, int relation) {
     switch (relation) {
-        case 2: return pm::QueryWindow(window, pm::Relation::kNext);
-        case 3: return pm::QueryWindow(window, pm::Relation::kPrev);
-        case 4: return pm::QueryWindow(window, pm::Relation::kOwner);
-        case 5: return pm::QueryWindow(window, pm::Relation::kTop);
-        default: return 0;
+        case 2:
+            return pm::QueryWindow(window, pm::Relation::kNext);
+        case 3:
+            return pm::QueryWindow(window, pm::Relation::kPrev);
+        case 4:
+            return pm::QueryWindow(window, pm::Relation::kOwner);
+        case 5:
+            return pm::QueryWindow(window, pm::Relation::kTop);
+        default:
+            return 0;
     }
 }
 
 uint32_t GetWindowWord32(pm::Hwnd window, uint32_t offset) {
-    return (uint32_t(pm::GetWindowUShort(window, offset)) << 16) | pm::GetWindowUShort(window, offset + 2);
+    return (uint32_t(pm::GetWindowUShort(window, offset)) << 16) |
+           pm::GetWindowUShort(window, offset + 2);
 }
 
 bool SetWindowWord32(pm::Hwnd window, uint32_t offset, uint32_t value) {

@@ -11,8 +11,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 static constexpr int kEm = 13;
 static constexpr int kBaselineRow = 12;  // rows 0..11 above the baseline, 12..15 below

@@ -1,5 +1,6 @@
-#include <cstdio>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/pm/font.h"
 #include "platform/pm/png_io.h"
@@ -9,14 +10,17 @@ namespace {
 
 using namespace pm;
 
-MResult Plain(Hwnd h, uint32_t m, MParam a, MParam b) { return DefWindowProc(h, m, a, b); }
+MResult Plain(Hwnd h, uint32_t m, MParam a, MParam b) {
+    return DefWindowProc(h, m, a, b);
+}
 
 class DrawingTest : public PmTest {
   protected:
     void SetUp() override {
         PmTest::SetUp();
         ASSERT_TRUE(RegisterClass("plain", Plain, 0, 0));
-        w = CreateWindow(kDesktop, "plain", "", WS_VISIBLE, 20, 20, 100, 80, 0, HWND_TOP, 0, nullptr);
+        w = CreateWindow(kDesktop, "plain", "", WS_VISIBLE, 20, 20, 100, 80, 0, HWND_TOP, 0,
+                         nullptr);
         Drain();
         hps = GetPS(w);
         SetRgbMode(hps, true);
@@ -37,11 +41,21 @@ TEST_F(DrawingTest, MixesFollowTheirFormulas) {
         Mix mix;
         uint32_t want;
     } cases[] = {
-        {Mix::kZero, 0},           {Mix::kNotMergeSrc, ~(s | d)}, {Mix::kSubtract, ~s & d},
-        {Mix::kNotCopySrc, ~s},    {Mix::kMaskSrcNot, s & ~d},    {Mix::kInvert, ~d},
-        {Mix::kXor, s ^ d},        {Mix::kNotMaskSrc, ~(s & d)},  {Mix::kAnd, s & d},
-        {Mix::kNotXorSrc, ~(s ^ d)}, {Mix::kLeaveAlone, d},       {Mix::kMergeNotSrc, ~s | d},
-        {Mix::kOverpaint, s},      {Mix::kMergeSrcNot, s | ~d},   {Mix::kOr, s | d},
+        {Mix::kZero, 0},
+        {Mix::kNotMergeSrc, ~(s | d)},
+        {Mix::kSubtract, ~s & d},
+        {Mix::kNotCopySrc, ~s},
+        {Mix::kMaskSrcNot, s & ~d},
+        {Mix::kInvert, ~d},
+        {Mix::kXor, s ^ d},
+        {Mix::kNotMaskSrc, ~(s & d)},
+        {Mix::kAnd, s & d},
+        {Mix::kNotXorSrc, ~(s ^ d)},
+        {Mix::kLeaveAlone, d},
+        {Mix::kMergeNotSrc, ~s | d},
+        {Mix::kOverpaint, s},
+        {Mix::kMergeSrcNot, s | ~d},
+        {Mix::kOr, s | d},
         {Mix::kOne, 0xFFFFFF},
     };
     for (const Case& c : cases) {
@@ -181,7 +195,8 @@ TEST_F(DrawingTest, DrawTextAlignsMeasuresAndBreaks) {
     CreateLogFont(hps, 2, mono);
     SetCharSet(hps, 2);
     Rect r{0, 0, 100, 40};
-    EXPECT_EQ(DrawText(hps, "ab~cd\r\nxy", &r, 0, 0xFFFFFF, DT_QUERYEXTENT | DT_MNEMONIC | DT_RIGHT), 5);
+    EXPECT_EQ(
+        DrawText(hps, "ab~cd\r\nxy", &r, 0, 0xFFFFFF, DT_QUERYEXTENT | DT_MNEMONIC | DT_RIGHT), 5);
     EXPECT_EQ(r, (Rect{68, 24, 100, 40}));
     r = {0, 0, 60, 40};
     EXPECT_EQ(DrawText(hps, "one two three", &r, 0, 0, DT_WORDBREAK | DT_QUERYEXTENT), 8);

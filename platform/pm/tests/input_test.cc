@@ -23,9 +23,11 @@ class InputTest : public PmTest {
     void SetUp() override {
         PmTest::SetUp();
         ASSERT_TRUE(RegisterClass("keep", Keep, 0, 0));
-        top = CreateWindow(kDesktop, "keep", "", WS_VISIBLE, 0, 0, 100, 100, 0, HWND_TOP, 0, nullptr);
+        top =
+            CreateWindow(kDesktop, "keep", "", WS_VISIBLE, 0, 0, 100, 100, 0, HWND_TOP, 0, nullptr);
         child = CreateWindow(top, "keep", "", WS_VISIBLE, 10, 10, 20, 20, 0, HWND_TOP, 0, nullptr);
-        other = CreateWindow(kDesktop, "keep", "", WS_VISIBLE, 150, 0, 50, 50, 0, HWND_TOP, 0, nullptr);
+        other =
+            CreateWindow(kDesktop, "keep", "", WS_VISIBLE, 150, 0, 50, 50, 0, HWND_TOP, 0, nullptr);
         Drain();
         g_in.clear();
     }
@@ -47,7 +49,7 @@ TEST_F(InputTest, FocusMessagesAndActivation) {
     EXPECT_EQ(g_in[0].hwnd, child);  // loses the focus first
     EXPECT_EQ(g_in[0].mp1, other);
     EXPECT_EQ(g_in[0].mp2, 0u);
-    EXPECT_EQ(g_in[1].hwnd, top);    // then top is deactivated
+    EXPECT_EQ(g_in[1].hwnd, top);  // then top is deactivated
     EXPECT_EQ(g_in[1].mp1, 0u);
     EXPECT_EQ(g_in[2].hwnd, other);  // and other activated
     EXPECT_EQ(g_in[3].msg, WM_SETFOCUS);

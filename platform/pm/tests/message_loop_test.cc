@@ -8,10 +8,17 @@ std::vector<std::string> g_seen;
 
 MResult Recorder(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     switch (msg) {
-        case WM_PAINT: g_seen.push_back("paint:" + GetWindowText(hwnd)); break;
-        case WM_TIMER: g_seen.push_back("timer:" + std::to_string(mp1)); return 0;
-        case WM_USER: g_seen.push_back("user:" + std::to_string(mp1)); return 0;
-        default: break;
+        case WM_PAINT:
+            g_seen.push_back("paint:" + GetWindowText(hwnd));
+            break;
+        case WM_TIMER:
+            g_seen.push_back("timer:" + std::to_string(mp1));
+            return 0;
+        case WM_USER:
+            g_seen.push_back("user:" + std::to_string(mp1));
+            return 0;
+        default:
+            break;
     }
     return DefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -70,8 +77,10 @@ TEST_F(MessageLoopTest, BlockingFetchLetsTheManualClockReachTheNextTimer) {
 TEST_F(MessageLoopTest, QuitEndsTheLoopAndIdleHookRunsWhenItWouldBlock) {
     int idle = 0;
     SetIdleHook([&] {
-        if (++idle == 2) PostMsg(0, WM_QUIT, 0, 0);
-        else PostMsg(w, WM_USER, idle, 0);
+        if (++idle == 2)
+            PostMsg(0, WM_QUIT, 0, 0);
+        else
+            PostMsg(w, WM_USER, idle, 0);
         return true;
     });
     QueueMessage m;
@@ -130,16 +139,24 @@ MResult Modal(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
 
 TEST_F(MessageLoopTest, NestedLoopDeliversPaintToTheRightWindow) {
     ASSERT_TRUE(RegisterClass("modal", Modal, 0, 0));
-    Hwnd a = CreateWindow(kDesktop, "modal", "a", WS_VISIBLE, 0, 0, 40, 40, 0, HWND_TOP, 0, nullptr);
-    Hwnd b = CreateWindow(kDesktop, "modal", "b", WS_VISIBLE, 100, 100, 40, 40, 0, HWND_TOP, 0, nullptr);
+    Hwnd a =
+        CreateWindow(kDesktop, "modal", "a", WS_VISIBLE, 0, 0, 40, 40, 0, HWND_TOP, 0, nullptr);
+    Hwnd b =
+        CreateWindow(kDesktop, "modal", "b", WS_VISIBLE, 100, 100, 40, 40, 0, HWND_TOP, 0, nullptr);
     Drain();
     g_modal.clear();
     int step = 0;
     SetIdleHook([&] {
         switch (step++) {
-            case 0: InvalidateRect(b, nullptr, false); return true;
-            case 1: PostMsg(a, WM_USER + 2, 0, 0); return true;
-            default: PostMsg(0, WM_QUIT, 0, 0); return true;
+            case 0:
+                InvalidateRect(b, nullptr, false);
+                return true;
+            case 1:
+                PostMsg(a, WM_USER + 2, 0, 0);
+                return true;
+            default:
+                PostMsg(0, WM_QUIT, 0, 0);
+                return true;
         }
     });
     PostMsg(a, WM_USER + 1, 0, 0);

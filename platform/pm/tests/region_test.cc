@@ -1,10 +1,10 @@
 // Regions against a plain pixel grid: random unions, subtractions and intersections must
 // cover exactly the pixels the grid says, with disjoint rectangles.
+#include "platform/pm/region.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
-
-#include "platform/pm/region.h"
 
 namespace {
 

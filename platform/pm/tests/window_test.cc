@@ -50,7 +50,8 @@ TEST_F(WindowTest, RefusedCreationLeavesNoWindow) {
     ASSERT_TRUE(RegisterClass("refuse", RefuseCreate, 0, 0));
     EXPECT_EQ(CreateWindow(kDesktop, "refuse", "r", 0, 0, 0, 1, 1, 0, HWND_TOP, 0, nullptr), 0u);
     EXPECT_EQ(QueryWindow(kDesktop, Relation::kTop), 0u);
-    EXPECT_EQ(CreateWindow(kDesktop, "no such class", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 0, nullptr), 0u);
+    EXPECT_EQ(CreateWindow(kDesktop, "no such class", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 0, nullptr),
+              0u);
 }
 
 TEST_F(WindowTest, TreeRelationsIdsAndZOrder) {

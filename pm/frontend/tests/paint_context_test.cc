@@ -17,7 +17,8 @@ class PaintContextTest : public FrontendTest {
     void SetUp() override {
         FrontendTest::SetUp();
         ASSERT_TRUE(RegisterWindowClass("nx_canvas", Plain, ObjectWordOffset + 4, 0));
-        w = CreateStdWindow(0, 0, "nx_canvas", "", pm::WS_VISIBLE, 10, 10, 120, 90, 0, 0, nullptr, nullptr);
+        w = CreateStdWindow(0, 0, "nx_canvas", "", pm::WS_VISIBLE, 10, 10, 120, 90, 0, 0, nullptr,
+                            nullptr);
         ASSERT_NE(w, 0u);
         Drain();
         ASSERT_NE(GetWindowPS(&c, w), 0u);
@@ -85,8 +86,13 @@ TEST_F(PaintContextTest, SystemColorsAndRecordMakers) {
         uint32_t color;
         uint8_t flag;
         int32_t box;
-    } brushes[] = {{0, 0xFFFFFF, 1, 3}, {2, 0x808080, 1, 3}, {3, 0x404040, 1, 3}, {4, 0, 1, 3},
-                   {1, GetSysColorRef(-40), 1, 3}, {5, 0x123456, 0, 2}, {9, 0x123456, 1, 3}};
+    } brushes[] = {{0, 0xFFFFFF, 1, 3},
+                   {2, 0x808080, 1, 3},
+                   {3, 0x404040, 1, 3},
+                   {4, 0, 1, 3},
+                   {1, GetSysColorRef(-40), 1, 3},
+                   {5, 0x123456, 0, 2},
+                   {9, 0x123456, 1, 3}};
     for (const BrushCase& bc : brushes) {
         BrushRecord b;
         b.color = 0x123456;  // codes 5 and above keep the colour
@@ -183,8 +189,8 @@ TEST_F(PaintContextTest, TextOnTheEntryFieldColourIsAnAreaFill) {
     FillRectWithBrush(&c, {0, 0, 120, 90}, *MakeSolidBrush(&b, kGround));
     SetBackColorRef(&c, entry);
     DrawTextAt(&c, 0, 0, 0, &half, "MM", 2, nullptr);
-    EXPECT_EQ(Px(99, 1), entry);      // the rectangle is filled, beyond the text too
-    EXPECT_EQ(Px(1, 12), kGround);    // the cell below the rectangle is not
+    EXPECT_EQ(Px(99, 1), entry);    // the rectangle is filled, beyond the text too
+    EXPECT_EQ(Px(1, 12), kGround);  // the cell below the rectangle is not
 }
 
 TEST_F(PaintContextTest, MeasuringFollowsTheFontMetrics) {

@@ -13,19 +13,33 @@ int32_t g_activateAnswer = 1;
 
 pm::MResult RealProc(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     switch (msg) {
-        case pm::WM_CREATE: g_createData = CreationData; break;
-        case WM_FOCUS_GAINED: g_log.push_back("gained"); break;
-        case WM_FOCUS_LOST: g_log.push_back("lost"); break;
-        case pm::WM_INITMENU: g_log.push_back("initmenu"); return 0;
-        case WM_HIT_TEST: return pm::MResult(g_hitAnswer);
-        case WM_MOUSE_ACTIVATE: return pm::MResult(g_activateAnswer);
+        case pm::WM_CREATE:
+            g_createData = CreationData;
+            break;
+        case WM_FOCUS_GAINED:
+            g_log.push_back("gained");
+            break;
+        case WM_FOCUS_LOST:
+            g_log.push_back("lost");
+            break;
+        case pm::WM_INITMENU:
+            g_log.push_back("initmenu");
+            return 0;
+        case WM_HIT_TEST:
+            return pm::MResult(g_hitAnswer);
+        case WM_MOUSE_ACTIVATE:
+            return pm::MResult(g_activateAnswer);
         case pm::WM_BUTTON1DOWN:
         case pm::WM_MOUSEMOVE:
             g_log.push_back((msg == pm::WM_MOUSEMOVE ? "move:" : "press:") +
-                            std::to_string(pm::LowShort(mp1)) + "," + std::to_string(pm::HighShort(mp1)));
+                            std::to_string(pm::LowShort(mp1)) + "," +
+                            std::to_string(pm::HighShort(mp1)));
             return 0;
-        case pm::WM_CHAR: g_log.push_back("char"); break;
-        default: break;
+        case pm::WM_CHAR:
+            g_log.push_back("char");
+            break;
+        default:
+            break;
     }
     return DefaultWindowProc(h, msg, mp1, mp2);
 }
@@ -38,9 +52,13 @@ pm::MResult OtherProc(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) 
 pm::MResult MenuProc(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     static const char* kItems[] = {"~File", "E~xit"};
     switch (msg) {
-        case pm::MM_STARTMENUMODE: g_log.push_back("menumode:" + std::to_string(mp1)); return 1;
-        case pm::MM_QUERYITEMCOUNT: return 2;
-        case pm::MM_ITEMIDFROMPOSITION: return mp1 + 1;
+        case pm::MM_STARTMENUMODE:
+            g_log.push_back("menumode:" + std::to_string(mp1));
+            return 1;
+        case pm::MM_QUERYITEMCOUNT:
+            return 2;
+        case pm::MM_ITEMIDFROMPOSITION:
+            return mp1 + 1;
         case pm::MM_QUERYITEMTEXT: {
             std::string t = kItems[pm::LowWord(mp1) - 1];
             std::snprintf(reinterpret_cast<char*>(mp2), pm::HighWord(mp1), "%s", t.c_str());
@@ -50,7 +68,8 @@ pm::MResult MenuProc(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
             g_log.push_back("menuchar:" + std::to_string(pm::LowWord(mp1)) + ":" +
                             std::string(1, char(pm::LowWord(mp2))));
             return 1;
-        default: return pm::DefWindowProc(h, msg, mp1, mp2);
+        default:
+            return pm::DefWindowProc(h, msg, mp1, mp2);
     }
 }
 
@@ -82,8 +101,10 @@ TEST_F(WindowClassesTest, RegistrationStylesAndPrivateSpaces) {
     EXPECT_EQ(FindWindowClass(pm::kButtonClass), nullptr);
     ASSERT_TRUE(QueryWindowClassInfo(pm::kButtonClass, &own));  // built-in classes still answer
 
-    pm::Hwnd a = CreateStdWindow(0, 0, "nx_test", "", pm::WS_VISIBLE, 0, 0, 50, 50, 0, 0, nullptr, nullptr);
-    pm::Hwnd b = CreateStdWindow(0, 0, "nx_plain", "", pm::WS_VISIBLE, 0, 0, 50, 50, 0, 0, nullptr, nullptr);
+    pm::Hwnd a =
+        CreateStdWindow(0, 0, "nx_test", "", pm::WS_VISIBLE, 0, 0, 50, 50, 0, 0, nullptr, nullptr);
+    pm::Hwnd b =
+        CreateStdWindow(0, 0, "nx_plain", "", pm::WS_VISIBLE, 0, 0, 50, 50, 0, 0, nullptr, nullptr);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(GetWindowWord32(a, LayerWordOffset + 12), 1u);
     EXPECT_EQ(GetWindowWord32(b, LayerWordOffset + 12), 0u);
@@ -120,9 +141,10 @@ TEST_F(WindowClassesTest, NamesSharingAChainAreToldApart) {
 
 TEST_F(WindowClassesTest, CreationChainsProceduresAndFlipsY) {
     int payload = 7;
-    pm::Hwnd parent = CreateStdWindow(0, 0, "nx_plain", "", pm::WS_VISIBLE, 10, 10, 200, 100, 0, 0, nullptr, nullptr);
-    pm::Hwnd w = CreateStdWindow(kCreateWithParent, 0, "nx_test", "t", pm::WS_VISIBLE, 5, 10, 40, 20,
-                                 parent, 33, &payload, nullptr);
+    pm::Hwnd parent = CreateStdWindow(0, 0, "nx_plain", "", pm::WS_VISIBLE, 10, 10, 200, 100, 0, 0,
+                                      nullptr, nullptr);
+    pm::Hwnd w = CreateStdWindow(kCreateWithParent, 0, "nx_test", "t", pm::WS_VISIBLE, 5, 10, 40,
+                                 20, parent, 33, &payload, nullptr);
     ASSERT_NE(w, 0u);
     EXPECT_EQ(g_createData, &payload);
     EXPECT_EQ(pm::GetWindowProc(w), CommonSubclassProc);
@@ -135,9 +157,11 @@ TEST_F(WindowClassesTest, CreationChainsProceduresAndFlipsY) {
     pm::QueryWindowPos(parent, &pos);
     EXPECT_EQ(pos.y, 240 - 10 - 100);
     EXPECT_EQ(CreateStdWindow(0, 0, "nx_missing", "", 0, 0, 0, 1, 1, 0, 0, nullptr, nullptr), 0u);
-    EXPECT_EQ(CreateStdWindow(kCreateFrame, 0, "nx_test", "", 0, 0, 0, 1, 1, 0, 0, nullptr, nullptr), 0u);
+    EXPECT_EQ(
+        CreateStdWindow(kCreateFrame, 0, "nx_test", "", 0, 0, 0, 1, 1, 0, 0, nullptr, nullptr), 0u);
     // A window the common layer never subclassed answers its own procedure for index 0.
-    pm::Hwnd raw = pm::CreateWindow(pm::kDesktop, pm::kStaticClass, "", 0, 0, 0, 1, 1, 0, pm::HWND_TOP, 0, nullptr);
+    pm::Hwnd raw = pm::CreateWindow(pm::kDesktop, pm::kStaticClass, "", 0, 0, 0, 1, 1, 0,
+                                    pm::HWND_TOP, 0, nullptr);
     EXPECT_EQ(GetWindowLongCompat(raw, 0), reinterpret_cast<intptr_t>(pm::DefWindowProc));
     EXPECT_EQ(GetRelatedWindow(parent, 5), w);
     EXPECT_EQ(GetRelatedWindow(w, 4), parent);
@@ -145,7 +169,8 @@ TEST_F(WindowClassesTest, CreationChainsProceduresAndFlipsY) {
 }
 
 TEST_F(WindowClassesTest, ControlFrameMakesTheClient) {
-    pm::Hwnd f = CreateStdWindow(0, 0, "", "", pm::WS_VISIBLE, 0, 0, 60, 30, 0, 0, nullptr, "nx_test");
+    pm::Hwnd f =
+        CreateStdWindow(0, 0, "", "", pm::WS_VISIBLE, 0, 0, 60, 30, 0, 0, nullptr, "nx_test");
     ASSERT_NE(f, 0u);
     EXPECT_EQ(pm::QueryClassName(f), "ctlframe");
     pm::Hwnd client = pm::WindowFromId(f, pm::FID_CLIENT);
@@ -159,7 +184,8 @@ TEST_F(WindowClassesTest, ControlFrameMakesTheClient) {
 }
 
 TEST_F(WindowClassesTest, FocusArrivesAsPrivateMessages) {
-    pm::Hwnd w = CreateStdWindow(0, 0, "nx_test", "", pm::WS_VISIBLE, 0, 0, 10, 10, 0, 0, nullptr, nullptr);
+    pm::Hwnd w =
+        CreateStdWindow(0, 0, "nx_test", "", pm::WS_VISIBLE, 0, 0, 10, 10, 0, 0, nullptr, nullptr);
     pm::SetFocus(w);
     pm::SetFocus(0);
     EXPECT_EQ(g_log, (std::vector<std::string>{"gained", "lost"}));
@@ -170,9 +196,10 @@ class MenuAccessTest : public WindowClassesTest {
     void SetUp() override {
         WindowClassesTest::SetUp();
         ASSERT_TRUE(pm::RegisterClass("menu", MenuProc, 0, 0));
-        top = CreateStdWindow(0, 0, "nx_plain", "", pm::WS_VISIBLE, 0, 0, 200, 100, 0, 0, nullptr, nullptr);
-        client = CreateStdWindow(kCreateWithParent, 0, "nx_test", "", pm::WS_VISIBLE, 0, 20, 200, 80, top,
-                                 pm::FID_CLIENT, nullptr, nullptr);
+        top = CreateStdWindow(0, 0, "nx_plain", "", pm::WS_VISIBLE, 0, 0, 200, 100, 0, 0, nullptr,
+                              nullptr);
+        client = CreateStdWindow(kCreateWithParent, 0, "nx_test", "", pm::WS_VISIBLE, 0, 20, 200,
+                                 80, top, pm::FID_CLIENT, nullptr, nullptr);
         menu = pm::CreateWindow(top, "menu", "", pm::WS_VISIBLE, 0, 80, 200, 20, top, pm::HWND_TOP,
                                 pm::FID_MENU, nullptr);
         SetWindowWord32(client, LayerWordOffset + 8, 1);  // a new frame's client starts "done"
@@ -210,8 +237,10 @@ TEST_F(MenuAccessTest, AltWithAMnemonicSelectsTheItem) {
 }
 
 TEST_F(WindowClassesTest, MouseMessagesFollowTheHitTest) {
-    pm::Hwnd w = CreateStdWindow(0, 0, "nx_test", "", pm::WS_VISIBLE, 10, 10, 50, 50, 0, 0, nullptr, nullptr);
-    pm::Hwnd other = CreateStdWindow(0, 0, "nx_plain", "", pm::WS_VISIBLE, 100, 10, 50, 50, 0, 0, nullptr, nullptr);
+    pm::Hwnd w = CreateStdWindow(0, 0, "nx_test", "", pm::WS_VISIBLE, 10, 10, 50, 50, 0, 0, nullptr,
+                                 nullptr);
+    pm::Hwnd other = CreateStdWindow(0, 0, "nx_plain", "", pm::WS_VISIBLE, 100, 10, 50, 50, 0, 0,
+                                     nullptr, nullptr);
     pm::SetFocus(other);
     g_log.clear();
     pm::SendMsg(w, pm::WM_BUTTON1DOWN, pm::MakeParam(3, 4), 0);
@@ -273,8 +302,8 @@ struct TimerCase {
 TEST_F(WindowClassesTest, LongTimersTickEvery30SecondsAndActOncePerPeriod) {
     const TimerCase cases[] = {
         {1000, {1000, 2000, 3000}},
-        {70000, {90000, 180000}},   // ticks at 30, 60, 90 s: acts at 90; then 120, 150, 180
-        {65000, {65000, 130000}},   // the longest period the timer keeps itself
+        {70000, {90000, 180000}},  // ticks at 30, 60, 90 s: acts at 90; then 120, 150, 180
+        {65000, {65000, 130000}},  // the longest period the timer keeps itself
     };
     for (const TimerCase& tc : cases) {
         pm::Hwnd w = CreateStdWindow(0, 0, "nx_plain", "", 0, 0, 0, 5, 5, 0, 0, nullptr, nullptr);

@@ -284,6 +284,7 @@ int32_t DrawText(Hps hps, std::string_view text, Rect* rect, int32_t foreground,
     if (flags & DT_UNDERSCORE) opts |= CHS_UNDERSCORE;
     if (flags & DT_STRIKEOUT) opts |= CHS_STRIKEOUT;
     Point start{x, bottom + desc};
+    if (flags & DT_HALFTONE) ps->textPattern = Pattern::kHalftone;
     CharStringPosAt(hps, start, rect, opts, shown, nullptr);
     if (mnemonic >= 0) {
         int32_t mx = x + TextWidth(f, std::string_view(shown).substr(0, size_t(mnemonic)));
@@ -293,6 +294,7 @@ int32_t DrawText(Hps hps, std::string_view text, Rect* rect, int32_t foreground,
         Render(*ps, m, CharPaint(hps, *ps));
     }
     ps->chr = saved;
+    ps->textPattern = Pattern::kSolid;
     return int32_t(used);
 }
 

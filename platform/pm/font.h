@@ -124,7 +124,8 @@ inline constexpr uint32_t DT_MNEMONIC = 0x2000;
 inline constexpr uint32_t DT_WORDBREAK = 0x4000;
 inline constexpr uint32_t DT_ERASERECT = 0x8000;
 // Draws one line of `text` into `rect` (exclusive right/top), aligned by the flags; with
-// DT_MNEMONIC a "~" underlines the next character and is not drawn; with DT_WORDBREAK only
+// DT_MNEMONIC a "~" underlines the next character and is not drawn; DT_HALFTONE draws every
+// other pixel of the characters (greyed text); with DT_WORDBREAK only
 // the words that fit are drawn. Stops at CR or LF. With DT_QUERYEXTENT nothing is drawn and
 // `rect` becomes the rectangle the text would take. Answers the characters used.
 int32_t DrawText(Hps hps, std::string_view text, Rect* rect, int32_t foreground, int32_t background,

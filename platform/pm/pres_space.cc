@@ -183,7 +183,7 @@ Paint AreaPaint(Hps hps, const PresSpace& ps) {
 }
 Paint CharPaint(Hps hps, const PresSpace& ps) {
     return {ResolveColor(hps, ps.chr.color, false), ResolveColor(hps, ps.chr.backColor, true),
-            ps.chr.mix, ps.chr.backMix, Pattern::kSolid};
+            ps.chr.mix, ps.chr.backMix, ps.textPattern};
 }
 
 // ---- Obtaining and releasing ------------------------------------------------------------------

@@ -30,6 +30,7 @@ struct PresSpace {
     std::vector<std::vector<Point>> path;
     std::map<int32_t, std::shared_ptr<Font>> fonts;
     int32_t charSet = 0;
+    Pattern textPattern = Pattern::kSolid;  // halftone while text is drawn greyed
 };
 
 PresSpace* FindSpace(Hps hps);

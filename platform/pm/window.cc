@@ -649,14 +649,16 @@ bool ScrollWindow(Hwnd hwnd, int32_t dx, int32_t dy, const Rect* scroll, const R
     Region visible = VisibleRegion(hwnd, true);
     Region movable(dst.Offset(-dx, -dy).Offset(origin.left, origin.bottom));
     movable.Intersect(visible);
-    Surface copy = S().desktop;
+    // The source pixels are copied out first: source and target overlap.
+    Rect from = movable.Bounds();
+    Surface copy = S().desktop.Extract(from);
     Region done;
     for (const Rect& r : movable.Rects()) {
         Rect to = r.Offset(dx, dy);
         Region target(to);
         target.Intersect(visible);
         for (const Rect& t : target.Rects()) {
-            S().desktop.CopyFrom(copy, t.Offset(-dx, -dy), {t.left, t.bottom});
+            S().desktop.CopyFrom(copy, t.Offset(-dx - from.left, -dy - from.bottom), {t.left, t.bottom});
             done.Add(t);
             MarkDirty(t);
         }

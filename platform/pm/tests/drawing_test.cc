@@ -299,3 +299,79 @@ TEST_F(DrawingTest, OutlineFontsComeThroughFontconfig) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace pm;
+
+class SceneTest : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        ASSERT_TRUE(RegisterClass("plain2", Plain, 0, 0));
+    }
+    Hwnd Make(int x, int y, int cx, int cy) {
+        return CreateWindow(kDesktop, "plain2", "", WS_VISIBLE, x, y, cx, cy, 0, HWND_TOP, 0, nullptr);
+    }
+    uint32_t At(int x, int y) { return CaptureDesktop().Get(x, y) & 0xFFFFFF; }
+};
+
+TEST_F(SceneTest, TopLevelWindowsClipEachOther) {
+    Hwnd low = Make(0, 0, 100, 100);
+    Hwnd high = Make(50, 50, 100, 100);
+    Drain();
+    Hps hh = GetPS(high);
+    SetRgbMode(hh, true);
+    FillRect(hh, {0, 0, 100, 100}, 0x00FF00);
+    ReleasePS(hh);
+    Hps hl = GetPS(low);
+    SetRgbMode(hl, true);
+    FillRect(hl, {0, 0, 100, 100}, 0xFF0000);
+    ReleasePS(hl);
+    EXPECT_EQ(At(10, 10), 0xFF0000u);
+    EXPECT_EQ(At(60, 60), 0x00FF00u);  // the window above keeps its pixels
+    EXPECT_EQ(At(60, 40), 0xFF0000u);
+}
+
+TEST_F(SceneTest, ScrollingMovesPixelsAndInvalidatesTheRest) {
+    Hwnd w = Make(10, 10, 40, 40);
+    Drain();
+    Hps ps = GetPS(w);
+    SetRgbMode(ps, true);
+    FillRect(ps, {0, 0, 40, 40}, 0x000000);
+    FillRect(ps, {0, 30, 40, 40}, 0x0000FF);  // a band at the top
+    ASSERT_TRUE(ScrollWindow(w, 0, -10, nullptr, nullptr));
+    EXPECT_EQ(QueryPixel(ps, {5, 25}), 0x0000FFu);  // the band moved down by 10
+    EXPECT_EQ(QueryPixel(ps, {5, 15}), 0x000000u);
+    Rect upd;
+    ASSERT_TRUE(QueryUpdateRect(w, &upd));
+    EXPECT_EQ(upd, (Rect{0, 30, 40, 40}));  // only the uncovered strip needs painting
+    ReleasePS(ps);
+}
+
+TEST_F(SceneTest, HalftoneTextDrawsEveryOtherPixel) {
+    Hwnd w = Make(0, 0, 100, 40);
+    Drain();
+    Hps ps = GetPS(w);
+    SetRgbMode(ps, true);
+    FillRect(ps, {0, 0, 100, 40}, 0xFFFFFF);
+    Rect r{0, 0, 100, 40};
+    DrawText(ps, "WWWW", &r, 0x000000, 0xFFFFFF, 0);
+    Surface full = CaptureWindow(w);
+    FillRect(ps, {0, 0, 100, 40}, 0xFFFFFF);
+    DrawText(ps, "WWWW", &r, 0x000000, 0xFFFFFF, DT_HALFTONE);
+    Surface half = CaptureWindow(w);
+    int inkFull = 0, inkHalf = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x) {
+            bool f = (full.Get(x, y) & 0xFFFFFF) == 0, h = (half.Get(x, y) & 0xFFFFFF) == 0;
+            inkFull += f;
+            inkHalf += h;
+            ASSERT_TRUE(!h || f);  // greyed ink only where full ink is
+        }
+    EXPECT_GT(inkHalf, inkFull / 4);
+    EXPECT_LT(inkHalf, inkFull * 3 / 4);
+    ReleasePS(ps);
+}
+
+}  // namespace

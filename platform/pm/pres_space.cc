@@ -89,7 +89,22 @@ void ReleaseSpacesOf(Hwnd hwnd) {
     for (Hps h : dead) FreeSpace(h);
 }
 
-Target TargetOf(const PresSpace& ps) {
+namespace {
+Target ComputeTarget(const PresSpace& ps);
+}  // namespace
+
+const Target& TargetOf(const PresSpace& ps) {
+    uint64_t tree = S().treeGeneration;
+    if (!ps.cachedTarget || ps.cachedVersion != ps.clipVersion || ps.cachedTree != tree) {
+        ps.cachedTarget = std::make_shared<const Target>(ComputeTarget(ps));
+        ps.cachedVersion = ps.clipVersion;
+        ps.cachedTree = tree;
+    }
+    return *ps.cachedTarget;
+}
+
+namespace {
+Target ComputeTarget(const PresSpace& ps) {
     Target t;
     Session& s = S();
     switch (ps.kind) {
@@ -129,9 +144,10 @@ Target TargetOf(const PresSpace& ps) {
     }
     return t;
 }
+}  // namespace
 
 Rect ReachOf(const PresSpace& ps) {
-    Target t = TargetOf(ps);
+    const Target& t = TargetOf(ps);
     return t.clip.Bounds().Offset(-t.origin.x, -t.origin.y);
 }
 
@@ -216,6 +232,7 @@ Hps BeginPaint(Hwnd hwnd, Hps hps, Rect* update) {
     w = FindWindow(hwnd);
     PresSpace* ps = FindSpace(hps);
     ps->painting = true;
+    ++ps->clipVersion;
     ps->paint = w->update;
     if (update) *update = w->update.Bounds();
     w->update.Clear();
@@ -226,6 +243,7 @@ bool EndPaint(Hps hps) {
     PresSpace* ps = FindSpace(hps);
     if (!ps || !ps->painting) return false;
     ps->painting = false;
+    ++ps->clipVersion;
     ps->paint.Clear();
     if (ps->cached) FreeSpace(hps);
     return true;
@@ -281,6 +299,7 @@ bool ResetPS(Hps hps) {
     ResetAttributes(*ps);
     if (ps->clip) S().regions.erase(ps->clip);
     ps->clip = 0;
+    ++ps->clipVersion;
     return true;
 }
 
@@ -450,7 +469,7 @@ bool SetPixel(Hps hps, Point p) {
 uint32_t QueryPixel(Hps hps, Point p) {
     PresSpace* ps = FindSpace(hps);
     if (!ps) return 0xFFFFFFFF;
-    Target t = TargetOf(*ps);
+    const Target& t = TargetOf(*ps);
     Point q{p.x + t.origin.x, p.y + t.origin.y};
     if (!t.surface || !t.surface->Bounds().Contains(q)) return 0xFFFFFFFF;
     return t.surface->Get(q.x, q.y) & 0xFFFFFF;
@@ -572,6 +591,7 @@ bool SetClipRegion(Hps hps, Hrgn hrgn, Hrgn* old) {
     if (!ps || (hrgn && !RegionOf(hrgn))) return false;
     if (old) *old = ps->clip;
     ps->clip = hrgn;
+    ++ps->clipVersion;
     return true;
 }
 
@@ -579,6 +599,7 @@ namespace {
 Region& ClipOf(PresSpace& ps, bool* fresh) {
     Session& s = S();
     *fresh = false;
+    ++ps.clipVersion;
     if (!ps.clip || !RegionOf(ps.clip)) {
         ps.clip = s.nextRegion++;
         s.regions[ps.clip] = Region(Rect{-0x3FFFFFFF, -0x3FFFFFFF, 0x3FFFFFFF, 0x3FFFFFFF});
@@ -659,6 +680,7 @@ Hbitmap SetBitmap(Hps hps, Hbitmap hbm) {
     }
     Hbitmap old = ps->bitmap;
     ps->bitmap = hbm;
+    ++ps->clipVersion;
     return old;
 }
 
@@ -667,7 +689,7 @@ namespace {
 bool Transfer(Hps target, const Surface* src, Point srcOrigin, const Point pts[4], uint8_t rop) {
     PresSpace* ps = FindSpace(target);
     if (!ps) return false;
-    Target t = TargetOf(*ps);
+    const Target& t = TargetOf(*ps);
     if (!t.surface) return false;
     Rect dst{std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[1].y),
              std::max(pts[0].x, pts[1].x) + 1, std::max(pts[0].y, pts[1].y) + 1};
@@ -710,7 +732,7 @@ bool BitBlt(Hps target, Hps source, const Point points[4], uint8_t rop) {
     if (!source) return Transfer(target, nullptr, {}, points, rop);
     PresSpace* sp = FindSpace(source);
     if (!sp) return false;
-    Target st = TargetOf(*sp);
+    const Target& st = TargetOf(*sp);
     if (!st.surface) return false;
     return Transfer(target, st.surface, st.origin, points, rop);
 }

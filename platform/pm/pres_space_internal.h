@@ -31,6 +31,12 @@ struct PresSpace {
     std::map<int32_t, std::shared_ptr<Font>> fonts;
     int32_t charSet = 0;
     Pattern textPattern = Pattern::kSolid;  // halftone while text is drawn greyed
+    // Bumped by every change of what the space may touch (clip, paint, bitmap); with the
+    // session's tree generation it keys the cached target below.
+    uint64_t clipVersion = 1;
+    mutable uint64_t cachedVersion = 0;
+    mutable uint64_t cachedTree = 0;
+    mutable std::shared_ptr<const struct Target> cachedTarget;
 };
 
 PresSpace* FindSpace(Hps hps);
@@ -45,7 +51,7 @@ struct Target {
     Point origin;
     Region clip;
 };
-Target TargetOf(const PresSpace& ps);
+const Target& TargetOf(const PresSpace& ps);
 
 // A coverage mask over a rectangle of space coordinates. 0: untouched; 1: a background pixel
 // (a gap of a line type, a clear bit of a pattern); 2..255: foreground coverage.

@@ -153,6 +153,33 @@ void Mask::FillRect(const Rect& r, uint8_t v) {
 }
 
 void Mask::LineBits(Point a, Point b, uint16_t pattern, uint32_t* step) {
+    // A line reaching far outside the mask is cut to it first (the walk below visits every
+    // pixel), keeping the pattern's phase by counting the pixels cut away at the start.
+    auto far = [](Point p) { return std::abs(p.x) > (1 << 15) || std::abs(p.y) > (1 << 15); };
+    if (far(a) || far(b)) {
+        double x0 = a.x, y0 = a.y, ddx = double(b.x) - a.x, ddy = double(b.y) - a.y;
+        double t0 = 0, t1 = 1;
+        auto clip = [&](double p, double q) {
+            if (p == 0) return q >= 0;
+            double r = q / p;
+            if (p < 0) {
+                if (r > t1) return false;
+                if (r > t0) t0 = r;
+            } else {
+                if (r < t0) return false;
+                if (r < t1) t1 = r;
+            }
+            return true;
+        };
+        double l = box_.left - 1, r = box_.right, bo = box_.bottom - 1, t = box_.top;
+        if (!clip(-ddx, x0 - l) || !clip(ddx, r - x0) || !clip(-ddy, y0 - bo) || !clip(ddy, t - y0))
+            return;
+        Point na{int32_t(std::lround(x0 + t0 * ddx)), int32_t(std::lround(y0 + t0 * ddy))};
+        Point nb{int32_t(std::lround(x0 + t1 * ddx)), int32_t(std::lround(y0 + t1 * ddy))};
+        *step += uint32_t(std::max(std::abs(na.x - a.x), std::abs(na.y - a.y)));
+        a = na;
+        b = nb;
+    }
     int32_t dx = std::abs(b.x - a.x), sx = a.x < b.x ? 1 : -1;
     int32_t dy = -std::abs(b.y - a.y), sy = a.y < b.y ? 1 : -1;
     int32_t err = dx + dy;
@@ -206,8 +233,10 @@ void Mask::FillPolygons(const std::vector<std::vector<Point>>& polys, bool windi
             wind += xs[i].second;
             bool inside = winding ? wind != 0 : (i % 2) == 0;
             if (!inside) continue;
-            int32_t from = int32_t(std::ceil(xs[i].first));
-            int32_t to = int32_t(std::ceil(xs[i + 1].first));  // exclusive
+            double lo = std::max<double>(xs[i].first, box_.left);
+            double hi = std::min<double>(xs[i + 1].first, box_.right);
+            int32_t from = int32_t(std::ceil(lo));
+            int32_t to = int32_t(std::ceil(hi));  // exclusive
             for (int32_t x = from; x < to; ++x) Set(x, y, 255);
         }
     }
@@ -233,12 +262,14 @@ void Mask::FillQuad(const double qx[4], const double qy[4]) {
             any = true;
         }
         if (!any) continue;
+        lo = std::max<double>(lo, box_.left);
+        hi = std::min<double>(hi, box_.right);
         for (int32_t x = int32_t(std::ceil(lo)); x < int32_t(std::ceil(hi)); ++x) Set(x, y, 255);
     }
 }
 
 void Render(const PresSpace& ps, const Mask& mask, const Paint& paint) {
-    Target t = TargetOf(ps);
+    const Target& t = TargetOf(ps);
     if (!t.surface) return;
     Rect box = mask.Box().Offset(t.origin.x, t.origin.y);
     Region area = t.clip;

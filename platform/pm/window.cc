@@ -658,7 +658,8 @@ bool ScrollWindow(Hwnd hwnd, int32_t dx, int32_t dy, const Rect* scroll, const R
         Region target(to);
         target.Intersect(visible);
         for (const Rect& t : target.Rects()) {
-            S().desktop.CopyFrom(copy, t.Offset(-dx - from.left, -dy - from.bottom), {t.left, t.bottom});
+            S().desktop.CopyFrom(copy, t.Offset(-dx - from.left, -dy - from.bottom),
+                                 {t.left, t.bottom});
             done.Add(t);
             MarkDirty(t);
         }

@@ -311,7 +311,8 @@ class SceneTest : public PmTest {
         ASSERT_TRUE(RegisterClass("plain2", Plain, 0, 0));
     }
     Hwnd Make(int x, int y, int cx, int cy) {
-        return CreateWindow(kDesktop, "plain2", "", WS_VISIBLE, x, y, cx, cy, 0, HWND_TOP, 0, nullptr);
+        return CreateWindow(kDesktop, "plain2", "", WS_VISIBLE, x, y, cx, cy, 0, HWND_TOP, 0,
+                            nullptr);
     }
     uint32_t At(int x, int y) { return CaptureDesktop().Get(x, y) & 0xFFFFFF; }
 };
@@ -372,6 +373,27 @@ TEST_F(SceneTest, HalftoneTextDrawsEveryOtherPixel) {
     EXPECT_GT(inkHalf, inkFull / 4);
     EXPECT_LT(inkHalf, inkFull * 3 / 4);
     ReleasePS(ps);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawingTest, HugeCoordinatesAreCutToWhatCanBeSeen) {
+    SetColor(hps, 0x000000);
+    Move(hps, {-1000000000, 5});
+    Line(hps, {1000000000, 5});
+    for (int x = 0; x < 100; ++x) ASSERT_EQ(Px(x, 5), 0u) << x;
+    EXPECT_EQ(Px(50, 6), 0x336699u);
+    // A huge filled triangle covers the window without walking its whole extent.
+    SetColor(hps, 0xFFFFFF);
+    BeginPath(hps);
+    Move(hps, {-2000000000, -2000000000});
+    Point rest[2] = {{2000000000, -2000000000}, {0, 2000000000}};
+    PolyLine(hps, rest, 2);
+    EndPath(hps);
+    FillPath(hps, false);
+    EXPECT_EQ(Px(50, 40), 0xFFFFFFu);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "common/suballoc.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
@@ -246,8 +247,9 @@ pm::MResult CommonWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MP
     if (msg == pm::WM_CREATE) {
         if (entry->classStyle & kClassPrivatePS) {
             SetWindowWord32(hwnd, LayerWordOffset + 12, 1);
-            auto* state = new (std::nothrow) PaintState;
-            if (!state) return 1;
+            void* block = PoolAlloc(sizeof(PaintState));
+            if (!block) return 1;  // the window system then fails the creation
+            auto* state = new (block) PaintState;
             pm::SetWindowPtr(hwnd, LayerWordOffset + 16, reinterpret_cast<uintptr_t>(state));
             PaintContext c;
             c.state = state;
@@ -271,7 +273,8 @@ pm::MResult CommonSubclassProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::
                     reinterpret_cast<PaintState*>(pm::GetWindowPtr(hwnd, LayerWordOffset + 16));
                 if (state) {
                     DestroyPrivatePS(state);
-                    delete state;
+                    state->~PaintState();
+                    PoolFree(state);
                     pm::SetWindowPtr(hwnd, LayerWordOffset + 16, 0);
                 }
             }

@@ -716,11 +716,12 @@ namespace {
 
 // Removes entry k (a whole piece) of `block` with its bytes; frees the block when it becomes
 // empty. `line_number` is the edit point's number (kNoRenumber for a tail piece).
-bool RemovePiece(EditBuffer& b, int32_t block, int32_t k, int64_t base, int32_t line_number) {
+bool RemovePiece(EditBuffer& b, int32_t block, int32_t k, int64_t base, int32_t line_number,
+                 int mode = 0) {
     const int32_t offset = PieceOffset(b, block, k);
     const uint32_t length = Img(b, block).entry_length(k);
     LinePosition edit_point{block, offset, -k, base, line_number};
-    Adjust(b, -1, -int64_t(length), -1, edit_point, 0);
+    Adjust(b, -1, -int64_t(length), -1, edit_point, mode);
     RemoveBytes(b, block, offset, length);
     RemoveEntry(b, block, k);
     b.store.size -= length;
@@ -1005,7 +1006,8 @@ int hJoinLine(EditBuffer& b, const LinePosition& position, bool keep_line_end) {
         const int32_t prev = Ent(b, next.block).prev;
         BlockImage image = Img(b, next.block);
         if (image.entry_length(0) == 0 && (image.entry_count() > 1 || !image.continues())) {
-            RemovePiece(b, next.block, 0, next.block_base, next.line_number);
+            // An empty next line goes; positions on it join the line before, as in a join.
+            RemovePiece(b, next.block, 0, next.block_base, next.line_number, 1);
         } else {
             Adjust(b, -1, 0, -1, next, 2);
             rc = Res(b, prev);

@@ -515,6 +515,26 @@ int PosPeekAttrBack(int64_t n) { return FinishWith(AttrOn(g_cursor, n)); }
 
 int PosBlockHasAttrs() { return ImageOf(g_cursor).attribute_shift(); }
 
+void PosGetAttrPointers(const uint8_t** cur, const uint8_t** line_end,
+                        const uint8_t** block_end) {
+    const ReadCursor& c = g_cursor;
+    const bool any = ImageOf(c).attribute_shift() != 0;
+    const uint8_t* a = any ? c.text + c.block_end : nullptr;
+    if (cur != nullptr) *cur = a != nullptr ? a + c.cur : nullptr;
+    if (line_end != nullptr) *line_end = a != nullptr ? a + c.line_end : nullptr;
+    if (block_end != nullptr) *block_end = a != nullptr ? a + c.block_end : nullptr;
+}
+
+void PosGetAttrLinePointers(const uint8_t** cur, const uint8_t** line_start,
+                            const uint8_t** text_start) {
+    const ReadCursor& c = g_cursor;
+    const bool any = ImageOf(c).attribute_shift() != 0;
+    const uint8_t* a = any ? c.text + c.block_end : nullptr;
+    if (cur != nullptr) *cur = a != nullptr ? a + c.cur : nullptr;
+    if (line_start != nullptr) *line_start = a != nullptr ? a + c.line_start : nullptr;
+    if (text_start != nullptr) *text_start = a;
+}
+
 void PosGetBackPointers(const uint8_t** cur, const uint8_t** line_start,
                         const uint8_t** text_start) {
     const ReadCursor& c = g_cursor;

@@ -311,6 +311,16 @@ TEST_F(EditTest, CopiedLinesConvertCrLfToLf) {
     // Without conversion the bytes come as they are.
     ASSERT_EQ(hCopyLine(b, &d, source, sp, false), 0);
     EXPECT_EQ(Text(Line(4), true), "beta\r\n");
+    // A run: both lines at once, after line 4, converted.
+    LinePosition first;
+    ASSERT_EQ(PositionAtFirstLine(cache_, &first, source), 0);
+    LinePosition at = Line(4);
+    int32_t copied = 0;
+    ASSERT_EQ(CopyLineRun(b, &at, source, first, sp, &copied), 0);
+    EXPECT_EQ(copied, 2);
+    EXPECT_EQ(at.line_number, 6);
+    EXPECT_EQ(Text(Line(5), true), "alpha\n");
+    EXPECT_EQ(Text(Line(6), true), "beta\n");
     // Within one block the copy is right although the insert moves its source.
     LinePosition same = Line(1);
     LinePosition to = Line(1);
@@ -386,6 +396,7 @@ public:
     int OldNumberSaved(const LinePosition&, uint32_t) override { return kErrNotEnoughMemory; }
     int LinesJoined(const LinePosition&, int64_t) override { return kErrNotEnoughMemory; }
     int LineSplit(const LinePosition&, int64_t) override { return kErrNotEnoughMemory; }
+    int LinesCopied(int64_t, int32_t, int64_t, int32_t) override { return kErrNotEnoughMemory; }
     void Clear() override { ++cleared; }
 };
 

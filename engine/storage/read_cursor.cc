@@ -569,8 +569,10 @@ int64_t PosQLineOffset() {
     ReadCursor c = g_cursor;
     int64_t before = 0;
     int rc = ToWholeLineStart(c, &before);
-    if (rc < 0) return FinishWith(rc);
-    return FinishWith(0) < 0 ? -1 : before + (g_cursor.cur - g_cursor.line_start);
+    int back = Revalidate(g_cursor);
+    if (rc < 0) return rc;
+    if (back < 0) return back;
+    return before + (g_cursor.cur - g_cursor.line_start);
 }
 
 int PosStorePosition(LinePosition* position) {
@@ -630,7 +632,9 @@ int PosAtBufferStart() {
 int PosIsLineStart(int64_t n) {
     ReadCursor at;
     int rc = Locate(g_cursor, n, &at);
-    if (rc < 0 || at.cur != at.line_start) return FinishWith(rc < 0 && rc != kPosEndOfBuffer && rc != kTopOfFile ? rc : 0);
+    if (rc == kPosEndOfBuffer || rc == kTopOfFile) return FinishWith(0);
+    if (rc < 0) return FinishWith(rc);
+    if (at.cur != at.line_start) return FinishWith(0);
     if (at.entry > 0) return FinishWith(1);
     // Entry 0 starts a line unless the block before it continues.
     int64_t before = 0;

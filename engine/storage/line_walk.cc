@@ -2,6 +2,7 @@
 
 #include "engine/storage/block_cache.h"
 #include "engine/storage/chunk_split.h"
+#include "engine/storage/lazy_load.h"
 #include "engine/storage/text_store.h"
 
 int GetBlock(BlockCache& cache, int32_t index, TextStore& store, BlockNode** out) {
@@ -118,26 +119,47 @@ int MoveToLineStart(BlockCache& cache, LinePosition* position, TextStore& store)
     return 0;
 }
 
+namespace {
+
+// A block that could not be read: reported like a failed fetch.
+int FailBlock(BlockCache& cache, int code) {
+    if (cache.callbacks().report_error) cache.callbacks().report_error(code);
+    return code;
+}
+
+}  // namespace
+
 int GotoBottom(BlockCache& cache, LinePosition* position, TextStore& store) {
+    // Lines before the last block: a block split once keeps its line count while evicted;
+    // unread chunks have their lines counted in bulk without being kept; only chunks that
+    // must be divided into several blocks are split here.
     int32_t block = store.first_block;
     int64_t base = -1;
     int64_t lines_before = 0;
     BlockNode* node;
     for (;;) {
-        int rc = GetBlock(cache, block, store, &node);
-        if (rc < 0) return rc;
+        if (cache.Entry(block).unsplit() && !cache.Entry(block).resident()) {
+            int rc = LearnLineCounts(cache, store, block);
+            if (rc < 0) return FailBlock(cache, rc);
+        }
+        if (cache.Entry(block).unsplit()) {
+            int rc = GetBlock(cache, block, store, &node);
+            if (rc < 0) return rc;
+        }
         const BlockEntry& e = cache.Entry(block);
         if (e.next < 0) break;
         lines_before += e.line_count();
         base += e.byte_count;
         block = e.next;
     }
+    int rc = GetBlock(cache, block, store, &node);
+    if (rc < 0) return rc;
     BlockImage image = ImageOf(cache, node);
     int32_t last = image.entry_count() - 1;
     uint32_t bytes = cache.Entry(block).byte_count;
     LinePosition bottom{block, int32_t(bytes - image.entry_length(last)), -last, base,
                         int32_t(lines_before + last)};
-    int rc = MoveToLineStart(cache, &bottom, store);
+    rc = MoveToLineStart(cache, &bottom, store);
     if (rc < 0) return rc;
     *position = bottom;
     return 0;

@@ -11,8 +11,11 @@ constexpr const char* kOpNames[] = {
 };
 static_assert(sizeof(kOpNames) / sizeof(kOpNames[0]) == kOpCount);
 
-std::string Byte(int c) {
-    if (c == '\\' || c == ']' || c == '-' || c == '^') return std::string("\\") + char(c);
+// A byte as shown in a dump; inside a set the characters that shape it are escaped.
+std::string Byte(int c, bool in_set = false) {
+    if (in_set && (c == '\\' || c == ']' || c == '-' || c == '^')) {
+        return std::string("\\") + char(c);
+    }
     if (c > ' ' && c < 0x7F) return std::string(1, char(c));
     char buf[8];
     std::snprintf(buf, sizeof buf, "\\x%02X", c);
@@ -30,9 +33,9 @@ std::string Ranges(const uint8_t* map, bool want) {
         }
         int e = c;
         while (e + 1 < 256 && RegexMapHas(map, uint8_t(e + 1)) == want) ++e;
-        out += Byte(c);
+        out += Byte(c, true);
         if (e - c >= 2) out += "-";
-        if (e > c) out += Byte(e);
+        if (e > c) out += Byte(e, true);
         c = e + 1;
     }
     return out;

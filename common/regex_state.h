@@ -9,12 +9,15 @@
 
 #include <cstdint>
 
+#include "common/error_codes.h"
+
 inline constexpr int kRegexGroupCount = 10;
 // The maximum of a repetition written without one ("{2,}", ":2,").
 inline constexpr int32_t kRegexUnlimited = 2147483646;
 
-inline constexpr int kRegexInvalid = -2500;         // "Invalid regular expression"
-inline constexpr int kRegexNoMemory = -8;           // "Insufficient memory"
+inline constexpr int kRegexInvalid = kErrInvalidRegex;       // "Invalid regular expression"
+inline constexpr int kRegexNoMemory = kErrInsufficientMemory;  // "Insufficient memory"
+// Codes of the matcher and its text sources that have no message text.
 inline constexpr int kRegexOneByteBreak = -2501;    // a one-byte line break starts here
 inline constexpr int kRegexTwoByteBreak = -2502;    // a two-byte line break starts here
 inline constexpr int kRegexAtTextEnd = -2503;       // exactly at the end of the text

@@ -332,8 +332,11 @@ int BuiltinIntArithmetic(ValueMemory* vm, int32_t cell) {
     int32_t right = 0;
     int32_t left = 0;
     int status = PopInt(vm, &right);
-    if (status == 0) status = PopInt(vm, &left);
-    if (status != 0) return status;
+    if (status != 0) {
+        PopCell(vm);  // the left operand goes too: the operator pushes nothing
+        return status;
+    }
+    if ((status = PopInt(vm, &left)) != 0) return status;
     int32_t value = 0;
     if (!WrapIntOp(kOps[cell - 20], left, right, &value)) {
         HaltValueError(vm, kErrDivideByZero);

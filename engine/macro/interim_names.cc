@@ -3,10 +3,17 @@
 
 #include "common/error_codes.h"
 #include "engine/macro/interim_values.h"
+#include "engine/macro/module_loader.h"
 
 InterimNames::InterimNames() {
     entries_.resize(1);
     AddGlobal("rc", interim::kRcCell);
+}
+
+InterimNames::~InterimNames() {
+    for (Entry& e : entries_) {
+        if (e.kind == kNameModule) FreeModuleImage(e.image);
+    }
 }
 
 InterimNames::Entry* InterimNames::At(int32_t index) {

@@ -12,6 +12,7 @@
 class InterimNames final : public NamesPort {
 public:
     InterimNames();
+    ~InterimNames() override;  // frees the images of the modules still loaded
     int32_t Find(std::string_view name, uint32_t kind_mask) override;
     uint32_t Kind(int32_t index) override;
     std::string_view Name(int32_t index) override;

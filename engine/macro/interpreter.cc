@@ -55,6 +55,7 @@ int32_t Interpreter::PushCallFrame(int32_t code_offset, ModuleImage* image, int3
                                    int32_t* parameter_count, uint16_t* copy_in_mask) {
     ++frames.depth;
     if (frames.depth >= frames.capacity() && frames.Grow() != 0) {
+        --frames.depth;  // no entry exists at that depth: the frame was never pushed
         return ReportMacroError(kErrRecursionTooDeep), kErrRecursionTooDeep;
     }
     frames[frames.depth] = frame;

@@ -142,18 +142,16 @@ int32_t Interpreter::CallEntryByIndex(uint32_t code_word, ModuleImage* image, in
 }
 
 void Interpreter::ReturnFromProcedure() {
-    const CallFrame callee = frame;
+    // The result is the callee's top; it takes the place of the first argument.
+    const int32_t result_slot = frame.argument_base;
     frame = frames[frames.depth];
     --frames.depth;
-    // The result is the callee's top; it takes the place of the first argument.
-    const int32_t result_slot = callee.argument_base;
     values.SwapSlots(values.Top(), result_slot);
     values.SetTop(result_slot);
     const int32_t cell = values.SlotCellIndex(result_slot);
     if (values.Cell(cell).type == interim::kCellReference) {
         values.AssignValue(cell, values.Cell(cell).value);
     }
-    if (frame.high_water < callee.high_water) frame.high_water = callee.high_water;
     TrimStackCells();
 }
 
@@ -172,13 +170,10 @@ void Interpreter::ReturnIntoRc() {
 }
 
 void Interpreter::ReturnWithoutValue() {
-    const CallFrame callee = frame;
-    values.SetTop(callee.argument_base - 1);
-    if (frame.high_water < callee.high_water) frame.high_water = callee.high_water;
+    values.SetTop(frame.argument_base - 1);
     TrimStackCells();
     frame = frames[frames.depth];
     --frames.depth;
-    if (frame.high_water < callee.high_water) frame.high_water = callee.high_water;
 }
 
 void Interpreter::TrimStackCells() {
@@ -291,12 +286,7 @@ void Interpreter::UnwindToLevelBase() {
 // ---------------------------------------------------------------------------------------------
 // Break key
 
-bool Interpreter::PollBreakKey() {
-    if (break_requested) {
-        break_requested = false;
-        return true;
-    }
-    if (++break_polls < kBreakPollInterval) return false;
+bool Interpreter::SampleBreakChord() {
     break_polls = 0;
     return host->BreakChordDown();
 }

@@ -105,7 +105,13 @@ public:
     // --- Break key
     int32_t CheckBreakKey();
     // True when the break chord was seen: a pending request at once, the keyboard every 400 polls.
-    bool PollBreakKey();
+    bool PollBreakKey() {
+        if (break_requested) {
+            break_requested = false;
+            return true;
+        }
+        return ++break_polls >= kBreakPollInterval && SampleBreakChord();
+    }
     // Asks for a break at the next poll (the front end's break request).
     void RequestBreak() { break_requested = true; }
 
@@ -157,6 +163,7 @@ public:
     int32_t trace_element_limit = 30;
 
 private:
+    bool SampleBreakChord();
     void DescribeFrame(const CallFrame& f, TraceSink sink, void* context, bool keep_first);
     int32_t RunDefaultCode();
 };

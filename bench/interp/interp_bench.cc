@@ -11,8 +11,9 @@
 #include <lua.hpp>
 #include <string>
 
-#include "engine/macro/interim_names.h"
+#include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/names_heap.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/opcode_table.h"
 #include "tools/nxtw/assembler.h"
@@ -103,6 +104,8 @@ std::string CallsListing(bool local) {
     return s;
 }
 
+void RunLoaded(benchmark::State& state, Interpreter& in, const std::string& listing);
+
 bool Wired(std::initializer_list<const char*> names) {
     for (const char* n : names) {
         const int32_t cell = FindOpcodeByName(n);
@@ -117,10 +120,22 @@ void RunOurs(benchmark::State& state, const std::string& listing,
         state.SkipWithError("cells of this program are not wired yet");
         return;
     }
+    ValueMemory vm;
+    NameHeap heap;
+    NamesTable names;
+    InitValueMemory(&vm, kStackMaximum);
+    CreateNameHeap(&heap, 20000, 1000);
+    InitNamesTable(&names, &heap);
     MacroHost host;
-    InterimNames names;
-    Interpreter in(&host, &names);
+    Interpreter in(&host, &vm, &names);
     in.Init();
+    RunLoaded(state, in, listing);
+    DestroyNamesTable(&names);
+    DestroyNameHeap(&heap);
+    DestroyValueMemory(&vm);
+}
+
+void RunLoaded(benchmark::State& state, Interpreter& in, const std::string& listing) {
     Assembly assembly;
     AssemblyError error;
     if (!AssembleListing(listing, &assembly, &error)) {
@@ -132,13 +147,13 @@ void RunOurs(benchmark::State& state, const std::string& listing,
         state.SkipWithError("module did not load");
         return;
     }
-    ModuleImage* image = names.ModuleData(module);
+    ModuleImage* image = in.ModuleData(module);
     const int32_t offset = assembly.procedures.at("main");
     for (auto _ : state) {
         if (in.EnterProcedure(0, offset, image, 1) == 0) in.RunMacroLoop(false);
-        benchmark::DoNotOptimize(in.values.Cell(interim::kRcCell).value);
+        benchmark::DoNotOptimize(Cell(in.vm, kRcCell).payload);
     }
-    if (in.errors.last_status < 0) state.SkipWithError("the program halted with an error");
+    if (in.vm->last_status < 0) state.SkipWithError("the program halted with an error");
 }
 
 void RunLua(benchmark::State& state, const std::string& chunk) {

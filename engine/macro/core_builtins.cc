@@ -5,15 +5,17 @@
 
 #include "common/error_codes.h"
 #include "common/varint.h"
+#include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/names_builtins.h"
+#include "engine/macro/value_builtins.h"
+#include "engine/macro/variable_api.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/opcode_table.h"
 
-using interim::ValueCell;
-
 namespace {
 
-// A damaged module can name a symbol beyond its table; that is reported, never read.
+// A damaged module can name a symbol or constant beyond its tables; that is reported, never read.
 constexpr int32_t kBadCode = kErrIllegalOpcode;
 
 void PollAfterJump(Interpreter& in) {
@@ -24,28 +26,22 @@ void PollAfterJump(Interpreter& in) {
 
 void Jump(Interpreter& in) { in.frame.ip += GetI16(in.frame.ip); }
 
-// Pops a condition: an integer directly, anything else converted.
+// Pops a condition: an integer directly, anything else converted (errors reported).
 bool PopCondition(Interpreter& in, int32_t* out) {
-    const int32_t cell = in.values.Pop();
-    const ValueCell& c = in.values.Cell(cell);
-    if (c.type == interim::kCellInt) {
-        *out = c.value;
+    const int32_t cell = PopCell(in.vm);
+    const ValueCell& c = Cell(in.vm, cell);
+    if (c.type == kCellInt) {
+        *out = c.payload;
         return true;
     }
-    if (const int32_t rc = in.values.ToInt(cell, out)) {
+    if (const int32_t rc = ValueToInt(in.vm, cell, out)) {
         in.ReportMacroError(rc);
         return false;
     }
     return true;
 }
 
-bool PopInt(Interpreter& in, int32_t* out) {
-    if (const int32_t rc = in.values.ToInt(in.values.Pop(), out)) {
-        in.ReportMacroError(rc);
-        return false;
-    }
-    return true;
-}
+bool PopIntArg(Interpreter& in, int32_t* out) { return PopInt(in.vm, out) == 0; }
 
 // The constant at a pool offset; false when it runs outside the image.
 bool PoolString(Interpreter& in, uint16_t offset, std::string_view* out) {
@@ -54,19 +50,20 @@ bool PoolString(Interpreter& in, uint16_t offset, std::string_view* out) {
     return ReadPoolString(m->bytes + pool, m->size - pool, offset, out);
 }
 
-// The function-pointer value of a cell: an integer or a function pointer.
+// The function-pointer value of a cell: an integer (as built-in 301 pushes it) or a function
+// pointer.
 bool FuncPointerValue(Interpreter& in, int32_t cell, int32_t* out) {
-    const ValueCell& c = in.values.Cell(in.values.Deref(cell));
-    if (c.type == interim::kCellInt || c.type == interim::kCellFuncPointer) {
-        *out = c.value;
+    const ValueCell& c = Cell(in.vm, Deref(in.vm, cell));
+    if (c.type == kCellInt || c.type == kCellFuncPointer) {
+        *out = c.payload;
         return true;
     }
-    return false;
+    return ValueToFuncPointer(in.vm, cell, out) == 0;
 }
 
 // Resolves a function pointer to a module-local procedure; null when it names none.
 ModuleImage* StaticTarget(Interpreter& in, int32_t value, int32_t* code_offset) {
-    ModuleImage* image = in.names->ModuleData(value >> 16);
+    ModuleImage* image = in.ModuleData(int32_t(uint32_t(value) >> 16));
     if (!image) return nullptr;
     const int32_t n = value & 0xFFFF;
     if (n < kFirstSymbol || n > image->LastSymbol()) return nullptr;
@@ -76,37 +73,46 @@ ModuleImage* StaticTarget(Interpreter& in, int32_t value, int32_t* code_offset) 
     return image;
 }
 
+bool IsCallableIndex(Interpreter& in, int32_t index) {
+    return index > 0 && index <= 0xFFFF && (IsValidNameIndex(in.names, index) & kNameCallable);
+}
+
 bool ValidFuncPointer(Interpreter& in, int32_t value) {
     if (value >= 0x10000) {
         int32_t offset = 0;
         return StaticTarget(in, value, &offset) != nullptr;
     }
-    return (in.names->Kind(value) & kNameCallable) != 0;
+    return IsCallableIndex(in, value);
 }
 
 void CaseTest(Interpreter& in, bool jump_when_equal) {
     const uint16_t constant = in.FetchU16();
     const int32_t cell = in.VariableCell(in.FetchU16());
     std::string_view expected;
-    if (!PoolString(in, constant, &expected)) {
+    if (!cell || !PoolString(in, constant, &expected)) {
         in.ReportMacroError(kBadCode);
         return;
     }
-    std::string text;
-    if (const int32_t rc = in.values.ToText(cell, &text)) {
-        in.ReportMacroError(rc);
-        return;
+    // The operand becomes a string when it is not one.
+    if (Cell(in.vm, cell).type != kCellString) {
+        if (const int32_t rc = ConvertCellToString(in.vm, cell)) {
+            (void)rc;  // reported or halted by the conversion
+            return;
+        }
     }
-    ValueCell& c = in.values.Cell(in.values.Deref(cell));
-    if (c.type != interim::kCellString) {  // the operand becomes its text, as the design says
-        c.type = interim::kCellString;
-        c.text = text;
-    }
-    if ((text == expected) == jump_when_equal) {
+    const lstr* text = CellString(in.vm, cell);
+    const bool equal = text && text->view() == expected;
+    if (equal == jump_when_equal) {
         Jump(in);
     } else {
         in.frame.ip += 2;
     }
+}
+
+// A variable operand, or 0 for 0xFFFF ("from the stack").
+int32_t VariableOrStack(Interpreter& in) {
+    const uint16_t operand = in.FetchU16();
+    return operand == 0xFFFF ? 0 : in.VariableCell(operand);
 }
 
 }  // namespace
@@ -136,7 +142,7 @@ void OpHalt(Interpreter& in) { in.ReportMacroError(0); }
 void OpCallIndex(Interpreter& in) {
     const int32_t n = in.FetchByte();
     int32_t index = 0;
-    if (!PopInt(in, &index)) return;
+    if (!PopIntArg(in, &index)) return;
     if (const int32_t rc = in.CallIndexFromPcode(index, true, n - 1)) {
         if (rc < 0) in.HaltMacroWithError(rc);
     }
@@ -179,7 +185,7 @@ void OpPushFuncPointer(Interpreter& in) {
     if ((GetU16(symbol + 2) & kSymbolKindMask) == kSymbolStaticProcedure) {
         value = int32_t(GetU16(symbol + 4)) << 16 | n;
     }
-    in.values.PushInt(value);
+    PushInt(in.vm, value);
 }
 
 void OpCallFuncPointer(Interpreter& in) {
@@ -200,7 +206,7 @@ void OpCallFuncPointer(Interpreter& in) {
         in.EnterProcedure(argc, offset, image, 0);
         return;
     }
-    if (!(in.names->Kind(value) & kNameCallable)) {
+    if (!IsCallableIndex(in, value)) {
         in.HaltMacroWithError(kErrInvalidFunctionPointer);
         return;
     }
@@ -208,18 +214,21 @@ void OpCallFuncPointer(Interpreter& in) {
 }
 
 void OpIsBadFuncPointer(Interpreter& in) {
+    const int32_t cell = PopCell(in.vm);
+    const ValueCell& c = Cell(in.vm, Deref(in.vm, cell));
     int32_t value = 0;
-    const bool valid = FuncPointerValue(in, in.values.Pop(), &value) && ValidFuncPointer(in, value);
-    in.values.PushInt(valid ? 0 : 1);
+    const bool valid = (c.type == kCellInt || c.type == kCellFuncPointer) &&
+                       FuncPointerValue(in, cell, &value) && ValidFuncPointer(in, value);
+    PushInt(in.vm, valid ? 0 : 1);
 }
 
 void OpIndexToFuncPointer(Interpreter& in) {
     int32_t index = 0;
-    if (!PopInt(in, &index)) return;
+    if (!PopIntArg(in, &index)) return;
     if (index == 0) {
-        in.values.PushInt(0);
-    } else if (in.names->Kind(index) & kNameCallable) {
-        in.values.PushFuncPointer(index);
+        PushInt(in.vm, 0);
+    } else if (IsCallableIndex(in, index)) {
+        PushFuncPointer(in.vm, index);
     } else {
         in.HaltMacroWithError(kErrInvalidNameIndex);
     }
@@ -227,8 +236,8 @@ void OpIndexToFuncPointer(Interpreter& in) {
 
 void OpDefiningModule(Interpreter& in) {
     int32_t index = 0;
-    if (!PopInt(in, &index)) return;
-    in.values.PushInt(in.GetDefiningModule(index));
+    if (!PopIntArg(in, &index)) return;
+    PushInt(in.vm, in.GetDefiningModule(index));
 }
 
 // --- Branches
@@ -266,15 +275,15 @@ void OpCaseEquals(Interpreter& in) { CaseTest(in, true); }
 
 void OpStore(Interpreter& in) {
     const int32_t target = in.VariableCell(in.FetchU16());
-    const int32_t cell = in.values.Pop();
+    const int32_t cell = PopCell(in.vm);
     if (!target) {
         in.ReportMacroError(kBadCode);
         return;
     }
-    if (in.values.Cell(cell).type == interim::kCellReference) {
-        in.values.AssignValue(target, in.values.Cell(cell).value);
-    } else {
-        in.values.SwapContents(target, cell);
+    if (Cell(in.vm, cell).type == kCellReference) {
+        AssignValue(in.vm, target, Cell(in.vm, cell).payload);
+    } else if (target != cell) {
+        std::swap(Cell(in.vm, target), Cell(in.vm, cell));
     }
 }
 
@@ -301,27 +310,24 @@ void OpTrapClose(Interpreter& in) {
 void OpBreakMarker(Interpreter& in) {
     const int32_t n = in.FetchByte();
     int32_t value = -1;
-    if (n >= 2 && !PopInt(in, &value)) return;
+    if (n >= 2 && !PopIntArg(in, &value)) return;
     if (value > 0) {
         in.ReportMacroError(kErrInvalidArgument);
         return;
     }
-    std::string option;
-    const int32_t rc = in.values.ToText(in.values.Pop(), &option);
-    size_t b = 0;
-    while (b < option.size() && (option[b] == ' ' || option[b] == '\t')) ++b;
-    if (rc || b >= option.size() || (option[b] | 0x20) != 'b') {
+    char letter = 0;
+    if (PopOptionLetter(in.vm, &letter, "B") != 0 || letter != 'B') {
         in.ReportMacroError(kErrInvalidArgument);
         return;
     }
     in.CurrentLevel().break_marker = value;
-    in.values.PushInt(value);
+    PushInt(in.vm, value);
 }
 
 void OpExitEditor(Interpreter& in) {
     const int32_t n = in.FetchByte();
     int32_t code = 0;
-    if (n > 0 && !PopInt(in, &code)) return;
+    if (n > 0 && !PopIntArg(in, &code)) return;
     in.host->ExitEditor(code);
 }
 
@@ -330,65 +336,131 @@ void OpExitEditor(Interpreter& in) {
 void OpErrorPosition(Interpreter& in) {
     const int32_t n = in.FetchByte();
     if (n > 0) {
-        std::string text;
-        if (const int32_t rc = in.values.ToText(in.values.Pop(), &text)) {
-            in.ReportMacroError(rc);
-            return;
-        }
-        size_t b = text.find_first_not_of(" \t");
-        if (b == std::string::npos) b = text.size();
-        size_t e = text.find_first_of(" \t", b);
-        if (e == std::string::npos) e = text.size();
+        const lstr* text = nullptr;
+        if (PopString(in.vm, &text) != 0) return;
+        const std::string_view t = text->view();
+        size_t b = t.find_first_not_of(" \t");
+        if (b == std::string_view::npos) b = t.size();
+        size_t e = t.find_first_of(" \t", b);
+        if (e == std::string_view::npos) e = t.size();
         int32_t offset = 0;
-        const auto r = std::from_chars(text.data() + b, text.data() + e, offset);
-        if (b == e || r.ptr != text.data() + e) {
-            in.ReportMacroError(kErrInvalidNumberArgument);
-            return;
-        }
-        const size_t m = text.find_first_not_of(" \t", e);
+        LstrBuf<32> word;
+        word.assign(t.substr(b, e - b));
+        if (TextToIntChecked(in.vm, word.get(), &offset) != 0) return;
+        const size_t m = t.find_first_not_of(" \t", e);
         in.errors.offset = offset;
-        in.errors.module_name = m == std::string::npos ? "" : text.substr(m, 256);
+        in.errors.module_name = m == std::string_view::npos ? "" : std::string(t.substr(m, 256));
     }
-    in.values.PushText(std::to_string(in.errors.offset) + " " + in.errors.module_name);
+    const std::string result = std::to_string(in.errors.offset) + " " + in.errors.module_name;
+    PushBytes(in.vm, result.data(), int32_t(result.size()));
 }
 
-// --- INTERIM stand-ins for evaluation-stack cells
+// --- Evaluation-stack cells: operands decoded here, values handled by the value layer
 
-void InterimPushReference(Interpreter& in) {
+void OpPushReference(Interpreter& in) {
     const int32_t cell = in.VariableCell(in.FetchU16());
-    in.values.PushReference(cell);
+    if (!cell) return in.ReportMacroError(kBadCode), void();
+    PushReference(in.vm, cell);
 }
 
-void InterimPushVariable(Interpreter& in) {
+void OpPushVariable(Interpreter& in) {
     const int32_t cell = in.VariableCell(in.FetchU16());
-    if (in.values.PushEmpty()) return;
-    in.values.AssignValue(in.values.SlotCellIndex(in.values.Top()), cell);
+    if (!cell) return in.ReportMacroError(kBadCode), void();
+    PushCellCopy(in.vm, cell);
 }
 
-void InterimPushString(Interpreter& in) {
+void OpPushString(Interpreter& in) {
     std::string_view text;
     if (!PoolString(in, in.FetchU16(), &text)) {
         in.ReportMacroError(kBadCode);
         return;
     }
-    in.values.PushText(text);
+    PushBytes(in.vm, text.data(), int32_t(text.size()));
 }
 
-void InterimPushLocalReference(Interpreter& in) {
-    const int32_t cell = in.values.SlotCellIndex(in.frame.argument_base + in.FetchByte());
-    in.values.PushReference(in.values.Deref(cell));
+void OpPushLocalReference(Interpreter& in) {
+    const int32_t cell = in.SlotCell(in.frame.argument_base + in.FetchByte());
+    const ValueCell& c = Cell(in.vm, cell);
+    PushReference(in.vm, c.type == kCellReference ? c.payload : cell);
 }
 
-void InterimDrop(Interpreter& in) { in.values.Pop(); }
-
-void InterimPushInt(Interpreter& in) {
+void OpPushInt(Interpreter& in) {
     const int32_t v = int32_t(GetU32(in.frame.ip));
     in.frame.ip += 4;
-    if (in.values.PushInt(v)) in.ReportMacroError(kErrExpressionStackOverflow);
+    PushInt(in.vm, v);
 }
 
-void InterimPushShort(Interpreter& in) {
-    if (in.values.PushInt(in.FetchI16())) in.ReportMacroError(kErrExpressionStackOverflow);
+void OpPushShort(Interpreter& in) { PushInt(in.vm, in.FetchI16()); }
+
+void OpPushEmpty(Interpreter& in) { PushEmpty(in.vm); }
+
+void OpArgument(Interpreter& in) {
+    const int32_t n = in.FetchByte();
+    if (n == 0) {
+        PushInt(in.vm, in.frame.argument_count);
+        return;
+    }
+    int32_t which = 0;
+    if (!PopIntArg(in, &which)) return;
+    const int32_t cell = which < 1 ? 0 : ArgOfFrame(in.vm, which, &in.frame.args);
+    if (cell == 0) {
+        PushBytes(in.vm, "", 0);
+    } else {
+        PushReference(in.vm, cell);
+    }
 }
 
-void InterimPushEmpty(Interpreter& in) { in.values.PushEmpty(); }
+void OpBindLocalReference(Interpreter& in) {
+    const int32_t local = in.frame.locals_base + in.FetchU16() - kArgumentSlots;
+    const int32_t target = PopCellIndex(in.vm);
+    SetCellReference(in.vm, in.SlotCell(local), target);
+}
+
+void OpLogicalNot(Interpreter& in) { BuiltinLogicalNot(in.vm); }
+void OpDrop(Interpreter& in) { BuiltinDrop(in.vm); }
+void OpTypeOf(Interpreter& in) { BuiltinTypeOf(in.vm); }
+void OpDuplicate(Interpreter& in) { BuiltinDuplicate(in.vm, in.FetchByte()); }
+void OpAssign(Interpreter& in) { BuiltinAssign(in.vm, in.FetchByte()); }
+void OpAddressOf(Interpreter& in) { BuiltinAddressOf(in.vm); }
+void OpDereference(Interpreter& in) { BuiltinDereference(in.vm, VariableOrStack(in)); }
+void OpIsEmpty(Interpreter& in) { BuiltinIsEmpty(in.vm); }
+void OpMakeEmpty(Interpreter& in) { BuiltinMakeEmpty(in.vm, in.VariableCell(in.FetchU16())); }
+
+// --- Containers
+
+void OpArrayElementRef(Interpreter& in) { BuiltinArrayElementRef(in.vm, VariableOrStack(in)); }
+void OpHashElementRef(Interpreter& in) { BuiltinHashElementRef(in.vm, VariableOrStack(in)); }
+void OpSort(Interpreter& in) { BuiltinSort(in.vm, in.FetchByte()); }
+void OpElementPointer(Interpreter& in) { BuiltinElementPointer(in.vm); }
+void OpDeleteElements(Interpreter& in) { BuiltinDeleteElements(in.vm, in.FetchByte()); }
+void OpNextElement(Interpreter& in) { BuiltinNextElement(in.vm, in.VariableCell(in.FetchU16())); }
+void OpLength(Interpreter& in) { BuiltinLength(in.vm); }
+void OpElementRef(Interpreter& in) { BuiltinElementRef(in.vm); }
+
+// --- Names table and environment (each takes the argument-count byte)
+
+void OpFindName(Interpreter& in) { BuiltinFindName(in.vm, in.names, in.FetchByte()); }
+void OpNextNameMatch(Interpreter& in) {
+    BuiltinNextNameMatch(in.vm, in.names, &in.name_cursor, in.FetchByte());
+}
+void OpNameType(Interpreter& in) { in.FetchByte(), BuiltinNameType(in.vm, in.names); }
+void OpNameText(Interpreter& in) { in.FetchByte(), BuiltinNameText(in.vm, in.names); }
+void OpSetNameInfo(Interpreter& in) { in.FetchByte(), BuiltinSetNameInfo(in.vm, in.names); }
+void OpInsertName(Interpreter& in) { BuiltinInsertName(in.vm, in.names, in.FetchByte()); }
+void OpDeleteName(Interpreter& in) { in.FetchByte(), BuiltinDeleteName(in.vm, in.names); }
+void OpNameInfo(Interpreter& in) { in.FetchByte(), BuiltinNameInfo(in.vm, in.names); }
+void OpNameNumber1(Interpreter& in) { in.FetchByte(), BuiltinNameNumber(in.vm, in.names, 1); }
+void OpNameNumber2(Interpreter& in) { in.FetchByte(), BuiltinNameNumber(in.vm, in.names, 2); }
+void OpSetNameNumber1(Interpreter& in) { in.FetchByte(), BuiltinSetNameNumber(in.vm, in.names, 1); }
+void OpSetNameNumber2(Interpreter& in) { in.FetchByte(), BuiltinSetNameNumber(in.vm, in.names, 2); }
+void OpReplaceName(Interpreter& in) { BuiltinReplaceName(in.vm, in.names, in.FetchByte()); }
+void OpGlobalCell(Interpreter& in) { in.FetchByte(), BuiltinGlobalCell(in.vm, in.names); }
+void OpSetGlobal(Interpreter& in) { in.FetchByte(), BuiltinSetGlobal(in.vm, in.names); }
+
+namespace {
+EnvTable* Env(Interpreter& in) { return in.env ? in.env : EngineEnvironment(); }
+}  // namespace
+
+void OpGetEnv(Interpreter& in) { in.FetchByte(), BuiltinGetEnv(in.vm, Env(in)); }
+void OpSetEnv(Interpreter& in) { BuiltinSetEnv(in.vm, Env(in), in.FetchByte()); }
+void OpNextEnvName(Interpreter& in) { in.FetchByte(), BuiltinNextEnvName(in.vm, Env(in)); }

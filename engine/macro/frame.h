@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "engine/macro/value_cell.h"
+
 struct ModuleImage;
 
 inline constexpr uint8_t kFramePcode = 0;
@@ -31,6 +33,9 @@ struct CallFrame {
     int32_t argument_base = 0;
     int32_t locals_base = 0;
     int32_t argument_count = 0;  // after defaults: the declared maximum
+    // The same arguments as the variable API reads them (slot of argument 0 is one below the
+    // first argument's, so argument n is at args.arg_base + n).
+    ArgFrame args;
     int32_t local_count = 0;
     uint8_t call_mode = 0;  // 1: started from outside p-code, the result goes into rc
     uint8_t kind = kFramePcode;

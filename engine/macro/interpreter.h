@@ -23,11 +23,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/macro/environment.h"
 #include "engine/macro/frame.h"
-#include "engine/macro/interim_values.h"
 #include "engine/macro/macro_host.h"
 #include "engine/macro/module_format.h"
-#include "engine/macro/names_port.h"
+#include "engine/macro/names_builtins.h"
+#include "engine/macro/names_table.h"
+#include "engine/macro/value_cell.h"
 
 struct ModuleImage;
 
@@ -37,6 +39,9 @@ inline constexpr int32_t kLevelKeyCommand = 1;
 inline constexpr int32_t kLevelDllCallback = 2;
 inline constexpr int32_t kLevelTrap = -2;
 inline constexpr int32_t kLevelModuleStart = -3;
+
+// Kinds a call can enter.
+inline constexpr uint32_t kNameCallable = kNameProcedure | kNameCommand;
 
 inline constexpr int32_t kMaxLevels = 100;  // records; index 0 is the outermost run
 inline constexpr int32_t kGlobalOperandBase = 1015;  // operands above address globals
@@ -55,7 +60,6 @@ struct InterpreterLevel {
 struct ErrorState {
     std::string module_name;  // empty when no frame was running (at most 256 bytes)
     int32_t offset = 0;
-    int32_t last_status = 0;
     int32_t pending_code = 0;     // shown on the message line by the next refresh
     bool message_pending = false;
     bool error_box_shown = false;
@@ -69,11 +73,14 @@ using TraceSink = void (*)(void* context, std::string_view line);
 
 class Interpreter {
 public:
-    Interpreter(MacroHost* host, NamesPort* names);
+    // The interpreter works on the given value memory and names table (the engine's own, or a
+    // test's); it installs itself as the value memory's error hooks and argument frame.
+    Interpreter(MacroHost* host, ValueMemory* vm, NamesTable* names, EnvTable* env = nullptr);
     Interpreter(const Interpreter&) = delete;
     Interpreter& operator=(const Interpreter&) = delete;
 
-    // Allocates the frame stack; level count and depth 0, break checking on. 0 or -3002.
+    // Allocates the frame stack; level count and depth 0, break checking on; makes sure the
+    // global rc (value cell 1) exists in the names table. 0 or -3002.
     int32_t Init();
 
     // --- Running
@@ -93,6 +100,10 @@ public:
     // A nested run of a procedure by names index from outside p-code, with an int and a
     // string argument (what the error hook needs). 0 or an error.
     int32_t CallProcedureNested(int32_t index, int32_t int_argument, std::string_view text);
+    // The image of a module entry in memory, or null (not a module, or its data not in memory).
+    ModuleImage* ModuleData(int32_t index);
+    // The stored name of a names entry (empty for a bad index).
+    std::string_view NameOf(int32_t index);
 
     // --- Levels
     int32_t PushInterpreterLevel();
@@ -125,6 +136,8 @@ public:
         return v;
     }
     int16_t FetchI16() { return int16_t(FetchU16()); }
+    int32_t StackTop() const { return vm->stack.position; }
+    int32_t SlotCell(int32_t slot) const { return vm->stack.slots[slot]; }
     // The cell a two-byte variable operand names (references in frame slots followed once).
     int32_t VariableCell(uint16_t operand);
     // Symbol n of the running module, or null when n is beyond its last symbol.
@@ -155,15 +168,20 @@ public:
     bool break_requested = false;
     int32_t break_polls = 0;
     ErrorState errors;
-    interim::ValueStack values;
     MacroHost* host;
-    NamesPort* names;
+    ValueMemory* vm;
+    NamesTable* names;
+    EnvTable* env;
+    NameMatchCursor name_cursor;  // the prefix walk of built-in 88
     // Settings of the trace (default options 37 and 38).
     int32_t trace_line_width = 100;
     int32_t trace_element_limit = 30;
 
 private:
     bool SampleBreakChord();
+    std::string TraceValueText(int32_t cell);
+    void TraceElements(int32_t container, const std::string& prefix, int32_t depth,
+                       int32_t* lines, TraceSink sink, void* context);
     void DescribeFrame(const CallFrame& f, TraceSink sink, void* context, bool keep_first);
     int32_t RunDefaultCode();
 };

@@ -30,6 +30,8 @@
 
 #include "common/error_codes.h"
 #include "common/messages.h"
+#include "engine/macro/containers.h"
+#include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_loader.h"
 
@@ -106,9 +108,7 @@ int32_t Interpreter::ReportMacroError(int32_t status) { return HandleMacroError(
 int32_t Interpreter::HaltMacroWithError(int32_t status) { return HandleMacroError(status, true); }
 
 int32_t Interpreter::SetMacroRc(int32_t value) {
-    values.SetInt(interim::kRcCell, value);
-    errors.last_status = value;
-    return value;
+    return ::SetMacroRc(vm, value);
 }
 
 int32_t Interpreter::StopKeyboardMacroPlayback(int32_t status) {
@@ -121,7 +121,7 @@ int32_t Interpreter::HandleMacroError(int32_t status, bool force_halt) {
         bool show = false, located = false;
         HandleRunTimeError(0, &show, &located);
         StopKeyboardMacroPlayback(0);
-        errors.last_status = 0;
+        vm->last_status = 0;
         return 0;
     }
     uint32_t flags = 0;
@@ -150,7 +150,7 @@ int32_t Interpreter::HandleMacroError(int32_t status, bool force_halt) {
         }
         StopKeyboardMacroPlayback(status);
     }
-    errors.last_status = status;
+    vm->last_status = status;
     if (!errors.storing_rc) {
         errors.storing_rc = true;
         SetMacroRc(status);
@@ -166,7 +166,8 @@ int32_t Interpreter::HandleRunTimeError(int32_t status, bool* show_box, bool* lo
     const bool resource = IsResourceError(status);
 
     if (status != 0 && *show_box) {
-        const int32_t hook = resource ? 0 : names->Find(kHookName, kNameProcedure);
+        const int32_t hook =
+            resource ? 0 : FindNameBytes(names, kHookName, int32_t(std::strlen(kHookName)), kNameProcedure);
         if (hook && !errors.hook_active) {
             std::string file_name;
             WriteStackTrace(true, false, status, 0, &file_name);
@@ -194,7 +195,7 @@ int32_t Interpreter::HandleRunTimeError(int32_t status, bool* show_box, bool* lo
     UnwindToLevelBase();
     const bool passes_traps = resource;
     if (resource || status == kErrBreakKeyPressed) {
-        values.TrimEvalStack();
+        TrimEvalStack(vm);
         frames.ShrinkTo(frames.depth + 1);
     }
     while (level_count > 0 &&
@@ -212,7 +213,7 @@ int32_t Interpreter::HandleRunTimeError(int32_t status, bool* show_box, bool* lo
 
 void Interpreter::RecordErrorPosition() {
     if (frame.module && frame.kind == kFramePcode) {
-        errors.module_name = frame.module->name.substr(0, kMaxModuleName);
+        errors.module_name = std::string(NameOf(frame.module->names_index).substr(0, kMaxModuleName));
         errors.offset = int32_t(frame.ip - frame.module->bytes);
     } else {
         errors.module_name.clear();
@@ -283,6 +284,58 @@ void Interpreter::WalkFrames(TraceSink sink, void* context, int32_t skip, bool k
     }
 }
 
+std::string Interpreter::TraceValueText(int32_t cell) {
+    cell = Deref(vm, cell);
+    const int32_t type = Cell(vm, cell).type;
+    if (type == kCellDeleted) return "<free>";
+    if (type == kCellEmpty) return "<empty>";
+    LstrBuf<16> buffer;
+    const lstr* text = nullptr;
+    if (ValueToText(vm, cell, &text, &buffer) != 0) return "?";
+    return std::string(text->view());
+}
+
+void Interpreter::TraceElements(int32_t container, const std::string& prefix, int32_t depth,
+                                int32_t* lines, TraceSink sink, void* context) {
+    // Nesting is followed a bounded number of levels; the line budget is shared by all of them.
+    constexpr int32_t kMaxTraceNesting = 16;
+    const ValueCell c = Cell(vm, container);
+    const void* block = PayloadBlock(vm, c.payload);
+    if (!block) return;
+    auto element = [&](int32_t cell, const std::string& bracket) {
+        cell = Deref(vm, cell);
+        const int32_t type = Cell(vm, cell).type;
+        if ((type == kCellArray || type == kCellHash) && depth + 1 < kMaxTraceNesting) {
+            TraceElements(cell, prefix + bracket, depth + 1, lines, sink, context);
+        } else {
+            ++*lines;
+            sink(context, prefix + bracket + "=" + TraceValueText(cell));
+        }
+    };
+    if (c.type == kCellArray) {
+        const auto* array = static_cast<const ArrayBlock*>(block);
+        int32_t index = -1;
+        while (*lines < trace_element_limit) {
+            const int32_t cell = NextArrayElement(vm, array, &index);
+            if (cell == 0) break;
+            element(cell, "[" + std::to_string(index) + "]");
+        }
+    } else {
+        const auto* table = static_cast<const HashTableBlock*>(block);
+        std::string key;
+        bool first = true;
+        while (*lines < trace_element_limit) {
+            const lstr* next = nullptr;
+            const int32_t cell = NextHashElement(vm, table, &next, first ? nullptr : key.data(),
+                                                 int32_t(key.size()));
+            if (cell == 0 || next == nullptr) break;
+            first = false;
+            key.assign(next->view());
+            element(cell, ":[" + key + "]");
+        }
+    }
+}
+
 void Interpreter::DescribeFrame(const CallFrame& f, TraceSink sink, void* context,
                                 bool keep_first) {
     if (f.kind == kFramePcode && !f.module) return;
@@ -290,7 +343,7 @@ void Interpreter::DescribeFrame(const CallFrame& f, TraceSink sink, void* contex
     std::string line = " ";
     if (f.kind != kFramePcode) {
         // DLL-call frames come with the binding of extension libraries.
-        line += "? 0x0 " + std::string(names->Name(f.dll_function)) + "(";
+        line += "? 0x0 " + std::string(NameOf(f.dll_function)) + "(";
     } else {
         const ModuleImage* m = f.module;
         const int32_t offset = int32_t(f.ip - m->bytes);
@@ -314,40 +367,39 @@ void Interpreter::DescribeFrame(const CallFrame& f, TraceSink sink, void* contex
             if (code && code < offset && code > best) {
                 best = code;
                 procedure = kind == kSymbolStaticProcedure ? "static"
-                                                           : std::string(names->Name(GetU16(s)));
+                                                           : std::string(NameOf(GetU16(s)));
             }
         }
-        line += m->name + " " + std::to_string(offset) + " ";
+        line += std::string(NameOf(m->names_index)) + " " + std::to_string(offset) + " ";
         line += best ? procedure + "(" : "Unknown?(";
     }
     Unstore(&line);
 
-    // Arguments inline while they fit; then one line per argument.
+    // Arguments inline while they fit; then one line per argument, and an array or hash table
+    // as one line per element.
     bool per_line = false;
     for (int32_t i = 0; i < f.argument_count; ++i) {
-        std::string value;
-        const int32_t cell = values.Deref(values.SlotCellIndex(f.argument_base + i));
-        const interim::ValueCell& c = values.Cell(cell);
-        if (c.type == interim::kCellDeleted) {
-            value = "<free>";
-        } else if (c.type == interim::kCellEmpty) {
-            value = "<empty>";
-        } else if (values.ToText(cell, &value) != 0) {
-            value = "?";
-        }
-        const bool container = c.type == interim::kCellArray || c.type == interim::kCellHash;
+        const int32_t cell = Deref(vm, SlotCell(f.argument_base + i));
+        const int32_t type = Cell(vm, cell).type;
+        const bool container = type == kCellArray || type == kCellHash;
+        const std::string value = container ? std::string() : TraceValueText(cell);
         if (!per_line &&
-            (container || int32_t(line.size() + value.size() + 2) > trace_line_width + 1)) {
+            (container || int32_t(line.size() + value.size() + 1) > trace_line_width + 1)) {
             per_line = true;
-            sink(context, keep_first ? line : std::string_view(line).substr(1));
+            sink(context, keep_first ? std::string_view(line) : std::string_view(line).substr(1));
             line.clear();
         }
-        if (per_line) {
-            const std::string entry = "   " + std::to_string(i + 1) + ":   " + value;
-            sink(context, entry);
-        } else {
+        if (!per_line) {
             if (i > 0) line += ",";
             line += value;
+            continue;
+        }
+        const std::string prefix = "   " + std::to_string(i + 1) + ":   ";
+        if (container) {
+            int32_t lines = 0;
+            TraceElements(cell, prefix, 0, &lines, sink, context);
+        } else {
+            sink(context, prefix + value);
         }
     }
     if (per_line) return;

@@ -54,7 +54,7 @@ TEST(Interpreter, DefaultArgumentsFillWhatIsMissing) {
     EXPECT_EQ(m.Run("third", {1, 2, 3, 4, 5}), 3);
     EXPECT_TRUE(m.host.boxes.empty());
     EXPECT_EQ(m.in.frames.depth, 0);
-    EXPECT_EQ(m.in.values.Top(), 0);
+    EXPECT_EQ(m.in.StackTop(), 0);
 }
 
 TEST(Interpreter, TooFewArgumentsHaltInTheCaller) {
@@ -73,9 +73,7 @@ TEST(Interpreter, TooFewArgumentsHaltInTheCaller) {
     const int32_t offset = m.in.errors.offset;
     ASSERT_TRUE(m.Load("proc pos\n error_position 0\n return\nendproc", "p"));
     m.Run("pos");
-    std::string text;
-    m.in.values.ToText(interim::kRcCell, &text);
-    EXPECT_EQ(text, std::to_string(offset) + " m");
+    EXPECT_EQ(m.Text(kRcCell), std::to_string(offset) + " m");
 }
 
 TEST(Interpreter, RecursionStopsAtDepth1400) {
@@ -119,7 +117,7 @@ TEST(Interpreter, RunawayRecursionExhaustsTheStackAndUnwinds) {
     ASSERT_TRUE(m.Load("proc r locals 2\n call 0 r\n return\nendproc"));
     EXPECT_EQ(m.Run("r"), kErrExpressionStackOverflow);
     EXPECT_EQ(m.in.frames.depth, 0);
-    EXPECT_EQ(m.in.values.Top(), 0);
+    EXPECT_EQ(m.in.StackTop(), 0);
     ASSERT_EQ(m.host.boxes.size(), 1u);
     EXPECT_FALSE(m.host.debug_lines.empty());  // resource errors echo their trace
 }

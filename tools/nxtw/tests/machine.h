@@ -9,16 +9,35 @@
 #include <variant>
 #include <vector>
 
-#include "engine/macro/interim_names.h"
+#include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/names_heap.h"
+#include "engine/macro/names_table.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/scripted_macro_host.h"
 #include "tools/nxtw/assembler.h"
 
+// Memory of its own: value memory, names heap and names table, torn down with the machine.
+struct MachineMemory {
+    ValueMemory vm;
+    NameHeap heap;
+    NamesTable names;
+    MachineMemory() {
+        EXPECT_EQ(InitValueMemory(&vm, kStackMaximum), 0);
+        EXPECT_EQ(CreateNameHeap(&heap, 20000, 1000), 0);
+        EXPECT_EQ(InitNamesTable(&names, &heap), 0);
+    }
+    ~MachineMemory() {
+        DestroyNamesTable(&names);  // frees the images of modules still loaded
+        DestroyNameHeap(&heap);
+        DestroyValueMemory(&vm);
+    }
+};
+
 struct Machine {
+    MachineMemory memory;
     ScriptedMacroHost host;
-    InterimNames names;
-    Interpreter in{&host, &names};
+    Interpreter in{&host, &memory.vm, &memory.names};
     Assembly assembly;
     int32_t module = 0;
 
@@ -43,12 +62,13 @@ struct Machine {
     int32_t Run(std::string_view proc, std::vector<Arg> args = {}) {
         for (const Arg& a : args) {
             if (std::holds_alternative<int32_t>(a)) {
-                in.values.PushInt(std::get<int32_t>(a));
+                PushInt(&memory.vm, std::get<int32_t>(a));
             } else {
-                in.values.PushText(std::get<std::string>(a));
+                const std::string& t = std::get<std::string>(a);
+                PushBytes(&memory.vm, t.data(), int32_t(t.size()));
             }
         }
-        ModuleImage* image = names.ModuleData(module);
+        ModuleImage* image = in.ModuleData(module);
         if (!image) return -99999;
         const int32_t offset = assembly.procedures.at(std::string(proc));
         if (in.EnterProcedure(int32_t(args.size()), offset, image, 1) == 0) in.RunMacroLoop(false);
@@ -56,8 +76,16 @@ struct Machine {
     }
 
     int32_t Rc() {
-        const interim::ValueCell& c = in.values.Cell(interim::kRcCell);
-        return c.type == interim::kCellInt ? c.value : -99999;
+        const ValueCell& c = Cell(&memory.vm, kRcCell);
+        return c.type == kCellInt ? c.payload : -99999;
+    }
+
+    // The text of a cell's value ("<error>" when it has none).
+    std::string Text(int32_t cell) {
+        LstrBuf<16> buffer;
+        const lstr* text = nullptr;
+        if (ValueToText(&memory.vm, cell, &text, &buffer) != 0) return "<error>";
+        return std::string(text->view());
     }
 
     // The value of a global variable as text ("" when missing).
@@ -66,11 +94,9 @@ struct Machine {
         for (char& c : stored) {
             if (c == '_') c = '-';
         }
-        const int32_t index = names.Find(stored, kNameGlobal);
+        const int32_t index = FindNameBytes(&memory.names, stored.data(), int32_t(stored.size()), kNameGlobal);
         if (!index) return "";
-        std::string text;
-        in.values.ToText(names.GlobalCell(index), &text);
-        return text;
+        return Text(GlobalVariableCell(&memory.vm, &memory.names, index));
     }
 
     int32_t Label(const std::string& proc_dot_label) { return assembly.labels.at(proc_dot_label); }

@@ -3,8 +3,8 @@
 //
 // Arrays grow to the requested index plus half of it; hash tables grow fourfold when their
 // element count passes the bucket count and drop elements left empty while rehashing. The hash
-// samples the length and five bytes of the key. Deep copies, equality and freeing recurse once
-// per level of nesting.
+// samples the length and five bytes of the key. Freeing walks nested containers with a list
+// of pending blocks; deep copies and equality recurse once per level, up to kMaxValueNesting.
 #include "engine/macro/containers.h"
 
 #include <algorithm>
@@ -235,13 +235,6 @@ int32_t NextArrayElement(ValueMemory* vm, const ArrayBlock* block, int32_t* inde
     return 0;
 }
 
-void FreeArrayBlock(ValueMemory* vm, ArrayBlock* block) {
-    for (int32_t i = 0; i <= block->last; ++i) {
-        if (block->slots[i] != 0) FreeCell(vm, block->slots[i]);
-    }
-    PoolFree(block);
-}
-
 // ---- Hash tables -----------------------------------------------------------------------------
 
 // Memory: -3002 reported and 0 (a failed growth keeps the old buckets and the new element).
@@ -344,16 +337,81 @@ int32_t NextHashElement(ValueMemory* vm, const HashTableBlock* block, const lstr
     }
 }
 
-void FreeHashBlock(ValueMemory* vm, HashTableBlock* block) {
-    for (int32_t b = 0; b < block->bucket_count; ++b) {
-        for (HashNode* node = block->buckets[b]; node != nullptr;) {
-            HashNode* next = node->next;
-            if (node->cell != 0) FreeCell(vm, node->cell);
-            PoolFree(node);
-            node = next;
+// ---- Freeing -------------------------------------------------------------------------------
+
+namespace {
+
+struct PendingBlock {
+    int32_t type;
+    void* block;
+};
+
+// A list of container blocks still to free, so that freeing nested containers needs no
+// recursion however deep they nest.
+class FreeList {
+  public:
+    ~FreeList() { PoolFree(items_); }
+    bool Push(PendingBlock item) {
+        if (count_ == capacity_) {
+            int32_t grown = capacity_ == 0 ? 16 : capacity_ * 2;
+            auto* items = static_cast<PendingBlock*>(
+                PoolRealloc(items_, int64_t(grown) * int64_t(sizeof(PendingBlock))));
+            if (items == nullptr) return false;
+            items_ = items;
+            capacity_ = grown;
         }
+        items_[count_++] = item;
+        return true;
     }
-    PoolFree(block);
+    bool Pop(PendingBlock* item) {
+        if (count_ == 0) return false;
+        *item = items_[--count_];
+        return true;
+    }
+
+  private:
+    PendingBlock* items_ = nullptr;
+    int32_t count_ = 0;
+    int32_t capacity_ = 0;
+};
+
+// Frees one element cell; a container element's block joins the list instead of being walked
+// here (or, when the list cannot grow, is freed on the spot).
+void FreeElement(ValueMemory* vm, int32_t cell, FreeList* pending) {
+    ValueCell& value = Cell(vm, cell);
+    if (value.type == kCellArray || value.type == kCellHash) {
+        PendingBlock item{value.type, PayloadBlock(vm, value.payload)};
+        RemovePayload(vm, value.payload);
+        value = ValueCell{kCellInt, 0};
+        if (!pending->Push(item)) FreeContainerBlock(vm, item.type, item.block);
+    }
+    FreeCell(vm, cell);
+}
+
+}  // namespace
+
+void FreeContainerBlock(ValueMemory* vm, int32_t type, void* block) {
+    FreeList pending;
+    PendingBlock item{type, block};
+    do {
+        if (item.type == kCellArray) {
+            auto* array = static_cast<ArrayBlock*>(item.block);
+            for (int32_t i = 0; i <= array->last; ++i) {
+                if (array->slots[i] != 0) FreeElement(vm, array->slots[i], &pending);
+            }
+        } else {
+            auto* table = static_cast<HashTableBlock*>(item.block);
+            for (int32_t b = 0; b < table->bucket_count; ++b) {
+                for (HashNode* node = table->buckets[b]; node != nullptr;) {
+                    HashNode* next = node->next;
+                    if (node->cell != 0) FreeElement(vm, node->cell, &pending);
+                    PoolFree(node);
+                    node = next;
+                }
+            }
+        }
+        PoolFree(item.block);
+    } while (pending.Pop(&item));
 }
 
 // ---- Iteration -------------------------------------------------------------------------------

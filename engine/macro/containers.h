@@ -75,9 +75,9 @@ int HashTablesEqual(ValueMemory* vm, int32_t a, int32_t b);
 // Deep copies into a destination that is already free (called by CopyValueDeep).
 int CopyArrayDeep(ValueMemory* vm, int32_t destination, int32_t source);
 int CopyHashDeep(ValueMemory* vm, int32_t destination, int32_t source);
-// Frees the container's block and its element cells (called by FreeCellPayload).
-void FreeArrayBlock(ValueMemory* vm, ArrayBlock* block);
-void FreeHashBlock(ValueMemory* vm, HashTableBlock* block);
+// Frees an array or hash-table block (already detached from its cell) with every element cell,
+// nested containers included, without recursing per level (called by FreeCellPayload).
+void FreeContainerBlock(ValueMemory* vm, int32_t type, void* block);
 
 // Sort option bits over the alphabet "DINF".
 inline constexpr const char* kSortOptions = "DINF";

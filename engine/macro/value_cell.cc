@@ -141,12 +141,10 @@ void FreeCellPayload(ValueMemory* vm, int32_t index) {
     cell.type = kCellInt;
     cell.payload = 0;
     RemovePayload(vm, slot);
-    if (type == kCellArray) {
-        FreeArrayBlock(vm, static_cast<ArrayBlock*>(block));
-    } else if (type == kCellHash) {
-        FreeHashBlock(vm, static_cast<HashTableBlock*>(block));
-    } else {
+    if (type == kCellString) {
         PoolFree(block);
+    } else {
+        FreeContainerBlock(vm, type, block);
     }
 }
 
@@ -538,8 +536,27 @@ int AssignValue(ValueMemory* vm, int32_t destination, int32_t source) {
         SetCellInt(vm, destination, cell.payload);
         return 0;
     }
+    if (cell.type != kCellArray && cell.type != kCellHash) {
+        FreeCellPayload(vm, destination);
+        return CopyValueDeep(vm, destination, source);
+    }
+    // The copy is made aside and then put in place: the source may be an element of the
+    // destination (a = a[1]), which freeing the destination first would destroy.
+    int32_t copy = AllocCell(vm);
+    if (copy == 0) {
+        HaltValueError(vm, kErrInterpreterOutOfMemory);
+        return kErrInterpreterOutOfMemory;
+    }
+    Cell(vm, copy) = ValueCell{kCellEmpty, 0};
+    int status = CopyValueDeep(vm, copy, source);
+    if (status != 0) {
+        FreeCell(vm, copy);
+        return status;
+    }
     FreeCellPayload(vm, destination);
-    return CopyValueDeep(vm, destination, source);
+    Cell(vm, destination) = Cell(vm, copy);
+    ReleaseCellSlot(vm, copy);
+    return 0;
 }
 
 int CopyValueDeep(ValueMemory* vm, int32_t destination, int32_t source) {
@@ -547,18 +564,24 @@ int CopyValueDeep(ValueMemory* vm, int32_t destination, int32_t source) {
     source = Deref(vm, source);
     if (destination == source) return 0;
     const ValueCell cell = Cell(vm, source);
-    switch (cell.type) {
-        case kCellString:
-            Cell(vm, destination) = ValueCell{kCellInt, 0};
-            return AssignLstr(vm, destination, CellString(vm, source));
-        case kCellArray:
-            return CopyArrayDeep(vm, destination, source);
-        case kCellHash:
-            return CopyHashDeep(vm, destination, source);
-        default:
-            Cell(vm, destination) = cell;
-            return 0;
+    if (cell.type == kCellString) {
+        Cell(vm, destination) = ValueCell{kCellInt, 0};
+        return AssignLstr(vm, destination, CellString(vm, source));
     }
+    if (cell.type != kCellArray && cell.type != kCellHash) {
+        Cell(vm, destination) = cell;
+        return 0;
+    }
+    if (vm->nesting >= kMaxValueNesting) {
+        Cell(vm, destination) = ValueCell{kCellEmpty, 0};
+        HaltValueError(vm, kErrRecursionTooDeep);
+        return kErrRecursionTooDeep;
+    }
+    ++vm->nesting;
+    int status = cell.type == kCellArray ? CopyArrayDeep(vm, destination, source)
+                                         : CopyHashDeep(vm, destination, source);
+    --vm->nesting;
+    return status;
 }
 
 int ValuesEqual(ValueMemory* vm, int32_t a, int32_t b) {
@@ -569,11 +592,18 @@ int ValuesEqual(ValueMemory* vm, int32_t a, int32_t b) {
     const ValueCell y = Cell(vm, b);
     if (x.type == kCellDeleted || y.type == kCellDeleted) return 0;
     if (x.type == kCellEmpty || y.type == kCellEmpty) return x.type == y.type;
-    if (x.type == kCellArray || y.type == kCellArray) {
-        return x.type == y.type ? ArraysEqual(vm, a, b) : 0;
-    }
-    if (x.type == kCellHash || y.type == kCellHash) {
-        return x.type == y.type ? HashTablesEqual(vm, a, b) : 0;
+    bool x_container = x.type == kCellArray || x.type == kCellHash;
+    bool y_container = y.type == kCellArray || y.type == kCellHash;
+    if (x_container || y_container) {
+        if (x.type != y.type) return 0;
+        if (vm->nesting >= kMaxValueNesting) {
+            HaltValueError(vm, kErrRecursionTooDeep);
+            return 0;
+        }
+        ++vm->nesting;
+        int equal = x.type == kCellArray ? ArraysEqual(vm, a, b) : HashTablesEqual(vm, a, b);
+        --vm->nesting;
+        return equal;
     }
     if (x.type == kCellString && y.type == kCellString) {
         return LstrEqual(CellString(vm, a), CellString(vm, b)) ? 1 : 0;

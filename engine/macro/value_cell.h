@@ -105,10 +105,14 @@ struct ValueMemory {
     int32_t reported = 0;  // last code reported or halted with, when no hooks are set
     int32_t halted = 0;
     const ArgFrame* frame = nullptr;
-    LstrBuf<16> text;  // the static text buffer of the variable API
+    int32_t nesting = 0;  // depth of the container copy or comparison in progress
+    LstrBuf<16> text;     // the static text buffer of the variable API
 };
 
 inline constexpr int32_t kRcCell = 1;  // the predefined global rc
+// Containers nested deeper than this are not copied or compared (-3010 "Recursion too deep"
+// halts): both walk one native stack frame per level.
+inline constexpr int32_t kMaxValueNesting = 1000;
 inline constexpr int32_t kInitialCells = 200;
 
 // Creates the pool (200 cells), the global-cell table and the evaluation stack (200 slots,

@@ -140,6 +140,49 @@ TEST_F(Containers, HashTablesMatchAMapUnderRandomUse) {
     EXPECT_EQ(Cell(&vm, iterator).type, kCellEmpty);
 }
 
+// Random writes, emptyings and deletions against a vector of optional values.
+TEST_F(Containers, ArraysMatchAVectorUnderRandomUse) {
+    std::mt19937 rng(5);
+    int32_t array = NewCell();
+    std::vector<int32_t> model;  // -1: absent or empty
+    for (int step = 0; step < 4000; ++step) {
+        int32_t index = int32_t(rng() % 60);
+        switch (rng() % 5) {
+            case 0:
+            case 1:
+            case 2: {
+                int32_t value = int32_t(rng() % 1000);
+                SetCellInt(&vm, GetArrayElement(&vm, array, index), value);
+                if (size_t(index) >= model.size()) model.resize(size_t(index) + 1, -1);
+                model[size_t(index)] = value;
+                break;
+            }
+            case 3:
+                SetCellEmpty(&vm, GetArrayElement(&vm, array, index));
+                if (size_t(index) >= model.size()) model.resize(size_t(index) + 1, -1);
+                model[size_t(index)] = -1;
+                break;
+            case 4: {
+                int32_t count = int32_t(rng() % 5);
+                if (ArrayOf(&vm, array) == nullptr) break;
+                DeleteArrayElements(&vm, ArrayOf(&vm, array), index, count);
+                if (size_t(index) < model.size()) {
+                    size_t end = std::min(model.size(), size_t(index + count));
+                    model.erase(model.begin() + index, model.begin() + long(end));
+                }
+                break;
+            }
+        }
+        while (!model.empty() && model.back() == -1) model.pop_back();
+        ASSERT_EQ(ArrayLengthOf(&vm, array), int32_t(model.size())) << "step " << step;
+        for (size_t i = 0; i < model.size(); ++i) {
+            int32_t found = 0;
+            ASSERT_EQ(FindArrayElement(&vm, array, int32_t(i), true, &found), 0);
+            ASSERT_EQ(found == 0 ? -1 : Cell(&vm, found).payload, model[i]) << "step " << step;
+        }
+    }
+}
+
 TEST_F(Containers, IterationSkipsEmptiesAndResumesAfterADeletedKeysBucket) {
     int32_t array = ArrayOfTexts({"a", "", "c", "d"});
     int32_t iterator = NewCell();
@@ -228,6 +271,44 @@ TEST_F(Containers, DeepCopiesOfNestedContainersAreEqualAndIndependent) {
     for (int32_t c = vm.pool.free_head; c != 0; c = Cell(&vm, c).payload) ++free_after;
     // The copy, "x", the inner table, "k", the list and its two elements.
     EXPECT_EQ(free_after - free_before, 7);
+}
+
+TEST_F(Containers, AssigningBetweenAContainerAndItsOwnElements) {
+    int32_t a = NewCell();
+    SetText(GetArrayElement(&vm, a, 0), "zero");
+    int32_t inner = GetArrayElement(&vm, a, 1);
+    SetText(GetArrayElement(&vm, inner, 0), "inner");
+    ASSERT_EQ(AssignValue(&vm, a, inner), 0);  // a = a[1]
+    EXPECT_EQ(Texts(a), (std::vector<std::string>{"inner"}));
+
+    int32_t b = NewCell();
+    SetText(GetArrayElement(&vm, b, 1), "one");
+    ASSERT_EQ(AssignValue(&vm, GetArrayElement(&vm, b, 0), b), 0);  // b[0] = b
+    int32_t nested = ArrayOf(&vm, b)->slots[0];
+    EXPECT_EQ(ArrayLengthOf(&vm, nested), 2);
+    EXPECT_EQ(Text(ArrayOf(&vm, nested)->slots[1]), "one");
+    EXPECT_EQ(ArrayOf(&vm, nested)->slots[0], 0);  // b[0] was empty when b was copied
+}
+
+TEST_F(Containers, DeeplyNestedContainersAreFreedWithoutRecursionAndRefusedForCopies) {
+    int32_t outer = NewCell();
+    int32_t level = outer;
+    for (int i = 0; i < 5000; ++i) {
+        level = i % 2 ? GetArrayElement(&vm, level, 0) : Key(level, "k");
+        ASSERT_NE(level, 0);
+    }
+    SetText(level, "bottom");
+    int32_t copy = NewCell();
+    EXPECT_EQ(AssignValue(&vm, copy, outer), -3010);
+    EXPECT_EQ(halts, (std::vector<int32_t>{-3010}));
+    EXPECT_EQ(ValuesEqual(&vm, outer, outer), 1);  // the same cell needs no walk
+    int32_t in_use = vm.pool.next;
+    FreeCell(&vm, copy);  // a partial copy goes as a whole
+    FreeCell(&vm, outer);
+    int32_t free_cells = 0;
+    for (int32_t c = vm.pool.free_head; c != 0; c = Cell(&vm, c).payload) ++free_cells;
+    // Everything but rc and the stack cells came back.
+    EXPECT_EQ(free_cells, in_use - 1 - (vm.stack.count - 1) - 1);
 }
 
 TEST_F(Containers, EmptyElementsDoNotMakeContainersDiffer) {

@@ -168,6 +168,25 @@ bool WrapIntOp(uint8_t op, int32_t a, int32_t b, int32_t* out) {
 
 // ---- Values ----------------------------------------------------------------------------------
 
+int ValueToDecimal(ValueMemory* vm, int32_t cell, DecimalNumber* out, int32_t capacity,
+                   int32_t* room) {
+    const int32_t value = Deref(vm, cell);
+    switch (Cell(vm, value).type) {
+        case kCellInt:
+            IntToDecimal(Cell(vm, value).payload, out, room);
+            return 0;
+        case kCellString: {
+            int32_t overflow = 0;
+            if (ParseDecimal(CellString(vm, value), out, capacity, room, &overflow) != 0) {
+                return kErrInvalidNumberArgument;
+            }
+            return overflow;
+        }
+        default:
+            return kErrInvalidNumberArgument;
+    }
+}
+
 int AddSubCompareValues(ValueMemory* vm, DecimalResult* result, int32_t left, int32_t right,
                         lstr* text, int32_t operation) {
     PointerText leftBuffer;

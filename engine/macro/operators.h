@@ -27,6 +27,12 @@
 // Results follow decimal_arithmetic.h: an integer, or text in `text` (kDecimalTextSize bytes).
 // Errors are returned, not reported.
 
+// The cell's value as a number: an integer exactly (exponent 0, INT32_MIN included), a string
+// parsed with `capacity` digits (*room gets the capacity left), anything else
+// kErrInvalidNumberArgument. An exponent out of range still converts, with kErrNumericOverflow.
+int ValueToDecimal(ValueMemory* vm, int32_t cell, DecimalNumber* out, int32_t capacity,
+                   int32_t* room);
+
 // A zero right cell stands for the integer 1.
 int AddSubCompareValues(ValueMemory* vm, DecimalResult* result, int32_t left, int32_t right,
                         lstr* text, int32_t operation);

@@ -96,6 +96,26 @@ TEST_F(Operators, BinaryOperatorsKeepIntegersWhileExactAndFallBackToText) {
     }
 }
 
+TEST_F(Operators, ValueToDecimalReadsIntegersExactlyAndParsesStrings) {
+    DecimalNumber n;
+    int32_t room = 0;
+    ASSERT_EQ(ValueToDecimal(&vm, Int(INT32_MIN), &n, kDecimalPrecision, &room), 0);
+    EXPECT_EQ(n.sign, -1);
+    EXPECT_EQ(MantissaValue(n), DecimalU128(2147483648u));
+    EXPECT_EQ(room, 22);
+    const int32_t text = Str(" 1.50 ");
+    PushReference(&vm, text);
+    ASSERT_EQ(ValueToDecimal(&vm, StackTopCell(&vm), &n, kDecimalPrecision, &room), 0);
+    EXPECT_EQ(MantissaValue(n), DecimalU128(150));
+    EXPECT_EQ(n.exponent, -2);
+    EXPECT_EQ(ValueToDecimal(&vm, Str("1E1000000001"), &n, kDecimalPrecision, &room),
+              kErrNumericOverflow);
+    EXPECT_EQ(ValueToDecimal(&vm, Str("x"), &n, kDecimalPrecision, &room),
+              kErrInvalidNumberArgument);
+    EXPECT_EQ(ValueToDecimal(&vm, NewCell(), &n, kDecimalPrecision, &room),
+              kErrInvalidNumberArgument);
+}
+
 TEST_F(Operators, FastPathsOverwriteTheLeftEntryNotTheVariableBehindIt) {
     const int32_t variable = Int(40);
     PushReference(&vm, variable);

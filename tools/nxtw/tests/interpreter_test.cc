@@ -2,6 +2,10 @@
 // recursion limits, trap levels, the break key, function pointers and module entry points.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "common/error_codes.h"
 #include "machine.h"
 
@@ -355,6 +359,93 @@ global rc
     EXPECT_TRUE(m.host.boxes.empty());
     EXPECT_EQ(m.Run("bad_escape"), kErrIllegalOpcode);
     EXPECT_EQ(m.Run("case_test"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Interpreter, ModuleFilesRoundTripFromDisk) {
+    char dir[] = "/tmp/nxtw-modules-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/round.ex";
+    Assembly a;
+    AssemblyError e;
+    ASSERT_TRUE(AssembleListing("listing 1\nproc answer\n push_short 42\n return\nendproc\n", &a, &e));
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(a.file.data(), 1, a.file.size(), f), a.file.size());
+    std::fclose(f);
+
+    Machine m;
+    ASSERT_EQ(LoadModuleFile(m.in, path.c_str(), &m.module), 0);
+    m.assembly = a;
+    EXPECT_EQ(m.Run("answer"), 42);
+    EXPECT_EQ(m.in.NameOf(m.module), "round.ex");
+    int32_t again = 0;
+    EXPECT_EQ(LoadModuleFile(m.in, path.c_str(), &again), kErrModuleAlreadyLoaded);
+    EXPECT_EQ(LoadModuleFile(m.in, (std::string(dir) + "/missing.ex").c_str(), &again),
+              kErrFileNotFound);
+    std::remove(path.c_str());
+    rmdir(dir);
+}
+
+TEST(Interpreter, ArgumentsByReferenceAndCopyIn) {
+    Machine m;
+    ASSERT_TRUE(m.Load(R"(
+global g
+proc writes params 1
+    push_short 7
+    store 0
+    arg 0
+    return
+endproc
+proc copies params 1 copyin 0x1
+    push_short 8
+    store 0
+    push_short 1
+    arg 1
+    return
+endproc
+proc by_ref
+    push_short 1
+    store g
+    push_ref g
+    call 1 writes
+    drop
+    push_ref g
+    call 1 copies
+    drop
+    push_var g
+    return
+endproc
+)"));
+    // The reference lets the callee write the global; with the copy-in bit it writes a copy.
+    EXPECT_EQ(m.Run("by_ref"), 7);
+    EXPECT_EQ(m.Run("writes", {5}), 1);      // built-in 70 with no argument: the count
+    EXPECT_EQ(m.Run("copies", {5}), 8);      // built-in 70 with 1: a reference to argument 1
+}
+
+TEST(Interpreter, ReturnedReferencesBecomeCopies) {
+    Machine m;
+    ASSERT_TRUE(m.Load(R"(
+global g
+proc give
+    push_ref g
+    return
+endproc
+proc main locals 1
+    push_short 1
+    store g
+    call 0 give
+    store 16
+    push_short 2
+    store g
+    push_var 16
+    return
+endproc
+)"));
+    EXPECT_EQ(m.Run("main"), 1);
 }
 
 }  // namespace

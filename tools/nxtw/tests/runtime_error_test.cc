@@ -105,6 +105,25 @@ endproc
     EXPECT_NE(trace.find(entry), std::string::npos) << trace;
 }
 
+TEST_F(RunTimeErrors, ArrayArgumentsListTheirFirst30Elements) {
+    std::string listing = "proc main locals 1\n";
+    for (int i = 0; i < 50; ++i) {
+        listing += " push_short " + std::to_string(i) + "\n array_ref 16\n push_short " +
+                   std::to_string(100 + i) + "\n assign 0\n";
+    }
+    listing += " push_var 16\n call 1 my_proc\n return\nendproc\n";
+    listing += "proc my_proc params 1\n illegal_73\nfailed:\n return\nendproc\n";
+    Machine m;
+    ASSERT_TRUE(m.Load(listing));
+    m.Run("main");
+    const std::string trace = ReadTrace();
+    const std::string entry = "\nm " + std::to_string(m.Label("my_proc.failed")) + " my_proc(\n";
+    ASSERT_NE(trace.find(entry), std::string::npos) << trace;
+    EXPECT_NE(trace.find("\n   1:   [0]=100\n"), std::string::npos);
+    EXPECT_NE(trace.find("\n   1:   [29]=129\n"), std::string::npos);
+    EXPECT_EQ(trace.find("[30]"), std::string::npos);
+}
+
 TEST_F(RunTimeErrors, NoTraceThroughALinkOrAForeignDirectory) {
     const std::string user_dir = dir_ + "/norvex-" + std::to_string(getuid());
     ASSERT_EQ(mkdir(user_dir.c_str(), 0755), 0);  // open to others: refused

@@ -197,6 +197,19 @@ int FindArrayElement(ValueMemory* vm, int32_t value, int32_t index, bool only_no
     return ReportValueError(vm, kErrInvalidArgument);
 }
 
+int ArrayIntElement(ValueMemory* vm, int32_t value, int32_t index, int32_t fallback, int32_t* out) {
+    value = Deref(vm, value);
+    *out = fallback;
+    if (IsEmptyCell(vm, value)) return 0;
+    const ArrayBlock* block = ArrayOf(vm, value);
+    if (block == nullptr || index < 0) return HaltValueError(vm, kErrInvalidArgument), 1;
+    if (index >= ArrayLength(vm, block)) return 0;
+    if (block->slots[index] == 0) return HaltValueError(vm, kErrInvalidArgument), 1;
+    int status = ValueToInt(vm, block->slots[index], out);
+    if (status != 0) return HaltValueError(vm, status), 1;
+    return 0;
+}
+
 int32_t ArrayLength(ValueMemory* vm, const ArrayBlock* block) {
     for (int32_t i = block->last; i >= 0; --i) {
         if (block->slots[i] != 0 && !IsEmptyCell(vm, block->slots[i])) return i + 1;

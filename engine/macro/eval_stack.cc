@@ -210,6 +210,27 @@ int PopContainer(ValueMemory* vm, int32_t* out) {
     return status != 0 ? ReportValueError(vm, status) : 0;
 }
 
+int PopCallTarget(ValueMemory* vm, bool* is_index, int32_t* value, bool allow_empty) {
+    int32_t cell = PopCell(vm);
+    if (ValueToInt(vm, cell, value) == 0) {
+        *is_index = true;
+        return 0;
+    }
+    if (ValueToFuncPointer(vm, cell, value) == 0) {
+        *is_index = false;
+        return 0;
+    }
+    LstrBuf<16> buffer;
+    const lstr* text = nullptr;
+    if (allow_empty && ValueToText(vm, cell, &text, &buffer) == 0 && text->len == 0) {
+        *is_index = true;
+        *value = 0;
+        return 0;
+    }
+    HaltValueError(vm, kErrInvalidFunctionPointer);
+    return kErrInvalidFunctionPointer;
+}
+
 // ---- Options ---------------------------------------------------------------------------------
 
 int MatchOptionLetter(char* letter, const char* alphabet, lstr* text) {

@@ -57,6 +57,10 @@ int PopBool(ValueMemory* vm, int32_t* out);
 // The cell the entry stands for: a reference's target, else the stack cell itself.
 int32_t PopCellIndex(ValueMemory* vm);
 int PopContainer(ValueMemory* vm, int32_t* out);
+// A call target: an integer (*is_index = true, a command's names index) or a function pointer
+// (*is_index = false); with allow_empty an empty text gives the integer 0. Anything else halts
+// with -3084.
+int PopCallTarget(ValueMemory* vm, bool* is_index, int32_t* value, bool allow_empty);
 // Converts the cell to its text in place and returns it. Deleted: -3066 halts; empty: -3071
 // halts; a reference copies its target's text (-3015 halts when there is none); containers and
 // pointers: their text, or the conversion error halts.

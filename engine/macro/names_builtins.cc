@@ -179,6 +179,12 @@ int BuiltinReplaceName(ValueMemory* vm, NamesTable* names, int32_t argc) {
     return PushInt(vm, result < 0 ? result : index);
 }
 
+int BuiltinPurgeNames(ValueMemory* vm, NamesTable* names, int32_t argc) {
+    if (argc > 0) PopCell(vm);
+    PurgeUnusedNames(names);
+    return 0;
+}
+
 int32_t GlobalVariableCell(ValueMemory* vm, NamesTable* names, int32_t index) {
     const NameEntry* entry = GetNameEntry(names, index);
     if (entry == nullptr || !(entry->kind & kNameGlobal)) return 0;

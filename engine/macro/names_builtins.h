@@ -29,6 +29,8 @@ int BuiltinNameInfo(ValueMemory* vm, NamesTable* names);                  // 102
 int BuiltinNameNumber(ValueMemory* vm, NamesTable* names, int which);
 // 271 / 284: (index, value) sets number 1 / number 2.
 int BuiltinSetNameNumber(ValueMemory* vm, NamesTable* names, int which);
+// 296: ([one ignored argument]) PurgeUnusedNames.
+int BuiltinPurgeNames(ValueMemory* vm, NamesTable* names, int32_t argc);
 int BuiltinReplaceName(ValueMemory* vm, NamesTable* names, int32_t argc);  // 288
 int BuiltinGlobalCell(ValueMemory* vm, NamesTable* names);                 // 307
 int BuiltinSetGlobal(ValueMemory* vm, NamesTable* names);                  // 308

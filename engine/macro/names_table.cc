@@ -8,12 +8,16 @@
 
 #include "common/chars.h"
 #include "common/error_codes.h"
+#include "common/hash_table.h"
 #include "common/suballoc.h"
 
+// A node of the hash index. The sequence number says which of several equal names came last:
+// bucket chains put the newest first, but growing the index reverses their order, so lookups
+// go by the number rather than by the position in the chain.
 struct NameHashNode {
-    NameHashNode* next;
-    uint32_t hash;
+    HashEntry entry;  // first: the chain link and the stored hash
     int32_t index;
+    uint64_t sequence;
 };
 
 namespace {
@@ -71,82 +75,38 @@ class StableText {
 
 // ---- Hash index (stand-in for the common chained hash table) ----------------------------------
 
-bool InitHash(NamesTable* table, uint32_t buckets) {
-    table->buckets = static_cast<NameHashNode**>(PoolAlloc(int64_t(buckets) * sizeof(void*)));
-    if (table->buckets == nullptr) return false;
-    std::memset(table->buckets, 0, buckets * sizeof(void*));
-    table->bucket_count = buckets;
-    table->hashed = 0;
-    table->hash_threshold = int32_t(int64_t(buckets) * kNamesHashLoadPercent / 100);
-    return true;
-}
-
-void GrowHash(NamesTable* table) {
-    uint32_t grown = 2 * table->bucket_count + 1;
-    auto** buckets = static_cast<NameHashNode**>(PoolAlloc(int64_t(grown) * sizeof(void*)));
-    if (buckets == nullptr) return;  // keeps working at the old size
-    std::memset(buckets, 0, grown * sizeof(void*));
-    // Last bucket first and chain order within each, so equal names keep newest-first order.
-    for (uint32_t b = table->bucket_count; b-- > 0;) {
-        NameHashNode* chain = table->buckets[b];
-        NameHashNode* reversed = nullptr;
-        while (chain != nullptr) {
-            NameHashNode* next = chain->next;
-            chain->next = reversed;
-            reversed = chain;
-            chain = next;
-        }
-        while (reversed != nullptr) {
-            NameHashNode* next = reversed->next;
-            NameHashNode** head = &buckets[reversed->hash % grown];
-            reversed->next = *head;
-            *head = reversed;
-            reversed = next;
-        }
-    }
-    PoolFree(table->buckets);
-    table->buckets = buckets;
-    table->bucket_count = grown;
-    table->hash_threshold = int32_t(int64_t(grown) * kNamesHashLoadPercent / 100);
+NameHashNode* NodeOf(HashEntry* entry) {
+    return reinterpret_cast<NameHashNode*>(entry);
 }
 
 void InsertNode(NamesTable* table, NameHashNode* node, uint32_t hash, int32_t index) {
-    node->hash = hash;
     node->index = index;
-    NameHashNode** head = &table->buckets[hash % table->bucket_count];
-    node->next = *head;
-    *head = node;
-    if (++table->hashed >= table->hash_threshold) GrowHash(table);
+    node->sequence = ++table->hash_sequence;
+    InsertHashEntry(&table->hash, &node->entry, hash);
+}
+
+int SameIndex(const void* key, const HashEntry* entry) {
+    return reinterpret_cast<const NameHashNode*>(entry)->index == *static_cast<const int32_t*>(key);
 }
 
 void RemoveNode(NamesTable* table, uint32_t hash, int32_t index) {
-    for (NameHashNode** link = &table->buckets[hash % table->bucket_count]; *link != nullptr;
-         link = &(*link)->next) {
-        if ((*link)->hash == hash && (*link)->index == index) {
-            NameHashNode* node = *link;
-            *link = node->next;
-            PoolFree(node);
-            --table->hashed;
-            return;
-        }
-    }
-    assert(!"names entry without a hash node");
+    HashEntry* entry = RemoveHashEntry(&table->hash, &index, SameIndex, hash);
+    assert(entry != nullptr && "names entry without a hash node");
+    PoolFree(entry);
 }
 
 NameHashNode* NewNode() {
     return static_cast<NameHashNode*>(PoolAlloc(sizeof(NameHashNode)));
 }
 
+int FreeNode(HashEntry* entry, void*) {
+    PoolFree(entry);
+    return 0;
+}
+
 void ClearHash(NamesTable* table) {
-    for (uint32_t b = 0; b < table->bucket_count; ++b) {
-        for (NameHashNode* node = table->buckets[b]; node != nullptr;) {
-            NameHashNode* next = node->next;
-            PoolFree(node);
-            node = next;
-        }
-        table->buckets[b] = nullptr;
-    }
-    table->hashed = 0;
+    ForEachHashEntry(&table->hash, FreeNode, nullptr);
+    ClearHashTable(&table->hash);
 }
 
 // ---- Entries ---------------------------------------------------------------------------------
@@ -230,11 +190,14 @@ uint16_t EventTableParent(const NameEntry& entry) {
 // ---- Lookup ----------------------------------------------------------------------------------
 
 struct Lookup {
+    NamesTable* table = nullptr;
     std::string_view name;     // the text looked up (the form part when a control was split off)
     std::string_view control;  // control name, when the text was "form.control"
     bool has_control = false;
     uint32_t mask = 0;
     uint32_t wanted_type = 0;  // object type asked for with the form bit, 0 for any
+    int32_t answer = 0;        // best answer so far and the sequence number of its node
+    uint64_t answer_sequence = 0;
 };
 
 // The answer for a matching entry, or 0 to keep walking.
@@ -254,6 +217,25 @@ int32_t Answer(NamesTable* table, const Lookup& lookup, int32_t index) {
     return answer;
 }
 
+// Hash-walk callback: records the node's answer when it matches and is newer than the best so
+// far. Always answers 0 so that the walk sees the whole bucket.
+int ConsiderNode(const void* key, const HashEntry* hash_entry) {
+    auto* lookup = static_cast<Lookup*>(const_cast<void*>(key));
+    const auto* node = reinterpret_cast<const NameHashNode*>(hash_entry);
+    if (node->sequence < lookup->answer_sequence) return 0;
+    NamesTable* table = lookup->table;
+    const NameEntry& entry = table->entries[node->index];
+    if (!SharesKind(entry.kind, lookup->mask)) return 0;
+    bool no_case = (lookup->mask & kNameNoCase) || (entry.kind & kNameVerbatimKinds);
+    if (!SameBytes(EntryName(table, entry), lookup->name, no_case)) return 0;
+    int32_t answer = Answer(table, *lookup, node->index);
+    if (answer != 0) {
+        lookup->answer = answer;
+        lookup->answer_sequence = node->sequence;
+    }
+    return 0;
+}
+
 }  // namespace
 
 // ---- Set-up ----------------------------------------------------------------------------------
@@ -261,10 +243,11 @@ int32_t Answer(NamesTable* table, const Lookup& lookup, int32_t index) {
 int InitNamesTable(NamesTable* table, NameHeap* heap) {
     *table = NamesTable{};
     table->heap = heap;
-    if (!InitHash(table, kNamesHashBuckets)) return kErrInterpreterOutOfMemory;
+    InitHashTable(&table->hash, kNamesHashBuckets, kNamesHashLoadPercent);
+    if (table->hash.buckets == nullptr) return kErrInterpreterOutOfMemory;
     table->entries = static_cast<NameEntry*>(PoolAlloc(kNamesGrowth * int64_t(sizeof(NameEntry))));
     if (table->entries == nullptr) {
-        PoolFree(table->buckets);
+        ReleaseHashTable(&table->hash);
         *table = NamesTable{};
         return kErrInterpreterOutOfMemory;
     }
@@ -282,7 +265,7 @@ void DestroyNamesTable(NamesTable* table) {
         }
     }
     ClearHash(table);
-    PoolFree(table->buckets);
+    ReleaseHashTable(&table->hash);
     PoolFree(table->entries);
     *table = NamesTable{};
 }
@@ -365,17 +348,10 @@ int32_t FindNameBytes(NamesTable* table, const char* name, int32_t length, uint3
         }
     }
     if (mask & kNameForm) lookup.wanted_type = ObjectTypeOf(mask);
-    uint32_t hash = HashName(lookup.name);
-    for (NameHashNode* node = table->buckets[hash % table->bucket_count]; node != nullptr;
-         node = node->next) {
-        const NameEntry& entry = table->entries[node->index];
-        if (!SharesKind(entry.kind, mask)) continue;
-        bool no_case = (mask & kNameNoCase) || (entry.kind & kNameVerbatimKinds);
-        if (!SameBytes(EntryName(table, entry), lookup.name, no_case)) continue;
-        int32_t answer = Answer(table, lookup, node->index);
-        if (answer != 0) return answer;
-    }
-    return 0;
+    lookup.table = table;
+    // The compare callback sees every node of the bucket and keeps the newest answer.
+    FindHashEntry(&table->hash, &lookup, ConsiderNode, HashName(lookup.name));
+    return lookup.answer;
 }
 
 int32_t FindNextNameMatch(NamesTable* table, const lstr* prefix, int32_t after, uint32_t mask) {
@@ -776,6 +752,70 @@ int ReplaceNameEntry(NamesTable* table, const lstr* new_name, int32_t index, con
         DeleteNameEntry(table, fresh, true);
     }
     return 0;
+}
+
+// ---- Purging ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kEventSlots = 575;
+constexpr int32_t kEventSlotsOffset = 4;  // after the parent and the reserved 16-bit words
+
+void Unmark(NamesTable* table, int32_t index) {
+    index = PlainIndex(index);
+    if (index >= 1 && index < table->count) table->entries[index].kind &= ~kNameMark;
+}
+
+// Clears the slots of every event table that name an entry that is gone (plain indexes only:
+// module << 16 | symbol bindings are left alone). A table that cannot be paged in is skipped.
+void ClearDanglingEventSlots(NamesTable* table) {
+    for (int32_t i = 1; i < table->count; ++i) {
+        if (!(table->entries[i].kind & kNameEventTable) || PageIn(table, i) < 0) continue;
+        NameEntry& events = table->entries[i];
+        auto* data = static_cast<uint8_t*>(events.native);
+        bool changed = false;
+        for (int32_t slot = 0; slot < kEventSlots; ++slot) {
+            uint8_t* word = data + kEventSlotsOffset + 4 * slot;
+            uint32_t value = uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16 |
+                             uint32_t(word[3]) << 24;
+            if (value == 0 || value > 0xFFFF || IsValidNameIndex(table, int32_t(value)) != 0) {
+                continue;
+            }
+            std::memset(word, 0, 4);
+            changed = true;
+        }
+        if (changed) table->entries[i].state |= kEntryMemoryOnly;
+    }
+}
+
+}  // namespace
+
+void PurgeUnusedNames(NamesTable* table) {
+    const NamesServices& services = table->services;
+    for (int32_t i = 1; i < table->count; ++i) {
+        NameEntry& entry = table->entries[i];
+        // A DLL function is defined by its library (or by the program when the link is -1).
+        bool defined = (entry.kind & kNameDllFunction)
+                           ? EntryLink16(entry.data) != 0
+                           : services.defined_by_module != nullptr &&
+                                 services.defined_by_module(services.context, i);
+        bool code = (entry.kind & (kNameProcedure | kNameCommand)) && !defined;
+        if (code || (entry.kind & (kNameGlobal | kNamePicture))) entry.kind |= kNameMark;
+    }
+    if (services.report_used != nullptr) services.report_used(services.context, table, Unmark);
+    bool deleted_code = false;
+    for (int32_t i = 1; i < table->count; ++i) {
+        uint32_t kind = table->entries[i].kind;
+        if (!(kind & kNameMark)) continue;
+        table->entries[i].kind = kind & ~kNameMark;
+        bool keep_picture =
+            (kind & kNamePicture) && StartsWith(EntryName(table, table->entries[i]), "_", false);
+        if (keep_picture || i == kRcIndex) continue;
+        if (DeleteNameEntry(table, i, true) == i && (kind & (kNameProcedure | kNameCommand))) {
+            deleted_code = true;
+        }
+    }
+    if (deleted_code) ClearDanglingEventSlots(table);
 }
 
 // ---- Texts and types -------------------------------------------------------------------------

@@ -11,8 +11,7 @@
 // Three pieces: an entry array (it moves when it grows: never keep an entry pointer across a
 // call that can add), the names heap holding each entry's name and info text, and a hash index
 // over the names. The hash of a name is the sum of its upper-cased bytes, so lookups with and
-// without regard to case land in the same bucket; each bucket's chain holds the newest entry
-// first, so among equal matches the one added last wins.
+// without regard to case land in the same bucket; among equal matches the one added last wins.
 //
 // Names are stored normalised: every kind except module, picture and DLL has each '_' turned
 // into '-'. Lookups normalise a copy of the caller's text, never the text itself.
@@ -26,6 +25,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/hash_table.h"
 #include "engine/macro/names_heap.h"
 
 // Kind bits of an entry; the same bits are the masks of every lookup.
@@ -98,6 +98,8 @@ inline uint16_t EntryHigh16(uint32_t data) {
     return static_cast<uint16_t>(data >> 16);
 }
 
+struct NamesTable;
+
 // What the names table needs of the layers that own forms, pictures, modules, event-table
 // paging, global cells and libraries. Every hook is optional; a missing one behaves as noted.
 struct NamesServices {
@@ -132,6 +134,13 @@ struct NamesServices {
     // block. 0 or an error. Missing: -2 "File not found".
     int (*load_picture)(void* context, std::string_view name, char* path, int32_t* path_length,
                         void** data, int32_t* size) = nullptr;
+    // True when a loaded module defines the procedure or command. Missing: false.
+    bool (*defined_by_module)(void* context, int32_t index) = nullptr;
+    // Calls `unmark(table, index)` for every entry that something still uses: the pictures
+    // named by picture properties of the forms' controls (stopping at the first form that
+    // cannot be paged in) and the entries that loaded modules' symbols link to. Missing: none.
+    void (*report_used)(void* context, NamesTable* table,
+                        void (*unmark)(NamesTable* table, int32_t index)) = nullptr;
 };
 
 struct NameHashNode;
@@ -143,13 +152,9 @@ struct NamesTable {
     int32_t free_head = 0;  // first free entry, 0 when none
     int16_t reserved = 0;   // kept through the state file unchanged
     NameHeap* heap = nullptr;
-    // Hash index: chained buckets of {next, hash, names index} nodes, growing to 2n + 1
-    // buckets at 75 % load. PRIVATE STAND-IN for the common library's chained hash table, to be
-    // replaced by it when it lands.
-    NameHashNode** buckets = nullptr;
-    uint32_t bucket_count = 0;
-    int32_t hashed = 0;
-    int32_t hash_threshold = 0;
+    // Hash index over the names: nodes of {chain link, hash, names index, sequence number}.
+    ChainedHashTable hash = {};
+    uint64_t hash_sequence = 0;
     NamesServices services;
 };
 
@@ -214,6 +219,12 @@ int SetNameInfo(NamesTable* table, int32_t index, const char* info, int32_t leng
 // the same index; 0 or an error.
 int ReplaceNameEntry(NamesTable* table, const lstr* new_name, int32_t index, const char* info,
                      int32_t info_length, int32_t template_index);
+
+// Deletes what nothing uses: procedures and commands that no loaded module defines, global
+// variables and pictures that nothing refers to (pictures whose names begin with '_' are kept).
+// Event-table slots left pointing at deleted procedures or commands are cleared. No entry keeps
+// the mark bit afterwards.
+void PurgeUnusedNames(NamesTable* table);
 
 // Name text (a control: "form.control"), empty for a bad index; into `out`, returns the length
 // (at most kNameTextMax + 1 + kNameTextMax bytes are written).

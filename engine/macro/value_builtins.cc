@@ -5,6 +5,7 @@
 #include "common/error_codes.h"
 #include "engine/macro/containers.h"
 #include "engine/macro/eval_stack.h"
+#include "engine/macro/variable_api.h"
 
 namespace {
 
@@ -46,6 +47,21 @@ int BuiltinLogicalNot(ValueMemory* vm) {
     int status = PopBool(vm, &truth);
     if (status != 0) return status;
     return PushInt(vm, truth == 0);
+}
+
+int BuiltinArgument(ValueMemory* vm, int32_t argc) {
+    int32_t count = vm->frame == nullptr ? 0 : vm->frame->arg_count;
+    if (argc == 0) return PushInt(vm, count);
+    int32_t n = 0;
+    int status = PopInt(vm, &n);
+    if (status != 0) return status;
+    if (n < 1 || n > count) return PushBytes(vm, "", 0);
+    return PushReference(vm, ArgOfFrame(vm, n, vm->frame));
+}
+
+int BuiltinBindLocal(ValueMemory* vm, int32_t local) {
+    SetCellReference(vm, local, PopCellIndex(vm));
+    return 0;
 }
 
 int BuiltinDrop(ValueMemory* vm) {

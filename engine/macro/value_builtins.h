@@ -11,7 +11,12 @@
 
 // ---- Stack-level -----------------------------------------------------------------------------
 
-int BuiltinLogicalNot(ValueMemory* vm);                     // 39
+int BuiltinLogicalNot(ValueMemory* vm);  // 39
+// 70: no argument: the argument count of the running procedure; one (n): a reference to
+// argument n (to what a by-reference argument stands for), the empty string outside 1..count.
+int BuiltinArgument(ValueMemory* vm, int32_t argc);
+// 91: the local becomes a reference to the cell the popped entry stands for.
+int BuiltinBindLocal(ValueMemory* vm, int32_t local);
 int BuiltinDrop(ValueMemory* vm);                           // 56
 int BuiltinTypeOf(ValueMemory* vm);                         // 109
 int BuiltinDuplicate(ValueMemory* vm, int32_t n);           // 111

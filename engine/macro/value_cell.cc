@@ -27,6 +27,8 @@ bool MayCreate(ValueMemory* vm, int32_t* threshold, int32_t code, int32_t size) 
     return true;
 }
 
+bool ReservePayloadZero(ValueMemory* vm);
+
 lstr* NewStringBlock(ValueMemory* vm, int32_t n) {
     if (n < 0 || n > kNoLimit - 5) return nullptr;
     if (!MayCreate(vm, &vm->large_string_threshold, kMsgLargeStringWarning, n)) return nullptr;
@@ -43,7 +45,7 @@ bool FitsInPlace(const lstr* block, int32_t n) {
 
 int InitValueMemory(ValueMemory* vm, int32_t stack_maximum) {
     *vm = ValueMemory{};
-    if (InitCellPool(&vm->pool, kInitialCells) != 0 ||
+    if (InitCellPool(&vm->pool, kInitialCells) != 0 || !ReservePayloadZero(vm) ||
         InitPointerArray(&vm->globals, 200, 30, 0) != 0 ||
         InitPointerArray(&vm->stack, 200, 30, stack_maximum) != 0) {
         DestroyValueMemory(vm);
@@ -61,8 +63,7 @@ void DestroyValueMemory(ValueMemory* vm) {
         if (OwnsPayload(vm->pool.cells[i].type)) FreeCellPayload(vm, i);
     }
     std::free(vm->pool.cells);
-    std::free(vm->payloads.blocks);
-    std::free(vm->payloads.free_list);
+    ReleaseHandleTable(&vm->payloads);
     DestroyPointerArray(&vm->globals);
     DestroyPointerArray(&vm->stack);
     *vm = ValueMemory{};
@@ -163,44 +164,46 @@ bool IsLiveCell(const ValueMemory* vm, int32_t index) {
 
 // ---- Payload blocks --------------------------------------------------------------------------
 
+namespace {
+
+// A record of the payload table: its handle (word 0, as every handle-table record) and the
+// block.
+struct PayloadRecord {
+    int32_t handle;
+    void* block;
+};
+
+PayloadRecord* PayloadRecordOf(const ValueMemory* vm, int32_t slot) {
+    auto* record = static_cast<PayloadRecord*>(GetHandleRecord(&vm->payloads, slot));
+    assert(record != nullptr && slot != 0);
+    return record;
+}
+
+// Handle 0 is taken once and kept, so that a payload of 0 never names a block.
+bool ReservePayloadZero(ValueMemory* vm) {
+    auto* record = static_cast<PayloadRecord*>(AllocHandle(&vm->payloads));
+    return record != nullptr && record->handle == 0;
+}
+
+}  // namespace
+
 int32_t AddPayload(ValueMemory* vm, void* block) {
-    PayloadTable& table = vm->payloads;
-    int32_t slot;
-    if (table.free_count > 0) {
-        slot = table.free_list[--table.free_count];
-    } else {
-        if (table.next >= table.capacity) {
-            int64_t grown = table.capacity < 64 ? 64 : int64_t(table.capacity) * 2;
-            if (grown > kMostCells) return 0;
-            auto* blocks =
-                static_cast<void**>(std::realloc(table.blocks, size_t(grown) * sizeof(void*)));
-            if (blocks == nullptr) return 0;
-            table.blocks = blocks;
-            auto* free_list =
-                static_cast<int32_t*>(std::realloc(table.free_list, size_t(grown) * 4));
-            if (free_list == nullptr) return 0;
-            table.free_list = free_list;
-            table.capacity = int32_t(grown);
-        }
-        slot = table.next++;
-    }
-    table.blocks[slot] = block;
-    return slot;
+    auto* record = static_cast<PayloadRecord*>(AllocHandle(&vm->payloads));
+    if (record == nullptr) return 0;
+    record->block = block;
+    return record->handle;
 }
 
 void* PayloadBlock(const ValueMemory* vm, int32_t slot) {
-    assert(slot > 0 && slot < vm->payloads.next);
-    return vm->payloads.blocks[slot];
+    return PayloadRecordOf(vm, slot)->block;
 }
 
 void SetPayloadBlock(ValueMemory* vm, int32_t slot, void* block) {
-    vm->payloads.blocks[slot] = block;
+    PayloadRecordOf(vm, slot)->block = block;
 }
 
 void RemovePayload(ValueMemory* vm, int32_t slot) {
-    PayloadTable& table = vm->payloads;
-    table.blocks[slot] = nullptr;
-    table.free_list[table.free_count++] = slot;
+    FreeHandle(&vm->payloads, PayloadRecordOf(vm, slot));
 }
 
 lstr* CellString(ValueMemory* vm, int32_t index) {
@@ -248,6 +251,7 @@ void SetCellReference(ValueMemory* vm, int32_t index, int32_t target) {
 }
 
 lstr* PrepareStringCell(ValueMemory* vm, int32_t index, int32_t n) {
+    if (n < 0) return nullptr;
     if (Cell(vm, index).type == kCellString && FitsInPlace(CellString(vm, index), n)) {
         return CellString(vm, index);
     }
@@ -257,6 +261,7 @@ lstr* PrepareStringCell(ValueMemory* vm, int32_t index, int32_t n) {
 }
 
 int SetCellBytes(ValueMemory* vm, int32_t index, const char* bytes, int32_t n) {
+    if (n < 0) return kErrInvalidArgument;
     // The bytes may be the cell's own text (or part of it): a block that is kept is written
     // with memmove; a new block is filled before the old one goes.
     if (Cell(vm, index).type == kCellString && FitsInPlace(CellString(vm, index), n)) {

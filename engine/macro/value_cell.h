@@ -34,6 +34,7 @@
 
 #include <cstdint>
 
+#include "common/handle_table.h"
 #include "common/lstr.h"
 #include "engine/macro/pointer_array.h"
 
@@ -67,16 +68,6 @@ struct CellPool {
     int32_t next = 1;       // next never-used index
 };
 
-// The blocks behind string, array and hash-table payloads. Slot 0 is unused; a free slot
-// holds nothing and is found through `free_list`.
-struct PayloadTable {
-    void** blocks = nullptr;
-    int32_t* free_list = nullptr;  // stack of free slot numbers
-    int32_t capacity = 0;
-    int32_t next = 1;
-    int32_t free_count = 0;
-};
-
 // What the cells need of the run-time error layer. Missing hooks: a report or a halt is only
 // recorded in `reported` / `halted`, and the large-value question is answered yes.
 struct MacroHooks {
@@ -94,7 +85,9 @@ struct ArgFrame {
 
 struct ValueMemory {
     CellPool pool;
-    PayloadTable payloads;
+    // The blocks behind string, array and hash-table payloads, by payload number (handle 0 is
+    // reserved).
+    HandleTable payloads = HandleTable::Make(16, 256);
     PointerArray globals;  // global-cell table
     PointerArray stack;    // evaluation stack; its position is the top slot
     MacroHooks hooks;

@@ -73,12 +73,13 @@ int NXHVARSETI(int hvar, int value) {
 
 int NXHVARSETB(int hvar, const char* bytes, int length) {
     if (!CheckHandle(Vm(), hvar)) return kErrInvalidHvarArgument;
-    if (length < 0) return kErrInvalidArgument;
+    if (length < 0 || (bytes == nullptr && length > 0)) return kErrInvalidArgument;
     return SetCellBytes(Vm(), hvar, bytes, length);
 }
 
 int NXHVARSETZ(int hvar, const char* text) {
     if (!CheckHandle(Vm(), hvar)) return kErrInvalidHvarArgument;
+    if (text == nullptr) return kErrInvalidArgument;
     return SetCellBytes(Vm(), hvar, text, int32_t(std::strlen(text)));
 }
 
@@ -99,6 +100,7 @@ int NXHVARARRAYEL(int hvar, int index) {
 
 int NXHVARHASHTABEL(int hvar, const char* key, int length) {
     if (!CheckHandle(Vm(), hvar)) return 0;
+    if (key == nullptr) return ReportValueError(Vm(), kErrInvalidArgument), 0;
     if (length < 0) length = int(std::strlen(key));
     return GetHashElement(Vm(), hvar, key, length);
 }

@@ -387,6 +387,52 @@ TEST_F(NamesTableTest, RekeyingMovesTheEntryToItsNewNameAndKeepsItsIndex) {
     EXPECT_EQ(Text(cmd), "new-name");
 }
 
+TEST_F(NamesTableTest, PurgeDeletesWhatNothingUsesAndLeavesNoMarks) {
+    struct Purge {
+        std::set<int32_t> defined, used;
+    } purge;
+    table.services = NamesServices{};
+    table.services.context = &purge;
+    table.services.defined_by_module = [](void* c, int32_t index) {
+        return static_cast<Purge*>(c)->defined.count(index) > 0;
+    };
+    table.services.report_used = [](void* c, NamesTable* t, void (*unmark)(NamesTable*, int32_t)) {
+        for (int32_t index : static_cast<Purge*>(c)->used) unmark(t, index);
+    };
+    int32_t rc = Add("rc", kNameGlobal);
+    int32_t defined = Insert("defined", kNameCommand);
+    int32_t orphan = Insert("orphan", kNameCommand);
+    int32_t used_global = Add("used", kNameGlobal);
+    int32_t unused_global = Add("unused", kNameGlobal);
+    int32_t kept_picture = Add("_logo.bmp", kNamePicture);
+    int32_t dropped_picture = Add("photo.bmp", kNamePicture);
+    int32_t dll = Add("lib", kNameDll);
+    int32_t function = Add("lib-fn", kNameProcedure | kNameDllFunction, uint32_t(dll));
+    int32_t keys = Insert("keys", kNameEventTable);
+    auto* slots = static_cast<uint8_t*>(GetNameEntry(&table, keys)->native) + 4;
+    slots[0] = uint8_t(orphan);   // slot 0 binds the orphan command
+    slots[4] = uint8_t(defined);  // slot 1 binds a command that stays
+    slots[8 + 2] = 1;             // slot 2: module 1, symbol 0 (left alone)
+    GetNameEntry(&table, keys)->state = kEntryInMemory;
+    purge.defined = {defined};
+    purge.used = {used_global};
+
+    PurgeUnusedNames(&table);
+    for (int32_t gone : {orphan, unused_global, dropped_picture}) {
+        EXPECT_EQ(IsValidNameIndex(&table, gone), 0u) << gone;
+    }
+    for (int32_t kept : {rc, defined, used_global, kept_picture, dll, function, keys}) {
+        uint32_t kind = IsValidNameIndex(&table, kept);
+        EXPECT_NE(kind, 0u) << kept;
+        EXPECT_EQ(kind & kNameMark, 0u) << kept;
+    }
+    slots = static_cast<uint8_t*>(GetNameEntry(&table, keys)->native) + 4;
+    EXPECT_EQ(slots[0], 0);
+    EXPECT_EQ(slots[4], defined);
+    EXPECT_EQ(slots[10], 1);
+    EXPECT_EQ(GetNameEntry(&table, keys)->state, kEntryInMemory | kEntryMemoryOnly);
+}
+
 // Random adds, deletes and lookups against a list of what is in the table.
 TEST_F(NamesTableTest, RandomOperationsMatchASimpleModel) {
     std::mt19937 rng(11);
@@ -442,7 +488,7 @@ TEST_F(NamesTableTest, RandomOperationsMatchASimpleModel) {
             ASSERT_EQ(Find(name, mask), expected(name, mask)) << name << " " << std::hex << mask;
         }
     }
-    EXPECT_GT(table.bucket_count, kNamesHashBuckets);  // the index grew on the way
+    EXPECT_GT(table.hash.bucket_count, kNamesHashBuckets);  // the index grew on the way
 }
 
 }  // namespace

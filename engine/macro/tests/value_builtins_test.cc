@@ -111,6 +111,57 @@ TEST_F(ValueBuiltins, SubscriptingThroughTheStack) {
     EXPECT_EQ(Cell(&vm, StackTopCell(&vm)).type, kCellInt);
 }
 
+TEST_F(ValueBuiltins, ArgumentsAndLocalReferences) {
+    int32_t variable = Int(4);
+    ArgFrame frame{StackDepth(&vm), 2};
+    PushZString(&vm, "first");
+    PushReference(&vm, variable);
+    vm.frame = &frame;
+    ASSERT_EQ(BuiltinArgument(&vm, 0), 0);
+    EXPECT_EQ(Cell(&vm, StackTopCell(&vm)).payload, 2);
+    for (int n : {0, 3}) {
+        PushInt(&vm, n);
+        ASSERT_EQ(BuiltinArgument(&vm, 1), 0);
+        EXPECT_EQ(Text(StackTopCell(&vm)), "") << n;
+    }
+    PushInt(&vm, 2);
+    ASSERT_EQ(BuiltinArgument(&vm, 1), 0);
+    EXPECT_EQ(Top(), variable);
+    int32_t local = NewCell();
+    ASSERT_EQ(BuiltinBindLocal(&vm, local), 0);
+    EXPECT_EQ(Deref(&vm, local), variable);
+    vm.frame = nullptr;
+}
+
+TEST_F(ValueBuiltins, CallTargetsAndIntegerElements) {
+    bool is_index = false;
+    int32_t value = 0;
+    PushInt(&vm, 12);
+    ASSERT_EQ(PopCallTarget(&vm, &is_index, &value, false), 0);
+    EXPECT_TRUE(is_index);
+    EXPECT_EQ(value, 12);
+    PushFuncPointer(&vm, 40);
+    ASSERT_EQ(PopCallTarget(&vm, &is_index, &value, false), 0);
+    EXPECT_FALSE(is_index);
+    EXPECT_EQ(value, 40);
+    PushZString(&vm, "");
+    ASSERT_EQ(PopCallTarget(&vm, &is_index, &value, true), 0);
+    EXPECT_EQ(value, 0);
+    PushZString(&vm, "");
+    EXPECT_EQ(PopCallTarget(&vm, &is_index, &value, false), -3084);
+
+    int32_t array = NewCell();
+    SetText(GetArrayElement(&vm, array, 0), "7");
+    EXPECT_EQ(ArrayIntElement(&vm, array, 0, -1, &value), 0);
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(ArrayIntElement(&vm, array, 5, -1, &value), 0);
+    EXPECT_EQ(value, -1);
+    EXPECT_EQ(ArrayIntElement(&vm, NewCell(), 0, 3, &value), 0);
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(ArrayIntElement(&vm, Int(1), 0, 3, &value), 1);
+    EXPECT_EQ(halts, (std::vector<int32_t>{-3084, -3015}));
+}
+
 TEST_F(ValueBuiltins, LengthDeleteSortAndIterate) {
     int32_t array = NewCell();
     for (int i = 0; i < 4; ++i) SetText(GetArrayElement(&vm, array, i), std::string(1, "dbca"[i]));

@@ -394,26 +394,11 @@ void OpPushShort(Interpreter& in) { PushInt(in.vm, in.FetchI16()); }
 
 void OpPushEmpty(Interpreter& in) { PushEmpty(in.vm); }
 
-void OpArgument(Interpreter& in) {
-    const int32_t n = in.FetchByte();
-    if (n == 0) {
-        PushInt(in.vm, in.frame.argument_count);
-        return;
-    }
-    int32_t which = 0;
-    if (!PopIntArg(in, &which)) return;
-    const int32_t cell = which < 1 ? 0 : ArgOfFrame(in.vm, which, &in.frame.args);
-    if (cell == 0) {
-        PushBytes(in.vm, "", 0);
-    } else {
-        PushReference(in.vm, cell);
-    }
-}
+void OpArgument(Interpreter& in) { BuiltinArgument(in.vm, in.FetchByte()); }
 
 void OpBindLocalReference(Interpreter& in) {
     const int32_t local = in.frame.locals_base + in.FetchU16() - kArgumentSlots;
-    const int32_t target = PopCellIndex(in.vm);
-    SetCellReference(in.vm, in.SlotCell(local), target);
+    BuiltinBindLocal(in.vm, in.SlotCell(local));
 }
 
 void OpLogicalNot(Interpreter& in) { BuiltinLogicalNot(in.vm); }

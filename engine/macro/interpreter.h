@@ -56,16 +56,15 @@ struct InterpreterLevel {
     int32_t tag = kLevelPlain;
 };
 
-// The remembered place of the last located error, and the error path's own flags.
+// The remembered place of the last located error, and the error path's own flags. (A status
+// waiting for the message line is the message line's pending error; the settings of the trace
+// and of locating ordinary errors are default options 37, 38 and 4.)
 struct ErrorState {
     std::string module_name;  // empty when no frame was running (at most 256 bytes)
     int32_t offset = 0;
-    int32_t pending_code = 0;     // shown on the message line by the next refresh
-    bool message_pending = false;
     bool error_box_shown = false;
     bool hook_active = false;     // "_on_norvc_error" is running
     bool storing_rc = false;      // re-entry guard of the rc store
-    bool record_error_place = false;  // default option 4: locate ordinary errors too
 };
 
 // A line of a stack trace, as DescribeFrame hands it on.
@@ -173,9 +172,6 @@ public:
     NamesTable* names;
     EnvTable* env;
     NameMatchCursor name_cursor;  // the prefix walk of built-in 88
-    // Settings of the trace (default options 37 and 38).
-    int32_t trace_line_width = 100;
-    int32_t trace_element_limit = 30;
 
 private:
     bool SampleBreakChord();

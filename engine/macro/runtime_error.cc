@@ -30,6 +30,8 @@
 
 #include "common/error_codes.h"
 #include "common/messages.h"
+#include "engine/editing/default_options.h"
+#include "engine/editing/message_line.h"
 #include "engine/macro/containers.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
@@ -128,25 +130,23 @@ int32_t Interpreter::HandleMacroError(int32_t status, bool force_halt) {
     std::string text = GetErrorMessage(status, &flags);
     int32_t result = status;
     if (!(flags & (kMessageMacroError | kMessageSystemFault)) && !force_halt) {
-        if (frames.depth > base_depth && frame.module && errors.record_error_place) {
+        if (frames.depth > base_depth && frame.module && Options().record_error_place) {
             RecordErrorPosition();
         }
-        errors.message_pending = true;
-        errors.pending_code = status;
+        RecordPendingError(status);
     } else {
         bool show = false, located = false;
         result = HandleRunTimeError(status, &show, &located);
         if (result == 0) return 0;
-        errors.message_pending = false;
+        MessageLine().pending_status = 0;
         if (show) {
             if (located) {
                 text += "\n\nfile=" + errors.module_name + " offset=" + std::to_string(errors.offset);
             }
-            host->ShowErrorBox(kErrorTitle, text);
+            host->ShowErrorBox(kErrorTitle, text, status);
             errors.error_box_shown = true;
         } else {
-            errors.message_pending = true;
-            errors.pending_code = status;
+            RecordPendingError(status);
         }
         StopKeyboardMacroPlayback(status);
     }
@@ -315,7 +315,7 @@ void Interpreter::TraceElements(int32_t container, const std::string& prefix, in
     if (c.type == kCellArray) {
         const auto* array = static_cast<const ArrayBlock*>(block);
         int32_t index = -1;
-        while (*lines < trace_element_limit) {
+        while (*lines < Options().trace_variable_limit) {
             const int32_t cell = NextArrayElement(vm, array, &index);
             if (cell == 0) break;
             element(cell, "[" + std::to_string(index) + "]");
@@ -324,7 +324,7 @@ void Interpreter::TraceElements(int32_t container, const std::string& prefix, in
         const auto* table = static_cast<const HashTableBlock*>(block);
         std::string key;
         bool first = true;
-        while (*lines < trace_element_limit) {
+        while (*lines < Options().trace_variable_limit) {
             const lstr* next = nullptr;
             const int32_t cell = NextHashElement(vm, table, &next, first ? nullptr : key.data(),
                                                  int32_t(key.size()));
@@ -384,7 +384,7 @@ void Interpreter::DescribeFrame(const CallFrame& f, TraceSink sink, void* contex
         const bool container = type == kCellArray || type == kCellHash;
         const std::string value = container ? std::string() : TraceValueText(cell);
         if (!per_line &&
-            (container || int32_t(line.size() + value.size() + 1) > trace_line_width + 1)) {
+            (container || int32_t(line.size() + value.size() + 1) > Options().trace_line_width + 1)) {
             per_line = true;
             sink(context, keep_first ? std::string_view(line) : std::string_view(line).substr(1));
             line.clear();

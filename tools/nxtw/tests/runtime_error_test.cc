@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "common/error_codes.h"
+#include "engine/editing/message_line.h"
+#include "engine/macro/interpreter_services.h"
 #include "machine.h"
 
 namespace {
@@ -170,14 +172,39 @@ TEST_F(RunTimeErrors, OrdinaryStatusSetsRcAndGoesOn) {
     ASSERT_TRUE(m.Load("proc main\n push_short 4\n return\nendproc"));
     EXPECT_EQ(m.in.ReportMacroError(kErrStringNotFound), kErrStringNotFound);
     EXPECT_EQ(m.Rc(), kErrStringNotFound);
-    EXPECT_TRUE(m.in.errors.message_pending);
-    EXPECT_EQ(m.in.errors.pending_code, kErrStringNotFound);
+    EXPECT_EQ(MessageLine().pending_status, kErrStringNotFound);  // shown by the next refresh
     EXPECT_TRUE(m.host.boxes.empty());
     // Forced, the same status halts and shows the box.
     m.in.HaltMacroWithError(kErrStringNotFound);
     ASSERT_EQ(m.host.boxes.size(), 1u);
     EXPECT_EQ(m.host.boxes[0].text, "String not found");
     EXPECT_EQ(m.host.keyboard_macro_stops, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The editing engine reaches the interpreter through its services: variables by name, rc and
+// the error path.
+TEST(InterpreterServicesTest, EditingSeesVariablesRcAndTheErrorPath) {
+    Machine m;
+    ASSERT_TRUE(m.Load("global def_flags\nproc set\n push_short 6\n store def_flags\n push_short 0\n return\nendproc"));
+    m.Run("set");
+    InterpreterServices services(&m.in);
+    const int32_t index = services.FindGlobalVariable("def-flags");
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(services.GetVariableInt(index), 6);
+    services.SetVariableInt(index, 9);
+    LstrWork text;
+    services.GetVariableText(index, &text);
+    EXPECT_EQ(text.view(), "9");
+    EXPECT_EQ(services.FindGlobalVariable("no-such"), 0);
+    EXPECT_EQ(services.SetMacroRc(-5), -5);
+    EXPECT_EQ(m.Rc(), -5);
+    EXPECT_FALSE(services.ErrorHandlerActive());
+    EXPECT_EQ(services.DefaultModeEventTable(), 0);
+    EXPECT_EQ(services.HandleRunTimeError(kErrIllegalOpcode), kErrIllegalOpcode);
 }
 
 }  // namespace

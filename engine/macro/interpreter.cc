@@ -97,7 +97,7 @@ int32_t Interpreter::RunDefaultCode() {
         kOpcodeTable[op].handler(*this);
     }
     if (frames.depth <= base_depth) return 1;  // an error unwound the run
-    ++frame.ip;                                 // the 44 that ends the default code
+    ++frame.ip;                                // the 44 that ends the default code
     return 0;
 }
 
@@ -353,7 +353,9 @@ void Interpreter::SetLevelTag(int32_t tag) {
     if (level_count > 0) CurrentLevel().tag = tag;
 }
 
-int32_t Interpreter::GetLevelTag() const { return level_count > 0 ? levels[level_count].tag : -1; }
+int32_t Interpreter::GetLevelTag() const {
+    return level_count > 0 ? levels[level_count].tag : -1;
+}
 
 void Interpreter::UnwindToLevelBase() {
     vm->stack.position = level_count > 0 ? levels[level_count].saved_stack_index : 0;

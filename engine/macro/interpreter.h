@@ -43,7 +43,7 @@ inline constexpr int32_t kLevelModuleStart = -3;
 // Kinds a call can enter.
 inline constexpr uint32_t kNameCallable = kNameProcedure | kNameCommand;
 
-inline constexpr int32_t kMaxLevels = 100;  // records; index 0 is the outermost run
+inline constexpr int32_t kMaxLevels = 100;           // records; index 0 is the outermost run
 inline constexpr int32_t kGlobalOperandBase = 1015;  // operands above address globals
 inline constexpr int32_t kBreakPollInterval = 400;
 
@@ -63,15 +63,15 @@ struct ErrorState {
     std::string module_name;  // empty when no frame was running (at most 256 bytes)
     int32_t offset = 0;
     bool error_box_shown = false;
-    bool hook_active = false;     // "_on_norvc_error" is running
-    bool storing_rc = false;      // re-entry guard of the rc store
+    bool hook_active = false;  // "_on_norvc_error" is running
+    bool storing_rc = false;   // re-entry guard of the rc store
 };
 
 // A line of a stack trace, as DescribeFrame hands it on.
 using TraceSink = void (*)(void* context, std::string_view line);
 
 class Interpreter {
-public:
+  public:
     // The interpreter works on the given value memory and names table (the engine's own, or a
     // test's); it installs itself as the value memory's error hooks and argument frame.
     Interpreter(MacroHost* host, ValueMemory* vm, NamesTable* names, EnvTable* env = nullptr);
@@ -173,11 +173,11 @@ public:
     EnvTable* env;
     NameMatchCursor name_cursor;  // the prefix walk of built-in 88
 
-private:
+  private:
     bool SampleBreakChord();
     std::string TraceValueText(int32_t cell);
-    void TraceElements(int32_t container, const std::string& prefix, int32_t depth,
-                       int32_t* lines, TraceSink sink, void* context);
+    void TraceElements(int32_t container, const std::string& prefix, int32_t depth, int32_t* lines,
+                       TraceSink sink, void* context);
     void DescribeFrame(const CallFrame& f, TraceSink sink, void* context, bool keep_first);
     int32_t RunDefaultCode();
 };

@@ -14,11 +14,17 @@ int32_t InterpreterServices::StopKeyboardMacroPlayback(int32_t status) {
     return in_->StopKeyboardMacroPlayback(status);
 }
 
-int32_t InterpreterServices::CheckBreakKey() { return in_->CheckBreakKey(); }
+int32_t InterpreterServices::CheckBreakKey() {
+    return in_->CheckBreakKey();
+}
 
-bool InterpreterServices::ErrorHandlerActive() { return in_->errors.hook_active; }
+bool InterpreterServices::ErrorHandlerActive() {
+    return in_->errors.hook_active;
+}
 
-int32_t InterpreterServices::SetMacroRc(int32_t status) { return in_->SetMacroRc(status); }
+int32_t InterpreterServices::SetMacroRc(int32_t status) {
+    return in_->SetMacroRc(status);
+}
 
 int32_t InterpreterServices::DefaultModeEventTable() {
     return FindNameBytes(in_->names, "default-keys", 12, kNameEventTable);

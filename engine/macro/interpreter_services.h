@@ -8,7 +8,7 @@
 class Interpreter;
 
 class InterpreterServices final : public MacroServices {
-public:
+  public:
     explicit InterpreterServices(Interpreter* in) : in_(in) {}
 
     // The status when the macro was halted, 0 when the error was ignored (a break in a level
@@ -25,6 +25,6 @@ public:
     void GetVariableText(int32_t index, LstrWork* out) override;
     void SetVariableInt(int32_t index, int32_t value) override;
 
-private:
+  private:
     Interpreter* in_;
 };

@@ -6,7 +6,9 @@
 
 namespace {
 
-void ToLstr(std::string_view text, LstrWork* out) { out->assign(text); }
+void ToLstr(std::string_view text, LstrWork* out) {
+    out->assign(text);
+}
 
 }  // namespace
 

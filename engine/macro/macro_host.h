@@ -13,7 +13,7 @@
 #include <string_view>
 
 class MacroHost {
-public:
+  public:
     virtual ~MacroHost() = default;
     // A modal box with the title and text (the text of `status`, completed); returns when it
     // is closed.
@@ -36,7 +36,7 @@ public:
 
 // The host over the editing engine's installed user interface and message line.
 class EditingMacroHost : public MacroHost {
-public:
+  public:
     void ShowErrorBox(std::string_view title, std::string_view text, int32_t status) override;
     void SetMessageLine(std::string_view text) override;
     void DebugWindowPrint(std::string_view line) override;

@@ -48,7 +48,9 @@ std::string_view BaseName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-void SetWord(uint8_t* p, uint16_t v) { PutU16(p, v); }
+void SetWord(uint8_t* p, uint16_t v) {
+    PutU16(p, v);
+}
 
 // The names entry of a procedure or command this module defines at `code`: the module index
 // and code offset in the data word, and from the procedure's head the argument-bit mask
@@ -121,8 +123,8 @@ ModuleImage* CreateModuleImage(const uint8_t* image, int32_t size) {
 }
 
 int32_t CreateGlobalVariable(Interpreter& in, std::string_view stored_name) {
-    const int32_t found = FindNameBytes(in.names, stored_name.data(), int32_t(stored_name.size()),
-                                        kNameGlobal);
+    const int32_t found =
+        FindNameBytes(in.names, stored_name.data(), int32_t(stored_name.size()), kNameGlobal);
     if (found > 0) return found;
     const int32_t slot = NewGlobalSlot(in);
     if (slot == 0) return kErrOutOfStringSpace;

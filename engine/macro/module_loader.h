@@ -28,7 +28,9 @@ struct ModuleImage {
 
     uint16_t Word(int32_t offset) const { return uint16_t(bytes[offset] | bytes[offset + 1] << 8); }
     int32_t LastSymbol() const { return Word(kImageLastSymbol); }
-    const uint8_t* SymbolAt(int32_t n) const { return bytes + Word(kImageSymbolTable) + kSymbolSize * n; }
+    const uint8_t* SymbolAt(int32_t n) const {
+        return bytes + Word(kImageSymbolTable) + kSymbolSize * n;
+    }
     uint8_t* SymbolAt(int32_t n) { return bytes + Word(kImageSymbolTable) + kSymbolSize * n; }
 };
 
@@ -59,5 +61,6 @@ int32_t LoadModuleFile(Interpreter& in, const char* path, int32_t* index);
 
 // True when no frame, level or queued reload uses the module.
 bool IsModuleIdle(Interpreter& in, int32_t module);
-// Unlinks a module, deletes its entry and frees its image; -3007 "Can't remove module" while it is in use.
+// Unlinks a module, deletes its entry and frees its image; -3007 "Can't remove module" while it is
+// in use.
 int32_t UnloadModule(Interpreter& in, int32_t module);

@@ -616,11 +616,13 @@ static_assert(kOpcodeTable[kEscapePage2].handler == OpEscapePage2);
 static_assert(kOpcodeTable[kEscapePage3].handler == OpEscapePage3);
 static_assert(kOpcodeTable[44].handler == OpHalt, "44 halts and ends default-argument code");
 static_assert(kOpcodeTable[201].handler == OpTrapOpen && kOpcodeTable[200].handler == OpTrapClose);
-static_assert(kOpcodeTable[1].handler == OpReturnIntoRc && kOpcodeTable[2].handler == OpReturnFromCall &&
+static_assert(kOpcodeTable[1].handler == OpReturnIntoRc &&
+              kOpcodeTable[2].handler == OpReturnFromCall &&
               kOpcodeTable[3].handler == OpReturnWithoutValue);
 static_assert(kOpcodeTable[8].handler == OpJump && kOpcodeTable[9].handler == OpJumpIfTrue &&
               kOpcodeTable[10].handler == OpJumpIfFalse);
-static_assert(kOpcodeTable[73].owner == CellOwner::kIllegal && kOpcodeTable[355].owner == CellOwner::kIllegal);
+static_assert(kOpcodeTable[73].owner == CellOwner::kIllegal &&
+              kOpcodeTable[355].owner == CellOwner::kIllegal);
 static_assert(kOpcodeTable[591].owner == CellOwner::kControls);
 
 int32_t FindOpcodeByName(std::string_view name) {

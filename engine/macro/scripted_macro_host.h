@@ -8,7 +8,7 @@
 #include "engine/macro/macro_host.h"
 
 class ScriptedMacroHost : public MacroHost {
-public:
+  public:
     struct Box {
         std::string title;
         std::string text;

@@ -1,7 +1,6 @@
 // The p-code core run through assembled listings: calls with default arguments, returns,
 // recursion limits, trap levels, the break key, function pointers and module entry points.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -69,7 +68,8 @@ TEST(Interpreter, TooFewArgumentsHaltInTheCaller) {
     EXPECT_EQ(m.host.boxes[0].title, "Reze-R Error");
     // The caller's frame was current again when the error was located.
     const std::string where = "\n\nfile=m offset=" + std::to_string(m.Label("too_few.after"));
-    EXPECT_NE(m.host.boxes[0].text.find("Procedure needs more arguments" + where), std::string::npos)
+    EXPECT_NE(m.host.boxes[0].text.find("Procedure needs more arguments" + where),
+              std::string::npos)
         << m.host.boxes[0].text;
     EXPECT_EQ(m.in.errors.offset, m.Label("too_few.after"));
     EXPECT_EQ(m.in.frames.depth, 0);
@@ -293,7 +293,8 @@ proc call_it
     call_funcptr 0 fp
     return
 endproc
-)", "b"));
+)",
+                       "b"));
     EXPECT_EQ(m.Run("call_it"), 11);
     ASSERT_EQ(UnloadModule(m.in, first), 0);
     EXPECT_EQ(m.Run("call_it"), kErrInvalidFunctionPointer);
@@ -371,7 +372,8 @@ TEST(Interpreter, ModuleFilesRoundTripFromDisk) {
     const std::string path = std::string(dir) + "/round.ex";
     Assembly a;
     AssemblyError e;
-    ASSERT_TRUE(AssembleListing("listing 1\nproc answer\n push_short 42\n return\nendproc\n", &a, &e));
+    ASSERT_TRUE(
+        AssembleListing("listing 1\nproc answer\n push_short 42\n return\nendproc\n", &a, &e));
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(std::fwrite(a.file.data(), 1, a.file.size(), f), a.file.size());
@@ -422,8 +424,8 @@ endproc
 )"));
     // The reference lets the callee write the global; with the copy-in bit it writes a copy.
     EXPECT_EQ(m.Run("by_ref"), 7);
-    EXPECT_EQ(m.Run("writes", {5}), 1);      // built-in 70 with no argument: the count
-    EXPECT_EQ(m.Run("copies", {5}), 8);      // built-in 70 with 1: a reference to argument 1
+    EXPECT_EQ(m.Run("writes", {5}), 1);  // built-in 70 with no argument: the count
+    EXPECT_EQ(m.Run("copies", {5}), 8);  // built-in 70 with 1: a reference to argument 1
 }
 
 TEST(Interpreter, ReturnedReferencesBecomeCopies) {

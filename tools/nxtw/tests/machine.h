@@ -11,9 +11,9 @@
 
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/module_loader.h"
 #include "engine/macro/names_heap.h"
 #include "engine/macro/names_table.h"
-#include "engine/macro/module_loader.h"
 #include "engine/macro/scripted_macro_host.h"
 #include "tools/nxtw/assembler.h"
 
@@ -94,7 +94,8 @@ struct Machine {
         for (char& c : stored) {
             if (c == '_') c = '-';
         }
-        const int32_t index = FindNameBytes(&memory.names, stored.data(), int32_t(stored.size()), kNameGlobal);
+        const int32_t index =
+            FindNameBytes(&memory.names, stored.data(), int32_t(stored.size()), kNameGlobal);
         if (!index) return "";
         return Text(GlobalVariableCell(&memory.vm, &memory.names, index));
     }

@@ -17,7 +17,7 @@
 namespace {
 
 class RunTimeErrors : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/nxtw-errors-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -28,11 +28,15 @@ protected:
         setenv("TMPDIR", dir_.c_str(), 1);
     }
     void TearDown() override {
-        if (had_tmpdir_) setenv("TMPDIR", old_tmpdir_.c_str(), 1);
-        else unsetenv("TMPDIR");
+        if (had_tmpdir_)
+            setenv("TMPDIR", old_tmpdir_.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
         std::filesystem::remove_all(dir_);
     }
-    std::string TracePath() const { return dir_ + "/norvex-" + std::to_string(getuid()) + "/nxstack"; }
+    std::string TracePath() const {
+        return dir_ + "/norvex-" + std::to_string(getuid()) + "/nxstack";
+    }
     std::string ReadTrace() const {
         std::ifstream f(TracePath());
         std::stringstream s;
@@ -73,8 +77,11 @@ TEST_F(RunTimeErrors, TraceFileFollowsItsLayout) {
         " error code=-3014\n"
         " Illegal opcode\n"
         "\n"
-        "m " + std::to_string(m.Label("my_proc.failed")) + " my_proc(1,two)\n"
-        "m " + std::to_string(m.Label("main.back")) + " main()\n";
+        "m " +
+        std::to_string(m.Label("my_proc.failed")) +
+        " my_proc(1,two)\n"
+        "m " +
+        std::to_string(m.Label("main.back")) + " main()\n";
     EXPECT_EQ(ReadTrace(), expected);
     struct stat st;
     ASSERT_EQ(stat(TracePath().c_str(), &st), 0);
@@ -103,7 +110,8 @@ endproc
 )"));
     m.Run("main");
     const std::string trace = ReadTrace();
-    const std::string entry = "\nm " + std::to_string(m.Label("my_proc.failed")) + " my_proc(7\n   2:   0123456789";
+    const std::string entry =
+        "\nm " + std::to_string(m.Label("my_proc.failed")) + " my_proc(7\n   2:   0123456789";
     EXPECT_NE(trace.find(entry), std::string::npos) << trace;
 }
 
@@ -189,7 +197,9 @@ namespace {
 // the error path.
 TEST(InterpreterServicesTest, EditingSeesVariablesRcAndTheErrorPath) {
     Machine m;
-    ASSERT_TRUE(m.Load("global def_flags\nproc set\n push_short 6\n store def_flags\n push_short 0\n return\nendproc"));
+    ASSERT_TRUE(
+        m.Load("global def_flags\nproc set\n push_short 6\n store def_flags\n push_short 0\n "
+               "return\nendproc"));
     m.Run("set");
     InterpreterServices services(&m.in);
     const int32_t index = services.FindGlobalVariable("def-flags");

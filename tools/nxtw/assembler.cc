@@ -681,3 +681,11 @@ bool LooksLikeListing(std::string_view text) {
     }
     return false;
 }
+
+std::string CompiledModulePath(std::string_view source) {
+    const size_t slash = source.rfind('/');
+    const size_t name = slash == std::string_view::npos ? 0 : slash + 1;
+    const size_t dot = source.rfind('.');
+    if (dot == std::string_view::npos || dot <= name) return std::string(source) + ".ex";
+    return std::string(source) + "x";
+}

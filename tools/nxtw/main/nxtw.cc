@@ -57,16 +57,6 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     return true;
 }
 
-std::string CompiledPath(const std::string& source) {
-    const size_t slash = source.rfind('/');
-    const size_t dot = source.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
-        dot == (slash == std::string::npos ? 0 : slash + 1)) {
-        return source + ".ex";
-    }
-    return source + "x";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,7 +101,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s:%d: %s\n", file, error.line, error.message.c_str());
         return 1;
     }
-    if (output.empty()) output = CompiledPath(file);
+    if (output.empty()) output = CompiledModulePath(file);
     if (!WriteFileAtomically(output, assembly.file)) {
         std::fprintf(stderr, "nxtw: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
         return 2;

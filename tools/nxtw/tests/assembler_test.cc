@@ -116,6 +116,14 @@ TEST(Assembler, ErrorsNameTheLine) {
     }
 }
 
+TEST(Assembler, ModulesGoWhereTheEngineLooks) {
+    EXPECT_EQ(CompiledModulePath("m.e"), "m.ex");
+    EXPECT_EQ(CompiledModulePath("/src/dir.v2/keys.e"), "/src/dir.v2/keys.ex");
+    EXPECT_EQ(CompiledModulePath("/src/dir.v2/keys"), "/src/dir.v2/keys.ex");
+    EXPECT_EQ(CompiledModulePath(".hidden"), ".hidden.ex");
+    EXPECT_EQ(CompiledModulePath("a.nxa"), "a.nxax");
+}
+
 TEST(Assembler, RecognisesListings) {
     EXPECT_TRUE(LooksLikeListing("; a listing\n\n  listing 1  ; version\nproc a\nendproc"));
     EXPECT_FALSE(LooksLikeListing("defmain()\n{\n}\n"));

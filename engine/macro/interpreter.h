@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/macro/environment.h"
 #include "engine/macro/frame.h"
@@ -172,6 +173,15 @@ class Interpreter {
     NamesTable* names;
     EnvTable* env;
     NameMatchCursor name_cursor;  // the prefix walk of built-in 88
+    // Modules whose reload was requested while they may run, in request order; the dispatch
+    // loop loads them again once the outermost macro has returned. (The work word of a queued
+    // module's image holds its names index meanwhile.)
+    struct PendingReload {
+        int32_t module;
+        std::string path;
+    };
+    std::vector<PendingReload> reload_queue;
+    bool reloading = false;
 
   private:
     bool SampleBreakChord();

@@ -1,5 +1,12 @@
 #include "engine/macro/macro_host.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <string>
+
+#include "common/error_codes.h"
 #include "common/lstr.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/user_interface.h"
@@ -26,4 +33,21 @@ void EditingMacroHost::DebugWindowPrint(std::string_view text) {
     LstrWork line;
     ToLstr(text, &line);
     Ui().DebugWindowPrint(line.get());
+}
+
+extern char** environ;
+
+int32_t MacroHost::RunCompiler(std::string_view source) {
+    std::string path(source);
+    char program[] = "nxtw";
+    char quiet[] = "-q";
+    char write[] = "-w";
+    char* argv[] = {program, quiet, write, path.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return kErrFileNotFound;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return kErrIncorrectVersion;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : kErrIncorrectVersion;
 }

@@ -32,6 +32,10 @@ class MacroHost {
     virtual void StopKeyboardMacro() {}
     // Leaves the editor with the exit code (the front end decides when).
     virtual void ExitEditor(int32_t code) {}
+    // Runs the module compiler as "nxtw -q -w <source>" and waits for it: 0 when it wrote the
+    // module, -2 when the program cannot be started, -3000 when it failed. (Starting programs
+    // belongs to the command-line runner; this default starts nxtw from PATH directly.)
+    virtual int32_t RunCompiler(std::string_view source);
 };
 
 // The host over the editing engine's installed user interface and message line.

@@ -1,6 +1,7 @@
 #include "engine/macro/opcode_table.h"
 
 #include "engine/macro/core_builtins.h"
+#include "engine/macro/module_loader.h"
 
 // One row per cell, in cell order. The owner column says which subsystem gives the cell its
 // meaning; a subsystem that is built replaces OpIllegal in its rows by its handlers.
@@ -290,8 +291,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {282, "illegal_282", "", CellOwner::kIllegal, OpIllegal},
     {283, "name_number2", "b", CellOwner::kNames, OpNameNumber2},
     {284, "set_name_number2", "b", CellOwner::kNames, OpSetNameNumber2},
-    {285, "load_module", "b", CellOwner::kModules, OpIllegal},
-    {286, "compile_modules", "b", CellOwner::kModules, OpIllegal},
+    {285, "load_module", "b", CellOwner::kModules, OpLoadModule},
+    {286, "compile_modules", "b", CellOwner::kModules, OpCompileModules},
     {287, "next_env_name", "b", CellOwner::kEnvironment, OpNextEnvName},
     {288, "replace_name", "b", CellOwner::kNames, OpReplaceName},
     {289, "edit_289", "*", CellOwner::kEditing, OpIllegal},

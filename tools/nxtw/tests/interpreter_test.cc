@@ -384,8 +384,8 @@ TEST(Interpreter, ModuleFilesRoundTripFromDisk) {
     m.assembly = a;
     EXPECT_EQ(m.Run("answer"), 42);
     EXPECT_EQ(m.in.NameOf(m.module), "round.ex");
+    EXPECT_EQ(FindModuleIndex(m.in, "/elsewhere/ROUND.EX"), m.module);  // any directory, any case
     int32_t again = 0;
-    EXPECT_EQ(LoadModuleFile(m.in, path.c_str(), &again), kErrModuleAlreadyLoaded);
     EXPECT_EQ(LoadModuleFile(m.in, (std::string(dir) + "/missing.ex").c_str(), &again),
               kErrFileNotFound);
     std::remove(path.c_str());

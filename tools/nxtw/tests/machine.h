@@ -59,7 +59,7 @@ struct Machine {
 
     // Runs a procedure of the last module from outside p-code (its result goes into rc) and
     // returns rc as an integer (or -99999 when rc holds no integer).
-    int32_t Run(std::string_view proc, std::vector<Arg> args = {}) {
+    int32_t Run(std::string_view proc, std::vector<Arg> args = {}, bool allow_reloads = false) {
         for (const Arg& a : args) {
             if (std::holds_alternative<int32_t>(a)) {
                 PushInt(&memory.vm, std::get<int32_t>(a));
@@ -71,7 +71,9 @@ struct Machine {
         ModuleImage* image = in.ModuleData(module);
         if (!image) return -99999;
         const int32_t offset = assembly.procedures.at(std::string(proc));
-        if (in.EnterProcedure(int32_t(args.size()), offset, image, 1) == 0) in.RunMacroLoop(false);
+        if (in.EnterProcedure(int32_t(args.size()), offset, image, 1) == 0) {
+            in.RunMacroLoop(allow_reloads);
+        }
         return Rc();
     }
 

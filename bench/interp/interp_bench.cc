@@ -13,8 +13,8 @@
 
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
-#include "engine/macro/names_heap.h"
 #include "engine/macro/module_loader.h"
+#include "engine/macro/names_heap.h"
 #include "engine/macro/opcode_table.h"
 #include "tools/nxtw/assembler.h"
 
@@ -177,7 +177,9 @@ void RunLua(benchmark::State& state, const std::string& chunk) {
     lua_close(L);
 }
 
-void IntLoopOurs(benchmark::State& s) { RunOurs(s, kIntLoop, {"add", "mod", "jlt", "int_inc", "push_var"}); }
+void IntLoopOurs(benchmark::State& s) {
+    RunOurs(s, kIntLoop, {"add", "mod", "jlt", "int_inc", "push_var"});
+}
 void IntLoopLua(benchmark::State& s) {
     RunLua(s, "local i, s = 0, 0 while i < 10000000 do s = (s + i) % 7 i = i + 1 end return s");
 }
@@ -191,14 +193,18 @@ void StringBuildLua(benchmark::State& s) {
            "return #table.concat(t)");
 }
 
-void HashOurs(benchmark::State& s) { RunOurs(s, kHash, {"hash_ref", "assign", "add", "jlt", "int_inc"}); }
+void HashOurs(benchmark::State& s) {
+    RunOurs(s, kHash, {"hash_ref", "assign", "add", "jlt", "int_inc"});
+}
 void HashLua(benchmark::State& s) {
     RunLua(s,
            "local h, i, s = {}, 0, 0 while i < 1000000 do h[tostring(i)] = i i = i + 1 end "
            "i = 0 while i < 1000000 do s = s + h[tostring(i)] i = i + 1 end return s");
 }
 
-void CallsOurs(benchmark::State& s) { RunOurs(s, CallsListing(false), {"call", "return", "drop", "push_short"}); }
+void CallsOurs(benchmark::State& s) {
+    RunOurs(s, CallsListing(false), {"call", "return", "drop", "push_short"});
+}
 void StaticCallsOurs(benchmark::State& s) {
     RunOurs(s, CallsListing(true), {"call", "return", "drop", "push_short"});
 }

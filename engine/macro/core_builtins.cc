@@ -7,11 +7,11 @@
 #include "common/varint.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/module_loader.h"
 #include "engine/macro/names_builtins.h"
+#include "engine/macro/opcode_table.h"
 #include "engine/macro/value_builtins.h"
 #include "engine/macro/variable_api.h"
-#include "engine/macro/module_loader.h"
-#include "engine/macro/opcode_table.h"
 
 namespace {
 
@@ -24,7 +24,9 @@ void PollAfterJump(Interpreter& in) {
     if (in.break_checking && in.PollBreakKey()) in.ReportMacroError(kErrBreakKeyPressed);
 }
 
-void Jump(Interpreter& in) { in.frame.ip += GetI16(in.frame.ip); }
+void Jump(Interpreter& in) {
+    in.frame.ip += GetI16(in.frame.ip);
+}
 
 // Pops a condition: an integer directly, anything else converted (errors reported).
 bool PopCondition(Interpreter& in, int32_t* out) {
@@ -41,7 +43,9 @@ bool PopCondition(Interpreter& in, int32_t* out) {
     return true;
 }
 
-bool PopIntArg(Interpreter& in, int32_t* out) { return PopInt(in.vm, out) == 0; }
+bool PopIntArg(Interpreter& in, int32_t* out) {
+    return PopInt(in.vm, out) == 0;
+}
 
 // The constant at a pool offset; false when it runs outside the image.
 bool PoolString(Interpreter& in, uint16_t offset, std::string_view* out) {
@@ -117,7 +121,9 @@ int32_t VariableOrStack(Interpreter& in) {
 
 }  // namespace
 
-void OpIllegal(Interpreter& in) { in.ReportMacroError(kErrIllegalOpcode); }
+void OpIllegal(Interpreter& in) {
+    in.ReportMacroError(kErrIllegalOpcode);
+}
 
 void OpEscapePage2(Interpreter& in) {
     const uint8_t b = in.FetchByte();
@@ -135,7 +141,9 @@ void OpEscapePage3(Interpreter& in) {
 
 void OpNothing(Interpreter&) {}
 
-void OpHalt(Interpreter& in) { in.ReportMacroError(0); }
+void OpHalt(Interpreter& in) {
+    in.ReportMacroError(0);
+}
 
 // --- Calls and returns
 
@@ -148,7 +156,9 @@ void OpCallIndex(Interpreter& in) {
     }
 }
 
-void OpReturnIntoRc(Interpreter& in) { in.ReturnIntoRc(); }
+void OpReturnIntoRc(Interpreter& in) {
+    in.ReturnIntoRc();
+}
 
 void OpReturnFromCall(Interpreter& in) {
     if (in.frame.call_mode == 1) {
@@ -158,7 +168,9 @@ void OpReturnFromCall(Interpreter& in) {
     }
 }
 
-void OpReturnWithoutValue(Interpreter& in) { in.ReturnWithoutValue(); }
+void OpReturnWithoutValue(Interpreter& in) {
+    in.ReturnWithoutValue();
+}
 
 void OpCallSymbol(Interpreter& in) {
     const int32_t argc = in.FetchByte();
@@ -268,8 +280,12 @@ void OpJumpIfFalse(Interpreter& in) {
     }
 }
 
-void OpCaseDiffers(Interpreter& in) { CaseTest(in, false); }
-void OpCaseEquals(Interpreter& in) { CaseTest(in, true); }
+void OpCaseDiffers(Interpreter& in) {
+    CaseTest(in, false);
+}
+void OpCaseEquals(Interpreter& in) {
+    CaseTest(in, true);
+}
 
 // --- Variables
 
@@ -390,77 +406,138 @@ void OpPushInt(Interpreter& in) {
     PushInt(in.vm, v);
 }
 
-void OpPushShort(Interpreter& in) { PushInt(in.vm, in.FetchI16()); }
+void OpPushShort(Interpreter& in) {
+    PushInt(in.vm, in.FetchI16());
+}
 
-void OpPushEmpty(Interpreter& in) { PushEmpty(in.vm); }
+void OpPushEmpty(Interpreter& in) {
+    PushEmpty(in.vm);
+}
 
 void OpArgument(Interpreter& in) {
-    const int32_t n = in.FetchByte();
-    if (n == 0) {
-        PushInt(in.vm, in.frame.argument_count);
-        return;
-    }
-    int32_t which = 0;
-    if (!PopIntArg(in, &which)) return;
-    const int32_t cell = which < 1 ? 0 : ArgOfFrame(in.vm, which, &in.frame.args);
-    if (cell == 0) {
-        PushBytes(in.vm, "", 0);
-    } else {
-        PushReference(in.vm, cell);
-    }
+    BuiltinArgument(in.vm, in.FetchByte());
 }
 
 void OpBindLocalReference(Interpreter& in) {
     const int32_t local = in.frame.locals_base + in.FetchU16() - kArgumentSlots;
-    const int32_t target = PopCellIndex(in.vm);
-    SetCellReference(in.vm, in.SlotCell(local), target);
+    BuiltinBindLocal(in.vm, in.SlotCell(local));
 }
 
-void OpLogicalNot(Interpreter& in) { BuiltinLogicalNot(in.vm); }
-void OpDrop(Interpreter& in) { BuiltinDrop(in.vm); }
-void OpTypeOf(Interpreter& in) { BuiltinTypeOf(in.vm); }
-void OpDuplicate(Interpreter& in) { BuiltinDuplicate(in.vm, in.FetchByte()); }
-void OpAssign(Interpreter& in) { BuiltinAssign(in.vm, in.FetchByte()); }
-void OpAddressOf(Interpreter& in) { BuiltinAddressOf(in.vm); }
-void OpDereference(Interpreter& in) { BuiltinDereference(in.vm, VariableOrStack(in)); }
-void OpIsEmpty(Interpreter& in) { BuiltinIsEmpty(in.vm); }
-void OpMakeEmpty(Interpreter& in) { BuiltinMakeEmpty(in.vm, in.VariableCell(in.FetchU16())); }
+void OpLogicalNot(Interpreter& in) {
+    BuiltinLogicalNot(in.vm);
+}
+void OpDrop(Interpreter& in) {
+    BuiltinDrop(in.vm);
+}
+void OpTypeOf(Interpreter& in) {
+    BuiltinTypeOf(in.vm);
+}
+void OpDuplicate(Interpreter& in) {
+    BuiltinDuplicate(in.vm, in.FetchByte());
+}
+void OpAssign(Interpreter& in) {
+    BuiltinAssign(in.vm, in.FetchByte());
+}
+void OpAddressOf(Interpreter& in) {
+    BuiltinAddressOf(in.vm);
+}
+void OpDereference(Interpreter& in) {
+    BuiltinDereference(in.vm, VariableOrStack(in));
+}
+void OpIsEmpty(Interpreter& in) {
+    BuiltinIsEmpty(in.vm);
+}
+void OpMakeEmpty(Interpreter& in) {
+    BuiltinMakeEmpty(in.vm, in.VariableCell(in.FetchU16()));
+}
 
 // --- Containers
 
-void OpArrayElementRef(Interpreter& in) { BuiltinArrayElementRef(in.vm, VariableOrStack(in)); }
-void OpHashElementRef(Interpreter& in) { BuiltinHashElementRef(in.vm, VariableOrStack(in)); }
-void OpSort(Interpreter& in) { BuiltinSort(in.vm, in.FetchByte()); }
-void OpElementPointer(Interpreter& in) { BuiltinElementPointer(in.vm); }
-void OpDeleteElements(Interpreter& in) { BuiltinDeleteElements(in.vm, in.FetchByte()); }
-void OpNextElement(Interpreter& in) { BuiltinNextElement(in.vm, in.VariableCell(in.FetchU16())); }
-void OpLength(Interpreter& in) { BuiltinLength(in.vm); }
-void OpElementRef(Interpreter& in) { BuiltinElementRef(in.vm); }
+void OpArrayElementRef(Interpreter& in) {
+    BuiltinArrayElementRef(in.vm, VariableOrStack(in));
+}
+void OpHashElementRef(Interpreter& in) {
+    BuiltinHashElementRef(in.vm, VariableOrStack(in));
+}
+void OpSort(Interpreter& in) {
+    BuiltinSort(in.vm, in.FetchByte());
+}
+void OpElementPointer(Interpreter& in) {
+    BuiltinElementPointer(in.vm);
+}
+void OpDeleteElements(Interpreter& in) {
+    BuiltinDeleteElements(in.vm, in.FetchByte());
+}
+void OpNextElement(Interpreter& in) {
+    BuiltinNextElement(in.vm, in.VariableCell(in.FetchU16()));
+}
+void OpLength(Interpreter& in) {
+    BuiltinLength(in.vm);
+}
+void OpElementRef(Interpreter& in) {
+    BuiltinElementRef(in.vm);
+}
 
 // --- Names table and environment (each takes the argument-count byte)
 
-void OpFindName(Interpreter& in) { BuiltinFindName(in.vm, in.names, in.FetchByte()); }
+void OpFindName(Interpreter& in) {
+    BuiltinFindName(in.vm, in.names, in.FetchByte());
+}
 void OpNextNameMatch(Interpreter& in) {
     BuiltinNextNameMatch(in.vm, in.names, &in.name_cursor, in.FetchByte());
 }
-void OpNameType(Interpreter& in) { in.FetchByte(), BuiltinNameType(in.vm, in.names); }
-void OpNameText(Interpreter& in) { in.FetchByte(), BuiltinNameText(in.vm, in.names); }
-void OpSetNameInfo(Interpreter& in) { in.FetchByte(), BuiltinSetNameInfo(in.vm, in.names); }
-void OpInsertName(Interpreter& in) { BuiltinInsertName(in.vm, in.names, in.FetchByte()); }
-void OpDeleteName(Interpreter& in) { in.FetchByte(), BuiltinDeleteName(in.vm, in.names); }
-void OpNameInfo(Interpreter& in) { in.FetchByte(), BuiltinNameInfo(in.vm, in.names); }
-void OpNameNumber1(Interpreter& in) { in.FetchByte(), BuiltinNameNumber(in.vm, in.names, 1); }
-void OpNameNumber2(Interpreter& in) { in.FetchByte(), BuiltinNameNumber(in.vm, in.names, 2); }
-void OpSetNameNumber1(Interpreter& in) { in.FetchByte(), BuiltinSetNameNumber(in.vm, in.names, 1); }
-void OpSetNameNumber2(Interpreter& in) { in.FetchByte(), BuiltinSetNameNumber(in.vm, in.names, 2); }
-void OpReplaceName(Interpreter& in) { BuiltinReplaceName(in.vm, in.names, in.FetchByte()); }
-void OpGlobalCell(Interpreter& in) { in.FetchByte(), BuiltinGlobalCell(in.vm, in.names); }
-void OpSetGlobal(Interpreter& in) { in.FetchByte(), BuiltinSetGlobal(in.vm, in.names); }
+void OpNameType(Interpreter& in) {
+    in.FetchByte(), BuiltinNameType(in.vm, in.names);
+}
+void OpNameText(Interpreter& in) {
+    in.FetchByte(), BuiltinNameText(in.vm, in.names);
+}
+void OpSetNameInfo(Interpreter& in) {
+    in.FetchByte(), BuiltinSetNameInfo(in.vm, in.names);
+}
+void OpInsertName(Interpreter& in) {
+    BuiltinInsertName(in.vm, in.names, in.FetchByte());
+}
+void OpDeleteName(Interpreter& in) {
+    in.FetchByte(), BuiltinDeleteName(in.vm, in.names);
+}
+void OpNameInfo(Interpreter& in) {
+    in.FetchByte(), BuiltinNameInfo(in.vm, in.names);
+}
+void OpNameNumber1(Interpreter& in) {
+    in.FetchByte(), BuiltinNameNumber(in.vm, in.names, 1);
+}
+void OpNameNumber2(Interpreter& in) {
+    in.FetchByte(), BuiltinNameNumber(in.vm, in.names, 2);
+}
+void OpSetNameNumber1(Interpreter& in) {
+    in.FetchByte(), BuiltinSetNameNumber(in.vm, in.names, 1);
+}
+void OpSetNameNumber2(Interpreter& in) {
+    in.FetchByte(), BuiltinSetNameNumber(in.vm, in.names, 2);
+}
+void OpReplaceName(Interpreter& in) {
+    BuiltinReplaceName(in.vm, in.names, in.FetchByte());
+}
+void OpGlobalCell(Interpreter& in) {
+    in.FetchByte(), BuiltinGlobalCell(in.vm, in.names);
+}
+void OpSetGlobal(Interpreter& in) {
+    in.FetchByte(), BuiltinSetGlobal(in.vm, in.names);
+}
 
 namespace {
-EnvTable* Env(Interpreter& in) { return in.env ? in.env : EngineEnvironment(); }
+EnvTable* Env(Interpreter& in) {
+    return in.env ? in.env : EngineEnvironment();
+}
 }  // namespace
 
-void OpGetEnv(Interpreter& in) { in.FetchByte(), BuiltinGetEnv(in.vm, Env(in)); }
-void OpSetEnv(Interpreter& in) { BuiltinSetEnv(in.vm, Env(in), in.FetchByte()); }
-void OpNextEnvName(Interpreter& in) { in.FetchByte(), BuiltinNextEnvName(in.vm, Env(in)); }
+void OpGetEnv(Interpreter& in) {
+    in.FetchByte(), BuiltinGetEnv(in.vm, Env(in));
+}
+void OpSetEnv(Interpreter& in) {
+    BuiltinSetEnv(in.vm, Env(in), in.FetchByte());
+}
+void OpNextEnvName(Interpreter& in) {
+    in.FetchByte(), BuiltinNextEnvName(in.vm, Env(in));
+}

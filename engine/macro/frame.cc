@@ -5,7 +5,9 @@
 #include "common/error_codes.h"
 #include "common/suballoc.h"
 
-FrameStack::~FrameStack() { PoolFree(entries_); }
+FrameStack::~FrameStack() {
+    PoolFree(entries_);
+}
 
 int32_t FrameStack::Init() {
     PoolFree(entries_);
@@ -20,7 +22,8 @@ int32_t FrameStack::Init() {
 int32_t FrameStack::Grow() {
     if (depth >= kRefuseAtDepth) return 1;
     const int32_t grown = capacity_ + kStep;
-    auto* moved = static_cast<CallFrame*>(PoolRealloc(entries_, int64_t(sizeof(CallFrame)) * grown));
+    auto* moved =
+        static_cast<CallFrame*>(PoolRealloc(entries_, int64_t(sizeof(CallFrame)) * grown));
     if (!moved) return 1;
     for (int32_t i = capacity_; i < grown; ++i) new (&moved[i]) CallFrame();
     entries_ = moved;
@@ -31,7 +34,8 @@ int32_t FrameStack::Grow() {
 void FrameStack::ShrinkTo(int32_t entries) {
     if (entries < depth + 1) entries = depth + 1;
     if (entries >= capacity_) return;
-    auto* moved = static_cast<CallFrame*>(PoolRealloc(entries_, int64_t(sizeof(CallFrame)) * entries));
+    auto* moved =
+        static_cast<CallFrame*>(PoolRealloc(entries_, int64_t(sizeof(CallFrame)) * entries));
     if (!moved) return;  // keeping the larger array is harmless
     entries_ = moved;
     capacity_ = entries;

@@ -44,7 +44,7 @@ struct CallFrame {
 };
 
 class FrameStack {
-public:
+  public:
     static constexpr int32_t kStep = 100;
     static constexpr int32_t kRefuseAtDepth = 1354;
 
@@ -65,7 +65,7 @@ public:
 
     int32_t depth = 0;
 
-private:
+  private:
     CallFrame* entries_ = nullptr;
     int32_t capacity_ = 0;
 };

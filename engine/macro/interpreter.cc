@@ -76,19 +76,32 @@ std::string_view Interpreter::NameOf(int32_t index) {
 // Dispatch
 
 void Interpreter::RunMacroLoop(bool allow_reloads) {
-    // The whole machine: fetch, index, call. Handlers check what they need themselves.
-    while (frames.depth > base_depth) {
-        const uint8_t op = *frame.ip++;
-        kOpcodeTable[op].handler(*this);
+    for (;;) {
+        // The whole machine: fetch, index, call. Handlers check what they need themselves.
+        while (frames.depth > base_depth) {
+            const uint8_t op = *frame.ip++;
+            kOpcodeTable[op].handler(*this);
+        }
+        frame.module = nullptr;
+        if (level_count > 0 && CurrentLevel().unload_module > 0) {
+            PopInterpreterLevel();
+            return;
+        }
+        if (!allow_reloads || reload_queue.empty() || reloading) return;
+        // Not from a plain nested run inside a macro that still runs below it.
+        if (level_count > 0 && CurrentLevel().tag == kLevelPlain &&
+            CurrentLevel().saved_base_depth < base_depth) {
+            return;
+        }
+        reloading = true;
+        while (!reload_queue.empty()) {
+            const PendingReload next = reload_queue.front();
+            reload_queue.erase(reload_queue.begin());
+            PerformQueuedReload(*this, next.module, next.path);
+        }
+        reloading = false;
+        // Loading pushed the entry procedures of the new modules: run them.
     }
-    frame.module = nullptr;
-    if (level_count > 0 && CurrentLevel().unload_module > 0) {
-        PopInterpreterLevel();
-        return;
-    }
-    // Deferred module reloads run here once the reload queue exists (a later part of the
-    // module loader); nothing can be queued yet.
-    (void)allow_reloads;
 }
 
 int32_t Interpreter::RunDefaultCode() {
@@ -97,7 +110,7 @@ int32_t Interpreter::RunDefaultCode() {
         kOpcodeTable[op].handler(*this);
     }
     if (frames.depth <= base_depth) return 1;  // an error unwound the run
-    ++frame.ip;                                 // the 44 that ends the default code
+    ++frame.ip;                                // the 44 that ends the default code
     return 0;
 }
 
@@ -353,7 +366,9 @@ void Interpreter::SetLevelTag(int32_t tag) {
     if (level_count > 0) CurrentLevel().tag = tag;
 }
 
-int32_t Interpreter::GetLevelTag() const { return level_count > 0 ? levels[level_count].tag : -1; }
+int32_t Interpreter::GetLevelTag() const {
+    return level_count > 0 ? levels[level_count].tag : -1;
+}
 
 void Interpreter::UnwindToLevelBase() {
     vm->stack.position = level_count > 0 ? levels[level_count].saved_stack_index : 0;

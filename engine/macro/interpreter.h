@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/macro/environment.h"
 #include "engine/macro/frame.h"
@@ -43,7 +44,7 @@ inline constexpr int32_t kLevelModuleStart = -3;
 // Kinds a call can enter.
 inline constexpr uint32_t kNameCallable = kNameProcedure | kNameCommand;
 
-inline constexpr int32_t kMaxLevels = 100;  // records; index 0 is the outermost run
+inline constexpr int32_t kMaxLevels = 100;           // records; index 0 is the outermost run
 inline constexpr int32_t kGlobalOperandBase = 1015;  // operands above address globals
 inline constexpr int32_t kBreakPollInterval = 400;
 
@@ -56,23 +57,22 @@ struct InterpreterLevel {
     int32_t tag = kLevelPlain;
 };
 
-// The remembered place of the last located error, and the error path's own flags.
+// The remembered place of the last located error, and the error path's own flags. (A status
+// waiting for the message line is the message line's pending error; the settings of the trace
+// and of locating ordinary errors are default options 37, 38 and 4.)
 struct ErrorState {
     std::string module_name;  // empty when no frame was running (at most 256 bytes)
     int32_t offset = 0;
-    int32_t pending_code = 0;     // shown on the message line by the next refresh
-    bool message_pending = false;
     bool error_box_shown = false;
-    bool hook_active = false;     // "_on_norvc_error" is running
-    bool storing_rc = false;      // re-entry guard of the rc store
-    bool record_error_place = false;  // default option 4: locate ordinary errors too
+    bool hook_active = false;  // "_on_norvc_error" is running
+    bool storing_rc = false;   // re-entry guard of the rc store
 };
 
 // A line of a stack trace, as DescribeFrame hands it on.
 using TraceSink = void (*)(void* context, std::string_view line);
 
 class Interpreter {
-public:
+  public:
     // The interpreter works on the given value memory and names table (the engine's own, or a
     // test's); it installs itself as the value memory's error hooks and argument frame.
     Interpreter(MacroHost* host, ValueMemory* vm, NamesTable* names, EnvTable* env = nullptr);
@@ -173,15 +173,21 @@ public:
     NamesTable* names;
     EnvTable* env;
     NameMatchCursor name_cursor;  // the prefix walk of built-in 88
-    // Settings of the trace (default options 37 and 38).
-    int32_t trace_line_width = 100;
-    int32_t trace_element_limit = 30;
+    // Modules whose reload was requested while they may run, in request order; the dispatch
+    // loop loads them again once the outermost macro has returned. (The work word of a queued
+    // module's image holds its names index meanwhile.)
+    struct PendingReload {
+        int32_t module;
+        std::string path;
+    };
+    std::vector<PendingReload> reload_queue;
+    bool reloading = false;
 
-private:
+  private:
     bool SampleBreakChord();
     std::string TraceValueText(int32_t cell);
-    void TraceElements(int32_t container, const std::string& prefix, int32_t depth,
-                       int32_t* lines, TraceSink sink, void* context);
+    void TraceElements(int32_t container, const std::string& prefix, int32_t depth, int32_t* lines,
+                       TraceSink sink, void* context);
     void DescribeFrame(const CallFrame& f, TraceSink sink, void* context, bool keep_first);
     int32_t RunDefaultCode();
 };

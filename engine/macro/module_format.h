@@ -116,8 +116,12 @@ inline constexpr uint16_t kSymbolKindMask = 0xFF;
 inline constexpr uint16_t kSymbolLinking = 0x100;
 inline constexpr uint8_t kSymbolKindExtra = 0x80;  // with info text or initial value
 
-inline uint16_t GetU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline int16_t GetI16(const uint8_t* p) { return int16_t(GetU16(p)); }
+inline uint16_t GetU16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+inline int16_t GetI16(const uint8_t* p) {
+    return int16_t(GetU16(p));
+}
 inline uint32_t GetU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
@@ -132,8 +136,8 @@ inline void PutU32(uint8_t* p, uint32_t v) {
 // What a procedure head says, read and checked against the image it lies in.
 struct ProcedureHead {
     int32_t local_count;
-    int32_t required;      // parameters that must be passed
-    int32_t maximum;       // parameters including the optional ones
+    int32_t required;  // parameters that must be passed
+    int32_t maximum;   // parameters including the optional ones
     bool has_defaults;
     uint16_t copy_in_mask;
     int32_t table_offset;  // offset of jump-table entry 0 (with defaults)
@@ -149,7 +153,7 @@ struct ModuleFileView {
     int32_t name_pool_size = 0;
     const uint8_t* image = nullptr;
     int32_t image_size = 0;
-    bool resident = false;  // the image came in a type-25 record
+    bool resident = false;     // the image came in a type-25 record
     int32_t event_tables = 0;  // type-22 records seen (linked by a later part of the loader)
 };
 

@@ -1,54 +1,32 @@
 #include "engine/macro/module_loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "common/dir_paths.h"
 #include "common/error_codes.h"
+#include "common/file_info.h"
+#include "common/file_time.h"
+#include "common/small_file.h"
 #include "common/suballoc.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_format.h"
+#include "engine/macro/names_builtins.h"
 #include "engine/macro/pointer_array.h"
 
 namespace {
 
 constexpr int32_t kBad = kErrIncorrectVersion;
-// A module image is at most 64 KB; a file with many event tables stays far below this.
-constexpr off_t kMaxModuleFile = 16 << 20;
-
-// Reads a whole file. (Moves to the platform layer's file calls.)
-int32_t ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kErrFileNotFound : kErrReadingFile;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxModuleFile) {
-        close(fd);
-        return kErrReadingFile;
-    }
-    out->resize(size_t(st.st_size));
-    size_t got = 0;
-    while (got < out->size()) {
-        const ssize_t n = read(fd, out->data() + got, out->size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += size_t(n);
-    }
-    close(fd);
-    return got == out->size() ? 0 : kErrReadingFile;
-}
-
 std::string_view BaseName(std::string_view path) {
     const size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-void SetWord(uint8_t* p, uint16_t v) { PutU16(p, v); }
+void SetWord(uint8_t* p, uint16_t v) {
+    PutU16(p, v);
+}
 
 // The names entry of a procedure or command this module defines at `code`: the module index
 // and code offset in the data word, and from the procedure's head the argument-bit mask
@@ -121,8 +99,8 @@ ModuleImage* CreateModuleImage(const uint8_t* image, int32_t size) {
 }
 
 int32_t CreateGlobalVariable(Interpreter& in, std::string_view stored_name) {
-    const int32_t found = FindNameBytes(in.names, stored_name.data(), int32_t(stored_name.size()),
-                                        kNameGlobal);
+    const int32_t found =
+        FindNameBytes(in.names, stored_name.data(), int32_t(stored_name.size()), kNameGlobal);
     if (found > 0) return found;
     const int32_t slot = NewGlobalSlot(in);
     if (slot == 0) return kErrOutOfStringSpace;
@@ -304,10 +282,6 @@ int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::
                         int32_t* index) {
     ModuleFileView view;
     int32_t status = ParseModuleFile(data, size, &view);
-    if (status == 0 &&
-        FindNameBytes(in.names, name.data(), int32_t(name.size()), kNameModule) > 0) {
-        status = kErrModuleAlreadyLoaded;
-    }
     ModuleImage* image = nullptr;
     if (status == 0) {
         image = CreateModuleImage(view.image, view.image_size);
@@ -333,7 +307,7 @@ int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::
     const int32_t definit = image->Word(kImageDefinit);
     if (defload && in.EnterProcedure(0, defload, image, 1) != 0) status = kErrRecursionTooDeep;
     if (status == 0 && definit) {
-        if (PushZString(in.vm, "L") != 0) {
+        if (PushBytes(in.vm, "L", 1) != 0) {
             in.HaltMacroWithError(kErrRecursionTooDeep);
             status = kErrRecursionTooDeep;
         } else if (in.EnterProcedure(1, definit, image, 1) != 0) {
@@ -344,14 +318,38 @@ int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::
     return status;
 }
 
-int32_t LoadModuleFile(Interpreter& in, const char* path, int32_t* index) {
-    std::vector<uint8_t> bytes;
-    const int32_t status = ReadWholeFile(path, &bytes);
-    if (status != 0) {
-        in.ReportMacroError(status);
-        return status;
+namespace {
+
+int32_t ReadModuleFile(Interpreter& in, const char* path, int32_t* index) {
+    char* bytes = nullptr;
+    int32_t length = 0;
+    const int32_t status = ReadSmallFile(path, &bytes, &length, true);
+    if (status != 0) return status;
+    const int32_t rc = LoadModuleBytes(in, reinterpret_cast<const uint8_t*>(bytes), size_t(length),
+                                       BaseName(path), index);
+    PoolFree(bytes);
+    return rc;
+}
+
+}  // namespace
+
+int32_t LoadModuleFile(Interpreter& in, const char* path, int32_t* index,
+                       const char* source_extension) {
+    // A damaged or old file is reported by LoadModuleBytes; after a compile the second read's
+    // result is what counts.
+    int32_t status = ReadModuleFile(in, path, index);
+    if (status == kErrIncorrectVersion && source_extension) {
+        if (CompileIfStale(in, path, true, source_extension) != 0) return kErrIncorrectVersion;
+        status = ReadModuleFile(in, path, index);
     }
-    return LoadModuleBytes(in, bytes.data(), bytes.size(), BaseName(path), index);
+    if (status != 0 && status != kErrIncorrectVersion) in.ReportMacroError(status);
+    return status;
+}
+
+int32_t FindModuleIndex(Interpreter& in, std::string_view path) {
+    const std::string_view name = BaseName(path);
+    const int32_t index = FindNameBytes(in.names, name.data(), int32_t(name.size()), kNameModule);
+    return index > 0 ? index : kErrFileNotFound;
 }
 
 bool IsModuleIdle(Interpreter& in, int32_t module) {
@@ -378,4 +376,148 @@ int32_t UnloadModule(Interpreter& in, int32_t module) {
     RemoveModuleEntry(in, module);
     PoolFree(image);
     return 0;
+}
+
+int32_t UnloadOrQueueModule(Interpreter& in, int32_t module, bool reload, std::string_view path) {
+    ModuleImage* image = in.ModuleData(module);
+    if (!image) return kErrReadingFile;
+    if (!reload) return UnloadModule(in, module);
+    if (image->Word(kImageWorkWord) != 0) return 0;  // already queued
+    SetWord(image->bytes + kImageWorkWord, uint16_t(module));
+    in.reload_queue.push_back({module, std::string(path)});
+    return 0;
+}
+
+int32_t PerformQueuedReload(Interpreter& in, int32_t module, const std::string& path) {
+    ModuleImage* old = in.ModuleData(module);
+    if (!old) return 0;  // gone meanwhile
+    SetWord(old->bytes + kImageWorkWord, 0);
+    ModuleImage* const running = in.frame.module;
+    in.frame.module = nullptr;
+    int32_t status = IsModuleIdle(in, module) ? 0 : kErrCannotRemoveModule;
+    if (status != 0) {
+        in.ReportMacroError(status);
+    } else {
+        int32_t index = 0;
+        status = LoadModuleFile(in, path.c_str(), &index, kSourceExtension);
+        if (status == 0) {
+            // The new module has taken over the procedures; the old one goes.
+            UndefineProcedures(in, module);
+            FreeStatics(in, old, old->LastSymbol() + 1);
+            RemoveModuleEntry(in, module);
+            PoolFree(old);
+        }
+    }
+    in.frame.module = running;
+    return status;
+}
+
+int32_t CompileIfStale(Interpreter& in, std::string_view path, bool force,
+                       const char* source_extension) {
+    std::string source(path);
+    const size_t slash = source.rfind('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = source.rfind('.');
+    if (source_extension) {
+        if (dot != std::string::npos && dot > name) source.resize(dot);
+        source += source_extension;
+    }
+    if (!source.empty() && (source.back() == 'x' || source.back() == 'X')) return 0;
+    FileDateTime source_time{}, compiled_time{};
+    if (const int status = GetFileDateTime(source.c_str(), &source_time)) return status;
+    std::string compiled = source;
+    const size_t cdot = compiled.rfind('.');
+    if (cdot != std::string::npos && cdot > name) compiled.resize(cdot);
+    compiled += kCompiledExtension;
+    const bool compiled_exists = GetFileDateTime(compiled.c_str(), &compiled_time) == 0;
+    if (!force && compiled_exists && CompareFileTimes(source_time, compiled_time) <= 0) return 0;
+    return in.host->RunCompiler(source);
+}
+
+namespace {
+
+// The words of a blank-separated list; a word in double quotes may hold blanks.
+std::vector<std::string> SplitWords(std::string_view list) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < list.size()) {
+        while (i < list.size() && (list[i] == ' ' || list[i] == '\t')) ++i;
+        if (i >= list.size()) break;
+        size_t end;
+        std::string word;
+        if (list[i] == '"') {
+            end = list.find('"', i + 1);
+            if (end == std::string_view::npos) end = list.size();
+            word = std::string(list.substr(i + 1, end - i - 1));
+            i = end + 1;
+        } else {
+            end = list.find_first_of(" \t", i);
+            if (end == std::string_view::npos) end = list.size();
+            word = std::string(list.substr(i, end - i));
+            i = end;
+        }
+        if (!word.empty()) words.push_back(std::move(word));
+    }
+    return words;
+}
+
+// One word of built-in 285.
+int32_t LoadModuleWord(Interpreter& in, const std::string& word, char option) {
+    char absolute[4096];
+    if (const int status = MakeAbsolutePath(absolute, int(sizeof absolute), word)) return status;
+    std::string path = absolute;
+    const size_t name = path.rfind('/') + 1;
+    const size_t dot = path.rfind('.');
+    std::string source_extension = kSourceExtension;
+    if (dot != std::string::npos && dot > name) {
+        source_extension = path.substr(dot);
+        path.resize(dot);
+    }
+    const std::string compiled = path + kCompiledExtension;
+    const int32_t loaded = FindModuleIndex(in, compiled);
+    if (loaded > 0) {
+        if (option == 'L')
+            return in.ReportMacroError(kErrModuleAlreadyLoaded), kErrModuleAlreadyLoaded;
+        return UnloadOrQueueModule(in, loaded, option == 'R', compiled);
+    }
+    if (option == 'U') return in.ReportMacroError(kErrFileNotFound), kErrFileNotFound;
+    int32_t index = 0;
+    return LoadModuleFile(in, compiled.c_str(), &index, source_extension.c_str());
+}
+
+}  // namespace
+
+void OpLoadModule(Interpreter& in) {
+    const int32_t n = in.FetchByte();
+    char option = 'L';
+    if (n >= 2 && PopOptionLetter(in.vm, &option, "LRU") != 0) {
+        in.HaltMacroWithError(kErrInvalidArgument);
+        return;
+    }
+    const lstr* list = nullptr;
+    if (PopString(in.vm, &list) != 0) return;
+    // The words are copied: loading pushes over the popped text.
+    const std::vector<std::string> words = SplitWords(list->view());
+    int32_t result = 0;
+    for (const std::string& word : words) result = LoadModuleWord(in, word, option);
+    const int32_t loadrc = FindNameBytes(in.names, "-loadrc", 7, kNameGlobal);
+    if (loadrc > 0) SetCellInt(in.vm, GlobalVariableCell(in.vm, in.names, loadrc), result);
+    in.SetMacroRc(result);
+}
+
+void OpCompileModules(Interpreter& in) {
+    in.FetchByte();
+    const lstr* list = nullptr;
+    if (PopString(in.vm, &list) != 0) return;
+    const std::vector<std::string> words = SplitWords(list->view());
+    int32_t result = 0;
+    for (std::string word : words) {
+        const size_t slash = word.rfind('/');
+        const size_t name = slash == std::string::npos ? 0 : slash + 1;
+        const size_t dot = word.rfind('.');
+        if (dot == std::string::npos || dot < name) word += kSourceExtension;
+        result = CompileIfStale(in, word, false, nullptr);
+        if (result != 0) break;
+    }
+    in.SetMacroRc(result);
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/macro/module_format.h"
@@ -28,7 +29,9 @@ struct ModuleImage {
 
     uint16_t Word(int32_t offset) const { return uint16_t(bytes[offset] | bytes[offset + 1] << 8); }
     int32_t LastSymbol() const { return Word(kImageLastSymbol); }
-    const uint8_t* SymbolAt(int32_t n) const { return bytes + Word(kImageSymbolTable) + kSymbolSize * n; }
+    const uint8_t* SymbolAt(int32_t n) const {
+        return bytes + Word(kImageSymbolTable) + kSymbolSize * n;
+    }
     uint8_t* SymbolAt(int32_t n) { return bytes + Word(kImageSymbolTable) + kSymbolSize * n; }
 };
 
@@ -53,11 +56,39 @@ void UnlinkModule(Interpreter& in, int32_t module);
 // directory. 0 or an error (reported). The module's index goes to `*index`.
 int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::string_view name,
                         int32_t* index);
-// The same for a file: -2 when it does not exist, -33 when it cannot be read, -3006 when a
-// module of that file name is loaded already.
-int32_t LoadModuleFile(Interpreter& in, const char* path, int32_t* index);
+// The same for a file: the file layer's error when it cannot be read. With a source extension,
+// a file of the wrong version (-3000) is compiled from its source once (CompileIfStale, forced)
+// and read again; -3000 when that fails.
+int32_t LoadModuleFile(Interpreter& in, const char* path, int32_t* index,
+                       const char* source_extension = nullptr);
+
+// The names index of the loaded module with that file name (directory ignored, any case), or
+// -2 "File not found".
+int32_t FindModuleIndex(Interpreter& in, std::string_view path);
+// Unloads a module (0, or -3007 while it is in use), or with `reload` queues it to be loaded
+// again from `path` once the running macro has returned (a second request while one waits does
+// nothing).
+int32_t UnloadOrQueueModule(Interpreter& in, int32_t module, bool reload, std::string_view path);
+// Carries out one queued reload (called by the dispatch loop): 0 or the error (reported).
+int32_t PerformQueuedReload(Interpreter& in, int32_t module, const std::string& path);
+
+// When the source of a module is newer than its compiled file (or `force`), runs the compiler
+// ("nxtw -q -w <source>", through the host). With a source extension the path's extension is
+// replaced by it first; a path ending in "x" (a compiled module) is left alone. 0, the source's
+// date error (-2 for a missing source), or the compiler's result.
+int32_t CompileIfStale(Interpreter& in, std::string_view path, bool force,
+                       const char* source_extension);
+
+// The module built-ins: 285 (file list [, option L, R or U]) and 286 (file list): compile
+// what is stale. Each takes the argument-count byte.
+void OpLoadModule(Interpreter& in);
+void OpCompileModules(Interpreter& in);
+
+inline constexpr const char* kSourceExtension = ".e";
+inline constexpr const char* kCompiledExtension = ".ex";
 
 // True when no frame, level or queued reload uses the module.
 bool IsModuleIdle(Interpreter& in, int32_t module);
-// Unlinks a module, deletes its entry and frees its image; -3007 "Can't remove module" while it is in use.
+// Unlinks a module, deletes its entry and frees its image; -3007 "Can't remove module" while it is
+// in use.
 int32_t UnloadModule(Interpreter& in, int32_t module);

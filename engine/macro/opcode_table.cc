@@ -1,6 +1,7 @@
 #include "engine/macro/opcode_table.h"
 
 #include "engine/macro/core_builtins.h"
+#include "engine/macro/module_loader.h"
 #include "engine/macro/operators_cells.h"
 #include "engine/macro/string_builtins_cells.h"
 
@@ -292,8 +293,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {282, "illegal_282", "", CellOwner::kIllegal, OpIllegal},
     {283, "name_number2", "b", CellOwner::kNames, OpNameNumber2},
     {284, "set_name_number2", "b", CellOwner::kNames, OpSetNameNumber2},
-    {285, "load_module", "b", CellOwner::kModules, OpIllegal},
-    {286, "compile_modules", "b", CellOwner::kModules, OpIllegal},
+    {285, "load_module", "b", CellOwner::kModules, OpLoadModule},
+    {286, "compile_modules", "b", CellOwner::kModules, OpCompileModules},
     {287, "next_env_name", "b", CellOwner::kEnvironment, OpNextEnvName},
     {288, "replace_name", "b", CellOwner::kNames, OpReplaceName},
     {289, "edit_289", "*", CellOwner::kEditing, OpIllegal},
@@ -618,11 +619,13 @@ static_assert(kOpcodeTable[kEscapePage2].handler == OpEscapePage2);
 static_assert(kOpcodeTable[kEscapePage3].handler == OpEscapePage3);
 static_assert(kOpcodeTable[44].handler == OpHalt, "44 halts and ends default-argument code");
 static_assert(kOpcodeTable[201].handler == OpTrapOpen && kOpcodeTable[200].handler == OpTrapClose);
-static_assert(kOpcodeTable[1].handler == OpReturnIntoRc && kOpcodeTable[2].handler == OpReturnFromCall &&
+static_assert(kOpcodeTable[1].handler == OpReturnIntoRc &&
+              kOpcodeTable[2].handler == OpReturnFromCall &&
               kOpcodeTable[3].handler == OpReturnWithoutValue);
 static_assert(kOpcodeTable[8].handler == OpJump && kOpcodeTable[9].handler == OpJumpIfTrue &&
               kOpcodeTable[10].handler == OpJumpIfFalse);
-static_assert(kOpcodeTable[73].owner == CellOwner::kIllegal && kOpcodeTable[355].owner == CellOwner::kIllegal);
+static_assert(kOpcodeTable[73].owner == CellOwner::kIllegal &&
+              kOpcodeTable[355].owner == CellOwner::kIllegal);
 static_assert(kOpcodeTable[591].owner == CellOwner::kControls);
 
 int32_t FindOpcodeByName(std::string_view name) {

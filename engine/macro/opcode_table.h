@@ -38,32 +38,32 @@ inline constexpr int32_t kPage3Size = 80;
 
 // Which subsystem gives a cell its meaning.
 enum class CellOwner : uint8_t {
-    kCore,            // calls, returns, branches, levels, traps, escapes
-    kRunTimeErrors,   // error position
-    kCommandLine,     // command-line interpreter
-    kEvalStack,       // evaluation stack and values
-    kOperators,       // arithmetic, compare-and-branch
-    kStrings,         // string built-ins
-    kArrays,          // arrays and hash tables
-    kNames,           // names table
-    kModules,         // module load, link, late binding
-    kEventTables,     // event tables
-    kDllLoading,      // extension libraries
-    kEnvironment,     // environment table
-    kFileListing,     // file listing
-    kLexer,           // lexer definitions
-    kRecolour,        // re-colouring after edits
-    kPrinting,        // printing
-    kPrinterDevice,   // printer devices and queues
-    kRefresh,         // refresh cycle
-    kScrolling,       // view scrolling
-    kProcesses,       // external programs and the concurrent process
-    kHostWindows,     // host windows
-    kStorage,         // text storage built-ins
-    kEditing,         // buffers and editing built-ins
-    kObjectModel,     // object model and GUI built-ins
-    kControls,        // controls and help viewer built-ins
-    kIllegal,         // no meaning: always -3014
+    kCore,           // calls, returns, branches, levels, traps, escapes
+    kRunTimeErrors,  // error position
+    kCommandLine,    // command-line interpreter
+    kEvalStack,      // evaluation stack and values
+    kOperators,      // arithmetic, compare-and-branch
+    kStrings,        // string built-ins
+    kArrays,         // arrays and hash tables
+    kNames,          // names table
+    kModules,        // module load, link, late binding
+    kEventTables,    // event tables
+    kDllLoading,     // extension libraries
+    kEnvironment,    // environment table
+    kFileListing,    // file listing
+    kLexer,          // lexer definitions
+    kRecolour,       // re-colouring after edits
+    kPrinting,       // printing
+    kPrinterDevice,  // printer devices and queues
+    kRefresh,        // refresh cycle
+    kScrolling,      // view scrolling
+    kProcesses,      // external programs and the concurrent process
+    kHostWindows,    // host windows
+    kStorage,        // text storage built-ins
+    kEditing,        // buffers and editing built-ins
+    kObjectModel,    // object model and GUI built-ins
+    kControls,       // controls and help viewer built-ins
+    kIllegal,        // no meaning: always -3014
 };
 
 struct OpcodeCell {

@@ -30,6 +30,8 @@
 
 #include "common/error_codes.h"
 #include "common/messages.h"
+#include "engine/editing/default_options.h"
+#include "engine/editing/message_line.h"
 #include "engine/macro/containers.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
@@ -103,9 +105,13 @@ void Unstore(std::string* s) {
 // ---------------------------------------------------------------------------------------------
 // Reporting
 
-int32_t Interpreter::ReportMacroError(int32_t status) { return HandleMacroError(status, false); }
+int32_t Interpreter::ReportMacroError(int32_t status) {
+    return HandleMacroError(status, false);
+}
 
-int32_t Interpreter::HaltMacroWithError(int32_t status) { return HandleMacroError(status, true); }
+int32_t Interpreter::HaltMacroWithError(int32_t status) {
+    return HandleMacroError(status, true);
+}
 
 int32_t Interpreter::SetMacroRc(int32_t value) {
     return ::SetMacroRc(vm, value);
@@ -128,25 +134,24 @@ int32_t Interpreter::HandleMacroError(int32_t status, bool force_halt) {
     std::string text = GetErrorMessage(status, &flags);
     int32_t result = status;
     if (!(flags & (kMessageMacroError | kMessageSystemFault)) && !force_halt) {
-        if (frames.depth > base_depth && frame.module && errors.record_error_place) {
+        if (frames.depth > base_depth && frame.module && Options().record_error_place) {
             RecordErrorPosition();
         }
-        errors.message_pending = true;
-        errors.pending_code = status;
+        RecordPendingError(status);
     } else {
         bool show = false, located = false;
         result = HandleRunTimeError(status, &show, &located);
         if (result == 0) return 0;
-        errors.message_pending = false;
+        MessageLine().pending_status = 0;
         if (show) {
             if (located) {
-                text += "\n\nfile=" + errors.module_name + " offset=" + std::to_string(errors.offset);
+                text +=
+                    "\n\nfile=" + errors.module_name + " offset=" + std::to_string(errors.offset);
             }
-            host->ShowErrorBox(kErrorTitle, text);
+            host->ShowErrorBox(kErrorTitle, text, status);
             errors.error_box_shown = true;
         } else {
-            errors.message_pending = true;
-            errors.pending_code = status;
+            RecordPendingError(status);
         }
         StopKeyboardMacroPlayback(status);
     }
@@ -160,14 +165,17 @@ int32_t Interpreter::HandleMacroError(int32_t status, bool force_halt) {
 }
 
 int32_t Interpreter::HandleRunTimeError(int32_t status, bool* show_box, bool* located) {
-    const int32_t halt = (status == kErrBreakKeyPressed && CurrentLevel().break_marker == -1) ? 0 : 1;
+    const int32_t halt =
+        (status == kErrBreakKeyPressed && CurrentLevel().break_marker == -1) ? 0 : 1;
     *located = false;
     *show_box = halt && !(level_count > 0 && CurrentLevel().tag == kLevelTrap);
     const bool resource = IsResourceError(status);
 
     if (status != 0 && *show_box) {
         const int32_t hook =
-            resource ? 0 : FindNameBytes(names, kHookName, int32_t(std::strlen(kHookName)), kNameProcedure);
+            resource
+                ? 0
+                : FindNameBytes(names, kHookName, int32_t(std::strlen(kHookName)), kNameProcedure);
         if (hook && !errors.hook_active) {
             std::string file_name;
             WriteStackTrace(true, false, status, 0, &file_name);
@@ -213,7 +221,8 @@ int32_t Interpreter::HandleRunTimeError(int32_t status, bool* show_box, bool* lo
 
 void Interpreter::RecordErrorPosition() {
     if (frame.module && frame.kind == kFramePcode) {
-        errors.module_name = std::string(NameOf(frame.module->names_index).substr(0, kMaxModuleName));
+        errors.module_name =
+            std::string(NameOf(frame.module->names_index).substr(0, kMaxModuleName));
         errors.offset = int32_t(frame.ip - frame.module->bytes);
     } else {
         errors.module_name.clear();
@@ -241,7 +250,8 @@ void Interpreter::WriteStackTrace(bool to_file, bool echo, int32_t status, int32
         if (!dir.empty()) {
             const std::string path = dir + "/nxstack";
             unlink(path.c_str());
-            trace.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            trace.fd =
+                open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (trace.fd >= 0 && file_name) *file_name = path;
         }
     }
@@ -315,7 +325,7 @@ void Interpreter::TraceElements(int32_t container, const std::string& prefix, in
     if (c.type == kCellArray) {
         const auto* array = static_cast<const ArrayBlock*>(block);
         int32_t index = -1;
-        while (*lines < trace_element_limit) {
+        while (*lines < Options().trace_variable_limit) {
             const int32_t cell = NextArrayElement(vm, array, &index);
             if (cell == 0) break;
             element(cell, "[" + std::to_string(index) + "]");
@@ -324,7 +334,7 @@ void Interpreter::TraceElements(int32_t container, const std::string& prefix, in
         const auto* table = static_cast<const HashTableBlock*>(block);
         std::string key;
         bool first = true;
-        while (*lines < trace_element_limit) {
+        while (*lines < Options().trace_variable_limit) {
             const lstr* next = nullptr;
             const int32_t cell = NextHashElement(vm, table, &next, first ? nullptr : key.data(),
                                                  int32_t(key.size()));
@@ -350,7 +360,9 @@ void Interpreter::DescribeFrame(const CallFrame& f, TraceSink sink, void* contex
         int32_t best = 0;
         std::string procedure;
         for (int32_t e = 0; e < 3; ++e) {
-            const int32_t entry = m->Word(e == 0 ? kImageDefmain : e == 1 ? kImageDefinit : kImageDefload);
+            const int32_t entry = m->Word(e == 0   ? kImageDefmain
+                                          : e == 1 ? kImageDefinit
+                                                   : kImageDefload);
             if (entry && entry < offset && entry > best) {
                 best = entry;
                 procedure = kEntryNames[e];
@@ -366,8 +378,8 @@ void Interpreter::DescribeFrame(const CallFrame& f, TraceSink sink, void* contex
             const int32_t code = GetU16(s + 6);
             if (code && code < offset && code > best) {
                 best = code;
-                procedure = kind == kSymbolStaticProcedure ? "static"
-                                                           : std::string(NameOf(GetU16(s)));
+                procedure =
+                    kind == kSymbolStaticProcedure ? "static" : std::string(NameOf(GetU16(s)));
             }
         }
         line += std::string(NameOf(m->names_index)) + " " + std::to_string(offset) + " ";
@@ -383,8 +395,8 @@ void Interpreter::DescribeFrame(const CallFrame& f, TraceSink sink, void* contex
         const int32_t type = Cell(vm, cell).type;
         const bool container = type == kCellArray || type == kCellHash;
         const std::string value = container ? std::string() : TraceValueText(cell);
-        if (!per_line &&
-            (container || int32_t(line.size() + value.size() + 1) > trace_line_width + 1)) {
+        if (!per_line && (container || int32_t(line.size() + value.size() + 1) >
+                                           Options().trace_line_width + 1)) {
             per_line = true;
             sink(context, keep_first ? std::string_view(line) : std::string_view(line).substr(1));
             line.clear();

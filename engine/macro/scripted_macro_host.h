@@ -8,7 +8,7 @@
 #include "engine/macro/macro_host.h"
 
 class ScriptedMacroHost : public MacroHost {
-public:
+  public:
     struct Box {
         std::string title;
         std::string text;
@@ -23,7 +23,7 @@ public:
     int32_t keyboard_macro_stops = 0;
     std::vector<int32_t> exits;
 
-    void ShowErrorBox(std::string_view title, std::string_view text) override {
+    void ShowErrorBox(std::string_view title, std::string_view text, int32_t) override {
         boxes.push_back({std::string(title), std::string(text)});
     }
     bool AskYesNo(std::string_view title, std::string_view text) override {

@@ -28,7 +28,7 @@ struct SymbolDef {
     std::string name;
     uint16_t kind = 0;
     uint16_t words[4] = {0, 0, 0, 0};  // w0, kind (unused), w4, w6
-    bool name_in_pool = false;          // word 0 is the name-pool offset of the name
+    bool name_in_pool = false;         // word 0 is the name-pool offset of the name
 };
 
 struct Fixup {
@@ -38,11 +38,11 @@ struct Fixup {
 };
 
 class Assembler {
-public:
+  public:
     explicit Assembler(AssemblyError* error) : error_(error) {}
     bool Run(std::string_view text, Assembly* out);
 
-private:
+  private:
     bool Fail(int32_t line, std::string message) {
         error_->line = line;
         error_->message = std::move(message);
@@ -149,9 +149,12 @@ bool Assembler::Tokenize(std::string_view text) {
                     if (d == '\\') {
                         if (i >= row.size()) break;
                         const char e = row[i++];
-                        if (e == 'n') d = '\n';
-                        else if (e == 't') d = '\t';
-                        else if (e == '"' || e == '\\') d = e;
+                        if (e == 'n')
+                            d = '\n';
+                        else if (e == 't')
+                            d = '\t';
+                        else if (e == '"' || e == '\\')
+                            d = e;
                         else if (e == 'x' && i + 1 < row.size() && HexDigit(row[i]) >= 0 &&
                                  HexDigit(row[i + 1]) >= 0) {
                             d = char(HexDigit(row[i]) * 16 + HexDigit(row[i + 1]));
@@ -193,8 +196,8 @@ bool Assembler::Number(const Line& line, const Token& t, int64_t lo, int64_t hi,
     }
     if (negative) v = -v;
     if (v < lo || v > hi) {
-        return Fail(line.number, "number " + t.text + " out of range " + std::to_string(lo) +
-                                     ".." + std::to_string(hi));
+        return Fail(line.number, "number " + t.text + " out of range " + std::to_string(lo) + ".." +
+                                     std::to_string(hi));
     }
     *out = v;
     return true;
@@ -245,10 +248,13 @@ bool Assembler::Declare() {
     for (const Line& line : lines_) {
         const std::string& word = line.tokens[0].text;
         const size_t n = line.tokens.size();
-        if (line.tokens[0].quoted) return Fail(line.number, "a statement cannot start with a string");
+        if (line.tokens[0].quoted)
+            return Fail(line.number, "a statement cannot start with a string");
         if (in_proc) {
-            if (word == "endproc") in_proc = false;
-            else if (word == "proc") return Fail(line.number, "'proc' inside a procedure");
+            if (word == "endproc")
+                in_proc = false;
+            else if (word == "proc")
+                return Fail(line.number, "'proc' inside a procedure");
             continue;
         }
         if (word == "listing") {
@@ -260,15 +266,19 @@ bool Assembler::Declare() {
             resident_ = true;
         } else if (word == "entry") {
             if (n != 3) return Fail(line.number, "expected 'entry defmain|definit|defload PROC'");
-            int e = line.tokens[1].text == "defmain" ? 0 : line.tokens[1].text == "definit" ? 1
-                    : line.tokens[1].text == "defload" ? 2 : -1;
+            int e = line.tokens[1].text == "defmain"   ? 0
+                    : line.tokens[1].text == "definit" ? 1
+                    : line.tokens[1].text == "defload" ? 2
+                                                       : -1;
             if (e < 0) return Fail(line.number, "unknown entry '" + line.tokens[1].text + "'");
             if (!entry_proc_[e].empty()) return Fail(line.number, "entry given twice");
             entry_proc_[e] = line.tokens[2].text;
             entry_line_[e] = line.number;
         } else if (word == "const") {
-            if (n != 3 || !line.tokens[2].quoted) return Fail(line.number, "expected 'const NAME \"text\"'");
-            if (consts_.count(line.tokens[1].text)) return Fail(line.number, "const declared twice");
+            if (n != 3 || !line.tokens[2].quoted)
+                return Fail(line.number, "expected 'const NAME \"text\"'");
+            if (consts_.count(line.tokens[1].text))
+                return Fail(line.number, "const declared twice");
             consts_[line.tokens[1].text] = line.tokens[2].text;
         } else if (word == "global" || word == "static") {
             if (n != 2) return Fail(line.number, "expected '" + word + " NAME'");
@@ -322,7 +332,8 @@ bool Assembler::Declare() {
             return Fail(line.number, "'" + word + "' outside a procedure");
         }
     }
-    if (in_proc) return Fail(lines_.empty() ? 0 : lines_.back().number, "procedure without 'endproc'");
+    if (in_proc)
+        return Fail(lines_.empty() ? 0 : lines_.back().number, "procedure without 'endproc'");
     return true;
 }
 
@@ -346,11 +357,16 @@ bool Assembler::EncodeProcedure(size_t* index) {
         if (k + 1 >= head.tokens.size()) return Fail(head.number, "'" + w + "' needs a value");
         const Token& v = head.tokens[++k];
         bool ok = true;
-        if (w == "params") ok = Number(head, v, 0, kArgumentSlots, &params);
-        else if (w == "optional") ok = Number(head, v, 0, kArgumentSlots, &optional);
-        else if (w == "locals") ok = Number(head, v, 0, 255, &locals);
-        else if (w == "copyin") ok = Number(head, v, 0, 0xFFFF, &copyin);
-        else return Fail(head.number, "unknown procedure setting '" + w + "'");
+        if (w == "params")
+            ok = Number(head, v, 0, kArgumentSlots, &params);
+        else if (w == "optional")
+            ok = Number(head, v, 0, kArgumentSlots, &optional);
+        else if (w == "locals")
+            ok = Number(head, v, 0, 255, &locals);
+        else if (w == "copyin")
+            ok = Number(head, v, 0, 0xFFFF, &copyin);
+        else
+            return Fail(head.number, "unknown procedure setting '" + w + "'");
         if (!ok) return false;
     }
     if (optional > params) return Fail(head.number, "more optional parameters than parameters");
@@ -467,7 +483,8 @@ bool Assembler::EncodeInstruction(const Line& line) {
     }
     uint8_t bytes[2];
     const int32_t n = EncodeOpcode(cell, bytes);
-    if (n == 0) return Fail(line.number, "cell " + std::to_string(cell) + " is an escape, not an opcode");
+    if (n == 0)
+        return Fail(line.number, "cell " + std::to_string(cell) + " is an escape, not an opcode");
     for (int32_t k = 0; k < n; ++k) Emit8(bytes[k]);
 
     const std::string_view layout = kOpcodeTable[cell].operands;
@@ -475,9 +492,11 @@ bool Assembler::EncodeInstruction(const Line& line) {
     if (layout == "*") {
         for (size_t k = 1; k < line.tokens.size(); ++k) {
             const Token& t = line.tokens[k];
-            if (t.text.size() < 2 || t.text[1] != ':' || std::strchr("bwhdjscvk", t.text[0]) == nullptr) {
-                return Fail(line.number, "operands of " + op.text +
-                                             " need their size, as b:N w:N h:N d:N j:L s:S c:\"t\" v:V");
+            if (t.text.size() < 2 || t.text[1] != ':' ||
+                std::strchr("bwhdjscvk", t.text[0]) == nullptr) {
+                return Fail(line.number,
+                            "operands of " + op.text +
+                                " need their size, as b:N w:N h:N d:N j:L s:S c:\"t\" v:V");
             }
             Token rest{t.text.substr(2), t.quoted};
             if (!EncodeOperand(line, t.text[0], rest)) return false;
@@ -485,8 +504,8 @@ bool Assembler::EncodeInstruction(const Line& line) {
         return true;
     }
     if (given != layout.size()) {
-        return Fail(line.number, op.text + " takes " + std::to_string(layout.size()) + " operand(s), not " +
-                                     std::to_string(given));
+        return Fail(line.number, op.text + " takes " + std::to_string(layout.size()) +
+                                     " operand(s), not " + std::to_string(given));
     }
     for (size_t k = 0; k < layout.size(); ++k) {
         if (!EncodeOperand(line, layout[k], line.tokens[k + 1])) return false;
@@ -599,13 +618,15 @@ bool Assembler::Finish(Assembly* out) {
     if (image_.size() > size_t(kMaxImageSize)) {
         return Fail(0, "the module is larger than 65535 bytes");
     }
-    if (names_.size() > size_t(kMaxImageSize)) return Fail(0, "the name pool is larger than 65535 bytes");
+    if (names_.size() > size_t(kMaxImageSize))
+        return Fail(0, "the name pool is larger than 65535 bytes");
     PutU16(&image_[kImageSize], uint16_t(image_.size()));
     PutU16(&image_[kImageSymbolTable], uint16_t(table));
     PutU16(&image_[kImageLastSymbol], uint16_t(last));
     PutU16(&image_[kImageConstantPool], uint16_t(pool));
     if (CheckModuleImage(image_.data(), int32_t(image_.size())) != 0) {
-        return Fail(0, "the module image does not check out (a procedure head or entry is damaged)");
+        return Fail(0,
+                    "the module image does not check out (a procedure head or entry is damaged)");
     }
     out->file.clear();
     AppendModuleRecord(&out->file, kRecordNamePool, names_.data(), names_.size());
@@ -659,4 +680,12 @@ bool LooksLikeListing(std::string_view text) {
         at = end + 1;
     }
     return false;
+}
+
+std::string CompiledModulePath(std::string_view source) {
+    const size_t slash = source.rfind('/');
+    const size_t name = slash == std::string_view::npos ? 0 : slash + 1;
+    const size_t dot = source.rfind('.');
+    if (dot == std::string_view::npos || dot <= name) return std::string(source) + ".ex";
+    return std::string(source) + "x";
 }

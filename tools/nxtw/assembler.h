@@ -83,3 +83,7 @@ bool AssembleListing(std::string_view text, Assembly* out, AssemblyError* error)
 
 // True when the text's first statement is "listing 1".
 bool LooksLikeListing(std::string_view text);
+
+// Where the module of a source goes, named as the engine looks for it: "x" appended to the
+// source's extension ("m.e" gives "m.ex"), or ".ex" added when the file name has none.
+std::string CompiledModulePath(std::string_view source);

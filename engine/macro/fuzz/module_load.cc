@@ -5,16 +5,17 @@
 #include "common/suballoc.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
-#include "engine/macro/names_heap.h"
 #include "engine/macro/module_format.h"
 #include "engine/macro/module_loader.h"
+#include "engine/macro/names_heap.h"
 #include "fuzz/replay.h"
 
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     ModuleFileView view;
     if (ParseModuleFile(data, size, &view) != 0) return 0;
     if (view.image < data || view.image + view.image_size > data + size) __builtin_trap();
-    if (view.name_pool && (view.name_pool < data || view.name_pool + view.name_pool_size > data + size)) {
+    if (view.name_pool &&
+        (view.name_pool < data || view.name_pool + view.name_pool_size > data + size)) {
         __builtin_trap();
     }
     // The image must also link and unlink: every name the symbols point at is read from the
@@ -27,7 +28,8 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
         InitNamesTable(&names, &heap) == 0) {
         MacroHost host;
         Interpreter in(&host, &vm, &names);
-        ModuleImage* image = in.Init() == 0 ? CreateModuleImage(view.image, view.image_size) : nullptr;
+        ModuleImage* image =
+            in.Init() == 0 ? CreateModuleImage(view.image, view.image_size) : nullptr;
         if (image) {
             const int32_t module =
                 LinkModule(in, image, "fuzz", view.name_pool, view.name_pool_size);

@@ -1,7 +1,7 @@
 // The frame stack grows by 100 entries up to the depth where growth is refused.
-#include <gtest/gtest.h>
-
 #include "engine/macro/frame.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

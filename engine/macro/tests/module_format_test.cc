@@ -1,11 +1,12 @@
 // The module reader: well-formed files split into their parts; damaged ones give -3000 and
 // never read outside the bytes given.
+#include "engine/macro/module_format.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/macro/module_format.h"
 
 namespace {
 
@@ -56,8 +57,7 @@ TEST(ModuleFormat, WellFormedFileSplitsIntoParts) {
     EXPECT_EQ(head.maximum, 3);
     EXPECT_TRUE(head.has_defaults);
     std::string_view s;
-    EXPECT_TRUE(ReadPoolString(view.image + GetU16(view.image + kImageConstantPool),
-                               3, 0, &s));
+    EXPECT_TRUE(ReadPoolString(view.image + GetU16(view.image + kImageConstantPool), 3, 0, &s));
     EXPECT_EQ(s, "hi");
 }
 
@@ -79,13 +79,13 @@ TEST(ModuleFormat, DamagedFilesAreRefused) {
         {"jump table leaves the image", [](std::vector<uint8_t>& f) { f[10 + 8 + 33] = 0x7F; }},
         {"maximum below required", [](std::vector<uint8_t>& f) { f[10 + 8 + 32] = 1; }},
         {"constant pool past the end", [](std::vector<uint8_t>& f) { f[10 + 8 + 25] = 0xF0; }},
-        {"two images", [](std::vector<uint8_t>& f) {
+        {"two images",
+         [](std::vector<uint8_t>& f) {
              const std::vector<uint8_t> image = SmallImage();
              AppendModuleRecord(&f, kRecordModuleImage, image.data(), image.size());
          }},
-        {"name pool after the image", [](std::vector<uint8_t>& f) {
-             AppendModuleRecord(&f, kRecordNamePool, nullptr, 0);
-         }},
+        {"name pool after the image",
+         [](std::vector<uint8_t>& f) { AppendModuleRecord(&f, kRecordNamePool, nullptr, 0); }},
         {"no image", [](std::vector<uint8_t>& f) { f.resize(10); }},
     };
     for (const Case& c : cases) {

@@ -57,16 +57,6 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     return true;
 }
 
-std::string CompiledPath(const std::string& source) {
-    const size_t slash = source.rfind('/');
-    const size_t dot = source.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
-        dot == (slash == std::string::npos ? 0 : slash + 1)) {
-        return source + ".ex";
-    }
-    return source + "x";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,13 +65,17 @@ int main(int argc, char** argv) {
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "-q") quiet = true;
-        else if (a == "-w") continue;
-        else if (a == "-o" && i + 1 < argc) output = argv[++i];
+        if (a == "-q")
+            quiet = true;
+        else if (a == "-w")
+            continue;
+        else if (a == "-o" && i + 1 < argc)
+            output = argv[++i];
         else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "nxtw: unknown option %s\n", a.c_str());
             return 2;
-        } else if (!file) file = argv[i];
+        } else if (!file)
+            file = argv[i];
         else {
             std::fprintf(stderr, "nxtw: one file at a time\n");
             return 2;
@@ -97,7 +91,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!LooksLikeListing(text)) {
-        std::fprintf(stderr, "nxtw: %s is not a p-code listing (it must begin with 'listing 1')\n", file);
+        std::fprintf(stderr, "nxtw: %s is not a p-code listing (it must begin with 'listing 1')\n",
+                     file);
         return 3;
     }
     Assembly assembly;
@@ -106,11 +101,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s:%d: %s\n", file, error.line, error.message.c_str());
         return 1;
     }
-    if (output.empty()) output = CompiledPath(file);
+    if (output.empty()) output = CompiledModulePath(file);
     if (!WriteFileAtomically(output, assembly.file)) {
         std::fprintf(stderr, "nxtw: cannot write %s: %s\n", output.c_str(), std::strerror(errno));
         return 2;
     }
-    if (!quiet) std::printf("nxtw: %s -> %s (%zu bytes)\n", file, output.c_str(), assembly.file.size());
+    if (!quiet)
+        std::printf("nxtw: %s -> %s (%zu bytes)\n", file, output.c_str(), assembly.file.size());
     return 0;
 }

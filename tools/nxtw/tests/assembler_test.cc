@@ -1,10 +1,11 @@
 // The assembler: the module it writes is laid out as the reader expects, and every error
 // names the listing's line.
+#include "tools/nxtw/assembler.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/macro/module_format.h"
 #include "engine/macro/opcode_table.h"
-#include "tools/nxtw/assembler.h"
 
 namespace {
 
@@ -45,11 +46,11 @@ endproc
     EXPECT_EQ(img[start + 4], 1);
     const int32_t entry0 = start + 5 + GetI16(img + start + 5);
     const int32_t entry1 = start + 7 + GetI16(img + start + 7);
-    EXPECT_EQ(entry1, start + 9);        // the default code follows the table
-    EXPECT_EQ(img[entry1], 58);          // push_short -5
+    EXPECT_EQ(entry1, start + 9);  // the default code follows the table
+    EXPECT_EQ(img[entry1], 58);    // push_short -5
     EXPECT_EQ(GetI16(img + entry1 + 1), -5);
-    EXPECT_EQ(img[entry1 + 3], 44);      // ends the default code
-    EXPECT_EQ(entry0, entry1 + 4);       // the body
+    EXPECT_EQ(img[entry1 + 3], 44);  // ends the default code
+    EXPECT_EQ(entry0, entry1 + 4);   // the body
     EXPECT_EQ(img[entry0], 7);
     EXPECT_EQ(GetU16(img + entry0 + 1), GetU16(img + entry0 + 4));  // one pool entry
     // Page 2 and page 3 escapes.
@@ -72,7 +73,8 @@ endproc
     EXPECT_EQ(GetU16(symbols + 8 * 5 + 2), kSymbolProcedure);
     EXPECT_EQ(GetU16(symbols + 8 * 5 + 6), start);
     std::string_view name;
-    ASSERT_TRUE(ReadPoolString(view.name_pool, view.name_pool_size, GetU16(symbols + 8 * 5), &name));
+    ASSERT_TRUE(
+        ReadPoolString(view.name_pool, view.name_pool_size, GetU16(symbols + 8 * 5), &name));
     EXPECT_EQ(name, "start");
     std::string_view constant;
     ASSERT_TRUE(ReadPoolString(img + GetU16(img + kImageConstantPool), 6, 0, &constant));
@@ -90,7 +92,8 @@ TEST(Assembler, ErrorsNameTheLine) {
         {"proc a\n  jump nowhere\nendproc", 2, "unknown label 'nowhere'"},
         {"proc a\n  call 1\nendproc", 2, "takes 2 operand(s), not 1"},
         {"proc a\n  call 1 b\nendproc", 2, "unknown symbol 'b'"},
-        {"\n\nproc a params 2 optional 1\n  push_short 1\nbody\nendproc", 4, "code before the first 'default'"},
+        {"\n\nproc a params 2 optional 1\n  push_short 1\nbody\nendproc", 4,
+         "code before the first 'default'"},
         {"proc a params 2 optional 1\ndefault 1\nbody\nendproc", 2, "expected 'default 2'"},
         {"proc a params 2 optional 1\ndefault 2\n push_short 1\nendproc", 4, "no 'body'"},
         {"proc a\nx:\nx:\nendproc", 3, "label 'x' defined twice"},
@@ -111,6 +114,14 @@ TEST(Assembler, ErrorsNameTheLine) {
         EXPECT_EQ(e.line, c.line) << c.listing;
         EXPECT_NE(e.message.find(c.message), std::string::npos) << c.listing << " -> " << e.message;
     }
+}
+
+TEST(Assembler, ModulesGoWhereTheEngineLooks) {
+    EXPECT_EQ(CompiledModulePath("m.e"), "m.ex");
+    EXPECT_EQ(CompiledModulePath("/src/dir.v2/keys.e"), "/src/dir.v2/keys.ex");
+    EXPECT_EQ(CompiledModulePath("/src/dir.v2/keys"), "/src/dir.v2/keys.ex");
+    EXPECT_EQ(CompiledModulePath(".hidden"), ".hidden.ex");
+    EXPECT_EQ(CompiledModulePath("a.nxa"), "a.nxax");
 }
 
 TEST(Assembler, RecognisesListings) {

@@ -1,6 +1,9 @@
 // The p-code core run through assembled listings: calls with default arguments, returns,
 // recursion limits, trap levels, the break key, function pointers and module entry points.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "common/error_codes.h"
 #include "machine.h"
@@ -65,7 +68,8 @@ TEST(Interpreter, TooFewArgumentsHaltInTheCaller) {
     EXPECT_EQ(m.host.boxes[0].title, "Reze-R Error");
     // The caller's frame was current again when the error was located.
     const std::string where = "\n\nfile=m offset=" + std::to_string(m.Label("too_few.after"));
-    EXPECT_NE(m.host.boxes[0].text.find("Procedure needs more arguments" + where), std::string::npos)
+    EXPECT_NE(m.host.boxes[0].text.find("Procedure needs more arguments" + where),
+              std::string::npos)
         << m.host.boxes[0].text;
     EXPECT_EQ(m.in.errors.offset, m.Label("too_few.after"));
     EXPECT_EQ(m.in.frames.depth, 0);
@@ -289,7 +293,8 @@ proc call_it
     call_funcptr 0 fp
     return
 endproc
-)", "b"));
+)",
+                       "b"));
     EXPECT_EQ(m.Run("call_it"), 11);
     ASSERT_EQ(UnloadModule(m.in, first), 0);
     EXPECT_EQ(m.Run("call_it"), kErrInvalidFunctionPointer);
@@ -355,6 +360,94 @@ global rc
     EXPECT_TRUE(m.host.boxes.empty());
     EXPECT_EQ(m.Run("bad_escape"), kErrIllegalOpcode);
     EXPECT_EQ(m.Run("case_test"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Interpreter, ModuleFilesRoundTripFromDisk) {
+    char dir[] = "/tmp/nxtw-modules-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/round.ex";
+    Assembly a;
+    AssemblyError e;
+    ASSERT_TRUE(
+        AssembleListing("listing 1\nproc answer\n push_short 42\n return\nendproc\n", &a, &e));
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(a.file.data(), 1, a.file.size(), f), a.file.size());
+    std::fclose(f);
+
+    Machine m;
+    ASSERT_EQ(LoadModuleFile(m.in, path.c_str(), &m.module), 0);
+    m.assembly = a;
+    EXPECT_EQ(m.Run("answer"), 42);
+    EXPECT_EQ(m.in.NameOf(m.module), "round.ex");
+    EXPECT_EQ(FindModuleIndex(m.in, "/elsewhere/ROUND.EX"), m.module);  // any directory, any case
+    int32_t again = 0;
+    EXPECT_EQ(LoadModuleFile(m.in, (std::string(dir) + "/missing.ex").c_str(), &again),
+              kErrFileNotFound);
+    std::remove(path.c_str());
+    rmdir(dir);
+}
+
+TEST(Interpreter, ArgumentsByReferenceAndCopyIn) {
+    Machine m;
+    ASSERT_TRUE(m.Load(R"(
+global g
+proc writes params 1
+    push_short 7
+    store 0
+    arg 0
+    return
+endproc
+proc copies params 1 copyin 0x1
+    push_short 8
+    store 0
+    push_short 1
+    arg 1
+    return
+endproc
+proc by_ref
+    push_short 1
+    store g
+    push_ref g
+    call 1 writes
+    drop
+    push_ref g
+    call 1 copies
+    drop
+    push_var g
+    return
+endproc
+)"));
+    // The reference lets the callee write the global; with the copy-in bit it writes a copy.
+    EXPECT_EQ(m.Run("by_ref"), 7);
+    EXPECT_EQ(m.Run("writes", {5}), 1);  // built-in 70 with no argument: the count
+    EXPECT_EQ(m.Run("copies", {5}), 8);  // built-in 70 with 1: a reference to argument 1
+}
+
+TEST(Interpreter, ReturnedReferencesBecomeCopies) {
+    Machine m;
+    ASSERT_TRUE(m.Load(R"(
+global g
+proc give
+    push_ref g
+    return
+endproc
+proc main locals 1
+    push_short 1
+    store g
+    call 0 give
+    store 16
+    push_short 2
+    store g
+    push_var 16
+    return
+endproc
+)"));
+    EXPECT_EQ(m.Run("main"), 1);
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/module_loader.h"
 #include "engine/macro/names_heap.h"
 #include "engine/macro/names_table.h"
-#include "engine/macro/module_loader.h"
 #include "engine/macro/scripted_macro_host.h"
 #include "tools/nxtw/assembler.h"
 
@@ -59,7 +59,7 @@ struct Machine {
 
     // Runs a procedure of the last module from outside p-code (its result goes into rc) and
     // returns rc as an integer (or -99999 when rc holds no integer).
-    int32_t Run(std::string_view proc, std::vector<Arg> args = {}) {
+    int32_t Run(std::string_view proc, std::vector<Arg> args = {}, bool allow_reloads = false) {
         for (const Arg& a : args) {
             if (std::holds_alternative<int32_t>(a)) {
                 PushInt(&memory.vm, std::get<int32_t>(a));
@@ -71,7 +71,9 @@ struct Machine {
         ModuleImage* image = in.ModuleData(module);
         if (!image) return -99999;
         const int32_t offset = assembly.procedures.at(std::string(proc));
-        if (in.EnterProcedure(int32_t(args.size()), offset, image, 1) == 0) in.RunMacroLoop(false);
+        if (in.EnterProcedure(int32_t(args.size()), offset, image, 1) == 0) {
+            in.RunMacroLoop(allow_reloads);
+        }
         return Rc();
     }
 
@@ -94,7 +96,8 @@ struct Machine {
         for (char& c : stored) {
             if (c == '_') c = '-';
         }
-        const int32_t index = FindNameBytes(&memory.names, stored.data(), int32_t(stored.size()), kNameGlobal);
+        const int32_t index =
+            FindNameBytes(&memory.names, stored.data(), int32_t(stored.size()), kNameGlobal);
         if (!index) return "";
         return Text(GlobalVariableCell(&memory.vm, &memory.names, index));
     }

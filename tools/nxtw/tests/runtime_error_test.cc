@@ -10,12 +10,14 @@
 #include <sstream>
 
 #include "common/error_codes.h"
+#include "engine/editing/message_line.h"
+#include "engine/macro/interpreter_services.h"
 #include "machine.h"
 
 namespace {
 
 class RunTimeErrors : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/nxtw-errors-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -26,11 +28,15 @@ protected:
         setenv("TMPDIR", dir_.c_str(), 1);
     }
     void TearDown() override {
-        if (had_tmpdir_) setenv("TMPDIR", old_tmpdir_.c_str(), 1);
-        else unsetenv("TMPDIR");
+        if (had_tmpdir_)
+            setenv("TMPDIR", old_tmpdir_.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
         std::filesystem::remove_all(dir_);
     }
-    std::string TracePath() const { return dir_ + "/norvex-" + std::to_string(getuid()) + "/nxstack"; }
+    std::string TracePath() const {
+        return dir_ + "/norvex-" + std::to_string(getuid()) + "/nxstack";
+    }
     std::string ReadTrace() const {
         std::ifstream f(TracePath());
         std::stringstream s;
@@ -71,8 +77,11 @@ TEST_F(RunTimeErrors, TraceFileFollowsItsLayout) {
         " error code=-3014\n"
         " Illegal opcode\n"
         "\n"
-        "m " + std::to_string(m.Label("my_proc.failed")) + " my_proc(1,two)\n"
-        "m " + std::to_string(m.Label("main.back")) + " main()\n";
+        "m " +
+        std::to_string(m.Label("my_proc.failed")) +
+        " my_proc(1,two)\n"
+        "m " +
+        std::to_string(m.Label("main.back")) + " main()\n";
     EXPECT_EQ(ReadTrace(), expected);
     struct stat st;
     ASSERT_EQ(stat(TracePath().c_str(), &st), 0);
@@ -101,8 +110,28 @@ endproc
 )"));
     m.Run("main");
     const std::string trace = ReadTrace();
-    const std::string entry = "\nm " + std::to_string(m.Label("my_proc.failed")) + " my_proc(7\n   2:   0123456789";
+    const std::string entry =
+        "\nm " + std::to_string(m.Label("my_proc.failed")) + " my_proc(7\n   2:   0123456789";
     EXPECT_NE(trace.find(entry), std::string::npos) << trace;
+}
+
+TEST_F(RunTimeErrors, ArrayArgumentsListTheirFirst30Elements) {
+    std::string listing = "proc main locals 1\n";
+    for (int i = 0; i < 50; ++i) {
+        listing += " push_short " + std::to_string(i) + "\n array_ref 16\n push_short " +
+                   std::to_string(100 + i) + "\n assign 0\n";
+    }
+    listing += " push_var 16\n call 1 my_proc\n return\nendproc\n";
+    listing += "proc my_proc params 1\n illegal_73\nfailed:\n return\nendproc\n";
+    Machine m;
+    ASSERT_TRUE(m.Load(listing));
+    m.Run("main");
+    const std::string trace = ReadTrace();
+    const std::string entry = "\nm " + std::to_string(m.Label("my_proc.failed")) + " my_proc(\n";
+    ASSERT_NE(trace.find(entry), std::string::npos) << trace;
+    EXPECT_NE(trace.find("\n   1:   [0]=100\n"), std::string::npos);
+    EXPECT_NE(trace.find("\n   1:   [29]=129\n"), std::string::npos);
+    EXPECT_EQ(trace.find("[30]"), std::string::npos);
 }
 
 TEST_F(RunTimeErrors, NoTraceThroughALinkOrAForeignDirectory) {
@@ -151,14 +180,41 @@ TEST_F(RunTimeErrors, OrdinaryStatusSetsRcAndGoesOn) {
     ASSERT_TRUE(m.Load("proc main\n push_short 4\n return\nendproc"));
     EXPECT_EQ(m.in.ReportMacroError(kErrStringNotFound), kErrStringNotFound);
     EXPECT_EQ(m.Rc(), kErrStringNotFound);
-    EXPECT_TRUE(m.in.errors.message_pending);
-    EXPECT_EQ(m.in.errors.pending_code, kErrStringNotFound);
+    EXPECT_EQ(MessageLine().pending_status, kErrStringNotFound);  // shown by the next refresh
     EXPECT_TRUE(m.host.boxes.empty());
     // Forced, the same status halts and shows the box.
     m.in.HaltMacroWithError(kErrStringNotFound);
     ASSERT_EQ(m.host.boxes.size(), 1u);
     EXPECT_EQ(m.host.boxes[0].text, "String not found");
     EXPECT_EQ(m.host.keyboard_macro_stops, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The editing engine reaches the interpreter through its services: variables by name, rc and
+// the error path.
+TEST(InterpreterServicesTest, EditingSeesVariablesRcAndTheErrorPath) {
+    Machine m;
+    ASSERT_TRUE(
+        m.Load("global def_flags\nproc set\n push_short 6\n store def_flags\n push_short 0\n "
+               "return\nendproc"));
+    m.Run("set");
+    InterpreterServices services(&m.in);
+    const int32_t index = services.FindGlobalVariable("def-flags");
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(services.GetVariableInt(index), 6);
+    services.SetVariableInt(index, 9);
+    LstrWork text;
+    services.GetVariableText(index, &text);
+    EXPECT_EQ(text.view(), "9");
+    EXPECT_EQ(services.FindGlobalVariable("no-such"), 0);
+    EXPECT_EQ(services.SetMacroRc(-5), -5);
+    EXPECT_EQ(m.Rc(), -5);
+    EXPECT_FALSE(services.ErrorHandlerActive());
+    EXPECT_EQ(services.DefaultModeEventTable(), 0);
+    EXPECT_EQ(services.HandleRunTimeError(kErrIllegalOpcode), kErrIllegalOpcode);
 }
 
 }  // namespace

@@ -3,13 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/error_codes.h"
 #include "common/file_errors.h"
 #include "platform/os/os_path.h"
 
 namespace {
 
-constexpr int kPathNotFound = -3;
-constexpr int kInvalidArgument = -52;
 // Longest absolute path the system hands to the file functions (PATH_MAX), terminator included.
 constexpr int kScratchSize = 4096;
 
@@ -66,7 +65,7 @@ int Fail(char* out, int size, int rc) {
 // Starts `b` at the root or at the current directory.
 int Start(PathBuilder* b, std::string_view path) {
     if (path.starts_with('/')) {
-        return b->Append("/") ? 0 : kInvalidArgument;
+        return b->Append("/") ? 0 : kErrInvalidArgumentValue;
     }
     int rc = QueryCurrentDir(b->text, b->size, 0);
     if (rc != 0) return rc;
@@ -75,7 +74,7 @@ int Start(PathBuilder* b, std::string_view path) {
 }
 
 int Finish(PathBuilder* b, std::string_view path) {
-    if (path.ends_with('/') && b->len > 1 && !b->Append("/")) return kInvalidArgument;
+    if (path.ends_with('/') && b->len > 1 && !b->Append("/")) return kErrInvalidArgumentValue;
     b->text[b->len] = '\0';
     return 0;
 }
@@ -84,13 +83,13 @@ int Finish(PathBuilder* b, std::string_view path) {
 
 int QueryCurrentDir(char* out, int size, int drive) {
     int rc = OsGetCurrentDirectory(out, size);
-    if (rc == -ERANGE) return Fail(out, size, kInvalidArgument);
-    if (rc != 0) return Fail(out, size, MapErrno(-rc, kPathNotFound));
+    if (rc == -ERANGE) return Fail(out, size, kErrInvalidArgumentValue);
+    if (rc != 0) return Fail(out, size, MapErrno(-rc, kErrPathNotFound));
     return 0;
 }
 
 int ChangeDirectory(const char* path) {
-    return MapErrno(-OsChangeDirectory(path), kPathNotFound);
+    return MapErrno(-OsChangeDirectory(path), kErrPathNotFound);
 }
 
 int MakeAbsolutePath(char* out, int size, std::string_view path) {
@@ -98,7 +97,7 @@ int MakeAbsolutePath(char* out, int size, std::string_view path) {
 }
 
 int MakeAbsolutePathIn(char* out, int size, std::string_view path, std::string_view directory) {
-    if (size <= 0) return kInvalidArgument;
+    if (size <= 0) return kErrInvalidArgumentValue;
     path = StripQuotes(path);
     // Built in a scratch buffer first, so that steps which fold away later ("long/..") do not
     // count against the caller's size; only the result must fit.
@@ -110,11 +109,11 @@ int MakeAbsolutePathIn(char* out, int size, std::string_view path, std::string_v
     } else {
         // The directory first, made absolute the same way; then the path's steps after it.
         rc = Start(&b, directory);
-        if (rc == 0 && !b.AddSteps(directory)) rc = kInvalidArgument;
+        if (rc == 0 && !b.AddSteps(directory)) rc = kErrInvalidArgumentValue;
     }
-    if (rc == 0 && !b.AddSteps(path)) rc = kInvalidArgument;
+    if (rc == 0 && !b.AddSteps(path)) rc = kErrInvalidArgumentValue;
     if (rc == 0) rc = Finish(&b, path);
-    if (rc == 0 && b.len >= size) rc = kInvalidArgument;
+    if (rc == 0 && b.len >= size) rc = kErrInvalidArgumentValue;
     if (rc != 0) return Fail(out, size, rc);
     std::memcpy(out, scratch, size_t(b.len) + 1);
     return 0;

@@ -8,18 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/error_codes.h"
 #include "common/file_errors.h"
 #include "common/file_names.h"
 #include "platform/os/os_dir.h"
 
 namespace {
 
-constexpr int kFileNotFound = -2;
-constexpr int kTooManyOpenFiles = -4;
-constexpr int kAccessDenied = -5;
-constexpr int kNoMemory = -8;
-constexpr int kNoMoreFiles = -18;
-constexpr int kInvalidArgument = -52;
 constexpr int32_t kSelectBits = kAttrDirectory | kAttrHidden | kAttrSystem;
 
 struct DirSearchSlot {
@@ -30,7 +25,7 @@ struct DirSearchSlot {
 
 // The slot table: slots_[n - 1] is slot n. Freed slots wait in free_ to be reused first.
 class DirSearchTable {
-public:
+  public:
     DirSearchSlot* Get(int number) {
         if (number < 1 || size_t(number) > slots_.size()) return nullptr;
         return &slots_[size_t(number) - 1];
@@ -59,7 +54,7 @@ public:
         free_.push_back(number);
     }
 
-private:
+  private:
     std::vector<DirSearchSlot> slots_;
     std::vector<int> free_;
 };
@@ -77,13 +72,26 @@ bool Wanted(const OsDirEntry& entry, int32_t mask) {
 
 // The first fetch's failure, as the caller sees it.
 int FirstFetchError(int err) {
-    int code = MapErrno(err, kFileNotFound);
-    if (code == kFileNotFound || code == kAccessDenied) return kNoMoreFiles;
-    if (code == kTooManyOpenFiles || code == kNoMemory) return code;
-    return kFileNotFound;
+    int code = MapErrno(err, kErrFileNotFound);
+    if (code == kErrFileNotFound || code == kErrAccessDenied) return kErrNoMoreFiles;
+    if (code == kErrTooManyOpenFiles || code == kErrInsufficientMemory) return code;
+    return kErrFileNotFound;
+}
+
+std::string_view WithoutTrailingSlashes(std::string_view path) {
+    while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
+    return path;
+}
+
+// Where the name in a pattern or a result starts: a trailing "/" (a directory named as such,
+// or left by FindFirstFile) belongs to the name, not to the directory part.
+size_t DirPartLength(std::string_view path) {
+    while (path.ends_with('/')) path.remove_suffix(1);
+    return size_t(PathPartLength(path));
 }
 
 int ReadListing(std::string_view pattern, int32_t mask, std::vector<OsDirEntry>* listing) {
+    pattern = WithoutTrailingSlashes(pattern);
     std::string_view name_pattern = NamePart(pattern);
     std::string dir(pattern.substr(0, pattern.size() - name_pattern.size()));
     if (!HasWildcards(name_pattern)) {
@@ -111,7 +119,7 @@ int ReadListing(std::string_view pattern, int32_t mask, std::vector<OsDirEntry>*
 int ReplaceName(char* path, int size, size_t dir_len, const FileInfoRecord& info) {
     size_t name_len = std::strlen(info.name);
     bool is_dir = (info.attributes & kAttrDirectory) != 0;
-    if (dir_len + name_len + (is_dir ? 1 : 0) >= size_t(size)) return kInvalidArgument;
+    if (dir_len + name_len + (is_dir ? 1 : 0) >= size_t(size)) return kErrInvalidArgumentValue;
     std::memcpy(path + dir_len, info.name, name_len);
     size_t end = dir_len + name_len;
     if (is_dir) path[end++] = '/';
@@ -132,7 +140,7 @@ int OpenDirSearch(const char* pattern, int* slot, int32_t mask, FileInfoRecord* 
     try {
         rc = ReadListing(pattern, mask, &s->listing);
     } catch (const std::bad_alloc&) {
-        rc = kNoMemory;
+        rc = kErrInsufficientMemory;
     }
     if (rc != 0) return rc;
     return NextDirSearch(number, out);
@@ -140,12 +148,12 @@ int OpenDirSearch(const char* pattern, int* slot, int32_t mask, FileInfoRecord* 
 
 int NextDirSearch(int slot, FileInfoRecord* out) {
     DirSearchSlot* s = Slots().Get(slot);
-    if (s == nullptr || !s->in_use) return kNoMoreFiles;
+    if (s == nullptr || !s->in_use) return kErrNoMoreFiles;
     while (s->next < s->listing.size()) {
         const OsDirEntry& entry = s->listing[s->next++];
         if (FillFileInfo(entry.name, entry.status, out) == 0) return 0;
     }
-    return kNoMoreFiles;
+    return kErrNoMoreFiles;
 }
 
 void CloseDirSearch(int slot) {
@@ -161,16 +169,12 @@ int FindFirstFile(int* slot, char* path, int size, int32_t mask) {
         *slot = kNewDirSearchSlot;
         return rc;
     }
-    return ReplaceName(path, size, size_t(PathPartLength(path)), info);
+    return ReplaceName(path, size, DirPartLength(path), info);
 }
 
 int FindNextFile(int slot, char* path, int size) {
     FileInfoRecord info;
     int rc = NextDirSearch(slot, &info);
     if (rc != 0) return rc;
-    // The name left by the last call may end in "/" (a directory): its directory part is
-    // what precedes that name.
-    std::string_view last(path);
-    if (last.ends_with('/')) last.remove_suffix(1);
-    return ReplaceName(path, size, size_t(PathPartLength(last)), info);
+    return ReplaceName(path, size, DirPartLength(path), info);
 }

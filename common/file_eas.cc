@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/error_codes.h"
 #include "platform/os/os_xattr.h"
 
 namespace {
 
-constexpr int kErrorReading = -33;  // Error reading file
-constexpr int kErrorWriting = -34;  // Error writing file
-constexpr int kNoMemory = -8;       // Insufficient memory
 constexpr size_t kSizeWord = 4;
 constexpr size_t kEntryHeader = 5;
 constexpr size_t kMaxName = 255;
@@ -37,7 +35,7 @@ int ReadFileEAs(int handle, uint8_t** list) {
     std::vector<std::string> names;
     int rc = OsListUserAttributes(handle, &names);
     if (rc == -ENOTSUP) return 0;
-    if (rc != 0) return rc == -ENOMEM ? kNoMemory : kErrorReading;
+    if (rc != 0) return rc == -ENOMEM ? kErrInsufficientMemory : kErrReadingFile;
 
     std::vector<Attribute> attributes;
     uint64_t total = kSizeWord;
@@ -45,16 +43,16 @@ int ReadFileEAs(int handle, uint8_t** list) {
         Attribute a{std::move(name), {}};
         rc = OsGetUserAttribute(handle, a.name, &a.value);
         if (rc == -ENODATA) continue;  // removed since the list was taken
-        if (rc != 0) return rc == -ENOMEM ? kNoMemory : kErrorReading;
-        if (a.name.empty() || a.name.size() > kMaxName) return kErrorReading;
+        if (rc != 0) return rc == -ENOMEM ? kErrInsufficientMemory : kErrReadingFile;
+        if (a.name.empty() || a.name.size() > kMaxName) return kErrReadingFile;
         total += kEntryHeader + a.name.size() + a.value.size();
         attributes.push_back(std::move(a));
     }
     if (attributes.empty()) return 0;
-    if (total > UINT32_MAX) return kNoMemory;
+    if (total > UINT32_MAX) return kErrInsufficientMemory;
 
     uint8_t* block = static_cast<uint8_t*>(std::malloc(size_t(total)));
-    if (block == nullptr) return kNoMemory;
+    if (block == nullptr) return kErrInsufficientMemory;
     PutU32(block, uint32_t(total));
     uint8_t* at = block + kSizeWord;
     for (const Attribute& a : attributes) {
@@ -75,18 +73,21 @@ int WriteFileEAs(int handle, const uint8_t* list) {
     const uint64_t total = GetU32(list);
     uint64_t at = kSizeWord;
     while (at < total) {
-        if (total - at < kEntryHeader) return kErrorWriting;
+        if (total - at < kEntryHeader) return kErrWritingFile;
         const uint8_t* entry = list + at;
         uint64_t name_len = entry[0];
         uint64_t value_len = GetU32(entry + 1);
-        if (name_len == 0 || total - at - kEntryHeader < name_len + value_len) return kErrorWriting;
+        if (name_len == 0 || total - at - kEntryHeader < name_len + value_len)
+            return kErrWritingFile;
         std::string name(reinterpret_cast<const char*>(entry + kEntryHeader), size_t(name_len));
         std::string value(reinterpret_cast<const char*>(entry + kEntryHeader + name_len),
                           size_t(value_len));
-        if (OsSetUserAttribute(handle, name, value) != 0) return kErrorWriting;
+        if (OsSetUserAttribute(handle, name, value) != 0) return kErrWritingFile;
         at += kEntryHeader + name_len + value_len;
     }
     return 0;
 }
 
-void FreeFileEAs(uint8_t* list) { std::free(list); }
+void FreeFileEAs(uint8_t* list) {
+    std::free(list);
+}

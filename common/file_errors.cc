@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "common/error_codes.h"
+
 namespace {
 
 struct ErrnoCode {
@@ -11,30 +13,30 @@ struct ErrnoCode {
 
 // errno -> system error code. Everything absent maps to the caller's fallback.
 constexpr ErrnoCode kErrnoCodes[] = {
-    {ENOENT, -2},         // File not found
-    {ENOTDIR, -3},        // Path not found
-    {ELOOP, -3},          // Path not found
-    {EMFILE, -4},         // Too many open files
-    {ENFILE, -4},         // Too many open files
-    {EACCES, -5},         // Access denied
-    {EPERM, -5},          // Access denied
-    {EISDIR, -5},         // Access denied
-    {EEXIST, -5},         // Access denied
-    {ENOTEMPTY, -5},      // Access denied
-    {EBUSY, -5},          // Access denied (held by another Norvex: a sharing violation)
-    {ETXTBSY, -5},        // Access denied
-    {ENOMEM, -8},         // Insufficient memory
-    {ENODEV, -15},        // Invalid drive
-    {ENXIO, -15},         // Invalid drive
-    {EROFS, -19},         // Disk is write-protected
-    {ESPIPE, -25},        // Seek error
-    {ENOSPC, -36},        // Insufficient disk space
-    {EDQUOT, -36},        // Insufficient disk space
-    {EFBIG, -36},         // Insufficient disk space
-    {ENOEXEC, -46},       // Invalid executable format
-    {EINVAL, -52},        // Invalid argument
-    {ENAMETOOLONG, -52},  // Invalid argument
-    {EOVERFLOW, -52},     // Invalid argument
+    {ENOENT, kErrFileNotFound},
+    {ENOTDIR, kErrPathNotFound},
+    {ELOOP, kErrPathNotFound},
+    {EMFILE, kErrTooManyOpenFiles},
+    {ENFILE, kErrTooManyOpenFiles},
+    {EACCES, kErrAccessDenied},
+    {EPERM, kErrAccessDenied},
+    {EISDIR, kErrAccessDenied},
+    {EEXIST, kErrAccessDenied},
+    {ENOTEMPTY, kErrAccessDenied},
+    {EBUSY, kErrAccessDenied},  // a sharing violation: held by another Norvex
+    {ETXTBSY, kErrAccessDenied},
+    {ENOMEM, kErrInsufficientMemory},
+    {ENODEV, kErrInvalidDrive},
+    {ENXIO, kErrInvalidDrive},
+    {EROFS, kErrDiskWriteProtected},
+    {ESPIPE, kErrSeekError},
+    {ENOSPC, kErrInsufficientDiskSpace},
+    {EDQUOT, kErrInsufficientDiskSpace},
+    {EFBIG, kErrInsufficientDiskSpace},
+    {ENOEXEC, kErrInvalidExecutableFormat},
+    {EINVAL, kErrInvalidArgumentValue},
+    {ENAMETOOLONG, kErrInvalidArgumentValue},
+    {EOVERFLOW, kErrInvalidArgumentValue},
 };
 
 }  // namespace

@@ -3,19 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/error_codes.h"
 #include "common/file_errors.h"
 #include "platform/os/os_process.h"
-
-namespace {
-
-constexpr int kFileNotFound = -2;
-constexpr int kPathNotFound = -3;
-constexpr int kAccessDenied = -5;
-constexpr int kErrorWriting = -34;
-constexpr int kErrorCreating = -38;
-constexpr int kInvalidArgument = -52;
-
-}  // namespace
 
 int32_t FileAttributes(std::string_view name, const OsFileStatus& status) {
     int32_t bits = 0;
@@ -26,7 +16,7 @@ int32_t FileAttributes(std::string_view name, const OsFileStatus& status) {
 }
 
 int FillFileInfo(std::string_view name, const OsFileStatus& status, FileInfoRecord* out) {
-    if (name.size() >= sizeof(out->name)) return kInvalidArgument;
+    if (name.size() >= sizeof(out->name)) return kErrInvalidArgumentValue;
     if (EpochToFileDateTime(status.mtime_seconds, &out->written) != 0) out->written = {};
     out->created = out->written;
     out->accessed = out->written;
@@ -51,33 +41,40 @@ int FileExists(const char* name) {
 int GetFileDateTime(const char* name, FileDateTime* out) {
     OsFileStatus status;
     int rc = OsStatPath(name, &status);
-    if (rc != 0) return MapErrno(-rc, kFileNotFound);
+    if (rc != 0) return MapErrno(-rc, kErrFileNotFound);
     return EpochToFileDateTime(status.mtime_seconds, out);
 }
 
 int SetFileDateTime(const char* name, const FileDateTime& when) {
     int64_t seconds;
-    if (FileDateTimeToEpoch(when, &seconds) != 0) return kInvalidArgument;
-    return MapErrno(-OsSetModificationTime(name, seconds), kErrorWriting);
+    if (FileDateTimeToEpoch(when, &seconds) != 0) return kErrInvalidArgumentValue;
+    return MapErrno(-OsSetModificationTime(name, seconds), kErrWritingFile);
 }
 
 int SetPathAttributes(const char* name, int32_t attributes) {
-    return MapErrno(-OsSetReadOnly(name, (attributes & kAttrReadOnly) != 0), kErrorWriting);
+    return MapErrno(-OsSetReadOnly(name, (attributes & kAttrReadOnly) != 0), kErrWritingFile);
 }
 
-int DeleteFileName(const char* name) { return MapErrno(-OsDeleteFile(name), kFileNotFound); }
+int DeleteFileName(const char* name) {
+    return MapErrno(-OsDeleteFile(name), kErrFileNotFound);
+}
 
 int RenamePath(const char* new_name, const char* old_name) {
-    return MapErrno(-OsRename(old_name, new_name, false), kPathNotFound);
+    return MapErrno(-OsRename(old_name, new_name, false), kErrPathNotFound);
 }
 
 int CreateDirectory(const char* name) {
     int rc = OsMakeDirectory(name);
-    if (rc == -EEXIST) return kAccessDenied;
-    if (rc == -EACCES || rc == -EPERM) return FileExists(name) ? kAccessDenied : kErrorCreating;
-    return MapErrno(-rc, kErrorCreating);
+    if (rc == -EEXIST) return kErrAccessDenied;
+    if (rc == -EACCES || rc == -EPERM)
+        return FileExists(name) ? kErrAccessDenied : kErrCreatingDirectoryEntry;
+    return MapErrno(-rc, kErrCreatingDirectoryEntry);
 }
 
-int mygetpid() { return OsProcessId(); }
+int mygetpid() {
+    return OsProcessId();
+}
 
-void SleepMilliseconds(int32_t milliseconds) { OsSleepMilliseconds(milliseconds); }
+void SleepMilliseconds(int32_t milliseconds) {
+    OsSleepMilliseconds(milliseconds);
+}

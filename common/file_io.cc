@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "common/error_codes.h"
 #include "common/file_errors.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_path.h"
@@ -19,55 +20,51 @@ constexpr OsOpenSpec kOpenTypes[] = {
 constexpr int kOpenTypeCount = int(sizeof(kOpenTypes) / sizeof(kOpenTypes[0]));
 static_assert(kOpenTypeCount == 6);
 
-constexpr int kErrorOpening = -32;   // Error opening file
-constexpr int kErrorReading = -33;   // Error reading file
-constexpr int kErrorWriting = -34;   // Error writing file
-constexpr int kErrorClosing = -35;   // Error closing file
-constexpr int kDiskFull = -36;       // Insufficient disk space
-constexpr int kErrorCreating = -38;  // Error creating directory entry
-constexpr int kInvalidArgument = -52;
-
 }  // namespace
 
 int NXFILEOPEN(const char* name, int type) {
-    if (type < 0 || type >= kOpenTypeCount) return kInvalidArgument;
+    if (type < 0 || type >= kOpenTypeCount) return kErrInvalidArgumentValue;
     int fd = OsOpenFile(name, kOpenTypes[type]);
     if (fd >= 0) return fd;
     if (fd == -EACCES) {
         // Denied: say "cannot create" when the file is not there, "access denied" when it is.
         OsFileStatus status;
-        return OsStatPath(name, &status) == 0 ? -5 /* Access denied */ : kErrorCreating;
+        return OsStatPath(name, &status) == 0 ? kErrAccessDenied : kErrCreatingDirectoryEntry;
     }
-    return MapErrno(-fd, kErrorOpening);
+    return MapErrno(-fd, kErrOpeningFile);
 }
 
-int NXFILECLOSE(int handle) { return int(MapOsResult(OsClose(handle), kErrorClosing)); }
+int NXFILECLOSE(int handle) {
+    return int(MapOsResult(OsClose(handle), kErrClosingFile));
+}
 
-int NXFILEFLUSH(int handle) { return 0; }
+int NXFILEFLUSH(int handle) {
+    return 0;
+}
 
 int32_t NXFILEREAD(int handle, void* buffer, int32_t count) {
-    if (count < 0) return kInvalidArgument;
-    return int32_t(MapOsResult(OsRead(handle, buffer, count), kErrorReading));
+    if (count < 0) return kErrInvalidArgumentValue;
+    return int32_t(MapOsResult(OsRead(handle, buffer, count), kErrReadingFile));
 }
 
 int32_t NXFILEWRITE(int handle, const void* bytes, int32_t count) {
-    if (count < 0) return kInvalidArgument;
-    return int32_t(MapOsResult(OsWrite(handle, bytes, count), kErrorWriting));
+    if (count < 0) return kErrInvalidArgumentValue;
+    return int32_t(MapOsResult(OsWrite(handle, bytes, count), kErrWritingFile));
 }
 
 int WriteAll(int handle, const void* bytes, int32_t count) {
     int32_t written = NXFILEWRITE(handle, bytes, count);
     if (written < 0) return written;
-    return written < count ? kDiskFull : 0;
+    return written < count ? kErrInsufficientDiskSpace : 0;
 }
 
 int64_t NXFILESEEK(int handle, int64_t offset, int method) {
     int64_t pos = OsSeek(handle, offset, method);
-    return pos >= 0 ? pos : kErrorReading;
+    return pos >= 0 ? pos : kErrReadingFile;
 }
 
 int TruncateFileHere(int handle) {
     int64_t pos = OsSeek(handle, 0, 1);
-    if (pos < 0) return MapErrno(int(-pos), kErrorWriting);
-    return int(MapOsResult(OsTruncate(handle, pos), kErrorWriting));
+    if (pos < 0) return MapErrno(int(-pos), kErrWritingFile);
+    return int(MapOsResult(OsTruncate(handle, pos), kErrWritingFile));
 }

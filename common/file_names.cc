@@ -2,7 +2,9 @@
 
 namespace {
 
-unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+unsigned char Lower(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
 
 // Compares the bytes (folded when asked) over the shorter length; then the longer is greater.
 int CompareText(std::string_view a, std::string_view b, bool fold) {
@@ -56,7 +58,9 @@ int PathPartLength(std::string_view name) {
     return slash == std::string_view::npos ? 0 : int(slash + 1);
 }
 
-std::string_view NamePart(std::string_view name) { return name.substr(PathPartLength(name)); }
+std::string_view NamePart(std::string_view name) {
+    return name.substr(PathPartLength(name));
+}
 
 std::string_view GetExtension(std::string_view name) {
     std::string_view base = NamePart(name);
@@ -67,14 +71,18 @@ std::string_view GetExtension(std::string_view name) {
 
 std::string_view StripFileName(std::string_view name, char option) {
     switch (Lower(static_cast<unsigned char>(option))) {
-        case 'p': return NamePart(name);
-        case 'n': return name.substr(0, PathPartLength(name));
-        case 'e': return name.substr(0, name.size() - GetExtension(name).size());
+        case 'p':
+            return NamePart(name);
+        case 'n':
+            return name.substr(0, PathPartLength(name));
+        case 'e':
+            return name.substr(0, name.size() - GetExtension(name).size());
         case 'b': {
             std::string_view base = NamePart(name);
             return base.substr(0, base.size() - GetExtension(base).size());
         }
-        default: return name;
+        default:
+            return name;
     }
 }
 

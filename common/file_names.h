@@ -9,7 +9,9 @@
 #include <string_view>
 
 // Bytes before the path proper: there are no drive or share prefixes, so always 0.
-inline int PathRootLength(std::string_view path) { return 0; }
+inline int PathRootLength(std::string_view path) {
+    return 0;
+}
 
 // Length of the directory part, up to and including the last "/" (0 when there is none).
 int PathPartLength(std::string_view name);
@@ -40,4 +42,6 @@ int HasWildcards(std::string_view text);
 bool MatchFileName(std::string_view pattern, std::string_view name);
 
 // Names keep their case on every file system here: nothing is lowered and the answer is 0.
-inline int LowerCaseIfFat(char* name, int32_t length) { return 0; }
+inline int LowerCaseIfFat(char* name, int32_t length) {
+    return 0;
+}

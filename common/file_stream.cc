@@ -4,14 +4,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/error_codes.h"
 #include "common/file_io.h"
 #include "common/suballoc.h"
 
 namespace {
 
-constexpr int kNoMemory = -8;          // Insufficient memory
-constexpr int kInvalidArgument = -52;  // Invalid argument
-constexpr int kEndOfFile = -53;        // End of file reached
 constexpr int32_t kStdin = 0;
 constexpr int32_t kStdout = 1;
 
@@ -23,9 +21,13 @@ constexpr StreamMode kModes[] = {
     {"rb", 0}, {"wb", 1}, {"a+", 2}, {"a", 3}, {"wbx", 5},
 };
 
-int64_t Valid(const FileStream* s) { return s->data_end - s->buffer_start; }
+int64_t Valid(const FileStream* s) {
+    return s->data_end - s->buffer_start;
+}
 
-void EmptyBuffer(FileStream* s) { s->current = s->data_end = s->buffer_start; }
+void EmptyBuffer(FileStream* s) {
+    s->current = s->data_end = s->buffer_start;
+}
 
 // Bytes in `count` items of `size`, or -1 when that is not a count a file call can take.
 int64_t TotalBytes(int32_t size, int32_t count) {
@@ -48,12 +50,12 @@ FileStream* StreamOpenBuffered(const char* name, const char* mode, int* error,
         if (mode != nullptr && m.text == mode) found = &m;
     }
     if (found == nullptr || buffer_size < 1) {
-        *error = kInvalidArgument;
+        *error = kErrInvalidArgumentValue;
         return nullptr;
     }
     void* block = PoolAlloc(int64_t(sizeof(FileStream)) + buffer_size);
     if (block == nullptr) {
-        *error = kNoMemory;
+        *error = kErrInsufficientMemory;
         return nullptr;
     }
     int handle = name == nullptr ? (found->open_type == 0 ? kStdin : kStdout)
@@ -85,7 +87,7 @@ int StreamGetChar(FileStream* s) {
 int32_t StreamRead(void* destination, int32_t size, int32_t count, FileStream* s) {
     const int64_t total = TotalBytes(size, count);
     if (total < 0) {
-        s->error = kInvalidArgument;
+        s->error = kErrInvalidArgumentValue;
         return 0;
     }
     char* out = static_cast<char*>(destination);
@@ -122,7 +124,7 @@ int32_t StreamRead(void* destination, int32_t size, int32_t count, FileStream* s
         }
         copied += got;
     }
-    if (copied < total) s->error = kEndOfFile;
+    if (copied < total) s->error = kErrEndOfFile;
     return int32_t(copied / size);
 }
 
@@ -140,7 +142,7 @@ int StreamPutChar(int byte, FileStream* s) {
 int32_t StreamWrite(const void* source, int32_t size, int32_t count, FileStream* s) {
     const int64_t total = TotalBytes(size, count);
     if (total < 0) {
-        s->error = kInvalidArgument;
+        s->error = kErrInvalidArgumentValue;
         return 0;
     }
     const char* in = static_cast<const char*>(source);
@@ -173,7 +175,7 @@ int32_t StreamWrite(const void* source, int32_t size, int32_t count, FileStream*
         return 0;
     }
     s->window_offset += put;
-    if (put < rest) s->error = kEndOfFile;
+    if (put < rest) s->error = kErrEndOfFile;
     return int32_t((room + put) / size);
 }
 
@@ -189,7 +191,7 @@ int StreamFlushBuffer(FileStream* s, bool reset) {
     const int32_t valid = int32_t(Valid(s));
     int32_t put = NXFILEWRITE(s->handle, s->buffer_start, valid);
     if (put < 0 || put < valid) {
-        s->error = put < 0 ? put : kEndOfFile;
+        s->error = put < 0 ? put : kErrEndOfFile;
         return -1;
     }
     s->dirty = 0;
@@ -200,7 +202,9 @@ int StreamFlushBuffer(FileStream* s, bool reset) {
     return 0;
 }
 
-int StreamFlush(FileStream* s) { return StreamFlushBuffer(s, true); }
+int StreamFlush(FileStream* s) {
+    return StreamFlushBuffer(s, true);
+}
 
 int StreamSeek(FileStream* s, int64_t offset, int origin) {
     const int64_t position = StreamTell(s);
@@ -234,6 +238,10 @@ int StreamClose(FileStream* s) {
     return rc == 0 ? 0 : -1;
 }
 
-int StreamError(const FileStream* s) { return s->error; }
+int StreamError(const FileStream* s) {
+    return s->error;
+}
 
-void StreamClearError(FileStream* s) { s->error = 0; }
+void StreamClearError(FileStream* s) {
+    s->error = 0;
+}

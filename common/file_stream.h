@@ -43,8 +43,7 @@ FileStream* StreamOpen(const char* name, const char* mode, int* error = nullptr)
 // Opens `name` (null: standard input for "rb", standard output otherwise). The stream, or null
 // with *error set: -52 "Invalid argument" for an unknown mode or a buffer size below 1, -8
 // "Insufficient memory", or the open's error. *error is 0 on success.
-FileStream* StreamOpenBuffered(const char* name, const char* mode, int* error,
-                               int32_t buffer_size);
+FileStream* StreamOpenBuffered(const char* name, const char* mode, int* error, int32_t buffer_size);
 
 // The next byte (0-255), or -1 at the end of the file or on an error.
 int StreamGetChar(FileStream* stream);

@@ -1,12 +1,10 @@
 #include "common/file_time.h"
 
-#include <chrono>
-
+#include "common/error_codes.h"
+#include "platform/os/clock.h"
 #include "platform/os/os_local_time.h"
 
 namespace {
-
-constexpr int kInvalidArgument = -52;
 
 template <typename T>
 int Order(T a, T b) {
@@ -25,19 +23,14 @@ int CompareFileTimes(const FileDateTime& a, const FileDateTime& b) {
 }
 
 void get_system_time(SystemTime* out) {
-    // Interim: the clock is read here until platform/os/clock.h provides the local time.
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-    int64_t seconds = ms / 1000;
-    OsLocalTime local;
-    if (OsToLocalTime(seconds, &local) != 0) local = OsLocalTime{};
-    out->year = uint16_t(local.year);
-    out->month = uint16_t(local.month);
-    out->day = uint16_t(local.day);
-    out->hour = uint16_t(local.hour);
-    out->minute = uint16_t(local.minute);
-    out->milliseconds = uint16_t(local.second * 1000 + (ms % 1000) / 10 * 10);
-    out->weekday = uint16_t(local.weekday);
+    LocalDateTime now = LocalDateTimeNow();
+    out->year = uint16_t(now.year);
+    out->month = uint16_t(now.month);
+    out->day = uint16_t(now.day);
+    out->hour = uint16_t(now.hour);
+    out->minute = uint16_t(now.minute);
+    out->milliseconds = uint16_t(now.second * 1000 + now.millisecond / 10 * 10);
+    out->weekday = uint16_t(now.weekday);
 }
 
 void system_time_to_file_time(const SystemTime& in, FileDateTime* out) {
@@ -59,9 +52,10 @@ void FileTimeToSystemTime(const FileDateTime& in, SystemTime* out) {
 }
 
 int EpochToFileDateTime(int64_t epoch_seconds, FileDateTime* out) {
-    OsLocalTime local;
-    if (OsToLocalTime(epoch_seconds, &local) != 0 || local.year < 0 || local.year > 65535) {
-        return kInvalidArgument;
+    LocalDateTime local;
+    if (LocalDateTimeAt(WallTime{epoch_seconds, 0}, &local) != 0 || local.year < 0 ||
+        local.year > 65535) {
+        return kErrInvalidArgumentValue;
     }
     out->year = uint16_t(local.year);
     out->month = uint8_t(local.month);
@@ -80,5 +74,5 @@ int FileDateTimeToEpoch(const FileDateTime& in, int64_t* epoch_seconds) {
     local.hour = in.hour;
     local.minute = in.minute;
     local.second = in.milliseconds / 1000;
-    return OsFromLocalTime(local, epoch_seconds) == 0 ? 0 : kInvalidArgument;
+    return OsFromLocalTime(local, epoch_seconds) == 0 ? 0 : kErrInvalidArgumentValue;
 }

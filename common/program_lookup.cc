@@ -3,31 +3,28 @@
 #include <cstring>
 #include <string>
 
+#include "common/error_codes.h"
 #include "common/file_names.h"
 #include "platform/os/os_path.h"
 #include "platform/os/os_process.h"
 
 namespace {
 
-constexpr int kFileNotFound = -2;
-constexpr int kNoMoreFiles = -18;
-constexpr int kInvalidArgument = -52;
 constexpr std::string_view kDefaultShell = "/bin/sh";
 constexpr std::string_view kMacroSource = ".e";
 constexpr std::string_view kMacroCompiled = ".ex";
 
 // Built-ins that exist only inside the shell (no program of that name would do the same).
 constexpr std::string_view kShellBuiltins[] = {
-    ".",      ":",     "alias", "bg",     "break",  "cd",       "command", "continue",
-    "eval",   "exec",  "exit",  "export", "fg",     "hash",     "jobs",    "read",
-    "readonly", "return", "set", "shift", "source", "times",  "trap",    "type",
-    "ulimit", "umask", "unalias", "unset", "wait",
+    ".",      ":",      "alias", "bg",   "break",  "cd",    "command",  "continue", "eval", "exec",
+    "exit",   "export", "fg",    "hash", "jobs",   "read",  "readonly", "return",   "set",  "shift",
+    "source", "times",  "trap",  "type", "ulimit", "umask", "unalias",  "unset",    "wait",
 };
 
 int CopyOut(char* out, int size, std::string_view text) {
     if (size <= 0 || text.size() >= size_t(size)) {
         if (size > 0) out[0] = '\0';
-        return kInvalidArgument;
+        return kErrInvalidArgumentValue;
     }
     std::memcpy(out, text.data(), text.size());
     out[text.size()] = '\0';
@@ -49,7 +46,7 @@ bool IsExecutable(const std::string& path) {
 int FindCandidate(char* out, int size, const std::string& path, int32_t search, bool macros,
                   int* macro_out) {
     if (search == kLookupExisting) {
-        return IsFile(path) ? CopyOut(out, size, path) : kNoMoreFiles;
+        return IsFile(path) ? CopyOut(out, size, path) : kErrNoMoreFiles;
     }
     if (macros) {
         std::string_view ext = GetExtension(path);
@@ -67,7 +64,7 @@ int FindCandidate(char* out, int size, const std::string& path, int32_t search, 
             }
         }
     }
-    return IsExecutable(path) ? CopyOut(out, size, path) : kNoMoreFiles;
+    return IsExecutable(path) ? CopyOut(out, size, path) : kErrNoMoreFiles;
 }
 
 }  // namespace
@@ -98,7 +95,7 @@ int ResolveProgram(char* out, std::string_view name, const char* list, int32_t m
     if (size > 0) out[0] = '\0';
 
     if (name.empty()) {
-        rc = kFileNotFound;
+        rc = kErrFileNotFound;
     } else if (search == kLookupProgram && IsShellCommand(name)) {
         rc = CopyOut(out, size, name);
         shell_out = rc == 0 ? 1 : 0;
@@ -109,9 +106,9 @@ int ResolveProgram(char* out, std::string_view name, const char* list, int32_t m
         const char* dirs = (mode & kLookupListIsDirectories) != 0 && list != nullptr
                                ? list
                                : OsGetEnv(list != nullptr ? list : "PATH");
-        rc = kFileNotFound;
+        rc = kErrFileNotFound;
         std::string_view rest = dirs != nullptr ? dirs : "";
-        while (rc == kFileNotFound && !rest.empty()) {
+        while (rc == kErrFileNotFound && !rest.empty()) {
             size_t colon = rest.find(':');
             std::string_view dir = rest.substr(0, colon);
             rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
@@ -121,7 +118,7 @@ int ResolveProgram(char* out, std::string_view name, const char* list, int32_t m
             if (!path.ends_with('/')) path += '/';
             path += name;
             int found = FindCandidate(out, size, path, search, macros, &macro_out);
-            if (found != kNoMoreFiles) rc = found;
+            if (found != kErrNoMoreFiles) rc = found;
         }
     }
     if (macro_flag != nullptr) *macro_flag = rc == 0 ? macro_out : 0;

@@ -16,8 +16,8 @@
 #include <string_view>
 
 // The low seven bits of the mode choose the search.
-inline constexpr int32_t kLookupExisting = 0;  // the name must exist as given (any file)
-inline constexpr int32_t kLookupProgram = 1;   // a shell built-in first, then an executable
+inline constexpr int32_t kLookupExisting = 0;    // the name must exist as given (any file)
+inline constexpr int32_t kLookupProgram = 1;     // a shell built-in first, then an executable
 inline constexpr int32_t kLookupExecutable = 2;  // an executable
 // With a list given: the list is itself a ":"-separated list of directories, not the name of
 // an environment variable.

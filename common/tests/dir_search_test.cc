@@ -46,8 +46,8 @@ TEST_F(DirSearch, TheMaskChoosesFilesDirectoriesAndHiddenEntries) {
     EXPECT_EQ(Listing(Path("*.c"), 0), (Names{"a.c", "b.c"}));
     EXPECT_EQ(Listing(Path("*.*"), 0), (Names{"a.c", "b.c", "notes"}));
     EXPECT_EQ(Listing(Path("?.C"), 0), Names{});
-    EXPECT_EQ(Listing(Path("a.c"), 0), Names{"a.c"});          // no wildcards: one entry
-    EXPECT_EQ(Listing(Path("sub.c"), 0), Names{});             // a directory not asked for
+    EXPECT_EQ(Listing(Path("a.c"), 0), Names{"a.c"});  // no wildcards: one entry
+    EXPECT_EQ(Listing(Path("sub.c"), 0), Names{});     // a directory not asked for
     EXPECT_EQ(Listing(Path("missing"), 0), Names{});
     EXPECT_EQ(Listing(Path("nodir/*"), 0), Names{});
 
@@ -120,6 +120,13 @@ TEST_F(DirSearch, FindFirstAndNextRewriteThePath) {
     ASSERT_EQ(FindFirstFile(&slot, path, sizeof path, kAttrDirectory), 0);
     EXPECT_EQ(std::string(path), Path("m2/"));
     ASSERT_EQ(FindNextFile(slot, path, sizeof path), 0);
+    EXPECT_EQ(std::string(path), Path("m4/"));
+    CloseDirSearch(slot);
+
+    // A directory named with its "/" is found as itself.
+    std::snprintf(path, sizeof path, "%s", Path("m4//").c_str());
+    slot = kNewDirSearchSlot;
+    ASSERT_EQ(FindFirstFile(&slot, path, sizeof path, kAttrDirectory), 0);
     EXPECT_EQ(std::string(path), Path("m4/"));
     CloseDirSearch(slot);
 

@@ -10,8 +10,8 @@ namespace {
 using FileInfo = FileTestDir;
 
 FileDateTime Time(int year, int month, int day, int hour, int minute, int ms) {
-    return FileDateTime{uint16_t(ms), uint8_t(minute), uint8_t(hour), uint8_t(day),
-                        uint8_t(month), uint16_t(year)};
+    return FileDateTime{uint16_t(ms), uint8_t(minute), uint8_t(hour),
+                        uint8_t(day), uint8_t(month),  uint16_t(year)};
 }
 
 TEST(CompareFileTimes, FieldsCountFromTheYearDown) {

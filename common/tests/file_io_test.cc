@@ -25,12 +25,12 @@ struct OpenCase {
 
 TEST_F(FileIo, OpenTypesOnExistingAndMissingFiles) {
     const OpenCase cases[] = {
-        {0, true, 0, true, false, "old"},   {0, false, -2, false, false, nullptr},
-        {1, true, 0, false, true, "X"},     {1, false, 0, false, true, "X"},
-        {2, true, 0, true, true, "X"},      {2, false, 0, true, true, "X"},
-        {3, true, 0, true, true, "Xld"},    {3, false, -2, false, false, nullptr},
-        {4, true, 0, true, false, "old"},   {4, false, -2, false, false, nullptr},
-        {5, true, -5, false, false, "old"}, {5, false, 0, true, true, "X"},
+        {0, true, 0, true, false, "old"},    {0, false, -2, false, false, nullptr},
+        {1, true, 0, false, true, "X"},      {1, false, 0, false, true, "X"},
+        {2, true, 0, true, true, "X"},       {2, false, 0, true, true, "X"},
+        {3, true, 0, true, true, "Xld"},     {3, false, -2, false, false, nullptr},
+        {4, true, 0, true, false, "old"},    {4, false, -2, false, false, nullptr},
+        {5, true, -5, false, false, "old"},  {5, false, 0, true, true, "X"},
         {6, true, -52, false, false, "old"}, {-1, false, -52, false, false, nullptr},
     };
     for (const OpenCase& c : cases) {
@@ -65,8 +65,8 @@ TEST_F(FileIo, OpensRefuseWhatAnotherOpenDenies) {
         int second;
         bool allowed;
     } const cases[] = {
-        {0, 0, true},  {0, 4, true},  {0, 1, false}, {0, 3, false}, {4, 3, true},
-        {4, 0, true},  {3, 0, false}, {3, 4, true},  {2, 2, false}, {1, 3, false},
+        {0, 0, true}, {0, 4, true},  {0, 1, false}, {0, 3, false}, {4, 3, true},
+        {4, 0, true}, {3, 0, false}, {3, 4, true},  {2, 2, false}, {1, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.held) + " then " + std::to_string(c.second));
@@ -82,7 +82,9 @@ TEST_F(FileIo, OpensRefuseWhatAnotherOpenDenies) {
         }
         NXFILECLOSE(first);
         // A refused replacing open must not have cut the file.
-        if (c.held != 1 && c.held != 2) EXPECT_EQ(ReadFile("shared"), "keep");
+        if (c.held != 1 && c.held != 2) {
+            EXPECT_EQ(ReadFile("shared"), "keep");
+        }
     }
     // Once closed, the file is free again.
     int h = NXFILEOPEN(Path("shared").c_str(), 3);
@@ -113,6 +115,13 @@ TEST_F(FileIo, OpenFailuresTellMissingDeniedAndDirectories) {
     EXPECT_EQ(NXFILEOPEN(Path("sub").c_str(), 0), -5);
     EXPECT_EQ(NXFILEOPEN(Path("sub").c_str(), 2), -5);
     EXPECT_EQ(NXFILEOPEN(Path("nodir/x").c_str(), 1), -2);
+    // A device is opened, not cut, and not held against other opens.
+    int null_device = NXFILEOPEN("/dev/null", 2);
+    int again = NXFILEOPEN("/dev/null", 1);
+    EXPECT_GE(null_device, 0);
+    EXPECT_GE(again, 0);
+    NXFILECLOSE(null_device);
+    NXFILECLOSE(again);
     if (geteuid() != 0) {
         ASSERT_EQ(chmod(Path("sub").c_str(), 0555), 0);
         EXPECT_EQ(NXFILEOPEN(Path("sub/new").c_str(), 1), -38);
@@ -128,8 +137,8 @@ TEST_F(FileIo, WriteAllReportsAShortWriteAsDiskFull) {
     plan.byte_budget = 10;
     OsSetWriteFaults(plan);
     EXPECT_EQ(WriteAll(h, "0123456", 7), 0);
-    EXPECT_EQ(WriteAll(h, "789abc", 6), -36);        // three bytes fit
-    EXPECT_EQ(WriteAll(h, "more", 4), -36);          // the disk stays full
+    EXPECT_EQ(WriteAll(h, "789abc", 6), -36);  // three bytes fit
+    EXPECT_EQ(WriteAll(h, "more", 4), -36);    // the disk stays full
     EXPECT_EQ(NXFILEWRITE(h, "more", 4), -36);
     OsClearWriteFaults();
     NXFILECLOSE(h);

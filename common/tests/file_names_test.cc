@@ -48,17 +48,17 @@ TEST(FileNames, ComparePathsOrdersDirectoriesThenNames) {
         int order;
     } const cases[] = {
         {"/a/x", "/a/x", 0},
-        {"/a/x", "/A/x", 1},      // equal but for case: ordered by bytes, never the same
-        {"/a/x", "/B/x", -1},     // case folded first
-        {"/a/z", "/ab/a", -1},    // the shorter directory part is smaller
-        {"/a/b/c", "/a/c", 1},    // "a/b/" > "a/"
-        {"/z/a", "/a/z", 1},      // directories decide before names
+        {"/a/x", "/A/x", 1},    // equal but for case: ordered by bytes, never the same
+        {"/a/x", "/B/x", -1},   // case folded first
+        {"/a/z", "/ab/a", -1},  // the shorter directory part is smaller
+        {"/a/b/c", "/a/c", 1},  // "a/b/" > "a/"
+        {"/z/a", "/a/z", 1},    // directories decide before names
         {"x.c", "X.C", 1},
         {"abc", "ab", 1},
         {"ab", "abd", -1},
         {"dir/file", "file", 1},  // no directory part sorts first
         {"", "", 0},
-        {"a\\b", "a/b", -1},      // backslash is an ordinary character
+        {"a\\b", "a/b", -1},  // backslash is an ordinary character
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + std::string(c.b));
@@ -76,14 +76,22 @@ TEST(FileNames, WildcardsAndMatching) {
         std::string_view pattern, name;
         bool match;
     } const cases[] = {
-        {"*", "anything", true},        {"*", "", true},
-        {"*.c", "main.c", true},        {"*.c", "main.C", false},
-        {"*.c", "main.cc", false},      {"m?in.*", "main.c", true},
-        {"*.*", "Makefile", true},      {"notes.*", "notes", true},
-        {"notes.*", "notes.txt", true}, {"notes.*", "notesx", false},
-        {"a*b*c", "aXbYbZc", true},     {"a*b*c", "aXbYbZ", false},
-        {"[ab]", "[ab]", true},         {"[ab]", "a", false},
-        {"a\\*", "a\\xyz", true},       {"??", "a", false},
+        {"*", "anything", true},
+        {"*", "", true},
+        {"*.c", "main.c", true},
+        {"*.c", "main.C", false},
+        {"*.c", "main.cc", false},
+        {"m?in.*", "main.c", true},
+        {"*.*", "Makefile", true},
+        {"notes.*", "notes", true},
+        {"notes.*", "notes.txt", true},
+        {"notes.*", "notesx", false},
+        {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbYbZ", false},
+        {"[ab]", "[ab]", true},
+        {"[ab]", "a", false},
+        {"a\\*", "a\\xyz", true},
+        {"??", "a", false},
         {"*a*a*a*a*a*b", std::string_view("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"), false},
     };
     for (const Case& c : cases) {

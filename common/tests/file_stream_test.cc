@@ -177,7 +177,8 @@ TEST_F(Stream, BehavesLikeAPlainFileUnderRandomUse) {
                 int64_t bytes = std::min<int64_t>(avail, size * count);
                 ASSERT_EQ(StreamRead(got.data(), size, count, s), int32_t(bytes / size));
                 if (bytes > 0) {
-                    ASSERT_EQ(got.substr(0, size_t(bytes)), model.substr(size_t(pos), size_t(bytes)));
+                    ASSERT_EQ(got.substr(0, size_t(bytes)),
+                              model.substr(size_t(pos), size_t(bytes)));
                 }
                 pos += bytes;
                 ASSERT_EQ(StreamError(s), bytes < size * count ? -53 : 0);
@@ -191,8 +192,8 @@ TEST_F(Stream, BehavesLikeAPlainFileUnderRandomUse) {
                               data);
                 pos += n;
             } else if (op == 2) {  // get a byte
-                int expect = pos < int64_t(model.size()) ? static_cast<unsigned char>(model[pos])
-                                                         : -1;
+                int expect =
+                    pos < int64_t(model.size()) ? static_cast<unsigned char>(model[pos]) : -1;
                 ASSERT_EQ(StreamGetChar(s), expect);
                 if (expect >= 0) ++pos;
                 StreamClearError(s);
@@ -200,8 +201,10 @@ TEST_F(Stream, BehavesLikeAPlainFileUnderRandomUse) {
                 int c = 'a' + pick(26);
                 ASSERT_EQ(StreamPutChar(c, s), c);
                 if (pos > int64_t(model.size())) model.resize(size_t(pos), '\0');
-                if (pos == int64_t(model.size())) model.push_back(char(c));
-                else model[size_t(pos)] = char(c);
+                if (pos == int64_t(model.size()))
+                    model.push_back(char(c));
+                else
+                    model[size_t(pos)] = char(c);
                 ++pos;
             } else if (op == 4 || op == 5) {  // seek from the start, here or the end
                 int origin = pick(3);

@@ -20,7 +20,9 @@ void OsSetWriteFaults(const OsWriteFaultPlan& plan) {
     g_faults.plan = plan;
 }
 
-void OsClearWriteFaults() { g_faults = FaultState{}; }
+void OsClearWriteFaults() {
+    g_faults = FaultState{};
+}
 
 int64_t OsApplyWriteFault(int fd, int64_t count) {
     if (!g_faults.active || fd <= 2) return count;

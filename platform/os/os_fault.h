@@ -11,8 +11,8 @@
 #include <cstdint>
 
 struct OsWriteFaultPlan {
-    int64_t fail_call = -1;  // 1-based write call that fails; -1: none
-    int fail_errno = 5;      // errno of that failure (EIO)
+    int64_t fail_call = -1;    // 1-based write call that fails; -1: none
+    int fail_errno = 5;        // errno of that failure (EIO)
     int64_t byte_budget = -1;  // bytes that may still be written; -1: unlimited
 };
 

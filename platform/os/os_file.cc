@@ -17,9 +17,15 @@ constexpr off_t kShareByte = 0x7FFFFFFF00000000LL;
 int OpenFlags(const OsOpenSpec& spec) {
     int flags = O_CLOEXEC;
     switch (spec.access) {
-        case OsAccess::kRead: flags |= O_RDONLY; break;
-        case OsAccess::kWrite: flags |= O_WRONLY; break;
-        case OsAccess::kReadWrite: flags |= O_RDWR; break;
+        case OsAccess::kRead:
+            flags |= O_RDONLY;
+            break;
+        case OsAccess::kWrite:
+            flags |= O_WRONLY;
+            break;
+        case OsAccess::kReadWrite:
+            flags |= O_RDWR;
+            break;
     }
     // No O_TRUNC here: the file is cut only once the share lock is ours.
     if (spec.disposition == OsDisposition::kReplaceOrCreate) flags |= O_CREAT;
@@ -50,8 +56,14 @@ int OsOpenFile(const char* path, const OsOpenSpec& spec) {
     if (fd < 0) return -errno;
     // A directory opens for reading on Linux; refuse it here, as any write access would be.
     struct stat st;
-    int rc = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? -EISDIR : TakeShareLock(fd, spec);
-    if (rc == 0 && spec.disposition == OsDisposition::kReplaceOrCreate && ftruncate(fd, 0) != 0) {
+    if (fstat(fd, &st) != 0) st.st_mode = 0;
+    // Sharing and replacing are about regular files; a device such as /dev/null is shared by
+    // everyone and ignores a replacing open.
+    int rc = 0;
+    if (S_ISDIR(st.st_mode)) rc = -EISDIR;
+    if (rc == 0 && S_ISREG(st.st_mode)) rc = TakeShareLock(fd, spec);
+    if (rc == 0 && spec.disposition == OsDisposition::kReplaceOrCreate && S_ISREG(st.st_mode) &&
+        ftruncate(fd, 0) != 0) {
         rc = -errno;
     }
     if (rc != 0) {

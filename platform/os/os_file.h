@@ -10,8 +10,9 @@
 //   - every open with write access (all of them deny writing as well) takes an exclusive lock;
 //   - an open that denies nothing takes no lock and is never refused.
 // The locks belong to the open description, so they work between opens of one process too, and
-// they go away with the last close. A refused open returns -EBUSY. Where the file system has no
-// locks, the open goes ahead unguarded.
+// they go away with the last close. A refused open returns -EBUSY. Only regular files take part
+// (devices are shared by everyone). Where the file system has no locks, the open goes ahead
+// unguarded.
 #pragma once
 
 #include <cstdint>

@@ -3,20 +3,6 @@
 #include <cerrno>
 #include <ctime>
 
-int OsToLocalTime(int64_t epoch_seconds, OsLocalTime* out) {
-    time_t t = time_t(epoch_seconds);
-    struct tm tm;
-    if (localtime_r(&t, &tm) == nullptr) return -EOVERFLOW;
-    out->year = tm.tm_year + 1900;
-    out->month = tm.tm_mon + 1;
-    out->day = tm.tm_mday;
-    out->hour = tm.tm_hour;
-    out->minute = tm.tm_min;
-    out->second = tm.tm_sec;
-    out->weekday = tm.tm_wday;
-    return 0;
-}
-
 int OsFromLocalTime(const OsLocalTime& local, int64_t* epoch_seconds) {
     struct tm tm = {};
     tm.tm_year = local.year - 1900;

@@ -1,4 +1,5 @@
-// Calendar times in the local time zone, as file dates are shown and set.
+// Local calendar time back to seconds since the epoch, as a file date set by the user needs it.
+// (Breaking a moment into local calendar time is the clock's: platform/os/clock.h.)
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,8 @@ struct OsLocalTime {
     int hour = 0;    // 0..23
     int minute = 0;  // 0..59
     int second = 0;  // 0..60
-    int weekday = 0; // 0 = Sunday
 };
 
-// Breaks seconds since the epoch into local calendar time. 0, or -EOVERFLOW when out of range.
-int OsToLocalTime(int64_t epoch_seconds, OsLocalTime* out);
-
-// The reverse (weekday ignored; daylight saving as the zone had it then). 0 or -EOVERFLOW.
+// Seconds since the epoch of a local calendar time (daylight saving as the zone had it then).
+// 0, or -EOVERFLOW when it cannot be represented.
 int OsFromLocalTime(const OsLocalTime& local, int64_t* epoch_seconds);

@@ -34,7 +34,9 @@ int OsStatAt(int dir_fd, const char* name, OsFileStatus* status) {
     return 0;
 }
 
-int OsStatPath(const char* path, OsFileStatus* status) { return OsStatAt(AT_FDCWD, path, status); }
+int OsStatPath(const char* path, OsFileStatus* status) {
+    return OsStatAt(AT_FDCWD, path, status);
+}
 
 int OsSetModificationTime(const char* path, int64_t mtime_seconds) {
     struct timespec times[2];
@@ -54,7 +56,9 @@ int OsSetReadOnly(const char* path, bool read_only) {
     return chmod(path, mode) == 0 ? 0 : -errno;
 }
 
-int OsDeleteFile(const char* path) { return unlink(path) == 0 ? 0 : -errno; }
+int OsDeleteFile(const char* path) {
+    return unlink(path) == 0 ? 0 : -errno;
+}
 
 int OsRename(const char* from, const char* to, bool replace) {
     if (replace) return rename(from, to) == 0 ? 0 : -errno;
@@ -67,11 +71,15 @@ int OsRename(const char* from, const char* to, bool replace) {
     return rename(from, to) == 0 ? 0 : -errno;
 }
 
-int OsMakeDirectory(const char* path) { return mkdir(path, 0777) == 0 ? 0 : -errno; }
+int OsMakeDirectory(const char* path) {
+    return mkdir(path, 0777) == 0 ? 0 : -errno;
+}
 
 int OsGetCurrentDirectory(char* out, int size) {
     if (size <= 0) return -ERANGE;
     return getcwd(out, size_t(size)) != nullptr ? 0 : -errno;
 }
 
-int OsChangeDirectory(const char* path) { return chdir(path) == 0 ? 0 : -errno; }
+int OsChangeDirectory(const char* path) {
+    return chdir(path) == 0 ? 0 : -errno;
+}

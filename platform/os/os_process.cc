@@ -6,9 +6,13 @@
 #include <cstdlib>
 #include <ctime>
 
-int OsProcessId() { return int(getpid()); }
+int OsProcessId() {
+    return int(getpid());
+}
 
-const char* OsGetEnv(const char* name) { return getenv(name); }
+const char* OsGetEnv(const char* name) {
+    return getenv(name);
+}
 
 void OsSleepMilliseconds(int64_t milliseconds) {
     if (milliseconds <= 0) return;

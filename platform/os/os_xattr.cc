@@ -47,8 +47,7 @@ int OsListUserAttributes(int fd, std::vector<std::string>* names) {
 
 int OsGetUserAttribute(int fd, const std::string& name, std::string* value) {
     std::string full = std::string(kUserPrefix) + name;
-    return ReadGrowing([&](char* b, size_t n) { return fgetxattr(fd, full.c_str(), b, n); },
-                       value);
+    return ReadGrowing([&](char* b, size_t n) { return fgetxattr(fd, full.c_str(), b, n); }, value);
 }
 
 int OsSetUserAttribute(int fd, const std::string& name, const std::string& value) {

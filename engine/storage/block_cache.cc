@@ -1,6 +1,9 @@
 #include "engine/storage/block_cache.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>

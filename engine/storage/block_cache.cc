@@ -8,15 +8,12 @@
 #include <cstring>
 #include <set>
 
+#include "common/error_codes.h"
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/text_store.h"
 
 namespace {
 
-constexpr int kNotEnoughMemory = -2029;  // "Not enough memory"
-constexpr int kErrorReadingFile = -33;   // "Error reading file"
-constexpr int kSpillTooLarge = -2001;    // "Spill file too large. Save files and exit"
-constexpr int kSpillIoError = -2031;     // "Spill file I/O error"
 
 // The table grows by half its capacity, at least by this many entries.
 constexpr int64_t kMinTableGrowth = 400;
@@ -33,7 +30,7 @@ int BlockCache::Init(const BlockSizes& sizes, int64_t default_limit_bytes) {
     Shutdown();
     sizes_ = sizes;
     if (GrowTable(sizes.initial_entries > 0 ? sizes.initial_entries : 1) != 0) {
-        return kNotEnoughMemory;
+        return kErrNotEnoughMemory;
     }
     int64_t nodes = default_limit_bytes / sizes.node_size;
     default_max_nodes_ = int32_t(nodes < kMinNodes ? kMinNodes : nodes > INT32_MAX ? INT32_MAX
@@ -43,7 +40,7 @@ int BlockCache::Init(const BlockSizes& sizes, int64_t default_limit_bytes) {
         BlockNode* node = NewNodeMemory();
         if (node == nullptr) {
             Shutdown();
-            return kNotEnoughMemory;
+            return kErrNotEnoughMemory;
         }
         ++node_count_;
         node->next = free_nodes_;
@@ -107,11 +104,11 @@ int BlockCache::GrowTable(int64_t needed) {
     if (needed <= capacity_) return 0;
     int64_t grown = int64_t(capacity_) + std::max<int64_t>(capacity_ / 2, kMinTableGrowth);
     if (grown < needed) grown = needed;
-    if (grown >= INT32_MAX) return kNotEnoughMemory;
+    if (grown >= INT32_MAX) return kErrNotEnoughMemory;
     // realloc keeps the pages of a large table untouched (and so not resident) until an entry
     // is written; entries above high_ are never read.
     void* table = std::realloc(table_, size_t(grown) * sizeof(BlockEntry));
-    if (table == nullptr) return kNotEnoughMemory;
+    if (table == nullptr) return kErrNotEnoughMemory;
     table_ = static_cast<BlockEntry*>(table);
     capacity_ = int32_t(grown);
     return 0;
@@ -127,7 +124,7 @@ int32_t BlockCache::AllocBlockEntry(int32_t next, int32_t prev) {
         index = range.start++;
         if (range.start == range.end) free_ranges_.pop_back();
     } else {
-        if (GrowTable(int64_t(high_) + 2) != 0) return kNotEnoughMemory;
+        if (GrowTable(int64_t(high_) + 2) != 0) return kErrNotEnoughMemory;
         index = ++high_;
     }
     table_[index] = BlockEntry{nullptr, kNoCopy, 0, 0, 0, 0, next, prev};
@@ -147,7 +144,7 @@ int32_t BlockCache::AllocChunkRun(int32_t count, uint32_t chunk, uint32_t last_b
         break;
     }
     if (base < 0) {
-        if (GrowTable(int64_t(high_) + 1 + count) != 0) return kNotEnoughMemory;
+        if (GrowTable(int64_t(high_) + 1 + count) != 0) return kErrNotEnoughMemory;
         base = high_ + 1;
         high_ += count;
     }
@@ -432,10 +429,10 @@ int BlockCache::FetchBlock(int32_t index, TextStore& store, BlockNode** out) {
             rc = LoadSpilledBlock(index, store);
         } else {
             assert(!"a block that is neither resident nor stored");
-            rc = kErrorReadingFile;
+            rc = kErrReadingFile;
         }
         if (rc < 0 || round > 2) {
-            if (rc >= 0) rc = kErrorReadingFile;
+            if (rc >= 0) rc = kErrReadingFile;
             Report(rc);
             return rc;
         }
@@ -448,9 +445,9 @@ int BlockCache::LoadSpilledBlock(int32_t index, TextStore& store) {
     if (rc < 0) return rc;
     int64_t slot = Entry(index).copy;
     while ((rc = spill_.Read(slot, node->image(), sizes_.image_size)) < 0) {
-        if (!callbacks_.ask_retry || !callbacks_.ask_retry(kSpillIoError)) {
+        if (!callbacks_.ask_retry || !callbacks_.ask_retry(kErrSpillFileIo)) {
             ReleaseNode(node);
-            return kErrorReadingFile;
+            return kErrReadingFile;
         }
     }
     ++stats_.spill_reads;
@@ -476,7 +473,7 @@ int BlockCache::WriteSpillSlot(BlockNode* node) {
     int64_t slot = IsSpillCopy(node->stored_copy) ? node->stored_copy : spill_.TakeSlot();
     if (slot > kSpillWarningSize && !spill_warned_) {
         spill_warned_ = true;
-        Report(kSpillTooLarge);
+        Report(kErrSpillFileTooLarge);
     }
     int rc = spill_.Write(slot, node->image(), sizes_.image_size);
     if (rc < 0) {
@@ -491,7 +488,7 @@ int BlockCache::WriteSpillSlot(BlockNode* node) {
 }
 
 int BlockCache::EvictBlock(BlockNode** out) {
-    if (ring_head_ == nullptr) return kNotEnoughMemory;
+    if (ring_head_ == nullptr) return kErrNotEnoughMemory;
     BlockNode* node = ring_head_->prev;
     if (node->dirty || node->stored_copy == kNoCopy) {
         int rc = WriteSpillSlot(node);

@@ -1,12 +1,13 @@
 #include "engine/storage/lazy_load.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <cstring>
-#include <vector>
 
+#include "common/error_codes.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/chunk_split.h"
 #include "engine/storage/line_walk.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kErrorReadingFile = -33;  // "Error reading file"
 constexpr uint8_t kCtrlZ = 26;
 
 // Chunk size for records of length f: the chunk's records and their entries fit one block.
@@ -65,7 +65,7 @@ int LastByte(int fd, int64_t size) {
 int BuildChunkChain(BlockCache& cache, TextStore& store, bool keep_final_ctrl_z) {
     store.reloaded = 1;
     int rc = OsStatHandle(store.source_handle, &store.source_identity);
-    if (rc < 0) return kErrorReadingFile;
+    if (rc < 0) return kErrReadingFile;
     int64_t size = store.source_identity.size;
     uint32_t chunk;
     if (store.record_length > 0) {
@@ -74,14 +74,14 @@ int BuildChunkChain(BlockCache& cache, TextStore& store, bool keep_final_ctrl_z)
         chunk = uint32_t(cache.sizes().data_size);
         if (size > 0) {
             int last = LastByte(store.source_handle, size);
-            if (last < 0) return kErrorReadingFile;
+            if (last < 0) return kErrReadingFile;
             if (last == kCtrlZ && !keep_final_ctrl_z) size -= 1;
         }
     }
     // Line 0's byte stands in front of the file's first byte.
     int64_t total = size + 1;
     int64_t count = (total + chunk - 1) / chunk;
-    if (count >= INT32_MAX) return -2029;  // "Not enough memory"
+    if (count >= INT32_MAX) return kErrNotEnoughMemory;
     uint32_t last_bytes = uint32_t(total - (count - 1) * int64_t(chunk));
     int32_t first = cache.AllocChunkRun(int32_t(count), chunk, last_bytes);
     if (first < 0) return first;
@@ -104,15 +104,15 @@ void CloseSourceOrKeepAsLock(TextStore& store) {
 
 int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset,
                         uint32_t length, uint8_t* dest) {
-    if (store.source_handle < 0 || length == 0) return kErrorReadingFile;
+    if (store.source_handle < 0 || length == 0) return kErrReadingFile;
     OsFileIdentity now;
     if (OsStatHandle(store.source_handle, &now) < 0 || !(now == store.source_identity)) {
-        return kErrorReadingFile;  // the file changed since it was loaded
+        return kErrReadingFile;  // the file changed since it was loaded
     }
     uint32_t head = file_offset == 0 ? 1 : 0;  // line 0's byte
     int64_t want = int64_t(length) - head;
     if (want > 0 && !ReadExactly(store.source_handle, file_offset, dest + head, want)) {
-        return kErrorReadingFile;
+        return kErrReadingFile;
     }
     CacheStats& stats = cache.stats();
     ++stats.source_reads;
@@ -136,7 +136,7 @@ int LoadBlockEntry(BlockCache& cache, int32_t index, TextStore& store) {
     if (ReadSourceChunk(cache, store, offset, length, text) < 0) {
         cache.DetachClean(node);  // unread again, as if nothing had happened
         cache.Entry(index).flags = flags;
-        return kErrorReadingFile;
+        return kErrReadingFile;
     }
     // After a full read a chunk is no longer backed by the file.
     if (store.fully_read) node->stored_copy = kNoCopy;
@@ -203,12 +203,12 @@ int LearnLineCounts(BlockCache& cache, TextStore& store, int32_t first) {
 
     OsFileIdentity now;
     if (OsStatHandle(store.source_handle, &now) < 0 || !(now == store.source_identity)) {
-        return kErrorReadingFile;
+        return kErrReadingFile;
     }
     std::vector<uint8_t>& bytes = cache.scratch();
     bytes.resize(size_t(end - start));
     if (!ReadExactly(store.source_handle, start, bytes.data(), end - start)) {
-        return kErrorReadingFile;
+        return kErrReadingFile;
     }
     CacheStats& stats = cache.stats();
     ++stats.source_reads;

@@ -1,5 +1,6 @@
 #include "engine/storage/line_walk.h"
 
+#include "common/error_codes.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/chunk_split.h"
 #include "engine/storage/lazy_load.h"
@@ -34,7 +35,7 @@ BlockImage ImageOf(BlockCache& cache, BlockNode* node) {
 int NextBlockFirstLine(BlockCache& cache, bool continues, LinePosition* position,
                        TextStore& store) {
     int32_t block = cache.Entry(position->block).next;
-    if (block < 0) return kBottomOfFile;
+    if (block < 0) return kErrBottomOfFile;
     int64_t base = position->block_base + cache.Entry(position->block).byte_count;
     BlockNode* node;
     if (continues) {
@@ -44,7 +45,7 @@ int NextBlockFirstLine(BlockCache& cache, bool continues, LinePosition* position
             if (rc < 0) return rc;
             if (cache.Entry(block).line_count() != 0) break;
             int32_t next = cache.Entry(block).next;
-            if (next < 0) return kBottomOfFile;
+            if (next < 0) return kErrBottomOfFile;
             base += cache.Entry(block).byte_count;
             block = next;
         }
@@ -54,7 +55,7 @@ int NextBlockFirstLine(BlockCache& cache, bool continues, LinePosition* position
             return 0;
         }
         int32_t next = cache.Entry(block).next;
-        if (next < 0) return kBottomOfFile;
+        if (next < 0) return kErrBottomOfFile;
         base += cache.Entry(block).byte_count;
         block = next;
     }
@@ -86,7 +87,7 @@ int NextLine(BlockCache& cache, LinePosition* position, TextStore& store) {
 int PositionAtFirstLine(BlockCache& cache, LinePosition* position, TextStore& store) {
     InitPositionAtBufferStart(position, store);
     int rc = NextLine(cache, position, store);
-    return rc == kBottomOfFile ? 0 : rc;
+    return rc == kErrBottomOfFile ? 0 : rc;
 }
 
 int MoveToLineStart(BlockCache& cache, LinePosition* position, TextStore& store) {

@@ -294,13 +294,61 @@ TEST_F(LoadTest, RandomFilesReadBackExactly) {
         ASSERT_EQ(Load(text), 0);
         std::vector<std::string> want = ExpectedLines(text, eol[strlen(eol) - 1]);
         want.insert(want.begin(), std::string(1, eol[strlen(eol) - 1]));
-        ASSERT_EQ(AllLines(cache_, store_), want) << "round " << round;
-        LinePosition bottom;
-        ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);
-        EXPECT_EQ(bottom.line_number, int32_t(want.size()) - 1);
-        EXPECT_EQ(LineText(cache_, bottom, store_), want.back());
-        ExpectConsistent(cache_);
+        // The last line first, while most chunks are unread (their lines counted in bulk),
+        // then every line, then the last line again from the counts the split left.
+        for (int pass = 0; pass < 2; ++pass) {
+            LinePosition bottom;
+            ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);
+            EXPECT_EQ(bottom.line_number, int32_t(want.size()) - 1) << "round " << round;
+            EXPECT_EQ(LineText(cache_, bottom, store_), want.back());
+            if (pass == 0) {
+                ASSERT_EQ(AllLines(cache_, store_), want) << "round " << round;
+            }
+            ExpectConsistent(cache_);
+        }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Opening and closing a big file again and again reuses the same stretch of the block table.
+TEST_F(LoadTest, ReloadingAHugeFileReusesTheTable) {
+    WriteFile(dir_.File("big"), "x\n");
+    ASSERT_EQ(truncate(dir_.File("big").c_str(), 100 << 20), 0);
+    int32_t high = -1;
+    for (int round = 0; round < 3; ++round) {
+        store_.source_handle = OpenForReading(dir_.File("big"));
+        ASSERT_EQ(LoadBufferFile(cache_, &position_, store_, {}), 0);
+        if (round == 0) high = cache_.highest_index();
+        EXPECT_EQ(cache_.highest_index(), high);
+        if (round == 1) {  // reading everything makes every entry
+            LinePosition bottom;
+            ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);
+        }
+        FreeBufferText(cache_, store_);
+        EXPECT_EQ(cache_.highest_index(), -1);
+    }
+    // A small buffer loaded before a big one keeps its place; the big one's stretch is reused.
+    TextStore small;
+    WriteFile(dir_.File("small"), "small\n");
+    small.source_handle = OpenForReading(dir_.File("small"));
+    ASSERT_EQ(LoadBufferFile(cache_, &position_, small, {}), 0);
+    for (int round = 0; round < 2; ++round) {
+        store_.source_handle = OpenForReading(dir_.File("big"));
+        ASSERT_EQ(LoadBufferFile(cache_, &position_, store_, {}), 0);
+        EXPECT_EQ(cache_.highest_index(), high + 1);
+        FreeBufferText(cache_, store_);
+    }
+    TextStore third;
+    third.source_handle = OpenForReading(dir_.File("small"));
+    ASSERT_EQ(LoadBufferFile(cache_, &position_, third, {}), 0);
+    EXPECT_EQ(AllLines(cache_, small), (std::vector<std::string>{"\n", "small\n"}));
+    EXPECT_EQ(AllLines(cache_, third), (std::vector<std::string>{"\n", "small\n"}));
+    ExpectConsistent(cache_);
+    FreeBufferText(cache_, small);
+    FreeBufferText(cache_, third);
 }
 
 }  // namespace

@@ -928,11 +928,11 @@ int hdeleteline(EditBuffer& b, LinePosition* position) {
     if (last_entry) {
         // The position leaves the line first: to the next line, or the line before at the end.
         rc = NextLine(b.cache, &after, b.store);
-        if (rc == kBottomOfFile) {
+        if (rc == kErrBottomOfFile) {
             after = *position;
             rc = PrevLine(b.cache, &after, b.store);
             if (rc < 0) return rc;
-            result = kBottomOfFile;
+            result = kErrBottomOfFile;
         } else if (rc < 0) {
             return rc;
         } else {
@@ -1298,7 +1298,7 @@ int SetTrailingCtrlZ(EditBuffer& b, int mode, bool quiet) {
         if (full == 1 && last.line_number != 0) {
             LinePosition p = last;
             rc = hdeleteline(b, &p);
-            return rc == kBottomOfFile ? 0 : rc;
+            return rc == kErrBottomOfFile ? 0 : rc;
         }
         rc = hDeleteLineText(b, last, full - 1, 1);
         if (rc < 0) return rc;

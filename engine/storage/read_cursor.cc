@@ -158,7 +158,7 @@ int MoveBack(ReadCursor& c, int64_t t, Stop stop) {
             }
             Revalidate(c);
             c.cur = c.line_start;
-            return kTopOfFile;
+            return kErrTopOfFile;
         }
         rc = Fetch(c, prev);
         if (rc < 0) return rc;
@@ -256,7 +256,7 @@ int IsEndOfRecord(const ReadCursor& c, int64_t n) {
     ReadCursor at;
     int rc = Locate(c, n - 1, &at);
     if (rc == kPosEndOfBuffer) return kPosEndOfBuffer;
-    if (rc == kTopOfFile) return 0;
+    if (rc == kErrTopOfFile) return 0;
     if (rc < 0) return rc;
     if (at.cur != at.line_end - 1) return 0;
     return IsLastPiece(at) ? 1 : 0;
@@ -496,7 +496,7 @@ int PosGetPrevChar() {
     if (byte < 0) return byte;
     ReadCursor before = c;
     int rc = MoveBack(c, int64_t(c.cur) - 1, Stop::kAsk);
-    if (rc == kTopOfFile) {
+    if (rc == kErrTopOfFile) {
         c = before;
         return FinishWith(byte);
     }
@@ -507,7 +507,7 @@ int PosPeekChar(int64_t n) { return FinishWith(PeekOn(g_cursor, n)); }
 
 int PosPeekCharBack(int64_t n) {
     int b = PeekOn(g_cursor, n);
-    return FinishWith(b == kPosEndOfBuffer ? kTopOfFile : b);
+    return FinishWith(b == kPosEndOfBuffer ? kErrTopOfFile : b);
 }
 
 int PosPeekAttr(int64_t n) { return FinishWith(AttrOn(g_cursor, n)); }
@@ -632,7 +632,7 @@ int PosAtBufferStart() {
 int PosIsLineStart(int64_t n) {
     ReadCursor at;
     int rc = Locate(g_cursor, n, &at);
-    if (rc == kPosEndOfBuffer || rc == kTopOfFile) return FinishWith(0);
+    if (rc == kPosEndOfBuffer || rc == kErrTopOfFile) return FinishWith(0);
     if (rc < 0) return FinishWith(rc);
     if (at.cur != at.line_start) return FinishWith(0);
     if (at.entry > 0) return FinishWith(1);
@@ -741,7 +741,7 @@ int PosLineStart(bool whole) {
     int rc = ToWholeLineStart(c, nullptr);
     if (rc < 0) return rc;
     if (!whole && at_start && c.cur == c.line_start) {
-        return PosPrevLines(1) == 1 ? 0 : kTopOfFile;
+        return PosPrevLines(1) == 1 ? 0 : kErrTopOfFile;
     }
     c.cur = c.line_start;
     return 0;

@@ -114,7 +114,7 @@ TEST_F(PositionTest, ViewsFollowTheirLinesThroughRandomEdits) {
             }
             case 3: {
                 const bool last = i == n - 1;
-                ASSERT_EQ(hdeleteline(b, &p), last ? kBottomOfFile : 0) << name;
+                ASSERT_EQ(hdeleteline(b, &p), last ? kErrBottomOfFile : 0) << name;
                 lines.erase(lines.begin() + i);
                 for (int32_t& v : at) {
                     if (v == i && last) v = i - 1;

@@ -159,6 +159,7 @@ void BM_Ours(benchmark::State& state) {
     EditBuffer b{o.cache, o.store, nullptr, nullptr};
     const uint8_t line_text[] = "an inserted line of text";
     std::vector<double> jumps;
+    double chars = 0, line_edits = 0;
     size_t i = 0;
     for (auto _ : state) {
         const Step& s = steps[i++ % steps.size()];
@@ -166,15 +167,23 @@ void BM_Ours(benchmark::State& state) {
         if (GotoLine(o.cache, s.line, &o.cursor, o.store) != 0) std::abort();
         jumps.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
                             .count());
+        auto chars_start = std::chrono::steady_clock::now();
         for (int k = 0; k < kCharInserts; ++k) {
             if (InsertLineChars(b, o.cursor, k, uint8_t(s.c), 1) != 0) std::abort();
         }
+        auto lines_start = std::chrono::steady_clock::now();
         for (int k = 0; k < kLineEdits; ++k) {
             LinePosition added = o.cursor;
             if (hinsertline(b, &added, line_text, sizeof line_text - 1) != 0) std::abort();
             if (hdeleteline(b, &added) != 0) std::abort();
         }
+        auto end = std::chrono::steady_clock::now();
+        chars += std::chrono::duration<double>(lines_start - chars_start).count();
+        line_edits += std::chrono::duration<double>(end - lines_start).count();
     }
+    const double n = double(std::max<int64_t>(int64_t(state.iterations()), 1));
+    state.counters["chars_us"] = chars / n * 1e6;
+    state.counters["line_edits_us"] = line_edits / n * 1e6;
     state.counters["jumps"] = double(jumps.size());
     state.counters["jump_median_us"] = Median(jumps) * 1e6;
     state.counters["resident_mb"] = double(ResidentBytes() - o.resident_start) / (1 << 20);
@@ -186,17 +195,27 @@ void BM_Model(benchmark::State& state) {
     std::vector<std::string>& model = Model();
     const std::vector<Step> steps = Steps(kSteps, int32_t(model.size()));
     const std::string line_text = "an inserted line of text\n";
+    double chars = 0, line_edits = 0;
     size_t i = 0;
     for (auto _ : state) {
         const Step& s = steps[i++ % steps.size()];
+        auto chars_start = std::chrono::steady_clock::now();
         std::string& line = model[size_t(s.line) - 1];
         for (int k = 0; k < kCharInserts; ++k) line.insert(std::min(size_t(k), line.size()), 1, s.c);
+        benchmark::DoNotOptimize(line.data());
+        auto lines_start = std::chrono::steady_clock::now();
         for (int k = 0; k < kLineEdits; ++k) {
             model.insert(model.begin() + s.line, line_text);
             model.erase(model.begin() + s.line);
         }
         benchmark::DoNotOptimize(model.data());
+        auto end = std::chrono::steady_clock::now();
+        chars += std::chrono::duration<double>(lines_start - chars_start).count();
+        line_edits += std::chrono::duration<double>(end - lines_start).count();
     }
+    const double n = double(std::max<int64_t>(int64_t(state.iterations()), 1));
+    state.counters["chars_us"] = chars / n * 1e6;
+    state.counters["line_edits_us"] = line_edits / n * 1e6;
 }
 BENCHMARK(BM_Model)->Name("jump_edit/model")->Unit(benchmark::kMicrosecond);
 

@@ -152,8 +152,10 @@ int LoadBlockEntry(BlockCache& cache, int32_t index, TextStore& store) {
     // After a full read a chunk is no longer backed by the file.
     if (store.fully_read) node->stored_copy = kNoCopy;
     if (split_before || store.record_length > 0) {
-        return SplitChunkIntoLines(cache, index, offset, store);
+        int rc = SplitChunkIntoLines(cache, index, offset, store);
+        if (rc < 0) return rc;
     }
+    cache.DebugCheck();
     return 0;
 }
 

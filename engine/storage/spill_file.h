@@ -50,6 +50,10 @@ public:
 
     void FreeSlot(int64_t slot);
 
+    // For tests: new slots start at `end` of an already created file, as if it held that
+    // much (the file stays sparse).
+    void SkipTo(int64_t end) { end_ = end; }
+
     // Closes and removes the file; the spill state starts over.
     void Delete();
 

@@ -113,8 +113,8 @@ void CloseSourceOrKeepAsLock(TextStore& store) {
 
 }  // namespace
 
-int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset,
-                        uint32_t length, uint8_t* dest) {
+int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset, uint32_t length,
+                        uint8_t* dest) {
     if (store.source_handle < 0 || length == 0) return kErrReadingFile;
     OsFileIdentity now;
     if (OsStatHandle(store.source_handle, &now) < 0 || !(now == store.source_identity)) {

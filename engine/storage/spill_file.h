@@ -18,7 +18,7 @@
 #include <vector>
 
 class SpillFile {
-public:
+  public:
     SpillFile() = default;
     SpillFile(const SpillFile&) = delete;
     SpillFile& operator=(const SpillFile&) = delete;
@@ -57,7 +57,7 @@ public:
     // Closes and removes the file; the spill state starts over.
     void Delete();
 
-private:
+  private:
     std::string directory_;
     std::string name_;
     int handle_ = -1;

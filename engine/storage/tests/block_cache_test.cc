@@ -35,7 +35,7 @@ std::string Pattern(int seed, size_t size) {
 }
 
 class CacheTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         InitSmallCache(cache_, 3);
         cache_.spill().SetDirectory(dir_.path());

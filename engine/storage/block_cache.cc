@@ -188,7 +188,9 @@ void BlockCache::Materialize(int32_t index) {
         ChunkRun& run = runs_[r];
         int32_t j = index - run.base;
         if (j < 0 || j >= run.count) continue;
-        if (!run.Mark(j)) return;
+        // An index freed from an older run may have been handed to a newer one: only the run
+        // that has not made the entry yet owns it.
+        if (!run.Mark(j)) continue;
         table_[index] = RunEntry(run.base, run.count, run.chunk, run.last_bytes, j);
         if (++run.made_count == run.count) {
             runs_.erase(runs_.begin() + ptrdiff_t(r));
@@ -202,7 +204,7 @@ BlockEntry BlockCache::PeekEntry(int32_t index) const {
     for (const ChunkRun& run : runs_) {
         int32_t j = index - run.base;
         if (j < 0 || j >= run.count) continue;
-        if (run.made(j)) break;
+        if (run.made(j)) continue;
         return RunEntry(run.base, run.count, run.chunk, run.last_bytes, j);
     }
     return table_[index];
@@ -213,7 +215,7 @@ void BlockCache::MarkMade(int32_t index) {
         ChunkRun& run = runs_[r];
         int32_t j = index - run.base;
         if (j < 0 || j >= run.count) continue;
-        if (!run.Mark(j)) return;
+        if (!run.Mark(j)) continue;
         if (++run.made_count == run.count) {
             runs_.erase(runs_.begin() + ptrdiff_t(r));
             RecomputeLazyFloor();

@@ -11,7 +11,7 @@
 #include "engine/storage/block_cache.h"
 #include "engine/storage/chunk_split.h"
 #include "engine/storage/line_walk.h"
-#include "engine/storage/private_temp_file.h"
+#include "platform/os/os_private_file.h"
 #include "engine/storage/tab_expanding_load.h"
 #include "engine/storage/text_store.h"
 #include "platform/os/os_file.h"

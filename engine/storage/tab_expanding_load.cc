@@ -5,7 +5,7 @@
 
 #include "common/error_codes.h"
 #include "engine/storage/block_cache.h"
-#include "engine/storage/private_temp_file.h"
+#include "platform/os/os_private_file.h"
 #include "engine/storage/text_store.h"
 #include "platform/os/os_file.h"
 

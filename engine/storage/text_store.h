@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "engine/storage/private_temp_file.h"
+#include "platform/os/os_private_file.h"
 
 inline constexpr int32_t kNoSourceHandle = -1;
 inline constexpr uint32_t kLockKeepOpen = 0x80000000u;

@@ -256,3 +256,36 @@ TEST(RegexSearch, MemoryHookRefusesAGrowingStack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RegexState, SavedAroundANestedSearchComesBackWhole) {
+    RegexState live, saved;
+    RegexMatcher matcher;
+    RegexCompileOptions options;
+    options.syntax = 'U';
+    ASSERT_EQ(CompileRegex(&live, "a(b+)\\cc", 8, options), 0);
+    ASSERT_EQ(MatchRegexInString(&matcher, &live, 1, "xabbc", 5, false), 2);
+    ASSERT_EQ(SaveRegexState(live, &saved), 0);
+
+    // The nested search compiles a bigger program into the live record, moving its arrays.
+    std::string big;
+    for (int i = 0; i < 300; ++i) big += "(?:q|r)";
+    ASSERT_EQ(CompileRegex(&live, big.data(), int32_t(big.size()), options), 0);
+    EXPECT_EQ(MatchRegexInString(&matcher, &live, 1, "xabbc", 5, false), 0);
+
+    RestoreRegexState(&live, &saved);
+    EXPECT_EQ(live.match_length, 4);
+    EXPECT_EQ(live.groups_set, 1u);
+    EXPECT_EQ(live.groups[0].start, 1);
+    EXPECT_EQ(live.groups[0].end, 3);
+    EXPECT_EQ(live.cursor_mark, 4);
+    EXPECT_EQ(saved.tokens, nullptr);
+    // The program came back with it.
+    EXPECT_EQ(MatchRegexInString(&matcher, &live, 1, "abc", 3, false), 1);
+    FreeRegexState(&live);
+    FreeRegexState(&saved);
+    FreeRegexStack(&matcher);
+}
+
+}  // namespace

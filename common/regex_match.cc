@@ -32,7 +32,9 @@ constexpr int64_t kAskMemoryBytes = 1000000;
 constexpr int64_t kMaxStackBytes = int64_t(1) << 28;
 constexpr int32_t kBreakInterval = 1000;
 
-int Upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+int Upper(int c) {
+    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
 
 enum class Step { kContinue, kFail, kSuccess };
 
@@ -80,9 +82,7 @@ class Search {
         if (record_text_) return 1;
         return (op == kOpLiteral || op == kOpRunLiteral) ? 2 : 3;
     }
-    bool Allowed(int32_t mode) {
-        return !cb_.CharAllowed || cb_.CharAllowed(ctx_, 0, mode) != 0;
-    }
+    bool Allowed(int32_t mode) { return !cb_.CharAllowed || cb_.CharAllowed(ctx_, 0, mode) != 0; }
     bool AtLineEnd() {
         if (Remaining() > 2) return false;
         Sync();
@@ -183,8 +183,8 @@ class Search {
     int ByLines(uint8_t op) {
         for (int32_t first = 1;; first = 0) {
             Sync();
-            const int rc = op == kOpLineStart ? cb_.SeekLineStart(ctx_, first)
-                                              : cb_.SeekLineEnd(ctx_, first);
+            const int rc =
+                op == kOpLineStart ? cb_.SeekLineStart(ctx_, first) : cb_.SeekLineEnd(ctx_, first);
             if (rc != 0) return 1;
             Refresh();
             const int found = TryHere();
@@ -491,12 +491,19 @@ class Search {
             if (t.op == kOpRunSet && !SetHas(t, c)) break;
             bool stop = false;
             switch (t.b) {
-                case kStopBeforeLiteral: stop = c == next.c1 || c == next.c2; break;
-                case kStopBeforeSet: stop = SetHas(next, c); break;
+                case kStopBeforeLiteral:
+                    stop = c == next.c1 || c == next.c2;
+                    break;
+                case kStopBeforeSet:
+                    stop = SetHas(next, c);
+                    break;
                 case kStopAtLineEnd:
                 case kStopAtLineBreak:
-                case kStopAnyAtLineEnd: stop = AtLineEnd(); break;
-                default: break;
+                case kStopAnyAtLineEnd:
+                    stop = AtLineEnd();
+                    break;
+                default:
+                    break;
             }
             if (stop) break;
             if (fast) {
@@ -613,8 +620,8 @@ class Search {
                     *pc += t.b;  // an iteration that matched nothing ends the repetition
                     return Step::kContinue;
                 }
-                // The frame starts an iteration of the loop whose trailing token is this one (or, for
-                // the leading split, the token before the exit).
+                // The frame starts an iteration of the loop whose trailing token is this one (or,
+                // for the leading split, the token before the exit).
                 if (!Push(*pc + t.a, false, -1, 0, t.a < 0 ? *pc : *pc + t.b - 1)) {
                     return Step::kFail;
                 }
@@ -628,7 +635,9 @@ class Search {
                 if (!Push(*pc + t.b)) return Step::kFail;
                 *pc += t.a;
                 return Step::kContinue;
-            case kOpJump: *pc += t.b; return Step::kContinue;
+            case kOpJump:
+                *pc += t.b;
+                return Step::kContinue;
             case kOpAny:
                 if (!SkipAny(t.a)) return Step::kFail;
                 ++*pc;
@@ -673,7 +682,8 @@ class Search {
                 if (!Push(*pc + t.b, true)) return Step::kFail;
                 ++*pc;
                 return Step::kContinue;
-            case kOpEnd: return Step::kSuccess;
+            case kOpEnd:
+                return Step::kSuccess;
             case kOpSet:
                 if (!ReadByte(kOpSet, t.a, &c) || !SetHas(t, c)) return Step::kFail;
                 *pc += kRegexSetSlots;
@@ -686,7 +696,8 @@ class Search {
                 return Step::kContinue;
             }
             case kOpRepeatMax:
-            case kOpRepeatMin: return Repeat(t, pc);
+            case kOpRepeatMin:
+                return Repeat(t, pc);
             case kOpBackReference:
                 if (t.a < 0 || t.a >= kRegexGroupCount || !BackReference(t.a)) return Step::kFail;
                 ++*pc;
@@ -702,7 +713,8 @@ class Search {
                 if (!FastRun(*pc)) return Step::kFail;
                 *pc += t.op == kOpRunSet ? kRegexSetSlots : 1;
                 return Step::kContinue;
-            default: return Step::kFail;
+            default:
+                return Step::kFail;
         }
     }
 

@@ -24,9 +24,9 @@ const std::string& Text() {
         std::string t;
         t.reserve(kTextBytes);
         std::mt19937 rng(12345);
-        static const char* const kWords[] = {"the",   "of",    "and",  "to",    "in",   "buffer",
-                                             "line",  "search", "text", "macro", "view", "window",
-                                             "cursor", "block", "file", "word",  "mode", "key"};
+        static const char* const kWords[] = {"the",    "of",     "and",  "to",    "in",   "buffer",
+                                             "line",   "search", "text", "macro", "view", "window",
+                                             "cursor", "block",  "file", "word",  "mode", "key"};
         size_t next_rare = 65536;
         while (t.size() < kTextBytes) {
             const int words = 4 + int(rng() % 10);
@@ -50,7 +50,9 @@ const std::string& Text() {
     return text;
 }
 
-int32_t Size() { return int32_t(Text().size()); }
+int32_t Size() {
+    return int32_t(Text().size());
+}
 
 void LiteralOurs(benchmark::State& state, const char* literal, bool ignore_case) {
     const std::string& text = Text();
@@ -153,19 +155,26 @@ void RegexPcre2(benchmark::State& state, const char* pattern) {
 }
 
 // Literals: absent, rare, and rare without regard to case (the peer matches the exact case).
-BENCHMARK_CAPTURE(LiteralOurs, absent_literal/ours, "xylophone", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralMemmem, absent_literal/memmem, "xylophone")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralOurs, rare_literal/ours, "zebra", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralMemmem, rare_literal/memmem, "zebra")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralOurs, nocase_literal/ours, "quagmire", true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralMemmem, nocase_literal/memmem, "Quagmire")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LiteralOurs, absent_literal / ours, "xylophone", false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LiteralMemmem, absent_literal / memmem, "xylophone")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LiteralOurs, rare_literal / ours, "zebra", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LiteralMemmem, rare_literal / memmem, "zebra")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LiteralOurs, nocase_literal / ours, "quagmire", true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LiteralMemmem, nocase_literal / memmem, "Quagmire")
+    ->Unit(benchmark::kMillisecond);
 
 // Expressions: a literal prefix, a run of a class, an alternation.
-BENCHMARK_CAPTURE(RegexOurs, literal_prefix/ours, "needle[0-9]+")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexPcre2, literal_prefix/pcre2, "needle[0-9]+")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexOurs, class_run/ours, "[0-9]{6,}")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexPcre2, class_run/pcre2, "[0-9]{6,}")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexOurs, alternation/ours, "zebra|quagmire|xylophone")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexPcre2, alternation/pcre2, "zebra|quagmire|xylophone")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RegexOurs, literal_prefix / ours, "needle[0-9]+")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RegexPcre2, literal_prefix / pcre2, "needle[0-9]+")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RegexOurs, class_run / ours, "[0-9]{6,}")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RegexPcre2, class_run / pcre2, "[0-9]{6,}")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RegexOurs, alternation / ours, "zebra|quagmire|xylophone")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RegexPcre2, alternation / pcre2, "zebra|quagmire|xylophone")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The matcher against PCRE2 on generated patterns and texts, for the constructs syntax U shares
 // with it: literals, ".", sets, capturing and non-capturing groups, alternation, greedy and lazy
-// repetition (but "{,m}", which this PCRE2 reads as text), back references to closed groups, "^" and "$" over one-line texts.
+// repetition (but "{,m}", which this PCRE2 reads as text), back references to closed groups, "^"
+// and "$" over one-line texts.
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <gtest/gtest.h>
+#include <pcre2.h>
 
 #include <cstdio>
 #include <map>
@@ -46,8 +46,8 @@ class PatternGenerator {
     std::string Item(int depth) {
         std::string atom = Atom(depth);
         if (atom == "^" || atom == "$") return atom;
-        static const char* const kSuffixes[] = {"*",  "+",  "?",     "*?",    "+?",   "??",
-                                                "{2}", "{1,2}", "{0,2}", "{2,}", "{0,1}?", "{1,3}?"};
+        static const char* const kSuffixes[] = {
+            "*", "+", "?", "*?", "+?", "??", "{2}", "{1,2}", "{0,2}", "{2,}", "{0,1}?", "{1,3}?"};
         if (Pick(3) == 0) atom += kSuffixes[Pick(int(std::size(kSuffixes)))];
         return atom;
     }
@@ -55,23 +55,34 @@ class PatternGenerator {
     std::string Atom(int depth) {
         const int k = Pick(depth < 3 ? 14 : 10);
         switch (k) {
-            case 0: case 1: case 2: case 3: return std::string(1, char('a' + Pick(3)));
-            case 4: return ".";
-            case 5: return "[ab]";
-            case 6: return "[^a]";
-            case 7: return Pick(2) ? "^" : "$";
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                return std::string(1, char('a' + Pick(3)));
+            case 4:
+                return ".";
+            case 5:
+                return "[ab]";
+            case 6:
+                return "[^a]";
+            case 7:
+                return Pick(2) ? "^" : "$";
             case 8:
                 if (groups_ > 0 && closed_ > 0) return "\\" + std::to_string(1 + Pick(closed_));
                 return "c";
-            case 9: return "[a-b]";
-            case 10: case 11: {
+            case 9:
+                return "[a-b]";
+            case 10:
+            case 11: {
                 if (groups_ >= 9) return "(?:" + Alternation(depth + 1) + ")";
                 ++groups_;
                 const std::string inner = Alternation(depth + 1);
                 closed_ = groups_;
                 return "(" + inner + ")";
             }
-            default: return "(?:" + Alternation(depth + 1) + ")";
+            default:
+                return "(?:" + Alternation(depth + 1) + ")";
         }
     }
 
@@ -105,8 +116,9 @@ Outcome Ours(const std::string& pattern, const std::string& text, bool ignore_ca
         o.end = o.start + state.match_length;
         for (int g = 0; g < kRegexGroupCount; ++g) {
             if (state.groups_set & (1u << g)) {
-                o.groups += std::to_string(g) + ":" + std::to_string(o.start + state.groups[g].start) +
-                            "-" + std::to_string(o.start + state.groups[g].end) + " ";
+                o.groups += std::to_string(g) + ":" +
+                            std::to_string(o.start + state.groups[g].start) + "-" +
+                            std::to_string(o.start + state.groups[g].end) + " ";
             }
         }
     }
@@ -144,7 +156,9 @@ Outcome Pcre(const std::string& pattern, const std::string& text, bool ignore_ca
 
 // The break hook as a work budget: a search that backtracks through more than about a million
 // frames is stopped, and the case gives no verdict (PCRE2 has its match limit for the same).
-int OverBudget(void* context) { return ++*static_cast<int*>(context) > 1000; }
+int OverBudget(void* context) {
+    return ++*static_cast<int*>(context) > 1000;
+}
 
 // Where an iteration of a bounded repetition matches nothing, PCRE2 keeps the captures of the
 // iteration before it; ours records the empty iteration. That is the one difference allowed:

@@ -33,8 +33,8 @@ class LineSource {
             return s.abs_ == s.total_ ? kRegexAtTextEnd : 0;
         };
         cb.PeekAt = [](void* c, int32_t n) { return Me(c).Byte(Me(c).abs_ + n); };
-        cb.GetSegment = [](void* c, const uint8_t** cur, const uint8_t** start,
-                           const uint8_t** end, int32_t* line) {
+        cb.GetSegment = [](void* c, const uint8_t** cur, const uint8_t** start, const uint8_t** end,
+                           int32_t* line) {
             LineSource& s = Me(c);
             const uint8_t* base = s.Base(s.line_);
             *cur = base + (s.abs_ - s.starts_[size_t(s.line_)]);
@@ -172,20 +172,15 @@ struct LineCase {
 
 TEST(RegexSearch, OverLineSegments) {
     const LineCase cases[] = {
-        {"o.*e", 1, 0, 0, 0, 3},          // "." stops at the line end
-        {"e\\nf", 1, 0, 0, 12, 3},        // a line break between two segments
-        {"\\om.+", 1, 0, 0, 0, 24},       // multi-line: to the end of the text
-        {"^f", 1, 0, 0, 14, 1},           // by line starts
-        {"^f", 1, 14, 0, 14, 1},
-        {"$", 1, 0, 0, 7, 0},             // by line ends
-        {"$", 1, 8, 0, 13, 0},
-        {"o$", 1, 0, 0, 6, 1},
-        {"[a-z]+\\n[a-z]+", 1, 3, 0, 4, 9},
-        {"x", 1, 0, 1, 0, 0},
-        {"t..", -1, 23, 0, 8, 3},         // backward across segments
-        {"[a-z]+", -1, 22, 0, 19, 4},     // widened to the whole word
-        {"o", -1, 3, 0, 0, 1},
-        {"x", -1, 23, 1, 0, 0},
+        {"o.*e", 1, 0, 0, 0, 3},                             // "." stops at the line end
+        {"e\\nf", 1, 0, 0, 12, 3},                           // a line break between two segments
+        {"\\om.+", 1, 0, 0, 0, 24},                          // multi-line: to the end of the text
+        {"^f", 1, 0, 0, 14, 1},                              // by line starts
+        {"^f", 1, 14, 0, 14, 1},      {"$", 1, 0, 0, 7, 0},  // by line ends
+        {"$", 1, 8, 0, 13, 0},        {"o$", 1, 0, 0, 6, 1},    {"[a-z]+\\n[a-z]+", 1, 3, 0, 4, 9},
+        {"x", 1, 0, 1, 0, 0},         {"t..", -1, 23, 0, 8, 3},  // backward across segments
+        {"[a-z]+", -1, 22, 0, 19, 4},                            // widened to the whole word
+        {"o", -1, 3, 0, 0, 1},        {"x", -1, 23, 1, 0, 0},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE("\"" + c.pattern + "\" " + (c.direction < 0 ? "backward" : "forward") +
@@ -195,7 +190,8 @@ TEST(RegexSearch, OverLineSegments) {
             RegexCompileOptions options;
             options.syntax = 'U';
             options.direction = c.direction;
-            ASSERT_EQ(CompileRegex(&state, c.pattern.data(), int32_t(c.pattern.size()), options), 0);
+            ASSERT_EQ(CompileRegex(&state, c.pattern.data(), int32_t(c.pattern.size()), options),
+                      0);
             if (!optimized) state.first_set_valid = 0;
             LineSource source(kLines, c.direction < 0);
             source.Set(c.from);
@@ -211,8 +207,12 @@ TEST(RegexSearch, OverLineSegments) {
     }
 }
 
-int AlwaysPressed(void*) { return 1; }
-int Refuse(void*) { return 1; }
+int AlwaysPressed(void*) {
+    return 1;
+}
+int Refuse(void*) {
+    return 1;
+}
 
 TEST(RegexSearch, BreakKeyAndMemoryHookGiveTheirCodes) {
     std::vector<std::string> lines(200, std::string(100, 'a') + "\n");

@@ -41,7 +41,7 @@ struct LstrBuf {
     std::string_view view() const { return {bytes, static_cast<size_t>(len)}; }
     void assign(std::string_view s) {
         len = static_cast<int32_t>(s.size() < size_t(N) ? s.size() : size_t(N));
-        std::memcpy(bytes, s.data(), size_t(len));
+        if (len > 0) std::memcpy(bytes, s.data(), size_t(len));
     }
 };
 static_assert(offsetof(LstrBuf<8>, bytes) == sizeof(lstr));

@@ -1,40 +1,136 @@
-// Interim sub-allocator on the C heap; the size-class pools replace it. Each block carries a
-// 16-byte header holding its usable size, so pointers handed out stay 16-byte aligned.
+// C-heap blocks of the sub-allocator carry a 16-byte header that keeps the pointer 16-aligned:
+//
+//   offset  size  meaning
+//   0       8     block size in bytes (header included)
+//   8       4     unused
+//   12      4     block size, capped at 0xFFFFFC00 (always above 32768: the owner's mark)
+//   16      ...   caller data
+//
+// In the test build the global functions stand the pools aside and take every block from
+// malloc with the same header and exactly the requested size, so the sanitizers see overruns
+// and use after free of engine memory; the pools are tested on their own instances there.
 #include "common/suballoc.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-constexpr size_t kHeader = 16;
+
+void SetHeapHeader(char* raw, size_t size) {
+    std::memcpy(raw, &size, sizeof size);
+    const uint32_t word = size > 0xFFFFFC00u ? 0xFFFFFC00u : uint32_t(size);
+    std::memcpy(raw + 12, &word, sizeof word);
 }
 
-void* PoolAlloc(int64_t size) {
-    if (size < 0) return nullptr;
-    auto* raw = static_cast<unsigned char*>(std::malloc(kHeader + size_t(size)));
+size_t HeapBlockSize(const void* block) {
+    size_t size;
+    std::memcpy(&size, static_cast<const char*>(block) - SubAllocator::kHeapHeader, sizeof size);
+    return size;
+}
+
+// A C-heap block of `total` bytes (header included) for a request of `size` bytes.
+void* HeapAlloc(size_t total) {
+    auto* raw = static_cast<char*>(std::malloc(total));
     if (!raw) return nullptr;
-    const size_t usable = size_t(size);
-    std::memcpy(raw, &usable, sizeof usable);
-    return raw + kHeader;
+    SetHeapHeader(raw, total);
+    return raw + SubAllocator::kHeapHeader;
 }
 
-size_t PoolUsableSize(const void* block) {
-    size_t usable;
-    std::memcpy(&usable, static_cast<const unsigned char*>(block) - kHeader, sizeof usable);
-    return usable;
+void HeapFree(void* block) {
+    std::free(static_cast<char*>(block) - SubAllocator::kHeapHeader);
 }
 
-void* PoolRealloc(void* block, int64_t size) {
+// A new block, the old bytes copied up to the smaller size, the old block freed; on failure
+// the old block stays as it was.
+template <typename Alloc, typename Free, typename Usable>
+void* MovingRealloc(void* block, int64_t size, Alloc alloc, Free free, Usable usable) {
     if (size < 0) return nullptr;
-    if (!block) return PoolAlloc(size);
-    void* moved = PoolAlloc(size);
+    if (!block) return alloc(size);
+    void* moved = alloc(size);
     if (!moved) return nullptr;
-    const size_t old = PoolUsableSize(block);
-    std::memcpy(moved, block, old < size_t(size) ? old : size_t(size));
-    PoolFree(block);
+    const size_t old = usable(block);
+    std::memcpy(moved, block, old < uint64_t(size) ? old : size_t(size));
+    free(block);
     return moved;
 }
 
+}  // namespace
+
+void* SubAllocator::Alloc(int64_t size) {
+    if (size < 0) return nullptr;
+    if (size <= int64_t(kSmallMax) - SizeClassPool::kOverhead) return small_.Alloc(size_t(size));
+    if (size <= int64_t(kLargeMax) - SizeClassPool::kOverhead) return large_.Alloc(size_t(size));
+    if (uint64_t(size) > SIZE_MAX / 2) return nullptr;
+    return HeapAlloc((size_t(size) + kHeapHeader + kHeapGranularity - 1) & ~(kHeapGranularity - 1));
+}
+
+void SubAllocator::Free(void* block) {
+    if (!block) return;
+    const uint32_t size = BlockSize(block);
+    if (size <= kSmallMax) {
+        small_.Free(block);
+    } else if (size <= kLargeMax) {
+        large_.Free(block);
+    } else {
+        HeapFree(block);
+    }
+}
+
+void* SubAllocator::Realloc(void* block, int64_t size) {
+    return MovingRealloc(
+        block, size, [this](int64_t n) { return Alloc(n); }, [this](void* b) { Free(b); },
+        UsableSize);
+}
+
+size_t SubAllocator::UsableSize(const void* block) {
+    const uint32_t size = BlockSize(block);
+    if (size <= kLargeMax) return size - SizeClassPool::kOverhead;
+    return HeapBlockSize(block) - kHeapHeader;
+}
+
+#ifdef NX_TEST_BUILD
+
+void* PoolAlloc(int64_t size) {
+    if (size < 0 || uint64_t(size) > SIZE_MAX / 2) return nullptr;
+    return HeapAlloc(SubAllocator::kHeapHeader + size_t(size));
+}
+
 void PoolFree(void* block) {
-    if (block) std::free(static_cast<unsigned char*>(block) - kHeader);
+    if (block) HeapFree(block);
+}
+
+size_t PoolUsableSize(const void* block) {
+    return HeapBlockSize(block) - SubAllocator::kHeapHeader;
+}
+
+#else
+
+namespace {
+// The engine's one sub-allocator; its pools live until the process ends.
+constinit SubAllocator g_sub_allocator;
+}  // namespace
+
+void* PoolAlloc(int64_t size) {
+    return g_sub_allocator.Alloc(size);
+}
+void PoolFree(void* block) {
+    g_sub_allocator.Free(block);
+}
+size_t PoolUsableSize(const void* block) {
+    return SubAllocator::UsableSize(block);
+}
+
+#endif
+
+void* AllocRawMemory(int64_t size) {
+    if (size < 0 || uint64_t(size) > SIZE_MAX / 2) return nullptr;
+    return std::malloc(size ? size_t(size) : 1);
+}
+
+void FreeRawMemory(void* block) {
+    std::free(block);
+}
+
+void* PoolRealloc(void* block, int64_t size) {
+    return MovingRealloc(block, size, PoolAlloc, PoolFree, PoolUsableSize);
 }

@@ -4,11 +4,21 @@
 // Contract: PoolAlloc returns at least `size` bytes aligned to 16, or null (a negative size
 // gives null). PoolRealloc always moves the block, copying min(size, usable size of the old
 // block); on failure it returns null and the old block stays valid. PoolFree ignores null.
-// PoolUsableSize is the one way to learn a block's capacity.
+// PoolUsableSize is the one way to learn a block's capacity (it may exceed the request).
+// Freeing a pointer that did not come from here, or freeing twice, is not detected.
+//
+// The release build serves these from one `SubAllocator` (below). The test build (NX_TEST_BUILD)
+// takes every block from malloc, exactly the requested size behind a 16-byte header, so the
+// sanitizers see overruns, leaks and use after free of engine memory; the pools are tested on
+// their own `SubAllocator` and `SizeClassPool` instances there.
+//
+// One thread only: the engine calls the sub-allocator from its user-interface thread.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "common/size_class_pool.h"
 
 void* PoolAlloc(int64_t size);
 void* PoolRealloc(void* block, int64_t size);
@@ -16,6 +26,61 @@ void PoolFree(void* block);
 size_t PoolUsableSize(const void* block);
 
 // The API names of the same three operations.
-inline void* NXALLOC(int64_t size) { return PoolAlloc(size); }
-inline void* NXREALLOC(void* block, int64_t size) { return PoolRealloc(block, size); }
-inline void NXFREE(void* block) { PoolFree(block); }
+inline void* NXALLOC(int64_t size) {
+    return PoolAlloc(size);
+}
+inline void* NXREALLOC(void* block, int64_t size) {
+    return PoolRealloc(block, size);
+}
+inline void NXFREE(void* block) {
+    PoolFree(block);
+}
+
+// The C run-time heap, for the few containers that bypass the pools: a block of `size`
+// bytes, or null (also for a negative size); FreeRawMemory ignores null.
+void* AllocRawMemory(int64_t size);
+void FreeRawMemory(void* block);
+
+// The allocator behind those functions, as an object so that it can be tested on its own
+// instances. Requests up to 504 bytes come from the small pool (blocks of 32 to 512 bytes in
+// steps of 16), up to 32760 from the large pool (512 to 32768 in steps of 256), larger ones from
+// the C heap (request + 16 rounded up to 1024). Every block has its 32-bit size word just before
+// the caller's pointer; that word alone decides the owner on free.
+class SubAllocator {
+  public:
+    static constexpr uint32_t kSmallMax = 512;
+    static constexpr uint32_t kLargeMax = 32768;
+    static constexpr size_t kHeapHeader = 16;
+    static constexpr size_t kHeapGranularity = 1024;
+    // Freed blocks held back per size class for reuse before they merge (see SizeClassPool):
+    // small blocks only (at most 16 * 31 blocks of up to 512 bytes); medium ones merge at once.
+    static constexpr int32_t kSmallQuickLimit = 16;
+    static constexpr int32_t kLargeQuickLimit = 0;
+
+    // The quick limits are for tests; the engine's allocator uses the defaults.
+    constexpr explicit SubAllocator(int32_t small_quick_limit = kSmallQuickLimit,
+                                    int32_t large_quick_limit = kLargeQuickLimit)
+        : small_(10240, 16, 32, int32_t(kSmallMax), small_quick_limit),
+          large_(65536, 256, 512, int32_t(kLargeMax), large_quick_limit) {}
+
+    void* Alloc(int64_t size);
+    // Always moves the block (see PoolRealloc).
+    void* Realloc(void* block, int64_t size);
+    void Free(void* block);
+    static size_t UsableSize(const void* block);
+    // The size word of a block: its whole size for pool blocks (header, data and trailer)
+    // and for C-heap blocks (header and data, capped at 0xFFFFFC00).
+    static uint32_t BlockSize(const void* block) { return SizeClassPool::BlockSize(block); }
+
+    // Gives the pools' chunks back; every block of this allocator becomes invalid. For tests.
+    void ReleaseChunks() {
+        small_.ReleaseChunks();
+        large_.ReleaseChunks();
+    }
+    SizeClassPool& small_pool() { return small_; }
+    SizeClassPool& large_pool() { return large_; }
+
+  private:
+    SizeClassPool small_;
+    SizeClassPool large_;
+};

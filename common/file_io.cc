@@ -1,0 +1,70 @@
+#include "common/file_io.h"
+
+#include <cerrno>
+
+#include "common/error_codes.h"
+#include "common/file_errors.h"
+#include "platform/os/os_file.h"
+#include "platform/os/os_path.h"
+
+namespace {
+
+constexpr OsOpenSpec kOpenTypes[] = {
+    {OsAccess::kRead, OsDisposition::kOpenExisting, OsShare::kDenyWrite},
+    {OsAccess::kWrite, OsDisposition::kReplaceOrCreate, OsShare::kDenyWrite},
+    {OsAccess::kReadWrite, OsDisposition::kReplaceOrCreate, OsShare::kDenyWrite},
+    {OsAccess::kReadWrite, OsDisposition::kOpenExisting, OsShare::kDenyWrite},
+    {OsAccess::kRead, OsDisposition::kOpenExisting, OsShare::kDenyNone},
+    {OsAccess::kReadWrite, OsDisposition::kCreateNew, OsShare::kDenyWrite},
+};
+constexpr int kOpenTypeCount = int(sizeof(kOpenTypes) / sizeof(kOpenTypes[0]));
+static_assert(kOpenTypeCount == 6);
+
+}  // namespace
+
+int NXFILEOPEN(const char* name, int type) {
+    if (type < 0 || type >= kOpenTypeCount) return kErrInvalidArgumentValue;
+    int fd = OsOpenFile(name, kOpenTypes[type]);
+    if (fd >= 0) return fd;
+    if (fd == -EACCES) {
+        // Denied: say "cannot create" when the file is not there, "access denied" when it is.
+        OsFileStatus status;
+        return OsStatPath(name, &status) == 0 ? kErrAccessDenied : kErrCreatingDirectoryEntry;
+    }
+    return MapErrno(-fd, kErrOpeningFile);
+}
+
+int NXFILECLOSE(int handle) {
+    return int(MapOsResult(OsClose(handle), kErrClosingFile));
+}
+
+int NXFILEFLUSH(int handle) {
+    return 0;
+}
+
+int32_t NXFILEREAD(int handle, void* buffer, int32_t count) {
+    if (count < 0) return kErrInvalidArgumentValue;
+    return int32_t(MapOsResult(OsRead(handle, buffer, count), kErrReadingFile));
+}
+
+int32_t NXFILEWRITE(int handle, const void* bytes, int32_t count) {
+    if (count < 0) return kErrInvalidArgumentValue;
+    return int32_t(MapOsResult(OsWrite(handle, bytes, count), kErrWritingFile));
+}
+
+int WriteAll(int handle, const void* bytes, int32_t count) {
+    int32_t written = NXFILEWRITE(handle, bytes, count);
+    if (written < 0) return written;
+    return written < count ? kErrInsufficientDiskSpace : 0;
+}
+
+int64_t NXFILESEEK(int handle, int64_t offset, int method) {
+    int64_t pos = OsSeek(handle, offset, method);
+    return pos >= 0 ? pos : kErrReadingFile;
+}
+
+int TruncateFileHere(int handle) {
+    int64_t pos = OsSeek(handle, 0, 1);
+    if (pos < 0) return MapErrno(int(-pos), kErrWritingFile);
+    return int(MapOsResult(OsTruncate(handle, pos), kErrWritingFile));
+}

@@ -1,0 +1,186 @@
+#include "common/size_class_pool.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The size word of the sentinels and of the word behind the last carved block: looks like a
+// block in use, so no merge ever crosses it.
+constexpr uint32_t kSentinel = 4;
+
+// Chunk layout offsets (see the header).
+constexpr size_t kChunkLinkAt = 0;
+constexpr size_t kChunkUsedAt = 8;
+constexpr size_t kChunkFrontSentinelAt = 24;
+constexpr size_t kChunkBlocksAt = 28;
+constexpr size_t kChunkExtra = 32;
+
+char* NextChunk(const char* chunk) {
+    char* next;
+    std::memcpy(&next, chunk + kChunkLinkAt, sizeof next);
+    return next;
+}
+
+}  // namespace
+
+bool SizeClassPool::SetUp() {
+    shift_ = uint32_t(__builtin_ctz(uint32_t(granularity_)));
+    class_count_ = (max_block_ - min_block_) / granularity_ + 1;
+    bitmap_words_ = (class_count_ + kBitsPerWord - 1) / kBitsPerWord;
+    // One C-heap block holds the list heads, the quick-list heads, the bitmap and the counts.
+    void* mem = std::calloc(1, 2 * size_t(class_count_) * sizeof(FreeLinks*) +
+                                   size_t(bitmap_words_) * sizeof(uint64_t) +
+                                   size_t(class_count_) * sizeof(int32_t));
+    if (!mem) {
+        class_count_ = 0;
+        bitmap_words_ = 0;
+        return false;
+    }
+    heads_ = static_cast<FreeLinks**>(mem);
+    quick_ = heads_ + class_count_;
+    bitmap_ = reinterpret_cast<uint64_t*>(quick_ + class_count_);
+    quick_count_ = reinterpret_cast<int32_t*>(bitmap_ + bitmap_words_);
+    return true;
+}
+
+void* SizeClassPool::Carve(uint32_t need) {
+    if (!chunk_ || size_t(chunk_end_ - chunk_next_) < need) {
+        if (!NewChunk()) return nullptr;
+    }
+    char* header = chunk_next_;
+    SetWord(header, need | (Word(header) & kPrevFreeBit));
+    SetWord(header + need, kSentinel);
+    chunk_next_ += need;
+    return header + 4;
+}
+
+bool SizeClassPool::NewChunk() {
+    char* raw = static_cast<char*>(std::malloc(size_t(chunk_size_) + kChunkExtra));
+    if (!raw) return false;
+    if (chunk_) {
+        // Retire the current chunk: a rest that can be a block becomes a free one.
+        const uint32_t rest = uint32_t(chunk_end_ - chunk_next_);
+        if (rest >= uint32_t(min_block_)) {
+            LinkFreeBlock(chunk_next_, rest, Word(chunk_next_) & kPrevFreeBit);
+            SetWord(chunk_end_, kSentinel | kPrevFreeBit);
+            chunk_next_ = chunk_end_;
+        }
+        SetWord(chunk_ + kChunkUsedAt, uint32_t(chunk_next_ - (chunk_ + kChunkBlocksAt)));
+    }
+    std::memcpy(raw + kChunkLinkAt, &chunk_, sizeof chunk_);
+    SetWord(raw + kChunkUsedAt, 0);
+    SetWord(raw + kChunkFrontSentinelAt, kSentinel);
+    chunk_ = raw;
+    chunk_next_ = raw + kChunkBlocksAt;
+    chunk_end_ = chunk_next_ + chunk_size_;
+    SetWord(chunk_next_, kSentinel);
+    SetWord(chunk_end_, kSentinel);
+    return true;
+}
+
+void SizeClassPool::ReleaseChunks() {
+    for (char* c = chunk_; c;) {
+        char* next = NextChunk(c);
+        std::free(c);
+        c = next;
+    }
+    std::free(heads_);
+    heads_ = nullptr;
+    quick_ = nullptr;
+    quick_count_ = nullptr;
+    bitmap_ = nullptr;
+    class_count_ = 0;
+    bitmap_words_ = 0;
+    chunk_ = chunk_next_ = chunk_end_ = nullptr;
+}
+
+void SizeClassPool::FlushQuickLists() {
+    for (int32_t k = 0; heads_ && k < class_count_; ++k) {
+        while (FreeLinks* held = quick_[k]) {
+            quick_[k] = held->next;
+            --quick_count_[k];
+            char* header = HeaderOf(held);
+            MergeAndLink(header, Word(header) & ~kQuickBit);
+        }
+    }
+}
+
+int SizeClassPool::ChunkCount() const {
+    int n = 0;
+    for (const char* c = chunk_; c; c = NextChunk(c)) ++n;
+    return n;
+}
+
+int SizeClassPool::CountFree(int32_t block_size) const {
+    if (!heads_ || block_size < min_block_ || block_size > max_block_) return 0;
+    int n = 0;
+    for (const FreeLinks* l = heads_[ClassOf(uint32_t(block_size))]; l; l = l->next) ++n;
+    return n;
+}
+
+bool SizeClassPool::CheckInvariants() const {
+    if (!heads_) return chunk_ == nullptr;
+    // Every free block met in the chunks must be on its list; count them against the lists.
+    long free_in_chunks = 0;
+    long quick_in_chunks = 0;
+    for (const char* c = chunk_; c; c = NextChunk(c)) {
+        const char* begin = c + kChunkBlocksAt;
+        const char* end = c == chunk_ ? chunk_next_ : begin + Word(c + kChunkUsedAt);
+        if ((Word(begin + chunk_size_) & ~kPrevFreeBit) != kSentinel) return false;
+        bool prev_free = false;
+        for (const char* h = begin; h < end;) {
+            const uint32_t word = Word(h);
+            const uint32_t size = word & ~kFlagBits;
+            if (size < uint32_t(min_block_) || size > uint32_t(max_block_)) return false;
+            if (size % uint32_t(granularity_) != 0 || h + size > end) return false;
+            if (bool(word & kPrevFreeBit) != prev_free) return false;
+            if (reinterpret_cast<uintptr_t>(h + 4) % 16 != 0) return false;
+            if ((word & kFreeBit) && (word & kQuickBit)) return false;
+            if (word & kQuickBit) {
+                ++quick_in_chunks;
+                bool found = false;
+                for (const FreeLinks* l = quick_[ClassOf(size)]; l && !found; l = l->next) {
+                    found = l == reinterpret_cast<const FreeLinks*>(h + 4);
+                }
+                if (!found) return false;
+            }
+            prev_free = word & kFreeBit;
+            if (prev_free) {
+                ++free_in_chunks;
+                if (Word(h + size - 4) != size) return false;
+                bool found = false;
+                for (const FreeLinks* l = heads_[ClassOf(size)]; l && !found; l = l->next) {
+                    found = l == reinterpret_cast<const FreeLinks*>(h + 4);
+                }
+                if (!found) return false;
+            }
+            h += size;
+        }
+        const uint32_t tail = Word(end);
+        if ((tail & ~kPrevFreeBit) != kSentinel || bool(tail & kPrevFreeBit) != prev_free) {
+            return false;
+        }
+    }
+    long free_in_lists = 0;
+    for (int32_t k = 0; k < class_count_; ++k) {
+        const bool bit = (bitmap_[k / kBitsPerWord] >> (k % kBitsPerWord)) & 1;
+        if (bit != (heads_[k] != nullptr)) return false;
+        const uint32_t size = uint32_t(min_block_) + (uint32_t(k) << shift_);
+        const FreeLinks* prev = nullptr;
+        for (const FreeLinks* l = heads_[k]; l; prev = l, l = l->next) {
+            if (l->prev != prev) return false;
+            const uint32_t word = Word(reinterpret_cast<const char*>(l) - 4);
+            if ((word & ~kPrevFreeBit) != (size | kFreeBit)) return false;
+            ++free_in_lists;
+        }
+    }
+    long quick_in_lists = 0;
+    for (int32_t k = 0; k < class_count_; ++k) {
+        int32_t n = 0;
+        for (const FreeLinks* l = quick_[k]; l; l = l->next) ++n;
+        if (n != quick_count_[k] || n > quick_limit_) return false;
+        quick_in_lists += n;
+    }
+    return free_in_lists == free_in_chunks && quick_in_lists == quick_in_chunks;
+}

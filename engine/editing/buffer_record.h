@@ -1,0 +1,136 @@
+// BufferRecord: one edit buffer, kept in the buffer handle table; a buffer id is its handle
+// and the record's first word. Every buffer is in the ring of all buffers (a ring of one when
+// alone) and owns a ring of positions whose member `home_view` names its home position.
+//
+// Property numbers in the comments are the object-model properties that expose a field; they
+// are the contract with the macros. Storage fields are filled and used by text storage only.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/error_codes.h"
+#include "common/file_time.h"
+#include "common/lstr.h"
+#include "engine/editing/storage_fields.h"
+
+struct PositionRecord;
+struct LexerDefinition;     // the colour coding's definition of a language
+struct ExtendedAttributes;  // a file's extended attributes as read at load
+
+// A function an extension library registered for one kind of line event of a buffer; called
+// with (buffer id, first line number, number of lines).
+using BufferLineCallback = void (*)(int32_t buffer_id, int32_t first_line, int32_t count);
+
+inline constexpr int kBufferCallbackSlots = 5;
+
+struct BufferCallbackList {
+    int32_t count;
+    BufferLineCallback functions[kBufferCallbackSlots];
+};
+
+// Longest file name a buffer keeps: the system's path limit (PATH_MAX, 4096 with its
+// terminator). A longer name is refused, never cut: a cut name would name another file.
+inline constexpr int32_t kFileNameMax = 4095;
+using FileNameBuf = LstrBuf<kFileNameMax>;
+
+// Stores a file name into one of a buffer's name fields: 0, or -52 "Invalid argument" (what the
+// system's name-too-long error maps to) for a name longer than kFileNameMax, which leaves the
+// field as it was.
+inline int32_t StoreFileName(FileNameBuf* field, std::string_view name) {
+    if (name.size() > size_t(kFileNameMax)) return kErrInvalidArgumentValue;
+    field->assign(name);
+    return 0;
+}
+
+// Buffer flag bits (prop 120).
+inline constexpr uint8_t kBufferHidden = 0x01;
+inline constexpr uint8_t kBufferOwnedByControl = 0x40;
+// Read-only flag bits.
+inline constexpr uint8_t kBufferReadOnly = 0x01;
+inline constexpr uint8_t kBufferReadOnlyForMacros = 0x02;
+
+struct BufferRecord {
+    int32_t id;              // own handle (prop 112)
+    int32_t record_length;   // 0 line ends; n > 0 fixed records of n bytes (prop 116)
+    uint8_t first_line_end;  // CR of a CR LF pair; equal to the last for one-character ends
+    uint8_t last_line_end;   // lines split after it; also line 0's byte (prop 121 both)
+    int32_t first_block;     // first block of the buffer's chain
+    int32_t source_handle;   // file the unread text is still read from; -1 or 0 none
+    FileNameBuf source_name;
+    FileNameBuf file_name;
+    TabStops tab_stops;   // prop 114 as text
+    int32_t left_margin;  // margins: prop 113 as text
+    int32_t right_margin;
+    int32_t paragraph_margin;
+    PositionRecord* position_ring;  // one member of the position ring; null when empty
+    uint8_t fully_read;
+    uint8_t reload_state;      // 0; 1 read; 2 opened read-only (no lock); 3 read-only attribute
+    int32_t mode_event_table;  // names index of the mode's event table (prop 157)
+    LstrBuf<30> mode_text;     // prop 233
+    LstrBuf<20> mode_name;     // prop 115
+    uint32_t load_tab_width;   // tabs expanded to this width while loading; 0 none
+    uint8_t word_wrap_flags;   // prop 117
+    uint8_t binary_edit;       // 1: tabs are single columns (prop 118)
+    uint8_t indent_with_tabs;  // prop 119
+    uint8_t backup_state;      // 1 loaded, 2 file name changed, 0 backup done
+
+    // Undo log state, owned by the undo log.
+    UndoBlockRef undoReplayBlock;
+    int32_t undoReplayOffset;
+    UndoBlockRef undoOldest;
+    int32_t undoStepsInOldest;
+    UndoBlockRef undoNewest;
+    int32_t undoCounter;
+    int32_t undoStepsKept;
+    int32_t undoMaxSteps;  // prop 122; 0 = undo off
+    uint8_t undoRecordedModified;
+    uint8_t undoRecordedHexDigit;
+    uint8_t undoStepHasRecords;
+    int32_t undoRecordedHexTop;
+    int32_t undoRecordedView[6];
+    UndoPoint undoRecordedPoint;
+
+    ExtendedAttributes* extended_attributes;
+    int32_t setting_word;     // prop 123
+    uint32_t lock_word;       // bit 31 keep open as a lock; bits 0-30 the open handle
+    BufferRecord* ring_next;  // ring of all buffers
+    BufferRecord* ring_prev;
+    int32_t home_view;  // handle of the home position
+    int32_t size;       // bytes of text, line 0 not counted (prop 124)
+    FileNameBuf source_holder_name;
+    int32_t key_command;          // names index receiving every key; 0 none (prop 137)
+    int32_t display_table;        // block-heap handle of a 256-byte table (prop 148)
+    FileDateTime file_date;       // modification time when loaded or last saved (prop 164)
+    int32_t word_chars;           // block-heap handle (prop 166)
+    int32_t second_text_setting;  // block-heap handle (prop 168)
+    uint8_t buffer_flags;         // kBufferHidden, kBufferOwnedByControl (prop 120)
+    uint8_t macro_flags[2];       // props 225, 226; the display reads the second
+    int32_t modified_start;       // modified range for the colour coding
+    int32_t modified_end;
+    const LexerDefinition* lexer;  // prop 167
+    int32_t lexer_state;
+    uint8_t display_setting;    // prop 169
+    uint8_t binary_load;        // prop 172
+    uint8_t keep_final_ctrl_z;  // prop 173
+    uint8_t show_special;       // prop 200
+    uint8_t hex_view;
+    uint8_t read_only_flags;  // kBufferReadOnly (prop 199), kBufferReadOnlyForMacros (prop 183)
+    uint8_t setting_byte_156;
+    uint8_t setting_byte_182;  // 0..10
+    int32_t modified;          // bit 0 the modified flag (props 111, 202)
+    uint32_t refresh_flags;
+    int32_t hidden_lines;     // prop 181
+    int32_t imaginary_lines;  // prop 204
+    int32_t selective_lines;  // prop 185
+    int32_t margin_mark_lines;
+    int32_t user_data;  // NXBUFSETDATA, NXBUFQDATA
+    BufferCallbackList inserted_line_callbacks;
+    BufferCallbackList deleted_line_callbacks;
+    BufferCallbackList modified_range_callbacks;
+    int32_t display_word_a;
+    int32_t value_cell;  // prop 229
+    int32_t display_word_b;
+    int32_t setting_word_231;
+    lstr* document_name;  // prop 232; null when none
+};

@@ -1,0 +1,58 @@
+#include "engine/editing/error_report.h"
+
+#include "common/error_codes.h"
+#include "common/messages.h"
+#include "engine/editing/macro_services.h"
+#include "engine/editing/user_interface.h"
+
+namespace {
+
+bool g_error_box_up = false;
+
+// Shows one box with the guard set, so that nothing shown from inside it opens another.
+void ShowGuardedBox(int32_t code) {
+    g_error_box_up = true;
+    Ui().ShowErrorMessage(code);
+    g_error_box_up = false;
+}
+
+}  // namespace
+
+int32_t ShowErrorAndStopMacro(int32_t code) {
+    if (g_error_box_up) return code;
+    ShowGuardedBox(code);
+    Ui().SetBreakPollCountdown(1);
+    if (code == kErrLinesTruncated) return code;
+    if (int32_t brk = Macros().CheckBreakKey(); brk != 0) return brk;
+    return Macros().StopKeyboardMacroPlayback(Macros().HandleRunTimeError(code));
+}
+
+int32_t RecoverSpillFileError(int32_t code, LstrBuf<256>* spill_dir,
+                              const SpillFallback& fallback) {
+    if (code != kErrAccessDenied && code != kErrDiskWriteProtected && code != kErrDriveNotReady) {
+        return ShowErrorAndStopMacro(code);
+    }
+    // Already in the fallback directory: switching again would only repeat the failure.
+    if (spill_dir->view() == fallback.directory->view()) return ShowErrorAndStopMacro(code);
+    const int32_t trial = fallback.try_trial_file(fallback.directory);
+    if (trial != 0) {
+        if (!g_error_box_up) {
+            char old_dir[kMessageStringSlotSize];
+            const size_t n = spill_dir->view().copy(old_dir, sizeof old_dir - 1);
+            old_dir[n] = 0;
+            SetMessageString(1, old_dir);
+            ShowGuardedBox(kErrUnableToCreateSpillFile);
+            ShowGuardedBox(trial);
+        }
+        return code;
+    }
+    spill_dir->assign(fallback.directory->view());
+    return 0;
+}
+
+void BeforeSessionProgram() {
+    Ui().EnableHardErrorPopups();
+}
+void AfterSessionProgram() {
+    Ui().DisableHardErrorPopups();
+}

@@ -1,0 +1,177 @@
+#include "engine/editing/record_tables.h"
+
+#include <cstring>
+
+#include "common/handle_table.h"
+#include "common/suballoc.h"
+#include "engine/editing/macro_services.h"
+#include "engine/editing/record_rings.h"
+#include "engine/editing/user_interface.h"
+
+namespace {
+
+HandleTable g_windows = HandleTable::Make(sizeof(WindowRecord), kRecordTableInitialCapacity);
+HandleTable g_buffers = HandleTable::Make(sizeof(BufferRecord), kRecordTableInitialCapacity);
+HandleTable g_positions = HandleTable::Make(sizeof(PositionRecord), kRecordTableInitialCapacity);
+
+WindowRecord* g_current_window = nullptr;
+WindowRecord* g_mdi_frame = nullptr;
+WindowRecord* g_view_ring_head = nullptr;
+int32_t g_window_id_holds = 0;
+bool g_buffer_switch_suppressed = false;
+
+// The record of a handle the caller knows to be valid.
+template <typename Record>
+Record* RecordAt(const HandleTable& t, int32_t h) {
+    return static_cast<Record*>(GetHandleRecord(&t, h));
+}
+
+// Window id 0 stands for "the current window" in the API, so the first window handle is taken
+// once and never released.
+bool ReserveWindowIdZero() {
+    if (g_windows.high_water > 0) return true;
+    return AllocHandle(&g_windows) != nullptr;
+}
+
+}  // namespace
+
+PositionRecord* HomePositionMarker() {
+    static PositionRecord marker{};
+    return &marker;
+}
+
+BufferRecord* CreateBufferRecord() {
+    PositionRecord* home = AllocPositionRecord();
+    if (!home) return nullptr;
+    auto* buffer = static_cast<BufferRecord*>(AllocHandle(&g_buffers));
+    if (!buffer) {
+        FreePositionRecord(home);
+        return nullptr;
+    }
+    buffer->mode_event_table = Macros().DefaultModeEventTable();
+    buffer->mode_name.assign("Fundamental");
+    buffer->refresh_flags = 4;
+    buffer->home_view = home->id;
+    LinkBufferIntoRing(buffer);
+
+    home->column_follows_text = 1;
+    home->window_next = HomePositionMarker();
+    home->window_id = -1;
+    home->buffer = buffer;
+    LinkPosition(home);
+    return buffer;
+}
+
+void FreeBufferRecord(BufferRecord* buffer) {
+    FreePositionRecord(PositionRecordByHandle(buffer->home_view));
+    UnlinkBufferFromRing(buffer);
+    PoolFree(buffer->tab_stops.stops);
+    buffer->tab_stops = {};
+    FreeHandle(&g_buffers, buffer);
+}
+
+PositionRecord* AllocPositionRecord() {
+    auto* p = static_cast<PositionRecord*>(AllocHandle(&g_positions));
+    if (!p) return nullptr;
+    p->column_follows_text = 1;
+    p->row_hint = -1;
+    p->mark_kind = 0;
+    p->window_id = -1;
+    return p;
+}
+
+void FreePositionRecord(PositionRecord* position) {
+    FreeHandle(&g_positions, position);
+}
+
+WindowRecord* AllocWindowRecord() {
+    if (!ReserveWindowIdZero()) return nullptr;
+    if (g_window_id_holds == 0 && !Macros().ErrorHandlerActive()) {
+        return static_cast<WindowRecord*>(AllocHandle(&g_windows));
+    }
+    // Bypass the free list: hand out a never-used id and keep the freed ones for later.
+    const int32_t saved_free_head = g_windows.free_head;
+    g_windows.free_head = -1;
+    auto* w = static_cast<WindowRecord*>(AllocHandle(&g_windows));
+    g_windows.free_head = saved_free_head;
+    return w;
+}
+
+void FreeWindowRecord(WindowRecord* window) {
+    if (Ui().KeepsWindowObjects()) return;
+    if (g_current_window == window) g_current_window = nullptr;
+    FreeHandle(&g_windows, window);
+}
+
+void HoldWindowIdReuse(int32_t release) {
+    if (release == 0) {
+        ++g_window_id_holds;
+    } else if (g_window_id_holds > 0) {
+        --g_window_id_holds;
+    }
+}
+
+void CopyPositionRecord(PositionRecord* dst, const PositionRecord* src) {
+    const int32_t id = dst->id;
+    std::memcpy(static_cast<void*>(dst), src, sizeof *dst);
+    dst->id = id;
+}
+
+void CopyBufferRecord(BufferRecord* dst, const BufferRecord* src) {
+    const int32_t id = dst->id;
+    std::memcpy(static_cast<void*>(dst), src, sizeof *dst);
+    dst->id = id;
+}
+
+bool IsBufferIdValid(int32_t id) {
+    return IsHandleValid(&g_buffers, id);
+}
+bool IsPositionHandleValid(int32_t handle) {
+    return IsHandleValid(&g_positions, handle);
+}
+bool IsWindowIdValid(int32_t id) {
+    return id != 0 && IsHandleValid(&g_windows, id);
+}
+
+BufferRecord* BufferRecordByHandle(int32_t id) {
+    return RecordAt<BufferRecord>(g_buffers, id);
+}
+PositionRecord* PositionRecordByHandle(int32_t handle) {
+    return RecordAt<PositionRecord>(g_positions, handle);
+}
+WindowRecord* WindowRecordByHandle(int32_t id) {
+    return RecordAt<WindowRecord>(g_windows, id);
+}
+
+WindowRecord* GetWindowRecord(int32_t id) {
+    return IsWindowIdValid(id) ? WindowRecordByHandle(id) : nullptr;
+}
+
+int32_t WindowTableHighWater() {
+    return g_windows.high_water;
+}
+
+WindowRecord* CurrentWindow() {
+    return g_current_window;
+}
+void SetCurrentWindow(WindowRecord* window) {
+    g_current_window = window;
+}
+WindowRecord* MdiFrameObject() {
+    return g_mdi_frame;
+}
+void SetMdiFrameObject(WindowRecord* frame) {
+    g_mdi_frame = frame;
+}
+bool BufferSwitchMarksSuppressed() {
+    return g_buffer_switch_suppressed;
+}
+void SuppressBufferSwitchMarks(bool on) {
+    g_buffer_switch_suppressed = on;
+}
+WindowRecord* ViewWindowRingHead() {
+    return g_view_ring_head;
+}
+void SetViewWindowRingHead(WindowRecord* window) {
+    g_view_ring_head = window;
+}

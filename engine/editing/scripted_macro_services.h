@@ -1,0 +1,83 @@
+// ScriptedMacroServices: the test double of MacroServices. Global variables live in a small
+// map by name (integer or text); calls that matter are written to `log`; the break key and
+// the error handler's answers are script fields.
+#pragma once
+
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/editing/macro_services.h"
+
+class ScriptedMacroServices : public MacroServices {
+  public:
+    struct Variable {
+        bool is_text = false;
+        int32_t number = 0;
+        std::string text;
+    };
+
+    std::vector<std::string> log;
+    std::map<std::string, Variable> variables;  // global variables by name
+    int32_t rc = 0;
+    int32_t break_key_status = 0;       // what CheckBreakKey answers
+    int32_t run_time_error_result = 0;  // what HandleRunTimeError gives; 0 = the status itself
+    bool error_handler_active = false;
+    int32_t default_mode_table = 0;
+
+    int32_t HandleRunTimeError(int32_t status) override {
+        log.push_back("run-time-error " + std::to_string(status));
+        return run_time_error_result ? run_time_error_result : status;
+    }
+    int32_t StopKeyboardMacroPlayback(int32_t status) override {
+        log.push_back("stop-playback " + std::to_string(status));
+        return status;
+    }
+    int32_t CheckBreakKey() override { return break_key_status; }
+    bool ErrorHandlerActive() override { return error_handler_active; }
+    int32_t SetMacroRc(int32_t status) override { return rc = status; }
+    int32_t DefaultModeEventTable() override { return default_mode_table; }
+
+    int32_t FindGlobalVariable(const char* name) override {
+        int32_t index = 1;
+        for (auto& [n, v] : variables) {
+            if (n == name) return index;
+            ++index;
+        }
+        return 0;
+    }
+    int32_t GetVariableInt(int32_t index) override {
+        const Variable& v = At(index);
+        return v.is_text ? std::atoi(v.text.c_str()) : v.number;
+    }
+    void GetVariableText(int32_t index, LstrWork* out) override {
+        const Variable& v = At(index);
+        out->assign(v.is_text ? v.text : std::to_string(v.number));
+    }
+    void SetVariableInt(int32_t index, int32_t value) override {
+        Variable& v = At(index);
+        v.is_text = false;
+        v.number = value;
+    }
+
+  private:
+    Variable& At(int32_t index) {
+        auto it = variables.begin();
+        std::advance(it, index - 1);
+        return it->second;
+    }
+};
+
+// Installs MacroServices for the lifetime of the object and puts the previous ones back.
+class ScopedMacroServices {
+  public:
+    explicit ScopedMacroServices(MacroServices* s) : before_(InstallMacroServices(s)) {}
+    ~ScopedMacroServices() { InstallMacroServices(before_); }
+    ScopedMacroServices(const ScopedMacroServices&) = delete;
+    ScopedMacroServices& operator=(const ScopedMacroServices&) = delete;
+
+  private:
+    MacroServices* before_;
+};

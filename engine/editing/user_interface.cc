@@ -1,0 +1,50 @@
+#include "engine/editing/user_interface.h"
+
+namespace {
+
+// Answers for an engine without a front end: nothing is shown and nothing waits.
+class SilentUserInterface final : public UserInterface {
+  public:
+    void DisplayMessageText(const lstr*) override {}
+    void GetMessageLineText(LstrWork* out) override { out->len = 0; }
+    void ShowErrorMessage(int32_t) override {}
+    bool DelayWithInput(int32_t, bool) override { return false; }
+    void DebugWindowPrint(const lstr*) override {}
+    void SetBreakPollCountdown(int32_t) override {}
+    void RefreshAllViews(WindowRecord*, int32_t) override {}
+    void RepaintObject(WindowRecord*) override {}
+    void RepaintMainFrame() override {}
+    void ForceTopOfFileCheck() override {}
+    void SetScrollBars(WindowRecord*, bool, bool) override {}
+    void SetupEditorWindowFonts(WindowRecord*) override {}
+    void CreateTextCursor(int32_t) override {}
+    void SetBlockCursor(int32_t, int32_t, int32_t, bool) override {}
+    int32_t OverwriteCursorWidth() override { return 0; }
+    int32_t TwipsPerPixel() override { return 15; }
+    bool HasCommandLine() override { return false; }
+    bool HasSetMessageLineHook() override { return false; }
+    bool HasGetMessageLineHook() override { return false; }
+    uint32_t* OptionWord() override { return &option_word_; }
+    int32_t ViewRepaintOption() override { return 1; }
+    bool KeepsWindowObjects() override { return false; }
+    void EnableHardErrorPopups() override {}
+    void DisableHardErrorPopups() override {}
+
+  private:
+    uint32_t option_word_ = 0xFFFEFFFF;
+};
+
+SilentUserInterface g_silent_ui;
+UserInterface* g_ui = &g_silent_ui;
+
+}  // namespace
+
+UserInterface& Ui() {
+    return *g_ui;
+}
+
+UserInterface* InstallUserInterface(UserInterface* ui) {
+    UserInterface* before = g_ui;
+    g_ui = ui ? ui : &g_silent_ui;
+    return before == &g_silent_ui ? nullptr : before;
+}

@@ -1,0 +1,68 @@
+// WindowRecord: a window or a form/control object, kept in the window handle table; a window
+// id is its handle and the record's first word. Window id 0 is never given out: API calls use
+// 0 for "the current window".
+//
+// Only the fields these records' users need today are present in the object state and the
+// window display state; the object model and the display add theirs as they are built.
+#pragma once
+
+#include <cstdint>
+
+struct PositionRecord;
+
+// Object types that the editing code tells apart.
+inline constexpr int32_t kObjectEditorWindow = 2;  // an MDI editor child or form showing a view
+inline constexpr int32_t kObjectListBox = 9;
+inline constexpr int32_t kObjectComboBox = 12;
+inline constexpr int32_t kObjectEditorControl = 24;
+
+inline constexpr uint32_t kWindowHidden = 0x1;  // window flags (prop 101)
+inline constexpr int kPropertyWords = 30;
+
+// Read-only mode of a window (prop 237).
+inline constexpr uint8_t kReadOnlyFollowDefault = 0;
+inline constexpr uint8_t kReadOnlyOn = 1;
+inline constexpr uint8_t kReadOnlyOff = 2;
+
+struct WindowRecord {
+    int32_t id;
+    int32_t object_type;
+    uint32_t frame_handle;       // prop 171
+    uint32_t client_handle;      // prop 170
+    WindowRecord* sibling_next;  // ring of objects with the same parent
+    WindowRecord* sibling_prev;
+    WindowRecord* parent;          // MDI editor windows: the MDI frame object
+    WindowRecord* first_child;     // one member of the children's ring
+    WindowRecord* view_ring_next;  // ring of windows that have shown a view; null = not in it
+    WindowRecord* view_ring_prev;
+    PositionRecord* current_view;  // null when the window shows no buffer
+    void* hook;
+    uint32_t property_words[kPropertyWords];
+
+    // Object state.
+    WindowRecord* template_object;
+    WindowRecord* form;
+    WindowRecord* text_box;
+    WindowRecord* host_mdi_frame;  // set for MDI editor windows
+    uint8_t modal_level;
+    uint8_t editor_control;  // 1 for editor controls
+    uint8_t design_mode;
+    uint8_t created_flags[2];  // both 1 at creation
+
+    // Window display state.
+    int32_t text_rows;
+    int32_t text_columns;
+    int32_t left_margin_pixels;  // default option 9 converted to pixels
+    uint8_t layout_flag;         // default option 15
+
+    uint32_t window_flags;   // kWindowHidden (prop 101)
+    int16_t window_number;   // prop 85
+    int32_t value_cells[2];  // props 152, 153
+    void* control_data;
+    uint8_t repaint_byte;  // prop 179, at least 1
+    const void* host_hooks[3];
+    int32_t user_data;         // NXWINSETDATA, NXWINQDATA
+    int32_t setting_words[2];  // props 227, 228
+    uint8_t setting_byte_236;
+    uint8_t read_only_mode;  // kReadOnlyFollowDefault, kReadOnlyOn, kReadOnlyOff (prop 237)
+};

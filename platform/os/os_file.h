@@ -1,0 +1,51 @@
+// Files through POSIX descriptors: open (with the sharing rules between Norvex processes), read,
+// write, seek, truncate, close. Every result is a count or descriptor (>= 0) or -errno; turning
+// errno values into the system's error codes is the caller's business.
+//
+// Sharing. A file opened "deny write" may not be opened for writing by another open, and an open
+// for writing may not be made while someone denies writing. Linux has no mandatory sharing, so
+// Norvex processes keep the rule among themselves with open-file-description locks on one byte
+// far beyond any real file size (the share byte):
+//   - every open that denies writing without asking for write access takes a shared lock on it;
+//   - every open with write access (all of them deny writing as well) takes an exclusive lock;
+//   - an open that denies nothing takes no lock and is never refused.
+// The locks belong to the open description, so they work between opens of one process too, and
+// they go away with the last close. A refused open returns -EBUSY. Only regular files take part
+// (devices are shared by everyone). Where the file system has no locks, the open goes ahead
+// unguarded.
+#pragma once
+
+#include <cstdint>
+
+enum class OsAccess { kRead, kWrite, kReadWrite };
+enum class OsDisposition {
+    kOpenExisting,     // fail when missing
+    kReplaceOrCreate,  // truncate when present, create when missing
+    kCreateNew,        // fail when present
+};
+enum class OsShare { kDenyWrite, kDenyNone };
+
+struct OsOpenSpec {
+    OsAccess access;
+    OsDisposition disposition;
+    OsShare share;
+};
+
+// Opens `path`; the descriptor is not inherited by child processes. New files get mode 0666
+// less the umask. A replacing open truncates only after the share lock is held, so a refused
+// open never destroys another holder's file.
+int OsOpenFile(const char* path, const OsOpenSpec& spec);
+
+// Reads until `count` bytes came, end of file or an error; returns the bytes read (a short
+// count means end of file) or -errno when nothing could be read.
+int64_t OsRead(int fd, void* buffer, int64_t count);
+
+// Writes until `count` bytes went out or an error; returns the bytes written (a short count
+// means the write failed part way) or -errno when nothing could be written.
+int64_t OsWrite(int fd, const void* bytes, int64_t count);
+
+// whence: 0 from the start, 1 from the current position, 2 from the end. New position or -errno.
+int64_t OsSeek(int fd, int64_t offset, int whence);
+
+int OsTruncate(int fd, int64_t size);
+int OsClose(int fd);

@@ -1,0 +1,20 @@
+#include "platform/os/os_local_time.h"
+
+#include <cerrno>
+#include <ctime>
+
+int OsFromLocalTime(const OsLocalTime& local, int64_t* epoch_seconds) {
+    struct tm tm = {};
+    tm.tm_year = local.year - 1900;
+    tm.tm_mon = local.month - 1;
+    tm.tm_mday = local.day;
+    tm.tm_hour = local.hour;
+    tm.tm_min = local.minute;
+    tm.tm_sec = local.second;
+    tm.tm_isdst = -1;
+    errno = 0;
+    time_t t = mktime(&tm);
+    if (t == time_t(-1) && errno != 0) return -EOVERFLOW;
+    *epoch_seconds = int64_t(t);
+    return 0;
+}

@@ -1,0 +1,18 @@
+// Local calendar time back to seconds since the epoch, as a file date set by the user needs it.
+// (Breaking a moment into local calendar time is the clock's: platform/os/clock.h.)
+#pragma once
+
+#include <cstdint>
+
+struct OsLocalTime {
+    int year = 0;    // e.g. 2026
+    int month = 0;   // 1..12
+    int day = 0;     // 1..31
+    int hour = 0;    // 0..23
+    int minute = 0;  // 0..59
+    int second = 0;  // 0..60
+};
+
+// Seconds since the epoch of a local calendar time (daylight saving as the zone had it then).
+// 0, or -EOVERFLOW when it cannot be represented.
+int OsFromLocalTime(const OsLocalTime& local, int64_t* epoch_seconds);

@@ -1,0 +1,34 @@
+// Font objects behind the logical-font ids of presentation spaces (internal to platform/pm).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/pm/font.h"
+#include "platform/pm/pres_space_internal.h"
+
+namespace pm {
+
+class Font {
+  public:
+    virtual ~Font() = default;
+    const FontMetrics& Metrics() const { return metrics_; }
+    virtual int32_t Advance(uint8_t ch) const = 0;
+    // Adds the glyph's coverage to the mask, its baseline origin at (x, y).
+    virtual void DrawGlyph(Mask& mask, uint8_t ch, int32_t x, int32_t y) const = 0;
+
+  protected:
+    FontMetrics metrics_;
+};
+
+// The font for a request, from the session's cache; `exact` tells whether it is the face asked
+// for. Never none: the default font stands in when nothing else can be had.
+std::shared_ptr<Font> ResolveFont(const FontAttrs& attrs, bool* exact);
+std::shared_ptr<Font> DefaultFont();
+std::shared_ptr<Font> MakeBuiltinFont(int32_t match, uint16_t selection);
+// An outline font through fontconfig and FreeType; none when no face can be loaded.
+std::shared_ptr<Font> MakeOutlineFont(const std::string& face, int32_t height, uint16_t selection,
+                                      bool* exact);
+const Font& CurrentFont(const PresSpace& ps);
+
+}  // namespace pm

@@ -1,0 +1,289 @@
+#include "platform/pm/input.h"
+
+#include <cstdlib>
+
+#include "platform/pm/message_loop.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/session.h"
+#include "platform/pm/window.h"
+
+namespace pm {
+
+namespace {
+
+Hwnd TopLevelOf(Hwnd hwnd) {
+    WindowRec* w = FindWindow(hwnd);
+    while (w && w->parent && w->parent != kDesktop) w = FindWindow(w->parent);
+    return w && w->hwnd != kDesktop ? w->hwnd : 0;
+}
+
+void Activate(Hwnd top) {
+    Session& s = S();
+    if (s.active == top) return;
+    Hwnd old = s.active;
+    s.active = top;
+    if (old && FindWindow(old)) SendMsg(old, WM_ACTIVATE, 0, old);
+    if (top && FindWindow(top) && S().active == top) SendMsg(top, WM_ACTIVATE, 1, top);
+}
+
+uint16_t ModifierFlags() {
+    Session& s = S();
+    uint16_t f = 0;
+    if (s.keyState[VK_SHIFT] & kKeyDown) f |= KC_SHIFT;
+    if (s.keyState[VK_CTRL] & kKeyDown) f |= KC_CTRL;
+    if (s.keyState[VK_ALT] & kKeyDown) f |= KC_ALT;
+    return f;
+}
+
+bool IsLockKey(uint16_t vk) {
+    return vk == VK_CAPSLOCK || vk == VK_NUMLOCK || vk == VK_SCRLLOCK;
+}
+
+uint32_t ButtonMessage(int button, int kind) {  // kind 0 down, 1 up, 2 double click
+    return WM_BUTTON1DOWN + uint32_t(button - 1) * 3 + uint32_t(kind);
+}
+
+bool PostMouse(uint32_t msg, Point at) {
+    Session& s = S();
+    s.pointer = at;
+    Hwnd target = s.capture;
+    if (!target || !FindWindow(target)) target = WindowFromPoint(kDesktop, at, true);
+    if (!target) return false;
+    if (!IsWindowEnabled(target) && target != s.capture) return true;  // disabled: dropped
+    Point local = at;
+    MapWindowPoints(kDesktop, target, &local, 1);
+    MParam mp1 = PointParam(local);
+    MParam mp2 = MakeParam(0, ModifierFlags());
+    // Pointer moves do not pile up: a newer move replaces one still waiting at the end.
+    if (msg == WM_MOUSEMOVE && !s.queue.empty() && s.queue.back().msg == WM_MOUSEMOVE &&
+        s.queue.back().hwnd == target) {
+        s.queue.back().mp1 = mp1;
+        s.queue.back().mp2 = mp2;
+        s.queue.back().pointer = at;
+        return true;
+    }
+    return PostMsg(target, msg, mp1, mp2);
+}
+
+}  // namespace
+
+bool SetFocus(Hwnd hwnd) {
+    Session& s = S();
+    if (hwnd == kDesktop) hwnd = 0;
+    if (hwnd && !FindWindow(hwnd)) return false;
+    if (s.focus == hwnd) return true;
+    Hwnd old = s.focus;
+    s.focus = hwnd;
+    if (old && FindWindow(old)) SendMsg(old, WM_SETFOCUS, hwnd, 0);
+    if (S().focus != hwnd) return true;  // the loser moved the focus elsewhere
+    Activate(TopLevelOf(hwnd));
+    if (hwnd && S().focus == hwnd && FindWindow(hwnd)) SendMsg(hwnd, WM_SETFOCUS, old, 1);
+    return true;
+}
+
+Hwnd QueryFocus() {
+    return S().focus;
+}
+
+bool SetActiveWindow(Hwnd hwnd) {
+    if (hwnd && !FindWindow(hwnd)) return false;
+    Hwnd top = TopLevelOf(hwnd);
+    Session& s = S();
+    if (s.focus && TopLevelOf(s.focus) == top && top) {
+        Activate(top);
+        return true;
+    }
+    if (!top) {
+        Activate(0);
+        return SetFocus(0);
+    }
+    return SetFocus(top);
+}
+
+Hwnd QueryActiveWindow() {
+    return S().active;
+}
+
+bool SetCapture(Hwnd hwnd) {
+    if (hwnd == kDesktop) hwnd = 0;
+    if (hwnd && !FindWindow(hwnd)) return false;
+    S().capture = hwnd;
+    return true;
+}
+
+Hwnd QueryCapture() {
+    return S().capture;
+}
+
+uint16_t GetKeyState(uint16_t virtualKey) {
+    return virtualKey < 256 ? S().keyState[virtualKey] : 0;
+}
+uint16_t GetPhysKeyState(uint8_t scanCode) {
+    return S().physState[scanCode];
+}
+
+bool InjectKey(const KeyEvent& key) {
+    Session& s = S();
+    uint16_t flags = key.extraFlags;
+    uint16_t vk = key.virtualKey < 256 ? key.virtualKey : 0;
+    bool wasDown = vk ? (s.keyState[vk] & kKeyDown) != 0
+                      : key.scanCode && (s.physState[key.scanCode] & kKeyDown) != 0;
+    if (vk) {
+        uint16_t toggled = s.keyState[vk] & kKeyToggled;
+        if (!key.release && !wasDown && IsLockKey(vk)) toggled ^= kKeyToggled;
+        s.keyState[vk] = uint16_t((key.release ? 0 : kKeyDown) | toggled);
+        flags |= KC_VIRTUALKEY;
+    }
+    if (key.scanCode) {
+        s.physState[key.scanCode] = key.release ? 0 : kKeyDown;
+        flags |= KC_SCANCODE;
+    }
+    if (key.character && !key.release) flags |= KC_CHAR;
+    if (key.release) {
+        flags |= KC_KEYUP | KC_PREVDOWN;
+        if (vk && s.lastPressedVk == vk) flags |= KC_LONEKEY;
+        s.lastPressedVk = 0;
+    } else {
+        if (wasDown) flags |= KC_PREVDOWN;
+        s.lastPressedVk = vk ? vk : uint16_t(0xFFFF);
+    }
+    flags |= ModifierFlags();
+    // A modifier key reports its own state as it was before the event.
+    if (key.release && vk == VK_SHIFT) flags |= KC_SHIFT;
+    if (key.release && vk == VK_CTRL) flags |= KC_CTRL;
+    if (key.release && vk == VK_ALT) flags |= KC_ALT;
+    Hwnd target = s.focus ? s.focus : s.active;
+    if (!target || !FindWindow(target)) return true;  // nobody listens: the key is dropped
+    MParam mp1 = MParam(flags) | (MParam(key.repeat) << 16) | (MParam(key.scanCode) << 24);
+    MParam mp2 = MakeParam(key.character, vk);
+    return PostMsg(target, WM_CHAR, mp1, mp2);
+}
+
+bool InjectChar(char ch) {
+    KeyEvent e;
+    e.character = uint8_t(ch);
+    if (ch == ' ') e.virtualKey = VK_SPACE;
+    if (!InjectKey(e)) return false;
+    e.release = true;
+    return InjectKey(e);
+}
+
+bool InjectMouseMove(Point at) {
+    return PostMouse(WM_MOUSEMOVE, at);
+}
+
+bool InjectButton(int button, bool down, Point at) {
+    if (button < 1 || button > 3) return false;
+    Session& s = S();
+    s.keyState[VK_BUTTON1 + button - 1] = down ? kKeyDown : 0;
+    int kind = down ? 0 : 1;
+    if (down) {
+        uint64_t now = s.clock->NowMs();
+        Session::Click& c = s.lastClick;
+        bool dbl = c.armed && c.button == button &&
+                   now - c.time <= uint64_t(s.sysValues[SV_DBLCLKTIME]) &&
+                   std::abs(at.x - c.at.x) <= s.sysValues[SV_CXDBLCLK] / 2 &&
+                   std::abs(at.y - c.at.y) <= s.sysValues[SV_CYDBLCLK] / 2;
+        if (dbl) {
+            kind = 2;
+            c.armed = false;
+        } else {
+            c = {button, now, at, true};
+        }
+    }
+    if (s.pointer != at) PostMouse(WM_MOUSEMOVE, at);
+    return PostMouse(ButtonMessage(button, kind), at);
+}
+
+bool InjectDoubleClick(int button, Point at) {
+    S().lastClick.armed = false;
+    return InjectButton(button, true, at) && InjectButton(button, false, at) &&
+           InjectButton(button, true, at) && InjectButton(button, false, at);
+}
+
+Point QueryPointerPos() {
+    return S().pointer;
+}
+
+bool SetPointerPos(Point at) {
+    return PostMouse(WM_MOUSEMOVE, at);
+}
+
+uint32_t QuerySysPointer(uint32_t id) {
+    return id >= SPTR_ARROW && id < kSysPointerCount ? id : 0;
+}
+
+bool SetPointer(uint32_t pointer) {
+    S().pointerShape = pointer;
+    return true;
+}
+
+uint32_t QueryPointer() {
+    return S().pointerShape;
+}
+
+bool ShowPointer(bool show) {
+    S().pointerHideLevel += show ? -1 : 1;
+    if (S().pointerHideLevel < 0) S().pointerHideLevel = 0;
+    return true;
+}
+
+bool CreateCursor(Hwnd hwnd, int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags) {
+    if (!FindWindow(hwnd)) return false;
+    S().cursor = CursorRec{hwnd, {x, y, x + (cx ? cx : 1), y + (cy ? cy : 1)}, flags, 0};
+    return true;
+}
+
+bool DestroyCursor(Hwnd hwnd) {
+    if (S().cursor.hwnd != hwnd || !hwnd) return false;
+    S().cursor = CursorRec{};
+    return true;
+}
+
+bool ShowCursor(Hwnd hwnd, bool show) {
+    if (S().cursor.hwnd != hwnd || !hwnd) return false;
+    S().cursor.showLevel += show ? 1 : -1;
+    return true;
+}
+
+bool QueryCursorInfo(CursorInfo* out) {
+    const CursorRec& c = S().cursor;
+    if (!c.hwnd) return false;
+    *out = {c.hwnd, c.rect, c.flags, c.showLevel >= 1};
+    return true;
+}
+
+int32_t QuerySysValue(int32_t index) {
+    return index >= 0 && index < kSysValueCount ? S().sysValues[size_t(index)] : 0;
+}
+
+bool SetSysValue(int32_t index, int32_t value) {
+    if (index < 0 || index >= kSysValueCount) return false;
+    S().sysValues[size_t(index)] = value;
+    return true;
+}
+
+int32_t QuerySysColor(int32_t index) {
+    if (index < -50 || index > -10) return 0;
+    return S().sysColors[size_t(index + 50)];
+}
+
+bool SetSysColor(int32_t index, int32_t rgb) {
+    if (index < -50 || index > -10) return false;
+    S().sysColors[size_t(index + 50)] = rgb & 0xFFFFFF;
+    std::vector<Hwnd> tops;
+    if (WindowRec* d = FindWindow(kDesktop)) tops = d->children;
+    for (Hwnd h : tops) SendMsg(h, WM_SYSCOLORCHANGE, 0, 0);
+    return true;
+}
+
+bool Alarm(uint32_t) {
+    ++S().alarms;
+    return true;
+}
+
+int32_t AlarmCount() {
+    return S().alarms;
+}
+
+}  // namespace pm

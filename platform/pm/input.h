@@ -1,0 +1,86 @@
+// Focus, activation, capture, keyboard and pointer state, and the injection of input.
+//
+// Input is injected (by tests, or by a display backend) as key and mouse events; the stand-in
+// keeps the key and button state, builds WM_CHAR and mouse messages and posts them: keys to the
+// focus window (else the active window), mouse messages to the capture window, else the window
+// under the pointer. A second press of the same button within the double-click time and box
+// becomes a double-click message.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pm/pm_types.h"
+
+namespace pm {
+
+// ---- Focus, activation, capture -----------------------------------------------------------------
+// WM_SETFOCUS (other window; 0) goes to the window losing the focus, WM_ACTIVATE to the
+// top-level windows losing and gaining activation, then WM_SETFOCUS (other window; 1) to the
+// window gaining it. 0 takes the focus away.
+bool SetFocus(Hwnd hwnd);
+Hwnd QueryFocus();
+// Activates the top-level window that contains hwnd; the focus moves there unless it is
+// already inside. 0 deactivates.
+bool SetActiveWindow(Hwnd hwnd);
+Hwnd QueryActiveWindow();
+bool SetCapture(Hwnd hwnd);  // 0 releases
+Hwnd QueryCapture();
+
+// ---- Keyboard -----------------------------------------------------------------------------------
+// kKeyDown while the virtual key is down; kKeyToggled on the lock keys while they are on.
+uint16_t GetKeyState(uint16_t virtualKey);
+// The same by hardware scan code.
+uint16_t GetPhysKeyState(uint8_t scanCode);
+
+struct KeyEvent {
+    uint16_t virtualKey = 0;  // 0: no virtual key
+    uint16_t character = 0;   // 0: no character
+    uint8_t scanCode = 0;
+    bool release = false;
+    uint8_t repeat = 1;
+    uint16_t extraFlags = 0;  // KC_DEADKEY, KC_COMPOSITE, ... added as given
+};
+// Updates the key state and posts WM_CHAR. KC_SHIFT, KC_CTRL and KC_ALT come from the
+// modifier state; KC_PREVDOWN marks auto-repeats and releases; a release of a key with no
+// other key pressed since its press carries KC_LONEKEY.
+bool InjectKey(const KeyEvent& key);
+// A character typed and released (the scan code is left 0).
+bool InjectChar(char ch);
+
+// ---- Pointer ------------------------------------------------------------------------------------
+// Desktop coordinates, bottom-up. Buttons are 1 (left), 2 (right), 3 (middle).
+bool InjectMouseMove(Point at);
+bool InjectButton(int button, bool down, Point at);
+// Two presses and releases at `at` (the second press becomes WM_BUTTONnDBLCLK).
+bool InjectDoubleClick(int button, Point at);
+Point QueryPointerPos();
+bool SetPointerPos(Point at);  // moves the pointer; posts a WM_MOUSEMOVE
+// Pointer shapes are handles; the system pointers are their own SysPointer numbers.
+uint32_t QuerySysPointer(uint32_t id);
+bool SetPointer(uint32_t pointer);
+uint32_t QueryPointer();
+bool ShowPointer(bool show);  // counts: hidden while shows fall short of hides
+
+// ---- Text cursor (caret) ------------------------------------------------------------------------
+struct CursorInfo {
+    Hwnd hwnd = 0;
+    Rect rect;  // window coordinates
+    uint32_t flags = 0;
+    bool visible = false;
+};
+// One cursor exists at a time; creating another replaces it. Hidden until shown.
+bool CreateCursor(Hwnd hwnd, int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags);
+bool DestroyCursor(Hwnd hwnd);
+bool ShowCursor(Hwnd hwnd, bool show);
+bool QueryCursorInfo(CursorInfo* out);
+
+// ---- System values, colours, alarm --------------------------------------------------------------
+int32_t QuerySysValue(int32_t index);  // SV_*; 0 for unknown indexes
+bool SetSysValue(int32_t index, int32_t value);
+int32_t QuerySysColor(int32_t index);  // SYSCLR_* (-50 .. -10) as 0x00RRGGBB; 0 otherwise
+// Changes system colours and sends WM_SYSCOLORCHANGE to every top-level window.
+bool SetSysColor(int32_t index, int32_t rgb);
+bool Alarm(uint32_t style);
+int32_t AlarmCount();  // alarms sounded since start
+
+}  // namespace pm

@@ -1,0 +1,177 @@
+#include "platform/pm/message_loop.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/session.h"
+#include "platform/pm/window.h"
+
+namespace pm {
+
+namespace {
+
+bool InRange(uint32_t msg, uint32_t first, uint32_t last) {
+    if (first == 0 && last == 0) return true;
+    return msg >= first && msg <= last;
+}
+
+bool ForFilter(Hwnd hwnd, Hwnd filter) {
+    return filter == 0 || hwnd == filter || IsChild(hwnd, filter);
+}
+
+// Parents before children, topmost child first.
+Hwnd FindPaintWindow(Hwnd hwnd) {
+    WindowRec* w = FindWindow(hwnd);
+    if (!w || (hwnd != kDesktop && !(w->style & WS_VISIBLE))) return 0;
+    if (!w->update.Empty()) return hwnd;
+    for (Hwnd k : w->children)
+        if (Hwnd found = FindPaintWindow(k)) return found;
+    return 0;
+}
+
+void Stamp(QueueMessage* m, uint32_t time) {
+    Session& s = S();
+    m->time = time;
+    m->pointer = s.pointer;
+    s.msgTime = time;
+    s.msgPos = s.pointer;
+}
+
+bool TryFetch(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, bool remove) {
+    Session& s = S();
+    for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+        bool quit = it->msg == WM_QUIT && it->hwnd == 0;
+        if (!quit && (!InRange(it->msg, first, last) || !ForFilter(it->hwnd, filter))) continue;
+        *out = *it;
+        s.msgTime = out->time;
+        s.msgPos = out->pointer;
+        if (remove) s.queue.erase(it);
+        return true;
+    }
+    if (InRange(WM_PAINT, first, last)) {
+        if (Hwnd h = FindPaintWindow(filter ? filter : kDesktop)) {
+            *out = QueueMessage{h, WM_PAINT, 0, 0, 0, {}};
+            Stamp(out, NowMessageTime());
+            return true;
+        }
+    }
+    if (InRange(WM_TIMER, first, last)) {
+        uint64_t now = s.clock->NowMs();
+        TimerRec* best = nullptr;
+        for (TimerRec& t : s.timers)
+            if (t.due <= now && ForFilter(t.hwnd, filter) && (!best || t.due < best->due))
+                best = &t;
+        if (best) {
+            *out = QueueMessage{best->hwnd, WM_TIMER, best->id, 0, 0, {}};
+            Stamp(out, NowMessageTime());
+            if (remove) {
+                best->due += best->period;
+                if (best->due <= now) best->due = now + best->period;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// Called when a blocking fetch found nothing.
+void WaitForWork() {
+    Session& s = S();
+    if (s.idleHook && s.idleHook()) return;
+    // Everything painted so far is shown before the wait.
+    if (!s.dirty.Empty()) {
+        s.backend->Present(s.desktop, s.dirty);
+        s.dirty = {};
+    }
+    int64_t timeout = -1;
+    uint64_t now = s.clock->NowMs();
+    for (const TimerRec& t : s.timers) {
+        int64_t left = t.due > now ? int64_t(t.due - now) : 0;
+        if (timeout < 0 || left < timeout) timeout = left;
+    }
+    if (s.backend->WaitForInput(timeout)) return;
+    if (timeout < 0) {
+        // Nothing can ever arrive: no input source, no timer, and no idle hook that acted.
+        std::fprintf(stderr, "pm: a message loop waits with nothing that could wake it\n");
+        std::abort();
+    }
+    s.clock->Sleep(uint64_t(timeout));
+}
+
+}  // namespace
+
+MResult SendMsg(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    if (!IsInitialized()) return 0;
+    WindowRec* w = FindWindow(hwnd);
+    if (!w || !w->proc) return 0;
+    WindowProc proc = w->proc;
+    return proc(hwnd, msg, mp1, mp2);
+}
+
+bool PostMsg(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    if (!IsInitialized()) return false;
+    Session& s = S();
+    if (hwnd != 0 && !FindWindow(hwnd)) return false;
+    if (s.queue.size() >= s.queueLimit) return false;
+    s.queue.push_back(QueueMessage{hwnd, msg, mp1, mp2, NowMessageTime(), s.pointer});
+    return true;
+}
+
+bool GetMsg(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last) {
+    while (!TryFetch(out, filter, first, last, true)) WaitForWork();
+    return !(out->msg == WM_QUIT && out->hwnd == 0);
+}
+
+bool PeekMsg(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, bool remove) {
+    QueueMessage m;
+    if (!TryFetch(&m, filter, first, last, remove)) return false;
+    if (out) *out = m;
+    return true;
+}
+
+MResult DispatchMsg(const QueueMessage& msg) {
+    if (msg.hwnd == 0) return 0;
+    return SendMsg(msg.hwnd, msg.msg, msg.mp1, msg.mp2);
+}
+
+uint32_t QueryMsgTime() {
+    return S().msgTime;
+}
+Point QueryMsgPos() {
+    return S().msgPos;
+}
+uint32_t GetCurrentTime() {
+    return NowMessageTime();
+}
+size_t QueuedMessageCount() {
+    return S().queue.size();
+}
+
+void SetIdleHook(std::function<bool()> hook) {
+    S().idleHook = std::move(hook);
+}
+
+uint32_t StartTimer(Hwnd hwnd, uint32_t id, uint32_t periodMs) {
+    if (id == 0 || !FindWindow(hwnd)) return 0;
+    Session& s = S();
+    if (periodMs == 0) periodMs = 1;
+    uint64_t due = s.clock->NowMs() + periodMs;
+    for (TimerRec& t : s.timers)
+        if (t.hwnd == hwnd && t.id == id) {
+            t.period = periodMs;
+            t.due = due;
+            return id;
+        }
+    s.timers.push_back({hwnd, id, periodMs, due});
+    return id;
+}
+
+bool StopTimer(Hwnd hwnd, uint32_t id) {
+    Session& s = S();
+    size_t n =
+        std::erase_if(s.timers, [&](const TimerRec& t) { return t.hwnd == hwnd && t.id == id; });
+    return n > 0;
+}
+
+}  // namespace pm

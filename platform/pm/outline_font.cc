@@ -1,0 +1,142 @@
+// Outline fonts: any face name that is not built in, found through fontconfig and drawn with
+// FreeType, anti-aliased. The requested height is the whole cell (ascender plus descender);
+// glyphs are rendered once per character and kept.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "platform/pm/font_internal.h"
+
+namespace pm {
+
+namespace {
+
+struct Glyph {
+    int32_t left = 0, top = 0, width = 0, rows = 0, advance = 0;
+    std::vector<uint8_t> coverage;
+};
+
+class OutlineFont final : public Font {
+  public:
+    ~OutlineFont() override {
+        if (face_) FT_Done_Face(face_);
+        if (lib_) FT_Done_FreeType(lib_);
+    }
+
+    bool Load(const std::string& file, int index, const std::string& family, int32_t height,
+              uint16_t selection) {
+        if (FT_Init_FreeType(&lib_) || FT_New_Face(lib_, file.c_str(), index, &face_)) return false;
+        int32_t units = face_->ascender - face_->descender;
+        if (units <= 0) units = face_->units_per_EM;
+        int32_t em = std::max<int32_t>(
+            1, int32_t(std::lround(double(height) * face_->units_per_EM / units)));
+        if (FT_Set_Pixel_Sizes(face_, 0, FT_UInt(em))) return false;
+        FontMetrics& m = metrics_;
+        m.face = family;
+        m.outline = true;
+        m.maxAscender = int32_t((face_->size->metrics.ascender + 63) >> 6);
+        m.maxDescender = int32_t((-face_->size->metrics.descender + 63) >> 6);
+        m.emHeight = em;
+        m.internalLeading = std::max(0, m.maxAscender + m.maxDescender - em);
+        int32_t line = int32_t((face_->size->metrics.height + 63) >> 6);
+        m.externalLeading = std::max(0, line - m.maxAscender - m.maxDescender);
+        m.maxCharInc = int32_t((face_->size->metrics.max_advance + 63) >> 6);
+        m.nominalPointSize = em * 720 / 96;
+        m.selection = selection;
+        m.weightClass = (selection & FATTR_SEL_BOLD) ? 7 : 5;
+        m.fixedPitch = FT_IS_FIXED_WIDTH(face_);
+        int32_t sum = 0;
+        for (int c = 'a'; c <= 'z'; ++c) sum += Advance(uint8_t(c));
+        m.avgCharWidth = (sum + 13) / 26;
+        m.kerningPairs = 0;
+        return true;
+    }
+
+    int32_t Advance(uint8_t ch) const override { return GlyphOf(ch).advance; }
+
+    void DrawGlyph(Mask& mask, uint8_t ch, int32_t x, int32_t y) const override {
+        const Glyph& g = GlyphOf(ch);
+        for (int32_t r = 0; r < g.rows; ++r)
+            for (int32_t c = 0; c < g.width; ++c) {
+                uint8_t v = g.coverage[size_t(r) * size_t(g.width) + size_t(c)];
+                if (v) mask.Set(x + g.left + c, y + g.top - 1 - r, v < 2 ? 2 : v);
+            }
+    }
+
+  private:
+    const Glyph& GlyphOf(uint8_t ch) const {
+        std::optional<Glyph>& slot = glyphs_[ch];
+        if (slot) return *slot;
+        Glyph g;
+        if (FT_Load_Char(face_, ch, FT_LOAD_RENDER) == 0) {
+            FT_GlyphSlot s = face_->glyph;
+            g.left = s->bitmap_left;
+            g.top = s->bitmap_top;
+            g.width = int32_t(s->bitmap.width);
+            g.rows = int32_t(s->bitmap.rows);
+            g.advance = int32_t((s->advance.x + 32) >> 6);
+            g.coverage.resize(size_t(g.width) * size_t(g.rows));
+            for (int32_t r = 0; r < g.rows; ++r)
+                for (int32_t c = 0; c < g.width; ++c)
+                    g.coverage[size_t(r) * size_t(g.width) + size_t(c)] =
+                        s->bitmap.buffer[r * s->bitmap.pitch + c];
+        }
+        slot = std::move(g);
+        return *slot;
+    }
+
+    FT_Library lib_ = nullptr;
+    FT_Face face_ = nullptr;
+    mutable std::array<std::optional<Glyph>, 256> glyphs_;
+};
+
+}  // namespace
+
+std::shared_ptr<Font> MakeOutlineFont(const std::string& face, int32_t height, uint16_t selection,
+                                      bool* exact) {
+    if (!FcInit()) return nullptr;
+    S().fontconfigUsed = true;
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    FcPatternAddDouble(pat, FC_PIXEL_SIZE, height);
+    FcPatternAddInteger(pat, FC_WEIGHT,
+                        (selection & FATTR_SEL_BOLD) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pat, FC_SLANT,
+                        (selection & FATTR_SEL_ITALIC) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcPatternDestroy(pat);
+    if (!match) return nullptr;
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    int index = 0;
+    std::shared_ptr<Font> out;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        std::string fam = face;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+            fam = reinterpret_cast<const char*>(family);
+        auto f = std::make_shared<OutlineFont>();
+        if (f->Load(reinterpret_cast<const char*>(file), index, fam, height, selection)) {
+            *exact = true;
+            out = std::move(f);
+        }
+    }
+    FcPatternDestroy(match);
+    return out;
+}
+
+// Gives fontconfig's memory back once no font of the session is left.
+void ShutdownOutlineFonts() {
+    FcFini();
+}
+
+}  // namespace pm

@@ -1,0 +1,129 @@
+// The state of the window-system stand-in (internal to platform/pm).
+//
+// One `Session` exists between Initialize and Terminate: the window system of the process, as
+// the real one is. Everything here runs on the one user-interface thread. Records are found by
+// handle on every use: a window procedure may destroy any window, so no code keeps a pointer to
+// a window record across a call that can send a message.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/pm/display_backend.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/pm_types.h"
+#include "platform/pm/region.h"
+#include "platform/pm/surface.h"
+#include "platform/pm/tick_clock.h"
+
+namespace pm {
+
+class Font;
+struct PresSpace;
+
+struct WindowClass {
+    std::string name;
+    WindowProc proc = nullptr;
+    uint32_t style = 0;
+    uint32_t wordBytes = 0;
+};
+
+struct WindowRec {
+    Hwnd hwnd = 0;
+    const WindowClass* cls = nullptr;  // registry nodes never move or die
+    WindowProc proc = nullptr;
+    uint32_t style = 0;
+    uint16_t id = 0;
+    Hwnd parent = 0;
+    Hwnd owner = 0;
+    std::vector<Hwnd> children;            // z-order, topmost first
+    int32_t x = 0, y = 0, cx = 0, cy = 0;  // in the parent, bottom-up
+    std::vector<uint8_t> words;
+    std::string text;
+    Region update;  // window coordinates
+    bool destroying = false;
+    std::map<uint32_t, std::vector<uint8_t>> presParams;
+};
+
+struct TimerRec {
+    Hwnd hwnd = 0;
+    uint32_t id = 0;
+    uint32_t period = 0;
+    uint64_t due = 0;
+};
+
+struct CursorRec {
+    Hwnd hwnd = 0;
+    Rect rect;  // window coordinates
+    uint32_t flags = 0;
+    int32_t showLevel = 0;  // shown while >= 1
+};
+
+struct Session {
+    std::unique_ptr<TickClock> ownedClock;
+    TickClock* clock = nullptr;
+    std::unique_ptr<DisplayBackend> backend;
+    Surface desktop;
+    Rect dirty;  // desktop area changed since the last present
+
+    std::unordered_map<Hwnd, std::unique_ptr<WindowRec>> windows;
+    Hwnd nextHwnd = 0x10001;  // far above the special "behind" values (HWND_TOP, ...)
+    std::map<std::string, std::unique_ptr<WindowClass>, std::less<>> classes;
+    uint64_t treeGeneration = 1;  // changes whenever a window moves, shows, hides or dies
+
+    std::deque<QueueMessage> queue;
+    size_t queueLimit = 1024;
+    std::vector<TimerRec> timers;
+    std::function<bool()> idleHook;
+    uint32_t msgTime = 0;
+    Point msgPos;
+
+    Hwnd focus = 0;
+    Hwnd active = 0;
+    Hwnd capture = 0;
+    std::array<uint16_t, 256> keyState{};   // by virtual key
+    std::array<uint16_t, 256> physState{};  // by scan code
+    uint16_t lastPressedVk = 0;             // for lone-key releases
+    Point pointer;
+    uint32_t pointerShape = SPTR_ARROW;
+    int32_t pointerHideLevel = 0;
+    CursorRec cursor;
+    struct Click {
+        int button = 0;
+        uint64_t time = 0;
+        Point at;
+        bool armed = false;
+    } lastClick;
+    std::array<int32_t, kSysValueCount> sysValues{};
+    std::array<int32_t, 41> sysColors{};  // index 0 = -50 ... 40 = -10
+    int32_t alarms = 0;
+
+    std::unordered_map<uint32_t, std::unique_ptr<PresSpace>> spaces;
+    uint32_t nextSpace = 1;
+    std::unordered_map<uint32_t, Region> regions;
+    uint32_t nextRegion = 1;
+    std::unordered_map<uint32_t, std::unique_ptr<Surface>> bitmaps;
+    uint32_t nextBitmap = 1;
+    std::map<std::string, std::shared_ptr<Font>> fontCache;
+    bool fontconfigUsed = false;
+};
+
+// The session; asserts when the stand-in is not initialised.
+Session& S();
+WindowRec* FindWindow(Hwnd hwnd);
+uint32_t NowMessageTime();
+// Window rectangle in desktop coordinates.
+Rect DesktopRectOf(const WindowRec& w);
+// The pixels a drawing into `hwnd` may touch (desktop coordinates); clipChildren says
+// whether visible children are cut out.
+Region VisibleRegion(Hwnd hwnd, bool clipChildren);
+void MarkDirty(const Rect& desktopRect);
+void TreeChanged();
+
+}  // namespace pm

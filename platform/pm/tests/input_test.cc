@@ -1,0 +1,148 @@
+#include "platform/pm/pm_constants.h"
+#include "pm_fixture.h"
+
+namespace {
+
+using namespace pm;
+
+struct Seen {
+    Hwnd hwnd;
+    uint32_t msg;
+    MParam mp1, mp2;
+};
+std::vector<Seen> g_in;
+
+MResult Keep(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    if (msg == WM_CHAR || IsMouseMessage(msg) || msg == WM_SETFOCUS || msg == WM_ACTIVATE)
+        g_in.push_back({hwnd, msg, mp1, mp2});
+    return DefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class InputTest : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        ASSERT_TRUE(RegisterClass("keep", Keep, 0, 0));
+        top =
+            CreateWindow(kDesktop, "keep", "", WS_VISIBLE, 0, 0, 100, 100, 0, HWND_TOP, 0, nullptr);
+        child = CreateWindow(top, "keep", "", WS_VISIBLE, 10, 10, 20, 20, 0, HWND_TOP, 0, nullptr);
+        other =
+            CreateWindow(kDesktop, "keep", "", WS_VISIBLE, 150, 0, 50, 50, 0, HWND_TOP, 0, nullptr);
+        Drain();
+        g_in.clear();
+    }
+    Hwnd top = 0, child = 0, other = 0;
+};
+
+TEST_F(InputTest, FocusMessagesAndActivation) {
+    SetFocus(child);
+    EXPECT_EQ(QueryFocus(), child);
+    EXPECT_EQ(QueryActiveWindow(), top);
+    ASSERT_EQ(g_in.size(), 2u);
+    EXPECT_EQ(g_in[0].msg, WM_ACTIVATE);
+    EXPECT_EQ(g_in[0].hwnd, top);
+    EXPECT_EQ(g_in[1].msg, WM_SETFOCUS);
+    EXPECT_EQ(g_in[1].mp2, 1u);
+    g_in.clear();
+    SetFocus(other);
+    ASSERT_EQ(g_in.size(), 4u);
+    EXPECT_EQ(g_in[0].hwnd, child);  // loses the focus first
+    EXPECT_EQ(g_in[0].mp1, other);
+    EXPECT_EQ(g_in[0].mp2, 0u);
+    EXPECT_EQ(g_in[1].hwnd, top);  // then top is deactivated
+    EXPECT_EQ(g_in[1].mp1, 0u);
+    EXPECT_EQ(g_in[2].hwnd, other);  // and other activated
+    EXPECT_EQ(g_in[3].msg, WM_SETFOCUS);
+    DestroyWindow(other);
+    EXPECT_EQ(QueryFocus(), 0u);
+}
+
+TEST_F(InputTest, KeysCarryFlagsRepeatAndScanCode) {
+    SetFocus(child);
+    g_in.clear();
+    InjectKey({VK_SHIFT, 0, 42, false});
+    InjectKey({0, 'A', 30, false, 3});
+    InjectKey({0, 'A', 30, true});
+    InjectKey({VK_SHIFT, 0, 42, true});
+    InjectKey({VK_ALT, 0, 56, false});
+    InjectKey({VK_ALT, 0, 56, true});
+    Drain();
+    ASSERT_EQ(g_in.size(), 6u);
+    for (const Seen& s : g_in) EXPECT_EQ(s.hwnd, child);
+    uint16_t f1 = LowWord(g_in[1].mp1);
+    EXPECT_EQ(f1, KC_CHAR | KC_SCANCODE | KC_SHIFT);
+    EXPECT_EQ((g_in[1].mp1 >> 16) & 0xFF, 3u);   // repeat count
+    EXPECT_EQ((g_in[1].mp1 >> 24) & 0xFF, 30u);  // scan code
+    EXPECT_EQ(LowWord(g_in[1].mp2), 'A');
+    EXPECT_TRUE(LowWord(g_in[2].mp1) & KC_KEYUP);
+    EXPECT_FALSE(LowWord(g_in[3].mp1) & KC_LONEKEY);  // Shift had A pressed meanwhile
+    uint16_t altUp = LowWord(g_in[5].mp1);
+    EXPECT_EQ(altUp & (KC_KEYUP | KC_LONEKEY | KC_VIRTUALKEY | KC_ALT),
+              KC_KEYUP | KC_LONEKEY | KC_VIRTUALKEY | KC_ALT);
+    EXPECT_EQ(HighWord(g_in[5].mp2), VK_ALT);
+    EXPECT_EQ(GetKeyState(VK_ALT), 0);
+    InjectKey({VK_CAPSLOCK, 0, 58, false});
+    EXPECT_EQ(GetKeyState(VK_CAPSLOCK), kKeyDown | kKeyToggled);
+    EXPECT_EQ(GetPhysKeyState(58), kKeyDown);
+}
+
+TEST_F(InputTest, MouseGoesUnderThePointerOrToTheCapture) {
+    InjectButton(1, true, {15, 15});  // inside child (10..30)
+    InjectButton(1, false, {15, 15});
+    Drain();
+    ASSERT_EQ(g_in.size(), 3u);  // move, down, up
+    EXPECT_EQ(g_in[1].hwnd, child);
+    EXPECT_EQ(g_in[1].msg, WM_BUTTON1DOWN);
+    EXPECT_EQ(LowShort(g_in[1].mp1), 5);
+    EXPECT_EQ(HighShort(g_in[1].mp1), 5);
+    g_in.clear();
+    SetCapture(child);
+    InjectKey({VK_CTRL, 0, 29, false});
+    InjectMouseMove({160, 10});  // over `other`, but captured
+    Drain();
+    ASSERT_EQ(g_in.size(), 1u);
+    EXPECT_EQ(g_in[0].hwnd, child);
+    EXPECT_EQ(LowShort(g_in[0].mp1), 150);
+    EXPECT_EQ(HighWord(g_in[0].mp2) & KC_CTRL, KC_CTRL);
+    SetCapture(0);
+    g_in.clear();
+    EnableWindow(other, false);
+    InjectButton(2, true, {160, 10});
+    Drain();
+    EXPECT_TRUE(g_in.empty());  // disabled windows get no mouse input
+}
+
+TEST_F(InputTest, SecondPressInTimeAndPlaceIsADoubleClick) {
+    InjectDoubleClick(1, {50, 50});
+    clock.Advance(10);
+    InjectButton(1, true, {50, 50});  // a third press starts over
+    Drain();
+    std::vector<uint32_t> msgs;
+    for (const Seen& s : g_in) msgs.push_back(s.msg);
+    EXPECT_EQ(msgs, (std::vector<uint32_t>{WM_MOUSEMOVE, WM_BUTTON1DOWN, WM_BUTTON1UP,
+                                           WM_BUTTON1DBLCLK, WM_BUTTON1UP, WM_BUTTON1DOWN}));
+    g_in.clear();
+    clock.Advance(QuerySysValue(SV_DBLCLKTIME) + 1);
+    InjectButton(1, true, {50, 50});
+    Drain();
+    ASSERT_EQ(g_in.size(), 1u);
+    EXPECT_EQ(g_in[0].msg, WM_BUTTON1DOWN);  // too late for a double click
+}
+
+TEST_F(InputTest, SystemValuesColorsAndCursor) {
+    EXPECT_EQ(QuerySysValue(SV_CXSCREEN), 320);
+    EXPECT_EQ(QuerySysColor(SYSCLR_WINDOW), 0xFFFFFF);
+    EXPECT_EQ(QuerySysColor(-9), 0);
+    EXPECT_TRUE(CreateCursor(child, 1, 2, 0, 10, 0));
+    CursorInfo ci;
+    ASSERT_TRUE(QueryCursorInfo(&ci));
+    EXPECT_FALSE(ci.visible);
+    ShowCursor(child, true);
+    ASSERT_TRUE(QueryCursorInfo(&ci));
+    EXPECT_TRUE(ci.visible);
+    EXPECT_EQ(ci.rect, (Rect{1, 2, 2, 12}));
+    DestroyWindow(child);
+    EXPECT_FALSE(QueryCursorInfo(&ci));
+}
+
+}  // namespace

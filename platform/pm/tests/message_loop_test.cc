@@ -1,0 +1,168 @@
+#include "pm_fixture.h"
+
+namespace {
+
+using namespace pm;
+
+std::vector<std::string> g_seen;
+
+MResult Recorder(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    switch (msg) {
+        case WM_PAINT:
+            g_seen.push_back("paint:" + GetWindowText(hwnd));
+            break;
+        case WM_TIMER:
+            g_seen.push_back("timer:" + std::to_string(mp1));
+            return 0;
+        case WM_USER:
+            g_seen.push_back("user:" + std::to_string(mp1));
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class MessageLoopTest : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        g_seen.clear();
+        ASSERT_TRUE(RegisterClass("rec", Recorder, 0, 0));
+        w = CreateWindow(kDesktop, "rec", "w", WS_VISIBLE, 0, 0, 50, 50, 0, HWND_TOP, 0, nullptr);
+        Drain();
+        g_seen.clear();
+    }
+    Hwnd w = 0;
+};
+
+TEST_F(MessageLoopTest, PostedBeforePaintBeforeTimers) {
+    StartTimer(w, 9, 10);
+    clock.Advance(10);
+    InvalidateRect(w, nullptr, false);
+    PostMsg(w, WM_USER, 1, 0);
+    PostMsg(w, WM_USER, 2, 0);
+    Drain();
+    EXPECT_EQ(g_seen, (std::vector<std::string>{"user:1", "user:2", "paint:w", "timer:9"}));
+}
+
+TEST_F(MessageLoopTest, TimerFiresOnlyAfterItsPeriodAndDoesNotPileUp) {
+    ASSERT_EQ(StartTimer(w, 3, 100), 3u);
+    clock.Advance(99);
+    EXPECT_EQ(Drain(), 0);
+    clock.Advance(1);
+    EXPECT_EQ(Drain(), 1);
+    clock.Advance(1000);  // ten periods late: still one tick
+    EXPECT_EQ(Drain(), 1);
+    clock.Advance(99);
+    EXPECT_EQ(Drain(), 0);
+    clock.Advance(1);
+    EXPECT_EQ(Drain(), 1);
+    EXPECT_TRUE(StopTimer(w, 3));
+    clock.Advance(500);
+    EXPECT_EQ(Drain(), 0);
+    EXPECT_EQ(StartTimer(w, 0, 10), 0u);
+    EXPECT_EQ(StartTimer(12345, 1, 10), 0u);
+}
+
+TEST_F(MessageLoopTest, BlockingFetchLetsTheManualClockReachTheNextTimer) {
+    StartTimer(w, 1, 250);
+    QueueMessage m;
+    ASSERT_TRUE(GetMsg(&m, 0, 0, 0));
+    EXPECT_EQ(m.msg, WM_TIMER);
+    EXPECT_EQ(m.time, 1250u);
+    EXPECT_EQ(QueryMsgTime(), 1250u);
+}
+
+TEST_F(MessageLoopTest, QuitEndsTheLoopAndIdleHookRunsWhenItWouldBlock) {
+    int idle = 0;
+    SetIdleHook([&] {
+        if (++idle == 2)
+            PostMsg(0, WM_QUIT, 0, 0);
+        else
+            PostMsg(w, WM_USER, idle, 0);
+        return true;
+    });
+    QueueMessage m;
+    while (GetMsg(&m, 0, 0, 0)) DispatchMsg(m);
+    EXPECT_EQ(idle, 2);
+    EXPECT_EQ(g_seen, std::vector<std::string>{"user:1"});
+}
+
+TEST_F(MessageLoopTest, FiltersSelectWindowsAndRanges) {
+    Hwnd other = CreateWindow(kDesktop, "rec", "o", 0, 0, 0, 5, 5, 0, HWND_TOP, 0, nullptr);
+    PostMsg(other, WM_USER, 1, 0);
+    PostMsg(w, WM_USER + 5, 2, 0);
+    QueueMessage m;
+    ASSERT_TRUE(PeekMsg(&m, w, 0, 0, false));
+    EXPECT_EQ(m.mp1, 2u);
+    ASSERT_TRUE(PeekMsg(&m, 0, WM_USER, WM_USER, true));
+    EXPECT_EQ(m.hwnd, other);
+    EXPECT_EQ(QueuedMessageCount(), 1u);
+    EXPECT_FALSE(PostMsg(99999, WM_USER, 0, 0));
+}
+
+TEST_F(MessageLoopTest, QueueRefusesPostsBeyondItsSize) {
+    pm::Terminate();
+    pm::InitOptions o;
+    o.clock = &clock;
+    o.queueSize = 3;
+    ASSERT_TRUE(pm::Initialize(std::move(o)));
+    EXPECT_TRUE(PostMsg(0, WM_USER, 0, 0));
+    EXPECT_TRUE(PostMsg(0, WM_USER, 0, 0));
+    EXPECT_TRUE(PostMsg(0, WM_USER, 0, 0));
+    EXPECT_FALSE(PostMsg(0, WM_USER, 0, 0));
+}
+
+// A modal loop inside a procedure: it runs until its own end message, and paints made meanwhile
+// reach the window they belong to.
+std::vector<std::string> g_modal;
+MResult Modal(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    if (msg == WM_USER + 1) {
+        g_modal.push_back("enter");
+        QueueMessage m;
+        while (GetMsg(&m, 0, 0, 0)) {
+            if (m.msg == WM_USER + 2) break;
+            DispatchMsg(m);
+        }
+        g_modal.push_back("leave");
+        return 0;
+    }
+    if (msg == WM_PAINT) {
+        g_modal.push_back("paint:" + GetWindowText(hwnd));
+        Hps hps = BeginPaint(hwnd, 0, nullptr);
+        EndPaint(hps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(MessageLoopTest, NestedLoopDeliversPaintToTheRightWindow) {
+    ASSERT_TRUE(RegisterClass("modal", Modal, 0, 0));
+    Hwnd a =
+        CreateWindow(kDesktop, "modal", "a", WS_VISIBLE, 0, 0, 40, 40, 0, HWND_TOP, 0, nullptr);
+    Hwnd b =
+        CreateWindow(kDesktop, "modal", "b", WS_VISIBLE, 100, 100, 40, 40, 0, HWND_TOP, 0, nullptr);
+    Drain();
+    g_modal.clear();
+    int step = 0;
+    SetIdleHook([&] {
+        switch (step++) {
+            case 0:
+                InvalidateRect(b, nullptr, false);
+                return true;
+            case 1:
+                PostMsg(a, WM_USER + 2, 0, 0);
+                return true;
+            default:
+                PostMsg(0, WM_QUIT, 0, 0);
+                return true;
+        }
+    });
+    PostMsg(a, WM_USER + 1, 0, 0);
+    QueueMessage m;
+    while (GetMsg(&m, 0, 0, 0)) DispatchMsg(m);
+    EXPECT_EQ(g_modal, (std::vector<std::string>{"enter", "paint:b", "leave"}));
+}
+
+}  // namespace

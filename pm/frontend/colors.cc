@@ -1,0 +1,29 @@
+#include "pm/frontend/colors.h"
+
+#include "platform/pm/input.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/screen_metrics.h"
+
+uint32_t GetSysColorRef(int32_t index) {
+    if (index == -5) return 0;
+    if (index == -4) return 0xE0FFFF;
+    return ColorRefToRgb(uint32_t(pm::QuerySysColor(index)));
+}
+
+bool SetPresColor(pm::Hwnd window, uint32_t presParamId, uint32_t colorRef) {
+    uint32_t rgb = ColorRefToRgb(colorRef);
+    return pm::SetPresParam(window, presParamId, &rgb, 4);
+}
+
+void CacheButtonColors() {
+    ScreenMetrics.buttonLight = GetSysColorRef(pm::SYSCLR_BUTTONLIGHT);
+    ScreenMetrics.buttonDark = GetSysColorRef(pm::SYSCLR_BUTTONDARK);
+    ScreenMetrics.buttonDefault = GetSysColorRef(pm::SYSCLR_BUTTONDEFAULT);
+    ScreenMetrics.buttonMiddle = GetSysColorRef(pm::SYSCLR_BUTTONMIDDLE);
+}
+
+int MouseModifierCode(int, pm::MParam mp2) {
+    if (mp2 & (1u << 20)) return 3;
+    return ((mp2 & (1u << 19)) ? 2 : 0) + ((mp2 & (1u << 21)) ? 1 : 0);
+}

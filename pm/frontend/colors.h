@@ -1,0 +1,23 @@
+// Colour conversions and the system colours the front end caches.
+//
+// The program's colours are COLORREF (red in the low byte, blue in the third); the window
+// system takes RGB (blue low, red in the third byte). The conversion is its own inverse.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pm/pm_types.h"
+
+// Exchanges the red and blue bytes and clears the top byte.
+inline constexpr uint32_t ColorRefToRgb(uint32_t value) {
+    return ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
+}
+
+// -5 black and -4 light yellow without asking; any other index the system colour as COLORREF.
+uint32_t GetSysColorRef(int32_t index);
+bool SetPresColor(pm::Hwnd window, uint32_t presParamId, uint32_t colorRef);
+// Refreshes the four cached button colours of `ScreenMetrics` (at start and when the system
+// colours change).
+void CacheButtonColors();
+// From a mouse message's second parameter: 3 with Ctrl, else 2 for Shift plus 1 for Alt.
+int MouseModifierCode(int ignored, pm::MParam mp2);

@@ -11,7 +11,8 @@
 #include "engine/storage/block_cache.h"
 #include "engine/storage/chunk_split.h"
 #include "engine/storage/line_walk.h"
-#include "engine/storage/private_temp_file.h"
+#include "platform/os/os_private_file.h"
+#include "engine/storage/tab_expanding_load.h"
 #include "engine/storage/text_store.h"
 #include "platform/os/os_file.h"
 
@@ -62,22 +63,32 @@ int LastByte(int fd, int64_t size) {
     return tail[count - 1];
 }
 
-int BuildChunkChain(BlockCache& cache, TextStore& store, bool keep_final_ctrl_z) {
+// The file's size as the buffer sees it: a final Ctrl-Z is left out unless it is to be kept.
+int SourceSize(BlockCache& cache, TextStore& store, bool keep_final_ctrl_z, int64_t* size) {
     store.reloaded = 1;
-    int rc = OsStatHandle(store.source_handle, &store.source_identity);
-    if (rc < 0) return kErrReadingFile;
-    int64_t size = store.source_identity.size;
-    uint32_t chunk;
-    if (store.record_length > 0) {
-        chunk = RecordChunkSize(cache.sizes(), store.record_length);
-    } else {
-        chunk = uint32_t(cache.sizes().data_size);
-        if (size > 0) {
-            int last = LastByte(store.source_handle, size);
-            if (last < 0) return kErrReadingFile;
-            if (last == kCtrlZ && !keep_final_ctrl_z) size -= 1;
-        }
+    if (OsStatHandle(store.source_handle, &store.source_identity) < 0) return kErrReadingFile;
+    *size = store.source_identity.size;
+    if (store.record_length == 0 && *size > 0) {
+        int last = LastByte(store.source_handle, *size);
+        if (last < 0) return kErrReadingFile;
+        if (last == kCtrlZ && !keep_final_ctrl_z) *size -= 1;
     }
+    return 0;
+}
+
+// Line-end detection on the file's first chunk, for a load that cuts lines while it reads.
+int DetectLineEndsFromStart(TextStore& store, int64_t size) {
+    uint8_t bytes[8192];
+    int64_t count = std::min<int64_t>(size, int64_t(sizeof bytes));
+    if (count > 0 && !ReadExactly(store.source_handle, 0, bytes, count)) return kErrReadingFile;
+    DetectLineEnds(store, bytes, count);
+    return 0;
+}
+
+// One unread entry per chunk.
+int BuildChunkChain(BlockCache& cache, TextStore& store, int64_t size) {
+    uint32_t chunk = store.record_length > 0 ? RecordChunkSize(cache.sizes(), store.record_length)
+                                             : uint32_t(cache.sizes().data_size);
     // Line 0's byte stands in front of the file's first byte.
     int64_t total = size + 1;
     int64_t count = (total + chunk - 1) / chunk;
@@ -102,8 +113,8 @@ void CloseSourceOrKeepAsLock(TextStore& store) {
 
 }  // namespace
 
-int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset,
-                        uint32_t length, uint8_t* dest) {
+int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset, uint32_t length,
+                        uint8_t* dest) {
     if (store.source_handle < 0 || length == 0) return kErrReadingFile;
     OsFileIdentity now;
     if (OsStatHandle(store.source_handle, &now) < 0 || !(now == store.source_identity)) {
@@ -141,8 +152,10 @@ int LoadBlockEntry(BlockCache& cache, int32_t index, TextStore& store) {
     // After a full read a chunk is no longer backed by the file.
     if (store.fully_read) node->stored_copy = kNoCopy;
     if (split_before || store.record_length > 0) {
-        return SplitChunkIntoLines(cache, index, offset, store);
+        int rc = SplitChunkIntoLines(cache, index, offset, store);
+        if (rc < 0) return rc;
     }
+    cache.DebugCheck();
     return 0;
 }
 
@@ -237,7 +250,8 @@ int LoadBufferFile(BlockCache& cache, LinePosition* position, TextStore& store,
     bool binary = store.binary_load != 0;
     bool stop_at_ctrl_z = options.stop_at_ctrl_z && !binary;
     bool keep_final_ctrl_z = binary || store.keep_final_ctrl_z;
-    bool read_all = options.read_all || stop_at_ctrl_z;
+    bool expand_tabs = store.load_tab_width > 0 && store.record_length == 0 && !binary;
+    bool read_all = options.read_all || stop_at_ctrl_z || expand_tabs;
 
     int rc;
     if (store.source_handle < 0) {
@@ -247,9 +261,21 @@ int LoadBufferFile(BlockCache& cache, LinePosition* position, TextStore& store,
             store.first_line_end = 13;
             store.last_line_end = 10;
         }
-        rc = BuildChunkChain(cache, store, keep_final_ctrl_z);
+        int64_t size = 0;
+        rc = SourceSize(cache, store, keep_final_ctrl_z, &size);
         store.detect_line_ends_pending = options.line_ends_given ? 0 : 1;
         store.ctrl_z_mode = stop_at_ctrl_z ? CtrlZMode::kStopAt : CtrlZMode::kNormal;
+        if (rc == 0 && expand_tabs) {
+            // Line ends must be known before the first line is cut.
+            if (store.detect_line_ends_pending) rc = DetectLineEndsFromStart(store, size);
+            if (rc == 0) rc = LoadFileExpandingTabs(cache, store, size);
+            if (rc == 0) {
+                int32_t last;
+                store.size = BufferSizeAndLastBlock(cache, store, &last);
+            }
+        } else if (rc == 0) {
+            rc = BuildChunkChain(cache, store, size);
+        }
         if (rc == 0 && read_all) rc = ReadAllChunks(cache, store, options.split_at_once != 0);
     }
     if (rc == 0) rc = PositionAtFirstLine(cache, position, store);
@@ -266,7 +292,8 @@ int LoadBufferFile(BlockCache& cache, LinePosition* position, TextStore& store,
 int ReadAllChunks(BlockCache& cache, TextStore& store, bool split) {
     store.fully_read = 1;
     int rc = 0;
-    for (int32_t block = store.first_block; block >= 0;) {
+    bool expanded = store.load_tab_width > 0 && store.record_length == 0 && !store.binary_load;
+    for (int32_t block = expanded ? -1 : store.first_block; block >= 0;) {
         BlockNode* node;
         rc = split || store.ctrl_z_mode == CtrlZMode::kStopAt
                  ? GetBlock(cache, block, store, &node)

@@ -2,9 +2,10 @@
 // from the top, and by going to the last line. The lines must give back the file's bytes.
 //
 // Input: byte 0 options (bit 0 fixed records of byte 1 % 40 + 1 bytes, bit 1 keep a final
-// Ctrl-Z, bit 2 line ends given as LF, bit 3 read everything at load), byte 1 the record
-// length, byte 2 how many times the rest is repeated (1..64, so that small inputs reach
-// across chunks), then the text.
+// Ctrl-Z, bit 2 line ends given as LF, bit 3 read everything at load, bit 4 expand tabs to
+// byte 1 % 9 + 1 columns when the lines are not records), byte 1 the record length or tab width,
+// byte 2 how many times the rest is repeated (1..64, so that small inputs reach across chunks),
+// then the text.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -39,19 +40,35 @@ std::string Line(BlockCache& cache, const LinePosition& position, TextStore& sto
     }
 }
 
+// The text with tabs expanded, columns counted from each line's start.
+std::string ExpandTabs(const std::string& text, uint32_t width, char eol) {
+    std::string out;
+    uint32_t column = 0;
+    for (char c : text) {
+        if (c == '\t') {
+            for (uint32_t n = width - column % width; n > 0; --n, ++column) out += ' ';
+            continue;
+        }
+        out += c;
+        column = c == eol ? 0 : column + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     const uint8_t options = data[0];
     const int32_t record_length = (options & 1) ? data[1] % 40 + 1 : 0;
+    const uint32_t tab_width = (options & 16) && record_length == 0 ? data[1] % 9 + 1 : 0;
     const int repeat = data[2] % 64 + 1;
     std::string text;
     for (int i = 0; i < repeat; ++i) text.append(reinterpret_cast<const char*>(data + 3), size - 3);
 
     std::string name = "/tmp/nx_fuzz_load_" + std::to_string(getpid());
-    int fd = OsOpenFile(name.c_str(), {OsAccess::kReadWrite, OsDisposition::kReplaceOrCreate,
-                                       OsShare::kDenyNone});
+    int fd = OsOpenFile(
+        name.c_str(), {OsAccess::kReadWrite, OsDisposition::kReplaceOrCreate, OsShare::kDenyNone});
     Require(fd >= 0 && OsWrite(fd, text.data(), int64_t(text.size())) == int64_t(text.size()));
 
     BlockCache cache;
@@ -61,6 +78,7 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     store.source_handle = fd;
     store.record_length = record_length;
     store.keep_final_ctrl_z = (options & 2) ? 1 : 0;
+    store.load_tab_width = tab_width;
     LoadOptions load;
     load.line_ends_given = (options & 4) != 0;
     if (load.line_ends_given) store.first_line_end = store.last_line_end = 10;
@@ -72,6 +90,7 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     if (record_length == 0 && !store.keep_final_ctrl_z && !text.empty() && text.back() == 26) {
         text.pop_back();
     }
+    if (tab_width > 0) text = ExpandTabs(text, tab_width, char(store.last_line_end));
     Require(store.size == int64_t(text.size()));
 
     // From the top: line 0 is the last line-end byte, then the file's bytes line by line.

@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t S = 8192;
 
 class LoadTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         InitSmallCache(cache_, 3);
         cache_.spill().SetDirectory(dir_.path());
@@ -89,7 +89,8 @@ TEST_F(LoadTest, RecordsThatCrossChunksReadBackWhole) {
     ASSERT_EQ(Load(text), 0);
     std::vector<std::string> lines = AllLines(cache_, store_);
     ASSERT_EQ(lines.size(), 61u);
-    for (int i = 0; i < 60; ++i) EXPECT_EQ(lines[size_t(i) + 1], text.substr(size_t(i) * 1000, 1000));
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(lines[size_t(i) + 1], text.substr(size_t(i) * 1000, 1000));
     ExpectConsistent(cache_);
 }
 
@@ -99,7 +100,8 @@ TEST_F(LoadTest, ChunksCoverTheFileWithLineZeroInFront) {
         int32_t chunks;
         uint32_t last_bytes;
     };
-    const Case cases[] = {{0, 1, 1}, {S - 1, 1, S}, {S, 2, 1}, {2 * S - 1, 2, S}, {3 * S + 2, 4, 3}};
+    const Case cases[] = {
+        {0, 1, 1}, {S - 1, 1, S}, {S, 2, 1}, {2 * S - 1, 2, S}, {3 * S + 2, 4, 3}};
     for (const Case& c : cases) {
         FreeBufferText(cache_, store_);
         ASSERT_EQ(Load(std::string(size_t(c.size), 'x')), 0);
@@ -349,6 +351,76 @@ TEST_F(LoadTest, ReloadingAHugeFileReusesTheTable) {
     ExpectConsistent(cache_);
     FreeBufferText(cache_, small);
     FreeBufferText(cache_, third);
+}
+
+}  // namespace
+
+namespace {
+
+// Tabs expanded to `width`, columns counted from each line's start.
+std::string ExpandTabs(const std::string& text, uint32_t width, char eol) {
+    std::string out;
+    uint32_t column = 0;
+    for (char c : text) {
+        if (c == '\t') {
+            for (uint32_t n = width - column % width; n > 0; --n, ++column) out += ' ';
+            continue;
+        }
+        out += c;
+        column = c == eol ? 0 : column + 1;
+    }
+    return out;
+}
+
+TEST_F(LoadTest, TabsAreExpandedWhileLoading) {
+    store_.load_tab_width = 8;
+    ASSERT_EQ(Load("a\tb\n\tx\n12345678\t9"), 0);
+    EXPECT_EQ(AllLines(cache_, store_),
+              (std::vector<std::string>{"\n", "a       b\n", "        x\n", "12345678        9"}));
+    EXPECT_EQ(store_.size, 10 + 10 + 17);
+    EXPECT_EQ(store_.source_handle, kNoSourceHandle);  // everything has been read
+    ExpectConsistent(cache_);
+    FreeBufferText(cache_, store_);
+
+    store_.binary_load = 1;  // a binary load keeps its tabs
+    ASSERT_EQ(Load("a\tb\n"), 0);
+    EXPECT_EQ(AllLines(cache_, store_), (std::vector<std::string>{"\n", "a\tb\n"}));
+}
+
+TEST_F(LoadTest, TabExpandedLinesRunAcrossBlocksAndStopAtCtrlZ) {
+    store_.load_tab_width = 4;
+    std::string text = "x\r\n" + std::string(5000, '\t') + "y\r\nlast\x1a tail";
+    LoadOptions options;
+    options.stop_at_ctrl_z = true;
+    ASSERT_EQ(Load(text, options), 0);
+    EXPECT_EQ(
+        AllLines(cache_, store_),
+        (std::vector<std::string>{"\n", "x\r\n", std::string(20000, ' ') + "y\r\n", "last\x1a"}));
+    LinePosition bottom;
+    ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);
+    EXPECT_EQ(bottom.line_number, 3);
+    ExpectConsistent(cache_);
+}
+
+TEST_F(LoadTest, RandomTabExpandedFilesMatchAPlainExpansion) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 6; ++round) {
+        std::string text;
+        for (int i = 0, n = 1 + int(rng() % 2000); i < n; ++i) {
+            uint32_t kind = rng() % 8;
+            text += kind == 0 ? '\t' : kind == 1 ? '\n' : char('a' + rng() % 26);
+            if (rng() % 500 == 0) text += std::string(rng() % 3000, '\t');
+        }
+        store_.load_tab_width = 1 + rng() % 9;
+        std::string expanded = ExpandTabs(text, store_.load_tab_width, '\n');
+        ASSERT_EQ(Load(text), 0);
+        std::vector<std::string> want = ExpectedLines(expanded, '\n');
+        want.insert(want.begin(), "\n");
+        ASSERT_EQ(AllLines(cache_, store_), want) << "round " << round;
+        EXPECT_EQ(store_.size, int64_t(expanded.size()));
+        ExpectConsistent(cache_);
+        FreeBufferText(cache_, store_);
+    }
 }
 
 }  // namespace

@@ -39,48 +39,6 @@ int64_t StripLineEnds(const uint8_t* text, int64_t length, const TextStore& stor
 
 CurrentLine& CurrentLineInfo() { return g_current_line; }
 
-int PrevLine(BlockCache& cache, LinePosition* position, TextStore& store) {
-    BlockNode* node;
-    int rc = GetBlock(cache, position->block, store, &node);
-    if (rc < 0) return rc;
-    LinePosition moved = *position;
-    int32_t k = -position->line_index;
-    if (k >= 2) {
-        BlockImage image = ImageOf(cache, node);
-        moved.line_index += 1;
-        moved.line_offset -= int32_t(image.entry_length(k - 1));
-    } else if (k == 1) {
-        moved.line_index = 0;
-        moved.line_offset = 0;
-        rc = MoveToLineStart(cache, &moved, store);
-        if (rc < 0) return rc;
-    } else {
-        int32_t prev = cache.Entry(position->block).prev;
-        if (prev < 0) return kErrTopOfFile;
-        // Splitting an unread block inserts blocks after it: take the link again until it
-        // stands still.
-        for (;;) {
-            rc = GetBlock(cache, prev, store, &node);
-            if (rc < 0) return rc;
-            int32_t again = cache.Entry(position->block).prev;
-            if (again == prev) break;
-            prev = again;
-        }
-        BlockImage image = ImageOf(cache, node);
-        int32_t last = image.entry_count() - 1;
-        uint32_t bytes = cache.Entry(prev).byte_count;
-        moved.block = prev;
-        moved.block_base = position->block_base - bytes;
-        moved.line_index = -last;
-        moved.line_offset = int32_t(bytes - image.entry_length(last));
-        rc = MoveToLineStart(cache, &moved, store);
-        if (rc < 0) return rc;
-    }
-    if (moved.line_number > 0) moved.line_number -= 1;
-    *position = moved;
-    return 0;
-}
-
 uint8_t* GrowLineBuffer(int64_t size) {
     if (size <= g_line_buffer.capacity) return g_line_buffer.data;
     int64_t capacity = std::max<int64_t>(size, g_line_buffer.capacity * 2);

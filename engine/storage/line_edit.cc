@@ -220,6 +220,11 @@ struct Batch {
 
 // ---- Lines.
 
+// Line 0 is the buffer's top pseudo line: lines go after it, but its one byte never changes.
+bool IsLineZero(EditBuffer& b, const LinePosition& p) {
+    return p.block == b.store.first_block && p.line_index == 0;
+}
+
 // A piece of a line: its block, entry, text offset in the block, the block's base, its length,
 // and the column within it.
 struct Piece {
@@ -625,6 +630,7 @@ int hinsertline(EditBuffer& b, LinePosition* position, const uint8_t* text, int6
 
 int hInsertLineText(EditBuffer& b, const LinePosition& position, int64_t column,
                     const uint8_t* text, int64_t count, LineFill* fill) {
+    if (IsLineZero(b, position)) return kErrTopOfFile;
     NoteRange(b, position, count);
     const int64_t full = FullLength(b, position);
     if (full < 0) return int(full);
@@ -762,6 +768,7 @@ int TrimLineToFirstPiece(EditBuffer& b, const LinePosition& position, std::strin
 }  // namespace
 
 int hDeleteLineText(EditBuffer& b, const LinePosition& position, int64_t column, int64_t count) {
+    if (IsLineZero(b, position)) return kErrTopOfFile;
     NoteRange(b, position, -count);
     const int64_t full = FullLength(b, position);
     if (full < 0) return int(full);
@@ -854,6 +861,7 @@ int hDeleteLineText(EditBuffer& b, const LinePosition& position, int64_t column,
 
 int hreplacelineb(EditBuffer& b, const LinePosition& position, const uint8_t* text,
                   int64_t length, bool keep_line_end) {
+    if (IsLineZero(b, position)) return kErrTopOfFile;
     NoteRange(b, position, length);
     int undo_error = 0;
     if (UndoOn(b)) {
@@ -907,6 +915,7 @@ int hreplaceline(EditBuffer& b, const LinePosition& position, const uint8_t* tex
 }
 
 int hdeleteline(EditBuffer& b, LinePosition* position) {
+    if (IsLineZero(b, *position)) return kErrTopOfFile;
     if (b.hooks != nullptr) b.hooks->LinesDeleted(position->line_number, 1);
     int undo_error = 0;
     if (UndoOn(b)) {
@@ -956,6 +965,7 @@ int hdeleteline(EditBuffer& b, LinePosition* position) {
 }
 
 int hJoinLine(EditBuffer& b, const LinePosition& position, bool keep_line_end) {
+    if (IsLineZero(b, position)) return kErrTopOfFile;
     LinePosition next = position;
     int rc = NextLine(b.cache, &next, b.store);
     if (rc < 0) return rc;
@@ -1030,6 +1040,7 @@ int hJoinLine(EditBuffer& b, const LinePosition& position, bool keep_line_end) {
 }
 
 int hSplitLine(EditBuffer& b, const LinePosition& position, int64_t column, int mode) {
+    if (IsLineZero(b, position)) return kErrTopOfFile;
     const int64_t length = QueryLineLength(b.cache, mode == 1, position, b.store);
     if (length < 0) return int(length);
     if (mode != 2) column = std::clamp<int64_t>(column, 0, length);

@@ -95,6 +95,9 @@ struct LineFill {
 // While above 0, neighbouring blocks are not merged.
 int32_t& BatchEditDepth();
 
+// Line 0, the top pseudo line, cannot be changed: edits of its text, deleting it, joining it
+// and splitting it return -2025 "Top of file" and change nothing.
+
 // Inserts a new line after the position's line (after its last piece); the position moves onto
 // it. With `add_line_end` (text lines only) the buffer's line end follows the text, and a line
 // it follows that lacks one gets it first.

@@ -290,6 +290,15 @@ TEST_F(EditTest, LineEndsAreAddedWhereMissingAndTheLastLineDeletesToTheLineBefor
     EXPECT_EQ(p.line_number, 2);
     EXPECT_EQ(Text(p, false), "two");
     EXPECT_EQ(hJoinLine(b, p, false), kErrBottomOfFile);
+    // Line 0 stays as it is.
+    LinePosition top = Line(0);
+    EXPECT_EQ(hdeleteline(b, &top), kErrTopOfFile);
+    EXPECT_EQ(hJoinLine(b, Line(0), false), kErrTopOfFile);
+    EXPECT_EQ(hSplitLine(b, Line(0), 0, 0), kErrTopOfFile);
+    EXPECT_EQ(hInsertLineText(b, Line(0), 0, reinterpret_cast<const uint8_t*>("z"), 1, nullptr),
+              kErrTopOfFile);
+    EXPECT_EQ(Text(Line(0), true), "\n");
+    EXPECT_EQ(Text(Line(1), true), "one\n");
 }
 
 TEST_F(EditTest, CopiedLinesConvertCrLfToLf) {

@@ -37,7 +37,9 @@ int64_t StripLineEnds(const uint8_t* text, int64_t length, const TextStore& stor
 
 }  // namespace
 
-CurrentLine& CurrentLineInfo() { return g_current_line; }
+CurrentLine& CurrentLineInfo() {
+    return g_current_line;
+}
 
 uint8_t* GrowLineBuffer(int64_t size) {
     if (size <= g_line_buffer.capacity) return g_line_buffer.data;
@@ -116,7 +118,8 @@ int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends
         int32_t offset = position.line_offset;
         for (;;) {
             if (GrowLineBuffer(joined + e.length + 5) == nullptr) {
-                if (cache.callbacks().report_error) cache.callbacks().report_error(kErrNotEnoughMemory);
+                if (cache.callbacks().report_error)
+                    cache.callbacks().report_error(kErrNotEnoughMemory);
                 return kErrNotEnoughMemory;
             }
             std::memcpy(g_line_buffer.data + joined, image.text() + offset, e.length);
@@ -248,8 +251,12 @@ void AddToCounters(uint32_t flags, TextStore& store, int32_t delta) {
 
 }  // namespace
 
-void CountLineFlags(uint32_t flags, TextStore& store) { AddToCounters(flags, store, 1); }
-void UncountLineFlags(uint32_t flags, TextStore& store) { AddToCounters(flags, store, -1); }
+void CountLineFlags(uint32_t flags, TextStore& store) {
+    AddToCounters(flags, store, 1);
+}
+void UncountLineFlags(uint32_t flags, TextStore& store) {
+    AddToCounters(flags, store, -1);
+}
 
 int32_t LineEndLength(int32_t* length, int32_t value, const TextStore& store) {
     *length = store.line_end_length();

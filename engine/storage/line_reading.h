@@ -19,7 +19,6 @@ class BlockCache;
 struct BlockNode;
 struct TextStore;
 
-
 // Line flag bits counted per buffer (TextStore counters).
 inline constexpr uint32_t kLineMarginMark = 0x200;
 inline constexpr uint32_t kLineModified = 0x400;

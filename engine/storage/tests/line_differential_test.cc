@@ -27,7 +27,7 @@ std::string GenerateText(std::mt19937& rng, int lines, const std::string& eol) {
 }
 
 class LineDifferentialTest : public LineTest {
-protected:
+  protected:
     // Every check on one line n of the model.
     void CheckLine(const LineModel& model, int32_t n, std::mt19937& rng) {
         SCOPED_TRACE("line " + std::to_string(n));

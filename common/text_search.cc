@@ -30,7 +30,7 @@ int Commonness(uint8_t c) {
         return 2 + (26 - int(std::strchr(kLettersByUse, c + 32) - kLettersByUse)) / 4;
     if (c >= '0' && c <= '9') return 8;
     if (c == '\n' || c == '\r' || c == '\t') return 12;
-    if (std::strchr("(),.;:=_-\"'/*{}", c) && c != 0) return 6;
+    if (c != 0 && std::strchr("(),.;:=_-\"'/*{}", c)) return 6;
     if (c > ' ' && c < 127) return 3;
     return 1;
 }

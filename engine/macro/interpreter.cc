@@ -403,7 +403,10 @@ const uint8_t* Interpreter::Symbol(int32_t n) {
 
 int32_t Interpreter::VariableCell(uint16_t operand) {
     if (operand <= kGlobalOperandBase) {
-        const int32_t cell = SlotCell(frame.argument_base + operand);
+        // A slot the stack does not have can only come from damaged code.
+        const int32_t slot = frame.argument_base + operand;
+        if (slot <= 0 || slot >= vm->stack.count) return 0;
+        const int32_t cell = SlotCell(slot);
         const ValueCell& c = Cell(vm, cell);
         return c.type == kCellReference ? c.payload : cell;
     }

@@ -451,3 +451,47 @@ endproc
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged code that names slots, symbols or constants a module does not have is refused
+// (-3014), never read; a trap that a procedure forgets to close cannot return into a stale
+// frame.
+TEST(Interpreter, DamagedOperandsAreRefused) {
+    Machine m;
+    ASSERT_TRUE(m.Load(R"(
+proc far_slot
+    push_var 1000
+    return
+endproc
+proc far_symbol
+    call 0 9
+    return
+endproc
+proc far_constant
+    push_str 60000
+    return
+endproc
+proc far_local
+    push_local_ref 250
+    return
+endproc
+proc open_trap
+    trap_open
+    push_short 3
+    return
+endproc
+)"));
+    for (const char* proc : {"far_slot", "far_symbol", "far_constant", "far_local"}) {
+        EXPECT_EQ(m.Run(proc), kErrIllegalOpcode) << proc;
+        EXPECT_EQ(m.in.frames.depth, 0) << proc;
+    }
+    // The return leaves the trap level open; closing it resumes the procedure after the trap.
+    m.Run("open_trap");
+    EXPECT_EQ(m.in.level_count, 1);
+    m.in.PopInterpreterLevel();
+    m.in.UnwindToLevelBase();
+    EXPECT_EQ(m.in.frames.depth, 0);
+}
+
+}  // namespace

@@ -401,15 +401,7 @@ const uint8_t* Interpreter::Symbol(int32_t n) {
     return frame.symbols + kSymbolSize * n;
 }
 
-int32_t Interpreter::VariableCell(uint16_t operand) {
-    if (operand <= kGlobalOperandBase) {
-        // A slot the stack does not have can only come from damaged code.
-        const int32_t slot = frame.argument_base + operand;
-        if (slot <= 0 || slot >= vm->stack.count) return 0;
-        const int32_t cell = SlotCell(slot);
-        const ValueCell& c = Cell(vm, cell);
-        return c.type == kCellReference ? c.payload : cell;
-    }
+int32_t Interpreter::GlobalOperandCell(uint16_t operand) {
     // A global or static: word 6 of its symbol is its slot in the global-cell table.
     const uint8_t* symbol = Symbol(operand - kGlobalOperandBase);
     if (!symbol) return 0;

@@ -238,7 +238,7 @@ void UndefineProcedures(Interpreter& in, int32_t module) {
 // that index and 0xFFFF ends it; 0xFFFE the empty value. Values are applied after every symbol
 // is linked, so references find the cells of the module's own globals and statics.
 class InitialValueReader {
-public:
+  public:
     InitialValueReader(Interpreter& in, ModuleImage* image, int32_t module, const uint8_t* pool,
                        int32_t size)
         : in_(in), image_(image), module_(module), pool_(pool), end_(pool + size) {}
@@ -258,7 +258,7 @@ public:
         return Value(v, cell, 0);
     }
 
-private:
+  private:
     static constexpr uint32_t kMaxString = 0xFFF8;
     static constexpr uint32_t kMoveIndex = 0xFFF9;
     static constexpr uint32_t kReference = 0xFFFA;
@@ -282,14 +282,18 @@ private:
         if (depth > kMaxDepth) return kBad;
         if (v <= kMaxString) {
             if (v > uint32_t(end_ - p_)) return kBad;
-            const int32_t rc = SetCellBytes(in_.vm, cell, reinterpret_cast<const char*>(p_), int32_t(v));
+            const int32_t rc =
+                SetCellBytes(in_.vm, cell, reinterpret_cast<const char*>(p_), int32_t(v));
             p_ += v;
             return rc == 0 ? 0 : kErrInterpreterOutOfMemory;
         }
         switch (v) {
-            case kReference: return Reference(cell);
-            case kHash: return Hash(cell, depth);
-            case kArray: return Array(cell, depth);
+            case kReference:
+                return Reference(cell);
+            case kHash:
+                return Hash(cell, depth);
+            case kArray:
+                return Array(cell, depth);
             case kEmpty:
                 SetCellEmpty(in_.vm, cell);
                 return 0;
@@ -386,7 +390,8 @@ int32_t ApplyInitialValues(Interpreter& in, ModuleImage* image, int32_t module,
     for (int32_t n = kFirstSymbol; n <= image->LastSymbol(); ++n) {
         const uint8_t* s = image->SymbolAt(n);
         const uint8_t kind = uint8_t(GetU16(s + 2) & kSymbolKindMask);
-        if (kind != (kSymbolGlobal | kSymbolKindExtra) && kind != (kSymbolStatic | kSymbolKindExtra)) {
+        if (kind != (kSymbolGlobal | kSymbolKindExtra) &&
+            kind != (kSymbolStatic | kSymbolKindExtra)) {
             continue;
         }
         const int32_t slot = GetU16(s + 6);

@@ -285,7 +285,8 @@ bool Assembler::Declare() {
                 return Fail(line.number, "const declared twice");
             consts_[line.tokens[1].text] = line.tokens[2].text;
         } else if (word == "global" || word == "static") {
-            if (n < 2 || (n > 2 && (line.tokens[2].text != "=" || line.tokens[2].quoted || n < 4))) {
+            if (n < 2 ||
+                (n > 2 && (line.tokens[2].text != "=" || line.tokens[2].quoted || n < 4))) {
                 return Fail(line.number, "expected '" + word + " NAME [= VALUE]'");
             }
             uint16_t kind = word == "global" ? kSymbolGlobal : kSymbolStatic;
@@ -694,7 +695,8 @@ bool Assembler::Finish(Assembly* out) {
             ++i;
         }
         if (!EncodeValue(s, &i, &bytes, 0)) return false;
-        if (i != s.value.size()) return Fail(s.line, "unexpected '" + s.value[i].text + "' after the value");
+        if (i != s.value.size())
+            return Fail(s.line, "unexpected '" + s.value[i].text + "' after the value");
         s.words[2] = uint16_t(names_.size());
         names_.insert(names_.end(), bytes.begin(), bytes.end());
     }

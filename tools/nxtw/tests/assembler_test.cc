@@ -148,8 +148,8 @@ TEST(Assembler, InitialValuesAreSerialised) {
     EXPECT_EQ(GetU16(symbol + 2), kSymbolGlobal | kSymbolKindExtra);
     const uint8_t* v = view.name_pool + GetU16(symbol + 4);
     // FFFB, FFFD, 2 'a' 'b', FFF9 300, FFFE, FFFF (each varint of 3 bytes below 0x200000)
-    const uint8_t expected[] = {0xFB, 0xFF, 0x03, 0xFD, 0xFF, 0x03, 2, 'a', 'b', 0xF9, 0xFF, 0x03,
-                                0xAC, 0x02, 0xFE, 0xFF, 0x03, 0xFF, 0xFF, 0x03};
+    const uint8_t expected[] = {0xFB, 0xFF, 0x03, 0xFD, 0xFF, 0x03, 2,    'a',  'b',  0xF9,
+                                0xFF, 0x03, 0xAC, 0x02, 0xFE, 0xFF, 0x03, 0xFF, 0xFF, 0x03};
     ASSERT_LE(GetU16(symbol + 4) + sizeof expected, size_t(view.name_pool_size));
     EXPECT_EQ(0, std::memcmp(v, expected, sizeof expected));
 

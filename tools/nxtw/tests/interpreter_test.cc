@@ -537,7 +537,7 @@ proc nested
     return
 endproc
 )"));
-    EXPECT_EQ(m.Global("kept"), "first");    // an existing global keeps its value
+    EXPECT_EQ(m.Global("kept"), "first");     // an existing global keeps its value
     EXPECT_EQ(m.Global("forced"), "second");  // unless the value is forced
     EXPECT_EQ(m.Global("text"), "hello");
     EXPECT_EQ(m.Global("number"), "42");

@@ -133,11 +133,11 @@ int32_t Interpreter::PushCallFrame(int32_t code_offset, ModuleImage* image, int3
 
     const uint8_t* head = frame.ip;
     const int32_t local_count = head[0];
-    const uint8_t spec = head[1];
+    const uint8_t parameters = head[1];
     *copy_in_mask = GetU16(head + 2);
     frame.ip += 4;
-    if (spec & kHeadHasDefaults) {
-        const int32_t required = spec & 0x7F;
+    if (parameters & kHeadHasDefaults) {
+        const int32_t required = parameters & 0x7F;
         if (argc < required) {
             frame = frames[frames.depth];
             return ReportMacroError(kErrNeedsMoreArguments), kErrNeedsMoreArguments;
@@ -153,8 +153,8 @@ int32_t Interpreter::PushCallFrame(int32_t code_offset, ModuleImage* image, int3
         }
         *parameter_count = maximum;
     } else {
-        *parameter_count = spec;
-        if (spec > argc) {
+        *parameter_count = parameters;
+        if (parameters > argc) {
             frame = frames[frames.depth];
             return ReportMacroError(kErrNeedsMoreArguments), kErrNeedsMoreArguments;
         }

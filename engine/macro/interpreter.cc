@@ -385,12 +385,9 @@ bool Interpreter::SampleBreakChord() {
     return host->BreakChordDown();
 }
 
-int32_t Interpreter::CheckBreakKey() {
-    if (break_checking && PollBreakKey() && CurrentLevel().break_marker != -1) {
-        ReportMacroError(kErrBreakKeyPressed);
-        return kErrBreakKeyPressed;
-    }
-    return 0;
+int32_t Interpreter::ReportBreakKey() {
+    ReportMacroError(kErrBreakKeyPressed);
+    return kErrBreakKeyPressed;
 }
 
 // ---------------------------------------------------------------------------------------------

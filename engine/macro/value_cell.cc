@@ -151,7 +151,7 @@ void FreeCellPayload(ValueMemory* vm, int32_t index) {
     }
 }
 
-int32_t Deref(ValueMemory* vm, int32_t index) {
+int32_t DerefChain(ValueMemory* vm, int32_t index) {
     // A chain longer than the pool is a cycle; stop rather than loop.
     for (int32_t steps = 0; Cell(vm, index).type == kCellReference && steps < vm->pool.next;
          ++steps) {
@@ -236,9 +236,6 @@ bool AdoptStringBlock(ValueMemory* vm, int32_t index, lstr* block) {
 
 }  // namespace
 
-void SetCellInt(ValueMemory* vm, int32_t index, int32_t value) {
-    SetPlain(vm, index, kCellInt, value);
-}
 void SetCellVarPointer(ValueMemory* vm, int32_t index, int32_t target) {
     SetPlain(vm, index, kCellVarPointer, target);
 }
@@ -536,7 +533,7 @@ int ConvertCellToInt(ValueMemory* vm, int32_t index) {
 
 // ---- Whole values ----------------------------------------------------------------------------
 
-int AssignValue(ValueMemory* vm, int32_t destination, int32_t source) {
+int AssignAnyValue(ValueMemory* vm, int32_t destination, int32_t source) {
     source = Deref(vm, source);
     if (source == destination) return 0;
     const ValueCell cell = Cell(vm, source);

@@ -133,8 +133,12 @@ void FreeCellPayload(ValueMemory* vm, int32_t index);
 inline ValueCell& Cell(ValueMemory* vm, int32_t index) {
     return vm->pool.cells[index];
 }
-// The first cell of a reference chain that is not a reference.
-int32_t Deref(ValueMemory* vm, int32_t index);
+// The first cell of a reference chain that is not a reference. The chain walk stays out of
+// line: most cells are no reference at all.
+int32_t DerefChain(ValueMemory* vm, int32_t index);
+inline int32_t Deref(ValueMemory* vm, int32_t index) {
+    return Cell(vm, index).type == kCellReference ? DerefChain(vm, index) : index;
+}
 // True for 0 < index < next with a type other than deleted.
 bool IsLiveCell(const ValueMemory* vm, int32_t index);
 
@@ -149,7 +153,11 @@ lstr* CellString(ValueMemory* vm, int32_t index);  // a string cell's text
 
 // ---- Setting ---------------------------------------------------------------------------------
 
-void SetCellInt(ValueMemory* vm, int32_t index, int32_t value);
+// Inline: a cell that owns nothing (the usual case on the stack) is rewritten in place.
+inline void SetCellInt(ValueMemory* vm, int32_t index, int32_t value) {
+    if (OwnsPayload(Cell(vm, index).type)) FreeCellPayload(vm, index);
+    Cell(vm, index) = ValueCell{kCellInt, value};
+}
 void SetCellVarPointer(ValueMemory* vm, int32_t index, int32_t target);
 void SetCellEmpty(ValueMemory* vm, int32_t index);
 void SetCellFuncPointer(ValueMemory* vm, int32_t index, int32_t names_index);
@@ -188,7 +196,14 @@ int ConvertCellToInt(ValueMemory* vm, int32_t index);
 // ---- Whole values ----------------------------------------------------------------------------
 
 // destination := source (references in the source followed; containers deep-copied).
-int AssignValue(ValueMemory* vm, int32_t destination, int32_t source);
+int AssignAnyValue(ValueMemory* vm, int32_t destination, int32_t source);
+// Inline for an integer source; everything else goes to AssignAnyValue.
+inline int AssignValue(ValueMemory* vm, int32_t destination, int32_t source) {
+    const ValueCell from = Cell(vm, source);
+    if (from.type != kCellInt) return AssignAnyValue(vm, destination, source);
+    SetCellInt(vm, destination, from.payload);
+    return 0;
+}
 // Makes the destination (whose payload is already free) an independent copy; 0 or an error.
 int CopyValueDeep(ValueMemory* vm, int32_t destination, int32_t source);
 // 1 when equal, else 0.

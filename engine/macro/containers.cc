@@ -671,7 +671,8 @@ int SortArray(ValueMemory* vm, int32_t array, int32_t bits, int32_t start, int32
                     AddSubCompareValues(vm, &result, a.cell, b.cell, scratch, kDecimalCompare);
                     return result.value;
                 }
-                case SortOrder::kText: break;
+                case SortOrder::kText:
+                    break;
             }
             return CompareTexts(views[a.position], views[b.position], no_case);
         };

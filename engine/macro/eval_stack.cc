@@ -2,7 +2,6 @@
 // argument helpers of the built-ins, option letters and rc.
 #include "engine/macro/eval_stack.h"
 
-
 #include <cassert>
 #include <cstring>
 
@@ -10,7 +9,6 @@
 #include "common/error_codes.h"
 #include "common/number_text.h"
 #include "engine/macro/decimal_number.h"
-
 
 int32_t StackTopCell(const ValueMemory* vm) {
     return vm->stack.position == 0 ? 0 : vm->stack.slots[vm->stack.position];
@@ -21,7 +19,6 @@ int32_t StackDepth(const ValueMemory* vm) {
 }
 
 // ---- Pushing ---------------------------------------------------------------------------------
-
 
 int PushIntAsString(ValueMemory* vm, int32_t value) {
     LstrBuf<kNumberTextSize> text;
@@ -73,7 +70,6 @@ int PushReference(ValueMemory* vm, int32_t index) {
     return 0;
 }
 
-
 int PushCellMove(ValueMemory* vm, int32_t source) {
     int32_t cell = NewTopCell(vm);
     if (cell == 0) return kErrInsufficientMemory;
@@ -85,7 +81,6 @@ int PushCellMove(ValueMemory* vm, int32_t source) {
 }
 
 // ---- Popping ---------------------------------------------------------------------------------
-
 
 int PopInt(ValueMemory* vm, int32_t* out) {
     int32_t cell = PopCell(vm);

@@ -17,7 +17,6 @@
 #include <cstdint>
 
 #include "common/error_codes.h"
-
 #include "engine/macro/value_cell.h"
 
 inline constexpr int32_t kStackMaximum = 8000;

@@ -32,6 +32,7 @@
 // anything that may take a cell.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "common/handle_table.h"
@@ -146,10 +147,24 @@ bool IsLiveCell(const ValueMemory* vm, int32_t index);
 
 // A payload slot for the block; 0 when memory is short.
 int32_t AddPayload(ValueMemory* vm, void* block);
-void* PayloadBlock(const ValueMemory* vm, int32_t slot);
+// A record of the payload table: its handle (word 0, as every handle-table record) and the
+// block.
+struct PayloadRecord {
+    int32_t handle;
+    void* block;
+};
+// Inline: every string read goes through it. The slot must be a live payload (not 0).
+inline void* PayloadBlock(const ValueMemory* vm, int32_t slot) {
+    assert(slot != 0 && IsHandleValid(&vm->payloads, slot));
+    return static_cast<const PayloadRecord*>(vm->payloads.slots[slot].record)->block;
+}
 void SetPayloadBlock(ValueMemory* vm, int32_t slot, void* block);
 void RemovePayload(ValueMemory* vm, int32_t slot);
-lstr* CellString(ValueMemory* vm, int32_t index);  // a string cell's text
+// A string cell's text.
+inline lstr* CellString(ValueMemory* vm, int32_t index) {
+    assert(Cell(vm, index).type == kCellString);
+    return static_cast<lstr*>(PayloadBlock(vm, Cell(vm, index).payload));
+}
 
 // ---- Setting ---------------------------------------------------------------------------------
 
@@ -174,6 +189,10 @@ int InitCellLstr(ValueMemory* vm, int32_t index, const lstr* text);
 int AllocStringCell(ValueMemory* vm, int32_t n, int32_t* index);
 // Grows a string cell's block to n bytes keeping min(n, length) bytes; null on failure.
 lstr* ResizeStringKeep(ValueMemory* vm, int32_t index, int32_t n);
+// For appending: room for n bytes (n at least the length) keeping the text; a block that must
+// move is taken with room for 2n bytes, so a string built by appends is copied O(n) times in
+// all. Null when the user declines a large string or memory is short (the cell is unchanged).
+lstr* GrowStringKeep(ValueMemory* vm, int32_t index, int32_t n);
 
 // ---- Conversions (references followed; codes returned, not reported) --------------------------
 

@@ -60,8 +60,9 @@ int32_t Interpreter::Init() {
 }
 
 ModuleImage* Interpreter::ModuleData(int32_t index) {
-    if (!(IsValidNameIndex(names, index) & kNameModule) || index > 0xFFFF) return nullptr;
-    const NameEntry* entry = GetNameEntry(names, index);
+    // One look-up: the entry is null for an index that names nothing.
+    const NameEntry* entry = index > 0xFFFF ? nullptr : GetNameEntry(names, index);
+    if (entry == nullptr || !(entry->kind & kNameModule)) return nullptr;
     // Paging a module's data in from the state file comes with the module cache.
     if (!(entry->state & kEntryInMemory)) return nullptr;
     return static_cast<ModuleImage*>(entry->native);
@@ -274,9 +275,11 @@ namespace {
 
 // A procedure or command defined by p-code: its module and code offset from the data word.
 bool PcodeTarget(NamesTable* names, int32_t index, int32_t* module, int32_t* offset) {
-    const uint32_t kind = IsValidNameIndex(names, index);
-    if (!(kind & kNameCallable) || (kind & kNameDllFunction) || index > 0xFFFF) return false;
-    const uint32_t data = GetNameEntry(names, index)->data;
+    const NameEntry* entry = index > 0xFFFF ? nullptr : GetNameEntry(names, index);
+    if (entry == nullptr) return false;
+    const uint32_t kind = entry->kind;
+    if (!(kind & kNameCallable) || (kind & kNameDllFunction)) return false;
+    const uint32_t data = entry->data;
     *module = EntryLink16(data);
     *offset = EntryHigh16(data);
     return true;

@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/suballoc.h"
 #include "engine/macro/eval_stack.h"
+#include "engine/macro/hot_cells.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/opcode_table.h"
 #include "engine/macro/pointer_array.h"
@@ -78,10 +79,57 @@ std::string_view Interpreter::NameOf(int32_t index) {
 
 void Interpreter::RunMacroLoop(bool allow_reloads) {
     for (;;) {
-        // The whole machine: fetch, index, call. Handlers check what they need themselves.
+        // The whole machine: fetch, index, call. Handlers check what they need themselves. The
+        // cells that loops live in are called inline here: the same bodies as their handlers.
         while (frames.depth > base_depth) {
             const uint8_t op = *frame.ip++;
-            kOpcodeTable[op].handler(*this);
+            switch (op) {
+                case kOpPushVariable:
+                    HotPushVariable(*this);
+                    break;
+                case kOpPushInt:
+                    HotPushInt(*this);
+                    break;
+                case kOpPushShort:
+                    HotPushShort(*this);
+                    break;
+                case kOpStore:
+                    HotStore(*this);
+                    break;
+                case kOpAdd:
+                    HotAdd(*this);
+                    break;
+                case kOpSubtract:
+                    HotSubtract(*this);
+                    break;
+                case kOpRemainder:
+                    HotRemainder(*this);
+                    break;
+                case kOpBranchEqual:
+                    HotCompareBranch<27>(*this);
+                    break;
+                case kOpBranchEqual + 1:
+                    HotCompareBranch<28>(*this);
+                    break;
+                case kOpBranchEqual + 2:
+                    HotCompareBranch<29>(*this);
+                    break;
+                case kOpBranchEqual + 3:
+                    HotCompareBranch<30>(*this);
+                    break;
+                case kOpBranchEqual + 4:
+                    HotCompareBranch<31>(*this);
+                    break;
+                case kOpBranchGreaterOrEqual:
+                    HotCompareBranch<32>(*this);
+                    break;
+                case kOpIntIncrement:
+                    HotIntIncrement(*this);
+                    break;
+                default:
+                    kOpcodeTable[op].handler(*this);
+                    break;
+            }
         }
         frame.module = nullptr;
         if (level_count > 0 && CurrentLevel().unload_module > 0) {

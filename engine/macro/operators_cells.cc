@@ -1,6 +1,7 @@
 #include "engine/macro/operators_cells.h"
 
 #include "common/error_codes.h"
+#include "engine/macro/hot_cells.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_format.h"
 #include "engine/macro/operators.h"
@@ -14,30 +15,6 @@ int32_t VariableOperand(Interpreter& in) {
     return cell;
 }
 
-// The integer fast paths of the hottest operators, taken here without a call when both entries
-// are plain integer cells (not references). Anything else goes to the built-in, which checks
-// again, follows references and takes its own fast or decimal path: the result is the same.
-bool TopTwoInts(ValueMemory* vm, int32_t* left, int32_t* right) {
-    const int32_t top = vm->stack.position;
-    if (top < 2) return false;
-    const ValueCell& l = Cell(vm, vm->stack.slots[top - 1]);
-    const ValueCell& r = Cell(vm, vm->stack.slots[top]);
-    if (l.type != kCellInt || r.type != kCellInt) return false;
-    *left = l.payload;
-    *right = r.payload;
-    return true;
-}
-
-// The result replaces the left entry (an integer cell: nothing to free); the right is popped.
-void ReplaceTopTwo(ValueMemory* vm, int32_t value) {
-    const int32_t top = vm->stack.position--;
-    Cell(vm, vm->stack.slots[top - 1]).payload = value;
-}
-
-bool InSmall(int32_t v) {
-    return v >= -kSmallIntegerLimit && v <= kSmallIntegerLimit;
-}
-
 }  // namespace
 
 void OpConcat(Interpreter& in) {
@@ -47,14 +24,10 @@ void OpConcatReversed(Interpreter& in) {
     BuiltinConcat(in.vm, true);
 }
 void OpAdd(Interpreter& in) {
-    int32_t a = 0, b = 0;
-    if (TopTwoInts(in.vm, &a, &b) && InSmall(a) && InSmall(b)) return ReplaceTopTwo(in.vm, a + b);
-    BuiltinAdd(in.vm);
+    HotAdd(in);
 }
 void OpSubtract(Interpreter& in) {
-    int32_t a = 0, b = 0;
-    if (TopTwoInts(in.vm, &a, &b) && InSmall(a) && InSmall(b)) return ReplaceTopTwo(in.vm, a - b);
-    BuiltinSubtract(in.vm);
+    HotSubtract(in);
 }
 void OpDivide(Interpreter& in) {
     BuiltinDivide(in.vm);
@@ -66,9 +39,7 @@ void OpIntQuotient(Interpreter& in) {
     BuiltinIntQuotient(in.vm);
 }
 void OpRemainder(Interpreter& in) {
-    int32_t a = 0, b = 0;
-    if (TopTwoInts(in.vm, &a, &b) && b > 0) return ReplaceTopTwo(in.vm, a % b);
-    BuiltinRemainder(in.vm);
+    HotRemainder(in);
 }
 
 template <int kCell>
@@ -76,45 +47,9 @@ void OpIntArithmetic(Interpreter& in) {
     BuiltinIntArithmetic(in.vm, kCell);
 }
 
-namespace {
-
-// Cells 27..32 on two integers: = <> < > <= >=.
-constexpr bool IntBranchTaken(int kCell, int32_t a, int32_t b) {
-    switch (kCell) {
-        case 27:
-            return a == b;
-        case 28:
-            return a != b;
-        case 29:
-            return a < b;
-        case 30:
-            return a > b;
-        case 31:
-            return a <= b;
-        default:
-            return a >= b;
-    }
-}
-
-}  // namespace
-
 template <int kCell>
 void OpCompareBranch(Interpreter& in) {
-    // The offset is passed over first, so an error never leaves ip inside the instruction.
-    const uint8_t* offset = in.frame.ip;
-    in.frame.ip += 2;
-    bool taken = false;
-    int32_t a = 0, b = 0;
-    if (kCell <= 32 && TopTwoInts(in.vm, &a, &b) && a >= 0 && b >= 0) {
-        in.vm->stack.position -= 2;
-        taken = IntBranchTaken(kCell, a, b);
-    } else {
-        const int status = kCell <= 32 ? BuiltinCompareBranch(in.vm, kCell, &taken)
-                                       : BuiltinStringCompareBranch(in.vm, kCell, &taken);
-        if (status != 0) return;
-    }
-    if (taken) in.frame.ip = offset + GetI16(offset);
-    if (kCell != 33 && kCell != 34) in.CheckBreakKey();
+    HotCompareBranch<kCell>(in);
 }
 
 template void OpIntArithmetic<20>(Interpreter&);
@@ -160,7 +95,7 @@ void OpDecrement(Interpreter& in) {
     if (const int32_t cell = VariableOperand(in)) BuiltinDecrement(in.vm, cell);
 }
 void OpIntIncrement(Interpreter& in) {
-    if (const int32_t cell = VariableOperand(in)) BuiltinIntIncrement(in.vm, cell);
+    HotIntIncrement(in);
 }
 void OpIntDecrement(Interpreter& in) {
     if (const int32_t cell = VariableOperand(in)) BuiltinIntDecrement(in.vm, cell);

@@ -299,7 +299,7 @@ void Interpreter::ReturnWithoutValue() {
     --frames.depth;
 }
 
-void Interpreter::TrimStackCells() {
+void Interpreter::TrimStackCellsAbove() {
     const int32_t top = StackTop();
     int32_t slot = frame.high_water;
     if (slot >= vm->stack.count) slot = vm->stack.count - 1;

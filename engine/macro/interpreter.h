@@ -132,7 +132,16 @@ class Interpreter {
     // Asks for a break at the next poll (the front end's break request).
     void RequestBreak() { break_requested = true; }
 
-    void TrimStackCells();
+    // Releases large values in the slots between the frame's high-water slot and the top; the
+    // high-water slot becomes the top. Inline for the usual case of nothing above the top.
+    void TrimStackCells() {
+        if (frame.high_water > StackTop()) {
+            TrimStackCellsAbove();
+        } else {
+            frame.high_water = StackTop();
+        }
+    }
+    void TrimStackCellsAbove();
 
     // --- Operands (read at ip, which moves past them)
     uint8_t FetchByte() { return *frame.ip++; }

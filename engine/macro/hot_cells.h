@@ -48,7 +48,7 @@ inline bool TopTwoInts(ValueMemory* vm, int32_t* left, int32_t* right) {
 // The result replaces the left entry (an integer cell: nothing to free); the right is popped.
 inline void ReplaceTopTwo(ValueMemory* vm, int32_t value) {
     const int32_t top = vm->stack.position--;
-    Cell(vm, vm->stack.slots[top - 1]).payload = value;
+    WriteCell(Cell(vm, vm->stack.slots[top - 1]), kCellInt, value);
 }
 
 inline bool InSmall(int32_t v) {
@@ -153,7 +153,7 @@ inline void HotIntIncrement(Interpreter& in) {
     if (cell == 0) return in.ReportMacroError(kErrIllegalOpcode), void();
     ValueCell& c = Cell(in.vm, cell);
     if (c.type == kCellInt) {
-        c.payload = int32_t(uint32_t(c.payload) + 1u);
+        WriteCell(c, kCellInt, int32_t(uint32_t(c.payload) + 1u));
         return;
     }
     BuiltinIntIncrement(in.vm, cell);

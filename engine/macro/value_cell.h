@@ -32,8 +32,10 @@
 // anything that may take a cell.
 #pragma once
 
+#include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "common/handle_table.h"
 #include "common/lstr.h"
@@ -168,10 +170,19 @@ inline lstr* CellString(ValueMemory* vm, int32_t index) {
 
 // ---- Setting ---------------------------------------------------------------------------------
 
+// Writes both words with one store. The hot paths read whole cells right after writing them
+// (a push copies the cell a store just wrote): a wide read is forwarded from one wide store,
+// but not from two narrow ones, which stalls until the stores have left.
+inline void WriteCell(ValueCell& cell, int32_t type, int32_t payload) {
+    static_assert(std::endian::native == std::endian::little);
+    const uint64_t bits = uint64_t(uint32_t(type)) | uint64_t(uint32_t(payload)) << 32;
+    std::memcpy(&cell, &bits, sizeof bits);
+}
+
 // Inline: a cell that owns nothing (the usual case on the stack) is rewritten in place.
 inline void SetCellInt(ValueMemory* vm, int32_t index, int32_t value) {
     if (OwnsPayload(Cell(vm, index).type)) FreeCellPayload(vm, index);
-    Cell(vm, index) = ValueCell{kCellInt, value};
+    WriteCell(Cell(vm, index), kCellInt, value);
 }
 void SetCellVarPointer(ValueMemory* vm, int32_t index, int32_t target);
 void SetCellEmpty(ValueMemory* vm, int32_t index);

@@ -81,53 +81,60 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
     for (;;) {
         // The whole machine: fetch, index, call. Handlers check what they need themselves. The
         // cells that loops live in are called inline here: the same bodies as their handlers.
+        // ip lives in a local here; every path that leaves the inline cells (the table's
+        // handlers, errors, full built-ins) finds it written back to the frame first and
+        // takes back whatever the frame holds afterwards.
+        const uint8_t* ip = frame.ip;
+        ValueMemory* const values = vm;
         while (frames.depth > base_depth) {
-            const uint8_t op = *frame.ip++;
+            const uint8_t op = *ip++;
             switch (op) {
                 case kOpPushVariable:
-                    HotPushVariable(*this);
+                    HotPushVariable(*this, ip, values);
                     break;
                 case kOpPushInt:
-                    HotPushInt(*this);
+                    HotPushInt(*this, ip, values);
                     break;
                 case kOpPushShort:
-                    HotPushShort(*this);
+                    HotPushShort(*this, ip, values);
                     break;
                 case kOpStore:
-                    HotStore(*this);
+                    HotStore(*this, ip, values);
                     break;
                 case kOpAdd:
-                    HotAdd(*this);
+                    HotAdd(*this, ip, values);
                     break;
                 case kOpSubtract:
-                    HotSubtract(*this);
+                    HotSubtract(*this, ip, values);
                     break;
                 case kOpRemainder:
-                    HotRemainder(*this);
+                    HotRemainder(*this, ip, values);
                     break;
                 case kOpBranchEqual:
-                    HotCompareBranch<27>(*this);
+                    HotCompareBranch<27>(*this, ip, values);
                     break;
                 case kOpBranchEqual + 1:
-                    HotCompareBranch<28>(*this);
+                    HotCompareBranch<28>(*this, ip, values);
                     break;
                 case kOpBranchEqual + 2:
-                    HotCompareBranch<29>(*this);
+                    HotCompareBranch<29>(*this, ip, values);
                     break;
                 case kOpBranchEqual + 3:
-                    HotCompareBranch<30>(*this);
+                    HotCompareBranch<30>(*this, ip, values);
                     break;
                 case kOpBranchEqual + 4:
-                    HotCompareBranch<31>(*this);
+                    HotCompareBranch<31>(*this, ip, values);
                     break;
                 case kOpBranchGreaterOrEqual:
-                    HotCompareBranch<32>(*this);
+                    HotCompareBranch<32>(*this, ip, values);
                     break;
                 case kOpIntIncrement:
-                    HotIntIncrement(*this);
+                    HotIntIncrement(*this, ip, values);
                     break;
                 default:
+                    frame.ip = ip;
                     kOpcodeTable[op].handler(*this);
+                    ip = frame.ip;
                     break;
             }
         }

@@ -1,0 +1,103 @@
+// The dispatch loop runs the hot cells inline on its own copy of ip; the table's handlers run
+// them on the frame's ip. The same code run both ways must report the same errors with ip at
+// the same place (just past the failing instruction) and leave the same values behind.
+#include <string>
+#include <vector>
+
+#include "engine/macro/interpreter.h"
+#include "engine/macro/opcode_table.h"
+#include "value_fixture.h"
+
+namespace {
+
+class DispatchLoopTest : public ValuesTest {
+  protected:
+    void SetUp() override {
+        ValuesTest::SetUp();
+        ASSERT_EQ(in.frames.Init(), 0);
+        in.break_checking = false;  // no host to ask about the break key
+        vm.hooks.context = this;
+        vm.hooks.report = [](void* c, int32_t code) {
+            auto* self = static_cast<DispatchLoopTest*>(c);
+            self->log += " report " + std::to_string(code) + " at " +
+                         std::to_string(self->in.frame.ip - self->code_start);
+            return code;
+        };
+        vm.hooks.halt = [](void* c, int32_t code) {
+            auto* self = static_cast<DispatchLoopTest*>(c);
+            self->log += " halt " + std::to_string(code);
+        };
+    }
+
+    // Runs `code` as a procedure whose operands 0..2 are an integer 5, the text "abc" and the
+    // text "12"; it ends with return_void. The log holds every report (with ip's offset), then
+    // the final values of the three operands.
+    std::string Run(const std::vector<uint8_t>& code, bool by_loop) {
+        log.clear();
+        code_start = code.data();
+        vm.stack.position = 0;
+        PushInt(&vm, 5);
+        PushBytes(&vm, "abc", 3);
+        PushBytes(&vm, "12", 2);
+        in.frames.depth = 0;
+        in.base_depth = 0;
+        in.frame = CallFrame{};
+        in.frame.argument_base = 1;
+        in.frame.high_water = 3;
+        in.frames.depth = 1;
+        in.frames[1] = in.frame;
+        in.frame.ip = code.data();
+        if (by_loop) {
+            in.RunMacroLoop(false);
+        } else {
+            while (in.frames.depth > in.base_depth) {
+                const uint8_t op = *in.frame.ip++;
+                kOpcodeTable[op].handler(in);
+            }
+        }
+        log += " values";
+        for (int32_t slot = 1; slot <= 3; ++slot) log += " " + Text(in.SlotCell(slot));
+        return log;
+    }
+
+    Interpreter in{nullptr, &vm, nullptr};
+    std::string log;
+    const uint8_t* code_start = nullptr;
+};
+
+constexpr uint8_t kPushVar = 6, kAdd = 13, kSub = 14, kMod = 19, kJlt = 29, kStore = 41,
+                  kPushInt = 57, kPushShort = 58, kIntInc = 118, kReturnVoid = 3;
+
+TEST_F(DispatchLoopTest, InlineCellsReportWhereTheTableHandlersDo) {
+    const std::vector<std::vector<uint8_t>> programs = {
+        // "abc" + 1, then "abc" - 5: errors on the full built-in's path.
+        {kPushVar, 1, 0, kPushShort, 1, 0, kAdd, kStore, 0, 0,  //
+         kPushVar, 1, 0, kPushVar, 0, 0, kSub, kStore, 2, 0, kReturnVoid},
+        // "12" mod 5 by the full built-in (a text operand), stored; then 12 + a large
+        // integer (outside the small range) by the full built-in.
+        {kPushVar, 2, 0, kPushShort, 5, 0, kMod, kStore, 0, 0,  //
+         kPushVar, 2, 0, kPushInt, 0, 0, 0, 0x40, kAdd, kStore, 2, 0, kReturnVoid},
+        // Incrementing a text: the built-in's error; incrementing "12" works.
+        {kIntInc, 1, 0, kIntInc, 2, 0, kReturnVoid},
+        // Compares by the full built-in (a text operand): "abc" < 1 as texts falls through;
+        // 5 < "12" jumps over the store of 99.
+        {kPushVar, 1, 0, kPushShort, 1, 0, kJlt, 2, 0,  //
+         kPushVar, 0, 0, kPushVar, 2, 0, kJlt, 8, 0,    //
+         kPushShort, 99, 0, kStore, 0, 0,               //
+         kReturnVoid},
+        // A text copied into another operand by push and store.
+        {kPushVar, 2, 0, kStore, 0, 0, kReturnVoid},
+    };
+    for (size_t i = 0; i < programs.size(); ++i) {
+        const std::string by_table = Run(programs[i], false);
+        const std::string by_loop = Run(programs[i], true);
+        EXPECT_EQ(by_loop, by_table) << "program " << i;
+    }
+    // The cases do reach the error paths, with ip just past the failing instruction, and the
+    // built-in's branch lands on its target.
+    EXPECT_NE(Run(programs[0], true).find("at 7"), std::string::npos) << log;
+    EXPECT_NE(Run(programs[2], true).find("at 3"), std::string::npos) << log;
+    EXPECT_NE(Run(programs[3], true).find("values 5 "), std::string::npos) << log;
+}
+
+}  // namespace

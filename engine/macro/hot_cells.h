@@ -30,6 +30,12 @@ inline constexpr uint8_t kOpStore = 41;
 inline constexpr uint8_t kOpPushInt = 57;
 inline constexpr uint8_t kOpPushShort = 58;
 inline constexpr uint8_t kOpIntIncrement = 118;
+// Cells the dispatch loop calls directly (out of line) rather than through the table: a call
+// and its return alternate with the cells above, and a direct call predicts where an indirect
+// one through the table does not.
+inline constexpr uint8_t kOpReturn = 2;
+inline constexpr uint8_t kOpCallSymbol = 4;
+inline constexpr uint8_t kOpDrop = 56;
 
 namespace hot_cells {
 

@@ -5,6 +5,7 @@
 #include "common/error_codes.h"
 #include "common/messages.h"
 #include "common/suballoc.h"
+#include "engine/macro/core_builtins.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/module_loader.h"
@@ -130,6 +131,21 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
                     break;
                 case kOpIntIncrement:
                     HotIntIncrement(*this, ip, values);
+                    break;
+                case kOpCallSymbol:
+                    frame.ip = ip;
+                    OpCallSymbol(*this);
+                    ip = frame.ip;
+                    break;
+                case kOpReturn:
+                    frame.ip = ip;
+                    OpReturnFromCall(*this);
+                    ip = frame.ip;
+                    break;
+                case kOpDrop:
+                    frame.ip = ip;
+                    OpDrop(*this);
+                    ip = frame.ip;
                     break;
                 default:
                     frame.ip = ip;

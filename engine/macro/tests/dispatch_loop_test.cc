@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/macro/core_builtins.h"
+#include "engine/macro/hot_cells.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/opcode_table.h"
 #include "value_fixture.h"
@@ -98,6 +100,13 @@ TEST_F(DispatchLoopTest, InlineCellsReportWhereTheTableHandlersDo) {
     EXPECT_NE(Run(programs[0], true).find("at 7"), std::string::npos) << log;
     EXPECT_NE(Run(programs[2], true).find("at 3"), std::string::npos) << log;
     EXPECT_NE(Run(programs[3], true).find("values 5 "), std::string::npos) << log;
+}
+
+// The loop calls these cells' handlers by name: they must be the table's own.
+TEST(DispatchLoop, DirectlyCalledCellsAreTheTablesHandlers) {
+    EXPECT_EQ(kOpcodeTable[kOpCallSymbol].handler, OpCallSymbol);
+    EXPECT_EQ(kOpcodeTable[kOpReturn].handler, OpReturnFromCall);
+    EXPECT_EQ(kOpcodeTable[kOpDrop].handler, OpDrop);
 }
 
 }  // namespace

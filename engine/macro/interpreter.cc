@@ -232,21 +232,24 @@ int32_t Interpreter::PushCallFrame(int32_t code_offset, ModuleImage* image, int3
         }
     }
 
-    const int32_t top = StackTop();
-    frame.argument_base = top + 1 - argc;
-    frame.locals_base = frame.argument_base + kArgumentSlots;
+    // The new frame's numbers are kept in locals: read back from the frame they would wait
+    // for the stores just made (the compiler cannot tell those from the stack's own words).
+    const int32_t argument_base = StackTop() + 1 - argc;
+    const int32_t locals_base = argument_base + kArgumentSlots;
+    frame.argument_base = argument_base;
+    frame.locals_base = locals_base;
     frame.argument_count = argc;
-    frame.args.arg_base = frame.argument_base - 1;
+    frame.args.arg_base = argument_base - 1;
     frame.args.arg_count = argc;
     frame.local_count = local_count;
-    const int32_t last = frame.locals_base - 1 + local_count;
+    const int32_t last = locals_base - 1 + local_count;
     while (last >= vm->stack.count) {
         if (AddStackCells(vm, kStackCellsPerGrowth) != 0) {
             return ReportMacroError(kErrExpressionStackOverflow), kErrExpressionStackOverflow;
         }
     }
-    frame.high_water = frame.locals_base - 1;
-    for (int32_t slot = frame.locals_base; slot <= last; ++slot) {
+    frame.high_water = locals_base - 1;
+    for (int32_t slot = locals_base; slot <= last; ++slot) {
         const int32_t cell = SlotCell(slot);
         const int32_t type = Cell(vm, cell).type;
         if (type == kCellArray || type == kCellHash || type == kCellReference) {
@@ -293,9 +296,13 @@ void Interpreter::ReturnFromProcedure() {
     const int32_t result_slot = frame.argument_base;
     frame = frames[frames.depth];
     --frames.depth;
-    std::swap(vm->stack.slots[StackTop()], vm->stack.slots[result_slot]);
+    // The slots swap through locals, so the result's cell is not read back from the slot.
+    int32_t* const slots = vm->stack.slots;
+    const int32_t top = StackTop();
+    const int32_t cell = slots[top];
+    slots[top] = slots[result_slot];
+    slots[result_slot] = cell;
     vm->stack.position = result_slot;
-    const int32_t cell = SlotCell(result_slot);
     if (Cell(vm, cell).type == kCellReference) {
         const int32_t target = Cell(vm, cell).payload;
         Cell(vm, cell) = ValueCell{kCellInt, 0};

@@ -9,7 +9,9 @@
 // decimal path, so the result is the same either way.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
+#include <utility>
 
 #include "common/error_codes.h"
 #include "engine/macro/decimal_arithmetic.h"
@@ -30,21 +32,82 @@ inline constexpr uint8_t kOpStore = 41;
 inline constexpr uint8_t kOpPushInt = 57;
 inline constexpr uint8_t kOpPushShort = 58;
 inline constexpr uint8_t kOpIntIncrement = 118;
-// Cells the dispatch loop calls directly (out of line) rather than through the table: a call
-// and its return alternate with the cells above, and a direct call predicts where an indirect
-// one through the table does not.
+// The drop cell (a pop) runs inline too. The call and return cells are called directly (out of
+// line) rather than through the table: they alternate with the cells above, and a direct call
+// predicts where an indirect one through the table does not.
+inline constexpr uint8_t kOpDrop = 56;
 inline constexpr uint8_t kOpReturn = 2;
 inline constexpr uint8_t kOpCallSymbol = 4;
-inline constexpr uint8_t kOpDrop = 56;
 
 namespace hot_cells {
 
+// What the cells below keep in registers while the dispatch loop runs them: ip, the stack's
+// top, and the stack's and cell pool's arrays. The frame and the value memory hold the truth
+// whenever anything else runs: Save writes ip and the top back before anything out of line
+// (an error, a full built-in, a stack that must grow, a payload to free, the break poll's
+// report), and Load takes everything back afterwards, since that may have moved ip (a halt,
+// a call), the top, or either array.
+struct HotState {
+    const uint8_t* ip;
+    int32_t top;
+    int32_t count;  // slots the stack has
+    int32_t* slots;
+    ValueCell* cells;
+    ValueMemory* vm;
+
+    void Load(Interpreter& in) {
+        ip = in.frame.ip;
+        vm = in.vm;
+        top = vm->stack.position;
+        count = vm->stack.count;
+        slots = vm->stack.slots;
+        cells = vm->pool.cells;
+    }
+    void Save(Interpreter& in) const {
+        in.frame.ip = ip;
+        vm->stack.position = top;
+    }
+};
+
+// Runs `slow` with the frame and value memory current, and takes back what it left.
+template <typename F>
+inline void OutOfLine(Interpreter& in, HotState& st, F slow) {
+    st.Save(in);
+    slow();
+    st.Load(in);
+}
+
+// The cell a two-byte variable operand names, as Interpreter::VariableCell.
+inline int32_t VariableCell(Interpreter& in, const HotState& st, uint16_t operand) {
+    if (operand > kGlobalOperandBase) return in.GlobalOperandCell(operand);
+    const int32_t slot = in.frame.argument_base + operand;
+    if (slot <= 0 || slot >= st.count) return 0;
+    const int32_t cell = st.slots[slot];
+    const ValueCell& c = st.cells[cell];
+    return c.type == kCellReference ? c.payload : cell;
+}
+
+// SetCellInt on the cached arrays.
+inline void SetInt(Interpreter& in, HotState& st, int32_t cell, int32_t value) {
+    if (OwnsPayload(st.cells[cell].type)) {
+        OutOfLine(in, st, [&] { FreeCellPayload(st.vm, cell); });
+    }
+    WriteCell(st.cells[cell], kCellInt, value);
+}
+
+// A push of an integer into the next slot when it exists; false when the stack must grow.
+inline bool TryPushInt(Interpreter& in, HotState& st, int32_t value) {
+    if (st.top + 1 >= st.count) return false;
+    ++st.top;
+    SetInt(in, st, st.slots[st.top], value);
+    return true;
+}
+
 // The top two entries when both are plain integer cells.
-inline bool TopTwoInts(ValueMemory* vm, int32_t* left, int32_t* right) {
-    const int32_t top = vm->stack.position;
-    if (top < 2) return false;
-    const ValueCell& l = Cell(vm, vm->stack.slots[top - 1]);
-    const ValueCell& r = Cell(vm, vm->stack.slots[top]);
+inline bool TopTwoInts(const HotState& st, int32_t* left, int32_t* right) {
+    if (st.top < 2) return false;
+    const ValueCell& l = st.cells[st.slots[st.top - 1]];
+    const ValueCell& r = st.cells[st.slots[st.top]];
     if (l.type != kCellInt || r.type != kCellInt) return false;
     *left = l.payload;
     *right = r.payload;
@@ -52,9 +115,9 @@ inline bool TopTwoInts(ValueMemory* vm, int32_t* left, int32_t* right) {
 }
 
 // The result replaces the left entry (an integer cell: nothing to free); the right is popped.
-inline void ReplaceTopTwo(ValueMemory* vm, int32_t value) {
-    const int32_t top = vm->stack.position--;
-    WriteCell(Cell(vm, vm->stack.slots[top - 1]), kCellInt, value);
+inline void ReplaceTopTwo(HotState& st, int32_t value) {
+    --st.top;
+    WriteCell(st.cells[st.slots[st.top]], kCellInt, value);
 }
 
 inline bool InSmall(int32_t v) {
@@ -79,149 +142,135 @@ constexpr bool IntBranchTaken(int cell, int32_t a, int32_t b) {
     }
 }
 
-}  // namespace hot_cells
-
-// Each cell works on the caller's copy of the instruction pointer and of the interpreter's
-// value memory (the dispatch loop keeps both in registers). Before anything out of line that can read or move it (an error, a full
-// built-in, a stack that must grow, the break poll's report) the copy is written back to the
-// frame, and read again afterwards: a halt or a call may have replaced the frame.
-namespace hot_cells {
-
-// Runs `slow` with the frame's ip current, and takes back whatever ip it left.
-template <typename F>
-inline void WithFrameIp(Interpreter& in, const uint8_t*& ip, F slow) {
-    in.frame.ip = ip;
-    slow();
-    ip = in.frame.ip;
-}
-
 // The break poll after a loop's branch: counting inline; a pending request or the 400th poll
 // goes to the full check (the same steps as Interpreter::CheckBreakKey).
-inline void PollAfterBranch(Interpreter& in, const uint8_t*& ip) {
+inline void PollAfterBranch(Interpreter& in, HotState& st) {
     if (!in.break_checking) return;
     if (!in.break_requested && in.break_polls + 1 < kBreakPollInterval) {
         ++in.break_polls;
         return;
     }
-    WithFrameIp(in, ip, [&] { in.CheckBreakKey(); });
+    OutOfLine(in, st, [&] { in.CheckBreakKey(); });
 }
 
-// A push of an integer into the next slot when it exists; false when the stack must grow.
-inline bool TryPushInt(ValueMemory* vm, int32_t value) {
-    PointerArray& stack = vm->stack;
-    const int32_t top = stack.position + 1;
-    if (top >= stack.count) return false;
-    stack.position = top;
-    SetCellInt(vm, stack.slots[top], value);
-    return true;
+inline uint16_t FetchU16(HotState& st) {
+    const uint16_t v = GetU16(st.ip);
+    st.ip += 2;
+    return v;
 }
 
 }  // namespace hot_cells
 
-inline void HotPushVariable(Interpreter& in, const uint8_t*& ip, ValueMemory* vm) {
+using hot_cells::HotState;
+
+inline void HotPushVariable(Interpreter& in, HotState& st) {
     using namespace hot_cells;
-    const int32_t cell = in.VariableCell(GetU16(ip));
-    ip += 2;
-    if (!cell) return WithFrameIp(in, ip, [&] { in.ReportMacroError(kErrIllegalOpcode); });
-    const ValueCell from = Cell(vm, cell);
-    if (from.type == kCellInt && TryPushInt(vm, from.payload)) return;
-    WithFrameIp(in, ip, [&] { PushCellCopy(vm, cell); });
+    const int32_t cell = VariableCell(in, st, FetchU16(st));
+    if (!cell) return OutOfLine(in, st, [&] { in.ReportMacroError(kErrIllegalOpcode); });
+    const ValueCell from = st.cells[cell];
+    if (from.type == kCellInt && TryPushInt(in, st, from.payload)) return;
+    OutOfLine(in, st, [&] { PushCellCopy(st.vm, cell); });
 }
 
-inline void HotPushInt(Interpreter& in, const uint8_t*& ip, ValueMemory* vm) {
+inline void HotPushInt(Interpreter& in, HotState& st) {
     using namespace hot_cells;
-    const int32_t v = int32_t(GetU32(ip));
-    ip += 4;
-    if (TryPushInt(vm, v)) return;
-    WithFrameIp(in, ip, [&] { PushInt(vm, v); });
+    const int32_t v = int32_t(GetU32(st.ip));
+    st.ip += 4;
+    if (TryPushInt(in, st, v)) return;
+    OutOfLine(in, st, [&] { PushInt(st.vm, v); });
 }
 
-inline void HotPushShort(Interpreter& in, const uint8_t*& ip, ValueMemory* vm) {
+inline void HotPushShort(Interpreter& in, HotState& st) {
     using namespace hot_cells;
-    const int32_t v = GetI16(ip);
-    ip += 2;
-    if (TryPushInt(vm, v)) return;
-    WithFrameIp(in, ip, [&] { PushInt(vm, v); });
+    const int32_t v = int16_t(FetchU16(st));
+    if (TryPushInt(in, st, v)) return;
+    OutOfLine(in, st, [&] { PushInt(st.vm, v); });
 }
 
-inline void HotStore(Interpreter& in, const uint8_t*& ip, ValueMemory* vm) {
+inline void HotStore(Interpreter& in, HotState& st) {
     using namespace hot_cells;
-    const int32_t target = in.VariableCell(GetU16(ip));
-    ip += 2;
-    const int32_t cell = PopCell(vm);
-    if (!target) return WithFrameIp(in, ip, [&] { in.ReportMacroError(kErrIllegalOpcode); });
-    if (Cell(vm, cell).type == kCellReference) {
-        WithFrameIp(in, ip, [&] { AssignValue(vm, target, Cell(vm, cell).payload); });
+    const int32_t target = VariableCell(in, st, FetchU16(st));
+    assert(st.top > 0);
+    const int32_t cell = st.slots[st.top--];
+    if (!target) return OutOfLine(in, st, [&] { in.ReportMacroError(kErrIllegalOpcode); });
+    if (st.cells[cell].type == kCellReference) {
+        OutOfLine(in, st, [&] { AssignValue(st.vm, target, Cell(st.vm, cell).payload); });
     } else if (target != cell) {
-        std::swap(Cell(vm, target), Cell(vm, cell));
+        std::swap(st.cells[target], st.cells[cell]);
     }
 }
 
-inline void HotAdd(Interpreter& in, const uint8_t*& ip, ValueMemory* vm) {
-    using namespace hot_cells;
-    int32_t a = 0, b = 0;
-    if (TopTwoInts(vm, &a, &b) && InSmall(a) && InSmall(b)) return ReplaceTopTwo(vm, a + b);
-    WithFrameIp(in, ip, [&] { BuiltinAdd(vm); });
+// The drop cell's whole body: the entry is popped, its cell keeps its value.
+inline void HotDrop(HotState& st) {
+    assert(st.top > 0);
+    --st.top;
 }
 
-inline void HotSubtract(Interpreter& in, const uint8_t*& ip, ValueMemory* vm) {
+inline void HotAdd(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     int32_t a = 0, b = 0;
-    if (TopTwoInts(vm, &a, &b) && InSmall(a) && InSmall(b)) return ReplaceTopTwo(vm, a - b);
-    WithFrameIp(in, ip, [&] { BuiltinSubtract(vm); });
+    if (TopTwoInts(st, &a, &b) && InSmall(a) && InSmall(b)) return ReplaceTopTwo(st, a + b);
+    OutOfLine(in, st, [&] { BuiltinAdd(st.vm); });
 }
 
-inline void HotRemainder(Interpreter& in, const uint8_t*& ip, ValueMemory* vm) {
+inline void HotSubtract(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     int32_t a = 0, b = 0;
-    if (TopTwoInts(vm, &a, &b) && b > 0) return ReplaceTopTwo(vm, a % b);
-    WithFrameIp(in, ip, [&] { BuiltinRemainder(vm); });
+    if (TopTwoInts(st, &a, &b) && InSmall(a) && InSmall(b)) return ReplaceTopTwo(st, a - b);
+    OutOfLine(in, st, [&] { BuiltinSubtract(st.vm); });
+}
+
+inline void HotRemainder(Interpreter& in, HotState& st) {
+    using namespace hot_cells;
+    int32_t a = 0, b = 0;
+    if (TopTwoInts(st, &a, &b) && b > 0) return ReplaceTopTwo(st, a % b);
+    OutOfLine(in, st, [&] { BuiltinRemainder(st.vm); });
 }
 
 // Cells 27..38. The offset is passed over first, so an error never leaves ip inside the
 // instruction.
 template <int kCell>
-inline void HotCompareBranch(Interpreter& in, const uint8_t*& ip, ValueMemory* vm) {
+inline void HotCompareBranch(Interpreter& in, HotState& st) {
     using namespace hot_cells;
-    const uint8_t* offset = ip;
-    ip += 2;
+    const uint8_t* offset = st.ip;
+    st.ip += 2;
     bool taken = false;
     int32_t a = 0, b = 0;
     // Non-negative integers compare exactly as the decimal comparison would.
-    if (kCell <= 32 && TopTwoInts(vm, &a, &b) && a >= 0 && b >= 0) {
-        vm->stack.position -= 2;
+    if (kCell <= 32 && TopTwoInts(st, &a, &b) && a >= 0 && b >= 0) {
+        st.top -= 2;
         taken = IntBranchTaken(kCell, a, b);
     } else {
         int status = 0;
-        WithFrameIp(in, ip, [&] {
-            status = kCell <= 32 ? BuiltinCompareBranch(vm, kCell, &taken)
-                                 : BuiltinStringCompareBranch(vm, kCell, &taken);
+        OutOfLine(in, st, [&] {
+            status = kCell <= 32 ? BuiltinCompareBranch(st.vm, kCell, &taken)
+                                 : BuiltinStringCompareBranch(st.vm, kCell, &taken);
         });
         if (status != 0) return;
     }
-    if (taken) ip = offset + GetI16(offset);
-    if (kCell != 33 && kCell != 34) PollAfterBranch(in, ip);
+    if (taken) st.ip = offset + GetI16(offset);
+    if (kCell != 33 && kCell != 34) PollAfterBranch(in, st);
 }
 
-inline void HotIntIncrement(Interpreter& in, const uint8_t*& ip, ValueMemory* vm) {
+inline void HotIntIncrement(Interpreter& in, HotState& st) {
     using namespace hot_cells;
-    const int32_t cell = in.VariableCell(GetU16(ip));
-    ip += 2;
-    if (cell == 0) return WithFrameIp(in, ip, [&] { in.ReportMacroError(kErrIllegalOpcode); });
-    ValueCell& c = Cell(vm, cell);
+    const int32_t cell = VariableCell(in, st, FetchU16(st));
+    if (cell == 0) return OutOfLine(in, st, [&] { in.ReportMacroError(kErrIllegalOpcode); });
+    ValueCell& c = st.cells[cell];
     if (c.type == kCellInt) {
         WriteCell(c, kCellInt, int32_t(uint32_t(c.payload) + 1u));
         return;
     }
-    WithFrameIp(in, ip, [&] { BuiltinIntIncrement(vm, cell); });
+    OutOfLine(in, st, [&] { BuiltinIntIncrement(st.vm, cell); });
 }
 
-// The opcode table's handlers: the same bodies on the frame's own ip.
-#define NX_HOT_CELL_ON_FRAME(name)                   \
-    inline void name(Interpreter& in) {              \
-        const uint8_t* ip = in.frame.ip;             \
-        name(in, ip, in.vm);                         \
-        in.frame.ip = ip;                            \
+// The opcode table's handlers: the same bodies on the frame's and value memory's own state.
+#define NX_HOT_CELL_ON_FRAME(name)      \
+    inline void name(Interpreter& in) { \
+        HotState st;                    \
+        st.Load(in);                    \
+        name(in, st);                   \
+        st.Save(in);                    \
     }
 NX_HOT_CELL_ON_FRAME(HotPushVariable)
 NX_HOT_CELL_ON_FRAME(HotPushInt)
@@ -235,7 +284,8 @@ NX_HOT_CELL_ON_FRAME(HotIntIncrement)
 
 template <int kCell>
 inline void HotCompareBranch(Interpreter& in) {
-    const uint8_t* ip = in.frame.ip;
-    HotCompareBranch<kCell>(in, ip, in.vm);
-    in.frame.ip = ip;
+    HotState st;
+    st.Load(in);
+    HotCompareBranch<kCell>(in, st);
+    st.Save(in);
 }

@@ -82,75 +82,73 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
     for (;;) {
         // The whole machine: fetch, index, call. Handlers check what they need themselves. The
         // cells that loops live in are called inline here: the same bodies as their handlers.
-        // ip lives in a local here; every path that leaves the inline cells (the table's
-        // handlers, errors, full built-ins) finds it written back to the frame first and
-        // takes back whatever the frame holds afterwards.
-        const uint8_t* ip = frame.ip;
-        ValueMemory* const values = vm;
+        // ip, the stack's top and its arrays live in locals here (HotState); every path that
+        // leaves the inline cells (the table's handlers, errors, full built-ins) finds them
+        // written back first and takes back whatever they hold afterwards.
+        HotState st;
+        st.Load(*this);
         while (frames.depth > base_depth) {
-            const uint8_t op = *ip++;
+            const uint8_t op = *st.ip++;
             switch (op) {
                 case kOpPushVariable:
-                    HotPushVariable(*this, ip, values);
+                    HotPushVariable(*this, st);
                     break;
                 case kOpPushInt:
-                    HotPushInt(*this, ip, values);
+                    HotPushInt(*this, st);
                     break;
                 case kOpPushShort:
-                    HotPushShort(*this, ip, values);
+                    HotPushShort(*this, st);
                     break;
                 case kOpStore:
-                    HotStore(*this, ip, values);
+                    HotStore(*this, st);
                     break;
                 case kOpAdd:
-                    HotAdd(*this, ip, values);
+                    HotAdd(*this, st);
                     break;
                 case kOpSubtract:
-                    HotSubtract(*this, ip, values);
+                    HotSubtract(*this, st);
                     break;
                 case kOpRemainder:
-                    HotRemainder(*this, ip, values);
+                    HotRemainder(*this, st);
                     break;
                 case kOpBranchEqual:
-                    HotCompareBranch<27>(*this, ip, values);
+                    HotCompareBranch<27>(*this, st);
                     break;
                 case kOpBranchEqual + 1:
-                    HotCompareBranch<28>(*this, ip, values);
+                    HotCompareBranch<28>(*this, st);
                     break;
                 case kOpBranchEqual + 2:
-                    HotCompareBranch<29>(*this, ip, values);
+                    HotCompareBranch<29>(*this, st);
                     break;
                 case kOpBranchEqual + 3:
-                    HotCompareBranch<30>(*this, ip, values);
+                    HotCompareBranch<30>(*this, st);
                     break;
                 case kOpBranchEqual + 4:
-                    HotCompareBranch<31>(*this, ip, values);
+                    HotCompareBranch<31>(*this, st);
                     break;
                 case kOpBranchGreaterOrEqual:
-                    HotCompareBranch<32>(*this, ip, values);
+                    HotCompareBranch<32>(*this, st);
                     break;
                 case kOpIntIncrement:
-                    HotIntIncrement(*this, ip, values);
+                    HotIntIncrement(*this, st);
                     break;
                 case kOpCallSymbol:
-                    frame.ip = ip;
+                    st.Save(*this);
                     OpCallSymbol(*this);
-                    ip = frame.ip;
+                    st.Load(*this);
                     break;
                 case kOpReturn:
-                    frame.ip = ip;
+                    st.Save(*this);
                     OpReturnFromCall(*this);
-                    ip = frame.ip;
+                    st.Load(*this);
                     break;
                 case kOpDrop:
-                    frame.ip = ip;
-                    OpDrop(*this);
-                    ip = frame.ip;
+                    HotDrop(st);
                     break;
                 default:
-                    frame.ip = ip;
+                    st.Save(*this);
                     kOpcodeTable[op].handler(*this);
-                    ip = frame.ip;
+                    st.Load(*this);
                     break;
             }
         }

@@ -68,27 +68,28 @@ class DispatchLoopTest : public ValuesTest {
 };
 
 constexpr uint8_t kPushVar = 6, kAdd = 13, kSub = 14, kMod = 19, kJlt = 29, kStore = 41,
-                  kPushInt = 57, kPushShort = 58, kIntInc = 118, kReturnVoid = 3;
+                  kPushInt = 57, kPushShort = 58, kIntInc = 118, kDrop = 56, kReturnVoid = 3;
 
 TEST_F(DispatchLoopTest, InlineCellsReportWhereTheTableHandlersDo) {
     const std::vector<std::vector<uint8_t>> programs = {
         // "abc" + 1, then "abc" - 5: errors on the full built-in's path.
         {kPushVar, 1, 0, kPushShort, 1, 0, kAdd, kStore, 0, 0,  //
-         kPushVar, 1, 0, kPushVar, 0, 0, kSub, kStore, 2, 0, kReturnVoid},
+         kPushVar, 1, 0, kPushVar,   0, 0, kSub, kStore, 2, 0, kReturnVoid},
         // "12" mod 5 by the full built-in (a text operand), stored; then 12 + a large
         // integer (outside the small range) by the full built-in.
-        {kPushVar, 2, 0, kPushShort, 5, 0, kMod, kStore, 0, 0,  //
-         kPushVar, 2, 0, kPushInt, 0, 0, 0, 0x40, kAdd, kStore, 2, 0, kReturnVoid},
+        {kPushVar, 2, 0, kPushShort, 5, 0, kMod, kStore, 0,    0,  //
+         kPushVar, 2, 0, kPushInt,   0, 0, 0,    0x40,   kAdd, kStore, 2, 0, kReturnVoid},
         // Incrementing a text: the built-in's error; incrementing "12" works.
         {kIntInc, 1, 0, kIntInc, 2, 0, kReturnVoid},
         // Compares by the full built-in (a text operand): "abc" < 1 as texts falls through;
         // 5 < "12" jumps over the store of 99.
-        {kPushVar, 1, 0, kPushShort, 1, 0, kJlt, 2, 0,  //
-         kPushVar, 0, 0, kPushVar, 2, 0, kJlt, 8, 0,    //
-         kPushShort, 99, 0, kStore, 0, 0,               //
+        {kPushVar,   1,  0, kPushShort, 1, 0, kJlt, 2, 0,  //
+         kPushVar,   0,  0, kPushVar,   2, 0, kJlt, 8, 0,  //
+         kPushShort, 99, 0, kStore,     0, 0,              //
          kReturnVoid},
-        // A text copied into another operand by push and store.
-        {kPushVar, 2, 0, kStore, 0, 0, kReturnVoid},
+        // A text copied into another operand by push and store; a dropped entry.
+        {kPushVar, 2, 0, kStore, 0, 0, kPushShort, 7, 0, kPushVar, 1, 0, kDrop, kStore, 2, 0,
+         kReturnVoid},
     };
     for (size_t i = 0; i < programs.size(); ++i) {
         const std::string by_table = Run(programs[i], false);
@@ -100,9 +101,11 @@ TEST_F(DispatchLoopTest, InlineCellsReportWhereTheTableHandlersDo) {
     EXPECT_NE(Run(programs[0], true).find("at 7"), std::string::npos) << log;
     EXPECT_NE(Run(programs[2], true).find("at 3"), std::string::npos) << log;
     EXPECT_NE(Run(programs[3], true).find("values 5 "), std::string::npos) << log;
+    EXPECT_NE(Run(programs[4], true).find("values 12 abc 7"), std::string::npos) << log;
 }
 
-// The loop calls these cells' handlers by name: they must be the table's own.
+// The loop calls these cells' handlers by name, and runs drop as the pop OpDrop is: they must
+// be the table's own.
 TEST(DispatchLoop, DirectlyCalledCellsAreTheTablesHandlers) {
     EXPECT_EQ(kOpcodeTable[kOpCallSymbol].handler, OpCallSymbol);
     EXPECT_EQ(kOpcodeTable[kOpReturn].handler, OpReturnFromCall);

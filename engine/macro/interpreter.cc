@@ -133,11 +133,11 @@ int32_t Interpreter::PushCallFrame(int32_t code_offset, ModuleImage* image, int3
 
     const uint8_t* head = frame.ip;
     const int32_t local_count = head[0];
-    const uint8_t spec = head[1];
+    const uint8_t parameters = head[1];
     *copy_in_mask = GetU16(head + 2);
     frame.ip += 4;
-    if (spec & kHeadHasDefaults) {
-        const int32_t required = spec & 0x7F;
+    if (parameters & kHeadHasDefaults) {
+        const int32_t required = parameters & 0x7F;
         if (argc < required) {
             frame = frames[frames.depth];
             return ReportMacroError(kErrNeedsMoreArguments), kErrNeedsMoreArguments;
@@ -153,8 +153,8 @@ int32_t Interpreter::PushCallFrame(int32_t code_offset, ModuleImage* image, int3
         }
         *parameter_count = maximum;
     } else {
-        *parameter_count = spec;
-        if (spec > argc) {
+        *parameter_count = parameters;
+        if (parameters > argc) {
             frame = frames[frames.depth];
             return ReportMacroError(kErrNeedsMoreArguments), kErrNeedsMoreArguments;
         }
@@ -401,12 +401,7 @@ const uint8_t* Interpreter::Symbol(int32_t n) {
     return frame.symbols + kSymbolSize * n;
 }
 
-int32_t Interpreter::VariableCell(uint16_t operand) {
-    if (operand <= kGlobalOperandBase) {
-        const int32_t cell = SlotCell(frame.argument_base + operand);
-        const ValueCell& c = Cell(vm, cell);
-        return c.type == kCellReference ? c.payload : cell;
-    }
+int32_t Interpreter::GlobalOperandCell(uint16_t operand) {
     // A global or static: word 6 of its symbol is its slot in the global-cell table.
     const uint8_t* symbol = Symbol(operand - kGlobalOperandBase);
     if (!symbol) return 0;

@@ -138,8 +138,17 @@ class Interpreter {
     int16_t FetchI16() { return int16_t(FetchU16()); }
     int32_t StackTop() const { return vm->stack.position; }
     int32_t SlotCell(int32_t slot) const { return vm->stack.slots[slot]; }
-    // The cell a two-byte variable operand names (references in frame slots followed once).
-    int32_t VariableCell(uint16_t operand);
+    // The cell a two-byte variable operand names (references in frame slots followed once);
+    // 0 for a slot or symbol that damaged code names and the module or stack does not have.
+    int32_t VariableCell(uint16_t operand) {
+        if (operand > kGlobalOperandBase) return GlobalOperandCell(operand);
+        const int32_t slot = frame.argument_base + operand;
+        if (slot <= 0 || slot >= vm->stack.count) return 0;
+        const int32_t cell = vm->stack.slots[slot];
+        const ValueCell& c = vm->pool.cells[cell];
+        return c.type == kCellReference ? c.payload : cell;
+    }
+    int32_t GlobalOperandCell(uint16_t operand);
     // Symbol n of the running module, or null when n is beyond its last symbol.
     const uint8_t* Symbol(int32_t n);
 

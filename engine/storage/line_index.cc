@@ -33,16 +33,6 @@ void LineIndex::Renumber(size_t from) {
     any_dirty_ = true;
 }
 
-void LineIndex::MarkDirty(int32_t group) {
-    groups_[size_t(group)].dirty = true;
-    any_dirty_ = true;
-}
-
-void LineIndex::NoteBlockCountsChanged(int32_t block) {
-    int32_t group = GroupOf(block);
-    if (group >= 0) MarkDirty(group);
-}
-
 void LineIndex::NoteBlockAdded(int32_t after, int32_t added) {
     const int32_t id = GroupOf(after);
     if (id < 0) return;  // past the prefix: the prefix grows over it later
@@ -188,20 +178,4 @@ LineIndex& RefreshedLineIndex(BlockCache& cache, TextStore& store) {
     if (!store.line_index) store.line_index = std::make_unique<LineIndex>();
     store.line_index->Refresh(cache, store);
     return *store.line_index;
-}
-
-void NoteBlockCountsChanged(TextStore& store, int32_t block) {
-    if (store.line_index) store.line_index->NoteBlockCountsChanged(block);
-}
-
-void NoteBlockAdded(TextStore& store, int32_t after, int32_t added) {
-    if (store.line_index) store.line_index->NoteBlockAdded(after, added);
-}
-
-void NoteBlockRemoved(TextStore& store, int32_t block) {
-    if (store.line_index) store.line_index->NoteBlockRemoved(block);
-}
-
-void InvalidateLineIndex(TextStore& store) {
-    if (store.line_index) store.line_index->Invalidate();
 }

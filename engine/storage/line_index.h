@@ -50,7 +50,13 @@ class LineIndex {
     bool Before(BlockCache& cache, int32_t block, int64_t* lines_before,
                 int64_t* bytes_before) const;
 
-    void NoteBlockCountsChanged(int32_t block);
+    // Called on every change of a block's counts (each typed character): kept inline.
+    void NoteBlockCountsChanged(int32_t block) {
+        if (block >= 0 && size_t(block) < group_of_.size()) {
+            const int32_t group = group_of_[size_t(block)];
+            if (group >= 0) MarkDirty(group);
+        }
+    }
     void NoteBlockAdded(int32_t after, int32_t added);
     void NoteBlockRemoved(int32_t block);
     void Invalidate();
@@ -71,7 +77,10 @@ class LineIndex {
     void SetGroupOf(int32_t block, int32_t group);
     int32_t NewGroup();
     void Renumber(size_t from);
-    void MarkDirty(int32_t group);
+    void MarkDirty(int32_t group) {
+        groups_[size_t(group)].dirty = true;
+        any_dirty_ = true;
+    }
     void SumGroup(BlockCache& cache, Group& group);
 
     int32_t group_;
@@ -88,8 +97,5 @@ class LineIndex {
 // The store's index, up to date.
 LineIndex& RefreshedLineIndex(BlockCache& cache, TextStore& store);
 
-// Hooks for the code that changes a buffer's chain (see above).
-void NoteBlockCountsChanged(TextStore& store, int32_t block);
-void NoteBlockAdded(TextStore& store, int32_t after, int32_t added);
-void NoteBlockRemoved(TextStore& store, int32_t block);
-void InvalidateLineIndex(TextStore& store);
+// The hooks for the code that changes a buffer's chain (see above) are in text_store.h:
+// NoteBlockCountsChanged, NoteBlockAdded, NoteBlockRemoved, InvalidateLineIndex.

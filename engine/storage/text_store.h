@@ -61,3 +61,17 @@ struct TextStore {
         return first_line_end == last_line_end ? 1 : 2;
     }
 };
+
+// Keeping the store's line index right (line_index.h says who calls these and when).
+inline void NoteBlockCountsChanged(TextStore& store, int32_t block) {
+    if (store.line_index) store.line_index->NoteBlockCountsChanged(block);
+}
+inline void NoteBlockAdded(TextStore& store, int32_t after, int32_t added) {
+    if (store.line_index) store.line_index->NoteBlockAdded(after, added);
+}
+inline void NoteBlockRemoved(TextStore& store, int32_t block) {
+    if (store.line_index) store.line_index->NoteBlockRemoved(block);
+}
+inline void InvalidateLineIndex(TextStore& store) {
+    if (store.line_index) store.line_index->Invalidate();
+}

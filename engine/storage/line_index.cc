@@ -5,16 +5,14 @@
 #include "engine/storage/block_cache.h"
 #include "engine/storage/text_store.h"
 
-int32_t LineIndex::GroupOf(int32_t block) const {
-    if (block < 0 || size_t(block) >= group_of_.size()) return -1;
-    return group_of_[size_t(block)];
-}
-
 void LineIndex::SetGroupOf(int32_t block, int32_t group) {
-    if (size_t(block) >= group_of_.size()) {
-        group_of_.resize(std::max(size_t(block) + 1, group_of_.size() * 2), -1);
+    const size_t page = size_t(block) >> kPageBits;
+    if (page >= group_of_.size()) group_of_.resize(page + 1);
+    if (!group_of_[page]) {
+        group_of_[page] = std::make_unique<int32_t[]>(size_t(1) << kPageBits);
+        std::fill_n(group_of_[page].get(), size_t(1) << kPageBits, -1);
     }
-    group_of_[size_t(block)] = group;
+    group_of_[page][size_t(block) & ((1u << kPageBits) - 1)] = group;
 }
 
 int32_t LineIndex::NewGroup() {
@@ -48,7 +46,7 @@ void LineIndex::NoteBlockAdded(int32_t after, int32_t added) {
     Group& h = groups_[size_t(half)];
     h.blocks.assign(g.blocks.begin() + group_, g.blocks.end());
     g.blocks.resize(size_t(group_));
-    for (int32_t b : h.blocks) group_of_[size_t(b)] = half;
+    for (int32_t b : h.blocks) SetGroupOf(b, half);
     order_.insert(order_.begin() + g.order + 1, half);
     Renumber(size_t(g.order) + 1);
     MarkDirty(half);
@@ -59,7 +57,7 @@ void LineIndex::NoteBlockRemoved(int32_t block) {
     if (id < 0) return;
     Group& g = groups_[size_t(id)];
     g.blocks.erase(std::find(g.blocks.begin(), g.blocks.end(), block));
-    group_of_[size_t(block)] = -1;
+    SetGroupOf(block, -1);
     MarkDirty(id);
     if (!g.blocks.empty()) return;
     const size_t place = size_t(g.order);
@@ -70,7 +68,7 @@ void LineIndex::NoteBlockRemoved(int32_t block) {
 
 void LineIndex::Invalidate() {
     for (int32_t id : order_) {
-        for (int32_t b : groups_[size_t(id)].blocks) group_of_[size_t(b)] = -1;
+        for (int32_t b : groups_[size_t(id)].blocks) SetGroupOf(b, -1);
     }
     groups_.clear();
     free_groups_.clear();

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class BlockCache;
@@ -52,10 +53,8 @@ class LineIndex {
 
     // Called on every change of a block's counts (each typed character): kept inline.
     void NoteBlockCountsChanged(int32_t block) {
-        if (block >= 0 && size_t(block) < group_of_.size()) {
-            const int32_t group = group_of_[size_t(block)];
-            if (group >= 0) MarkDirty(group);
-        }
+        const int32_t group = GroupOf(block);
+        if (group >= 0) MarkDirty(group);
     }
     void NoteBlockAdded(int32_t after, int32_t added);
     void NoteBlockRemoved(int32_t block);
@@ -72,8 +71,16 @@ class LineIndex {
         bool dirty = true;  // lines and bytes must be summed again
     };
 
+    // Block index -> group id, in pages made on first use: a buffer whose few blocks have high
+    // indexes (the table is shared by all buffers) costs a few pages, not the whole table.
+    static constexpr int32_t kPageBits = 10;
+
     // The group of a covered block, or -1.
-    int32_t GroupOf(int32_t block) const;
+    int32_t GroupOf(int32_t block) const {
+        const size_t page = size_t(block) >> kPageBits;
+        if (block < 0 || page >= group_of_.size() || !group_of_[page]) return -1;
+        return group_of_[page][size_t(block) & ((1u << kPageBits) - 1)];
+    }
     void SetGroupOf(int32_t block, int32_t group);
     int32_t NewGroup();
     void Renumber(size_t from);
@@ -86,9 +93,9 @@ class LineIndex {
     int32_t group_;
     std::vector<Group> groups_;  // by id; ids on free_groups_ are unused
     std::vector<int32_t> free_groups_;
-    std::vector<int32_t> order_;     // group ids in chain order
-    std::vector<int32_t> group_of_;  // block index -> group id, -1 when not covered
-    bool any_dirty_ = true;          // some group's totals, or the groups' order, changed
+    std::vector<int32_t> order_;                        // group ids in chain order
+    std::vector<std::unique_ptr<int32_t[]>> group_of_;  // -1 when not covered
+    bool any_dirty_ = true;  // some group's totals, or the groups' order, changed
     bool complete_ = false;
     int64_t total_lines_ = 0;
     int64_t total_bytes_ = 0;

@@ -6,6 +6,7 @@
 #include "common/error_codes.h"
 #include "common/varint.h"
 #include "engine/macro/eval_stack.h"
+#include "engine/macro/hot_cells.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/names_builtins.h"
@@ -290,17 +291,7 @@ void OpCaseEquals(Interpreter& in) {
 // --- Variables
 
 void OpStore(Interpreter& in) {
-    const int32_t target = in.VariableCell(in.FetchU16());
-    const int32_t cell = PopCell(in.vm);
-    if (!target) {
-        in.ReportMacroError(kBadCode);
-        return;
-    }
-    if (Cell(in.vm, cell).type == kCellReference) {
-        AssignValue(in.vm, target, Cell(in.vm, cell).payload);
-    } else if (target != cell) {
-        std::swap(Cell(in.vm, target), Cell(in.vm, cell));
-    }
+    HotStore(in);
 }
 
 // --- Levels and traps
@@ -388,9 +379,7 @@ void OpPushReference(Interpreter& in) {
 }
 
 void OpPushVariable(Interpreter& in) {
-    const int32_t cell = in.VariableCell(in.FetchU16());
-    if (!cell) return in.ReportMacroError(kBadCode), void();
-    PushCellCopy(in.vm, cell);
+    HotPushVariable(in);
 }
 
 void OpPushString(Interpreter& in) {
@@ -411,13 +400,11 @@ void OpPushLocalReference(Interpreter& in) {
 }
 
 void OpPushInt(Interpreter& in) {
-    const int32_t v = int32_t(GetU32(in.frame.ip));
-    in.frame.ip += 4;
-    PushInt(in.vm, v);
+    HotPushInt(in);
 }
 
 void OpPushShort(Interpreter& in) {
-    PushInt(in.vm, in.FetchI16());
+    HotPushShort(in);
 }
 
 void OpPushEmpty(Interpreter& in) {

@@ -187,8 +187,11 @@ int32_t Interpreter::RunDefaultCode() {
 // ---------------------------------------------------------------------------------------------
 // Procedure entry and return
 
-int32_t Interpreter::PushCallFrame(int32_t code_offset, ModuleImage* image, int32_t argc,
-                                   int32_t* parameter_count, uint16_t* copy_in_mask) {
+// Inlined into EnterProcedure, its only caller: every call runs it.
+[[gnu::always_inline]] inline int32_t Interpreter::PushCallFrame(int32_t code_offset,
+                                                                 ModuleImage* image, int32_t argc,
+                                                                 int32_t* parameter_count,
+                                                                 uint16_t* copy_in_mask) {
     ++frames.depth;
     if (frames.depth >= frames.capacity() && frames.Grow() != 0) {
         --frames.depth;  // no entry exists at that depth: the frame was never pushed

@@ -85,6 +85,7 @@ class Interpreter {
 
     // --- Running
     void RunMacroLoop(bool allow_reloads);
+    // Defined inline in interpreter.cc: EnterProcedure is its only caller.
     int32_t PushCallFrame(int32_t code_offset, ModuleImage* image, int32_t argc,
                           int32_t* parameter_count, uint16_t* copy_in_mask);
     int32_t EnterProcedure(int32_t argc, int32_t code_offset, ModuleImage* image,

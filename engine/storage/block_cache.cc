@@ -1,0 +1,542 @@
+#include "engine/storage/block_cache.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "engine/storage/lazy_load.h"
+#include "engine/storage/text_store.h"
+
+namespace {
+
+constexpr int kNotEnoughMemory = -2029;  // "Not enough memory"
+constexpr int kErrorReadingFile = -33;   // "Error reading file"
+constexpr int kSpillTooLarge = -2001;    // "Spill file too large. Save files and exit"
+constexpr int kSpillIoError = -2031;     // "Spill file I/O error"
+
+// The table grows by half its capacity, at least by this many entries.
+constexpr int64_t kMinTableGrowth = 400;
+// Debug builds check every invariant at each transition while the table is this small; bigger
+// tables would make every step cost the whole table.
+constexpr int32_t kDebugCheckLimit = 2048;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+int BlockCache::Init(const BlockSizes& sizes, int64_t default_limit_bytes) {
+    Shutdown();
+    sizes_ = sizes;
+    if (GrowTable(sizes.initial_entries > 0 ? sizes.initial_entries : 1) != 0) {
+        return kNotEnoughMemory;
+    }
+    int64_t nodes = default_limit_bytes / sizes.node_size;
+    default_max_nodes_ = int32_t(nodes < kMinNodes ? kMinNodes : nodes > INT32_MAX ? INT32_MAX
+                                                                                    : nodes);
+    max_nodes_ = default_max_nodes_;
+    for (int i = 0; i < kMinNodes; ++i) {
+        BlockNode* node = NewNodeMemory();
+        if (node == nullptr) {
+            Shutdown();
+            return kNotEnoughMemory;
+        }
+        ++node_count_;
+        node->next = free_nodes_;
+        free_nodes_ = node;
+    }
+    DebugCheck();
+    return 0;
+}
+
+void BlockCache::Shutdown() {
+    while (ring_head_ != nullptr) {
+        BlockNode* node = ring_head_;
+        RingUnlink(node);
+        std::free(node);
+    }
+    while (free_nodes_ != nullptr) {
+        BlockNode* node = free_nodes_;
+        free_nodes_ = node->next;
+        std::free(node);
+    }
+    std::free(table_);
+    table_ = nullptr;
+    capacity_ = 0;
+    high_ = -1;
+    free_entry_ = -1;
+    runs_.clear();
+    lazy_floor_ = INT32_MAX;
+    node_count_ = 0;
+    spill_.Delete();
+    spill_warned_ = false;
+}
+
+int32_t BlockCache::SetCacheSize(int32_t kilobytes) {
+    if (kilobytes < 0) {
+        max_nodes_ = default_max_nodes_;
+        return -1;
+    }
+    int64_t n = kilobytes == 0 ? 0 : int64_t(kilobytes) * 1024 / sizes_.node_size + 1;
+    int64_t result = n * sizes_.node_size / 1024;
+    max_nodes_ = int32_t(n < kMinNodes ? kMinNodes : n);
+    return int32_t(result);
+}
+
+int32_t BlockCache::resident_count() const {
+    int32_t n = 0;
+    if (ring_head_ == nullptr) return 0;
+    const BlockNode* node = ring_head_;
+    do {
+        ++n;
+        node = node->next;
+    } while (node != ring_head_);
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table entries
+
+int BlockCache::GrowTable(int64_t needed) {
+    if (needed <= capacity_) return 0;
+    int64_t grown = int64_t(capacity_) + std::max<int64_t>(capacity_ / 2, kMinTableGrowth);
+    if (grown < needed) grown = needed;
+    if (grown >= INT32_MAX) return kNotEnoughMemory;
+    // realloc keeps the pages of a large table untouched (and so not resident) until an entry
+    // is written; entries above high_ are never read.
+    void* table = std::realloc(table_, size_t(grown) * sizeof(BlockEntry));
+    if (table == nullptr) return kNotEnoughMemory;
+    table_ = static_cast<BlockEntry*>(table);
+    capacity_ = int32_t(grown);
+    return 0;
+}
+
+int32_t BlockCache::AllocBlockEntry(int32_t next, int32_t prev) {
+    int32_t index;
+    if (free_entry_ >= 0) {
+        index = free_entry_;
+        free_entry_ = table_[index].next;
+    } else {
+        if (GrowTable(int64_t(high_) + 2) != 0) return kNotEnoughMemory;
+        index = ++high_;
+    }
+    table_[index] = BlockEntry{nullptr, kNoCopy, 0, 0, 0, 0, next, prev};
+    return index;
+}
+
+int32_t BlockCache::AllocChunkRun(int32_t count, uint32_t chunk, uint32_t last_bytes) {
+    assert(count > 0);
+    if (GrowTable(int64_t(high_) + 1 + count) != 0) return kNotEnoughMemory;
+    ChunkRun run;
+    run.base = high_ + 1;
+    run.count = count;
+    run.chunk = chunk;
+    run.last_bytes = last_bytes;
+    run.made = 0;
+    run.made_bits.assign(size_t(count + 7) / 8, 0);
+    high_ += count;
+    runs_.push_back(std::move(run));
+    RecomputeLazyFloor();
+    return runs_.back().base;
+}
+
+void BlockCache::RecomputeLazyFloor() {
+    lazy_floor_ = INT32_MAX;
+    for (const ChunkRun& run : runs_) lazy_floor_ = std::min(lazy_floor_, run.base);
+}
+
+namespace {
+
+BlockEntry RunEntry(int32_t base, int32_t count, uint32_t chunk, uint32_t last_bytes, int32_t j) {
+    int32_t index = base + j;
+    bool last = j == count - 1;
+    int64_t offset = j == 0 ? 0 : int64_t(j) * chunk - 1;
+    return BlockEntry{nullptr,         SourceCopy(offset),     kUnsplit, last ? last_bytes : chunk,
+                      0,               0,                      last ? -1 : index + 1,
+                      j == 0 ? -1 : index - 1};
+}
+
+}  // namespace
+
+void BlockCache::Materialize(int32_t index) {
+    for (size_t r = 0; r < runs_.size(); ++r) {
+        ChunkRun& run = runs_[r];
+        int32_t j = index - run.base;
+        if (j < 0 || j >= run.count) continue;
+        uint8_t bit = uint8_t(1u << (j & 7));
+        if (run.made_bits[size_t(j) >> 3] & bit) return;
+        run.made_bits[size_t(j) >> 3] |= bit;
+        table_[index] = RunEntry(run.base, run.count, run.chunk, run.last_bytes, j);
+        if (++run.made == run.count) {
+            runs_.erase(runs_.begin() + ptrdiff_t(r));
+            RecomputeLazyFloor();
+        }
+        return;
+    }
+}
+
+BlockEntry BlockCache::PeekEntry(int32_t index) const {
+    for (const ChunkRun& run : runs_) {
+        int32_t j = index - run.base;
+        if (j < 0 || j >= run.count) continue;
+        if (run.made_bits[size_t(j) >> 3] & (1u << (j & 7))) break;
+        return RunEntry(run.base, run.count, run.chunk, run.last_bytes, j);
+    }
+    return table_[index];
+}
+
+void BlockCache::FreeBlockEntry(int32_t index) {
+    BlockEntry& e = Entry(index);
+    if (e.resident()) {
+        BlockNode* node = e.node;
+        spill_.FreeSlot(node->stored_copy);
+        RingUnlink(node);
+        ReleaseNode(node);
+    } else if (IsSpillCopy(e.copy)) {
+        spill_.FreeSlot(e.copy);
+    }
+    e.node = nullptr;
+    e.copy = kNoCopy;
+    e.flags = 0;
+    e.next = free_entry_;
+    e.prev = -1;
+    free_entry_ = index;
+    DebugCheck();
+}
+
+void BlockCache::FreeBlockChain(int32_t first) {
+    while (first >= 0) {
+        int32_t next = Entry(first).next;
+        if (next >= 0) Entry(next).prev = -1;  // the rest stays a proper chain
+        FreeBlockEntry(first);
+        first = next;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nodes and the LRU ring
+
+BlockNode* BlockCache::NewNodeMemory() {
+    void* memory = std::malloc(sizeof(BlockNode) + size_t(sizes_.image_size));
+    if (memory == nullptr) return nullptr;
+    BlockNode* node = static_cast<BlockNode*>(memory);
+    *node = BlockNode{nullptr, nullptr, -1, 0, kNoCopy};
+    return node;
+}
+
+void BlockCache::RingPushHead(BlockNode* node) {
+    if (ring_head_ == nullptr) {
+        node->next = node;
+        node->prev = node;
+    } else {
+        node->next = ring_head_;
+        node->prev = ring_head_->prev;
+        ring_head_->prev->next = node;
+        ring_head_->prev = node;
+    }
+    ring_head_ = node;
+}
+
+void BlockCache::RingUnlink(BlockNode* node) {
+    if (node->next == node) {
+        ring_head_ = nullptr;
+    } else {
+        node->prev->next = node->next;
+        node->next->prev = node->prev;
+        if (ring_head_ == node) ring_head_ = node->next;
+    }
+    node->next = nullptr;
+    node->prev = nullptr;
+}
+
+int BlockCache::GetFreeNode(BlockNode** out) {
+    if (free_nodes_ != nullptr) {
+        *out = free_nodes_;
+        free_nodes_ = free_nodes_->next;
+        return 0;
+    }
+    if (node_count_ < max_nodes_) {
+        if (BlockNode* node = NewNodeMemory()) {
+            ++node_count_;
+            *out = node;
+            return 0;
+        }
+    }
+    return EvictBlock(out);
+}
+
+void BlockCache::ReleaseNode(BlockNode* node) {
+    if (node_count_ > kMinNodes) {
+        std::free(node);
+        --node_count_;
+    } else {
+        node->next = free_nodes_;
+        free_nodes_ = node;
+    }
+}
+
+int32_t BlockCache::AttachNode(BlockNode* node, int32_t index, int32_t next, int32_t prev) {
+    bool fresh = index < 0;
+    if (fresh) {
+        index = AllocBlockEntry(next, prev);
+        if (index < 0) {
+            ReleaseNode(node);
+            return index;
+        }
+    }
+    BlockEntry& e = Entry(index);
+    assert(!e.resident());
+    node->stored_copy = fresh ? kNoCopy : e.copy;
+    node->index = index;
+    node->dirty = 0;
+    e.node = node;
+    e.flags = kEntryResident;
+    RingPushHead(node);
+    return index;
+}
+
+int32_t BlockCache::NewEmptyBlock(int32_t index, int32_t next, int32_t prev) {
+    BlockNode* node;
+    int rc = GetFreeNode(&node);
+    if (rc < 0) return rc;
+    index = AttachNode(node, index, next, prev);
+    if (index < 0) return index;
+    node->view(sizes_.area_size).ClearHeader();
+    BlockEntry& e = Entry(index);
+    e.imaginary_lines = 0;
+    e.byte_count = 0;
+    e.imaginary_bytes = 0;
+    return index;
+}
+
+void BlockCache::TouchBlockNode(int32_t index) {
+    BlockNode* node = Entry(index).node;
+    if (node == nullptr || node == ring_head_) return;
+    RingUnlink(node);
+    RingPushHead(node);
+}
+
+void BlockCache::DetachClean(BlockNode* node) {
+    BlockEntry& e = Entry(node->index);
+    RingUnlink(node);
+    e.node = nullptr;
+    e.copy = node->stored_copy;
+    e.flags &= ~kEntryResident;
+    ReleaseNode(node);
+}
+
+int BlockCache::FetchBlock(int32_t index, TextStore& store, BlockNode** out) {
+    // A load can evict the block being loaded again (splitting a chunk may take several nodes),
+    // so load until it stays; each round makes progress, and a spilled block loads in one.
+    for (int round = 0;; ++round) {
+        BlockEntry& e = Entry(index);
+        if (e.resident()) {
+            TouchBlockNode(index);
+            *out = e.node;
+            if (round > 0) DebugCheck();
+            return 0;
+        }
+        store.reloaded = 1;
+        int rc;
+        if (IsSourceCopy(e.copy)) {
+            rc = LoadBlockEntry(*this, index, store);
+        } else if (IsSpillCopy(e.copy)) {
+            rc = LoadSpilledBlock(index, store);
+        } else {
+            assert(!"a block that is neither resident nor stored");
+            rc = kErrorReadingFile;
+        }
+        if (rc < 0 || round > 2) {
+            if (rc >= 0) rc = kErrorReadingFile;
+            Report(rc);
+            return rc;
+        }
+    }
+}
+
+int BlockCache::LoadSpilledBlock(int32_t index, TextStore& store) {
+    BlockNode* node;
+    int rc = GetFreeNode(&node);
+    if (rc < 0) return rc;
+    int64_t slot = Entry(index).copy;
+    while ((rc = spill_.Read(slot, node->image(), sizes_.image_size)) < 0) {
+        if (!callbacks_.ask_retry || !callbacks_.ask_retry(kSpillIoError)) {
+            ReleaseNode(node);
+            return kErrorReadingFile;
+        }
+    }
+    ++stats_.spill_reads;
+    uint32_t flags = Entry(index).flags;
+    AttachNode(node, index, -1, -1);
+    // The line count survives the round trip through the slot.
+    Entry(index).flags = kEntryResident | (flags & (kLineCountMask | kEntrySaveMark));
+    DebugCheck();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Eviction and the spill file
+
+int BlockCache::WriteSpillSlot(BlockNode* node) {
+    if (!spill_.created()) {
+        int rc = spill_.Create();
+        if (rc < 0) {
+            Report(rc);
+            return rc;
+        }
+    }
+    int64_t slot = IsSpillCopy(node->stored_copy) ? node->stored_copy : spill_.TakeSlot();
+    if (slot > kSpillWarningSize && !spill_warned_) {
+        spill_warned_ = true;
+        Report(kSpillTooLarge);
+    }
+    int rc = spill_.Write(slot, node->image(), sizes_.image_size);
+    if (rc < 0) {
+        if (slot != node->stored_copy) spill_.Unused(slot);
+        Report(rc);
+        return rc;
+    }
+    ++stats_.spill_writes;
+    node->stored_copy = slot;
+    node->dirty = 0;
+    return 0;
+}
+
+int BlockCache::EvictBlock(BlockNode** out) {
+    if (ring_head_ == nullptr) return kNotEnoughMemory;
+    BlockNode* node = ring_head_->prev;
+    if (node->dirty || node->stored_copy == kNoCopy) {
+        int rc = WriteSpillSlot(node);
+        if (rc < 0) return rc;
+    }
+    BlockEntry& e = Entry(node->index);
+    RingUnlink(node);
+    e.node = nullptr;
+    e.copy = node->stored_copy;
+    e.flags &= ~kEntryResident;
+    node->index = -1;
+    *out = node;
+    DebugCheck();
+    return 0;
+}
+
+void BlockCache::Report(int code) {
+    if (callbacks_.report_error) callbacks_.report_error(code);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Memory with eviction
+
+void* BlockCache::AllocOrEvict(size_t size) {
+    for (;;) {
+        if (void* p = std::malloc(size)) return p;
+        size_t freed = 0;
+        while (freed < size) {
+            BlockNode* node;
+            if (node_count_ <= kMinNodes || EvictBlock(&node) != 0) return nullptr;
+            std::free(node);
+            --node_count_;
+            freed += sizes_.node_size;
+        }
+    }
+}
+
+void* BlockCache::ReallocOrEvict(void* block, size_t size) {
+    for (;;) {
+        if (void* p = std::realloc(block, size)) return p;
+        size_t freed = 0;
+        while (freed < size) {
+            BlockNode* node;
+            if (node_count_ <= kMinNodes || EvictBlock(&node) != 0) return nullptr;
+            std::free(node);
+            --node_count_;
+            freed += sizes_.node_size;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Invariants
+
+void BlockCache::DebugCheck() const {
+#ifndef NDEBUG
+    if (high_ < kDebugCheckLimit) {
+        std::string why;
+        if (!CheckInvariants(&why)) {
+            std::fprintf(stderr, "block cache invariant broken: %s\n", why.c_str());
+            assert(!"block cache invariant broken");
+        }
+    }
+#endif
+}
+
+bool BlockCache::CheckInvariants(std::string* why) const {
+    auto fail = [why](const std::string& text) {
+        if (why != nullptr) *why = text;
+        return false;
+    };
+    if (table_ == nullptr) return high_ == -1 || fail("no table");
+    if (high_ >= capacity_) return fail("highest index beyond the capacity");
+
+    // The ring: a proper doubly linked circle of nodes resident for their entries.
+    int32_t ring = 0;
+    std::set<int64_t> slots;
+    if (ring_head_ != nullptr) {
+        const BlockNode* node = ring_head_;
+        do {
+            if (node->next->prev != node) return fail("ring links disagree");
+            if (node->index < 0 || node->index > high_) return fail("ring node without an entry");
+            BlockEntry e = PeekEntry(node->index);
+            if (!e.resident() || e.node != node) return fail("ring node not its entry's node");
+            if (IsSpillCopy(node->stored_copy) && !slots.insert(node->stored_copy).second) {
+                return fail("two blocks share a spill slot");
+            }
+            if (++ring > node_count_) return fail("ring longer than the node count");
+            node = node->next;
+        } while (node != ring_head_);
+    }
+    int32_t spare = 0;
+    for (const BlockNode* node = free_nodes_; node != nullptr; node = node->next) {
+        if (++spare + ring > node_count_) return fail("more nodes than counted");
+    }
+    if (node_count_ < kMinNodes) return fail("fewer than the minimum nodes");
+
+    // Entries: resident ones are in the ring, stored ones have distinct slots, chains agree.
+    int32_t resident = 0;
+    std::set<int32_t> free_entries;
+    for (int32_t i = free_entry_; i >= 0; i = table_[i].next) {
+        if (i > high_ || !free_entries.insert(i).second) return fail("free-entry list broken");
+        if (table_[i].flags != 0) return fail("free entry with flags");
+    }
+    for (int32_t i = 0; i <= high_; ++i) {
+        if (free_entries.count(i)) continue;
+        BlockEntry e = PeekEntry(i);
+        if (e.resident()) {
+            ++resident;
+            if (e.node == nullptr || e.node->index != i) return fail("resident entry without node");
+        } else {
+            if (e.node != nullptr) return fail("node set on a non-resident entry");
+            if (e.copy == kNoCopy || e.copy == -1) return fail("block stored nowhere");
+            if (IsSpillCopy(e.copy) && !slots.insert(e.copy).second) {
+                return fail("two blocks share a spill slot");
+            }
+        }
+        if (e.next > high_ || e.prev > high_) return fail("link beyond the table");
+        if (e.next >= 0 && PeekEntry(e.next).prev != i) return fail("chain next/prev disagree");
+        if (e.prev >= 0 && PeekEntry(e.prev).next != i) return fail("chain prev/next disagree");
+    }
+    if (resident != ring) return fail("resident entries and ring differ");
+
+    // Spill slots: whole slots inside the file, never both free and in use.
+    for (int64_t slot : slots) {
+        if (slot % sizes_.image_size != 0 || slot + sizes_.image_size > spill_.end()) {
+            return fail("slot outside the spill file");
+        }
+    }
+    for (int64_t slot : spill_.free_slots()) {
+        if (slots.count(slot)) return fail("a used slot is on the free list");
+        if (slot % sizes_.image_size != 0 || slot >= spill_.end()) return fail("bad free slot");
+    }
+    return true;
+}

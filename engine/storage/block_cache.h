@@ -1,0 +1,182 @@
+// BlockCache: the global block table, the bounded cache of resident blocks and the spill file.
+//
+// Every buffer's text lives in fixed-size blocks (block_sizes.h), listed in one table of
+// BlockEntry records (block_entry.h). A block is in one of four states:
+//
+//   state      entry                              where the text is
+//   resident   kEntryResident, node set           a BlockNode in the LRU ring
+//   spilled    copy >= 0                          a slot of the spill file
+//   unread     copy <= -3                         a chunk of the buffer's source file
+//   empty      copy == -2                         nowhere (free entries only)
+//
+// Transitions, and the function that performs each:
+//   unread   -> resident   FetchBlock (the chunk is read from the source, lazy_load.h)
+//   spilled  -> resident   FetchBlock (LoadSpilledBlock)
+//   new      -> resident   NewEmptyBlock / AttachNode
+//   resident -> unread     EvictBlock of a clean node whose stored copy is its source chunk
+//   resident -> spilled    EvictBlock of a node that is dirty or has no stored copy (written to
+//                          its old slot, a freed slot, or the end of the spill file)
+//   any      -> free       FreeBlockEntry / FreeBlockChain
+//
+// The cache holds at most max_nodes nodes (never fewer than 3, the minimum that is always kept).
+// The limit is always real: the cache-size setting when one is given, else the text-memory
+// setting, else 256 MiB. When the limit is reached, getting a node evicts the least recently
+// used block. Eviction writes only what would otherwise be lost: a clean chunk read from the
+// source becomes unread again, a clean block read from its slot keeps the slot.
+//
+// Node pointers handed out stay valid only until the next call that can get a node (any block
+// load, NewEmptyBlock, AllocOrEvict).
+//
+// Table entries are made lazily for a file load: AllocChunkRun reserves one index per chunk but
+// writes an entry only when it is first used, so opening a file costs the same whatever its
+// size. An entry of such a run reads exactly as if it had been written at load time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/storage/block_entry.h"
+#include "engine/storage/block_node.h"
+#include "engine/storage/block_sizes.h"
+#include "engine/storage/spill_file.h"
+
+struct TextStore;
+
+// How the cache talks to the user. Both are optional.
+struct StorageCallbacks {
+    // Asked after a failed spill-file seek or read: true retries.
+    std::function<bool(int code)> ask_retry;
+    // Shows the message of an error code and stops the running macro.
+    std::function<void(int code)> report_error;
+};
+
+// Counters of file traffic, for tests and benchmarks.
+struct CacheStats {
+    int64_t source_reads = 0;
+    int64_t source_bytes = 0;
+    int64_t spill_writes = 0;
+    int64_t spill_reads = 0;
+};
+
+inline constexpr int32_t kMinNodes = 3;
+inline constexpr int64_t kDefaultCacheBytes = int64_t(256) << 20;
+// Passing this spill size shows "Spill file too large" once; writing goes on.
+inline constexpr int64_t kSpillWarningSize = 2146483647;
+
+class BlockCache {
+public:
+    BlockCache() = default;
+    BlockCache(const BlockCache&) = delete;
+    BlockCache& operator=(const BlockCache&) = delete;
+    ~BlockCache() { Shutdown(); }
+
+    // Sets the sizes, makes the table (initial capacity from the sizes) and the 3 minimum nodes.
+    // `default_limit_bytes` is the cache limit used whenever no cache size is set. 0 or -2029.
+    int Init(const BlockSizes& sizes, int64_t default_limit_bytes);
+    // Frees every node and the table and deletes the spill file.
+    void Shutdown();
+    bool initialized() const { return table_ != nullptr; }
+
+    // Cache size in KB: < 0 goes back to the default limit and returns -1; 0 gives the minimum
+    // of 3 nodes and returns 0; otherwise n = KB * 1024 / node size + 1 nodes, returning
+    // n * node size / 1024 (before the minimum of 3 is applied).
+    int32_t SetCacheSize(int32_t kilobytes);
+
+    const BlockSizes& sizes() const { return sizes_; }
+    int32_t max_nodes() const { return max_nodes_; }
+    int32_t node_count() const { return node_count_; }
+    int32_t resident_count() const;
+    SpillFile& spill() { return spill_; }
+    StorageCallbacks& callbacks() { return callbacks_; }
+    CacheStats& stats() { return stats_; }
+    int32_t highest_index() const { return high_; }
+
+    // ---- Table entries.
+    BlockEntry& Entry(int32_t index) {
+        if (index >= lazy_floor_) [[unlikely]]
+            Materialize(index);
+        return table_[index];
+    }
+    // A new or reused entry with these links and flags 0, copy -2, counts 0; its index or -2029.
+    int32_t AllocBlockEntry(int32_t next, int32_t prev);
+    // `count` consecutive entries forming one chain of unread chunks of a source file: chunk j
+    // starts at file offset 0 (j = 0, which also holds line 0's byte) or j * chunk - 1 and is
+    // `chunk` bytes long, the last one `last_bytes`. The first index, or -2029.
+    int32_t AllocChunkRun(int32_t count, uint32_t chunk, uint32_t last_bytes);
+    void FreeBlockEntry(int32_t index);
+    void FreeBlockChain(int32_t first);
+
+    // ---- Nodes.
+    int GetFreeNode(BlockNode** out);
+    // Makes `node` resident for `index` (-1: a new entry linked next/prev); the entry's copy
+    // becomes the node's stored copy. The index or an error (the node is then released).
+    int32_t AttachNode(BlockNode* node, int32_t index, int32_t next, int32_t prev);
+    // A resident block with a cleared header and no text; its index or an error. A new entry
+    // gets the links but its neighbours are the caller's to link.
+    int32_t NewEmptyBlock(int32_t index, int32_t next, int32_t prev);
+    // Makes the block resident (not split into lines) and the most recently used. On failure
+    // the error callback gets the code, which is returned.
+    int FetchBlock(int32_t index, TextStore& store, BlockNode** out);
+    void TouchBlockNode(int32_t index);
+    // Evicts the least recently used node and hands it over, still counted; 0 or an error
+    // (-2029 when nothing is resident; a spill write error leaves the node resident).
+    int EvictBlock(BlockNode** out);
+    void ReleaseNode(BlockNode* node);
+    // Takes a resident node out of the ring and makes its entry what the node's stored copy
+    // says, without writing anything: for a load that failed half way.
+    void DetachClean(BlockNode* node);
+
+    // ---- Memory with eviction: the C heap, and when it fails, evicting blocks (never below
+    // the minimum nodes) and trying again. Null when nothing more can be evicted.
+    void* AllocOrEvict(size_t size);
+    void* ReallocOrEvict(void* block, size_t size);
+
+    // Full consistency check of ring, free lists, table and spill slots; fills `why` with the
+    // first fault found. Debug builds run it at each transition while the table is small.
+    bool CheckInvariants(std::string* why = nullptr) const;
+    // CheckInvariants as an assertion, in debug builds and while the table is small.
+    void DebugCheck() const;
+
+private:
+    struct ChunkRun {
+        int32_t base;
+        int32_t count;
+        uint32_t chunk;
+        uint32_t last_bytes;
+        int32_t made;                 // entries already written
+        std::vector<uint8_t> made_bits;  // one bit per entry of the run
+    };
+
+    int GrowTable(int64_t needed);
+    void Materialize(int32_t index);
+    BlockEntry PeekEntry(int32_t index) const;
+    void RecomputeLazyFloor();
+
+    void RingPushHead(BlockNode* node);
+    void RingUnlink(BlockNode* node);
+    BlockNode* NewNodeMemory();
+    int WriteSpillSlot(BlockNode* node);
+    int LoadSpilledBlock(int32_t index, TextStore& store);
+    void Report(int code);
+
+    BlockSizes sizes_{};
+    BlockEntry* table_ = nullptr;
+    int32_t capacity_ = 0;
+    int32_t high_ = -1;        // highest index ever used
+    int32_t free_entry_ = -1;  // head of the free-entry list
+    std::vector<ChunkRun> runs_;
+    int32_t lazy_floor_ = INT32_MAX;  // lowest index of any entry not yet written
+
+    BlockNode* ring_head_ = nullptr;  // most recently used; its prev is the least
+    BlockNode* free_nodes_ = nullptr;
+    int32_t node_count_ = 0;  // nodes allocated: in the ring, on the free list or handed out
+    int32_t max_nodes_ = kMinNodes;
+    int32_t default_max_nodes_ = kMinNodes;
+
+    SpillFile spill_;
+    bool spill_warned_ = false;
+    StorageCallbacks callbacks_;
+    CacheStats stats_;
+};

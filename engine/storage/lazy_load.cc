@@ -1,0 +1,230 @@
+#include "engine/storage/lazy_load.h"
+
+#include <algorithm>
+
+#include "engine/storage/block_cache.h"
+#include "engine/storage/chunk_split.h"
+#include "engine/storage/line_walk.h"
+#include "engine/storage/private_temp_file.h"
+#include "engine/storage/text_store.h"
+#include "platform/os/os_file.h"
+
+namespace {
+
+constexpr int kErrorReadingFile = -33;  // "Error reading file"
+constexpr uint8_t kCtrlZ = 26;
+
+// Chunk size for records of length f: the chunk's records and their entries fit one block.
+uint32_t RecordChunkSize(const BlockSizes& sizes, int64_t f) {
+    int64_t room = sizes.area_size - sizes.reserve - kLineEntrySize;
+    int64_t chunk = room * f / (f + kLineEntrySize);
+    return uint32_t(std::max<int64_t>(chunk, 1));
+}
+
+// Reads `count` bytes at `offset`; true only when all of them came.
+bool ReadExactly(int fd, int64_t offset, uint8_t* dest, int64_t count) {
+    if (OsSeek(fd, offset, 0) != offset) return false;
+    return OsRead(fd, dest, count) == count;
+}
+
+// The empty buffer: line 0 and one empty line.
+int MakeEmptyBuffer(BlockCache& cache, TextStore& store) {
+    int32_t index = cache.NewEmptyBlock(-1, -1, -1);
+    if (index < 0) return index;
+    BlockNode* node = cache.Entry(index).node;
+    BlockImage image = node->view(cache.sizes().area_size);
+    uint8_t* text = image.text();
+    uint32_t eol = uint32_t(store.line_end_length());
+    text[0] = store.last_line_end;
+    if (eol == 2) text[1] = store.first_line_end;
+    if (eol >= 1) text[eol] = store.last_line_end;
+    image.set_entry(0, LineEntry{0, 1, 0});
+    image.set_entry(1, LineEntry{0, eol, 0});
+    image.set_entry_count(2);
+    BlockEntry& e = cache.Entry(index);
+    e.flags = kEntryResident | 2;
+    e.byte_count = 1 + eol;
+    store.first_block = index;
+    store.size = e.byte_count - 1;
+    return 0;
+}
+
+// The file's last byte, read as the last of up to 3 bytes; -1 when it cannot be read.
+int LastByte(int fd, int64_t size) {
+    uint8_t tail[3];
+    int64_t count = std::min<int64_t>(size, 3);
+    if (!ReadExactly(fd, size - count, tail, count)) return -1;
+    return tail[count - 1];
+}
+
+int BuildChunkChain(BlockCache& cache, TextStore& store, bool keep_final_ctrl_z) {
+    store.reloaded = 1;
+    int rc = OsStatHandle(store.source_handle, &store.source_identity);
+    if (rc < 0) return kErrorReadingFile;
+    int64_t size = store.source_identity.size;
+    uint32_t chunk;
+    if (store.record_length > 0) {
+        chunk = RecordChunkSize(cache.sizes(), store.record_length);
+    } else {
+        chunk = uint32_t(cache.sizes().data_size);
+        if (size > 0) {
+            int last = LastByte(store.source_handle, size);
+            if (last < 0) return kErrorReadingFile;
+            if (last == kCtrlZ && !keep_final_ctrl_z) size -= 1;
+        }
+    }
+    // Line 0's byte stands in front of the file's first byte.
+    int64_t total = size + 1;
+    int64_t count = (total + chunk - 1) / chunk;
+    if (count >= INT32_MAX) return -2029;  // "Not enough memory"
+    uint32_t last_bytes = uint32_t(total - (count - 1) * int64_t(chunk));
+    int32_t first = cache.AllocChunkRun(int32_t(count), chunk, last_bytes);
+    if (first < 0) return first;
+    store.first_block = first;
+    store.size = size;
+    return 0;
+}
+
+void CloseSourceOrKeepAsLock(TextStore& store) {
+    if (store.source_handle < 0) return;
+    if (store.lock_word != 0) {
+        store.lock_word = kLockKeepOpen | uint32_t(store.source_handle);
+    } else {
+        OsClose(store.source_handle);
+    }
+    store.source_handle = kNoSourceHandle;
+}
+
+}  // namespace
+
+int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset,
+                        uint32_t length, uint8_t* dest) {
+    if (store.source_handle < 0 || length == 0) return kErrorReadingFile;
+    OsFileIdentity now;
+    if (OsStatHandle(store.source_handle, &now) < 0 || !(now == store.source_identity)) {
+        return kErrorReadingFile;  // the file changed since it was loaded
+    }
+    uint32_t head = file_offset == 0 ? 1 : 0;  // line 0's byte
+    int64_t want = int64_t(length) - head;
+    if (want > 0 && !ReadExactly(store.source_handle, file_offset, dest + head, want)) {
+        return kErrorReadingFile;
+    }
+    CacheStats& stats = cache.stats();
+    ++stats.source_reads;
+    stats.source_bytes += want;
+    if (store.detect_line_ends_pending) DetectLineEnds(store, dest + head, want);
+    if (head) dest[0] = store.last_line_end;
+    return length;
+}
+
+int LoadBlockEntry(BlockCache& cache, int32_t index, TextStore& store) {
+    BlockNode* node;
+    int rc = cache.GetFreeNode(&node);
+    if (rc < 0) return rc;
+    const uint32_t flags = cache.Entry(index).flags;
+    const bool split_before = (flags & kLineCountMask) != kUnsplit;
+    const int64_t offset = SourceOffsetOf(cache.Entry(index).copy);
+    const uint32_t length = cache.Entry(index).byte_count;
+    cache.AttachNode(node, index, -1, -1);
+    cache.Entry(index).flags = kEntryResident | kUnsplit | (flags & kEntrySaveMark);
+    uint8_t* text = node->view(cache.sizes().area_size).text();
+    if (ReadSourceChunk(cache, store, offset, length, text) < 0) {
+        cache.DetachClean(node);  // unread again, as if nothing had happened
+        cache.Entry(index).flags = flags;
+        return kErrorReadingFile;
+    }
+    // After a full read a chunk is no longer backed by the file.
+    if (store.fully_read) node->stored_copy = kNoCopy;
+    if (split_before || store.record_length > 0) {
+        return SplitChunkIntoLines(cache, index, offset, store);
+    }
+    return 0;
+}
+
+int LoadBufferFile(BlockCache& cache, LinePosition* position, TextStore& store,
+                   const LoadOptions& options) {
+    bool binary = store.binary_load != 0;
+    bool stop_at_ctrl_z = options.stop_at_ctrl_z && !binary;
+    bool keep_final_ctrl_z = binary || store.keep_final_ctrl_z;
+    bool read_all = options.read_all || stop_at_ctrl_z;
+
+    int rc;
+    if (store.source_handle < 0) {
+        rc = MakeEmptyBuffer(cache, store);
+    } else {
+        if (!options.line_ends_given) {
+            store.first_line_end = 13;
+            store.last_line_end = 10;
+        }
+        rc = BuildChunkChain(cache, store, keep_final_ctrl_z);
+        store.detect_line_ends_pending = options.line_ends_given ? 0 : 1;
+        store.ctrl_z_mode = stop_at_ctrl_z ? CtrlZMode::kStopAt : CtrlZMode::kNormal;
+        if (rc == 0 && read_all) rc = ReadAllChunks(cache, store, options.split_at_once != 0);
+    }
+    if (rc == 0) rc = PositionAtFirstLine(cache, position, store);
+    store.detect_line_ends_pending = 0;
+    store.ctrl_z_mode = CtrlZMode::kNormal;
+    if (rc < 0) {
+        FreeBufferText(cache, store);
+        return rc;
+    }
+    if (options.split_at_once >= 2) store.record_length = 1;
+    return 0;
+}
+
+int ReadAllChunks(BlockCache& cache, TextStore& store, bool split) {
+    store.fully_read = 1;
+    int rc = 0;
+    for (int32_t block = store.first_block; block >= 0;) {
+        BlockNode* node;
+        rc = split || store.ctrl_z_mode == CtrlZMode::kStopAt
+                 ? GetBlock(cache, block, store, &node)
+                 : cache.FetchBlock(block, store, &node);
+        if (rc < 0) break;
+        if (store.ctrl_z_mode == CtrlZMode::kFound) {  // the split dropped the rest
+            int32_t last;
+            store.size = BufferSizeAndLastBlock(cache, store, &last);
+            break;
+        }
+        block = cache.Entry(block).next;
+    }
+    CloseSourceOrKeepAsLock(store);
+    return rc;
+}
+
+int ReadAllSourceBlocks(BlockCache& cache, TextStore& store) {
+    if (store.source_handle < 0) return 0;
+    int32_t last;
+    BufferSizeAndLastBlock(cache, store, &last);
+    for (int32_t block = last; block >= 0; block = cache.Entry(block).prev) {
+        BlockNode* node;
+        int rc = cache.FetchBlock(block, store, &node);
+        if (rc < 0) return rc;
+        if (!node->dirty && IsSourceCopy(node->stored_copy)) node->stored_copy = kNoCopy;
+    }
+    OsClose(store.source_handle);
+    store.source_handle = kNoSourceHandle;
+    store.fully_read = 1;
+    return 0;
+}
+
+int64_t BufferSizeAndLastBlock(BlockCache& cache, const TextStore& store, int32_t* last) {
+    int64_t size = 0;
+    *last = -1;
+    for (int32_t block = store.first_block; block >= 0; block = cache.Entry(block).next) {
+        size += cache.Entry(block).byte_count;
+        *last = block;
+    }
+    return size - 1;
+}
+
+void FreeBufferText(BlockCache& cache, TextStore& store) {
+    if (store.first_block >= 0) cache.FreeBlockChain(store.first_block);
+    store.first_block = -1;
+    if (store.source_handle >= 0) OsClose(store.source_handle);
+    store.source_handle = kNoSourceHandle;
+    if (store.lock_word & kLockKeepOpen) OsClose(int(store.lock_word & ~kLockKeepOpen));
+    store.lock_word = 0;
+    store.size = 0;
+    store.fully_read = 0;
+}

@@ -1,0 +1,144 @@
+#include "engine/storage/line_walk.h"
+
+#include "engine/storage/block_cache.h"
+#include "engine/storage/chunk_split.h"
+#include "engine/storage/text_store.h"
+
+int GetBlock(BlockCache& cache, int32_t index, TextStore& store, BlockNode** out) {
+    int rc = cache.FetchBlock(index, store, out);
+    if (rc < 0 || !cache.Entry(index).unsplit()) return rc;
+    int64_t stored = (*out)->stored_copy;
+    rc = SplitChunkIntoLines(cache, index, IsSourceCopy(stored) ? SourceOffsetOf(stored) : -1,
+                             store);
+    if (rc < 0) return rc;
+    // The split may have taken nodes, and with them possibly this block's.
+    return cache.FetchBlock(index, store, out);
+}
+
+void InitPositionAtBufferStart(LinePosition* position, const TextStore& store) {
+    position->block = store.first_block;
+    position->line_offset = 0;
+    position->line_index = 0;
+    position->block_base = -1;
+    position->line_number = 0;
+}
+
+namespace {
+
+BlockImage ImageOf(BlockCache& cache, BlockNode* node) {
+    return node->view(cache.sizes().area_size);
+}
+
+// From the last line of a block to the first line that starts in a later block.
+int NextBlockFirstLine(BlockCache& cache, bool continues, LinePosition* position,
+                       TextStore& store) {
+    int32_t block = cache.Entry(position->block).next;
+    if (block < 0) return kBottomOfFile;
+    int64_t base = position->block_base + cache.Entry(position->block).byte_count;
+    BlockNode* node;
+    if (continues) {
+        // Skip blocks that hold only a middle piece, up to the one where the line ends.
+        for (;;) {
+            int rc = GetBlock(cache, block, store, &node);
+            if (rc < 0) return rc;
+            if (cache.Entry(block).line_count() != 0) break;
+            int32_t next = cache.Entry(block).next;
+            if (next < 0) return kBottomOfFile;
+            base += cache.Entry(block).byte_count;
+            block = next;
+        }
+        BlockImage image = ImageOf(cache, node);
+        if (image.entry_count() > 1) {
+            *position = {block, int32_t(image.entry_length(0)), -1, base, position->line_number};
+            return 0;
+        }
+        int32_t next = cache.Entry(block).next;
+        if (next < 0) return kBottomOfFile;
+        base += cache.Entry(block).byte_count;
+        block = next;
+    }
+    *position = {block, 0, 0, base, position->line_number};
+    return 0;
+}
+
+}  // namespace
+
+int NextLine(BlockCache& cache, LinePosition* position, TextStore& store) {
+    BlockNode* node;
+    int rc = GetBlock(cache, position->block, store, &node);
+    if (rc < 0) return rc;
+    BlockImage image = ImageOf(cache, node);
+    int32_t k = -position->line_index;
+    LinePosition moved = *position;
+    if (k < image.entry_count() - 1) {
+        moved.line_offset += int32_t(image.entry_length(k));
+        moved.line_index -= 1;
+    } else {
+        rc = NextBlockFirstLine(cache, image.continues(), &moved, store);
+        if (rc < 0) return rc;
+    }
+    if (moved.line_number >= 0) moved.line_number += 1;
+    *position = moved;
+    return 0;
+}
+
+int PositionAtFirstLine(BlockCache& cache, LinePosition* position, TextStore& store) {
+    InitPositionAtBufferStart(position, store);
+    int rc = NextLine(cache, position, store);
+    return rc == kBottomOfFile ? 0 : rc;
+}
+
+int MoveToLineStart(BlockCache& cache, LinePosition* position, TextStore& store) {
+    if (position->line_index != 0) return 0;
+    int32_t block = position->block;
+    int64_t base = position->block_base;
+    for (;;) {
+        int32_t prev = cache.Entry(block).prev;
+        if (prev < 0) break;
+        BlockNode* node;
+        int rc = GetBlock(cache, prev, store, &node);
+        if (rc < 0) return rc;
+        BlockImage image = ImageOf(cache, node);
+        if (!image.continues()) break;
+        int64_t prev_base = base - cache.Entry(prev).byte_count;
+        if (cache.Entry(prev).line_count() == 0) {  // a middle piece: the line began earlier
+            block = prev;
+            base = prev_base;
+            continue;
+        }
+        int32_t last = image.entry_count() - 1;
+        uint32_t bytes = cache.Entry(prev).byte_count;
+        *position = {prev, int32_t(bytes - image.entry_length(last)), -last, prev_base,
+                     position->line_number};
+        return 0;
+    }
+    position->block = block;
+    position->block_base = base;
+    position->line_offset = 0;
+    return 0;
+}
+
+int GotoBottom(BlockCache& cache, LinePosition* position, TextStore& store) {
+    int32_t block = store.first_block;
+    int64_t base = -1;
+    int64_t lines_before = 0;
+    BlockNode* node;
+    for (;;) {
+        int rc = GetBlock(cache, block, store, &node);
+        if (rc < 0) return rc;
+        const BlockEntry& e = cache.Entry(block);
+        if (e.next < 0) break;
+        lines_before += e.line_count();
+        base += e.byte_count;
+        block = e.next;
+    }
+    BlockImage image = ImageOf(cache, node);
+    int32_t last = image.entry_count() - 1;
+    uint32_t bytes = cache.Entry(block).byte_count;
+    LinePosition bottom{block, int32_t(bytes - image.entry_length(last)), -last, base,
+                        int32_t(lines_before + last)};
+    int rc = MoveToLineStart(cache, &bottom, store);
+    if (rc < 0) return rc;
+    *position = bottom;
+    return 0;
+}

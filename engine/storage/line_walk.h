@@ -1,0 +1,41 @@
+// The least of the line engine that loading and its callers need: a block split into lines,
+// stepping to the next line, and going to the first and the last line.
+//
+// Lines sit in blocks as pieces (block_image.h). A line that runs across blocks has its first
+// piece as the last entry of a block whose header says "continues", and its further pieces as
+// entry 0 of the following blocks; a block may hold nothing but one middle piece (one entry,
+// continues, line count 0). A line is always named by its first piece. Line numbers: a block's
+// line count counts each line in the block that holds its last piece, so the line at entry k of
+// block b is number (sum of the line counts of the blocks before b) + k.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/storage/line_position.h"
+
+class BlockCache;
+struct BlockNode;
+struct TextStore;
+
+inline constexpr int kBottomOfFile = -2024;  // "Bottom of file"
+
+// The block made resident and split into lines; 0 or an error.
+int GetBlock(BlockCache& cache, int32_t index, TextStore& store, BlockNode** out);
+
+// Line 0: first block, offset 0, entry 0, block start -1, line number 0.
+void InitPositionAtBufferStart(LinePosition* position, const TextStore& store);
+
+// The next line; -2024 after the last line (the position is unchanged). A known line number
+// grows by one.
+int NextLine(BlockCache& cache, LinePosition* position, TextStore& store);
+
+// Line 1, or line 0 when the buffer has no line 1.
+int PositionAtFirstLine(BlockCache& cache, LinePosition* position, TextStore& store);
+
+// The buffer's last line (its first piece) with its line number. Learning the number means
+// splitting every block, which reads every chunk not read yet.
+int GotoBottom(BlockCache& cache, LinePosition* position, TextStore& store);
+
+// When the position names entry 0 of a block and that is the tail of a line begun in an earlier
+// block, moves it to the line's first piece.
+int MoveToLineStart(BlockCache& cache, LinePosition* position, TextStore& store);

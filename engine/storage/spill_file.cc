@@ -1,0 +1,92 @@
+#include "engine/storage/spill_file.h"
+
+#include <cerrno>
+
+#include "common/file_errors.h"
+#include "engine/storage/private_temp_file.h"
+#include "platform/os/os_file.h"
+#include "platform/os/os_path.h"
+
+namespace {
+
+constexpr int kMaxNumberedNames = 500;
+constexpr size_t kMaxDirectory = 256;
+
+// Creates "<dir>/$nrv.<n>" for the first n whose name is free; the handle or an error code.
+int CreateNumbered(const std::string& dir, std::string* name) {
+    for (int n = 0; n < kMaxNumberedNames; ++n) {
+        std::string candidate = dir;
+        if (!candidate.empty() && candidate.back() != '/') candidate += '/';
+        candidate += "$nrv." + std::to_string(n);
+        int fd = OsCreatePrivateFile(candidate.c_str());
+        if (fd >= 0) {
+            *name = candidate;
+            return fd;
+        }
+        if (fd != -EEXIST) return MapErrno(-fd, -34 /* Error writing file */);
+    }
+    return -33; /* Error reading file: every name is taken */
+}
+
+}  // namespace
+
+void SpillFile::SetDirectory(std::string_view directory) {
+    directory_.assign(directory.substr(0, kMaxDirectory));
+}
+
+int SpillFile::Create() {
+    if (created()) return 0;
+    int rc = -5; /* Access denied */
+    if (!directory_.empty() && directory_[0] == '/') rc = CreateNumbered(directory_, &name_);
+    if (rc < 0) {
+        std::string private_dir;
+        int dir_rc = OsPrivateTempDirectory(&private_dir);
+        if (dir_rc < 0) return MapErrno(-dir_rc, -5 /* Access denied */);
+        rc = CreateNumbered(private_dir, &name_);
+    }
+    if (rc < 0) return rc;
+    handle_ = rc;
+    end_ = 0;
+    free_slots_.clear();
+    return 0;
+}
+
+int64_t SpillFile::TakeSlot() {
+    if (free_slots_.empty()) return end_;
+    int64_t slot = free_slots_.back();
+    free_slots_.pop_back();
+    return slot;
+}
+
+void SpillFile::Unused(int64_t slot) {
+    if (slot < end_) free_slots_.push_back(slot);
+}
+
+int SpillFile::Write(int64_t slot, const uint8_t* image, int32_t size) {
+    int64_t at = OsSeek(handle_, slot, 0);
+    if (at != slot) return at < 0 ? int(MapOsResult(at, -34)) : -34; /* Error writing file */
+    int64_t put = OsWrite(handle_, image, size);
+    if (put < 0) return int(MapOsResult(put, -34));
+    if (put != size) return -36; /* Insufficient disk space */
+    if (slot + size > end_) end_ = slot + size;
+    return 0;
+}
+
+int SpillFile::Read(int64_t slot, uint8_t* image, int32_t size) {
+    if (OsSeek(handle_, slot, 0) != slot) return -33;
+    return OsRead(handle_, image, size) == size ? 0 : -33; /* Error reading file */
+}
+
+void SpillFile::FreeSlot(int64_t slot) {
+    if (slot >= 0) free_slots_.push_back(slot);
+}
+
+void SpillFile::Delete() {
+    if (handle_ < 0) return;
+    OsClose(handle_);
+    OsDeleteFile(name_.c_str());
+    handle_ = -1;
+    name_.clear();
+    end_ = 0;
+    free_slots_.clear();
+}

@@ -1,0 +1,62 @@
+// SpillFile: the one file into which the block cache writes block images that would otherwise
+// be lost when their node is evicted. It exists from the first eviction that must write until
+// Delete() at the end of the run.
+//
+// Layout: a sequence of slots of one image each (block_image.h), at offsets that are multiples
+// of the slot size; offsets are 64-bit, so the file may pass 2 GiB. Freed slots are remembered
+// here in memory (not in the file) and reused, most recently freed first, before the file
+// grows. The file is never shrunk.
+//
+// Name and place: "$nrv." followed by the first free number 0..499, in the configured spill
+// directory when one is set and usable, else in the per-user temporary directory; always
+// created new, private (mode 0600), never through a symbolic link.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class SpillFile {
+public:
+    SpillFile() = default;
+    SpillFile(const SpillFile&) = delete;
+    SpillFile& operator=(const SpillFile&) = delete;
+    ~SpillFile() { Delete(); }
+
+    // The configured directory (empty = none); cut to 256 bytes.
+    void SetDirectory(std::string_view directory);
+    const std::string& directory() const { return directory_; }
+
+    bool created() const { return handle_ >= 0; }
+    const std::string& name() const { return name_; }  // full name once created
+    int64_t end() const { return end_; }
+    const std::vector<int64_t>& free_slots() const { return free_slots_; }
+
+    // Creates the file; 0 or an error code (-5 "Access denied" and the like, -33 when all 500
+    // names are taken).
+    int Create();
+
+    // Offset for a new image: the most recently freed slot, else the end of the file. The slot
+    // is the caller's once Write succeeds; after a failed Write it goes back with Unused().
+    int64_t TakeSlot();
+    void Unused(int64_t slot);
+
+    // Writes `size` bytes at `slot`; 0, or the error code (-34, -36 "Insufficient disk space"
+    // for a short write, ...). Success moves the end past the slot.
+    int Write(int64_t slot, const uint8_t* image, int32_t size);
+    // Reads `size` bytes; 0, or -33 "Error reading file" (also for a short read).
+    int Read(int64_t slot, uint8_t* image, int32_t size);
+
+    void FreeSlot(int64_t slot);
+
+    // Closes and removes the file; the spill state starts over.
+    void Delete();
+
+private:
+    std::string directory_;
+    std::string name_;
+    int handle_ = -1;
+    int64_t end_ = 0;
+    std::vector<int64_t> free_slots_;
+};

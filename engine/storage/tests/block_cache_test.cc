@@ -1,0 +1,222 @@
+#include "engine/storage/block_cache.h"
+
+#include <sys/stat.h>
+
+#include <map>
+#include <random>
+
+#include "platform/os/os_fault.h"
+#include "storage_fixture.h"
+
+namespace {
+
+// A block made by the cache itself (not from a file), holding `text`.
+int32_t NewBlockWith(BlockCache& cache, const std::string& text) {
+    int32_t index = cache.NewEmptyBlock(-1, -1, -1);
+    if (index < 0) return index;
+    BlockEntry& e = cache.Entry(index);
+    std::memcpy(e.node->view(cache.sizes().area_size).text(), text.data(), text.size());
+    e.byte_count = uint32_t(text.size());
+    return index;
+}
+
+std::string BlockText(BlockCache& cache, int32_t index, TextStore& store) {
+    BlockNode* node;
+    if (cache.FetchBlock(index, store, &node) != 0) return "<unreadable>";
+    const uint8_t* text = node->view(cache.sizes().area_size).text();
+    return std::string(reinterpret_cast<const char*>(text), cache.Entry(index).byte_count);
+}
+
+std::string Pattern(int seed, size_t size) {
+    std::string s(size, ' ');
+    std::mt19937 rng{uint32_t(seed)};
+    for (char& c : s) c = char('a' + rng() % 26);
+    return s;
+}
+
+class CacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitSmallCache(cache_, 3);
+        cache_.spill().SetDirectory(dir_.path());
+    }
+    void TearDown() override { OsClearWriteFaults(); }
+
+    TempDir dir_;
+    BlockCache cache_;
+    TextStore store_;
+};
+
+TEST_F(CacheTest, CleanEvictionsWriteNothingAndDirtyOnesSpillReusingFreedSlots) {
+    // Eight chunks of a file, read through three nodes: every eviction is of a clean chunk.
+    std::string text = Pattern(1, 8 * 8192 - 1);
+    WriteFile(dir_.File("source"), text);
+    store_.source_handle = OpenForReading(dir_.File("source"));
+    LinePosition position;
+    ASSERT_EQ(LoadBufferFile(cache_, &position, store_, {}), 0);
+    ExpectConsistent(cache_);
+    for (int32_t block = store_.first_block; block >= 0; block = cache_.Entry(block).next) {
+        BlockNode* node;
+        ASSERT_EQ(cache_.FetchBlock(block, store_, &node), 0);
+        ExpectConsistent(cache_);
+    }
+    EXPECT_EQ(cache_.node_count(), 3);
+    EXPECT_EQ(cache_.stats().spill_writes, 0);
+    EXPECT_FALSE(cache_.spill().created());
+    EXPECT_TRUE(IsSourceCopy(cache_.Entry(store_.first_block).copy));  // unread again
+
+    // A changed block must be written when it leaves.
+    BlockNode* node;
+    ASSERT_EQ(cache_.FetchBlock(store_.first_block, store_, &node), 0);
+    node->dirty = 1;
+    int32_t a = NewBlockWith(cache_, "A");
+    int32_t b = NewBlockWith(cache_, "B");
+    int32_t c = NewBlockWith(cache_, "C");  // evicts the dirty first block
+    ASSERT_GE(c, 0);
+    EXPECT_TRUE(cache_.spill().created());
+    EXPECT_EQ(cache_.stats().spill_writes, 1);
+    EXPECT_EQ(cache_.Entry(store_.first_block).copy, 0);
+    EXPECT_EQ(cache_.spill().name(), dir_.File("$nrv.0"));
+    ExpectConsistent(cache_);
+
+    int32_t d = NewBlockWith(cache_, "D");  // evicts A, never stored: slot 2
+    int64_t end = cache_.spill().end();
+    cache_.FreeBlockEntry(a);  // its slot is free now
+    ExpectConsistent(cache_);
+    int32_t e = NewBlockWith(cache_, "E");  // evicts B into A's old slot
+    EXPECT_EQ(cache_.spill().end(), end);
+    ExpectConsistent(cache_);
+
+    for (auto [index, want] : {std::pair{b, "B"}, {c, "C"}, {d, "D"}, {e, "E"}}) {
+        EXPECT_EQ(BlockText(cache_, index, store_), want);
+    }
+    EXPECT_EQ(BlockText(cache_, store_.first_block, store_), "\n" + text.substr(0, 8191));
+    ExpectConsistent(cache_);
+    FreeBufferText(cache_, store_);
+}
+
+TEST_F(CacheTest, SpillFileIsPrivateNumberedAndDeleted) {
+    WriteFile(dir_.File("$nrv.0"), "taken");
+    for (int i = 0; i < 4; ++i) ASSERT_GE(NewBlockWith(cache_, Pattern(i, 100)), 0);
+    ASSERT_TRUE(cache_.spill().created());
+    std::string name = cache_.spill().name();
+    EXPECT_EQ(name, dir_.File("$nrv.1"));
+    struct stat st;
+    ASSERT_EQ(lstat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    cache_.spill().Delete();
+    EXPECT_NE(lstat(name.c_str(), &st), 0);
+}
+
+TEST_F(CacheTest, UnusableSpillDirectoryFallsBackToThePerUserDirectory) {
+    cache_.spill().SetDirectory(dir_.File("missing"));
+    for (int i = 0; i < 4; ++i) ASSERT_GE(NewBlockWith(cache_, Pattern(i, 100)), 0);
+    ASSERT_TRUE(cache_.spill().created());
+    EXPECT_NE(cache_.spill().name().find("/norvex-" + std::to_string(getuid()) + "/$nrv."),
+              std::string::npos);
+    std::string name = cache_.spill().name();
+    cache_.Shutdown();  // deletes it
+    struct stat st;
+    EXPECT_NE(lstat(name.c_str(), &st), 0);
+}
+
+// The same scenario with the 1st, 2nd, 3rd ... spill write failing: the failing step reports an
+// error, nothing is lost, and the cache stays whole.
+TEST_F(CacheTest, EachFailedSpillWriteLeavesEveryBlockIntact) {
+    int failing = 1;
+    for (;; ++failing) {
+        BlockCache cache;
+        InitSmallCache(cache, 3);
+        cache.spill().SetDirectory(dir_.path());
+        std::vector<int> errors;
+        cache.callbacks().report_error = [&errors](int code) { errors.push_back(code); };
+        OsWriteFaultPlan plan;
+        plan.fail_call = failing;
+        plan.fail_errno = 28;  // ENOSPC
+        OsSetWriteFaults(plan);
+
+        std::map<int32_t, std::string> model;
+        int failures = 0;
+        for (int i = 0; i < 8; ++i) {
+            std::string text = Pattern(100 + i, 50 + i * 900);
+            int32_t index = NewBlockWith(cache, text);
+            ExpectConsistent(cache);
+            if (index < 0) {
+                ++failures;
+                EXPECT_EQ(index, -36);  // "Insufficient disk space"
+                continue;
+            }
+            model[index] = text;
+            // Change an older block now and then, so that it is dirty again when it leaves.
+            if (i % 3 == 2) {
+                int32_t old = model.begin()->first;
+                BlockNode* node;
+                if (cache.FetchBlock(old, store_, &node) == 0) {
+                    node->view(cache.sizes().area_size).text()[0] = 'Z';
+                    node->dirty = 1;
+                    model[old][0] = 'Z';
+                } else {
+                    ++failures;
+                }
+                ExpectConsistent(cache);
+            }
+        }
+        OsClearWriteFaults();
+        for (auto& [index, text] : model) {
+            EXPECT_EQ(BlockText(cache, index, store_), text) << "fail call " << failing;
+            ExpectConsistent(cache);
+        }
+        if (failures == 0) break;  // the plan reached past the last write
+        EXPECT_EQ(failures, 1) << "fail call " << failing;
+        EXPECT_FALSE(errors.empty());
+        ASSERT_LT(failing, 50);
+    }
+    EXPECT_GE(failing, 4);  // the scenario writes at least three times
+}
+
+// Random operations against a map of what each block holds.
+TEST_F(CacheTest, RandomOperationsAgreeWithAModel) {
+    std::mt19937 rng(7);
+    std::map<int32_t, std::string> model;
+    for (int step = 0; step < 1500; ++step) {
+        int op = int(rng() % 10);
+        if (op < 4 || model.empty()) {
+            std::string text = Pattern(step, 1 + rng() % 8192);
+            int32_t index = NewBlockWith(cache_, text);
+            ASSERT_GE(index, 0);
+            model[index] = text;
+        } else {
+            auto it = model.begin();
+            std::advance(it, rng() % model.size());
+            if (op < 7) {
+                ASSERT_EQ(BlockText(cache_, it->first, store_), it->second);
+            } else if (op < 9) {
+                BlockNode* node;
+                ASSERT_EQ(cache_.FetchBlock(it->first, store_, &node), 0);
+                char c = char('A' + rng() % 26);
+                node->view(cache_.sizes().area_size).text()[0] = uint8_t(c);
+                node->dirty = 1;
+                it->second[0] = c;
+            } else {
+                cache_.FreeBlockEntry(it->first);
+                model.erase(it);
+            }
+        }
+        ExpectConsistent(cache_);
+        ASSERT_LE(cache_.node_count(), 3);
+    }
+    for (auto& [index, text] : model) EXPECT_EQ(BlockText(cache_, index, store_), text);
+    // Slots were reused: the file never held more than the blocks alive at its peak.
+    EXPECT_LE(cache_.spill().end() / cache_.sizes().image_size, int64_t(model.size()) + 1500);
+}
+
+TEST_F(CacheTest, AllocOrEvictGivesMemoryBack) {
+    void* p = cache_.AllocOrEvict(1000);
+    ASSERT_NE(p, nullptr);
+    std::free(p);
+    p = cache_.ReallocOrEvict(nullptr, 10);
+    ASSERT_NE(p, nullptr);
+    std::free(p);
+}
+
+}  // namespace

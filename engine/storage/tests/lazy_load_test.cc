@@ -1,0 +1,306 @@
+#include "engine/storage/lazy_load.h"
+
+#include <sys/stat.h>
+
+#include <random>
+
+#include "storage_fixture.h"
+
+namespace {
+
+constexpr int32_t S = 8192;
+
+class LoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitSmallCache(cache_, 3);
+        cache_.spill().SetDirectory(dir_.path());
+        cache_.callbacks().report_error = [this](int code) { errors_.push_back(code); };
+    }
+    void TearDown() override { FreeBufferText(cache_, store_); }
+
+    // Loads `bytes` as a file; the load's result.
+    int Load(const std::string& bytes, LoadOptions options = {}) {
+        WriteFile(dir_.File("file"), bytes);
+        store_.source_handle = OpenForReading(dir_.File("file"));
+        return LoadBufferFile(cache_, &position_, store_, options);
+    }
+    int32_t ChainLength() {
+        int32_t n = 0;
+        for (int32_t b = store_.first_block; b >= 0; b = cache_.Entry(b).next) ++n;
+        return n;
+    }
+
+    TempDir dir_;
+    BlockCache cache_;
+    TextStore store_;
+    LinePosition position_;
+    std::vector<int> errors_;
+};
+
+TEST_F(LoadTest, LineEndsAreDetectedFromTheFirstLineEnd) {
+    struct Case {
+        std::string text;
+        uint8_t first, last;
+        std::vector<std::string> lines;  // line 0 first
+    };
+    const Case cases[] = {
+        {"ab\r\ncd\r\n", 13, 10, {"\n", "ab\r\n", "cd\r\n"}},
+        {"ab\ncd", 10, 10, {"\n", "ab\n", "cd"}},
+        {"ab\rcd\r", 13, 13, {"\r", "ab\r", "cd\r"}},
+        {"ab\r", 13, 13, {"\r", "ab\r"}},
+        {"abcd", 13, 10, {"\n", "abcd"}},
+        {"a\nb\r\n", 10, 10, {"\n", "a\n", "b\r\n"}},
+    };
+    for (const Case& c : cases) {
+        FreeBufferText(cache_, store_);
+        ASSERT_EQ(Load(c.text), 0);
+        EXPECT_EQ(store_.first_line_end, c.first) << c.text;
+        EXPECT_EQ(store_.last_line_end, c.last) << c.text;
+        EXPECT_EQ(AllLines(cache_, store_), c.lines) << c.text;
+        EXPECT_EQ(position_.line_number, 1);
+        ExpectConsistent(cache_);
+    }
+}
+
+TEST_F(LoadTest, GivenLineEndsAreKept) {
+    store_.first_line_end = store_.last_line_end = 13;
+    LoadOptions options;
+    options.line_ends_given = true;
+    ASSERT_EQ(Load("a\nb\rc", options), 0);
+    EXPECT_EQ(AllLines(cache_, store_), (std::vector<std::string>{"\r", "a\nb\r", "c"}));
+}
+
+TEST_F(LoadTest, FixedRecordsAreCutEveryRecordLength) {
+    store_.record_length = 10;
+    ASSERT_EQ(Load(std::string(25, 'r')), 0);
+    std::vector<std::string> lines = AllLines(cache_, store_);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].size(), 1u);
+    EXPECT_EQ(lines[1], std::string(10, 'r'));
+    EXPECT_EQ(lines[2], std::string(10, 'r'));
+    EXPECT_EQ(lines[3], std::string(5, 'r'));
+}
+
+TEST_F(LoadTest, RecordsThatCrossChunksReadBackWhole) {
+    store_.record_length = 1000;
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += std::string(1000, char('A' + i % 26));
+    ASSERT_EQ(Load(text), 0);
+    std::vector<std::string> lines = AllLines(cache_, store_);
+    ASSERT_EQ(lines.size(), 61u);
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(lines[size_t(i) + 1], text.substr(size_t(i) * 1000, 1000));
+    ExpectConsistent(cache_);
+}
+
+TEST_F(LoadTest, ChunksCoverTheFileWithLineZeroInFront) {
+    struct Case {
+        int64_t size;
+        int32_t chunks;
+        uint32_t last_bytes;
+    };
+    const Case cases[] = {{0, 1, 1}, {S - 1, 1, S}, {S, 2, 1}, {2 * S - 1, 2, S}, {3 * S + 2, 4, 3}};
+    for (const Case& c : cases) {
+        FreeBufferText(cache_, store_);
+        ASSERT_EQ(Load(std::string(size_t(c.size), 'x')), 0);
+        EXPECT_EQ(ChainLength(), c.chunks) << c.size;
+        int32_t last;
+        EXPECT_EQ(BufferSizeAndLastBlock(cache_, store_, &last), c.size);
+        EXPECT_EQ(store_.size, c.size);
+        if (!cache_.Entry(last).resident()) {
+            EXPECT_EQ(cache_.Entry(last).byte_count, c.last_bytes);
+        }
+    }
+}
+
+TEST_F(LoadTest, EmptyFileAndNoFile) {
+    ASSERT_EQ(Load(""), 0);
+    EXPECT_EQ(AllLines(cache_, store_), std::vector<std::string>{"\n"});
+    EXPECT_EQ(position_.line_number, 0);
+    EXPECT_EQ(store_.size, 0);
+    FreeBufferText(cache_, store_);
+
+    store_.source_handle = kNoSourceHandle;
+    ASSERT_EQ(LoadBufferFile(cache_, &position_, store_, {}), 0);
+    EXPECT_EQ(AllLines(cache_, store_), (std::vector<std::string>{"\n", "\r\n"}));
+    EXPECT_EQ(position_.line_number, 1);
+    EXPECT_EQ(store_.size, 2);
+}
+
+TEST_F(LoadTest, OpeningAHugeFileReadsOneChunkAndItsLastBytes) {
+    std::string head;
+    for (int i = 0; head.size() < 3 * S; ++i) {
+        head += "line " + std::to_string(i) + std::string(60, '.') + "\n";
+    }
+    WriteFile(dir_.File("big"), head);
+    ASSERT_EQ(truncate(dir_.File("big").c_str(), 200 << 20), 0);  // sparse to 200 MB
+    store_.source_handle = OpenForReading(dir_.File("big"));
+    ASSERT_EQ(LoadBufferFile(cache_, &position_, store_, {}), 0);
+
+    EXPECT_LE(cache_.stats().source_bytes, S + 3);
+    EXPECT_EQ(cache_.stats().source_reads, 1);  // the chunk; the last bytes are not a chunk
+    EXPECT_EQ(cache_.resident_count(), 1);
+    EXPECT_EQ(store_.size, 200 << 20);
+    EXPECT_EQ(LineText(cache_, position_, store_), "line 0" + std::string(60, '.') + "\n");
+    EXPECT_EQ(cache_.highest_index() + 1, ((200 << 20) + S) / S);
+}
+
+TEST_F(LoadTest, FinalCtrlZIsDroppedUnlessKept) {
+    ASSERT_EQ(Load("ab\ncd\x1a"), 0);
+    EXPECT_EQ(store_.size, 5);
+    EXPECT_EQ(AllLines(cache_, store_), (std::vector<std::string>{"\n", "ab\n", "cd"}));
+    FreeBufferText(cache_, store_);
+
+    store_.keep_final_ctrl_z = 1;
+    ASSERT_EQ(Load("ab\ncd\x1a"), 0);
+    EXPECT_EQ(AllLines(cache_, store_), (std::vector<std::string>{"\n", "ab\n", "cd\x1a"}));
+}
+
+TEST_F(LoadTest, StoppingAtCtrlZDropsEverythingFromIt) {
+    LoadOptions options;
+    options.stop_at_ctrl_z = true;
+    std::string text = "one\ntw\x1ao\n" + std::string(3 * S, 'y');
+    ASSERT_EQ(Load(text, options), 0);
+    EXPECT_EQ(AllLines(cache_, store_), (std::vector<std::string>{"\n", "one\n", "tw"}));
+    EXPECT_EQ(store_.size, 6);
+    EXPECT_EQ(ChainLength(), 1);
+    EXPECT_EQ(store_.source_handle, kNoSourceHandle);
+    ExpectConsistent(cache_);
+    FreeBufferText(cache_, store_);
+
+    ASSERT_EQ(Load("a\x1a\nb\n"), 0);  // without the option a Ctrl-Z is text
+    EXPECT_EQ(AllLines(cache_, store_), (std::vector<std::string>{"\n", "a\x1a\n", "b\n"}));
+}
+
+TEST_F(LoadTest, ManyShortLinesOverflowIntoNewBlocks) {
+    std::string text(S - 1, '\n');
+    ASSERT_EQ(Load(text), 0);
+    EXPECT_EQ(AllLines(cache_, store_), std::vector<std::string>(S, "\n"));
+    EXPECT_GT(ChainLength(), 1);
+    ExpectConsistent(cache_);
+    // The blocks cut from the chunk are pieces of the source: evicting them writes nothing.
+    EXPECT_EQ(cache_.stats().spill_writes, 0);
+    LinePosition bottom;
+    ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);
+    EXPECT_EQ(bottom.line_number, S - 1);
+}
+
+TEST_F(LoadTest, ALineLongerThanAChunkRunsAcrossBlocks) {
+    std::string longest(3 * S + 100, 'L');
+    std::string text = "first\n" + longest + "\nlast\n";
+    ASSERT_EQ(Load(text), 0);
+    EXPECT_EQ(AllLines(cache_, store_),
+              (std::vector<std::string>{"\n", "first\n", longest + "\n", "last\n"}));
+    LinePosition bottom;
+    ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);
+    EXPECT_EQ(bottom.line_number, 3);
+    EXPECT_EQ(LineText(cache_, bottom, store_), "last\n");
+
+    // A file that ends inside the long line: the last line starts blocks before the last one.
+    FreeBufferText(cache_, store_);
+    ASSERT_EQ(Load("a\n" + longest), 0);
+    ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);
+    EXPECT_EQ(bottom.line_number, 2);
+    EXPECT_EQ(bottom.block, store_.first_block);
+    EXPECT_EQ(LineText(cache_, bottom, store_), longest);
+}
+
+TEST_F(LoadTest, AFileChangedOnDiskGivesAnErrorNotItsBytes) {
+    std::string text(5 * S, 'a');
+    ASSERT_EQ(Load(text), 0);
+    int32_t last;
+    BufferSizeAndLastBlock(cache_, store_, &last);
+
+    // Same size, new modification time: the unread chunks can no longer be trusted.
+    WriteFile(dir_.File("file"), std::string(5 * S, 'b'));
+    struct timespec times[2] = {{0, UTIME_OMIT}, {1000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir_.File("file").c_str(), times, 0), 0);
+    BlockNode* node;
+    EXPECT_EQ(cache_.FetchBlock(last, store_, &node), -33);
+    EXPECT_EQ(errors_, std::vector<int>{-33});
+    EXPECT_FALSE(cache_.Entry(last).resident());
+    EXPECT_TRUE(IsSourceCopy(cache_.Entry(last).copy));  // still unread, nothing taken in
+    ExpectConsistent(cache_);
+    LinePosition bottom;
+    EXPECT_EQ(GotoBottom(cache_, &bottom, store_), -33);
+}
+
+TEST_F(LoadTest, AnEvictedChunkIsCheckedBeforeItIsReadAgain) {
+    std::string text;
+    for (int i = 0; text.size() < 6 * S; ++i) text += std::to_string(i) + "\n";
+    ASSERT_EQ(Load(text), 0);
+    LinePosition bottom;
+    ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);  // chunk 0 has been evicted clean
+    ASSERT_FALSE(cache_.Entry(store_.first_block).resident());
+
+    WriteFile(dir_.File("file"), text + "more\n");  // the file grows
+    BlockNode* node;
+    EXPECT_EQ(cache_.FetchBlock(store_.first_block, store_, &node), -33);
+    EXPECT_EQ(AllLines(cache_, store_), std::vector<std::string>{"<unreadable>"});
+}
+
+TEST_F(LoadTest, ReadingEverythingReleasesTheSource) {
+    std::string text;
+    for (int i = 0; text.size() < 6 * S; ++i) text += "row " + std::to_string(i) + "\r\n";
+    ASSERT_EQ(Load(text), 0);
+    ASSERT_EQ(ReadAllSourceBlocks(cache_, store_), 0);
+    EXPECT_EQ(store_.source_handle, kNoSourceHandle);
+    WriteFile(dir_.File("file"), "overwritten");
+    std::vector<std::string> want = ExpectedLines(text, '\n');
+    want.insert(want.begin(), "\n");
+    EXPECT_EQ(AllLines(cache_, store_), want);
+    ExpectConsistent(cache_);
+}
+
+TEST_F(LoadTest, ReadAllCanKeepTheSourceAsALock) {
+    store_.lock_word = 1;
+    LoadOptions options;
+    options.read_all = true;
+    options.split_at_once = 1;
+    ASSERT_EQ(Load(std::string(3 * S, 'k'), options), 0);
+    EXPECT_EQ(store_.source_handle, kNoSourceHandle);
+    EXPECT_TRUE(store_.lock_word & kLockKeepOpen);
+    EXPECT_EQ(cache_.stats().source_reads, 4);
+}
+
+TEST_F(LoadTest, DescriptorZeroIsAValidSource) {
+    WriteFile(dir_.File("file"), "zero\nsource\n");
+    int saved = dup(0);
+    int fd = OpenForReading(dir_.File("file"));
+    ASSERT_EQ(dup2(fd, 0), 0);
+    close(fd);
+    store_.source_handle = 0;
+    EXPECT_EQ(LoadBufferFile(cache_, &position_, store_, {}), 0);
+    EXPECT_EQ(AllLines(cache_, store_), (std::vector<std::string>{"\n", "zero\n", "source\n"}));
+    FreeBufferText(cache_, store_);  // closes descriptor 0
+    dup2(saved, 0);
+    close(saved);
+}
+
+// Random files read back line by line through a three-node cache equal the file.
+TEST_F(LoadTest, RandomFilesReadBackExactly) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 12; ++round) {
+        const char* eol = round % 3 == 0 ? "\r\n" : round % 3 == 1 ? "\n" : "\r";
+        std::string text;
+        int lines = 1 + int(rng() % 3000);
+        for (int i = 0; i < lines; ++i) {
+            uint32_t kind = rng() % 20;
+            size_t length = kind == 0 ? rng() % (3 * S) : kind < 5 ? 0 : rng() % 90;
+            text += std::string(length, char('a' + rng() % 26));
+            if (i + 1 < lines || rng() % 2) text += eol;
+        }
+        FreeBufferText(cache_, store_);
+        ASSERT_EQ(Load(text), 0);
+        std::vector<std::string> want = ExpectedLines(text, eol[strlen(eol) - 1]);
+        want.insert(want.begin(), std::string(1, eol[strlen(eol) - 1]));
+        ASSERT_EQ(AllLines(cache_, store_), want) << "round " << round;
+        LinePosition bottom;
+        ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);
+        EXPECT_EQ(bottom.line_number, int32_t(want.size()) - 1);
+        EXPECT_EQ(LineText(cache_, bottom, store_), want.back());
+        ExpectConsistent(cache_);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#include "engine/storage/text_storage.h"
+
+#include <cstdlib>
+
+#include "engine/storage/block_cache.h"
+
+namespace {
+
+// The one block cache of the program (the design's global BlockCache record).
+BlockCache g_block_cache;
+
+}  // namespace
+
+BlockCache& GlobalBlockCache() { return g_block_cache; }
+
+int InitTextStorage(int32_t cache_kilobytes, const char* spill_directory,
+                    int32_t text_megabytes) {
+    BlockSizes sizes = ChooseBlockSizes(text_megabytes);
+    int64_t limit = text_megabytes > 0 ? int64_t(text_megabytes) << 20 : kDefaultCacheBytes;
+    int rc = g_block_cache.Init(sizes, limit);
+    if (rc < 0) return rc;
+    g_block_cache.SetCacheSize(cache_kilobytes);
+    g_block_cache.spill().SetDirectory(spill_directory != nullptr ? spill_directory : "");
+    return 0;
+}
+
+int32_t SetCacheSize(int32_t kilobytes) { return g_block_cache.SetCacheSize(kilobytes); }
+
+void DeleteSpillFile() { g_block_cache.spill().Delete(); }
+
+void ShutdownTextStorage() { g_block_cache.Shutdown(); }
+
+void* AllocOrEvict(size_t size) {
+    if (!g_block_cache.initialized()) return std::malloc(size);
+    return g_block_cache.AllocOrEvict(size);
+}
+
+void* ReallocOrEvict(void* block, size_t size) {
+    if (!g_block_cache.initialized()) return std::realloc(block, size);
+    return g_block_cache.ReallocOrEvict(block, size);
+}

@@ -1,0 +1,58 @@
+// TextStore: the part of an edit buffer that text storage owns: its block chain, how its lines
+// end, and the source file its unread chunks still come from. The buffer record of the editing
+// layer embeds one; the field names and meanings are the buffer record's.
+//
+// Invariants:
+//   - first_block is the first entry of a chain whose first byte is line 0 (the buffer's
+//     last_line_end), or -1 before a load;
+//   - while any block of the chain is an unread chunk, source_handle is open (>= 0; -1 is the
+//     only "none", 0 is a valid descriptor) and source_identity is what the file was at load;
+//   - size is the text's byte count without line 0.
+#pragma once
+
+#include <cstdint>
+
+#include "common/lstr.h"
+#include "engine/storage/private_temp_file.h"
+
+inline constexpr int32_t kNoSourceHandle = -1;
+inline constexpr uint32_t kLockKeepOpen = 0x80000000u;
+
+// What stopping at a Ctrl-Z is doing during a load.
+enum class CtrlZMode : uint8_t {
+    kNormal = 0,
+    kFound = 1,   // a Ctrl-Z ended the text; reading stops
+    kStopAt = 2,  // stop at the first Ctrl-Z (asked for this load)
+};
+
+struct TextStore {
+    int32_t record_length = 0;     // 0 text lines; f > 0 fixed records of f bytes
+    uint8_t first_line_end = 13;   // CR of a CR LF pair; equal to the last for one-byte ends
+    uint8_t last_line_end = 10;    // lines split after it; also line 0's byte
+    int32_t first_block = -1;
+    int32_t source_handle = kNoSourceHandle;
+    OsFileIdentity source_identity;  // the source as it was at load
+    LstrBuf<256> source_name;        // the name the unread chunks were loaded from
+    uint8_t fully_read = 0;   // every chunk has been read once; later reads count as unstored
+    uint8_t reloaded = 0;     // set whenever a block of this buffer is loaded into a node
+    uint32_t load_tab_width = 0;  // tabs expanded to this width while loading; 0 none
+    uint32_t lock_word = 0;       // kLockKeepOpen: keep the source open as a lock; low bits handle
+    uint8_t binary_load = 0;
+    uint8_t keep_final_ctrl_z = 0;
+    int64_t size = 0;  // bytes of text, line 0 not counted
+
+    // Per-buffer counts of lines carrying these flags (kept by the line engine).
+    int32_t hidden_lines = 0;       // 0x1000
+    int32_t imaginary_lines = 0;    // 0x200000
+    int32_t selective_lines = 0;    // 0x2000 or 0x4000
+    int32_t margin_mark_lines = 0;  // 0x200
+
+    // Load-time state: set only while a load runs.
+    uint8_t detect_line_ends_pending = 0;
+    CtrlZMode ctrl_z_mode = CtrlZMode::kNormal;
+
+    int32_t line_end_length() const {
+        if (record_length > 0) return 0;
+        return first_line_end == last_line_end ? 1 : 2;
+    }
+};

@@ -1,0 +1,334 @@
+#include "engine/macro/containers.h"
+
+#include <map>
+#include <random>
+
+#include "value_fixture.h"
+
+namespace {
+
+class Containers : public ValuesTest {
+  protected:
+    int32_t Element(int32_t array, int32_t index) { return GetArrayElement(&vm, array, index); }
+    int32_t Key(int32_t table, const std::string& key) {
+        return GetHashElement(&vm, table, key.data(), int32_t(key.size()));
+    }
+    // An array of the given texts; "" leaves the element empty.
+    int32_t ArrayOfTexts(const std::vector<std::string>& texts) {
+        int32_t array = NewCell();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            int32_t element = Element(array, int32_t(i));
+            if (!texts[i].empty()) SetText(element, texts[i]);
+        }
+        return array;
+    }
+    std::vector<std::string> Texts(int32_t array) {
+        std::vector<std::string> out;
+        int32_t length = ArrayLengthOf(&vm, array);
+        for (int32_t i = 0; i < length; ++i) {
+            int32_t element = ArrayOf(&vm, array)->slots[i];
+            out.push_back(element == 0 ? "<absent>" : Text(element));
+        }
+        return out;
+    }
+};
+
+TEST_F(Containers, ArrayCapacityGrowsByHalfTheIndex) {
+    int32_t array = NewCell();
+    ASSERT_NE(Element(array, 0), 0);
+    EXPECT_EQ(ArrayOf(&vm, array)->capacity, 4);
+    ASSERT_NE(Element(array, 10), 0);
+    EXPECT_EQ(ArrayOf(&vm, array)->capacity, 15);
+    ASSERT_NE(Element(array, 100), 0);
+    EXPECT_EQ(ArrayOf(&vm, array)->capacity, 150);
+    EXPECT_EQ(ArrayOf(&vm, array)->last, 100);
+    EXPECT_EQ(Element(array, -1), 0);
+    EXPECT_EQ(halts, (std::vector<int32_t>{-3015}));
+}
+
+TEST_F(Containers, LargeArraysAskFirst) {
+    int32_t array = NewCell();
+    answer = false;
+    EXPECT_EQ(Element(array, 20000), 0);
+    EXPECT_EQ(Cell(&vm, array).type, kCellEmpty);
+    answer = true;
+    EXPECT_NE(Element(array, 20000), 0);
+    EXPECT_NE(Element(array, 40000), 0);
+    EXPECT_EQ(questions, (std::vector<int32_t>{20000, 20000}));
+}
+
+TEST_F(Containers, LengthIgnoresEmptyAndAbsentElementsAtTheEnd) {
+    int32_t array = ArrayOfTexts({"a", "b", "c", "", ""});
+    EXPECT_EQ(ArrayLengthOf(&vm, array), 3);
+    EXPECT_EQ(ArrayLengthOf(&vm, NewCell()), 0);
+    EXPECT_EQ(ArrayLengthOf(&vm, Int(3)), -3015);
+}
+
+TEST_F(Containers, DeletingElementsMovesTheRestDown) {
+    int32_t array = ArrayOfTexts({"0", "1", "2", "3", "4"});
+    DeleteArrayElements(&vm, ArrayOf(&vm, array), 1, 2);
+    EXPECT_EQ(Texts(array), (std::vector<std::string>{"0", "3", "4"}));
+    EXPECT_EQ(ArrayOf(&vm, array)->last, 2);
+    EXPECT_EQ(ArrayOf(&vm, array)->slots[3], 0);
+    DeleteArrayElements(&vm, ArrayOf(&vm, array), 1, 99);
+    EXPECT_EQ(Texts(array), (std::vector<std::string>{"0"}));
+}
+
+TEST_F(Containers, TheEleventhKeyGrowsTheTableFourfoldAndDropsEmptyElements) {
+    int32_t table = NewCell();
+    for (int i = 0; i < 10; ++i) {
+        int32_t element = Key(table, "k" + std::to_string(i));
+        if (i % 3 != 0) SetCellInt(&vm, element, i);  // k0, k3, k6, k9 stay empty
+    }
+    EXPECT_EQ(HashOf(&vm, table)->bucket_count, 10);
+    EXPECT_EQ(HashOf(&vm, table)->count, 10);
+    int32_t eleventh = Key(table, "k10");  // empty too, but it is the one just made
+    EXPECT_EQ(HashOf(&vm, table)->bucket_count, 40);
+    EXPECT_EQ(HashOf(&vm, table)->count, 7);
+    int32_t found = -1;
+    ASSERT_EQ(FindHashElement(&vm, table, "k3", 2, false, &found), 0);
+    EXPECT_EQ(found, 0);
+    ASSERT_EQ(FindHashElement(&vm, table, "k10", 3, false, &found), 0);
+    EXPECT_EQ(found, eleventh);
+    ASSERT_EQ(FindHashElement(&vm, table, "k4", 2, true, &found), 0);
+    EXPECT_EQ(Cell(&vm, found).payload, 4);
+    EXPECT_EQ(Key(table, "k4"), found);
+}
+
+TEST_F(Containers, HashKeySamplesLengthAndFiveBytes) {
+    EXPECT_EQ(HashKey(10, "", 0), 0u);
+    // n = 1: 4 * (256 + 64a + 16a + 4a + a) + a with a = 'a' (97)
+    EXPECT_EQ(HashKey(1000003, "a", 1), uint32_t(4 * (256 + 85 * 97) + 97));
+    EXPECT_EQ(HashKey(1000003, "abcd", 4),
+              uint32_t(4 * (1024 + 64 * 'a' + 16 * 'b' + 4 * 'c' + 'd') + 'd'));
+}
+
+// Random writes, empties and deletes of keys against a map.
+TEST_F(Containers, HashTablesMatchAMapUnderRandomUse) {
+    std::mt19937 rng(3);
+    int32_t table = NewCell();
+    std::map<std::string, int32_t> model;
+    for (int step = 0; step < 5000; ++step) {
+        std::string key = "key" + std::to_string(rng() % 300);
+        switch (rng() % 4) {
+            case 0:
+            case 1: {
+                int32_t value = int32_t(rng() % 1000);
+                SetCellInt(&vm, Key(table, key), value);
+                model[key] = value;
+                break;
+            }
+            case 2:
+                Key(table, key);
+                break;  // created empty, or read
+            case 3:
+                DeleteHashElement(&vm, HashOf(&vm, table), key.data(), int32_t(key.size()));
+                model.erase(key);
+                break;
+        }
+    }
+    int32_t seen = 0;
+    for (auto& [key, value] : model) {
+        int32_t found = 0;
+        ASSERT_EQ(FindHashElement(&vm, table, key.data(), int32_t(key.size()), true, &found), 0);
+        ASSERT_NE(found, 0) << key;
+        EXPECT_EQ(Cell(&vm, found).payload, value);
+    }
+    int32_t iterator = NewCell();
+    while (NextElementStep(&vm, table, iterator) != 0) ++seen;
+    EXPECT_EQ(seen, int32_t(model.size()));
+    EXPECT_EQ(Cell(&vm, iterator).type, kCellEmpty);
+}
+
+// Random writes, emptyings and deletions against a vector of optional values.
+TEST_F(Containers, ArraysMatchAVectorUnderRandomUse) {
+    std::mt19937 rng(5);
+    int32_t array = NewCell();
+    std::vector<int32_t> model;  // -1: absent or empty
+    for (int step = 0; step < 4000; ++step) {
+        int32_t index = int32_t(rng() % 60);
+        switch (rng() % 5) {
+            case 0:
+            case 1:
+            case 2: {
+                int32_t value = int32_t(rng() % 1000);
+                SetCellInt(&vm, GetArrayElement(&vm, array, index), value);
+                if (size_t(index) >= model.size()) model.resize(size_t(index) + 1, -1);
+                model[size_t(index)] = value;
+                break;
+            }
+            case 3:
+                SetCellEmpty(&vm, GetArrayElement(&vm, array, index));
+                if (size_t(index) >= model.size()) model.resize(size_t(index) + 1, -1);
+                model[size_t(index)] = -1;
+                break;
+            case 4: {
+                int32_t count = int32_t(rng() % 5);
+                if (ArrayOf(&vm, array) == nullptr) break;
+                DeleteArrayElements(&vm, ArrayOf(&vm, array), index, count);
+                if (size_t(index) < model.size()) {
+                    size_t end = std::min(model.size(), size_t(index + count));
+                    model.erase(model.begin() + index, model.begin() + long(end));
+                }
+                break;
+            }
+        }
+        while (!model.empty() && model.back() == -1) model.pop_back();
+        ASSERT_EQ(ArrayLengthOf(&vm, array), int32_t(model.size())) << "step " << step;
+        for (size_t i = 0; i < model.size(); ++i) {
+            int32_t found = 0;
+            ASSERT_EQ(FindArrayElement(&vm, array, int32_t(i), true, &found), 0);
+            ASSERT_EQ(found == 0 ? -1 : Cell(&vm, found).payload, model[i]) << "step " << step;
+        }
+    }
+}
+
+TEST_F(Containers, IterationSkipsEmptiesAndResumesAfterADeletedKeysBucket) {
+    int32_t array = ArrayOfTexts({"a", "", "c", "d"});
+    int32_t iterator = NewCell();
+    std::vector<std::string> seen;
+    while (int32_t element = NextElementStep(&vm, array, iterator)) {
+        seen.push_back(Text(iterator) + "=" + Text(element));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"0=a", "2=c", "3=d"}));
+    EXPECT_EQ(Cell(&vm, iterator).type, kCellEmpty);
+
+    int32_t table = NewCell();
+    for (const char* key : {"one", "two", "three", "four"}) SetText(Key(table, key), key);
+    SetCellEmpty(&vm, iterator);
+    int32_t first = NextElementStep(&vm, table, iterator);
+    ASSERT_NE(first, 0);
+    std::string key = Text(iterator);
+    // Delete the current key: the walk goes on with the next bucket after it.
+    DeleteHashElement(&vm, HashOf(&vm, table), key.data(), int32_t(key.size()));
+    int32_t count = 1;
+    while (NextElementStep(&vm, table, iterator) != 0) ++count;
+    EXPECT_GE(count, 1);
+    EXPECT_LE(count, 4);
+    EXPECT_EQ(Cell(&vm, iterator).type, kCellEmpty);
+
+    EXPECT_EQ(NextElementStep(&vm, Int(5), iterator), 0);
+    EXPECT_EQ(halts, (std::vector<int32_t>{-3015}));
+}
+
+TEST_F(Containers, SortingWithAndWithoutCase) {
+    struct Case {
+        const char* options;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"", {"A", "a", "b"}},
+        {"I", {"A", "a", "b"}},
+        {"D", {"b", "a", "A"}},
+        {"DI", {"b", "a", "A"}},
+    };
+    for (const Case& c : cases) {
+        int32_t array = ArrayOfTexts({"b", "A", "a"});
+        LstrBuf<4> options;
+        options.assign(c.options);
+        ASSERT_EQ(SortArray(&vm, array, OptionLettersToBits(options, kSortOptions), 0, -1), 0)
+            << c.options;
+        EXPECT_EQ(Texts(array), c.expected) << c.options;
+    }
+    // Equal keys keep their order with I; the numbers sort as text; a range is respected.
+    int32_t array = ArrayOfTexts({"x", "B", "b", "B2", "10", "9"});
+    SetCellInt(&vm, ArrayOf(&vm, array)->slots[5], 9);
+    ASSERT_EQ(SortArray(&vm, array, kSortNoCase, 1, 5), 0);
+    EXPECT_EQ(Texts(array), (std::vector<std::string>{"x", "10", "9", "B", "b", "B2"}));
+    EXPECT_EQ(SortArray(&vm, array, kSortNumeric, 0, -1), -3015);
+    int32_t holes = ArrayOfTexts({"b", "", "a"});
+    EXPECT_EQ(SortArray(&vm, holes, 0, 0, -1), -3015);
+}
+
+TEST_F(Containers, DeepCopiesOfNestedContainersAreEqualAndIndependent) {
+    int32_t original = NewCell();
+    SetText(Element(original, 0), "x");
+    int32_t inner = Element(original, 1);
+    SetCellInt(&vm, Key(inner, "k"), 5);
+    int32_t nested = Key(inner, "list");
+    SetText(Element(nested, 0), "deep");
+    SetText(Element(nested, 2), "deeper");
+    Element(original, 3);  // empty at the end
+    Element(original, 4);
+
+    int32_t copy = NewCell();
+    ASSERT_EQ(AssignValue(&vm, copy, original), 0);
+    EXPECT_EQ(ValuesEqual(&vm, copy, original), 1);
+    EXPECT_EQ(ArrayOf(&vm, copy)->last, 1);  // stops before the empty tail
+    EXPECT_EQ(ArrayOf(&vm, copy)->capacity, 1);
+
+    int32_t copied_nested = 0;
+    int32_t copied_inner = ArrayOf(&vm, copy)->slots[1];
+    ASSERT_EQ(FindHashElement(&vm, copied_inner, "list", 4, true, &copied_nested), 0);
+    SetText(GetArrayElement(&vm, copied_nested, 2), "changed");
+    EXPECT_EQ(ValuesEqual(&vm, copy, original), 0);
+    EXPECT_EQ(Text(ArrayOf(&vm, nested)->slots[2]), "deeper");
+
+    // Freeing the copy frees every cell it owned.
+    int32_t free_before = 0;
+    for (int32_t c = vm.pool.free_head; c != 0; c = Cell(&vm, c).payload) ++free_before;
+    FreeCell(&vm, copy);
+    int32_t free_after = 0;
+    for (int32_t c = vm.pool.free_head; c != 0; c = Cell(&vm, c).payload) ++free_after;
+    // The copy, "x", the inner table, "k", the list and its two elements.
+    EXPECT_EQ(free_after - free_before, 7);
+}
+
+TEST_F(Containers, AssigningBetweenAContainerAndItsOwnElements) {
+    int32_t a = NewCell();
+    SetText(GetArrayElement(&vm, a, 0), "zero");
+    int32_t inner = GetArrayElement(&vm, a, 1);
+    SetText(GetArrayElement(&vm, inner, 0), "inner");
+    ASSERT_EQ(AssignValue(&vm, a, inner), 0);  // a = a[1]
+    EXPECT_EQ(Texts(a), (std::vector<std::string>{"inner"}));
+
+    int32_t b = NewCell();
+    SetText(GetArrayElement(&vm, b, 1), "one");
+    ASSERT_EQ(AssignValue(&vm, GetArrayElement(&vm, b, 0), b), 0);  // b[0] = b
+    int32_t nested = ArrayOf(&vm, b)->slots[0];
+    EXPECT_EQ(ArrayLengthOf(&vm, nested), 2);
+    EXPECT_EQ(Text(ArrayOf(&vm, nested)->slots[1]), "one");
+    EXPECT_EQ(ArrayOf(&vm, nested)->slots[0], 0);  // b[0] was empty when b was copied
+}
+
+TEST_F(Containers, DeeplyNestedContainersAreFreedWithoutRecursionAndRefusedForCopies) {
+    int32_t outer = NewCell();
+    int32_t level = outer;
+    for (int i = 0; i < 5000; ++i) {
+        level = i % 2 ? GetArrayElement(&vm, level, 0) : Key(level, "k");
+        ASSERT_NE(level, 0);
+    }
+    SetText(level, "bottom");
+    int32_t copy = NewCell();
+    EXPECT_EQ(AssignValue(&vm, copy, outer), -3010);
+    EXPECT_EQ(halts, (std::vector<int32_t>{-3010}));
+    EXPECT_EQ(ValuesEqual(&vm, outer, outer), 1);  // the same cell needs no walk
+    int32_t in_use = vm.pool.next;
+    FreeCell(&vm, copy);  // a partial copy goes as a whole
+    FreeCell(&vm, outer);
+    int32_t free_cells = 0;
+    for (int32_t c = vm.pool.free_head; c != 0; c = Cell(&vm, c).payload) ++free_cells;
+    // Everything but rc and the stack cells came back.
+    EXPECT_EQ(free_cells, in_use - 1 - (vm.stack.count - 1) - 1);
+}
+
+TEST_F(Containers, EmptyElementsDoNotMakeContainersDiffer) {
+    int32_t a = NewCell();
+    int32_t b = NewCell();
+    Key(a, "only");  // one element, left empty
+    Key(b, "other");
+    HashTableBlock* block = HashOf(&vm, b);
+    DeleteHashElement(&vm, block, "other", 5);
+    EXPECT_EQ(ValuesEqual(&vm, a, b), 1);
+    EXPECT_EQ(HashOf(&vm, a)->count, 0);  // equality purged it
+
+    int32_t x = ArrayOfTexts({"1", "", "3"});
+    int32_t y = ArrayOfTexts({"1", "", "3"});
+    DeleteArrayElements(&vm, ArrayOf(&vm, y), 1, 0);
+    FreeCell(&vm, ArrayOf(&vm, y)->slots[1]);
+    ArrayOf(&vm, y)->slots[1] = 0;  // absent instead of empty
+    EXPECT_EQ(ValuesEqual(&vm, x, y), 1);
+    SetText(Element(y, 1), "2");
+    EXPECT_EQ(ValuesEqual(&vm, x, y), 0);
+}
+
+}  // namespace

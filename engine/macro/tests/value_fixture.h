@@ -1,0 +1,62 @@
+// A value memory of its own for each test, with hooks that record what was reported, halted
+// and asked.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/macro/containers.h"
+#include "engine/macro/eval_stack.h"
+#include "engine/macro/value_cell.h"
+
+class ValuesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(InitValueMemory(&vm, kStackMaximum), 0);
+        vm.hooks.context = this;
+        vm.hooks.report = [](void* c, int32_t code) {
+            static_cast<ValuesTest*>(c)->reports.push_back(code);
+            return code;
+        };
+        vm.hooks.halt = [](void* c, int32_t code) {
+            static_cast<ValuesTest*>(c)->halts.push_back(code);
+        };
+        vm.hooks.ask = [](void* c, int32_t code, int32_t argument) {
+            auto* self = static_cast<ValuesTest*>(c);
+            self->questions.push_back(argument);
+            return self->answer;
+        };
+    }
+    void TearDown() override { DestroyValueMemory(&vm); }
+
+    int32_t NewCell() {
+        int32_t cell = AllocCell(&vm);
+        Cell(&vm, cell) = ValueCell{kCellEmpty, 0};
+        return cell;
+    }
+    int32_t Str(const std::string& text) {
+        int32_t cell = NewCell();
+        EXPECT_EQ(SetCellBytes(&vm, cell, text.data(), int32_t(text.size())), 0);
+        return cell;
+    }
+    int32_t Int(int32_t value) {
+        int32_t cell = NewCell();
+        SetCellInt(&vm, cell, value);
+        return cell;
+    }
+    std::string Text(int32_t cell) {
+        LstrBuf<16> buffer;
+        const lstr* text = nullptr;
+        int status = ValueToText(&vm, cell, &text, &buffer);
+        return status == 0 ? std::string(text->view()) : "<" + std::to_string(status) + ">";
+    }
+    void SetText(int32_t cell, const std::string& text) {
+        ASSERT_EQ(SetCellBytes(&vm, cell, text.data(), int32_t(text.size())), 0);
+    }
+
+    ValueMemory vm;
+    std::vector<int32_t> reports, halts, questions;
+    bool answer = true;
+};

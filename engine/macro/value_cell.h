@@ -1,0 +1,192 @@
+// Value cells: every macro value (a global, a local or argument, an array or hash-table
+// element, each evaluation-stack entry) lives in one cell of the interpreter's cell pool, named
+// by its index. The index is also the NXHVAR handle that extension libraries hold.
+//
+// ValueCell (8 bytes; the same two words go to the state file's cell record):
+//
+//   offset  size  meaning
+//   0       4     type: a CellType; bit 31 marks cells while the state file is written
+//   4       4     payload, by type:
+//                   deleted (0)          next free cell, 0 at the end of the free list
+//                   string (2)           payload-table index of its StringBlock
+//                   integer (3)          the signed value
+//                   array (4)            payload-table index of its ArrayBlock (containers.h)
+//                   hash table (5)       payload-table index of its HashTableBlock
+//                   reference (6)        index of the cell it stands for
+//                   variable pointer (7) index of the cell pointed to; text "@<index>"
+//                   empty (8)            unused
+//                   function pointer (9) names index of a procedure; text "&<index>"
+//
+// A payload is never an address: blocks are reached through the payload table, whose slot
+// numbers fit the 32-bit word. A reference is transparent (reads follow the chain to the first
+// cell that is not one); a variable pointer is a value that macros dereference explicitly.
+//
+// StringBlock (sub-allocator): i32 length, the bytes, a NUL. A string of n bytes is taken with
+// n + 5 bytes; the block's room is PoolUsableSize, and the cell is rewritten in place while
+// n + 4 is below it.
+//
+// Ownership: a cell owns its payload (string block; container block and, through it, the
+// element cells). References and pointers own nothing. Cell 0 is never handed out.
+//
+// Cell addresses move when the pool grows: hold indexes, never ValueCell pointers, across
+// anything that may take a cell.
+#pragma once
+
+#include <cstdint>
+
+#include "common/handle_table.h"
+#include "common/lstr.h"
+#include "engine/macro/pointer_array.h"
+
+enum CellType : int32_t {
+    kCellDeleted = 0,
+    kCellString = 2,
+    kCellInt = 3,
+    kCellArray = 4,
+    kCellHash = 5,
+    kCellReference = 6,
+    kCellVarPointer = 7,
+    kCellEmpty = 8,
+    kCellFuncPointer = 9,
+};
+
+struct ValueCell {
+    int32_t type;
+    int32_t payload;
+};
+static_assert(sizeof(ValueCell) == 8);
+
+// Types whose payload is freed with the cell.
+constexpr bool OwnsPayload(int32_t type) {
+    return type == kCellString || type == kCellArray || type == kCellHash;
+}
+
+struct CellPool {
+    ValueCell* cells = nullptr;
+    int32_t capacity = 0;   // cells allocated
+    int32_t free_head = 0;  // first free cell, 0 when none
+    int32_t next = 1;       // next never-used index
+};
+
+// What the cells need of the run-time error layer. Missing hooks: a report or a halt is only
+// recorded in `reported` / `halted`, and the large-value question is answered yes.
+struct MacroHooks {
+    void* context = nullptr;
+    int (*report)(void* context, int32_t code) = nullptr;  // returns what the caller returns
+    void (*halt)(void* context, int32_t code) = nullptr;
+    bool (*ask)(void* context, int32_t code, int32_t argument) = nullptr;  // yes: true
+};
+
+// The running procedure's arguments, as the interpreter's call frame gives them.
+struct ArgFrame {
+    int32_t arg_base = 0;  // stack slot of argument 0 (argument n is at arg_base + n)
+    int32_t arg_count = 0;
+};
+
+struct ValueMemory {
+    CellPool pool;
+    // The blocks behind string, array and hash-table payloads, by payload number (handle 0 is
+    // reserved).
+    HandleTable payloads = HandleTable::Make(16, 256);
+    PointerArray globals;  // global-cell table
+    PointerArray stack;    // evaluation stack; its position is the top slot
+    MacroHooks hooks;
+    // Sizes above which the user is asked first (default options 2 and 1).
+    int32_t large_string_threshold = 256000;
+    int32_t large_array_threshold = 10000;
+    int32_t last_status = 0;
+    int32_t reported = 0;  // last code reported or halted with, when no hooks are set
+    int32_t halted = 0;
+    const ArgFrame* frame = nullptr;
+    int32_t nesting = 0;  // depth of the container copy or comparison in progress
+    LstrBuf<16> text;     // the static text buffer of the variable API
+};
+
+inline constexpr int32_t kRcCell = 1;  // the predefined global rc
+// Containers nested deeper than this are not copied or compared (-3010 "Recursion too deep"
+// halts): both walk one native stack frame per level.
+inline constexpr int32_t kMaxValueNesting = 1000;
+inline constexpr int32_t kInitialCells = 200;
+
+// Creates the pool (200 cells), the global-cell table and the evaluation stack (200 slots,
+// 30 % growth, the stack limited to `stack_maximum` slots). 0 or -3002.
+int InitValueMemory(ValueMemory* vm, int32_t stack_maximum);
+void DestroyValueMemory(ValueMemory* vm);
+// The interpreter's value memory.
+ValueMemory* EngineValues();
+
+// Reporting through the hooks.
+int32_t ReportValueError(ValueMemory* vm, int32_t code);
+void HaltValueError(ValueMemory* vm, int32_t code);
+
+// ---- Pool ------------------------------------------------------------------------------------
+
+int InitCellPool(CellPool* pool, int32_t n);
+// A cell index (type not yet set: the caller sets it at once), or 0 when the pool cannot grow.
+int32_t AllocCell(ValueMemory* vm);
+void ReleaseCellSlot(ValueMemory* vm, int32_t index);
+// Frees the payload (element cells included) and returns the cell to the free list.
+void FreeCell(ValueMemory* vm, int32_t index);
+// Frees what the cell owns; strings, arrays and hash tables keep a stale type with payload 0
+// (arrays and hash tables read as the integer 0).
+void FreeCellPayload(ValueMemory* vm, int32_t index);
+inline ValueCell& Cell(ValueMemory* vm, int32_t index) {
+    return vm->pool.cells[index];
+}
+// The first cell of a reference chain that is not a reference.
+int32_t Deref(ValueMemory* vm, int32_t index);
+// True for 0 < index < next with a type other than deleted.
+bool IsLiveCell(const ValueMemory* vm, int32_t index);
+
+// ---- Payload blocks --------------------------------------------------------------------------
+
+// A payload slot for the block; 0 when memory is short.
+int32_t AddPayload(ValueMemory* vm, void* block);
+void* PayloadBlock(const ValueMemory* vm, int32_t slot);
+void SetPayloadBlock(ValueMemory* vm, int32_t slot, void* block);
+void RemovePayload(ValueMemory* vm, int32_t slot);
+lstr* CellString(ValueMemory* vm, int32_t index);  // a string cell's text
+
+// ---- Setting ---------------------------------------------------------------------------------
+
+void SetCellInt(ValueMemory* vm, int32_t index, int32_t value);
+void SetCellVarPointer(ValueMemory* vm, int32_t index, int32_t target);
+void SetCellEmpty(ValueMemory* vm, int32_t index);
+void SetCellFuncPointer(ValueMemory* vm, int32_t index, int32_t names_index);
+void SetCellReference(ValueMemory* vm, int32_t index, int32_t target);
+// A string block with room for n bytes owned by the cell (kept when big enough); null when the
+// user declines a large string or memory is short (the cell keeps its value).
+lstr* PrepareStringCell(ValueMemory* vm, int32_t index, int32_t n);
+// 0, or -3002 when no block could be had (not reported).
+int SetCellBytes(ValueMemory* vm, int32_t index, const char* bytes, int32_t n);
+int AssignLstr(ValueMemory* vm, int32_t index, const lstr* text);
+// For a cell whose type word is not valid yet.
+int InitCellLstr(ValueMemory* vm, int32_t index, const lstr* text);
+// A new string cell with room for n bytes (length not set); -3012 reported on failure.
+int AllocStringCell(ValueMemory* vm, int32_t n, int32_t* index);
+// Grows a string cell's block to n bytes keeping min(n, length) bytes; null on failure.
+lstr* ResizeStringKeep(ValueMemory* vm, int32_t index, int32_t n);
+
+// ---- Conversions (references followed; codes returned, not reported) --------------------------
+
+// The value's text: a string's own lstr, or numbers and pointers written into `buffer`.
+int ValueToText(ValueMemory* vm, int32_t index, const lstr** out, LstrBuf<16>* buffer);
+int ValueToInt(ValueMemory* vm, int32_t index, int32_t* out);
+int ValueToBool(ValueMemory* vm, int32_t index, int32_t* out);
+int ValueToVarPointer(ValueMemory* vm, int32_t index, int32_t* out);
+int ValueToFuncPointer(ValueMemory* vm, int32_t index, int32_t* out);
+// An array or empty cell (its index); -3009 for anything else.
+int ValueToContainer(ValueMemory* vm, int32_t index, int32_t* out);
+bool IsIntValue(ValueMemory* vm, int32_t index);
+// In-place conversions of a stack cell; codes reported (or halting) as noted in the .cc.
+int ConvertCellToString(ValueMemory* vm, int32_t index);
+int ConvertCellToInt(ValueMemory* vm, int32_t index);
+
+// ---- Whole values ----------------------------------------------------------------------------
+
+// destination := source (references in the source followed; containers deep-copied).
+int AssignValue(ValueMemory* vm, int32_t destination, int32_t source);
+// Makes the destination (whose payload is already free) an independent copy; 0 or an error.
+int CopyValueDeep(ValueMemory* vm, int32_t destination, int32_t source);
+// 1 when equal, else 0.
+int ValuesEqual(ValueMemory* vm, int32_t a, int32_t b);

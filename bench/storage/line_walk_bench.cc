@@ -1,0 +1,183 @@
+// Walking every line of a loaded 200 MiB file, every block resident and split, against a memchr
+// scan of the same bytes held in one array (same run, same data):
+//
+//   line_api/ours          NextLine + GetLineText for each line
+//   line_walker/ours       the block walker (LineWalkText, stepping inside a block)
+//   read_cursor/ours       NXPOSNEXTBOL(1) + NXPOSGETLINEPOINTERS for each line
+//   <case>/memchr          memchr for each line end over the array
+//
+// Each case folds every line's length and first byte into a checksum, so the text is touched
+// the same way on both sides. Goal: ours at least half the memchr throughput.
+//
+// The file is generated in $TMPDIR (else /tmp) and deleted once loaded.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/storage/block_cache.h"
+#include "engine/storage/lazy_load.h"
+#include "engine/storage/line_reading.h"
+#include "engine/storage/line_walk.h"
+#include "engine/storage/read_cursor.h"
+#include "engine/storage/text_store.h"
+
+namespace {
+
+constexpr int64_t kFileSize = int64_t(200) << 20;
+
+// The loaded buffer and the same bytes in one array.
+struct WalkData {
+    BlockCache cache;
+    TextStore store;
+    std::vector<char> bytes;
+    int64_t lines = 0;
+
+    WalkData() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string name = std::string(tmp != nullptr && tmp[0] ? tmp : "/tmp") +
+                           "/nx_bench_line_walk_" + std::to_string(getpid());
+        Generate();
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
+            std::abort();
+        }
+        close(fd);
+
+        // A cache big enough for the whole file: nothing is evicted while walking.
+        BlockSizes sizes = ChooseBlockSizes(256);
+        int64_t nodes = kFileSize / sizes.data_size * 2 + 64;
+        if (cache.Init(sizes, nodes * sizes.node_size) != 0) std::abort();
+        store.source_handle = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        LoadOptions options;
+        options.read_all = true;
+        options.split_at_once = 1;
+        LinePosition position;
+        if (LoadBufferFile(cache, &position, store, options) != 0) std::abort();
+        unlink(name.c_str());
+        for (char c : bytes) lines += c == '\n';
+    }
+    ~WalkData() { FreeBufferText(cache, store); }
+
+    // Lines of 20 to 100 characters, like source text.
+    void Generate() {
+        bytes.reserve(size_t(kFileSize));
+        uint32_t seed = 1;
+        while (int64_t(bytes.size()) < kFileSize) {
+            seed = seed * 1103515245 + 12345;
+            size_t length = 20 + (seed >> 16) % 80;
+            for (size_t i = 0; i < length; ++i) bytes.push_back(char('a' + (seed + i * 7) % 26));
+            bytes.push_back('\n');
+        }
+        bytes.resize(size_t(kFileSize));
+    }
+};
+
+WalkData& Data() {
+    static WalkData data;
+    return data;
+}
+
+void Finish(benchmark::State& state, int64_t lines, uint64_t sum) {
+    if (lines != Data().lines + 1 && lines != Data().lines) {
+        state.SkipWithError("wrong line count");
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
+    state.counters["lines"] = double(lines);
+}
+
+void BM_Memchr(benchmark::State& state) {
+    WalkData& d = Data();
+    int64_t lines = 0;
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        lines = 0;
+        const char* p = d.bytes.data();
+        const char* end = p + d.bytes.size();
+        while (p < end) {
+            const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* next = eol != nullptr ? eol + 1 : end;
+            sum += uint64_t(next - p) + uint8_t(*p);
+            ++lines;
+            p = next;
+        }
+    }
+    Finish(state, lines, sum);
+}
+
+void BM_LineApi(benchmark::State& state) {
+    WalkData& d = Data();
+    int64_t lines = 0;
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        lines = 0;
+        LinePosition p;
+        if (PositionAtFirstLine(d.cache, &p, d.store) != 0) std::abort();
+        do {
+            const uint8_t* text;
+            int64_t n = GetLineText(d.cache, &text, true, p, d.store);
+            sum += uint64_t(n) + text[0];
+            ++lines;
+        } while (NextLine(d.cache, &p, d.store) == 0);
+    }
+    Finish(state, lines, sum);
+}
+
+void BM_LineWalker(benchmark::State& state) {
+    WalkData& d = Data();
+    int64_t lines = 0;
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        lines = 0;
+        LinePosition p;
+        if (PositionAtFirstLine(d.cache, &p, d.store) != 0) std::abort();
+        LineWalker w;
+        if (LineWalkStart(d.cache, &w, WalkDirection::kForward, p, d.store) != 0) std::abort();
+        for (;;) {
+            const uint8_t* text;
+            int64_t n = LineWalkText(d.cache, &w, &text, true, &p, d.store);
+            sum += uint64_t(n) + text[0];
+            ++lines;
+            if (w.entry != w.stop) {
+                LineWalkStep(d.cache, &w, WalkDirection::kForward);
+            } else if (LineWalkNextBlock(d.cache, &w, WalkDirection::kForward, &p, d.store) != 0) {
+                break;
+            }
+        }
+    }
+    Finish(state, lines, sum);
+}
+
+void BM_ReadCursor(benchmark::State& state) {
+    WalkData& d = Data();
+    int64_t lines = 0;
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        lines = 0;
+        LinePosition p;
+        if (PositionAtFirstLine(d.cache, &p, d.store) != 0) std::abort();
+        if (PosGotoLineByte(d.cache, 0, p, d.store) != 0) std::abort();
+        do {
+            const uint8_t *cur, *start, *end;
+            int32_t number;
+            NXPOSGETLINEPOINTERS(&cur, &start, &end, &number);
+            sum += uint64_t(end - start) + *start;
+            ++lines;
+        } while (NXPOSNEXTBOL(1) == 1);
+    }
+    Finish(state, lines, sum);
+}
+
+BENCHMARK(BM_LineApi)->Name("line_api/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memchr)->Name("line_api/memchr")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineWalker)->Name("line_walker/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memchr)->Name("line_walker/memchr")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCursor)->Name("read_cursor/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memchr)->Name("read_cursor/memchr")->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,299 @@
+#include "engine/storage/line_reading.h"
+
+#include <cstring>
+
+#include "common/error_codes.h"
+#include "common/suballoc.h"
+#include "engine/storage/block_cache.h"
+#include "engine/storage/line_walk.h"
+#include "engine/storage/text_store.h"
+
+namespace {
+
+// The shared line buffer into which a line running across blocks is joined (from the
+// sub-allocator), and the values left by the last line read.
+struct LineBuffer {
+    uint8_t* data = nullptr;
+    int64_t capacity = 0;
+};
+LineBuffer g_line_buffer;
+CurrentLine g_current_line;
+
+BlockImage ImageOf(BlockCache& cache, BlockNode* node) {
+    return node->view(cache.sizes().area_size);
+}
+
+// Drops the line-end characters at the end of `length` bytes of `text`.
+int64_t StripLineEnds(const uint8_t* text, int64_t length, const TextStore& store) {
+    if (store.record_length > 0) return length;
+    if (store.line_end_length() == 2) {
+        if (length > 0 && text[length - 1] == store.last_line_end) --length;
+        if (length > 0 && text[length - 1] == store.first_line_end) --length;
+    } else if (length > 0 && text[length - 1] == store.last_line_end) {
+        --length;
+    }
+    return length;
+}
+
+}  // namespace
+
+CurrentLine& CurrentLineInfo() { return g_current_line; }
+
+int PrevLine(BlockCache& cache, LinePosition* position, TextStore& store) {
+    BlockNode* node;
+    int rc = GetBlock(cache, position->block, store, &node);
+    if (rc < 0) return rc;
+    LinePosition moved = *position;
+    int32_t k = -position->line_index;
+    if (k >= 2) {
+        BlockImage image = ImageOf(cache, node);
+        moved.line_index += 1;
+        moved.line_offset -= int32_t(image.entry_length(k - 1));
+    } else if (k == 1) {
+        moved.line_index = 0;
+        moved.line_offset = 0;
+        rc = MoveToLineStart(cache, &moved, store);
+        if (rc < 0) return rc;
+    } else {
+        int32_t prev = cache.Entry(position->block).prev;
+        if (prev < 0) return kTopOfFile;
+        // Splitting an unread block inserts blocks after it: take the link again until it
+        // stands still.
+        for (;;) {
+            rc = GetBlock(cache, prev, store, &node);
+            if (rc < 0) return rc;
+            int32_t again = cache.Entry(position->block).prev;
+            if (again == prev) break;
+            prev = again;
+        }
+        BlockImage image = ImageOf(cache, node);
+        int32_t last = image.entry_count() - 1;
+        uint32_t bytes = cache.Entry(prev).byte_count;
+        moved.block = prev;
+        moved.block_base = position->block_base - bytes;
+        moved.line_index = -last;
+        moved.line_offset = int32_t(bytes - image.entry_length(last));
+        rc = MoveToLineStart(cache, &moved, store);
+        if (rc < 0) return rc;
+    }
+    if (moved.line_number > 0) moved.line_number -= 1;
+    *position = moved;
+    return 0;
+}
+
+uint8_t* GrowLineBuffer(int64_t size) {
+    if (size <= g_line_buffer.capacity) return g_line_buffer.data;
+    int64_t capacity = std::max<int64_t>(size, g_line_buffer.capacity * 2);
+    capacity = std::max<int64_t>(capacity, 256);
+    void* grown = g_line_buffer.data == nullptr ? PoolAlloc(capacity)
+                                                : PoolRealloc(g_line_buffer.data, capacity);
+    if (grown == nullptr) return nullptr;
+    g_line_buffer.data = static_cast<uint8_t*>(grown);
+    g_line_buffer.capacity = capacity;
+    return g_line_buffer.data;
+}
+
+int64_t QueryLineLength(BlockCache& cache, bool include_line_ends, const LinePosition& position,
+                        TextStore& store) {
+    int32_t block = position.block;
+    int32_t k = -position.line_index;
+    int64_t total = 0;
+    uint8_t last_bytes[2] = {0, 0};  // the line's last two bytes, for the line-end test
+    bool first = true;
+    for (;;) {
+        BlockNode* node;
+        int rc = GetBlock(cache, block, store, &node);
+        if (rc < 0) return rc;
+        BlockImage image = ImageOf(cache, node);
+        LineEntry e = image.entry(k);
+        if (first) {
+            g_current_line.flags = e.flags;
+            first = false;
+        }
+        const uint8_t* text = image.text() + (block == position.block ? position.line_offset : 0);
+        if (e.length >= 2) {
+            last_bytes[0] = text[e.length - 2];
+            last_bytes[1] = text[e.length - 1];
+        } else if (e.length == 1) {
+            last_bytes[0] = last_bytes[1];
+            last_bytes[1] = text[0];
+        }
+        total += e.length;
+        if (k != image.entry_count() - 1 || !image.continues()) break;
+        block = cache.Entry(block).next;
+        k = 0;
+    }
+    g_current_line.length = total;
+    if (include_line_ends || store.record_length > 0) return total;
+    int64_t length = total;
+    if (total >= 2) {
+        length = total - 2 + StripLineEnds(last_bytes, 2, store);
+    } else if (total == 1) {
+        length = StripLineEnds(last_bytes + 1, 1, store);
+    }
+    return length;
+}
+
+int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends,
+                    const LinePosition& position, TextStore& store) {
+    if (text == nullptr) {
+        PoolFree(g_line_buffer.data);
+        g_line_buffer = {};
+        return 0;
+    }
+    BlockNode* node;
+    int rc = GetBlock(cache, position.block, store, &node);
+    if (rc < 0) return rc;
+    BlockImage image = ImageOf(cache, node);
+    int32_t k = -position.line_index;
+    LineEntry e = image.entry(k);
+    g_current_line.flags = e.flags;
+    const uint8_t* result = image.text() + position.line_offset;
+    int64_t length = e.length;
+    if (k == image.entry_count() - 1 && image.continues()) {
+        // Joined into the shared buffer, piece by piece: each node may be gone after the next
+        // block is fetched.
+        int64_t joined = 0;
+        int32_t block = position.block;
+        int32_t offset = position.line_offset;
+        for (;;) {
+            if (GrowLineBuffer(joined + e.length + 5) == nullptr) {
+                if (cache.callbacks().report_error) cache.callbacks().report_error(kErrNotEnoughMemory);
+                return kErrNotEnoughMemory;
+            }
+            std::memcpy(g_line_buffer.data + joined, image.text() + offset, e.length);
+            joined += e.length;
+            if (k != image.entry_count() - 1 || !image.continues()) break;
+            block = cache.Entry(block).next;
+            rc = GetBlock(cache, block, store, &node);
+            if (rc < 0) return rc;
+            image = ImageOf(cache, node);
+            k = 0;
+            offset = 0;
+            e = image.entry(0);
+        }
+        result = g_line_buffer.data;
+        length = joined;
+    }
+    g_current_line.length = length;
+    *text = result;
+    return keep_line_ends ? length : StripLineEnds(result, length, store);
+}
+
+int LineWalkStart(BlockCache& cache, LineWalker* walker, WalkDirection direction,
+                  const LinePosition& position, TextStore& store) {
+    BlockNode* node;
+    int rc = GetBlock(cache, position.block, store, &node);
+    if (rc < 0) return rc;
+    BlockImage image = ImageOf(cache, node);
+    walker->node = node;
+    walker->text = image.text();
+    walker->entry = -position.line_index;
+    walker->offset = position.line_offset;
+    walker->last = image.entry_count() - 1;
+    walker->continues = image.continues();
+    if (direction == WalkDirection::kForward) {
+        walker->stop = walker->last;
+    } else {
+        // Stepping back onto entry 0 goes through PrevLine: it may be the tail of a line begun
+        // in an earlier block.
+        walker->stop = walker->entry == 0 ? 0 : 1;
+    }
+    return 0;
+}
+
+void LineWalkStep(BlockCache& cache, LineWalker* walker, WalkDirection direction) {
+    BlockImage image = ImageOf(cache, walker->node);
+    if (direction == WalkDirection::kForward) {
+        walker->offset += int32_t(image.entry_length(walker->entry));
+        walker->entry += 1;
+    } else {
+        walker->entry -= 1;
+        walker->offset -= int32_t(image.entry_length(walker->entry));
+    }
+}
+
+int LineWalkNextBlock(BlockCache& cache, LineWalker* walker, WalkDirection direction,
+                      LinePosition* position, TextStore& store) {
+    if (walker->entry != -position->line_index) {
+        int32_t moved = walker->entry + position->line_index;
+        if (position->line_number >= 0) position->line_number += moved;
+    }
+    position->line_index = -walker->entry;
+    position->line_offset = walker->offset;
+    int rc = direction == WalkDirection::kForward ? NextLine(cache, position, store)
+                                                  : PrevLine(cache, position, store);
+    if (rc < 0) return rc;
+    return LineWalkStart(cache, walker, direction, *position, store);
+}
+
+int64_t LineWalkText(BlockCache& cache, LineWalker* walker, const uint8_t** text,
+                     bool keep_line_ends, LinePosition* position, TextStore& store) {
+    if (walker->entry != -position->line_index) {
+        int32_t moved = walker->entry + position->line_index;
+        if (position->line_number >= 0) position->line_number += moved;
+        position->line_index = -walker->entry;
+        position->line_offset = walker->offset;
+    }
+    if (walker->entry == walker->last && walker->continues) {
+        int64_t n = GetLineText(cache, text, keep_line_ends, *position, store);
+        // The join may have evicted the walker's node.
+        if (n >= 0) {
+            BlockNode* node;
+            int rc = GetBlock(cache, position->block, store, &node);
+            if (rc < 0) return rc;
+            walker->node = node;
+            walker->text = ImageOf(cache, node).text();
+        }
+        return n;
+    }
+    BlockImage image = ImageOf(cache, walker->node);
+    LineEntry e = image.entry(walker->entry);
+    g_current_line.flags = e.flags;
+    g_current_line.length = e.length;
+    const uint8_t* p = walker->text + walker->offset;
+    *text = p;
+    return keep_line_ends ? int64_t(e.length) : StripLineEnds(p, e.length, store);
+}
+
+void CopyLinePosition(LinePosition* destination, const LinePosition& source) {
+    *destination = source;
+}
+
+bool SameLine(const LinePosition& a, const LinePosition& b) {
+    return a.block == b.block && a.line_offset == b.line_offset && a.line_index == b.line_index;
+}
+
+int64_t QueryLineFlags(BlockCache& cache, const LinePosition& position, TextStore& store) {
+    BlockNode* node;
+    int rc = GetBlock(cache, position.block, store, &node);
+    if (rc < 0) return rc;
+    return ImageOf(cache, node).entry(-position.line_index).flags & kLineFlagsMask;
+}
+
+int64_t QueryOldLineNumber(BlockCache& cache, const LinePosition& position, TextStore& store) {
+    BlockNode* node;
+    int rc = GetBlock(cache, position.block, store, &node);
+    if (rc < 0) return rc;
+    LineEntry e = ImageOf(cache, node).entry(-position.line_index);
+    return OldLineNumberOf(e.flags, e.old_high);
+}
+
+namespace {
+
+void AddToCounters(uint32_t flags, TextStore& store, int32_t delta) {
+    if (flags & kLineImaginary) store.imaginary_lines += delta;
+    if (flags & kLineHidden) store.hidden_lines += delta;
+    if (flags & (kLineExpanded | kLineCollapsed)) store.selective_lines += delta;
+    if (flags & kLineMarginMark) store.margin_mark_lines += delta;
+}
+
+}  // namespace
+
+void CountLineFlags(uint32_t flags, TextStore& store) { AddToCounters(flags, store, 1); }
+void UncountLineFlags(uint32_t flags, TextStore& store) { AddToCounters(flags, store, -1); }
+
+int32_t LineEndLength(int32_t* length, int32_t value, const TextStore& store) {
+    *length = store.line_end_length();
+    return value + *length;
+}

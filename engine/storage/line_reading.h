@@ -1,0 +1,115 @@
+// Reading lines: stepping back a line, a line's text joined across blocks, walking the lines of
+// a block without a call per line, and the per-line flags and old line numbers.
+//
+// The forward step and the first and last line are in line_walk.h. Everything here reads a
+// block through GetBlock, so a chunk not yet split into lines is split first.
+//
+// Validity: text pointers handed out point into a cache node, or into the shared line buffer
+// when the line runs across blocks. They stay valid only until the next call that may load a
+// block or change the line; the shared buffer until the next GetLineText.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/storage/line_position.h"
+
+class BlockCache;
+struct BlockNode;
+struct TextStore;
+
+inline constexpr int kTopOfFile = -2025;  // "Top of file"
+
+// Line flag bits counted per buffer (TextStore counters).
+inline constexpr uint32_t kLineMarginMark = 0x200;
+inline constexpr uint32_t kLineModified = 0x400;
+inline constexpr uint32_t kLineInserted = 0x800;
+inline constexpr uint32_t kLineHidden = 0x1000;
+inline constexpr uint32_t kLineExpanded = 0x2000;
+inline constexpr uint32_t kLineCollapsed = 0x4000;
+inline constexpr uint32_t kLineCountedFlags =
+    0x200000 | kLineHidden | kLineExpanded | kLineCollapsed | kLineMarginMark;
+
+// The flags word and full length (line ends included) of the line most recently read by
+// GetLineText, LineWalkText or the read cursor's line queries; the undo recorder and the
+// display read them right after the call.
+struct CurrentLine {
+    uint32_t flags = 0;
+    int64_t length = 0;
+};
+CurrentLine& CurrentLineInfo();
+
+// The previous line; -2025 on line 0 (the position is unchanged). A known line number shrinks
+// by one.
+int PrevLine(BlockCache& cache, LinePosition* position, TextStore& store);
+
+// The text of the position's line and its length. `*text` points into the block, or into the
+// shared line buffer when the line runs across blocks. Without `keep_line_ends` the buffer's
+// line-end characters at the end are left out (never for fixed-length records). A negative
+// result is an error (-2029 when the shared buffer cannot grow). A null `text` frees the
+// shared buffer and returns 0.
+int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends,
+                    const LinePosition& position, TextStore& store);
+
+// Makes the shared line buffer hold at least `size` bytes; null when it cannot.
+uint8_t* GrowLineBuffer(int64_t size);
+
+// The length of the position's line over all its pieces, without its line-end characters
+// unless asked (always with them for fixed-length records). Leaves the line's flags and full
+// length in CurrentLineInfo(). Negative: an error.
+int64_t QueryLineLength(BlockCache& cache, bool include_line_ends, const LinePosition& position,
+                        TextStore& store);
+
+// Walking the lines of one block. The walker stands on one entry of a resident block; callers
+// step inside the block with LineWalkStep until the entry equals `stop`, then call
+// LineWalkNextBlock, which goes through NextLine/PrevLine and restarts in the new block.
+enum class WalkDirection : int8_t { kForward = 1, kBackward = -1 };
+
+struct LineWalker {
+    BlockNode* node = nullptr;
+    const uint8_t* text = nullptr;  // the block's text
+    int32_t entry = 0;              // current entry
+    int32_t offset = 0;             // its text offset in the block
+    int32_t last = 0;               // the block's last entry
+    int32_t stop = 0;               // where stepping inside the block must stop
+    bool continues = false;         // the block's last entry goes on in the next block
+};
+
+// Fills the walker from the position's block (made resident and split). 0 or an error.
+int LineWalkStart(BlockCache& cache, LineWalker* walker, WalkDirection direction,
+                  const LinePosition& position, TextStore& store);
+
+// One entry on inside the block (the walker is not on `stop`).
+void LineWalkStep(BlockCache& cache, LineWalker* walker, WalkDirection direction);
+
+// Writes the walker's entry back into the position, steps to the next or previous line and
+// restarts the walker there. -2024 / -2025 at the ends (the position then names the walker's
+// line), or an error.
+int LineWalkNextBlock(BlockCache& cache, LineWalker* walker, WalkDirection direction,
+                      LinePosition* position, TextStore& store);
+
+// Text and length of the walker's line, as GetLineText gives them; the position is updated to
+// the walker's entry first. A block's last entry may run on, so it goes through GetLineText.
+int64_t LineWalkText(BlockCache& cache, LineWalker* walker, const uint8_t** text,
+                     bool keep_line_ends, LinePosition* position, TextStore& store);
+
+void CopyLinePosition(LinePosition* destination, const LinePosition& source);
+// Same block, line offset and line index.
+bool SameLine(const LinePosition& a, const LinePosition& b);
+
+// The 23 flag bits of the line (of its first piece); a negative result is an error.
+int64_t QueryLineFlags(BlockCache& cache, const LinePosition& position, TextStore& store);
+// The 25-bit old line number; a negative result is an error.
+int64_t QueryOldLineNumber(BlockCache& cache, const LinePosition& position, TextStore& store);
+
+// The per-buffer counters of lines carrying the imaginary, hidden, selective-display and
+// margin-mark flags.
+void CountLineFlags(uint32_t flags, TextStore& store);
+void UncountLineFlags(uint32_t flags, TextStore& store);
+
+// The buffer's line-end length (0 for records, else 1 or 2) in `*length`; returns value + it.
+int32_t LineEndLength(int32_t* length, int32_t value, const TextStore& store);
+
+// The number of a line from its old-number fields.
+inline uint32_t OldLineNumberOf(uint32_t flags, uint16_t old_high) {
+    return (uint32_t(old_high) << 9) | (flags >> 23);
+}

@@ -1,0 +1,160 @@
+#include "engine/storage/read_cursor.h"
+
+#include "line_test_fixture.h"
+
+namespace {
+
+constexpr int32_t S = 8192;
+constexpr int kMode = 7;  // the caller's value for the second of two line-end characters
+
+class CursorTest : public LineTest {
+protected:
+    // Cursor on byte 0 of line 1 (buffer offset 0).
+    void AtStart() { ASSERT_EQ(PosGotoLineByte(cache_, 0, Line(1), store_), 0); }
+    // Evicts whatever is resident by reading the blocks of line `n` and the lines around it.
+    void Churn() {
+        for (int32_t b = store_.first_block; b >= 0; b = cache_.Entry(b).next) {
+            BlockNode* node;
+            ASSERT_EQ(GetBlock(cache_, b, store_, &node), 0);
+        }
+    }
+};
+
+TEST_F(CursorTest, ALineOverThreeBlocksIsWalkedBothWaysOnOneLineNumber) {
+    std::string long_line;
+    for (int i = 0; i < 2 * S + 500; ++i) long_line += char('a' + i % 23);
+    const std::string text = "first\r\n" + long_line + "\r\nlast\r\n";
+    const LineModel model(text);
+    ASSERT_EQ(Load(text), 0);
+    ASSERT_EQ(PosGotoLineByte(cache_, 0, Line(2), store_), 0);
+    const std::string& line = model.lines[2];
+    for (size_t i = 0; i < line.size(); ++i) {
+        ASSERT_EQ(PosQLineNumber(), 2) << i;
+        ASSERT_EQ(PosQOffset(), model.offsets[2] + int64_t(i));
+        ASSERT_EQ(PosQLineOffset(), int64_t(i));
+        ASSERT_EQ(PosGetChar(), uint8_t(line[i])) << i;
+    }
+    EXPECT_EQ(PosQLineNumber(), 3);
+    EXPECT_EQ(PosGetPrevChar(), 'l');  // first byte of "last"
+    for (size_t i = line.size(); i-- > 0;) {
+        ASSERT_EQ(PosGetPrevChar(), uint8_t(line[i])) << i;
+        if (i > 0) ASSERT_EQ(PosQLineNumber(), 2) << i;
+    }
+    EXPECT_EQ(PosQLineNumber(), 1);
+
+    // Whole-line answers from the middle piece.
+    ASSERT_EQ(PosGotoLineByte(cache_, S + 5, Line(2), store_), 0);
+    EXPECT_EQ(PosLineLength(false), int64_t(long_line.size()));
+    EXPECT_EQ(PosLineLength(true), int64_t(long_line.size() + 2));
+    EXPECT_EQ(PosIsLineStart(0), 0);
+    LinePosition stored;
+    ASSERT_EQ(PosStorePosition(&stored), 0);
+    EXPECT_TRUE(SameLine(stored, Line(2)));
+    EXPECT_EQ(NXPOSNEXTBOL(1), 1);
+    EXPECT_EQ(PosQOffset(), model.offsets[3]);
+    EXPECT_EQ(NXPOSNEXTBOL(-1), -1);
+    EXPECT_EQ(PosQOffset(), model.offsets[2]);
+}
+
+TEST_F(CursorTest, LineEndTestOnEveryKindOfLineEnd) {
+    struct Case {
+        std::string text;
+        int64_t n;  // buffer offset, from a cursor on offset 0
+        int expected;
+    };
+    // Puts the next byte last in the first block (line ends detected from the first line).
+    const std::string pad = "ab\r\n" + std::string(S - 6, 'x');
+    const Case cases[] = {
+        {"ab\r\ncd\r\n", 0, 0},
+        {"ab\r\ncd\r\n", 2, kPosFirstOfPair},
+        {"ab\r\ncd\r\n", 3, kMode},
+        {"ab\r\ncd\nef\r\n", 6, kPosSingleLineEnd},  // a lone LF in a CR LF buffer
+        {"ab\ncd", 2, kPosSingleLineEnd},
+        {"ab\ncd", 5, 1},  // the end of an unterminated last line
+        {"ab\ncd\n", 6, 0},
+        {"ab\ncd", 6, 0},
+        {"ab\rcd\r", 2, kPosSingleLineEnd},
+        {pad + "\r\nyz\r\n", S - 2, kPosFirstOfPair},  // the pair split across blocks
+        {pad + "\r\nyz\r\n", S - 1, kMode},
+        {pad + "\r\nyz\r\n", S + 2, kPosFirstOfPair},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Load(c.text), 0);
+        AtStart();
+        EXPECT_EQ(NXPOSISEOL(c.n, kMode), c.expected) << c.n << " in " << c.text.size();
+        Churn();
+        EXPECT_EQ(NXPOSISEOL(c.n, kMode), c.expected) << "after eviction, " << c.n;
+    }
+    // Looking back across the block boundary from the next block.
+    ASSERT_EQ(Load(pad + "\r\nyz\r\n"), 0);
+    ASSERT_EQ(PosGotoLineByte(cache_, 0, Line(3), store_), 0);
+    EXPECT_EQ(PosQOffset(), int64_t(S));
+    EXPECT_EQ(NXPOSISEOL(-2, kMode), kPosFirstOfPair);
+    EXPECT_EQ(NXPOSISEOL(-1, kMode), kMode);
+    EXPECT_EQ(NXPOSISEOR(0), 0);
+    EXPECT_EQ(NXPOSISEOR(4), 1);
+    EXPECT_EQ(NXPOSISEOR(5), kPosEndOfBuffer);
+}
+
+TEST_F(CursorTest, PlacingOnALineByte) {
+    ASSERT_EQ(Load("abc\r\nnext\r\n"), 0);
+    const LinePosition p = Line(1);
+    const uint8_t* cur;
+    const uint8_t* line_end;
+    struct Case {
+        int64_t n;
+        int result;
+    };
+    for (Case c : {Case{5, 1}, Case{10, 2}, Case{-1, 2}}) {
+        EXPECT_EQ(PosGotoLineByte(cache_, c.n, p, store_), c.result) << c.n;
+        NXPOSGETPOINTERS(&cur, &line_end, nullptr);
+        EXPECT_EQ(cur, line_end);
+    }
+    EXPECT_EQ(PosGotoLineByte(cache_, 1, p, store_), 0);
+    EXPECT_EQ(PosPeekChar(0), 'b');
+    EXPECT_EQ(PosPeekChar(5), 'e');
+    EXPECT_EQ(PosPeekChar(100), kPosEndOfBuffer);
+    EXPECT_EQ(PosPeekCharBack(-1), 'a');
+    EXPECT_EQ(PosPeekCharBack(-2), '\n');  // line 0's byte
+    EXPECT_EQ(PosPeekCharBack(-3), kTopOfFile);
+}
+
+TEST_F(CursorTest, SavedCursorSurvivesEvictionAndHoldsNoPointers) {
+    std::string text;
+    while (text.size() < size_t(5 * S)) text += "line " + std::to_string(text.size()) + "\r\n";
+    const LineModel model(text);
+    ASSERT_EQ(Load(text), 0);
+    EXPECT_EQ(NXPOSSAVE(nullptr), 52);
+    const int32_t n = model.count() / 2;
+    ASSERT_EQ(PosGotoLineByte(cache_, 3, Line(n), store_), 0);
+    uint8_t saved[52];
+    ASSERT_EQ(NXPOSSAVE(saved), 0);
+    Churn();
+    AtStart();
+    ASSERT_EQ(NXPOSRESTORE(saved), 0);
+    EXPECT_EQ(PosQOffset(), model.offsets[size_t(n)] + 3);
+    EXPECT_EQ(PosQLineNumber(), n);
+    const uint8_t *cur, *start, *end;
+    int32_t number;
+    NXPOSGETLINEPOINTERS(&cur, &start, &end, &number);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(start), size_t(end - start)),
+              model.lines[size_t(n)]);
+    EXPECT_EQ(PosGetChar(), uint8_t(model.lines[size_t(n)][3]));
+}
+
+TEST_F(CursorTest, StopCallbackEndsMovesThatLeaveTheBlock) {
+    std::string text;
+    // Lines long enough that no chunk overflows its line table: block k starts at k * S - 1.
+    while (text.size() < size_t(3 * S)) text += "0123456789012345678901234567890123456789\n";
+    ASSERT_EQ(Load(text), 0);
+    AtStart();
+    static int asked;
+    asked = 0;
+    SetPosStopCallback([] { return ++asked >= 2 ? 1 : 0; });
+    EXPECT_EQ(PosSkip(S + 10), 0);  // first crossing: allowed
+    EXPECT_EQ(PosSkip(S + 10), kErrStringNotFound);
+    SetPosStopCallback(nullptr);
+    EXPECT_EQ(asked, 2);
+}
+
+}  // namespace

@@ -1,0 +1,1293 @@
+#include "engine/storage/line_edit.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "engine/storage/block_cache.h"
+#include "engine/storage/line_numbers.h"
+#include "engine/storage/line_reading.h"
+#include "engine/storage/line_walk.h"
+#include "engine/storage/read_cursor.h"
+#include "engine/storage/text_store.h"
+
+namespace {
+
+// memcpy and memmove that accept an empty range with any pointers.
+void CopyBytes(void* destination, const void* source, size_t n) {
+    if (n > 0) std::memcpy(destination, source, n);
+}
+void MoveBytes(void* destination, const void* source, size_t n) {
+    if (n > 0) std::memmove(destination, source, n);
+}
+
+int32_t g_batch_depth = 0;
+int32_t g_undo_off = 0;  // inner edits that must not be recorded
+uint32_t g_copied_flags_mask = 0x1FF800;
+
+constexpr uint32_t kLineNewFlags = kLineInserted;
+constexpr uint8_t kCtrlZ = 26;
+
+// ---- Blocks.
+
+int Res(EditBuffer& b, int32_t index) {
+    BlockNode* node;
+    return GetBlock(b.cache, index, b.store, &node);
+}
+
+BlockEntry& Ent(EditBuffer& b, int32_t index) { return b.cache.Entry(index); }
+
+// The image of a block, fetched again when something evicted it since.
+BlockImage Img(EditBuffer& b, int32_t index) {
+    if (!Ent(b, index).resident()) Res(b, index);
+    return Ent(b, index).node->view(b.cache.sizes().area_size);
+}
+
+int32_t Area(EditBuffer& b) { return b.cache.sizes().area_size; }
+
+int64_t Used(EditBuffer& b, int32_t index) {
+    BlockImage image = Img(b, index);
+    return int64_t(image.entry_count()) * kLineEntrySize +
+           (int64_t(Ent(b, index).byte_count) << image.attribute_shift());
+}
+
+void Dirty(EditBuffer& b, int32_t index) { Ent(b, index).node->dirty = 1; }
+
+void SetLineCount(EditBuffer& b, int32_t index) {
+    BlockImage image = Img(b, index);
+    BlockEntry& e = Ent(b, index);
+    uint32_t count = uint32_t(image.entry_count() - (image.continues() ? 1 : 0));
+    e.flags = (e.flags & ~kLineCountMask) | count;
+}
+
+// Imaginary lines and bytes of a block from its entries: a line is counted where its last piece
+// lies, its bytes wherever they are.
+void RecountImaginary(EditBuffer& b, int32_t index) {
+    BlockImage image = Img(b, index);
+    BlockEntry& e = Ent(b, index);
+    uint32_t lines = 0, bytes = 0;
+    const int32_t n = image.entry_count();
+    for (int32_t k = 0; k < n; ++k) {
+        LineEntry le = image.entry(k);
+        if (!(le.flags & kLineImaginary)) continue;
+        bytes += le.length;
+        if (k != n - 1 || !image.continues()) ++lines;
+    }
+    e.imaginary_lines = lines;
+    e.imaginary_bytes = bytes;
+}
+
+int32_t PieceOffset(EditBuffer& b, int32_t index, int32_t k) {
+    BlockImage image = Img(b, index);
+    int32_t offset = 0;
+    for (int32_t j = 0; j < k; ++j) offset += int32_t(image.entry_length(j));
+    return offset;
+}
+
+void SetEntryLength(EditBuffer& b, int32_t index, int32_t k, uint32_t length) {
+    BlockImage image = Img(b, index);
+    LineEntry e = image.entry(k);
+    e.length = length;
+    image.set_entry(k, e);
+}
+
+// Opens `n` bytes at text offset `at` (the attribute array follows; the new attribute bytes
+// are 0).
+void InsertBytes(EditBuffer& b, int32_t index, int64_t at, int64_t n) {
+    BlockImage image = Img(b, index);
+    BlockEntry& e = Ent(b, index);
+    uint8_t* t = image.text();
+    const int64_t bc = e.byte_count;
+    if (image.attribute_shift() != 0) {
+        MoveBytes(t + bc + n + at + n, t + bc + at, size_t(bc - at));
+        MoveBytes(t + bc + n, t + bc, size_t(at));
+        std::memset(t + bc + n + at, 0, size_t(n));
+    }
+    MoveBytes(t + at + n, t + at, size_t(bc - at));
+    e.byte_count = uint32_t(bc + n);
+}
+
+void RemoveBytes(EditBuffer& b, int32_t index, int64_t at, int64_t n) {
+    BlockImage image = Img(b, index);
+    BlockEntry& e = Ent(b, index);
+    uint8_t* t = image.text();
+    const int64_t bc = e.byte_count;
+    MoveBytes(t + at, t + at + n, size_t(bc - at - n));
+    if (image.attribute_shift() != 0) {
+        MoveBytes(t + bc - n, t + bc, size_t(at));
+        MoveBytes(t + bc - n + at, t + bc + at + n, size_t(bc - at - n));
+    }
+    e.byte_count = uint32_t(bc - n);
+}
+
+void InsertEntry(EditBuffer& b, int32_t index, int32_t k, const LineEntry& entry) {
+    BlockImage image = Img(b, index);
+    const int32_t count = image.entry_count();
+    uint8_t* t = image.text();
+    const int32_t start = image.EntryOffset(count - 1);  // lowest entry in use
+    if (count > k) {
+        MoveBytes(t + start - kLineEntrySize, t + start, size_t(count - k) * kLineEntrySize);
+    }
+    image.set_entry_count(count + 1);
+    image.set_entry(k, entry);
+}
+
+void RemoveEntry(EditBuffer& b, int32_t index, int32_t k) {
+    BlockImage image = Img(b, index);
+    const int32_t count = image.entry_count();
+    uint8_t* t = image.text();
+    const int32_t start = image.EntryOffset(count - 1);
+    MoveBytes(t + start + kLineEntrySize, t + start, size_t(count - 1 - k) * kLineEntrySize);
+    image.set_entry_count(count - 1);
+}
+
+// Unlinks an empty block from the chain and frees its entry.
+void UnlinkBlock(EditBuffer& b, int32_t index) {
+    const int32_t next = Ent(b, index).next;
+    const int32_t prev = Ent(b, index).prev;
+    if (prev >= 0) Ent(b, prev).next = next;
+    else b.store.first_block = next;
+    if (next >= 0) Ent(b, next).prev = prev;
+    Ent(b, index).next = -1;
+    Ent(b, index).prev = -1;
+    b.cache.FreeBlockEntry(index);
+}
+
+// A new empty block linked after `after`, with the given attribute shift. Its index or an error.
+int32_t NewBlockAfter(EditBuffer& b, int32_t after, uint8_t shift) {
+    const int32_t next = Ent(b, after).next;
+    int32_t added = b.cache.NewEmptyBlock(-1, next, after);
+    if (added < 0) return added;
+    Ent(b, after).next = added;
+    if (next >= 0) Ent(b, next).prev = added;
+    BlockEntry& e = Ent(b, added);
+    e.flags = kEntryResident;
+    e.byte_count = 0;
+    e.imaginary_lines = 0;
+    e.imaginary_bytes = 0;
+    Img(b, added).set_attribute_shift(shift);
+    Dirty(b, added);
+    return added;
+}
+
+// Makes both blocks resident at once (with at least 3 nodes the second fetch never evicts the
+// first).
+int ResBoth(EditBuffer& b, int32_t first, int32_t second) {
+    int rc = Res(b, first);
+    if (rc == 0) rc = Res(b, second);
+    if (rc == 0 && !Ent(b, first).resident()) rc = Res(b, first);
+    return rc;
+}
+
+// ---- Hooks and undo.
+
+void Adjust(EditBuffer& b, int32_t lines, int64_t bytes, int32_t target, const LinePosition& e,
+            int mode) {
+    if (b.hooks != nullptr) b.hooks->AdjustPositions(lines, bytes, target, e, mode);
+}
+
+void Modified(EditBuffer& b) {
+    if (b.hooks != nullptr) b.hooks->MarkModified();
+}
+
+void NoteRange(EditBuffer& b, const LinePosition& p, int64_t bytes) {
+    if (b.hooks != nullptr) b.hooks->NoteModifiedRange(p.block_base + p.line_offset, bytes);
+}
+
+bool UndoOn(EditBuffer& b) {
+    return b.undo != nullptr && g_undo_off == 0 && b.undo->Recording();
+}
+
+// A record that could not be written empties the log; the edit goes on and reports it.
+void Recorded(EditBuffer& b, int rc, int* undo_error) {
+    if (rc >= 0) return;
+    b.undo->Clear();
+    if (*undo_error == 0) *undo_error = rc;
+}
+
+struct UndoOff {
+    UndoOff() { ++g_undo_off; }
+    ~UndoOff() { --g_undo_off; }
+};
+
+struct Batch {
+    Batch() { ++g_batch_depth; }
+    ~Batch() { --g_batch_depth; }
+};
+
+// ---- Lines.
+
+// A piece of a line: its block, entry, text offset in the block, the block's base, its length,
+// and the column within it.
+struct Piece {
+    int32_t block;
+    int32_t k;
+    int32_t offset;
+    int64_t base;
+    int32_t length;
+    int64_t column;
+    bool last;  // the line's last piece
+};
+
+LinePosition PositionOf(const Piece& p, int32_t line_number) {
+    return LinePosition{p.block, p.offset, -p.k, p.base, line_number};
+}
+
+// The piece holding `column` of the line. With `at_end`, a column at a piece boundary stays at
+// the end of the earlier piece. A column past the line lands on the last piece.
+int LocateColumn(EditBuffer& b, const LinePosition& position, int64_t column, bool at_end,
+                 Piece* out) {
+    int32_t block = position.block;
+    int32_t k = -position.line_index;
+    int32_t offset = position.line_offset;
+    int64_t base = position.block_base;
+    int64_t counted = 0;
+    for (;;) {
+        int rc = Res(b, block);
+        if (rc < 0) return rc;
+        BlockImage image = Img(b, block);
+        const int32_t length = int32_t(image.entry_length(k));
+        const bool last = k != image.entry_count() - 1 || !image.continues();
+        if (column < counted + length || (at_end && column == counted + length) || last) {
+            *out = {block, k, offset, base, length, column - counted, last};
+            return 0;
+        }
+        counted += length;
+        base += Ent(b, block).byte_count;
+        block = Ent(b, block).next;
+        k = 0;
+        offset = 0;
+    }
+}
+
+int LocateLastPiece(EditBuffer& b, const LinePosition& position, Piece* out) {
+    return LocateColumn(b, position, INT64_MAX / 2, false, out);
+}
+
+// The line's full length, line ends included; negative on error.
+int64_t FullLength(EditBuffer& b, const LinePosition& position) {
+    return QueryLineLength(b.cache, true, position, b.store);
+}
+
+void MarkLine(EditBuffer& b, const LinePosition& position, uint32_t flag) {
+    if (Res(b, position.block) < 0) return;
+    BlockImage image = Img(b, position.block);
+    LineEntry e = image.entry(-position.line_index);
+    e.flags |= flag;
+    image.set_entry(-position.line_index, e);
+    Dirty(b, position.block);
+}
+
+// Bytes to write: the text (or the fill), then the tail.
+struct Emitter {
+    const uint8_t* text;
+    LineFill* fill;
+    int64_t text_left;
+    const uint8_t* tail;
+    int64_t tail_left;
+
+    int64_t left() const { return text_left + tail_left; }
+    void Emit(uint8_t* destination, int64_t n) {
+        int64_t from_text = std::min(n, text_left);
+        if (from_text > 0) {
+            if (fill != nullptr) {
+                fill->fill(fill, destination, from_text);
+            } else if (text != nullptr) {
+                CopyBytes(destination, text, size_t(from_text));
+                text += from_text;
+            } else {
+                std::memset(destination, ' ', size_t(from_text));
+            }
+            text_left -= from_text;
+        }
+        int64_t from_tail = n - std::max<int64_t>(from_text, 0);
+        if (from_tail > 0) {
+            CopyBytes(destination + from_text, tail, size_t(from_tail));
+            tail += from_tail;
+            tail_left -= from_tail;
+        }
+    }
+};
+
+// Appends `n` emitted bytes to entry k of `block`, which ends at the block's text end.
+void AppendToPiece(EditBuffer& b, int32_t block, int32_t k, Emitter& emitter, int64_t n) {
+    const int64_t at = Ent(b, block).byte_count;
+    InsertBytes(b, block, at, n);
+    emitter.Emit(Img(b, block).text() + at, n);
+    LineEntry e = Img(b, block).entry(k);
+    e.length += uint32_t(n);
+    Img(b, block).set_entry(k, e);
+    b.store.size += n;
+}
+
+// Writes a line that does not fit into its block, filling the block and continuing into new
+// blocks. Mode 0 rewrites entry k of `block` from `column` (its bytes from there on are cut
+// first; callers pass what must follow as the emitter's tail); mode 1 writes a new line after
+// entry k. Entry k must be the block's last entry. The new line's (mode 1) or the piece's
+// (mode 0) position goes to `*written`; the last block written to `*last_block`.
+int WriteLineAcrossBlocks(EditBuffer& b, int mode, int32_t block, int32_t k, int64_t base,
+                          int64_t column, Emitter emitter, int32_t line_number,
+                          LinePosition* written, int32_t* last_block) {
+    int rc = Res(b, block);
+    if (rc < 0) return rc;
+    const bool continued = Img(b, block).continues();
+    const int32_t piece_offset = PieceOffset(b, block, k);
+    int64_t cut = 0;
+    uint32_t line_flags = 0;
+    if (mode == 0) {
+        LineEntry e = Img(b, block).entry(k);
+        line_flags = e.flags;
+        cut = int64_t(e.length) - column;
+        RemoveBytes(b, block, piece_offset + column, cut);
+        SetEntryLength(b, block, k, uint32_t(column));
+        b.store.size -= cut;
+        *written = LinePosition{block, piece_offset, -k, base, line_number};
+    }
+    const int64_t total = emitter.left();
+    const int32_t area = Area(b);
+    int32_t current = block;
+    int64_t current_base = base;
+    int32_t entry = mode == 0 ? k : -1;  // the line's piece in the current block
+    bool started = mode == 0;
+    for (;;) {
+        BlockImage image = Img(b, current);
+        const int64_t used = Used(b, current);
+        const uint8_t shift = image.attribute_shift();
+        int64_t room = area - used - (entry < 0 ? kLineEntrySize : 0);
+        if (entry < 0 && (room > 0 || (room == 0 && emitter.left() == 0))) {
+            // The new line starts here.
+            const int32_t count = image.entry_count();
+            InsertEntry(b, current, count, LineEntry{kLineNewFlags, 0, 0});
+            entry = count;
+            *written = LinePosition{current, int32_t(Ent(b, current).byte_count), -entry,
+                                    current_base, line_number};
+            started = true;
+        }
+        if (entry >= 0 && room > 0) {
+            int64_t take = std::min(room >> shift, emitter.left());
+            if (take > 0) AppendToPiece(b, current, entry, emitter, take);
+        }
+        Dirty(b, current);
+        if (entry >= 0 && emitter.left() == 0) {
+            image.set_continues(continued);
+            SetLineCount(b, current);
+            RecountImaginary(b, current);
+            break;
+        }
+        if (entry >= 0) image.set_continues(true);
+        SetLineCount(b, current);
+        RecountImaginary(b, current);
+        const int64_t next_base = current_base + Ent(b, current).byte_count;
+        int32_t added = NewBlockAfter(b, current, 0);
+        if (added < 0) return added;
+        current = added;
+        current_base = next_base;
+        if (started) {
+            InsertEntry(b, current, 0, LineEntry{line_flags & kLineImaginary, 0, 0});
+            entry = 0;
+        } else {
+            entry = -1;
+        }
+    }
+    *last_block = current;
+    if (mode != 2) {
+        Adjust(b, mode == 1 ? 1 : 0, total - cut, -1, *written, 0);
+    }
+    Modified(b);
+    return 0;
+}
+
+}  // namespace
+
+int32_t& BatchEditDepth() { return g_batch_depth; }
+uint32_t& CopiedFlagsMask() { return g_copied_flags_mask; }
+
+int SplitBlockAt(EditBuffer& b, int32_t index, int32_t first, int32_t cut) {
+    int rc = Res(b, index);
+    if (rc < 0) return rc;
+    const int32_t count = Img(b, index).entry_count();
+    if (first >= count || (cut == 0 && first == count)) return 0;
+    const uint8_t shift = Img(b, index).attribute_shift();
+    const int32_t first_offset = PieceOffset(b, index, first);
+    const int64_t move_from = first_offset + cut;  // text offset where the moved bytes start
+    const int64_t block_base = [&] {
+        int64_t base = -1;
+        for (int32_t i = b.store.first_block; i != index; i = Ent(b, i).next) {
+            base += Ent(b, i).byte_count;
+        }
+        return base;
+    }();
+    const int32_t first_length = int32_t(Img(b, index).entry_length(first));
+    int32_t added = NewBlockAfter(b, index, shift);
+    if (added < 0) return added;
+    // The positions move before the table changes (the adjuster may read lines).
+    if (cut == 0) {
+        LinePosition edit_point{index, first_offset, -first, block_base, kNoRenumber};
+        Adjust(b, 0, 0, added, edit_point, 0);
+    } else {
+        LinePosition edit_point{index, first_offset + first_length, -(first + 1), block_base,
+                                kNoRenumber};
+        Adjust(b, 1, -(first_length - cut), added, edit_point, 0);
+    }
+    rc = ResBoth(b, added, index);
+    if (rc < 0) return rc;
+
+    BlockImage from = Img(b, index);
+    BlockImage to = Img(b, added);
+    const int64_t bc = Ent(b, index).byte_count;
+    const int64_t moved = bc - move_from;
+
+    // Text and attribute bytes.
+    CopyBytes(to.text(), from.text() + move_from, size_t(moved));
+    if (shift != 0) CopyBytes(to.text() + moved, from.text() + bc + move_from, size_t(moved));
+    // Entries: with a cut, entry `first` is shared.
+    int32_t j = 0;
+    if (cut > 0) {
+        LineEntry e = from.entry(first);
+        LineEntry tail = e;
+        tail.length = e.length - uint32_t(cut);
+        to.set_entry(j++, tail);
+    }
+    for (int32_t i = first + (cut > 0 ? 1 : 0); i < count; ++i) to.set_entry(j++, from.entry(i));
+    to.set_entry_count(j);
+    to.set_continues(from.continues());
+    Ent(b, added).byte_count = uint32_t(moved);
+
+    // What stays.
+    if (shift != 0) MoveBytes(from.text() + move_from, from.text() + bc, size_t(move_from));
+    Ent(b, index).byte_count = uint32_t(move_from);
+    if (cut > 0) {
+        SetEntryLength(b, index, first, uint32_t(cut));
+        from.set_entry_count(first + 1);
+        from.set_continues(true);
+    } else {
+        from.set_entry_count(first);
+        from.set_continues(false);
+    }
+    SetLineCount(b, index);
+    SetLineCount(b, added);
+    RecountImaginary(b, index);
+    RecountImaginary(b, added);
+    Dirty(b, index);
+    Dirty(b, added);
+    return 0;
+}
+
+int hMaybeJoinBlocks(EditBuffer& b, int32_t index) {
+    if (g_batch_depth > 0 || index < 0) return 0;
+    const int32_t next = Ent(b, index).next;
+    if (next < 0) return 0;
+    int rc = ResBoth(b, index, next);
+    if (rc < 0) return rc;
+    BlockImage a = Img(b, index);
+    BlockImage n = Img(b, next);
+    if (!Ent(b, index).resident() || !Ent(b, next).resident()) return 0;
+    const uint8_t shift = (a.attribute_shift() | n.attribute_shift()) ? 1 : 0;
+    const int64_t bc_a = Ent(b, index).byte_count;
+    const int64_t bc_n = Ent(b, next).byte_count;
+    const int32_t count_a = a.entry_count();
+    const int32_t count_n = n.entry_count();
+    const bool merge_piece = a.continues() && count_a > 0 && count_n > 0;
+    const int32_t entries = count_a + count_n - (merge_piece ? 1 : 0);
+    if (int64_t(entries) * kLineEntrySize + ((bc_a + bc_n) << shift) >= Area(b)) return 0;
+
+    if (b.hooks != nullptr) {
+        b.hooks->RebaseBlockPositions(merge_piece ? count_a - 1 : count_a, int32_t(bc_a), index,
+                                      next);
+    }
+    uint8_t* t = a.text();
+    if (shift != 0) {
+        // a's attribute bytes move behind the joined text; n's (or zeros) follow them.
+        if (a.attribute_shift() != 0) {
+            MoveBytes(t + bc_a + bc_n, t + bc_a, size_t(bc_a));
+        } else {
+            std::memset(t + bc_a + bc_n, 0, size_t(bc_a));
+        }
+        if (n.attribute_shift() != 0) {
+            CopyBytes(t + 2 * bc_a + bc_n, n.text() + bc_n, size_t(bc_n));
+        } else {
+            std::memset(t + 2 * bc_a + bc_n, 0, size_t(bc_n));
+        }
+    }
+    CopyBytes(t + bc_a, n.text(), size_t(bc_n));
+    int32_t j = count_a;
+    int32_t i = 0;
+    if (merge_piece) {
+        LineEntry last = a.entry(count_a - 1);
+        last.length += n.entry_length(0);
+        a.set_entry(count_a - 1, last);
+        i = 1;
+    }
+    a.set_entry_count(entries);
+    for (; i < count_n; ++i) a.set_entry(j++, n.entry(i));
+    a.set_continues(n.continues());
+    a.set_attribute_shift(shift);
+    Ent(b, index).byte_count = uint32_t(bc_a + bc_n);
+    SetLineCount(b, index);
+    RecountImaginary(b, index);
+    Dirty(b, index);
+    UnlinkBlock(b, next);
+    return 0;
+}
+
+int hinsertlineb(EditBuffer& b, LinePosition* position, const uint8_t* text, int64_t length,
+                 bool add_line_end, LineFill* fill) {
+    const int32_t line_number = position->line_number >= 0 ? position->line_number + 1 : -1;
+    if (b.hooks != nullptr) b.hooks->LinesInserted(line_number, 1);
+    int64_t point_offset = 0;
+    int32_t point_down = 0;
+    const bool undo = UndoOn(b);
+    if (undo) {
+        int rc = QueryPoint(b.cache, &point_offset, &point_down, *position, b.store);
+        if (rc < 0) return rc;
+    }
+    uint8_t eol[2] = {b.store.first_line_end, b.store.last_line_end};
+    int64_t eol_length = 0;
+    if (add_line_end && b.store.record_length == 0) {
+        eol_length = b.store.line_end_length();
+        if (eol_length == 1) eol[0] = b.store.last_line_end;
+        // A line without a line end gets one before a line follows it.
+        const int64_t full = FullLength(b, *position);
+        if (full < 0) return int(full);
+        int last = full > 0 ? GetLineCharAt(b.cache, full - 1, *position, b.store) : -1;
+        if (last != b.store.last_line_end) {
+            int rc = hInsertLineText(b, *position, full, eol, eol_length, nullptr);
+            if (rc < 0) return rc;
+        }
+    }
+    Piece last;
+    int rc = LocateLastPiece(b, *position, &last);
+    if (rc < 0) return rc;
+    const int64_t n = length + eol_length;
+    const int32_t slot = last.k + 1;
+    const int32_t slot_offset = last.offset + last.length;
+    LinePosition inserted{last.block, slot_offset, -slot, last.base, line_number};
+    Emitter emitter{text, fill, length, eol, eol_length};
+    const uint8_t shift = Img(b, last.block).attribute_shift();
+    if (Used(b, last.block) + (n << shift) + kLineEntrySize < Area(b)) {
+        Adjust(b, 1, n, -1, inserted, 0);
+        InsertBytes(b, last.block, slot_offset, n);
+        InsertEntry(b, last.block, slot, LineEntry{kLineNewFlags, uint32_t(n), 0});
+        emitter.Emit(Img(b, last.block).text() + slot_offset, n);
+        b.store.size += n;
+        SetLineCount(b, last.block);
+        Dirty(b, last.block);
+        Modified(b);
+    } else {
+        rc = SplitBlockAt(b, last.block, slot, 0);
+        if (rc < 0) return rc;
+        rc = Res(b, last.block);
+        if (rc < 0) return rc;
+        int32_t last_block;
+        rc = WriteLineAcrossBlocks(b, 1, last.block, last.k, last.base, 0, emitter, line_number,
+                                   &inserted, &last_block);
+        if (rc < 0) return rc;
+        hMaybeJoinBlocks(b, last_block);
+        // A merge may have absorbed the new line's block.
+        if (Ent(b, inserted.block).next < -1 || !Ent(b, inserted.block).resident()) {
+        }
+    }
+    *position = inserted;
+    rc = 0;
+    if (undo) Recorded(b, b.undo->LineInserted(point_offset, point_down), &rc);
+    return rc;
+}
+
+int hinsertline(EditBuffer& b, LinePosition* position, const uint8_t* text, int64_t length) {
+    return hinsertlineb(b, position, text, length, true, nullptr);
+}
+
+int hInsertLineText(EditBuffer& b, const LinePosition& position, int64_t column,
+                    const uint8_t* text, int64_t count, LineFill* fill) {
+    NoteRange(b, position, count);
+    const int64_t full = FullLength(b, position);
+    if (full < 0) return int(full);
+    if (column > full || count <= 0 || column < 0) return 0;
+    int undo_error = 0;
+    if (UndoOn(b)) {
+        Recorded(b,
+                 b.undo->TextReplaced(position, full, column + 1, count, 0,
+                                      CurrentLineInfo().flags),
+                 &undo_error);
+    }
+    MarkLine(b, position, kLineModified);
+    Piece p;
+    int rc = LocateColumn(b, position, column, true, &p);
+    if (rc < 0) return rc;
+    Emitter emitter{text, fill, count, nullptr, 0};
+    auto fits = [&] {
+        return Used(b, p.block) + (count << Img(b, p.block).attribute_shift()) <= Area(b);
+    };
+    if (!fits()) {
+        rc = SplitBlockAt(b, p.block, p.k + 1, 0);
+        if (rc < 0) return rc;
+        rc = Res(b, p.block);
+        if (rc < 0) return rc;
+    }
+    if (fits()) {
+        const int64_t at = p.offset + p.column;
+        LinePosition edit_point = PositionOf(p, position.line_number);
+        Adjust(b, 0, count, -1, edit_point, 0);
+        InsertBytes(b, p.block, at, count);
+        emitter.Emit(Img(b, p.block).text() + at, count);
+        SetEntryLength(b, p.block, p.k, uint32_t(p.length + count));
+        if (Img(b, p.block).entry(p.k).flags & kLineImaginary) {
+            Ent(b, p.block).imaginary_bytes += uint32_t(count);
+        }
+        b.store.size += count;
+        Dirty(b, p.block);
+        Modified(b);
+        return undo_error;
+    }
+    // The piece's bytes after the column go after the new text, with their attribute bytes.
+    const int64_t tail_length = p.length - p.column;
+    std::vector<uint8_t> tail(static_cast<size_t>(tail_length));
+    std::vector<uint8_t> tail_attributes;
+    BlockImage image = Img(b, p.block);
+    CopyBytes(tail.data(), image.text() + p.offset + p.column, size_t(tail_length));
+    if (image.attribute_shift() != 0) {
+        const int64_t bc = Ent(b, p.block).byte_count;
+        tail_attributes.assign(image.text() + bc + p.offset + p.column,
+                               image.text() + bc + p.offset + p.length);
+    }
+    emitter.tail = tail.data();
+    emitter.tail_left = tail_length;
+    LinePosition written;
+    int32_t last_block;
+    rc = WriteLineAcrossBlocks(b, 0, p.block, p.k, p.base, p.column, emitter,
+                               position.line_number, &written, &last_block);
+    if (rc < 0) return rc;
+    hMaybeJoinBlocks(b, last_block);
+    bool any = false;
+    for (uint8_t a : tail_attributes) any |= a != 0;
+    if (any) {
+        UndoOff off;
+        SetCharAttributes(b, position, tail_attributes.data(), int64_t(tail_attributes.size()),
+                          column + count, nullptr);
+    }
+    return undo_error;
+}
+
+namespace {
+
+struct RepeatFill : LineFill {
+    uint8_t c;
+};
+
+void FillRepeat(LineFill* self, uint8_t* destination, int64_t count) {
+    std::memset(destination, static_cast<RepeatFill*>(self)->c, size_t(count));
+}
+
+}  // namespace
+
+int InsertLineChars(EditBuffer& b, const LinePosition& position, int64_t column, uint8_t c,
+                    int64_t count) {
+    RepeatFill fill;
+    fill.fill = FillRepeat;
+    fill.c = c;
+    return hInsertLineText(b, position, column, nullptr, count, &fill);
+}
+
+namespace {
+
+// Removes entry k (a whole piece) of `block` with its bytes; frees the block when it becomes
+// empty. `line_number` is the edit point's number (kNoRenumber for a tail piece).
+void RemovePiece(EditBuffer& b, int32_t block, int32_t k, int64_t base, int32_t line_number) {
+    const int32_t offset = PieceOffset(b, block, k);
+    const uint32_t length = Img(b, block).entry_length(k);
+    LinePosition edit_point{block, offset, -k, base, line_number};
+    Adjust(b, -1, -int64_t(length), -1, edit_point, 0);
+    RemoveBytes(b, block, offset, length);
+    RemoveEntry(b, block, k);
+    b.store.size -= length;
+    Dirty(b, block);
+    if (Img(b, block).entry_count() == 0) {
+        UnlinkBlock(b, block);
+        return;
+    }
+    SetLineCount(b, block);
+    RecountImaginary(b, block);
+}
+
+// Deletes every byte after the line's first piece (undo off); the line-end bytes found at the
+// line's end are noted in `eol` when asked.
+int TrimLineToFirstPiece(EditBuffer& b, const LinePosition& position, std::string* eol) {
+    int rc = Res(b, position.block);
+    if (rc < 0) return rc;
+    BlockImage image = Img(b, position.block);
+    const int32_t k = -position.line_index;
+    if (k != image.entry_count() - 1 || !image.continues()) return 0;
+    const int64_t full = FullLength(b, position);
+    if (full < 0) return int(full);
+    const int64_t first = image.entry_length(k);
+    if (eol != nullptr) {
+        eol->clear();
+        for (int64_t i = std::max<int64_t>(0, full - 2); i < full; ++i) {
+            eol->push_back(char(GetLineCharAt(b.cache, i, position, b.store)));
+        }
+    }
+    UndoOff off;
+    return hDeleteLineText(b, position, first, full - first);
+}
+
+}  // namespace
+
+int hDeleteLineText(EditBuffer& b, const LinePosition& position, int64_t column, int64_t count) {
+    NoteRange(b, position, -count);
+    const int64_t full = FullLength(b, position);
+    if (full < 0) return int(full);
+    if (column < 0 || count <= 0 || column + count > full) return 0;
+    int undo_error = 0;
+    if (UndoOn(b)) {
+        const uint32_t flags = CurrentLineInfo().flags;
+        Recorded(b, b.undo->AttributesSaved(position, column, count), &undo_error);
+        Recorded(b, b.undo->TextReplaced(position, full, column + 1, 0, count, flags),
+                 &undo_error);
+    }
+    MarkLine(b, position, kLineModified);
+    Piece p;
+    int rc = LocateColumn(b, position, column, false, &p);
+    if (rc < 0) return rc;
+    int64_t remaining = count;
+    bool first_piece = p.block == position.block && p.k == -position.line_index;
+    while (remaining > 0) {
+        rc = Res(b, p.block);
+        if (rc < 0) return rc;
+        const int64_t take = std::min<int64_t>(remaining, p.length - p.column);
+        const bool whole_tail = !first_piece && p.column == 0 && take == p.length;
+        const int32_t next = Ent(b, p.block).next;
+        const int64_t next_base = p.base + Ent(b, p.block).byte_count;
+        const bool was_last = p.last;
+        if (whole_tail) {
+            // A whole later piece: a block holding only it goes; otherwise the entry goes, and
+            // when it was the line's last piece the block before stops continuing.
+            const int32_t prev = Ent(b, p.block).prev;
+            if (Img(b, p.block).entry_count() == 1 && !was_last) {
+                LinePosition edit_point{p.block, 0, 0, p.base, kNoRenumber};
+                Adjust(b, 0, -take, -1, edit_point, 0);
+                b.store.size -= take;
+                RemoveBytes(b, p.block, 0, take);
+                RemoveEntry(b, p.block, 0);
+                UnlinkBlock(b, p.block);
+            } else {
+                RemovePiece(b, p.block, 0, p.base, kNoRenumber);
+                if (was_last) {
+                    rc = Res(b, prev);
+                    if (rc < 0) return rc;
+                    Img(b, prev).set_continues(false);
+                    SetLineCount(b, prev);
+                    RecountImaginary(b, prev);
+                    Dirty(b, prev);
+                }
+            }
+            remaining -= take;
+            if (was_last) break;
+            // The next piece now follows in the block after the removed one (or in it).
+            int32_t block = Ent(b, prev).next;
+            int64_t base = p.base;
+            if (block < 0) break;
+            rc = Res(b, block);
+            if (rc < 0) return rc;
+            BlockImage image = Img(b, block);
+            p = {block, 0, 0, base, int32_t(image.entry_length(0)), 0,
+                 image.entry_count() != 1 || !image.continues()};
+            continue;
+        }
+        if (take > 0) {
+            LinePosition edit_point = PositionOf(p, first_piece ? position.line_number
+                                                                : kNoRenumber);
+            Adjust(b, 0, -take, -1, edit_point, 0);
+            RemoveBytes(b, p.block, p.offset + p.column, take);
+            SetEntryLength(b, p.block, p.k, uint32_t(p.length - take));
+            if (Img(b, p.block).entry(p.k).flags & kLineImaginary) {
+                Ent(b, p.block).imaginary_bytes -= uint32_t(take);
+            }
+            b.store.size -= take;
+            Dirty(b, p.block);
+            remaining -= take;
+        }
+        if (remaining == 0 || was_last) break;
+        rc = Res(b, next);
+        if (rc < 0) return rc;
+        BlockImage image = Img(b, next);
+        p = {next, 0, 0, next_base - take, int32_t(image.entry_length(0)), 0,
+             image.entry_count() != 1 || !image.continues()};
+        first_piece = false;
+    }
+    Modified(b);
+    return undo_error;
+}
+
+int hreplacelineb(EditBuffer& b, const LinePosition& position, const uint8_t* text,
+                  int64_t length, bool keep_line_end) {
+    NoteRange(b, position, length);
+    int undo_error = 0;
+    if (UndoOn(b)) {
+        const int64_t full = FullLength(b, position);
+        if (full < 0) return int(full);
+        Recorded(b, b.undo->AttributesSaved(position, 0, full), &undo_error);
+        Recorded(b, b.undo->LineReplaced(position), &undo_error);
+    }
+    UndoOff off;
+    const int64_t full = FullLength(b, position);
+    if (full < 0) return int(full);
+    // The line's line-end bytes, when kept.
+    std::string eol;
+    if (keep_line_end && b.store.record_length == 0) {
+        int last = full > 0 ? GetLineCharAt(b.cache, full - 1, position, b.store) : -1;
+        if (last == b.store.last_line_end) {
+            eol.push_back(char(last));
+            if (b.store.line_end_length() == 2 && full > 1 &&
+                GetLineCharAt(b.cache, full - 2, position, b.store) == b.store.first_line_end) {
+                eol.insert(eol.begin(), char(b.store.first_line_end));
+            }
+        }
+    }
+    // New text in front, then the old bytes go.
+    std::string replacement(reinterpret_cast<const char*>(text), size_t(length));
+    replacement += eol;
+    int rc = hInsertLineText(b, position, 0, reinterpret_cast<const uint8_t*>(replacement.data()),
+                             int64_t(replacement.size()), nullptr);
+    if (rc < 0) return rc;
+    if (full > 0) {
+        rc = hDeleteLineText(b, position, int64_t(replacement.size()), full);
+        if (rc < 0) return rc;
+    }
+    if (replacement.empty()) MarkLine(b, position, kLineModified);
+    // The line's attribute bytes are cleared.
+    {
+        std::vector<uint8_t> zeros(replacement.size(), 0);
+        uint8_t probe;
+        if (!zeros.empty() &&
+            GetCharAttributes(b.cache, b.store, position, &probe, 1, 0) == 1) {
+            SetCharAttributes(b, position, zeros.data(), int64_t(zeros.size()), 0, nullptr);
+        }
+    }
+    return undo_error;
+}
+
+int hreplaceline(EditBuffer& b, const LinePosition& position, const uint8_t* text,
+                 int64_t length) {
+    return hreplacelineb(b, position, text, length, true);
+}
+
+int hdeleteline(EditBuffer& b, LinePosition* position) {
+    if (b.hooks != nullptr) b.hooks->LinesDeleted(position->line_number, 1);
+    int undo_error = 0;
+    if (UndoOn(b)) {
+        const int64_t full = FullLength(b, *position);
+        if (full < 0) return int(full);
+        Recorded(b, b.undo->AttributesSaved(*position, 0, full), &undo_error);
+        Recorded(b, b.undo->LineDeleted(*position), &undo_error);
+    }
+    int rc = TrimLineToFirstPiece(b, *position, nullptr);
+    if (rc < 0) return rc;
+    const LinePosition line = *position;
+    rc = Res(b, line.block);
+    if (rc < 0) return rc;
+    const int32_t k = -line.line_index;
+    const bool last_entry = k == Img(b, line.block).entry_count() - 1;
+    const uint32_t length = Img(b, line.block).entry_length(k);
+    const uint32_t flags = Img(b, line.block).entry(k).flags;
+    int result = 0;
+    LinePosition after = *position;
+    if (last_entry) {
+        // The position leaves the line first: to the next line, or the line before at the end.
+        rc = NextLine(b.cache, &after, b.store);
+        if (rc == kBottomOfFile) {
+            after = *position;
+            rc = PrevLine(b.cache, &after, b.store);
+            if (rc < 0) return rc;
+            result = kBottomOfFile;
+        } else if (rc < 0) {
+            return rc;
+        } else {
+            after.line_number = position->line_number;
+            after.block_base -= length;
+        }
+    }
+    UncountLineFlags(flags, b.store);
+    rc = Res(b, line.block);
+    if (rc < 0) return rc;
+    RemovePiece(b, line.block, k, line.block_base, line.line_number);
+    *position = after;
+    Modified(b);
+    return undo_error != 0 ? undo_error : result;
+}
+
+int hJoinLine(EditBuffer& b, const LinePosition& position, bool keep_line_end) {
+    LinePosition next = position;
+    int rc = NextLine(b.cache, &next, b.store);
+    if (rc < 0) return rc;
+    if (b.hooks != nullptr) b.hooks->LinesDeleted(next.line_number, 1);
+    int undo_error = 0;
+    const int64_t full = FullLength(b, position);
+    if (full < 0) return int(full);
+    int64_t eol_bytes = 0;
+    if (!keep_line_end && b.store.record_length == 0 && full > 0 &&
+        GetLineCharAt(b.cache, full - 1, position, b.store) == b.store.last_line_end) {
+        eol_bytes = 1;
+        if (b.store.line_end_length() == 2 && full > 1 &&
+            GetLineCharAt(b.cache, full - 2, position, b.store) == b.store.first_line_end) {
+            eol_bytes = 2;
+        }
+    }
+    if (eol_bytes > 0) {
+        rc = hDeleteLineText(b, position, full - eol_bytes, eol_bytes);
+        if (rc < 0 && undo_error == 0) undo_error = rc;
+    } else {
+        if (UndoOn(b)) {
+            Recorded(b, b.undo->FlagsSaved(position, CurrentLineInfo().flags), &undo_error);
+        }
+        MarkLine(b, position, kLineModified);
+    }
+    if (UndoOn(b)) Recorded(b, b.undo->LinesJoined(position, full - eol_bytes), &undo_error);
+
+    // The next line is found again: deleting the line end may have moved it.
+    next = position;
+    rc = NextLine(b.cache, &next, b.store);
+    if (rc < 0) return rc;
+    rc = Res(b, next.block);
+    if (rc < 0) return rc;
+    const int32_t nk = -next.line_index;
+    const uint32_t next_flags = Img(b, next.block).entry(nk).flags;
+    UncountLineFlags(next_flags, b.store);
+    if (nk > 0) {
+        // Same block: the two entries become one; no text moves.
+        Adjust(b, -1, 0, -1, next, 1);
+        BlockImage image = Img(b, next.block);
+        LineEntry before = image.entry(nk - 1);
+        before.length += image.entry_length(nk);
+        image.set_entry(nk - 1, before);
+        RemoveEntry(b, next.block, nk);
+        // A removed entry that was the block's continuing last one passes the flag on.
+        SetLineCount(b, next.block);
+        RecountImaginary(b, next.block);
+        Dirty(b, next.block);
+    } else {
+        const int32_t prev = Ent(b, next.block).prev;
+        BlockImage image = Img(b, next.block);
+        if (image.entry_length(0) == 0 && (image.entry_count() > 1 || !image.continues())) {
+            RemovePiece(b, next.block, 0, next.block_base, next.line_number);
+        } else {
+            Adjust(b, -1, 0, -1, next, 2);
+            rc = Res(b, prev);
+            if (rc < 0) return rc;
+            Img(b, prev).set_continues(true);
+            SetLineCount(b, prev);
+            RecountImaginary(b, prev);
+            Dirty(b, prev);
+            rc = Res(b, next.block);
+            if (rc < 0) return rc;
+            RecountImaginary(b, next.block);
+        }
+        rc = hMaybeJoinBlocks(b, prev);
+        if (rc < 0) return rc;
+    }
+    Modified(b);
+    return undo_error;
+}
+
+int hSplitLine(EditBuffer& b, const LinePosition& position, int64_t column, int mode) {
+    const int64_t length = QueryLineLength(b.cache, mode == 1, position, b.store);
+    if (length < 0) return int(length);
+    if (mode != 2) column = std::clamp<int64_t>(column, 0, length);
+    if (mode == 2) mode = 0;
+    int undo_error = 0;
+    bool inserted_eol = false;
+    if (mode == 0 && b.store.record_length == 0) {
+        uint8_t eol[2] = {b.store.first_line_end, b.store.last_line_end};
+        int64_t n = b.store.line_end_length();
+        if (n == 1) eol[0] = b.store.last_line_end;
+        int rc = hInsertLineText(b, position, column, eol, n, nullptr);
+        if (rc < 0) undo_error = rc;
+        column += n;
+        inserted_eol = true;
+    }
+    if (!inserted_eol) {
+        if (UndoOn(b)) {
+            int64_t flags = QueryLineFlags(b.cache, position, b.store);
+            if (flags >= 0) {
+                Recorded(b, b.undo->FlagsSaved(position, uint32_t(flags)), &undo_error);
+            }
+        }
+        MarkLine(b, position, kLineModified);
+    }
+    Piece p;
+    int rc = LocateColumn(b, position, column, true, &p);
+    if (rc < 0) return rc;
+    if (UndoOn(b)) Recorded(b, b.undo->LineSplit(position, column), &undo_error);
+
+    // The new line's entry follows the piece holding the column; a full block is split first.
+    if (Used(b, p.block) + kLineEntrySize > Area(b)) {
+        rc = SplitBlockAt(b, p.block, p.k + 1, 0);
+        if (rc < 0) return rc;
+        rc = Res(b, p.block);
+        if (rc < 0) return rc;
+    }
+    const int32_t new_line =
+        position.line_number >= 0 ? position.line_number + 1 : position.line_number;
+    if (Used(b, p.block) + kLineEntrySize <= Area(b)) {
+        LinePosition edit_point{p.block, p.offset + int32_t(p.column), -(p.k + 1), p.base,
+                                new_line};
+        Adjust(b, 1, 0, -1, edit_point, 0);
+        BlockImage image = Img(b, p.block);
+        LineEntry piece = image.entry(p.k);
+        LineEntry rest{kLineNewFlags, uint32_t(p.length - p.column), 0};
+        if (column == 0) {
+            // The old line number goes with the text to the new line.
+            rest.flags |= piece.flags & ~kLineFlagsMask;
+            rest.old_high = piece.old_high;
+            piece.flags &= kLineFlagsMask;
+            piece.old_high = 0;
+        }
+        piece.length = uint32_t(p.column);
+        image.set_entry(p.k, piece);
+        InsertEntry(b, p.block, p.k + 1, rest);
+        SetLineCount(b, p.block);
+        RecountImaginary(b, p.block);
+        Dirty(b, p.block);
+    } else {
+        // A block full of text: cut it at the column; the rest starts the new block and, no
+        // longer continued, is a line of its own.
+        rc = SplitBlockAt(b, p.block, p.k, int32_t(std::max<int64_t>(p.column, 1)));
+        if (rc < 0) return rc;
+        const int32_t added = Ent(b, p.block).next;
+        rc = ResBoth(b, p.block, added);
+        if (rc < 0) return rc;
+        // Only line numbers change: the edit point lies past the new block's entries.
+        LinePosition edit_point{added, int32_t(Ent(b, added).byte_count),
+                                -Img(b, added).entry_count(),
+                                p.base + Ent(b, p.block).byte_count, new_line};
+        Adjust(b, 1, 0, -1, edit_point, 0);
+        rc = ResBoth(b, p.block, added);
+        if (rc < 0) return rc;
+        Img(b, p.block).set_continues(false);
+        SetLineCount(b, p.block);
+        SetLineCount(b, added);
+        LineEntry rest = Img(b, added).entry(0);
+        rest.flags = (rest.flags & ~kLineFlagsMask) | kLineNewFlags;
+        Img(b, added).set_entry(0, rest);
+        RecountImaginary(b, p.block);
+        RecountImaginary(b, added);
+        Dirty(b, p.block);
+        Dirty(b, added);
+    }
+    Modified(b);
+    return undo_error;
+}
+
+int SetLineFlagBits(EditBuffer& b, const LinePosition& position, uint32_t value,
+                    uint32_t or_mask, uint32_t and_not_mask) {
+    int rc = Res(b, position.block);
+    if (rc < 0) return rc;
+    const int32_t k = -position.line_index;
+    LineEntry e = Img(b, position.block).entry(k);
+    const uint32_t old = e.flags & kLineFlagsMask;
+    uint32_t flags = value;
+    if (or_mask != 0) flags = (old | or_mask) & ~and_not_mask;
+    else if (and_not_mask != 0) flags = old & ~and_not_mask;
+    flags &= kLineFlagsMask;
+    if (flags == old) return 0;
+    if (UndoOn(b)) {
+        rc = b.undo->FlagsSaved(position, old);
+        if (rc < 0) {
+            // The flags change anyway; the log that no longer matches is emptied.
+            b.undo->Clear();
+        }
+    }
+    rc = Res(b, position.block);
+    if (rc < 0) return rc;
+    e.flags = (e.flags & ~kLineFlagsMask) | flags;
+    Img(b, position.block).set_entry(k, e);
+    Dirty(b, position.block);
+    UncountLineFlags(old, b.store);
+    CountLineFlags(flags, b.store);
+    if ((old ^ flags) & kLineImaginary) {
+        // Every piece carries the mark.
+        int32_t block = position.block;
+        int32_t j = k;
+        for (;;) {
+            BlockImage image = Img(b, block);
+            LineEntry piece = image.entry(j);
+            piece.flags = (piece.flags & ~kLineImaginary) | (flags & kLineImaginary);
+            image.set_entry(j, piece);
+            RecountImaginary(b, block);
+            Dirty(b, block);
+            if (j != image.entry_count() - 1 || !image.continues()) break;
+            block = Ent(b, block).next;
+            rc = Res(b, block);
+            if (rc < 0) return rc;
+            j = 0;
+        }
+        if (b.hooks != nullptr) b.hooks->NoteModifiedRange(position.block_base + position.line_offset, 0);
+    }
+    return 0;
+}
+
+void SetOldLineNumber(EditBuffer& b, const LinePosition& position, uint32_t number) {
+    if (Res(b, position.block) < 0) return;
+    const int32_t k = -position.line_index;
+    LineEntry e = Img(b, position.block).entry(k);
+    const uint32_t old = OldLineNumberOf(e.flags, e.old_high);
+    number &= 0x1FFFFFF;
+    if (old == number) return;
+    if (UndoOn(b) && b.undo->OldNumberSaved(position, old) < 0) return;
+    if (Res(b, position.block) < 0) return;
+    e.flags = (e.flags & kLineFlagsMask) | (number << 23);
+    e.old_high = uint16_t(number >> 9);
+    Img(b, position.block).set_entry(k, e);
+    Dirty(b, position.block);
+}
+
+namespace {
+
+// Splits a block about its middle so that an attribute array fits.
+int SplitBlockForAttributes(EditBuffer& b, int32_t index) {
+    BlockImage image = Img(b, index);
+    const int32_t count = image.entry_count();
+    const int64_t target = (int64_t(Ent(b, index).byte_count) + count * kLineEntrySize) / 2;
+    int64_t sum = 0;
+    int32_t k = 0;
+    for (; k < count - 1; ++k) {
+        const int64_t length = image.entry_length(k);
+        if (sum + length + kLineEntrySize >= target && length > 1) break;
+        sum += length + kLineEntrySize;
+    }
+    const int64_t length = image.entry_length(k);
+    if (length <= 1) return SplitBlockAt(b, index, std::max(k, 1), 0);
+    int64_t keep = std::clamp<int64_t>(target - sum - 4, 1, length - 1);
+    return SplitBlockAt(b, index, k, int32_t(keep));
+}
+
+}  // namespace
+
+int SetCharAttributes(EditBuffer& b, const LinePosition& position, const uint8_t* values,
+                      int64_t count, int64_t column, LineFill* fill) {
+    const int64_t full = FullLength(b, position);
+    if (full < 0) return int(full);
+    if (column < 0 || column >= full || count == 0) return 0;
+    const bool repeat = count < 0;
+    int64_t remaining = std::min(repeat ? -count : count, full - column);
+    int undo_error = 0;
+    if (UndoOn(b)) {
+        Recorded(b, b.undo->AttributesSaved(position, column, remaining), &undo_error);
+    }
+    int64_t done = 0;
+    while (remaining > 0) {
+        Piece p;
+        int rc = LocateColumn(b, position, column + done, false, &p);
+        if (rc < 0) return rc;
+        for (int tries = 0; tries < 2 && Img(b, p.block).attribute_shift() == 0; ++tries) {
+            const int64_t need = int64_t(Img(b, p.block).entry_count()) * kLineEntrySize +
+                                 2 * int64_t(Ent(b, p.block).byte_count);
+            if (need <= Area(b)) break;
+            rc = SplitBlockForAttributes(b, p.block);
+            if (rc < 0) return rc;
+            rc = LocateColumn(b, position, column + done, false, &p);
+            if (rc < 0) return rc;
+        }
+        BlockImage image = Img(b, p.block);
+        const int64_t bc = Ent(b, p.block).byte_count;
+        if (image.attribute_shift() == 0) {
+            if (int64_t(image.entry_count()) * kLineEntrySize + 2 * bc > Area(b)) {
+                return kErrNotEnoughMemory;
+            }
+            std::memset(image.text() + bc, 0, size_t(bc));
+            image.set_attribute_shift(1);
+        }
+        const int64_t take = std::min<int64_t>(remaining, p.length - p.column);
+        uint8_t* at = image.text() + bc + p.offset + p.column;
+        if (fill != nullptr) fill->fill(fill, at, take);
+        else if (repeat) std::memset(at, values[0], size_t(take));
+        else CopyBytes(at, values + done, size_t(take));
+        Dirty(b, p.block);
+        done += take;
+        remaining -= take;
+    }
+    return undo_error;
+}
+
+int GetCharAttributes(BlockCache& cache, TextStore& store, const LinePosition& position,
+                      uint8_t* destination, int64_t count, int64_t column) {
+    EditBuffer b{cache, store};
+    int any = 0;
+    int64_t done = 0;
+    std::memset(destination, 0, size_t(std::max<int64_t>(count, 0)));
+    while (done < count) {
+        Piece p;
+        int rc = LocateColumn(b, position, column + done, false, &p);
+        if (rc < 0) return rc;
+        if (p.column >= p.length) break;
+        const int64_t take = std::min<int64_t>(count - done, p.length - p.column);
+        BlockImage image = Img(b, p.block);
+        if (image.attribute_shift() != 0) {
+            any = 1;
+            const int64_t bc = Ent(b, p.block).byte_count;
+            CopyBytes(destination + done, image.text() + bc + p.offset + p.column,
+                        size_t(take));
+        }
+        done += take;
+        if (p.last && done < count) break;
+    }
+    return any;
+}
+
+int SetTrailingCtrlZ(EditBuffer& b, int mode, bool quiet) {
+    LinePosition last;
+    int rc = GotoBottom(b.cache, &last, b.store);
+    if (rc < 0) return rc;
+    const int64_t full = FullLength(b, last);
+    if (full < 0) return int(full);
+    const int final_byte = full > 0 ? GetLineCharAt(b.cache, full - 1, last, b.store) : -1;
+    const bool present = final_byte == kCtrlZ && b.store.size > 0;
+    if (mode == 2) return present ? 1 : 0;
+    if (mode == 0 && !present) {
+        const uint8_t z = kCtrlZ;
+        LinePosition changed = last;
+        if (final_byte == 10 || b.store.size == 0) {
+            rc = hinsertlineb(b, &changed, &z, 1, false, nullptr);
+        } else {
+            rc = hInsertLineText(b, last, full, &z, 1, nullptr);
+        }
+        if (rc < 0) return rc;
+        if (quiet) SetLineFlagBits(b, changed, 0, 0, kLineModified | kLineInserted);
+        return 0;
+    }
+    if (mode == 1 && present) {
+        if (full == 1 && last.line_number != 0) {
+            LinePosition p = last;
+            rc = hdeleteline(b, &p);
+            return rc == kBottomOfFile ? 0 : rc;
+        }
+        rc = hDeleteLineText(b, last, full - 1, 1);
+        if (rc < 0) return rc;
+        if (quiet) SetLineFlagBits(b, last, 0, 0, kLineModified);
+    }
+    return 0;
+}
+
+int hCopyLine(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
+              const LinePosition& source_position, bool convert_line_end) {
+    BlockCache& cache = destination.cache;
+    const int64_t full = QueryLineLength(cache, true, source_position, source);
+    if (full < 0) return int(full);
+    const uint32_t flags = CurrentLineInfo().flags & kLineFlagsMask;
+    // A private copy: the insert may move the source when both lines share a block.
+    std::vector<uint8_t> text(size_t(full) + 1);
+    int64_t length = GetLineCopy(cache, text.data(), full, !convert_line_end, source_position,
+                                 source);
+    if (length < 0) return int(length);
+    int rc;
+    {
+        Batch batch;
+        rc = hinsertlineb(destination, destination_position, text.data(), length,
+                          convert_line_end, nullptr);
+    }
+    if (rc < 0) return rc;
+    return SetLineFlagBits(destination, *destination_position,
+                           ((flags & g_copied_flags_mask) | kLineInserted) & kLineFlagsMask, 0,
+                           0);
+}

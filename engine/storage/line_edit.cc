@@ -475,7 +475,11 @@ int SplitBlockAt(EditBuffer& b, int32_t index, int32_t first, int32_t cut) {
     return 0;
 }
 
-int hMaybeJoinBlocks(EditBuffer& b, int32_t index) {
+namespace {
+
+// hMaybeJoinBlocks, also rebasing `keep` (a position outside the hooks' reach) when it stands
+// in the absorbed block. 1 when the blocks were merged.
+int MaybeJoin(EditBuffer& b, int32_t index, LinePosition* keep) {
     if (g_batch_depth > 0 || index < 0) return 0;
     const int32_t next = Ent(b, index).next;
     if (next < 0) return 0;
@@ -493,9 +497,13 @@ int hMaybeJoinBlocks(EditBuffer& b, int32_t index) {
     const int32_t entries = count_a + count_n - (merge_piece ? 1 : 0);
     if (int64_t(entries) * kLineEntrySize + ((bc_a + bc_n) << shift) >= Area(b)) return 0;
 
-    if (b.hooks != nullptr) {
-        b.hooks->RebaseBlockPositions(merge_piece ? count_a - 1 : count_a, int32_t(bc_a), index,
-                                      next);
+    const int32_t line_shift = merge_piece ? count_a - 1 : count_a;
+    if (b.hooks != nullptr) b.hooks->RebaseBlockPositions(line_shift, int32_t(bc_a), index, next);
+    if (keep != nullptr && keep->block == next) {
+        keep->block = index;
+        keep->line_index -= line_shift;
+        keep->line_offset += int32_t(bc_a);
+        keep->block_base -= bc_a;
     }
     uint8_t* t = a.text();
     if (shift != 0) {
@@ -529,7 +537,21 @@ int hMaybeJoinBlocks(EditBuffer& b, int32_t index) {
     RecountImaginary(b, index);
     Dirty(b, index);
     UnlinkBlock(b, next);
-    return 0;
+    return 1;
+}
+
+// After bytes or lines went: the block may now fit together with a neighbour.
+void MergeAround(EditBuffer& b, int32_t block, LinePosition* keep) {
+    const int32_t prev = Ent(b, block).prev;
+    if (prev >= 0 && MaybeJoin(b, prev, keep) == 1) block = prev;
+    MaybeJoin(b, block, keep);
+}
+
+}  // namespace
+
+int hMaybeJoinBlocks(EditBuffer& b, int32_t index) {
+    int rc = MaybeJoin(b, index, nullptr);
+    return rc < 0 ? rc : 0;
 }
 
 int hinsertlineb(EditBuffer& b, LinePosition* position, const uint8_t* text, int64_t length,
@@ -694,7 +716,7 @@ namespace {
 
 // Removes entry k (a whole piece) of `block` with its bytes; frees the block when it becomes
 // empty. `line_number` is the edit point's number (kNoRenumber for a tail piece).
-void RemovePiece(EditBuffer& b, int32_t block, int32_t k, int64_t base, int32_t line_number) {
+bool RemovePiece(EditBuffer& b, int32_t block, int32_t k, int64_t base, int32_t line_number) {
     const int32_t offset = PieceOffset(b, block, k);
     const uint32_t length = Img(b, block).entry_length(k);
     LinePosition edit_point{block, offset, -k, base, line_number};
@@ -705,10 +727,11 @@ void RemovePiece(EditBuffer& b, int32_t block, int32_t k, int64_t base, int32_t 
     Dirty(b, block);
     if (Img(b, block).entry_count() == 0) {
         UnlinkBlock(b, block);
-        return;
+        return true;
     }
     SetLineCount(b, block);
     RecountImaginary(b, block);
+    return false;
 }
 
 // Deletes every byte after the line's first piece (undo off); the line-end bytes found at the
@@ -719,9 +742,9 @@ int TrimLineToFirstPiece(EditBuffer& b, const LinePosition& position, std::strin
     BlockImage image = Img(b, position.block);
     const int32_t k = -position.line_index;
     if (k != image.entry_count() - 1 || !image.continues()) return 0;
-    const int64_t full = FullLength(b, position);
-    if (full < 0) return int(full);
     const int64_t first = image.entry_length(k);
+    const int64_t full = FullLength(b, position);  // (may evict the block)
+    if (full < 0) return int(full);
     if (eol != nullptr) {
         eol->clear();
         for (int64_t i = std::max<int64_t>(0, full - 2); i < full; ++i) {
@@ -729,6 +752,7 @@ int TrimLineToFirstPiece(EditBuffer& b, const LinePosition& position, std::strin
         }
     }
     UndoOff off;
+    Batch batch;  // the line's block must stay where it is
     return hDeleteLineText(b, position, first, full - first);
 }
 
@@ -808,7 +832,12 @@ int hDeleteLineText(EditBuffer& b, const LinePosition& position, int64_t column,
             Dirty(b, p.block);
             remaining -= take;
         }
-        if (remaining == 0 || was_last) break;
+        if (remaining == 0 || was_last) {
+            // The caller's line must stay where its position names it.
+            if (p.block != position.block) MergeAround(b, p.block, nullptr);
+            else MaybeJoin(b, p.block, nullptr);
+            break;
+        }
         rc = Res(b, next);
         if (rc < 0) return rc;
         BlockImage image = Img(b, next);
@@ -846,6 +875,7 @@ int hreplacelineb(EditBuffer& b, const LinePosition& position, const uint8_t* te
         }
     }
     // New text in front, then the old bytes go.
+    Batch batch;
     std::string replacement(reinterpret_cast<const char*>(text), size_t(length));
     replacement += eol;
     int rc = hInsertLineText(b, position, 0, reinterpret_cast<const uint8_t*>(replacement.data()),
@@ -911,7 +941,12 @@ int hdeleteline(EditBuffer& b, LinePosition* position) {
     UncountLineFlags(flags, b.store);
     rc = Res(b, line.block);
     if (rc < 0) return rc;
-    RemovePiece(b, line.block, k, line.block_base, line.line_number);
+    const int32_t neighbour = Ent(b, line.block).prev;
+    if (!RemovePiece(b, line.block, k, line.block_base, line.line_number)) {
+        MergeAround(b, line.block, &after);
+    } else if (neighbour >= 0) {
+        MergeAround(b, neighbour, &after);
+    }
     *position = after;
     Modified(b);
     return undo_error != 0 ? undo_error : result;

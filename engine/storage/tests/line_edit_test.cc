@@ -46,7 +46,12 @@ protected:
         size_t i = 0;
         do {
             ASSERT_LT(i, m.lines.size());
-            ASSERT_EQ(Text(p, true), m.lines[i]) << "line " << i;
+            const std::string got = Text(p, true);
+            if (got != m.lines[i]) {
+                FAIL() << "line " << i << ": " << got.size() << " bytes \"" << got.substr(0, 40)
+                       << "\", expected " << m.lines[i].size() << " \""
+                       << m.lines[i].substr(0, 40) << "\"";
+            }
             ASSERT_EQ(p.line_number, int32_t(i));
             if (i > 0) {
                 ASSERT_EQ(QueryLineFlags(cache_, p, store_) & kChanged, m.flags[i]) << "line " << i;
@@ -213,6 +218,193 @@ TEST_F(EditTest, RandomEditsAgreeWithAVectorOfStrings) {
             if (HasFatalFailure()) return;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+int32_t ChainBlocks(BlockCache& cache, const TextStore& store) {
+    int32_t n = 0;
+    for (int32_t b = store.first_block; b >= 0; b = cache.Entry(b).next) ++n;
+    return n;
+}
+
+TEST_F(EditTest, ASixtyThousandByteInsertRunsAcrossBlocksAndReadsBackWhole) {
+    EditModel m = Start("head\nabcdef\ntail\n");
+    EditBuffer b = Buffer();
+    std::string big;
+    for (int i = 0; i < 60000; ++i) big += char('A' + i % 26);
+    LinePosition p = Line(2);
+    ASSERT_EQ(hInsertLineText(b, p, 3, reinterpret_cast<const uint8_t*>(big.data()),
+                              int64_t(big.size()), nullptr), 0);
+    m.lines[2].insert(3, big);
+    m.flags[2] |= kLineModified;
+    Check(m, "insert into a line");
+    EXPECT_GT(ChainBlocks(cache_, store_), 60000 / cache_.sizes().area_size);
+
+    LinePosition q = Line(3);
+    ASSERT_EQ(hinsertline(b, &q, reinterpret_cast<const uint8_t*>(big.data()),
+                          int64_t(big.size())), 0);
+    m.lines.insert(m.lines.begin() + 4, big + "\n");
+    m.flags.insert(m.flags.begin() + 4, kLineInserted);
+    Check(m, "insert a line");
+    // And away again: the blocks merge back.
+    LinePosition r = Line(4);
+    ASSERT_EQ(hdeleteline(b, &r), kBottomOfFile);  // it was the last line
+    ASSERT_EQ(hDeleteLineText(b, Line(2), 3, int64_t(big.size())), 0);
+    m.lines.erase(m.lines.begin() + 4);
+    m.flags.erase(m.flags.begin() + 4);
+    m.lines[2].erase(3, big.size());
+    Check(m, "delete both");
+    EXPECT_EQ(ChainBlocks(cache_, store_), 1);
+}
+
+TEST_F(EditTest, InsertingIntoAFullBlockSplitsIt) {
+    std::string text;
+    while (text.size() < size_t(S - 200)) text += "0123456789012345678901234567890123456789\n";
+    EditModel m = Start(text);
+    EditBuffer b = Buffer();
+    EXPECT_EQ(ChainBlocks(cache_, store_), 1);
+    std::string line(3000, 'n');
+    for (int i = 0; i < 3; ++i) {
+        LinePosition p = Line(5);
+        ASSERT_EQ(hinsertline(b, &p, reinterpret_cast<const uint8_t*>(line.data()),
+                              int64_t(line.size())), 0);
+        m.lines.insert(m.lines.begin() + 6, line + "\n");
+        m.flags.insert(m.flags.begin() + 6, kLineInserted);
+    }
+    Check(m, "three long lines");
+    EXPECT_GT(ChainBlocks(cache_, store_), 1);
+}
+
+TEST_F(EditTest, LineEndsAreAddedWhereMissingAndTheLastLineDeletesToTheLineBefore) {
+    EditModel m = Start("one\ntwo");
+    EditBuffer b = Buffer();
+    LinePosition p = Line(2);
+    ASSERT_EQ(hinsertline(b, &p, reinterpret_cast<const uint8_t*>("x"), 1), 0);
+    EXPECT_EQ(Text(Line(2), true), "two\n");
+    EXPECT_EQ(Text(Line(3), true), "x\n");
+    p = Line(3);
+    EXPECT_EQ(hdeleteline(b, &p), kBottomOfFile);
+    EXPECT_EQ(p.line_number, 2);
+    EXPECT_EQ(Text(p, false), "two");
+    EXPECT_EQ(hJoinLine(b, p, false), kBottomOfFile);
+}
+
+TEST_F(EditTest, CopiedLinesConvertCrLfToLf) {
+    // The source buffer: CR LF line ends; the destination: LF.
+    TextStore source;
+    WriteFile(dir_.File("source"), "alpha\r\nbeta\r\n");
+    source.source_handle = OpenForReading(dir_.File("source"));
+    LinePosition sp;
+    ASSERT_EQ(LoadBufferFile(cache_, &sp, source, {}), 0);
+    ASSERT_EQ(Load("x\ny\n"), 0);
+    EditBuffer b = Buffer();
+    LinePosition d = Line(1);
+    ASSERT_EQ(hCopyLine(b, &d, source, sp, true), 0);
+    ASSERT_EQ(NextLine(cache_, &sp, source), 0);
+    ASSERT_EQ(hCopyLine(b, &d, source, sp, true), 0);
+    EXPECT_EQ(Text(Line(2), true), "alpha\n");
+    EXPECT_EQ(Text(Line(3), true), "beta\n");
+    EXPECT_EQ(QueryLineFlags(cache_, Line(2), store_) & kChanged, kLineInserted);
+    // Without conversion the bytes come as they are.
+    ASSERT_EQ(hCopyLine(b, &d, source, sp, false), 0);
+    EXPECT_EQ(Text(Line(4), true), "beta\r\n");
+    // Within one block the copy is right although the insert moves its source.
+    LinePosition same = Line(1);
+    LinePosition to = Line(1);
+    ASSERT_EQ(hCopyLine(b, &to, store_, same, true), 0);
+    EXPECT_EQ(Text(Line(2), true), "x\n");
+    FreeBufferText(cache_, source);
+}
+
+TEST_F(EditTest, AttributesOnAFullBlockSplitItAndReadBack) {
+    std::string text;
+    while (text.size() < size_t(S - 60)) text += "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLM\n";
+    EditModel m = Start(text);
+    EditBuffer b = Buffer();
+    const int32_t n = int32_t(m.lines.size()) / 2;
+    LinePosition p = Line(n);
+    uint8_t zeros[10];
+    EXPECT_EQ(GetCharAttributes(cache_, store_, p, zeros, 10, 0), 0);
+    EXPECT_EQ(std::string(10, '\0'), std::string(reinterpret_cast<char*>(zeros), 10));
+    EXPECT_EQ(ChainBlocks(cache_, store_), 1);
+    const uint8_t colours[5] = {1, 2, 3, 4, 5};
+    ASSERT_EQ(SetCharAttributes(b, p, colours, 5, 3, nullptr), 0);
+    EXPECT_GT(ChainBlocks(cache_, store_), 1);
+    uint8_t got[8];
+    p = Line(n);
+    EXPECT_EQ(GetCharAttributes(cache_, store_, p, got, 8, 2), 1);
+    const uint8_t want[8] = {0, 1, 2, 3, 4, 5, 0, 0};
+    EXPECT_EQ(0, std::memcmp(got, want, 8));
+    Check(m, "attributes");
+    // The attribute bytes move with their text.
+    ASSERT_EQ(hInsertLineText(b, p, 0, reinterpret_cast<const uint8_t*>("xy"), 2, nullptr), 0);
+    EXPECT_EQ(GetCharAttributes(cache_, store_, p, got, 8, 4), 1);
+    EXPECT_EQ(0, std::memcmp(got, want, 8));
+    ASSERT_EQ(hDeleteLineText(b, p, 0, 3), 0);
+    EXPECT_EQ(GetCharAttributes(cache_, store_, p, got, 8, 1), 1);
+    EXPECT_EQ(0, std::memcmp(got, want, 8));
+}
+
+TEST_F(EditTest, TrailingCtrlZIsAddedQueriedAndRemoved) {
+    struct Case {
+        std::string text, with;
+    };
+    for (const Case& c : {Case{"a\nb\n", "a\nb\n\x1a"}, Case{"a\nb", "a\nb\x1a"}, Case{"", "\x1a"}}) {
+        ASSERT_EQ(Load(c.text), 0);
+        EditBuffer b = Buffer();
+        EXPECT_EQ(SetTrailingCtrlZ(b, 2, false), 0) << c.text;
+        ASSERT_EQ(SetTrailingCtrlZ(b, 0, true), 0);
+        EXPECT_EQ(SetTrailingCtrlZ(b, 2, false), 1) << c.text;
+        std::string all;
+        LinePosition p = Line(1);
+        do all += Text(p, true); while (NextLine(cache_, &p, store_) == 0);
+        EXPECT_EQ(all, c.with);
+        ASSERT_EQ(SetTrailingCtrlZ(b, 1, false), 0);
+        EXPECT_EQ(SetTrailingCtrlZ(b, 2, false), 0) << c.text;
+        EXPECT_EQ(store_.size, int64_t(c.text.size()));
+    }
+}
+
+// A recorder whose every record fails: the edit must still happen and the log be emptied.
+class FailingRecorder : public UndoRecorder {
+public:
+    int cleared = 0;
+    bool Recording() const override { return true; }
+    int LineInserted(int64_t, int32_t) override { return kErrNotEnoughMemory; }
+    int TextReplaced(const LinePosition&, int64_t, int64_t, int64_t, int64_t, uint32_t) override {
+        return kErrNotEnoughMemory;
+    }
+    int LineReplaced(const LinePosition&) override { return kErrNotEnoughMemory; }
+    int LineDeleted(const LinePosition&) override { return kErrNotEnoughMemory; }
+    int AttributesSaved(const LinePosition&, int64_t, int64_t) override {
+        return kErrNotEnoughMemory;
+    }
+    int FlagsSaved(const LinePosition&, uint32_t) override { return kErrNotEnoughMemory; }
+    int OldNumberSaved(const LinePosition&, uint32_t) override { return kErrNotEnoughMemory; }
+    int LinesJoined(const LinePosition&, int64_t) override { return kErrNotEnoughMemory; }
+    int LineSplit(const LinePosition&, int64_t) override { return kErrNotEnoughMemory; }
+    void Clear() override { ++cleared; }
+};
+
+TEST_F(EditTest, AnEditWhoseUndoRecordFailsStillHappensAndEmptiesTheLog) {
+    ASSERT_EQ(Load("one\ntwo\nthree\n"), 0);
+    FailingRecorder undo;
+    EditBuffer b{cache_, store_, nullptr, &undo};
+    LinePosition p = Line(1);
+    EXPECT_EQ(hInsertLineText(b, p, 0, reinterpret_cast<const uint8_t*>(">"), 1, nullptr),
+              kErrNotEnoughMemory);
+    EXPECT_EQ(Text(Line(1), false), ">one");
+    EXPECT_EQ(hinsertline(b, &p, reinterpret_cast<const uint8_t*>("new"), 3), kErrNotEnoughMemory);
+    EXPECT_EQ(Text(Line(2), false), "new");
+    LinePosition d = Line(3);
+    EXPECT_EQ(hdeleteline(b, &d), kErrNotEnoughMemory);
+    EXPECT_EQ(Text(Line(3), false), "three");
+    EXPECT_EQ(hJoinLine(b, Line(1), false), kErrNotEnoughMemory);
+    EXPECT_EQ(Text(Line(1), false), ">onenew");
+    EXPECT_GE(undo.cleared, 4);
 }
 
 }  // namespace

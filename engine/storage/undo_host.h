@@ -20,7 +20,7 @@ struct UndoCursorTarget {
 };
 
 class UndoView {
-public:
+  public:
     virtual ~UndoView() = default;
     // The six display words: column, cursor row, left edge and the three that follow them.
     virtual void DisplayWords(int32_t words[kUndoDisplayWords]) = 0;
@@ -42,7 +42,7 @@ public:
 
 // Supplies record text to a primitive during replay, crossing undo blocks as needed.
 class UndoTextSource {
-public:
+  public:
     virtual ~UndoTextSource() = default;
     // Copies the next `count` bytes; 0 or -2031.
     virtual int Read(uint8_t* dest, int32_t count) = 0;
@@ -50,7 +50,7 @@ public:
 
 // Supplies the lines of a deleted run in buffer order.
 class UndoLineSource {
-public:
+  public:
     virtual ~UndoLineSource() = default;
     // The next line's header; false when the run is exhausted (or `*error` is set).
     virtual bool NextLine(uint32_t* flags, uint16_t* old_high, int32_t* length, int* error) = 0;
@@ -59,7 +59,7 @@ public:
 };
 
 class UndoBuffer {
-public:
+  public:
     virtual ~UndoBuffer() = default;
     virtual UndoLog& Log() = 0;
 

@@ -14,7 +14,9 @@
 namespace {
 
 // Record fields are 32-bit; a longer line or count cannot be recorded.
-bool Fits32(int64_t v) { return v >= 0 && v <= INT32_MAX; }
+bool Fits32(int64_t v) {
+    return v >= 0 && v <= INT32_MAX;
+}
 
 // The line's text, line ends included, copied out of the cache (recording may evict blocks).
 int LineCopy(BlockCache& cache, const LinePosition& line, TextStore& store, std::string* out) {
@@ -62,10 +64,9 @@ int UndoLineRecorder::TextReplaced(const LinePosition& line, int64_t old_length,
         int rc = PointBefore(line, &before);
         if (rc < 0) return rc;
     }
-    return RecordReplacedText(log_, line.block_base + line.line_offset, before,
-                              int32_t(old_length), int32_t(column),
-                              reinterpret_cast<const uint8_t*>(old.data()), int32_t(deleted),
-                              int32_t(inserted), flags);
+    return RecordReplacedText(log_, line.block_base + line.line_offset, before, int32_t(old_length),
+                              int32_t(column), reinterpret_cast<const uint8_t*>(old.data()),
+                              int32_t(deleted), int32_t(inserted), flags);
 }
 
 int UndoLineRecorder::LineDeleted(const LinePosition& line) {
@@ -96,8 +97,10 @@ int UndoLineRecorder::AttributesSaved(const LinePosition& line, int64_t column, 
     if (count <= 0) return 0;
     if (!Fits32(column) || !Fits32(count)) return kUndoSpillError;
     std::vector<uint8_t> bytes(static_cast<size_t>(count));
+    // Recorded even when no block of the range carries attribute bytes: setting attributes
+    // there must be undone to zeros, and the call does not say whether it comes from a setter.
     int rc = GetCharAttributes(cache_, store_, line, bytes.data(), count, column);
-    if (rc <= 0) return rc;  // no block of the range carries attribute bytes
+    if (rc < 0) return rc;
     TextPoint point;
     if ((rc = PointOfLine(line, &point)) < 0) return rc;
     return RecordDeletedAttrs(log_, point, int32_t(column), bytes.data(), int32_t(count));
@@ -145,8 +148,12 @@ void UndoLineRecorder::Clear() {
 // ---------------------------------------------------------------------------------------------
 // Replaying
 
-uint8_t UndoLineBuffer::FirstLineEnd() { return edit_.store.first_line_end; }
-uint8_t UndoLineBuffer::LastLineEnd() { return edit_.store.last_line_end; }
+uint8_t UndoLineBuffer::FirstLineEnd() {
+    return edit_.store.first_line_end;
+}
+uint8_t UndoLineBuffer::LastLineEnd() {
+    return edit_.store.last_line_end;
+}
 void UndoLineBuffer::SetLineEnds(uint8_t first, uint8_t last) {
     edit_.store.first_line_end = first;
     edit_.store.last_line_end = last;

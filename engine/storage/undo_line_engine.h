@@ -18,14 +18,14 @@
 #include "engine/storage/undo_log.h"
 
 class UndoLineRecorder : public UndoRecorder {
-public:
+  public:
     UndoLineRecorder(UndoLog& log, BlockCache& cache, TextStore& store)
         : log_(log), cache_(cache), store_(store) {}
 
     bool Recording() const override { return log_.undoMaxSteps != 0; }
     int LineInserted(int64_t point_offset, int32_t point_down) override;
-    int TextReplaced(const LinePosition& line, int64_t old_length, int64_t column,
-                     int64_t inserted, int64_t deleted, uint32_t flags) override;
+    int TextReplaced(const LinePosition& line, int64_t old_length, int64_t column, int64_t inserted,
+                     int64_t deleted, uint32_t flags) override;
     // The whole line is replaced: recorded as the old line deleted and a new one inserted in
     // its place, which replay turns back without needing the new text.
     int LineReplaced(const LinePosition& line) override;
@@ -38,7 +38,7 @@ public:
     // Empties the log; the step limit stays.
     void Clear() override;
 
-private:
+  private:
     // The point of the line before `line` (line 0's point for line 1).
     int PointBefore(const LinePosition& line, TextPoint* point);
     int PointOfLine(const LinePosition& line, TextPoint* point);
@@ -49,7 +49,7 @@ private:
 };
 
 class UndoLineBuffer : public UndoBuffer {
-public:
+  public:
     UndoLineBuffer(EditBuffer& edit, UndoLog& log) : edit_(edit), log_(log) {}
 
     UndoLog& Log() override { return log_; }
@@ -67,12 +67,12 @@ public:
     int SetOldLineNumber(TextPoint at, int32_t number) override;
     int SetAttributes(TextPoint at, int32_t start, int32_t count, UndoTextSource& bytes) override;
 
-protected:
+  protected:
     // The line at the point, `down_more` lines further on; -2026 when there is none.
     int Find(TextPoint at, int32_t down_more, LinePosition* line);
     EditBuffer& edit() { return edit_; }
 
-private:
+  private:
     int RestoreFlags(const LinePosition& line, uint32_t recorded);
 
     EditBuffer& edit_;

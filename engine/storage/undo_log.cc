@@ -21,8 +21,12 @@ void SetField(BlockNode* node, int32_t at, int32_t value) {
     node->dirty = 1;
 }
 
-int32_t Older(UndoLog& log, int32_t block) { return log.cache->Entry(block).prev; }
-int32_t Newer(UndoLog& log, int32_t block) { return log.cache->Entry(block).next; }
+int32_t Older(UndoLog& log, int32_t block) {
+    return log.cache->Entry(block).prev;
+}
+int32_t Newer(UndoLog& log, int32_t block) {
+    return log.cache->Entry(block).next;
+}
 
 // Drops the oldest block; the next newer one becomes the oldest.
 void DropOldestBlock(UndoLog& log) {
@@ -52,7 +56,9 @@ void RollBackWrite(UndoLog& log, int32_t first_block, int32_t first_free) {
 
 }  // namespace
 
-UndoReplayState& UndoReplay() { return g_replay; }
+UndoReplayState& UndoReplay() {
+    return g_replay;
+}
 
 void InitUndoLog(UndoLog* log, BlockCache* cache, TextStore* store) {
     *log = UndoLog{};
@@ -64,12 +70,18 @@ int32_t UndoRecordRoom(const BlockCache& cache) {
     return cache.sizes().image_size - kUndoHeaderSize;
 }
 
-int32_t UndoStepsInBlock(BlockNode* node) { return undo::GetI32(node->image() + kStepsAt); }
-int32_t UndoFreeOffset(BlockNode* node) { return undo::GetI32(node->image() + kFreeAt); }
+int32_t UndoStepsInBlock(BlockNode* node) {
+    return undo::GetI32(node->image() + kStepsAt);
+}
+int32_t UndoFreeOffset(BlockNode* node) {
+    return undo::GetI32(node->image() + kFreeAt);
+}
 int32_t UndoFirstStepOffset(BlockNode* node) {
     return undo::GetI32(node->image() + kFirstStepAt);
 }
-uint8_t* UndoRecordArea(BlockNode* node) { return node->image() + kUndoHeaderSize; }
+uint8_t* UndoRecordArea(BlockNode* node) {
+    return node->image() + kUndoHeaderSize;
+}
 
 int GetUndoBlock(UndoLog& log, int32_t index, BlockNode** out, int32_t* appended) {
     BlockCache& cache = *log.cache;
@@ -94,8 +106,8 @@ int GetUndoBlock(UndoLog& log, int32_t index, BlockNode** out, int32_t* appended
     return 0;
 }
 
-int WriteUndoRecord(UndoLog& log, const uint8_t* fixed, int32_t fixed_size,
-                    const UndoBytes* body, int body_count) {
+int WriteUndoRecord(UndoLog& log, const uint8_t* fixed, int32_t fixed_size, const UndoBytes* body,
+                    int body_count) {
     UndoReplayState& replay = g_replay;
     if (!replay.replaying) {
         if ((log.undoNewest < 0 || log.undoCounter > 0) && replay.note_update_reason) {

@@ -113,11 +113,13 @@ inline void Put64(uint8_t* p, int64_t v) {
 inline int64_t Get64(const uint8_t* p) {
     return int64_t(uint64_t(Get32(p)) | uint64_t(Get32(p + 4)) << 32);
 }
-inline int32_t GetI32(const uint8_t* p) { return int32_t(Get32(p)); }
+inline int32_t GetI32(const uint8_t* p) {
+    return int32_t(Get32(p));
+}
 
 // Builds one record's fixed part field by field.
 class RecordWriter {
-public:
+  public:
     explicit RecordWriter(Kind kind) : size_(kRecordSize[kind]) {
         for (uint8_t& b : bytes_) b = 0;
         bytes_[0] = kind;
@@ -146,7 +148,7 @@ public:
     int32_t size() const { return size_; }
     bool complete() const { return at_ <= size_; }
 
-private:
+  private:
     uint8_t bytes_[kMaxRecordSize];
     int32_t size_;
     int32_t at_;
@@ -154,7 +156,7 @@ private:
 
 // Reads one record's fixed part field by field, in the order it was written.
 class RecordReader {
-public:
+  public:
     explicit RecordReader(const uint8_t* record)
         : p_(record), at_(kRecordSize[record[0] & kKindMask] > 3 ? 4 : 1) {}
     int32_t I32() {
@@ -174,7 +176,7 @@ public:
     }
     uint8_t Byte() { return p_[at_++]; }
 
-private:
+  private:
     const uint8_t* p_;
     int32_t at_;
 };

@@ -26,8 +26,7 @@ int RecordInsertedLines(UndoLog& log, TextPoint before) {
     return Write(log, r);
 }
 
-int RecordDeletedLines(UndoLog& log, TextPoint before, const UndoLineImage* lines,
-                       int32_t count) {
+int RecordDeletedLines(UndoLog& log, TextPoint before, const UndoLineImage* lines, int32_t count) {
     if (log.undoMaxSteps == 0 || count <= 0) return 0;
     InvalidateSelectionSnapshot();
     bool run = UndoReplay().one_line_run;

@@ -29,7 +29,7 @@ struct Replay {
 // Record text read straight from the log; what a primitive leaves unread is skipped so that the
 // replay position always ends just past the record.
 class LogTextSource : public UndoTextSource {
-public:
+  public:
     LogTextSource(Replay& r, int64_t size) : r_(r), left_(size) {}
     int Read(uint8_t* dest, int32_t count) override {
         if (count > left_) return kUndoSpillError;
@@ -42,16 +42,16 @@ public:
         return ReadUndoBytes(r_.log, &r_.cursor, nullptr, rest);
     }
 
-private:
+  private:
     Replay& r_;
     int64_t left_;
 };
 
 // The lines of a kind-7 record, and of the negative-count records that follow it as one run.
 class LogLineSource : public UndoLineSource {
-public:
-    LogLineSource(Replay& r, int32_t count) : r_(r), left_(count < 0 ? -count : count),
-                                              run_(count < 0) {}
+  public:
+    LogLineSource(Replay& r, int32_t count)
+        : r_(r), left_(count < 0 ? -count : count), run_(count < 0) {}
     bool NextLine(uint32_t* flags, uint16_t* old_high, int32_t* length, int* error) override {
         *error = SkipText();
         if (*error < 0) return false;
@@ -81,7 +81,7 @@ public:
         }
     }
 
-private:
+  private:
     int SkipText() {
         int64_t rest = text_left_;
         text_left_ = 0;
@@ -232,7 +232,9 @@ int LineFlags(Replay& r) {
     return rc;
 }
 
-int RunEnd(Replay&) { return 0; }
+int RunEnd(Replay&) {
+    return 0;
+}
 
 int LineEnds(Replay& r) {
     UndoReplay().change_mask |= kUndoLineEndsChanged;

@@ -29,7 +29,9 @@ void SetUndoSelectionModel(UndoSelectionModel* model) {
     if (model != nullptr) model->Current(&g_snapshot);
 }
 
-UndoSelectionModel* GetUndoSelectionModel() { return g_model; }
+UndoSelectionModel* GetUndoSelectionModel() {
+    return g_model;
+}
 
 bool SelectionStateChanged() {
     if (g_model == nullptr) return false;

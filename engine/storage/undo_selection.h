@@ -44,7 +44,7 @@ struct UndoSelectionTarget {
 class UndoView;
 
 class UndoSelectionModel {
-public:
+  public:
     virtual ~UndoSelectionModel() = default;
     // The active selection now: both end records and, when it is shown, their points.
     virtual void Current(UndoSelectionSnapshot* out) = 0;

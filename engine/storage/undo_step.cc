@@ -16,7 +16,9 @@ constexpr int kColumnWord = 0;
 constexpr int kRowWord = 1;
 constexpr int kLeftEdgeWord = 2;
 
-int Write(UndoLog& log, const RecordWriter& r) { return WriteUndoRecord(log, r.data(), r.size()); }
+int Write(UndoLog& log, const RecordWriter& r) {
+    return WriteUndoRecord(log, r.data(), r.size());
+}
 
 void SnapshotView(UndoLog& log, UndoView& view) {
     view.DisplayWords(log.undoRecordedView);

@@ -2,6 +2,8 @@
 // through a tiny cache (text blocks and undo blocks both spilled), then every step undone and
 // every step redone, comparing the text (checksums), the line flags and the cursor with what they
 // were at each step close.
+#include "engine/storage/undo_line_engine.h"
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -14,7 +16,6 @@
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
-#include "engine/storage/undo_line_engine.h"
 #include "engine/storage/undo_replay.h"
 #include "engine/storage/undo_state.h"
 #include "engine/storage/undo_step.h"
@@ -24,25 +25,25 @@
 namespace {
 
 class ModifiedHooks : public LineEditHooks {
-public:
+  public:
     void MarkModified() override { modified = true; }
     bool modified = false;
 };
 
 class Replayer : public UndoLineBuffer {
-public:
+  public:
     Replayer(EditBuffer& edit, UndoLog& log, ModifiedHooks& hooks)
         : UndoLineBuffer(edit, log), hooks_(hooks) {}
     bool Modified() override { return hooks_.modified; }
     void SetModified(bool modified) override { hooks_.modified = modified; }
 
-private:
+  private:
     ModifiedHooks& hooks_;
 };
 
 // A window view whose cursor is kept as a point, so no edit can leave it dangling.
 class PointView : public UndoView {
-public:
+  public:
     PointView(BlockCache& cache, TextStore& store) : cache_(cache), store_(store) {}
     void DisplayWords(int32_t words[kUndoDisplayWords]) override {
         words[0] = column;
@@ -78,7 +79,7 @@ public:
     int32_t row = 0;
     int32_t left_edge = 0;
 
-private:
+  private:
     BlockCache& cache_;
     TextStore& store_;
 };
@@ -86,13 +87,14 @@ private:
 struct Snapshot {
     std::vector<std::string> lines;
     std::vector<uint32_t> flags;  // without the colour state and bit 0x200, which undo keeps
+    std::vector<std::string> attributes;  // per line, zeros where a block carries none
     uint64_t checksum;
     TextPoint point;
     int32_t column, row, left_edge;
 };
 
 class UndoLineEngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         BlockSizes sizes = ChooseBlockSizes(0);
         ASSERT_EQ(cache_.Init(sizes, int64_t(4) * sizes.node_size), 0);
@@ -143,6 +145,11 @@ protected:
             for (int64_t i = 0; i < n; ++i) h = (h ^ text[i]) * 1099511628211ull;
             h = (h ^ 0x1FF) * 1099511628211ull;
             s.flags.push_back(uint32_t(QueryLineFlags(cache_, p, store_)) & ~uint32_t(0x2FF));
+            std::string attributes(size_t(n), '\0');
+            EXPECT_GE(GetCharAttributes(cache_, store_, p,
+                                        reinterpret_cast<uint8_t*>(attributes.data()), n, 0),
+                      0);
+            s.attributes.push_back(attributes);
         }
         s.checksum = h;
         s.point = view_.point;
@@ -167,9 +174,19 @@ protected:
             }
         }
         EXPECT_EQ(have.flags, want.flags) << where;
-        EXPECT_TRUE(have.point == want.point) << where << ": cursor point " << have.point.offset
-                                              << "/" << have.point.down << ", wanted "
-                                              << want.point.offset << "/" << want.point.down;
+        EXPECT_EQ(have.attributes.size(), want.attributes.size()) << where;
+        for (size_t i = 0; i < have.attributes.size() && i < want.attributes.size(); ++i) {
+            if (have.attributes[i] != want.attributes[i]) {
+                std::string h, w;
+                for (char c : have.attributes[i]) h += c ? c : '.';
+                for (char c : want.attributes[i]) w += c ? c : '.';
+                ADD_FAILURE() << where << ": attributes of line " << i + 1 << " [" << h
+                              << "] wanted [" << w << "] text [" << have.lines[i] << "]";
+            }
+        }
+        EXPECT_TRUE(have.point == want.point)
+            << where << ": cursor point " << have.point.offset << "/" << have.point.down
+            << ", wanted " << want.point.offset << "/" << want.point.down;
         EXPECT_EQ(have.column, want.column) << where;
         EXPECT_EQ(have.row, want.row) << where;
         EXPECT_EQ(have.left_edge, want.left_edge) << where;
@@ -191,7 +208,7 @@ protected:
             int64_t full = QueryLineLength(cache_, true, line, store_);
             ASSERT_GE(full, 0);
             int rc = 0;
-            switch (rng() % 10) {
+            switch (rng() % 11) {
                 case 0:
                 case 1: {
                     std::string text = Text(rng, rng() % 30 == 0 ? 30000 : 60);
@@ -237,6 +254,17 @@ protected:
                     break;
                 case 9:
                     SetOldLineNumber(edit_, line, uint32_t(rng() % 100000));
+                    break;
+                case 10:
+                    if (full > 0) {  // colours on a stretch of the line
+                        int64_t column = int64_t(rng() % uint64_t(full));
+                        int64_t bytes = 1 + int64_t(rng() % uint64_t(full - column));
+                        std::string values = Text(rng, int(bytes));
+                        values.resize(size_t(bytes), 'z');
+                        rc = SetCharAttributes(edit_, line,
+                                               reinterpret_cast<const uint8_t*>(values.data()),
+                                               bytes, column, nullptr);
+                    }
                     break;
             }
             ASSERT_EQ(rc, 0);

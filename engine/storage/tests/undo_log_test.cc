@@ -1,15 +1,17 @@
 // The undo log against a model buffer: recording, blocks in the cache and spill file, step
 // boundaries, the step limit, runs of undo and redo, and the error codes.
+#include "engine/storage/undo_log.h"
+
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/storage/block_cache.h"
-#include "engine/storage/undo_log.h"
 #include "engine/storage/undo_record.h"
 #include "engine/storage/undo_recorders.h"
 #include "engine/storage/undo_replay.h"
+#include "engine/storage/undo_selection.h"
 #include "engine/storage/undo_state.h"
 #include "engine/storage/undo_step.h"
 #include "gtest/gtest.h"
@@ -18,7 +20,7 @@
 namespace {
 
 class UndoLogTest : public ::testing::Test {
-protected:
+  protected:
     // A cache of three nodes: any log of more than a few blocks lives mostly in the spill file.
     void SetUp() override {
         BlockSizes sizes = ChooseBlockSizes(0);
@@ -47,6 +49,9 @@ protected:
 };
 
 struct State {
+    uint8_t first_line_end;
+    int32_t hex_top;
+    uint8_t hex_digit;
     std::vector<std::string> lines;
     std::vector<uint32_t> flags;
     UndoModel::Cursor cursor;
@@ -79,7 +84,8 @@ std::vector<uint32_t> RestorableFlags(const std::vector<uint32_t>& flags) {
 }
 
 State Capture(UndoModel& m) {
-    return {m.lines(), RestorableFlags(m.flags()), m.cursor(), Checksum(m.lines())};
+    return {m.FirstLineEnd(),           m.HexTop(), m.HexDigit(),       m.lines(),
+            RestorableFlags(m.flags()), m.cursor(), Checksum(m.lines())};
 }
 
 void ExpectState(UndoModel& m, const State& want, const std::string& where) {
@@ -89,6 +95,9 @@ void ExpectState(UndoModel& m, const State& want, const std::string& where) {
                       << want.lines.size() << ")";
     }
     EXPECT_EQ(RestorableFlags(m.flags()), want.flags) << where;
+    EXPECT_EQ(m.FirstLineEnd(), want.first_line_end) << where;
+    EXPECT_EQ(m.HexTop(), want.hex_top) << where;
+    EXPECT_EQ(m.HexDigit(), want.hex_digit) << where;
     EXPECT_EQ(m.cursor().line, want.cursor.line) << where;
     EXPECT_EQ(m.cursor().column, want.cursor.column) << where;
     EXPECT_EQ(m.cursor().row, want.cursor.row) << where;
@@ -164,6 +173,13 @@ void RandomCommand(UndoModel& m, std::mt19937& rng, int long_line_every) {
     if (rng() % 3 == 0) m.cursor().row = int32_t(rng() % 30);
     if (rng() % 8 == 0) m.cursor().left_edge = int32_t(rng() % 5) * 8;
     if (rng() % 10 == 0) m.Save();
+    if (rng() % 12 == 0) m.hex_top_ = int32_t(rng() % 4096);
+    if (rng() % 12 == 0) m.hex_digit_ = uint8_t(rng() % 2);
+    if (rng() % 40 == 0) {  // the save path changes the line ends
+        uint8_t first = rng() % 2 ? 13 : 10;
+        ASSERT_EQ(RecordLineEnds(m.Log(), m.FirstLineEnd(), m.LastLineEnd()), 0);
+        m.SetLineEnds(first, 10);
+    }
     if (m.cursor().line > m.last()) m.cursor().line = m.last();
 }
 
@@ -184,7 +200,7 @@ TEST_F(UndoLogTest, RandomScriptUndoesAndRedoesEveryStep) {
         std::vector<State> states{Capture(m)};
         while (states.size() <= 250) {
             auto newest = NewestRecord(m.Log());
-            RandomCommand(m, rng, 40);
+            RandomCommand(m, rng, 8);
             CloseUndoStep(m, m);
             if (NewestRecord(m.Log()) != newest) states.push_back(Capture(m));
         }
@@ -194,18 +210,18 @@ TEST_F(UndoLogTest, RandomScriptUndoesAndRedoesEveryStep) {
 
         for (int step = kSteps; step > 0; --step) {
             ASSERT_GE(UndoRedo('U', m, m), 0) << "seed " << seed << " undo of step " << step;
-            ExpectState(m, states[size_t(step - 1)],
-                        "seed " + std::to_string(seed) + " after undoing step " +
-                            std::to_string(step));
+            ExpectState(
+                m, states[size_t(step - 1)],
+                "seed " + std::to_string(seed) + " after undoing step " + std::to_string(step));
             if (HasFailure()) return;
         }
         EXPECT_EQ(UndoRedo('U', m, m), kNothingToUndo);
         EXPECT_EQ(QueryUndoStatus(m, 'U'), kNothingToUndo);
         for (int step = 1; step <= kSteps; ++step) {
             ASSERT_GE(UndoRedo('R', m, m), 0) << "seed " << seed << " redo of step " << step;
-            ExpectState(m, states[size_t(step)],
-                        "seed " + std::to_string(seed) + " after redoing step " +
-                            std::to_string(step));
+            ExpectState(
+                m, states[size_t(step)],
+                "seed " + std::to_string(seed) + " after redoing step " + std::to_string(step));
             if (HasFailure()) return;
         }
         EXPECT_EQ(UndoRedo('R', m, m), kNothingToRedo);
@@ -343,8 +359,8 @@ TEST_F(UndoLogTest, StepLimitTrimsTheOldestSteps) {
     int rc;
     while ((rc = UndoRedo('U', m, m)) >= 0) {
         ++undone;
-        ExpectState(m, states[states.size() - 1 - size_t(undone)], "undo " +
-                                                                   std::to_string(undone));
+        ExpectState(m, states[states.size() - 1 - size_t(undone)],
+                    "undo " + std::to_string(undone));
         ASSERT_LE(undone, 60);
     }
     EXPECT_EQ(rc, kNothingToUndo);
@@ -450,8 +466,7 @@ TEST_F(UndoLogTest, BlocksSpillAndAreFreed) {
         EXPECT_EQ(flags.I64(), i);
         EXPECT_EQ(flags.I32(), 1);
         EXPECT_EQ(flags.U32(), uint32_t(i));
-        ASSERT_EQ(ReadUndoBytes(log, &cursor, record, undo::kRecordSize[undo::kInsertedLine]),
-                  0);
+        ASSERT_EQ(ReadUndoBytes(log, &cursor, record, undo::kRecordSize[undo::kInsertedLine]), 0);
         undo::RecordReader inserted(record);
         EXPECT_EQ(inserted.I64(), i * 10);
         EXPECT_EQ(inserted.I32(), i % 3);
@@ -465,6 +480,92 @@ TEST_F(UndoLogTest, BlocksSpillAndAreFreed) {
     EXPECT_EQ(cache_.resident_count(), 0);
     EXPECT_EQ(int64_t(cache_.spill().free_slots().size()) * cache_.sizes().image_size,
               cache_.spill().end());
+}
+
+// A stand-in selection model: one active selection whose ends are named by points.
+class FakeSelections : public UndoSelectionModel {
+  public:
+    explicit FakeSelections(UndoLog* log) : log_(log) {}
+    void Current(UndoSelectionSnapshot* out) override { *out = now; }
+    void Deselect() override {
+        now.shown = false;
+        now.type = 0;
+        ++deselects;
+    }
+    int Restore(UndoView&, const UndoSelectionTarget& t) override {
+        Show(t.type, t.begin, t.begin_column, t.end, t.end_column);
+        now.flags = t.flags;
+        now.mark_kind = t.mark_kind;
+        ++restores;
+        return 0;
+    }
+    void Show(uint8_t type, TextPoint begin, int32_t begin_column, TextPoint end,
+              int32_t end_column) {
+        now.shown = true;
+        now.log = log_;
+        now.type = type;
+        now.flags = 7;
+        now.mark_kind = 2;
+        Set(&now.begin, begin, begin_column);
+        Set(&now.end, end, end_column);
+    }
+    static void Set(UndoSelectionEnd* end, TextPoint point, int32_t column) {
+        end->point = point;
+        end->line.block = int32_t(point.offset);  // stands in for the line the end is on
+        end->line.line_index = -point.down;
+        end->column = column;
+    }
+
+    UndoSelectionSnapshot now;
+    int deselects = 0;
+    int restores = 0;
+
+  private:
+    UndoLog* log_;
+};
+
+bool SameShown(const UndoSelectionSnapshot& a, const UndoSelectionSnapshot& b) {
+    return a.shown == b.shown &&
+           (!a.shown ||
+            (a.type == b.type && a.begin.point == b.begin.point && a.end.point == b.end.point &&
+             a.begin.column == b.begin.column && a.end.column == b.end.column));
+}
+
+// Selection changes are steps of their own: undo shows the earlier selection again or removes
+// one that was made, and redo puts each change back.
+TEST_F(UndoLogTest, SelectionChangesUndoAndRedo) {
+    UndoModel m(&cache_, {"one\n", "two\n", "three\n", "four"});
+    FakeSelections selections(&m.Log());
+    SetUndoSelectionModel(&selections);
+    SetUndoSteps(m, m, 100);
+    std::vector<UndoSelectionSnapshot> states{selections.now};
+    selections.Show(1, m.PointOf(1), 0, m.PointOf(2), 0);
+    CloseUndoStep(m, m);
+    states.push_back(selections.now);
+    selections.Show(1, m.PointOf(1), 0, m.PointOf(3), 0);
+    CloseUndoStep(m, m);
+    states.push_back(selections.now);
+    selections.Show(2, m.PointOf(2), 1, m.PointOf(2), 3);
+    CloseUndoStep(m, m);
+    states.push_back(selections.now);
+    selections.Deselect();
+    CloseUndoStep(m, m);
+    states.push_back(selections.now);
+
+    for (size_t s = states.size() - 1; s > 0; --s) {
+        int mask = UndoRedo('U', m, m);
+        ASSERT_GE(mask, 0);
+        EXPECT_TRUE(mask & kUndoSelectionChanged);
+        EXPECT_TRUE(SameShown(selections.now, states[s - 1])) << "undo " << s;
+    }
+    EXPECT_EQ(UndoRedo('U', m, m), kNothingToUndo);
+    for (size_t s = 1; s < states.size(); ++s) {
+        ASSERT_GE(UndoRedo('R', m, m), 0);
+        EXPECT_TRUE(SameShown(selections.now, states[s])) << "redo " << s;
+    }
+    EXPECT_GT(selections.restores, 0);
+    EXPECT_GT(selections.deselects, 1);
+    SetUndoSelectionModel(nullptr);
 }
 
 }  // namespace

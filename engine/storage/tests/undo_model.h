@@ -20,7 +20,7 @@
 #include "engine/storage/undo_state.h"
 
 class UndoModel : public UndoBuffer, public UndoView {
-public:
+  public:
     struct Cursor {
         int32_t line = 1;
         int32_t column = 0;
@@ -139,8 +139,8 @@ public:
         if (column + count > int32_t(s.size()) || count == 0) return 0;
         std::string old = s.substr(size_t(column), size_t(count));
         int rc = RecordReplacedText(log_, Offset(line), PointOf(line - 1), int32_t(s.size()),
-                                    column + 1, reinterpret_cast<const uint8_t*>(old.data()),
-                                    count, 0, flags_[line]);
+                                    column + 1, reinterpret_cast<const uint8_t*>(old.data()), count,
+                                    0, flags_[line]);
         if (rc < 0) return rc;
         s.erase(size_t(column), size_t(count));
         flags_[line] |= 0x400;
@@ -184,8 +184,7 @@ public:
     int JoinNext(int32_t line) {
         int rc = RecordLineFlags(log_, PointOf(line - 1), flags_[line]);
         if (rc == 0) {
-            rc = RecordLineJoin(log_, PointOf(line), int32_t(text_[line].size()),
-                                flags_[line + 1]);
+            rc = RecordLineJoin(log_, PointOf(line), int32_t(text_[line].size()), flags_[line + 1]);
         }
         if (rc < 0) return rc;
         text_[line] += text_[line + 1];
@@ -358,10 +357,8 @@ public:
     uint8_t hex_digit_ = 0;
     int32_t hex_top_ = 0;
 
-private:
-    bool EndsLine(int32_t line) const {
-        return !text_[line].empty() && text_[line].back() == '\n';
-    }
+  private:
+    bool EndsLine(int32_t line) const { return !text_[line].empty() && text_[line].back() == '\n'; }
 
     UndoLog log_;
     TextStore store_;

@@ -441,10 +441,12 @@ int UndoRedo(char mode, UndoBuffer& buffer, UndoView& view) {
         target.left_edge = s.left_edge;
         target.point = s.point;
         target.cursor_row = s.cursor_row;
+        // A failed search becomes the result but the rest still runs, except the selection;
+        // a selection that cannot be made again skips the rest.
         int moved = view.RestoreCursor(target, s.lines_reinserted);
-        bool ok = moved >= 0;
-        if (!ok) rc = moved;
-        if (ok && s.selection_met) {
+        if (moved < 0) rc = moved;
+        bool selection_failed = false;
+        if (moved >= 0 && s.selection_met) {
             if (UndoSelectionModel* model = GetUndoSelectionModel()) {
                 undo::RecordReader in(s.selection_record);
                 UndoSelectionTarget t;
@@ -458,11 +460,11 @@ int UndoRedo(char mode, UndoBuffer& buffer, UndoView& view) {
                 int restored = model->Restore(view, t);
                 if (restored < 0) {
                     rc = restored;
-                    ok = false;
+                    selection_failed = true;
                 }
             }
         }
-        if (ok) {
+        if (!selection_failed) {
             view.LeaveTopOfFileLine();
             if (view.HexDigit() != s.hex_digit_to_restore) {
                 view.SetHexDigit(s.hex_digit_to_restore);

@@ -26,8 +26,15 @@ class UndoLogTest : public ::testing::Test {
         BlockSizes sizes = ChooseBlockSizes(0);
         ASSERT_EQ(cache_.Init(sizes, int64_t(3) * sizes.node_size), 0);
         cache_.callbacks().report_error = [this](int code) { reported_.push_back(code); };
+        ResetGlobals();
+    }
+    // The replay state and the selection model are globals: no test leaves them set.
+    static void ResetGlobals() {
+        UndoReplay().one_line_run = false;
+        SetUndoSelectionModel(nullptr);
     }
     void TearDown() override {
+        ResetGlobals();
         std::string why;
         EXPECT_TRUE(cache_.CheckInvariants(&why)) << why;
         EXPECT_EQ(UndoReplay().replaying, false);
@@ -565,7 +572,6 @@ TEST_F(UndoLogTest, SelectionChangesUndoAndRedo) {
     }
     EXPECT_GT(selections.restores, 0);
     EXPECT_GT(selections.deselects, 1);
-    SetUndoSelectionModel(nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // boundaries, the step limit, runs of undo and redo, and the error codes.
 #include "engine/storage/undo_log.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -487,6 +490,40 @@ TEST_F(UndoLogTest, BlocksSpillAndAreFreed) {
     EXPECT_EQ(cache_.resident_count(), 0);
     EXPECT_EQ(int64_t(cache_.spill().free_slots().size()) * cache_.sizes().image_size,
               cache_.spill().end());
+}
+
+// The spill file stops growing (a full disk): a record whose text has begun to fill a block
+// when the next block cannot be had fails with -2031 and leaves no half record behind; every step
+// recorded before it still undoes.
+TEST_F(UndoLogTest, SpillFailureLeavesTheLogWhole) {
+    UndoModel m(&cache_, {std::string(200000, 'a') + "\n", "b"});
+    SetUndoSteps(m, m, 100000);
+    std::vector<State> states{Capture(m)};
+    rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    rlimit limit = old_limit;
+    limit.rlim_cur = rlim_t(cache_.sizes().image_size) * 4;
+    auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    int rc = 0;
+    for (int step = 0; step < 400 && rc == 0; ++step) {
+        std::string piece(450, char('a' + step % 26));
+        // Each step's record carries 450 bytes of old text: a record seldom ends a block exactly.
+        rc = m.ReplaceLine(1, piece + m.lines()[1].substr(900, 200000 - 900 - step * 450));
+        CloseUndoStep(m, m);
+        if (rc == 0) states.push_back(Capture(m));
+    }
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(rc, kUndoSpillError);
+    EXPECT_FALSE(reported_.empty());
+    ExpectLogConsistent(m.Log());
+    for (size_t s = states.size() - 1; s > 0; --s) {
+        ASSERT_GE(UndoRedo('U', m, m), 0);
+        ExpectState(m, states[s - 1], "undo " + std::to_string(s));
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(UndoRedo('U', m, m), kNothingToUndo);
 }
 
 // A stand-in selection model: one active selection whose ends are named by points.

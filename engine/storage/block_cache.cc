@@ -1,19 +1,19 @@
 #include "engine/storage/block_cache.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 
+#include "common/error_codes.h"
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/text_store.h"
 
 namespace {
 
-constexpr int kNotEnoughMemory = -2029;  // "Not enough memory"
-constexpr int kErrorReadingFile = -33;   // "Error reading file"
-constexpr int kSpillTooLarge = -2001;    // "Spill file too large. Save files and exit"
-constexpr int kSpillIoError = -2031;     // "Spill file I/O error"
 
 // The table grows by half its capacity, at least by this many entries.
 constexpr int64_t kMinTableGrowth = 400;
@@ -30,7 +30,7 @@ int BlockCache::Init(const BlockSizes& sizes, int64_t default_limit_bytes) {
     Shutdown();
     sizes_ = sizes;
     if (GrowTable(sizes.initial_entries > 0 ? sizes.initial_entries : 1) != 0) {
-        return kNotEnoughMemory;
+        return kErrNotEnoughMemory;
     }
     int64_t nodes = default_limit_bytes / sizes.node_size;
     default_max_nodes_ = int32_t(nodes < kMinNodes ? kMinNodes : nodes > INT32_MAX ? INT32_MAX
@@ -40,7 +40,7 @@ int BlockCache::Init(const BlockSizes& sizes, int64_t default_limit_bytes) {
         BlockNode* node = NewNodeMemory();
         if (node == nullptr) {
             Shutdown();
-            return kNotEnoughMemory;
+            return kErrNotEnoughMemory;
         }
         ++node_count_;
         node->next = free_nodes_;
@@ -66,11 +66,13 @@ void BlockCache::Shutdown() {
     capacity_ = 0;
     high_ = -1;
     free_entry_ = -1;
+    free_ranges_.clear();
     runs_.clear();
     lazy_floor_ = INT32_MAX;
     node_count_ = 0;
     spill_.Delete();
     spill_warned_ = false;
+    scratch_ = {};
 }
 
 int32_t BlockCache::SetCacheSize(int32_t kilobytes) {
@@ -102,11 +104,11 @@ int BlockCache::GrowTable(int64_t needed) {
     if (needed <= capacity_) return 0;
     int64_t grown = int64_t(capacity_) + std::max<int64_t>(capacity_ / 2, kMinTableGrowth);
     if (grown < needed) grown = needed;
-    if (grown >= INT32_MAX) return kNotEnoughMemory;
+    if (grown >= INT32_MAX) return kErrNotEnoughMemory;
     // realloc keeps the pages of a large table untouched (and so not resident) until an entry
     // is written; entries above high_ are never read.
     void* table = std::realloc(table_, size_t(grown) * sizeof(BlockEntry));
-    if (table == nullptr) return kNotEnoughMemory;
+    if (table == nullptr) return kErrNotEnoughMemory;
     table_ = static_cast<BlockEntry*>(table);
     capacity_ = int32_t(grown);
     return 0;
@@ -117,8 +119,12 @@ int32_t BlockCache::AllocBlockEntry(int32_t next, int32_t prev) {
     if (free_entry_ >= 0) {
         index = free_entry_;
         free_entry_ = table_[index].next;
+    } else if (!free_ranges_.empty()) {
+        FreeRange& range = free_ranges_.back();
+        index = range.start++;
+        if (range.start == range.end) free_ranges_.pop_back();
     } else {
-        if (GrowTable(int64_t(high_) + 2) != 0) return kNotEnoughMemory;
+        if (GrowTable(int64_t(high_) + 2) != 0) return kErrNotEnoughMemory;
         index = ++high_;
     }
     table_[index] = BlockEntry{nullptr, kNoCopy, 0, 0, 0, 0, next, prev};
@@ -127,18 +133,31 @@ int32_t BlockCache::AllocBlockEntry(int32_t next, int32_t prev) {
 
 int32_t BlockCache::AllocChunkRun(int32_t count, uint32_t chunk, uint32_t last_bytes) {
     assert(count > 0);
-    if (GrowTable(int64_t(high_) + 1 + count) != 0) return kNotEnoughMemory;
+    // A freed stretch of the table is reused before the table grows.
+    int32_t base = -1;
+    for (size_t r = 0; r < free_ranges_.size(); ++r) {
+        FreeRange& range = free_ranges_[r];
+        if (range.end - range.start < count) continue;
+        base = range.start;
+        range.start += count;
+        if (range.start == range.end) free_ranges_.erase(free_ranges_.begin() + ptrdiff_t(r));
+        break;
+    }
+    if (base < 0) {
+        if (GrowTable(int64_t(high_) + 1 + count) != 0) return kErrNotEnoughMemory;
+        base = high_ + 1;
+        high_ += count;
+    }
     ChunkRun run;
-    run.base = high_ + 1;
+    run.base = base;
     run.count = count;
     run.chunk = chunk;
     run.last_bytes = last_bytes;
-    run.made = 0;
-    run.made_bits.assign(size_t(count + 7) / 8, 0);
-    high_ += count;
+    run.made_count = 0;
+    run.made_pages.resize((size_t(count) + kMadePageBits - 1) / kMadePageBits);
     runs_.push_back(std::move(run));
     RecomputeLazyFloor();
-    return runs_.back().base;
+    return base;
 }
 
 void BlockCache::RecomputeLazyFloor() {
@@ -164,11 +183,9 @@ void BlockCache::Materialize(int32_t index) {
         ChunkRun& run = runs_[r];
         int32_t j = index - run.base;
         if (j < 0 || j >= run.count) continue;
-        uint8_t bit = uint8_t(1u << (j & 7));
-        if (run.made_bits[size_t(j) >> 3] & bit) return;
-        run.made_bits[size_t(j) >> 3] |= bit;
+        if (!run.Mark(j)) return;
         table_[index] = RunEntry(run.base, run.count, run.chunk, run.last_bytes, j);
-        if (++run.made == run.count) {
+        if (++run.made_count == run.count) {
             runs_.erase(runs_.begin() + ptrdiff_t(r));
             RecomputeLazyFloor();
         }
@@ -180,13 +197,36 @@ BlockEntry BlockCache::PeekEntry(int32_t index) const {
     for (const ChunkRun& run : runs_) {
         int32_t j = index - run.base;
         if (j < 0 || j >= run.count) continue;
-        if (run.made_bits[size_t(j) >> 3] & (1u << (j & 7))) break;
+        if (run.made(j)) break;
         return RunEntry(run.base, run.count, run.chunk, run.last_bytes, j);
     }
     return table_[index];
 }
 
-void BlockCache::FreeBlockEntry(int32_t index) {
+void BlockCache::MarkMade(int32_t index) {
+    for (size_t r = 0; r < runs_.size(); ++r) {
+        ChunkRun& run = runs_[r];
+        int32_t j = index - run.base;
+        if (j < 0 || j >= run.count) continue;
+        if (!run.Mark(j)) return;
+        if (++run.made_count == run.count) {
+            runs_.erase(runs_.begin() + ptrdiff_t(r));
+            RecomputeLazyFloor();
+        }
+        return;
+    }
+}
+
+void BlockCache::ReleaseEntryStorage(int32_t index) {
+    if (index >= lazy_floor_) {
+        BlockEntry e = PeekEntry(index);
+        if (!e.resident() && IsSourceCopy(e.copy)) {
+            // Never written, or written and unread: nothing to release. An entry of a chunk
+            // run is done with; it must not be made from the run again.
+            MarkMade(index);
+            return;
+        }
+    }
     BlockEntry& e = Entry(index);
     if (e.resident()) {
         BlockNode* node = e.node;
@@ -198,20 +238,64 @@ void BlockCache::FreeBlockEntry(int32_t index) {
     }
     e.node = nullptr;
     e.copy = kNoCopy;
-    e.flags = 0;
-    e.next = free_entry_;
-    e.prev = -1;
+}
+
+void BlockCache::PushFreeEntry(int32_t index) {
+    BlockEntry& e = table_[index];
+    e = BlockEntry{nullptr, kNoCopy, 0, 0, 0, 0, free_entry_, -1};
     free_entry_ = index;
+}
+
+void BlockCache::FreeBlockEntry(int32_t index) {
+    ReleaseEntryStorage(index);
+    PushFreeEntry(index);
     DebugCheck();
 }
 
 void BlockCache::FreeBlockChain(int32_t first) {
-    while (first >= 0) {
-        int32_t next = Entry(first).next;
-        if (next >= 0) Entry(next).prev = -1;  // the rest stays a proper chain
-        FreeBlockEntry(first);
-        first = next;
+    // Freed from the last block back, so that a chain at the top of the table (the usual
+    // case: the latest load) shrinks the table instead of filling the free list, and long
+    // stretches are kept as ranges without writing their entries.
+    std::vector<int32_t> chain;
+    for (int32_t i = first; i >= 0; i = PeekEntry(i).next) chain.push_back(i);
+    int32_t stretch_low = -1, stretch_high = -1;
+    auto flush = [&] {
+        if (stretch_low < 0) return;
+        if (stretch_high - stretch_low + 1 >= kMinFreeRange) {
+            free_ranges_.push_back({stretch_low, stretch_high + 1});
+        } else {
+            for (int32_t i = stretch_high; i >= stretch_low; --i) PushFreeEntry(i);
+        }
+        stretch_low = stretch_high = -1;
+    };
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        int32_t i = *it;
+        ReleaseEntryStorage(i);
+        if (i == high_) {
+            --high_;
+            continue;
+        }
+        if (stretch_low >= 0 && i == stretch_low - 1) {
+            stretch_low = i;
+            continue;
+        }
+        flush();
+        stretch_low = stretch_high = i;
     }
+    flush();
+    // Free ranges that now touch the top give their entries back to it.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t r = 0; r < free_ranges_.size(); ++r) {
+            if (free_ranges_[r].end == high_ + 1) {
+                high_ = free_ranges_[r].start - 1;
+                free_ranges_.erase(free_ranges_.begin() + ptrdiff_t(r));
+                merged = true;
+                break;
+            }
+        }
+    }
+    DebugCheck();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -345,10 +429,10 @@ int BlockCache::FetchBlock(int32_t index, TextStore& store, BlockNode** out) {
             rc = LoadSpilledBlock(index, store);
         } else {
             assert(!"a block that is neither resident nor stored");
-            rc = kErrorReadingFile;
+            rc = kErrReadingFile;
         }
         if (rc < 0 || round > 2) {
-            if (rc >= 0) rc = kErrorReadingFile;
+            if (rc >= 0) rc = kErrReadingFile;
             Report(rc);
             return rc;
         }
@@ -361,9 +445,9 @@ int BlockCache::LoadSpilledBlock(int32_t index, TextStore& store) {
     if (rc < 0) return rc;
     int64_t slot = Entry(index).copy;
     while ((rc = spill_.Read(slot, node->image(), sizes_.image_size)) < 0) {
-        if (!callbacks_.ask_retry || !callbacks_.ask_retry(kSpillIoError)) {
+        if (!callbacks_.ask_retry || !callbacks_.ask_retry(kErrSpillFileIo)) {
             ReleaseNode(node);
-            return kErrorReadingFile;
+            return kErrReadingFile;
         }
     }
     ++stats_.spill_reads;
@@ -389,7 +473,7 @@ int BlockCache::WriteSpillSlot(BlockNode* node) {
     int64_t slot = IsSpillCopy(node->stored_copy) ? node->stored_copy : spill_.TakeSlot();
     if (slot > kSpillWarningSize && !spill_warned_) {
         spill_warned_ = true;
-        Report(kSpillTooLarge);
+        Report(kErrSpillFileTooLarge);
     }
     int rc = spill_.Write(slot, node->image(), sizes_.image_size);
     if (rc < 0) {
@@ -404,7 +488,7 @@ int BlockCache::WriteSpillSlot(BlockNode* node) {
 }
 
 int BlockCache::EvictBlock(BlockNode** out) {
-    if (ring_head_ == nullptr) return kNotEnoughMemory;
+    if (ring_head_ == nullptr) return kErrNotEnoughMemory;
     BlockNode* node = ring_head_->prev;
     if (node->dirty || node->stored_copy == kNoCopy) {
         int rc = WriteSpillSlot(node);
@@ -508,6 +592,18 @@ bool BlockCache::CheckInvariants(std::string* why) const {
     for (int32_t i = free_entry_; i >= 0; i = table_[i].next) {
         if (i > high_ || !free_entries.insert(i).second) return fail("free-entry list broken");
         if (table_[i].flags != 0) return fail("free entry with flags");
+    }
+    for (const FreeRange& range : free_ranges_) {
+        if (range.start >= range.end || range.end > high_ + 1) return fail("bad free range");
+        for (int32_t i = range.start; i < range.end; ++i) {
+            if (!free_entries.insert(i).second) return fail("entry free twice");
+            for (const ChunkRun& run : runs_) {
+                int32_t j = i - run.base;
+                if (j >= 0 && j < run.count && !run.made(j)) {
+                    return fail("a free entry would still be made from its chunk run");
+                }
+            }
+        }
     }
     for (int32_t i = 0; i <= high_; ++i) {
         if (free_entries.count(i)) continue;

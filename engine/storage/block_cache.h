@@ -92,6 +92,9 @@ public:
     StorageCallbacks& callbacks() { return callbacks_; }
     CacheStats& stats() { return stats_; }
     int32_t highest_index() const { return high_; }
+    // A work buffer for bulk reads, kept between calls so that its pages are not faulted in
+    // again each time.
+    std::vector<uint8_t>& scratch() { return scratch_; }
 
     // ---- Table entries.
     BlockEntry& Entry(int32_t index) {
@@ -140,16 +143,45 @@ public:
     void DebugCheck() const;
 
 private:
+    static constexpr size_t kMadePageBits = 4096;
     struct ChunkRun {
         int32_t base;
         int32_t count;
         uint32_t chunk;
         uint32_t last_bytes;
-        int32_t made;                 // entries already written
-        std::vector<uint8_t> made_bits;  // one bit per entry of the run
+        int32_t made_count;  // entries already written
+        // One bit per entry of the run, in pages of kMadePageBits allocated on first use, so
+        // that a run costs nothing in proportion to its length until its entries are used.
+        std::vector<std::vector<uint8_t>> made_pages;
+
+        bool made(int32_t j) const {
+            const std::vector<uint8_t>& page = made_pages[size_t(j) / kMadePageBits];
+            return !page.empty() && (page[(size_t(j) % kMadePageBits) >> 3] >> (j & 7)) & 1;
+        }
+        // Marks entry j made; false when it already was.
+        bool Mark(int32_t j) {
+            std::vector<uint8_t>& page = made_pages[size_t(j) / kMadePageBits];
+            if (page.empty()) page.assign(kMadePageBits / 8, 0);
+            uint8_t& byte = page[(size_t(j) % kMadePageBits) >> 3];
+            uint8_t bit = uint8_t(1u << (j & 7));
+            if (byte & bit) return false;
+            byte |= bit;
+            return true;
+        }
     };
 
+    // Entries [start, end) that are free but not on the free list (never written since).
+    struct FreeRange {
+        int32_t start;
+        int32_t end;
+    };
+    // Stretches of freed entries shorter than this go to the free list instead.
+    static constexpr int32_t kMinFreeRange = 16;
+
     int GrowTable(int64_t needed);
+    void MarkMade(int32_t index);
+    void ReleaseEntryStorage(int32_t index);
+    void PushFreeEntry(int32_t index);
     void Materialize(int32_t index);
     BlockEntry PeekEntry(int32_t index) const;
     void RecomputeLazyFloor();
@@ -166,6 +198,7 @@ private:
     int32_t capacity_ = 0;
     int32_t high_ = -1;        // highest index ever used
     int32_t free_entry_ = -1;  // head of the free-entry list
+    std::vector<FreeRange> free_ranges_;
     std::vector<ChunkRun> runs_;
     int32_t lazy_floor_ = INT32_MAX;  // lowest index of any entry not yet written
 
@@ -179,4 +212,5 @@ private:
     bool spill_warned_ = false;
     StorageCallbacks callbacks_;
     CacheStats stats_;
+    std::vector<uint8_t> scratch_;
 };

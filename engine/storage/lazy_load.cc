@@ -1,17 +1,23 @@
 #include "engine/storage/lazy_load.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include "common/error_codes.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/chunk_split.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/private_temp_file.h"
+#include "engine/storage/tab_expanding_load.h"
 #include "engine/storage/text_store.h"
 #include "platform/os/os_file.h"
 
 namespace {
 
-constexpr int kErrorReadingFile = -33;  // "Error reading file"
 constexpr uint8_t kCtrlZ = 26;
 
 // Chunk size for records of length f: the chunk's records and their entries fit one block.
@@ -57,26 +63,36 @@ int LastByte(int fd, int64_t size) {
     return tail[count - 1];
 }
 
-int BuildChunkChain(BlockCache& cache, TextStore& store, bool keep_final_ctrl_z) {
+// The file's size as the buffer sees it: a final Ctrl-Z is left out unless it is to be kept.
+int SourceSize(BlockCache& cache, TextStore& store, bool keep_final_ctrl_z, int64_t* size) {
     store.reloaded = 1;
-    int rc = OsStatHandle(store.source_handle, &store.source_identity);
-    if (rc < 0) return kErrorReadingFile;
-    int64_t size = store.source_identity.size;
-    uint32_t chunk;
-    if (store.record_length > 0) {
-        chunk = RecordChunkSize(cache.sizes(), store.record_length);
-    } else {
-        chunk = uint32_t(cache.sizes().data_size);
-        if (size > 0) {
-            int last = LastByte(store.source_handle, size);
-            if (last < 0) return kErrorReadingFile;
-            if (last == kCtrlZ && !keep_final_ctrl_z) size -= 1;
-        }
+    if (OsStatHandle(store.source_handle, &store.source_identity) < 0) return kErrReadingFile;
+    *size = store.source_identity.size;
+    if (store.record_length == 0 && *size > 0) {
+        int last = LastByte(store.source_handle, *size);
+        if (last < 0) return kErrReadingFile;
+        if (last == kCtrlZ && !keep_final_ctrl_z) *size -= 1;
     }
+    return 0;
+}
+
+// Line-end detection on the file's first chunk, for a load that cuts lines while it reads.
+int DetectLineEndsFromStart(TextStore& store, int64_t size) {
+    uint8_t bytes[8192];
+    int64_t count = std::min<int64_t>(size, int64_t(sizeof bytes));
+    if (count > 0 && !ReadExactly(store.source_handle, 0, bytes, count)) return kErrReadingFile;
+    DetectLineEnds(store, bytes, count);
+    return 0;
+}
+
+// One unread entry per chunk.
+int BuildChunkChain(BlockCache& cache, TextStore& store, int64_t size) {
+    uint32_t chunk = store.record_length > 0 ? RecordChunkSize(cache.sizes(), store.record_length)
+                                             : uint32_t(cache.sizes().data_size);
     // Line 0's byte stands in front of the file's first byte.
     int64_t total = size + 1;
     int64_t count = (total + chunk - 1) / chunk;
-    if (count >= INT32_MAX) return -2029;  // "Not enough memory"
+    if (count >= INT32_MAX) return kErrNotEnoughMemory;
     uint32_t last_bytes = uint32_t(total - (count - 1) * int64_t(chunk));
     int32_t first = cache.AllocChunkRun(int32_t(count), chunk, last_bytes);
     if (first < 0) return first;
@@ -99,15 +115,15 @@ void CloseSourceOrKeepAsLock(TextStore& store) {
 
 int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset,
                         uint32_t length, uint8_t* dest) {
-    if (store.source_handle < 0 || length == 0) return kErrorReadingFile;
+    if (store.source_handle < 0 || length == 0) return kErrReadingFile;
     OsFileIdentity now;
     if (OsStatHandle(store.source_handle, &now) < 0 || !(now == store.source_identity)) {
-        return kErrorReadingFile;  // the file changed since it was loaded
+        return kErrReadingFile;  // the file changed since it was loaded
     }
     uint32_t head = file_offset == 0 ? 1 : 0;  // line 0's byte
     int64_t want = int64_t(length) - head;
     if (want > 0 && !ReadExactly(store.source_handle, file_offset, dest + head, want)) {
-        return kErrorReadingFile;
+        return kErrReadingFile;
     }
     CacheStats& stats = cache.stats();
     ++stats.source_reads;
@@ -131,12 +147,100 @@ int LoadBlockEntry(BlockCache& cache, int32_t index, TextStore& store) {
     if (ReadSourceChunk(cache, store, offset, length, text) < 0) {
         cache.DetachClean(node);  // unread again, as if nothing had happened
         cache.Entry(index).flags = flags;
-        return kErrorReadingFile;
+        return kErrReadingFile;
     }
     // After a full read a chunk is no longer backed by the file.
     if (store.fully_read) node->stored_copy = kNoCopy;
     if (split_before || store.record_length > 0) {
-        return SplitChunkIntoLines(cache, index, offset, store);
+        int rc = SplitChunkIntoLines(cache, index, offset, store);
+        if (rc < 0) return rc;
+    }
+    cache.DebugCheck();
+    return 0;
+}
+
+namespace {
+
+constexpr int64_t kCountBatchBytes = int64_t(1) << 20;
+
+// Occurrences of `c` in n bytes. With SSE2: 16 bytes at a time, byte lanes counting up to 255
+// matches each before they are summed.
+int64_t CountByte(const uint8_t* p, int64_t n, uint8_t c) {
+    int64_t total = 0;
+    int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(char(c));
+    while (n - i >= 16) {
+        __m128i sum = _mm_setzero_si128();
+        for (int64_t round = std::min<int64_t>((n - i) / 16, 255); round > 0; --round, i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            sum = _mm_sub_epi8(sum, _mm_cmpeq_epi8(v, needle));  // a match is -1
+        }
+        __m128i pairs = _mm_sad_epu8(sum, _mm_setzero_si128());
+        total += _mm_cvtsi128_si64(pairs) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(pairs, pairs));
+    }
+#endif
+    for (; i < n; ++i) total += p[i] == c;
+    return total;
+}
+
+// An unread chunk whose lines are not known yet.
+bool UnreadUnsplit(const BlockEntry& e) {
+    return !e.resident() && e.unsplit() && IsSourceCopy(e.copy);
+}
+
+// File bytes of a chunk (line 0's byte is not in the file).
+int64_t FileBytesOf(const BlockEntry& e) {
+    return int64_t(e.byte_count) - (SourceOffsetOf(e.copy) == 0 ? 1 : 0);
+}
+
+}  // namespace
+
+int LearnLineCounts(BlockCache& cache, TextStore& store, int32_t first) {
+    if (store.record_length > 0 || store.detect_line_ends_pending ||
+        store.ctrl_z_mode != CtrlZMode::kNormal || store.source_handle < 0) {
+        return 0;
+    }
+    // The chunks that follow each other in the file.
+    std::vector<int32_t> batch;
+    int64_t start = SourceOffsetOf(cache.Entry(first).copy);
+    int64_t end = start;
+    for (int32_t b = first; b >= 0 && UnreadUnsplit(cache.Entry(b)); b = cache.Entry(b).next) {
+        const BlockEntry& e = cache.Entry(b);
+        if (SourceOffsetOf(e.copy) != end) break;
+        if (!batch.empty() && end + FileBytesOf(e) - start > kCountBatchBytes) break;
+        end += FileBytesOf(e);
+        batch.push_back(b);
+    }
+    if (batch.empty()) return 0;
+
+    OsFileIdentity now;
+    if (OsStatHandle(store.source_handle, &now) < 0 || !(now == store.source_identity)) {
+        return kErrReadingFile;
+    }
+    std::vector<uint8_t>& bytes = cache.scratch();
+    bytes.resize(size_t(end - start));
+    if (!ReadExactly(store.source_handle, start, bytes.data(), end - start)) {
+        return kErrReadingFile;
+    }
+    CacheStats& stats = cache.stats();
+    ++stats.source_reads;
+    stats.source_bytes += end - start;
+
+    const uint8_t eol = store.last_line_end;
+    const int64_t area = cache.sizes().area_size;
+    const uint8_t* p = bytes.data();
+    for (int32_t b : batch) {
+        BlockEntry& e = cache.Entry(b);
+        int64_t n = FileBytesOf(e);
+        int64_t head = int64_t(e.byte_count) - n;  // line 0's byte, itself a line end
+        int64_t ends = head + CountByte(p, n, eol);
+        bool tail = n > 0 ? p[n - 1] != eol : head == 0;
+        int64_t entries = ends + (tail ? 1 : 0);
+        p += n;
+        if (area - kLineEntrySize * entries < int64_t(e.byte_count)) continue;  // overflows
+        bool continues = tail && e.next >= 0;
+        e.flags = (e.flags & kEntrySaveMark) | uint32_t(entries - (continues ? 1 : 0));
     }
     return 0;
 }
@@ -146,7 +250,8 @@ int LoadBufferFile(BlockCache& cache, LinePosition* position, TextStore& store,
     bool binary = store.binary_load != 0;
     bool stop_at_ctrl_z = options.stop_at_ctrl_z && !binary;
     bool keep_final_ctrl_z = binary || store.keep_final_ctrl_z;
-    bool read_all = options.read_all || stop_at_ctrl_z;
+    bool expand_tabs = store.load_tab_width > 0 && store.record_length == 0 && !binary;
+    bool read_all = options.read_all || stop_at_ctrl_z || expand_tabs;
 
     int rc;
     if (store.source_handle < 0) {
@@ -156,9 +261,21 @@ int LoadBufferFile(BlockCache& cache, LinePosition* position, TextStore& store,
             store.first_line_end = 13;
             store.last_line_end = 10;
         }
-        rc = BuildChunkChain(cache, store, keep_final_ctrl_z);
+        int64_t size = 0;
+        rc = SourceSize(cache, store, keep_final_ctrl_z, &size);
         store.detect_line_ends_pending = options.line_ends_given ? 0 : 1;
         store.ctrl_z_mode = stop_at_ctrl_z ? CtrlZMode::kStopAt : CtrlZMode::kNormal;
+        if (rc == 0 && expand_tabs) {
+            // Line ends must be known before the first line is cut.
+            if (store.detect_line_ends_pending) rc = DetectLineEndsFromStart(store, size);
+            if (rc == 0) rc = LoadFileExpandingTabs(cache, store, size);
+            if (rc == 0) {
+                int32_t last;
+                store.size = BufferSizeAndLastBlock(cache, store, &last);
+            }
+        } else if (rc == 0) {
+            rc = BuildChunkChain(cache, store, size);
+        }
         if (rc == 0 && read_all) rc = ReadAllChunks(cache, store, options.split_at_once != 0);
     }
     if (rc == 0) rc = PositionAtFirstLine(cache, position, store);
@@ -175,7 +292,8 @@ int LoadBufferFile(BlockCache& cache, LinePosition* position, TextStore& store,
 int ReadAllChunks(BlockCache& cache, TextStore& store, bool split) {
     store.fully_read = 1;
     int rc = 0;
-    for (int32_t block = store.first_block; block >= 0;) {
+    bool expanded = store.load_tab_width > 0 && store.record_length == 0 && !store.binary_load;
+    for (int32_t block = expanded ? -1 : store.first_block; block >= 0;) {
         BlockNode* node;
         rc = split || store.ctrl_z_mode == CtrlZMode::kStopAt
                  ? GetBlock(cache, block, store, &node)

@@ -49,6 +49,12 @@ int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset
 // was evicted clean) or the buffer has records. 0 or -33 / -2029.
 int LoadBlockEntry(BlockCache& cache, int32_t index, TextStore& store);
 
+// For walks that need only line counts (going to the last line): learns the line counts of the
+// unread, unsplit chunks from `first` on, as many as follow each other in the file up to 1 MiB,
+// with one read and without keeping their text; they stay unread. A chunk whose lines would
+// not fit one block stays unsplit (only splitting it can say how it divides). 0 or -33.
+int LearnLineCounts(BlockCache& cache, TextStore& store, int32_t first);
+
 // Reads every chunk now (split into lines when `split`); then closes the source, or keeps it
 // open as the buffer's lock when lock_word asks for that.
 int ReadAllChunks(BlockCache& cache, TextStore& store, bool split);

@@ -1,7 +1,9 @@
 #include "engine/storage/line_walk.h"
 
+#include "common/error_codes.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/chunk_split.h"
+#include "engine/storage/lazy_load.h"
 #include "engine/storage/text_store.h"
 
 int GetBlock(BlockCache& cache, int32_t index, TextStore& store, BlockNode** out) {
@@ -33,7 +35,7 @@ BlockImage ImageOf(BlockCache& cache, BlockNode* node) {
 int NextBlockFirstLine(BlockCache& cache, bool continues, LinePosition* position,
                        TextStore& store) {
     int32_t block = cache.Entry(position->block).next;
-    if (block < 0) return kBottomOfFile;
+    if (block < 0) return kErrBottomOfFile;
     int64_t base = position->block_base + cache.Entry(position->block).byte_count;
     BlockNode* node;
     if (continues) {
@@ -43,7 +45,7 @@ int NextBlockFirstLine(BlockCache& cache, bool continues, LinePosition* position
             if (rc < 0) return rc;
             if (cache.Entry(block).line_count() != 0) break;
             int32_t next = cache.Entry(block).next;
-            if (next < 0) return kBottomOfFile;
+            if (next < 0) return kErrBottomOfFile;
             base += cache.Entry(block).byte_count;
             block = next;
         }
@@ -53,7 +55,7 @@ int NextBlockFirstLine(BlockCache& cache, bool continues, LinePosition* position
             return 0;
         }
         int32_t next = cache.Entry(block).next;
-        if (next < 0) return kBottomOfFile;
+        if (next < 0) return kErrBottomOfFile;
         base += cache.Entry(block).byte_count;
         block = next;
     }
@@ -85,7 +87,7 @@ int NextLine(BlockCache& cache, LinePosition* position, TextStore& store) {
 int PositionAtFirstLine(BlockCache& cache, LinePosition* position, TextStore& store) {
     InitPositionAtBufferStart(position, store);
     int rc = NextLine(cache, position, store);
-    return rc == kBottomOfFile ? 0 : rc;
+    return rc == kErrBottomOfFile ? 0 : rc;
 }
 
 int MoveToLineStart(BlockCache& cache, LinePosition* position, TextStore& store) {
@@ -118,26 +120,47 @@ int MoveToLineStart(BlockCache& cache, LinePosition* position, TextStore& store)
     return 0;
 }
 
+namespace {
+
+// A block that could not be read: reported like a failed fetch.
+int FailBlock(BlockCache& cache, int code) {
+    if (cache.callbacks().report_error) cache.callbacks().report_error(code);
+    return code;
+}
+
+}  // namespace
+
 int GotoBottom(BlockCache& cache, LinePosition* position, TextStore& store) {
+    // Lines before the last block: a block split once keeps its line count while evicted;
+    // unread chunks have their lines counted in bulk without being kept; only chunks that
+    // must be divided into several blocks are split here.
     int32_t block = store.first_block;
     int64_t base = -1;
     int64_t lines_before = 0;
     BlockNode* node;
     for (;;) {
-        int rc = GetBlock(cache, block, store, &node);
-        if (rc < 0) return rc;
+        if (cache.Entry(block).unsplit() && !cache.Entry(block).resident()) {
+            int rc = LearnLineCounts(cache, store, block);
+            if (rc < 0) return FailBlock(cache, rc);
+        }
+        if (cache.Entry(block).unsplit()) {
+            int rc = GetBlock(cache, block, store, &node);
+            if (rc < 0) return rc;
+        }
         const BlockEntry& e = cache.Entry(block);
         if (e.next < 0) break;
         lines_before += e.line_count();
         base += e.byte_count;
         block = e.next;
     }
+    int rc = GetBlock(cache, block, store, &node);
+    if (rc < 0) return rc;
     BlockImage image = ImageOf(cache, node);
     int32_t last = image.entry_count() - 1;
     uint32_t bytes = cache.Entry(block).byte_count;
     LinePosition bottom{block, int32_t(bytes - image.entry_length(last)), -last, base,
                         int32_t(lines_before + last)};
-    int rc = MoveToLineStart(cache, &bottom, store);
+    rc = MoveToLineStart(cache, &bottom, store);
     if (rc < 0) return rc;
     *position = bottom;
     return 0;

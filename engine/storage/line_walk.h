@@ -17,8 +17,6 @@ class BlockCache;
 struct BlockNode;
 struct TextStore;
 
-inline constexpr int kBottomOfFile = -2024;  // "Bottom of file"
-
 // The block made resident and split into lines; 0 or an error.
 int GetBlock(BlockCache& cache, int32_t index, TextStore& store, BlockNode** out);
 

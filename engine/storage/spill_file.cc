@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "common/error_codes.h"
 #include "common/file_errors.h"
 #include "engine/storage/private_temp_file.h"
 #include "platform/os/os_file.h"
@@ -23,9 +24,9 @@ int CreateNumbered(const std::string& dir, std::string* name) {
             *name = candidate;
             return fd;
         }
-        if (fd != -EEXIST) return MapErrno(-fd, -34 /* Error writing file */);
+        if (fd != -EEXIST) return MapErrno(-fd, kErrWritingFile);
     }
-    return -33; /* Error reading file: every name is taken */
+    return kErrReadingFile;  // every name is taken
 }
 
 }  // namespace
@@ -36,12 +37,12 @@ void SpillFile::SetDirectory(std::string_view directory) {
 
 int SpillFile::Create() {
     if (created()) return 0;
-    int rc = -5; /* Access denied */
+    int rc = kErrAccessDenied;
     if (!directory_.empty() && directory_[0] == '/') rc = CreateNumbered(directory_, &name_);
     if (rc < 0) {
         std::string private_dir;
         int dir_rc = OsPrivateTempDirectory(&private_dir);
-        if (dir_rc < 0) return MapErrno(-dir_rc, -5 /* Access denied */);
+        if (dir_rc < 0) return MapErrno(-dir_rc, kErrAccessDenied);
         rc = CreateNumbered(private_dir, &name_);
     }
     if (rc < 0) return rc;
@@ -64,17 +65,17 @@ void SpillFile::Unused(int64_t slot) {
 
 int SpillFile::Write(int64_t slot, const uint8_t* image, int32_t size) {
     int64_t at = OsSeek(handle_, slot, 0);
-    if (at != slot) return at < 0 ? int(MapOsResult(at, -34)) : -34; /* Error writing file */
+    if (at != slot) return at < 0 ? int(MapOsResult(at, kErrWritingFile)) : kErrWritingFile;
     int64_t put = OsWrite(handle_, image, size);
-    if (put < 0) return int(MapOsResult(put, -34));
-    if (put != size) return -36; /* Insufficient disk space */
+    if (put < 0) return int(MapOsResult(put, kErrWritingFile));
+    if (put != size) return kErrInsufficientDiskSpace;
     if (slot + size > end_) end_ = slot + size;
     return 0;
 }
 
 int SpillFile::Read(int64_t slot, uint8_t* image, int32_t size) {
-    if (OsSeek(handle_, slot, 0) != slot) return -33;
-    return OsRead(handle_, image, size) == size ? 0 : -33; /* Error reading file */
+    if (OsSeek(handle_, slot, 0) != slot) return kErrReadingFile;
+    return OsRead(handle_, image, size) == size ? 0 : kErrReadingFile;
 }
 
 void SpillFile::FreeSlot(int64_t slot) {

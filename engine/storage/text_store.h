@@ -12,7 +12,6 @@
 
 #include <cstdint>
 
-#include "common/lstr.h"
 #include "engine/storage/private_temp_file.h"
 
 inline constexpr int32_t kNoSourceHandle = -1;
@@ -32,7 +31,6 @@ struct TextStore {
     int32_t first_block = -1;
     int32_t source_handle = kNoSourceHandle;
     OsFileIdentity source_identity;  // the source as it was at load
-    LstrBuf<256> source_name;        // the name the unread chunks were loaded from
     uint8_t fully_read = 0;   // every chunk has been read once; later reads count as unstored
     uint8_t reloaded = 0;     // set whenever a block of this buffer is loaded into a node
     uint32_t load_tab_width = 0;  // tabs expanded to this width while loading; 0 none

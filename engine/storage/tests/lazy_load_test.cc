@@ -294,12 +294,130 @@ TEST_F(LoadTest, RandomFilesReadBackExactly) {
         ASSERT_EQ(Load(text), 0);
         std::vector<std::string> want = ExpectedLines(text, eol[strlen(eol) - 1]);
         want.insert(want.begin(), std::string(1, eol[strlen(eol) - 1]));
+        // The last line first, while most chunks are unread (their lines counted in bulk),
+        // then every line, then the last line again from the counts the split left.
+        for (int pass = 0; pass < 2; ++pass) {
+            LinePosition bottom;
+            ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);
+            EXPECT_EQ(bottom.line_number, int32_t(want.size()) - 1) << "round " << round;
+            EXPECT_EQ(LineText(cache_, bottom, store_), want.back());
+            if (pass == 0) {
+                ASSERT_EQ(AllLines(cache_, store_), want) << "round " << round;
+            }
+            ExpectConsistent(cache_);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Opening and closing a big file again and again reuses the same stretch of the block table.
+TEST_F(LoadTest, ReloadingAHugeFileReusesTheTable) {
+    WriteFile(dir_.File("big"), "x\n");
+    ASSERT_EQ(truncate(dir_.File("big").c_str(), 100 << 20), 0);
+    int32_t high = -1;
+    for (int round = 0; round < 3; ++round) {
+        store_.source_handle = OpenForReading(dir_.File("big"));
+        ASSERT_EQ(LoadBufferFile(cache_, &position_, store_, {}), 0);
+        if (round == 0) high = cache_.highest_index();
+        EXPECT_EQ(cache_.highest_index(), high);
+        if (round == 1) {  // reading everything makes every entry
+            LinePosition bottom;
+            ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);
+        }
+        FreeBufferText(cache_, store_);
+        EXPECT_EQ(cache_.highest_index(), -1);
+    }
+    // A small buffer loaded before a big one keeps its place; the big one's stretch is reused.
+    TextStore small;
+    WriteFile(dir_.File("small"), "small\n");
+    small.source_handle = OpenForReading(dir_.File("small"));
+    ASSERT_EQ(LoadBufferFile(cache_, &position_, small, {}), 0);
+    for (int round = 0; round < 2; ++round) {
+        store_.source_handle = OpenForReading(dir_.File("big"));
+        ASSERT_EQ(LoadBufferFile(cache_, &position_, store_, {}), 0);
+        EXPECT_EQ(cache_.highest_index(), high + 1);
+        FreeBufferText(cache_, store_);
+    }
+    TextStore third;
+    third.source_handle = OpenForReading(dir_.File("small"));
+    ASSERT_EQ(LoadBufferFile(cache_, &position_, third, {}), 0);
+    EXPECT_EQ(AllLines(cache_, small), (std::vector<std::string>{"\n", "small\n"}));
+    EXPECT_EQ(AllLines(cache_, third), (std::vector<std::string>{"\n", "small\n"}));
+    ExpectConsistent(cache_);
+    FreeBufferText(cache_, small);
+    FreeBufferText(cache_, third);
+}
+
+}  // namespace
+
+namespace {
+
+// Tabs expanded to `width`, columns counted from each line's start.
+std::string ExpandTabs(const std::string& text, uint32_t width, char eol) {
+    std::string out;
+    uint32_t column = 0;
+    for (char c : text) {
+        if (c == '\t') {
+            for (uint32_t n = width - column % width; n > 0; --n, ++column) out += ' ';
+            continue;
+        }
+        out += c;
+        column = c == eol ? 0 : column + 1;
+    }
+    return out;
+}
+
+TEST_F(LoadTest, TabsAreExpandedWhileLoading) {
+    store_.load_tab_width = 8;
+    ASSERT_EQ(Load("a\tb\n\tx\n12345678\t9"), 0);
+    EXPECT_EQ(AllLines(cache_, store_),
+              (std::vector<std::string>{"\n", "a       b\n", "        x\n", "12345678        9"}));
+    EXPECT_EQ(store_.size, 10 + 10 + 17);
+    EXPECT_EQ(store_.source_handle, kNoSourceHandle);  // everything has been read
+    ExpectConsistent(cache_);
+    FreeBufferText(cache_, store_);
+
+    store_.binary_load = 1;  // a binary load keeps its tabs
+    ASSERT_EQ(Load("a\tb\n"), 0);
+    EXPECT_EQ(AllLines(cache_, store_), (std::vector<std::string>{"\n", "a\tb\n"}));
+}
+
+TEST_F(LoadTest, TabExpandedLinesRunAcrossBlocksAndStopAtCtrlZ) {
+    store_.load_tab_width = 4;
+    std::string text = "x\r\n" + std::string(5000, '\t') + "y\r\nlast\x1a tail";
+    LoadOptions options;
+    options.stop_at_ctrl_z = true;
+    ASSERT_EQ(Load(text, options), 0);
+    EXPECT_EQ(AllLines(cache_, store_),
+              (std::vector<std::string>{"\n", "x\r\n", std::string(20000, ' ') + "y\r\n",
+                                        "last\x1a"}));
+    LinePosition bottom;
+    ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);
+    EXPECT_EQ(bottom.line_number, 3);
+    ExpectConsistent(cache_);
+}
+
+TEST_F(LoadTest, RandomTabExpandedFilesMatchAPlainExpansion) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 6; ++round) {
+        std::string text;
+        for (int i = 0, n = 1 + int(rng() % 2000); i < n; ++i) {
+            uint32_t kind = rng() % 8;
+            text += kind == 0 ? '\t' : kind == 1 ? '\n' : char('a' + rng() % 26);
+            if (rng() % 500 == 0) text += std::string(rng() % 3000, '\t');
+        }
+        store_.load_tab_width = 1 + rng() % 9;
+        std::string expanded = ExpandTabs(text, store_.load_tab_width, '\n');
+        ASSERT_EQ(Load(text), 0);
+        std::vector<std::string> want = ExpectedLines(expanded, '\n');
+        want.insert(want.begin(), "\n");
         ASSERT_EQ(AllLines(cache_, store_), want) << "round " << round;
-        LinePosition bottom;
-        ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);
-        EXPECT_EQ(bottom.line_number, int32_t(want.size()) - 1);
-        EXPECT_EQ(LineText(cache_, bottom, store_), want.back());
+        EXPECT_EQ(store_.size, int64_t(expanded.size()));
         ExpectConsistent(cache_);
+        FreeBufferText(cache_, store_);
     }
 }
 

@@ -1,0 +1,229 @@
+// The p-code interpreter against Lua 5.4 on the same small programs, in one binary:
+//   int_loop    10 million iterations of an add, a modulo and a compare-and-branch
+//   string_build  a 1 MB string built from 8-byte pieces
+//   hash        1 million hash-table inserts, then 1 million lookups
+//   calls       1000 calls of a procedure that returns a constant (the core's call path),
+//               found through the names table; static_calls: of a module-local procedure
+// Goal: ours at most 1.5 times Lua's time. A case whose cells are not wired yet in the opcode
+// table (operators, strings, containers come with their own issues) is skipped with a note.
+#include <benchmark/benchmark.h>
+
+#include <lua.hpp>
+#include <string>
+
+#include "engine/macro/eval_stack.h"
+#include "engine/macro/interpreter.h"
+#include "engine/macro/module_loader.h"
+#include "engine/macro/names_heap.h"
+#include "engine/macro/opcode_table.h"
+#include "tools/nxtw/assembler.h"
+
+namespace {
+
+constexpr const char* kIntLoop = R"(
+proc main locals 2
+    push_int 0
+    store 16
+    push_int 0
+    store 17
+top:
+    push_var 17
+    push_var 16
+    add
+    push_short 7
+    mod
+    store 17
+    int_inc 16
+    push_var 16
+    push_int 10000000
+    jlt top
+    push_var 17
+    return
+endproc
+)";
+
+constexpr const char* kStringBuild = R"(
+proc main locals 2
+    push_str ""
+    store 16
+    push_int 0
+    store 17
+top:
+    push_var 16
+    push_str "abcdefgh"
+    concat
+    store 16
+    int_inc 17
+    push_var 17
+    push_int 131072
+    jlt top
+    push_var 16
+    length
+    return
+endproc
+)";
+
+constexpr const char* kHash = R"(
+proc main locals 3
+    push_int 0
+    store 17
+    push_int 0
+    store 18
+insert:
+    push_var 17
+    hash_ref 16
+    push_var 17
+    assign 0
+    int_inc 17
+    push_var 17
+    push_int 1000000
+    jlt insert
+    push_int 0
+    store 17
+look:
+    push_var 18
+    push_var 17
+    hash_ref 16
+    add
+    store 18
+    int_inc 17
+    push_var 17
+    push_int 1000000
+    jlt look
+    push_var 18
+    return
+endproc
+)";
+
+// Calls of a procedure found through the names table, or (static) of a module-local one.
+std::string CallsListing(bool local) {
+    std::string s = local ? "proc leaf static\n" : "proc leaf\n";
+    s += " push_short 1\n return\nendproc\nproc main\n";
+    for (int i = 0; i < 1000; ++i) s += " call 0 leaf\n drop\n";
+    s += " push_short 0\n return\nendproc\n";
+    return s;
+}
+
+void RunLoaded(benchmark::State& state, Interpreter& in, const std::string& listing);
+
+bool Wired(std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+        const int32_t cell = FindOpcodeByName(n);
+        if (cell < 0 || kOpcodeTable[cell].handler == OpIllegal) return false;
+    }
+    return true;
+}
+
+void RunOurs(benchmark::State& state, const std::string& listing,
+             std::initializer_list<const char*> needs) {
+    if (!Wired(needs)) {
+        state.SkipWithError("cells of this program are not wired yet");
+        return;
+    }
+    ValueMemory vm;
+    NameHeap heap;
+    NamesTable names;
+    InitValueMemory(&vm, kStackMaximum);
+    CreateNameHeap(&heap, 20000, 1000);
+    InitNamesTable(&names, &heap);
+    MacroHost host;
+    Interpreter in(&host, &vm, &names);
+    in.Init();
+    RunLoaded(state, in, listing);
+    DestroyNamesTable(&names);
+    DestroyNameHeap(&heap);
+    DestroyValueMemory(&vm);
+}
+
+void RunLoaded(benchmark::State& state, Interpreter& in, const std::string& listing) {
+    Assembly assembly;
+    AssemblyError error;
+    if (!AssembleListing(listing, &assembly, &error)) {
+        state.SkipWithError(("listing: " + error.message).c_str());
+        return;
+    }
+    int32_t module = 0;
+    if (LoadModuleBytes(in, assembly.file.data(), assembly.file.size(), "bench", &module) != 0) {
+        state.SkipWithError("module did not load");
+        return;
+    }
+    ModuleImage* image = in.ModuleData(module);
+    const int32_t offset = assembly.procedures.at("main");
+    for (auto _ : state) {
+        if (in.EnterProcedure(0, offset, image, 1) == 0) in.RunMacroLoop(false);
+        benchmark::DoNotOptimize(Cell(in.vm, kRcCell).payload);
+    }
+    if (in.vm->last_status < 0) state.SkipWithError("the program halted with an error");
+}
+
+void RunLua(benchmark::State& state, const std::string& chunk) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    if (luaL_loadstring(L, chunk.c_str()) != LUA_OK) {
+        state.SkipWithError(lua_tostring(L, -1));
+        lua_close(L);
+        return;
+    }
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : state) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        if (lua_pcall(L, 0, 1, 0) != LUA_OK) {
+            state.SkipWithError(lua_tostring(L, -1));
+            break;
+        }
+        benchmark::DoNotOptimize(lua_tointeger(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+}
+
+void IntLoopOurs(benchmark::State& s) {
+    RunOurs(s, kIntLoop, {"add", "mod", "jlt", "int_inc", "push_var"});
+}
+void IntLoopLua(benchmark::State& s) {
+    RunLua(s, "local i, s = 0, 0 while i < 10000000 do s = (s + i) % 7 i = i + 1 end return s");
+}
+
+void StringBuildOurs(benchmark::State& s) {
+    RunOurs(s, kStringBuild, {"concat", "length", "jlt", "int_inc"});
+}
+void StringBuildLua(benchmark::State& s) {
+    RunLua(s,
+           "local t, n = {}, 0 while n < 131072 do n = n + 1 t[n] = 'abcdefgh' end "
+           "return #table.concat(t)");
+}
+
+void HashOurs(benchmark::State& s) {
+    RunOurs(s, kHash, {"hash_ref", "assign", "add", "jlt", "int_inc"});
+}
+void HashLua(benchmark::State& s) {
+    RunLua(s,
+           "local h, i, s = {}, 0, 0 while i < 1000000 do h[tostring(i)] = i i = i + 1 end "
+           "i = 0 while i < 1000000 do s = s + h[tostring(i)] i = i + 1 end return s");
+}
+
+void CallsOurs(benchmark::State& s) {
+    RunOurs(s, CallsListing(false), {"call", "return", "drop", "push_short"});
+}
+void StaticCallsOurs(benchmark::State& s) {
+    RunOurs(s, CallsListing(true), {"call", "return", "drop", "push_short"});
+}
+void CallsLua(benchmark::State& s) {
+    std::string chunk = "local function leaf() return 1 end ";
+    for (int i = 0; i < 1000; ++i) chunk += "leaf() ";
+    chunk += "return 0";
+    RunLua(s, chunk);
+}
+
+}  // namespace
+
+BENCHMARK(IntLoopOurs)->Name("int_loop/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(IntLoopLua)->Name("int_loop/lua")->Unit(benchmark::kMillisecond);
+BENCHMARK(StringBuildOurs)->Name("string_build/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(StringBuildLua)->Name("string_build/lua")->Unit(benchmark::kMillisecond);
+BENCHMARK(HashOurs)->Name("hash/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(HashLua)->Name("hash/lua")->Unit(benchmark::kMillisecond);
+BENCHMARK(CallsOurs)->Name("calls/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(CallsLua)->Name("calls/lua")->Unit(benchmark::kMicrosecond);
+BENCHMARK(StaticCallsOurs)->Name("static_calls/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(CallsLua)->Name("static_calls/lua")->Unit(benchmark::kMicrosecond);

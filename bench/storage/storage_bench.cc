@@ -1,0 +1,206 @@
+// Opening files lazily, and going to the last line.
+//
+//   open/1MiB, open/1GiB       open + load (line 1 shown) of generated text files; counters:
+//                              resident memory gained by the open, as a fraction of the file
+//   open_size_ratio            open time of the 1 GiB file over that of the 1 MiB file (goal
+//                              at most 1.5)
+//   open_goto_bottom/ours      open the 1 GiB file and go to its last line with its line number
+//                              (every chunk read and split; the file is in the page cache)
+//   open_goto_bottom/read      the peer: read() the whole file into one reused 1 MiB buffer
+//                              (goal: ours at most 3x)
+//   goto_bottom_cached         go to the last line again once every block's line count is
+//                              known and the last block is resident
+//
+// The files are generated in $TMPDIR (else /tmp) and deleted when the program ends.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/storage/block_cache.h"
+#include "engine/storage/lazy_load.h"
+#include "engine/storage/line_walk.h"
+#include "engine/storage/text_storage.h"
+#include "engine/storage/text_store.h"
+
+namespace {
+
+constexpr int64_t kSmall = int64_t(1) << 20;
+constexpr int64_t kLarge = int64_t(1) << 30;
+
+// Generated files, removed at exit.
+class BenchFiles {
+public:
+    ~BenchFiles() {
+        for (const std::string& name : names_) unlink(name.c_str());
+    }
+    const std::string& Get(int64_t size) {
+        for (size_t i = 0; i < sizes_.size(); ++i) {
+            if (sizes_[i] == size) return names_[i];
+        }
+        const char* tmp = std::getenv("TMPDIR");
+        std::string name = std::string(tmp != nullptr && tmp[0] ? tmp : "/tmp") +
+                           "/nx_bench_storage_" + std::to_string(getpid()) + "_" +
+                           std::to_string(size);
+        Generate(name, size);
+        names_.push_back(name);
+        sizes_.push_back(size);
+        return names_.back();
+    }
+
+private:
+    // Lines of 20 to 100 characters, like source text.
+    static void Generate(const std::string& name, int64_t size) {
+        std::string pattern;
+        uint32_t seed = 1;
+        while (pattern.size() < (1 << 20)) {
+            seed = seed * 1103515245 + 12345;
+            size_t length = 20 + (seed >> 16) % 80;
+            for (size_t i = 0; i < length; ++i) pattern += char('a' + (seed + i * 7) % 26);
+            pattern += '\n';
+        }
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        for (int64_t done = 0; done < size;) {
+            int64_t n = std::min<int64_t>(size - done, int64_t(pattern.size()));
+            if (write(fd, pattern.data(), size_t(n)) != n) std::abort();
+            done += n;
+        }
+        close(fd);
+    }
+
+    std::vector<std::string> names_;
+    std::vector<int64_t> sizes_;
+};
+
+BenchFiles& Files() {
+    static BenchFiles files;
+    return files;
+}
+
+BlockCache& Cache() {
+    static bool started = [] { return InitTextStorage(-1, nullptr, 0) == 0; }();
+    if (!started) std::abort();
+    return GlobalBlockCache();
+}
+
+int64_t ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return int64_t(resident) * sysconf(_SC_PAGESIZE);
+}
+
+// Opens and loads `name`; the store is the caller's to free.
+void OpenFile(const std::string& name, TextStore* store, LinePosition* position) {
+    *store = TextStore{};
+    store->source_handle = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (LoadBufferFile(Cache(), position, *store, {}) != 0) std::abort();
+}
+
+void WarmPageCache(const std::string& name) {
+    std::vector<char> buffer(1 << 20);
+    int fd = open(name.c_str(), O_RDONLY);
+    while (read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    close(fd);
+}
+
+double SecondsPerOpen(const std::string& name, int rounds) {
+    TextStore store;
+    LinePosition position;
+    double total = 0;
+    for (int i = 0; i < rounds; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        OpenFile(name, &store, &position);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        FreeBufferText(Cache(), store);
+    }
+    return total / rounds;
+}
+
+void BM_Open(benchmark::State& state) {
+    const std::string& name = Files().Get(state.range(0));
+    WarmPageCache(name);
+    TextStore store;
+    LinePosition position;
+    // Memory that one open adds, measured once outside the timing.
+    SecondsPerOpen(name, 1);
+    int64_t before = ResidentBytes();
+    OpenFile(name, &store, &position);
+    int64_t gained = ResidentBytes() - before;
+    FreeBufferText(Cache(), store);
+    for (auto _ : state) {
+        OpenFile(name, &store, &position);
+        state.PauseTiming();
+        FreeBufferText(Cache(), store);
+        state.ResumeTiming();
+    }
+    state.counters["resident_bytes"] = double(gained);
+    state.counters["resident_fraction"] = double(gained) / double(state.range(0));
+}
+BENCHMARK(BM_Open)->Name("open/1MiB")->Arg(kSmall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Open)->Name("open/1GiB")->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenSizeRatio(benchmark::State& state) {
+    const std::string& small = Files().Get(kSmall);
+    const std::string& large = Files().Get(kLarge);
+    double ratio = 0;
+    for (auto _ : state) ratio = SecondsPerOpen(large, 200) / SecondsPerOpen(small, 200);
+    state.counters["ratio"] = ratio;
+}
+BENCHMARK(BM_OpenSizeRatio)->Name("open_size_ratio")->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_OpenGotoBottomOurs(benchmark::State& state) {
+    const std::string& name = Files().Get(kLarge);
+    WarmPageCache(name);
+    TextStore store;
+    LinePosition position;
+    for (auto _ : state) {
+        OpenFile(name, &store, &position);
+        if (GotoBottom(Cache(), &position, store) != 0) std::abort();
+        benchmark::DoNotOptimize(position.line_number);
+        state.PauseTiming();
+        FreeBufferText(Cache(), store);
+        state.ResumeTiming();
+    }
+    state.counters["last_line"] = position.line_number;
+    state.SetBytesProcessed(int64_t(state.iterations()) * kLarge);
+}
+BENCHMARK(BM_OpenGotoBottomOurs)->Name("open_goto_bottom/ours")->Unit(benchmark::kMillisecond);
+
+void BM_OpenGotoBottomRead(benchmark::State& state) {
+    const std::string& name = Files().Get(kLarge);
+    WarmPageCache(name);
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        ssize_t n;
+        while ((n = read(fd, buffer.data(), buffer.size())) > 0) benchmark::DoNotOptimize(n);
+        close(fd);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kLarge);
+}
+BENCHMARK(BM_OpenGotoBottomRead)->Name("open_goto_bottom/read")->Unit(benchmark::kMillisecond);
+
+void BM_GotoBottomCached(benchmark::State& state) {
+    const std::string& name = Files().Get(kLarge);
+    TextStore store;
+    LinePosition position;
+    OpenFile(name, &store, &position);
+    if (GotoBottom(Cache(), &position, store) != 0) std::abort();
+    for (auto _ : state) {
+        if (GotoBottom(Cache(), &position, store) != 0) std::abort();
+        benchmark::DoNotOptimize(position.line_number);
+    }
+    FreeBufferText(Cache(), store);
+}
+BENCHMARK(BM_GotoBottomCached)->Name("goto_bottom_cached")->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,731 @@
+// The backtracking matcher.
+//
+// Method: the token program is interpreted at one start position at a time. A split pushes a
+// frame (the token to resume at, the bytes matched so far, the line) and goes on with its first
+// choice; a failure pops the newest frame, moves the source back and resumes there. Captures are
+// recorded in the newest frame, so popping it forgets what the abandoned path captured; a success
+// merges them down into the base frame. A negation pushes a flagged frame: reaching its end token
+// with that frame still on the stack means the negated item matched, so the negation fails;
+// popping the flagged frame means the item could not match, so the negation succeeds.
+//
+// Text is read straight from the source's segment while enough of it remains and through the
+// callbacks near its ends, where line ends and segment changes live. The search skips start
+// positions by the first-character set (one table look-up per byte, memchr for one or two
+// bytes), by line for programs that begin at a line start or end, and otherwise tries every
+// position. A backward search takes the nearest start, then widens the match to the left while
+// an earlier start gives a longer match ending at the same place.
+//
+// Bounded work: the stack grows by doubling, asks the memory hook before it reaches 1,000,000
+// bytes, and never exceeds kMaxStackBytes (-8 beyond). A repetition whose last iteration matched
+// nothing does not loop again, so "(a*)*" ends. The break key is polled every 1000 pushes.
+// Not done: double-byte characters (the switch is never on in this system).
+#include "common/regex_match.h"
+
+#include <cstring>
+
+#include "common/suballoc.h"
+
+namespace {
+
+constexpr int32_t kFirstFrames = 200;
+constexpr int64_t kAskMemoryBytes = 1000000;
+constexpr int64_t kMaxStackBytes = int64_t(1) << 28;
+constexpr int32_t kBreakInterval = 1000;
+constexpr int32_t kEmptyIterationScan = 32;  // frames looked at to find an iteration's start
+
+int Upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+enum class Step { kContinue, kFail, kSuccess };
+
+class Search {
+  public:
+    Search(RegexMatcher* matcher, RegexState* state, const RegexTextCallbacks& text)
+        : m_(matcher),
+          st_(state),
+          cb_(text),
+          ctx_(text.context),
+          prog_(state->tokens),
+          record_text_(text.record_text != 0),
+          ignore_case_(state->ignore_case != 0) {}
+
+    int Run() {
+        if (!m_->stack && !Grow()) return kRegexNoMemory;
+        st_->groups_set = 0;
+        st_->cursor_mark = 0;
+        Refresh();
+        int32_t first = 0;
+        while (prog_[first].op == kOpCursorMark || prog_[first].op == kOpGroupStart ||
+               prog_[first].op == kOpGroupEnd || prog_[first].op == kOpCounterReset) {
+            ++first;
+        }
+        const uint8_t op = prog_[first].op;
+        int rc;
+        if (st_->first_set_valid && st_->first_set) {
+            rc = Candidates();
+        } else if ((op == kOpLineStart && cb_.SeekLineStart) ||
+                   ((op == kOpLineEnd || op == kOpLineBreak) && cb_.SeekLineEnd)) {
+            rc = ByLines(op);
+        } else {
+            rc = st_->direction < 0 ? EveryPositionBackward() : EveryPositionForward();
+        }
+        if (rc != 0) return rc;
+        return st_->direction < 0 ? WidenBackward() : 0;
+    }
+
+  private:
+    // ---- the text source ----
+    void Refresh() { cb_.GetSegment(ctx_, &p_, &seg_start_, &seg_end_, &line_); }
+    void Sync() { cb_.SetPosition(ctx_, p_); }
+    int32_t Remaining() const { return int32_t(seg_end_ - p_); }
+    int32_t Margin(uint8_t op) const {
+        if (record_text_) return 1;
+        return (op == kOpLiteral || op == kOpRunLiteral) ? 2 : 3;
+    }
+    bool Allowed(int32_t mode) {
+        return !cb_.CharAllowed || cb_.CharAllowed(ctx_, 0, mode) != 0;
+    }
+    bool AtLineEnd() {
+        if (Remaining() > 2) return false;
+        Sync();
+        return cb_.IsLineEnd(ctx_, 0, 0) != 0;
+    }
+
+    // Steps the position one byte in the search direction, crossing into the next segment.
+    // False when there is no more text.
+    bool StepForward() {
+        if (p_ < seg_end_) {
+            ++p_;
+            return true;
+        }
+        return NextSegment();
+    }
+    bool NextSegment() {
+        Sync();
+        int rc;
+        if (record_text_ && cb_.SeekLineStart && cb_.IsLineEnd(ctx_, 0, 0) != 0) {
+            rc = cb_.SeekLineStart(ctx_, 0);
+        } else {
+            rc = cb_.GotoPosition(ctx_, seg_end_);
+        }
+        if (rc != 0) return false;
+        const uint8_t* old_end = seg_end_;
+        Refresh();
+        return !(p_ == old_end && seg_end_ == old_end);  // a source that did not move is done
+    }
+    bool StepBackward() {
+        if (p_ > seg_start_) {
+            --p_;
+            return true;
+        }
+        Sync();
+        if (cb_.AtTextStart && cb_.AtTextStart(ctx_) != 0) return false;
+        if (cb_.GotoPosition(ctx_, seg_start_ - 1) != 0) return false;
+        const uint8_t* old_start = seg_start_;
+        Refresh();
+        return !(p_ == old_start && seg_start_ == old_start);
+    }
+
+    // ---- choosing start positions ----
+    int Candidates() {
+        const uint8_t* set = st_->first_set;
+        int members = 0, one = -1, two = -1;
+        for (int c = 0; c < 256; ++c) {
+            if (!set[c]) continue;
+            ++members;
+            (one < 0 ? one : two) = c;
+        }
+        if (members == 0) return 1;
+        const bool forward = st_->direction >= 0;
+        for (;;) {
+            const uint8_t* q = nullptr;
+            if (forward) {
+                if (members == 1) {
+                    q = static_cast<const uint8_t*>(std::memchr(p_, one, size_t(Remaining())));
+                } else if (members == 2) {
+                    for (const uint8_t* r = p_; r < seg_end_; ++r) {
+                        if (*r == one || *r == two) {
+                            q = r;
+                            break;
+                        }
+                    }
+                } else {
+                    for (const uint8_t* r = p_; r < seg_end_; ++r) {
+                        if (set[*r]) {
+                            q = r;
+                            break;
+                        }
+                    }
+                }
+                if (!q) {
+                    p_ = seg_end_;
+                    if (!NextSegment()) return 1;
+                    continue;
+                }
+            } else {
+                for (const uint8_t* r = p_ < seg_end_ ? p_ : seg_end_ - 1; r >= seg_start_; --r) {
+                    if (set[*r]) {
+                        q = r;
+                        break;
+                    }
+                }
+                if (!q) {
+                    p_ = seg_start_;
+                    if (!StepBackward()) return 1;
+                    continue;
+                }
+            }
+            p_ = q;
+            const int rc = TryHere();
+            if (rc != 0) return rc < 0 ? rc : FinishHere();
+            if (!(forward ? StepForward() : StepBackward())) return 1;
+        }
+    }
+
+    int ByLines(uint8_t op) {
+        for (int32_t first = 1;; first = 0) {
+            Sync();
+            const int rc = op == kOpLineStart ? cb_.SeekLineStart(ctx_, first)
+                                              : cb_.SeekLineEnd(ctx_, first);
+            if (rc != 0) return 1;
+            Refresh();
+            const int found = TryHere();
+            if (found != 0) return found < 0 ? found : FinishHere();
+        }
+    }
+
+    int EveryPositionForward() {
+        for (;;) {
+            bool last = false;
+            if (p_ >= seg_end_) {
+                Sync();
+                if (record_text_ && cb_.SeekLineStart && cb_.IsLineEnd(ctx_, 0, 0) != 0) {
+                    last = cb_.SeekLineStart(ctx_, 0) != 0;
+                } else {
+                    last = cb_.MoveRelative(ctx_, 0) != 0;
+                }
+                Refresh();
+            }
+            const int rc = TryHere();
+            if (rc != 0) return rc < 0 ? rc : FinishHere();
+            if (last) return 1;
+            if (p_ < seg_end_) ++p_;
+        }
+    }
+
+    int EveryPositionBackward() {
+        for (;;) {
+            const int rc = TryHere();
+            if (rc != 0) return rc < 0 ? rc : FinishHere();
+            if (!StepBackward()) return 1;
+        }
+    }
+
+    // After a successful attempt: the source goes back to the match start.
+    int FinishHere() {
+        MoveBackTo(0, start_line_);
+        Sync();
+        return 0;
+    }
+
+    // A backward search keeps widening its match to the left while an earlier start gives a
+    // longer match that ends no earlier, so it reports what a forward search would.
+    int WidenBackward() {
+        if (!cb_.SavePosition || !cb_.RestorePosition) return 0;
+        if (!st_->saved_position) {
+            int size = cb_.SavePosition(ctx_, nullptr);
+            st_->saved_position = PoolAlloc(size > 0 ? size : 1);
+            if (!st_->saved_position) return kRegexNoMemory;
+        }
+        for (;;) {
+            cb_.SavePosition(ctx_, st_->saved_position);
+            const RegexState best = *st_;
+            if (!StepBackward()) break;
+            const int rc = TryHere();
+            if (rc < 0) return rc;
+            if (rc == 1 && st_->match_length > best.match_length &&
+                st_->end_position[0] >= best.end_position[0]) {
+                FinishHere();
+                continue;
+            }
+            RestoreMatch(best);
+            break;
+        }
+        cb_.RestorePosition(ctx_, st_->saved_position);
+        Refresh();
+        return 0;
+    }
+
+    void RestoreMatch(const RegexState& best) {
+        st_->groups_set = best.groups_set;
+        std::memcpy(st_->groups, best.groups, sizeof st_->groups);
+        st_->match_length = best.match_length;
+        std::memcpy(st_->end_position, best.end_position, sizeof st_->end_position);
+        st_->cursor_mark = best.cursor_mark;
+        std::memcpy(st_->cursor_position, best.cursor_position, sizeof st_->cursor_position);
+    }
+
+    // ---- one attempt ----
+
+    // 1 = a match starts here, 0 = none (the source is back at the start), negative = error.
+    int TryHere() {
+        top_ = 0;
+        RegexFrame& base = m_->stack[0];
+        base.resume = -1;
+        base.count = 0;
+        base.line = line_;
+        base.negation = 0;
+        base.start_mask = base.end_mask = 0;
+        base.counter = -1;
+        count_ = 0;
+        start_line_ = line_;
+        popped_resume_ = -1;
+        int32_t pc = 0;
+        for (;;) {
+            Step step = Execute(&pc);
+            if (step == Step::kContinue) continue;
+            if (error_) return error_;
+            if (step == Step::kSuccess) {
+                if (Succeed()) return 1;
+            }
+            if (!Backtrack(&pc)) {
+                MoveBackTo(0, start_line_);
+                return 0;
+            }
+        }
+    }
+
+    // Moves the source back to `count` bytes from the attempt's start, on line `line`.
+    void MoveBackTo(int32_t count, int32_t line) {
+        const int32_t back = count_ - count;
+        count_ = count;
+        if (line == line_ && back >= 0 && back <= p_ - seg_start_) {
+            p_ -= back;
+            return;
+        }
+        Sync();
+        if (back != 0) cb_.MoveBack(ctx_, -back);
+        Refresh();
+        if (line > line_ && cb_.NextLineStart) {
+            cb_.NextLineStart(ctx_, line - line_);
+            Refresh();
+        } else if (line < line_ && cb_.PrevLines) {
+            cb_.PrevLines(ctx_, line_ - line);
+            if (cb_.LineAdjust) cb_.LineAdjust(ctx_, 2);
+            Refresh();
+        }
+    }
+
+    bool Backtrack(int32_t* pc) {
+        while (top_ > 0) {
+            const RegexFrame& f = m_->stack[top_--];
+            if (f.counter >= 0) counters_[f.counter] = f.counter_value;
+            if (f.resume < 0) continue;
+            MoveBackTo(f.count, f.line);
+            *pc = f.resume;
+            popped_resume_ = f.resume;
+            popped_count_ = f.count;
+            return true;
+        }
+        return false;
+    }
+
+    bool Grow() {
+        const int64_t frames = m_->capacity ? int64_t(m_->capacity) * 2 : kFirstFrames;
+        const int64_t bytes = frames * int64_t(sizeof(RegexFrame));
+        if (bytes > kMaxStackBytes) return false;
+        if (bytes >= kAskMemoryBytes && m_->hooks.MemoryHook &&
+            m_->hooks.MemoryHook(m_->hooks.context) != 0) {
+            return false;
+        }
+        void* grown = PoolRealloc(m_->stack, bytes);
+        if (!grown) return false;
+        m_->stack = static_cast<RegexFrame*>(grown);
+        m_->capacity = int32_t(frames);
+        return true;
+    }
+
+    // Pushes a frame resuming at `resume` (-1: a marker that only restores the counter).
+    bool Push(int32_t resume, bool negation = false, int32_t counter = -1, int32_t value = 0) {
+        if (--m_->break_countdown <= 0) {
+            m_->break_countdown = kBreakInterval;
+            if (m_->hooks.IsBreakPressed && m_->hooks.IsBreakPressed(m_->hooks.context) != 0) {
+                error_ = kRegexBreakPressed;
+                return false;
+            }
+        }
+        if (top_ + 1 >= m_->capacity && !Grow()) {
+            error_ = kRegexNoMemory;
+            return false;
+        }
+        RegexFrame& f = m_->stack[++top_];
+        f.resume = resume;
+        f.count = count_;
+        f.line = line_;
+        f.negation = negation ? 1 : 0;
+        f.start_mask = f.end_mask = 0;
+        f.counter = counter;
+        f.counter_value = value;
+        return true;
+    }
+
+    // True when a frame resuming at `exit` was pushed at this very place: the repetition's
+    // last iteration matched nothing, and looping again could only repeat it.
+    bool EmptyIteration(int32_t exit) const {
+        const int32_t lowest = top_ > kEmptyIterationScan ? top_ - kEmptyIterationScan : 1;
+        for (int32_t i = top_; i >= lowest; --i) {
+            const RegexFrame& f = m_->stack[i];
+            if (f.resume == exit) return f.count == count_ && f.line == line_;
+        }
+        return false;
+    }
+
+    // The end token was reached. Inside a negation that means the negated item matched: the
+    // negation's frame and everything above it go, and the attempt backtracks.
+    bool Succeed() {
+        RegexFrame* stack = m_->stack;
+        for (int32_t i = top_; i >= 1; --i) {
+            if (!stack[i].negation) continue;
+            for (int32_t j = top_; j >= i; --j) {
+                if (stack[j].counter >= 0) counters_[stack[j].counter] = stack[j].counter_value;
+            }
+            top_ = i - 1;
+            return false;
+        }
+        RegexFrame& base = stack[0];
+        for (int32_t i = 1; i <= top_; ++i) {
+            const RegexFrame& f = stack[i];
+            for (int g = 0; g < kRegexGroupCount; ++g) {
+                if (f.start_mask & (1u << g)) base.groups[g].start = f.groups[g].start;
+                if (f.end_mask & (1u << g)) base.groups[g].end = f.groups[g].end;
+            }
+            base.start_mask |= f.start_mask;
+            base.end_mask |= f.end_mask;
+        }
+        st_->groups_set = base.end_mask;
+        for (int g = 0; g < kRegexGroupCount; ++g) {
+            const bool set = base.end_mask & (1u << g);
+            st_->groups[g] = set ? base.groups[g] : RegexGroupSpan{0, 0};
+        }
+        st_->match_length = count_;
+        Sync();
+        if (cb_.GetPositionInfo) {
+            cb_.GetPositionInfo(ctx_, &st_->end_position[0], &st_->end_position[1],
+                                &st_->end_position[2]);
+        }
+        return true;
+    }
+
+    // ---- the handlers ----
+
+    // Reads the byte an item compiled in `mode` consumes, for a literal or a set.
+    bool ReadByte(uint8_t op, int32_t mode, int* c) {
+        if (op == kOpLiteral && record_text_) {
+            Sync();
+            if (!Allowed(mode)) return false;
+        }
+        if (Remaining() >= Margin(op)) {
+            *c = *p_++;
+        } else {
+            Sync();
+            if (op != kOpLiteral && !Allowed(mode)) return false;
+            *c = cb_.NextChar(ctx_);
+            if (*c < 0) return false;
+            Refresh();
+        }
+        ++count_;
+        return true;
+    }
+
+    bool SkipAny(int32_t mode) {
+        if (Remaining() >= Margin(kOpAny)) {
+            ++p_;
+        } else {
+            Sync();
+            if (!Allowed(mode)) return false;
+            const int rc = cb_.Skip(ctx_, 1);
+            if (rc < 0 && rc != kRegexAtTextEnd) return false;
+            Refresh();
+        }
+        ++count_;
+        return true;
+    }
+
+    bool SetHas(const RegexToken& set, int c) const {
+        return RegexMapHas(RegexSetMap(&set), uint8_t(ignore_case_ ? Upper(c) : c));
+    }
+
+    // One match of a run's atom (the literal, set or any character it was made from).
+    bool MatchAtom(const RegexToken& t) {
+        if (t.op == kOpRunAny) return SkipAny(t.a);
+        int c;
+        const uint8_t base = t.op == kOpRunLiteral ? kOpLiteral : kOpSet;
+        if (!ReadByte(base, t.a, &c)) return false;
+        return t.op == kOpRunLiteral ? (c == t.c1 || c == t.c2) : SetHas(t, c);
+    }
+
+    // The byte at the position for a run's look-ahead, or -1 where the run must stop.
+    int PeekForRun(const RegexToken& t, bool* fast) {
+        *fast = Remaining() >= Margin(t.op);
+        if (*fast) return *p_;
+        Sync();
+        if (!Allowed(t.a)) return -1;
+        return cb_.PeekAt(ctx_, 0);
+    }
+
+    // Advances a run over bytes that its atom matches and after which what follows the
+    // repetition cannot begin; the trailing split then decides whether to stop there.
+    bool FastRun(int32_t pc) {
+        const RegexToken& t = prog_[pc];
+        if (!MatchAtom(t)) return false;
+        const RegexToken& next = prog_[pc + t.run];
+        for (;;) {
+            bool fast;
+            const int c = PeekForRun(t, &fast);
+            if (c < 0) break;
+            if (t.op == kOpRunLiteral && c != t.c1 && c != t.c2) break;
+            if (t.op == kOpRunSet && !SetHas(t, c)) break;
+            bool stop = false;
+            switch (t.b) {
+                case kStopBeforeLiteral: stop = c == next.c1 || c == next.c2; break;
+                case kStopBeforeSet: stop = SetHas(next, c); break;
+                case kStopAtLineEnd:
+                case kStopAtLineBreak:
+                case kStopAnyAtLineEnd: stop = AtLineEnd(); break;
+                default: break;
+            }
+            if (stop) break;
+            if (fast) {
+                ++p_;
+            } else {
+                const int rc = cb_.Skip(ctx_, 1);
+                if (rc < 0 && rc != kRegexAtTextEnd) break;
+                Refresh();
+            }
+            ++count_;
+        }
+        return true;
+    }
+
+    bool BackReference(int g) {
+        const uint32_t bit = 1u << g;
+        const RegexFrame* stack = m_->stack;
+        int32_t i = top_;
+        while (i >= 0 && !(stack[i].end_mask & bit)) --i;
+        if (i < 0) return false;
+        const int32_t end = stack[i].groups[g].end;
+        while (i >= 0 && !(stack[i].start_mask & bit)) --i;
+        if (i < 0) return false;
+        const int32_t start = stack[i].groups[g].start;
+        const int32_t length = end - start;
+        if (length < 0) return false;
+        const int32_t from = start - count_;  // where the capture lies, from the position
+        if (from >= seg_start_ - p_ && length <= Remaining()) {
+            for (int32_t k = 0; k < length; ++k) {
+                const int a = p_[from + k], b = p_[k];
+                if (a != b && !(ignore_case_ && Upper(a) == Upper(b))) return false;
+            }
+            p_ += length;
+        } else {
+            Sync();
+            for (int32_t k = 0; k < length; ++k) {
+                const int a = cb_.PeekAt(ctx_, from + k), b = cb_.PeekAt(ctx_, k);
+                if (a < 0 || b < 0) return false;
+                if (a != b && !(ignore_case_ && Upper(a) == Upper(b))) return false;
+            }
+            if (length > 0) {
+                const int rc = cb_.Skip(ctx_, length);
+                if (rc < 0 && rc != kRegexAtTextEnd) {
+                    Refresh();
+                    return false;
+                }
+            }
+            Refresh();
+        }
+        count_ += length;
+        return true;
+    }
+
+    Step LineBreak() {
+        if (Remaining() > 2) return Step::kFail;
+        Sync();
+        const int rc = cb_.IsLineEnd(ctx_, 0, 0);
+        if (rc >= 0) return Step::kFail;
+        const int32_t n = rc == kRegexOneByteBreak ? 1 : rc == kRegexTwoByteBreak ? 2 : 0;
+        if (n > 0) {
+            const int skipped = cb_.Skip(ctx_, n);
+            if (skipped < 0 && skipped != kRegexAtTextEnd) return Step::kFail;
+            Refresh();
+            count_ += n;
+        }
+        return Step::kContinue;
+    }
+
+    Step LineEnd(const RegexToken& t) {
+        if (!AtLineEnd()) return Step::kFail;
+        if (cb_.record_text && t.a == 1 && cb_.NextLineStart) {
+            if (cb_.NextLineStart(ctx_, 1) != 1) {
+                if (cb_.LineAdjust) cb_.LineAdjust(ctx_, 1);
+                Refresh();
+                return Step::kFail;
+            }
+            Refresh();
+        }
+        return Step::kContinue;
+    }
+
+    Step Repeat(const RegexToken& t, int32_t* pc) {
+        const int d = t.c1 % kRegexCounters;
+        const int32_t n = ++counters_[d];
+        const int32_t body = *pc + t.a, exit = *pc + t.b;
+        if (n < t.min) {
+            if (!Push(-1, false, d, n - 1)) return Step::kFail;
+            *pc = body;
+        } else if (n > t.max) {
+            return Step::kFail;
+        } else if (n == t.max || (t.op == kOpRepeatMax && EmptyIteration(exit))) {
+            if (!Push(-1, false, d, n - 1)) return Step::kFail;
+            *pc = exit;
+        } else if (t.op == kOpRepeatMax) {
+            if (!Push(exit, false, d, n - 1)) return Step::kFail;
+            *pc = body;
+        } else {
+            if (popped_resume_ == body && popped_count_ == count_) return Step::kFail;
+            if (!Push(-1, false, d, n - 1) || !Push(body, false, d, n)) return Step::kFail;
+            *pc = exit;
+        }
+        return Step::kContinue;
+    }
+
+    Step Execute(int32_t* pc) {
+        const RegexToken& t = prog_[*pc];
+        int c;
+        switch (t.op) {
+            case kOpLiteral:
+                if (!ReadByte(kOpLiteral, t.a, &c) || (c != t.c1 && c != t.c2)) return Step::kFail;
+                ++*pc;
+                return Step::kContinue;
+            case kOpSplitSkipFirst:
+                if (t.a < 0 && popped_resume_ == *pc + t.a && popped_count_ == count_) {
+                    return Step::kFail;  // the iteration just resumed matched nothing
+                }
+                if (!Push(*pc + t.a)) return Step::kFail;
+                *pc += t.b;
+                return Step::kContinue;
+            case kOpSplitEnterFirst:
+                if (t.a < 0 && EmptyIteration(*pc + t.b)) {
+                    *pc += t.b;
+                    return Step::kContinue;
+                }
+                if (!Push(*pc + t.b)) return Step::kFail;
+                *pc += t.a;
+                return Step::kContinue;
+            case kOpJump: *pc += t.b; return Step::kContinue;
+            case kOpAny:
+                if (!SkipAny(t.a)) return Step::kFail;
+                ++*pc;
+                return Step::kContinue;
+            case kOpCursorMark:
+                st_->cursor_mark = count_ + 1;
+                Sync();
+                if (cb_.GetPositionInfo) {
+                    cb_.GetPositionInfo(ctx_, &st_->cursor_position[0], &st_->cursor_position[1],
+                                        &st_->cursor_position[2]);
+                }
+                ++*pc;
+                return Step::kContinue;
+            case kOpLineStart:
+                if (p_ != seg_start_) return Step::kFail;
+                Sync();
+                if (cb_.IsLineStart(ctx_, 0) != 1) return Step::kFail;
+                ++*pc;
+                return Step::kContinue;
+            case kOpLineEnd: {
+                const Step s = LineEnd(t);
+                if (s == Step::kContinue) ++*pc;
+                return s;
+            }
+            case kOpGroupStart:
+            case kOpGroupEnd: {
+                const int g = t.a;
+                if (g >= 0 && g < kRegexGroupCount) {
+                    RegexFrame& top = m_->stack[top_];
+                    if (t.op == kOpGroupStart) {
+                        top.groups[g].start = count_;
+                        top.start_mask |= 1u << g;
+                    } else {
+                        top.groups[g].end = count_;
+                        top.end_mask |= 1u << g;
+                    }
+                }
+                ++*pc;
+                return Step::kContinue;
+            }
+            case kOpNegationStart:
+                if (!Push(*pc + t.b, true)) return Step::kFail;
+                ++*pc;
+                return Step::kContinue;
+            case kOpEnd: return Step::kSuccess;
+            case kOpSet:
+                if (!ReadByte(kOpSet, t.a, &c) || !SetHas(t, c)) return Step::kFail;
+                *pc += kRegexSetSlots;
+                return Step::kContinue;
+            case kOpCounterReset: {
+                const int d = t.c1 % kRegexCounters;
+                if (!Push(-1, false, d, counters_[d])) return Step::kFail;
+                counters_[d] = 0;
+                ++*pc;
+                return Step::kContinue;
+            }
+            case kOpRepeatMax:
+            case kOpRepeatMin: return Repeat(t, pc);
+            case kOpBackReference:
+                if (t.a < 0 || t.a >= kRegexGroupCount || !BackReference(t.a)) return Step::kFail;
+                ++*pc;
+                return Step::kContinue;
+            case kOpLineBreak: {
+                const Step s = LineBreak();
+                if (s == Step::kContinue) ++*pc;
+                return s;
+            }
+            case kOpRunAny:
+            case kOpRunLiteral:
+            case kOpRunSet:
+                if (!FastRun(*pc)) return Step::kFail;
+                *pc += t.op == kOpRunSet ? kRegexSetSlots : 1;
+                return Step::kContinue;
+            default: return Step::kFail;
+        }
+    }
+
+    RegexMatcher* m_;
+    RegexState* st_;
+    const RegexTextCallbacks& cb_;
+    void* ctx_;
+    const RegexToken* prog_;
+    const bool record_text_;
+    const bool ignore_case_;
+    const uint8_t* p_ = nullptr;
+    const uint8_t* seg_start_ = nullptr;
+    const uint8_t* seg_end_ = nullptr;
+    int32_t line_ = 0;
+    int32_t start_line_ = 0;
+    int32_t count_ = 0;
+    int32_t top_ = 0;
+    int32_t counters_[kRegexCounters] = {};
+    int32_t popped_resume_ = -1;  // the frame popped last: where it resumed, at what count
+    int32_t popped_count_ = -1;
+    int error_ = 0;
+};
+
+}  // namespace
+
+int RegexSearch(RegexMatcher* matcher, RegexState* state, const RegexTextCallbacks& text) {
+    if (!state->tokens || state->last_token < 0) return 1;
+    return Search(matcher, state, text).Run();
+}
+
+void FreeRegexStack(RegexMatcher* matcher) {
+    PoolFree(matcher->stack);
+    matcher->stack = nullptr;
+    matcher->capacity = 0;
+}

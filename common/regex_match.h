@@ -1,0 +1,60 @@
+// Running a compiled regular expression (regex_state.h) over a text source: `RegexSearch` over
+// any source reached through `RegexTextCallbacks`, `MatchRegexInString` over a string in memory.
+#pragma once
+
+#include <cstdint>
+
+#include "common/regex_state.h"
+#include "common/regex_text_callbacks.h"
+
+// What the host lends the matcher. Both are optional. They are given, not reached as globals,
+// because every extension library links its own copy of this code.
+struct RegexHooks {
+    void* context = nullptr;
+    // Asked on the first frame pushed after the matcher is made and then every 1000th push;
+    // nonzero stops the search with -2504.
+    int (*IsBreakPressed)(void* context) = nullptr;
+    // Asked before the backtracking stack grows to 1,000,000 bytes or more; nonzero refuses
+    // and the search ends with -8.
+    int (*MemoryHook)(void* context) = nullptr;
+};
+
+// One entry of the backtracking stack. `resume` < 0 marks a frame that only restores a counter.
+// Group boundaries recorded while a frame is the top live in it, so popping the frame forgets
+// them; they are byte counts from the attempt's start.
+struct RegexFrame {
+    int32_t resume;
+    int32_t count;  // bytes matched since the attempt's start when pushed
+    int32_t line;   // the source's line number when pushed
+    uint8_t negation;
+    uint32_t end_mask;
+    uint32_t start_mask;
+    int32_t counter;  // repetition counter to restore on popping, or -1
+    int32_t counter_value;
+    RegexGroupSpan groups[kRegexGroupCount];
+};
+
+inline constexpr int kRegexCounters = 20;
+
+// The matcher's own state: its hooks and its backtracking stack, which keeps its grown size
+// between searches until `FreeRegexStack`. The engine keeps one; so does each extension library.
+struct RegexMatcher {
+    RegexHooks hooks;
+    RegexFrame* stack = nullptr;
+    int32_t capacity = 0;         // frames
+    int32_t break_countdown = 1;  // pushes until the break key is polled again
+};
+
+// Searches from the source's current position in the state's direction, trying each start in
+// turn. Returns 0 = found (the source at the match start; the match length, groups, cursor mark
+// and end values in `state`), 1 = not found, -8 (no memory for the stack, or the memory hook
+// refused), or -2504 (the break key).
+int RegexSearch(RegexMatcher* matcher, RegexState* state, const RegexTextCallbacks& text);
+
+// Searches `text` (`length` bytes) from the 1-based `start`: forward, a start below 1 counts as
+// 1; backward, a start past the text as its end. Returns the 1-based start of the match, or 0
+// when there is none or the search failed; the match itself is in `state`.
+int32_t MatchRegexInString(RegexMatcher* matcher, RegexState* state, int32_t start,
+                           const char* text, int32_t length, bool dbcs_active);
+
+void FreeRegexStack(RegexMatcher* matcher);

@@ -1,0 +1,141 @@
+// `MatchRegexInString`: the matcher over a string in memory. The whole string is one segment
+// and one line: "^" matches only at its start, "$" and "\n" over record text only at its end.
+#include <cstring>
+
+#include "common/regex_match.h"
+
+namespace {
+
+struct StringSource {
+    const uint8_t* start;
+    const uint8_t* end;
+    const uint8_t* pos;
+    bool backward;
+};
+
+StringSource& S(void* context) { return *static_cast<StringSource*>(context); }
+
+void SetPosition(void* c, const uint8_t* p) { S(c).pos = p; }
+
+// Forward: -1 past the end, -2503 exactly at it. Backward: a position at or past the end is
+// clamped to the last byte; -1 before the start.
+int GotoPosition(void* c, const uint8_t* p) {
+    StringSource& s = S(c);
+    if (s.backward) {
+        if (p >= s.end) p = s.end > s.start ? s.end - 1 : s.start;
+        if (p < s.start) return -1;
+        s.pos = p;
+        return 0;
+    }
+    if (p > s.end) return -1;
+    s.pos = p;
+    return p == s.end ? kRegexAtTextEnd : 0;
+}
+
+int Skip(void* c, int32_t n) {
+    StringSource& s = S(c);
+    if (n > s.end - s.pos) return -1;
+    s.pos += n;
+    return s.pos == s.end ? kRegexAtTextEnd : 0;
+}
+
+int PeekAt(void* c, int32_t n) {
+    const StringSource& s = S(c);
+    if (n < s.start - s.pos || n >= s.end - s.pos) return -1;
+    return s.pos[n];
+}
+
+void GetSegment(void* c, const uint8_t** current, const uint8_t** start, const uint8_t** end,
+                int32_t* line) {
+    const StringSource& s = S(c);
+    *current = s.pos;
+    *start = s.start;
+    *end = s.end;
+    *line = 0;
+}
+
+int NextChar(void* c) {
+    StringSource& s = S(c);
+    return s.pos < s.end ? *s.pos++ : -1;
+}
+
+int MoveBack(void* c, int32_t n) {
+    StringSource& s = S(c);
+    if (n < s.start - s.pos) {
+        s.pos = s.start;
+        return -1;
+    }
+    s.pos += n;
+    return 0;
+}
+
+int MoveRelative(void* c, int32_t n) { return GotoPosition(c, S(c).pos + n); }
+
+int IsLineEnd(void* c, int32_t n, int32_t) { return S(c).pos + n == S(c).end ? 1 : 0; }
+
+int IsLineStart(void* c, int32_t n) { return S(c).pos + n == S(c).start ? 1 : 0; }
+
+// The string is one line: its end and start are the only line boundaries, reachable only from
+// the side the search looks to.
+int SeekLineEnd(void* c, int32_t first) {
+    StringSource& s = S(c);
+    if (!first || (s.backward && s.pos < s.end)) return 1;
+    s.pos = s.end;
+    return 0;
+}
+
+int SeekLineStart(void* c, int32_t first) {
+    StringSource& s = S(c);
+    if (!first || (!s.backward && s.pos != s.start)) return 1;
+    s.pos = s.start;
+    return 0;
+}
+
+int CharAllowed(void* c, int32_t n, int32_t) { return PeekAt(c, n) >= 0 ? 1 : 0; }
+
+int SavePosition(void* c, void* buffer) {
+    if (buffer) std::memcpy(buffer, &S(c).pos, sizeof(S(c).pos));
+    return int(sizeof(S(c).pos));
+}
+
+void RestorePosition(void* c, const void* buffer) {
+    std::memcpy(&S(c).pos, buffer, sizeof(S(c).pos));
+}
+
+int AtTextStart(void*) { return 0; }
+
+}  // namespace
+
+int32_t MatchRegexInString(RegexMatcher* matcher, RegexState* state, int32_t start,
+                           const char* text, int32_t length, bool dbcs_active) {
+    if (length < 0) length = 0;
+    const bool backward = state->direction < 0;
+    if (!backward && start < 1) start = 1;
+    if (backward && start > length + 1) start = length + 1;
+    if (start < 1 || start > length + 1) return 0;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+    StringSource source{bytes, bytes + length, bytes + (start - 1), backward};
+
+    RegexTextCallbacks cb;
+    cb.context = &source;
+    cb.SetPosition = SetPosition;
+    cb.GotoPosition = GotoPosition;
+    cb.Skip = Skip;
+    cb.PeekAt = PeekAt;
+    cb.GetSegment = GetSegment;
+    cb.NextChar = NextChar;
+    cb.MoveBack = MoveBack;
+    cb.MoveRelative = MoveRelative;
+    cb.IsLineEnd = IsLineEnd;
+    cb.IsLineStart = IsLineStart;
+    cb.SeekLineEnd = SeekLineEnd;
+    cb.SeekLineStart = SeekLineStart;
+    cb.CharAllowed = CharAllowed;
+    cb.SavePosition = SavePosition;
+    cb.RestorePosition = RestorePosition;
+    cb.AtTextStart = AtTextStart;
+    cb.dbcs_active = dbcs_active ? 1 : 0;
+
+    if (RegexSearch(matcher, state, cb) != 0) return 0;
+    return int32_t(source.pos - bytes) + 1;
+}

@@ -1,0 +1,71 @@
+// Call frames and the frame stack of the p-code machine.
+//
+// One CallFrame is current (the Interpreter's `frame`); the callers' frames are saved on the
+// frame stack. A call increments the depth and then copies the current frame into entry
+// [depth], so entry 0 is never used and entry [d] holds the frame that called the procedure
+// running at depth d. The stack starts with 100 entries and grows by 100 when the depth
+// reaches the capacity; growth is refused at depth 1354 or more, so the deepest reachable
+// depth is 1399 and the call that would reach 1400 fails with -3010 "Recursion too deep".
+//
+// Evaluation-stack slots of a p-code frame (slot numbers from the stack's base):
+//   argument base + 0 .. + argument count - 1   the arguments, first lowest
+//   .. argument base + 15                        free room (16 slots are kept for arguments)
+//   argument base + 16 .. + 15 + local count     the locals (locals base = argument base + 16)
+//   above                                        temporaries of expression evaluation
+// Operand numbers 0..1015 address slot argument base + operand; larger ones name globals.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/macro/value_cell.h"
+
+struct ModuleImage;
+
+inline constexpr uint8_t kFramePcode = 0;
+inline constexpr uint8_t kFrameDllCall = 1;
+inline constexpr uint8_t kFrameDllAborted = 2;
+
+struct CallFrame {
+    const uint8_t* ip = nullptr;       // next byte of code (null in a DLL-call frame)
+    ModuleImage* module = nullptr;     // null in a DLL-call frame and after an unwind
+    const uint8_t* pool = nullptr;     // the module's constant pool
+    const uint8_t* symbols = nullptr;  // the module's symbol table
+    int32_t argument_base = 0;
+    int32_t locals_base = 0;
+    int32_t argument_count = 0;  // after defaults: the declared maximum
+    // The same arguments as the variable API reads them (slot of argument 0 is one below the
+    // first argument's, so argument n is at args.arg_base + n).
+    ArgFrame args;
+    int32_t local_count = 0;
+    uint8_t call_mode = 0;  // 1: started from outside p-code, the result goes into rc
+    uint8_t kind = kFramePcode;
+    int32_t dll_function = 0;  // names index of the DLL function (DLL-call frames)
+    int32_t high_water = 0;    // highest evaluation-stack slot this frame used
+};
+
+class FrameStack {
+  public:
+    static constexpr int32_t kStep = 100;
+    static constexpr int32_t kRefuseAtDepth = 1354;
+
+    FrameStack() = default;
+    FrameStack(const FrameStack&) = delete;
+    FrameStack& operator=(const FrameStack&) = delete;
+    ~FrameStack();
+
+    // Allocates the first 100 entries; 0 or -3002 "Interpreter out of memory".
+    int32_t Init();
+    // 0 when the stack grew by 100 entries, 1 when refused (depth 1354 or more) or out of memory.
+    int32_t Grow();
+    // Reallocates to exactly `entries` entries (never below the depth + 1).
+    void ShrinkTo(int32_t entries);
+
+    CallFrame& operator[](int32_t i) { return entries_[i]; }
+    int32_t capacity() const { return capacity_; }
+
+    int32_t depth = 0;
+
+  private:
+    CallFrame* entries_ = nullptr;
+    int32_t capacity_ = 0;
+};

@@ -1,0 +1,416 @@
+#include "engine/macro/interpreter.h"
+
+#include <cstring>
+
+#include "common/error_codes.h"
+#include "common/messages.h"
+#include "common/suballoc.h"
+#include "engine/macro/eval_stack.h"
+#include "engine/macro/module_loader.h"
+#include "engine/macro/opcode_table.h"
+#include "engine/macro/pointer_array.h"
+
+namespace {
+
+// The value layer reports through these hooks into the error path below.
+int ReportHook(void* context, int32_t code) {
+    return static_cast<Interpreter*>(context)->ReportMacroError(code);
+}
+void HaltHook(void* context, int32_t code) {
+    static_cast<Interpreter*>(context)->HaltMacroWithError(code);
+}
+bool AskHook(void* context, int32_t code, int32_t argument) {
+    SetMessageInt(1, argument);
+    return static_cast<Interpreter*>(context)->AskMacroWarning(code);
+}
+
+// Strings whose block holds more than this many bytes of text lose it when a frame's
+// temporaries are trimmed; smaller ones keep their block for reuse.
+constexpr size_t kKeepStringBytes = 128;
+
+}  // namespace
+
+Interpreter::Interpreter(MacroHost* host, ValueMemory* vm, NamesTable* names, EnvTable* env)
+    : host(host), vm(vm), names(names), env(env) {}
+
+int32_t Interpreter::Init() {
+    level_count = 0;
+    base_depth = 0;
+    break_checking = true;
+    frame = CallFrame{};
+    vm->hooks.context = this;
+    vm->hooks.report = ReportHook;
+    vm->hooks.halt = HaltHook;
+    vm->hooks.ask = AskHook;
+    vm->frame = &frame.args;
+    if (const int32_t rc = frames.Init()) return rc;
+    // rc is the global of value cell 1.
+    if (FindNameBytes(names, "rc", 2, kNameGlobal) == 0) {
+        const int32_t slot = AllocPointerSlot(&vm->globals);
+        if (slot <= 0) return kErrInterpreterOutOfMemory;
+        vm->globals.slots[slot] = kRcCell;
+        NameEntry templ;
+        templ.kind = kNameGlobal;
+        templ.data = uint32_t(slot);
+        if (AddNameEntryBytes(names, "rc", 2, templ, nullptr, -1) <= 0) {
+            return kErrInterpreterOutOfMemory;
+        }
+    }
+    return 0;
+}
+
+ModuleImage* Interpreter::ModuleData(int32_t index) {
+    if (!(IsValidNameIndex(names, index) & kNameModule) || index > 0xFFFF) return nullptr;
+    const NameEntry* entry = GetNameEntry(names, index);
+    // Paging a module's data in from the state file comes with the module cache.
+    if (!(entry->state & kEntryInMemory)) return nullptr;
+    return static_cast<ModuleImage*>(entry->native);
+}
+
+std::string_view Interpreter::NameOf(int32_t index) {
+    const NameEntry* entry = GetNameEntry(names, index);
+    return entry ? EntryName(names, *entry) : std::string_view();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch
+
+void Interpreter::RunMacroLoop(bool allow_reloads) {
+    for (;;) {
+        // The whole machine: fetch, index, call. Handlers check what they need themselves.
+        while (frames.depth > base_depth) {
+            const uint8_t op = *frame.ip++;
+            kOpcodeTable[op].handler(*this);
+        }
+        frame.module = nullptr;
+        if (level_count > 0 && CurrentLevel().unload_module > 0) {
+            PopInterpreterLevel();
+            return;
+        }
+        if (!allow_reloads || reload_queue.empty() || reloading) return;
+        // Not from a plain nested run inside a macro that still runs below it.
+        if (level_count > 0 && CurrentLevel().tag == kLevelPlain &&
+            CurrentLevel().saved_base_depth < base_depth) {
+            return;
+        }
+        reloading = true;
+        while (!reload_queue.empty()) {
+            const PendingReload next = reload_queue.front();
+            reload_queue.erase(reload_queue.begin());
+            PerformQueuedReload(*this, next.module, next.path);
+        }
+        reloading = false;
+        // Loading pushed the entry procedures of the new modules: run them.
+    }
+}
+
+int32_t Interpreter::RunDefaultCode() {
+    while (frames.depth > base_depth && *frame.ip != 44) {
+        const uint8_t op = *frame.ip++;
+        kOpcodeTable[op].handler(*this);
+    }
+    if (frames.depth <= base_depth) return 1;  // an error unwound the run
+    ++frame.ip;                                // the 44 that ends the default code
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Procedure entry and return
+
+int32_t Interpreter::PushCallFrame(int32_t code_offset, ModuleImage* image, int32_t argc,
+                                   int32_t* parameter_count, uint16_t* copy_in_mask) {
+    ++frames.depth;
+    if (frames.depth >= frames.capacity() && frames.Grow() != 0) {
+        --frames.depth;  // no entry exists at that depth: the frame was never pushed
+        return ReportMacroError(kErrRecursionTooDeep), kErrRecursionTooDeep;
+    }
+    frames[frames.depth] = frame;
+    frame.kind = kFramePcode;
+    frame.module = image;
+    frame.pool = image->bytes + image->Word(kImageConstantPool);
+    frame.symbols = image->bytes + image->Word(kImageSymbolTable);
+    frame.ip = image->bytes + code_offset;
+
+    const uint8_t* head = frame.ip;
+    const int32_t local_count = head[0];
+    const uint8_t spec = head[1];
+    *copy_in_mask = GetU16(head + 2);
+    frame.ip += 4;
+    if (spec & kHeadHasDefaults) {
+        const int32_t required = spec & 0x7F;
+        if (argc < required) {
+            frame = frames[frames.depth];
+            return ReportMacroError(kErrNeedsMoreArguments), kErrNeedsMoreArguments;
+        }
+        const int32_t maximum = *frame.ip++;
+        if (maximum > argc) {
+            frame.ip += 2 * (maximum - argc);
+            frame.ip += GetI16(frame.ip);
+            if (RunDefaultCode() != 0) return 1;
+            argc = maximum;
+        } else {
+            frame.ip += GetI16(frame.ip);
+        }
+        *parameter_count = maximum;
+    } else {
+        *parameter_count = spec;
+        if (spec > argc) {
+            frame = frames[frames.depth];
+            return ReportMacroError(kErrNeedsMoreArguments), kErrNeedsMoreArguments;
+        }
+    }
+
+    const int32_t top = StackTop();
+    frame.argument_base = top + 1 - argc;
+    frame.locals_base = frame.argument_base + kArgumentSlots;
+    frame.argument_count = argc;
+    frame.args.arg_base = frame.argument_base - 1;
+    frame.args.arg_count = argc;
+    frame.local_count = local_count;
+    const int32_t last = frame.locals_base - 1 + local_count;
+    while (last >= vm->stack.count) {
+        if (AddStackCells(vm, kStackCellsPerGrowth) != 0) {
+            return ReportMacroError(kErrExpressionStackOverflow), kErrExpressionStackOverflow;
+        }
+    }
+    frame.high_water = frame.locals_base - 1;
+    for (int32_t slot = frame.locals_base; slot <= last; ++slot) {
+        const int32_t cell = SlotCell(slot);
+        const int32_t type = Cell(vm, cell).type;
+        if (type == kCellArray || type == kCellHash || type == kCellReference) {
+            SetCellInt(vm, cell, 0);
+        }
+    }
+    vm->stack.position = last;
+    return 0;
+}
+
+int32_t Interpreter::EnterProcedure(int32_t argc, int32_t code_offset, ModuleImage* image,
+                                    uint8_t call_mode) {
+    int32_t parameters = 0;
+    uint16_t copy_in = 0;
+    if (const int32_t rc = PushCallFrame(code_offset, image, argc, &parameters, &copy_in)) {
+        return rc;
+    }
+    frame.call_mode = call_mode;
+    if (copy_in) {
+        for (int32_t i = 0; i < parameters && i < frame.argument_count; ++i) {
+            if (!(copy_in & (1u << i))) continue;
+            const int32_t cell = SlotCell(frame.argument_base + i);
+            if (Cell(vm, cell).type == kCellReference) {
+                const int32_t target = Cell(vm, cell).payload;
+                Cell(vm, cell) = ValueCell{kCellInt, 0};
+                AssignValue(vm, cell, target);
+            }
+        }
+    }
+    if (break_checking && PollBreakKey() && CurrentLevel().break_marker != -1) {
+        return ReportMacroError(kErrBreakKeyPressed), kErrBreakKeyPressed;
+    }
+    return 0;
+}
+
+int32_t Interpreter::CallEntryByIndex(uint32_t code_word, ModuleImage* image, int32_t argc) {
+    const int32_t offset = int32_t(code_word & 0xFFFF);
+    if (!offset) return 0;
+    return EnterProcedure(argc, offset, image, 1);
+}
+
+void Interpreter::ReturnFromProcedure() {
+    // The result is the callee's top; it takes the place of the first argument.
+    const int32_t result_slot = frame.argument_base;
+    frame = frames[frames.depth];
+    --frames.depth;
+    std::swap(vm->stack.slots[StackTop()], vm->stack.slots[result_slot]);
+    vm->stack.position = result_slot;
+    const int32_t cell = SlotCell(result_slot);
+    if (Cell(vm, cell).type == kCellReference) {
+        const int32_t target = Cell(vm, cell).payload;
+        Cell(vm, cell) = ValueCell{kCellInt, 0};
+        AssignValue(vm, cell, target);
+    }
+    TrimStackCells();
+}
+
+void Interpreter::ReturnIntoRc() {
+    ReturnFromProcedure();
+    const int32_t cell = PopCell(vm);
+    if (Cell(vm, cell).type == kCellReference) {
+        AssignValue(vm, kRcCell, Cell(vm, cell).payload);
+    } else {
+        std::swap(Cell(vm, kRcCell), Cell(vm, cell));
+    }
+    vm->last_status = Cell(vm, kRcCell).type == kCellInt ? Cell(vm, kRcCell).payload : 0;
+}
+
+void Interpreter::ReturnWithoutValue() {
+    vm->stack.position = frame.argument_base - 1;
+    TrimStackCells();
+    frame = frames[frames.depth];
+    --frames.depth;
+}
+
+void Interpreter::TrimStackCells() {
+    const int32_t top = StackTop();
+    int32_t slot = frame.high_water;
+    if (slot >= vm->stack.count) slot = vm->stack.count - 1;
+    for (; slot > top && slot > 0; --slot) {
+        const int32_t cell = SlotCell(slot);
+        ValueCell& c = Cell(vm, cell);
+        if (c.type == kCellInt || c.type == kCellReference) continue;
+        if (c.type == kCellString) {
+            const void* block = PayloadBlock(vm, c.payload);
+            if (!block || PoolUsableSize(block) <= kKeepStringBytes + 5) continue;
+        }
+        SetCellInt(vm, cell, 0);
+    }
+    frame.high_water = top;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calls by names index
+
+namespace {
+
+// A procedure or command defined by p-code: its module and code offset from the data word.
+bool PcodeTarget(NamesTable* names, int32_t index, int32_t* module, int32_t* offset) {
+    const uint32_t kind = IsValidNameIndex(names, index);
+    if (!(kind & kNameCallable) || (kind & kNameDllFunction) || index > 0xFFFF) return false;
+    const uint32_t data = GetNameEntry(names, index)->data;
+    *module = EntryLink16(data);
+    *offset = EntryHigh16(data);
+    return true;
+}
+
+}  // namespace
+
+int32_t Interpreter::CheckCallableIndex(int32_t index, bool record_as_last) {
+    // Recording the last command (the last-index registers) and calling DLL functions come
+    // with the command-line interpreter and the extension-library binding.
+    (void)record_as_last;
+    int32_t module = 0, offset = 0;
+    if (!PcodeTarget(names, index, &module, &offset)) return kErrInvalidArgument;
+    return module > 0 ? 0 : kErrInvalidArgument;
+}
+
+int32_t Interpreter::CallIndexFromPcode(int32_t index, bool record_as_last, int32_t argc) {
+    if (const int32_t rc = CheckCallableIndex(index, record_as_last)) return rc;
+    int32_t module = 0, offset = 0;
+    PcodeTarget(names, index, &module, &offset);
+    ModuleImage* image = ModuleData(module);
+    if (!image) return kErrReadingFile;
+    return EnterProcedure(argc, offset, image, 0);
+}
+
+int32_t Interpreter::CallCommandIndex(int32_t argc, int32_t index) {
+    int32_t module = 0, offset = 0;
+    if (!PcodeTarget(names, index, &module, &offset) || module <= 0) {
+        SetMessageString(1, std::string(NameOf(index)).c_str());
+        return ReportMacroError(kErrProcedureNotFound), kErrProcedureNotFound;
+    }
+    ModuleImage* image = ModuleData(module);
+    if (!image) return kErrReadingFile;
+    return EnterProcedure(argc, offset, image, 0);
+}
+
+int32_t Interpreter::GetDefiningModule(int32_t index) {
+    int32_t module = 0, offset = 0;
+    return PcodeTarget(names, index, &module, &offset) && module > 0 ? module : 0;
+}
+
+int32_t Interpreter::CallProcedureNested(int32_t index, int32_t int_argument,
+                                         std::string_view text) {
+    int32_t module = 0, offset = 0;
+    if (!PcodeTarget(names, index, &module, &offset)) return kErrProcedureNotFound;
+    ModuleImage* image = ModuleData(module);
+    if (!image) return kErrProcedureNotFound;
+    if (const int32_t rc = PushInterpreterLevel()) return rc;
+    const int32_t level = level_count;
+    int32_t rc = PushInt(vm, int_argument);
+    if (!rc) rc = PushBytes(vm, text.data(), int32_t(text.size()));
+    if (!rc) rc = EnterProcedure(2, offset, image, 1);
+    if (!rc) RunMacroLoop(false);
+    if (level_count == level) PopInterpreterLevel();
+    return rc;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Levels
+
+int32_t Interpreter::PushInterpreterLevel() {
+    if (level_count + 1 >= kMaxLevels) return kErrRecursionTooDeep;
+    ++level_count;
+    InterpreterLevel& level = levels[level_count];
+    level.saved_base_depth = base_depth;
+    level.saved_stack_index = StackTop();
+    frame.high_water = StackTop();
+    level.saved_frame = frame;
+    level.unload_module = 0;
+    level.break_marker = 0;
+    level.tag = kLevelPlain;
+    base_depth = frames.depth;
+    return 0;
+}
+
+void Interpreter::PopInterpreterLevel() {
+    if (level_count == 0) return;
+    UnwindToLevelBase();
+    InterpreterLevel& level = levels[level_count];
+    if (level.unload_module > 0) UnloadModule(*this, level.unload_module);
+    --level_count;
+    base_depth = level.saved_base_depth;
+    frame = level.saved_frame;
+}
+
+void Interpreter::SetLevelTag(int32_t tag) {
+    if (level_count > 0) CurrentLevel().tag = tag;
+}
+
+int32_t Interpreter::GetLevelTag() const {
+    return level_count > 0 ? levels[level_count].tag : -1;
+}
+
+void Interpreter::UnwindToLevelBase() {
+    vm->stack.position = level_count > 0 ? levels[level_count].saved_stack_index : 0;
+    frames.depth = base_depth;
+    frame.module = nullptr;
+    TrimStackCells();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Break key
+
+bool Interpreter::SampleBreakChord() {
+    break_polls = 0;
+    return host->BreakChordDown();
+}
+
+int32_t Interpreter::CheckBreakKey() {
+    if (break_checking && PollBreakKey() && CurrentLevel().break_marker != -1) {
+        ReportMacroError(kErrBreakKeyPressed);
+        return kErrBreakKeyPressed;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operands
+
+const uint8_t* Interpreter::Symbol(int32_t n) {
+    if (!frame.module || n < kFirstSymbol || n > frame.module->LastSymbol()) return nullptr;
+    return frame.symbols + kSymbolSize * n;
+}
+
+int32_t Interpreter::VariableCell(uint16_t operand) {
+    if (operand <= kGlobalOperandBase) {
+        const int32_t cell = SlotCell(frame.argument_base + operand);
+        const ValueCell& c = Cell(vm, cell);
+        return c.type == kCellReference ? c.payload : cell;
+    }
+    // A global or static: word 6 of its symbol is its slot in the global-cell table.
+    const uint8_t* symbol = Symbol(operand - kGlobalOperandBase);
+    if (!symbol) return 0;
+    const int32_t slot = GetU16(symbol + 6);
+    if (slot < 1 || slot >= vm->globals.count) return 0;
+    return vm->globals.slots[slot];
+}

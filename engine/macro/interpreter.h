@@ -1,0 +1,196 @@
+// The p-code machine: the current frame and the frame stack, the dispatch loop, procedure entry
+// with argument checks and default arguments, the three returns, calls by symbol, names index
+// and function pointer, branches, nested interpreter levels, trap levels and the break-key
+// poll; and (runtime_error.cc) what a reported error does to the running macro.
+//
+// One Interpreter exists in the editor; tests make their own. Handlers of the opcode table
+// receive it and work on its public state directly: the dispatch loop does nothing but fetch
+// a byte, index the table and call, so a handler reads its own operands from `frame.ip` and
+// reports its own errors (ReportMacroError / HaltMacroWithError). A halt lowers the frame
+// depth to the level base, which ends the loop after the handler returns.
+//
+// Levels: entering macros from outside p-code (a key command, a callback, a module start, the
+// error hook) opens a nested level; the frames of the macro that already runs stay on the one
+// frame stack and continue when the nested run ends. At most 99 levels; the dispatch loop of a
+// level runs while the frame depth is above the level's base depth. Trap levels (tag -2) catch
+// ordinary errors of the procedure that opened them: execution resumes right after the trap's
+// opening built-in with rc holding the error.
+//
+// Everything runs on the user-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/macro/environment.h"
+#include "engine/macro/frame.h"
+#include "engine/macro/macro_host.h"
+#include "engine/macro/module_format.h"
+#include "engine/macro/names_builtins.h"
+#include "engine/macro/names_table.h"
+#include "engine/macro/value_cell.h"
+
+struct ModuleImage;
+
+// Who opened a level.
+inline constexpr int32_t kLevelPlain = 0;
+inline constexpr int32_t kLevelKeyCommand = 1;
+inline constexpr int32_t kLevelDllCallback = 2;
+inline constexpr int32_t kLevelTrap = -2;
+inline constexpr int32_t kLevelModuleStart = -3;
+
+// Kinds a call can enter.
+inline constexpr uint32_t kNameCallable = kNameProcedure | kNameCommand;
+
+inline constexpr int32_t kMaxLevels = 100;           // records; index 0 is the outermost run
+inline constexpr int32_t kGlobalOperandBase = 1015;  // operands above address globals
+inline constexpr int32_t kBreakPollInterval = 400;
+
+struct InterpreterLevel {
+    CallFrame saved_frame;
+    int32_t unload_module = 0;  // names index of a module to unload on closing; -1 trap level
+    int32_t break_marker = 0;   // -1: the break key is ignored while this level is current
+    int32_t saved_stack_index = 0;
+    int32_t saved_base_depth = 0;
+    int32_t tag = kLevelPlain;
+};
+
+// The remembered place of the last located error, and the error path's own flags. (A status
+// waiting for the message line is the message line's pending error; the settings of the trace
+// and of locating ordinary errors are default options 37, 38 and 4.)
+struct ErrorState {
+    std::string module_name;  // empty when no frame was running (at most 256 bytes)
+    int32_t offset = 0;
+    bool error_box_shown = false;
+    bool hook_active = false;  // "_on_norvc_error" is running
+    bool storing_rc = false;   // re-entry guard of the rc store
+};
+
+// A line of a stack trace, as DescribeFrame hands it on.
+using TraceSink = void (*)(void* context, std::string_view line);
+
+class Interpreter {
+  public:
+    // The interpreter works on the given value memory and names table (the engine's own, or a
+    // test's); it installs itself as the value memory's error hooks and argument frame.
+    Interpreter(MacroHost* host, ValueMemory* vm, NamesTable* names, EnvTable* env = nullptr);
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+
+    // Allocates the frame stack; level count and depth 0, break checking on; makes sure the
+    // global rc (value cell 1) exists in the names table. 0 or -3002.
+    int32_t Init();
+
+    // --- Running
+    void RunMacroLoop(bool allow_reloads);
+    int32_t PushCallFrame(int32_t code_offset, ModuleImage* image, int32_t argc,
+                          int32_t* parameter_count, uint16_t* copy_in_mask);
+    int32_t EnterProcedure(int32_t argc, int32_t code_offset, ModuleImage* image,
+                           uint8_t call_mode);
+    int32_t CallEntryByIndex(uint32_t code_word, ModuleImage* image, int32_t argc);
+    void ReturnFromProcedure();
+    void ReturnIntoRc();
+    void ReturnWithoutValue();
+    int32_t CallIndexFromPcode(int32_t index, bool record_as_last, int32_t argc);
+    int32_t CheckCallableIndex(int32_t index, bool record_as_last);
+    int32_t CallCommandIndex(int32_t argc, int32_t index);
+    int32_t GetDefiningModule(int32_t index);
+    // A nested run of a procedure by names index from outside p-code, with an int and a
+    // string argument (what the error hook needs). 0 or an error.
+    int32_t CallProcedureNested(int32_t index, int32_t int_argument, std::string_view text);
+    // The image of a module entry in memory, or null (not a module, or its data not in memory).
+    ModuleImage* ModuleData(int32_t index);
+    // The stored name of a names entry (empty for a bad index).
+    std::string_view NameOf(int32_t index);
+
+    // --- Levels
+    int32_t PushInterpreterLevel();
+    void PopInterpreterLevel();
+    void SetLevelTag(int32_t tag);
+    int32_t GetLevelTag() const;
+    void UnwindToLevelBase();
+    InterpreterLevel& CurrentLevel() { return levels[level_count]; }
+
+    // --- Break key
+    int32_t CheckBreakKey();
+    // True when the break chord was seen: a pending request at once, the keyboard every 400 polls.
+    bool PollBreakKey() {
+        if (break_requested) {
+            break_requested = false;
+            return true;
+        }
+        return ++break_polls >= kBreakPollInterval && SampleBreakChord();
+    }
+    // Asks for a break at the next poll (the front end's break request).
+    void RequestBreak() { break_requested = true; }
+
+    void TrimStackCells();
+
+    // --- Operands (read at ip, which moves past them)
+    uint8_t FetchByte() { return *frame.ip++; }
+    uint16_t FetchU16() {
+        const uint16_t v = GetU16(frame.ip);
+        frame.ip += 2;
+        return v;
+    }
+    int16_t FetchI16() { return int16_t(FetchU16()); }
+    int32_t StackTop() const { return vm->stack.position; }
+    int32_t SlotCell(int32_t slot) const { return vm->stack.slots[slot]; }
+    // The cell a two-byte variable operand names (references in frame slots followed once).
+    int32_t VariableCell(uint16_t operand);
+    // Symbol n of the running module, or null when n is beyond its last symbol.
+    const uint8_t* Symbol(int32_t n);
+
+    // --- Errors (runtime_error.cc)
+    int32_t ReportMacroError(int32_t status);
+    int32_t HaltMacroWithError(int32_t status);
+    int32_t HandleMacroError(int32_t status, bool force_halt);
+    int32_t HandleRunTimeError(int32_t status, bool* show_box, bool* located);
+    // Writes the trace; a non-null `file_name` receives the name of the file written.
+    void WriteStackTrace(bool to_file, bool echo, int32_t status, int32_t skip,
+                         std::string* file_name);
+    void WalkFrames(TraceSink sink, void* context, int32_t skip, bool keep_first);
+    void RecordErrorPosition();
+    int32_t SetMacroRc(int32_t value);
+    void PostErrorMessage(int32_t status);
+    bool AskMacroWarning(int32_t status);
+    int32_t StopKeyboardMacroPlayback(int32_t status);
+
+    // --- State (the handlers' working set)
+    CallFrame frame;
+    FrameStack frames;
+    InterpreterLevel levels[kMaxLevels];
+    int32_t level_count = 0;
+    int32_t base_depth = 0;
+    bool break_checking = true;
+    bool break_requested = false;
+    int32_t break_polls = 0;
+    ErrorState errors;
+    MacroHost* host;
+    ValueMemory* vm;
+    NamesTable* names;
+    EnvTable* env;
+    NameMatchCursor name_cursor;  // the prefix walk of built-in 88
+    // Modules whose reload was requested while they may run, in request order; the dispatch
+    // loop loads them again once the outermost macro has returned. (The work word of a queued
+    // module's image holds its names index meanwhile.)
+    struct PendingReload {
+        int32_t module;
+        std::string path;
+    };
+    std::vector<PendingReload> reload_queue;
+    bool reloading = false;
+
+  private:
+    bool SampleBreakChord();
+    std::string TraceValueText(int32_t cell);
+    void TraceElements(int32_t container, const std::string& prefix, int32_t depth, int32_t* lines,
+                       TraceSink sink, void* context);
+    void DescribeFrame(const CallFrame& f, TraceSink sink, void* context, bool keep_first);
+    int32_t RunDefaultCode();
+};
+
+// The names of the three entry points, as the trace shows them.
+inline constexpr std::string_view kEntryNames[3] = {"defmain", "definit", "defload"};

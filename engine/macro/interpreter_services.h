@@ -1,0 +1,30 @@
+// InterpreterServices: the interpreter as the editing engine sees it (MacroServices): the
+// run-time error path, the break key, keyboard-macro playback, rc, and global variables by name.
+// The engine start installs one over its interpreter (InstallMacroServices).
+#pragma once
+
+#include "engine/editing/macro_services.h"
+
+class Interpreter;
+
+class InterpreterServices final : public MacroServices {
+  public:
+    explicit InterpreterServices(Interpreter* in) : in_(in) {}
+
+    // The status when the macro was halted, 0 when the error was ignored (a break in a level
+    // that ignores the break key).
+    int32_t HandleRunTimeError(int32_t status) override;
+    int32_t StopKeyboardMacroPlayback(int32_t status) override;
+    int32_t CheckBreakKey() override;
+    bool ErrorHandlerActive() override;
+    int32_t SetMacroRc(int32_t status) override;
+    // The event table "default-keys" (0 until it exists).
+    int32_t DefaultModeEventTable() override;
+    int32_t FindGlobalVariable(const char* name) override;
+    int32_t GetVariableInt(int32_t index) override;
+    void GetVariableText(int32_t index, LstrWork* out) override;
+    void SetVariableInt(int32_t index, int32_t value) override;
+
+  private:
+    Interpreter* in_;
+};

@@ -1,0 +1,47 @@
+// MacroHost: what the p-code core and its error path need of the layers around the
+// interpreter: the error and warning boxes, the message line, the debug window, the break
+// chord, keyboard-macro playback and leaving the editor.
+//
+// The editing engine's user-interface interface (engine/editing/user_interface.h) offers the
+// debug window and the status-coded error box, but no box with a title and a free text, no
+// Yes/No question and no break-chord sampling; EditingMacroHost adapts what it has (an error
+// box then shows the status's text without the module and offset). Every method has a neutral
+// default so a host overrides only what it offers; tests use ScriptedMacroHost.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class MacroHost {
+  public:
+    virtual ~MacroHost() = default;
+    // A modal box with the title and text (the text of `status`, completed); returns when it
+    // is closed.
+    virtual void ShowErrorBox(std::string_view title, std::string_view text, int32_t status) {}
+    // A Yes/No box; true for Yes.
+    virtual bool AskYesNo(std::string_view title, std::string_view text) { return false; }
+    // A text handed to the utility window for a later "Reze-R Warning" box.
+    virtual void PostWarning(std::string_view text) {}
+    // The message field of the status line, at once.
+    virtual void SetMessageLine(std::string_view text) {}
+    // One line appended to the debug window.
+    virtual void DebugWindowPrint(std::string_view line) {}
+    // Samples the keyboard: true while the break chord is held.
+    virtual bool BreakChordDown() { return false; }
+    // Stops a keyboard macro being played back.
+    virtual void StopKeyboardMacro() {}
+    // Leaves the editor with the exit code (the front end decides when).
+    virtual void ExitEditor(int32_t code) {}
+    // Runs the module compiler as "nxtw -q -w <source>" and waits for it: 0 when it wrote the
+    // module, -2 when the program cannot be started, -3000 when it failed. (Starting programs
+    // belongs to the command-line runner; this default starts nxtw from PATH directly.)
+    virtual int32_t RunCompiler(std::string_view source);
+};
+
+// The host over the editing engine's installed user interface and message line.
+class EditingMacroHost : public MacroHost {
+  public:
+    void ShowErrorBox(std::string_view title, std::string_view text, int32_t status) override;
+    void SetMessageLine(std::string_view text) override;
+    void DebugWindowPrint(std::string_view line) override;
+};

@@ -1,0 +1,523 @@
+#include "engine/macro/module_loader.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "common/dir_paths.h"
+#include "common/error_codes.h"
+#include "common/file_info.h"
+#include "common/file_time.h"
+#include "common/small_file.h"
+#include "common/suballoc.h"
+#include "engine/macro/eval_stack.h"
+#include "engine/macro/interpreter.h"
+#include "engine/macro/module_format.h"
+#include "engine/macro/names_builtins.h"
+#include "engine/macro/pointer_array.h"
+
+namespace {
+
+constexpr int32_t kBad = kErrIncorrectVersion;
+std::string_view BaseName(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+void SetWord(uint8_t* p, uint16_t v) {
+    PutU16(p, v);
+}
+
+// The names entry of a procedure or command this module defines at `code`: the module index
+// and code offset in the data word, and from the procedure's head the argument-bit mask
+// (with the bits beyond its parameters set) and the required count.
+void BindProcedure(NameEntry* entry, const ModuleImage* image, int32_t module, int32_t code) {
+    entry->data = uint32_t(uint16_t(module)) | uint32_t(code) << 16;
+    const uint8_t* head = image->bytes + code;
+    const int32_t count = head[1] & 0x7F;
+    const int32_t shift = (head[1] & kHeadHasDefaults) ? head[4] : count;
+    const uint32_t mask = GetU16(head + 2);
+    entry->state = uint16_t(mask | (shift > 31 ? 0u : 0xFFFFu << shift));
+    entry->extra = uint8_t(count);
+}
+
+// Defines (or takes over) a procedure or command, or, with module 0, finds or adds an
+// undefined one. The index or a negative error.
+int32_t DefineProcedure(Interpreter& in, std::string_view name, uint32_t kind, int32_t module,
+                        const ModuleImage* image, int32_t code) {
+    int32_t index = FindNameBytes(in.names, name.data(), int32_t(name.size()), kNameCallable);
+    if (module == 0 && index > 0) return index;
+    if (index > 0) {
+        NameEntry* entry = GetNameEntry(in.names, index);
+        if (entry->kind != kind) {
+            const int status = RekeyNameEntry(in.names, index, kind, nullptr, 0, nullptr);
+            if (status != 0) return status;
+            entry = GetNameEntry(in.names, index);
+        }
+        entry->native = nullptr;  // a DLL binding it may have had is dropped
+        BindProcedure(entry, image, module, code);
+        return index;
+    }
+    NameEntry templ;
+    templ.kind = kind;
+    index = AddNameEntryBytes(in.names, name.data(), int32_t(name.size()), templ, nullptr, -1);
+    if (index > 0 && module) BindProcedure(GetNameEntry(in.names, index), image, module, code);
+    return index;
+}
+
+// A fresh cell in a new slot of the global-cell table: the slot, or 0.
+int32_t NewGlobalSlot(Interpreter& in) {
+    const int32_t cell = AllocCell(in.vm);
+    if (cell == 0) return 0;
+    Cell(in.vm, cell) = ValueCell{kCellEmpty, 0};
+    const int32_t slot = AllocPointerSlot(&in.vm->globals);
+    if (slot <= 0) {
+        ReleaseCellSlot(in.vm, cell);
+        return 0;
+    }
+    in.vm->globals.slots[slot] = cell;
+    return slot;
+}
+
+void FreeGlobalSlot(Interpreter& in, int32_t slot) {
+    if (slot <= 0 || slot >= in.vm->globals.count) return;
+    FreeCell(in.vm, in.vm->globals.slots[slot]);
+    FreePointerSlot(&in.vm->globals, slot);
+}
+
+}  // namespace
+
+ModuleImage* CreateModuleImage(const uint8_t* image, int32_t size) {
+    void* block = PoolAlloc(int64_t(sizeof(ModuleImage)) + size + kImageTailPadding);
+    if (!block) return nullptr;
+    auto* m = new (block) ModuleImage;
+    m->bytes = static_cast<uint8_t*>(block) + sizeof(ModuleImage);
+    std::memcpy(m->bytes, image, size_t(size));
+    std::memset(m->bytes + size, 44, kImageTailPadding);
+    m->size = size;
+    return m;
+}
+
+int32_t CreateGlobalVariable(Interpreter& in, std::string_view stored_name) {
+    const int32_t found =
+        FindNameBytes(in.names, stored_name.data(), int32_t(stored_name.size()), kNameGlobal);
+    if (found > 0) return found;
+    const int32_t slot = NewGlobalSlot(in);
+    if (slot == 0) return kErrOutOfStringSpace;
+    NameEntry templ;
+    templ.kind = kNameGlobal;
+    templ.data = uint32_t(slot);
+    const int32_t index = AddNameEntryBytes(in.names, stored_name.data(),
+                                            int32_t(stored_name.size()), templ, nullptr, -1);
+    if (index <= 0) {
+        FreeGlobalSlot(in, slot);
+        return kErrInterpreterOutOfMemory;
+    }
+    return index;
+}
+
+namespace {
+
+// Frees the static cells of symbols kFirstSymbol .. before `end` (the ones linked so far).
+void FreeStatics(Interpreter& in, ModuleImage* image, int32_t end) {
+    for (int32_t n = kFirstSymbol; n < end; ++n) {
+        const uint8_t* s = image->SymbolAt(n);
+        const uint8_t kind = uint8_t(GetU16(s + 2) & kSymbolKindMask);
+        if (kind == kSymbolStatic || kind == (kSymbolStatic | kSymbolKindExtra)) {
+            FreeGlobalSlot(in, GetU16(s + 6));
+        }
+    }
+}
+
+// Resolves every symbol. On an error the statics taken so far are given back.
+int32_t LinkSymbols(Interpreter& in, ModuleImage* image, int32_t module, const uint8_t* name_pool,
+                    int32_t name_pool_size) {
+    int32_t status = 0;
+    const int32_t last = image->LastSymbol();
+    int32_t n = kFirstSymbol;
+    for (; n <= last && status == 0; ++n) {
+        uint8_t* s = image->SymbolAt(n);
+        const uint16_t kind_word = GetU16(s + 2);
+        const uint8_t kind = uint8_t(kind_word & kSymbolKindMask);
+        std::string_view name;
+        switch (kind) {
+            case kSymbolProcedure:
+            case kSymbolCall:
+            case kSymbolCommand:
+            case kSymbolCommand | kSymbolKindExtra: {
+                if (!ReadPoolString(name_pool, name_pool_size, GetU16(s), &name) || name.empty() ||
+                    name.size() > size_t(kNameTextMax)) {
+                    status = kBad;
+                    break;
+                }
+                int32_t index = 0;
+                if (kind == kSymbolCall) {
+                    index = DefineProcedure(in, name, kNameProcedure, 0, image, 0);
+                    if (index > 0) SetWord(s + 4, uint16_t(module));
+                } else {
+                    const uint32_t bits = kind == kSymbolProcedure ? kNameProcedure : kNameCommand;
+                    index = DefineProcedure(in, name, bits, module, image, GetU16(s + 6));
+                }
+                if (index <= 0 || index > 0xFFFF) {
+                    status = index < 0 ? index : kErrInterpreterOutOfMemory;
+                    break;
+                }
+                SetWord(s, uint16_t(index));
+                break;
+            }
+            case kSymbolGlobal:
+            case kSymbolGlobal | kSymbolKindExtra: {
+                if (!ReadPoolString(name_pool, name_pool_size, GetU16(s), &name) || name.empty() ||
+                    name.size() > size_t(kNameTextMax)) {
+                    status = kBad;
+                    break;
+                }
+                const int32_t index = CreateGlobalVariable(in, name);
+                if (index < 0) {
+                    status = index;
+                    break;
+                }
+                const uint32_t slot = GetNameEntry(in.names, index)->data;
+                if (index > 0xFFFF || slot > 0xFFFF) {
+                    status = kErrOutOfStringSpace;
+                    break;
+                }
+                SetWord(s, uint16_t(index));
+                SetWord(s + 6, uint16_t(slot));
+                break;
+            }
+            case kSymbolStatic:
+            case kSymbolStatic | kSymbolKindExtra: {
+                const int32_t slot = NewGlobalSlot(in);
+                if (slot == 0 || slot > 0xFFFF) {
+                    FreeGlobalSlot(in, slot);
+                    status = kErrOutOfStringSpace;
+                    break;
+                }
+                SetWord(s + 6, uint16_t(slot));
+                break;
+            }
+            case kSymbolStaticProcedure:
+                SetWord(s + 4, uint16_t(module));
+                break;
+            default:
+                break;  // event tables, bindings, forms and initial values: later parts
+        }
+        SetWord(s + 2, uint16_t(kind_word | kSymbolLinking));
+    }
+    for (int32_t k = kFirstSymbol; k <= last; ++k) {
+        uint8_t* s = image->SymbolAt(k);
+        SetWord(s + 2, uint16_t(GetU16(s + 2) & ~kSymbolLinking));
+    }
+    // The failing symbol (n - 1) took nothing that outlives it.
+    if (status != 0) FreeStatics(in, image, n - 1);
+    return status;
+}
+
+void UndefineProcedures(Interpreter& in, int32_t module) {
+    for (int32_t i = 1; i < in.names->count; ++i) {
+        NameEntry& e = in.names->entries[i];
+        if ((e.kind & kNameCallable) && !(e.kind & kNameDllFunction) && e.data != 0 &&
+            EntryLink16(e.data) == module) {
+            e.data = 0;
+        }
+    }
+}
+
+// Adds the module entry whose data is the image; the index or an error.
+int32_t AddModuleEntry(Interpreter& in, ModuleImage* image, std::string_view name) {
+    NameEntry templ;
+    templ.kind = kNameModule;
+    templ.state = kEntryInMemory | kEntryMemoryOnly;
+    if (image->resident) templ.state |= kEntryResident;
+    if (image->Word(kImageDefinit)) templ.state |= kEntryHasDefinit;
+    if (image->Word(kImageDefmain)) templ.state |= kEntryHasDefmain;
+    templ.number2 = image->size;
+    templ.native = image;
+    return AddNameEntryBytes(in.names, name.data(), int32_t(name.size()), templ, nullptr, -1);
+}
+
+// Removes the module entry without freeing its image (the caller owns it then).
+void RemoveModuleEntry(Interpreter& in, int32_t module) {
+    if (NameEntry* entry = GetNameEntry(in.names, module)) {
+        entry->native = nullptr;
+        entry->state &= uint16_t(~kEntryInMemory);
+    }
+    DeleteNameEntry(in.names, module, true);
+}
+
+}  // namespace
+
+int32_t LinkModule(Interpreter& in, ModuleImage* image, std::string_view name,
+                   const uint8_t* name_pool, int32_t name_pool_size) {
+    if (name.empty() || name.size() > size_t(kNameTextMax)) return kErrInvalidArgument;
+    const int32_t module = AddModuleEntry(in, image, name);
+    if (module <= 0) return module < 0 ? module : kErrInterpreterOutOfMemory;
+    if (module > 0x7FFF) {  // the data word of a procedure keeps it as a signed 16-bit number
+        RemoveModuleEntry(in, module);
+        return kErrInterpreterOutOfMemory;
+    }
+    SetWord(image->bytes + kImageWorkWord, 0);
+    SetWord(image->bytes + kImageNamesIndex, uint16_t(module));
+    image->names_index = module;
+    const int32_t status = LinkSymbols(in, image, module, name_pool, name_pool_size);
+    if (status != 0) {
+        UndefineProcedures(in, module);
+        RemoveModuleEntry(in, module);
+        return status;
+    }
+    return module;
+}
+
+void UnlinkModule(Interpreter& in, int32_t module) {
+    UndefineProcedures(in, module);
+    ModuleImage* image = in.ModuleData(module);
+    if (!image) return;
+    SetWord(image->bytes + kImageWorkWord, 1);
+    FreeStatics(in, image, image->LastSymbol() + 1);
+    SetWord(image->bytes + kImageWorkWord, 0);
+}
+
+int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::string_view name,
+                        int32_t* index) {
+    ModuleFileView view;
+    int32_t status = ParseModuleFile(data, size, &view);
+    ModuleImage* image = nullptr;
+    if (status == 0) {
+        image = CreateModuleImage(view.image, view.image_size);
+        if (!image) status = kErrInterpreterOutOfMemory;
+    }
+    if (status == 0) {
+        image->resident = view.resident;
+        const int32_t module = LinkModule(in, image, name, view.name_pool, view.name_pool_size);
+        if (module < 0) {
+            status = module;
+        } else {
+            *index = module;
+        }
+    }
+    if (status != 0) {
+        PoolFree(image);
+        in.ReportMacroError(status);
+        return status;
+    }
+    // The entry procedures run when the interpreter resumes, last pushed first: definit (with
+    // the argument "L") before defload.
+    const int32_t defload = image->Word(kImageDefload);
+    const int32_t definit = image->Word(kImageDefinit);
+    if (defload && in.EnterProcedure(0, defload, image, 1) != 0) status = kErrRecursionTooDeep;
+    if (status == 0 && definit) {
+        if (PushBytes(in.vm, "L", 1) != 0) {
+            in.HaltMacroWithError(kErrRecursionTooDeep);
+            status = kErrRecursionTooDeep;
+        } else if (in.EnterProcedure(1, definit, image, 1) != 0) {
+            status = kErrRecursionTooDeep;
+        }
+    }
+    if (status != 0) UnloadModule(in, *index);
+    return status;
+}
+
+namespace {
+
+int32_t ReadModuleFile(Interpreter& in, const char* path, int32_t* index) {
+    char* bytes = nullptr;
+    int32_t length = 0;
+    const int32_t status = ReadSmallFile(path, &bytes, &length, true);
+    if (status != 0) return status;
+    const int32_t rc = LoadModuleBytes(in, reinterpret_cast<const uint8_t*>(bytes), size_t(length),
+                                       BaseName(path), index);
+    PoolFree(bytes);
+    return rc;
+}
+
+}  // namespace
+
+int32_t LoadModuleFile(Interpreter& in, const char* path, int32_t* index,
+                       const char* source_extension) {
+    // A damaged or old file is reported by LoadModuleBytes; after a compile the second read's
+    // result is what counts.
+    int32_t status = ReadModuleFile(in, path, index);
+    if (status == kErrIncorrectVersion && source_extension) {
+        if (CompileIfStale(in, path, true, source_extension) != 0) return kErrIncorrectVersion;
+        status = ReadModuleFile(in, path, index);
+    }
+    if (status != 0 && status != kErrIncorrectVersion) in.ReportMacroError(status);
+    return status;
+}
+
+int32_t FindModuleIndex(Interpreter& in, std::string_view path) {
+    const std::string_view name = BaseName(path);
+    const int32_t index = FindNameBytes(in.names, name.data(), int32_t(name.size()), kNameModule);
+    return index > 0 ? index : kErrFileNotFound;
+}
+
+bool IsModuleIdle(Interpreter& in, int32_t module) {
+    ModuleImage* image = in.ModuleData(module);
+    if (!image) return true;
+    if (in.frame.module == image || image->Word(kImageWorkWord) != 0) return false;
+    for (int32_t d = 1; d <= in.frames.depth && d < in.frames.capacity(); ++d) {
+        if (in.frames[d].module == image) return false;
+    }
+    for (int32_t l = 1; l <= in.level_count; ++l) {
+        if (in.levels[l].saved_frame.module == image) return false;
+    }
+    return true;
+}
+
+int32_t UnloadModule(Interpreter& in, int32_t module) {
+    ModuleImage* image = in.ModuleData(module);
+    if (!image) return kErrFileNotFound;
+    if (!IsModuleIdle(in, module)) {
+        in.ReportMacroError(kErrCannotRemoveModule);
+        return kErrCannotRemoveModule;
+    }
+    UnlinkModule(in, module);
+    RemoveModuleEntry(in, module);
+    PoolFree(image);
+    return 0;
+}
+
+int32_t UnloadOrQueueModule(Interpreter& in, int32_t module, bool reload, std::string_view path) {
+    ModuleImage* image = in.ModuleData(module);
+    if (!image) return kErrReadingFile;
+    if (!reload) return UnloadModule(in, module);
+    if (image->Word(kImageWorkWord) != 0) return 0;  // already queued
+    SetWord(image->bytes + kImageWorkWord, uint16_t(module));
+    in.reload_queue.push_back({module, std::string(path)});
+    return 0;
+}
+
+int32_t PerformQueuedReload(Interpreter& in, int32_t module, const std::string& path) {
+    ModuleImage* old = in.ModuleData(module);
+    if (!old) return 0;  // gone meanwhile
+    SetWord(old->bytes + kImageWorkWord, 0);
+    ModuleImage* const running = in.frame.module;
+    in.frame.module = nullptr;
+    int32_t status = IsModuleIdle(in, module) ? 0 : kErrCannotRemoveModule;
+    if (status != 0) {
+        in.ReportMacroError(status);
+    } else {
+        int32_t index = 0;
+        status = LoadModuleFile(in, path.c_str(), &index, kSourceExtension);
+        if (status == 0) {
+            // The new module has taken over the procedures; the old one goes.
+            UndefineProcedures(in, module);
+            FreeStatics(in, old, old->LastSymbol() + 1);
+            RemoveModuleEntry(in, module);
+            PoolFree(old);
+        }
+    }
+    in.frame.module = running;
+    return status;
+}
+
+int32_t CompileIfStale(Interpreter& in, std::string_view path, bool force,
+                       const char* source_extension) {
+    std::string source(path);
+    const size_t slash = source.rfind('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = source.rfind('.');
+    if (source_extension) {
+        if (dot != std::string::npos && dot > name) source.resize(dot);
+        source += source_extension;
+    }
+    if (!source.empty() && (source.back() == 'x' || source.back() == 'X')) return 0;
+    FileDateTime source_time{}, compiled_time{};
+    if (const int status = GetFileDateTime(source.c_str(), &source_time)) return status;
+    std::string compiled = source;
+    const size_t cdot = compiled.rfind('.');
+    if (cdot != std::string::npos && cdot > name) compiled.resize(cdot);
+    compiled += kCompiledExtension;
+    const bool compiled_exists = GetFileDateTime(compiled.c_str(), &compiled_time) == 0;
+    if (!force && compiled_exists && CompareFileTimes(source_time, compiled_time) <= 0) return 0;
+    return in.host->RunCompiler(source);
+}
+
+namespace {
+
+// The words of a blank-separated list; a word in double quotes may hold blanks.
+std::vector<std::string> SplitWords(std::string_view list) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < list.size()) {
+        while (i < list.size() && (list[i] == ' ' || list[i] == '\t')) ++i;
+        if (i >= list.size()) break;
+        size_t end;
+        std::string word;
+        if (list[i] == '"') {
+            end = list.find('"', i + 1);
+            if (end == std::string_view::npos) end = list.size();
+            word = std::string(list.substr(i + 1, end - i - 1));
+            i = end + 1;
+        } else {
+            end = list.find_first_of(" \t", i);
+            if (end == std::string_view::npos) end = list.size();
+            word = std::string(list.substr(i, end - i));
+            i = end;
+        }
+        if (!word.empty()) words.push_back(std::move(word));
+    }
+    return words;
+}
+
+// One word of built-in 285.
+int32_t LoadModuleWord(Interpreter& in, const std::string& word, char option) {
+    char absolute[4096];
+    if (const int status = MakeAbsolutePath(absolute, int(sizeof absolute), word)) return status;
+    std::string path = absolute;
+    const size_t name = path.rfind('/') + 1;
+    const size_t dot = path.rfind('.');
+    std::string source_extension = kSourceExtension;
+    if (dot != std::string::npos && dot > name) {
+        source_extension = path.substr(dot);
+        path.resize(dot);
+    }
+    const std::string compiled = path + kCompiledExtension;
+    const int32_t loaded = FindModuleIndex(in, compiled);
+    if (loaded > 0) {
+        if (option == 'L')
+            return in.ReportMacroError(kErrModuleAlreadyLoaded), kErrModuleAlreadyLoaded;
+        return UnloadOrQueueModule(in, loaded, option == 'R', compiled);
+    }
+    if (option == 'U') return in.ReportMacroError(kErrFileNotFound), kErrFileNotFound;
+    int32_t index = 0;
+    return LoadModuleFile(in, compiled.c_str(), &index, source_extension.c_str());
+}
+
+}  // namespace
+
+void OpLoadModule(Interpreter& in) {
+    const int32_t n = in.FetchByte();
+    char option = 'L';
+    if (n >= 2 && PopOptionLetter(in.vm, &option, "LRU") != 0) {
+        in.HaltMacroWithError(kErrInvalidArgument);
+        return;
+    }
+    const lstr* list = nullptr;
+    if (PopString(in.vm, &list) != 0) return;
+    // The words are copied: loading pushes over the popped text.
+    const std::vector<std::string> words = SplitWords(list->view());
+    int32_t result = 0;
+    for (const std::string& word : words) result = LoadModuleWord(in, word, option);
+    const int32_t loadrc = FindNameBytes(in.names, "-loadrc", 7, kNameGlobal);
+    if (loadrc > 0) SetCellInt(in.vm, GlobalVariableCell(in.vm, in.names, loadrc), result);
+    in.SetMacroRc(result);
+}
+
+void OpCompileModules(Interpreter& in) {
+    in.FetchByte();
+    const lstr* list = nullptr;
+    if (PopString(in.vm, &list) != 0) return;
+    const std::vector<std::string> words = SplitWords(list->view());
+    int32_t result = 0;
+    for (std::string word : words) {
+        const size_t slash = word.rfind('/');
+        const size_t name = slash == std::string::npos ? 0 : slash + 1;
+        const size_t dot = word.rfind('.');
+        if (dot == std::string::npos || dot < name) word += kSourceExtension;
+        result = CompileIfStale(in, word, false, nullptr);
+        if (result != 0) break;
+    }
+    in.SetMacroRc(result);
+}

@@ -1,0 +1,147 @@
+// The module built-ins: loading, unloading and reloading by file name, and compiling sources
+// that are newer than their modules (nxtw stands in for the compiler: the listing is the
+// source).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/error_codes.h"
+#include "machine.h"
+
+namespace {
+
+// A host whose compiler is the assembler, run in-process.
+struct CompilingHost : ScriptedMacroHost {
+    std::vector<std::string> compiled;
+    int32_t RunCompiler(std::string_view source) override {
+        compiled.emplace_back(source);
+        std::ifstream in{std::string(source)};
+        std::stringstream text;
+        text << in.rdbuf();
+        Assembly a;
+        AssemblyError e;
+        if (!AssembleListing(text.str(), &a, &e)) return kErrIncorrectVersion;
+        std::ofstream out(CompiledModulePath(source), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(a.file.data()), std::streamsize(a.file.size()));
+        return 0;
+    }
+};
+
+class ModuleBuiltins : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/nxtw-load-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        m_.in.host = &host_;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    void WriteSource(const std::string& name, int32_t version) {
+        std::ofstream f(dir_ + "/" + name);
+        f << "listing 1\nproc version\n push_short " << version << "\n return\nendproc\n";
+    }
+    // Sets the source's modification time `seconds` from now.
+    void Touch(const std::string& name, int seconds) {
+        std::filesystem::last_write_time(
+            dir_ + "/" + name,
+            std::filesystem::file_time_type::clock::now() + std::chrono::seconds(seconds));
+    }
+    // A module that runs the built-ins on a file list (given in `words`).
+    void LoadDriver(const std::string& words) {
+        ASSERT_TRUE(m_.Load(R"(
+global _loadrc
+extern version
+proc load
+    push_str ")" + words + R"("
+    load_module 1
+    push_var _loadrc
+    return
+endproc
+proc unload
+    push_str ")" + words + R"("
+    push_str "u"
+    load_module 2
+    push_var _loadrc
+    return
+endproc
+proc reload_and_call
+    push_str ")" + words + R"("
+    push_str "R"
+    load_module 2
+    call 0 version
+    return
+endproc
+proc call_version
+    call 0 version
+    return
+endproc
+proc compile
+    push_str ")" + words + R"("
+    compile_modules 1
+    push_var rc
+    return
+endproc
+global rc
+)",
+                            "driver.ex"));
+    }
+
+    std::string dir_;
+    CompilingHost host_;
+    Machine m_;
+};
+
+TEST_F(ModuleBuiltins, LoadCompilesAnOldModuleOnceAndRefusesASecondLoad) {
+    WriteSource("lib.e", 1);
+    {
+        std::ofstream old(dir_ + "/lib.ex", std::ios::binary);
+        old << "an old module";  // not of this version: compiled again from lib.e
+    }
+    LoadDriver(dir_ + "/lib");
+    EXPECT_EQ(m_.Run("load"), 0);
+    ASSERT_EQ(host_.compiled.size(), 1u);
+    EXPECT_EQ(host_.compiled[0], dir_ + "/lib.e");
+    EXPECT_EQ(m_.Run("call_version"), 1);
+    EXPECT_EQ(m_.Run("load"), kErrModuleAlreadyLoaded);
+    EXPECT_EQ(m_.Run("unload"), 0);
+    EXPECT_EQ(FindModuleIndex(m_.in, dir_ + "/lib.ex"), kErrFileNotFound);
+    EXPECT_EQ(m_.Run("call_version"), kErrProcedureNotFound);  // the name stays, undefined
+    EXPECT_EQ(m_.Run("unload"), kErrFileNotFound);
+}
+
+TEST_F(ModuleBuiltins, ReloadWaitsUntilTheMacroHasReturned) {
+    WriteSource("lib.e", 1);
+    ASSERT_EQ(CompileIfStale(m_.in, dir_ + "/lib.e", false, nullptr), 0);
+    LoadDriver(dir_ + "/lib");
+    ASSERT_EQ(m_.Run("load"), 0);
+    WriteSource("lib.e", 2);
+    Touch("lib.e", 5);
+    ASSERT_EQ(CompileIfStale(m_.in, dir_ + "/lib.e", false, nullptr), 0);
+    // Still the old code while the requesting macro runs; the new one afterwards.
+    EXPECT_EQ(m_.Run("reload_and_call", {}, true), 1);
+    EXPECT_TRUE(m_.in.reload_queue.empty());
+    EXPECT_EQ(m_.Run("call_version"), 2);
+}
+
+TEST_F(ModuleBuiltins, CompileRunsOnlyForStaleSources) {
+    WriteSource("a.e", 1);
+    LoadDriver(dir_ + "/a");
+    EXPECT_EQ(m_.Run("compile"), 0);  // no module yet: compiled
+    EXPECT_EQ(host_.compiled.size(), 1u);
+    Touch("a.e", -60);
+    EXPECT_EQ(m_.Run("compile"), 0);  // the module is newer: nothing to do
+    EXPECT_EQ(host_.compiled.size(), 1u);
+    Touch("a.e", 60);
+    EXPECT_EQ(m_.Run("compile"), 0);  // the source is newer
+    EXPECT_EQ(host_.compiled.size(), 2u);
+    EXPECT_EQ(CompileIfStale(m_.in, dir_ + "/a.ex", true, nullptr), 0);  // a module itself
+    EXPECT_EQ(CompileIfStale(m_.in, dir_ + "/missing.e", false, nullptr), kErrFileNotFound);
+    EXPECT_EQ(host_.compiled.size(), 2u);
+}
+
+}  // namespace

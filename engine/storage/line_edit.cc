@@ -24,7 +24,8 @@ void MoveBytes(void* destination, const void* source, size_t n) {
 }
 
 int32_t g_batch_depth = 0;
-int32_t g_undo_off = 0;  // inner edits that must not be recorded
+int32_t g_undo_off = 0;         // inner edits that must not be recorded
+int32_t g_hold_callbacks = 0;   // insert notifications held back during a copy run
 uint32_t g_copied_flags_mask = 0x1FF800;
 
 constexpr uint32_t kLineNewFlags = kLineInserted;
@@ -557,7 +558,7 @@ int hMaybeJoinBlocks(EditBuffer& b, int32_t index) {
 int hinsertlineb(EditBuffer& b, LinePosition* position, const uint8_t* text, int64_t length,
                  bool add_line_end, LineFill* fill) {
     const int32_t line_number = position->line_number >= 0 ? position->line_number + 1 : -1;
-    if (b.hooks != nullptr) b.hooks->LinesInserted(line_number, 1);
+    if (b.hooks != nullptr && g_hold_callbacks == 0) b.hooks->LinesInserted(line_number, 1);
     int64_t point_offset = 0;
     int32_t point_down = 0;
     const bool undo = UndoOn(b);
@@ -716,11 +717,12 @@ namespace {
 
 // Removes entry k (a whole piece) of `block` with its bytes; frees the block when it becomes
 // empty. `line_number` is the edit point's number (kNoRenumber for a tail piece).
-bool RemovePiece(EditBuffer& b, int32_t block, int32_t k, int64_t base, int32_t line_number) {
+bool RemovePiece(EditBuffer& b, int32_t block, int32_t k, int64_t base, int32_t line_number,
+                 int mode = 0) {
     const int32_t offset = PieceOffset(b, block, k);
     const uint32_t length = Img(b, block).entry_length(k);
     LinePosition edit_point{block, offset, -k, base, line_number};
-    Adjust(b, -1, -int64_t(length), -1, edit_point, 0);
+    Adjust(b, -1, -int64_t(length), -1, edit_point, mode);
     RemoveBytes(b, block, offset, length);
     RemoveEntry(b, block, k);
     b.store.size -= length;
@@ -926,11 +928,11 @@ int hdeleteline(EditBuffer& b, LinePosition* position) {
     if (last_entry) {
         // The position leaves the line first: to the next line, or the line before at the end.
         rc = NextLine(b.cache, &after, b.store);
-        if (rc == kBottomOfFile) {
+        if (rc == kErrBottomOfFile) {
             after = *position;
             rc = PrevLine(b.cache, &after, b.store);
             if (rc < 0) return rc;
-            result = kBottomOfFile;
+            result = kErrBottomOfFile;
         } else if (rc < 0) {
             return rc;
         } else {
@@ -1005,7 +1007,8 @@ int hJoinLine(EditBuffer& b, const LinePosition& position, bool keep_line_end) {
         const int32_t prev = Ent(b, next.block).prev;
         BlockImage image = Img(b, next.block);
         if (image.entry_length(0) == 0 && (image.entry_count() > 1 || !image.continues())) {
-            RemovePiece(b, next.block, 0, next.block_base, next.line_number);
+            // An empty next line goes; positions on it join the line before, as in a join.
+            RemovePiece(b, next.block, 0, next.block_base, next.line_number, 1);
         } else {
             Adjust(b, -1, 0, -1, next, 2);
             rc = Res(b, prev);
@@ -1295,7 +1298,7 @@ int SetTrailingCtrlZ(EditBuffer& b, int mode, bool quiet) {
         if (full == 1 && last.line_number != 0) {
             LinePosition p = last;
             rc = hdeleteline(b, &p);
-            return rc == kBottomOfFile ? 0 : rc;
+            return rc == kErrBottomOfFile ? 0 : rc;
         }
         rc = hDeleteLineText(b, last, full - 1, 1);
         if (rc < 0) return rc;
@@ -1325,4 +1328,58 @@ int hCopyLine(EditBuffer& destination, LinePosition* destination_position, TextS
     return SetLineFlagBits(destination, *destination_position,
                            ((flags & g_copied_flags_mask) | kLineInserted) & kLineFlagsMask, 0,
                            0);
+}
+
+int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
+                const LinePosition& first, const LinePosition& last, int32_t* copied_lines) {
+    BlockCache& cache = destination.cache;
+    *copied_lines = 0;
+    int64_t point_offset = 0;
+    int32_t point_down = 0;
+    const bool undo = UndoOn(destination);
+    if (undo) {
+        int rc = QueryPoint(cache, &point_offset, &point_down, *destination_position,
+                            destination.store);
+        if (rc < 0) return rc;
+    }
+    int rc = ComputeLineNumber(cache, destination_position, destination.store,
+                               LineNumberMode::kRead, nullptr);
+    if (rc < 0) return rc;
+    const int32_t first_line = destination_position->line_number + 1;
+    const bool convert = source.record_length != destination.store.record_length ||
+                         source.first_line_end != destination.store.first_line_end ||
+                         source.last_line_end != destination.store.last_line_end;
+    {
+        UndoOff off;
+        Batch batch;
+        ++g_hold_callbacks;
+        LinePosition from = first;
+        for (;;) {
+            rc = hCopyLine(destination, destination_position, source, from, convert);
+            if (rc < 0) break;
+            ++*copied_lines;
+            if (SameLine(from, last)) break;
+            rc = NextLine(cache, &from, source);
+            if (rc < 0) break;
+        }
+        --g_hold_callbacks;
+    }
+    if (*copied_lines > 0 && destination.hooks != nullptr) {
+        destination.hooks->LinesInserted(first_line, *copied_lines);
+    }
+    if (rc < 0) return rc;
+    MaybeJoin(destination, destination_position->block, nullptr);
+    if (undo) {
+        int64_t last_offset;
+        int32_t last_down;
+        int qrc = QueryPoint(cache, &last_offset, &last_down, *destination_position,
+                             destination.store);
+        if (qrc >= 0) {
+            Recorded(destination,
+                     destination.undo->LinesCopied(point_offset, point_down, last_offset,
+                                                   last_down),
+                     &rc);
+        }
+    }
+    return rc;
 }

@@ -71,6 +71,9 @@ public:
     virtual int OldNumberSaved(const LinePosition& line, uint32_t number) = 0;
     virtual int LinesJoined(const LinePosition& line, int64_t first_length) = 0;
     virtual int LineSplit(const LinePosition& line, int64_t column) = 0;
+    // A run of copied lines, named by the points of its first and last line.
+    virtual int LinesCopied(int64_t first_offset, int32_t first_down, int64_t last_offset,
+                            int32_t last_down) = 0;
     // Empties the buffer's undo log.
     virtual void Clear() = 0;
 };
@@ -167,3 +170,10 @@ uint32_t& CopiedFlagsMask();
 // destination's added; without it the bytes are copied as they are.
 int hCopyLine(EditBuffer& destination, LinePosition* destination_position,
               TextStore& source, const LinePosition& source_position, bool convert_line_end);
+
+// Copies the source lines from `first` to `last` (inclusive) after the destination's line, as
+// one undo step; the destination position ends on the last copied line. Line ends are
+// converted when the two buffers end their lines differently. `*copied_lines` gets the number
+// of lines copied. 0 or an error; the insert notification comes once for the whole run.
+int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
+                const LinePosition& first, const LinePosition& last, int32_t* copied_lines);

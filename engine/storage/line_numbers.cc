@@ -72,7 +72,7 @@ int ComputeLineNumber(BlockCache& cache, LinePosition* position, TextStore& stor
         block = e.next;
     }
     if (mode == LineNumberMode::kCountAll) g_total_lines = int32_t(sum - 1);
-    return found ? 0 : kInvalidPoint;
+    return found ? 0 : kErrInvalidPoint;
 }
 
 int CountLines(BlockCache& cache, LinePosition* position, TextStore& store, int32_t* count) {
@@ -115,7 +115,7 @@ int GotoLine(BlockCache& cache, int32_t n, LinePosition* position, TextStore& st
     }
     int rc = GotoBottom(cache, position, store);
     if (rc < 0) return rc;
-    return kBottomOfFile;
+    return kErrBottomOfFile;
 }
 
 int QueryPoint(BlockCache& cache, int64_t* offset, int32_t* count, const LinePosition& position,
@@ -145,14 +145,14 @@ int FindBlockAtOffset(BlockCache& cache, LinePosition* position, int64_t offset)
         const BlockEntry& e = cache.Entry(block);
         if (e.next < 0) {
             if (offset == base + int64_t(e.byte_count)) break;  // the buffer's end
-            return kInvalidPoint;
+            return kErrInvalidPoint;
         }
         base += e.byte_count;
         block = e.next;
     }
     while (offset < base) {
         int32_t prev = cache.Entry(block).prev;
-        if (prev < 0) return kInvalidPoint;
+        if (prev < 0) return kErrInvalidPoint;
         block = prev;
         base -= cache.Entry(block).byte_count;
     }
@@ -185,7 +185,7 @@ int GotoOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& stor
         start += length;
     }
     if (k == count) {
-        if (in_block != start || count == 0) return kInvalidPoint;
+        if (in_block != start || count == 0) return kErrInvalidPoint;
         k = count - 1;
         start -= image.entry_length(k);
     }
@@ -211,7 +211,7 @@ int GotoOffset(BlockCache& cache, LinePosition* position, TextStore& store, int6
         if (offset == start + length && offset == store.size) {
             // The buffer's end belongs to the last line.
             LinePosition next = p;
-            if (NextLine(cache, &next, store) == kBottomOfFile) {
+            if (NextLine(cache, &next, store) == kErrBottomOfFile) {
                 found = true;
                 break;
             }
@@ -223,15 +223,15 @@ int GotoOffset(BlockCache& cache, LinePosition* position, TextStore& store, int6
     }
     if (!found) {
         p = *position;
-        if (FindBlockAtOffset(cache, &p, offset) < 0) return kInvalidPoint;
+        if (FindBlockAtOffset(cache, &p, offset) < 0) return kErrInvalidPoint;
         p.line_number = -1;
         int rc = GotoOffsetInBlock(cache, &p, store, offset);
-        if (rc < 0) return rc == kInvalidPoint ? rc : rc;
+        if (rc < 0) return rc == kErrInvalidPoint ? rc : rc;
         rc = ComputeLineNumber(cache, &p, store, LineNumberMode::kNoRead, nullptr);
         if (rc < 0) return rc;
     }
     for (int32_t i = 0; i < lines_down; ++i) {
-        if (NextLine(cache, &p, store) < 0) return kInvalidPoint;
+        if (NextLine(cache, &p, store) < 0) return kErrInvalidPoint;
     }
     *position = p;
     return 0;
@@ -271,11 +271,11 @@ int FindBlockAtRealOffset(BlockCache& cache, LinePosition* position, const TextS
     for (;;) {
         const BlockEntry& e = cache.Entry(block);
         int64_t real_bytes = int64_t(e.byte_count) - e.imaginary_bytes;
-        if (real_offset < real) return kInvalidPoint;
+        if (real_offset < real) return kErrInvalidPoint;
         if (real_offset < real + real_bytes) break;
         if (e.next < 0) {
             if (real_offset == real + real_bytes) break;
-            return kInvalidPoint;
+            return kErrInvalidPoint;
         }
         real += real_bytes;
         base += e.byte_count;
@@ -311,7 +311,7 @@ int GotoRealOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& 
         }
         start += e.length;
     }
-    if (found < 0) return kInvalidPoint;
+    if (found < 0) return kErrInvalidPoint;
     position->line_offset = found_start;
     position->line_index = -found;
     position->line_number = -1;
@@ -351,7 +351,7 @@ int GotoRealOffset(BlockCache& cache, LinePosition* position, TextStore& store,
         p = *position;
         int64_t real_start;
         if (FindBlockAtRealOffset(cache, &p, store, real_offset, &real_start) < 0) {
-            return kInvalidPoint;
+            return kErrInvalidPoint;
         }
         int rc = GotoRealOffsetInBlock(cache, &p, store, real_offset, real_start);
         if (rc < 0) return rc;

@@ -16,12 +16,12 @@
 
 #include <cstdint>
 
+#include "common/error_codes.h"
 #include "engine/storage/line_position.h"
 
 class BlockCache;
 struct TextStore;
 
-inline constexpr int kInvalidPoint = -2026;  // "Invalid point"
 
 enum class LineNumberMode : int8_t {
     kNoRead = 0,      // stop without a result at an unread block before the position

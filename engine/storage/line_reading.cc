@@ -56,7 +56,7 @@ int PrevLine(BlockCache& cache, LinePosition* position, TextStore& store) {
         if (rc < 0) return rc;
     } else {
         int32_t prev = cache.Entry(position->block).prev;
-        if (prev < 0) return kTopOfFile;
+        if (prev < 0) return kErrTopOfFile;
         // Splitting an unread block inserts blocks after it: take the link again until it
         // stands still.
         for (;;) {

@@ -11,13 +11,13 @@
 
 #include <cstdint>
 
+#include "common/error_codes.h"
 #include "engine/storage/line_position.h"
 
 class BlockCache;
 struct BlockNode;
 struct TextStore;
 
-inline constexpr int kTopOfFile = -2025;  // "Top of file"
 
 // Line flag bits counted per buffer (TextStore counters).
 inline constexpr uint32_t kLineMarginMark = 0x200;

@@ -158,7 +158,7 @@ int MoveBack(ReadCursor& c, int64_t t, Stop stop) {
             }
             Revalidate(c);
             c.cur = c.line_start;
-            return kTopOfFile;
+            return kErrTopOfFile;
         }
         rc = Fetch(c, prev);
         if (rc < 0) return rc;
@@ -256,7 +256,7 @@ int IsEndOfRecord(const ReadCursor& c, int64_t n) {
     ReadCursor at;
     int rc = Locate(c, n - 1, &at);
     if (rc == kPosEndOfBuffer) return kPosEndOfBuffer;
-    if (rc == kTopOfFile) return 0;
+    if (rc == kErrTopOfFile) return 0;
     if (rc < 0) return rc;
     if (at.cur != at.line_end - 1) return 0;
     return IsLastPiece(at) ? 1 : 0;
@@ -496,7 +496,7 @@ int PosGetPrevChar() {
     if (byte < 0) return byte;
     ReadCursor before = c;
     int rc = MoveBack(c, int64_t(c.cur) - 1, Stop::kAsk);
-    if (rc == kTopOfFile) {
+    if (rc == kErrTopOfFile) {
         c = before;
         return FinishWith(byte);
     }
@@ -507,13 +507,33 @@ int PosPeekChar(int64_t n) { return FinishWith(PeekOn(g_cursor, n)); }
 
 int PosPeekCharBack(int64_t n) {
     int b = PeekOn(g_cursor, n);
-    return FinishWith(b == kPosEndOfBuffer ? kTopOfFile : b);
+    return FinishWith(b == kPosEndOfBuffer ? kErrTopOfFile : b);
 }
 
 int PosPeekAttr(int64_t n) { return FinishWith(AttrOn(g_cursor, n)); }
 int PosPeekAttrBack(int64_t n) { return FinishWith(AttrOn(g_cursor, n)); }
 
 int PosBlockHasAttrs() { return ImageOf(g_cursor).attribute_shift(); }
+
+void PosGetAttrPointers(const uint8_t** cur, const uint8_t** line_end,
+                        const uint8_t** block_end) {
+    const ReadCursor& c = g_cursor;
+    const bool any = ImageOf(c).attribute_shift() != 0;
+    const uint8_t* a = any ? c.text + c.block_end : nullptr;
+    if (cur != nullptr) *cur = a != nullptr ? a + c.cur : nullptr;
+    if (line_end != nullptr) *line_end = a != nullptr ? a + c.line_end : nullptr;
+    if (block_end != nullptr) *block_end = a != nullptr ? a + c.block_end : nullptr;
+}
+
+void PosGetAttrLinePointers(const uint8_t** cur, const uint8_t** line_start,
+                            const uint8_t** text_start) {
+    const ReadCursor& c = g_cursor;
+    const bool any = ImageOf(c).attribute_shift() != 0;
+    const uint8_t* a = any ? c.text + c.block_end : nullptr;
+    if (cur != nullptr) *cur = a != nullptr ? a + c.cur : nullptr;
+    if (line_start != nullptr) *line_start = a != nullptr ? a + c.line_start : nullptr;
+    if (text_start != nullptr) *text_start = a;
+}
 
 void PosGetBackPointers(const uint8_t** cur, const uint8_t** line_start,
                         const uint8_t** text_start) {
@@ -549,8 +569,10 @@ int64_t PosQLineOffset() {
     ReadCursor c = g_cursor;
     int64_t before = 0;
     int rc = ToWholeLineStart(c, &before);
-    if (rc < 0) return FinishWith(rc);
-    return FinishWith(0) < 0 ? -1 : before + (g_cursor.cur - g_cursor.line_start);
+    int back = Revalidate(g_cursor);
+    if (rc < 0) return rc;
+    if (back < 0) return back;
+    return before + (g_cursor.cur - g_cursor.line_start);
 }
 
 int PosStorePosition(LinePosition* position) {
@@ -610,7 +632,9 @@ int PosAtBufferStart() {
 int PosIsLineStart(int64_t n) {
     ReadCursor at;
     int rc = Locate(g_cursor, n, &at);
-    if (rc < 0 || at.cur != at.line_start) return FinishWith(rc < 0 && rc != kPosEndOfBuffer && rc != kTopOfFile ? rc : 0);
+    if (rc == kPosEndOfBuffer || rc == kErrTopOfFile) return FinishWith(0);
+    if (rc < 0) return FinishWith(rc);
+    if (at.cur != at.line_start) return FinishWith(0);
     if (at.entry > 0) return FinishWith(1);
     // Entry 0 starts a line unless the block before it continues.
     int64_t before = 0;
@@ -717,7 +741,7 @@ int PosLineStart(bool whole) {
     int rc = ToWholeLineStart(c, nullptr);
     if (rc < 0) return rc;
     if (!whole && at_start && c.cur == c.line_start) {
-        return PosPrevLines(1) == 1 ? 0 : kTopOfFile;
+        return PosPrevLines(1) == 1 ? 0 : kErrTopOfFile;
     }
     c.cur = c.line_start;
     return 0;

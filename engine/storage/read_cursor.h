@@ -129,6 +129,12 @@ int PosPeekAttr(int64_t n);
 int PosPeekAttrBack(int64_t n);
 // The current block's attribute shift (0 or 1).
 int PosBlockHasAttrs();
+// The attribute-byte pointers matching cur, lineEnd and blockEnd (null where the block has no
+// attribute bytes).
+void PosGetAttrPointers(const uint8_t** cur, const uint8_t** line_end, const uint8_t** block_end);
+// The same for cur, lineStart and the block's text start.
+void PosGetAttrLinePointers(const uint8_t** cur, const uint8_t** line_start,
+                            const uint8_t** text_start);
 void PosGetBackPointers(const uint8_t** cur, const uint8_t** line_start,
                         const uint8_t** text_start);
 int PosSkip(int64_t n);

@@ -99,6 +99,19 @@ protected:
         ASSERT_EQ(NXPOSNEXTBOL(-expected), -expected);
         EXPECT_EQ(PosQOffset(), model.offsets[size_t(n)]);
 
+        // Bytes forward and back across lines and blocks.
+        ASSERT_EQ(PosGotoLineByte(cache_, inside, p, store_), length == 0 ? 1 : 0);
+        const int64_t from = offset + 1;  // index into `all`
+        const int64_t walk = std::min<int64_t>(int64_t(all.size()) - from - 1, 3000);
+        for (int64_t j = 0; j < walk; ++j) {
+            ASSERT_EQ(PosGetChar(), uint8_t(all[size_t(from + j)])) << j;
+        }
+        for (int64_t j = walk; j-- > 0;) {
+            ASSERT_EQ(PosPeekCharBack(-1), uint8_t(all[size_t(from + j)])) << j;
+            ASSERT_EQ(PosBack(-1), 0) << j;
+        }
+        EXPECT_EQ(PosQOffset(), offset);
+
         // Offsets to the cursor and back.
         const int64_t target = int64_t(rng() % (all.size() - 1)) - 1;
         int rc = PosGotoOffset(target);

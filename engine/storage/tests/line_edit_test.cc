@@ -165,7 +165,7 @@ TEST_F(EditTest, RandomEditsAgreeWithAVectorOfStrings) {
                 case 4: {  // delete a line
                     int rc = hdeleteline(b, &p);
                     bool was_last = li + 1 == m.lines.size();
-                    ASSERT_EQ(rc, was_last ? kBottomOfFile : 0) << name;
+                    ASSERT_EQ(rc, was_last ? kErrBottomOfFile : 0) << name;
                     m.lines.erase(m.lines.begin() + li);
                     m.flags.erase(m.flags.begin() + li);
                     ASSERT_EQ(p.line_number, int32_t(was_last ? li - 1 : li)) << name;
@@ -174,7 +174,7 @@ TEST_F(EditTest, RandomEditsAgreeWithAVectorOfStrings) {
                 case 5: {  // join with the next line
                     int rc = hJoinLine(b, p, false);
                     if (li + 1 == m.lines.size()) {
-                        ASSERT_EQ(rc, kBottomOfFile) << name;
+                        ASSERT_EQ(rc, kErrBottomOfFile) << name;
                         break;
                     }
                     ASSERT_EQ(rc, 0) << name;
@@ -251,7 +251,7 @@ TEST_F(EditTest, ASixtyThousandByteInsertRunsAcrossBlocksAndReadsBackWhole) {
     Check(m, "insert a line");
     // And away again: the blocks merge back.
     LinePosition r = Line(4);
-    ASSERT_EQ(hdeleteline(b, &r), kBottomOfFile);  // it was the last line
+    ASSERT_EQ(hdeleteline(b, &r), kErrBottomOfFile);  // it was the last line
     ASSERT_EQ(hDeleteLineText(b, Line(2), 3, int64_t(big.size())), 0);
     m.lines.erase(m.lines.begin() + 4);
     m.flags.erase(m.flags.begin() + 4);
@@ -286,10 +286,10 @@ TEST_F(EditTest, LineEndsAreAddedWhereMissingAndTheLastLineDeletesToTheLineBefor
     EXPECT_EQ(Text(Line(2), true), "two\n");
     EXPECT_EQ(Text(Line(3), true), "x\n");
     p = Line(3);
-    EXPECT_EQ(hdeleteline(b, &p), kBottomOfFile);
+    EXPECT_EQ(hdeleteline(b, &p), kErrBottomOfFile);
     EXPECT_EQ(p.line_number, 2);
     EXPECT_EQ(Text(p, false), "two");
-    EXPECT_EQ(hJoinLine(b, p, false), kBottomOfFile);
+    EXPECT_EQ(hJoinLine(b, p, false), kErrBottomOfFile);
 }
 
 TEST_F(EditTest, CopiedLinesConvertCrLfToLf) {
@@ -311,6 +311,16 @@ TEST_F(EditTest, CopiedLinesConvertCrLfToLf) {
     // Without conversion the bytes come as they are.
     ASSERT_EQ(hCopyLine(b, &d, source, sp, false), 0);
     EXPECT_EQ(Text(Line(4), true), "beta\r\n");
+    // A run: both lines at once, after line 4, converted.
+    LinePosition first;
+    ASSERT_EQ(PositionAtFirstLine(cache_, &first, source), 0);
+    LinePosition at = Line(4);
+    int32_t copied = 0;
+    ASSERT_EQ(CopyLineRun(b, &at, source, first, sp, &copied), 0);
+    EXPECT_EQ(copied, 2);
+    EXPECT_EQ(at.line_number, 6);
+    EXPECT_EQ(Text(Line(5), true), "alpha\n");
+    EXPECT_EQ(Text(Line(6), true), "beta\n");
     // Within one block the copy is right although the insert moves its source.
     LinePosition same = Line(1);
     LinePosition to = Line(1);
@@ -386,6 +396,7 @@ public:
     int OldNumberSaved(const LinePosition&, uint32_t) override { return kErrNotEnoughMemory; }
     int LinesJoined(const LinePosition&, int64_t) override { return kErrNotEnoughMemory; }
     int LineSplit(const LinePosition&, int64_t) override { return kErrNotEnoughMemory; }
+    int LinesCopied(int64_t, int32_t, int64_t, int32_t) override { return kErrNotEnoughMemory; }
     void Clear() override { ++cleared; }
 };
 

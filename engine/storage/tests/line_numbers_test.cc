@@ -10,7 +10,7 @@ TEST_F(LineTest, GotoLinePastTheEndStandsOnTheLastLine) {
     ASSERT_EQ(Load("one\ntwo\nthree\n"), 0);
     LinePosition p;
     InitPositionAtBufferStart(&p, store_);
-    EXPECT_EQ(GotoLine(cache_, 9, &p, store_), kBottomOfFile);
+    EXPECT_EQ(GotoLine(cache_, 9, &p, store_), kErrBottomOfFile);
     EXPECT_EQ(p.line_number, 3);
     EXPECT_EQ(Text(p, false), "three");
     EXPECT_EQ(GotoLine(cache_, 0, &p, store_), 0);
@@ -40,8 +40,8 @@ TEST_F(LineTest, OffsetsUpToTheBufferSizeAreAccepted) {
         int rc;
         int32_t line;
     };
-    const Case cases[] = {{size, 0, 3}, {size + 1, kInvalidPoint, -1}, {-1, 0, 0},
-                          {-2, kInvalidPoint, -1}, {3, 0, 2}, {2, 0, 1}};
+    const Case cases[] = {{size, 0, 3}, {size + 1, kErrInvalidPoint, -1}, {-1, 0, 0},
+                          {-2, kErrInvalidPoint, -1}, {3, 0, 2}, {2, 0, 1}};
     for (const Case& c : cases) {
         LinePosition q = p;
         EXPECT_EQ(GotoOffset(cache_, &q, store_, c.offset, 0, 2, 1), c.rc) << c.offset;
@@ -54,7 +54,7 @@ TEST_F(LineTest, OffsetsUpToTheBufferSizeAreAccepted) {
         EXPECT_EQ(GotoOffsetFromTop(cache_, &r, store_, c.offset), c.rc) << c.offset;
     }
     uint8_t bytes[8];
-    EXPECT_EQ(ReadBytesAtOffset(cache_, bytes, 8, size + 1, p, store_), kInvalidPoint);
+    EXPECT_EQ(ReadBytesAtOffset(cache_, bytes, 8, size + 1, p, store_), kErrInvalidPoint);
     EXPECT_EQ(ReadBytesAtOffset(cache_, bytes, -1, 0, p, store_), kErrInvalidArgument);
     EXPECT_EQ(ReadBytesAtOffset(cache_, bytes, 8, size - 2, p, store_), 2);
 }

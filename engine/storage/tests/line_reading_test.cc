@@ -45,11 +45,11 @@ TEST_F(LineTest, EndsOfTheBufferLeaveThePositionAlone) {
     ASSERT_EQ(Load("a\nb"), 0);
     LinePosition p;
     InitPositionAtBufferStart(&p, store_);
-    EXPECT_EQ(PrevLine(cache_, &p, store_), kTopOfFile);
+    EXPECT_EQ(PrevLine(cache_, &p, store_), kErrTopOfFile);
     EXPECT_EQ(p.line_number, 0);
     p = Line(2);
     LinePosition before = p;
-    EXPECT_EQ(NextLine(cache_, &p, store_), kBottomOfFile);
+    EXPECT_EQ(NextLine(cache_, &p, store_), kErrBottomOfFile);
     EXPECT_TRUE(SameLine(p, before));
     EXPECT_EQ(p.line_number, 2);
     EXPECT_EQ(Text(p, true), "b");  // no line end on the last line
@@ -108,7 +108,7 @@ TEST_F(LineTest, TheWalkerReadsEveryLineBothWays) {
         EXPECT_EQ(p.line_number, int32_t(seen.size()) - 1);
         if (w.entry == w.stop) {
             int rc = LineWalkNextBlock(cache_, &w, WalkDirection::kForward, &p, store_);
-            if (rc == kBottomOfFile) break;
+            if (rc == kErrBottomOfFile) break;
             ASSERT_EQ(rc, 0);
         } else {
             LineWalkStep(cache_, &w, WalkDirection::kForward);
@@ -125,7 +125,7 @@ TEST_F(LineTest, TheWalkerReadsEveryLineBothWays) {
         back.emplace_back(reinterpret_cast<const char*>(t), size_t(n));
         if (w.entry == w.stop) {
             int rc = LineWalkNextBlock(cache_, &w, WalkDirection::kBackward, &p, store_);
-            if (rc == kTopOfFile) break;
+            if (rc == kErrTopOfFile) break;
             ASSERT_EQ(rc, 0);
         } else {
             LineWalkStep(cache_, &w, WalkDirection::kBackward);

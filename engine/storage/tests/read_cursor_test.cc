@@ -116,7 +116,7 @@ TEST_F(CursorTest, PlacingOnALineByte) {
     EXPECT_EQ(PosPeekChar(100), kPosEndOfBuffer);
     EXPECT_EQ(PosPeekCharBack(-1), 'a');
     EXPECT_EQ(PosPeekCharBack(-2), '\n');  // line 0's byte
-    EXPECT_EQ(PosPeekCharBack(-3), kTopOfFile);
+    EXPECT_EQ(PosPeekCharBack(-3), kErrTopOfFile);
 }
 
 TEST_F(CursorTest, SavedCursorSurvivesEvictionAndHoldsNoPointers) {

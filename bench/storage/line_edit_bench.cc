@@ -1,0 +1,222 @@
+// Editing a 1 GiB buffer: jumps to random lines, each followed by 100 single-character inserts
+// at the cursor and 10 line inserts and deletes, against the same sequence on a vector of
+// strings holding the same lines in memory:
+//
+//   jump_edit/ours     one iteration = one jump (GotoLine) and its 120 edits, in a buffer
+//                      loaded lazily from a generated 1 GiB file through a 64 MiB cache
+//                      (over 1,000 iterations run). Counters: the jumps' median time, the
+//                      resident memory the buffer costs against the cache limit.
+//   jump_edit/model    the same iteration on std::vector<std::string>; its line inserts and
+//                      deletes move every later element.
+//
+// Goal: ours at most 10x the model's time per iteration; memory bounded by the cache limit.
+// The file is generated in $TMPDIR (else /tmp) and deleted when the program ends.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/storage/block_cache.h"
+#include "engine/storage/lazy_load.h"
+#include "engine/storage/line_edit.h"
+#include "engine/storage/line_numbers.h"
+#include "engine/storage/line_walk.h"
+#include "engine/storage/text_store.h"
+
+namespace {
+
+constexpr int64_t kFileSize = int64_t(1) << 30;
+constexpr int64_t kCacheBytes = int64_t(64) << 20;
+constexpr int kCharInserts = 100;
+constexpr int kLineEdits = 10;
+
+int64_t ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return int64_t(resident) * sysconf(_SC_PAGESIZE);
+}
+
+// Lines of 20 to 100 characters.
+std::string Pattern() {
+    std::string pattern;
+    uint32_t seed = 5;
+    while (pattern.size() < (1 << 20)) {
+        seed = seed * 1103515245 + 12345;
+        size_t length = 20 + (seed >> 16) % 80;
+        for (size_t i = 0; i < length; ++i) pattern += char('a' + (seed + i * 7) % 26);
+        pattern += '\n';
+    }
+    return pattern;
+}
+
+class EditFile {
+public:
+    EditFile() {
+        const char* tmp = std::getenv("TMPDIR");
+        name_ = std::string(tmp != nullptr && tmp[0] ? tmp : "/tmp") + "/nx_bench_line_edit_" +
+                std::to_string(getpid());
+        const std::string pattern = Pattern();
+        int fd = open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        for (int64_t done = 0; done < kFileSize;) {
+            int64_t n = std::min<int64_t>(kFileSize - done, int64_t(pattern.size()));
+            if (write(fd, pattern.data(), size_t(n)) != n) std::abort();
+            done += n;
+        }
+        close(fd);
+    }
+    ~EditFile() { unlink(name_.c_str()); }
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+EditFile& File() {
+    static EditFile file;
+    return file;
+}
+
+// One jump and its edits, as positions of the sequence: the same on both sides.
+struct Step {
+    int32_t line;
+    char c;
+};
+
+std::vector<Step> Steps(int count, int32_t lines) {
+    std::mt19937 rng(99);
+    std::vector<Step> steps;
+    for (int i = 0; i < count; ++i) {
+        steps.push_back({1 + int32_t(rng() % uint32_t(lines - 1)), char('A' + rng() % 26)});
+    }
+    return steps;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The buffer, made once: loaded lazily, then every line counted (which reads every chunk once).
+struct OurBuffer {
+    BlockCache cache;
+    TextStore store;
+    LinePosition cursor;
+    int32_t lines = 0;
+    int64_t resident_start = 0;
+
+    OurBuffer() {
+        resident_start = ResidentBytes();
+        if (cache.Init(ChooseBlockSizes(0), kCacheBytes) != 0) std::abort();
+        store.source_handle = open(File().name().c_str(), O_RDONLY | O_CLOEXEC);
+        if (LoadBufferFile(cache, &cursor, store, {}) != 0) std::abort();
+        if (CountLines(cache, &cursor, store, &lines) != 0) std::abort();
+    }
+    ~OurBuffer() { FreeBufferText(cache, store); }
+};
+
+OurBuffer& Ours() {
+    static OurBuffer buffer;
+    return buffer;
+}
+
+std::vector<std::string>& Model() {
+    static std::vector<std::string> model = [] {
+        std::vector<std::string> lines;
+        const std::string pattern = Pattern();
+        lines.reserve(size_t(kFileSize / 55));
+        for (int64_t done = 0; done < kFileSize;) {
+            int64_t n = std::min<int64_t>(kFileSize - done, int64_t(pattern.size()));
+            size_t start = 0;
+            while (start < size_t(n)) {
+                size_t end = pattern.find('\n', start);
+                end = end == std::string::npos || end >= size_t(n) ? size_t(n) : end + 1;
+                lines.emplace_back(pattern, start, end - start);
+                start = end;
+            }
+            done += n;
+        }
+        return lines;
+    }();
+    return model;
+}
+
+constexpr int kSteps = 100000;
+
+void BM_Ours(benchmark::State& state) {
+    OurBuffer& o = Ours();
+    const std::vector<Step> steps = Steps(kSteps, o.lines);
+    EditBuffer b{o.cache, o.store, nullptr, nullptr};
+    const uint8_t line_text[] = "an inserted line of text";
+    std::vector<double> jumps;
+    double chars = 0, line_edits = 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        const Step& s = steps[i++ % steps.size()];
+        auto start = std::chrono::steady_clock::now();
+        if (GotoLine(o.cache, s.line, &o.cursor, o.store) != 0) std::abort();
+        jumps.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                            .count());
+        auto chars_start = std::chrono::steady_clock::now();
+        for (int k = 0; k < kCharInserts; ++k) {
+            if (InsertLineChars(b, o.cursor, k, uint8_t(s.c), 1) != 0) std::abort();
+        }
+        auto lines_start = std::chrono::steady_clock::now();
+        for (int k = 0; k < kLineEdits; ++k) {
+            LinePosition added = o.cursor;
+            if (hinsertline(b, &added, line_text, sizeof line_text - 1) != 0) std::abort();
+            if (hdeleteline(b, &added) != 0) std::abort();
+        }
+        auto end = std::chrono::steady_clock::now();
+        chars += std::chrono::duration<double>(lines_start - chars_start).count();
+        line_edits += std::chrono::duration<double>(end - lines_start).count();
+    }
+    const double n = double(std::max<int64_t>(int64_t(state.iterations()), 1));
+    state.counters["chars_us"] = chars / n * 1e6;
+    state.counters["line_edits_us"] = line_edits / n * 1e6;
+    state.counters["jumps"] = double(jumps.size());
+    state.counters["jump_median_us"] = Median(jumps) * 1e6;
+    state.counters["resident_mb"] = double(ResidentBytes() - o.resident_start) / (1 << 20);
+    state.counters["cache_limit_mb"] = double(kCacheBytes) / (1 << 20);
+}
+BENCHMARK(BM_Ours)->Name("jump_edit/ours")->Unit(benchmark::kMicrosecond);
+
+void BM_Model(benchmark::State& state) {
+    std::vector<std::string>& model = Model();
+    const std::vector<Step> steps = Steps(kSteps, int32_t(model.size()));
+    const std::string line_text = "an inserted line of text\n";
+    double chars = 0, line_edits = 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        const Step& s = steps[i++ % steps.size()];
+        auto chars_start = std::chrono::steady_clock::now();
+        std::string& line = model[size_t(s.line) - 1];
+        for (int k = 0; k < kCharInserts; ++k) line.insert(std::min(size_t(k), line.size()), 1, s.c);
+        benchmark::DoNotOptimize(line.data());
+        auto lines_start = std::chrono::steady_clock::now();
+        for (int k = 0; k < kLineEdits; ++k) {
+            model.insert(model.begin() + s.line, line_text);
+            model.erase(model.begin() + s.line);
+        }
+        benchmark::DoNotOptimize(model.data());
+        auto end = std::chrono::steady_clock::now();
+        chars += std::chrono::duration<double>(lines_start - chars_start).count();
+        line_edits += std::chrono::duration<double>(end - lines_start).count();
+    }
+    const double n = double(std::max<int64_t>(int64_t(state.iterations()), 1));
+    state.counters["chars_us"] = chars / n * 1e6;
+    state.counters["line_edits_us"] = line_edits / n * 1e6;
+}
+BENCHMARK(BM_Model)->Name("jump_edit/model")->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Keeping a buffer's positions in step with the line engine's edits.
+//
+// Every view, shown selection end and single-position mark of a buffer is a PositionRecord in
+// the buffer's position ring. After each primitive edit the line engine reports what changed
+// (LineEditHooks, engine/storage/line_edit.h); the functions here move every position of the
+// ring so that it still names the same text, and drop a selection whose text vanished.
+//
+// How the adjuster tells the records apart (mark_kind): 0 a view, kMarkSingle a single-position
+// mark, kMarkSelectionBegin / kMarkSelectionEnd the two ends of a shown selection, the begin
+// standing directly before its end in the ring. A selection whose end column counts one past
+// the selected text has kSelectionNonInclusive in selection_flags.
+//
+// Columns here are physical (bytes from the line's start): the end column of a line is its
+// length without its line-end characters.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/editing/position_record.h"
+#include "engine/storage/line_edit.h"
+#include "engine/storage/line_position.h"
+
+class BlockCache;
+struct TextStore;
+
+inline constexpr uint8_t kMarkSingle = 1;
+inline constexpr uint8_t kMarkSelectionBegin = 2;
+inline constexpr uint8_t kMarkSelectionEnd = 3;
+inline constexpr uint8_t kSelectionNonInclusive = 0x01;
+
+// The buffer's text and its position ring, as the adjuster needs them.
+struct PositionRing {
+    BlockCache& cache;
+    TextStore& store;
+    PositionRecord** head;  // the buffer's ring pointer (null: no positions)
+    // Takes a broken selection away (given its begin record); by default both records leave
+    // the ring and their selection type is cleared.
+    void (*deselect)(PositionRing& ring, PositionRecord* begin) = nullptr;
+};
+
+// The line part of a position record, and back.
+LinePosition LineOf(const PositionRecord& p);
+void SetLine(PositionRecord* p, const LinePosition& line);
+
+// The number of steps from the buffer's first block along the chain to `block`.
+int32_t BlockOrdinal(BlockCache& cache, const TextStore& store, int32_t block);
+
+// Moves every position after an edit: `lines` inserted in front of the edit point's line (> 0)
+// or removed from it (< 0), or `bytes` changed in it (0 lines); `target_block` >= 0 when the
+// lines from the edit point to its block's end move to that block. Mode 1: positions on removed
+// lines go to the line before; mode 2: a join whose removed line is entry 0 of a later block.
+// Called before the block's line table changes.
+void AdjustBufferPositions(PositionRing& ring, int32_t lines, int64_t bytes,
+                           int32_t target_block, const LinePosition& edit_point, int mode);
+
+// Block `absorbed` was merged into `surviving`: its lines follow `line_shift` entries there and
+// its text starts `byte_shift` bytes in.
+void RebaseBlockPositions(PositionRing& ring, int32_t line_shift, int32_t byte_shift,
+                          int32_t surviving, int32_t absorbed);
+
+// After characters were inserted (d > 0) or deleted (d < 0) at column a of a line, or the text
+// from column a moved to the next line (m > 0) or the line was joined onto the previous one
+// (m < 0): the columns of the positions on that line that follow text. 0 or the status of a
+// failed line move.
+int AdjustColumnsOnLine(PositionRing& ring, int32_t a, int32_t d, int m,
+                        const LinePosition& line);
+
+// The line engine's hooks for one buffer, moving its ring.
+class RingPositionHooks : public LineEditHooks {
+public:
+    explicit RingPositionHooks(PositionRing ring) : ring_(ring) {}
+    void AdjustPositions(int32_t lines, int64_t bytes, int32_t target_block,
+                         const LinePosition& edit_point, int mode) override {
+        AdjustBufferPositions(ring_, lines, bytes, target_block, edit_point, mode);
+    }
+    void RebaseBlockPositions(int32_t line_shift, int32_t byte_shift, int32_t surviving,
+                              int32_t absorbed) override {
+        ::RebaseBlockPositions(ring_, line_shift, byte_shift, surviving, absorbed);
+    }
+
+private:
+    PositionRing ring_;
+};

@@ -50,13 +50,13 @@ int UndoLineRecorder::LineInserted(int64_t point_offset, int32_t point_down) {
 int UndoLineRecorder::TextReplaced(const LinePosition& line, int64_t old_length, int64_t column,
                                    int64_t inserted, int64_t deleted, uint32_t flags) {
     if (!Fits32(old_length) || !Fits32(column) || !Fits32(inserted) || !Fits32(deleted)) {
-        return kUndoSpillError;
+        return kErrSpillFileIo;
     }
     std::string old;
     if (deleted > 0) {
         int rc = LineCopy(cache_, line, store_, &old);
         if (rc < 0) return rc;
-        if (int64_t(old.size()) < column - 1 + deleted) return kUndoSpillError;
+        if (int64_t(old.size()) < column - 1 + deleted) return kErrSpillFileIo;
         old = old.substr(size_t(column - 1), size_t(deleted));
     }
     TextPoint before;
@@ -73,7 +73,7 @@ int UndoLineRecorder::LineDeleted(const LinePosition& line) {
     std::string text;
     int rc = LineCopy(cache_, line, store_, &text);
     if (rc < 0) return rc;
-    if (!Fits32(int64_t(text.size()))) return kUndoSpillError;
+    if (!Fits32(int64_t(text.size()))) return kErrSpillFileIo;
     int64_t flags = QueryLineFlags(cache_, line, store_);
     if (flags < 0) return int(flags);
     int64_t old = QueryOldLineNumber(cache_, line, store_);
@@ -95,7 +95,7 @@ int UndoLineRecorder::LineReplaced(const LinePosition& line) {
 
 int UndoLineRecorder::AttributesSaved(const LinePosition& line, int64_t column, int64_t count) {
     if (count <= 0) return 0;
-    if (!Fits32(column) || !Fits32(count)) return kUndoSpillError;
+    if (!Fits32(column) || !Fits32(count)) return kErrSpillFileIo;
     std::vector<uint8_t> bytes(static_cast<size_t>(count));
     // Recorded even when no block of the range carries attribute bytes: setting attributes
     // there must be undone to zeros, and the call does not say whether it comes from a setter.
@@ -121,7 +121,7 @@ int UndoLineRecorder::OldNumberSaved(const LinePosition& line, uint32_t number) 
 }
 
 int UndoLineRecorder::LinesJoined(const LinePosition& line, int64_t first_length) {
-    if (!Fits32(first_length)) return kUndoSpillError;
+    if (!Fits32(first_length)) return kErrSpillFileIo;
     LinePosition next = line;
     int rc = NextLine(cache_, &next, store_);
     if (rc < 0) return rc;
@@ -137,6 +137,11 @@ int UndoLineRecorder::LineSplit(const LinePosition& line, int64_t) {
     int rc = PointBefore(line, &before);
     if (rc < 0) return rc;
     return RecordLineSplit(log_, before);
+}
+
+int UndoLineRecorder::LinesCopied(int64_t first_offset, int32_t first_down, int64_t last_offset,
+                                  int32_t last_down) {
+    return RecordCopiedLines(log_, {first_offset, first_down}, {last_offset, last_down});
 }
 
 void UndoLineRecorder::Clear() {
@@ -188,13 +193,13 @@ int UndoLineBuffer::DeleteLinesAfter(TextPoint before, const TextPoint* last) {
             return rc;
         }
         count = end.line_number - line.line_number + 1;
-        if (count < 1) return kInvalidPoint;
+        if (count < 1) return kErrInvalidPoint;
     }
     for (int32_t i = 0; i < count; ++i) {
         if (i > 0 && (rc = Find(before, 1, &line)) < 0) return rc;
         rc = hdeleteline(edit_, &line);
         // Deleting the buffer's last line reports the bottom of the file.
-        if (rc < 0 && !(rc == kBottomOfFile && i == count - 1)) return rc;
+        if (rc < 0 && !(rc == kErrBottomOfFile && i == count - 1)) return rc;
     }
     return 0;
 }
@@ -204,7 +209,7 @@ int UndoLineBuffer::InsertLines(TextPoint at, UndoLineSource& lines) {
     int rc = Find(at, 0, &line);
     if (rc == 0) {
         rc = PrevLine(edit_.cache, &line, edit_.store);
-    } else if (rc == kInvalidPoint) {
+    } else if (rc == kErrInvalidPoint) {
         // The run was deleted from the end of the buffer: it goes after the last line.
         InitPositionAtBufferStart(&line, edit_.store);
         rc = GotoBottom(edit_.cache, &line, edit_.store);
@@ -303,5 +308,17 @@ int UndoLineBuffer::SetAttributes(TextPoint at, int32_t start, int32_t count,
     if (rc < 0) return rc;
     LinePosition line;
     if ((rc = Find(at, 0, &line)) < 0) return rc;
+    // Zeros where the text has no attribute bytes (or only zeros) are already in place: giving
+    // a plain block an attribute array would double its size for nothing.
+    bool all_zero = true;
+    for (uint8_t v : values) all_zero = all_zero && v == 0;
+    if (all_zero) {
+        std::vector<uint8_t> now(static_cast<size_t>(count));
+        rc = GetCharAttributes(edit_.cache, edit_.store, line, now.data(), count, start);
+        if (rc < 0) return rc;
+        bool now_zero = true;
+        for (uint8_t v : now) now_zero = now_zero && v == 0;
+        if (now_zero) return 0;
+    }
     return SetCharAttributes(edit_, line, values.data(), count, start, nullptr);
 }

@@ -35,6 +35,9 @@ class UndoLineRecorder : public UndoRecorder {
     int OldNumberSaved(const LinePosition& line, uint32_t number) override;
     int LinesJoined(const LinePosition& line, int64_t first_length) override;
     int LineSplit(const LinePosition& line, int64_t column) override;
+    // A run copied in after the line at the first point; the last copied line at the second.
+    int LinesCopied(int64_t first_offset, int32_t first_down, int64_t last_offset,
+                    int32_t last_down) override;
     // Empties the log; the step limit stays.
     void Clear() override;
 

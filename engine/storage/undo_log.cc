@@ -86,11 +86,11 @@ uint8_t* UndoRecordArea(BlockNode* node) {
 int GetUndoBlock(UndoLog& log, int32_t index, BlockNode** out, int32_t* appended) {
     BlockCache& cache = *log.cache;
     if (index >= 0) {
-        if (cache.FetchBlock(index, *log.store, out) < 0) return kUndoSpillError;
+        if (cache.FetchBlock(index, *log.store, out) < 0) return kErrSpillFileIo;
         return 0;
     }
     int32_t made = cache.NewEmptyBlock(-1, -1, log.undoNewest);
-    if (made < 0) return kUndoSpillError;
+    if (made < 0) return kErrSpillFileIo;
     BlockNode* node = cache.Entry(made).node;
     std::memset(node->image(), 0, kUndoHeaderSize);
     SetField(node, kFreeAt, UndoRecordRoom(cache));
@@ -138,7 +138,7 @@ int WriteUndoRecord(UndoLog& log, const uint8_t* fixed, int32_t fixed_size, cons
 
     BlockNode* node;
     int32_t first_block = log.undoNewest;
-    if (GetUndoBlock(log, first_block, &node) < 0) return kUndoSpillError;
+    if (GetUndoBlock(log, first_block, &node) < 0) return kErrSpillFileIo;
     if (first_block < 0) first_block = log.undoNewest;
     int32_t first_free = UndoFreeOffset(node);
     for (;;) {
@@ -162,7 +162,7 @@ int WriteUndoRecord(UndoLog& log, const uint8_t* fixed, int32_t fixed_size, cons
         }
         if (GetUndoBlock(log, -1, &node) < 0) {
             RollBackWrite(log, first_block, first_free);
-            return kUndoSpillError;
+            return kErrSpillFileIo;
         }
     }
 }
@@ -172,7 +172,7 @@ int StepToOlderBlock(UndoLog& log, UndoCursor* cursor, bool* moved) {
     int32_t older = Older(log, cursor->block);
     if (older < 0) return 0;
     BlockNode* node;
-    if (GetUndoBlock(log, older, &node) < 0) return kUndoSpillError;
+    if (GetUndoBlock(log, older, &node) < 0) return kErrSpillFileIo;
     cursor->block = older;
     cursor->offset = UndoFreeOffset(node);
     *moved = true;
@@ -184,11 +184,11 @@ int ReadUndoBytes(UndoLog& log, UndoCursor* cursor, uint8_t* dest, int64_t count
     while (count > 0) {
         if (cursor->offset >= room) {
             bool moved;
-            if (StepToOlderBlock(log, cursor, &moved) < 0 || !moved) return kUndoSpillError;
+            if (StepToOlderBlock(log, cursor, &moved) < 0 || !moved) return kErrSpillFileIo;
             continue;
         }
         BlockNode* node;
-        if (GetUndoBlock(log, cursor->block, &node) < 0) return kUndoSpillError;
+        if (GetUndoBlock(log, cursor->block, &node) < 0) return kErrSpillFileIo;
         int64_t n = std::min<int64_t>(count, room - cursor->offset);
         if (dest != nullptr) {
             std::memcpy(dest, UndoRecordArea(node) + cursor->offset, size_t(n));
@@ -203,7 +203,7 @@ int ReadUndoBytes(UndoLog& log, UndoCursor* cursor, uint8_t* dest, int64_t count
 int MarkUndoStep(UndoLog& log, bool cursor_only, bool replaying) {
     if (log.undoNewest < 0) return 0;
     BlockNode* node;
-    if (GetUndoBlock(log, log.undoNewest, &node) < 0) return kUndoSpillError;
+    if (GetUndoBlock(log, log.undoNewest, &node) < 0) return kErrSpillFileIo;
     int32_t room = UndoRecordRoom(*log.cache);
     int32_t free_offset = UndoFreeOffset(node);
     uint8_t* newest = UndoRecordArea(node) + free_offset;
@@ -225,7 +225,7 @@ int MarkUndoStep(UndoLog& log, bool cursor_only, bool replaying) {
         DropOldestBlock(log);
         // Blocks holding only older records of one long step go with it.
         for (;;) {
-            if (GetUndoBlock(log, log.undoOldest, &node) < 0) return kUndoSpillError;
+            if (GetUndoBlock(log, log.undoOldest, &node) < 0) return kErrSpillFileIo;
             int32_t steps = UndoStepsInBlock(node);
             if (steps > 0) {
                 log.undoStepsKept -= log.undoStepsInOldest + 1;

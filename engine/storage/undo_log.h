@@ -28,6 +28,8 @@
 
 #include <cstdint>
 
+#include "common/error_codes.h"
+
 class BlockCache;
 struct BlockNode;
 struct TextStore;
@@ -72,8 +74,6 @@ struct UndoBytes {
     const uint8_t* data;
     int64_t size;
 };
-
-inline constexpr int kUndoSpillError = -2031;  // "Spill file I/O error"
 
 void InitUndoLog(UndoLog* log, BlockCache* cache, TextStore* store);
 

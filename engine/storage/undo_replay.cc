@@ -32,7 +32,7 @@ class LogTextSource : public UndoTextSource {
   public:
     LogTextSource(Replay& r, int64_t size) : r_(r), left_(size) {}
     int Read(uint8_t* dest, int32_t count) override {
-        if (count > left_) return kUndoSpillError;
+        if (count > left_) return kErrSpillFileIo;
         left_ -= count;
         return ReadUndoBytes(r_.log, &r_.cursor, dest, count);
     }
@@ -66,7 +66,7 @@ class LogLineSource : public UndoLineSource {
         return true;
     }
     int ReadText(uint8_t* dest, int32_t count) override {
-        if (count > text_left_) return kUndoSpillError;
+        if (count > text_left_) return kErrSpillFileIo;
         text_left_ -= count;
         return ReadUndoBytes(r_.log, &r_.cursor, dest, count);
     }
@@ -96,7 +96,7 @@ class LogLineSource : public UndoLineSource {
             if (rc < 0 || !moved) return rc;
         }
         BlockNode* node;
-        if (GetUndoBlock(r_.log, r_.cursor.block, &node) < 0) return kUndoSpillError;
+        if (GetUndoBlock(r_.log, r_.cursor.block, &node) < 0) return kErrSpillFileIo;
         const uint8_t* next = UndoRecordArea(node) + r_.cursor.offset;
         if (next[0] != undo::kDeletedLines) return 0;
         int32_t count = undo::GetI32(next + 16);
@@ -340,12 +340,12 @@ void ResetStepState(UndoBuffer& buffer, UndoView& view) {
 
 // Whether a record lies at or before the replay position (an older block counts). 0 or -2033.
 int CheckUndoReplay(UndoLog& log) {
-    if (log.undoReplayBlock < 0) return kNothingToUndo;
+    if (log.undoReplayBlock < 0) return kErrNothingToUndo;
     if (log.undoReplayOffset < UndoRecordRoom(*log.cache)) return 0;
     UndoCursor probe{log.undoReplayBlock, log.undoReplayOffset};
     bool moved;
-    if (StepToOlderBlock(log, &probe, &moved) < 0) return kUndoSpillError;
-    return moved ? 0 : kNothingToUndo;
+    if (StepToOlderBlock(log, &probe, &moved) < 0) return kErrSpillFileIo;
+    return moved ? 0 : kErrNothingToUndo;
 }
 
 // Replays one step from the replay position. 0, -2033 or a handler's error.
@@ -362,20 +362,20 @@ int ReplayUndoStep(char mode, UndoBuffer& buffer, UndoView& view) {
         return rc;
     };
     for (;;) {
-        if (r.cursor.block < 0) return finish(replayed ? 0 : kNothingToUndo);
+        if (r.cursor.block < 0) return finish(replayed ? 0 : kErrNothingToUndo);
         if (r.cursor.offset >= room) {
             bool moved;
             UndoCursor probe = r.cursor;
-            if (StepToOlderBlock(log, &probe, &moved) < 0) return finish(kUndoSpillError);
-            if (!moved) return finish(replayed ? 0 : kNothingToUndo);
+            if (StepToOlderBlock(log, &probe, &moved) < 0) return finish(kErrSpillFileIo);
+            if (!moved) return finish(replayed ? 0 : kErrNothingToUndo);
             r.cursor = probe;
             continue;
         }
         BlockNode* node;
-        if (GetUndoBlock(log, r.cursor.block, &node) < 0) return finish(kUndoSpillError);
+        if (GetUndoBlock(log, r.cursor.block, &node) < 0) return finish(kErrSpillFileIo);
         const uint8_t* at = UndoRecordArea(node) + r.cursor.offset;
         uint8_t kind_byte = at[0];
-        if (kind_byte & undo::kOldestKept) return finish(replayed ? 0 : kNothingToUndo);
+        if (kind_byte & undo::kOldestKept) return finish(replayed ? 0 : kErrNothingToUndo);
         if (kind_byte & undo::kStepStart) {
             bool cursor_only = (kind_byte & undo::kCursorOnly) != 0;
             if (!replayed) {
@@ -385,9 +385,9 @@ int ReplayUndoStep(char mode, UndoBuffer& buffer, UndoView& view) {
             }
         }
         int kind = kind_byte & undo::kKindMask;
-        if (kind >= undo::kKindCount) return finish(kUndoSpillError);  // a damaged log
+        if (kind >= undo::kKindCount) return finish(kErrSpillFileIo);  // a damaged log
         int32_t size = undo::kRecordSize[kind];
-        if (r.cursor.offset + size > room) return finish(kUndoSpillError);
+        if (r.cursor.offset + size > room) return finish(kErrSpillFileIo);
         // The handler's edits may evict this block: it works on a copy of the fixed part.
         uint8_t record[undo::kMaxRecordSize];
         std::memcpy(record, at, size_t(size));
@@ -406,10 +406,10 @@ int ReplayUndoStep(char mode, UndoBuffer& buffer, UndoView& view) {
 int UndoRedo(char mode, UndoBuffer& buffer, UndoView& view) {
     UndoLog& log = buffer.Log();
     UndoReplayState& s = UndoReplay();
-    int nothing = mode == 'R' ? kNothingToRedo : kNothingToUndo;
+    int nothing = mode == 'R' ? kErrNothingToRedo : kErrNothingToUndo;
     if (log.undoMaxSteps == 0 || log.undoNewest < 0) return nothing;
     if (mode == 'R') {
-        if (log.undoCounter == 0) return kNothingToRedo;
+        if (log.undoCounter == 0) return kErrNothingToRedo;
         if (log.undoCounter > 0) {
             log.undoCounter = -log.undoCounter;
             ResetUndoReplay(log);
@@ -476,7 +476,7 @@ int UndoRedo(char mode, UndoBuffer& buffer, UndoView& view) {
             }
         }
     }
-    if (rc == kNothingToUndo && mode == 'R') rc = kNothingToRedo;
+    if (rc == kErrNothingToUndo && mode == 'R') rc = kErrNothingToRedo;
     if (rc >= 0 && !s.records_made) s.force_column = true;
     CloseUndoStep(buffer, view);
     s.force_column = false;
@@ -488,9 +488,9 @@ int UndoRedo(char mode, UndoBuffer& buffer, UndoView& view) {
 
 int QueryUndoStatus(UndoBuffer& buffer, char mode) {
     UndoLog& log = buffer.Log();
-    int nothing = mode == 'R' ? kNothingToRedo : kNothingToUndo;
+    int nothing = mode == 'R' ? kErrNothingToRedo : kErrNothingToUndo;
     if (log.undoMaxSteps == 0 || log.undoNewest < 0) return nothing;
-    if (mode == 'R') return log.undoCounter == 0 ? kNothingToRedo : 0;
+    if (mode == 'R') return log.undoCounter == 0 ? kErrNothingToRedo : 0;
     if (log.undoCounter < 0) return 0;
     if (log.undoCounter == 0) ResetUndoReplay(log);
     return CheckUndoReplay(log);

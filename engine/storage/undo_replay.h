@@ -15,11 +15,10 @@
 
 #include <cstdint>
 
+#include "common/error_codes.h"
+
 class UndoBuffer;
 class UndoView;
-
-inline constexpr int kNothingToUndo = -2033;  // "Nothing to undo"
-inline constexpr int kNothingToRedo = -2034;  // "Nothing to redo"
 
 // Change-mask bits returned by a successful UndoRedo.
 inline constexpr uint32_t kUndoLinesReinserted = 0x1;

@@ -105,6 +105,7 @@ class UndoLineEngineTest : public ::testing::Test {
     void TearDown() override {
         FreeUndoChain(log_);
         FreeBufferText(cache_, store_);
+        FreeBufferText(cache_, other_);
         GetLineText(cache_, nullptr, false, LinePosition{}, store_);
         std::string why;
         EXPECT_TRUE(cache_.CheckInvariants(&why)) << why;
@@ -116,6 +117,10 @@ class UndoLineEngineTest : public ::testing::Test {
         LinePosition first;
         ASSERT_EQ(LoadBufferFile(cache_, &first, store_, {}), 0);
         hooks_.modified = false;
+        // A second buffer that runs of lines are copied from.
+        WriteFile(dir_.File("other"), "copied one\ncopied two\r\ncopied three\nlast");
+        other_.source_handle = OpenForReading(dir_.File("other"));
+        ASSERT_EQ(LoadBufferFile(cache_, &first, other_, {}), 0);
     }
 
     LinePosition Line(int32_t n) {
@@ -220,7 +225,7 @@ class UndoLineEngineTest : public ::testing::Test {
                 case 2:
                     if (count > 1) {
                         rc = hdeleteline(edit_, &line);
-                        if (rc == kBottomOfFile) rc = 0;
+                        if (rc == kErrBottomOfFile) rc = 0;
                     }
                     break;
                 case 3: {
@@ -255,17 +260,19 @@ class UndoLineEngineTest : public ::testing::Test {
                 case 9:
                     SetOldLineNumber(edit_, line, uint32_t(rng() % 100000));
                     break;
-                case 10:
-                    if (full > 0) {  // colours on a stretch of the line
-                        int64_t column = int64_t(rng() % uint64_t(full));
-                        int64_t bytes = 1 + int64_t(rng() % uint64_t(full - column));
-                        std::string values = Text(rng, int(bytes));
-                        values.resize(size_t(bytes), 'z');
-                        rc = SetCharAttributes(edit_, line,
-                                               reinterpret_cast<const uint8_t*>(values.data()),
-                                               bytes, column, nullptr);
-                    }
+                case 10: {  // a run of lines copied in from the other buffer
+                    int32_t first = 1 + int32_t(rng() % 4);
+                    int32_t last = first + int32_t(rng() % uint32_t(5 - first));
+                    LinePosition from, to;
+                    InitPositionAtBufferStart(&from, other_);
+                    InitPositionAtBufferStart(&to, other_);
+                    ASSERT_EQ(GotoLine(cache_, first, &from, other_), 0);
+                    ASSERT_EQ(GotoLine(cache_, last, &to, other_), 0);
+                    LinePosition at = Line(n - 1);
+                    int32_t copied = 0;
+                    rc = CopyLineRun(edit_, &at, other_, from, to, &copied);
                     break;
+                }
             }
             ASSERT_EQ(rc, 0);
         }
@@ -289,6 +296,7 @@ class UndoLineEngineTest : public ::testing::Test {
     TempDir dir_;
     BlockCache cache_;
     TextStore store_;
+    TextStore other_;
     UndoLog log_;
     ModifiedHooks hooks_;
     UndoLineRecorder recorder_{log_, cache_, store_};
@@ -332,13 +340,13 @@ TEST_F(UndoLineEngineTest, RandomEditScriptUndoesAndRedoesEveryStep) {
         Expect(states[size_t(step - 1)], "after undoing step " + std::to_string(step));
         if (HasFailure()) return;
     }
-    EXPECT_EQ(UndoRedo('U', replayer_, view_), kNothingToUndo);
+    EXPECT_EQ(UndoRedo('U', replayer_, view_), kErrNothingToUndo);
     for (int step = 1; step <= steps; ++step) {
         ASSERT_GE(UndoRedo('R', replayer_, view_), 0) << "redo of step " << step;
         Expect(states[size_t(step)], "after redoing step " + std::to_string(step));
         if (HasFailure()) return;
     }
-    EXPECT_EQ(UndoRedo('R', replayer_, view_), kNothingToRedo);
+    EXPECT_EQ(UndoRedo('R', replayer_, view_), kErrNothingToRedo);
     EXPECT_TRUE(CheckUndoLog(log_, &why)) << why;
 }
 
@@ -366,6 +374,67 @@ TEST_F(UndoLineEngineTest, LongLineRoundTrips) {
 
     for (size_t s = states.size() - 1; s > 0; --s) {
         ASSERT_GE(UndoRedo('U', replayer_, view_), 0);
+        Expect(states[s - 1], "undo " + std::to_string(s));
+    }
+    for (size_t s = 1; s < states.size(); ++s) {
+        ASSERT_GE(UndoRedo('R', replayer_, view_), 0);
+        Expect(states[s], "redo " + std::to_string(s));
+    }
+}
+
+// Attribute bytes come back with the text they belong to: set on a line, partly deleted, then
+// the line deleted; each undo restores what the step before had, each redo what it made.
+TEST_F(UndoLineEngineTest, AttributesRoundTrip) {
+    Load("alpha beta gamma\nsecond line\nthird");
+    SetUndoSteps(replayer_, view_, 100);
+    std::vector<Snapshot> states{Take()};
+    const uint8_t colours[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ASSERT_EQ(SetCharAttributes(edit_, Line(1), colours, 10, 3, nullptr), 0);
+    CloseUndoStep(replayer_, view_);
+    states.push_back(Take());
+    ASSERT_EQ(hDeleteLineText(edit_, Line(1), 5, 4), 0);
+    CloseUndoStep(replayer_, view_);
+    states.push_back(Take());
+    ASSERT_EQ(SetCharAttributes(edit_, Line(2), colours + 4, 3, 0, nullptr), 0);
+    CloseUndoStep(replayer_, view_);
+    states.push_back(Take());
+    LinePosition first = Line(1);
+    ASSERT_EQ(hdeleteline(edit_, &first), 0);
+    CloseUndoStep(replayer_, view_);
+    states.push_back(Take());
+    for (size_t s = states.size() - 1; s > 0; --s) {
+        ASSERT_GE(UndoRedo('U', replayer_, view_), 0);
+        Expect(states[s - 1], "undo " + std::to_string(s));
+    }
+    for (size_t s = 1; s < states.size(); ++s) {
+        ASSERT_GE(UndoRedo('R', replayer_, view_), 0);
+        Expect(states[s], "redo " + std::to_string(s));
+    }
+}
+
+// A run of lines copied in from another buffer is one record; undo takes the whole run out and
+// redo copies it in again.
+TEST_F(UndoLineEngineTest, CopiedRunRoundTrips) {
+    Load("one\ntwo\nthree\n");
+    SetUndoSteps(replayer_, view_, 100);
+    std::vector<Snapshot> states{Take()};
+    for (int32_t after : {1, 5, 0}) {
+        LinePosition from, to;
+        InitPositionAtBufferStart(&from, other_);
+        InitPositionAtBufferStart(&to, other_);
+        ASSERT_EQ(GotoLine(cache_, 2, &from, other_), 0);
+        ASSERT_EQ(GotoLine(cache_, 4, &to, other_), 0);
+        LinePosition at = Line(after);
+        int32_t copied = 0;
+        ASSERT_EQ(CopyLineRun(edit_, &at, other_, from, to, &copied), 0);
+        EXPECT_EQ(copied, 3);
+        CloseUndoStep(replayer_, view_);
+        states.push_back(Take());
+    }
+    for (size_t s = states.size() - 1; s > 0; --s) {
+        int mask = UndoRedo('U', replayer_, view_);
+        ASSERT_GE(mask, 0);
+        EXPECT_TRUE(mask & kUndoLinesDeleted);
         Expect(states[s - 1], "undo " + std::to_string(s));
     }
     for (size_t s = 1; s < states.size(); ++s) {

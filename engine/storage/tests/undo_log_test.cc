@@ -225,8 +225,8 @@ TEST_F(UndoLogTest, RandomScriptUndoesAndRedoesEveryStep) {
                 "seed " + std::to_string(seed) + " after undoing step " + std::to_string(step));
             if (HasFailure()) return;
         }
-        EXPECT_EQ(UndoRedo('U', m, m), kNothingToUndo);
-        EXPECT_EQ(QueryUndoStatus(m, 'U'), kNothingToUndo);
+        EXPECT_EQ(UndoRedo('U', m, m), kErrNothingToUndo);
+        EXPECT_EQ(QueryUndoStatus(m, 'U'), kErrNothingToUndo);
         for (int step = 1; step <= kSteps; ++step) {
             ASSERT_GE(UndoRedo('R', m, m), 0) << "seed " << seed << " redo of step " << step;
             ExpectState(
@@ -234,7 +234,7 @@ TEST_F(UndoLogTest, RandomScriptUndoesAndRedoesEveryStep) {
                 "seed " + std::to_string(seed) + " after redoing step " + std::to_string(step));
             if (HasFailure()) return;
         }
-        EXPECT_EQ(UndoRedo('R', m, m), kNothingToRedo);
+        EXPECT_EQ(UndoRedo('R', m, m), kErrNothingToRedo);
         EXPECT_EQ(m.restore_errors, 0);
         ExpectLogConsistent(m.Log());
     }
@@ -265,8 +265,8 @@ TEST_F(UndoLogTest, MixedRunsFollowTheHistory) {
     // A new change ends the run: nothing is left to redo.
     m.InsertLine(0, "new");
     CloseUndoStep(m, m);
-    EXPECT_EQ(QueryUndoStatus(m, 'R'), kNothingToRedo);
-    EXPECT_EQ(UndoRedo('R', m, m), kNothingToRedo);
+    EXPECT_EQ(QueryUndoStatus(m, 'R'), kErrNothingToRedo);
+    EXPECT_EQ(UndoRedo('R', m, m), kErrNothingToRedo);
     State changed = Capture(m);
     ASSERT_GE(UndoRedo('U', m, m), 0);
     ExpectState(m, states[at], "undo of the new change");
@@ -280,33 +280,33 @@ TEST_F(UndoLogTest, NothingToUndoOrRedo) {
     m.InsertLine(1, "x");
     CloseUndoStep(m, m);
     EXPECT_EQ(m.Log().undoNewest, kNoUndoBlock);
-    EXPECT_EQ(UndoRedo('U', m, m), kNothingToUndo);
-    EXPECT_EQ(UndoRedo('R', m, m), kNothingToRedo);
-    EXPECT_EQ(QueryUndoStatus(m, 'U'), kNothingToUndo);
-    EXPECT_EQ(QueryUndoStatus(m, 'R'), kNothingToRedo);
+    EXPECT_EQ(UndoRedo('U', m, m), kErrNothingToUndo);
+    EXPECT_EQ(UndoRedo('R', m, m), kErrNothingToRedo);
+    EXPECT_EQ(QueryUndoStatus(m, 'U'), kErrNothingToUndo);
+    EXPECT_EQ(QueryUndoStatus(m, 'R'), kErrNothingToRedo);
 
     SetUndoSteps(m, m, 10);
-    EXPECT_EQ(UndoRedo('U', m, m), kNothingToUndo);
-    EXPECT_EQ(UndoRedo('R', m, m), kNothingToRedo);
+    EXPECT_EQ(UndoRedo('U', m, m), kErrNothingToUndo);
+    EXPECT_EQ(UndoRedo('R', m, m), kErrNothingToRedo);
     m.InsertText(1, 0, "abc");
     CloseUndoStep(m, m);
     EXPECT_EQ(QueryUndoStatus(m, 'U'), 0);
-    EXPECT_EQ(QueryUndoStatus(m, 'R'), kNothingToRedo);
-    EXPECT_EQ(UndoRedo('R', m, m), kNothingToRedo);
+    EXPECT_EQ(QueryUndoStatus(m, 'R'), kErrNothingToRedo);
+    EXPECT_EQ(UndoRedo('R', m, m), kErrNothingToRedo);
     int mask = UndoRedo('U', m, m);
     ASSERT_GE(mask, 0);
     EXPECT_TRUE(mask & kUndoTextChanged);
     EXPECT_EQ(m.lines()[1], "one\n");
-    EXPECT_EQ(UndoRedo('U', m, m), kNothingToUndo);
+    EXPECT_EQ(UndoRedo('U', m, m), kErrNothingToUndo);
     EXPECT_EQ(QueryUndoStatus(m, 'R'), 0);
     ASSERT_GE(UndoRedo('R', m, m), 0);
     EXPECT_EQ(m.lines()[1], "abcone\n");
-    EXPECT_EQ(UndoRedo('R', m, m), kNothingToRedo);
+    EXPECT_EQ(UndoRedo('R', m, m), kErrNothingToRedo);
 
     // Switching undo off frees the log.
     SetUndoSteps(m, m, 0);
     EXPECT_EQ(m.Log().undoNewest, kNoUndoBlock);
-    EXPECT_EQ(UndoRedo('U', m, m), kNothingToUndo);
+    EXPECT_EQ(UndoRedo('U', m, m), kErrNothingToUndo);
 }
 
 // A line longer than a whole undo block is recorded in pieces across blocks and comes back
@@ -373,7 +373,7 @@ TEST_F(UndoLogTest, StepLimitTrimsTheOldestSteps) {
                     "undo " + std::to_string(undone));
         ASSERT_LE(undone, 60);
     }
-    EXPECT_EQ(rc, kNothingToUndo);
+    EXPECT_EQ(rc, kErrNothingToUndo);
     EXPECT_GE(undone, kLimit);
     EXPECT_LT(undone, 60);
     for (int i = 0; i < undone; ++i) ASSERT_GE(UndoRedo('R', m, m), 0);
@@ -515,7 +515,7 @@ TEST_F(UndoLogTest, SpillFailureLeavesTheLogWhole) {
     }
     setrlimit(RLIMIT_FSIZE, &old_limit);
     signal(SIGXFSZ, old_handler);
-    EXPECT_EQ(rc, kUndoSpillError);
+    EXPECT_EQ(rc, kErrSpillFileIo);
     EXPECT_FALSE(reported_.empty());
     ExpectLogConsistent(m.Log());
     for (size_t s = states.size() - 1; s > 0; --s) {
@@ -523,7 +523,7 @@ TEST_F(UndoLogTest, SpillFailureLeavesTheLogWhole) {
         ExpectState(m, states[s - 1], "undo " + std::to_string(s));
         if (HasFailure()) return;
     }
-    EXPECT_EQ(UndoRedo('U', m, m), kNothingToUndo);
+    EXPECT_EQ(UndoRedo('U', m, m), kErrNothingToUndo);
 }
 
 // A stand-in selection model: one active selection whose ends are named by points.
@@ -602,7 +602,7 @@ TEST_F(UndoLogTest, SelectionChangesUndoAndRedo) {
         EXPECT_TRUE(mask & kUndoSelectionChanged);
         EXPECT_TRUE(SameShown(selections.now, states[s - 1])) << "undo " << s;
     }
-    EXPECT_EQ(UndoRedo('U', m, m), kNothingToUndo);
+    EXPECT_EQ(UndoRedo('U', m, m), kErrNothingToUndo);
     for (size_t s = 1; s < states.size(); ++s) {
         ASSERT_GE(UndoRedo('R', m, m), 0);
         EXPECT_TRUE(SameShown(selections.now, states[s])) << "redo " << s;

@@ -32,9 +32,15 @@ constexpr int kMaxSuspended = 4;         // named-class texts open at once
 constexpr int32_t kFirstTokens = 200;    // the first allocation of the token array
 constexpr int32_t kMaxTokens = 1 << 24;  // a larger program is refused as out of memory
 
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-int Lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
-int Upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+bool IsDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+int Lower(int c) {
+    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+}
+int Upper(int c) {
+    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
 
 // What an atom left behind, which decides whether a suffix after it means anything.
 enum class AtomKind { kNothing, kZeroWidth, kConsuming };
@@ -97,8 +103,8 @@ class Compiler {
         const int32_t need = Count() + extra;
         if (need <= state_->token_capacity) return true;
         if (need > kMaxTokens) return Fail(kRegexNoMemory);
-        int32_t capacity = state_->token_capacity < kFirstTokens ? kFirstTokens
-                                                                 : state_->token_capacity * 2;
+        int32_t capacity =
+            state_->token_capacity < kFirstTokens ? kFirstTokens : state_->token_capacity * 2;
         if (capacity < need) capacity = need;
         void* grown = PoolRealloc(state_->tokens, int64_t(capacity) * int64_t(sizeof(RegexToken)));
         if (!grown) return Fail(kRegexNoMemory);
@@ -228,11 +234,20 @@ class Compiler {
         Advance();
         if (!U()) {
             switch (c) {
-                case '*': *rep = {0, kRegexUnlimited, true, false}; return true;
-                case '+': *rep = {1, kRegexUnlimited, true, false}; return true;
-                case '@': *rep = {0, kRegexUnlimited, false, false}; return true;
-                case '#': *rep = {1, kRegexUnlimited, false, false}; return true;
-                default: break;
+                case '*':
+                    *rep = {0, kRegexUnlimited, true, false};
+                    return true;
+                case '+':
+                    *rep = {1, kRegexUnlimited, true, false};
+                    return true;
+                case '@':
+                    *rep = {0, kRegexUnlimited, false, false};
+                    return true;
+                case '#':
+                    *rep = {1, kRegexUnlimited, false, false};
+                    return true;
+                default:
+                    break;
             }
             // ":" n, ":" n ",", ":" n "," m, and with "*" first the minimal forms and ":*," m.
             rep->counted = true;
@@ -256,9 +271,15 @@ class Compiler {
             return CheckBounds(*rep);
         }
         switch (c) {
-            case '*': *rep = {0, kRegexUnlimited, false, false}; break;
-            case '+': *rep = {1, kRegexUnlimited, false, false}; break;
-            case '?': *rep = {0, 1, false, true}; break;
+            case '*':
+                *rep = {0, kRegexUnlimited, false, false};
+                break;
+            case '+':
+                *rep = {1, kRegexUnlimited, false, false};
+                break;
+            case '?':
+                *rep = {0, 1, false, true};
+                break;
             default:  // "{" n "}", "{" n ",}", "{" n "," m "}", "{," m "}"
                 rep->counted = true;
                 if (Cur() == ',') {
@@ -612,8 +633,8 @@ class Compiler {
     int suspended_count_ = 0;
     int error_ = 0;
     int depth_ = 0;
-    int32_t mode_ = 0;         // 0 single-line, 1 multi-line ("\ol", "\om")
-    int next_group_ = -1;      // the last automatic group number
+    int32_t mode_ = 0;     // 0 single-line, 1 multi-line ("\ol", "\om")
+    int next_group_ = -1;  // the last automatic group number
     bool explicit_numbers_ = false;
 };
 

@@ -5,9 +5,9 @@
 namespace {
 
 constexpr const char* kOpNames[] = {
-    "lit",   "split-skip", "split-enter", "jump",    "any",     "cursor",  "bol",
-    "eol",   "open",       "close",       "not",     "end",     "set",     "reset",
-    "rep",   "rep-min",    "ref",         "nl",      "run-any", "run-set", "run-lit",
+    "lit", "split-skip", "split-enter", "jump", "any",     "cursor",  "bol",
+    "eol", "open",       "close",       "not",  "end",     "set",     "reset",
+    "rep", "rep-min",    "ref",         "nl",   "run-any", "run-set", "run-lit",
 };
 static_assert(sizeof(kOpNames) / sizeof(kOpNames[0]) == kOpCount);
 
@@ -22,7 +22,9 @@ std::string Byte(int c, bool in_set = false) {
     return buf;
 }
 
-std::string Jump(int32_t j) { return (j >= 0 ? "+" : "") + std::to_string(j); }
+std::string Jump(int32_t j) {
+    return (j >= 0 ? "+" : "") + std::to_string(j);
+}
 
 std::string Ranges(const uint8_t* map, bool want) {
     std::string out;
@@ -64,25 +66,36 @@ std::string DumpRegexProgram(const RegexState& state) {
                 if (t.c2 != t.c1) line += "/" + Byte(t.c2);
                 break;
             case kOpSet:
-            case kOpRunSet: line += " " + DumpRegexMap(RegexSetMap(&t)); break;
+            case kOpRunSet:
+                line += " " + DumpRegexMap(RegexSetMap(&t));
+                break;
             case kOpSplitSkipFirst:
-            case kOpSplitEnterFirst: line += " " + Jump(t.a) + " " + Jump(t.b); break;
+            case kOpSplitEnterFirst:
+                line += " " + Jump(t.a) + " " + Jump(t.b);
+                break;
             case kOpJump:
-            case kOpNegationStart: line += " " + Jump(t.b); break;
+            case kOpNegationStart:
+                line += " " + Jump(t.b);
+                break;
             case kOpLineEnd:
                 if (t.a == 1) line += " record";
                 break;
             case kOpGroupStart:
             case kOpGroupEnd:
-            case kOpBackReference: line += " " + std::to_string(t.a); break;
-            case kOpCounterReset: line += " d" + std::to_string(t.c1); break;
+            case kOpBackReference:
+                line += " " + std::to_string(t.a);
+                break;
+            case kOpCounterReset:
+                line += " d" + std::to_string(t.c1);
+                break;
             case kOpRepeatMax:
             case kOpRepeatMin:
                 line += " d" + std::to_string(t.c1) + " " + Jump(t.a) + " " + Jump(t.b) + " {" +
                         std::to_string(t.min) + "," +
                         (t.max == kRegexUnlimited ? std::string() : std::to_string(t.max)) + "}";
                 break;
-            default: break;
+            default:
+                break;
         }
         const bool has_mode = t.op == kOpLiteral || t.op == kOpAny || t.op == kOpSet ||
                               t.op == kOpRunLiteral || t.op == kOpRunAny || t.op == kOpRunSet;

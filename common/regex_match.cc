@@ -31,9 +31,10 @@ constexpr int32_t kFirstFrames = 200;
 constexpr int64_t kAskMemoryBytes = 1000000;
 constexpr int64_t kMaxStackBytes = int64_t(1) << 28;
 constexpr int32_t kBreakInterval = 1000;
-constexpr int32_t kEmptyIterationScan = 32;  // frames looked at to find an iteration's start
 
-int Upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+int Upper(int c) {
+    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
 
 enum class Step { kContinue, kFail, kSuccess };
 
@@ -81,9 +82,7 @@ class Search {
         if (record_text_) return 1;
         return (op == kOpLiteral || op == kOpRunLiteral) ? 2 : 3;
     }
-    bool Allowed(int32_t mode) {
-        return !cb_.CharAllowed || cb_.CharAllowed(ctx_, 0, mode) != 0;
-    }
+    bool Allowed(int32_t mode) { return !cb_.CharAllowed || cb_.CharAllowed(ctx_, 0, mode) != 0; }
     bool AtLineEnd() {
         if (Remaining() > 2) return false;
         Sync();
@@ -184,8 +183,8 @@ class Search {
     int ByLines(uint8_t op) {
         for (int32_t first = 1;; first = 0) {
             Sync();
-            const int rc = op == kOpLineStart ? cb_.SeekLineStart(ctx_, first)
-                                              : cb_.SeekLineEnd(ctx_, first);
+            const int rc =
+                op == kOpLineStart ? cb_.SeekLineStart(ctx_, first) : cb_.SeekLineEnd(ctx_, first);
             if (rc != 0) return 1;
             Refresh();
             const int found = TryHere();
@@ -278,7 +277,6 @@ class Search {
         base.counter = -1;
         count_ = 0;
         start_line_ = line_;
-        popped_resume_ = -1;
         int32_t pc = 0;
         for (;;) {
             Step step = Execute(&pc);
@@ -288,6 +286,7 @@ class Search {
                 if (Succeed()) return 1;
             }
             if (!Backtrack(&pc)) {
+                if (error_) return error_;
                 MoveBackTo(0, start_line_);
                 return 0;
             }
@@ -320,10 +319,11 @@ class Search {
             const RegexFrame& f = m_->stack[top_--];
             if (f.counter >= 0) counters_[f.counter] = f.counter_value;
             if (f.resume < 0) continue;
+            const int32_t resume = f.resume, loop = f.loop;
             MoveBackTo(f.count, f.line);
-            *pc = f.resume;
-            popped_resume_ = f.resume;
-            popped_count_ = f.count;
+            *pc = resume;
+            // Another iteration of a minimal repetition starts here: mark where.
+            if (loop >= 0 && !Push(-1, false, -1, 0, loop)) return false;
             return true;
         }
         return false;
@@ -345,7 +345,8 @@ class Search {
     }
 
     // Pushes a frame resuming at `resume` (-1: a marker that only restores the counter).
-    bool Push(int32_t resume, bool negation = false, int32_t counter = -1, int32_t value = 0) {
+    bool Push(int32_t resume, bool negation = false, int32_t counter = -1, int32_t value = 0,
+              int32_t loop = -1) {
         if (--m_->break_countdown <= 0) {
             m_->break_countdown = kBreakInterval;
             if (m_->hooks.IsBreakPressed && m_->hooks.IsBreakPressed(m_->hooks.context) != 0) {
@@ -365,16 +366,20 @@ class Search {
         f.start_mask = f.end_mask = 0;
         f.counter = counter;
         f.counter_value = value;
+        f.loop = loop;
         return true;
     }
 
-    // True when a frame resuming at `exit` was pushed at this very place: the repetition's
-    // last iteration matched nothing, and looping again could only repeat it.
-    bool EmptyIteration(int32_t exit) const {
-        const int32_t lowest = top_ > kEmptyIterationScan ? top_ - kEmptyIterationScan : 1;
-        for (int32_t i = top_; i >= lowest; --i) {
+    // True when the current iteration of the repetition whose trailing token is `tail` matched
+    // nothing. Its start lies among the frames pushed at this very place: for a maximal
+    // repetition (`exit` >= 0) the frame it pushed to resume at its exit, for a minimal one the
+    // marker pushed when the iteration was re-entered. Counts only grow along the stack, so the
+    // look stops at the first frame pushed before the position.
+    bool EmptyIteration(int32_t tail, int32_t exit) const {
+        for (int32_t i = top_; i >= 1; --i) {
             const RegexFrame& f = m_->stack[i];
-            if (f.resume == exit) return f.count == count_ && f.line == line_;
+            if (f.count != count_ || f.line != line_) return false;
+            if (exit >= 0 ? f.resume == exit : (f.resume < 0 && f.loop == tail)) return true;
         }
         return false;
     }
@@ -486,12 +491,19 @@ class Search {
             if (t.op == kOpRunSet && !SetHas(t, c)) break;
             bool stop = false;
             switch (t.b) {
-                case kStopBeforeLiteral: stop = c == next.c1 || c == next.c2; break;
-                case kStopBeforeSet: stop = SetHas(next, c); break;
+                case kStopBeforeLiteral:
+                    stop = c == next.c1 || c == next.c2;
+                    break;
+                case kStopBeforeSet:
+                    stop = SetHas(next, c);
+                    break;
                 case kStopAtLineEnd:
                 case kStopAtLineBreak:
-                case kStopAnyAtLineEnd: stop = AtLineEnd(); break;
-                default: break;
+                case kStopAnyAtLineEnd:
+                    stop = AtLineEnd();
+                    break;
+                default:
+                    break;
             }
             if (stop) break;
             if (fast) {
@@ -582,15 +594,14 @@ class Search {
             *pc = body;
         } else if (n > t.max) {
             return Step::kFail;
-        } else if (n == t.max || (t.op == kOpRepeatMax && EmptyIteration(exit))) {
+        } else if (n == t.max || EmptyIteration(*pc, t.op == kOpRepeatMax ? exit : -1)) {
             if (!Push(-1, false, d, n - 1)) return Step::kFail;
             *pc = exit;
         } else if (t.op == kOpRepeatMax) {
             if (!Push(exit, false, d, n - 1)) return Step::kFail;
             *pc = body;
         } else {
-            if (popped_resume_ == body && popped_count_ == count_) return Step::kFail;
-            if (!Push(-1, false, d, n - 1) || !Push(body, false, d, n)) return Step::kFail;
+            if (!Push(-1, false, d, n - 1) || !Push(body, false, d, n, *pc)) return Step::kFail;
             *pc = exit;
         }
         return Step::kContinue;
@@ -605,21 +616,28 @@ class Search {
                 ++*pc;
                 return Step::kContinue;
             case kOpSplitSkipFirst:
-                if (t.a < 0 && popped_resume_ == *pc + t.a && popped_count_ == count_) {
-                    return Step::kFail;  // the iteration just resumed matched nothing
+                if (t.a < 0 && EmptyIteration(*pc, -1)) {
+                    *pc += t.b;  // an iteration that matched nothing ends the repetition
+                    return Step::kContinue;
                 }
-                if (!Push(*pc + t.a)) return Step::kFail;
+                // The frame starts an iteration of the loop whose trailing token is this one (or,
+                // for the leading split, the token before the exit).
+                if (!Push(*pc + t.a, false, -1, 0, t.a < 0 ? *pc : *pc + t.b - 1)) {
+                    return Step::kFail;
+                }
                 *pc += t.b;
                 return Step::kContinue;
             case kOpSplitEnterFirst:
-                if (t.a < 0 && EmptyIteration(*pc + t.b)) {
+                if (t.a < 0 && EmptyIteration(*pc, *pc + t.b)) {
                     *pc += t.b;
                     return Step::kContinue;
                 }
                 if (!Push(*pc + t.b)) return Step::kFail;
                 *pc += t.a;
                 return Step::kContinue;
-            case kOpJump: *pc += t.b; return Step::kContinue;
+            case kOpJump:
+                *pc += t.b;
+                return Step::kContinue;
             case kOpAny:
                 if (!SkipAny(t.a)) return Step::kFail;
                 ++*pc;
@@ -664,7 +682,8 @@ class Search {
                 if (!Push(*pc + t.b, true)) return Step::kFail;
                 ++*pc;
                 return Step::kContinue;
-            case kOpEnd: return Step::kSuccess;
+            case kOpEnd:
+                return Step::kSuccess;
             case kOpSet:
                 if (!ReadByte(kOpSet, t.a, &c) || !SetHas(t, c)) return Step::kFail;
                 *pc += kRegexSetSlots;
@@ -677,7 +696,8 @@ class Search {
                 return Step::kContinue;
             }
             case kOpRepeatMax:
-            case kOpRepeatMin: return Repeat(t, pc);
+            case kOpRepeatMin:
+                return Repeat(t, pc);
             case kOpBackReference:
                 if (t.a < 0 || t.a >= kRegexGroupCount || !BackReference(t.a)) return Step::kFail;
                 ++*pc;
@@ -693,7 +713,8 @@ class Search {
                 if (!FastRun(*pc)) return Step::kFail;
                 *pc += t.op == kOpRunSet ? kRegexSetSlots : 1;
                 return Step::kContinue;
-            default: return Step::kFail;
+            default:
+                return Step::kFail;
         }
     }
 
@@ -712,8 +733,6 @@ class Search {
     int32_t count_ = 0;
     int32_t top_ = 0;
     int32_t counters_[kRegexCounters] = {};
-    int32_t popped_resume_ = -1;  // the frame popped last: where it resumed, at what count
-    int32_t popped_count_ = -1;
     int error_ = 0;
 };
 

@@ -31,6 +31,8 @@ struct RegexFrame {
     uint32_t start_mask;
     int32_t counter;  // repetition counter to restore on popping, or -1
     int32_t counter_value;
+    // The trailing token of a minimal repetition whose iteration this frame starts, or -1.
+    int32_t loop;
     RegexGroupSpan groups[kRegexGroupCount];
 };
 

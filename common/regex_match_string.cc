@@ -13,9 +13,13 @@ struct StringSource {
     bool backward;
 };
 
-StringSource& S(void* context) { return *static_cast<StringSource*>(context); }
+StringSource& S(void* context) {
+    return *static_cast<StringSource*>(context);
+}
 
-void SetPosition(void* c, const uint8_t* p) { S(c).pos = p; }
+void SetPosition(void* c, const uint8_t* p) {
+    S(c).pos = p;
+}
 
 // Forward: -1 past the end, -2503 exactly at it. Backward: a position at or past the end is
 // clamped to the last byte; -1 before the start.
@@ -69,11 +73,17 @@ int MoveBack(void* c, int32_t n) {
     return 0;
 }
 
-int MoveRelative(void* c, int32_t n) { return GotoPosition(c, S(c).pos + n); }
+int MoveRelative(void* c, int32_t n) {
+    return GotoPosition(c, S(c).pos + n);
+}
 
-int IsLineEnd(void* c, int32_t n, int32_t) { return S(c).pos + n == S(c).end ? 1 : 0; }
+int IsLineEnd(void* c, int32_t n, int32_t) {
+    return S(c).pos + n == S(c).end ? 1 : 0;
+}
 
-int IsLineStart(void* c, int32_t n) { return S(c).pos + n == S(c).start ? 1 : 0; }
+int IsLineStart(void* c, int32_t n) {
+    return S(c).pos + n == S(c).start ? 1 : 0;
+}
 
 // The string is one line: its end and start are the only line boundaries, reachable only from
 // the side the search looks to.
@@ -91,7 +101,9 @@ int SeekLineStart(void* c, int32_t first) {
     return 0;
 }
 
-int CharAllowed(void* c, int32_t n, int32_t) { return PeekAt(c, n) >= 0 ? 1 : 0; }
+int CharAllowed(void* c, int32_t n, int32_t) {
+    return PeekAt(c, n) >= 0 ? 1 : 0;
+}
 
 int SavePosition(void* c, void* buffer) {
     if (buffer) std::memcpy(buffer, &S(c).pos, sizeof(S(c).pos));
@@ -102,7 +114,9 @@ void RestorePosition(void* c, const void* buffer) {
     std::memcpy(&S(c).pos, buffer, sizeof(S(c).pos));
 }
 
-int AtTextStart(void*) { return 0; }
+int AtTextStart(void*) {
+    return 0;
+}
 
 }  // namespace
 

@@ -39,11 +39,15 @@ bool ComputeRegexFirstSet(const RegexToken* tokens, int32_t count, uint8_t* firs
                 pending.push_back(i + t.a);
                 pending.push_back(i + t.b);
                 break;
-            case kOpJump: pending.push_back(i + t.b); break;
+            case kOpJump:
+                pending.push_back(i + t.b);
+                break;
             case kOpCursorMark:
             case kOpGroupStart:
             case kOpGroupEnd:
-            case kOpCounterReset: pending.push_back(i + 1); break;
+            case kOpCounterReset:
+                pending.push_back(i + 1);
+                break;
             default:  // any character, line marks, line break, back reference, negation, end
                 return false;
         }
@@ -53,18 +57,27 @@ bool ComputeRegexFirstSet(const RegexToken* tokens, int32_t count, uint8_t* firs
 
 namespace {
 
-bool IsRunAtom(uint8_t op) { return op == kOpLiteral || op == kOpAny || op == kOpSet; }
+bool IsRunAtom(uint8_t op) {
+    return op == kOpLiteral || op == kOpAny || op == kOpSet;
+}
 
-int32_t AtomSlots(uint8_t op) { return op == kOpSet ? kRegexSetSlots : 1; }
+int32_t AtomSlots(uint8_t op) {
+    return op == kOpSet ? kRegexSetSlots : 1;
+}
 
 // The stop kind for an atom whose repetition `rep` is followed by `next`, or -1 for none.
 int StopKind(const RegexToken& atom, const RegexToken& rep, const RegexToken& next, bool last) {
     switch (next.op) {
-        case kOpLiteral: return kStopBeforeLiteral;
-        case kOpSet: return kStopBeforeSet;
-        case kOpLineEnd: return kStopAtLineEnd;
-        case kOpLineBreak: return kStopAtLineBreak;
-        default: break;
+        case kOpLiteral:
+            return kStopBeforeLiteral;
+        case kOpSet:
+            return kStopBeforeSet;
+        case kOpLineEnd:
+            return kStopAtLineEnd;
+        case kOpLineBreak:
+            return kStopAtLineBreak;
+        default:
+            break;
     }
     if (next.op != kOpEnd || !last || rep.op != kOpSplitEnterFirst) return -1;
     if (atom.a == 1) return kStopAtTextEnd;

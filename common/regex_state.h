@@ -15,13 +15,13 @@ inline constexpr int kRegexGroupCount = 10;
 // The maximum of a repetition written without one ("{2,}", ":2,").
 inline constexpr int32_t kRegexUnlimited = 2147483646;
 
-inline constexpr int kRegexInvalid = kErrInvalidRegex;       // "Invalid regular expression"
+inline constexpr int kRegexInvalid = kErrInvalidRegex;         // "Invalid regular expression"
 inline constexpr int kRegexNoMemory = kErrInsufficientMemory;  // "Insufficient memory"
 // Codes of the matcher and its text sources that have no message text.
-inline constexpr int kRegexOneByteBreak = -2501;    // a one-byte line break starts here
-inline constexpr int kRegexTwoByteBreak = -2502;    // a two-byte line break starts here
-inline constexpr int kRegexAtTextEnd = -2503;       // exactly at the end of the text
-inline constexpr int kRegexBreakPressed = -2504;    // the break key stopped a search
+inline constexpr int kRegexOneByteBreak = -2501;  // a one-byte line break starts here
+inline constexpr int kRegexTwoByteBreak = -2502;  // a two-byte line break starts here
+inline constexpr int kRegexAtTextEnd = -2503;     // exactly at the end of the text
+inline constexpr int kRegexBreakPressed = -2504;  // the break key stopped a search
 
 // Operations; the numbers index the matcher's handler table and never change.
 enum RegexOp : uint8_t {
@@ -32,18 +32,18 @@ enum RegexOp : uint8_t {
     kOpAny = 4,              // a = mode
     kOpCursorMark = 5,
     kOpLineStart = 6,
-    kOpLineEnd = 7,          // a = 0 for "$", 1 for "\n" over record text
-    kOpGroupStart = 8,       // a = group
-    kOpGroupEnd = 9,         // a = group
-    kOpNegationStart = 10,   // b = past the matching kOpEnd
-    kOpEnd = 11,             // end of a negation or of the program
-    kOpSet = 12,             // a = mode; the map fills the next two slots
-    kOpCounterReset = 13,    // c1 = depth
-    kOpRepeatMax = 14,       // a = back to the loop, b = 1, min, max, c1 = depth
-    kOpRepeatMin = 15,       // the same, minimal
-    kOpBackReference = 16,   // a = group
+    kOpLineEnd = 7,         // a = 0 for "$", 1 for "\n" over record text
+    kOpGroupStart = 8,      // a = group
+    kOpGroupEnd = 9,        // a = group
+    kOpNegationStart = 10,  // b = past the matching kOpEnd
+    kOpEnd = 11,            // end of a negation or of the program
+    kOpSet = 12,            // a = mode; the map fills the next two slots
+    kOpCounterReset = 13,   // c1 = depth
+    kOpRepeatMax = 14,      // a = back to the loop, b = 1, min, max, c1 = depth
+    kOpRepeatMin = 15,      // the same, minimal
+    kOpBackReference = 16,  // a = group
     kOpLineBreak = 17,
-    kOpRunAny = 18,          // fast runs: b = stop kind, run = tokens to the continuation
+    kOpRunAny = 18,  // fast runs: b = stop kind, run = tokens to the continuation
     kOpRunSet = 19,
     kOpRunLiteral = 20,
     kOpCount
@@ -76,12 +76,18 @@ static_assert(sizeof(RegexToken) == 20);
 inline constexpr int kRegexSetSlots = 3;
 static_assert(2 * sizeof(RegexToken) >= 32);
 
-inline uint8_t* RegexSetMap(RegexToken* set) { return reinterpret_cast<uint8_t*>(set + 1); }
+inline uint8_t* RegexSetMap(RegexToken* set) {
+    return reinterpret_cast<uint8_t*>(set + 1);
+}
 inline const uint8_t* RegexSetMap(const RegexToken* set) {
     return reinterpret_cast<const uint8_t*>(set + 1);
 }
-inline bool RegexMapHas(const uint8_t* map, uint8_t c) { return (map[c >> 3] >> (c & 7)) & 1; }
-inline void RegexMapAdd(uint8_t* map, uint8_t c) { map[c >> 3] |= uint8_t(1u << (c & 7)); }
+inline bool RegexMapHas(const uint8_t* map, uint8_t c) {
+    return (map[c >> 3] >> (c & 7)) & 1;
+}
+inline void RegexMapAdd(uint8_t* map, uint8_t c) {
+    map[c >> 3] |= uint8_t(1u << (c & 7));
+}
 
 struct RegexGroupSpan {
     int32_t start;  // byte offsets from the match start
@@ -110,3 +116,12 @@ struct RegexState {
 };
 
 void FreeRegexState(RegexState* state);
+
+// Saving the whole state around a nested use (a macro that searches while another search's
+// results are still wanted). The copy is deep, so the nested use may compile into the live
+// record and grow or move its arrays. Returns 0, or -8 when the copy cannot be allocated (the
+// saved record is then empty).
+int SaveRegexState(const RegexState& live, RegexState* saved);
+// Puts a saved state back as the live one, releasing what the live record held; never fails.
+// The saved record is left empty.
+void RestoreRegexState(RegexState* live, RegexState* saved);

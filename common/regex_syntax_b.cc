@@ -8,6 +8,8 @@
 #include "common/regex_syntax_b.h"
 
 #include <array>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -67,10 +69,28 @@ struct Item {
     Kind kind;
 };
 
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsHex(int c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int Lower(int c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
-char NextGroupDigit(int d) { return d == '9' ? '0' : char(d + 1); }
+bool IsDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+bool IsHex(int c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+int Lower(int c) {
+    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+}
+char NextGroupDigit(int d) {
+    return d == '9' ? '0' : char(d + 1);
+}
+
+std::string Cat(std::initializer_list<std::string_view> parts) {
+    std::string s;
+    for (std::string_view p : parts) s.append(p);
+    return s;
+}
+
+std::string_view Char(const char& c) {
+    return {&c, 1};
+}
 
 class Converter {
   public:
@@ -115,7 +135,7 @@ class Converter {
                 left = std::move(stack_.back().text);
                 stack_.pop_back();
             }
-            text = "(?:" + left + "|" + text + ")";
+            text = Cat({"(?:", left, "|", text, ")"});
             kind = Kind::kAlternation;
         }
         Push(std::move(text), kind);
@@ -139,15 +159,33 @@ class Converter {
     void Character(int c) {
         const Entry& e = kTable[c];
         switch (e.action) {
-            case Action::kSelf: PushOrdinary(std::string(1, char(c))); break;
-            case Action::kReplace: PushOrdinary(e.text); break;
-            case Action::kGroupOpen: Push("(", Kind::kGroupOpen); break;
-            case Action::kGroupClose: CloseGroup(); break;
-            case Action::kSetOpen: OpenSet(); break;
-            case Action::kSetClose: PushOrdinary("]"); break;  // no set is open
-            case Action::kMarker: Push("|", Kind::kMarker); break;
-            case Action::kEscape: Escape(); break;
-            case Action::kAt: At(); break;
+            case Action::kSelf:
+                PushOrdinary(std::string(1, char(c)));
+                break;
+            case Action::kReplace:
+                PushOrdinary(e.text);
+                break;
+            case Action::kGroupOpen:
+                Push("(", Kind::kGroupOpen);
+                break;
+            case Action::kGroupClose:
+                CloseGroup();
+                break;
+            case Action::kSetOpen:
+                OpenSet();
+                break;
+            case Action::kSetClose:
+                PushOrdinary("]");
+                break;  // no set is open
+            case Action::kMarker:
+                Push("|", Kind::kMarker);
+                break;
+            case Action::kEscape:
+                Escape();
+                break;
+            case Action::kAt:
+                At();
+                break;
         }
     }
 
@@ -156,7 +194,8 @@ class Converter {
     void At() {
         if (previous_ == '{' && !stack_.empty() && stack_.back().kind == Kind::kGroupOpen &&
             IsDigit(Peek())) {
-            Push(std::string("?") + NextGroupDigit(Take()), Kind::kText);
+            const char digit = NextGroupDigit(Take());
+            Push(Cat({"?", Char(digit)}), Kind::kText);
         } else {
             Push("*?", Kind::kText);
         }
@@ -177,7 +216,7 @@ class Converter {
         } else {
             inner = PopDownTo(opener);
         }
-        PushOrdinary("(" + inner + ")");
+        PushOrdinary(Cat({"(", inner, ")"}));
     }
 
     void OpenSet() {
@@ -205,7 +244,8 @@ class Converter {
             }
             std::string text = stack_[size_t(opener)].text;
             text += PopDownTo(opener);
-            PushOrdinary(text + "]");
+            text += "]";
+            PushOrdinary(std::move(text));
         } else if (c == '\\') {
             SetEscape();
         } else {
@@ -223,8 +263,8 @@ class Converter {
             digits += char(Take());
         }
         if (digits.empty()) return std::string(1, char(letter));
-        return "\\" + std::string(1, char(letter)) + std::string(size_t(width) - digits.size(), '0') +
-               digits;
+        const char l = char(letter);
+        return Cat({"\\", Char(l), std::string(size_t(width) - digits.size(), '0'), digits});
     }
 
     void SetEscape() {
@@ -237,7 +277,8 @@ class Converter {
         } else if (lower == 'd' || lower == 'x') {
             Push(NumericEscape(c), Kind::kText);
         } else {
-            Push("\\" + std::string(1, char(c)), Kind::kText);
+            const char ch = char(c);
+            Push(Cat({"\\", Char(ch)}), Kind::kText);
         }
     }
 
@@ -248,13 +289,15 @@ class Converter {
         const int lower = Lower(c);
         std::string out;
         if (IsDigit(c)) {
-            out = std::string("\\") + NextGroupDigit(c);
+            const char digit = NextGroupDigit(c);
+            out = Cat({"\\", Char(digit)});
         } else if (lower == 'd' || lower == 'x') {
             out = NumericEscape(c);
         } else if (lower == 'o') {
             const int m = Lower(Peek());
             if (m == 'l' || m == 'm') {
-                out = "\\" + std::string(1, char(c)) + char(Take());
+                const char l = char(c), m2 = char(Take());
+                out = Cat({"\\", Char(l), Char(m2)});
             } else {
                 out = std::string(1, char(c));
             }
@@ -265,7 +308,8 @@ class Converter {
         } else if (c == ':') {
             out = Colon();
         } else {
-            out = "\\" + std::string(1, char(c));
+            const char ch = char(c);
+            out = Cat({"\\", Char(ch)});
         }
         Push(std::move(out), Kind::kText);
     }
@@ -291,28 +335,51 @@ class Converter {
         if (x < 0) return ":";
         const int lower = Lower(x);
         switch (lower) {
-            case 'a': case 'b': case 'c': case 'd': case 'f': case 'h':
-            case 'i': case 'n': case 'p': case 'q': case 'v': case 'w':
+            case 'a':
+            case 'b':
+            case 'c':
+            case 'd':
+            case 'f':
+            case 'h':
+            case 'i':
+            case 'n':
+            case 'p':
+            case 'q':
+            case 'v':
+            case 'w':
                 Take();
-                return "\\:" + std::string(1, char(x));
-            case '*': Take(); return ".*";
-            case '+': Take(); return "+";
-            case '@': Take(); return "*";
-            default: break;
+                {
+                    const char l = char(x);
+                    return Cat({"\\:", Char(l)});
+                }
+            case '*':
+                Take();
+                return ".*";
+            case '+':
+                Take();
+                return "+";
+            case '@':
+                Take();
+                return "*";
+            default:
+                break;
         }
         if (IsDigit(x)) {
             const std::string n = Digits(5);
-            if (Peek() != ',') return MaybeMinimal("{" + n + "}");
+            if (Peek() != ',') return MaybeMinimal(Cat({"{", n, "}"}));
             Take();
-            if (!IsDigit(Peek())) return MaybeMinimal("{" + n + ",}");
-            return "{" + n + "," + Digits(5) + "}";
+            if (!IsDigit(Peek())) return MaybeMinimal(Cat({"{", n, ",}"}));
+            const std::string m = Digits(5);
+            return Cat({"{", n, ",", m, "}"});
         }
         if (x == ',' && IsDigit(Peek(1))) {
             Take();
-            return MaybeMinimal("{," + Digits(5) + "}");
+            const std::string m = Digits(5);
+            return MaybeMinimal(Cat({"{,", m, "}"}));
         }
         Take();
-        return ":" + std::string(1, char(x));
+        const char l = char(x);
+        return Cat({":", Char(l)});
     }
 
     const char* p_;

@@ -35,7 +35,7 @@ constexpr int64_t kLarge = int64_t(1) << 30;
 
 // Generated files, removed at exit.
 class BenchFiles {
-public:
+  public:
     ~BenchFiles() {
         for (const std::string& name : names_) unlink(name.c_str());
     }
@@ -53,7 +53,7 @@ public:
         return names_.back();
     }
 
-private:
+  private:
     // Lines of 20 to 100 characters, like source text.
     static void Generate(const std::string& name, int64_t size) {
         std::string pattern;

@@ -16,10 +16,17 @@ void Deoptimize(RegexState* state) {
     for (int32_t i = 0; i <= state->last_token; ++i) {
         RegexToken& t = state->tokens[i];
         switch (t.op) {
-            case kOpRunLiteral: t.op = kOpLiteral; break;
-            case kOpRunAny: t.op = kOpAny; break;
-            case kOpRunSet: t.op = kOpSet; break;
-            default: continue;
+            case kOpRunLiteral:
+                t.op = kOpLiteral;
+                break;
+            case kOpRunAny:
+                t.op = kOpAny;
+                break;
+            case kOpRunSet:
+                t.op = kOpSet;
+                break;
+            default:
+                continue;
         }
         t.b = 0;
         t.run = 0;
@@ -40,7 +47,8 @@ struct Result {
 
 std::string Show(const Result& r) {
     std::string s = "pos " + std::to_string(r.pos) + " len " + std::to_string(r.length);
-    for (const auto& g : r.groups) s += " (" + std::to_string(g.first) + "," + std::to_string(g.second) + ")";
+    for (const auto& g : r.groups)
+        s += " (" + std::to_string(g.first) + "," + std::to_string(g.second) + ")";
     if (r.cursor) s += " cursor " + std::to_string(r.cursor);
     return s;
 }
@@ -133,7 +141,11 @@ TEST(MatchRegexInString, TableWithAndWithoutOptimisations) {
         {U, "(a|ab)(c|bcd)(d*)", "abcd", 1, {1, 4, {{0, 1}, {1, 4}, {4, 4}}}},
         {U, "(a|b)+c\\1", "ababcb", 1, {1, 6, {{3, 4}}}},
         {U, "(x)?y", "y", 1, {1, 1}},
-        {R, "{a}{#5b}\\g5", "abb", 1, {1, 3, {{0, 1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {1, 2}}}},
+        {R,
+         "{a}{#5b}\\g5",
+         "abb",
+         1,
+         {1, 3, {{0, 1}, {-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}, {1, 2}}}},
         {UI, "(ab)\\1", "xAbaB", 1, {2, 4, {{0, 2}}}},
         {U, "(a)\\2", "aa", 1, {0, 0}},  // a reference to a group that never closed fails
         // Negation.
@@ -217,8 +229,7 @@ TEST(RegexSearch, BreakKeyStopsALongSearch) {
     RegexCompileOptions options;
     options.syntax = 'U';
     ASSERT_EQ(CompileRegex(&state, "(a|b)*c", 7, options), 0);
-    EXPECT_EQ(MatchRegexInString(&matcher, &state, 1, text.data(), int32_t(text.size()), false),
-              0);
+    EXPECT_EQ(MatchRegexInString(&matcher, &state, 1, text.data(), int32_t(text.size()), false), 0);
     EXPECT_EQ(polls, 2);
     EXPECT_EQ(matcher.break_countdown, 1000);
     FreeRegexStack(&matcher);
@@ -240,8 +251,7 @@ TEST(RegexSearch, MemoryHookRefusesAGrowingStack) {
     RegexCompileOptions options;
     options.syntax = 'U';
     ASSERT_EQ(CompileRegex(&state, "(a|b)*c", 7, options), 0);
-    EXPECT_EQ(MatchRegexInString(&matcher, &state, 1, text.data(), int32_t(text.size()), false),
-              0);
+    EXPECT_EQ(MatchRegexInString(&matcher, &state, 1, text.data(), int32_t(text.size()), false), 0);
     EXPECT_EQ(asked, 1);
     EXPECT_LT(int64_t(matcher.capacity) * int64_t(sizeof(RegexFrame)), 1000000);
     // Without the hook the stack grows and the search goes on to find the match.
@@ -253,6 +263,39 @@ TEST(RegexSearch, MemoryHookRefusesAGrowingStack) {
     FreeRegexStack(&matcher);
     EXPECT_EQ(matcher.stack, nullptr);
     FreeRegexState(&state);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RegexState, SavedAroundANestedSearchComesBackWhole) {
+    RegexState live, saved;
+    RegexMatcher matcher;
+    RegexCompileOptions options;
+    options.syntax = 'U';
+    ASSERT_EQ(CompileRegex(&live, "a(b+)\\cc", 8, options), 0);
+    ASSERT_EQ(MatchRegexInString(&matcher, &live, 1, "xabbc", 5, false), 2);
+    ASSERT_EQ(SaveRegexState(live, &saved), 0);
+
+    // The nested search compiles a bigger program into the live record, moving its arrays.
+    std::string big;
+    for (int i = 0; i < 300; ++i) big += "(?:q|r)";
+    ASSERT_EQ(CompileRegex(&live, big.data(), int32_t(big.size()), options), 0);
+    EXPECT_EQ(MatchRegexInString(&matcher, &live, 1, "xabbc", 5, false), 0);
+
+    RestoreRegexState(&live, &saved);
+    EXPECT_EQ(live.match_length, 4);
+    EXPECT_EQ(live.groups_set, 1u);
+    EXPECT_EQ(live.groups[0].start, 1);
+    EXPECT_EQ(live.groups[0].end, 3);
+    EXPECT_EQ(live.cursor_mark, 4);
+    EXPECT_EQ(saved.tokens, nullptr);
+    // The program came back with it.
+    EXPECT_EQ(MatchRegexInString(&matcher, &live, 1, "abc", 3, false), 1);
+    FreeRegexState(&live);
+    FreeRegexState(&saved);
+    FreeRegexStack(&matcher);
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 
 #include "common/chars.h"
 #include "common/error_codes.h"
+#include "common/file_names.h"
 #include "common/number_text.h"
 #include "common/suballoc.h"
+#include "engine/macro/decimal_number.h"
+#include "engine/macro/operators.h"
 
 namespace {
 
@@ -581,6 +584,8 @@ int CopyHashDeep(ValueMemory* vm, int32_t destination, int32_t source) {
 
 namespace {
 
+enum class SortOrder { kText, kNumeric, kFileNames };
+
 struct SortItem {
     int32_t cell;
     int32_t position;
@@ -596,12 +601,12 @@ int CompareTexts(const lstr* a, const lstr* b, bool no_case) {
 
 }  // namespace
 
-// Options "DINF": D descending, I without regard to case. Numeric (N) and file-name (F) order
-// need the decimal and path comparisons of other layers and are refused with -3015 for now.
-// Every element of the range must exist and be a string or an integer (else -3015 reported).
-// Equal elements keep their slot order; descending reverses every result, ties included.
+// Options "DINF": D descending, I without regard to case, N as decimal numbers, F as file names
+// (F wins over N). Every element of the range must exist and be a string or an integer (else
+// -3015 reported); in numeric order a string that is no number halts with -3009. Equal
+// elements keep their slot order; descending reverses every result, ties included.
 int SortArray(ValueMemory* vm, int32_t array, int32_t bits, int32_t start, int32_t count) {
-    if (bits < 0 || (bits & (kSortNumeric | kSortFileNames)) || start < 0) {
+    if (bits < 0 || start < 0) {
         return ReportValueError(vm, kErrInvalidArgument);
     }
     array = Deref(vm, array);
@@ -621,6 +626,9 @@ int SortArray(ValueMemory* vm, int32_t array, int32_t bits, int32_t start, int32
         PoolFree(views);
         return ReportValueError(vm, kErrInterpreterOutOfMemory);
     }
+    const SortOrder order = (bits & kSortFileNames) ? SortOrder::kFileNames
+                            : (bits & kSortNumeric) ? SortOrder::kNumeric
+                                                    : SortOrder::kText;
     int status = 0;
     for (int32_t i = 0; i < m && status == 0; ++i) {
         int32_t cell = block->slots[start + i];
@@ -631,12 +639,35 @@ int SortArray(ValueMemory* vm, int32_t array, int32_t bits, int32_t start, int32
         }
         items[i] = SortItem{cell, i};
         ValueToText(vm, cell, &views[i], &texts[i]);
+        if (order == SortOrder::kNumeric && type == kCellString) {
+            DecimalNumber number;
+            int32_t room = 0;
+            if (ValueToDecimal(vm, cell, &number, kDecimalPrecision, &room) ==
+                kErrInvalidNumberArgument) {
+                HaltValueError(vm, kErrInvalidNumberArgument);
+                status = kErrInvalidNumberArgument;
+            }
+        }
     }
     if (status == 0) {
         bool no_case = bits & kSortNoCase;
         bool descending = bits & kSortDescending;
+        auto compare = [&](const SortItem& a, const SortItem& b) -> int {
+            switch (order) {
+                case SortOrder::kFileNames:
+                    return ComparePaths(views[a.position]->view(), views[b.position]->view());
+                case SortOrder::kNumeric: {
+                    DecimalResult result;
+                    DecimalText scratch;
+                    AddSubCompareValues(vm, &result, a.cell, b.cell, scratch, kDecimalCompare);
+                    return result.value;
+                }
+                case SortOrder::kText: break;
+            }
+            return CompareTexts(views[a.position], views[b.position], no_case);
+        };
         std::sort(items, items + m, [&](const SortItem& a, const SortItem& b) {
-            int result = CompareTexts(views[a.position], views[b.position], no_case);
+            int result = compare(a, b);
             if (result == 0) result = a.position < b.position ? -1 : 1;
             return descending ? result > 0 : result < 0;
         });

@@ -2,12 +2,14 @@
 // argument helpers of the built-ins, option letters and rc.
 #include "engine/macro/eval_stack.h"
 
+
 #include <cassert>
 #include <cstring>
 
 #include "common/chars.h"
 #include "common/error_codes.h"
 #include "common/number_text.h"
+#include "engine/macro/decimal_number.h"
 
 namespace {
 
@@ -125,6 +127,11 @@ int PopInt(ValueMemory* vm, int32_t* out) {
         return InvalidNumberFlag ? ReportValueError(vm, kErrInvalidNumberArgument) : 0;
     }
     int status = ValueToInt(vm, cell, out);
+    return status != 0 ? ReportValueError(vm, status) : 0;
+}
+
+int PopIntNumber(ValueMemory* vm, int32_t* out) {
+    int status = ValueToIntNumber(vm, PopCell(vm), out);
     return status != 0 ? ReportValueError(vm, status) : 0;
 }
 
@@ -297,6 +304,10 @@ int32_t SetRcOrReport(ValueMemory* vm, int32_t value) {
 int TextToIntChecked(ValueMemory* vm, const lstr* text, int32_t* out) {
     *out = LstrToInt(text);
     return InvalidNumberFlag ? ReportValueError(vm, kErrInvalidNumberArgument) : 0;
+}
+
+int NumberTextToInt(ValueMemory* vm, const lstr* text, int32_t* out) {
+    return DecimalTextToInt(text, out) != 0 ? ReportValueError(vm, kErrInvalidNumberArgument) : 0;
 }
 
 int SetGlobalLstr(ValueMemory* vm, const lstr* text, int32_t slot) {

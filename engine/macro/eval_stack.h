@@ -46,6 +46,8 @@ int PushCellMove(ValueMemory* vm, int32_t cell);
 int32_t PopCell(ValueMemory* vm);
 // Decimal text read as an integer; bad text -3009 reported; other errors reported.
 int PopInt(ValueMemory* vm, int32_t* out);
+// The same with texts read by the number-text rule (ValueToIntNumber); errors reported.
+int PopIntNumber(ValueMemory* vm, int32_t* out);
 // The popped value as text, converted in place (CellAsString).
 int PopString(ValueMemory* vm, const lstr** out);
 int PopStringToZ(ValueMemory* vm, char* buffer, int32_t size);
@@ -86,6 +88,8 @@ int32_t SetMacroRc(ValueMemory* vm, int32_t value);
 // Negative: reported (its result returned); else SetMacroRc.
 int32_t SetRcOrReport(ValueMemory* vm, int32_t value);
 int TextToIntChecked(ValueMemory* vm, const lstr* text, int32_t* out);
+// The number-text rule on a text; bad text -3009 reported and returned.
+int NumberTextToInt(ValueMemory* vm, const lstr* text, int32_t* out);
 int SetGlobalLstr(ValueMemory* vm, const lstr* text, int32_t slot);
 
 // ---- Maintenance -----------------------------------------------------------------------------

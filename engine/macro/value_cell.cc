@@ -1,6 +1,7 @@
 // The cell pool, payload blocks, setting cells and converting values.
 #include "engine/macro/value_cell.h"
 
+
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "common/number_text.h"
 #include "common/suballoc.h"
 #include "engine/macro/containers.h"
+#include "engine/macro/decimal_number.h"
 
 namespace {
 
@@ -384,6 +386,12 @@ int ValueToInt(ValueMemory* vm, int32_t index, int32_t* out) {
         default:
             return kErrInvalidNumberArgument;
     }
+}
+
+int ValueToIntNumber(ValueMemory* vm, int32_t index, int32_t* out) {
+    index = Deref(vm, index);
+    if (Cell(vm, index).type == kCellString) return DecimalTextToInt(CellString(vm, index), out);
+    return ValueToInt(vm, index, out);
 }
 
 int ValueToBool(ValueMemory* vm, int32_t index, int32_t* out) {

@@ -172,6 +172,9 @@ lstr* ResizeStringKeep(ValueMemory* vm, int32_t index, int32_t n);
 // The value's text: a string's own lstr, or numbers and pointers written into `buffer`.
 int ValueToText(ValueMemory* vm, int32_t index, const lstr** out, LstrBuf<16>* buffer);
 int ValueToInt(ValueMemory* vm, int32_t index, int32_t* out);
+// As ValueToInt, but a string is read by the number-text rule: any decimal text whose parsed
+// exponent is exactly 0 ("15E0" and "1.5E1" read as 15; "1.0" does not).
+int ValueToIntNumber(ValueMemory* vm, int32_t index, int32_t* out);
 int ValueToBool(ValueMemory* vm, int32_t index, int32_t* out);
 int ValueToVarPointer(ValueMemory* vm, int32_t index, int32_t* out);
 int ValueToFuncPointer(ValueMemory* vm, int32_t index, int32_t* out);

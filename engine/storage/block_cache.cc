@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // The table grows by half its capacity, at least by this many entries.
 constexpr int64_t kMinTableGrowth = 400;
 // Debug builds check every invariant at each transition while the table is this small; bigger
@@ -33,8 +32,9 @@ int BlockCache::Init(const BlockSizes& sizes, int64_t default_limit_bytes) {
         return kErrNotEnoughMemory;
     }
     int64_t nodes = default_limit_bytes / sizes.node_size;
-    default_max_nodes_ = int32_t(nodes < kMinNodes ? kMinNodes : nodes > INT32_MAX ? INT32_MAX
-                                                                                    : nodes);
+    default_max_nodes_ = int32_t(nodes < kMinNodes   ? kMinNodes
+                                 : nodes > INT32_MAX ? INT32_MAX
+                                                     : nodes);
     max_nodes_ = default_max_nodes_;
     for (int i = 0; i < kMinNodes; ++i) {
         BlockNode* node = NewNodeMemory();
@@ -171,8 +171,13 @@ BlockEntry RunEntry(int32_t base, int32_t count, uint32_t chunk, uint32_t last_b
     int32_t index = base + j;
     bool last = j == count - 1;
     int64_t offset = j == 0 ? 0 : int64_t(j) * chunk - 1;
-    return BlockEntry{nullptr,         SourceCopy(offset),     kUnsplit, last ? last_bytes : chunk,
-                      0,               0,                      last ? -1 : index + 1,
+    return BlockEntry{nullptr,
+                      SourceCopy(offset),
+                      kUnsplit,
+                      last ? last_bytes : chunk,
+                      0,
+                      0,
+                      last ? -1 : index + 1,
                       j == 0 ? -1 : index - 1};
 }
 
@@ -183,7 +188,9 @@ void BlockCache::Materialize(int32_t index) {
         ChunkRun& run = runs_[r];
         int32_t j = index - run.base;
         if (j < 0 || j >= run.count) continue;
-        if (!run.Mark(j)) return;
+        // An index freed from an older run may have been handed to a newer one: only the run
+        // that has not made the entry yet owns it.
+        if (!run.Mark(j)) continue;
         table_[index] = RunEntry(run.base, run.count, run.chunk, run.last_bytes, j);
         if (++run.made_count == run.count) {
             runs_.erase(runs_.begin() + ptrdiff_t(r));
@@ -197,7 +204,7 @@ BlockEntry BlockCache::PeekEntry(int32_t index) const {
     for (const ChunkRun& run : runs_) {
         int32_t j = index - run.base;
         if (j < 0 || j >= run.count) continue;
-        if (run.made(j)) break;
+        if (run.made(j)) continue;
         return RunEntry(run.base, run.count, run.chunk, run.last_bytes, j);
     }
     return table_[index];
@@ -208,7 +215,7 @@ void BlockCache::MarkMade(int32_t index) {
         ChunkRun& run = runs_[r];
         int32_t j = index - run.base;
         if (j < 0 || j >= run.count) continue;
-        if (!run.Mark(j)) return;
+        if (!run.Mark(j)) continue;
         if (++run.made_count == run.count) {
             runs_.erase(runs_.begin() + ptrdiff_t(r));
             RecomputeLazyFloor();

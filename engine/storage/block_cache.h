@@ -66,7 +66,7 @@ inline constexpr int64_t kDefaultCacheBytes = int64_t(256) << 20;
 inline constexpr int64_t kSpillWarningSize = 2146483647;
 
 class BlockCache {
-public:
+  public:
     BlockCache() = default;
     BlockCache(const BlockCache&) = delete;
     BlockCache& operator=(const BlockCache&) = delete;
@@ -142,7 +142,7 @@ public:
     // CheckInvariants as an assertion, in debug builds and while the table is small.
     void DebugCheck() const;
 
-private:
+  private:
     static constexpr size_t kMadePageBits = 4096;
     struct ChunkRun {
         int32_t base;

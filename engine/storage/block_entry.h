@@ -15,10 +15,18 @@ struct BlockNode;
 
 inline constexpr int64_t kNoCopy = -2;
 
-inline bool IsSpillCopy(int64_t copy) { return copy >= 0; }
-inline bool IsSourceCopy(int64_t copy) { return copy <= -3; }
-inline int64_t SourceCopy(int64_t file_offset) { return -3 - file_offset; }
-inline int64_t SourceOffsetOf(int64_t copy) { return -3 - copy; }
+inline bool IsSpillCopy(int64_t copy) {
+    return copy >= 0;
+}
+inline bool IsSourceCopy(int64_t copy) {
+    return copy <= -3;
+}
+inline int64_t SourceCopy(int64_t file_offset) {
+    return -3 - file_offset;
+}
+inline int64_t SourceOffsetOf(int64_t copy) {
+    return -3 - copy;
+}
 
 // Entry flag bits. The low 14 bits are the block's line count: entries minus the continues
 // flag, each line counted in the block holding its last piece; kUnsplit means "raw chunk, not
@@ -29,9 +37,9 @@ inline constexpr uint32_t kLineCountMask = 0x3FFF;
 inline constexpr uint32_t kUnsplit = 0x3FFF;
 
 struct BlockEntry {
-    BlockNode* node;   // the resident node; null when not resident
-    int64_t copy;      // see above; meaningful only while not resident
-    uint32_t flags;    // kEntryResident | kEntrySaveMark | line count
+    BlockNode* node;           // the resident node; null when not resident
+    int64_t copy;              // see above; meaningful only while not resident
+    uint32_t flags;            // kEntryResident | kEntrySaveMark | line count
     uint32_t byte_count;       // text bytes (for an unread chunk, the chunk's length)
     uint32_t imaginary_lines;  // lines with the imaginary flag
     uint32_t imaginary_bytes;  // their total length

@@ -45,7 +45,7 @@ struct LineEntry {
 
 // A view onto an image in memory; the image belongs to a cache node.
 class BlockImage {
-public:
+  public:
     BlockImage(uint8_t* image, int32_t area_size) : image_(image), area_size_(area_size) {}
 
     bool continues() const { return image_[0] != 0; }
@@ -80,7 +80,7 @@ public:
     }
     uint32_t entry_length(int32_t k) const { return Load32(text() + EntryOffset(k) + 4); }
 
-private:
+  private:
     static uint32_t Load32(const uint8_t* p) {
         return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     }

@@ -17,11 +17,11 @@
 #include <cstdint>
 
 struct BlockSizes {
-    int32_t data_size;     // S
-    int32_t reserve;       // S / 40: room kept free in a block filled from a file
-    int32_t node_size;     // cache cost of one resident block
-    int32_t area_size;     // T: text area of a block image
-    int32_t image_size;    // T + 8: header and area; the size of one spill slot
+    int32_t data_size;        // S
+    int32_t reserve;          // S / 40: room kept free in a block filled from a file
+    int32_t node_size;        // cache cost of one resident block
+    int32_t area_size;        // T: text area of a block image
+    int32_t image_size;       // T + 8: header and area; the size of one spill slot
     int32_t initial_entries;  // block-table capacity to start with: text memory / S
 };
 

@@ -11,7 +11,7 @@
 #include "engine/storage/block_cache.h"
 #include "engine/storage/chunk_split.h"
 #include "engine/storage/line_walk.h"
-#include "engine/storage/private_temp_file.h"
+#include "platform/os/os_private_file.h"
 #include "engine/storage/tab_expanding_load.h"
 #include "engine/storage/text_store.h"
 #include "platform/os/os_file.h"
@@ -113,8 +113,8 @@ void CloseSourceOrKeepAsLock(TextStore& store) {
 
 }  // namespace
 
-int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset,
-                        uint32_t length, uint8_t* dest) {
+int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset, uint32_t length,
+                        uint8_t* dest) {
     if (store.source_handle < 0 || length == 0) return kErrReadingFile;
     OsFileIdentity now;
     if (OsStatHandle(store.source_handle, &now) < 0 || !(now == store.source_identity)) {

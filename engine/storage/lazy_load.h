@@ -42,8 +42,8 @@ int LoadBufferFile(BlockCache& cache, LinePosition* position, TextStore& store,
 
 // Reads `length` chunk bytes at `file_offset` into `dest` (chunk 0: line 0's byte first, then
 // length - 1 file bytes). The byte count placed, or -33.
-int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset,
-                        uint32_t length, uint8_t* dest);
+int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset, uint32_t length,
+                        uint8_t* dest);
 
 // Makes the unread entry `index` resident and splits it at once when it was split before (it
 // was evicted clean) or the buffer has records. 0 or -33 / -2029.

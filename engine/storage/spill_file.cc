@@ -4,7 +4,7 @@
 
 #include "common/error_codes.h"
 #include "common/file_errors.h"
-#include "engine/storage/private_temp_file.h"
+#include "platform/os/os_private_file.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_path.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 class SpillFile {
-public:
+  public:
     SpillFile() = default;
     SpillFile(const SpillFile&) = delete;
     SpillFile& operator=(const SpillFile&) = delete;
@@ -50,10 +50,14 @@ public:
 
     void FreeSlot(int64_t slot);
 
+    // For tests: new slots start at `end` of an already created file, as if it held that
+    // much (the file stays sparse).
+    void SkipTo(int64_t end) { end_ = end; }
+
     // Closes and removes the file; the spill state starts over.
     void Delete();
 
-private:
+  private:
     std::string directory_;
     std::string name_;
     int handle_ = -1;

@@ -5,7 +5,7 @@
 
 #include "common/error_codes.h"
 #include "engine/storage/block_cache.h"
-#include "engine/storage/private_temp_file.h"
+#include "platform/os/os_private_file.h"
 #include "engine/storage/text_store.h"
 #include "platform/os/os_file.h"
 
@@ -16,7 +16,7 @@ constexpr uint8_t kCtrlZ = 26;
 
 // The block being filled and the line piece growing at its end.
 class BlockFiller {
-public:
+  public:
     BlockFiller(BlockCache& cache, TextStore& store) : cache_(cache), store_(store) {}
 
     int Start() {
@@ -45,7 +45,7 @@ public:
         Seal(false);
     }
 
-private:
+  private:
     BlockImage Image() { return cache_.Entry(block_).node->view(cache_.sizes().area_size); }
 
     // Full when one more byte would leave less than the reserve above the table with the entry

@@ -11,10 +11,11 @@ BlockCache g_block_cache;
 
 }  // namespace
 
-BlockCache& GlobalBlockCache() { return g_block_cache; }
+BlockCache& GlobalBlockCache() {
+    return g_block_cache;
+}
 
-int InitTextStorage(int32_t cache_kilobytes, const char* spill_directory,
-                    int32_t text_megabytes) {
+int InitTextStorage(int32_t cache_kilobytes, const char* spill_directory, int32_t text_megabytes) {
     BlockSizes sizes = ChooseBlockSizes(text_megabytes);
     int64_t limit = text_megabytes > 0 ? int64_t(text_megabytes) << 20 : kDefaultCacheBytes;
     int rc = g_block_cache.Init(sizes, limit);
@@ -24,11 +25,17 @@ int InitTextStorage(int32_t cache_kilobytes, const char* spill_directory,
     return 0;
 }
 
-int32_t SetCacheSize(int32_t kilobytes) { return g_block_cache.SetCacheSize(kilobytes); }
+int32_t SetCacheSize(int32_t kilobytes) {
+    return g_block_cache.SetCacheSize(kilobytes);
+}
 
-void DeleteSpillFile() { g_block_cache.spill().Delete(); }
+void DeleteSpillFile() {
+    g_block_cache.spill().Delete();
+}
 
-void ShutdownTextStorage() { g_block_cache.Shutdown(); }
+void ShutdownTextStorage() {
+    g_block_cache.Shutdown();
+}
 
 void* AllocOrEvict(size_t size) {
     if (!g_block_cache.initialized()) return std::malloc(size);

@@ -17,8 +17,7 @@ BlockCache& GlobalBlockCache();
 // block table and the first nodes, and remembers the spill directory (null or empty: the
 // per-user temporary directory). The cache limit is `cache_kilobytes` when >= 0, else the text
 // memory when given, else 256 MiB. 0, or -2029 "Not enough memory".
-int InitTextStorage(int32_t cache_kilobytes, const char* spill_directory,
-                    int32_t text_megabytes);
+int InitTextStorage(int32_t cache_kilobytes, const char* spill_directory, int32_t text_megabytes);
 
 // The cache size in KB (see BlockCache::SetCacheSize).
 int32_t SetCacheSize(int32_t kilobytes);

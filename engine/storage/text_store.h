@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "engine/storage/private_temp_file.h"
+#include "platform/os/os_private_file.h"
 
 inline constexpr int32_t kNoSourceHandle = -1;
 inline constexpr uint32_t kLockKeepOpen = 0x80000000u;
@@ -25,14 +25,14 @@ enum class CtrlZMode : uint8_t {
 };
 
 struct TextStore {
-    int32_t record_length = 0;     // 0 text lines; f > 0 fixed records of f bytes
-    uint8_t first_line_end = 13;   // CR of a CR LF pair; equal to the last for one-byte ends
-    uint8_t last_line_end = 10;    // lines split after it; also line 0's byte
+    int32_t record_length = 0;    // 0 text lines; f > 0 fixed records of f bytes
+    uint8_t first_line_end = 13;  // CR of a CR LF pair; equal to the last for one-byte ends
+    uint8_t last_line_end = 10;   // lines split after it; also line 0's byte
     int32_t first_block = -1;
     int32_t source_handle = kNoSourceHandle;
     OsFileIdentity source_identity;  // the source as it was at load
-    uint8_t fully_read = 0;   // every chunk has been read once; later reads count as unstored
-    uint8_t reloaded = 0;     // set whenever a block of this buffer is loaded into a node
+    uint8_t fully_read = 0;       // every chunk has been read once; later reads count as unstored
+    uint8_t reloaded = 0;         // set whenever a block of this buffer is loaded into a node
     uint32_t load_tab_width = 0;  // tabs expanded to this width while loading; 0 none
     uint32_t lock_word = 0;       // kLockKeepOpen: keep the source open as a lock; low bits handle
     uint8_t binary_load = 0;

@@ -20,6 +20,31 @@ TEST_F(ValuesTest, StackCellsComeAHundredAtATimeAndAreReused) {
     EXPECT_EQ(StackDepth(&vm), 101);
 }
 
+TEST_F(ValuesTest, PopIntNumberReadsNumberTextsWhosePlainIntegerReadingWouldFail) {
+    struct Case {
+        const char* text;
+        int status;  // PopIntNumber
+        int32_t value;
+        int plain_status;  // PopInt
+    };
+    const Case cases[] = {
+        {" -15 ", 0, -15, 0},  {"15E0", 0, 15, -3009}, {"1.5E1", 0, 15, -3009},
+        {"1.0", -3009, 0, -3009}, {"1E1", -3009, 0, -3009}, {"abc", -3009, 0, -3009},
+    };
+    for (const Case& c : cases) {
+        int32_t value = 0;
+        ASSERT_EQ(PushZString(&vm, c.text), 0);
+        EXPECT_EQ(PopIntNumber(&vm, &value), c.status) << c.text;
+        if (c.status == 0) EXPECT_EQ(value, c.value) << c.text;
+        ASSERT_EQ(PushZString(&vm, c.text), 0);
+        EXPECT_EQ(PopInt(&vm, &value), c.plain_status) << c.text;
+    }
+    int32_t value = 0;
+    ASSERT_EQ(PushInt(&vm, 42), 0);
+    EXPECT_EQ(PopIntNumber(&vm, &value), 0);
+    EXPECT_EQ(value, 42);
+}
+
 TEST_F(ValuesTest, TheStackHolds7999ValuesAndThePushNeedingSlot8000Overflows) {
     for (int i = 1; i <= 7999; ++i) ASSERT_EQ(PushInt(&vm, i), 0) << i;
     EXPECT_TRUE(reports.empty());

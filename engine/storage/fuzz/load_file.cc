@@ -3,8 +3,9 @@
 //
 // Input: byte 0 options (bit 0 fixed records of byte 1 % 40 + 1 bytes, bit 1 keep a final
 // Ctrl-Z, bit 2 line ends given as LF, bit 3 read everything at load, bit 4 expand tabs to
-// byte 1 % 9 + 1 columns when the lines are not records), byte 1 the record length or tab width, byte 2 how many times the rest is repeated (1..64, so that small inputs reach
-// across chunks), then the text.
+// byte 1 % 9 + 1 columns when the lines are not records), byte 1 the record length or tab width,
+// byte 2 how many times the rest is repeated (1..64, so that small inputs reach across chunks),
+// then the text.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -66,8 +67,8 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     for (int i = 0; i < repeat; ++i) text.append(reinterpret_cast<const char*>(data + 3), size - 3);
 
     std::string name = "/tmp/nx_fuzz_load_" + std::to_string(getpid());
-    int fd = OsOpenFile(name.c_str(), {OsAccess::kReadWrite, OsDisposition::kReplaceOrCreate,
-                                       OsShare::kDenyNone});
+    int fd = OsOpenFile(
+        name.c_str(), {OsAccess::kReadWrite, OsDisposition::kReplaceOrCreate, OsShare::kDenyNone});
     Require(fd >= 0 && OsWrite(fd, text.data(), int64_t(text.size())) == int64_t(text.size()));
 
     BlockCache cache;

@@ -35,7 +35,7 @@ std::string Pattern(int seed, size_t size) {
 }
 
 class CacheTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         InitSmallCache(cache_, 3);
         cache_.spill().SetDirectory(dir_.path());
@@ -217,6 +217,56 @@ TEST_F(CacheTest, AllocOrEvictGivesMemoryBack) {
     p = cache_.ReallocOrEvict(nullptr, 10);
     ASSERT_NE(p, nullptr);
     std::free(p);
+}
+
+}  // namespace
+
+namespace {
+
+// Slots past 2 GiB are written and read back; passing the warning size is reported once.
+TEST_F(CacheTest, SpillOffsetsPastTwoGigabytesWork) {
+    std::vector<int> errors;
+    cache_.callbacks().report_error = [&errors](int code) { errors.push_back(code); };
+    ASSERT_EQ(cache_.spill().Create(), 0);
+    const int64_t image = cache_.sizes().image_size;
+    const int64_t far = ((int64_t(3) << 30) / image) * image;
+    cache_.spill().SkipTo(far);
+    std::map<int32_t, std::string> model;
+    for (int i = 0; i < 8; ++i) {
+        std::string text = Pattern(200 + i, 3000);
+        int32_t index = NewBlockWith(cache_, text);
+        ASSERT_GE(index, 0);
+        model[index] = text;
+    }
+    EXPECT_GE(cache_.spill().end(), far + 5 * image);
+    EXPECT_EQ(errors, std::vector<int>{-2001});  // "Spill file too large", once
+    for (auto& [index, text] : model) EXPECT_EQ(BlockText(cache_, index, store_), text);
+    ExpectConsistent(cache_);
+}
+
+// A slot that cannot be read back: the user is asked; declining fails the load with -33 and
+// leaves the block where it was.
+TEST_F(CacheTest, AnUnreadableSlotAsksAndFailsCleanly) {
+    std::vector<int> asked, errors;
+    cache_.callbacks().ask_retry = [&asked](int code) {
+        asked.push_back(code);
+        return false;
+    };
+    cache_.callbacks().report_error = [&errors](int code) { errors.push_back(code); };
+    int32_t first = NewBlockWith(cache_, "first");
+    int32_t last = -1;
+    for (int i = 0; i < 3; ++i) ASSERT_GE(last = NewBlockWith(cache_, Pattern(i, 10)), 0);
+    ASSERT_TRUE(IsSpillCopy(cache_.Entry(first).copy));
+    cache_.FreeBlockEntry(last);  // a spare node, so that loading writes nothing
+    ASSERT_EQ(truncate(cache_.spill().name().c_str(), 0), 0);  // the slot is gone
+
+    BlockNode* node;
+    EXPECT_EQ(cache_.FetchBlock(first, store_, &node), -33);
+    EXPECT_EQ(asked, std::vector<int>{-2031});  // "Spill file I/O error"
+    EXPECT_EQ(errors, std::vector<int>{-33});
+    EXPECT_TRUE(IsSpillCopy(cache_.Entry(first).copy));
+    EXPECT_LE(cache_.node_count(), 3);
+    ExpectConsistent(cache_);
 }
 
 }  // namespace

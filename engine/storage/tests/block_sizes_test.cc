@@ -9,8 +9,8 @@ TEST(BlockSizes, TextMemoryChoosesTheBlockSize) {
         int32_t megabytes;
         int32_t data_size;
     };
-    const Case cases[] = {{0, 8192},     {1, 8192},     {27, 8192},   {28, 16384}, {109, 16384},
-                          {110, 32768},  {355, 32768},  {356, 53248}, {1000, 53248}};
+    const Case cases[] = {{0, 8192},    {1, 8192},    {27, 8192},   {28, 16384},  {109, 16384},
+                          {110, 32768}, {355, 32768}, {356, 53248}, {1000, 53248}};
     for (const Case& c : cases) {
         EXPECT_EQ(ChooseBlockSizes(c.megabytes).data_size, c.data_size) << c.megabytes << " MB";
     }

@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t S = 8192;
 
 class LoadTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         InitSmallCache(cache_, 3);
         cache_.spill().SetDirectory(dir_.path());
@@ -89,7 +89,8 @@ TEST_F(LoadTest, RecordsThatCrossChunksReadBackWhole) {
     ASSERT_EQ(Load(text), 0);
     std::vector<std::string> lines = AllLines(cache_, store_);
     ASSERT_EQ(lines.size(), 61u);
-    for (int i = 0; i < 60; ++i) EXPECT_EQ(lines[size_t(i) + 1], text.substr(size_t(i) * 1000, 1000));
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(lines[size_t(i) + 1], text.substr(size_t(i) * 1000, 1000));
     ExpectConsistent(cache_);
 }
 
@@ -99,7 +100,8 @@ TEST_F(LoadTest, ChunksCoverTheFileWithLineZeroInFront) {
         int32_t chunks;
         uint32_t last_bytes;
     };
-    const Case cases[] = {{0, 1, 1}, {S - 1, 1, S}, {S, 2, 1}, {2 * S - 1, 2, S}, {3 * S + 2, 4, 3}};
+    const Case cases[] = {
+        {0, 1, 1}, {S - 1, 1, S}, {S, 2, 1}, {2 * S - 1, 2, S}, {3 * S + 2, 4, 3}};
     for (const Case& c : cases) {
         FreeBufferText(cache_, store_);
         ASSERT_EQ(Load(std::string(size_t(c.size), 'x')), 0);
@@ -391,9 +393,9 @@ TEST_F(LoadTest, TabExpandedLinesRunAcrossBlocksAndStopAtCtrlZ) {
     LoadOptions options;
     options.stop_at_ctrl_z = true;
     ASSERT_EQ(Load(text, options), 0);
-    EXPECT_EQ(AllLines(cache_, store_),
-              (std::vector<std::string>{"\n", "x\r\n", std::string(20000, ' ') + "y\r\n",
-                                        "last\x1a"}));
+    EXPECT_EQ(
+        AllLines(cache_, store_),
+        (std::vector<std::string>{"\n", "x\r\n", std::string(20000, ' ') + "y\r\n", "last\x1a"}));
     LinePosition bottom;
     ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);
     EXPECT_EQ(bottom.line_number, 3);

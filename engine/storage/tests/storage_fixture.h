@@ -18,7 +18,7 @@
 #include "gtest/gtest.h"
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "nxstore.XXXXXX").string();
         path_ = mkdtemp(pattern.data());
@@ -27,7 +27,7 @@ public:
     const std::string& path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -38,7 +38,9 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
     close(fd);
 }
 
-inline int OpenForReading(const std::string& path) { return open(path.c_str(), O_RDONLY); }
+inline int OpenForReading(const std::string& path) {
+    return open(path.c_str(), O_RDONLY);
+}
 
 // A cache of `nodes` nodes of 8192-byte blocks.
 inline void InitSmallCache(BlockCache& cache, int nodes) {

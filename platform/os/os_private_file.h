@@ -1,6 +1,4 @@
-// MOVE TO platform/os: a stand-in for operating-system calls that the platform layer (owned by
-// the files branch) does not offer yet. It is the only file of the storage layer that talks to
-// the system directly; once platform/os has these calls, this file goes away.
+// Private files and the identity of open files:
 //
 //   - the identity of an open file (size, modification time, inode), to notice a source file
 //     that changed under a buffer still reading it lazily;

@@ -1,5 +1,4 @@
-// MOVE TO platform/os (see the header).
-#include "engine/storage/private_temp_file.h"
+#include "platform/os/os_private_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

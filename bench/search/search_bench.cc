@@ -1,0 +1,180 @@
+// Plain-text and regular-expression search over one generated 256 MiB text, each case paired
+// with a peer on the same data: glibc memmem for literals, PCRE2 without JIT for expressions.
+// Every case counts all matches from the start to the end of the text.
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <benchmark/benchmark.h>
+#include <pcre2.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "common/regex_compile.h"
+#include "common/regex_match.h"
+#include "common/text_search.h"
+
+namespace {
+
+constexpr size_t kTextBytes = size_t(256) << 20;
+
+// Lines of lower-case words and numbers; every 64 KiB or so a line holds the rare words
+// ("zebra", "Quagmire", "needle" and a long number), so rare cases find a few thousand matches.
+const std::string& Text() {
+    static const std::string text = [] {
+        std::string t;
+        t.reserve(kTextBytes);
+        std::mt19937 rng(12345);
+        static const char* const kWords[] = {"the",    "of",     "and",  "to",    "in",   "buffer",
+                                             "line",   "search", "text", "macro", "view", "window",
+                                             "cursor", "block",  "file", "word",  "mode", "key"};
+        size_t next_rare = 65536;
+        while (t.size() < kTextBytes) {
+            const int words = 4 + int(rng() % 10);
+            for (int w = 0; w < words; ++w) {
+                if (w) t += ' ';
+                if (rng() % 8 == 0) {
+                    t += std::to_string(rng() % 1000);
+                } else {
+                    t += kWords[rng() % std::size(kWords)];
+                }
+            }
+            if (t.size() >= next_rare) {
+                t += " zebra Quagmire needle42 1234567";
+                next_rare += 65536;
+            }
+            t += '\n';
+        }
+        t.resize(kTextBytes);
+        return t;
+    }();
+    return text;
+}
+
+int32_t Size() {
+    return int32_t(Text().size());
+}
+
+void LiteralOurs(benchmark::State& state, const char* literal, bool ignore_case) {
+    const std::string& text = Text();
+    std::string pattern = literal;
+    if (ignore_case) {
+        for (char& c : pattern) c = char(std::toupper(static_cast<unsigned char>(c)));
+    }
+    TextSearchTables tables;
+    tables.Prepare(pattern.data(), int32_t(pattern.size()), 1, ignore_case, false);
+    int64_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (int32_t start = 1;;) {
+            const int32_t at = tables.ScanForward(start, pattern.data(), int32_t(pattern.size()),
+                                                  text.data(), Size());
+            if (at == 0) break;
+            ++found;
+            start = at + 1;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    tables.Release();
+    state.counters["matches"] = double(found);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void LiteralMemmem(benchmark::State& state, const char* literal) {
+    const std::string& text = Text();
+    const size_t n = std::strlen(literal);
+    int64_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        const char* p = text.data();
+        const char* end = p + text.size();
+        while (const void* hit = memmem(p, size_t(end - p), literal, n)) {
+            ++found;
+            p = static_cast<const char*>(hit) + 1;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["matches"] = double(found);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void RegexOurs(benchmark::State& state, const char* pattern) {
+    const std::string& text = Text();
+    RegexState regex;
+    RegexCompileOptions options;
+    options.syntax = 'U';
+    if (CompileRegex(&regex, pattern, int32_t(std::strlen(pattern)), options) != 0) {
+        state.SkipWithError("does not compile");
+        return;
+    }
+    RegexMatcher matcher;
+    int64_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (int32_t start = 1;;) {
+            const int32_t at =
+                MatchRegexInString(&matcher, &regex, start, text.data(), Size(), false);
+            if (at == 0) break;
+            ++found;
+            start = at + (regex.match_length > 0 ? regex.match_length : 1);
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    FreeRegexStack(&matcher);
+    FreeRegexState(&regex);
+    state.counters["matches"] = double(found);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void RegexPcre2(benchmark::State& state, const char* pattern) {
+    const std::string& text = Text();
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                                     0, &error, &offset, nullptr);
+    if (!code) {
+        state.SkipWithError("does not compile");
+        return;
+    }
+    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
+    int64_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (PCRE2_SIZE start = 0;;) {
+            if (pcre2_match(code, subject, text.size(), start, 0, data, nullptr) < 0) break;
+            const PCRE2_SIZE* v = pcre2_get_ovector_pointer(data);
+            ++found;
+            start = v[1] > v[0] ? v[1] : v[0] + 1;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+    state.counters["matches"] = double(found);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+// Literals: absent, rare, and rare without regard to case (the peer matches the exact case).
+BENCHMARK_CAPTURE(LiteralOurs, absent_literal / ours, "xylophone", false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LiteralMemmem, absent_literal / memmem, "xylophone")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LiteralOurs, rare_literal / ours, "zebra", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LiteralMemmem, rare_literal / memmem, "zebra")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LiteralOurs, nocase_literal / ours, "quagmire", true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LiteralMemmem, nocase_literal / memmem, "Quagmire")
+    ->Unit(benchmark::kMillisecond);
+
+// Expressions: a literal prefix, a run of a class, an alternation.
+BENCHMARK_CAPTURE(RegexOurs, literal_prefix / ours, "needle[0-9]+")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RegexPcre2, literal_prefix / pcre2, "needle[0-9]+")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RegexOurs, class_run / ours, "[0-9]{6,}")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RegexPcre2, class_run / pcre2, "[0-9]{6,}")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RegexOurs, alternation / ours, "zebra|quagmire|xylophone")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RegexPcre2, alternation / pcre2, "zebra|quagmire|xylophone")
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 #include "engine/storage/undo_recorders.h"
+#include "engine/storage/undo_state.h"
 
 namespace {
 
@@ -145,6 +146,10 @@ int UndoLineRecorder::LinesCopied(int64_t first_offset, int32_t first_down, int6
 }
 
 void UndoLineRecorder::Clear() {
+    if (UndoReplay().replaying) {
+        UndoReplay().clear_after_replay = true;
+        return;
+    }
     int32_t limit = log_.undoMaxSteps;
     FreeUndoChain(log_);
     log_.undoMaxSteps = limit;

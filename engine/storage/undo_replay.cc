@@ -481,6 +481,12 @@ int UndoRedo(char mode, UndoBuffer& buffer, UndoView& view) {
     CloseUndoStep(buffer, view);
     s.force_column = false;
     if (s.records_made) log.undoCounter += 1;
+    if (s.clear_after_replay) {
+        s.clear_after_replay = false;
+        int32_t limit = log.undoMaxSteps;
+        FreeUndoChain(log);
+        log.undoMaxSteps = limit;
+    }
     if (s.note_update_reason) s.note_update_reason(2);
     s.replaying = false;
     return rc < 0 ? rc : int(s.change_mask);

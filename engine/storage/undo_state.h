@@ -30,6 +30,9 @@ struct UndoReplayState {
     // Read by the view recorder: record the column even when unchanged, so that a step whose
     // replay recorded nothing still closes as a step.
     bool force_column = false;
+    // A record could not be written during the replay, so the log no longer matches the text:
+    // it is emptied once the replay has closed its step (not under the replay's feet).
+    bool clear_after_replay = false;
     // Set by a selection operation that deletes lines one at a time: each deleted line is
     // recorded with count -1 and the run ends with a RunEnd record.
     bool one_line_run = false;

@@ -405,11 +405,12 @@ int WriteLineAcrossBlocks(EditBuffer& b, int mode, int32_t block, int32_t k, int
 int32_t& BatchEditDepth() { return g_batch_depth; }
 uint32_t& CopiedFlagsMask() { return g_copied_flags_mask; }
 
-int SplitBlockAt(EditBuffer& b, int32_t index, int32_t first, int32_t cut) {
+int SplitBlockAt(EditBuffer& b, int32_t index, int32_t first, int32_t cut, bool inside) {
     int rc = Res(b, index);
     if (rc < 0) return rc;
     const int32_t count = Img(b, index).entry_count();
-    if (first >= count || (cut == 0 && first == count)) return 0;
+    if (first >= count) return 0;
+    if (cut > 0) inside = true;
     const uint8_t shift = Img(b, index).attribute_shift();
     const int32_t first_offset = PieceOffset(b, index, first);
     const int64_t move_from = first_offset + cut;  // text offset where the moved bytes start
@@ -424,7 +425,7 @@ int SplitBlockAt(EditBuffer& b, int32_t index, int32_t first, int32_t cut) {
     int32_t added = NewBlockAfter(b, index, shift);
     if (added < 0) return added;
     // The positions move before the table changes (the adjuster may read lines).
-    if (cut == 0) {
+    if (!inside) {
         LinePosition edit_point{index, first_offset, -first, block_base, kNoRenumber};
         Adjust(b, 0, 0, added, edit_point, 0);
     } else {
@@ -445,13 +446,13 @@ int SplitBlockAt(EditBuffer& b, int32_t index, int32_t first, int32_t cut) {
     if (shift != 0) CopyBytes(to.text() + moved, from.text() + bc + move_from, size_t(moved));
     // Entries: with a cut, entry `first` is shared.
     int32_t j = 0;
-    if (cut > 0) {
+    if (inside) {
         LineEntry e = from.entry(first);
         LineEntry tail = e;
         tail.length = e.length - uint32_t(cut);
         to.set_entry(j++, tail);
     }
-    for (int32_t i = first + (cut > 0 ? 1 : 0); i < count; ++i) to.set_entry(j++, from.entry(i));
+    for (int32_t i = first + (inside ? 1 : 0); i < count; ++i) to.set_entry(j++, from.entry(i));
     to.set_entry_count(j);
     to.set_continues(from.continues());
     Ent(b, added).byte_count = uint32_t(moved);
@@ -459,7 +460,7 @@ int SplitBlockAt(EditBuffer& b, int32_t index, int32_t first, int32_t cut) {
     // What stays.
     if (shift != 0) MoveBytes(from.text() + move_from, from.text() + bc, size_t(move_from));
     Ent(b, index).byte_count = uint32_t(move_from);
-    if (cut > 0) {
+    if (inside) {
         SetEntryLength(b, index, first, uint32_t(cut));
         from.set_entry_count(first + 1);
         from.set_continues(true);
@@ -1090,7 +1091,7 @@ int hSplitLine(EditBuffer& b, const LinePosition& position, int64_t column, int 
     } else {
         // A block full of text: cut it at the column; the rest starts the new block and, no
         // longer continued, is a line of its own.
-        rc = SplitBlockAt(b, p.block, p.k, int32_t(std::max<int64_t>(p.column, 1)));
+        rc = SplitBlockAt(b, p.block, p.k, int32_t(p.column), true);
         if (rc < 0) return rc;
         const int32_t added = Ent(b, p.block).next;
         rc = ResBoth(b, p.block, added);
@@ -1197,7 +1198,7 @@ int SplitBlockForAttributes(EditBuffer& b, int32_t index) {
     const int64_t length = image.entry_length(k);
     if (length <= 1) return SplitBlockAt(b, index, std::max(k, 1), 0);
     int64_t keep = std::clamp<int64_t>(target - sum - 4, 1, length - 1);
-    return SplitBlockAt(b, index, k, int32_t(keep));
+    return SplitBlockAt(b, index, k, int32_t(keep), true);
 }
 
 }  // namespace

@@ -136,10 +136,10 @@ int hSplitLine(EditBuffer& b, const LinePosition& position, int64_t column, int 
 // Merges block `index` with the next one when both fit into one block.
 int hMaybeJoinBlocks(EditBuffer& b, int32_t index);
 
-// Moves the entries from `first` on (and their text) into a new block after `index`; with
-// `cut` > 0 entry `first` keeps `cut` bytes as a continuing last piece and the rest of it
-// starts the new block. Nothing when there is nothing to move.
-int SplitBlockAt(EditBuffer& b, int32_t index, int32_t first, int32_t cut);
+// Moves the entries from `first` on (and their text) into a new block after `index`. With
+// `inside`, entry `first` keeps its first `cut` bytes (possibly none) as a continuing last piece
+// and the rest of it starts the new block. Nothing when there is nothing to move.
+int SplitBlockAt(EditBuffer& b, int32_t index, int32_t first, int32_t cut, bool inside = false);
 
 // Sets the line's 23 flag bits: with an or-mask, (old | or) & ~and_not; with only an and-not
 // mask, old & ~and_not; otherwise `value`. Counters and imaginary totals follow.

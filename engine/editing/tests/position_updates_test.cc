@@ -147,14 +147,16 @@ TEST_F(PositionTest, ViewsFollowTheirLinesThroughRandomEdits) {
         for (size_t v = 0; v < at.size(); ++v) {
             ExpectOnLine(&records_[v], at[v], name + " view " + std::to_string(v));
         }
+        // The text and the line numbers came through too.
+        LinePosition w;
+        InitPositionAtBufferStart(&w, store_);
+        for (size_t k = 0; k < lines.size(); ++k) {
+            if (k > 0) ASSERT_EQ(NextLine(cache_, &w, store_), 0) << name;
+            ASSERT_EQ(w.line_number, int32_t(k));
+            if (Text(w, true) != lines[k]) FAIL() << name << ": line " << k << " differs";
+        }
+        EXPECT_EQ(NextLine(cache_, &w, store_), kErrBottomOfFile) << name;
         if (HasFailure()) return;
-    }
-    // The text itself came through too.
-    LinePosition w;
-    InitPositionAtBufferStart(&w, store_);
-    for (size_t n = 0; n < lines.size(); ++n) {
-        if (n > 0) ASSERT_EQ(NextLine(cache_, &w, store_), 0);
-        ASSERT_EQ(Text(w, true), lines[n]) << n;
     }
 }
 

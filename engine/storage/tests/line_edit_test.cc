@@ -419,3 +419,46 @@ TEST_F(EditTest, AnEditWhoseUndoRecordFailsStillHappensAndEmptiesTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines that fill their block to the last bytes, split and joined at every kind of column.
+TEST_F(EditTest, SplittingAndJoiningLinesThatFillABlock) {
+    const int32_t area = [] {
+        BlockCache probe;
+        InitSmallCache(probe, 3);
+        return probe.sizes().area_size;
+    }();
+    for (int32_t size : {area - 40, area - 26, area - 25, area - 24, area - 13, area - 12}) {
+        for (int which : {0, 1, 2, 3}) {
+            EditModel m = Start("x\n");
+            EditBuffer b = Buffer();
+            // The line alone in a new block: a full block then holds it.
+            std::string big(size_t(size), 'q');
+            LinePosition p = Line(1);
+            ASSERT_EQ(hinsertline(b, &p, reinterpret_cast<const uint8_t*>(big.data()),
+                                  int64_t(big.size())), 0);
+            m.lines.push_back(big + "\n");
+            m.flags.push_back(kLineInserted);
+            const int64_t cols[] = {0, 1, size / 2, size};
+            const int64_t col = cols[which];
+            const std::string name = "size " + std::to_string(size) + " col " + std::to_string(col);
+            Check(m, name + " inserted");
+            ASSERT_EQ(hSplitLine(b, Line(2), col, 1), 0) << name;
+            std::string rest = m.lines[2].substr(size_t(col));
+            m.lines[2].resize(size_t(col));
+            m.flags[2] |= kLineModified;
+            m.lines.push_back(rest);
+            m.flags.push_back(kLineInserted);
+            Check(m, name + " split");
+            ASSERT_EQ(hJoinLine(b, Line(2), true), 0) << name;
+            m.lines[2] += m.lines[3];
+            m.lines.pop_back();
+            m.flags.pop_back();
+            Check(m, name + " joined");
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+}  // namespace

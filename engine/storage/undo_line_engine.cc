@@ -169,9 +169,16 @@ void UndoLineBuffer::SetLineEnds(uint8_t first, uint8_t last) {
     edit_.store.last_line_end = last;
 }
 
+int32_t UndoLineBuffer::SearchStart(LinePosition* start) {
+    InitPositionAtBufferStart(start, edit_.store);
+    return 0;
+}
+
 int UndoLineBuffer::Find(TextPoint at, int32_t down_more, LinePosition* line) {
-    InitPositionAtBufferStart(line, edit_.store);
-    return GotoPoint(edit_.cache, line, edit_.store, at.offset, at.down + down_more);
+    int32_t limit = SearchStart(line);
+    int direction = at.offset < line->block_base + line->line_offset ? -1 : 1;
+    return GotoOffset(edit_.cache, line, edit_.store, at.offset, at.down + down_more, limit,
+                      direction);
 }
 
 int UndoLineBuffer::RestoreFlags(const LinePosition& line, uint32_t recorded) {

@@ -73,6 +73,11 @@ class UndoLineBuffer : public UndoBuffer {
   protected:
     // The line at the point, `down_more` lines further on; -2026 when there is none.
     int Find(TextPoint at, int32_t down_more, LinePosition* line);
+    // Where a search for a point starts, and how many lines around it are tried before the
+    // block table is walked: the layer above gives a copy of the window's view (which it keeps
+    // in step with every edit), so that lines near the cursor are found at once. By default the
+    // top of the buffer and no lines.
+    virtual int32_t SearchStart(LinePosition* start);
     EditBuffer& edit() { return edit_; }
 
   private:

@@ -37,6 +37,17 @@ class Replayer : public UndoLineBuffer {
     bool Modified() override { return hooks_.modified; }
     void SetModified(bool modified) override { hooks_.modified = modified; }
 
+    // Searches may start in the middle of the buffer, as from a window's view.
+    int32_t search_from_line = 0;
+
+  protected:
+    int32_t SearchStart(LinePosition* start) override {
+        InitPositionAtBufferStart(start, edit().store);
+        if (search_from_line == 0) return 0;
+        GotoLine(edit().cache, search_from_line, start, edit().store);
+        return 40;
+    }
+
   private:
     ModifiedHooks& hooks_;
 };
@@ -334,14 +345,18 @@ TEST_F(UndoLineEngineTest, RandomEditScriptUndoesAndRedoesEveryStep) {
     EXPECT_TRUE(CheckUndoLog(log_, &why)) << why;
     EXPECT_GT(cache_.stats().spill_writes, 0);
 
+    // Half the replay searches from the middle of the buffer, as a view there would.
+    replayer_.search_from_line = LineCount() / 2;
     int steps = int(states.size()) - 1;
     for (int step = steps; step > 0; --step) {
+        if (step == steps / 2) replayer_.search_from_line = 0;
         ASSERT_GE(UndoRedo('U', replayer_, view_), 0) << "undo of step " << step;
         Expect(states[size_t(step - 1)], "after undoing step " + std::to_string(step));
         if (HasFailure()) return;
     }
     EXPECT_EQ(UndoRedo('U', replayer_, view_), kErrNothingToUndo);
     for (int step = 1; step <= steps; ++step) {
+        if (step == steps / 2) replayer_.search_from_line = LineCount() / 3;
         ASSERT_GE(UndoRedo('R', replayer_, view_), 0) << "redo of step " << step;
         Expect(states[size_t(step)], "after redoing step " + std::to_string(step));
         if (HasFailure()) return;

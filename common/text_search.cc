@@ -1,13 +1,90 @@
 #include "common/text_search.h"
 
+#include <cstring>
+
 #include "common/chars.h"
 #include "common/suballoc.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 constinit TextSearchTables TextSearch;
 
 namespace {
+
 constexpr int kInsufficientMemory = -8;  // "Insufficient memory"
+
+// After this many failed candidates, a scan whose candidates come more often than one per
+// kDenseSpan bytes goes on with the Horspool loop.
+constexpr int64_t kDenseAfter = 32;
+constexpr int64_t kDenseSpan = 16;
+
+// How often a byte turns up in ordinary text and program source, on a rough scale: the
+// anchor is the pattern byte whose text bytes score lowest. Only speed depends on it.
+int Commonness(uint8_t c) {
+    static constexpr char kLettersByUse[] = "etaoinsrhldcumfpgwybvkxjqz";
+    if (c == ' ') return 60;
+    if (c >= 'a' && c <= 'z') return 8 + 26 - int(std::strchr(kLettersByUse, c) - kLettersByUse);
+    if (c >= 'A' && c <= 'Z')
+        return 2 + (26 - int(std::strchr(kLettersByUse, c + 32) - kLettersByUse)) / 4;
+    if (c >= '0' && c <= '9') return 8;
+    if (c == '\n' || c == '\r' || c == '\t') return 12;
+    if (c != 0 && std::strchr("(),.;:=_-\"'/*{}", c)) return 6;
+    if (c > ' ' && c < 127) return 3;
+    return 1;
 }
+
+#if defined(__SSE2__)
+// Bit i set when byte i of the 16 at p is c1 or c2.
+inline uint32_t EitherMask(const uint8_t* p, __m128i v1, __m128i v2) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return uint32_t(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, v1), _mm_cmpeq_epi8(x, v2))));
+}
+#endif
+
+// The first byte in [p, end) that is c1 or c2, or null.
+const uint8_t* FindEither(const uint8_t* p, const uint8_t* end, uint8_t c1, uint8_t c2) {
+#if defined(__SSE2__)
+    const __m128i v1 = _mm_set1_epi8(char(c1));
+    const __m128i v2 = _mm_set1_epi8(char(c2));
+    for (; end - p >= 32; p += 32) {
+        const uint32_t m = EitherMask(p, v1, v2) | EitherMask(p + 16, v1, v2) << 16;
+        if (m) return p + __builtin_ctz(m);
+    }
+    for (; end - p >= 16; p += 16) {
+        const uint32_t m = EitherMask(p, v1, v2);
+        if (m) return p + __builtin_ctz(m);
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == c1 || *p == c2) return p;
+    return nullptr;
+}
+
+// The last byte in [begin, end) that is c1 or c2, or null.
+const uint8_t* FindEitherBackward(const uint8_t* begin, const uint8_t* end, uint8_t c1,
+                                  uint8_t c2) {
+#if defined(__SSE2__)
+    const __m128i v1 = _mm_set1_epi8(char(c1));
+    const __m128i v2 = _mm_set1_epi8(char(c2));
+    for (; end - begin >= 32; end -= 32) {
+        const uint32_t m = EitherMask(end - 32, v1, v2) | EitherMask(end - 16, v1, v2) << 16;
+        if (m) return end - 32 + (31 - __builtin_clz(m));
+    }
+    for (; end - begin >= 16; end -= 16) {
+        const uint32_t m = EitherMask(end - 16, v1, v2);
+        if (m) return end - 16 + (31 - __builtin_clz(m));
+    }
+#endif
+    while (end > begin) {
+        --end;
+        if (*end == c1 || *end == c2) return end;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 int TextSearchTables::Prepare(const char* pattern, int32_t length, int32_t direction,
                               bool ignoreCase, bool dbcsActive) {
@@ -40,33 +117,116 @@ int TextSearchTables::Prepare(const char* pattern, int32_t length, int32_t direc
             skip_[i] = p < 0 ? length - i : p - i;
         last_[c] = i;
     }
+    ChooseAnchor(reinterpret_cast<const uint8_t*>(pattern));
     prepared_ = 1;
     return 0;
 }
 
-uint8_t TextSearchTables::TextByte(char c) const {
-    return ignoreCase_ ? UpperByte(uint8_t(c)) : uint8_t(c);
+// Picks the pattern index whose possible text bytes are least common. A pattern byte that no
+// text byte can match (a lower-case letter when case is ignored) wins outright: the scans then
+// find nothing without reading the text.
+void TextSearchTables::ChooseAnchor(const uint8_t* pattern) {
+    int best = 1 << 30;
+    for (int32_t i = length_ - 1; i >= 0; --i) {
+        uint8_t bytes[2] = {};
+        int32_t count = 0;
+        int score = 0;
+        if (!ignoreCase_) {
+            bytes[count++] = pattern[i];
+        } else {
+            // Every text byte that upper-cases to the pattern byte: itself unless it is a
+            // lower-case letter, and the lower-case form of an upper-case letter.
+            if (UpperByte(pattern[i]) == pattern[i]) bytes[count++] = pattern[i];
+            if (LowerByte(pattern[i]) != pattern[i]) bytes[count++] = LowerByte(pattern[i]);
+        }
+        for (int32_t j = 0; j < count; ++j) score += Commonness(bytes[j]);
+        if (count == 0) score = -1;
+        if (score < best) {
+            best = score;
+            anchor_ = i;
+            anchorCount_ = count;
+            anchorBytes_[0] = bytes[0];
+            anchorBytes_[1] = bytes[1];
+        }
+    }
+}
+
+uint8_t TextSearchTables::TextByte(uint8_t c) const {
+    return ignoreCase_ ? UpperByte(c) : c;
 }
 
 bool TextSearchTables::MatchesAt(const char* window, const char* pattern, int32_t n) const {
-    if (direction_ > 0) {
-        for (int32_t i = 0; i < n; ++i)
-            if (TextByte(window[i]) != uint8_t(pattern[i])) return false;
-    } else {
-        for (int32_t i = n - 1; i >= 0; --i)
-            if (TextByte(window[i]) != uint8_t(pattern[i])) return false;
-    }
+    if (!ignoreCase_) return std::memcmp(window, pattern, size_t(n)) == 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (UpperByte(uint8_t(window[i])) != uint8_t(pattern[i])) return false;
     return true;
+}
+
+// The first text byte in [from, end) that can stand under the anchor, or null.
+const uint8_t* TextSearchTables::FindAnchor(const uint8_t* from, const uint8_t* end) const {
+    if (from >= end || anchorCount_ == 0) return nullptr;
+    if (anchorCount_ == 1)
+        return static_cast<const uint8_t*>(std::memchr(from, anchorBytes_[0], size_t(end - from)));
+    return FindEither(from, end, anchorBytes_[0], anchorBytes_[1]);
+}
+
+// The last text byte in [begin, end) that can stand under the anchor, or null.
+const uint8_t* TextSearchTables::FindAnchorBackward(const uint8_t* begin,
+                                                    const uint8_t* end) const {
+    if (begin >= end || anchorCount_ == 0) return nullptr;
+    if (anchorCount_ == 1)
+        return static_cast<const uint8_t*>(memrchr(begin, anchorBytes_[0], size_t(end - begin)));
+    return FindEitherBackward(begin, end, anchorBytes_[0], anchorBytes_[1]);
 }
 
 int32_t TextSearchTables::ScanForward(int32_t start, const char* pattern, int32_t n,
                                       const char* text, int32_t textLength) const {
     if (n <= 0 || !prepared_ || n != length_) return 0;
+    const int64_t first = start - 1 < 0 ? 0 : int64_t(start) - 1;  // 0-based window start
+    if (first + n > textLength) return 0;
+    // Anchor positions of the windows that fit: from first + anchor to the last window's.
+    const uint8_t* t = reinterpret_cast<const uint8_t*>(text);
+    const uint8_t* from = t + first + anchor_;
+    const uint8_t* end = t + (int64_t(textLength) - n + anchor_ + 1);
+    int64_t misses = 0;
+    while (const uint8_t* hit = FindAnchor(from, end)) {
+        const int64_t b = hit - t - anchor_;
+        if (MatchesAt(text + b, pattern, n)) return int32_t(b + 1);
+        from = hit + 1;
+        if (++misses > kDenseAfter && misses * kDenseSpan > b - first)
+            return HorspoolForward(b + 1, pattern, n, text, textLength);
+    }
+    return 0;
+}
+
+int32_t TextSearchTables::ScanBackward(int32_t start, const char* pattern, int32_t n,
+                                       const char* text, int32_t textLength) const {
+    if (n <= 0 || !prepared_ || n != length_ || start <= 0) return 0;
+    const int64_t windowEnd =
+        int64_t(start) + n - 1 < textLength ? int64_t(start) + n - 1 : int64_t(textLength);
+    const int64_t first = windowEnd - n;  // 0-based start of the first window tried
+    if (first < 0) return 0;
+    const uint8_t* t = reinterpret_cast<const uint8_t*>(text);
+    const uint8_t* begin = t + anchor_;
+    const uint8_t* end = t + first + anchor_ + 1;
+    int64_t misses = 0;
+    while (const uint8_t* hit = FindAnchorBackward(begin, end)) {
+        const int64_t b = hit - t - anchor_;
+        if (MatchesAt(text + b, pattern, n)) return int32_t(b + 1);
+        end = hit;
+        if (++misses > kDenseAfter && misses * kDenseSpan > first - b)
+            return HorspoolBackward(b - 1, pattern, n, text);
+    }
+    return 0;
+}
+
+// The Horspool loop forward from the 0-based window start b.
+int32_t TextSearchTables::HorspoolForward(int64_t b, const char* pattern, int32_t n,
+                                          const char* text, int32_t textLength) const {
     const int64_t q = n - 1;
-    int64_t b = start - 1 < 0 ? 0 : int64_t(start) - 1;
     while (b + q < textLength) {
         const int64_t examined = b + q;
-        int32_t k = last_[TextByte(text[examined])];
+        int32_t k = last_[TextByte(uint8_t(text[examined]))];
         if (k < 0) {
             b += n;
             continue;
@@ -85,15 +245,12 @@ int32_t TextSearchTables::ScanForward(int32_t start, const char* pattern, int32_
     return 0;
 }
 
-int32_t TextSearchTables::ScanBackward(int32_t start, const char* pattern, int32_t n,
-                                       const char* text, int32_t textLength) const {
-    if (n <= 0 || !prepared_ || n != length_ || start <= 0) return 0;
-    const int64_t windowEnd =
-        int64_t(start) + n - 1 < textLength ? int64_t(start) + n - 1 : int64_t(textLength);
-    int64_t b = windowEnd - n;  // 0-based window start
+// The Horspool loop backward from the 0-based window start b (the window fits the text's end).
+int32_t TextSearchTables::HorspoolBackward(int64_t b, const char* pattern, int32_t n,
+                                           const char* text) const {
     while (b >= 0) {
         const int64_t examined = b;
-        int32_t k = last_[TextByte(text[examined])];
+        int32_t k = last_[TextByte(uint8_t(text[examined]))];
         if (k < 0) {
             b -= n;
             continue;

@@ -60,7 +60,7 @@ std::string Pattern() {
 }
 
 class EditFile {
-public:
+  public:
     EditFile() {
         const char* tmp = std::getenv("TMPDIR");
         name_ = std::string(tmp != nullptr && tmp[0] ? tmp : "/tmp") + "/nx_bench_line_edit_" +
@@ -77,7 +77,7 @@ public:
     ~EditFile() { unlink(name_.c_str()); }
     const std::string& name() const { return name_; }
 
-private:
+  private:
     std::string name_;
 };
 
@@ -165,8 +165,8 @@ void BM_Ours(benchmark::State& state) {
         const Step& s = steps[i++ % steps.size()];
         auto start = std::chrono::steady_clock::now();
         if (GotoLine(o.cache, s.line, &o.cursor, o.store) != 0) std::abort();
-        jumps.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                            .count());
+        jumps.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         auto chars_start = std::chrono::steady_clock::now();
         for (int k = 0; k < kCharInserts; ++k) {
             if (InsertLineChars(b, o.cursor, k, uint8_t(s.c), 1) != 0) std::abort();
@@ -201,7 +201,8 @@ void BM_Model(benchmark::State& state) {
         const Step& s = steps[i++ % steps.size()];
         auto chars_start = std::chrono::steady_clock::now();
         std::string& line = model[size_t(s.line) - 1];
-        for (int k = 0; k < kCharInserts; ++k) line.insert(std::min(size_t(k), line.size()), 1, s.c);
+        for (int k = 0; k < kCharInserts; ++k)
+            line.insert(std::min(size_t(k), line.size()), 1, s.c);
         benchmark::DoNotOptimize(line.data());
         auto lines_start = std::chrono::steady_clock::now();
         for (int k = 0; k < kLineEdits; ++k) {

@@ -108,6 +108,89 @@ TEST(TextSearch, MatchesTheNaiveSearchOnRandomTexts) {
     }
 }
 
+// Scans against the naive search over longer texts: candidates for the anchor byte come thick
+// or thin, so both the candidate scan and its hand-over to the Horspool loop run, in vector
+// blocks and in the bytes left over.
+TEST(TextSearch, MatchesTheNaiveSearchOnLongTexts) {
+    std::mt19937 rng(4711);
+    const std::string alphabets[] = {"a", "ab", "aAbB", "abcdefghijklmnopqrstuvwxyz ",
+                                     "xX\x80\xe0"};
+    for (int round = 0; round < 3000; ++round) {
+        const std::string& alphabet = alphabets[rng() % std::size(alphabets)];
+        auto randomText = [&](size_t n) {
+            std::string s;
+            for (size_t i = 0; i < n; ++i) s += alphabet[rng() % alphabet.size()];
+            return s;
+        };
+        std::string text = randomText(rng() % 3000);
+        // Patterns of 1 to 3 bytes, of one repeated byte, or longer; now and then planted at
+        // the very start or end of the text.
+        std::string pattern;
+        switch (rng() % 3) {
+            case 0:
+                pattern = randomText(1 + rng() % 3);
+                break;
+            case 1:
+                pattern = std::string(1 + rng() % 6, alphabet[rng() % alphabet.size()]);
+                break;
+            default:
+                pattern = randomText(4 + rng() % 12);
+                break;
+        }
+        if (rng() % 4 == 0 && text.size() >= pattern.size()) {
+            if (rng() % 2)
+                text.replace(0, pattern.size(), pattern);
+            else
+                text.replace(text.size() - pattern.size(), pattern.size(), pattern);
+        }
+        const bool noCase = rng() % 2;
+        std::string upper = pattern;
+        if (noCase) UpperBuffer(upper.data(), int32_t(upper.size()));
+        for (int32_t start : {1, int32_t(rng() % (text.size() + 2)), int32_t(text.size()) + 1}) {
+            SCOPED_TRACE("'" + pattern + "' in " + std::to_string(text.size()) + " bytes from " +
+                         std::to_string(start) + (noCase ? " no case" : ""));
+            ASSERT_EQ(Forward(pattern, text, start, noCase),
+                      NaiveForward(pattern, text, start, noCase));
+            ASSERT_EQ(Backward(pattern, text, start, noCase),
+                      NaiveBackward(upper, text, start, noCase));
+        }
+    }
+}
+
+// Every byte value as a pattern byte, alone and inside a pattern, in a text holding every byte
+// value: letters match in either case when case is ignored; no other byte is folded.
+TEST(TextSearch, CaseFoldingOfEveryByte) {
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += char(c);
+    const std::string text = all + all + "-";
+    for (int c = 0; c < 256; ++c) {
+        for (const std::string& pattern :
+             {std::string(1, char(c)), "\x01" + std::string(1, char(c)) + "\x03"}) {
+            for (bool noCase : {false, true}) {
+                SCOPED_TRACE("byte " + std::to_string(c) + " in " + std::to_string(pattern.size()) +
+                             (noCase ? " no case" : ""));
+                std::string upper = pattern;
+                if (noCase) UpperBuffer(upper.data(), int32_t(upper.size()));
+                EXPECT_EQ(Forward(pattern, text, 1, noCase),
+                          NaiveForward(pattern, text, 1, noCase));
+                EXPECT_EQ(Backward(pattern, text, 9999, noCase),
+                          NaiveBackward(upper, text, 9999, noCase));
+            }
+        }
+    }
+    // With case ignored, a byte folds to its upper-case letter only.
+    EXPECT_EQ(Forward("q", "xxQxqx", 1, true), 3);
+    EXPECT_EQ(Backward("q", "xxQxqx", 9, true), 5);
+    EXPECT_EQ(Forward("\xe9", "\xc9\xe9", 1, true), 2);
+    EXPECT_EQ(Backward("\xc9", "\xc9\xe9", 9, true), 1);
+    // A pattern byte that is a lower-case letter, though case is ignored, matches nothing: the
+    // text is upper-cased before it is compared.
+    ASSERT_EQ(PrepareTextSearch("ab", 2, 1, true, false), 0);
+    EXPECT_EQ(ScanTextForward(1, "ab", 2, "abAB", 4, false), 0);
+    ASSERT_EQ(PrepareTextSearch("ab", 2, -1, true, false), 0);
+    EXPECT_EQ(ScanText(9, "ab", 2, "abAB", 4, false), 0);
+}
+
 TEST(TextSearch, LongerPatternsGrowTheTables) {
     const std::string text = std::string(5000, 'a') + std::string(300, 'b') + "c";
     const std::string pattern = std::string(100, 'b') + "c";

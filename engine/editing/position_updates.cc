@@ -28,8 +28,12 @@ int32_t BlockOrdinal(BlockCache& cache, const TextStore& store, int32_t block) {
 
 namespace {
 
-bool IsBegin(const PositionRecord* p) { return p->mark_kind == kMarkSelectionBegin; }
-bool IsEnd(const PositionRecord* p) { return p->mark_kind == kMarkSelectionEnd; }
+bool IsBegin(const PositionRecord* p) {
+    return p->mark_kind == kMarkSelectionBegin;
+}
+bool IsEnd(const PositionRecord* p) {
+    return p->mark_kind == kMarkSelectionEnd;
+}
 
 void RemoveFromRing(PositionRing& ring, PositionRecord* p) {
     if (p->buffer_next == nullptr) return;
@@ -118,8 +122,8 @@ void MoveOffRemovedLines(PositionRing& ring, PositionRecord* p, int32_t lines, i
         if (!has_before) return;
         SetLine(p, before);
         if (p->column_follows_text) {
-            p->column = EndColumn(ring, before) +
-                        ((p->selection_flags & kSelectionNonInclusive) ? 1 : 0);
+            p->column =
+                EndColumn(ring, before) + ((p->selection_flags & kSelectionNonInclusive) ? 1 : 0);
         }
         return;
     }
@@ -158,8 +162,8 @@ void MoveOffRemovedLines(PositionRing& ring, PositionRecord* p, int32_t lines, i
 
 }  // namespace
 
-void AdjustBufferPositions(PositionRing& ring, int32_t lines, int64_t bytes,
-                           int32_t target_block, const LinePosition& e, int mode) {
+void AdjustBufferPositions(PositionRing& ring, int32_t lines, int64_t bytes, int32_t target_block,
+                           const LinePosition& e, int mode) {
     if (*ring.head == nullptr) return;
     PositionRecord* start = *ring.head;
     PositionRecord* p = start;
@@ -169,8 +173,7 @@ void AdjustBufferPositions(PositionRing& ring, int32_t lines, int64_t bytes,
         PositionRecord* next = p->buffer_next;
         bool checked = false;
         if (target_block < 0) {
-            if (renumber && lines != 0 && p->line_number >= 0 &&
-                p->line_number >= e.line_number &&
+            if (renumber && lines != 0 && p->line_number >= 0 && p->line_number >= e.line_number &&
                 (lines > 0 || p->line_number > e.line_number - lines - 1 || mode == 2)) {
                 p->line_number = e.line_number >= 0 ? p->line_number + lines : -1;
             }
@@ -227,15 +230,13 @@ void RebaseBlockPositions(PositionRing& ring, int32_t line_shift, int32_t byte_s
     } while (p != start);
 }
 
-int AdjustColumnsOnLine(PositionRing& ring, int32_t a, int32_t d, int m,
-                        const LinePosition& line) {
+int AdjustColumnsOnLine(PositionRing& ring, int32_t a, int32_t d, int m, const LinePosition& line) {
     PositionRecord* start = *ring.head;
     if (start == nullptr) return 0;
     PositionRecord* p = start;
     do {
         PositionRecord* next = p->buffer_next;
-        if (p->block == line.block && p->line_index == line.line_index &&
-            p->column_follows_text) {
+        if (p->block == line.block && p->line_index == line.line_index && p->column_follows_text) {
             const int32_t e = IsEnd(p) ? 1 : 0;
             if (a <= p->column - e) {
                 if (m > 0) {

@@ -50,8 +50,8 @@ int32_t BlockOrdinal(BlockCache& cache, const TextStore& store, int32_t block);
 // lines from the edit point to its block's end move to that block. Mode 1: positions on removed
 // lines go to the line before; mode 2: a join whose removed line is entry 0 of a later block.
 // Called before the block's line table changes.
-void AdjustBufferPositions(PositionRing& ring, int32_t lines, int64_t bytes,
-                           int32_t target_block, const LinePosition& edit_point, int mode);
+void AdjustBufferPositions(PositionRing& ring, int32_t lines, int64_t bytes, int32_t target_block,
+                           const LinePosition& edit_point, int mode);
 
 // Block `absorbed` was merged into `surviving`: its lines follow `line_shift` entries there and
 // its text starts `byte_shift` bytes in.
@@ -62,12 +62,11 @@ void RebaseBlockPositions(PositionRing& ring, int32_t line_shift, int32_t byte_s
 // from column a moved to the next line (m > 0) or the line was joined onto the previous one
 // (m < 0): the columns of the positions on that line that follow text. 0 or the status of a
 // failed line move.
-int AdjustColumnsOnLine(PositionRing& ring, int32_t a, int32_t d, int m,
-                        const LinePosition& line);
+int AdjustColumnsOnLine(PositionRing& ring, int32_t a, int32_t d, int m, const LinePosition& line);
 
 // The line engine's hooks for one buffer, moving its ring.
 class RingPositionHooks : public LineEditHooks {
-public:
+  public:
     explicit RingPositionHooks(PositionRing ring) : ring_(ring) {}
     void AdjustPositions(int32_t lines, int64_t bytes, int32_t target_block,
                          const LinePosition& edit_point, int mode) override {
@@ -78,6 +77,6 @@ public:
         ::RebaseBlockPositions(ring_, line_shift, byte_shift, surviving, absorbed);
     }
 
-private:
+  private:
     PositionRing ring_;
 };

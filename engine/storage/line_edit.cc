@@ -24,8 +24,8 @@ void MoveBytes(void* destination, const void* source, size_t n) {
 }
 
 int32_t g_batch_depth = 0;
-int32_t g_undo_off = 0;         // inner edits that must not be recorded
-int32_t g_hold_callbacks = 0;   // insert notifications held back during a copy run
+int32_t g_undo_off = 0;        // inner edits that must not be recorded
+int32_t g_hold_callbacks = 0;  // insert notifications held back during a copy run
 uint32_t g_copied_flags_mask = 0x1FF800;
 
 constexpr uint32_t kLineNewFlags = kLineInserted;
@@ -38,7 +38,9 @@ int Res(EditBuffer& b, int32_t index) {
     return GetBlock(b.cache, index, b.store, &node);
 }
 
-BlockEntry& Ent(EditBuffer& b, int32_t index) { return b.cache.Entry(index); }
+BlockEntry& Ent(EditBuffer& b, int32_t index) {
+    return b.cache.Entry(index);
+}
 
 // The image of a block, fetched again when something evicted it since.
 BlockImage Img(EditBuffer& b, int32_t index) {
@@ -46,7 +48,9 @@ BlockImage Img(EditBuffer& b, int32_t index) {
     return Ent(b, index).node->view(b.cache.sizes().area_size);
 }
 
-int32_t Area(EditBuffer& b) { return b.cache.sizes().area_size; }
+int32_t Area(EditBuffer& b) {
+    return b.cache.sizes().area_size;
+}
 
 int64_t Used(EditBuffer& b, int32_t index) {
     BlockImage image = Img(b, index);
@@ -54,7 +58,9 @@ int64_t Used(EditBuffer& b, int32_t index) {
            (int64_t(Ent(b, index).byte_count) << image.attribute_shift());
 }
 
-void Dirty(EditBuffer& b, int32_t index) { Ent(b, index).node->dirty = 1; }
+void Dirty(EditBuffer& b, int32_t index) {
+    Ent(b, index).node->dirty = 1;
+}
 
 void SetLineCount(EditBuffer& b, int32_t index) {
     BlockImage image = Img(b, index);
@@ -148,8 +154,10 @@ void RemoveEntry(EditBuffer& b, int32_t index, int32_t k) {
 void UnlinkBlock(EditBuffer& b, int32_t index) {
     const int32_t next = Ent(b, index).next;
     const int32_t prev = Ent(b, index).prev;
-    if (prev >= 0) Ent(b, prev).next = next;
-    else b.store.first_block = next;
+    if (prev >= 0)
+        Ent(b, prev).next = next;
+    else
+        b.store.first_block = next;
     if (next >= 0) Ent(b, next).prev = prev;
     Ent(b, index).next = -1;
     Ent(b, index).prev = -1;
@@ -219,6 +227,11 @@ struct Batch {
 };
 
 // ---- Lines.
+
+// Line 0 is the buffer's top pseudo line: lines go after it, but its one byte never changes.
+bool IsLineZero(EditBuffer& b, const LinePosition& p) {
+    return p.block == b.store.first_block && p.line_index == 0;
+}
 
 // A piece of a line: its block, entry, text offset in the block, the block's base, its length,
 // and the column within it.
@@ -402,8 +415,12 @@ int WriteLineAcrossBlocks(EditBuffer& b, int mode, int32_t block, int32_t k, int
 
 }  // namespace
 
-int32_t& BatchEditDepth() { return g_batch_depth; }
-uint32_t& CopiedFlagsMask() { return g_copied_flags_mask; }
+int32_t& BatchEditDepth() {
+    return g_batch_depth;
+}
+uint32_t& CopiedFlagsMask() {
+    return g_copied_flags_mask;
+}
 
 int SplitBlockAt(EditBuffer& b, int32_t index, int32_t first, int32_t cut, bool inside) {
     int rc = Res(b, index);
@@ -625,16 +642,16 @@ int hinsertline(EditBuffer& b, LinePosition* position, const uint8_t* text, int6
 
 int hInsertLineText(EditBuffer& b, const LinePosition& position, int64_t column,
                     const uint8_t* text, int64_t count, LineFill* fill) {
+    if (IsLineZero(b, position)) return kErrTopOfFile;
     NoteRange(b, position, count);
     const int64_t full = FullLength(b, position);
     if (full < 0) return int(full);
     if (column > full || count <= 0 || column < 0) return 0;
     int undo_error = 0;
     if (UndoOn(b)) {
-        Recorded(b,
-                 b.undo->TextReplaced(position, full, column + 1, count, 0,
-                                      CurrentLineInfo().flags),
-                 &undo_error);
+        Recorded(
+            b, b.undo->TextReplaced(position, full, column + 1, count, 0, CurrentLineInfo().flags),
+            &undo_error);
     }
     MarkLine(b, position, kLineModified);
     Piece p;
@@ -680,8 +697,8 @@ int hInsertLineText(EditBuffer& b, const LinePosition& position, int64_t column,
     emitter.tail_left = tail_length;
     LinePosition written;
     int32_t last_block;
-    rc = WriteLineAcrossBlocks(b, 0, p.block, p.k, p.base, p.column, emitter,
-                               position.line_number, &written, &last_block);
+    rc = WriteLineAcrossBlocks(b, 0, p.block, p.k, p.base, p.column, emitter, position.line_number,
+                               &written, &last_block);
     if (rc < 0) return rc;
     hMaybeJoinBlocks(b, last_block);
     bool any = false;
@@ -762,6 +779,7 @@ int TrimLineToFirstPiece(EditBuffer& b, const LinePosition& position, std::strin
 }  // namespace
 
 int hDeleteLineText(EditBuffer& b, const LinePosition& position, int64_t column, int64_t count) {
+    if (IsLineZero(b, position)) return kErrTopOfFile;
     NoteRange(b, position, -count);
     const int64_t full = FullLength(b, position);
     if (full < 0) return int(full);
@@ -770,8 +788,7 @@ int hDeleteLineText(EditBuffer& b, const LinePosition& position, int64_t column,
     if (UndoOn(b)) {
         const uint32_t flags = CurrentLineInfo().flags;
         Recorded(b, b.undo->AttributesSaved(position, column, count), &undo_error);
-        Recorded(b, b.undo->TextReplaced(position, full, column + 1, 0, count, flags),
-                 &undo_error);
+        Recorded(b, b.undo->TextReplaced(position, full, column + 1, 0, count, flags), &undo_error);
     }
     MarkLine(b, position, kLineModified);
     Piece p;
@@ -818,13 +835,18 @@ int hDeleteLineText(EditBuffer& b, const LinePosition& position, int64_t column,
             rc = Res(b, block);
             if (rc < 0) return rc;
             BlockImage image = Img(b, block);
-            p = {block, 0, 0, base, int32_t(image.entry_length(0)), 0,
+            p = {block,
+                 0,
+                 0,
+                 base,
+                 int32_t(image.entry_length(0)),
+                 0,
                  image.entry_count() != 1 || !image.continues()};
             continue;
         }
         if (take > 0) {
-            LinePosition edit_point = PositionOf(p, first_piece ? position.line_number
-                                                                : kNoRenumber);
+            LinePosition edit_point =
+                PositionOf(p, first_piece ? position.line_number : kNoRenumber);
             Adjust(b, 0, -take, -1, edit_point, 0);
             RemoveBytes(b, p.block, p.offset + p.column, take);
             SetEntryLength(b, p.block, p.k, uint32_t(p.length - take));
@@ -837,14 +859,21 @@ int hDeleteLineText(EditBuffer& b, const LinePosition& position, int64_t column,
         }
         if (remaining == 0 || was_last) {
             // The caller's line must stay where its position names it.
-            if (p.block != position.block) MergeAround(b, p.block, nullptr);
-            else MaybeJoin(b, p.block, nullptr);
+            if (p.block != position.block)
+                MergeAround(b, p.block, nullptr);
+            else
+                MaybeJoin(b, p.block, nullptr);
             break;
         }
         rc = Res(b, next);
         if (rc < 0) return rc;
         BlockImage image = Img(b, next);
-        p = {next, 0, 0, next_base - take, int32_t(image.entry_length(0)), 0,
+        p = {next,
+             0,
+             0,
+             next_base - take,
+             int32_t(image.entry_length(0)),
+             0,
              image.entry_count() != 1 || !image.continues()};
         first_piece = false;
     }
@@ -852,8 +881,9 @@ int hDeleteLineText(EditBuffer& b, const LinePosition& position, int64_t column,
     return undo_error;
 }
 
-int hreplacelineb(EditBuffer& b, const LinePosition& position, const uint8_t* text,
-                  int64_t length, bool keep_line_end) {
+int hreplacelineb(EditBuffer& b, const LinePosition& position, const uint8_t* text, int64_t length,
+                  bool keep_line_end) {
+    if (IsLineZero(b, position)) return kErrTopOfFile;
     NoteRange(b, position, length);
     int undo_error = 0;
     if (UndoOn(b)) {
@@ -893,20 +923,19 @@ int hreplacelineb(EditBuffer& b, const LinePosition& position, const uint8_t* te
     {
         std::vector<uint8_t> zeros(replacement.size(), 0);
         uint8_t probe;
-        if (!zeros.empty() &&
-            GetCharAttributes(b.cache, b.store, position, &probe, 1, 0) == 1) {
+        if (!zeros.empty() && GetCharAttributes(b.cache, b.store, position, &probe, 1, 0) == 1) {
             SetCharAttributes(b, position, zeros.data(), int64_t(zeros.size()), 0, nullptr);
         }
     }
     return undo_error;
 }
 
-int hreplaceline(EditBuffer& b, const LinePosition& position, const uint8_t* text,
-                 int64_t length) {
+int hreplaceline(EditBuffer& b, const LinePosition& position, const uint8_t* text, int64_t length) {
     return hreplacelineb(b, position, text, length, true);
 }
 
 int hdeleteline(EditBuffer& b, LinePosition* position) {
+    if (IsLineZero(b, *position)) return kErrTopOfFile;
     if (b.hooks != nullptr) b.hooks->LinesDeleted(position->line_number, 1);
     int undo_error = 0;
     if (UndoOn(b)) {
@@ -956,6 +985,7 @@ int hdeleteline(EditBuffer& b, LinePosition* position) {
 }
 
 int hJoinLine(EditBuffer& b, const LinePosition& position, bool keep_line_end) {
+    if (IsLineZero(b, position)) return kErrTopOfFile;
     LinePosition next = position;
     int rc = NextLine(b.cache, &next, b.store);
     if (rc < 0) return rc;
@@ -1030,6 +1060,7 @@ int hJoinLine(EditBuffer& b, const LinePosition& position, bool keep_line_end) {
 }
 
 int hSplitLine(EditBuffer& b, const LinePosition& position, int64_t column, int mode) {
+    if (IsLineZero(b, position)) return kErrTopOfFile;
     const int64_t length = QueryLineLength(b.cache, mode == 1, position, b.store);
     if (length < 0) return int(length);
     if (mode != 2) column = std::clamp<int64_t>(column, 0, length);
@@ -1098,8 +1129,8 @@ int hSplitLine(EditBuffer& b, const LinePosition& position, int64_t column, int 
         if (rc < 0) return rc;
         // Only line numbers change: the edit point lies past the new block's entries.
         LinePosition edit_point{added, int32_t(Ent(b, added).byte_count),
-                                -Img(b, added).entry_count(),
-                                p.base + Ent(b, p.block).byte_count, new_line};
+                                -Img(b, added).entry_count(), p.base + Ent(b, p.block).byte_count,
+                                new_line};
         Adjust(b, 1, 0, -1, edit_point, 0);
         rc = ResBoth(b, p.block, added);
         if (rc < 0) return rc;
@@ -1118,16 +1149,18 @@ int hSplitLine(EditBuffer& b, const LinePosition& position, int64_t column, int 
     return undo_error;
 }
 
-int SetLineFlagBits(EditBuffer& b, const LinePosition& position, uint32_t value,
-                    uint32_t or_mask, uint32_t and_not_mask) {
+int SetLineFlagBits(EditBuffer& b, const LinePosition& position, uint32_t value, uint32_t or_mask,
+                    uint32_t and_not_mask) {
     int rc = Res(b, position.block);
     if (rc < 0) return rc;
     const int32_t k = -position.line_index;
     LineEntry e = Img(b, position.block).entry(k);
     const uint32_t old = e.flags & kLineFlagsMask;
     uint32_t flags = value;
-    if (or_mask != 0) flags = (old | or_mask) & ~and_not_mask;
-    else if (and_not_mask != 0) flags = old & ~and_not_mask;
+    if (or_mask != 0)
+        flags = (old | or_mask) & ~and_not_mask;
+    else if (and_not_mask != 0)
+        flags = old & ~and_not_mask;
     flags &= kLineFlagsMask;
     if (flags == old) return 0;
     if (UndoOn(b)) {
@@ -1161,7 +1194,8 @@ int SetLineFlagBits(EditBuffer& b, const LinePosition& position, uint32_t value,
             if (rc < 0) return rc;
             j = 0;
         }
-        if (b.hooks != nullptr) b.hooks->NoteModifiedRange(position.block_base + position.line_offset, 0);
+        if (b.hooks != nullptr)
+            b.hooks->NoteModifiedRange(position.block_base + position.line_offset, 0);
     }
     return 0;
 }
@@ -1239,9 +1273,12 @@ int SetCharAttributes(EditBuffer& b, const LinePosition& position, const uint8_t
         }
         const int64_t take = std::min<int64_t>(remaining, p.length - p.column);
         uint8_t* at = image.text() + bc + p.offset + p.column;
-        if (fill != nullptr) fill->fill(fill, at, take);
-        else if (repeat) std::memset(at, values[0], size_t(take));
-        else CopyBytes(at, values + done, size_t(take));
+        if (fill != nullptr)
+            fill->fill(fill, at, take);
+        else if (repeat)
+            std::memset(at, values[0], size_t(take));
+        else
+            CopyBytes(at, values + done, size_t(take));
         Dirty(b, p.block);
         done += take;
         remaining -= take;
@@ -1265,8 +1302,7 @@ int GetCharAttributes(BlockCache& cache, TextStore& store, const LinePosition& p
         if (image.attribute_shift() != 0) {
             any = 1;
             const int64_t bc = Ent(b, p.block).byte_count;
-            CopyBytes(destination + done, image.text() + bc + p.offset + p.column,
-                        size_t(take));
+            CopyBytes(destination + done, image.text() + bc + p.offset + p.column, size_t(take));
         }
         done += take;
         if (p.last && done < count) break;
@@ -1316,19 +1352,18 @@ int hCopyLine(EditBuffer& destination, LinePosition* destination_position, TextS
     const uint32_t flags = CurrentLineInfo().flags & kLineFlagsMask;
     // A private copy: the insert may move the source when both lines share a block.
     std::vector<uint8_t> text(size_t(full) + 1);
-    int64_t length = GetLineCopy(cache, text.data(), full, !convert_line_end, source_position,
-                                 source);
+    int64_t length =
+        GetLineCopy(cache, text.data(), full, !convert_line_end, source_position, source);
     if (length < 0) return int(length);
     int rc;
     {
         Batch batch;
-        rc = hinsertlineb(destination, destination_position, text.data(), length,
-                          convert_line_end, nullptr);
+        rc = hinsertlineb(destination, destination_position, text.data(), length, convert_line_end,
+                          nullptr);
     }
     if (rc < 0) return rc;
     return SetLineFlagBits(destination, *destination_position,
-                           ((flags & g_copied_flags_mask) | kLineInserted) & kLineFlagsMask, 0,
-                           0);
+                           ((flags & g_copied_flags_mask) | kLineInserted) & kLineFlagsMask, 0, 0);
 }
 
 int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
@@ -1339,8 +1374,8 @@ int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, Tex
     int32_t point_down = 0;
     const bool undo = UndoOn(destination);
     if (undo) {
-        int rc = QueryPoint(cache, &point_offset, &point_down, *destination_position,
-                            destination.store);
+        int rc =
+            QueryPoint(cache, &point_offset, &point_down, *destination_position, destination.store);
         if (rc < 0) return rc;
     }
     int rc = ComputeLineNumber(cache, destination_position, destination.store,
@@ -1373,13 +1408,13 @@ int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, Tex
     if (undo) {
         int64_t last_offset;
         int32_t last_down;
-        int qrc = QueryPoint(cache, &last_offset, &last_down, *destination_position,
-                             destination.store);
+        int qrc =
+            QueryPoint(cache, &last_offset, &last_down, *destination_position, destination.store);
         if (qrc >= 0) {
-            Recorded(destination,
-                     destination.undo->LinesCopied(point_offset, point_down, last_offset,
-                                                   last_down),
-                     &rc);
+            Recorded(
+                destination,
+                destination.undo->LinesCopied(point_offset, point_down, last_offset, last_down),
+                &rc);
         }
     }
     return rc;

@@ -34,7 +34,7 @@ inline constexpr int32_t kNoRenumber = INT32_MAX;
 
 // What the line engine tells the buffer's positions, display and callbacks.
 class LineEditHooks {
-public:
+  public:
     virtual ~LineEditHooks() = default;
     // Lines were inserted in front of the edit point's line (lines > 0), are being removed
     // from it (lines < 0), or bytes changed in it (lines 0); target >= 0: the lines from the
@@ -56,7 +56,7 @@ public:
 // The buffer's undo log as the line engine sees it. Each call records the state before the
 // change (the recorder reads the old line through the position); 0 or an error.
 class UndoRecorder {
-public:
+  public:
     virtual ~UndoRecorder() = default;
     virtual bool Recording() const = 0;
     // A line was inserted after the line at this point.
@@ -95,6 +95,9 @@ struct LineFill {
 // While above 0, neighbouring blocks are not merged.
 int32_t& BatchEditDepth();
 
+// Line 0, the top pseudo line, cannot be changed: edits of its text, deleting it, joining it
+// and splitting it return -2025 "Top of file" and change nothing.
+
 // Inserts a new line after the position's line (after its last piece); the position moves onto
 // it. With `add_line_end` (text lines only) the buffer's line end follows the text, and a line
 // it follows that lacks one gets it first.
@@ -111,10 +114,9 @@ int InsertLineChars(EditBuffer& b, const LinePosition& position, int64_t column,
 
 // Replaces the line's text; with `keep_line_end` (text lines) its line-end bytes stay after the
 // new text.
-int hreplacelineb(EditBuffer& b, const LinePosition& position, const uint8_t* text,
-                  int64_t length, bool keep_line_end);
-int hreplaceline(EditBuffer& b, const LinePosition& position, const uint8_t* text,
-                 int64_t length);
+int hreplacelineb(EditBuffer& b, const LinePosition& position, const uint8_t* text, int64_t length,
+                  bool keep_line_end);
+int hreplaceline(EditBuffer& b, const LinePosition& position, const uint8_t* text, int64_t length);
 
 // Deletes the line; the position names the line that took its place, or the line before with
 // -2024 when the buffer's last line was deleted.
@@ -143,8 +145,8 @@ int SplitBlockAt(EditBuffer& b, int32_t index, int32_t first, int32_t cut, bool 
 
 // Sets the line's 23 flag bits: with an or-mask, (old | or) & ~and_not; with only an and-not
 // mask, old & ~and_not; otherwise `value`. Counters and imaginary totals follow.
-int SetLineFlagBits(EditBuffer& b, const LinePosition& position, uint32_t value,
-                    uint32_t or_mask, uint32_t and_not_mask);
+int SetLineFlagBits(EditBuffer& b, const LinePosition& position, uint32_t value, uint32_t or_mask,
+                    uint32_t and_not_mask);
 // Stores the line's old line number (25 bits); the old one is recorded for undo first.
 void SetOldLineNumber(EditBuffer& b, const LinePosition& position, uint32_t number);
 
@@ -168,8 +170,8 @@ uint32_t& CopiedFlagsMask();
 // Inserts a copy of the source line after the destination's line (the destination position
 // moves onto it). With `convert_line_end` the source's line end is dropped and the
 // destination's added; without it the bytes are copied as they are.
-int hCopyLine(EditBuffer& destination, LinePosition* destination_position,
-              TextStore& source, const LinePosition& source_position, bool convert_line_end);
+int hCopyLine(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
+              const LinePosition& source_position, bool convert_line_end);
 
 // Copies the source lines from `first` to `last` (inclusive) after the destination's line, as
 // one undo step; the destination position ends on the last copied line. Line ends are

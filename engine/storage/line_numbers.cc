@@ -34,7 +34,9 @@ int64_t FullLength(BlockCache& cache, const LinePosition& p, TextStore& store) {
 
 }  // namespace
 
-int32_t TotalLines() { return g_total_lines; }
+int32_t TotalLines() {
+    return g_total_lines;
+}
 
 int ComputeLineNumber(BlockCache& cache, LinePosition* position, TextStore& store,
                       LineNumberMode mode, int32_t* real_line) {
@@ -61,8 +63,8 @@ int ComputeLineNumber(BlockCache& cache, LinePosition* position, TextStore& stor
                 BlockNode* node;
                 int rc = GetBlock(cache, block, store, &node);
                 if (rc < 0) return rc;
-                *real_line = int32_t(sum + k - imaginary_before -
-                                     ImaginaryUpTo(ImageOf(cache, node), k));
+                *real_line =
+                    int32_t(sum + k - imaginary_before - ImaginaryUpTo(ImageOf(cache, node), k));
             }
             if (mode != LineNumberMode::kCountAll) return 0;
         }
@@ -162,8 +164,7 @@ int FindBlockAtOffset(BlockCache& cache, LinePosition* position, int64_t offset)
     return 0;
 }
 
-int GotoOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& store,
-                      int64_t offset) {
+int GotoOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& store, int64_t offset) {
     BlockNode* node;
     for (;;) {
         int rc = FindBlockAtOffset(cache, position, offset);
@@ -237,8 +238,7 @@ int GotoOffset(BlockCache& cache, LinePosition* position, TextStore& store, int6
     return 0;
 }
 
-int GotoOffsetFromTop(BlockCache& cache, LinePosition* position, TextStore& store,
-                      int64_t offset) {
+int GotoOffsetFromTop(BlockCache& cache, LinePosition* position, TextStore& store, int64_t offset) {
     LinePosition p;
     InitPositionAtBufferStart(&p, store);
     int rc = FindBlockAtOffset(cache, &p, offset);
@@ -301,8 +301,8 @@ int GotoRealOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& 
     for (int32_t k = 0; k < image.entry_count(); ++k) {
         LineEntry e = image.entry(k);
         if (!(e.flags & kLineImaginary)) {
-            if (real_offset < real + e.length || (k == image.entry_count() - 1 &&
-                                                  real_offset == real + e.length)) {
+            if (real_offset < real + e.length ||
+                (k == image.entry_count() - 1 && real_offset == real + e.length)) {
                 found = k;
                 found_start = int32_t(start);
                 break;
@@ -319,8 +319,8 @@ int GotoRealOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& 
     return 0;
 }
 
-int GotoRealOffset(BlockCache& cache, LinePosition* position, TextStore& store,
-                   int64_t real_offset, int64_t line_real_offset, int32_t limit, int direction) {
+int GotoRealOffset(BlockCache& cache, LinePosition* position, TextStore& store, int64_t real_offset,
+                   int64_t line_real_offset, int32_t limit, int direction) {
     LinePosition p = *position;
     int64_t real = line_real_offset;
     bool found = false;
@@ -378,8 +378,7 @@ int64_t ReadBytesAtOffset(BlockCache& cache, uint8_t* destination, int64_t count
         int64_t available = int64_t(cache.Entry(block).byte_count) - in_block;
         int64_t take = std::min(available, count - copied);
         if (take > 0) {
-            std::memcpy(destination + copied, ImageOf(cache, node).text() + in_block,
-                        size_t(take));
+            std::memcpy(destination + copied, ImageOf(cache, node).text() + in_block, size_t(take));
             copied += take;
         }
         block = cache.Entry(block).next;

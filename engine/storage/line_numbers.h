@@ -22,11 +22,10 @@
 class BlockCache;
 struct TextStore;
 
-
 enum class LineNumberMode : int8_t {
-    kNoRead = 0,      // stop without a result at an unread block before the position
-    kRead = 1,        // read such blocks
-    kCountAll = 2,    // read them and count the whole buffer into TotalLines()
+    kNoRead = 0,    // stop without a result at an unread block before the position
+    kRead = 1,      // read such blocks
+    kCountAll = 2,  // read them and count the whole buffer into TotalLines()
 };
 
 // The buffer's number of lines (line 0 not counted) as last counted by ComputeLineNumber in
@@ -55,8 +54,7 @@ int FindBlockAtOffset(BlockCache& cache, LinePosition* position, int64_t offset)
 
 // After FindBlockAtOffset: the line of that block holding `offset`, normalised to the line's
 // first piece.
-int GotoOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& store,
-                      int64_t offset);
+int GotoOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& store, int64_t offset);
 
 // To the line holding `offset`, then `lines_down` lines down. The lines near the position (up
 // to `limit`, hidden lines not counted, in `direction`) are tried before the block table. The
@@ -65,8 +63,7 @@ int GotoOffset(BlockCache& cache, LinePosition* position, TextStore& store, int6
                int32_t lines_down, int32_t limit, int direction);
 
 // The same, searching from the buffer's first block.
-int GotoOffsetFromTop(BlockCache& cache, LinePosition* position, TextStore& store,
-                      int64_t offset);
+int GotoOffsetFromTop(BlockCache& cache, LinePosition* position, TextStore& store, int64_t offset);
 
 // The point back to a position: the line at `offset`, then `count` lines down.
 int GotoPoint(BlockCache& cache, LinePosition* position, TextStore& store, int64_t offset,
@@ -84,8 +81,8 @@ int GotoRealOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& 
                           int64_t real_offset, int64_t real_block_start);
 // GotoOffset for real offsets (no lines-down step); `line_real_offset` is the real offset of the
 // position's line.
-int GotoRealOffset(BlockCache& cache, LinePosition* position, TextStore& store,
-                   int64_t real_offset, int64_t line_real_offset, int32_t limit, int direction);
+int GotoRealOffset(BlockCache& cache, LinePosition* position, TextStore& store, int64_t real_offset,
+                   int64_t line_real_offset, int32_t limit, int direction);
 
 // Copies `count` raw bytes (line ends included) from buffer offset `offset` on; the number
 // copied. -2026 outside the buffer, -3015 for a negative count.

@@ -37,48 +37,8 @@ int64_t StripLineEnds(const uint8_t* text, int64_t length, const TextStore& stor
 
 }  // namespace
 
-CurrentLine& CurrentLineInfo() { return g_current_line; }
-
-int PrevLine(BlockCache& cache, LinePosition* position, TextStore& store) {
-    BlockNode* node;
-    int rc = GetBlock(cache, position->block, store, &node);
-    if (rc < 0) return rc;
-    LinePosition moved = *position;
-    int32_t k = -position->line_index;
-    if (k >= 2) {
-        BlockImage image = ImageOf(cache, node);
-        moved.line_index += 1;
-        moved.line_offset -= int32_t(image.entry_length(k - 1));
-    } else if (k == 1) {
-        moved.line_index = 0;
-        moved.line_offset = 0;
-        rc = MoveToLineStart(cache, &moved, store);
-        if (rc < 0) return rc;
-    } else {
-        int32_t prev = cache.Entry(position->block).prev;
-        if (prev < 0) return kErrTopOfFile;
-        // Splitting an unread block inserts blocks after it: take the link again until it
-        // stands still.
-        for (;;) {
-            rc = GetBlock(cache, prev, store, &node);
-            if (rc < 0) return rc;
-            int32_t again = cache.Entry(position->block).prev;
-            if (again == prev) break;
-            prev = again;
-        }
-        BlockImage image = ImageOf(cache, node);
-        int32_t last = image.entry_count() - 1;
-        uint32_t bytes = cache.Entry(prev).byte_count;
-        moved.block = prev;
-        moved.block_base = position->block_base - bytes;
-        moved.line_index = -last;
-        moved.line_offset = int32_t(bytes - image.entry_length(last));
-        rc = MoveToLineStart(cache, &moved, store);
-        if (rc < 0) return rc;
-    }
-    if (moved.line_number > 0) moved.line_number -= 1;
-    *position = moved;
-    return 0;
+CurrentLine& CurrentLineInfo() {
+    return g_current_line;
 }
 
 uint8_t* GrowLineBuffer(int64_t size) {
@@ -158,7 +118,8 @@ int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends
         int32_t offset = position.line_offset;
         for (;;) {
             if (GrowLineBuffer(joined + e.length + 5) == nullptr) {
-                if (cache.callbacks().report_error) cache.callbacks().report_error(kErrNotEnoughMemory);
+                if (cache.callbacks().report_error)
+                    cache.callbacks().report_error(kErrNotEnoughMemory);
                 return kErrNotEnoughMemory;
             }
             std::memcpy(g_line_buffer.data + joined, image.text() + offset, e.length);
@@ -290,8 +251,12 @@ void AddToCounters(uint32_t flags, TextStore& store, int32_t delta) {
 
 }  // namespace
 
-void CountLineFlags(uint32_t flags, TextStore& store) { AddToCounters(flags, store, 1); }
-void UncountLineFlags(uint32_t flags, TextStore& store) { AddToCounters(flags, store, -1); }
+void CountLineFlags(uint32_t flags, TextStore& store) {
+    AddToCounters(flags, store, 1);
+}
+void UncountLineFlags(uint32_t flags, TextStore& store) {
+    AddToCounters(flags, store, -1);
+}
 
 int32_t LineEndLength(int32_t* length, int32_t value, const TextStore& store) {
     *length = store.line_end_length();

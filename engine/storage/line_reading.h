@@ -1,7 +1,7 @@
-// Reading lines: stepping back a line, a line's text joined across blocks, walking the lines of
-// a block without a call per line, and the per-line flags and old line numbers.
+// Reading lines: a line's text joined across blocks, walking the lines of a block without a
+// call per line, and the per-line flags and old line numbers.
 //
-// The forward step and the first and last line are in line_walk.h. Everything here reads a
+// Stepping from line to line is in line_walk.h. Everything here reads a
 // block through GetBlock, so a chunk not yet split into lines is split first.
 //
 // Validity: text pointers handed out point into a cache node, or into the shared line buffer
@@ -13,11 +13,11 @@
 
 #include "common/error_codes.h"
 #include "engine/storage/line_position.h"
+#include "engine/storage/line_walk.h"
 
 class BlockCache;
 struct BlockNode;
 struct TextStore;
-
 
 // Line flag bits counted per buffer (TextStore counters).
 inline constexpr uint32_t kLineMarginMark = 0x200;
@@ -37,10 +37,6 @@ struct CurrentLine {
     int64_t length = 0;
 };
 CurrentLine& CurrentLineInfo();
-
-// The previous line; -2025 on line 0 (the position is unchanged). A known line number shrinks
-// by one.
-int PrevLine(BlockCache& cache, LinePosition* position, TextStore& store);
 
 // The text of the position's line and its length. `*text` points into the block, or into the
 // shared line buffer when the line runs across blocks. Without `keep_line_ends` the buffer's

@@ -7,6 +7,13 @@
 #include "engine/storage/text_store.h"
 
 int GetBlock(BlockCache& cache, int32_t index, TextStore& store, BlockNode** out) {
+    // The common case, a resident block already split, without the load path.
+    const BlockEntry& e = cache.Entry(index);
+    if (e.resident() && !e.unsplit()) {
+        cache.TouchBlockNode(index);
+        *out = e.node;
+        return 0;
+    }
     int rc = cache.FetchBlock(index, store, out);
     if (rc < 0 || !cache.Entry(index).unsplit()) return rc;
     int64_t stored = (*out)->stored_copy;
@@ -71,15 +78,59 @@ int NextLine(BlockCache& cache, LinePosition* position, TextStore& store) {
     if (rc < 0) return rc;
     BlockImage image = ImageOf(cache, node);
     int32_t k = -position->line_index;
-    LinePosition moved = *position;
     if (k < image.entry_count() - 1) {
-        moved.line_offset += int32_t(image.entry_length(k));
-        moved.line_index -= 1;
+        // Inside the block: two fields change in place (copying the whole record each step
+        // costs a store-forwarding stall per line on a walk).
+        position->line_offset += int32_t(image.entry_length(k));
+        position->line_index -= 1;
     } else {
+        LinePosition moved = *position;
         rc = NextBlockFirstLine(cache, image.continues(), &moved, store);
         if (rc < 0) return rc;
+        *position = moved;
     }
-    if (moved.line_number >= 0) moved.line_number += 1;
+    if (position->line_number >= 0) position->line_number += 1;
+    return 0;
+}
+
+int PrevLine(BlockCache& cache, LinePosition* position, TextStore& store) {
+    BlockNode* node;
+    int rc = GetBlock(cache, position->block, store, &node);
+    if (rc < 0) return rc;
+    LinePosition moved = *position;
+    int32_t k = -position->line_index;
+    if (k >= 2) {
+        BlockImage image = ImageOf(cache, node);
+        moved.line_index += 1;
+        moved.line_offset -= int32_t(image.entry_length(k - 1));
+    } else if (k == 1) {
+        moved.line_index = 0;
+        moved.line_offset = 0;
+        rc = MoveToLineStart(cache, &moved, store);
+        if (rc < 0) return rc;
+    } else {
+        int32_t prev = cache.Entry(position->block).prev;
+        if (prev < 0) return kErrTopOfFile;
+        // Splitting an unread block inserts blocks after it: take the link again until it
+        // stands still.
+        for (;;) {
+            rc = GetBlock(cache, prev, store, &node);
+            if (rc < 0) return rc;
+            int32_t again = cache.Entry(position->block).prev;
+            if (again == prev) break;
+            prev = again;
+        }
+        BlockImage image = ImageOf(cache, node);
+        int32_t last = image.entry_count() - 1;
+        uint32_t bytes = cache.Entry(prev).byte_count;
+        moved.block = prev;
+        moved.block_base = position->block_base - bytes;
+        moved.line_index = -last;
+        moved.line_offset = int32_t(bytes - image.entry_length(last));
+        rc = MoveToLineStart(cache, &moved, store);
+        if (rc < 0) return rc;
+    }
+    if (moved.line_number > 0) moved.line_number -= 1;
     *position = moved;
     return 0;
 }

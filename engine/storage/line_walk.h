@@ -1,5 +1,5 @@
-// The least of the line engine that loading and its callers need: a block split into lines,
-// stepping to the next line, and going to the first and the last line.
+// Walking a buffer's lines: a block split into lines, stepping to the next and the previous
+// line, and going to the first and the last line.
 //
 // Lines sit in blocks as pieces (block_image.h). A line that runs across blocks has its first
 // piece as the last entry of a block whose header says "continues", and its further pieces as
@@ -26,6 +26,10 @@ void InitPositionAtBufferStart(LinePosition* position, const TextStore& store);
 // The next line; -2024 after the last line (the position is unchanged). A known line number
 // grows by one.
 int NextLine(BlockCache& cache, LinePosition* position, TextStore& store);
+
+// The previous line; -2025 on line 0 (the position is unchanged). A known line number shrinks
+// by one.
+int PrevLine(BlockCache& cache, LinePosition* position, TextStore& store);
 
 // Line 1, or line 0 when the buffer has no line 1.
 int PositionAtFirstLine(BlockCache& cache, LinePosition* position, TextStore& store);

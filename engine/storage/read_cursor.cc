@@ -22,7 +22,9 @@ BlockImage ImageOf(const ReadCursor& c) {
     return c.node->view(c.cache->sizes().area_size);
 }
 
-uint32_t EntryLength(const ReadCursor& c, int32_t k) { return ImageOf(c).entry_length(k); }
+uint32_t EntryLength(const ReadCursor& c, int32_t k) {
+    return ImageOf(c).entry_length(k);
+}
 
 // Makes block `index` the cursor's block (resident and split); the entry is left to the caller.
 int Fetch(ReadCursor& c, int32_t index) {
@@ -284,11 +286,17 @@ int AttrOn(const ReadCursor& c, int64_t n) {
 
 }  // namespace
 
-ReadCursor& TheReadCursor() { return g_cursor; }
+ReadCursor& TheReadCursor() {
+    return g_cursor;
+}
 
-void SetReadCursorBuffers(const ReadCursorBuffers& buffers) { g_buffers = buffers; }
+void SetReadCursorBuffers(const ReadCursorBuffers& buffers) {
+    g_buffers = buffers;
+}
 
-void SetPosStopCallback(PosStopCallback callback) { g_stop_callback = callback; }
+void SetPosStopCallback(PosStopCallback callback) {
+    g_stop_callback = callback;
+}
 
 int32_t NXPOSSAVE(void* record) {
     if (record == nullptr) return kReadCursorSavedSize;
@@ -354,8 +362,8 @@ void NXPOSGETPOINTERS(const uint8_t** cur, const uint8_t** line_end, const uint8
     if (block_end != nullptr) *block_end = c.text + c.block_end;
 }
 
-void NXPOSGETLINEPOINTERS(const uint8_t** cur, const uint8_t** line_start,
-                          const uint8_t** line_end, int32_t* line_number) {
+void NXPOSGETLINEPOINTERS(const uint8_t** cur, const uint8_t** line_start, const uint8_t** line_end,
+                          int32_t* line_number) {
     const ReadCursor& c = g_cursor;
     if (cur != nullptr) *cur = c.text + c.cur;
     if (line_start != nullptr) *line_start = c.text + c.line_start;
@@ -431,8 +439,7 @@ int NXPOSISEOL(int64_t n, int mode) {
     return FinishWith(result);
 }
 
-int PosGotoLineByte(BlockCache& cache, int64_t n, const LinePosition& position,
-                    TextStore& store) {
+int PosGotoLineByte(BlockCache& cache, int64_t n, const LinePosition& position, TextStore& store) {
     ReadCursor c;
     c.cache = &cache;
     c.buffer = &store;
@@ -503,20 +510,27 @@ int PosGetPrevChar() {
     return rc < 0 ? rc : byte;
 }
 
-int PosPeekChar(int64_t n) { return FinishWith(PeekOn(g_cursor, n)); }
+int PosPeekChar(int64_t n) {
+    return FinishWith(PeekOn(g_cursor, n));
+}
 
 int PosPeekCharBack(int64_t n) {
     int b = PeekOn(g_cursor, n);
     return FinishWith(b == kPosEndOfBuffer ? kErrTopOfFile : b);
 }
 
-int PosPeekAttr(int64_t n) { return FinishWith(AttrOn(g_cursor, n)); }
-int PosPeekAttrBack(int64_t n) { return FinishWith(AttrOn(g_cursor, n)); }
+int PosPeekAttr(int64_t n) {
+    return FinishWith(AttrOn(g_cursor, n));
+}
+int PosPeekAttrBack(int64_t n) {
+    return FinishWith(AttrOn(g_cursor, n));
+}
 
-int PosBlockHasAttrs() { return ImageOf(g_cursor).attribute_shift(); }
+int PosBlockHasAttrs() {
+    return ImageOf(g_cursor).attribute_shift();
+}
 
-void PosGetAttrPointers(const uint8_t** cur, const uint8_t** line_end,
-                        const uint8_t** block_end) {
+void PosGetAttrPointers(const uint8_t** cur, const uint8_t** line_end, const uint8_t** block_end) {
     const ReadCursor& c = g_cursor;
     const bool any = ImageOf(c).attribute_shift() != 0;
     const uint8_t* a = any ? c.text + c.block_end : nullptr;
@@ -543,22 +557,30 @@ void PosGetBackPointers(const uint8_t** cur, const uint8_t** line_start,
     if (text_start != nullptr) *text_start = c.text;
 }
 
-int PosSkip(int64_t n) { return MoveForward(g_cursor, int64_t(g_cursor.cur) + n, Stop::kAsk); }
+int PosSkip(int64_t n) {
+    return MoveForward(g_cursor, int64_t(g_cursor.cur) + n, Stop::kAsk);
+}
 
-int PosBack(int64_t n) { return MoveBack(g_cursor, int64_t(g_cursor.cur) + n, Stop::kAsk); }
+int PosBack(int64_t n) {
+    return MoveBack(g_cursor, int64_t(g_cursor.cur) + n, Stop::kAsk);
+}
 
 int PosGotoBack(const uint8_t* target) {
     return MoveBack(g_cursor, PointerOffset(g_cursor, target), Stop::kAsk);
 }
 
-int64_t PosQOffset() { return g_cursor.block_offset + g_cursor.cur; }
+int64_t PosQOffset() {
+    return g_cursor.block_offset + g_cursor.cur;
+}
 
 int PosGotoOffset(int64_t offset) {
     int64_t d = offset - PosQOffset();
     return d >= 0 ? PosSkip(d) : PosBack(d);
 }
 
-int32_t PosQLineNumber() { return g_cursor.start_line < 0 ? -1 : g_cursor.line_number; }
+int32_t PosQLineNumber() {
+    return g_cursor.start_line < 0 ? -1 : g_cursor.line_number;
+}
 
 void PosQLineCounts(int32_t* passed, int32_t* number) {
     *passed = g_cursor.line_number - g_cursor.start_line;

@@ -91,8 +91,8 @@ int NXPOSRESTORE(const void* record);
 // Sets `cur`; the pointer must lie in the current block's text.
 void NXPOSSETPOINTER(const uint8_t* pointer);
 void NXPOSGETPOINTERS(const uint8_t** cur, const uint8_t** line_end, const uint8_t** block_end);
-void NXPOSGETLINEPOINTERS(const uint8_t** cur, const uint8_t** line_start,
-                          const uint8_t** line_end, int32_t* line_number);
+void NXPOSGETLINEPOINTERS(const uint8_t** cur, const uint8_t** line_start, const uint8_t** line_end,
+                          int32_t* line_number);
 // Forward to `target` (>= cur; may lie past the block), crossing lines and blocks. 0; -2503 at
 // the buffer's end (cur then stands at the end of the last line); -3022 from the stop
 // callback; or a fetch error.
@@ -113,8 +113,7 @@ int NXPOSISEOL(int64_t n, int mode);
 // Places the cursor on byte n of the position's line (n < 0: its end), following its pieces.
 // 0 inside the line; 1 when n is the line's length; 2 when larger or the end was asked for
 // (cur then stands at lineEnd). Or a fetch error.
-int PosGotoLineByte(BlockCache& cache, int64_t n, const LinePosition& position,
-                    TextStore& store);
+int PosGotoLineByte(BlockCache& cache, int64_t n, const LinePosition& position, TextStore& store);
 // The byte at cur, then one byte on (across lines and blocks); at the very end the byte is
 // returned and the cursor stays; -2503 when nothing is left.
 int PosGetChar();
@@ -175,8 +174,9 @@ int64_t GetLineCopy(BlockCache& cache, uint8_t* destination, int64_t capacity,
 int64_t GetLineCopyNoEol(BlockCache& cache, uint8_t* destination, int64_t capacity,
                          const LinePosition& position, TextStore& store);
 // The byte at a 0-based index of the line (across pieces); -1 beyond it.
-int GetLineCharAt(BlockCache& cache, int64_t index, const LinePosition& position,
-                  TextStore& store);
+int GetLineCharAt(BlockCache& cache, int64_t index, const LinePosition& position, TextStore& store);
 
 // Double-byte helpers: double-byte mode is never on, so every place is a character start.
-inline int PosAtCharStart() { return 1; }
+inline int PosAtCharStart() {
+    return 1;
+}

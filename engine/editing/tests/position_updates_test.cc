@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t S = 8192;
 
 class PositionTest : public LineTest {
-protected:
+  protected:
     void SetUp() override {
         LineTest::SetUp();
         records_.resize(64);
@@ -82,14 +82,18 @@ TEST_F(PositionTest, ViewsFollowTheirLinesThroughRandomEdits) {
                                  " line " + std::to_string(i);
         LinePosition p = Line(i);
         auto shift = [&](int32_t from, int32_t by) {
-            for (int32_t& v : at) if (v >= from) v += by;
+            for (int32_t& v : at)
+                if (v >= from) v += by;
         };
         switch (op) {
             case 0: {
                 std::string t = Letters(rng, rng() % 8 == 0 ? S + rng() % (2 * S) : rng() % 60);
                 ASSERT_EQ(hinsertline(b, &p, reinterpret_cast<const uint8_t*>(t.data()),
-                                      int64_t(t.size())), 0) << name;
-                if (lines[size_t(i)].empty() || lines[size_t(i)].back() != '\n') lines[size_t(i)] += '\n';
+                                      int64_t(t.size())),
+                          0)
+                    << name;
+                if (lines[size_t(i)].empty() || lines[size_t(i)].back() != '\n')
+                    lines[size_t(i)] += '\n';
                 lines.insert(lines.begin() + i + 1, t + "\n");
                 shift(i + 1, 1);
                 break;
@@ -98,7 +102,9 @@ TEST_F(PositionTest, ViewsFollowTheirLinesThroughRandomEdits) {
                 int64_t col = int64_t(rng() % (lines[size_t(i)].size() + 1));
                 std::string t = Letters(rng, rng() % 10 == 0 ? S + rng() % S : 1 + rng() % 5);
                 ASSERT_EQ(hInsertLineText(b, p, col, reinterpret_cast<const uint8_t*>(t.data()),
-                                          int64_t(t.size()), nullptr), 0) << name;
+                                          int64_t(t.size()), nullptr),
+                          0)
+                    << name;
                 lines[size_t(i)].insert(size_t(col), t);
                 break;
             }
@@ -117,8 +123,10 @@ TEST_F(PositionTest, ViewsFollowTheirLinesThroughRandomEdits) {
                 ASSERT_EQ(hdeleteline(b, &p), last ? kErrBottomOfFile : 0) << name;
                 lines.erase(lines.begin() + i);
                 for (int32_t& v : at) {
-                    if (v == i && last) v = i - 1;
-                    else if (v > i) v -= 1;
+                    if (v == i && last)
+                        v = i - 1;
+                    else if (v > i)
+                        v -= 1;
                 }
                 break;
             }
@@ -129,7 +137,8 @@ TEST_F(PositionTest, ViewsFollowTheirLinesThroughRandomEdits) {
                 if (!first.empty() && first.back() == '\n') first.pop_back();
                 lines[size_t(i)] = first + lines[size_t(i) + 1];
                 lines.erase(lines.begin() + i + 1);
-                for (int32_t& v : at) if (v > i) v -= 1;
+                for (int32_t& v : at)
+                    if (v > i) v -= 1;
                 break;
             }
             case 5: {
@@ -169,7 +178,8 @@ TEST_F(PositionTest, InsertsMoveTheCursorWithItsLine) {
     ASSERT_EQ(hinsertline(b, &p, reinterpret_cast<const uint8_t*>("new"), 3), 0);
     ExpectOnLine(cursor, 3, "after a line inserted in front");
     const int32_t offset = cursor->line_offset;
-    ASSERT_EQ(hInsertLineText(b, Line(3), 0, reinterpret_cast<const uint8_t*>("xx"), 2, nullptr), 0);
+    ASSERT_EQ(hInsertLineText(b, Line(3), 0, reinterpret_cast<const uint8_t*>("xx"), 2, nullptr),
+              0);
     EXPECT_EQ(cursor->line_offset, offset);
     EXPECT_EQ(Text(Line(3), false), "xxtwo");
 }

@@ -27,7 +27,7 @@ std::string GenerateText(std::mt19937& rng, int lines, const std::string& eol) {
 }
 
 class LineDifferentialTest : public LineTest {
-protected:
+  protected:
     // Every check on one line n of the model.
     void CheckLine(const LineModel& model, int32_t n, std::mt19937& rng) {
         SCOPED_TRACE("line " + std::to_string(n));
@@ -137,6 +137,40 @@ TEST_F(LineDifferentialTest, ConversionsAgreeWithTheModel) {
         for (int i = 0; i < 12; ++i) CheckLine(model, int32_t(rng() % (model.count() + 1)), rng);
         CheckLine(model, model.count(), rng);
         CheckLine(model, 0, rng);
+
+        // The line-end test at random places, from a cursor on a random line.
+        std::string all;
+        std::vector<bool> record_end(text.size() + 2, false);
+        for (int32_t n = 0; n <= model.count(); ++n) {
+            all += model.lines[size_t(n)];
+            record_end[size_t(model.offsets[size_t(n)] + int64_t(model.lines[size_t(n)].size()) +
+                              1)] = true;
+        }
+        const int64_t size = int64_t(text.size());
+        auto eor = [&](int64_t t) { return t > size ? -1 : record_end[size_t(t + 1)] ? 1 : 0; };
+        auto expected_eol = [&](int64_t t) {
+            const uint8_t first = model.first_eol, last = model.last_eol;
+            if (t >= size) {
+                return eor(t) == 1 && (size == 0 || uint8_t(all.back()) != last) ? 1 : 0;
+            }
+            const uint8_t c = uint8_t(all[size_t(t + 1)]);
+            if (first == last) return c == last && eor(t + 1) == 1 ? kPosSingleLineEnd : 0;
+            if (c == first && eor(t + 2) == 1) {
+                return uint8_t(all[size_t(t + 2)]) == last ? kPosFirstOfPair : 0;
+            }
+            if (c == last && eor(t + 1) == 1) {
+                return t >= 0 && uint8_t(all[size_t(t)]) == first ? 5 : kPosSingleLineEnd;
+            }
+            return 0;
+        };
+        for (int i = 0; i < 200; ++i) {
+            const int32_t n = int32_t(rng() % (model.count() + 1));
+            ASSERT_GE(PosGotoLineByte(cache_, 0, Line(n), store_), 0);
+            const int64_t t = int64_t(rng() % (text.size() + 2)) - 1;
+            const int64_t from = model.offsets[size_t(n)];
+            EXPECT_EQ(NXPOSISEOL(t - from, 5), expected_eol(t))
+                << "offset " << t << " from " << from;
+        }
 
         // Every line forward, then back, through NextLine and PrevLine.
         LinePosition w;

@@ -16,9 +16,7 @@ struct EditModel {
     std::vector<std::string> lines;
     std::vector<uint32_t> flags;
 
-    bool HasEol(size_t i) const {
-        return lines[i].size() >= 1 && lines[i].back() == eol.back();
-    }
+    bool HasEol(size_t i) const { return lines[i].size() >= 1 && lines[i].back() == eol.back(); }
     // The line without its line-end characters.
     std::string Bare(size_t i) const {
         std::string s = lines[i];
@@ -35,7 +33,7 @@ struct EditModel {
 };
 
 class EditTest : public LineTest {
-protected:
+  protected:
     EditBuffer Buffer() { return EditBuffer{cache_, store_, nullptr, nullptr}; }
 
     // Every line, its flags and the block invariants against the model.
@@ -49,8 +47,8 @@ protected:
             const std::string got = Text(p, true);
             if (got != m.lines[i]) {
                 FAIL() << "line " << i << ": " << got.size() << " bytes \"" << got.substr(0, 40)
-                       << "\", expected " << m.lines[i].size() << " \""
-                       << m.lines[i].substr(0, 40) << "\"";
+                       << "\", expected " << m.lines[i].size() << " \"" << m.lines[i].substr(0, 40)
+                       << "\"";
             }
             ASSERT_EQ(p.line_number, int32_t(i));
             if (i > 0) {
@@ -123,7 +121,9 @@ TEST_F(EditTest, RandomEditsAgreeWithAVectorOfStrings) {
                     size_t length = rng() % 10 == 0 ? S / 2 + rng() % (3 * S) : rng() % 80;
                     std::string t = RandomText(rng, length);
                     ASSERT_EQ(hinsertline(b, &p, reinterpret_cast<const uint8_t*>(t.data()),
-                                          int64_t(t.size())), 0) << name;
+                                          int64_t(t.size())),
+                              0)
+                        << name;
                     if (!m.HasEol(li)) {
                         m.lines[li] += m.eol;
                         m.flags[li] |= kLineModified;
@@ -138,7 +138,9 @@ TEST_F(EditTest, RandomEditsAgreeWithAVectorOfStrings) {
                     size_t length = rng() % 20 == 0 ? S + rng() % S : 1 + rng() % 10;
                     std::string t = RandomText(rng, length);
                     ASSERT_EQ(hInsertLineText(b, p, col, reinterpret_cast<const uint8_t*>(t.data()),
-                                              int64_t(t.size()), nullptr), 0) << name;
+                                              int64_t(t.size()), nullptr),
+                              0)
+                        << name;
                     m.lines[li].insert(size_t(col), t);
                     m.flags[li] |= kLineModified;
                     break;
@@ -157,7 +159,9 @@ TEST_F(EditTest, RandomEditsAgreeWithAVectorOfStrings) {
                 case 3: {  // replace
                     std::string t = RandomText(rng, rng() % 10 == 0 ? S + rng() % S : rng() % 50);
                     ASSERT_EQ(hreplaceline(b, p, reinterpret_cast<const uint8_t*>(t.data()),
-                                           int64_t(t.size())), 0) << name;
+                                           int64_t(t.size())),
+                              0)
+                        << name;
                     m.lines[li] = t + (m.HasEol(li) ? m.lines[li].substr(m.Bare(li).size()) : "");
                     m.flags[li] |= kLineModified;
                     break;
@@ -237,15 +241,16 @@ TEST_F(EditTest, ASixtyThousandByteInsertRunsAcrossBlocksAndReadsBackWhole) {
     for (int i = 0; i < 60000; ++i) big += char('A' + i % 26);
     LinePosition p = Line(2);
     ASSERT_EQ(hInsertLineText(b, p, 3, reinterpret_cast<const uint8_t*>(big.data()),
-                              int64_t(big.size()), nullptr), 0);
+                              int64_t(big.size()), nullptr),
+              0);
     m.lines[2].insert(3, big);
     m.flags[2] |= kLineModified;
     Check(m, "insert into a line");
     EXPECT_GT(ChainBlocks(cache_, store_), 60000 / cache_.sizes().area_size);
 
     LinePosition q = Line(3);
-    ASSERT_EQ(hinsertline(b, &q, reinterpret_cast<const uint8_t*>(big.data()),
-                          int64_t(big.size())), 0);
+    ASSERT_EQ(hinsertline(b, &q, reinterpret_cast<const uint8_t*>(big.data()), int64_t(big.size())),
+              0);
     m.lines.insert(m.lines.begin() + 4, big + "\n");
     m.flags.insert(m.flags.begin() + 4, kLineInserted);
     Check(m, "insert a line");
@@ -269,8 +274,9 @@ TEST_F(EditTest, InsertingIntoAFullBlockSplitsIt) {
     std::string line(3000, 'n');
     for (int i = 0; i < 3; ++i) {
         LinePosition p = Line(5);
-        ASSERT_EQ(hinsertline(b, &p, reinterpret_cast<const uint8_t*>(line.data()),
-                              int64_t(line.size())), 0);
+        ASSERT_EQ(
+            hinsertline(b, &p, reinterpret_cast<const uint8_t*>(line.data()), int64_t(line.size())),
+            0);
         m.lines.insert(m.lines.begin() + 6, line + "\n");
         m.flags.insert(m.flags.begin() + 6, kLineInserted);
     }
@@ -290,6 +296,15 @@ TEST_F(EditTest, LineEndsAreAddedWhereMissingAndTheLastLineDeletesToTheLineBefor
     EXPECT_EQ(p.line_number, 2);
     EXPECT_EQ(Text(p, false), "two");
     EXPECT_EQ(hJoinLine(b, p, false), kErrBottomOfFile);
+    // Line 0 stays as it is.
+    LinePosition top = Line(0);
+    EXPECT_EQ(hdeleteline(b, &top), kErrTopOfFile);
+    EXPECT_EQ(hJoinLine(b, Line(0), false), kErrTopOfFile);
+    EXPECT_EQ(hSplitLine(b, Line(0), 0, 0), kErrTopOfFile);
+    EXPECT_EQ(hInsertLineText(b, Line(0), 0, reinterpret_cast<const uint8_t*>("z"), 1, nullptr),
+              kErrTopOfFile);
+    EXPECT_EQ(Text(Line(0), true), "\n");
+    EXPECT_EQ(Text(Line(1), true), "one\n");
 }
 
 TEST_F(EditTest, CopiedLinesConvertCrLfToLf) {
@@ -331,7 +346,8 @@ TEST_F(EditTest, CopiedLinesConvertCrLfToLf) {
 
 TEST_F(EditTest, AttributesOnAFullBlockSplitItAndReadBack) {
     std::string text;
-    while (text.size() < size_t(S - 60)) text += "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLM\n";
+    while (text.size() < size_t(S - 60))
+        text += "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLM\n";
     EditModel m = Start(text);
     EditBuffer b = Buffer();
     const int32_t n = int32_t(m.lines.size()) / 2;
@@ -362,7 +378,8 @@ TEST_F(EditTest, TrailingCtrlZIsAddedQueriedAndRemoved) {
     struct Case {
         std::string text, with;
     };
-    for (const Case& c : {Case{"a\nb\n", "a\nb\n\x1a"}, Case{"a\nb", "a\nb\x1a"}, Case{"", "\x1a"}}) {
+    for (const Case& c :
+         {Case{"a\nb\n", "a\nb\n\x1a"}, Case{"a\nb", "a\nb\x1a"}, Case{"", "\x1a"}}) {
         ASSERT_EQ(Load(c.text), 0);
         EditBuffer b = Buffer();
         EXPECT_EQ(SetTrailingCtrlZ(b, 2, false), 0) << c.text;
@@ -370,7 +387,8 @@ TEST_F(EditTest, TrailingCtrlZIsAddedQueriedAndRemoved) {
         EXPECT_EQ(SetTrailingCtrlZ(b, 2, false), 1) << c.text;
         std::string all;
         LinePosition p = Line(1);
-        do all += Text(p, true); while (NextLine(cache_, &p, store_) == 0);
+        do all += Text(p, true);
+        while (NextLine(cache_, &p, store_) == 0);
         EXPECT_EQ(all, c.with);
         ASSERT_EQ(SetTrailingCtrlZ(b, 1, false), 0);
         EXPECT_EQ(SetTrailingCtrlZ(b, 2, false), 0) << c.text;
@@ -380,7 +398,7 @@ TEST_F(EditTest, TrailingCtrlZIsAddedQueriedAndRemoved) {
 
 // A recorder whose every record fails: the edit must still happen and the log be emptied.
 class FailingRecorder : public UndoRecorder {
-public:
+  public:
     int cleared = 0;
     bool Recording() const override { return true; }
     int LineInserted(int64_t, int32_t) override { return kErrNotEnoughMemory; }
@@ -437,7 +455,8 @@ TEST_F(EditTest, SplittingAndJoiningLinesThatFillABlock) {
             std::string big(size_t(size), 'q');
             LinePosition p = Line(1);
             ASSERT_EQ(hinsertline(b, &p, reinterpret_cast<const uint8_t*>(big.data()),
-                                  int64_t(big.size())), 0);
+                                  int64_t(big.size())),
+                      0);
             m.lines.push_back(big + "\n");
             m.flags.push_back(kLineInserted);
             const int64_t cols[] = {0, 1, size / 2, size};

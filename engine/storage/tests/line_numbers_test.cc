@@ -40,8 +40,9 @@ TEST_F(LineTest, OffsetsUpToTheBufferSizeAreAccepted) {
         int rc;
         int32_t line;
     };
-    const Case cases[] = {{size, 0, 3}, {size + 1, kErrInvalidPoint, -1}, {-1, 0, 0},
-                          {-2, kErrInvalidPoint, -1}, {3, 0, 2}, {2, 0, 1}};
+    const Case cases[] = {{size, 0, 3}, {size + 1, kErrInvalidPoint, -1},
+                          {-1, 0, 0},   {-2, kErrInvalidPoint, -1},
+                          {3, 0, 2},    {2, 0, 1}};
     for (const Case& c : cases) {
         LinePosition q = p;
         EXPECT_EQ(GotoOffset(cache_, &q, store_, c.offset, 0, 2, 1), c.rc) << c.offset;

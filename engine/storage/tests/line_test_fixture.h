@@ -3,10 +3,9 @@
 #pragma once
 
 #include <string>
-
-#include "common/error_codes.h"
 #include <vector>
 
+#include "common/error_codes.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/read_cursor.h"
@@ -61,7 +60,7 @@ struct LineModel {
 };
 
 class LineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Init(3); }
     void TearDown() override {
         FreeBufferText(cache_, store_);

@@ -8,7 +8,7 @@ constexpr int32_t S = 8192;
 constexpr int kMode = 7;  // the caller's value for the second of two line-end characters
 
 class CursorTest : public LineTest {
-protected:
+  protected:
     // Cursor on byte 0 of line 1 (buffer offset 0).
     void AtStart() { ASSERT_EQ(PosGotoLineByte(cache_, 0, Line(1), store_), 0); }
     // Evicts whatever is resident by reading the blocks of line `n` and the lines around it.

@@ -1,0 +1,173 @@
+#include "common/buffer_search.h"
+
+#include "common/regex_state.h"
+
+namespace {
+
+constexpr int kFound = 0;
+constexpr int kNotFound = 1;
+
+// The window's place in the text source. `base` is the source's position when the pointers
+// were last read; `off` is the window's reference byte (forward: its first; backward: its
+// last) as an offset from base; `line` and `memory` are the offsets of the current line's
+// limit and of the limit of the text in memory, in the search direction. Invariant: the
+// reference byte lies in the current line (forward: 0 <= off < line; backward: line <= off <= 0).
+class Window {
+  public:
+    Window(const RegexTextCallbacks& text, int direction) : text_(text), direction_(direction) {}
+
+    // Reads the pointers at the source's position. False when the source refuses.
+    bool Read() {
+        const uint8_t* lineLimit = nullptr;
+        const uint8_t* memoryLimit = nullptr;
+        if (text_.GetPointers(text_.context, &base_, &lineLimit, &memoryLimit) != 0) return false;
+        off = 0;
+        line_ = lineLimit - base_;
+        memory_ = memoryLimit ? memoryLimit - base_ : line_;
+        return true;
+    }
+
+    // The byte at offset o from the base, or negative outside the text.
+    int ByteAt(int64_t o) const {
+        if (InMemory(o)) return base_[o];
+        return text_.PeekChar(text_.context, int32_t(o));
+    }
+
+    // True when the byte at offset o (on the search side of the base) is directly in memory.
+    bool InMemory(int64_t o) const { return direction_ > 0 ? o < memory_ : o >= memory_; }
+
+    // Moves the reference byte by d (negative backward); re-reads the pointers when it leaves
+    // the current line. False when the source has no more text there.
+    bool Move(int64_t d) {
+        off += d;
+        if (direction_ > 0 ? off < line_ : off >= line_) return true;
+        if (text_.GotoPosition(text_.context, base_ + off) != 0) return false;
+        return Read();
+    }
+
+    // Makes the reference byte the source's position.
+    void Settle() const { text_.SetPosition(text_.context, base_ + off); }
+
+    // Compares the window, from its first byte to its last (forward) or back (backward), with
+    // the pattern: 1 = equal, 0 = not, -1 = the window reaches outside the text.
+    int Compare(const TextSearchTables& tables, const uint8_t* pattern, int32_t n) const {
+        const int64_t first = direction_ > 0 ? off : off - (n - 1);
+        if (InMemory(first) && InMemory(first + n - 1)) {
+            const uint8_t* w = base_ + first;
+            if (direction_ > 0) {
+                for (int32_t i = 0; i < n; ++i)
+                    if (tables.TextByte(w[i]) != pattern[i]) return 0;
+            } else {
+                for (int32_t i = n - 1; i >= 0; --i)
+                    if (tables.TextByte(w[i]) != pattern[i]) return 0;
+            }
+            return 1;
+        }
+        for (int32_t step = 0; step < n; ++step) {
+            const int32_t i = direction_ > 0 ? step : n - 1 - step;
+            const int c = ByteAt(first + i);
+            if (c < 0) return -1;
+            if (tables.TextByte(uint8_t(c)) != pattern[i]) return 0;
+        }
+        return 1;
+    }
+
+    int64_t off = 0;
+
+  private:
+    const RegexTextCallbacks& text_;
+    const int direction_;
+    const uint8_t* base_ = nullptr;
+    int64_t line_ = 0;
+    int64_t memory_ = 0;
+};
+
+}  // namespace
+
+int SearchBufferForward(const TextSearchTables& tables, const RegexTextCallbacks& text,
+                        const char* pattern, int32_t n) {
+    if (n <= 0 || !tables.Ready(n, 1)) return kNotFound;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(pattern);
+    const int32_t q = n - 1;
+    Window w(text, 1);
+    if (!w.Read()) return kNotFound;
+    for (;;) {
+        // The window's last byte decides how far it may jump.
+        const int c = w.ByteAt(w.off + q);
+        if (c < 0) return kNotFound;
+        int32_t k = tables.LastOccurrence(tables.TextByte(uint8_t(c)));
+        if (k < 0) {
+            if (!w.Move(n)) return kNotFound;
+            continue;
+        }
+        // Every alignment that puts an occurrence of that byte over it, rightmost first.
+        if (!w.Move(q - k)) return kNotFound;
+        for (;;) {
+            const int r = w.Compare(tables, p, n);
+            if (r < 0) return kNotFound;
+            if (r > 0) {
+                w.Settle();
+                return kFound;
+            }
+            const int32_t d = tables.SkipAt(k);
+            k -= d;
+            if (!w.Move(d)) return kNotFound;
+            if (k < 0) break;
+        }
+    }
+}
+
+int SearchBufferBackward(const TextSearchTables& tables, const RegexTextCallbacks& text,
+                         const char* pattern, int32_t n) {
+    if (n > 0 && !tables.Ready(n, -1)) return kNotFound;
+    // A source that cannot even be placed where it stands has no text to match.
+    if (text.MoveRelative(text.context, 0) != 0) return kNotFound;
+    if (n <= 0) return kFound;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(pattern);
+    const int32_t q = n - 1;
+    // The first window begins at the position: step onto its last byte, a byte at a time so
+    // that the source's place is known when the text ends first; then the window ends on the
+    // text's last byte.
+    for (int32_t i = 0; i < q; ++i) {
+        const int r = text.Skip(text.context, 1);
+        if (r == 0) continue;
+        if (r != kRegexAtTextEnd || text.MoveRelative(text.context, -1) != 0) return kNotFound;
+        break;
+    }
+    Window w(text, -1);
+    if (!w.Read()) return kNotFound;
+    for (;;) {
+        // The window's first byte decides how far it may jump back.
+        const int c = w.ByteAt(w.off - q);
+        if (c < 0) return kNotFound;
+        int32_t k = tables.LastOccurrence(tables.TextByte(uint8_t(c)));
+        if (k < 0) {
+            if (!w.Move(-n)) return kNotFound;
+            continue;
+        }
+        // Every alignment that puts an occurrence of that byte over it, leftmost first.
+        if (!w.Move(-k)) return kNotFound;
+        for (;;) {
+            const int r = w.Compare(tables, p, n);
+            if (r < 0) return kNotFound;
+            if (r > 0) {
+                w.Settle();
+                return text.MoveRelative(text.context, -q) == 0 ? kFound : kNotFound;
+            }
+            const int32_t d = tables.SkipAt(k);
+            k += d;
+            if (!w.Move(-d)) return kNotFound;
+            if (k > q) break;
+        }
+    }
+}
+
+int SearchBufferForward(const RegexTextCallbacks& text, const char* pattern,
+                        int32_t patternLength) {
+    return SearchBufferForward(TextSearch, text, pattern, patternLength);
+}
+
+int SearchBufferBackward(const RegexTextCallbacks& text, const char* pattern,
+                         int32_t patternLength) {
+    return SearchBufferBackward(TextSearch, text, pattern, patternLength);
+}

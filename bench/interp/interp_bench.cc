@@ -49,16 +49,14 @@ proc main locals 2
     push_int 0
     store 17
 top:
-    push_var 16
     push_str "abcdefgh"
-    concat
-    store 16
+    append 16
     int_inc 17
     push_var 17
     push_int 131072
     jlt top
     push_var 16
-    length
+    strlen 1
     return
 endproc
 )";
@@ -126,7 +124,10 @@ void RunOurs(benchmark::State& state, const std::string& listing,
     InitValueMemory(&vm, kStackMaximum);
     CreateNameHeap(&heap, 20000, 1000);
     InitNamesTable(&names, &heap);
-    MacroHost host;
+    // Says yes to the question before a large string is made.
+    struct YesHost : MacroHost {
+        bool AskYesNo(std::string_view, std::string_view) override { return true; }
+    } host;
     Interpreter in(&host, &vm, &names);
     in.Init();
     RunLoaded(state, in, listing);
@@ -153,7 +154,10 @@ void RunLoaded(benchmark::State& state, Interpreter& in, const std::string& list
         if (in.EnterProcedure(0, offset, image, 1) == 0) in.RunMacroLoop(false);
         benchmark::DoNotOptimize(Cell(in.vm, kRcCell).payload);
     }
-    if (in.vm->last_status < 0) state.SkipWithError("the program halted with an error");
+    if (in.vm->last_status < 0) {
+        const std::string why = "the program halted with " + std::to_string(in.vm->last_status);
+        state.SkipWithError(why.c_str());
+    }
 }
 
 void RunLua(benchmark::State& state, const std::string& chunk) {
@@ -185,7 +189,7 @@ void IntLoopLua(benchmark::State& s) {
 }
 
 void StringBuildOurs(benchmark::State& s) {
-    RunOurs(s, kStringBuild, {"concat", "length", "jlt", "int_inc"});
+    RunOurs(s, kStringBuild, {"append", "strlen", "jlt", "int_inc"});
 }
 void StringBuildLua(benchmark::State& s) {
     RunLua(s,

@@ -65,8 +65,17 @@ HashNode* NewNode(const char* key, int32_t length, int32_t cell) {
     return node;
 }
 
+// Chains can be long (the hash samples only five bytes), so most nodes visited differ from the
+// key: short keys are compared here byte by byte, from the end, where keys that share a prefix
+// (numbered keys) differ first; a library call per node would cost more than the comparison.
 bool SameKey(const HashNode* node, const char* key, int32_t length) {
-    return node->key.len == length && std::memcmp(node->key.text(), key, size_t(length)) == 0;
+    if (node->key.len != length) return false;
+    const char* text = node->key.text();
+    if (length > 32) return std::memcmp(text, key, size_t(length)) == 0;
+    for (int32_t i = length - 1; i >= 0; --i) {
+        if (text[i] != key[i]) return false;
+    }
+    return true;
 }
 
 HashNode* FindNode(const HashTableBlock* block, const char* key, int32_t length) {
@@ -662,7 +671,8 @@ int SortArray(ValueMemory* vm, int32_t array, int32_t bits, int32_t start, int32
                     AddSubCompareValues(vm, &result, a.cell, b.cell, scratch, kDecimalCompare);
                     return result.value;
                 }
-                case SortOrder::kText: break;
+                case SortOrder::kText:
+                    break;
             }
             return CompareTexts(views[a.position], views[b.position], no_case);
         };

@@ -6,6 +6,7 @@
 #include "common/error_codes.h"
 #include "common/varint.h"
 #include "engine/macro/eval_stack.h"
+#include "engine/macro/hot_cells.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/names_builtins.h"
@@ -290,28 +291,26 @@ void OpCaseEquals(Interpreter& in) {
 // --- Variables
 
 void OpStore(Interpreter& in) {
-    const int32_t target = in.VariableCell(in.FetchU16());
-    const int32_t cell = PopCell(in.vm);
-    if (!target) {
-        in.ReportMacroError(kBadCode);
-        return;
-    }
-    if (Cell(in.vm, cell).type == kCellReference) {
-        AssignValue(in.vm, target, Cell(in.vm, cell).payload);
-    } else if (target != cell) {
-        std::swap(Cell(in.vm, target), Cell(in.vm, cell));
-    }
+    HotStore(in);
 }
 
 // --- Levels and traps
 
 void OpTrapOpen(Interpreter& in) {
+    // The level takes one frame-stack entry without a call; it must exist.
+    if (in.frames.depth + 1 >= in.frames.capacity() && in.frames.Grow() != 0) {
+        in.ReportMacroError(kErrRecursionTooDeep);
+        return;
+    }
     if (const int32_t rc = in.PushInterpreterLevel()) {
         in.ReportMacroError(rc);
         return;
     }
     in.SetLevelTag(kLevelTrap);
-    ++in.frames.depth;  // the same procedure keeps running inside the new level
+    // The same procedure keeps running inside the new level. The entry holds its frame, so a
+    // return that forgot to close the trap comes back here instead of to a stale frame.
+    ++in.frames.depth;
+    in.frames[in.frames.depth] = in.frame;
     in.CurrentLevel().unload_module = -1;
     in.SetMacroRc(0);
 }
@@ -380,9 +379,7 @@ void OpPushReference(Interpreter& in) {
 }
 
 void OpPushVariable(Interpreter& in) {
-    const int32_t cell = in.VariableCell(in.FetchU16());
-    if (!cell) return in.ReportMacroError(kBadCode), void();
-    PushCellCopy(in.vm, cell);
+    HotPushVariable(in);
 }
 
 void OpPushString(Interpreter& in) {
@@ -395,19 +392,19 @@ void OpPushString(Interpreter& in) {
 }
 
 void OpPushLocalReference(Interpreter& in) {
-    const int32_t cell = in.SlotCell(in.frame.argument_base + in.FetchByte());
+    const int32_t slot = in.frame.argument_base + in.FetchByte();
+    if (slot <= 0 || slot >= in.vm->stack.count) return in.ReportMacroError(kBadCode), void();
+    const int32_t cell = in.SlotCell(slot);
     const ValueCell& c = Cell(in.vm, cell);
     PushReference(in.vm, c.type == kCellReference ? c.payload : cell);
 }
 
 void OpPushInt(Interpreter& in) {
-    const int32_t v = int32_t(GetU32(in.frame.ip));
-    in.frame.ip += 4;
-    PushInt(in.vm, v);
+    HotPushInt(in);
 }
 
 void OpPushShort(Interpreter& in) {
-    PushInt(in.vm, in.FetchI16());
+    HotPushShort(in);
 }
 
 void OpPushEmpty(Interpreter& in) {
@@ -420,6 +417,7 @@ void OpArgument(Interpreter& in) {
 
 void OpBindLocalReference(Interpreter& in) {
     const int32_t local = in.frame.locals_base + in.FetchU16() - kArgumentSlots;
+    if (local <= 0 || local >= in.vm->stack.count) return in.ReportMacroError(kBadCode), void();
     BuiltinBindLocal(in.vm, in.SlotCell(local));
 }
 
@@ -448,7 +446,9 @@ void OpIsEmpty(Interpreter& in) {
     BuiltinIsEmpty(in.vm);
 }
 void OpMakeEmpty(Interpreter& in) {
-    BuiltinMakeEmpty(in.vm, in.VariableCell(in.FetchU16()));
+    const int32_t cell = in.VariableCell(in.FetchU16());
+    if (!cell) return in.ReportMacroError(kBadCode), void();
+    BuiltinMakeEmpty(in.vm, cell);
 }
 
 // --- Containers
@@ -469,7 +469,9 @@ void OpDeleteElements(Interpreter& in) {
     BuiltinDeleteElements(in.vm, in.FetchByte());
 }
 void OpNextElement(Interpreter& in) {
-    BuiltinNextElement(in.vm, in.VariableCell(in.FetchU16()));
+    const int32_t cell = in.VariableCell(in.FetchU16());
+    if (!cell) return in.ReportMacroError(kBadCode), void();
+    BuiltinNextElement(in.vm, cell);
 }
 void OpLength(Interpreter& in) {
     BuiltinLength(in.vm);

@@ -2,7 +2,6 @@
 // argument helpers of the built-ins, option letters and rc.
 #include "engine/macro/eval_stack.h"
 
-
 #include <cassert>
 #include <cstring>
 
@@ -10,20 +9,6 @@
 #include "common/error_codes.h"
 #include "common/number_text.h"
 #include "engine/macro/decimal_number.h"
-
-namespace {
-
-// Moves the top up one slot (growing when the new top has no slot yet) and returns its cell;
-// 0 when the stack is exhausted.
-int32_t NewTop(ValueMemory* vm) {
-    PointerArray& stack = vm->stack;
-    int32_t top = stack.position + 1;
-    if (top >= stack.count && GrowEvalStack(vm) != 0) return 0;
-    stack.position = top;
-    return stack.slots[top];
-}
-
-}  // namespace
 
 int32_t StackTopCell(const ValueMemory* vm) {
     return vm->stack.position == 0 ? 0 : vm->stack.slots[vm->stack.position];
@@ -35,13 +20,6 @@ int32_t StackDepth(const ValueMemory* vm) {
 
 // ---- Pushing ---------------------------------------------------------------------------------
 
-int PushInt(ValueMemory* vm, int32_t value) {
-    int32_t cell = NewTop(vm);
-    if (cell == 0) return kErrInsufficientMemory;
-    SetCellInt(vm, cell, value);
-    return 0;
-}
-
 int PushIntAsString(ValueMemory* vm, int32_t value) {
     LstrBuf<kNumberTextSize> text;
     FormatNumberLstr(value, text);
@@ -49,13 +27,13 @@ int PushIntAsString(ValueMemory* vm, int32_t value) {
 }
 
 int PushLstr(ValueMemory* vm, const lstr* text) {
-    int32_t cell = NewTop(vm);
+    int32_t cell = NewTopCell(vm);
     if (cell == 0) return kErrInsufficientMemory;
     return AssignLstr(vm, cell, text);
 }
 
 int PushBytes(ValueMemory* vm, const char* bytes, int32_t n) {
-    int32_t cell = NewTop(vm);
+    int32_t cell = NewTopCell(vm);
     if (cell == 0) return kErrInsufficientMemory;
     return SetCellBytes(vm, cell, bytes, n);
 }
@@ -65,41 +43,35 @@ int PushZString(ValueMemory* vm, const char* text) {
 }
 
 int PushEmpty(ValueMemory* vm) {
-    int32_t cell = NewTop(vm);
+    int32_t cell = NewTopCell(vm);
     if (cell == 0) return kErrInsufficientMemory;
     SetCellEmpty(vm, cell);
     return 0;
 }
 
 int PushVarPointer(ValueMemory* vm, int32_t index) {
-    int32_t cell = NewTop(vm);
+    int32_t cell = NewTopCell(vm);
     if (cell == 0) return kErrInsufficientMemory;
     SetCellVarPointer(vm, cell, index);
     return 0;
 }
 
 int PushFuncPointer(ValueMemory* vm, int32_t names_index) {
-    int32_t cell = NewTop(vm);
+    int32_t cell = NewTopCell(vm);
     if (cell == 0) return kErrInsufficientMemory;
     SetCellFuncPointer(vm, cell, names_index);
     return 0;
 }
 
 int PushReference(ValueMemory* vm, int32_t index) {
-    int32_t cell = NewTop(vm);
+    int32_t cell = NewTopCell(vm);
     if (cell == 0) return kErrInsufficientMemory;
     SetCellReference(vm, cell, index);
     return 0;
 }
 
-int PushCellCopy(ValueMemory* vm, int32_t source) {
-    int32_t cell = NewTop(vm);
-    if (cell == 0) return kErrInsufficientMemory;
-    return AssignValue(vm, cell, source);
-}
-
 int PushCellMove(ValueMemory* vm, int32_t source) {
-    int32_t cell = NewTop(vm);
+    int32_t cell = NewTopCell(vm);
     if (cell == 0) return kErrInsufficientMemory;
     ValueCell swap = Cell(vm, cell);
     Cell(vm, cell) = Cell(vm, source);
@@ -109,11 +81,6 @@ int PushCellMove(ValueMemory* vm, int32_t source) {
 }
 
 // ---- Popping ---------------------------------------------------------------------------------
-
-int32_t PopCell(ValueMemory* vm) {
-    assert(vm->stack.position > 0);
-    return vm->stack.slots[vm->stack.position--];
-}
 
 int PopInt(ValueMemory* vm, int32_t* out) {
     int32_t cell = PopCell(vm);

@@ -13,8 +13,10 @@
 // and lets a built-in write through it.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
+#include "common/error_codes.h"
 #include "engine/macro/value_cell.h"
 
 inline constexpr int32_t kStackMaximum = 8000;
@@ -24,9 +26,27 @@ inline constexpr int32_t kStackCellsPerGrowth = 100;
 int32_t StackTopCell(const ValueMemory* vm);
 int32_t StackDepth(const ValueMemory* vm);
 
+// Adds 100 slots; -3013 reported and returned when the next slot could not be had.
+int GrowEvalStack(ValueMemory* vm);
+
+// Moves the top up one slot (growing when the new top has no slot yet) and returns its cell;
+// 0 when the stack is exhausted.
+inline int32_t NewTopCell(ValueMemory* vm) {
+    PointerArray& stack = vm->stack;
+    const int32_t top = stack.position + 1;
+    if (top >= stack.count && GrowEvalStack(vm) != 0) return 0;
+    stack.position = top;
+    return stack.slots[top];
+}
+
 // ---- Pushing: 0, or -8 when the stack could not grow (-3013 reported) ----------------------
 
-int PushInt(ValueMemory* vm, int32_t value);
+inline int PushInt(ValueMemory* vm, int32_t value) {
+    const int32_t cell = NewTopCell(vm);
+    if (cell == 0) return kErrInsufficientMemory;
+    SetCellInt(vm, cell, value);
+    return 0;
+}
 int PushIntAsString(ValueMemory* vm, int32_t value);
 int PushLstr(ValueMemory* vm, const lstr* text);  // -3002 returned when no block
 int PushBytes(ValueMemory* vm, const char* bytes, int32_t n);
@@ -36,14 +56,21 @@ int PushVarPointer(ValueMemory* vm, int32_t index);
 int PushFuncPointer(ValueMemory* vm, int32_t names_index);
 int PushReference(ValueMemory* vm, int32_t index);
 // AssignValue(top, cell).
-int PushCellCopy(ValueMemory* vm, int32_t cell);
+inline int PushCellCopy(ValueMemory* vm, int32_t source) {
+    const int32_t cell = NewTopCell(vm);
+    if (cell == 0) return kErrInsufficientMemory;
+    return AssignValue(vm, cell, source);
+}
 // Moves the cell's value onto the stack and frees the cell.
 int PushCellMove(ValueMemory* vm, int32_t cell);
 
 // ---- Popping ---------------------------------------------------------------------------------
 
 // The cell of the popped entry (the entry keeps its value until the slot is pushed again).
-int32_t PopCell(ValueMemory* vm);
+inline int32_t PopCell(ValueMemory* vm) {
+    assert(vm->stack.position > 0);
+    return vm->stack.slots[vm->stack.position--];
+}
 // Decimal text read as an integer; bad text -3009 reported; other errors reported.
 int PopInt(ValueMemory* vm, int32_t* out);
 // The same with texts read by the number-text rule (ValueToIntNumber); errors reported.
@@ -94,8 +121,6 @@ int SetGlobalLstr(ValueMemory* vm, const lstr* text, int32_t slot);
 
 // ---- Maintenance -----------------------------------------------------------------------------
 
-// Adds 100 slots; -3013 reported and returned when the next slot could not be had.
-int GrowEvalStack(ValueMemory* vm);
 // Appends n slots with new cells holding the empty string; 0, -3002 or -3012 (at the maximum).
 int AddStackCells(ValueMemory* vm, int32_t n);
 // Frees the cells of the last n - 1 slots (never slot 0) and removes the slots.

@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/suballoc.h"
 #include "engine/macro/eval_stack.h"
+#include "engine/macro/hot_cells.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/opcode_table.h"
 #include "engine/macro/pointer_array.h"
@@ -60,8 +61,9 @@ int32_t Interpreter::Init() {
 }
 
 ModuleImage* Interpreter::ModuleData(int32_t index) {
-    if (!(IsValidNameIndex(names, index) & kNameModule) || index > 0xFFFF) return nullptr;
-    const NameEntry* entry = GetNameEntry(names, index);
+    // One look-up: the entry is null for an index that names nothing.
+    const NameEntry* entry = index > 0xFFFF ? nullptr : GetNameEntry(names, index);
+    if (entry == nullptr || !(entry->kind & kNameModule)) return nullptr;
     // Paging a module's data in from the state file comes with the module cache.
     if (!(entry->state & kEntryInMemory)) return nullptr;
     return static_cast<ModuleImage*>(entry->native);
@@ -77,10 +79,57 @@ std::string_view Interpreter::NameOf(int32_t index) {
 
 void Interpreter::RunMacroLoop(bool allow_reloads) {
     for (;;) {
-        // The whole machine: fetch, index, call. Handlers check what they need themselves.
+        // The whole machine: fetch, index, call. Handlers check what they need themselves. The
+        // cells that loops live in are called inline here: the same bodies as their handlers.
         while (frames.depth > base_depth) {
             const uint8_t op = *frame.ip++;
-            kOpcodeTable[op].handler(*this);
+            switch (op) {
+                case kOpPushVariable:
+                    HotPushVariable(*this);
+                    break;
+                case kOpPushInt:
+                    HotPushInt(*this);
+                    break;
+                case kOpPushShort:
+                    HotPushShort(*this);
+                    break;
+                case kOpStore:
+                    HotStore(*this);
+                    break;
+                case kOpAdd:
+                    HotAdd(*this);
+                    break;
+                case kOpSubtract:
+                    HotSubtract(*this);
+                    break;
+                case kOpRemainder:
+                    HotRemainder(*this);
+                    break;
+                case kOpBranchEqual:
+                    HotCompareBranch<27>(*this);
+                    break;
+                case kOpBranchEqual + 1:
+                    HotCompareBranch<28>(*this);
+                    break;
+                case kOpBranchEqual + 2:
+                    HotCompareBranch<29>(*this);
+                    break;
+                case kOpBranchEqual + 3:
+                    HotCompareBranch<30>(*this);
+                    break;
+                case kOpBranchEqual + 4:
+                    HotCompareBranch<31>(*this);
+                    break;
+                case kOpBranchGreaterOrEqual:
+                    HotCompareBranch<32>(*this);
+                    break;
+                case kOpIntIncrement:
+                    HotIntIncrement(*this);
+                    break;
+                default:
+                    kOpcodeTable[op].handler(*this);
+                    break;
+            }
         }
         frame.module = nullptr;
         if (level_count > 0 && CurrentLevel().unload_module > 0) {
@@ -133,11 +182,11 @@ int32_t Interpreter::PushCallFrame(int32_t code_offset, ModuleImage* image, int3
 
     const uint8_t* head = frame.ip;
     const int32_t local_count = head[0];
-    const uint8_t spec = head[1];
+    const uint8_t parameters = head[1];
     *copy_in_mask = GetU16(head + 2);
     frame.ip += 4;
-    if (spec & kHeadHasDefaults) {
-        const int32_t required = spec & 0x7F;
+    if (parameters & kHeadHasDefaults) {
+        const int32_t required = parameters & 0x7F;
         if (argc < required) {
             frame = frames[frames.depth];
             return ReportMacroError(kErrNeedsMoreArguments), kErrNeedsMoreArguments;
@@ -153,8 +202,8 @@ int32_t Interpreter::PushCallFrame(int32_t code_offset, ModuleImage* image, int3
         }
         *parameter_count = maximum;
     } else {
-        *parameter_count = spec;
-        if (spec > argc) {
+        *parameter_count = parameters;
+        if (parameters > argc) {
             frame = frames[frames.depth];
             return ReportMacroError(kErrNeedsMoreArguments), kErrNeedsMoreArguments;
         }
@@ -250,7 +299,7 @@ void Interpreter::ReturnWithoutValue() {
     --frames.depth;
 }
 
-void Interpreter::TrimStackCells() {
+void Interpreter::TrimStackCellsAbove() {
     const int32_t top = StackTop();
     int32_t slot = frame.high_water;
     if (slot >= vm->stack.count) slot = vm->stack.count - 1;
@@ -274,9 +323,11 @@ namespace {
 
 // A procedure or command defined by p-code: its module and code offset from the data word.
 bool PcodeTarget(NamesTable* names, int32_t index, int32_t* module, int32_t* offset) {
-    const uint32_t kind = IsValidNameIndex(names, index);
-    if (!(kind & kNameCallable) || (kind & kNameDllFunction) || index > 0xFFFF) return false;
-    const uint32_t data = GetNameEntry(names, index)->data;
+    const NameEntry* entry = index > 0xFFFF ? nullptr : GetNameEntry(names, index);
+    if (entry == nullptr) return false;
+    const uint32_t kind = entry->kind;
+    if (!(kind & kNameCallable) || (kind & kNameDllFunction)) return false;
+    const uint32_t data = entry->data;
     *module = EntryLink16(data);
     *offset = EntryHigh16(data);
     return true;
@@ -385,12 +436,9 @@ bool Interpreter::SampleBreakChord() {
     return host->BreakChordDown();
 }
 
-int32_t Interpreter::CheckBreakKey() {
-    if (break_checking && PollBreakKey() && CurrentLevel().break_marker != -1) {
-        ReportMacroError(kErrBreakKeyPressed);
-        return kErrBreakKeyPressed;
-    }
-    return 0;
+int32_t Interpreter::ReportBreakKey() {
+    ReportMacroError(kErrBreakKeyPressed);
+    return kErrBreakKeyPressed;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -401,12 +449,7 @@ const uint8_t* Interpreter::Symbol(int32_t n) {
     return frame.symbols + kSymbolSize * n;
 }
 
-int32_t Interpreter::VariableCell(uint16_t operand) {
-    if (operand <= kGlobalOperandBase) {
-        const int32_t cell = SlotCell(frame.argument_base + operand);
-        const ValueCell& c = Cell(vm, cell);
-        return c.type == kCellReference ? c.payload : cell;
-    }
+int32_t Interpreter::GlobalOperandCell(uint16_t operand) {
     // A global or static: word 6 of its symbol is its slot in the global-cell table.
     const uint8_t* symbol = Symbol(operand - kGlobalOperandBase);
     if (!symbol) return 0;

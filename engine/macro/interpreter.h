@@ -114,7 +114,13 @@ class Interpreter {
     InterpreterLevel& CurrentLevel() { return levels[level_count]; }
 
     // --- Break key
-    int32_t CheckBreakKey();
+    // The poll after a backward jump or a loop's branch: inline, since it runs every iteration.
+    int32_t CheckBreakKey() {
+        if (break_checking && PollBreakKey() && CurrentLevel().break_marker != -1) {
+            return ReportBreakKey();
+        }
+        return 0;
+    }
     // True when the break chord was seen: a pending request at once, the keyboard every 400 polls.
     bool PollBreakKey() {
         if (break_requested) {
@@ -126,7 +132,16 @@ class Interpreter {
     // Asks for a break at the next poll (the front end's break request).
     void RequestBreak() { break_requested = true; }
 
-    void TrimStackCells();
+    // Releases large values in the slots between the frame's high-water slot and the top; the
+    // high-water slot becomes the top. Inline for the usual case of nothing above the top.
+    void TrimStackCells() {
+        if (frame.high_water > StackTop()) {
+            TrimStackCellsAbove();
+        } else {
+            frame.high_water = StackTop();
+        }
+    }
+    void TrimStackCellsAbove();
 
     // --- Operands (read at ip, which moves past them)
     uint8_t FetchByte() { return *frame.ip++; }
@@ -138,8 +153,17 @@ class Interpreter {
     int16_t FetchI16() { return int16_t(FetchU16()); }
     int32_t StackTop() const { return vm->stack.position; }
     int32_t SlotCell(int32_t slot) const { return vm->stack.slots[slot]; }
-    // The cell a two-byte variable operand names (references in frame slots followed once).
-    int32_t VariableCell(uint16_t operand);
+    // The cell a two-byte variable operand names (references in frame slots followed once);
+    // 0 for a slot or symbol that damaged code names and the module or stack does not have.
+    int32_t VariableCell(uint16_t operand) {
+        if (operand > kGlobalOperandBase) return GlobalOperandCell(operand);
+        const int32_t slot = frame.argument_base + operand;
+        if (slot <= 0 || slot >= vm->stack.count) return 0;
+        const int32_t cell = vm->stack.slots[slot];
+        const ValueCell& c = vm->pool.cells[cell];
+        return c.type == kCellReference ? c.payload : cell;
+    }
+    int32_t GlobalOperandCell(uint16_t operand);
     // Symbol n of the running module, or null when n is beyond its last symbol.
     const uint8_t* Symbol(int32_t n);
 
@@ -185,6 +209,7 @@ class Interpreter {
 
   private:
     bool SampleBreakChord();
+    int32_t ReportBreakKey();
     std::string TraceValueText(int32_t cell);
     void TraceElements(int32_t container, const std::string& prefix, int32_t depth, int32_t* lines,
                        TraceSink sink, void* context);

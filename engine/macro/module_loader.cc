@@ -10,6 +10,8 @@
 #include "common/file_time.h"
 #include "common/small_file.h"
 #include "common/suballoc.h"
+#include "common/varint.h"
+#include "engine/macro/containers.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_format.h"
@@ -131,7 +133,7 @@ void FreeStatics(Interpreter& in, ModuleImage* image, int32_t end) {
 
 // Resolves every symbol. On an error the statics taken so far are given back.
 int32_t LinkSymbols(Interpreter& in, ModuleImage* image, int32_t module, const uint8_t* name_pool,
-                    int32_t name_pool_size) {
+                    int32_t name_pool_size, std::vector<int32_t>* existing_globals) {
     int32_t status = 0;
     const int32_t last = image->LastSymbol();
     int32_t n = kFirstSymbol;
@@ -171,6 +173,9 @@ int32_t LinkSymbols(Interpreter& in, ModuleImage* image, int32_t module, const u
                     name.size() > size_t(kNameTextMax)) {
                     status = kBad;
                     break;
+                }
+                if (FindNameBytes(in.names, name.data(), int32_t(name.size()), kNameGlobal) > 0) {
+                    existing_globals->push_back(n);
                 }
                 const int32_t index = CreateGlobalVariable(in, name);
                 if (index < 0) {
@@ -224,6 +229,181 @@ void UndefineProcedures(Interpreter& in, int32_t module) {
     }
 }
 
+// Serialised initial values (kinds 164 and 167, the value at the name-pool offset in word 4).
+// A value starts with a varint V: 0 to 0xFFF8 a string of V bytes; 0xFFFA a reference to
+// symbol n (a varint follows): a procedure or command gives a function pointer, a global or
+// static a reference to its cell, a static procedure the pointer module << 16 | n; 0xFFFB
+// nothing; 0xFFFC a hash table of (varint key length, key, value) pairs up to a key length of
+// 0xFFFF; 0xFFFD an array of values for 0, 1, 2 ..., where 0xFFF9 and a varint index moves to
+// that index and 0xFFFF ends it; 0xFFFE the empty value. Values are applied after every symbol
+// is linked, so references find the cells of the module's own globals and statics.
+class InitialValueReader {
+  public:
+    InitialValueReader(Interpreter& in, ModuleImage* image, int32_t module, const uint8_t* pool,
+                       int32_t size)
+        : in_(in), image_(image), module_(module), pool_(pool), end_(pool + size) {}
+
+    // Applies the value at `offset` to the cell; with `forced_only`, only a value marked
+    // 0xFFFB (then the value after the mark) is applied. 0, -3000 or -3002.
+    int32_t Apply(int32_t offset, int32_t cell, bool forced_only) {
+        if (!pool_ || offset >= end_ - pool_) return kBad;
+        p_ = pool_ + offset;
+        uint32_t v = 0;
+        if (!Next(&v)) return kBad;
+        if (v == kKeep) {
+            if (!Next(&v)) return kBad;
+        } else if (forced_only) {
+            return 0;
+        }
+        return Value(v, cell, 0);
+    }
+
+  private:
+    static constexpr uint32_t kMaxString = 0xFFF8;
+    static constexpr uint32_t kMoveIndex = 0xFFF9;
+    static constexpr uint32_t kReference = 0xFFFA;
+    static constexpr uint32_t kKeep = 0xFFFB;
+    static constexpr uint32_t kHash = 0xFFFC;
+    static constexpr uint32_t kArray = 0xFFFD;
+    static constexpr uint32_t kEmpty = 0xFFFE;
+    static constexpr uint32_t kEnd = 0xFFFF;
+    // Nested containers deeper than this are a damaged pool, not a value.
+    static constexpr int32_t kMaxDepth = 64;
+
+    bool Next(uint32_t* out) {
+        const VarintValue v = ReadVarint(p_, end_);
+        if (!v.next) return false;
+        p_ = v.next;
+        *out = v.value;
+        return true;
+    }
+
+    int32_t Value(uint32_t v, int32_t cell, int32_t depth) {
+        if (depth > kMaxDepth) return kBad;
+        if (v <= kMaxString) {
+            if (v > uint32_t(end_ - p_)) return kBad;
+            const int32_t rc =
+                SetCellBytes(in_.vm, cell, reinterpret_cast<const char*>(p_), int32_t(v));
+            p_ += v;
+            return rc == 0 ? 0 : kErrInterpreterOutOfMemory;
+        }
+        switch (v) {
+            case kReference:
+                return Reference(cell);
+            case kHash:
+                return Hash(cell, depth);
+            case kArray:
+                return Array(cell, depth);
+            case kEmpty:
+                SetCellEmpty(in_.vm, cell);
+                return 0;
+            case kKeep:
+            case kMoveIndex:
+            case kEnd:
+                return 0;
+            default:
+                return kBad;
+        }
+    }
+
+    int32_t Reference(int32_t cell) {
+        uint32_t n = 0;
+        if (!Next(&n)) return kBad;
+        if (n < uint32_t(kFirstSymbol) || n > uint32_t(image_->LastSymbol())) return 0;
+        const uint8_t* s = image_->SymbolAt(int32_t(n));
+        switch (uint8_t(GetU16(s + 2) & kSymbolKindMask)) {
+            case kSymbolProcedure:
+            case kSymbolCall:
+            case kSymbolCommand:
+            case kSymbolCommand | kSymbolKindExtra:
+                SetCellFuncPointer(in_.vm, cell, GetU16(s));
+                return 0;
+            case kSymbolGlobal:
+            case kSymbolGlobal | kSymbolKindExtra:
+            case kSymbolStatic:
+            case kSymbolStatic | kSymbolKindExtra: {
+                const int32_t slot = GetU16(s + 6);
+                if (slot < 1 || slot >= in_.vm->globals.count) return 0;
+                const int32_t target = in_.vm->globals.slots[slot];
+                // A reference that would lead back to the cell itself is no value.
+                if (Deref(in_.vm, target) != cell) SetCellReference(in_.vm, cell, target);
+                return 0;
+            }
+            case kSymbolStaticProcedure:
+                SetCellFuncPointer(in_.vm, cell, module_ << 16 | int32_t(n));
+                return 0;
+            default:
+                return 0;
+        }
+    }
+
+    int32_t Hash(int32_t cell, int32_t depth) {
+        for (;;) {
+            uint32_t length = 0;
+            if (!Next(&length)) return kBad;
+            if (length == kEnd) return 0;
+            if (length > uint32_t(end_ - p_) || length > kMaxString) return kBad;
+            const char* key = reinterpret_cast<const char*>(p_);
+            p_ += length;
+            const int32_t element = GetHashElement(in_.vm, cell, key, int32_t(length));
+            if (element == 0) return kErrInterpreterOutOfMemory;
+            uint32_t v = 0;
+            if (!Next(&v)) return kBad;
+            if (const int32_t rc = Value(v, element, depth + 1)) return rc;
+        }
+    }
+
+    int32_t Array(int32_t cell, int32_t depth) {
+        int64_t index = 0;
+        for (;;) {
+            uint32_t v = 0;
+            if (!Next(&v)) return kBad;
+            if (v == kEnd) return 0;
+            if (v == kMoveIndex) {
+                uint32_t to = 0;
+                if (!Next(&to)) return kBad;
+                index = to;
+                continue;
+            }
+            if (index > INT32_MAX) return kBad;
+            const int32_t element = GetArrayElement(in_.vm, cell, int32_t(index));
+            if (element == 0) return kErrInterpreterOutOfMemory;
+            if (const int32_t rc = Value(v, element, depth + 1)) return rc;
+            ++index;
+        }
+    }
+
+    Interpreter& in_;
+    ModuleImage* image_;
+    int32_t module_;
+    const uint8_t* pool_;
+    const uint8_t* end_;
+    const uint8_t* p_ = nullptr;
+};
+
+// Gives the module's globals and statics with an initial value their values. A global that
+// existed before this module keeps its value unless the value is marked 0xFFFB.
+int32_t ApplyInitialValues(Interpreter& in, ModuleImage* image, int32_t module,
+                           const uint8_t* name_pool, int32_t name_pool_size,
+                           const std::vector<int32_t>& existing_globals) {
+    InitialValueReader reader(in, image, module, name_pool, name_pool_size);
+    for (int32_t n = kFirstSymbol; n <= image->LastSymbol(); ++n) {
+        const uint8_t* s = image->SymbolAt(n);
+        const uint8_t kind = uint8_t(GetU16(s + 2) & kSymbolKindMask);
+        if (kind != (kSymbolGlobal | kSymbolKindExtra) &&
+            kind != (kSymbolStatic | kSymbolKindExtra)) {
+            continue;
+        }
+        const int32_t slot = GetU16(s + 6);
+        if (slot < 1 || slot >= in.vm->globals.count) continue;
+        bool existed = false;
+        for (int32_t e : existing_globals) existed = existed || e == n;
+        const int32_t rc = reader.Apply(GetU16(s + 4), in.vm->globals.slots[slot], existed);
+        if (rc != 0) return rc;
+    }
+    return 0;
+}
+
 // Adds the module entry whose data is the image; the index or an error.
 int32_t AddModuleEntry(Interpreter& in, ModuleImage* image, std::string_view name) {
     NameEntry templ;
@@ -260,7 +440,12 @@ int32_t LinkModule(Interpreter& in, ModuleImage* image, std::string_view name,
     SetWord(image->bytes + kImageWorkWord, 0);
     SetWord(image->bytes + kImageNamesIndex, uint16_t(module));
     image->names_index = module;
-    const int32_t status = LinkSymbols(in, image, module, name_pool, name_pool_size);
+    std::vector<int32_t> existing_globals;
+    int32_t status = LinkSymbols(in, image, module, name_pool, name_pool_size, &existing_globals);
+    if (status == 0) {
+        status = ApplyInitialValues(in, image, module, name_pool, name_pool_size, existing_globals);
+        if (status != 0) FreeStatics(in, image, image->LastSymbol() + 1);
+    }
     if (status != 0) {
         UndefineProcedures(in, module);
         RemoveModuleEntry(in, module);

@@ -1,6 +1,7 @@
 #include "engine/macro/opcode_table.h"
 
 #include "engine/macro/core_builtins.h"
+#include "engine/macro/hot_cells.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/operators_cells.h"
 #include "engine/macro/string_builtins_cells.h"
@@ -618,6 +619,20 @@ static_assert(NumbersAreIndexes(), "every cell sits at its own number");
 static_assert(kOpcodeTable[kEscapePage2].handler == OpEscapePage2);
 static_assert(kOpcodeTable[kEscapePage3].handler == OpEscapePage3);
 static_assert(kOpcodeTable[44].handler == OpHalt, "44 halts and ends default-argument code");
+// The dispatch loop runs these cells' bodies inline by their opcode bytes.
+static_assert(kOpcodeTable[kOpPushVariable].handler == OpPushVariable &&
+              kOpcodeTable[kOpPushInt].handler == OpPushInt &&
+              kOpcodeTable[kOpPushShort].handler == OpPushShort &&
+              kOpcodeTable[kOpStore].handler == OpStore && kOpcodeTable[kOpAdd].handler == OpAdd &&
+              kOpcodeTable[kOpSubtract].handler == OpSubtract &&
+              kOpcodeTable[kOpRemainder].handler == OpRemainder &&
+              kOpcodeTable[kOpIntIncrement].handler == OpIntIncrement);
+static_assert(kOpcodeTable[kOpBranchEqual].handler == OpCompareBranch<27> &&
+              kOpcodeTable[kOpBranchEqual + 1].handler == OpCompareBranch<28> &&
+              kOpcodeTable[kOpBranchEqual + 2].handler == OpCompareBranch<29> &&
+              kOpcodeTable[kOpBranchEqual + 3].handler == OpCompareBranch<30> &&
+              kOpcodeTable[kOpBranchEqual + 4].handler == OpCompareBranch<31> &&
+              kOpcodeTable[kOpBranchGreaterOrEqual].handler == OpCompareBranch<32>);
 static_assert(kOpcodeTable[201].handler == OpTrapOpen && kOpcodeTable[200].handler == OpTrapClose);
 static_assert(kOpcodeTable[1].handler == OpReturnIntoRc &&
               kOpcodeTable[2].handler == OpReturnFromCall &&

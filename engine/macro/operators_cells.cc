@@ -1,6 +1,7 @@
 #include "engine/macro/operators_cells.h"
 
 #include "common/error_codes.h"
+#include "engine/macro/hot_cells.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_format.h"
 #include "engine/macro/operators.h"
@@ -23,10 +24,10 @@ void OpConcatReversed(Interpreter& in) {
     BuiltinConcat(in.vm, true);
 }
 void OpAdd(Interpreter& in) {
-    BuiltinAdd(in.vm);
+    HotAdd(in);
 }
 void OpSubtract(Interpreter& in) {
-    BuiltinSubtract(in.vm);
+    HotSubtract(in);
 }
 void OpDivide(Interpreter& in) {
     BuiltinDivide(in.vm);
@@ -38,7 +39,7 @@ void OpIntQuotient(Interpreter& in) {
     BuiltinIntQuotient(in.vm);
 }
 void OpRemainder(Interpreter& in) {
-    BuiltinRemainder(in.vm);
+    HotRemainder(in);
 }
 
 template <int kCell>
@@ -48,15 +49,7 @@ void OpIntArithmetic(Interpreter& in) {
 
 template <int kCell>
 void OpCompareBranch(Interpreter& in) {
-    // The offset is passed over first, so an error never leaves ip inside the instruction.
-    const uint8_t* offset = in.frame.ip;
-    in.frame.ip += 2;
-    bool taken = false;
-    const int status = kCell <= 32 ? BuiltinCompareBranch(in.vm, kCell, &taken)
-                                   : BuiltinStringCompareBranch(in.vm, kCell, &taken);
-    if (status != 0) return;
-    if (taken) in.frame.ip = offset + GetI16(offset);
-    if (kCell != 33 && kCell != 34) in.CheckBreakKey();
+    HotCompareBranch<kCell>(in);
 }
 
 template void OpIntArithmetic<20>(Interpreter&);
@@ -102,7 +95,7 @@ void OpDecrement(Interpreter& in) {
     if (const int32_t cell = VariableOperand(in)) BuiltinDecrement(in.vm, cell);
 }
 void OpIntIncrement(Interpreter& in) {
-    if (const int32_t cell = VariableOperand(in)) BuiltinIntIncrement(in.vm, cell);
+    HotIntIncrement(in);
 }
 void OpIntDecrement(Interpreter& in) {
     if (const int32_t cell = VariableOperand(in)) BuiltinIntDecrement(in.vm, cell);

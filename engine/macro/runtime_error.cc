@@ -20,12 +20,6 @@
 //   6  for a negative status: a blank and the message text (at most 999 characters)
 //   7  for a status other than 0: empty
 //   then one entry per frame, innermost first: "<module> <offset> <procedure>(<arguments>)"
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "common/error_codes.h"
@@ -36,6 +30,9 @@
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_loader.h"
+#include "platform/os/os_file.h"
+#include "platform/os/os_path.h"
+#include "platform/os/os_private_file.h"
 
 namespace {
 
@@ -48,23 +45,6 @@ constexpr size_t kMaxModuleName = 256;
 bool IsResourceError(int32_t status) {
     return status == kErrExpressionStackOverflow || status == kErrOutOfStringSpace ||
            status == kErrRecursionTooDeep || status == kErrInterpreterOutOfMemory;
-}
-
-// The per-user directory of temporary files, created when missing. Refused (empty) when the
-// name exists but is not a directory of ours with no access for others.
-// (Moves to the platform layer's temporary-file services once they land.)
-std::string TempDirectory() {
-    const char* base = std::getenv("TMPDIR");
-    std::string dir = base && *base ? base : "/tmp";
-    if (dir.back() != '/') dir += '/';
-    dir += "norvex-" + std::to_string(getuid());
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
-    struct stat st;
-    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
-        (st.st_mode & 077) != 0) {
-        return {};
-    }
-    return dir;
 }
 
 struct TraceFile {
@@ -80,15 +60,13 @@ void WriteTraceLine(void* context, std::string_view line) {
         std::string out(line);
         out += '\n';
         const char* p = out.data();
-        size_t left = out.size();
+        int64_t left = int64_t(out.size());
         while (left > 0) {
-            const ssize_t n = write(t->fd, p, left);
-            if (n <= 0) {
-                if (n < 0 && errno == EINTR) continue;
+            const int64_t n = OsWrite(t->fd, p, left);
+            if (n <= 0)
                 return;  // a trace that cannot be written is dropped; error handling goes on
-            }
             p += n;
-            left -= size_t(n);
+            left -= n;
         }
     }
 }
@@ -246,12 +224,11 @@ void Interpreter::WriteStackTrace(bool to_file, bool echo, int32_t status, int32
     trace.echo = echo;
     trace.host = host;
     if (to_file) {
-        const std::string dir = TempDirectory();
-        if (!dir.empty()) {
+        std::string dir;
+        if (OsPrivateTempDirectory(&dir) == 0) {
             const std::string path = dir + "/nxstack";
-            unlink(path.c_str());
-            trace.fd =
-                open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            OsDeleteFile(path.c_str());  // created anew: a link planted there goes, unfollowed
+            trace.fd = OsCreatePrivateFile(path.c_str());
             if (trace.fd >= 0 && file_name) *file_name = path;
         }
     }
@@ -269,7 +246,7 @@ void Interpreter::WriteStackTrace(bool to_file, bool echo, int32_t status, int32
         if (status != 0) WriteTraceLine(&trace, "");
     }
     WalkFrames(WriteTraceLine, &trace, skip, false);
-    if (trace.fd >= 0) close(trace.fd);
+    if (trace.fd >= 0) OsClose(trace.fd);
 }
 
 void Interpreter::WalkFrames(TraceSink sink, void* context, int32_t skip, bool keep_first) {

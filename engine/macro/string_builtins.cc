@@ -367,8 +367,7 @@ int BuiltinAppendToVariable(ValueMemory* vm, int32_t variable) {
     if ((status = ConvertCellToString(vm, variable)) != 0) return status;
     const int32_t old = CellString(vm, variable)->len;
     const int64_t length = int64_t(old) + text->len;
-    lstr* grown =
-        length > INT32_MAX - 8 ? nullptr : ResizeStringKeep(vm, variable, int32_t(length));
+    lstr* grown = length > INT32_MAX - 8 ? nullptr : GrowStringKeep(vm, variable, int32_t(length));
     if (grown == nullptr) return Halt(vm, kErrInterpreterOutOfMemory);
     std::memcpy(grown->text() + old, text->text(), size_t(text->len));
     grown->len = int32_t(length);

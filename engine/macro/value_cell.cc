@@ -1,7 +1,6 @@
 // The cell pool, payload blocks, setting cells and converting values.
 #include "engine/macro/value_cell.h"
 
-
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -151,7 +150,7 @@ void FreeCellPayload(ValueMemory* vm, int32_t index) {
     }
 }
 
-int32_t Deref(ValueMemory* vm, int32_t index) {
+int32_t DerefChain(ValueMemory* vm, int32_t index) {
     // A chain longer than the pool is a cycle; stop rather than loop.
     for (int32_t steps = 0; Cell(vm, index).type == kCellReference && steps < vm->pool.next;
          ++steps) {
@@ -167,13 +166,6 @@ bool IsLiveCell(const ValueMemory* vm, int32_t index) {
 // ---- Payload blocks --------------------------------------------------------------------------
 
 namespace {
-
-// A record of the payload table: its handle (word 0, as every handle-table record) and the
-// block.
-struct PayloadRecord {
-    int32_t handle;
-    void* block;
-};
 
 PayloadRecord* PayloadRecordOf(const ValueMemory* vm, int32_t slot) {
     auto* record = static_cast<PayloadRecord*>(GetHandleRecord(&vm->payloads, slot));
@@ -196,21 +188,12 @@ int32_t AddPayload(ValueMemory* vm, void* block) {
     return record->handle;
 }
 
-void* PayloadBlock(const ValueMemory* vm, int32_t slot) {
-    return PayloadRecordOf(vm, slot)->block;
-}
-
 void SetPayloadBlock(ValueMemory* vm, int32_t slot, void* block) {
     PayloadRecordOf(vm, slot)->block = block;
 }
 
 void RemovePayload(ValueMemory* vm, int32_t slot) {
     FreeHandle(&vm->payloads, PayloadRecordOf(vm, slot));
-}
-
-lstr* CellString(ValueMemory* vm, int32_t index) {
-    assert(Cell(vm, index).type == kCellString);
-    return static_cast<lstr*>(PayloadBlock(vm, Cell(vm, index).payload));
 }
 
 // ---- Setting ---------------------------------------------------------------------------------
@@ -236,9 +219,6 @@ bool AdoptStringBlock(ValueMemory* vm, int32_t index, lstr* block) {
 
 }  // namespace
 
-void SetCellInt(ValueMemory* vm, int32_t index, int32_t value) {
-    SetPlain(vm, index, kCellInt, value);
-}
 void SetCellVarPointer(ValueMemory* vm, int32_t index, int32_t target) {
     SetPlain(vm, index, kCellVarPointer, target);
 }
@@ -315,6 +295,25 @@ lstr* ResizeStringKeep(ValueMemory* vm, int32_t index, int32_t n) {
     block->len = keep;
     block->text()[keep] = '\0';
     if (!AdoptStringBlock(vm, index, block)) return nullptr;
+    return block;
+}
+
+lstr* GrowStringKeep(ValueMemory* vm, int32_t index, int32_t n) {
+    lstr* old = CellString(vm, index);
+    if (FitsInPlace(old, n)) return old;
+    if (n < old->len || n > kNoLimit - 5) return nullptr;
+    // The question is about the text's length; the spare room is the block's own business.
+    if (!MayCreate(vm, &vm->large_string_threshold, kMsgLargeStringWarning, n)) return nullptr;
+    int64_t room = int64_t(n) * 2;
+    if (room > kNoLimit - 5) room = n;
+    auto* block = static_cast<lstr*>(PoolAlloc(room + 5));
+    if (block == nullptr && room > n) block = static_cast<lstr*>(PoolAlloc(int64_t(n) + 5));
+    if (block == nullptr) return nullptr;
+    std::memcpy(block->text(), old->text(), size_t(old->len) + 1);
+    block->len = old->len;
+    // The cell keeps its payload slot: only the block behind it changes.
+    SetPayloadBlock(vm, Cell(vm, index).payload, block);
+    PoolFree(old);
     return block;
 }
 
@@ -536,7 +535,7 @@ int ConvertCellToInt(ValueMemory* vm, int32_t index) {
 
 // ---- Whole values ----------------------------------------------------------------------------
 
-int AssignValue(ValueMemory* vm, int32_t destination, int32_t source) {
+int AssignAnyValue(ValueMemory* vm, int32_t destination, int32_t source) {
     source = Deref(vm, source);
     if (source == destination) return 0;
     const ValueCell cell = Cell(vm, source);

@@ -32,7 +32,10 @@
 // anything that may take a cell.
 #pragma once
 
+#include <bit>
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "common/handle_table.h"
 #include "common/lstr.h"
@@ -133,8 +136,12 @@ void FreeCellPayload(ValueMemory* vm, int32_t index);
 inline ValueCell& Cell(ValueMemory* vm, int32_t index) {
     return vm->pool.cells[index];
 }
-// The first cell of a reference chain that is not a reference.
-int32_t Deref(ValueMemory* vm, int32_t index);
+// The first cell of a reference chain that is not a reference. The chain walk stays out of
+// line: most cells are no reference at all.
+int32_t DerefChain(ValueMemory* vm, int32_t index);
+inline int32_t Deref(ValueMemory* vm, int32_t index) {
+    return Cell(vm, index).type == kCellReference ? DerefChain(vm, index) : index;
+}
 // True for 0 < index < next with a type other than deleted.
 bool IsLiveCell(const ValueMemory* vm, int32_t index);
 
@@ -142,14 +149,41 @@ bool IsLiveCell(const ValueMemory* vm, int32_t index);
 
 // A payload slot for the block; 0 when memory is short.
 int32_t AddPayload(ValueMemory* vm, void* block);
-void* PayloadBlock(const ValueMemory* vm, int32_t slot);
+// A record of the payload table: its handle (word 0, as every handle-table record) and the
+// block.
+struct PayloadRecord {
+    int32_t handle;
+    void* block;
+};
+// Inline: every string read goes through it. The slot must be a live payload (not 0).
+inline void* PayloadBlock(const ValueMemory* vm, int32_t slot) {
+    assert(slot != 0 && IsHandleValid(&vm->payloads, slot));
+    return static_cast<const PayloadRecord*>(vm->payloads.slots[slot].record)->block;
+}
 void SetPayloadBlock(ValueMemory* vm, int32_t slot, void* block);
 void RemovePayload(ValueMemory* vm, int32_t slot);
-lstr* CellString(ValueMemory* vm, int32_t index);  // a string cell's text
+// A string cell's text.
+inline lstr* CellString(ValueMemory* vm, int32_t index) {
+    assert(Cell(vm, index).type == kCellString);
+    return static_cast<lstr*>(PayloadBlock(vm, Cell(vm, index).payload));
+}
 
 // ---- Setting ---------------------------------------------------------------------------------
 
-void SetCellInt(ValueMemory* vm, int32_t index, int32_t value);
+// Writes both words with one store. The hot paths read whole cells right after writing them
+// (a push copies the cell a store just wrote): a wide read is forwarded from one wide store,
+// but not from two narrow ones, which stalls until the stores have left.
+inline void WriteCell(ValueCell& cell, int32_t type, int32_t payload) {
+    static_assert(std::endian::native == std::endian::little);
+    const uint64_t bits = uint64_t(uint32_t(type)) | uint64_t(uint32_t(payload)) << 32;
+    std::memcpy(&cell, &bits, sizeof bits);
+}
+
+// Inline: a cell that owns nothing (the usual case on the stack) is rewritten in place.
+inline void SetCellInt(ValueMemory* vm, int32_t index, int32_t value) {
+    if (OwnsPayload(Cell(vm, index).type)) FreeCellPayload(vm, index);
+    WriteCell(Cell(vm, index), kCellInt, value);
+}
 void SetCellVarPointer(ValueMemory* vm, int32_t index, int32_t target);
 void SetCellEmpty(ValueMemory* vm, int32_t index);
 void SetCellFuncPointer(ValueMemory* vm, int32_t index, int32_t names_index);
@@ -166,6 +200,10 @@ int InitCellLstr(ValueMemory* vm, int32_t index, const lstr* text);
 int AllocStringCell(ValueMemory* vm, int32_t n, int32_t* index);
 // Grows a string cell's block to n bytes keeping min(n, length) bytes; null on failure.
 lstr* ResizeStringKeep(ValueMemory* vm, int32_t index, int32_t n);
+// For appending: room for n bytes (n at least the length) keeping the text; a block that must
+// move is taken with room for 2n bytes, so a string built by appends is copied O(n) times in
+// all. Null when the user declines a large string or memory is short (the cell is unchanged).
+lstr* GrowStringKeep(ValueMemory* vm, int32_t index, int32_t n);
 
 // ---- Conversions (references followed; codes returned, not reported) --------------------------
 
@@ -188,7 +226,14 @@ int ConvertCellToInt(ValueMemory* vm, int32_t index);
 // ---- Whole values ----------------------------------------------------------------------------
 
 // destination := source (references in the source followed; containers deep-copied).
-int AssignValue(ValueMemory* vm, int32_t destination, int32_t source);
+int AssignAnyValue(ValueMemory* vm, int32_t destination, int32_t source);
+// Inline for an integer source; everything else goes to AssignAnyValue.
+inline int AssignValue(ValueMemory* vm, int32_t destination, int32_t source) {
+    const ValueCell from = Cell(vm, source);
+    if (from.type != kCellInt) return AssignAnyValue(vm, destination, source);
+    SetCellInt(vm, destination, from.payload);
+    return 0;
+}
 // Makes the destination (whose payload is already free) an independent copy; 0 or an error.
 int CopyValueDeep(ValueMemory* vm, int32_t destination, int32_t source);
 // 1 when equal, else 0.

@@ -67,6 +67,7 @@ void SetLineCount(EditBuffer& b, int32_t index) {
     BlockEntry& e = Ent(b, index);
     uint32_t count = uint32_t(image.entry_count() - (image.continues() ? 1 : 0));
     e.flags = (e.flags & ~kLineCountMask) | count;
+    NoteBlockCountsChanged(b.store, index);
 }
 
 // Imaginary lines and bytes of a block from its entries: a line is counted where its last piece
@@ -114,6 +115,7 @@ void InsertBytes(EditBuffer& b, int32_t index, int64_t at, int64_t n) {
     }
     MoveBytes(t + at + n, t + at, size_t(bc - at));
     e.byte_count = uint32_t(bc + n);
+    NoteBlockCountsChanged(b.store, index);
 }
 
 void RemoveBytes(EditBuffer& b, int32_t index, int64_t at, int64_t n) {
@@ -127,6 +129,7 @@ void RemoveBytes(EditBuffer& b, int32_t index, int64_t at, int64_t n) {
         MoveBytes(t + bc - n + at, t + bc + at + n, size_t(bc - at - n));
     }
     e.byte_count = uint32_t(bc - n);
+    NoteBlockCountsChanged(b.store, index);
 }
 
 void InsertEntry(EditBuffer& b, int32_t index, int32_t k, const LineEntry& entry) {
@@ -152,6 +155,7 @@ void RemoveEntry(EditBuffer& b, int32_t index, int32_t k) {
 
 // Unlinks an empty block from the chain and frees its entry.
 void UnlinkBlock(EditBuffer& b, int32_t index) {
+    NoteBlockRemoved(b.store, index);
     const int32_t next = Ent(b, index).next;
     const int32_t prev = Ent(b, index).prev;
     if (prev >= 0)
@@ -169,6 +173,7 @@ int32_t NewBlockAfter(EditBuffer& b, int32_t after, uint8_t shift) {
     const int32_t next = Ent(b, after).next;
     int32_t added = b.cache.NewEmptyBlock(-1, next, after);
     if (added < 0) return added;
+    NoteBlockAdded(b.store, after, added);
     Ent(b, after).next = added;
     if (next >= 0) Ent(b, next).prev = added;
     BlockEntry& e = Ent(b, added);

@@ -5,6 +5,7 @@
 
 #include "common/error_codes.h"
 #include "engine/storage/block_cache.h"
+#include "engine/storage/line_index.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
@@ -42,6 +43,19 @@ int ComputeLineNumber(BlockCache& cache, LinePosition* position, TextStore& stor
                       LineNumberMode mode, int32_t* real_line) {
     if (real_line == nullptr && position->line_number >= 0 && mode != LineNumberMode::kCountAll) {
         return 0;
+    }
+    if (real_line == nullptr) {
+        // A counted block's number comes from the index; what would be read on the way was
+        // read already.
+        LineIndex& index = RefreshedLineIndex(cache, store);
+        int64_t lines_before, bytes_before;
+        bool whole = mode == LineNumberMode::kCountAll;
+        if ((!whole || index.complete()) &&
+            index.Before(cache, position->block, &lines_before, &bytes_before)) {
+            position->line_number = int32_t(lines_before - position->line_index);
+            if (whole) g_total_lines = int32_t(index.lines() - 1);
+            return 0;
+        }
     }
     int64_t sum = 0;
     int64_t imaginary_before = 0;
@@ -84,11 +98,32 @@ int CountLines(BlockCache& cache, LinePosition* position, TextStore& store, int3
     return 0;
 }
 
-int GotoLine(BlockCache& cache, int32_t n, LinePosition* position, TextStore& store) {
-    if (n < 0) n = 0;
-    int64_t sum = 0;
-    int64_t base = -1;
-    for (int32_t block = store.first_block; block >= 0;) {
+namespace {
+
+// Line n, at entry n - lines_before of `block`, whose first byte is at `base`.
+int PositionAtLineOfBlock(BlockCache& cache, int32_t block, int32_t n, int64_t lines_before,
+                          int64_t base, LinePosition* position, TextStore& store) {
+    BlockNode* node;
+    int rc = GetBlock(cache, block, store, &node);
+    if (rc < 0) return rc;
+    BlockImage image = ImageOf(cache, node);
+    int32_t k = int32_t(n - lines_before);
+    int32_t offset = 0;
+    for (int32_t j = 0; j < k; ++j) offset += int32_t(image.entry_length(j));
+    LinePosition moved{block, offset, -k, base, n};
+    if (k == 0) {
+        rc = MoveToLineStart(cache, &moved, store);
+        if (rc < 0) return rc;
+    }
+    *position = moved;
+    return 0;
+}
+
+// GotoLine's walk from `block`, with the lines and bytes before it; blocks not split yet are
+// split on the way.
+int GotoLineFrom(BlockCache& cache, int32_t n, LinePosition* position, TextStore& store,
+                 int32_t block, int64_t sum, int64_t base) {
+    while (block >= 0) {
         if (cache.Entry(block).unsplit()) {
             BlockNode* node;
             int rc = GetBlock(cache, block, store, &node);
@@ -96,20 +131,7 @@ int GotoLine(BlockCache& cache, int32_t n, LinePosition* position, TextStore& st
         }
         const BlockEntry& e = cache.Entry(block);
         if (n < sum + e.line_count()) {
-            BlockNode* node;
-            int rc = GetBlock(cache, block, store, &node);
-            if (rc < 0) return rc;
-            BlockImage image = ImageOf(cache, node);
-            int32_t k = int32_t(n - sum);
-            int32_t offset = 0;
-            for (int32_t j = 0; j < k; ++j) offset += int32_t(image.entry_length(j));
-            LinePosition moved{block, offset, -k, base, n};
-            if (k == 0) {
-                rc = MoveToLineStart(cache, &moved, store);
-                if (rc < 0) return rc;
-            }
-            *position = moved;
-            return 0;
+            return PositionAtLineOfBlock(cache, block, n, sum, base, position, store);
         }
         sum += e.line_count();
         base += e.byte_count;
@@ -118,6 +140,29 @@ int GotoLine(BlockCache& cache, int32_t n, LinePosition* position, TextStore& st
     int rc = GotoBottom(cache, position, store);
     if (rc < 0) return rc;
     return kErrBottomOfFile;
+}
+
+}  // namespace
+
+int GotoLine(BlockCache& cache, int32_t n, LinePosition* position, TextStore& store) {
+    if (n < 0) n = 0;
+    // Lines in blocks already counted are found through the index; past them the walk goes on
+    // from the index's last block, splitting what it passes.
+    LineIndex& index = RefreshedLineIndex(cache, store);
+    if (n < index.lines()) {
+        int64_t lines_before, bytes_before;
+        int32_t block = index.FindLine(cache, n, &lines_before, &bytes_before);
+        return PositionAtLineOfBlock(cache, block, n, lines_before, bytes_before - 1, position,
+                                     store);
+    }
+    if (index.empty()) return GotoLineFrom(cache, n, position, store, store.first_block, 0, -1);
+    return GotoLineFrom(cache, n, position, store, cache.Entry(index.last_block()).next,
+                        index.lines(), index.bytes() - 1);
+}
+
+int GotoLineByWalk(BlockCache& cache, int32_t n, LinePosition* position, TextStore& store) {
+    if (n < 0) n = 0;
+    return GotoLineFrom(cache, n, position, store, store.first_block, 0, -1);
 }
 
 int QueryPoint(BlockCache& cache, int64_t* offset, int32_t* count, const LinePosition& position,

@@ -41,7 +41,13 @@ int ComputeLineNumber(BlockCache& cache, LinePosition* position, TextStore& stor
 int CountLines(BlockCache& cache, LinePosition* position, TextStore& store, int32_t* count);
 
 // To line n (n < 0 counts as 0). Past the end: the last line, with its number, and -2024.
+// Lines in blocks counted already are found through the line index (line_index.h) without
+// walking the chain.
 int GotoLine(BlockCache& cache, int32_t n, LinePosition* position, TextStore& store);
+
+// GotoLine by walking the chain from its first block, without the line index: the reference
+// the index is tested against.
+int GotoLineByWalk(BlockCache& cache, int32_t n, LinePosition* position, TextStore& store);
 
 // The position's point.
 int QueryPoint(BlockCache& cache, int64_t* offset, int32_t* count, const LinePosition& position,

@@ -4,6 +4,7 @@
 #include "engine/storage/block_cache.h"
 #include "engine/storage/chunk_split.h"
 #include "engine/storage/lazy_load.h"
+#include "engine/storage/line_index.h"
 #include "engine/storage/text_store.h"
 
 int GetBlock(BlockCache& cache, int32_t index, TextStore& store, BlockNode** out) {
@@ -136,6 +137,8 @@ int PrevLine(BlockCache& cache, LinePosition* position, TextStore& store) {
 }
 
 int PositionAtFirstLine(BlockCache& cache, LinePosition* position, TextStore& store) {
+    // Every load ends here: a chain made afresh may reuse the entries of the one indexed.
+    InvalidateLineIndex(store);
     InitPositionAtBufferStart(position, store);
     int rc = NextLine(cache, position, store);
     return rc == kErrBottomOfFile ? 0 : rc;
@@ -181,15 +184,15 @@ int FailBlock(BlockCache& cache, int code) {
 
 }  // namespace
 
-int GotoBottom(BlockCache& cache, LinePosition* position, TextStore& store) {
-    // Lines before the last block: a block split once keeps its line count while evicted;
-    // unread chunks have their lines counted in bulk without being kept; only chunks that
-    // must be divided into several blocks are split here.
-    int32_t block = store.first_block;
-    int64_t base = -1;
-    int64_t lines_before = 0;
+namespace {
+
+// Gives every block of the chain its line count: a block split once keeps its line count while
+// evicted; unread chunks have their lines counted in bulk without being kept; only chunks that
+// must be divided into several blocks are split here. From `block`, the first block not counted
+// yet.
+int CountRemainingBlocks(BlockCache& cache, TextStore& store, int32_t block) {
     BlockNode* node;
-    for (;;) {
+    while (block >= 0) {
         if (cache.Entry(block).unsplit() && !cache.Entry(block).resident()) {
             int rc = LearnLineCounts(cache, store, block);
             if (rc < 0) return FailBlock(cache, rc);
@@ -198,12 +201,15 @@ int GotoBottom(BlockCache& cache, LinePosition* position, TextStore& store) {
             int rc = GetBlock(cache, block, store, &node);
             if (rc < 0) return rc;
         }
-        const BlockEntry& e = cache.Entry(block);
-        if (e.next < 0) break;
-        lines_before += e.line_count();
-        base += e.byte_count;
-        block = e.next;
+        block = cache.Entry(block).next;
     }
+    return 0;
+}
+
+// The last line of `block`, the chain's last, given the lines and bytes before it.
+int BottomOfLastBlock(BlockCache& cache, LinePosition* position, TextStore& store, int32_t block,
+                      int64_t lines_before, int64_t base) {
+    BlockNode* node;
     int rc = GetBlock(cache, block, store, &node);
     if (rc < 0) return rc;
     BlockImage image = ImageOf(cache, node);
@@ -215,4 +221,39 @@ int GotoBottom(BlockCache& cache, LinePosition* position, TextStore& store) {
     if (rc < 0) return rc;
     *position = bottom;
     return 0;
+}
+
+}  // namespace
+
+int GotoBottom(BlockCache& cache, LinePosition* position, TextStore& store) {
+    // Counting the blocks not counted yet is the one scan; after it the index knows the last
+    // block and what comes before it.
+    LineIndex* index = &RefreshedLineIndex(cache, store);
+    if (!index->complete()) {
+        int32_t from = !index->empty() ? cache.Entry(index->last_block()).next : store.first_block;
+        int rc = CountRemainingBlocks(cache, store, from);
+        if (rc < 0) return rc;
+        index = &RefreshedLineIndex(cache, store);
+    }
+    if (!index->complete() || index->empty()) return GotoBottomByWalk(cache, position, store);
+    const int32_t block = index->last_block();
+    const BlockEntry& e = cache.Entry(block);
+    return BottomOfLastBlock(cache, position, store, block, index->lines() - e.line_count(),
+                             index->bytes() - 1 - e.byte_count);
+}
+
+int GotoBottomByWalk(BlockCache& cache, LinePosition* position, TextStore& store) {
+    int rc = CountRemainingBlocks(cache, store, store.first_block);
+    if (rc < 0) return rc;
+    int32_t block = store.first_block;
+    int64_t base = -1;
+    int64_t lines_before = 0;
+    for (;;) {
+        const BlockEntry& e = cache.Entry(block);
+        if (e.next < 0) break;
+        lines_before += e.line_count();
+        base += e.byte_count;
+        block = e.next;
+    }
+    return BottomOfLastBlock(cache, position, store, block, lines_before, base);
 }

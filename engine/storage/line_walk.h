@@ -36,7 +36,12 @@ int PositionAtFirstLine(BlockCache& cache, LinePosition* position, TextStore& st
 
 // The buffer's last line (its first piece) with its line number. Learning the number means
 // splitting every block, which reads every chunk not read yet.
+// Once every block has been counted, this costs no walk of the chain (line_index.h).
 int GotoBottom(BlockCache& cache, LinePosition* position, TextStore& store);
+
+// GotoBottom by walking the whole chain, without the line index: the reference the index is
+// tested against.
+int GotoBottomByWalk(BlockCache& cache, LinePosition* position, TextStore& store);
 
 // When the position names entry 0 of a block and that is the tail of a line begun in an earlier
 // block, moves it to the line's first piece.

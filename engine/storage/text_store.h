@@ -7,11 +7,15 @@
 //     last_line_end), or -1 before a load;
 //   - while any block of the chain is an unread chunk, source_handle is open (>= 0; -1 is the
 //     only "none", 0 is a valid descriptor) and source_identity is what the file was at load;
-//   - size is the text's byte count without line 0.
+//   - size is the text's byte count without line 0;
+//   - line_index (made on first use) is kept right by the code that changes the chain, through
+//     the calls named in line_index.h.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "engine/storage/line_index.h"
 #include "platform/os/os_private_file.h"
 
 inline constexpr int32_t kNoSourceHandle = -1;
@@ -45,6 +49,9 @@ struct TextStore {
     int32_t selective_lines = 0;    // 0x2000 or 0x4000
     int32_t margin_mark_lines = 0;  // 0x200
 
+    // Where lines and blocks are, for going to a line without walking the whole chain.
+    std::unique_ptr<LineIndex> line_index;
+
     // Load-time state: set only while a load runs.
     uint8_t detect_line_ends_pending = 0;
     CtrlZMode ctrl_z_mode = CtrlZMode::kNormal;
@@ -54,3 +61,17 @@ struct TextStore {
         return first_line_end == last_line_end ? 1 : 2;
     }
 };
+
+// Keeping the store's line index right (line_index.h says who calls these and when).
+inline void NoteBlockCountsChanged(TextStore& store, int32_t block) {
+    if (store.line_index) store.line_index->NoteBlockCountsChanged(block);
+}
+inline void NoteBlockAdded(TextStore& store, int32_t after, int32_t added) {
+    if (store.line_index) store.line_index->NoteBlockAdded(after, added);
+}
+inline void NoteBlockRemoved(TextStore& store, int32_t block) {
+    if (store.line_index) store.line_index->NoteBlockRemoved(block);
+}
+inline void InvalidateLineIndex(TextStore& store) {
+    if (store.line_index) store.line_index->Invalidate();
+}

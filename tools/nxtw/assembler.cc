@@ -4,6 +4,7 @@
 // header, code, symbol table, constant pool.
 #include "tools/nxtw/assembler.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -29,6 +30,8 @@ struct SymbolDef {
     uint16_t kind = 0;
     uint16_t words[4] = {0, 0, 0, 0};  // w0, kind (unused), w4, w6
     bool name_in_pool = false;         // word 0 is the name-pool offset of the name
+    std::vector<Token> value;          // the initial value's words (after "=")
+    int32_t line = 0;
 };
 
 struct Fixup {
@@ -55,6 +58,7 @@ class Assembler {
     bool EncodeInstruction(const Line& line);
     bool EncodeOperand(const Line& line, char kind, const Token& token);
     bool Finish(Assembly* out);
+    bool EncodeValue(const SymbolDef& s, size_t* i, std::vector<uint8_t>* out, int depth);
 
     bool Number(const Line& line, const Token& t, int64_t lo, int64_t hi, int64_t* out);
     int32_t PoolConstant(std::string_view text);
@@ -281,11 +285,17 @@ bool Assembler::Declare() {
                 return Fail(line.number, "const declared twice");
             consts_[line.tokens[1].text] = line.tokens[2].text;
         } else if (word == "global" || word == "static") {
-            if (n != 2) return Fail(line.number, "expected '" + word + " NAME'");
-            SymbolDef* s = add_symbol(line, line.tokens[1].text,
-                                      word == "global" ? kSymbolGlobal : kSymbolStatic);
+            if (n < 2 ||
+                (n > 2 && (line.tokens[2].text != "=" || line.tokens[2].quoted || n < 4))) {
+                return Fail(line.number, "expected '" + word + " NAME [= VALUE]'");
+            }
+            uint16_t kind = word == "global" ? kSymbolGlobal : kSymbolStatic;
+            if (n > 2) kind |= kSymbolKindExtra;
+            SymbolDef* s = add_symbol(line, line.tokens[1].text, kind);
             if (!s) return false;
             s->name_in_pool = word == "global";
+            s->line = line.number;
+            if (n > 2) s->value.assign(line.tokens.begin() + 3, line.tokens.end());
         } else if (word == "extern") {
             if (n < 2 || n > 4) return Fail(line.number, "expected 'extern NAME [ARGS [BITS]]'");
             int64_t args = 0, bits = 0;
@@ -571,7 +581,8 @@ bool Assembler::EncodeOperand(const Line& line, char kind, const Token& t) {
         case 'v': {
             const int32_t n = SymbolNumber(t.text);
             if (n >= 0) {
-                const uint16_t k = symbols_[size_t(n - kFirstSymbol)].kind & kSymbolKindMask;
+                const uint16_t k =
+                    symbols_[size_t(n - kFirstSymbol)].kind & kSymbolKindMask & ~kSymbolKindExtra;
                 if (k != kSymbolGlobal && k != kSymbolStatic) {
                     return Fail(line.number, "'" + t.text + "' is not a variable");
                 }
@@ -590,6 +601,77 @@ bool Assembler::EncodeOperand(const Line& line, char kind, const Token& t) {
     }
 }
 
+void PutVarint(std::vector<uint8_t>* out, uint32_t value) {
+    uint8_t header[kMaxVarintSize];
+    const int32_t n = WriteVarint(header, nullptr, int32_t(value));
+    out->insert(out->end(), header, header + n);
+}
+
+// value := "text" | NUMBER | empty | keep | ref SYMBOL | array ( {value | at N} ) |
+//          hash ( {"key" value} )
+bool Assembler::EncodeValue(const SymbolDef& s, size_t* i, std::vector<uint8_t>* out, int depth) {
+    if (*i >= s.value.size()) return Fail(s.line, "a value is missing");
+    if (depth > 32) return Fail(s.line, "values nest too deep");
+    const Token& t = s.value[(*i)++];
+    if (t.quoted || (!t.text.empty() && (std::isdigit(uint8_t(t.text[0])) || t.text[0] == '-'))) {
+        if (t.text.size() > 0xFFF8) return Fail(s.line, "string value too long");
+        PutVarint(out, uint32_t(t.text.size()));
+        out->insert(out->end(), t.text.begin(), t.text.end());
+        return true;
+    }
+    if (t.text == "empty") {
+        PutVarint(out, 0xFFFE);
+        return true;
+    }
+    if (t.text == "keep") {
+        PutVarint(out, 0xFFFB);
+        return true;
+    }
+    if (t.text == "ref") {
+        if (*i >= s.value.size()) return Fail(s.line, "'ref' needs a symbol");
+        const int32_t n = SymbolNumber(s.value[(*i)++].text);
+        if (n < 0) return Fail(s.line, "unknown symbol '" + s.value[*i - 1].text + "'");
+        PutVarint(out, 0xFFFA);
+        PutVarint(out, uint32_t(n));
+        return true;
+    }
+    const bool array = t.text == "array";
+    if (!array && t.text != "hash") return Fail(s.line, "'" + t.text + "' is not a value");
+    if (*i >= s.value.size() || s.value[*i].text != "(") {
+        return Fail(s.line, "'" + t.text + "' needs '(' ... ')'");
+    }
+    ++*i;
+    PutVarint(out, array ? 0xFFFD : 0xFFFC);
+    for (;;) {
+        if (*i >= s.value.size()) return Fail(s.line, "missing ')'");
+        const Token& e = s.value[*i];
+        if (e.text == ")" && !e.quoted) {
+            ++*i;
+            PutVarint(out, 0xFFFF);
+            return true;
+        }
+        if (array && e.text == "at" && !e.quoted) {
+            int64_t index = 0;
+            Line line;
+            line.number = s.line;
+            if (*i + 1 >= s.value.size() || !Number(line, s.value[*i + 1], 0, INT32_MAX, &index)) {
+                return *i + 1 >= s.value.size() ? Fail(s.line, "'at' needs an index") : false;
+            }
+            PutVarint(out, 0xFFF9);
+            PutVarint(out, uint32_t(index));
+            *i += 2;
+            continue;
+        }
+        if (!array) {
+            if (!e.quoted) return Fail(s.line, "a hash key must be a string");
+            PutVarint(out, uint32_t(e.text.size()));
+            out->insert(out->end(), e.text.begin(), e.text.end());
+            ++*i;
+        }
+        if (!EncodeValue(s, i, out, depth + 1)) return false;
+    }
+}
+
 bool Assembler::Finish(Assembly* out) {
     for (int e = 0; e < 3; ++e) {
         if (entry_proc_[e].empty()) continue;
@@ -603,6 +685,20 @@ bool Assembler::Finish(Assembly* out) {
     // Names of symbols go to the name pool now, in declaration order.
     for (SymbolDef& s : symbols_) {
         if (s.name_in_pool) s.words[0] = uint16_t(NamePoolString(Stored(s.name)));
+    }
+    for (SymbolDef& s : symbols_) {
+        if (s.value.empty()) continue;
+        std::vector<uint8_t> bytes;
+        size_t i = 0;
+        if (s.value[0].text == "force" && !s.value[0].quoted) {
+            PutVarint(&bytes, 0xFFFB);
+            ++i;
+        }
+        if (!EncodeValue(s, &i, &bytes, 0)) return false;
+        if (i != s.value.size())
+            return Fail(s.line, "unexpected '" + s.value[i].text + "' after the value");
+        s.words[2] = uint16_t(names_.size());
+        names_.insert(names_.end(), bytes.begin(), bytes.end());
     }
     const int32_t table = int32_t(image_.size());
     const int32_t last = int32_t(symbols_.size()) + kFirstSymbol - 1;

@@ -16,12 +16,23 @@
 //   entry defmain|definit|defload PROC
 //                               an entry point of the module, at procedure PROC
 //   const NAME "text"           a constant-pool string that operands can name
-//   global NAME                 a global variable (symbol kind 36)
-//   static NAME                 a static variable of the module (symbol kind 39)
+//   global NAME [= VALUE]       a global variable (symbol kind 36; 164 with an initial value)
+//   static NAME [= VALUE]       a static variable of the module (symbol kind 39; 167 with one)
 //   extern NAME [ARGS [BITS]]   a call to a procedure defined elsewhere (kind 35): the argument
 //                               count the calls pass and the bits of uninitialised arguments
 //   symbol NAME KIND W0 W4 W6   a raw symbol; each word a number, or name:TEXT (a name-pool
 //                               offset) or const:TEXT (a constant-pool offset)
+//
+// Initial values (written to the name pool):
+//   "text" or NUMBER            a string (a number is its decimal text)
+//   empty                       the empty value
+//   keep                        nothing: the variable keeps what it holds
+//   ref SYMBOL                  a procedure's function pointer, or a reference to a global's or
+//                               static's cell
+//   array ( VALUE... )          an array from index 0; "at N" inside moves to index N
+//   hash ( "KEY" VALUE... )     a hash table
+//   force VALUE                 (first only) a global that exists already is set too
+// Parentheses are words of their own: "array ( 1 2 )".
 //
 // Symbols are numbered from 3 in the order they are declared, procedures included. Names of
 // symbols are written to the name pool in stored form ('_' becomes '-').

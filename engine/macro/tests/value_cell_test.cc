@@ -70,6 +70,28 @@ TEST_F(ValuesTest, ResizeKeepsTheLeadingText) {
     EXPECT_EQ(Text(cell).size(), 1000u);
 }
 
+TEST_F(ValuesTest, GrowingForAppendsLeavesRoomAndAsksAboutTheLengthOnly) {
+    int32_t cell = Str("head");
+    const int32_t slot = Cell(&vm, cell).payload;
+    // The block is taken with room beyond the threshold, but the text is not past it: no question.
+    vm.large_string_threshold = 1500;
+    lstr* text = GrowStringKeep(&vm, cell, 1000);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(text->view(), "head");
+    EXPECT_EQ(Cell(&vm, cell).payload, slot);
+    // Room to spare: growing up to twice the length stays in this block.
+    EXPECT_EQ(GrowStringKeep(&vm, cell, 1900), text);
+    std::memset(text->text() + 4, 'y', 1896);
+    text->len = 1900;
+    text->text()[1900] = '\0';
+    answer = false;
+    EXPECT_EQ(GrowStringKeep(&vm, cell, 100000), nullptr);
+    EXPECT_EQ(questions, (std::vector<int32_t>{100000}));
+    EXPECT_EQ(Text(cell).size(), 1900u);
+    EXPECT_EQ(Text(cell).substr(0, 5), "heady");
+}
+
 TEST_F(ValuesTest, ConversionsFollowTheirTable) {
     struct Case {
         const char* text;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/macro/module_format.h"
 #include "engine/macro/opcode_table.h"
 
@@ -129,6 +131,44 @@ TEST(Assembler, RecognisesListings) {
     EXPECT_FALSE(LooksLikeListing("defmain()\n{\n}\n"));
     EXPECT_FALSE(LooksLikeListing("listing 2\n"));
     EXPECT_FALSE(LooksLikeListing(""));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Assembler, InitialValuesAreSerialised) {
+    Assembly a;
+    AssemblyError e;
+    ASSERT_TRUE(AssembleListing("global g = force array ( \"ab\" at 300 empty )\n", &a, &e))
+        << e.message;
+    ModuleFileView view;
+    ASSERT_EQ(ParseModuleFile(a.file.data(), a.file.size(), &view), 0);
+    const uint8_t* symbol = view.image + GetU16(view.image + kImageSymbolTable) + 8 * 3;
+    EXPECT_EQ(GetU16(symbol + 2), kSymbolGlobal | kSymbolKindExtra);
+    const uint8_t* v = view.name_pool + GetU16(symbol + 4);
+    // FFFB, FFFD, 2 'a' 'b', FFF9 300, FFFE, FFFF (each varint of 3 bytes below 0x200000)
+    const uint8_t expected[] = {0xFB, 0xFF, 0x03, 0xFD, 0xFF, 0x03, 2,    'a',  'b',  0xF9,
+                                0xFF, 0x03, 0xAC, 0x02, 0xFE, 0xFF, 0x03, 0xFF, 0xFF, 0x03};
+    ASSERT_LE(GetU16(symbol + 4) + sizeof expected, size_t(view.name_pool_size));
+    EXPECT_EQ(0, std::memcmp(v, expected, sizeof expected));
+
+    struct Case {
+        const char* listing;
+        const char* message;
+    } bad[] = {
+        {"global g = array ( 1", "missing ')'"},
+        {"global g = hash ( k 1 )", "a hash key must be a string"},
+        {"global g = ref nowhere", "unknown symbol 'nowhere'"},
+        {"global g = 1 2", "unexpected '2'"},
+        {"global g =", "expected 'global NAME [= VALUE]'"},
+        {"global g = thing", "'thing' is not a value"},
+    };
+    for (const Case& c : bad) {
+        EXPECT_FALSE(AssembleListing(c.listing, &a, &e)) << c.listing;
+        EXPECT_EQ(e.line, 1) << c.listing;
+        EXPECT_NE(e.message.find(c.message), std::string::npos) << c.listing << " -> " << e.message;
+    }
 }
 
 }  // namespace

@@ -451,3 +451,103 @@ endproc
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged code that names slots, symbols or constants a module does not have is refused
+// (-3014), never read; a trap that a procedure forgets to close cannot return into a stale
+// frame.
+TEST(Interpreter, DamagedOperandsAreRefused) {
+    Machine m;
+    ASSERT_TRUE(m.Load(R"(
+proc far_slot
+    push_var 1000
+    return
+endproc
+proc far_symbol
+    call 0 9
+    return
+endproc
+proc far_constant
+    push_str 60000
+    return
+endproc
+proc far_local
+    push_local_ref 250
+    return
+endproc
+proc open_trap
+    trap_open
+    push_short 3
+    return
+endproc
+)"));
+    for (const char* proc : {"far_slot", "far_symbol", "far_constant", "far_local"}) {
+        EXPECT_EQ(m.Run(proc), kErrIllegalOpcode) << proc;
+        EXPECT_EQ(m.in.frames.depth, 0) << proc;
+    }
+    // The return leaves the trap level open; closing it resumes the procedure after the trap.
+    m.Run("open_trap");
+    EXPECT_EQ(m.in.level_count, 1);
+    m.in.PopInterpreterLevel();
+    m.in.UnwindToLevelBase();
+    EXPECT_EQ(m.in.frames.depth, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Interpreter, InitialValuesOfGlobalsAndStatics) {
+    Machine m;
+    ASSERT_TRUE(m.Load("global kept = \"first\"\nglobal forced = \"first\"\n", "one"));
+    ASSERT_TRUE(m.Load(R"(
+global kept = "second"
+global forced = force "second"
+global text = "hello"
+global number = 42
+global nothing = empty
+global list = array ( 10 "x" at 5 "five" )
+global table = hash ( "k" "v" "n" array ( 1 2 ) )
+global alias = ref text
+global pointer = ref helper
+static counter = 7
+proc helper static
+    push_short 11
+    return
+endproc
+proc read_counter
+    push_var counter
+    return
+endproc
+proc call_pointer
+    call_funcptr 0 pointer
+    return
+endproc
+proc list_length
+    push_var list
+    length
+    return
+endproc
+proc nested
+    push_str "n"
+    hash_ref table
+    push_short 1
+    element_ref
+    return
+endproc
+)"));
+    EXPECT_EQ(m.Global("kept"), "first");     // an existing global keeps its value
+    EXPECT_EQ(m.Global("forced"), "second");  // unless the value is forced
+    EXPECT_EQ(m.Global("text"), "hello");
+    EXPECT_EQ(m.Global("number"), "42");
+    EXPECT_EQ(m.Global("alias"), "hello");  // a reference to text's cell
+    m.Run("read_counter");
+    EXPECT_EQ(m.Text(kRcCell), "7");  // initial values are texts
+    EXPECT_EQ(m.Run("call_pointer"), 11);
+    EXPECT_EQ(m.Run("list_length"), 6);
+    m.Run("nested");
+    EXPECT_EQ(m.Text(kRcCell), "2");
+}
+
+}  // namespace

@@ -1,5 +1,5 @@
-// A p-code machine for tests: an interpreter with a scripted host and the interim names,
-// loading modules from inline listings and running their procedures from outside p-code.
+// A p-code machine for tests: an interpreter with a scripted host over its own value memory
+// and names table, loading modules from inline listings and running their procedures.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,0 +1,4 @@
+defmain()
+{
+  message("not a listing");
+}

@@ -1,0 +1,461 @@
+// Undo and redo of the line engine's own edits: a random script of edits on a loaded buffer
+// through a tiny cache (text blocks and undo blocks both spilled), then every step undone and
+// every step redone, comparing the text (checksums), the line flags and the cursor with what they
+// were at each step close.
+#include "engine/storage/undo_line_engine.h"
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/storage/block_cache.h"
+#include "engine/storage/lazy_load.h"
+#include "engine/storage/line_edit.h"
+#include "engine/storage/line_numbers.h"
+#include "engine/storage/line_reading.h"
+#include "engine/storage/line_walk.h"
+#include "engine/storage/text_store.h"
+#include "engine/storage/undo_replay.h"
+#include "engine/storage/undo_state.h"
+#include "engine/storage/undo_step.h"
+#include "gtest/gtest.h"
+#include "storage_fixture.h"
+
+namespace {
+
+class ModifiedHooks : public LineEditHooks {
+  public:
+    void MarkModified() override { modified = true; }
+    bool modified = false;
+};
+
+class Replayer : public UndoLineBuffer {
+  public:
+    Replayer(EditBuffer& edit, UndoLog& log, ModifiedHooks& hooks)
+        : UndoLineBuffer(edit, log), hooks_(hooks) {}
+    bool Modified() override { return hooks_.modified; }
+    void SetModified(bool modified) override { hooks_.modified = modified; }
+
+    // Searches may start in the middle of the buffer, as from a window's view.
+    int32_t search_from_line = 0;
+
+  protected:
+    int32_t SearchStart(LinePosition* start) override {
+        InitPositionAtBufferStart(start, edit().store);
+        if (search_from_line == 0) return 0;
+        GotoLine(edit().cache, search_from_line, start, edit().store);
+        return 40;
+    }
+
+  private:
+    ModifiedHooks& hooks_;
+};
+
+// A window view whose cursor is kept as a point, so no edit can leave it dangling.
+class PointView : public UndoView {
+  public:
+    PointView(BlockCache& cache, TextStore& store) : cache_(cache), store_(store) {}
+    void DisplayWords(int32_t words[kUndoDisplayWords]) override {
+        words[0] = column;
+        words[1] = row;
+        words[2] = left_edge;
+        words[3] = words[4] = words[5] = 0;
+    }
+    TextPoint LinePoint() override { return point; }
+    uint8_t HexDigit() override { return 0; }
+    int32_t HexTop() override { return 0; }
+    void SetHexDigit(uint8_t) override {}
+    void SetHexTop(int32_t) override {}
+    void MarkRefresh(uint32_t) override {}
+    int RestoreCursor(const UndoCursorTarget& target, bool lines_reinserted) override {
+        if ((target.bits & 2) || lines_reinserted) {
+            LinePosition line;
+            InitPositionAtBufferStart(&line, store_);
+            int rc = GotoPoint(cache_, &line, store_, target.point.offset, target.point.down);
+            if (rc < 0) return rc;
+            point = target.point;
+            if (target.cursor_row < 40) row = target.cursor_row;
+        }
+        if (target.bits & 1) {
+            column = target.column;
+            left_edge = target.left_edge;
+        }
+        return 0;
+    }
+    void LeaveTopOfFileLine() override {}
+
+    TextPoint point{0, 0};
+    int32_t column = 0;
+    int32_t row = 0;
+    int32_t left_edge = 0;
+
+  private:
+    BlockCache& cache_;
+    TextStore& store_;
+};
+
+struct Snapshot {
+    std::vector<std::string> lines;
+    std::vector<uint32_t> flags;  // without the colour state and bit 0x200, which undo keeps
+    std::vector<std::string> attributes;  // per line, zeros where a block carries none
+    uint64_t checksum;
+    TextPoint point;
+    int32_t column, row, left_edge;
+};
+
+class UndoLineEngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        BlockSizes sizes = ChooseBlockSizes(0);
+        ASSERT_EQ(cache_.Init(sizes, int64_t(4) * sizes.node_size), 0);
+        cache_.callbacks().report_error = [](int) {};
+        cache_.spill().SetDirectory(dir_.path());
+        InitUndoLog(&log_, &cache_, &store_);
+    }
+    void TearDown() override {
+        FreeUndoChain(log_);
+        FreeBufferText(cache_, store_);
+        FreeBufferText(cache_, other_);
+        GetLineText(cache_, nullptr, false, LinePosition{}, store_);
+        std::string why;
+        EXPECT_TRUE(cache_.CheckInvariants(&why)) << why;
+    }
+
+    void Load(const std::string& text) {
+        WriteFile(dir_.File("file"), text);
+        store_.source_handle = OpenForReading(dir_.File("file"));
+        LinePosition first;
+        ASSERT_EQ(LoadBufferFile(cache_, &first, store_, {}), 0);
+        hooks_.modified = false;
+        // A second buffer that runs of lines are copied from.
+        WriteFile(dir_.File("other"), "copied one\ncopied two\r\ncopied three\nlast");
+        other_.source_handle = OpenForReading(dir_.File("other"));
+        ASSERT_EQ(LoadBufferFile(cache_, &first, other_, {}), 0);
+    }
+
+    LinePosition Line(int32_t n) {
+        LinePosition p;
+        InitPositionAtBufferStart(&p, store_);
+        EXPECT_EQ(GotoLine(cache_, n, &p, store_), 0) << n;
+        return p;
+    }
+    int32_t LineCount() {
+        LinePosition p;
+        InitPositionAtBufferStart(&p, store_);
+        int32_t count = 0;
+        EXPECT_EQ(CountLines(cache_, &p, store_, &count), 0);
+        return count;
+    }
+
+    Snapshot Take() {
+        Snapshot s{};
+        LinePosition p;
+        InitPositionAtBufferStart(&p, store_);
+        uint64_t h = 1469598103934665603ull;
+        while (NextLine(cache_, &p, store_) == 0) {
+            const uint8_t* text = nullptr;
+            int64_t n = GetLineText(cache_, &text, true, p, store_);
+            EXPECT_GE(n, 0);
+            s.lines.emplace_back(reinterpret_cast<const char*>(text), size_t(n));
+            for (int64_t i = 0; i < n; ++i) h = (h ^ text[i]) * 1099511628211ull;
+            h = (h ^ 0x1FF) * 1099511628211ull;
+            s.flags.push_back(uint32_t(QueryLineFlags(cache_, p, store_)) & ~uint32_t(0x2FF));
+            std::string attributes(size_t(n), '\0');
+            EXPECT_GE(GetCharAttributes(cache_, store_, p,
+                                        reinterpret_cast<uint8_t*>(attributes.data()), n, 0),
+                      0);
+            s.attributes.push_back(attributes);
+        }
+        s.checksum = h;
+        s.point = view_.point;
+        s.column = view_.column;
+        s.row = view_.row;
+        s.left_edge = view_.left_edge;
+        return s;
+    }
+
+    void Expect(const Snapshot& want, const std::string& where) {
+        Snapshot have = Take();
+        EXPECT_EQ(have.checksum, want.checksum) << where;
+        if (have.lines != want.lines) {
+            ADD_FAILURE() << where << ": text differs (" << have.lines.size() << " lines, wanted "
+                          << want.lines.size() << ")";
+            for (size_t i = 0; i < have.lines.size() && i < want.lines.size(); ++i) {
+                if (have.lines[i] != want.lines[i]) {
+                    ADD_FAILURE() << "line " << i + 1 << ": [" << have.lines[i].substr(0, 80)
+                                  << "] " << have.lines[i].size() << " wanted ["
+                                  << want.lines[i].substr(0, 80) << "] " << want.lines[i].size();
+                }
+            }
+        }
+        EXPECT_EQ(have.flags, want.flags) << where;
+        EXPECT_EQ(have.attributes.size(), want.attributes.size()) << where;
+        for (size_t i = 0; i < have.attributes.size() && i < want.attributes.size(); ++i) {
+            if (have.attributes[i] != want.attributes[i]) {
+                std::string h, w;
+                for (char c : have.attributes[i]) h += c ? c : '.';
+                for (char c : want.attributes[i]) w += c ? c : '.';
+                ADD_FAILURE() << where << ": attributes of line " << i + 1 << " [" << h
+                              << "] wanted [" << w << "] text [" << have.lines[i] << "]";
+            }
+        }
+        EXPECT_TRUE(have.point == want.point)
+            << where << ": cursor point " << have.point.offset << "/" << have.point.down
+            << ", wanted " << want.point.offset << "/" << want.point.down;
+        EXPECT_EQ(have.column, want.column) << where;
+        EXPECT_EQ(have.row, want.row) << where;
+        EXPECT_EQ(have.left_edge, want.left_edge) << where;
+    }
+
+    static std::string Text(std::mt19937& rng, int max_length) {
+        std::string s(size_t(rng() % uint32_t(max_length + 1)), 'a');
+        for (char& c : s) c = char('a' + rng() % 26);
+        return s;
+    }
+
+    // One command: up to three primitive edits, then cursor moves.
+    void Command(std::mt19937& rng) {
+        int edits = int(rng() % 4);
+        for (int e = 0; e < edits; ++e) {
+            int32_t count = LineCount();
+            int32_t n = 1 + int32_t(rng() % uint32_t(count));
+            LinePosition line = Line(n);
+            int64_t full = QueryLineLength(cache_, true, line, store_);
+            ASSERT_GE(full, 0);
+            int rc = 0;
+            switch (rng() % 11) {
+                case 0:
+                case 1: {
+                    std::string text = Text(rng, rng() % 30 == 0 ? 30000 : 60);
+                    LinePosition at = Line(n - 1);
+                    rc = hinsertline(edit_, &at, reinterpret_cast<const uint8_t*>(text.data()),
+                                     int64_t(text.size()));
+                    break;
+                }
+                case 2:
+                    if (count > 1) {
+                        rc = hdeleteline(edit_, &line);
+                        if (rc == kErrBottomOfFile) rc = 0;
+                    }
+                    break;
+                case 3: {
+                    std::string text = Text(rng, 15);
+                    rc = hInsertLineText(edit_, line, int64_t(rng() % uint64_t(full + 1)),
+                                         reinterpret_cast<const uint8_t*>(text.data()),
+                                         int64_t(text.size()), nullptr);
+                    break;
+                }
+                case 4:
+                    if (full > 0) {
+                        int64_t column = int64_t(rng() % uint64_t(full));
+                        int64_t bytes = 1 + int64_t(rng() % uint64_t(full - column));
+                        rc = hDeleteLineText(edit_, line, column, bytes);
+                    }
+                    break;
+                case 5: {
+                    std::string text = Text(rng, 50);
+                    rc = hreplaceline(edit_, line, reinterpret_cast<const uint8_t*>(text.data()),
+                                      int64_t(text.size()));
+                    break;
+                }
+                case 6:
+                    rc = hSplitLine(edit_, line, int64_t(rng() % uint64_t(full + 1)), 0);
+                    break;
+                case 7:
+                    if (n < count) rc = hJoinLine(edit_, line, false);
+                    break;
+                case 8:
+                    rc = SetLineFlagBits(edit_, line, uint32_t(rng() & 0x1FFFFF), 0, 0);
+                    break;
+                case 9:
+                    SetOldLineNumber(edit_, line, uint32_t(rng() % 100000));
+                    break;
+                case 10: {  // a run of lines copied in from the other buffer
+                    int32_t first = 1 + int32_t(rng() % 4);
+                    int32_t last = first + int32_t(rng() % uint32_t(5 - first));
+                    LinePosition from, to;
+                    InitPositionAtBufferStart(&from, other_);
+                    InitPositionAtBufferStart(&to, other_);
+                    ASSERT_EQ(GotoLine(cache_, first, &from, other_), 0);
+                    ASSERT_EQ(GotoLine(cache_, last, &to, other_), 0);
+                    LinePosition at = Line(n - 1);
+                    int32_t copied = 0;
+                    rc = CopyLineRun(edit_, &at, other_, from, to, &copied);
+                    break;
+                }
+            }
+            ASSERT_EQ(rc, 0);
+        }
+        if (rng() % 2 == 0) {
+            LinePosition at = Line(1 + int32_t(rng() % uint32_t(LineCount())));
+            ASSERT_EQ(QueryPoint(cache_, &view_.point.offset, &view_.point.down, at, store_), 0);
+        }
+        if (rng() % 2 == 0) view_.column = int32_t(rng() % 80);
+        if (rng() % 3 == 0) view_.row = int32_t(rng() % 30);
+        if (rng() % 8 == 0) view_.left_edge = int32_t(rng() % 4) * 8;
+        if (rng() % 10 == 0) hooks_.modified = false;  // a save
+    }
+
+    std::pair<int32_t, int32_t> NewestRecord() {
+        if (log_.undoNewest < 0) return {-1, 0};
+        BlockNode* node;
+        EXPECT_EQ(GetUndoBlock(log_, log_.undoNewest, &node), 0);
+        return {log_.undoNewest, UndoFreeOffset(node)};
+    }
+
+    TempDir dir_;
+    BlockCache cache_;
+    TextStore store_;
+    TextStore other_;
+    UndoLog log_;
+    ModifiedHooks hooks_;
+    UndoLineRecorder recorder_{log_, cache_, store_};
+    EditBuffer edit_{cache_, store_, &hooks_, &recorder_};
+    Replayer replayer_{edit_, log_, hooks_};
+    PointView view_{cache_, store_};
+};
+
+std::string SourceText(int lines) {
+    std::string text;
+    uint32_t seed = 7;
+    for (int i = 0; i < lines; ++i) {
+        seed = seed * 1103515245 + 12345;
+        int length = int(seed >> 16) % 70;
+        for (int k = 0; k < length; ++k) text.push_back(char('a' + (seed + uint32_t(k) * 7) % 26));
+        text.push_back('\n');
+    }
+    text += "no line end";
+    return text;
+}
+
+TEST_F(UndoLineEngineTest, RandomEditScriptUndoesAndRedoesEveryStep) {
+    Load(SourceText(1500));  // several text blocks through a four-node cache
+    SetUndoSteps(replayer_, view_, 100000);
+    std::mt19937 rng(2026);
+    std::vector<Snapshot> states{Take()};
+    while (states.size() <= 300) {
+        auto newest = NewestRecord();
+        Command(rng);
+        if (HasFatalFailure()) return;
+        CloseUndoStep(replayer_, view_);
+        if (NewestRecord() != newest) states.push_back(Take());
+    }
+    const char* why = "";
+    EXPECT_TRUE(CheckUndoLog(log_, &why)) << why;
+    EXPECT_GT(cache_.stats().spill_writes, 0);
+
+    // Half the replay searches from the middle of the buffer, as a view there would.
+    replayer_.search_from_line = LineCount() / 2;
+    int steps = int(states.size()) - 1;
+    for (int step = steps; step > 0; --step) {
+        if (step == steps / 2) replayer_.search_from_line = 0;
+        ASSERT_GE(UndoRedo('U', replayer_, view_), 0) << "undo of step " << step;
+        Expect(states[size_t(step - 1)], "after undoing step " + std::to_string(step));
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(UndoRedo('U', replayer_, view_), kErrNothingToUndo);
+    for (int step = 1; step <= steps; ++step) {
+        if (step == steps / 2) replayer_.search_from_line = LineCount() / 3;
+        ASSERT_GE(UndoRedo('R', replayer_, view_), 0) << "redo of step " << step;
+        Expect(states[size_t(step)], "after redoing step " + std::to_string(step));
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(UndoRedo('R', replayer_, view_), kErrNothingToRedo);
+    EXPECT_TRUE(CheckUndoLog(log_, &why)) << why;
+}
+
+// A line running through several blocks is deleted and replaced; undo brings it back whole.
+TEST_F(UndoLineEngineTest, LongLineRoundTrips) {
+    Load("first\nsecond\nthird");
+    SetUndoSteps(replayer_, view_, 100);
+    std::string long_line(60000, 'q');
+    for (size_t i = 0; i < long_line.size(); ++i) long_line[i] = char('a' + i * 11 % 26);
+    std::vector<Snapshot> states{Take()};
+    LinePosition at = Line(1);
+    ASSERT_EQ(hinsertline(edit_, &at, reinterpret_cast<const uint8_t*>(long_line.data()),
+                          int64_t(long_line.size())),
+              0);
+    CloseUndoStep(replayer_, view_);
+    states.push_back(Take());
+    LinePosition line = Line(2);
+    ASSERT_EQ(hreplaceline(edit_, line, reinterpret_cast<const uint8_t*>("short"), 5), 0);
+    CloseUndoStep(replayer_, view_);
+    states.push_back(Take());
+    ASSERT_EQ(hdeleteline(edit_, &line), 0);
+    CloseUndoStep(replayer_, view_);
+    states.push_back(Take());
+    ASSERT_EQ(states[1].lines[1], long_line + "\n");
+
+    for (size_t s = states.size() - 1; s > 0; --s) {
+        ASSERT_GE(UndoRedo('U', replayer_, view_), 0);
+        Expect(states[s - 1], "undo " + std::to_string(s));
+    }
+    for (size_t s = 1; s < states.size(); ++s) {
+        ASSERT_GE(UndoRedo('R', replayer_, view_), 0);
+        Expect(states[s], "redo " + std::to_string(s));
+    }
+}
+
+// Attribute bytes come back with the text they belong to: set on a line, partly deleted, then
+// the line deleted; each undo restores what the step before had, each redo what it made.
+TEST_F(UndoLineEngineTest, AttributesRoundTrip) {
+    Load("alpha beta gamma\nsecond line\nthird");
+    SetUndoSteps(replayer_, view_, 100);
+    std::vector<Snapshot> states{Take()};
+    const uint8_t colours[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    ASSERT_EQ(SetCharAttributes(edit_, Line(1), colours, 10, 3, nullptr), 0);
+    CloseUndoStep(replayer_, view_);
+    states.push_back(Take());
+    ASSERT_EQ(hDeleteLineText(edit_, Line(1), 5, 4), 0);
+    CloseUndoStep(replayer_, view_);
+    states.push_back(Take());
+    ASSERT_EQ(SetCharAttributes(edit_, Line(2), colours + 4, 3, 0, nullptr), 0);
+    CloseUndoStep(replayer_, view_);
+    states.push_back(Take());
+    LinePosition first = Line(1);
+    ASSERT_EQ(hdeleteline(edit_, &first), 0);
+    CloseUndoStep(replayer_, view_);
+    states.push_back(Take());
+    for (size_t s = states.size() - 1; s > 0; --s) {
+        ASSERT_GE(UndoRedo('U', replayer_, view_), 0);
+        Expect(states[s - 1], "undo " + std::to_string(s));
+    }
+    for (size_t s = 1; s < states.size(); ++s) {
+        ASSERT_GE(UndoRedo('R', replayer_, view_), 0);
+        Expect(states[s], "redo " + std::to_string(s));
+    }
+}
+
+// A run of lines copied in from another buffer is one record; undo takes the whole run out and
+// redo copies it in again.
+TEST_F(UndoLineEngineTest, CopiedRunRoundTrips) {
+    Load("one\ntwo\nthree\n");
+    SetUndoSteps(replayer_, view_, 100);
+    std::vector<Snapshot> states{Take()};
+    for (int32_t after : {1, 5, 0}) {
+        LinePosition from, to;
+        InitPositionAtBufferStart(&from, other_);
+        InitPositionAtBufferStart(&to, other_);
+        ASSERT_EQ(GotoLine(cache_, 2, &from, other_), 0);
+        ASSERT_EQ(GotoLine(cache_, 4, &to, other_), 0);
+        LinePosition at = Line(after);
+        int32_t copied = 0;
+        ASSERT_EQ(CopyLineRun(edit_, &at, other_, from, to, &copied), 0);
+        EXPECT_EQ(copied, 3);
+        CloseUndoStep(replayer_, view_);
+        states.push_back(Take());
+    }
+    for (size_t s = states.size() - 1; s > 0; --s) {
+        int mask = UndoRedo('U', replayer_, view_);
+        ASSERT_GE(mask, 0);
+        EXPECT_TRUE(mask & kUndoLinesDeleted);
+        Expect(states[s - 1], "undo " + std::to_string(s));
+    }
+    for (size_t s = 1; s < states.size(); ++s) {
+        ASSERT_GE(UndoRedo('R', replayer_, view_), 0);
+        Expect(states[s], "redo " + std::to_string(s));
+    }
+}
+
+}  // namespace

@@ -1253,18 +1253,27 @@ int SetCharAttributes(EditBuffer& b, const LinePosition& position, const uint8_t
     if (UndoOn(b)) {
         Recorded(b, b.undo->AttributesSaved(position, column, remaining), &undo_error);
     }
+    // A split can move the line to another block, and the caller's position is not among
+    // those the line engine moves: work on a copy that is found again by its line number.
+    LinePosition where = position;
     int64_t done = 0;
     while (remaining > 0) {
         Piece p;
-        int rc = LocateColumn(b, position, column + done, false, &p);
+        int rc = LocateColumn(b, where, column + done, false, &p);
         if (rc < 0) return rc;
         for (int tries = 0; tries < 2 && Img(b, p.block).attribute_shift() == 0; ++tries) {
             const int64_t need = int64_t(Img(b, p.block).entry_count()) * kLineEntrySize +
                                  2 * int64_t(Ent(b, p.block).byte_count);
             if (need <= Area(b)) break;
+            where.line_number = -1;  // unknown: counted afresh
+            rc = ComputeLineNumber(b.cache, &where, b.store, LineNumberMode::kRead, nullptr);
+            if (rc < 0) return rc;
+            const int32_t line = where.line_number;
             rc = SplitBlockForAttributes(b, p.block);
             if (rc < 0) return rc;
-            rc = LocateColumn(b, position, column + done, false, &p);
+            rc = GotoLine(b.cache, line, &where, b.store);
+            if (rc < 0) return rc;
+            rc = LocateColumn(b, where, column + done, false, &p);
             if (rc < 0) return rc;
         }
         BlockImage image = Img(b, p.block);

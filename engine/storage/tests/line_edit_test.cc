@@ -481,3 +481,44 @@ TEST_F(EditTest, SplittingAndJoiningLinesThatFillABlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Splitting a full block to make room for attributes moves lines to a new block; the caller's
+// position must still name its line afterwards.
+class AttributeSeeds : public EditTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(AttributeSeeds, RandomRangesKeepBlocksWholeAndReadBack) {
+    std::mt19937 rng(GetParam());
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        text += std::string(rng() % 90, char('a' + i % 26));
+        if (i % 50 == 7) text += std::string(S / 3, 'L');
+        text += "\n";
+    }
+    EditModel m = Start(text);
+    EditBuffer b = Buffer();
+    std::vector<std::vector<uint8_t>> want(m.lines.size());
+    for (size_t i = 0; i < m.lines.size(); ++i) want[i].assign(m.lines[i].size(), 0);
+    for (int step = 0; step < 300; ++step) {
+        const int32_t n = 1 + int32_t(rng() % (m.lines.size() - 1));
+        const int64_t length = int64_t(m.lines[n].size());
+        if (length == 0) continue;
+        const int64_t column = int64_t(rng() % uint64_t(length));
+        const int64_t count = 1 + int64_t(rng() % uint64_t(length - column));
+        std::vector<uint8_t> colours(static_cast<size_t>(count));
+        for (auto& c : colours) c = uint8_t(1 + rng() % 200);
+        LinePosition p = Line(n);
+        ASSERT_EQ(SetCharAttributes(b, p, colours.data(), count, column, nullptr), 0) << step;
+        std::copy(colours.begin(), colours.end(), want[n].begin() + column);
+        Check(m, "random attributes");
+        std::vector<uint8_t> got(static_cast<size_t>(length));
+        p = Line(n);
+        GetCharAttributes(cache_, store_, p, got.data(), length, 0);
+        ASSERT_EQ(got, want[n]) << "step " << step << " line " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EditTest, AttributeSeeds, ::testing::Values(7u, 11u, 23u, 99u));
+
+}  // namespace

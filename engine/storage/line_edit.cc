@@ -7,6 +7,7 @@
 
 #include "common/error_codes.h"
 #include "engine/storage/block_cache.h"
+#include "engine/storage/line_index.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
@@ -427,6 +428,24 @@ uint32_t& CopiedFlagsMask() {
     return g_copied_flags_mask;
 }
 
+namespace {
+
+// Offset of the block's first byte (line 0's byte is -1). Blocks the line index covers are
+// found without a walk; others are summed along the chain, as a split on a huge buffer past
+// its first unread chunk still needs.
+int64_t BlockBase(EditBuffer& b, int32_t index) {
+    int64_t lines_before = 0, bytes_before = 0;
+    if (RefreshedLineIndex(b.cache, b.store).Before(b.cache, index, &lines_before, &bytes_before)) {
+        return bytes_before - 1;
+    }
+    int64_t base = -1;
+    for (int32_t i = b.store.first_block; i != index; i = Ent(b, i).next)
+        base += Ent(b, i).byte_count;
+    return base;
+}
+
+}  // namespace
+
 int SplitBlockAt(EditBuffer& b, int32_t index, int32_t first, int32_t cut, bool inside) {
     int rc = Res(b, index);
     if (rc < 0) return rc;
@@ -436,13 +455,7 @@ int SplitBlockAt(EditBuffer& b, int32_t index, int32_t first, int32_t cut, bool 
     const uint8_t shift = Img(b, index).attribute_shift();
     const int32_t first_offset = PieceOffset(b, index, first);
     const int64_t move_from = first_offset + cut;  // text offset where the moved bytes start
-    const int64_t block_base = [&] {
-        int64_t base = -1;
-        for (int32_t i = b.store.first_block; i != index; i = Ent(b, i).next) {
-            base += Ent(b, i).byte_count;
-        }
-        return base;
-    }();
+    const int64_t block_base = BlockBase(b, index);
     const int32_t first_length = int32_t(Img(b, index).entry_length(first));
     int32_t added = NewBlockAfter(b, index, shift);
     if (added < 0) return added;

@@ -8,6 +8,7 @@
 #include "engine/macro/containers.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "common/chars.h"
@@ -27,7 +28,7 @@ int64_t ArrayBytes(int64_t capacity) {
     return 8 + (capacity + 1) * 4;
 }
 int64_t HashBytes(int64_t buckets) {
-    return 8 + buckets * int64_t(sizeof(HashNode*));
+    return int64_t(offsetof(HashTableBlock, buckets)) + buckets * int64_t(sizeof(HashNode*));
 }
 
 bool IsEmptyCell(ValueMemory* vm, int32_t cell) {
@@ -79,6 +80,7 @@ bool SameKey(const HashNode* node, const char* key, int32_t length) {
 }
 
 HashNode* FindNode(const HashTableBlock* block, const char* key, int32_t length) {
+    if (block->index != nullptr) return IndexFindNode(block->index, key, length);
     for (HashNode* node = block->buckets[HashKey(block->bucket_count, key, length)];
          node != nullptr; node = node->next) {
         if (SameKey(node, key, length)) return node;
@@ -91,6 +93,7 @@ HashTableBlock* NewHashBlock(int32_t buckets) {
     if (block == nullptr) return nullptr;
     block->count = 0;
     block->bucket_count = buckets;
+    block->index = nullptr;
     std::memset(block->buckets, 0, size_t(buckets) * sizeof(HashNode*));
     return block;
 }
@@ -119,7 +122,10 @@ bool GrowHash(ValueMemory* vm, int32_t cell, const HashNode* keep) {
             node = next;
         }
     }
+    FreeHashIndex(old->index);
     PoolFree(old);
+    // Without memory for an index the table still works, through its chains.
+    if (block->bucket_count >= kIndexedBuckets) block->index = BuildHashIndex(block);
     SetPayloadBlock(vm, Cell(vm, cell).payload, block);
     return true;
 }
@@ -289,6 +295,7 @@ int32_t GetHashElement(ValueMemory* vm, int32_t cell, const char* key, int32_t l
     node->next = *head;
     *head = node;
     ++block->count;
+    if (block->index != nullptr) IndexAddNode(&block->index, node);
     if (block->count > block->bucket_count && !GrowHash(vm, cell, node)) {
         return ReportValueError(vm, kErrInterpreterOutOfMemory), 0;
     }
@@ -317,6 +324,7 @@ void DeleteHashElement(ValueMemory* vm, HashTableBlock* block, const char* key, 
         if (!SameKey(*link, key, length)) continue;
         HashNode* node = *link;
         *link = node->next;
+        if (block->index != nullptr) IndexRemoveNode(block->index, node);
         if (node->cell != 0) FreeCell(vm, node->cell);
         PoolFree(node);
         --block->count;
@@ -333,6 +341,7 @@ void PurgeEmptyHashElements(ValueMemory* vm, HashTableBlock* block) {
                 continue;
             }
             *link = node->next;
+            if (block->index != nullptr) IndexRemoveNode(block->index, node);
             if (node->cell != 0) FreeCell(vm, node->cell);
             PoolFree(node);
             --block->count;
@@ -426,6 +435,7 @@ void FreeContainerBlock(ValueMemory* vm, int32_t type, void* block) {
             }
         } else {
             auto* table = static_cast<HashTableBlock*>(item.block);
+            FreeHashIndex(table->index);
             for (int32_t b = 0; b < table->bucket_count; ++b) {
                 for (HashNode* node = table->buckets[b]; node != nullptr;) {
                     HashNode* next = node->next;
@@ -586,6 +596,7 @@ int CopyHashDeep(ValueMemory* vm, int32_t destination, int32_t source) {
             ++block->count;
         }
     }
+    if (block->bucket_count >= kIndexedBuckets) block->index = BuildHashIndex(block);
     return 0;
 }
 

@@ -11,14 +11,16 @@
 // Length: 1 + the highest index, from the last index down, whose element exists and is not
 // empty; absent and empty elements are equivalent everywhere.
 //
-// HashTableBlock (sub-allocator): i32 element count, i32 bucket count, then the bucket heads
-// (native node pointers; a new table has 10 buckets). HashNode (sub-allocator): next node,
+// HashTableBlock (sub-allocator): i32 element count, i32 bucket count, the table's lookup
+// index (hash_index.h; null for small tables), then the bucket heads (native node pointers; a
+// new table has 10 buckets). HashNode (sub-allocator): next node,
 // cell index of the element, then the key as an lstr and a NUL. Keys are bytes compared
 // exactly; new nodes go to the head of their chain.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/macro/hash_index.h"
 #include "engine/macro/value_cell.h"
 
 struct ArrayBlock {
@@ -36,10 +38,15 @@ struct HashNode {
 struct HashTableBlock {
     int32_t count;
     int32_t bucket_count;
+    // Tables grown to kIndexedBuckets buckets find their keys through an index; it is rebuilt
+    // whenever the table is rehashed, and a table whose index could not grow goes without one
+    // until then.
+    HashIndex* index;
     HashNode* buckets[1];  // bucket_count of them
 };
 
 inline constexpr int32_t kNewHashBuckets = 10;
+inline constexpr int32_t kIndexedBuckets = 2560;
 
 uint32_t HashKey(int32_t bucket_count, const char* key, int32_t length);
 

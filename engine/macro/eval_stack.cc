@@ -131,10 +131,6 @@ int CellAsString(ValueMemory* vm, int32_t cell, const lstr** out) {
     return 0;
 }
 
-int PopString(ValueMemory* vm, const lstr** out) {
-    return CellAsString(vm, PopCell(vm), out);
-}
-
 int PopStringToZ(ValueMemory* vm, char* buffer, int32_t size) {
     const lstr* text = nullptr;
     int status = PopString(vm, &text);

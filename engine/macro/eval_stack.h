@@ -75,8 +75,14 @@ inline int32_t PopCell(ValueMemory* vm) {
 int PopInt(ValueMemory* vm, int32_t* out);
 // The same with texts read by the number-text rule (ValueToIntNumber); errors reported.
 int PopIntNumber(ValueMemory* vm, int32_t* out);
-// The popped value as text, converted in place (CellAsString).
-int PopString(ValueMemory* vm, const lstr** out);
+int CellAsString(ValueMemory* vm, int32_t cell, const lstr** out);
+// The popped value as text, converted in place (CellAsString). Inline: a string needs nothing.
+inline int PopString(ValueMemory* vm, const lstr** out) {
+    const int32_t cell = PopCell(vm);
+    if (Cell(vm, cell).type != kCellString) return CellAsString(vm, cell, out);
+    *out = CellString(vm, cell);
+    return 0;
+}
 int PopStringToZ(ValueMemory* vm, char* buffer, int32_t size);
 int PopStringToLstr(ValueMemory* vm, lstr* buffer, int32_t size);
 // Null for an empty value, else as PopString.

@@ -38,6 +38,7 @@ inline constexpr uint8_t kOpIntIncrement = 118;
 inline constexpr uint8_t kOpDrop = 56;
 inline constexpr uint8_t kOpReturn = 2;
 inline constexpr uint8_t kOpCallSymbol = 4;
+inline constexpr uint8_t kOpPushString = 7;
 
 namespace hot_cells {
 
@@ -54,9 +55,13 @@ struct HotState {
     int32_t* slots;
     ValueCell* cells;
     ValueMemory* vm;
+    // Whether the run still has frames above its base. Only what runs out of line can pop
+    // or unwind frames, and Load follows every such path, so the flag is always current.
+    bool running;
 
     void Load(Interpreter& in) {
         ip = in.frame.ip;
+        running = in.frames.depth > in.base_depth;
         vm = in.vm;
         top = vm->stack.position;
         count = vm->stack.count;
@@ -114,10 +119,24 @@ inline bool TopTwoInts(const HotState& st, int32_t* left, int32_t* right) {
     return true;
 }
 
-// The result replaces the left entry (an integer cell: nothing to free); the right is popped.
-inline void ReplaceTopTwo(HotState& st, int32_t value) {
+// An integer result about to replace the top entry, when the next cell stores the top into a
+// variable that holds a plain integer: the variable takes the result at once, the entry is
+// popped and ip passes the store, and the result is true. (The store would only swap the
+// entry's cell with the variable's, leaving a popped cell behind that nothing reads.)
+inline bool StoreIntoNextCell(Interpreter& in, HotState& st, int32_t result) {
+    if (*st.ip != kOpStore) return false;
+    const int32_t target = VariableCell(in, st, GetU16(st.ip + 1));
+    if (target == 0 || st.cells[target].type != kCellInt) return false;
+    WriteCell(st.cells[target], kCellInt, result);
     --st.top;
-    WriteCell(st.cells[st.slots[st.top]], kCellInt, value);
+    st.ip += 3;
+    return true;
+}
+
+// The result replaces the left entry (an integer cell: nothing to free); the right is popped.
+inline void ReplaceTopTwo(Interpreter& in, HotState& st, int32_t value) {
+    --st.top;
+    if (!StoreIntoNextCell(in, st, value)) WriteCell(st.cells[st.slots[st.top]], kCellInt, value);
 }
 
 inline bool InSmall(int32_t v) {
@@ -153,6 +172,67 @@ inline void PollAfterBranch(Interpreter& in, HotState& st) {
     OutOfLine(in, st, [&] { in.CheckBreakKey(); });
 }
 
+// An integer about to be pushed that the next cell takes straight off again: add, subtract,
+// remainder or an integer compare-and-branch on the entry below it. When both cells take
+// their integer paths, runs the pair (the pushed value never reaches a cell, which a popped
+// entry's cell never needs) and returns true; otherwise nothing has happened and the push goes
+// ahead as usual. A branch into the pair's second cell runs that cell alone, as always.
+inline bool PushIntoNextCell(Interpreter& in, HotState& st, int32_t b) {
+    const uint8_t next = *st.ip;
+    const bool branch = next >= kOpBranchEqual && next <= kOpBranchGreaterOrEqual;
+    if (!branch && next != kOpAdd && next != kOpSubtract && next != kOpRemainder) return false;
+    if (st.top < 1) return false;
+    ValueCell& left = st.cells[st.slots[st.top]];
+    if (left.type != kCellInt) return false;
+    const int32_t a = left.payload;
+    if (branch) {
+        // As HotCompareBranch: non-negative integers compare as decimals do.
+        if (a < 0 || b < 0) return false;
+        const uint8_t* offset = st.ip + 1;
+        st.ip += 3;
+        --st.top;
+        if (IntBranchTaken(next, a, b)) st.ip = offset + GetI16(offset);
+        PollAfterBranch(in, st);
+        return true;
+    }
+    int32_t result = 0;
+    if (next == kOpRemainder) {
+        if (b <= 0) return false;
+        result = a % b;
+    } else {
+        if (!InSmall(a) || !InSmall(b)) return false;
+        result = next == kOpAdd ? a + b : a - b;
+    }
+    ++st.ip;
+    if (!StoreIntoNextCell(in, st, result)) WriteCell(left, kCellInt, result);
+    return true;
+}
+
+// A variable's integer pushed to be compared with a constant pushed after it (push_int or
+// push_short, then an integer compare-and-branch), the usual test of a counted loop: when the
+// branch takes its integer path, runs all three cells and returns true; otherwise nothing has
+// happened.
+inline bool CompareWithNextConstant(Interpreter& in, HotState& st, int32_t a) {
+    const uint8_t next = *st.ip;
+    int32_t b = 0;
+    const uint8_t* branch = nullptr;
+    if (next == kOpPushShort) {
+        b = int16_t(GetU16(st.ip + 1));
+        branch = st.ip + 3;
+    } else if (next == kOpPushInt) {
+        b = int32_t(GetU32(st.ip + 1));
+        branch = st.ip + 5;
+    } else {
+        return false;
+    }
+    const uint8_t cell = *branch;
+    if (cell < kOpBranchEqual || cell > kOpBranchGreaterOrEqual || a < 0 || b < 0) return false;
+    const uint8_t* offset = branch + 1;
+    st.ip = IntBranchTaken(cell, a, b) ? offset + GetI16(offset) : offset + 2;
+    PollAfterBranch(in, st);
+    return true;
+}
+
 inline uint16_t FetchU16(HotState& st) {
     const uint16_t v = GetU16(st.ip);
     st.ip += 2;
@@ -168,7 +248,11 @@ inline void HotPushVariable(Interpreter& in, HotState& st) {
     const int32_t cell = VariableCell(in, st, FetchU16(st));
     if (!cell) return OutOfLine(in, st, [&] { in.ReportMacroError(kErrIllegalOpcode); });
     const ValueCell from = st.cells[cell];
-    if (from.type == kCellInt && TryPushInt(in, st, from.payload)) return;
+    if (from.type == kCellInt &&
+        (PushIntoNextCell(in, st, from.payload) || CompareWithNextConstant(in, st, from.payload) ||
+         TryPushInt(in, st, from.payload))) {
+        return;
+    }
     OutOfLine(in, st, [&] { PushCellCopy(st.vm, cell); });
 }
 
@@ -176,14 +260,14 @@ inline void HotPushInt(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     const int32_t v = int32_t(GetU32(st.ip));
     st.ip += 4;
-    if (TryPushInt(in, st, v)) return;
+    if (PushIntoNextCell(in, st, v) || TryPushInt(in, st, v)) return;
     OutOfLine(in, st, [&] { PushInt(st.vm, v); });
 }
 
 inline void HotPushShort(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     const int32_t v = int16_t(FetchU16(st));
-    if (TryPushInt(in, st, v)) return;
+    if (PushIntoNextCell(in, st, v) || TryPushInt(in, st, v)) return;
     OutOfLine(in, st, [&] { PushInt(st.vm, v); });
 }
 
@@ -209,21 +293,21 @@ inline void HotDrop(HotState& st) {
 inline void HotAdd(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     int32_t a = 0, b = 0;
-    if (TopTwoInts(st, &a, &b) && InSmall(a) && InSmall(b)) return ReplaceTopTwo(st, a + b);
+    if (TopTwoInts(st, &a, &b) && InSmall(a) && InSmall(b)) return ReplaceTopTwo(in, st, a + b);
     OutOfLine(in, st, [&] { BuiltinAdd(st.vm); });
 }
 
 inline void HotSubtract(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     int32_t a = 0, b = 0;
-    if (TopTwoInts(st, &a, &b) && InSmall(a) && InSmall(b)) return ReplaceTopTwo(st, a - b);
+    if (TopTwoInts(st, &a, &b) && InSmall(a) && InSmall(b)) return ReplaceTopTwo(in, st, a - b);
     OutOfLine(in, st, [&] { BuiltinSubtract(st.vm); });
 }
 
 inline void HotRemainder(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     int32_t a = 0, b = 0;
-    if (TopTwoInts(st, &a, &b) && b > 0) return ReplaceTopTwo(st, a % b);
+    if (TopTwoInts(st, &a, &b) && b > 0) return ReplaceTopTwo(in, st, a % b);
     OutOfLine(in, st, [&] { BuiltinRemainder(st.vm); });
 }
 

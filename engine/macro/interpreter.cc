@@ -87,7 +87,7 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
         // written back first and takes back whatever they hold afterwards.
         HotState st;
         st.Load(*this);
-        while (frames.depth > base_depth) {
+        while (st.running) {
             const uint8_t op = *st.ip++;
             switch (op) {
                 case kOpPushVariable:
@@ -144,6 +144,18 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
                     break;
                 case kOpDrop:
                     HotDrop(st);
+                    break;
+                case kOpPushString:
+                    st.Save(*this);
+                    OpPushString(*this);
+                    st.Load(*this);
+                    break;
+                case kEscapePage2:
+                    // The second page's cell, straight from its byte (OpEscapePage2's step).
+                    st.Save(*this);
+                    frame.ip = st.ip + 1;
+                    kOpcodeTable[kPage2First + *st.ip].handler(*this);
+                    st.Load(*this);
                     break;
                 default:
                     st.Save(*this);

@@ -626,7 +626,11 @@ static_assert(kOpcodeTable[kOpPushVariable].handler == OpPushVariable &&
               kOpcodeTable[kOpStore].handler == OpStore && kOpcodeTable[kOpAdd].handler == OpAdd &&
               kOpcodeTable[kOpSubtract].handler == OpSubtract &&
               kOpcodeTable[kOpRemainder].handler == OpRemainder &&
-              kOpcodeTable[kOpIntIncrement].handler == OpIntIncrement);
+              kOpcodeTable[kOpIntIncrement].handler == OpIntIncrement &&
+              kOpcodeTable[kOpDrop].handler == OpDrop &&
+              kOpcodeTable[kOpReturn].handler == OpReturnFromCall &&
+              kOpcodeTable[kOpCallSymbol].handler == OpCallSymbol &&
+              kOpcodeTable[kOpPushString].handler == OpPushString);
 static_assert(kOpcodeTable[kOpBranchEqual].handler == OpCompareBranch<27> &&
               kOpcodeTable[kOpBranchEqual + 1].handler == OpCompareBranch<28> &&
               kOpcodeTable[kOpBranchEqual + 2].handler == OpCompareBranch<29> &&

@@ -364,7 +364,10 @@ int BuiltinAppendToVariable(ValueMemory* vm, int32_t variable) {
     int status = PopString(vm, &text);
     if (status != 0) return status;
     variable = Deref(vm, variable);
-    if ((status = ConvertCellToString(vm, variable)) != 0) return status;
+    if (Cell(vm, variable).type != kCellString &&
+        (status = ConvertCellToString(vm, variable)) != 0) {
+        return status;
+    }
     const int32_t old = CellString(vm, variable)->len;
     const int64_t length = int64_t(old) + text->len;
     lstr* grown = length > INT32_MAX - 8 ? nullptr : GrowStringKeep(vm, variable, int32_t(length));

@@ -40,6 +40,26 @@ bool FitsInPlace(const lstr* block, int32_t n) {
     return int64_t(n) + 4 < int64_t(PoolUsableSize(block));
 }
 
+// Blocks with at most this much room are kept as spares when their cell gives them up.
+constexpr size_t kSpareStringRoom = 64;
+
+// Keeps a string cell's payload slot and block as a spare; false when it is not kept.
+bool KeepSpareString(ValueMemory* vm, int32_t slot, const void* block) {
+    if (vm->spare_count == ValueMemory::kSpareStrings || PoolUsableSize(block) > kSpareStringRoom) {
+        return false;
+    }
+    vm->spare_strings[vm->spare_count++] = slot;
+    return true;
+}
+
+void FreeSpareStrings(ValueMemory* vm) {
+    while (vm->spare_count > 0) {
+        const int32_t slot = vm->spare_strings[--vm->spare_count];
+        PoolFree(PayloadBlock(vm, slot));
+        RemovePayload(vm, slot);
+    }
+}
+
 }  // namespace
 
 // ---- Memory and reporting --------------------------------------------------------------------
@@ -63,6 +83,7 @@ void DestroyValueMemory(ValueMemory* vm) {
     for (int32_t i = 1; i < vm->pool.next && vm->pool.cells != nullptr; ++i) {
         if (OwnsPayload(vm->pool.cells[i].type)) FreeCellPayload(vm, i);
     }
+    FreeSpareStrings(vm);
     std::free(vm->pool.cells);
     ReleaseHandleTable(&vm->payloads);
     DestroyPointerArray(&vm->globals);
@@ -142,6 +163,7 @@ void FreeCellPayload(ValueMemory* vm, int32_t index) {
     // The cell reads as the integer 0 from here on, so nothing sees the block while it goes.
     cell.type = kCellInt;
     cell.payload = 0;
+    if (type == kCellString && KeepSpareString(vm, slot, block)) return;
     RemovePayload(vm, slot);
     if (type == kCellString) {
         PoolFree(block);
@@ -205,6 +227,12 @@ void SetPlain(ValueMemory* vm, int32_t index, int32_t type, int32_t payload) {
     Cell(vm, index) = ValueCell{type, payload};
 }
 
+// Makes the cell a string on a payload slot it did not own (the old payload freed).
+void AdoptPayloadSlot(ValueMemory* vm, int32_t index, int32_t slot) {
+    FreeCellPayload(vm, index);
+    Cell(vm, index) = ValueCell{kCellString, slot};
+}
+
 // Makes the cell a string on a new block (the old payload freed); false when no payload slot.
 bool AdoptStringBlock(ValueMemory* vm, int32_t index, lstr* block) {
     int32_t slot = AddPayload(vm, block);
@@ -212,9 +240,19 @@ bool AdoptStringBlock(ValueMemory* vm, int32_t index, lstr* block) {
         PoolFree(block);
         return false;
     }
-    FreeCellPayload(vm, index);
-    Cell(vm, index) = ValueCell{kCellString, slot};
+    AdoptPayloadSlot(vm, index, slot);
     return true;
+}
+
+// A spare block with room for n bytes, taken off the spares (its payload slot in `slot`), when
+// one fits and a string of n bytes needs no question; else null.
+lstr* TakeSpareString(ValueMemory* vm, int32_t n, int32_t* slot) {
+    if (vm->spare_count == 0 || n > vm->large_string_threshold) return nullptr;
+    *slot = vm->spare_strings[vm->spare_count - 1];
+    auto* block = static_cast<lstr*>(PayloadBlock(vm, *slot));
+    if (!FitsInPlace(block, n)) return nullptr;
+    --vm->spare_count;
+    return block;
 }
 
 }  // namespace
@@ -237,6 +275,11 @@ lstr* PrepareStringCell(ValueMemory* vm, int32_t index, int32_t n) {
     if (Cell(vm, index).type == kCellString && FitsInPlace(CellString(vm, index), n)) {
         return CellString(vm, index);
     }
+    int32_t slot = 0;
+    if (lstr* spare = TakeSpareString(vm, n, &slot)) {
+        AdoptPayloadSlot(vm, index, slot);
+        return spare;
+    }
     lstr* block = NewStringBlock(vm, n);
     if (block == nullptr || !AdoptStringBlock(vm, index, block)) return nullptr;
     return block;
@@ -251,6 +294,15 @@ int SetCellBytes(ValueMemory* vm, int32_t index, const char* bytes, int32_t n) {
         if (bytes != nullptr) std::memmove(text->text(), bytes, size_t(n));
         text->len = n;
         text->text()[n] = '\0';
+        return 0;
+    }
+    // A spare block holds nobody's text, so the bytes cannot overlap it.
+    int32_t slot = 0;
+    if (lstr* spare = TakeSpareString(vm, n, &slot)) {
+        if (bytes != nullptr) std::memcpy(spare->text(), bytes, size_t(n));
+        spare->len = n;
+        spare->text()[n] = '\0';
+        AdoptPayloadSlot(vm, index, slot);
         return 0;
     }
     lstr* block = NewStringBlock(vm, n);

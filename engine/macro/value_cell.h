@@ -103,6 +103,12 @@ struct ValueMemory {
     const ArgFrame* frame = nullptr;
     int32_t nesting = 0;  // depth of the container copy or comparison in progress
     LstrBuf<16> text;     // the static text buffer of the variable API
+    // Payload slots of short strings' blocks that cells gave up, kept with their blocks for the
+    // next short string: an evaluation-stack cell that holds a number and a short text in turn
+    // would otherwise give its block back and take a new one each time.
+    static constexpr int32_t kSpareStrings = 8;
+    int32_t spare_strings[kSpareStrings] = {};
+    int32_t spare_count = 0;
 };
 
 inline constexpr int32_t kRcCell = 1;  // the predefined global rc

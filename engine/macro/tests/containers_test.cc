@@ -103,41 +103,69 @@ TEST_F(Containers, HashKeySamplesLengthAndFiveBytes) {
               uint32_t(4 * (1024 + 64 * 'a' + 16 * 'b' + 4 * 'c' + 'd') + 'd'));
 }
 
-// Random writes, empties and deletes of keys against a map.
+// Random writes, empties, deletes and purges of keys against a map, on a small table (chains
+// only) and on one large enough to be found through its lookup index; a deep copy must agree.
 TEST_F(Containers, HashTablesMatchAMapUnderRandomUse) {
-    std::mt19937 rng(3);
-    int32_t table = NewCell();
-    std::map<std::string, int32_t> model;
-    for (int step = 0; step < 5000; ++step) {
-        std::string key = "key" + std::to_string(rng() % 300);
-        switch (rng() % 4) {
-            case 0:
-            case 1: {
-                int32_t value = int32_t(rng() % 1000);
-                SetCellInt(&vm, Key(table, key), value);
-                model[key] = value;
-                break;
+    struct Case {
+        int keys;
+        int steps;
+        bool indexed;
+    };
+    for (const Case c : {Case{300, 5000, false}, Case{6000, 60000, true}}) {
+        SCOPED_TRACE(c.keys);
+        std::mt19937 rng(3);
+        int32_t table = NewCell();
+        std::map<std::string, int32_t> model;
+        for (int step = 0; step < c.steps; ++step) {
+            std::string key = "key" + std::to_string(rng() % uint32_t(c.keys));
+            switch (rng() % 9) {
+                case 0:
+                case 1:
+                case 2:
+                case 3: {
+                    int32_t value = int32_t(rng() % 1000);
+                    SetCellInt(&vm, Key(table, key), value);
+                    model[key] = value;
+                    break;
+                }
+                case 4:
+                case 5:
+                    Key(table, key);
+                    break;  // created empty, or read
+                case 6:
+                case 7:
+                    DeleteHashElement(&vm, HashOf(&vm, table), key.data(), int32_t(key.size()));
+                    model.erase(key);
+                    break;
+                case 8:
+                    if (rng() % 50 == 0) PurgeEmptyHashElements(&vm, HashOf(&vm, table));
+                    break;
             }
-            case 2:
-                Key(table, key);
-                break;  // created empty, or read
-            case 3:
-                DeleteHashElement(&vm, HashOf(&vm, table), key.data(), int32_t(key.size()));
-                model.erase(key);
-                break;
+        }
+        const HashTableBlock* block = HashOf(&vm, table);
+        ASSERT_EQ(block->index != nullptr, c.indexed);
+        if (block->index) EXPECT_EQ(block->index->used, uint64_t(block->count));
+        int32_t copy = NewCell();
+        ASSERT_EQ(CopyValueDeep(&vm, copy, table), 0);
+        for (int32_t t : {table, copy}) {
+            for (auto& [key, value] : model) {
+                int32_t found = 0;
+                ASSERT_EQ(FindHashElement(&vm, t, key.data(), int32_t(key.size()), true, &found),
+                          0);
+                ASSERT_NE(found, 0) << key;
+                EXPECT_EQ(Cell(&vm, found).payload, value);
+            }
+            int32_t seen = 0;
+            int32_t iterator = NewCell();
+            while (NextElementStep(&vm, t, iterator) != 0) ++seen;
+            EXPECT_EQ(seen, int32_t(model.size()));
+            EXPECT_EQ(Cell(&vm, iterator).type, kCellEmpty);
+        }
+        EXPECT_EQ(ValuesEqual(&vm, table, copy), 1);
+        if (HashOf(&vm, table)->index) {
+            EXPECT_EQ(HashOf(&vm, table)->index->used, uint64_t(HashOf(&vm, table)->count));
         }
     }
-    int32_t seen = 0;
-    for (auto& [key, value] : model) {
-        int32_t found = 0;
-        ASSERT_EQ(FindHashElement(&vm, table, key.data(), int32_t(key.size()), true, &found), 0);
-        ASSERT_NE(found, 0) << key;
-        EXPECT_EQ(Cell(&vm, found).payload, value);
-    }
-    int32_t iterator = NewCell();
-    while (NextElementStep(&vm, table, iterator) != 0) ++seen;
-    EXPECT_EQ(seen, int32_t(model.size()));
-    EXPECT_EQ(Cell(&vm, iterator).type, kCellEmpty);
 }
 
 // Random writes, emptyings and deletions against a vector of optional values.

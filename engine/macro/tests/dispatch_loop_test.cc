@@ -104,6 +104,44 @@ TEST_F(DispatchLoopTest, InlineCellsReportWhereTheTableHandlersDo) {
     EXPECT_NE(Run(programs[4], true).find("values 12 abc 7"), std::string::npos) << log;
 }
 
+// An integer push that the next cell takes straight off again runs as one step, as does a
+// result stored at once or a variable compared with a constant; a text or a large operand still
+// takes the full built-in, and a jump onto the second cell runs it alone.
+TEST_F(DispatchLoopTest, PushesTakenByTheNextCellGiveTheStepByStepResults) {
+    constexpr uint8_t kJump = 8, kJge = 32;
+    const std::vector<std::pair<std::vector<uint8_t>, std::string>> programs = {
+        {{kPushVar, 0,    0, kPushShort, 3,    0, kAdd, kStore, 0, 0,           // 5 + 3
+          kPushVar, 0,    0, kPushInt,   2,    0, 0,    0,      kSub, kStore, 0, 0,  // - 2
+          kPushVar, 0,    0, kPushShort, 4,    0, kMod, kStore, 0,    0,        // mod 4
+          kPushVar, 2,    0, kPushShort, 5,    0, kMod, kStore, 2,    0,        // "12" mod 5
+          kPushInt, 0,    0, 0,          0x40, kPushShort, 1, 0, kAdd, kStore, 1, 0,  // 2^30 + 1
+          kReturnVoid},
+         " values 2 1073741825 2"},
+        {{kPushShort, 10, 0, kPushShort, 20, 0, kJump, 5, 0,      // 0..8: onto the add
+          kPushShort, 1, 0, kAdd, kStore, 0, 0,                   // 9..15: 10 + 20
+          kPushVar, 0, 0, kPushShort, 31, 0, kJlt, 8, 0,          // 16..24: 30 < 31 jumps
+          kPushShort, 99, 0, kStore, 0, 0,                        // 25..30: skipped
+          kPushShort, 0xFF, 0xFF, kPushShort, 0, 0, kJlt, 8, 0,   // 31..39: -1 < 0 jumps
+          kPushShort, 98, 0, kStore, 2, 0,                        // 40..45: skipped
+          kReturnVoid},
+         " values 30 abc 12"},
+        // Results stored straight into an integer variable, not into a text one; a variable
+        // compared with a constant pushed after it, and with a negative one.
+        {{kPushVar, 0, 0, kPushShort, 3, 0, kAdd, kStore, 2, 0,      // 0..9: "12" := 5 + 3
+          kPushVar, 0, 0, kPushShort, 1, 0, kSub, kStore, 0, 0,      // 10..19: 5 - 1
+          kPushVar, 0, 0, kPushShort, 4, 0, kJge, 8, 0,              // 20..28: 4 >= 4 jumps
+          kPushShort, 97, 0, kStore, 1, 0,                           // 29..34: skipped
+          kPushVar, 0, 0, kPushInt, 0xFF, 0xFF, 0xFF, 0xFF, kJlt, 8, 0,  // 35..45: 4 < -1
+          kPushShort, 96, 0, kStore, 1, 0,                           // 46..51
+          kReturnVoid},
+         " values 4 96 8"},
+    };
+    for (const auto& [code, expected] : programs) {
+        EXPECT_EQ(Run(code, true), expected);
+        EXPECT_EQ(Run(code, false), expected);
+    }
+}
+
 // The loop calls these cells' handlers by name, and runs drop as the pop OpDrop is: they must
 // be the table's own.
 TEST(DispatchLoop, DirectlyCalledCellsAreTheTablesHandlers) {

@@ -43,6 +43,25 @@ TEST_F(ValuesTest, StringsAreRewrittenInPlaceWhileTheyFit) {
     EXPECT_EQ(Text(cell), "xxxxx");
 }
 
+// A short string's block that its cell gives up (the cell set to a number) serves the next
+// short string, even one set into a different cell; the question still comes first.
+TEST_F(ValuesTest, ShortStringBlocksGivenUpServeTheNextShortString) {
+    int32_t first = Str("abcdefgh");
+    const int32_t slot = Cell(&vm, first).payload;
+    const void* block = PayloadBlock(&vm, slot);
+    SetCellInt(&vm, first, 7);
+    int32_t second = Str("ijk");
+    EXPECT_EQ(Cell(&vm, second).payload, slot);
+    EXPECT_EQ(PayloadBlock(&vm, slot), block);
+    EXPECT_EQ(Text(second), "ijk");
+    SetCellInt(&vm, second, 1);
+    vm.large_string_threshold = 2;
+    answer = false;
+    EXPECT_EQ(SetCellBytes(&vm, first, "lmn", 3), -3002);
+    EXPECT_EQ(questions, (std::vector<int32_t>{3}));
+    EXPECT_EQ(Cell(&vm, first).payload, 7);
+}
+
 TEST_F(ValuesTest, TheLargeStringQuestionIsAskedOnceAndADeclineKeepsTheValue) {
     int32_t cell = Str("old");
     std::string big(300000, 'b');

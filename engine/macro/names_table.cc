@@ -38,9 +38,6 @@ bool StartsWith(std::string_view text, std::string_view prefix, bool no_case) {
            SameBytes(text.substr(0, prefix.size()), prefix, no_case);
 }
 
-int32_t PlainIndex(int32_t index) {
-    return index > 0xFFFF ? index >> 16 : index;
-}
 uint32_t ObjectTypeOf(uint32_t kind) {
     return (kind & kNameObjectTypeBits) >> kNameObjectTypeShift;
 }
@@ -309,17 +306,6 @@ void RestoreNameUnderscores(char* text, int32_t length) {
     }
 }
 
-uint32_t IsValidNameIndex(const NamesTable* table, int32_t index) {
-    index = PlainIndex(index);
-    if (index < 1 || index >= table->count) return 0;
-    return table->entries[index].kind;
-}
-
-NameEntry* GetNameEntry(NamesTable* table, int32_t index) {
-    if (IsValidNameIndex(table, index) == 0) return nullptr;
-    return &table->entries[PlainIndex(index)];
-}
-
 std::string_view EntryName(const NamesTable* table, const NameEntry& entry) {
     const lstr* name = NameHeapLstr(table->heap, entry.name);
     return name == nullptr ? std::string_view() : name->view();
@@ -461,7 +447,7 @@ int32_t InsertNameChecked(NamesTable* table, std::string_view name, uint32_t kin
         if (template_index != 0) {
             if (template_index > 0xFFFF && (template_index & 0xFFFF) != 0)
                 return kErrInvalidArgument;
-            template_form = PlainIndex(template_index);
+            template_form = PlainNameIndex(template_index);
             if (!(IsValidNameIndex(table, template_form) & kNameForm)) return kErrInvalidArgument;
         }
         auto* record = static_cast<uint8_t*>(PoolAlloc(kControlRecordBytes));
@@ -541,7 +527,7 @@ int32_t InsertNameChecked(NamesTable* table, std::string_view name, uint32_t kin
 // Then the name, the info and the hash node go and the entry is freed.
 int32_t DeleteNameEntry(NamesTable* table, int32_t index, bool force) {
     if (index > 0xFFFF && (index & 0xFFFF) != 0) return kErrInvalidNameIndex;
-    index = PlainIndex(index);
+    index = PlainNameIndex(index);
     uint32_t kind = IsValidNameIndex(table, index);
     if (kind == 0) return kErrInvalidNameIndex;
 
@@ -614,7 +600,7 @@ int32_t DeleteNameEntry(NamesTable* table, int32_t index, bool force) {
 
 int RekeyNameEntry(NamesTable* table, int32_t index, uint32_t kind, const char* info,
                    int32_t info_length, const lstr* new_name) {
-    index = PlainIndex(index);
+    index = PlainNameIndex(index);
     if (IsValidNameIndex(table, index) == 0) return kErrInvalidNameIndex;
     char text[kNameTextMax];
     std::string_view name =
@@ -655,7 +641,7 @@ int RekeyNameEntry(NamesTable* table, int32_t index, uint32_t kind, const char* 
 }
 
 int SetNameInfo(NamesTable* table, int32_t index, const char* info, int32_t length) {
-    index = PlainIndex(index);
+    index = PlainNameIndex(index);
     if (IsValidNameIndex(table, index) == 0) return kErrInvalidNameIndex;
     if (info == nullptr || length <= 0) {
         NameEntry& entry = table->entries[index];
@@ -713,7 +699,7 @@ void RenameFormEventTables(NamesTable* table, std::string_view old_form,
 
 int ReplaceNameEntry(NamesTable* table, const lstr* new_name, int32_t index, const char* info,
                      int32_t info_length, int32_t template_index) {
-    index = PlainIndex(index);
+    index = PlainNameIndex(index);
     uint32_t kind = IsValidNameIndex(table, index);
     if (kind == 0) return kErrInvalidNameIndex;
     if (new_name->len < 0 || new_name->len > kNameTextMax) return kErrInvalidArgument;
@@ -734,7 +720,7 @@ int ReplaceNameEntry(NamesTable* table, const lstr* new_name, int32_t index, con
     int32_t fresh = InsertNameChecked(table, new_name->view(), kind & ~kNameHasInfo, info,
                                       info_length, template_index);
     if (fresh < 0) return fresh;
-    fresh = PlainIndex(fresh);
+    fresh = PlainNameIndex(fresh);
     if (fresh != index) {
         // The old index takes the new entry; the old data, now at the other index, goes.
         NameEntry& a = table->entries[index];
@@ -762,7 +748,7 @@ constexpr int32_t kEventSlots = 575;
 constexpr int32_t kEventSlotsOffset = 4;  // after the parent and the reserved 16-bit words
 
 void Unmark(NamesTable* table, int32_t index) {
-    index = PlainIndex(index);
+    index = PlainNameIndex(index);
     if (index >= 1 && index < table->count) table->entries[index].kind &= ~kNameMark;
 }
 
@@ -832,7 +818,7 @@ uint32_t GetNameType(NamesTable* table, int32_t index) {
 int32_t GetNameText(NamesTable* table, int32_t index, char* out, int32_t size) {
     uint32_t kind = IsValidNameIndex(table, index);
     if (kind == 0) return 0;
-    std::string_view name = EntryName(table, table->entries[PlainIndex(index)]);
+    std::string_view name = EntryName(table, table->entries[PlainNameIndex(index)]);
     int32_t length = 0;
     auto put = [&](std::string_view text) {
         size_t n = std::min(text.size(), size_t(size - length));
@@ -856,7 +842,7 @@ int32_t GetNameText(NamesTable* table, int32_t index, char* out, int32_t size) {
 
 int32_t GetNameInfo(NamesTable* table, int32_t index, char* out, int32_t size) {
     if (IsValidNameIndex(table, index) == 0) return 0;
-    const lstr* info = NameHeapLstr(table->heap, table->entries[PlainIndex(index)].info);
+    const lstr* info = NameHeapLstr(table->heap, table->entries[PlainNameIndex(index)].info);
     if (info == nullptr) return 0;
     int32_t n = std::min(info->len, size);
     std::memcpy(out, info->text(), size_t(n));

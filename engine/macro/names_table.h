@@ -177,10 +177,23 @@ uint32_t HashName(std::string_view name);
 void NormalizeNameDashes(char* text, int32_t length);
 void RestoreNameUnderscores(char* text, int32_t length);
 
+// A composite index (form << 16 | control) names its form's entry.
+inline int32_t PlainNameIndex(int32_t index) {
+    return index > 0xFFFF ? index >> 16 : index;
+}
+// Inline, as every call by names index looks its target up.
 // The entry's kind when 1 <= index < count (a composite index uses its form part), else 0.
-uint32_t IsValidNameIndex(const NamesTable* table, int32_t index);
+inline uint32_t IsValidNameIndex(const NamesTable* table, int32_t index) {
+    index = PlainNameIndex(index);
+    if (index < 1 || index >= table->count) return 0;
+    return table->entries[index].kind;
+}
 // The entry of a valid plain index (composite: its form), else null. Valid until the next add.
-NameEntry* GetNameEntry(NamesTable* table, int32_t index);
+inline NameEntry* GetNameEntry(NamesTable* table, int32_t index) {
+    index = PlainNameIndex(index);
+    if (index < 1 || index >= table->count || table->entries[index].kind == 0) return nullptr;
+    return &table->entries[index];
+}
 // The stored name of a valid entry.
 std::string_view EntryName(const NamesTable* table, const NameEntry& entry);
 

@@ -305,7 +305,10 @@ void Interpreter::TraceElements(int32_t container, const std::string& prefix, in
         while (*lines < Options().trace_variable_limit) {
             const int32_t cell = NextArrayElement(vm, array, &index);
             if (cell == 0) break;
-            element(cell, "[" + std::to_string(index) + "]");
+            std::string bracket = "[";  // built in steps: g++ 12 misreads "[" + text + "]"
+            bracket += std::to_string(index);
+            bracket += ']';
+            element(cell, bracket);
         }
     } else {
         const auto* table = static_cast<const HashTableBlock*>(block);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/messages.h"
 #include "common/varint.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/hot_cells.h"
@@ -391,6 +392,28 @@ void OpPushString(Interpreter& in) {
     PushBytes(in.vm, text.data(), int32_t(text.size()));
 }
 
+// The constant is a control's name followed by a selector byte; the control's object id is
+// pushed. A control that does not exist halts with -3045 naming it.
+void OpPushControl(Interpreter& in) {
+    std::string_view text;
+    if (!PoolString(in, in.FetchU16(), &text) || text.empty()) {
+        in.ReportMacroError(kBadCode);
+        return;
+    }
+    const std::string_view name = text.substr(0, text.size() - 1);
+    const int32_t id = in.host->FindFormObjectByName(name, uint8_t(text.back()));
+    if (id > 0) {
+        PushInt(in.vm, id);
+        return;
+    }
+    if (id == 0) {
+        SetMessageString(1, std::string(name.substr(0, 255)).c_str());
+        in.HaltMacroWithError(kErrControlDoesNotExist);
+        return;
+    }
+    in.HaltMacroWithError(id);
+}
+
 void OpPushLocalReference(Interpreter& in) {
     const int32_t slot = in.frame.argument_base + in.FetchByte();
     if (slot <= 0 || slot >= in.vm->stack.count) return in.ReportMacroError(kBadCode), void();
@@ -520,6 +543,9 @@ void OpSetNameNumber2(Interpreter& in) {
 }
 void OpReplaceName(Interpreter& in) {
     BuiltinReplaceName(in.vm, in.names, in.FetchByte());
+}
+void OpPurgeNames(Interpreter& in) {
+    BuiltinPurgeNames(in.vm, in.names, in.FetchByte());
 }
 void OpGlobalCell(Interpreter& in) {
     in.FetchByte(), BuiltinGlobalCell(in.vm, in.names);

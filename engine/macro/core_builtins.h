@@ -36,6 +36,7 @@ void OpIndexToFuncPointer(Interpreter& in);  // 304
 void OpPushReference(Interpreter& in);       // 5: variable
 void OpPushVariable(Interpreter& in);        // 6: variable
 void OpPushString(Interpreter& in);          // 7: constant
+void OpPushControl(Interpreter& in);         // 61: constant (control name + selector)
 void OpPushLocalReference(Interpreter& in);  // 15: one-byte variable
 void OpLogicalNot(Interpreter& in);          // 39
 void OpDrop(Interpreter& in);                // 56
@@ -72,6 +73,7 @@ void OpSetNameNumber1(Interpreter& in);      // 271
 void OpNameNumber2(Interpreter& in);         // 283
 void OpSetNameNumber2(Interpreter& in);      // 284
 void OpReplaceName(Interpreter& in);         // 288
+void OpPurgeNames(Interpreter& in);          // 296
 void OpGlobalCell(Interpreter& in);          // 307
 void OpSetGlobal(Interpreter& in);           // 308
 void OpGetEnv(Interpreter& in);              // 51

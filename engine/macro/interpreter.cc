@@ -35,6 +35,10 @@ constexpr size_t kKeepStringBytes = 128;
 Interpreter::Interpreter(MacroHost* host, ValueMemory* vm, NamesTable* names, EnvTable* env)
     : host(host), vm(vm), names(names), env(env) {}
 
+Interpreter::~Interpreter() {
+    if (names != nullptr && names->services.context == this) RemoveModuleNameServices(*this);
+}
+
 int32_t Interpreter::Init() {
     level_count = 0;
     base_depth = 0;
@@ -45,6 +49,7 @@ int32_t Interpreter::Init() {
     vm->hooks.halt = HaltHook;
     vm->hooks.ask = AskHook;
     vm->frame = &frame.args;
+    InstallModuleNameServices(*this);
     if (const int32_t rc = frames.Init()) return rc;
     // rc is the global of value cell 1.
     if (FindNameBytes(names, "rc", 2, kNameGlobal) == 0) {

@@ -76,6 +76,8 @@ class Interpreter {
     // The interpreter works on the given value memory and names table (the engine's own, or a
     // test's); it installs itself as the value memory's error hooks and argument frame.
     Interpreter(MacroHost* host, ValueMemory* vm, NamesTable* names, EnvTable* env = nullptr);
+    // Takes back the names-table services Init installed with this interpreter as context.
+    ~Interpreter();
     Interpreter(const Interpreter&) = delete;
     Interpreter& operator=(const Interpreter&) = delete;
 

@@ -32,6 +32,10 @@ class MacroHost {
     virtual void StopKeyboardMacro() {}
     // Leaves the editor with the exit code (the front end decides when).
     virtual void ExitEditor(int32_t code) {}
+    // The object id (> 0) of the running form's control with this name and selector byte, 0
+    // when it has none, or a negative error. Forms belong to the object model; without it no
+    // control exists.
+    virtual int32_t FindFormObjectByName(std::string_view name, uint8_t selector) { return 0; }
     // Runs the module compiler as "nxtw -q -w <source>" and waits for it: 0 when it wrote the
     // module, -2 when the program cannot be started, -3000 when it failed. (Starting programs
     // belongs to the command-line runner; this default starts nxtw from PATH directly.)

@@ -426,7 +426,89 @@ void RemoveModuleEntry(Interpreter& in, int32_t module) {
     DeleteNameEntry(in.names, module, true);
 }
 
+// Calls visit(symbol kind, word 0) for every symbol of every loaded module; word 0 of a linked
+// symbol is the names index it stands for. (Every loaded module's image is in memory while
+// there is no module cache to page one out.)
+template <typename F>
+void ForEachModuleSymbol(Interpreter& in, F visit) {
+    for (int32_t i = 1; i < in.names->count; ++i) {
+        if (!(in.names->entries[i].kind & kNameModule)) continue;
+        const ModuleImage* image = in.ModuleData(i);
+        if (!image) continue;
+        for (int32_t n = kFirstSymbol; n <= image->LastSymbol(); ++n) {
+            const uint8_t* s = image->SymbolAt(n);
+            visit(uint8_t(GetU16(s + 2) & kSymbolKindMask), int32_t(GetU16(s)));
+        }
+    }
+}
+
+bool DefinedByModule(void* context, int32_t index) {
+    return static_cast<Interpreter*>(context)->GetDefiningModule(index) > 0;
+}
+
+// Globals are linked by symbols of kinds 36 and 164, calls to procedures, commands and library
+// functions by kind 35.
+bool ModuleRefersTo(void* context, int32_t index) {
+    Interpreter& in = *static_cast<Interpreter*>(context);
+    const bool global = IsValidNameIndex(in.names, index) & kNameGlobal;
+    bool found = false;
+    ForEachModuleSymbol(in, [&](uint8_t kind, int32_t linked) {
+        const bool links = global ? kind == kSymbolGlobal ||
+                                        kind == (kSymbolGlobal | kSymbolKindExtra)
+                                  : kind == kSymbolCall;
+        found = found || (links && linked == index);
+    });
+    return found;
+}
+
+// The entries the loaded modules use: what their procedure, call, global and command symbols
+// link to. (The pictures that forms name come with forms.)
+void ReportModuleUses(void* context, NamesTable* table, void (*unmark)(NamesTable*, int32_t)) {
+    ForEachModuleSymbol(*static_cast<Interpreter*>(context), [&](uint8_t kind, int32_t linked) {
+        switch (kind) {
+            case kSymbolProcedure:
+            case kSymbolCall:
+            case kSymbolGlobal:
+            case kSymbolCommand:
+            case kSymbolGlobal | kSymbolKindExtra:
+            case kSymbolCommand | kSymbolKindExtra:
+                unmark(table, linked);
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+// A global variable that goes gives back its cell and its slot of the global-cell table. (What
+// other kinds keep elsewhere belongs to the layers that own forms, pictures and libraries.)
+void ReleaseNameData(void* context, int32_t index, uint32_t kind) {
+    Interpreter& in = *static_cast<Interpreter*>(context);
+    if (!(kind & kNameGlobal)) return;
+    if (const NameEntry* entry = GetNameEntry(in.names, index)) {
+        FreeGlobalSlot(in, int32_t(entry->data));
+    }
+}
+
 }  // namespace
+
+void InstallModuleNameServices(Interpreter& in) {
+    NamesServices& services = in.names->services;
+    services.context = &in;
+    services.defined_by_module = DefinedByModule;
+    services.module_refers_to = ModuleRefersTo;
+    services.report_used = ReportModuleUses;
+    services.release = ReleaseNameData;
+}
+
+void RemoveModuleNameServices(Interpreter& in) {
+    NamesServices& services = in.names->services;
+    services.context = nullptr;
+    services.defined_by_module = nullptr;
+    services.module_refers_to = nullptr;
+    services.report_used = nullptr;
+    services.release = nullptr;
+}
 
 int32_t LinkModule(Interpreter& in, ModuleImage* image, std::string_view name,
                    const uint8_t* name_pool, int32_t name_pool_size) {

@@ -87,6 +87,12 @@ void OpCompileModules(Interpreter& in);
 inline constexpr const char* kSourceExtension = ".e";
 inline constexpr const char* kCompiledExtension = ".ex";
 
+// Installs the names-table services that need the loaded modules (which procedures they define,
+// which entries their symbols link to) and the global cells (freed with their entries), with
+// the interpreter as their context.
+void InstallModuleNameServices(Interpreter& in);
+void RemoveModuleNameServices(Interpreter& in);
+
 // True when no frame, level or queued reload uses the module.
 bool IsModuleIdle(Interpreter& in, int32_t module);
 // Unlinks a module, deletes its entry and frees its image; -3007 "Can't remove module" while it is

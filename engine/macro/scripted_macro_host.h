@@ -22,6 +22,9 @@ class ScriptedMacroHost : public MacroHost {
     bool yes = false;
     int32_t keyboard_macro_stops = 0;
     std::vector<int32_t> exits;
+    // Controls looked up (name, then the selector byte) and the answer given to each.
+    std::vector<std::string> control_queries;
+    int32_t control_answer = 0;
 
     void ShowErrorBox(std::string_view title, std::string_view text, int32_t) override {
         boxes.push_back({std::string(title), std::string(text)});
@@ -39,4 +42,8 @@ class ScriptedMacroHost : public MacroHost {
     }
     void StopKeyboardMacro() override { ++keyboard_macro_stops; }
     void ExitEditor(int32_t code) override { exits.push_back(code); }
+    int32_t FindFormObjectByName(std::string_view name, uint8_t selector) override {
+        control_queries.push_back(std::string(name) + char(selector));
+        return control_answer;
+    }
 };

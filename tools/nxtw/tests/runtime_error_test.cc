@@ -217,4 +217,35 @@ TEST(InterpreterServicesTest, EditingSeesVariablesRcAndTheErrorPath) {
     EXPECT_EQ(services.HandleRunTimeError(kErrIllegalOpcode), kErrIllegalOpcode);
 }
 
+// A control reference asks the object model for the control (name and selector byte): its id
+// is pushed; a control that does not exist halts with -3045 naming it; an error halts with it.
+TEST_F(RunTimeErrors, ControlReferencesAskForTheControl) {
+    Machine m;
+    ASSERT_TRUE(m.Load(R"(
+proc main
+    push_control "okbutton\x02"
+    return
+endproc
+)"));
+    m.host.control_answer = 7;
+    EXPECT_EQ(m.Run("main"), 7);
+    EXPECT_EQ(m.host.control_queries, (std::vector<std::string>{std::string("okbutton\x02")}));
+    struct Case {
+        int32_t answer;
+        int32_t halt;
+        std::string box;
+    };
+    for (const Case& c : {Case{0, kErrControlDoesNotExist, "Control okbutton referenced but does "
+                                                             "not exist"},
+                          Case{kErrInterpreterOutOfMemory, kErrInterpreterOutOfMemory,
+                               "Interpreter out of memory"}}) {
+        m.host.boxes.clear();
+        m.host.control_answer = c.answer;
+        m.Run("main");
+        EXPECT_EQ(m.memory.vm.last_status, c.halt);
+        ASSERT_EQ(m.host.boxes.size(), 1u);
+        EXPECT_EQ(m.host.boxes[0].text.substr(0, c.box.size()), c.box);
+    }
+}
+
 }  // namespace

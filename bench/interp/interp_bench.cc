@@ -4,8 +4,9 @@
 //   hash        1 million hash-table inserts, then 1 million lookups
 //   calls       1000 calls of a procedure that returns a constant (the core's call path),
 //               found through the names table; static_calls: of a module-local procedure
-// Goal: ours at most 1.5 times Lua's time. A case whose cells are not wired yet in the opcode
-// table (operators, strings, containers come with their own issues) is skipped with a note.
+// Goal for the first three: ours at most 1.5 times Lua's time. The two call cases show what a
+// call and return cost. A case whose cells are not wired in the opcode table is skipped with a
+// note.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>

@@ -72,10 +72,6 @@ class StableText {
 
 // ---- Hash index (stand-in for the common chained hash table) ----------------------------------
 
-NameHashNode* NodeOf(HashEntry* entry) {
-    return reinterpret_cast<NameHashNode*>(entry);
-}
-
 void InsertNode(NamesTable* table, NameHashNode* node, uint32_t hash, int32_t index) {
     node->index = index;
     node->sequence = ++table->hash_sequence;

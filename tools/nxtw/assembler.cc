@@ -245,7 +245,10 @@ bool Assembler::Declare() {
             return nullptr;
         }
         symbol_index_[name] = int32_t(symbols_.size()) + kFirstSymbol;
-        symbols_.push_back(SymbolDef{name, kind});
+        SymbolDef def;
+        def.name = name;
+        def.kind = kind;
+        symbols_.push_back(std::move(def));
         return &symbols_.back();
     };
     bool in_proc = false;

@@ -160,7 +160,9 @@ TEST_F(PositionTest, ViewsFollowTheirLinesThroughRandomEdits) {
         LinePosition w;
         InitPositionAtBufferStart(&w, store_);
         for (size_t k = 0; k < lines.size(); ++k) {
-            if (k > 0) ASSERT_EQ(NextLine(cache_, &w, store_), 0) << name;
+            if (k > 0) {
+                ASSERT_EQ(NextLine(cache_, &w, store_), 0) << name;
+            }
             ASSERT_EQ(w.line_number, int32_t(k));
             if (Text(w, true) != lines[k]) FAIL() << name << ": line " << k << " differs";
         }

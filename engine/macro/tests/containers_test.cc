@@ -144,7 +144,9 @@ TEST_F(Containers, HashTablesMatchAMapUnderRandomUse) {
         }
         const HashTableBlock* block = HashOf(&vm, table);
         ASSERT_EQ(block->index != nullptr, c.indexed);
-        if (block->index) EXPECT_EQ(block->index->used, uint64_t(block->count));
+        if (block->index) {
+            EXPECT_EQ(block->index->used, uint64_t(block->count));
+        }
         int32_t copy = NewCell();
         ASSERT_EQ(CopyValueDeep(&vm, copy, table), 0);
         for (int32_t t : {table, copy}) {

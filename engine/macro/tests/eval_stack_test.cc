@@ -35,7 +35,9 @@ TEST_F(ValuesTest, PopIntNumberReadsNumberTextsWhosePlainIntegerReadingWouldFail
         int32_t value = 0;
         ASSERT_EQ(PushZString(&vm, c.text), 0);
         EXPECT_EQ(PopIntNumber(&vm, &value), c.status) << c.text;
-        if (c.status == 0) EXPECT_EQ(value, c.value) << c.text;
+        if (c.status == 0) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
         ASSERT_EQ(PushZString(&vm, c.text), 0);
         EXPECT_EQ(PopInt(&vm, &value), c.plain_status) << c.text;
     }

@@ -58,8 +58,9 @@ class OperatorCellsTest : public ValuesTest {
         const int32_t depth = StackDepth(&vm);
         Push(a);
         Push(b);
-        // The branch offset of the compare cells: 6 bytes forward from the offset itself.
-        const uint8_t code[2] = {6, 0};
+        // The branch offset of the compare cells: 6 bytes forward from the offset itself (the
+        // array reaches that far, so the taken branch lands inside it).
+        const uint8_t code[7] = {6, 0};
         in.frame.ip = code;
         kOpcodeTable[FindOpcodeByName(name)].handler(in);
         std::string out = Outcome(depth);

@@ -73,7 +73,9 @@ class EditTest : public LineTest {
             uint32_t sum = 0;
             for (int32_t k = 0; k < image.entry_count(); ++k) sum += image.entry_length(k);
             ASSERT_EQ(sum, e.byte_count);
-            if (e.next < 0) ASSERT_FALSE(image.continues());
+            if (e.next < 0) {
+                ASSERT_FALSE(image.continues());
+            }
             bytes += e.byte_count;
             lines += int32_t(e.line_count());
         }

@@ -72,7 +72,9 @@ class LineIndexTest : public LineTest {
         const LineNumberMode mode = rng() % 2 ? LineNumberMode::kNoRead : LineNumberMode::kCountAll;
         ASSERT_EQ(ComputeLineNumber(cache_, &q, store_, mode, nullptr), 0);
         ASSERT_EQ(q.line_number, want);
-        if (mode == LineNumberMode::kCountAll) ASSERT_EQ(TotalLines(), m.last());
+        if (mode == LineNumberMode::kCountAll) {
+            ASSERT_EQ(TotalLines(), m.last());
+        }
 
         if (rng() % 4 == 0) {
             ASSERT_EQ(GotoBottom(cache_, &fast, store_), 0);

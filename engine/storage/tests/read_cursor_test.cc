@@ -38,7 +38,9 @@ TEST_F(CursorTest, ALineOverThreeBlocksIsWalkedBothWaysOnOneLineNumber) {
     EXPECT_EQ(PosGetPrevChar(), 'l');  // first byte of "last"
     for (size_t i = line.size(); i-- > 0;) {
         ASSERT_EQ(PosGetPrevChar(), uint8_t(line[i])) << i;
-        if (i > 0) ASSERT_EQ(PosQLineNumber(), 2) << i;
+        if (i > 0) {
+            ASSERT_EQ(PosQLineNumber(), 2) << i;
+        }
     }
     EXPECT_EQ(PosQLineNumber(), 1);
 

@@ -106,7 +106,9 @@ TEST_F(DrawingTest, XorFrameTwiceLeavesTheSurfaceUnchanged) {
         Line(hps, {70, 10});
         EndPath(hps);
         StrokePath(hps);
-        if (pass == 0) EXPECT_FALSE(CaptureDesktop() == before);
+        if (pass == 0) {
+            EXPECT_FALSE(CaptureDesktop() == before);
+        }
     }
     EXPECT_TRUE(CaptureDesktop() == before);
 }

@@ -66,15 +66,6 @@ int32_t Interpreter::Init() {
     return 0;
 }
 
-ModuleImage* Interpreter::ModuleData(int32_t index) {
-    // One look-up: the entry is null for an index that names nothing.
-    const NameEntry* entry = index > 0xFFFF ? nullptr : GetNameEntry(names, index);
-    if (entry == nullptr || !(entry->kind & kNameModule)) return nullptr;
-    // Paging a module's data in from the state file comes with the module cache.
-    if (!(entry->state & kEntryInMemory)) return nullptr;
-    return static_cast<ModuleImage*>(entry->native);
-}
-
 std::string_view Interpreter::NameOf(int32_t index) {
     const NameEntry* entry = GetNameEntry(names, index);
     return entry ? EntryName(names, *entry) : std::string_view();
@@ -491,11 +482,6 @@ int32_t Interpreter::ReportBreakKey() {
 
 // ---------------------------------------------------------------------------------------------
 // Operands
-
-const uint8_t* Interpreter::Symbol(int32_t n) {
-    if (!frame.module || n < kFirstSymbol || n > frame.module->LastSymbol()) return nullptr;
-    return frame.symbols + kSymbolSize * n;
-}
 
 int32_t Interpreter::GlobalOperandCell(uint16_t operand) {
     // A global or static: word 6 of its symbol is its slot in the global-cell table.

@@ -28,6 +28,7 @@
 #include "engine/macro/frame.h"
 #include "engine/macro/macro_host.h"
 #include "engine/macro/module_format.h"
+#include "engine/macro/module_loader.h"
 #include "engine/macro/names_builtins.h"
 #include "engine/macro/names_table.h"
 #include "engine/macro/value_cell.h"
@@ -104,7 +105,15 @@ class Interpreter {
     // string argument (what the error hook needs). 0 or an error.
     int32_t CallProcedureNested(int32_t index, int32_t int_argument, std::string_view text);
     // The image of a module entry in memory, or null (not a module, or its data not in memory).
-    ModuleImage* ModuleData(int32_t index);
+    // Inline: every call by names index looks its module up.
+    ModuleImage* ModuleData(int32_t index) {
+        // One look-up: the entry is null for an index that names nothing.
+        const NameEntry* entry = index > 0xFFFF ? nullptr : GetNameEntry(names, index);
+        if (entry == nullptr || !(entry->kind & kNameModule)) return nullptr;
+        // Paging a module's data in from the state file comes with the module cache.
+        if (!(entry->state & kEntryInMemory)) return nullptr;
+        return static_cast<ModuleImage*>(entry->native);
+    }
     // The stored name of a names entry (empty for a bad index).
     std::string_view NameOf(int32_t index);
 
@@ -168,7 +177,10 @@ class Interpreter {
     }
     int32_t GlobalOperandCell(uint16_t operand);
     // Symbol n of the running module, or null when n is beyond its last symbol.
-    const uint8_t* Symbol(int32_t n);
+    const uint8_t* Symbol(int32_t n) {
+        if (!frame.module || n < kFirstSymbol || n > frame.module->LastSymbol()) return nullptr;
+        return frame.symbols + kSymbolSize * n;
+    }
 
     // --- Errors (runtime_error.cc)
     int32_t ReportMacroError(int32_t status);

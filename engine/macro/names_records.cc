@@ -58,8 +58,8 @@ bool HasText(const NameHeap* heap, uint16_t handle) {
     return NameHeapLstr(heap, handle) != nullptr;
 }
 
-// Live entries name a heap block (and an info block when they have one), no two entries share
-// a handle, and the free list runs through free entries only and ends.
+// Live entries name a heap block (and an info block, and a library function its prototype
+// block, when they have one), no two entries share a handle, and the free list runs through free entries only and ends.
 bool CheckEntries(const NamesTable* table, const NameEntry* entries, int32_t count,
                   int32_t free_head) {
     const NameHeap* heap = table->heap;
@@ -76,8 +76,10 @@ bool CheckEntries(const NamesTable* table, const NameEntry* entries, int32_t cou
         const NameEntry& entry = entries[i];
         if (entry.kind == 0) continue;
         uint32_t primary = entry.kind & kPrimaryKinds;
+        // A library function's prototype is a heap block of its own, freed with the entry.
         whole = (primary & (primary - 1)) == 0 && claim(entry.name) &&
-                (entry.info == 0 || claim(entry.info));
+                (entry.info == 0 || claim(entry.info)) &&
+                (!(entry.kind & kNameDllFunction) || claim(uint16_t(EntryHigh16(entry.data))));
     }
     PoolFree(claimed);
     for (int32_t link = free_head, steps = 0; whole && link != 0; ++steps) {

@@ -47,6 +47,13 @@ int32_t ReadNumber(const DecimalOperand& operand, Number* out, int32_t* overflow
     return kErrInvalidNumberArgument;
 }
 
+// Both operands of a binary operation; the first one that is not a number gives the error.
+int32_t ReadNumbers(const DecimalOperand& left, const DecimalOperand& right, Number* l, Number* r,
+                    int32_t* overflow) {
+    const int32_t status = ReadNumber(left, l, overflow);
+    return status != 0 ? status : ReadNumber(right, r, overflow);
+}
+
 bool InSmallRange(int32_t v) {
     return v >= -kSmallIntegerLimit && v <= kSmallIntegerLimit;
 }
@@ -411,9 +418,7 @@ int32_t MulDecimal(DecimalResult* result, const DecimalOperand& left, const Deci
     int32_t overflow = 0;
     Number l;
     Number r;
-    int32_t status = ReadNumber(left, &l, &overflow);
-    if (status == 0) status = ReadNumber(right, &r, &overflow);
-    if (status != 0) return status;
+    if (const int32_t status = ReadNumbers(left, right, &l, &r, &overflow)) return status;
     if (l.digits <= 4 && r.digits <= 4 && l.n.exponent == 0 && r.n.exponent == 0) {
         const int32_t product = int32_t(MantissaValue(l.n) * MantissaValue(r.n));
         SetIntResult(result, l.n.sign * r.n.sign * product);
@@ -428,9 +433,7 @@ int32_t DivDecimal(DecimalResult* result, const DecimalOperand& left, const Deci
     int32_t overflow = 0;
     Number l;
     Number r;
-    int32_t status = ReadNumber(left, &l, &overflow);
-    if (status == 0) status = ReadNumber(right, &r, &overflow);
-    if (status != 0) return status;
+    if (const int32_t status = ReadNumbers(left, right, &l, &r, &overflow)) return status;
     if (MantissaIsZero(r.n)) return kErrDivideByZero;
 
     if (mode != kDivideQuotient && l.isInt && r.isInt) {
@@ -466,9 +469,7 @@ int32_t PowDecimal(DecimalResult* result, const DecimalOperand& left, const Deci
     int32_t overflow = 0;
     Number base;
     Number power;
-    int32_t status = ReadNumber(left, &base, &overflow);
-    if (status == 0) status = ReadNumber(right, &power, &overflow);
-    if (status != 0) return status;
+    if (const int32_t status = ReadNumbers(left, right, &base, &power, &overflow)) return status;
     if (!power.isInt) return kErrInvalidNumberArgument;
 
     uint32_t magnitude = uint32_t(power.intValue);

@@ -32,6 +32,22 @@ int PushElementReference(ValueMemory* vm, int32_t element) {
     return element == 0 ? 0 : PushReference(vm, element);
 }
 
+// The index above an array, popped with the array: 0, PopInt's error, or -3015 reported for an
+// index below 0.
+int PopArrayIndex(ValueMemory* vm, int32_t* index) {
+    const int status = PopInt(vm, index);
+    PopCell(vm);
+    if (status != 0) return status;
+    return *index < 0 ? ReportValueError(vm, kErrInvalidArgument) : 0;
+}
+
+// The key above a hash table, popped with the table (the key's cell keeps its text).
+int PopHashKey(ValueMemory* vm, const lstr** key) {
+    const int status = PopString(vm, key);
+    PopCell(vm);
+    return status;
+}
+
 }  // namespace
 
 // ---- Stack-level -----------------------------------------------------------------------------
@@ -166,8 +182,7 @@ int BuiltinElementPointer(ValueMemory* vm) {
         PopCell(vm);
     } else {
         const lstr* key = nullptr;
-        status = PopString(vm, &key);
-        PopCell(vm);
+        status = PopHashKey(vm, &key);
         if (status == 0)
             status = FindHashElement(vm, container, key->text(), key->len, true, &element);
     }
@@ -186,18 +201,13 @@ int BuiltinDeleteElements(ValueMemory* vm, int32_t argc) {
     int32_t type = Cell(vm, container).type;
     if (type == kCellArray) {
         int32_t index = 0;
-        int status = PopInt(vm, &index);
-        PopCell(vm);
-        if (status != 0) return status;
-        if (index < 0) return ReportValueError(vm, kErrInvalidArgument);
+        if (const int status = PopArrayIndex(vm, &index)) return status;
         DeleteArrayElements(vm, ArrayOf(vm, container), index, count);
         return 0;
     }
     if (type == kCellHash) {
         const lstr* key = nullptr;
-        int status = PopString(vm, &key);
-        PopCell(vm);
-        if (status != 0) return status;
+        if (const int status = PopHashKey(vm, &key)) return status;
         DeleteHashElement(vm, HashOf(vm, container), key->text(), key->len);
         return 0;
     }
@@ -222,17 +232,12 @@ int BuiltinElementRef(ValueMemory* vm) {
     int32_t type = Cell(vm, container).type;
     if (type == kCellArray) {
         int32_t index = 0;
-        int status = PopInt(vm, &index);
-        PopCell(vm);
-        if (status != 0) return status;
-        if (index < 0) return ReportValueError(vm, kErrInvalidArgument);
+        if (const int status = PopArrayIndex(vm, &index)) return status;
         return PushElementReference(vm, GetArrayElement(vm, container, index));
     }
     if (type == kCellHash) {
         const lstr* key = nullptr;
-        int status = PopString(vm, &key);
-        PopCell(vm);
-        if (status != 0) return status;
+        if (const int status = PopHashKey(vm, &key)) return status;
         return PushElementReference(vm, GetHashElement(vm, container, key->text(), key->len));
     }
     PopCell(vm);

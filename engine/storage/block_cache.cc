@@ -183,7 +183,7 @@ BlockEntry RunEntry(int32_t base, int32_t count, uint32_t chunk, uint32_t last_b
 
 }  // namespace
 
-void BlockCache::Materialize(int32_t index) {
+void BlockCache::ClaimRunEntry(int32_t index, bool fill) {
     for (size_t r = 0; r < runs_.size(); ++r) {
         ChunkRun& run = runs_[r];
         int32_t j = index - run.base;
@@ -191,13 +191,17 @@ void BlockCache::Materialize(int32_t index) {
         // An index freed from an older run may have been handed to a newer one: only the run
         // that has not made the entry yet owns it.
         if (!run.Mark(j)) continue;
-        table_[index] = RunEntry(run.base, run.count, run.chunk, run.last_bytes, j);
+        if (fill) table_[index] = RunEntry(run.base, run.count, run.chunk, run.last_bytes, j);
         if (++run.made_count == run.count) {
             runs_.erase(runs_.begin() + ptrdiff_t(r));
             RecomputeLazyFloor();
         }
         return;
     }
+}
+
+void BlockCache::Materialize(int32_t index) {
+    ClaimRunEntry(index, true);
 }
 
 BlockEntry BlockCache::PeekEntry(int32_t index) const {
@@ -211,17 +215,7 @@ BlockEntry BlockCache::PeekEntry(int32_t index) const {
 }
 
 void BlockCache::MarkMade(int32_t index) {
-    for (size_t r = 0; r < runs_.size(); ++r) {
-        ChunkRun& run = runs_[r];
-        int32_t j = index - run.base;
-        if (j < 0 || j >= run.count) continue;
-        if (!run.Mark(j)) continue;
-        if (++run.made_count == run.count) {
-            runs_.erase(runs_.begin() + ptrdiff_t(r));
-            RecomputeLazyFloor();
-        }
-        return;
-    }
+    ClaimRunEntry(index, false);
 }
 
 void BlockCache::ReleaseEntryStorage(int32_t index) {

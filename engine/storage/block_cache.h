@@ -183,6 +183,9 @@ class BlockCache {
     void ReleaseEntryStorage(int32_t index);
     void PushFreeEntry(int32_t index);
     void Materialize(int32_t index);
+    // Marks the entry made in the chunk run that still owns it (with `fill`, writing its table
+    // entry from the run first); a finished run goes.
+    void ClaimRunEntry(int32_t index, bool fill);
     BlockEntry PeekEntry(int32_t index) const;
     void RecomputeLazyFloor();
 

@@ -20,11 +20,6 @@ class NamesBuiltins : public ValuesTest {
         DestroyNameHeap(&heap);
         ValuesTest::TearDown();
     }
-    std::string PopText() {
-        const lstr* text = nullptr;
-        EXPECT_EQ(PopString(&vm, &text), 0);
-        return text == nullptr ? "" : std::string(text->view());
-    }
     int32_t PopNumber() {
         int32_t value = 0;
         EXPECT_EQ(PopInt(&vm, &value), 0);

@@ -2,33 +2,19 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/error_codes.h"
 #include "value_fixture.h"
 
 namespace {
 
-// Values in the tables: "#n" an integer, anything else a string.
 class Operators : public ValuesTest {
   protected:
-    void Push(const std::string& spec) {
-        if (!spec.empty() && spec[0] == '#') {
-            ASSERT_EQ(PushInt(&vm, int32_t(std::stoll(spec.substr(1)))), 0);
-        } else {
-            ASSERT_EQ(PushBytes(&vm, spec.data(), int32_t(spec.size())), 0);
-        }
+    // What the reports should hold for a table's report column (0: nothing).
+    static std::vector<int32_t> Reported(int32_t code) {
+        return code == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{code};
     }
-    int32_t Var(const std::string& spec) {
-        if (!spec.empty() && spec[0] == '#') return Int(int32_t(std::stoll(spec.substr(1))));
-        return Str(spec);
-    }
-    // A value as the tables write it.
-    std::string Shown(int32_t cell) {
-        cell = Deref(&vm, cell);
-        if (Cell(&vm, cell).type == kCellInt) return "#" + std::to_string(Cell(&vm, cell).payload);
-        return Text(cell);
-    }
-    std::string Top() { return Shown(StackTopCell(&vm)); }
 };
 
 TEST_F(Operators, BinaryOperatorsKeepIntegersWhileExactAndFallBackToText) {
@@ -86,7 +72,7 @@ TEST_F(Operators, BinaryOperatorsKeepIntegersWhileExactAndFallBackToText) {
         Push(c.left);
         Push(c.right);
         c.op(&vm);
-        EXPECT_EQ(reports, c.report == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.report});
+        EXPECT_EQ(reports, Reported(c.report));
         const bool pushed = !c.result.empty() || c.report == 0;
         ASSERT_EQ(StackDepth(&vm), pushed ? 2 : 1);
         if (pushed) {
@@ -152,7 +138,7 @@ TEST_F(Operators, UnaryMinusAndComplement) {
         reports.clear();
         Push(c.value);
         c.complement ? BuiltinComplement(&vm) : BuiltinNegate(&vm);
-        EXPECT_EQ(reports, c.report == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.report});
+        EXPECT_EQ(reports, Reported(c.report));
         ASSERT_EQ(StackDepth(&vm), c.report == 0 ? 1 : 0);
         if (c.report == 0) {
             EXPECT_EQ(Top(), c.result);
@@ -234,7 +220,7 @@ TEST_F(Operators, IncrementAndDecrementVariables) {
                 break;
         }
         EXPECT_EQ(Shown(variable), c.result);
-        EXPECT_EQ(reports, c.report == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.report});
+        EXPECT_EQ(reports, Reported(c.report));
     }
 }
 
@@ -273,7 +259,7 @@ TEST_F(Operators, CompoundAssignment) {
         c.integer ? BuiltinIntCompoundAssign(&vm, c.op, variable)
                   : BuiltinCompoundAssign(&vm, c.op, variable);
         EXPECT_EQ(Shown(variable), c.result);
-        EXPECT_EQ(reports, c.report == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.report});
+        EXPECT_EQ(reports, Reported(c.report));
         EXPECT_EQ(StackDepth(&vm), 0);
     }
     // The integer form converts the variable first, so a zero divisor leaves it an integer.

@@ -10,23 +10,9 @@
 
 namespace {
 
-// Arguments in the tables: "#n" an integer, anything else a string.
+// Arguments in the tables as the fixture's Push reads them.
 class StringBuiltinsTest : public ValuesTest {
   protected:
-    void Push(const std::string& spec) {
-        if (!spec.empty() && spec[0] == '#') {
-            ASSERT_EQ(PushInt(&vm, int32_t(std::stoll(spec.substr(1)))), 0);
-        } else {
-            ASSERT_EQ(PushBytes(&vm, spec.data(), int32_t(spec.size())), 0);
-        }
-    }
-    std::string Shown(int32_t cell) {
-        cell = Deref(&vm, cell);
-        if (Cell(&vm, cell).type == kCellInt) return "#" + std::to_string(Cell(&vm, cell).payload);
-        return Text(cell);
-    }
-    std::string Top() { return Shown(StackTopCell(&vm)); }
-
     // Pushes the arguments, runs the built-in with their count, and returns the result, or
     // "!code" for a reported or halted error (checking that nothing was pushed then).
     std::string Call(const std::function<int(int32_t)>& builtin,

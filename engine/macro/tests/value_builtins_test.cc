@@ -6,12 +6,8 @@ namespace {
 
 class ValueBuiltins : public ValuesTest {
   protected:
-    int32_t Top() { return Deref(&vm, StackTopCell(&vm)); }
-    std::string PopText() {
-        const lstr* text = nullptr;
-        EXPECT_EQ(PopString(&vm, &text), 0);
-        return text == nullptr ? "" : std::string(text->view());
-    }
+    // The cell the top entry stands for.
+    int32_t TopCell() { return Deref(&vm, StackTopCell(&vm)); }
 };
 
 TEST_F(ValueBuiltins, DuplicatingAReferenceToAnArrayGivesAnIndependentCopy) {
@@ -49,7 +45,7 @@ TEST_F(ValueBuiltins, PointersAndEmptiness) {
     ASSERT_EQ(BuiltinAddressOf(&vm), 0);
     EXPECT_EQ(Text(StackTopCell(&vm)), "@" + std::to_string(variable));
     ASSERT_EQ(BuiltinDereference(&vm, 0), 0);
-    EXPECT_EQ(Top(), variable);
+    EXPECT_EQ(TopCell(), variable);
     PopCell(&vm);
     PushInt(&vm, 0);
     EXPECT_EQ(BuiltinDereference(&vm, 0), -3073);
@@ -81,13 +77,13 @@ TEST_F(ValueBuiltins, SubscriptingThroughTheStack) {
     int32_t variable = NewCell();
     PushInt(&vm, 2);
     ASSERT_EQ(BuiltinArrayElementRef(&vm, variable), 0);
-    int32_t element = Top();
+    int32_t element = TopCell();
     SetText(element, "two");
     PopCell(&vm);
     PushReference(&vm, variable);  // 0xFFFF: the container comes from the stack
     PushInt(&vm, 2);
     ASSERT_EQ(BuiltinArrayElementRef(&vm, 0), 0);
-    EXPECT_EQ(Top(), element);
+    EXPECT_EQ(TopCell(), element);
     PopCell(&vm);
     PushInt(&vm, 1);  // a stack copy cannot be subscripted
     PushInt(&vm, 0);
@@ -96,7 +92,7 @@ TEST_F(ValueBuiltins, SubscriptingThroughTheStack) {
     int32_t table = NewCell();
     PushZString(&vm, "key");
     ASSERT_EQ(BuiltinHashElementRef(&vm, table), 0);
-    SetCellInt(&vm, Top(), 7);
+    SetCellInt(&vm, TopCell(), 7);
     PopCell(&vm);
     PushReference(&vm, table);
     PushZString(&vm, "key");
@@ -126,7 +122,7 @@ TEST_F(ValueBuiltins, ArgumentsAndLocalReferences) {
     }
     PushInt(&vm, 2);
     ASSERT_EQ(BuiltinArgument(&vm, 1), 0);
-    EXPECT_EQ(Top(), variable);
+    EXPECT_EQ(TopCell(), variable);
     int32_t local = NewCell();
     ASSERT_EQ(BuiltinBindLocal(&vm, local), 0);
     EXPECT_EQ(Deref(&vm, local), variable);

@@ -56,6 +56,31 @@ class ValuesTest : public ::testing::Test {
         ASSERT_EQ(SetCellBytes(&vm, cell, text.data(), int32_t(text.size())), 0);
     }
 
+    // Values as tables write them: "#n" an integer, anything else a string.
+    void Push(const std::string& spec) {
+        if (!spec.empty() && spec[0] == '#') {
+            ASSERT_EQ(PushInt(&vm, int32_t(std::stoll(spec.substr(1)))), 0);
+        } else {
+            ASSERT_EQ(PushBytes(&vm, spec.data(), int32_t(spec.size())), 0);
+        }
+    }
+    // A new cell holding the value.
+    int32_t Var(const std::string& spec) {
+        if (!spec.empty() && spec[0] == '#') return Int(int32_t(std::stoll(spec.substr(1))));
+        return Str(spec);
+    }
+    std::string Shown(int32_t cell) {
+        cell = Deref(&vm, cell);
+        if (Cell(&vm, cell).type == kCellInt) return "#" + std::to_string(Cell(&vm, cell).payload);
+        return Text(cell);
+    }
+    std::string Top() { return Shown(StackTopCell(&vm)); }
+    std::string PopText() {
+        const lstr* text = nullptr;
+        EXPECT_EQ(PopString(&vm, &text), 0);
+        return text == nullptr ? "" : std::string(text->view());
+    }
+
     ValueMemory vm;
     std::vector<int32_t> reports, halts, questions;
     bool answer = true;

@@ -136,7 +136,7 @@ void MoveOffRemovedLines(PositionRing& ring, PositionRecord* p, int32_t lines, i
     BlockNode* node;
     const int32_t ordinal_e = -e.line_index;
     if (GetBlock(ring.cache, e.block, ring.store, &node) < 0) return;
-    if (node->view(ring.cache.sizes().area_size).entry_count() > ordinal_e + removed) {
+    if (ring.cache.View(node).entry_count() > ordinal_e + removed) {
         LinePosition stay = e;
         stay.line_number = e.line_number == kNoRenumber ? -1 : e.line_number;
         SetLine(p, stay);
@@ -144,7 +144,7 @@ void MoveOffRemovedLines(PositionRing& ring, PositionRecord* p, int32_t lines, i
     }
     // Else the first line of the next block, whose base shrinks by the bytes removed.
     LinePosition last = e;
-    BlockImage image = node->view(ring.cache.sizes().area_size);
+    BlockImage image = ring.cache.View(node);
     const int32_t last_k = image.entry_count() - 1;
     int32_t offset = 0;
     for (int32_t k = 0; k < last_k; ++k) offset += int32_t(image.entry_length(k));

@@ -387,7 +387,7 @@ int32_t BlockCache::NewEmptyBlock(int32_t index, int32_t next, int32_t prev) {
     if (rc < 0) return rc;
     index = AttachNode(node, index, next, prev);
     if (index < 0) return index;
-    node->view(sizes_.area_size).ClearHeader();
+    View(node).ClearHeader();
     BlockEntry& e = Entry(index);
     e.imaginary_lines = 0;
     e.byte_count = 0;
@@ -513,31 +513,29 @@ void BlockCache::Report(int code) {
 // ---------------------------------------------------------------------------------------------
 // Memory with eviction
 
+bool BlockCache::EvictFor(size_t size) {
+    size_t freed = 0;
+    while (freed < size) {
+        BlockNode* node;
+        if (node_count_ <= kMinNodes || EvictBlock(&node) != 0) return false;
+        std::free(node);
+        --node_count_;
+        freed += sizes_.node_size;
+    }
+    return true;
+}
+
 void* BlockCache::AllocOrEvict(size_t size) {
     for (;;) {
         if (void* p = std::malloc(size)) return p;
-        size_t freed = 0;
-        while (freed < size) {
-            BlockNode* node;
-            if (node_count_ <= kMinNodes || EvictBlock(&node) != 0) return nullptr;
-            std::free(node);
-            --node_count_;
-            freed += sizes_.node_size;
-        }
+        if (!EvictFor(size)) return nullptr;
     }
 }
 
 void* BlockCache::ReallocOrEvict(void* block, size_t size) {
     for (;;) {
         if (void* p = std::realloc(block, size)) return p;
-        size_t freed = 0;
-        while (freed < size) {
-            BlockNode* node;
-            if (node_count_ <= kMinNodes || EvictBlock(&node) != 0) return nullptr;
-            std::free(node);
-            --node_count_;
-            freed += sizes_.node_size;
-        }
+        if (!EvictFor(size)) return nullptr;
     }
 }
 

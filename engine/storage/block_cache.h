@@ -85,6 +85,8 @@ class BlockCache {
     int32_t SetCacheSize(int32_t kilobytes);
 
     const BlockSizes& sizes() const { return sizes_; }
+    // The image of a node of this cache.
+    BlockImage View(BlockNode* node) const { return node->view(sizes_.area_size); }
     int32_t max_nodes() const { return max_nodes_; }
     int32_t node_count() const { return node_count_; }
     int32_t resident_count() const;
@@ -130,6 +132,9 @@ class BlockCache {
     // Takes a resident node out of the ring and makes its entry what the node's stored copy
     // says, without writing anything: for a load that failed half way.
     void DetachClean(BlockNode* node);
+
+    // Hands `code` to the error callback, when one is set.
+    void Report(int code);
 
     // ---- Memory with eviction: the C heap, and when it fails, evicting blocks (never below
     // the minimum nodes) and trying again. Null when nothing more can be evicted.
@@ -194,7 +199,9 @@ class BlockCache {
     BlockNode* NewNodeMemory();
     int WriteSpillSlot(BlockNode* node);
     int LoadSpilledBlock(int32_t index, TextStore& store);
-    void Report(int code);
+    // Frees evicted nodes until `size` bytes went back to the heap; false when the minimum
+    // nodes are reached or an eviction fails first.
+    bool EvictFor(size_t size);
 
     BlockSizes sizes_{};
     BlockEntry* table_ = nullptr;

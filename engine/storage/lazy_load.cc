@@ -38,7 +38,7 @@ int MakeEmptyBuffer(BlockCache& cache, TextStore& store) {
     int32_t index = cache.NewEmptyBlock(-1, -1, -1);
     if (index < 0) return index;
     BlockNode* node = cache.Entry(index).node;
-    BlockImage image = node->view(cache.sizes().area_size);
+    BlockImage image = cache.View(node);
     uint8_t* text = image.text();
     uint32_t eol = uint32_t(store.line_end_length());
     text[0] = store.last_line_end;
@@ -111,15 +111,23 @@ void CloseSourceOrKeepAsLock(TextStore& store) {
     store.source_handle = kNoSourceHandle;
 }
 
+// Whether the load expands tabs into the chain as it reads (text lines of a non-binary load
+// with a load tab width).
+bool ExpandsTabs(const TextStore& store) {
+    return store.load_tab_width > 0 && store.record_length == 0 && !store.binary_load;
+}
+
 }  // namespace
+
+bool SourceUnchanged(const TextStore& store) {
+    OsFileIdentity now;
+    return OsStatHandle(store.source_handle, &now) >= 0 && now == store.source_identity;
+}
 
 int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset, uint32_t length,
                         uint8_t* dest) {
     if (store.source_handle < 0 || length == 0) return kErrReadingFile;
-    OsFileIdentity now;
-    if (OsStatHandle(store.source_handle, &now) < 0 || !(now == store.source_identity)) {
-        return kErrReadingFile;  // the file changed since it was loaded
-    }
+    if (!SourceUnchanged(store)) return kErrReadingFile;  // the file changed since it was loaded
     uint32_t head = file_offset == 0 ? 1 : 0;  // line 0's byte
     int64_t want = int64_t(length) - head;
     if (want > 0 && !ReadExactly(store.source_handle, file_offset, dest + head, want)) {
@@ -143,7 +151,7 @@ int LoadBlockEntry(BlockCache& cache, int32_t index, TextStore& store) {
     const uint32_t length = cache.Entry(index).byte_count;
     cache.AttachNode(node, index, -1, -1);
     cache.Entry(index).flags = kEntryResident | kUnsplit | (flags & kEntrySaveMark);
-    uint8_t* text = node->view(cache.sizes().area_size).text();
+    uint8_t* text = cache.View(node).text();
     if (ReadSourceChunk(cache, store, offset, length, text) < 0) {
         cache.DetachClean(node);  // unread again, as if nothing had happened
         cache.Entry(index).flags = flags;
@@ -214,10 +222,7 @@ int LearnLineCounts(BlockCache& cache, TextStore& store, int32_t first) {
     }
     if (batch.empty()) return 0;
 
-    OsFileIdentity now;
-    if (OsStatHandle(store.source_handle, &now) < 0 || !(now == store.source_identity)) {
-        return kErrReadingFile;
-    }
+    if (!SourceUnchanged(store)) return kErrReadingFile;
     std::vector<uint8_t>& bytes = cache.scratch();
     bytes.resize(size_t(end - start));
     if (!ReadExactly(store.source_handle, start, bytes.data(), end - start)) {
@@ -250,7 +255,7 @@ int LoadBufferFile(BlockCache& cache, LinePosition* position, TextStore& store,
     bool binary = store.binary_load != 0;
     bool stop_at_ctrl_z = options.stop_at_ctrl_z && !binary;
     bool keep_final_ctrl_z = binary || store.keep_final_ctrl_z;
-    bool expand_tabs = store.load_tab_width > 0 && store.record_length == 0 && !binary;
+    bool expand_tabs = ExpandsTabs(store);
     bool read_all = options.read_all || stop_at_ctrl_z || expand_tabs;
 
     int rc;
@@ -292,8 +297,7 @@ int LoadBufferFile(BlockCache& cache, LinePosition* position, TextStore& store,
 int ReadAllChunks(BlockCache& cache, TextStore& store, bool split) {
     store.fully_read = 1;
     int rc = 0;
-    bool expanded = store.load_tab_width > 0 && store.record_length == 0 && !store.binary_load;
-    for (int32_t block = expanded ? -1 : store.first_block; block >= 0;) {
+    for (int32_t block = ExpandsTabs(store) ? -1 : store.first_block; block >= 0;) {
         BlockNode* node;
         rc = split || store.ctrl_z_mode == CtrlZMode::kStopAt
                  ? GetBlock(cache, block, store, &node)

@@ -40,6 +40,9 @@ struct LoadOptions {
 int LoadBufferFile(BlockCache& cache, LinePosition* position, TextStore& store,
                    const LoadOptions& options);
 
+// Whether the open source is still the file it was at load (size, modification time, inode).
+bool SourceUnchanged(const TextStore& store);
+
 // Reads `length` chunk bytes at `file_offset` into `dest` (chunk 0: line 0's byte first, then
 // length - 1 file bytes). The byte count placed, or -33.
 int64_t ReadSourceChunk(BlockCache& cache, TextStore& store, int64_t file_offset, uint32_t length,

@@ -46,7 +46,7 @@ BlockEntry& Ent(EditBuffer& b, int32_t index) {
 // The image of a block, fetched again when something evicted it since.
 BlockImage Img(EditBuffer& b, int32_t index) {
     if (!Ent(b, index).resident()) Res(b, index);
-    return Ent(b, index).node->view(b.cache.sizes().area_size);
+    return b.cache.View(Ent(b, index).node);
 }
 
 int32_t Area(EditBuffer& b) {
@@ -412,9 +412,7 @@ int WriteLineAcrossBlocks(EditBuffer& b, int mode, int32_t block, int32_t k, int
         }
     }
     *last_block = current;
-    if (mode != 2) {
-        Adjust(b, mode == 1 ? 1 : 0, total - cut, -1, *written, 0);
-    }
+    Adjust(b, mode == 1 ? 1 : 0, total - cut, -1, *written, 0);
     Modified(b);
     return 0;
 }
@@ -644,9 +642,6 @@ int hinsertlineb(EditBuffer& b, LinePosition* position, const uint8_t* text, int
                                    &inserted, &last_block);
         if (rc < 0) return rc;
         hMaybeJoinBlocks(b, last_block);
-        // A merge may have absorbed the new line's block.
-        if (Ent(b, inserted.block).next < -1 || !Ent(b, inserted.block).resident()) {
-        }
     }
     *position = inserted;
     rc = 0;
@@ -772,9 +767,8 @@ bool RemovePiece(EditBuffer& b, int32_t block, int32_t k, int64_t base, int32_t 
     return false;
 }
 
-// Deletes every byte after the line's first piece (undo off); the line-end bytes found at the
-// line's end are noted in `eol` when asked.
-int TrimLineToFirstPiece(EditBuffer& b, const LinePosition& position, std::string* eol) {
+// Deletes every byte after the line's first piece (undo off).
+int TrimLineToFirstPiece(EditBuffer& b, const LinePosition& position) {
     int rc = Res(b, position.block);
     if (rc < 0) return rc;
     BlockImage image = Img(b, position.block);
@@ -783,12 +777,6 @@ int TrimLineToFirstPiece(EditBuffer& b, const LinePosition& position, std::strin
     const int64_t first = image.entry_length(k);
     const int64_t full = FullLength(b, position);  // (may evict the block)
     if (full < 0) return int(full);
-    if (eol != nullptr) {
-        eol->clear();
-        for (int64_t i = std::max<int64_t>(0, full - 2); i < full; ++i) {
-            eol->push_back(char(GetLineCharAt(b.cache, i, position, b.store)));
-        }
-    }
     UndoOff off;
     Batch batch;  // the line's block must stay where it is
     return hDeleteLineText(b, position, first, full - first);
@@ -899,6 +887,24 @@ int hDeleteLineText(EditBuffer& b, const LinePosition& position, int64_t column,
     return undo_error;
 }
 
+namespace {
+
+// How many of the last bytes of the line (`full` bytes long) are its line end: 0, 1 or 2.
+// Records have none.
+int64_t TrailingLineEndBytes(EditBuffer& b, const LinePosition& position, int64_t full) {
+    if (b.store.record_length > 0 || full <= 0 ||
+        GetLineCharAt(b.cache, full - 1, position, b.store) != b.store.last_line_end) {
+        return 0;
+    }
+    if (b.store.line_end_length() == 2 && full > 1 &&
+        GetLineCharAt(b.cache, full - 2, position, b.store) == b.store.first_line_end) {
+        return 2;
+    }
+    return 1;
+}
+
+}  // namespace
+
 int hreplacelineb(EditBuffer& b, const LinePosition& position, const uint8_t* text, int64_t length,
                   bool keep_line_end) {
     if (IsLineZero(b, position)) return kErrTopOfFile;
@@ -915,15 +921,10 @@ int hreplacelineb(EditBuffer& b, const LinePosition& position, const uint8_t* te
     if (full < 0) return int(full);
     // The line's line-end bytes, when kept.
     std::string eol;
-    if (keep_line_end && b.store.record_length == 0) {
-        int last = full > 0 ? GetLineCharAt(b.cache, full - 1, position, b.store) : -1;
-        if (last == b.store.last_line_end) {
-            eol.push_back(char(last));
-            if (b.store.line_end_length() == 2 && full > 1 &&
-                GetLineCharAt(b.cache, full - 2, position, b.store) == b.store.first_line_end) {
-                eol.insert(eol.begin(), char(b.store.first_line_end));
-            }
-        }
+    if (keep_line_end) {
+        const int64_t eol_bytes = TrailingLineEndBytes(b, position, full);
+        if (eol_bytes == 2) eol.push_back(char(b.store.first_line_end));
+        if (eol_bytes > 0) eol.push_back(char(b.store.last_line_end));
     }
     // New text in front, then the old bytes go.
     Batch batch;
@@ -962,7 +963,7 @@ int hdeleteline(EditBuffer& b, LinePosition* position) {
         Recorded(b, b.undo->AttributesSaved(*position, 0, full), &undo_error);
         Recorded(b, b.undo->LineDeleted(*position), &undo_error);
     }
-    int rc = TrimLineToFirstPiece(b, *position, nullptr);
+    int rc = TrimLineToFirstPiece(b, *position);
     if (rc < 0) return rc;
     const LinePosition line = *position;
     rc = Res(b, line.block);
@@ -1011,15 +1012,7 @@ int hJoinLine(EditBuffer& b, const LinePosition& position, bool keep_line_end) {
     int undo_error = 0;
     const int64_t full = FullLength(b, position);
     if (full < 0) return int(full);
-    int64_t eol_bytes = 0;
-    if (!keep_line_end && b.store.record_length == 0 && full > 0 &&
-        GetLineCharAt(b.cache, full - 1, position, b.store) == b.store.last_line_end) {
-        eol_bytes = 1;
-        if (b.store.line_end_length() == 2 && full > 1 &&
-            GetLineCharAt(b.cache, full - 2, position, b.store) == b.store.first_line_end) {
-            eol_bytes = 2;
-        }
-    }
+    const int64_t eol_bytes = keep_line_end ? 0 : TrailingLineEndBytes(b, position, full);
     if (eol_bytes > 0) {
         rc = hDeleteLineText(b, position, full - eol_bytes, eol_bytes);
         if (rc < 0 && undo_error == 0) undo_error = rc;

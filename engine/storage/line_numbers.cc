@@ -14,10 +14,6 @@ namespace {
 
 int32_t g_total_lines = 0;
 
-BlockImage ImageOf(BlockCache& cache, BlockNode* node) {
-    return node->view(cache.sizes().area_size);
-}
-
 // Imaginary lines among entries 0..k of a resident block.
 int32_t ImaginaryUpTo(const BlockImage& image, int32_t k) {
     int32_t n = 0;
@@ -78,7 +74,7 @@ int ComputeLineNumber(BlockCache& cache, LinePosition* position, TextStore& stor
                 int rc = GetBlock(cache, block, store, &node);
                 if (rc < 0) return rc;
                 *real_line =
-                    int32_t(sum + k - imaginary_before - ImaginaryUpTo(ImageOf(cache, node), k));
+                    int32_t(sum + k - imaginary_before - ImaginaryUpTo(cache.View(node), k));
             }
             if (mode != LineNumberMode::kCountAll) return 0;
         }
@@ -106,7 +102,7 @@ int PositionAtLineOfBlock(BlockCache& cache, int32_t block, int32_t n, int64_t l
     BlockNode* node;
     int rc = GetBlock(cache, block, store, &node);
     if (rc < 0) return rc;
-    BlockImage image = ImageOf(cache, node);
+    BlockImage image = cache.View(node);
     int32_t k = int32_t(n - lines_before);
     int32_t offset = 0;
     for (int32_t j = 0; j < k; ++j) offset += int32_t(image.entry_length(j));
@@ -173,7 +169,7 @@ int QueryPoint(BlockCache& cache, int64_t* offset, int32_t* count, const LinePos
         BlockNode* node;
         int rc = GetBlock(cache, p.block, store, &node);
         if (rc < 0) return rc;
-        BlockImage image = ImageOf(cache, node);
+        BlockImage image = cache.View(node);
         int32_t k = -p.line_index;
         bool continuing = k == image.entry_count() - 1 && image.continues();
         if (image.entry_length(k) != 0 || continuing) break;
@@ -220,7 +216,7 @@ int GotoOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& stor
         // Splitting a raw chunk may move its tail into new blocks: find the block again.
         if (cache.Entry(position->block).byte_count == before) break;
     }
-    BlockImage image = ImageOf(cache, node);
+    BlockImage image = cache.View(node);
     const int64_t in_block = offset - position->block_base;
     const int32_t count = image.entry_count();
     int64_t start = 0;
@@ -269,10 +265,9 @@ int GotoOffset(BlockCache& cache, LinePosition* position, TextStore& store, int6
     }
     if (!found) {
         p = *position;
-        if (FindBlockAtOffset(cache, &p, offset) < 0) return kErrInvalidPoint;
         p.line_number = -1;
         int rc = GotoOffsetInBlock(cache, &p, store, offset);
-        if (rc < 0) return rc == kErrInvalidPoint ? rc : rc;
+        if (rc < 0) return rc;
         rc = ComputeLineNumber(cache, &p, store, LineNumberMode::kNoRead, nullptr);
         if (rc < 0) return rc;
     }
@@ -286,10 +281,8 @@ int GotoOffset(BlockCache& cache, LinePosition* position, TextStore& store, int6
 int GotoOffsetFromTop(BlockCache& cache, LinePosition* position, TextStore& store, int64_t offset) {
     LinePosition p;
     InitPositionAtBufferStart(&p, store);
-    int rc = FindBlockAtOffset(cache, &p, offset);
-    if (rc < 0) return rc;
     p.line_number = -1;
-    rc = GotoOffsetInBlock(cache, &p, store, offset);
+    int rc = GotoOffsetInBlock(cache, &p, store, offset);
     if (rc < 0) return rc;
     *position = p;
     return 0;
@@ -338,7 +331,7 @@ int GotoRealOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& 
     BlockNode* node;
     int rc = GetBlock(cache, position->block, store, &node);
     if (rc < 0) return rc;
-    BlockImage image = ImageOf(cache, node);
+    BlockImage image = cache.View(node);
     int64_t real = real_block_start;
     int64_t start = 0;
     int32_t found = -1;
@@ -423,7 +416,7 @@ int64_t ReadBytesAtOffset(BlockCache& cache, uint8_t* destination, int64_t count
         int64_t available = int64_t(cache.Entry(block).byte_count) - in_block;
         int64_t take = std::min(available, count - copied);
         if (take > 0) {
-            std::memcpy(destination + copied, ImageOf(cache, node).text() + in_block, size_t(take));
+            std::memcpy(destination + copied, cache.View(node).text() + in_block, size_t(take));
             copied += take;
         }
         block = cache.Entry(block).next;

@@ -19,9 +19,7 @@ struct LineBuffer {
 LineBuffer g_line_buffer;
 CurrentLine g_current_line;
 
-BlockImage ImageOf(BlockCache& cache, BlockNode* node) {
-    return node->view(cache.sizes().area_size);
-}
+}  // namespace
 
 // Drops the line-end characters at the end of `length` bytes of `text`.
 int64_t StripLineEnds(const uint8_t* text, int64_t length, const TextStore& store) {
@@ -34,8 +32,6 @@ int64_t StripLineEnds(const uint8_t* text, int64_t length, const TextStore& stor
     }
     return length;
 }
-
-}  // namespace
 
 CurrentLine& CurrentLineInfo() {
     return g_current_line;
@@ -64,7 +60,7 @@ int64_t QueryLineLength(BlockCache& cache, bool include_line_ends, const LinePos
         BlockNode* node;
         int rc = GetBlock(cache, block, store, &node);
         if (rc < 0) return rc;
-        BlockImage image = ImageOf(cache, node);
+        BlockImage image = cache.View(node);
         LineEntry e = image.entry(k);
         if (first) {
             g_current_line.flags = e.flags;
@@ -104,7 +100,7 @@ int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends
     BlockNode* node;
     int rc = GetBlock(cache, position.block, store, &node);
     if (rc < 0) return rc;
-    BlockImage image = ImageOf(cache, node);
+    BlockImage image = cache.View(node);
     int32_t k = -position.line_index;
     LineEntry e = image.entry(k);
     g_current_line.flags = e.flags;
@@ -118,8 +114,7 @@ int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends
         int32_t offset = position.line_offset;
         for (;;) {
             if (GrowLineBuffer(joined + e.length + 5) == nullptr) {
-                if (cache.callbacks().report_error)
-                    cache.callbacks().report_error(kErrNotEnoughMemory);
+                cache.Report(kErrNotEnoughMemory);
                 return kErrNotEnoughMemory;
             }
             std::memcpy(g_line_buffer.data + joined, image.text() + offset, e.length);
@@ -128,7 +123,7 @@ int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends
             block = cache.Entry(block).next;
             rc = GetBlock(cache, block, store, &node);
             if (rc < 0) return rc;
-            image = ImageOf(cache, node);
+            image = cache.View(node);
             k = 0;
             offset = 0;
             e = image.entry(0);
@@ -146,7 +141,7 @@ int LineWalkStart(BlockCache& cache, LineWalker* walker, WalkDirection direction
     BlockNode* node;
     int rc = GetBlock(cache, position.block, store, &node);
     if (rc < 0) return rc;
-    BlockImage image = ImageOf(cache, node);
+    BlockImage image = cache.View(node);
     walker->node = node;
     walker->text = image.text();
     walker->entry = -position.line_index;
@@ -164,7 +159,7 @@ int LineWalkStart(BlockCache& cache, LineWalker* walker, WalkDirection direction
 }
 
 void LineWalkStep(BlockCache& cache, LineWalker* walker, WalkDirection direction) {
-    BlockImage image = ImageOf(cache, walker->node);
+    BlockImage image = cache.View(walker->node);
     if (direction == WalkDirection::kForward) {
         walker->offset += int32_t(image.entry_length(walker->entry));
         walker->entry += 1;
@@ -204,11 +199,11 @@ int64_t LineWalkText(BlockCache& cache, LineWalker* walker, const uint8_t** text
             int rc = GetBlock(cache, position->block, store, &node);
             if (rc < 0) return rc;
             walker->node = node;
-            walker->text = ImageOf(cache, node).text();
+            walker->text = cache.View(node).text();
         }
         return n;
     }
-    BlockImage image = ImageOf(cache, walker->node);
+    BlockImage image = cache.View(walker->node);
     LineEntry e = image.entry(walker->entry);
     g_current_line.flags = e.flags;
     g_current_line.length = e.length;
@@ -229,14 +224,14 @@ int64_t QueryLineFlags(BlockCache& cache, const LinePosition& position, TextStor
     BlockNode* node;
     int rc = GetBlock(cache, position.block, store, &node);
     if (rc < 0) return rc;
-    return ImageOf(cache, node).entry(-position.line_index).flags & kLineFlagsMask;
+    return cache.View(node).entry(-position.line_index).flags & kLineFlagsMask;
 }
 
 int64_t QueryOldLineNumber(BlockCache& cache, const LinePosition& position, TextStore& store) {
     BlockNode* node;
     int rc = GetBlock(cache, position.block, store, &node);
     if (rc < 0) return rc;
-    LineEntry e = ImageOf(cache, node).entry(-position.line_index);
+    LineEntry e = cache.View(node).entry(-position.line_index);
     return OldLineNumberOf(e.flags, e.old_high);
 }
 

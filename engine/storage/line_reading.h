@@ -102,6 +102,10 @@ int64_t QueryOldLineNumber(BlockCache& cache, const LinePosition& position, Text
 void CountLineFlags(uint32_t flags, TextStore& store);
 void UncountLineFlags(uint32_t flags, TextStore& store);
 
+// `length` less the buffer's line-end characters found at the end of `text` (records keep
+// every byte).
+int64_t StripLineEnds(const uint8_t* text, int64_t length, const TextStore& store);
+
 // The buffer's line-end length (0 for records, else 1 or 2) in `*length`; returns value + it.
 int32_t LineEndLength(int32_t* length, int32_t value, const TextStore& store);
 

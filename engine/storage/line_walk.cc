@@ -35,10 +35,6 @@ void InitPositionAtBufferStart(LinePosition* position, const TextStore& store) {
 
 namespace {
 
-BlockImage ImageOf(BlockCache& cache, BlockNode* node) {
-    return node->view(cache.sizes().area_size);
-}
-
 // From the last line of a block to the first line that starts in a later block.
 int NextBlockFirstLine(BlockCache& cache, bool continues, LinePosition* position,
                        TextStore& store) {
@@ -57,7 +53,7 @@ int NextBlockFirstLine(BlockCache& cache, bool continues, LinePosition* position
             base += cache.Entry(block).byte_count;
             block = next;
         }
-        BlockImage image = ImageOf(cache, node);
+        BlockImage image = cache.View(node);
         if (image.entry_count() > 1) {
             *position = {block, int32_t(image.entry_length(0)), -1, base, position->line_number};
             return 0;
@@ -77,7 +73,7 @@ int NextLine(BlockCache& cache, LinePosition* position, TextStore& store) {
     BlockNode* node;
     int rc = GetBlock(cache, position->block, store, &node);
     if (rc < 0) return rc;
-    BlockImage image = ImageOf(cache, node);
+    BlockImage image = cache.View(node);
     int32_t k = -position->line_index;
     if (k < image.entry_count() - 1) {
         // Inside the block: two fields change in place (copying the whole record each step
@@ -101,7 +97,7 @@ int PrevLine(BlockCache& cache, LinePosition* position, TextStore& store) {
     LinePosition moved = *position;
     int32_t k = -position->line_index;
     if (k >= 2) {
-        BlockImage image = ImageOf(cache, node);
+        BlockImage image = cache.View(node);
         moved.line_index += 1;
         moved.line_offset -= int32_t(image.entry_length(k - 1));
     } else if (k == 1) {
@@ -121,7 +117,7 @@ int PrevLine(BlockCache& cache, LinePosition* position, TextStore& store) {
             if (again == prev) break;
             prev = again;
         }
-        BlockImage image = ImageOf(cache, node);
+        BlockImage image = cache.View(node);
         int32_t last = image.entry_count() - 1;
         uint32_t bytes = cache.Entry(prev).byte_count;
         moved.block = prev;
@@ -154,7 +150,7 @@ int MoveToLineStart(BlockCache& cache, LinePosition* position, TextStore& store)
         BlockNode* node;
         int rc = GetBlock(cache, prev, store, &node);
         if (rc < 0) return rc;
-        BlockImage image = ImageOf(cache, node);
+        BlockImage image = cache.View(node);
         if (!image.continues()) break;
         int64_t prev_base = base - cache.Entry(prev).byte_count;
         if (cache.Entry(prev).line_count() == 0) {  // a middle piece: the line began earlier
@@ -176,16 +172,6 @@ int MoveToLineStart(BlockCache& cache, LinePosition* position, TextStore& store)
 
 namespace {
 
-// A block that could not be read: reported like a failed fetch.
-int FailBlock(BlockCache& cache, int code) {
-    if (cache.callbacks().report_error) cache.callbacks().report_error(code);
-    return code;
-}
-
-}  // namespace
-
-namespace {
-
 // Gives every block of the chain its line count: a block split once keeps its line count while
 // evicted; unread chunks have their lines counted in bulk without being kept; only chunks that
 // must be divided into several blocks are split here. From `block`, the first block not counted
@@ -195,7 +181,10 @@ int CountRemainingBlocks(BlockCache& cache, TextStore& store, int32_t block) {
     while (block >= 0) {
         if (cache.Entry(block).unsplit() && !cache.Entry(block).resident()) {
             int rc = LearnLineCounts(cache, store, block);
-            if (rc < 0) return FailBlock(cache, rc);
+            if (rc < 0) {
+                cache.Report(rc);  // reported like a failed fetch
+                return rc;
+            }
         }
         if (cache.Entry(block).unsplit()) {
             int rc = GetBlock(cache, block, store, &node);
@@ -212,7 +201,7 @@ int BottomOfLastBlock(BlockCache& cache, LinePosition* position, TextStore& stor
     BlockNode* node;
     int rc = GetBlock(cache, block, store, &node);
     if (rc < 0) return rc;
-    BlockImage image = ImageOf(cache, node);
+    BlockImage image = cache.View(node);
     int32_t last = image.entry_count() - 1;
     uint32_t bytes = cache.Entry(block).byte_count;
     LinePosition bottom{block, int32_t(bytes - image.entry_length(last)), -last, base,

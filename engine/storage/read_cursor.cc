@@ -19,7 +19,7 @@ ReadCursorBuffers g_buffers;
 enum class Stop : bool { kAsk = true, kIgnore = false };
 
 BlockImage ImageOf(const ReadCursor& c) {
-    return c.node->view(c.cache->sizes().area_size);
+    return c.cache->View(c.node);
 }
 
 uint32_t EntryLength(const ReadCursor& c, int32_t k) {
@@ -31,7 +31,7 @@ int Fetch(ReadCursor& c, int32_t index) {
     BlockNode* node;
     int rc = GetBlock(*c.cache, index, *c.buffer, &node);
     if (rc < 0) return rc;
-    BlockImage image = node->view(c.cache->sizes().area_size);
+    BlockImage image = c.cache->View(node);
     c.node = node;
     c.text = image.text();
     c.block_index = index;
@@ -182,7 +182,7 @@ int ToWholeLineStart(ReadCursor& c, int64_t* before) {
         BlockNode* node;
         int rc = GetBlock(*c.cache, prev, *c.buffer, &node);
         if (rc < 0) return rc;
-        if (!node->view(c.cache->sizes().area_size).continues()) {
+        if (!c.cache->View(node).continues()) {
             rc = Fetch(c, c.block_index);  // the fetch of prev may have evicted this block
             return rc;
         }
@@ -625,7 +625,7 @@ int PosQPoint(int64_t* offset, int32_t* down, int64_t* line_offset) {
         BlockNode* node;
         rc = GetBlock(cache, position.block, store, &node);
         if (rc < 0) break;
-        BlockImage image = node->view(cache.sizes().area_size);
+        BlockImage image = cache.View(node);
         int32_t k = -position.line_index;
         bool continuing = k == image.entry_count() - 1 && image.continues();
         if (image.entry_length(k) != 0 || continuing) break;
@@ -816,7 +816,7 @@ int64_t GetLineCopy(BlockCache& cache, uint8_t* destination, int64_t capacity,
         BlockNode* node;
         int rc = GetBlock(cache, block, store, &node);
         if (rc < 0) return rc;
-        BlockImage image = node->view(cache.sizes().area_size);
+        BlockImage image = cache.View(node);
         LineEntry e = image.entry(k);
         if (first) current.flags = e.flags;
         int64_t take = std::min<int64_t>(e.length, capacity - copied);
@@ -829,14 +829,7 @@ int64_t GetLineCopy(BlockCache& cache, uint8_t* destination, int64_t capacity,
         offset = 0;
     }
     current.length = total;
-    if (include_line_ends || store.record_length > 0) return copied;
-    if (store.line_end_length() == 2) {
-        if (copied > 0 && destination[copied - 1] == store.last_line_end) --copied;
-        if (copied > 0 && destination[copied - 1] == store.first_line_end) --copied;
-    } else if (copied > 0 && destination[copied - 1] == store.last_line_end) {
-        --copied;
-    }
-    return copied;
+    return include_line_ends ? copied : StripLineEnds(destination, copied, store);
 }
 
 int64_t GetLineCopyNoEol(BlockCache& cache, uint8_t* destination, int64_t capacity,
@@ -854,7 +847,7 @@ int GetLineCharAt(BlockCache& cache, int64_t index, const LinePosition& position
         BlockNode* node;
         int rc = GetBlock(cache, block, store, &node);
         if (rc < 0) return rc;
-        BlockImage image = node->view(cache.sizes().area_size);
+        BlockImage image = cache.View(node);
         uint32_t length = image.entry_length(k);
         if (index < length) return image.text()[offset + index];
         index -= length;

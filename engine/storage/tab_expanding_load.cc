@@ -5,9 +5,10 @@
 
 #include "common/error_codes.h"
 #include "engine/storage/block_cache.h"
-#include "platform/os/os_private_file.h"
+#include "engine/storage/lazy_load.h"
 #include "engine/storage/text_store.h"
 #include "platform/os/os_file.h"
+#include "platform/os/os_private_file.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class BlockFiller {
     }
 
   private:
-    BlockImage Image() { return cache_.Entry(block_).node->view(cache_.sizes().area_size); }
+    BlockImage Image() { return cache_.View(cache_.Entry(block_).node); }
 
     // Full when one more byte would leave less than the reserve above the table with the entry
     // of the current piece in it.
@@ -100,9 +101,7 @@ int LoadFileExpandingTabs(BlockCache& cache, TextStore& store, int64_t size) {
     BlockFiller filler(cache, store);
     int rc = filler.Start();
     if (rc < 0) return rc;
-    OsFileIdentity now;
-    if (OsStatHandle(store.source_handle, &now) < 0 || !(now == store.source_identity) ||
-        OsSeek(store.source_handle, 0, 0) != 0) {
+    if (!SourceUnchanged(store) || OsSeek(store.source_handle, 0, 0) != 0) {
         return kErrReadingFile;
     }
     std::vector<uint8_t>& buffer = cache.scratch();

@@ -150,9 +150,7 @@ void UndoLineRecorder::Clear() {
         UndoReplay().clear_after_replay = true;
         return;
     }
-    int32_t limit = log_.undoMaxSteps;
-    FreeUndoChain(log_);
-    log_.undoMaxSteps = limit;
+    ClearUndoLog(log_);
 }
 
 // ---------------------------------------------------------------------------------------------

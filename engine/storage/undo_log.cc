@@ -220,8 +220,9 @@ int MarkUndoStep(UndoLog& log, bool cursor_only, bool replaying) {
     // Trimming. The oldest block goes only when more than the limit would remain after it and
     // the partial step that follows it. Not during an undo or redo run, and not while a replay
     // closes its step: the replay position may lie in the oldest block.
-    while (log.undoMaxSteps < log.undoStepsKept - log.undoStepsInOldest - 1 &&
-           log.undoCounter == 0 && !replaying && log.undoOldest != log.undoNewest) {
+    // At most one block with step starts goes per step close.
+    if (log.undoMaxSteps < log.undoStepsKept - log.undoStepsInOldest - 1 && log.undoCounter == 0 &&
+        !replaying && log.undoOldest != log.undoNewest) {
         DropOldestBlock(log);
         // Blocks holding only older records of one long step go with it.
         for (;;) {
@@ -242,8 +243,6 @@ int MarkUndoStep(UndoLog& log, bool cursor_only, bool replaying) {
             }
             DropOldestBlock(log);
         }
-        // At most one block with step starts goes per step close.
-        break;
     }
     return 0;
 }
@@ -258,6 +257,12 @@ void FreeUndoChain(UndoLog& log) {
     log.undoCounter = 0;
     log.undoStepsKept = 0;
     log.undoMaxSteps = 0;
+}
+
+void ClearUndoLog(UndoLog& log) {
+    const int32_t limit = log.undoMaxSteps;
+    FreeUndoChain(log);
+    log.undoMaxSteps = limit;
 }
 
 void ResetUndoReplay(UndoLog& log) {

@@ -118,6 +118,9 @@ int MarkUndoStep(UndoLog& log, bool cursor_only, bool replaying);
 
 // Releases every undo block, resident or spilled; counters and the limit become 0.
 void FreeUndoChain(UndoLog& log);
+// Releases every undo block like FreeUndoChain but keeps the limit: the log is empty, undo
+// stays as it was.
+void ClearUndoLog(UndoLog& log);
 
 // Replay position := the newest record.
 void ResetUndoReplay(UndoLog& log);

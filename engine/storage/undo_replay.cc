@@ -483,9 +483,7 @@ int UndoRedo(char mode, UndoBuffer& buffer, UndoView& view) {
     if (s.records_made) log.undoCounter += 1;
     if (s.clear_after_replay) {
         s.clear_after_replay = false;
-        int32_t limit = log.undoMaxSteps;
-        FreeUndoChain(log);
-        log.undoMaxSteps = limit;
+        ClearUndoLog(log);
     }
     if (s.note_update_reason) s.note_update_reason(2);
     s.replaying = false;

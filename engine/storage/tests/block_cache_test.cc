@@ -15,7 +15,7 @@ int32_t NewBlockWith(BlockCache& cache, const std::string& text) {
     int32_t index = cache.NewEmptyBlock(-1, -1, -1);
     if (index < 0) return index;
     BlockEntry& e = cache.Entry(index);
-    std::memcpy(e.node->view(cache.sizes().area_size).text(), text.data(), text.size());
+    std::memcpy(cache.View(e.node).text(), text.data(), text.size());
     e.byte_count = uint32_t(text.size());
     return index;
 }
@@ -23,7 +23,7 @@ int32_t NewBlockWith(BlockCache& cache, const std::string& text) {
 std::string BlockText(BlockCache& cache, int32_t index, TextStore& store) {
     BlockNode* node;
     if (cache.FetchBlock(index, store, &node) != 0) return "<unreadable>";
-    const uint8_t* text = node->view(cache.sizes().area_size).text();
+    const uint8_t* text = cache.View(node).text();
     return std::string(reinterpret_cast<const char*>(text), cache.Entry(index).byte_count);
 }
 
@@ -152,7 +152,7 @@ TEST_F(CacheTest, EachFailedSpillWriteLeavesEveryBlockIntact) {
                 int32_t old = model.begin()->first;
                 BlockNode* node;
                 if (cache.FetchBlock(old, store_, &node) == 0) {
-                    node->view(cache.sizes().area_size).text()[0] = 'Z';
+                    cache.View(node).text()[0] = 'Z';
                     node->dirty = 1;
                     model[old][0] = 'Z';
                 } else {
@@ -194,7 +194,7 @@ TEST_F(CacheTest, RandomOperationsAgreeWithAModel) {
                 BlockNode* node;
                 ASSERT_EQ(cache_.FetchBlock(it->first, store_, &node), 0);
                 char c = char('A' + rng() % 26);
-                node->view(cache_.sizes().area_size).text()[0] = uint8_t(c);
+                cache_.View(node).text()[0] = uint8_t(c);
                 node->dirty = 1;
                 it->second[0] = c;
             } else {

@@ -63,7 +63,7 @@ class EditTest : public LineTest {
         for (int32_t blk = store_.first_block; blk >= 0; blk = cache_.Entry(blk).next) {
             BlockNode* node;
             ASSERT_EQ(GetBlock(cache_, blk, store_, &node), 0);
-            BlockImage image = node->view(cache_.sizes().area_size);
+            BlockImage image = cache_.View(node);
             const BlockEntry& e = cache_.Entry(blk);
             ASSERT_GT(image.entry_count(), 0) << "empty block " << blk;
             ASSERT_EQ(int32_t(e.line_count()), image.entry_count() - (image.continues() ? 1 : 0));

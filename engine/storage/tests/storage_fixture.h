@@ -64,7 +64,7 @@ inline std::string LineText(BlockCache& cache, const LinePosition& position, Tex
     for (;;) {
         BlockNode* node;
         if (GetBlock(cache, block, store, &node) != 0) return "<unreadable>";
-        BlockImage image = node->view(cache.sizes().area_size);
+        BlockImage image = cache.View(node);
         uint32_t length = image.entry_length(k);
         text.append(reinterpret_cast<const char*>(image.text()) + offset, length);
         if (k != image.entry_count() - 1 || !image.continues()) return text;

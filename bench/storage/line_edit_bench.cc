@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/storage/bench_text.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/line_edit.h"
@@ -32,48 +33,21 @@
 
 namespace {
 
+using namespace bench_text;
+
 constexpr int64_t kFileSize = int64_t(1) << 30;
 constexpr int64_t kCacheBytes = int64_t(64) << 20;
 constexpr int kCharInserts = 100;
 constexpr int kLineEdits = 10;
 
-int64_t ResidentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return int64_t(resident) * sysconf(_SC_PAGESIZE);
-}
-
 // Lines of 20 to 100 characters.
 std::string Pattern() {
-    std::string pattern;
-    uint32_t seed = 5;
-    while (pattern.size() < (1 << 20)) {
-        seed = seed * 1103515245 + 12345;
-        size_t length = 20 + (seed >> 16) % 80;
-        for (size_t i = 0; i < length; ++i) pattern += char('a' + (seed + i * 7) % 26);
-        pattern += '\n';
-    }
-    return pattern;
+    return SourceLikeLines(5, 1 << 20);
 }
 
 class EditFile {
   public:
-    EditFile() {
-        const char* tmp = std::getenv("TMPDIR");
-        name_ = std::string(tmp != nullptr && tmp[0] ? tmp : "/tmp") + "/nx_bench_line_edit_" +
-                std::to_string(getpid());
-        const std::string pattern = Pattern();
-        int fd = open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        for (int64_t done = 0; done < kFileSize;) {
-            int64_t n = std::min<int64_t>(kFileSize - done, int64_t(pattern.size()));
-            if (write(fd, pattern.data(), size_t(n)) != n) std::abort();
-            done += n;
-        }
-        close(fd);
-    }
+    EditFile() : name_(WriteTempFile("line_edit", Pattern(), kFileSize)) {}
     ~EditFile() { unlink(name_.c_str()); }
     const std::string& name() const { return name_; }
 
@@ -118,8 +92,7 @@ struct OurBuffer {
     OurBuffer() {
         resident_start = ResidentBytes();
         if (cache.Init(ChooseBlockSizes(0), kCacheBytes) != 0) std::abort();
-        store.source_handle = open(File().name().c_str(), O_RDONLY | O_CLOEXEC);
-        if (LoadBufferFile(cache, &cursor, store, {}) != 0) std::abort();
+        LoadIntoStore(cache, store, File().name(), &cursor);
         if (CountLines(cache, &cursor, store, &lines) != 0) std::abort();
     }
     ~OurBuffer() { FreeBufferText(cache, store); }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/storage/bench_text.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/line_reading.h"
@@ -28,53 +29,29 @@
 
 namespace {
 
+using namespace bench_text;
+
 constexpr int64_t kFileSize = int64_t(200) << 20;
 
 // The loaded buffer and the same bytes in one array.
 struct WalkData {
     BlockCache cache;
     TextStore store;
-    std::vector<char> bytes;
+    std::string bytes;  // lines of 20 to 100 characters, like source text
     int64_t lines = 0;
 
     WalkData() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string name = std::string(tmp != nullptr && tmp[0] ? tmp : "/tmp") +
-                           "/nx_bench_line_walk_" + std::to_string(getpid());
-        Generate();
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
-            std::abort();
-        }
-        close(fd);
-
+        bytes = SourceLikeLines(1, kFileSize);
+        bytes.resize(size_t(kFileSize));
+        const std::string path = WriteTempFile("line_walk", bytes);
         // A cache big enough for the whole file: nothing is evicted while walking.
-        BlockSizes sizes = ChooseBlockSizes(256);
-        int64_t nodes = kFileSize / sizes.data_size * 2 + 64;
-        if (cache.Init(sizes, nodes * sizes.node_size) != 0) std::abort();
-        store.source_handle = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        LoadOptions options;
-        options.read_all = true;
-        options.split_at_once = 1;
+        InitWholeFileCache(cache, kFileSize, 64);
         LinePosition position;
-        if (LoadBufferFile(cache, &position, store, options) != 0) std::abort();
-        unlink(name.c_str());
+        LoadIntoStore(cache, store, path, &position, ReadAndSplitAll());
+        unlink(path.c_str());
         for (char c : bytes) lines += c == '\n';
     }
     ~WalkData() { FreeBufferText(cache, store); }
-
-    // Lines of 20 to 100 characters, like source text.
-    void Generate() {
-        bytes.reserve(size_t(kFileSize));
-        uint32_t seed = 1;
-        while (int64_t(bytes.size()) < kFileSize) {
-            seed = seed * 1103515245 + 12345;
-            size_t length = 20 + (seed >> 16) % 80;
-            for (size_t i = 0; i < length; ++i) bytes.push_back(char('a' + (seed + i * 7) % 26));
-            bytes.push_back('\n');
-        }
-        bytes.resize(size_t(kFileSize));
-    }
 };
 
 WalkData& Data() {

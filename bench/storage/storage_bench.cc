@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/storage/bench_text.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/line_walk.h"
@@ -29,6 +30,8 @@
 #include "engine/storage/text_store.h"
 
 namespace {
+
+using namespace bench_text;
 
 constexpr int64_t kSmall = int64_t(1) << 20;
 constexpr int64_t kLarge = int64_t(1) << 30;
@@ -43,36 +46,14 @@ class BenchFiles {
         for (size_t i = 0; i < sizes_.size(); ++i) {
             if (sizes_[i] == size) return names_[i];
         }
-        const char* tmp = std::getenv("TMPDIR");
-        std::string name = std::string(tmp != nullptr && tmp[0] ? tmp : "/tmp") +
-                           "/nx_bench_storage_" + std::to_string(getpid()) + "_" +
-                           std::to_string(size);
-        Generate(name, size);
-        names_.push_back(name);
+        // Lines of 20 to 100 characters, like source text.
+        static const std::string pattern = SourceLikeLines(1, 1 << 20);
+        names_.push_back(WriteTempFile("storage_" + std::to_string(size), pattern, size));
         sizes_.push_back(size);
         return names_.back();
     }
 
   private:
-    // Lines of 20 to 100 characters, like source text.
-    static void Generate(const std::string& name, int64_t size) {
-        std::string pattern;
-        uint32_t seed = 1;
-        while (pattern.size() < (1 << 20)) {
-            seed = seed * 1103515245 + 12345;
-            size_t length = 20 + (seed >> 16) % 80;
-            for (size_t i = 0; i < length; ++i) pattern += char('a' + (seed + i * 7) % 26);
-            pattern += '\n';
-        }
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        for (int64_t done = 0; done < size;) {
-            int64_t n = std::min<int64_t>(size - done, int64_t(pattern.size()));
-            if (write(fd, pattern.data(), size_t(n)) != n) std::abort();
-            done += n;
-        }
-        close(fd);
-    }
-
     std::vector<std::string> names_;
     std::vector<int64_t> sizes_;
 };
@@ -88,20 +69,10 @@ BlockCache& Cache() {
     return GlobalBlockCache();
 }
 
-int64_t ResidentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return int64_t(resident) * sysconf(_SC_PAGESIZE);
-}
-
 // Opens and loads `name`; the store is the caller's to free.
 void OpenFile(const std::string& name, TextStore* store, LinePosition* position) {
     *store = TextStore{};
-    store->source_handle = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (LoadBufferFile(Cache(), position, *store, {}) != 0) std::abort();
+    LoadIntoStore(Cache(), *store, name, position);
 }
 
 void WarmPageCache(const std::string& name) {

@@ -22,6 +22,7 @@
 #include <random>
 #include <string>
 
+#include "bench/storage/bench_text.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/line_edit.h"
@@ -34,6 +35,8 @@
 #include "engine/storage/undo_step.h"
 
 namespace {
+
+using namespace bench_text;
 
 constexpr int64_t kFileSize = int64_t(64) << 20;
 constexpr int kSteps = 100000;
@@ -91,23 +94,12 @@ struct Buffer {
     int32_t lines = 0;
 
     Buffer() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string name = std::string(tmp != nullptr && tmp[0] ? tmp : "/tmp") +
-                           "/nx_bench_undo_" + std::to_string(getpid());
-        std::string bytes = Generate();
-        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
-        close(fd);
-        BlockSizes sizes = ChooseBlockSizes(256);
-        int64_t nodes = kFileSize / sizes.data_size * 2 + 256;
-        if (cache.Init(sizes, nodes * sizes.node_size) != 0) std::abort();
-        store.source_handle = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        LoadOptions options;
-        options.read_all = true;
-        options.split_at_once = 1;
+        const std::string bytes = SourceLikeLines(1, kFileSize);
+        const std::string path = WriteTempFile("undo", bytes);
+        InitWholeFileCache(cache, kFileSize, 256);
         LinePosition position;
-        if (LoadBufferFile(cache, &position, store, options) != 0) std::abort();
-        unlink(name.c_str());
+        LoadIntoStore(cache, store, path, &position, ReadAndSplitAll());
+        unlink(path.c_str());
         InitUndoLog(&log, &cache, &store);
         SetUndoSteps(replayer, view, kSteps * 2);
         for (char c : bytes) lines += c == '\n';
@@ -116,19 +108,6 @@ struct Buffer {
         FreeUndoChain(log);
         FreeBufferText(cache, store);
         GetLineText(cache, nullptr, false, LinePosition{}, store);
-    }
-
-    static std::string Generate() {
-        std::string bytes;
-        bytes.reserve(size_t(kFileSize));
-        uint32_t seed = 1;
-        while (int64_t(bytes.size()) < kFileSize) {
-            seed = seed * 1103515245 + 12345;
-            size_t length = 20 + (seed >> 16) % 80;
-            for (size_t i = 0; i < length; ++i) bytes.push_back(char('a' + (seed + i * 7) % 26));
-            bytes.push_back('\n');
-        }
-        return bytes;
     }
 
     LinePosition Line(int32_t n) {

@@ -20,7 +20,7 @@ struct PositionRecord {
     int32_t block;        // block index of the line's first piece
     int32_t line_offset;  // byte offset of the line in that block's text
     int32_t line_index;   // 0, -1, -2, ...
-    int32_t block_base;   // buffer byte offset of the block's first byte
+    int64_t block_base;   // buffer byte offset of the block's first byte (past 2 GiB too)
 
     // The six display words, copied whole between a view and its buffer's home position
     // (CopyDisplayWords); they stay adjacent and in this order.

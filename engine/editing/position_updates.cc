@@ -16,7 +16,7 @@ void SetLine(PositionRecord* p, const LinePosition& line) {
     p->block = line.block;
     p->line_offset = line.line_offset;
     p->line_index = line.line_index;
-    p->block_base = int32_t(line.block_base);
+    p->block_base = line.block_base;
     p->line_number = line.line_number;
 }
 
@@ -182,14 +182,14 @@ void AdjustBufferPositions(PositionRing& ring, int32_t lines, int64_t bytes, int
                 if (e_ordinal < 0) e_ordinal = BlockOrdinal(ring.cache, ring.store, e.block);
                 later = BlockOrdinal(ring.cache, ring.store, p->block) > e_ordinal;
             }
-            if (later) p->block_base += int32_t(bytes);
+            if (later) p->block_base += bytes;
         }
         if (p->block == e.block && p->line_index <= e.line_index) {
             if (target_block >= 0) {
                 p->block = target_block;
                 p->line_index = p->line_index - e.line_index - lines;
                 p->line_offset = int32_t(p->line_offset - e.line_offset - bytes);
-                p->block_base += int32_t(bytes + e.line_offset);
+                p->block_base += bytes + e.line_offset;
             } else if (lines < 0 && -p->line_index <= -e.line_index - lines - 1) {
                 PositionRecord* end = IsBegin(p) ? p->buffer_next : nullptr;
                 const bool end_removed = end != nullptr && end->block == e.block &&

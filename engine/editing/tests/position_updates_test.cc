@@ -253,4 +253,32 @@ TEST_F(PositionTest, MergedBlocksRebasePositionsOntoTheSurvivor) {
     ExpectOnLine(tail, last - deleted, "merged");
 }
 
+TEST_F(PositionTest, BlockBasesPast2GiBMoveWithTheEdit) {
+    ASSERT_EQ(Load("one\ntwo\n"), 0);
+    constexpr int64_t k2GiB = int64_t(1) << 31;
+    struct Case {
+        int64_t base;  // of the position's block
+        int64_t edit_base;
+        int64_t bytes;
+        int64_t want;
+    } const cases[] = {
+        {k2GiB + 5000, k2GiB + 100, 10, k2GiB + 5010},         // a later block gains the bytes
+        {k2GiB + 5000, k2GiB + 100, -10, k2GiB + 4990},        // and loses them
+        {4 * k2GiB + 5000, k2GiB + 100, 7, 4 * k2GiB + 5007},  // past 4 GiB
+        {k2GiB - 4000, k2GiB + 100, 10, k2GiB - 4000},         // an earlier block stays
+    };
+    for (const Case& c : cases) {
+        head_ = nullptr;
+        PositionRecord* p = Add(0, 1, 0);
+        LinePosition at = LineOf(*p);
+        at.block_base = c.base;
+        SetLine(p, at);
+        // The edit is in another block: the bases alone say which comes first.
+        const LinePosition edit{p->block + 1, 0, 0, c.edit_base, kNoRenumber};
+        PositionRing ring = Ring();
+        AdjustBufferPositions(ring, 0, c.bytes, -1, edit, 0);
+        EXPECT_EQ(LineOf(*p).block_base, c.want) << c.base << " after " << c.bytes;
+    }
+}
+
 }  // namespace

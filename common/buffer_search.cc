@@ -53,15 +53,10 @@ class Window {
     int Compare(const TextSearchTables& tables, const uint8_t* pattern, int32_t n) const {
         const int64_t first = direction_ > 0 ? off : off - (n - 1);
         if (InMemory(first) && InMemory(first + n - 1)) {
-            const uint8_t* w = base_ + first;
-            if (direction_ > 0) {
-                for (int32_t i = 0; i < n; ++i)
-                    if (tables.TextByte(w[i]) != pattern[i]) return 0;
-            } else {
-                for (int32_t i = n - 1; i >= 0; --i)
-                    if (tables.TextByte(w[i]) != pattern[i]) return 0;
-            }
-            return 1;
+            return tables.MatchesAt(reinterpret_cast<const char*>(base_ + first),
+                                    reinterpret_cast<const char*>(pattern), n)
+                       ? 1
+                       : 0;
         }
         for (int32_t step = 0; step < n; ++step) {
             const int32_t i = direction_ > 0 ? step : n - 1 - step;

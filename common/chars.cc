@@ -7,10 +7,6 @@ int32_t LeadByteTable[256] = {};
 
 namespace {
 
-bool IsBlankOrTab(char c) {
-    return c == ' ' || c == '\t';
-}
-
 bool IsLead(char c) {
     return LeadByteTable[uint8_t(c)] != 0;
 }
@@ -144,14 +140,14 @@ void PopDelimitedTokenInBuffer(char* bytes, int32_t* length, char* dst, int32_t*
 int32_t NextWordInBuffer(int32_t start, const char* bytes, int32_t length, char* dst,
                          int32_t* dstLength, int32_t max) {
     int32_t i = start < 1 ? 0 : start - 1;
-    while (i < length && IsBlankOrTab(bytes[i])) ++i;
+    while (i < length && IsBlankOrTabChar(bytes[i])) ++i;
     const int32_t wordStart = i;
-    while (i < length && !IsBlankOrTab(bytes[i])) ++i;
+    while (i < length && !IsBlankOrTabChar(bytes[i])) ++i;
     int32_t n = i - wordStart;
     if (n > max) n = max > 0 ? max : 0;
     std::memcpy(dst, bytes + wordStart, size_t(n));
     *dstLength = n;
-    while (i < length && IsBlankOrTab(bytes[i])) ++i;
+    while (i < length && IsBlankOrTabChar(bytes[i])) ++i;
     return i < length ? i + 1 : 0;
 }
 

@@ -27,6 +27,10 @@ constexpr uint8_t UpperByte(uint8_t c) {
 constexpr uint8_t LowerByte(uint8_t c) {
     return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c;
 }
+// The separators of blank-delimited words and numbers.
+constexpr bool IsBlankOrTabChar(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // True unless double-byte handling is on and `at` is the second byte of a two-byte character
 // of the text beginning at `start` (decided by the parity of the run of lead bytes before it).

@@ -103,12 +103,12 @@ int ReadListing(std::string_view pattern, int32_t mask, std::vector<OsDirEntry>*
         return 0;
     }
     std::vector<OsDirEntry> all;
-    int rc = OsReadDirectory(dir.empty() ? "." : dir.c_str(), &all);
+    int rc = OsReadDirectory(
+        dir.empty() ? "." : dir.c_str(), &all,
+        [name_pattern](std::string_view name) { return MatchFileName(name_pattern, name); });
     if (rc != 0) return FirstFetchError(-rc);
     for (OsDirEntry& entry : all) {
-        if (MatchFileName(name_pattern, entry.name) && Wanted(entry, mask)) {
-            listing->push_back(std::move(entry));
-        }
+        if (Wanted(entry, mask)) listing->push_back(std::move(entry));
     }
     std::sort(listing->begin(), listing->end(),
               [](const OsDirEntry& a, const OsDirEntry& b) { return a.name < b.name; });

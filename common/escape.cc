@@ -1,8 +1,9 @@
 #include "common/escape.h"
 
-namespace {
+#include "common/chars.h"
+#include "common/error_codes.h"
 
-constexpr int kInvalidRegex = -2500;
+namespace {
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -28,10 +29,10 @@ int ReadDecimalByte(const char* p, const char* end, int* value) {
 int ParseEscape(const char** cursor, int32_t remaining, uint8_t* out, EscapeDialect dialect,
                 bool* newline) {
     const char* p = *cursor;
-    if (remaining <= 0 || (remaining == 1 && *p == '\0')) return kInvalidRegex;
+    if (remaining <= 0 || (remaining == 1 && *p == '\0')) return kErrInvalidRegex;
     const char* end = p + remaining;
     const char c = *p;
-    const char lower = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    const char lower = char(LowerByte(uint8_t(c)));
     int value = static_cast<unsigned char>(c);
     int used = 1;
 
@@ -49,7 +50,7 @@ int ParseEscape(const char** cursor, int32_t remaining, uint8_t* out, EscapeDial
         case 'x': {
             int n = 0, v = 0;
             while (n < 2 && p + 1 + n < end && HexValue(p[1 + n]) >= 0) v = v * 16 + HexValue(p[1 + n++]);
-            if (n == 0) return kInvalidRegex;
+            if (n == 0) return kErrInvalidRegex;
             value = v;
             used = 1 + n;
             break;
@@ -57,14 +58,14 @@ int ParseEscape(const char** cursor, int32_t remaining, uint8_t* out, EscapeDial
         case 'd':
             if (dialect == EscapeDialect::kDecimalLetter) {
                 int n = ReadDecimalByte(p + 1, end, &value);
-                if (n == 0) return kInvalidRegex;
+                if (n == 0) return kErrInvalidRegex;
                 used = 1 + n;
             }
             break;
         default:
             if (IsDigit(c) && dialect == EscapeDialect::kDigitsDecimal) {
                 used = ReadDecimalByte(p, end, &value);
-                if (used == 0) return kInvalidRegex;
+                if (used == 0) return kErrInvalidRegex;
             }
             break;
     }

@@ -1,10 +1,8 @@
 #include "common/file_names.h"
 
-namespace {
+#include "common/chars.h"
 
-unsigned char Lower(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
-}
+namespace {
 
 // Compares the bytes (folded when asked) over the shorter length; then the longer is greater.
 int CompareText(std::string_view a, std::string_view b, bool fold) {
@@ -13,8 +11,8 @@ int CompareText(std::string_view a, std::string_view b, bool fold) {
         unsigned char x = static_cast<unsigned char>(a[i]);
         unsigned char y = static_cast<unsigned char>(b[i]);
         if (fold) {
-            x = Lower(x);
-            y = Lower(y);
+            x = LowerByte(x);
+            y = LowerByte(y);
         }
         if (x != y) return x < y ? -1 : 1;
     }
@@ -70,7 +68,7 @@ std::string_view GetExtension(std::string_view name) {
 }
 
 std::string_view StripFileName(std::string_view name, char option) {
-    switch (Lower(static_cast<unsigned char>(option))) {
+    switch (LowerByte(static_cast<unsigned char>(option))) {
         case 'p':
             return NamePart(name);
         case 'n':

@@ -2,20 +2,17 @@
 
 #include <cstring>
 
+#include "common/error_codes.h"
 #include "common/suballoc.h"
-
-namespace {
-constexpr int kInsufficientMemory = -8;  // "Insufficient memory"
-}
 
 int AppendGrowBuffer(char** buffer, int32_t* length, const void* bytes, int32_t count) {
     const int64_t used = *length;
     const int64_t needed = used + count;
-    if (count < 0 || needed > INT32_MAX) return kInsufficientMemory;
+    if (count < 0 || needed > INT32_MAX) return kErrInsufficientMemory;
     if (!*buffer || int64_t(PoolUsableSize(*buffer)) < needed) {
         const int64_t size = 2 * used > needed + 8 ? 2 * used : needed + 8;
         void* grown = *buffer ? PoolRealloc(*buffer, size) : PoolAlloc(size);
-        if (!grown) return kInsufficientMemory;
+        if (!grown) return kErrInsufficientMemory;
         *buffer = static_cast<char*>(grown);
     }
     if (bytes) std::memcpy(*buffer + used, bytes, size_t(count));

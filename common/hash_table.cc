@@ -1,8 +1,8 @@
 #include "common/hash_table.h"
 
-#include <cctype>
 #include <cstring>
 
+#include "common/chars.h"
 #include "common/suballoc.h"
 
 namespace {
@@ -132,7 +132,7 @@ uint32_t SumBytes(const void* bytes, size_t length) {
 uint32_t SumBytesNoCase(const void* bytes, size_t length) {
     const auto* b = static_cast<const unsigned char*>(bytes);
     uint32_t sum = 0;
-    for (size_t i = 0; i < length; ++i) sum += uint32_t(std::toupper(b[i]));
+    for (size_t i = 0; i < length; ++i) sum += uint32_t(UpperByte(b[i]));
     return sum;
 }
 

@@ -15,10 +15,6 @@ int32_t Clamp(int64_t value, int64_t low, int64_t high) {
     return int32_t(value < low ? low : value > high ? high : value);
 }
 
-int32_t ZLength(const char* z) {
-    return Clamp(int64_t(std::strlen(z)), 0, INT32_MAX);
-}
-
 // dst = min(count, max) bytes; reports a cut.
 int32_t SetBytes(lstr* dst, const char* bytes, int32_t count, int32_t max) {
     const int32_t n = Clamp(count, 0, max < 0 ? 0 : max);

@@ -1,5 +1,7 @@
 #include "common/regex_classes.h"
 
+#include "common/chars.h"
+
 namespace {
 
 struct NamedClass {
@@ -26,7 +28,7 @@ constexpr NamedClass kClasses[] = {
 }  // namespace
 
 const char* RegexNamedClassText(char letter) {
-    const char lower = (letter >= 'A' && letter <= 'Z') ? char(letter - 'A' + 'a') : letter;
+    const char lower = char(LowerByte(uint8_t(letter)));
     for (const NamedClass& c : kClasses) {
         if (c.letter == lower) return c.text;
     }

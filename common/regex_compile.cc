@@ -19,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/chars.h"
 #include "common/escape.h"
 #include "common/regex_classes.h"
 #include "common/regex_passes.h"
@@ -34,12 +35,6 @@ constexpr int32_t kMaxTokens = 1 << 24;  // a larger program is refused as out o
 
 bool IsDigit(int c) {
     return c >= '0' && c <= '9';
-}
-int Lower(int c) {
-    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
-}
-int Upper(int c) {
-    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
 }
 
 // What an atom left behind, which decides whether a suffix after it means anything.
@@ -229,6 +224,18 @@ class Compiler {
         return true;
     }
 
+    // The counts of a repetition, "n", "n," or "n,m"; a missing m is unlimited.
+    bool ReadBounds(Repetition* rep) {
+        if (!ReadNumber(&rep->min)) return false;
+        rep->max = rep->min;
+        if (Cur() == ',') {
+            Advance();
+            rep->max = kRegexUnlimited;
+            if (IsDigit(Cur()) && !ReadNumber(&rep->max)) return false;
+        }
+        return true;
+    }
+
     bool ParseSuffix(Repetition* rep) {
         const int c = Cur();
         Advance();
@@ -261,13 +268,7 @@ class Compiler {
                 if (!ReadNumber(&rep->max)) return false;
                 return CheckBounds(*rep);
             }
-            if (!ReadNumber(&rep->min)) return false;
-            rep->max = rep->min;
-            if (Cur() == ',') {
-                Advance();
-                rep->max = kRegexUnlimited;
-                if (IsDigit(Cur()) && !ReadNumber(&rep->max)) return false;
-            }
+            if (!ReadBounds(rep)) return false;
             return CheckBounds(*rep);
         }
         switch (c) {
@@ -286,14 +287,8 @@ class Compiler {
                     Advance();
                     rep->min = 0;
                     if (!ReadNumber(&rep->max)) return false;
-                } else {
-                    if (!ReadNumber(&rep->min)) return false;
-                    rep->max = rep->min;
-                    if (Cur() == ',') {
-                        Advance();
-                        rep->max = kRegexUnlimited;
-                        if (IsDigit(Cur()) && !ReadNumber(&rep->max)) return false;
-                    }
+                } else if (!ReadBounds(rep)) {
+                    return false;
                 }
                 if (Cur() != '}') return Fail();
                 Advance();
@@ -373,8 +368,8 @@ class Compiler {
 
     bool EmitLiteral(uint8_t c) {
         RegexToken t = Token(kOpLiteral, mode_);
-        t.c1 = ignore_case_ ? uint8_t(Lower(c)) : c;
-        t.c2 = ignore_case_ ? uint8_t(Upper(c)) : c;
+        t.c1 = ignore_case_ ? LowerByte(c) : c;
+        t.c2 = ignore_case_ ? UpperByte(c) : c;
         return Emit(t) >= 0;
     }
 
@@ -480,14 +475,14 @@ class Compiler {
         Advance();
         if (AtEnd()) return Fail();  // "\" at the very end
         const int c = Cur();
-        const int lower = Lower(c);
+        const int lower = LowerByte(uint8_t(c));
         if (lower == 'c') {
             Advance();
             *kind = AtomKind::kZeroWidth;
             return Emit(Token(kOpCursorMark)) >= 0;
         }
         if (lower == 'o') {
-            const int m = Lower(Peek(1));
+            const int m = LowerByte(uint8_t(Peek(1)));
             if (m != 'l' && m != 'm') return Fail();
             src_.p += 2;
             mode_ = m == 'm' ? 1 : 0;
@@ -539,8 +534,8 @@ class Compiler {
         }
         Advance();
         if (AtEnd()) return Fail();
-        if (Lower(Cur()) == 'o') {
-            if (Lower(Peek(1)) != 'd') return Fail();
+        if (LowerByte(uint8_t(Cur())) == 'o') {
+            if (LowerByte(uint8_t(Peek(1))) != 'd') return Fail();
             src_.p += 2;
             *none = true;
             return true;
@@ -554,8 +549,8 @@ class Compiler {
 
     void AddRange(uint8_t* map, int lo, int hi) {
         if (ignore_case_) {
-            lo = Upper(lo);
-            hi = Upper(hi);
+            lo = UpperByte(uint8_t(lo));
+            hi = UpperByte(uint8_t(hi));
         }
         for (int c = lo; c <= hi; ++c) RegexMapAdd(map, uint8_t(c));
     }
@@ -608,9 +603,9 @@ class Compiler {
     bool EmitSet(uint8_t* map, bool negated) {
         if (ignore_case_) {
             for (int c = 'A'; c <= 'Z'; ++c) {
-                if (RegexMapHas(map, uint8_t(c)) || RegexMapHas(map, uint8_t(Lower(c)))) {
+                if (RegexMapHas(map, uint8_t(c)) || RegexMapHas(map, LowerByte(uint8_t(c)))) {
                     RegexMapAdd(map, uint8_t(c));
-                    RegexMapAdd(map, uint8_t(Lower(c)));
+                    RegexMapAdd(map, LowerByte(uint8_t(c)));
                 }
             }
         }

@@ -23,7 +23,9 @@
 
 #include <cstring>
 
+#include "common/chars.h"
 #include "common/suballoc.h"
+#include "common/text_search.h"
 
 namespace {
 
@@ -31,10 +33,6 @@ constexpr int32_t kFirstFrames = 200;
 constexpr int64_t kAskMemoryBytes = 1000000;
 constexpr int64_t kMaxStackBytes = int64_t(1) << 28;
 constexpr int32_t kBreakInterval = 1000;
-
-int Upper(int c) {
-    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-}
 
 enum class Step { kContinue, kFail, kSuccess };
 
@@ -141,12 +139,7 @@ class Search {
                 if (members == 1) {
                     q = static_cast<const uint8_t*>(std::memchr(p_, one, size_t(Remaining())));
                 } else if (members == 2) {
-                    for (const uint8_t* r = p_; r < seg_end_; ++r) {
-                        if (*r == one || *r == two) {
-                            q = r;
-                            break;
-                        }
-                    }
+                    q = FindEither(p_, seg_end_, uint8_t(one), uint8_t(two));
                 } else {
                     for (const uint8_t* r = p_; r < seg_end_; ++r) {
                         if (set[*r]) {
@@ -161,10 +154,21 @@ class Search {
                     continue;
                 }
             } else {
-                for (const uint8_t* r = p_ < seg_end_ ? p_ : seg_end_ - 1; r >= seg_start_; --r) {
-                    if (set[*r]) {
-                        q = r;
-                        break;
+                // The scan runs down from the position (or the segment's last byte).
+                const uint8_t* end = p_ < seg_end_ ? p_ + 1 : seg_end_;
+                if (members == 1) {
+                    if (end > seg_start_) {
+                        q = static_cast<const uint8_t*>(
+                            memrchr(seg_start_, one, size_t(end - seg_start_)));
+                    }
+                } else if (members == 2) {
+                    q = FindEitherBackward(seg_start_, end, uint8_t(one), uint8_t(two));
+                } else {
+                    for (const uint8_t* r = end - 1; r >= seg_start_; --r) {
+                        if (set[*r]) {
+                            q = r;
+                            break;
+                        }
                     }
                 }
                 if (!q) {
@@ -455,8 +459,15 @@ class Search {
         return true;
     }
 
+    // Two text bytes as a back-reference compares them.
+    bool SameByte(int a, int b) const {
+        return a == b || (ignore_case_ && UpperByte(uint8_t(a)) == UpperByte(uint8_t(b)));
+    }
+
+    // Under ignore-case the compiler puts both cases of every letter into a set, so the byte
+    // is looked up as it is.
     bool SetHas(const RegexToken& set, int c) const {
-        return RegexMapHas(RegexSetMap(&set), uint8_t(ignore_case_ ? Upper(c) : c));
+        return RegexMapHas(RegexSetMap(&set), uint8_t(c));
     }
 
     // One match of a run's atom (the literal, set or any character it was made from).
@@ -534,7 +545,7 @@ class Search {
         if (from >= seg_start_ - p_ && length <= Remaining()) {
             for (int32_t k = 0; k < length; ++k) {
                 const int a = p_[from + k], b = p_[k];
-                if (a != b && !(ignore_case_ && Upper(a) == Upper(b))) return false;
+                if (!SameByte(a, b)) return false;
             }
             p_ += length;
         } else {
@@ -542,7 +553,7 @@ class Search {
             for (int32_t k = 0; k < length; ++k) {
                 const int a = cb_.PeekAt(ctx_, from + k), b = cb_.PeekAt(ctx_, k);
                 if (a < 0 || b < 0) return false;
-                if (a != b && !(ignore_case_ && Upper(a) == Upper(b))) return false;
+                if (!SameByte(a, b)) return false;
             }
             if (length > 0) {
                 const int rc = cb_.Skip(ctx_, length);

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/chars.h"
+#include "common/regex_classes.h"
+
 namespace {
 
 constexpr size_t kMaxItems = 1023;
@@ -74,9 +77,6 @@ bool IsDigit(int c) {
 }
 bool IsHex(int c) {
     return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-int Lower(int c) {
-    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
 }
 char NextGroupDigit(int d) {
     return d == '9' ? '0' : char(d + 1);
@@ -256,7 +256,7 @@ class Converter {
     // "\d" with 1 to 3 digits and "\x" with 1 or 2 hexadecimal digits, padded with zeros; the
     // letter alone when no digit follows. `letter` has been taken.
     std::string NumericEscape(int letter) {
-        const bool hex = Lower(letter) == 'x';
+        const bool hex = LowerByte(uint8_t(letter)) == 'x';
         const int width = hex ? 2 : 3;
         std::string digits;
         while (int(digits.size()) < width && (hex ? IsHex(Peek()) : IsDigit(Peek()))) {
@@ -271,7 +271,7 @@ class Converter {
         const int c = Peek();
         if (c < 0) return;  // a "\" at the end is dropped
         Take();
-        const int lower = Lower(c);
+        const int lower = LowerByte(uint8_t(c));
         if (IsDigit(c) || c == ':' || lower == 'o') {
             Push(std::string(1, char(c)), Kind::kText);
         } else if (lower == 'd' || lower == 'x') {
@@ -286,7 +286,7 @@ class Converter {
         const int c = Peek();
         if (c < 0) return;  // a "\" at the end is dropped
         Take();
-        const int lower = Lower(c);
+        const int lower = LowerByte(uint8_t(c));
         std::string out;
         if (IsDigit(c)) {
             const char digit = NextGroupDigit(c);
@@ -294,7 +294,7 @@ class Converter {
         } else if (lower == 'd' || lower == 'x') {
             out = NumericEscape(c);
         } else if (lower == 'o') {
-            const int m = Lower(Peek());
+            const int m = LowerByte(uint8_t(Peek()));
             if (m == 'l' || m == 'm') {
                 const char l = char(c), m2 = char(Take());
                 out = Cat({"\\", Char(l), Char(m2)});
@@ -333,25 +333,12 @@ class Converter {
     std::string Colon() {
         const int x = Peek();
         if (x < 0) return ":";
-        const int lower = Lower(x);
-        switch (lower) {
-            case 'a':
-            case 'b':
-            case 'c':
-            case 'd':
-            case 'f':
-            case 'h':
-            case 'i':
-            case 'n':
-            case 'p':
-            case 'q':
-            case 'v':
-            case 'w':
-                Take();
-                {
-                    const char l = char(x);
-                    return Cat({"\\:", Char(l)});
-                }
+        if (RegexNamedClassText(char(x)) != nullptr) {
+            Take();
+            const char l = char(x);
+            return Cat({"\\:", Char(l)});
+        }
+        switch (x) {
             case '*':
                 Take();
                 return ".*";

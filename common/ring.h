@@ -3,7 +3,7 @@
 // A ring is named by a pointer to its head node; an empty ring is a null head and a ring of one
 // node points to itself both ways. The head is also the "front": pushing inserts at the tail
 // position (just before the head) and then makes the new node the head, so the most recently
-// pushed node is always the head. The sub-allocator keeps its free blocks of each size in one.
+// pushed node is always the head.
 #pragma once
 
 struct RingNode {

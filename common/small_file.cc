@@ -27,7 +27,9 @@ int ReadSmallFile(const char* name, char** buffer, int32_t* length, bool keep_en
         NXFILECLOSE(file);
         return int(start);
     }
-    // A read may return fewer bytes than asked; the file may also have shrunk since the seek.
+    // A read comes back short at the end of the file (which may have shrunk since the seek) or
+    // when an error cut it part way; reading on past a short count reports that error instead
+    // of passing off the cut text as the whole file.
     int32_t got = 0;
     while (got < size) {
         const int32_t n = NXFILEREAD(file, data + got, int32_t(size) - got);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/chars.h"
+#include "common/error_codes.h"
 #include "common/suballoc.h"
 
 #if defined(__SSE2__)
@@ -12,8 +13,6 @@
 constinit TextSearchTables TextSearch;
 
 namespace {
-
-constexpr int kInsufficientMemory = -8;  // "Insufficient memory"
 
 // After this many failed candidates, a scan whose candidates come more often than one per
 // kDenseSpan bytes goes on with the Horspool loop.
@@ -43,7 +42,8 @@ inline uint32_t EitherMask(const uint8_t* p, __m128i v1, __m128i v2) {
 }
 #endif
 
-// The first byte in [p, end) that is c1 or c2, or null.
+}  // namespace
+
 const uint8_t* FindEither(const uint8_t* p, const uint8_t* end, uint8_t c1, uint8_t c2) {
 #if defined(__SSE2__)
     const __m128i v1 = _mm_set1_epi8(char(c1));
@@ -62,7 +62,6 @@ const uint8_t* FindEither(const uint8_t* p, const uint8_t* end, uint8_t c1, uint
     return nullptr;
 }
 
-// The last byte in [begin, end) that is c1 or c2, or null.
 const uint8_t* FindEitherBackward(const uint8_t* begin, const uint8_t* end, uint8_t c1,
                                   uint8_t c2) {
 #if defined(__SSE2__)
@@ -84,14 +83,11 @@ const uint8_t* FindEitherBackward(const uint8_t* begin, const uint8_t* end, uint
     return nullptr;
 }
 
-}  // namespace
-
 int TextSearchTables::Prepare(const char* pattern, int32_t length, int32_t direction,
                               bool ignoreCase, bool dbcsActive) {
     (void)dbcsActive;  // double-byte mode needs it; that mode is never entered here
     direction_ = direction < 0 ? -1 : 1;
     ignoreCase_ = ignoreCase ? 1 : 0;
-    doubleByteMode_ = 0;
     length_ = length;
     if (length <= 0) {
         prepared_ = 1;
@@ -103,7 +99,7 @@ int TextSearchTables::Prepare(const char* pattern, int32_t length, int32_t direc
         void* grown = PoolRealloc(skip_, int64_t(needed));
         if (!grown) {
             prepared_ = 0;
-            return kInsufficientMemory;
+            return kErrInsufficientMemory;
         }
         skip_ = static_cast<int32_t*>(grown);
     }

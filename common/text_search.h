@@ -22,7 +22,7 @@
 // compared as they are).
 //
 // Double-byte text is not handled here: the double-byte switch is never on in this system,
-// so the mode is recorded but its byte-at-a-time scans are not built.
+// so its byte-at-a-time scans are not built and Prepare ignores the switch.
 //
 // The process keeps one set of tables, `TextSearch`, prepared by the search front end and
 // read by its next scans. Other users (LastPosLstr) prepare a set of their own, so that they
@@ -64,19 +64,19 @@ class TextSearchTables {
     // The distance from pattern index k back, in scan order, to the previous occurrence of the
     // same byte (past the pattern's beginning when there is none).
     int32_t SkipAt(int32_t k) const { return skip_[k]; }
+    // True when the n text bytes at `window`, compared as TextByte gives them, are the pattern.
+    bool MatchesAt(const char* window, const char* pattern, int32_t n) const;
 
   private:
     void ChooseAnchor(const uint8_t* pattern);
     const uint8_t* FindAnchor(const uint8_t* from, const uint8_t* end) const;
     const uint8_t* FindAnchorBackward(const uint8_t* begin, const uint8_t* end) const;
-    bool MatchesAt(const char* window, const char* pattern, int32_t n) const;
     int32_t HorspoolForward(int64_t b, const char* pattern, int32_t n, const char* text,
                             int32_t textLength) const;
     int32_t HorspoolBackward(int64_t b, const char* pattern, int32_t n, const char* text) const;
 
     int32_t direction_ = 1;
     int32_t ignoreCase_ = 0;
-    int32_t doubleByteMode_ = 0;  // never set: the double-byte switch is never on
     int32_t prepared_ = 0;        // 1 after a successful preparation
     int32_t length_ = 0;          // the prepared pattern's length; scans of another find nothing
     // The anchor: a pattern index and the text bytes that can stand under it (0, 1 or 2 of
@@ -87,6 +87,12 @@ class TextSearchTables {
     int32_t last_[256] = {};
     int32_t* skip_ = nullptr;  // one entry per pattern index, from the sub-allocator
 };
+
+// The first byte in [p, end) that is c1 or c2, or null; by 16-byte vector compares where the
+// machine has them.
+const uint8_t* FindEither(const uint8_t* p, const uint8_t* end, uint8_t c1, uint8_t c2);
+// The last byte in [begin, end) that is c1 or c2, or null.
+const uint8_t* FindEitherBackward(const uint8_t* begin, const uint8_t* end, uint8_t c1, uint8_t c2);
 
 // The process's search tables, prepared by the search front end before its scans. The
 // allocation is kept between searches and only grows.

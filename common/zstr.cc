@@ -5,12 +5,12 @@
 #include "common/chars.h"
 #include "common/grow_buffer.h"
 
-namespace {
-
 int32_t ZLength(const char* z) {
     const size_t n = std::strlen(z);
     return n > size_t(INT32_MAX) ? INT32_MAX : int32_t(n);
 }
+
+namespace {
 
 // Bounds of the argument at the front of s (after leading blanks), and where the text after
 // it and its trailing blanks begins.
@@ -44,25 +44,15 @@ void PopArgumentImpl(char* s, char* dst, int32_t size, bool quotes) {
 
 }  // namespace
 
+// Neither copy can take more than size - 1 bytes of src, so its length is counted no further.
 char* CopyZBounded(char* dst, const char* src, int32_t size) {
     if (size < 1) return dst;  // no room even for the terminator
-    const size_t n = strnlen(src, size_t(size - 1));
-    std::memmove(dst, src, n);
-    dst[n] = '\0';
-    return dst;
+    return CopyBytesToZ(dst, src, int32_t(strnlen(src, size_t(size - 1))), size);
 }
 
 char* AppendZBounded(char* dst, const char* src, int32_t size) {
     if (size < 1) return dst;  // no room even for the terminator
-    const size_t used = strnlen(dst, size_t(size));
-    if (used >= size_t(size)) {
-        dst[size - 1] = '\0';
-        return dst;
-    }
-    const size_t n = strnlen(src, size_t(size) - 1 - used);
-    std::memmove(dst + used, src, n);
-    dst[used + n] = '\0';
-    return dst;
+    return AppendBytesBounded(dst, src, int32_t(strnlen(src, size_t(size - 1))), size);
 }
 
 char* AppendBytesBounded(char* dst, const char* bytes, int32_t count, int32_t size) {

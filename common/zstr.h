@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// strlen, capped at INT32_MAX.
+int32_t ZLength(const char* z);
+
 // Copies at most size - 1 bytes and terminates. Returns dst.
 char* CopyZBounded(char* dst, const char* src, int32_t size);
 inline char* CopyStrBounded(char* dst, const char* src, int32_t size) {

@@ -6,7 +6,8 @@
 
 #include <cerrno>
 
-int OsReadDirectory(const char* dir, std::vector<OsDirEntry>* entries) {
+int OsReadDirectory(const char* dir, std::vector<OsDirEntry>* entries,
+                    const OsDirNameFilter& keep) {
     int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -errno;
     DIR* stream = fdopendir(fd);
@@ -23,6 +24,7 @@ int OsReadDirectory(const char* dir, std::vector<OsDirEntry>* entries) {
             rc = errno != 0 ? -errno : 0;
             break;
         }
+        if (keep && !keep(d->d_name)) continue;
         OsDirEntry entry;
         entry.name = d->d_name;
         if (OsStatAt(dirfd(stream), d->d_name, &entry.status) != 0) continue;

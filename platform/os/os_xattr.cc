@@ -5,33 +5,17 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/os/os_read_growing.h"
+
 namespace {
 
 constexpr std::string_view kUserPrefix = "user.";
-
-// Calls `query(buffer, size)` until the value fits: ask for the size, then read, and ask again
-// when the value grew between the two calls.
-template <typename Query>
-int ReadGrowing(Query query, std::string* out) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        ssize_t need = query(nullptr, 0);
-        if (need < 0) return -errno;
-        out->resize(size_t(need));
-        ssize_t got = query(out->data(), size_t(need));
-        if (got >= 0) {
-            out->resize(size_t(got));
-            return 0;
-        }
-        if (errno != ERANGE) return -errno;
-    }
-    return -ERANGE;
-}
 
 }  // namespace
 
 int OsListUserAttributes(int fd, std::vector<std::string>* names) {
     std::string list;
-    int rc = ReadGrowing([fd](char* b, size_t n) { return flistxattr(fd, b, n); }, &list);
+    int rc = OsReadGrowing([fd](char* b, size_t n) { return flistxattr(fd, b, n); }, &list);
     if (rc != 0) return rc;
     // The list is a run of zero-terminated names.
     size_t at = 0;
@@ -47,7 +31,8 @@ int OsListUserAttributes(int fd, std::vector<std::string>* names) {
 
 int OsGetUserAttribute(int fd, const std::string& name, std::string* value) {
     std::string full = std::string(kUserPrefix) + name;
-    return ReadGrowing([&](char* b, size_t n) { return fgetxattr(fd, full.c_str(), b, n); }, value);
+    return OsReadGrowing([&](char* b, size_t n) { return fgetxattr(fd, full.c_str(), b, n); },
+                         value);
 }
 
 int OsSetUserAttribute(int fd, const std::string& name, const std::string& value) {

@@ -37,7 +37,8 @@ struct OsOpenSpec {
 int OsOpenFile(const char* path, const OsOpenSpec& spec);
 
 // Reads until `count` bytes came, end of file or an error; returns the bytes read (a short
-// count means end of file) or -errno when nothing could be read.
+// count: end of file, or an error after some bytes, which the next read reports) or -errno
+// when nothing could be read.
 int64_t OsRead(int fd, void* buffer, int64_t count);
 
 // Writes until `count` bytes went out or an error; returns the bytes written (a short count

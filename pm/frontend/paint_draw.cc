@@ -59,13 +59,18 @@ void RestoreArea(PaintContext* c, const pm::AreaBundle& saved) {
     pm::SetAreaBundle(c->state->ps, saved);
 }
 
-void StrokeLine(PaintContext* c, pm::Point a, pm::Point b) {
-    pm::Hps ps = c->state->ps;
+// Records the open figure points[0..count) as the space's path.
+void RecordPath(pm::Hps ps, const pm::Point* points, int32_t count) {
     pm::BeginPath(ps);
-    pm::Move(ps, a);
-    pm::Line(ps, b);
+    pm::Move(ps, points[0]);
+    pm::PolyLine(ps, points + 1, count - 1);
     pm::EndPath(ps);
-    pm::StrokePath(ps);
+}
+
+void StrokeLine(PaintContext* c, pm::Point a, pm::Point b) {
+    const pm::Point ends[2] = {a, b};
+    RecordPath(c->state->ps, ends, 2);
+    pm::StrokePath(c->state->ps);
 }
 
 // Draws the outline of q (inclusive, top-down) with the wide pen and leaves q inset by it.
@@ -117,22 +122,14 @@ int DrawPolyShape(PaintContext* c, const TopDownPoint* points, int32_t count, bo
     }
     pm::Hps ps = s->ps;
     if (closed && s->brush.flag == 1) {
-        pm::BeginPath(ps);
-        pm::Move(ps, buf[0]);
-        pm::PolyLine(ps, buf.data() + 1, int32_t(need - 1));
-        pm::EndPath(ps);
+        RecordPath(ps, buf.data(), int32_t(need));
         pm::FillPath(ps, false);
     }
     // The empty pen draws no outline.
     if (s->pen.style != kPenNone) {
         pm::AreaBundle saved = SetAreaFromPen(c);
-        pm::LineBundle lb = pm::QueryLineBundle(ps);
-        pm::BeginPath(ps);
-        pm::Move(ps, buf[0]);
-        pm::PolyLine(ps, buf.data() + 1, int32_t(need - 1));
-        pm::EndPath(ps);
+        RecordPath(ps, buf.data(), int32_t(need));
         pm::StrokePath(ps);
-        pm::SetLineBundle(ps, lb);
         RestoreArea(c, saved);
     }
     return 1;

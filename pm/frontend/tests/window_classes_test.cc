@@ -106,8 +106,8 @@ TEST_F(WindowClassesTest, RegistrationStylesAndPrivateSpaces) {
     pm::Hwnd b =
         CreateStdWindow(0, 0, "nx_plain", "", pm::WS_VISIBLE, 0, 0, 50, 50, 0, 0, nullptr, nullptr);
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(GetWindowWord32(a, LayerWordOffset + 12), 1u);
-    EXPECT_EQ(GetWindowWord32(b, LayerWordOffset + 12), 0u);
+    EXPECT_EQ(GetWindowWord32(a, LayerWordOffset + kPrivateFlagWord), 1u);
+    EXPECT_EQ(GetWindowWord32(b, LayerWordOffset + kPrivateFlagWord), 0u);
     // The private state lives with the window: what one paint selects, the next still has.
     PaintContext c1;
     ASSERT_TRUE(GetWindowPS(&c1, a));
@@ -202,7 +202,8 @@ class MenuAccessTest : public WindowClassesTest {
                                  80, top, pm::FID_CLIENT, nullptr, nullptr);
         menu = pm::CreateWindow(top, "menu", "", pm::WS_VISIBLE, 0, 80, 200, 20, top, pm::HWND_TOP,
                                 pm::FID_MENU, nullptr);
-        SetWindowWord32(client, LayerWordOffset + 8, 1);  // a new frame's client starts "done"
+        // A new frame's client starts "done".
+        SetWindowWord32(client, LayerWordOffset + kMenuInitDoneWord, 1);
         g_log.clear();
     }
     void Key(uint16_t flags, uint16_t ch, uint16_t vk) {

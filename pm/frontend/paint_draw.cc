@@ -367,7 +367,7 @@ void ExcludeClipRectTopDown(PaintContext* c, int32_t left, int32_t top, int32_t 
 // --------------------------------------------------------------------------------------
 
 void QueryTextExtent(PaintContext* c, const char* text, int32_t length, TextSize* out) {
-    pm::Point box[5];
+    pm::Point box[5] = {};  // stays zero when the space is unknown
     pm::QueryTextBox(c->state->ps, std::string_view(text, size_t(std::max(length, 0))), box);
     out->width = box[pm::TXTBOX_TOPRIGHT].x - box[pm::TXTBOX_BOTTOMLEFT].x;
     out->height = box[pm::TXTBOX_TOPRIGHT].y - box[pm::TXTBOX_BOTTOMRIGHT].y;
@@ -390,7 +390,7 @@ int32_t QueryTextBoxWidths(PaintContext* c, const char* text, int32_t length, in
         *overhang = 0;
         return 0;
     }
-    pm::Point box[5];
+    pm::Point box[5] = {};  // stays zero when the space is unknown
     pm::QueryTextBox(c->state->ps, std::string_view(text, size_t(length)), box);
     *overhang = box[pm::TXTBOX_TOPRIGHT].x - box[pm::TXTBOX_BOTTOMRIGHT].x;
     return box[pm::TXTBOX_BOTTOMRIGHT].x - box[pm::TXTBOX_BOTTOMLEFT].x;

@@ -324,4 +324,16 @@ TEST_F(WindowClassesTest, LongTimersTickEvery30SecondsAndActOncePerPeriod) {
     }
 }
 
+TEST_F(WindowClassesTest, TimersTheSystemRunsDirectlyActOnEveryTick) {
+    // Every tick of such a timer is a full period, however early it arrives.
+    pm::Hwnd w = CreateStdWindow(0, 0, "nx_plain", "", 0, 0, 0, 5, 5, 0, 0, nullptr, nullptr);
+    for (uint32_t period : {1000u, kLongestTimerPeriod}) {
+        ASSERT_EQ(StartWindowTimer(w, 7, period), 7u);
+        EXPECT_EQ(TimerElapsed(w, 7), 1) << period;
+        EXPECT_TRUE(StopWindowTimer(w, 7));
+    }
+    ASSERT_EQ(StartWindowTimer(w, 7, kLongestTimerPeriod + 1), 7u);
+    EXPECT_EQ(TimerElapsed(w, 7), 0);  // a long period counts only once it has passed
+}
+
 }  // namespace

@@ -73,6 +73,16 @@ int StoreAndRegister(std::string_view name, pm::WindowProc realProc, uint32_t wo
                : 0;
 }
 
+// Frees the window's class-private space and its state, if it has them.
+void FreePrivateState(pm::Hwnd w) {
+    PaintState* state = PrivateStateOf(w);
+    if (!state) return;
+    DestroyPrivatePS(state);
+    state->~PaintState();
+    PoolFree(state);
+    pm::SetWindowPtr(w, LayerWordOffset + kPrivateStateWord, 0);
+}
+
 bool IsTopLevel(pm::Hwnd w) {
     return w == 0 || w == pm::kDesktop || pm::GetParent(w) == 0;
 }
@@ -237,7 +247,11 @@ pm::MResult CommonWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MP
         }
         pm::SubclassWindow(hwnd, entry->realProc);
     }
-    return entry->realProc(hwnd, msg, mp1, mp2);
+    pm::MResult r = entry->realProc(hwnd, msg, mp1, mp2);
+    // A refused creation destroys the window before CommonSubclassProc is in front of it, so
+    // its WM_DESTROY would never free the private space: free it here.
+    if (msg == pm::WM_CREATE && r != 0) FreePrivateState(hwnd);
+    return r;
 }
 
 pm::MResult CommonSubclassProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
@@ -246,12 +260,7 @@ pm::MResult CommonSubclassProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::
     switch (msg) {
         case pm::WM_DESTROY: {
             pm::MResult r = real(hwnd, msg, mp1, mp2);
-            if (PaintState* state = PrivateStateOf(hwnd)) {
-                DestroyPrivatePS(state);
-                state->~PaintState();
-                PoolFree(state);
-                pm::SetWindowPtr(hwnd, LayerWordOffset + kPrivateStateWord, 0);
-            }
+            FreePrivateState(hwnd);
             return r;
         }
         case pm::WM_SETFOCUS:

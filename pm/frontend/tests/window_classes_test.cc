@@ -73,6 +73,14 @@ pm::MResult MenuProc(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     }
 }
 
+// Refuses its creation; notes whether the window still had a private state when destroyed.
+int g_stateAtDestroy = -1;  // -1 until WM_DESTROY arrives
+pm::MResult RefusingProc(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    if (msg == pm::WM_CREATE) return 1;
+    if (msg == pm::WM_DESTROY) g_stateAtDestroy = PrivateStateOf(h) ? 1 : 0;
+    return DefaultWindowProc(h, msg, mp1, mp2);
+}
+
 class WindowClassesTest : public FrontendTest {
   protected:
     void SetUp() override {
@@ -285,6 +293,16 @@ TEST_F(WindowClassesTest, MessageHookSeesAndMayChangeEachFetch) {
     pm::PostMsg(w, pm::WM_USER + 20, 1, 0);
     ASSERT_TRUE(GetMessageWithHook(&m, 0, 0, 0));
     EXPECT_EQ(m.mp1, 1u);
+}
+
+TEST_F(WindowClassesTest, ARefusedCreationFreesThePrivateSpace) {
+    ASSERT_TRUE(
+        RegisterWindowClass("nx_refusing", RefusingProc, ObjectWordOffset + 4, kClassPrivatePS));
+    g_stateAtDestroy = -1;
+    EXPECT_EQ(CreateStdWindow(0, 0, "nx_refusing", "", pm::WS_VISIBLE, 0, 0, 50, 50, 0, 0, nullptr,
+                              nullptr),
+              0u);
+    EXPECT_EQ(g_stateAtDestroy, 0);
 }
 
 TEST_F(WindowClassesTest, Word32KeepsTheHighHalfFirst) {

@@ -1,9 +1,9 @@
 #include "platform/pm/font.h"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 
+#include "common/chars.h"
 #include "platform/pm/builtin_font.h"
 #include "platform/pm/font_internal.h"
 
@@ -12,9 +12,7 @@ namespace pm {
 namespace {
 
 bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y));
-           });
+    return a.size() == b.size() && CompareBytesNoCase(a.data(), b.data(), int32_t(a.size())) == 0;
 }
 
 // The built-in face a name stands for, or 0.
@@ -166,7 +164,7 @@ bool CharStringPosAt(Hps hps, Point start, const Rect* rect, uint32_t options,
         Mask box(reach.Intersect(*rect));
         box.FillRect(*rect, 255);
         Paint p;
-        p.color = ResolveColor(hps, ps->chr.backColor, true);
+        p.color = ResolveColor(*ps, ps->chr.backColor, true);
         Render(*ps, box, p);
     }
     bool vector = (options & CHS_VECTOR) && increments;
@@ -195,7 +193,7 @@ bool CharStringPosAt(Hps hps, Point start, const Rect* rect, uint32_t options,
             cx += adv;
         }
         Paint p;
-        p.color = ResolveColor(hps, ps->chr.backColor, true);
+        p.color = ResolveColor(*ps, ps->chr.backColor, true);
         p.mix = ps->chr.backMix;
         Render(*ps, cells, p);
     }
@@ -212,7 +210,7 @@ bool CharStringPosAt(Hps hps, Point start, const Rect* rect, uint32_t options,
         mask.FillRect(
             {std::min(start.x, x), start.y + asc / 3, std::max(start.x, x), start.y + asc / 3 + 1},
             255);
-    Paint p = CharPaint(hps, *ps);
+    Paint p = CharPaint(*ps);
     p.backMix = Mix::kLeaveAlone;
     Render(*ps, mask, p);
     if (!(options & CHS_LEAVEPOS)) ps->current = {x, start.y};
@@ -251,8 +249,9 @@ int32_t DrawText(Hps hps, std::string_view text, Rect* rect, int32_t foreground,
         for (size_t i = 0; i <= line.size(); ++i) {
             if (i < line.size() && line[i] != ' ') continue;
             int32_t m;
-            if (TextWidth(f, strip(line.substr(0, i), &m)) <= limit || best == 0) best = i;
-            if (TextWidth(f, strip(line.substr(0, i), &m)) > limit) break;
+            bool fits = TextWidth(f, strip(line.substr(0, i), &m)) <= limit;
+            if (fits || best == 0) best = i;
+            if (!fits) break;
         }
         used = best;
         while (used < line.size() && line[used] == ' ') ++used;  // the spaces after go too
@@ -291,7 +290,7 @@ int32_t DrawText(Hps hps, std::string_view text, Rect* rect, int32_t foreground,
         int32_t mw = f.Advance(uint8_t(shown[size_t(mnemonic)]));
         Mask m(ReachOf(*ps).Intersect(*rect));
         m.FillRect({mx, start.y - 2, mx + mw, start.y - 1}, 255);
-        Render(*ps, m, CharPaint(hps, *ps));
+        Render(*ps, m, CharPaint(*ps));
     }
     ps->chr = saved;
     ps->textPattern = Pattern::kSolid;

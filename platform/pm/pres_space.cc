@@ -181,24 +181,35 @@ uint32_t ResolveIndexColor(int32_t index) {
     return 0;
 }
 
-uint32_t ResolveColor(Hps hps, int32_t color, bool background) {
-    PresSpace* ps = FindSpace(hps);
+namespace {
+// An unknown space resolves as one in index mode.
+uint32_t ResolveColorInMode(bool rgb, int32_t color, bool background) {
     if (color == CLR_DEFAULT) return background ? 0xFFFFFF : 0x000000;
     if (color < 0) return ResolveIndexColor(color);
-    if (ps && ps->rgb) return uint32_t(color) & 0xFFFFFF;
+    if (rgb) return uint32_t(color) & 0xFFFFFF;
     return ResolveIndexColor(color);
 }
+}  // namespace
 
-Paint LinePaint(Hps hps, const PresSpace& ps) {
-    return {ResolveColor(hps, ps.line.color, false), ResolveColor(hps, ps.line.backColor, true),
+uint32_t ResolveColor(const PresSpace& ps, int32_t color, bool background) {
+    return ResolveColorInMode(ps.rgb, color, background);
+}
+
+uint32_t ResolveColor(Hps hps, int32_t color, bool background) {
+    PresSpace* ps = FindSpace(hps);
+    return ResolveColorInMode(ps && ps->rgb, color, background);
+}
+
+Paint LinePaint(const PresSpace& ps) {
+    return {ResolveColor(ps, ps.line.color, false), ResolveColor(ps, ps.line.backColor, true),
             ps.line.mix, ps.line.backMix, Pattern::kSolid};
 }
-Paint AreaPaint(Hps hps, const PresSpace& ps) {
-    return {ResolveColor(hps, ps.area.color, false), ResolveColor(hps, ps.area.backColor, true),
+Paint AreaPaint(const PresSpace& ps) {
+    return {ResolveColor(ps, ps.area.color, false), ResolveColor(ps, ps.area.backColor, true),
             ps.area.mix, ps.area.backMix, ps.area.pattern};
 }
-Paint CharPaint(Hps hps, const PresSpace& ps) {
-    return {ResolveColor(hps, ps.chr.color, false), ResolveColor(hps, ps.chr.backColor, true),
+Paint CharPaint(const PresSpace& ps) {
+    return {ResolveColor(ps, ps.chr.color, false), ResolveColor(ps, ps.chr.backColor, true),
             ps.chr.mix, ps.chr.backMix, ps.textPattern};
 }
 
@@ -412,7 +423,7 @@ bool PolyLine(Hps hps, const Point* points, int32_t count) {
         from = points[i];
     }
     ps->current = from;
-    if (ps->line.type != LineType::kInvisible) Render(*ps, mask, LinePaint(hps, *ps));
+    if (ps->line.type != LineType::kInvisible) Render(*ps, mask, LinePaint(*ps));
     return true;
 }
 
@@ -440,7 +451,7 @@ bool Box(Hps hps, Point corner, uint32_t control) {
         Rect inner =
             (control & kBoxOutline) ? Rect{r.left + 1, r.bottom + 1, r.right - 1, r.top - 1} : r;
         fill.FillRect(inner, 255);
-        Render(*ps, fill, AreaPaint(hps, *ps));
+        Render(*ps, fill, AreaPaint(*ps));
     }
     if (outline) {
         Mask edge(ReachOf(*ps).Intersect(r));
@@ -452,7 +463,7 @@ bool Box(Hps hps, Point corner, uint32_t control) {
         edge.LineBits(p1, p2, bits, &step);
         edge.LineBits(p2, p3, bits, &step);
         edge.LineBits(p3, p0, bits, &step);
-        Render(*ps, edge, LinePaint(hps, *ps));
+        Render(*ps, edge, LinePaint(*ps));
     }
     return true;
 }
@@ -462,7 +473,7 @@ bool SetPixel(Hps hps, Point p) {
     if (!ps) return false;
     Mask m(Rect{p.x, p.y, p.x + 1, p.y + 1});
     m.Set(p.x, p.y, 255);
-    Render(*ps, m, LinePaint(hps, *ps));
+    Render(*ps, m, LinePaint(*ps));
     return true;
 }
 
@@ -523,7 +534,7 @@ bool StrokePath(Hps hps) {
         }
     }
     ps->path.clear();
-    Render(*ps, mask, AreaPaint(hps, *ps));
+    Render(*ps, mask, AreaPaint(*ps));
     return true;
 }
 
@@ -538,7 +549,7 @@ bool FillPath(Hps hps, bool winding) {
         if (f.size() >= 2) figs.push_back(f);
     mask.FillPolygons(figs, winding);
     ps->path.clear();
-    Render(*ps, mask, AreaPaint(hps, *ps));
+    Render(*ps, mask, AreaPaint(*ps));
     return true;
 }
 
@@ -548,7 +559,7 @@ bool FillRect(Hps hps, const Rect& r, int32_t color) {
     Mask m(ReachOf(*ps).Intersect(r));
     m.FillRect(r, 255);
     Paint p;
-    p.color = ResolveColor(hps, color, false);
+    p.color = ResolveColor(*ps, color, false);
     Render(*ps, m, p);
     return true;
 }
@@ -596,14 +607,12 @@ bool SetClipRegion(Hps hps, Hrgn hrgn, Hrgn* old) {
 }
 
 namespace {
-Region& ClipOf(PresSpace& ps, bool* fresh) {
+Region& ClipOf(PresSpace& ps) {
     Session& s = S();
-    *fresh = false;
     ++ps.clipVersion;
     if (!ps.clip || !RegionOf(ps.clip)) {
         ps.clip = s.nextRegion++;
         s.regions[ps.clip] = Region(Rect{-0x3FFFFFFF, -0x3FFFFFFF, 0x3FFFFFFF, 0x3FFFFFFF});
-        *fresh = true;
     }
     return s.regions[ps.clip];
 }
@@ -612,16 +621,14 @@ Region& ClipOf(PresSpace& ps, bool* fresh) {
 bool IntersectClipRect(Hps hps, const Rect& r) {
     PresSpace* ps = FindSpace(hps);
     if (!ps) return false;
-    bool fresh;
-    ClipOf(*ps, &fresh).Intersect(r);
+    ClipOf(*ps).Intersect(r);
     return true;
 }
 
 bool ExcludeClipRect(Hps hps, const Rect& r) {
     PresSpace* ps = FindSpace(hps);
     if (!ps) return false;
-    bool fresh;
-    ClipOf(*ps, &fresh).Subtract(r);
+    ClipOf(*ps).Subtract(r);
     return true;
 }
 
@@ -631,7 +638,7 @@ bool PaintRegion(Hps hps, Hrgn hrgn) {
     if (!ps || !r) return false;
     Mask m(ReachOf(*ps).Intersect(r->Bounds()));
     for (const Rect& x : r->Rects()) m.FillRect(x, 255);
-    Render(*ps, m, AreaPaint(hps, *ps));
+    Render(*ps, m, AreaPaint(*ps));
     return true;
 }
 
@@ -695,11 +702,14 @@ bool Transfer(Hps target, const Surface* src, Point srcOrigin, const Point pts[4
              std::max(pts[0].x, pts[1].x) + 1, std::max(pts[0].y, pts[1].y) + 1};
     Rect from{pts[2].x, pts[2].y, pts[3].x, pts[3].y};
     if (from.Empty()) from = {pts[2].x, pts[2].y, pts[2].x + dst.Width(), pts[2].y + dst.Height()};
-    uint32_t pattern = ResolveColor(target, ps->area.color, false);
-    // A copy of the source keeps overlapping transfers (within one surface) correct.
+    uint32_t pattern = ResolveColor(*ps, ps->area.color, false);
+    // A copy of the source keeps overlapping transfers (within one surface) correct. Only the
+    // source rectangle is read, so only it is copied; the origin moves to the copy's corner.
     Surface copy;
     if (src == t.surface) {
-        copy = *src;
+        Rect read = from.Offset(srcOrigin.x, srcOrigin.y).Intersect(src->Bounds());
+        copy = src->Extract(read);
+        srcOrigin = {srcOrigin.x - read.left, srcOrigin.y - read.bottom};
         src = &copy;
     }
     Region area = t.clip;

@@ -93,8 +93,10 @@ Rect ReachOf(const PresSpace& ps);
 // The rectangle around points, widened by `pad` on every side (right and top exclusive).
 Rect BoundsOf(const Point* points, size_t count, int32_t pad);
 uint16_t LineTypeBits(LineType t);
-Paint LinePaint(Hps hps, const PresSpace& ps);
-Paint AreaPaint(Hps hps, const PresSpace& ps);
-Paint CharPaint(Hps hps, const PresSpace& ps);
+// ResolveColor for a space already in hand.
+uint32_t ResolveColor(const PresSpace& ps, int32_t color, bool background);
+Paint LinePaint(const PresSpace& ps);
+Paint AreaPaint(const PresSpace& ps);
+Paint CharPaint(const PresSpace& ps);
 
 }  // namespace pm

@@ -47,8 +47,9 @@ void LinkBehind(WindowRec& parent, Hwnd hwnd, Hwnd behind) {
     }
 }
 
-// Adds `r` (window coordinates, clipped to the window) to the update regions.
-void AddUpdate(Hwnd hwnd, Region r, bool children) {
+// Adds `r` (window coordinates, clipped to the window) to the update regions; with `children`
+// the visible children's parts of it too, except the child `skip`.
+void AddUpdate(Hwnd hwnd, Region r, bool children, Hwnd skip = 0) {
     WindowRec* w = FindWindow(hwnd);
     if (!w) return;
     r.Intersect(Rect{0, 0, w->cx, w->cy});
@@ -57,6 +58,7 @@ void AddUpdate(Hwnd hwnd, Region r, bool children) {
     if (!children) return;
     std::vector<Hwnd> kids = w->children;
     for (Hwnd k : kids) {
+        if (k == skip) continue;
         WindowRec* c = FindWindow(k);
         if (!c || !(c->style & WS_VISIBLE)) continue;
         Region part = r;
@@ -87,24 +89,19 @@ void RemoveUpdate(Hwnd hwnd, const Rect* r, bool children) {
 
 // The area `w` covers in its parent becomes invalid there (and in the windows beneath).
 void ExposeInParent(const WindowRec& w) {
-    if (!(w.style & WS_VISIBLE)) return;
-    Rect r{w.x, w.y, w.x + w.cx, w.y + w.cy};
-    Hwnd self = w.hwnd;
-    Hwnd parent = w.parent;
-    WindowRec* p = FindWindow(parent);
-    if (!p || !IsWindowVisible(parent)) return;
-    Region reg(r);
-    reg.Intersect(Rect{0, 0, p->cx, p->cy});
-    p->update.Add(reg);
-    std::vector<Hwnd> kids = p->children;
-    for (Hwnd k : kids) {
-        if (k == self) continue;
-        WindowRec* c = FindWindow(k);
-        if (!c || !(c->style & WS_VISIBLE)) continue;
-        Region part = reg;
-        part.Offset(-c->x, -c->y);
-        AddUpdate(k, part, true);
-    }
+    if (!(w.style & WS_VISIBLE) || !IsWindowVisible(w.parent)) return;
+    AddUpdate(w.parent, Region(Rect{w.x, w.y, w.x + w.cx, w.y + w.cy}), true, w.hwnd);
+}
+
+// Moves `w` among the children of `parent` (behind `behind`); what it left and what it now
+// shows are invalidated.
+void Relink(WindowRec& w, Hwnd parent, Hwnd behind) {
+    ExposeInParent(w);
+    Unlink(w);
+    w.parent = parent;
+    if (WindowRec* p = FindWindow(parent)) LinkBehind(*p, w.hwnd, behind);
+    TreeChanged();
+    if (w.style & WS_VISIBLE) InvalidateRect(w.hwnd, nullptr, true);
 }
 
 void SyncPaintIfAsked(Hwnd hwnd) {
@@ -313,12 +310,7 @@ bool SetParent(Hwnd hwnd, Hwnd parent) {
     WindowRec* p = FindWindow(parent ? parent : kDesktop);
     if (!w || !p || hwnd == kDesktop || p->hwnd == hwnd || IsChild(p->hwnd, hwnd)) return false;
     if (w->parent == p->hwnd) return true;
-    ExposeInParent(*w);
-    Unlink(*w);
-    w->parent = p->hwnd;
-    LinkBehind(*p, hwnd, HWND_TOP);
-    TreeChanged();
-    if (w->style & WS_VISIBLE) InvalidateRect(hwnd, nullptr, true);
+    Relink(*w, p->hwnd, HWND_TOP);
     return true;
 }
 
@@ -456,15 +448,7 @@ bool SetWindowPos(Hwnd hwnd, Hwnd behind, int32_t x, int32_t y, int32_t cx, int3
                   uint32_t flags) {
     WindowRec* w = FindWindow(hwnd);
     if (!w || hwnd == kDesktop) return false;
-    if (flags & SWP_ZORDER) {
-        if (behind != hwnd) {
-            ExposeInParent(*w);
-            Unlink(*w);
-            if (WindowRec* p = FindWindow(w->parent)) LinkBehind(*p, hwnd, behind);
-            TreeChanged();
-            if (w->style & WS_VISIBLE) InvalidateRect(hwnd, nullptr, true);
-        }
-    }
+    if ((flags & SWP_ZORDER) && behind != hwnd) Relink(*w, w->parent, behind);
     if (flags & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) {
         uint32_t bits = (flags & SWP_MINIMIZE)   ? WS_MINIMIZED
                         : (flags & SWP_MAXIMIZE) ? WS_MAXIMIZED
@@ -589,11 +573,7 @@ Hwnd WindowFromPoint(Hwnd parent, Point p, bool children) {
 bool InvalidateRect(Hwnd hwnd, const Rect* rect, bool children) {
     WindowRec* w = FindWindow(hwnd ? hwnd : kDesktop);
     if (!w) return false;
-    if (!IsWindowVisible(w->hwnd)) return true;
-    Region r(rect ? *rect : Rect{0, 0, w->cx, w->cy});
-    AddUpdate(w->hwnd, r, children);
-    SyncPaintIfAsked(w->hwnd);
-    return true;
+    return InvalidateRegion(w->hwnd, Region(rect ? *rect : Rect{0, 0, w->cx, w->cy}), children);
 }
 
 bool InvalidateRegion(Hwnd hwnd, const Region& region, bool children) {

@@ -4,16 +4,13 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/paint_context.h"
 #include "pm/frontend/window_classes.h"
 
 namespace {
 
 bool IsRelease(uint32_t m) {
     return m == pm::WM_BUTTON1UP || m == pm::WM_BUTTON2UP || m == pm::WM_BUTTON3UP;
-}
-
-pm::WindowProc RealProcOf(pm::Hwnd w) {
-    return reinterpret_cast<pm::WindowProc>(pm::GetWindowPtr(w, LayerWordOffset + 0));
 }
 
 pm::MParam Remap(pm::Hwnd from, pm::Hwnd to, pm::MParam mp1) {
@@ -73,7 +70,7 @@ pm::MResult RouteMouseMessage(pm::Hwnd source, pm::Hwnd client, uint32_t msg, pm
         pm::Point p{pm::LowShort(mp1), pm::HighShort(mp1)};
         pm::MapWindowPoints(source, client, &p, 1);
         pm::MapWindowPoints(client, pm::kDesktop, &p, 1);
-        p.y = pm::QuerySysValue(pm::SV_CYSCREEN) - p.y - 1;
+        p.y = FlipScreenY(p.y);
         where = pm::PointParam(p);
     }
     int32_t hit = int32_t(pm::SendMsg(client, WM_HIT_TEST, pm::MParam(code), where));
@@ -86,9 +83,7 @@ pm::MResult RouteMouseMessage(pm::Hwnd source, pm::Hwnd client, uint32_t msg, pm
     int32_t activate = int32_t(
         pm::SendMsg(client, WM_MOUSE_ACTIVATE, 0, pm::MakeParam(uint16_t(hit), uint16_t(msg))));
     if (activate == 1 || activate == 2) {
-        pm::Hwnd top = client;
-        for (pm::Hwnd p = pm::GetParent(top); p && p != pm::kDesktop; p = pm::GetParent(top))
-            top = p;
+        pm::Hwnd top = TopLevelAncestor(client);
         pm::Hwnd focus = pm::QueryFocus();
         if (focus != top && !pm::IsChild(focus, top)) {
             pm::Hwnd target = pm::WindowFromId(top, pm::FID_CLIENT);

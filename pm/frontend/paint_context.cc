@@ -8,13 +8,14 @@
 #include "pm/frontend/screen_metrics.h"
 #include "pm/frontend/window_classes.h"
 
-namespace {
-
 PaintState* PrivateStateOf(pm::Hwnd window) {
     if (window == pm::kDesktop || !LayerWordOffset) return nullptr;
-    if (GetWindowWord32(window, LayerWordOffset + 12) != 1) return nullptr;
-    return reinterpret_cast<PaintState*>(pm::GetWindowPtr(window, LayerWordOffset + 16));
+    if (GetWindowWord32(window, LayerWordOffset + kPrivateFlagWord) != 1) return nullptr;
+    return reinterpret_cast<PaintState*>(
+        pm::GetWindowPtr(window, LayerWordOffset + kPrivateStateWord));
 }
+
+namespace {
 
 int32_t WindowHeight(pm::Hwnd window) {
     pm::Rect r;
@@ -125,9 +126,9 @@ pm::Hps BeginPaintPS(PaintContext* c, pm::Hwnd window, pm::Rect* update) {
         c->state = s;
         s->height = WindowHeight(window);
         if (!pm::QueryUpdateRect(window, &r)) r = {};
-        s->paintClip = pm::CreateRegion(s->ps, &r, 1);
+        pm::Hrgn paintClip = pm::CreateRegion(s->ps, &r, 1);
         pm::Hrgn old = 0;
-        pm::SetClipRegion(s->ps, s->paintClip, &old);
+        pm::SetClipRegion(s->ps, paintClip, &old);
         if (old) pm::DestroyRegion(old);
         ps = s->ps;
     } else {
@@ -151,7 +152,6 @@ bool EndPaintPS(PaintContext* c, pm::Hwnd window) {
         pm::Hrgn old = 0;
         pm::SetClipRegion(s->ps, 0, &old);
         if (old) pm::DestroyRegion(old);
-        s->paintClip = 0;
         return true;
     }
     return pm::EndPaint(c->state->ps);
@@ -166,12 +166,9 @@ bool ReleasePS(PaintContext* c) {
 void SetUpPS(PaintContext* c, pm::Hps ps, pm::Hwnd window, bool privateSpace) {
     if (!c->state) c->state = &c->own;
     PaintState* s = c->state;
-    s->noWindow = window == 0;
     bool fresh = false;
     if (privateSpace && !ps) {
         ps = pm::CreateWindowPS(window);
-        s->privatePs = ps;
-        s->paintClip = 0;
         c->privateFlag = 1;
         fresh = true;
     }
@@ -209,7 +206,6 @@ void SetUpPS(PaintContext* c, pm::Hps ps, pm::Hwnd window, bool privateSpace) {
 void DestroyPrivatePS(PaintState* state) {
     if (state->ps) pm::DestroyPS(state->ps);
     state->ps = 0;
-    state->privatePs = 0;
 }
 
 // ---- Drawing state

@@ -57,7 +57,6 @@ inline constexpr int16_t kBackgroundOpaque = 2;
 
 struct PaintState {
     pm::Hps ps = 0;
-    uint8_t noWindow = 0;     // 1 when the space is not bound to a window (memory, printer)
     int32_t maxAscender = 0;  // of the current font, pixels
     int32_t height = 0;       // H: the window's height, or the page height without a window
     PenRecord pen;
@@ -67,10 +66,6 @@ struct PaintState {
     uint32_t textColor = 0;  // COLORREF
     uint32_t backColor = 0xFFFFFF;
     int16_t backgroundMode = kBackgroundOpaque;
-    // A window's class-private space only: the space itself and the clip region of the paint
-    // in progress. (The stand-in has no separate device context to keep.)
-    pm::Hps privatePs = 0;
-    pm::Hrgn paintClip = 0;
 };
 
 struct PaintContext {
@@ -118,6 +113,8 @@ bool ReleasePS(PaintContext* c);
 // `window`); see the algorithm in paint_context.cc.
 void SetUpPS(PaintContext* c, pm::Hps ps, pm::Hwnd window, bool privateSpace);
 void DestroyPrivatePS(PaintState* state);
+// The state of a window's class-private space; null when the window has none.
+PaintState* PrivateStateOf(pm::Hwnd window);
 
 // ---- Drawing state (each answers the previous value)
 // ----------------------------------------------

@@ -59,13 +59,18 @@ void RestoreArea(PaintContext* c, const pm::AreaBundle& saved) {
     pm::SetAreaBundle(c->state->ps, saved);
 }
 
-void StrokeLine(PaintContext* c, pm::Point a, pm::Point b) {
-    pm::Hps ps = c->state->ps;
+// Records the open figure points[0..count) as the space's path.
+void RecordPath(pm::Hps ps, const pm::Point* points, int32_t count) {
     pm::BeginPath(ps);
-    pm::Move(ps, a);
-    pm::Line(ps, b);
+    pm::Move(ps, points[0]);
+    pm::PolyLine(ps, points + 1, count - 1);
     pm::EndPath(ps);
-    pm::StrokePath(ps);
+}
+
+void StrokeLine(PaintContext* c, pm::Point a, pm::Point b) {
+    const pm::Point ends[2] = {a, b};
+    RecordPath(c->state->ps, ends, 2);
+    pm::StrokePath(c->state->ps);
 }
 
 // Draws the outline of q (inclusive, top-down) with the wide pen and leaves q inset by it.
@@ -117,22 +122,14 @@ int DrawPolyShape(PaintContext* c, const TopDownPoint* points, int32_t count, bo
     }
     pm::Hps ps = s->ps;
     if (closed && s->brush.flag == 1) {
-        pm::BeginPath(ps);
-        pm::Move(ps, buf[0]);
-        pm::PolyLine(ps, buf.data() + 1, int32_t(need - 1));
-        pm::EndPath(ps);
+        RecordPath(ps, buf.data(), int32_t(need));
         pm::FillPath(ps, false);
     }
     // The empty pen draws no outline.
     if (s->pen.style != kPenNone) {
         pm::AreaBundle saved = SetAreaFromPen(c);
-        pm::LineBundle lb = pm::QueryLineBundle(ps);
-        pm::BeginPath(ps);
-        pm::Move(ps, buf[0]);
-        pm::PolyLine(ps, buf.data() + 1, int32_t(need - 1));
-        pm::EndPath(ps);
+        RecordPath(ps, buf.data(), int32_t(need));
         pm::StrokePath(ps);
-        pm::SetLineBundle(ps, lb);
         RestoreArea(c, saved);
     }
     return 1;
@@ -370,7 +367,7 @@ void ExcludeClipRectTopDown(PaintContext* c, int32_t left, int32_t top, int32_t 
 // --------------------------------------------------------------------------------------
 
 void QueryTextExtent(PaintContext* c, const char* text, int32_t length, TextSize* out) {
-    pm::Point box[5];
+    pm::Point box[5] = {};  // stays zero when the space is unknown
     pm::QueryTextBox(c->state->ps, std::string_view(text, size_t(std::max(length, 0))), box);
     out->width = box[pm::TXTBOX_TOPRIGHT].x - box[pm::TXTBOX_BOTTOMLEFT].x;
     out->height = box[pm::TXTBOX_TOPRIGHT].y - box[pm::TXTBOX_BOTTOMRIGHT].y;
@@ -393,7 +390,7 @@ int32_t QueryTextBoxWidths(PaintContext* c, const char* text, int32_t length, in
         *overhang = 0;
         return 0;
     }
-    pm::Point box[5];
+    pm::Point box[5] = {};  // stays zero when the space is unknown
     pm::QueryTextBox(c->state->ps, std::string_view(text, size_t(length)), box);
     *overhang = box[pm::TXTBOX_TOPRIGHT].x - box[pm::TXTBOX_BOTTOMRIGHT].x;
     return box[pm::TXTBOX_BOTTOMRIGHT].x - box[pm::TXTBOX_BOTTOMLEFT].x;

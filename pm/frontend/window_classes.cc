@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "common/chars.h"
 #include "common/suballoc.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr size_t kChains = 100;
 using Chain = std::vector<std::unique_ptr<WindowClassEntry>>;
 std::unique_ptr<std::array<Chain, kChains>> g_registry;
-bool g_ctlFrameRegistered = false;
 MessageHook g_messageHook = nullptr;
 
 size_t ChainOf(std::string_view name) {
@@ -40,22 +40,17 @@ bool IsBuiltinClassName(std::string_view name) {
 }
 
 // Layer words.
-pm::WindowProc RealProcOf(pm::Hwnd w) {
-    return reinterpret_cast<pm::WindowProc>(pm::GetWindowPtr(w, LayerWordOffset + 0));
-}
 void SetMenuInitDone(pm::Hwnd w, uint32_t v) {
-    SetWindowWord32(w, LayerWordOffset + 8, v);
+    SetWindowWord32(w, LayerWordOffset + kMenuInitDoneWord, v);
 }
 uint32_t MenuInitDone(pm::Hwnd w) {
-    return GetWindowWord32(w, LayerWordOffset + 8);
+    return GetWindowWord32(w, LayerWordOffset + kMenuInitDoneWord);
 }
 
 void RegisterCtlFrameOnce() {
     pm::ClassInfo info;
-    if (g_ctlFrameRegistered && pm::QueryClassInfo("ctlframe", &info)) return;
     if (!pm::QueryClassInfo("ctlframe", &info))
         pm::RegisterClass("ctlframe", CtlFrameWindowProc, 0, LayerWordOffset + kLayerWordBytes);
-    g_ctlFrameRegistered = true;
 }
 
 int StoreAndRegister(std::string_view name, pm::WindowProc realProc, uint32_t wordBytes,
@@ -78,22 +73,18 @@ int StoreAndRegister(std::string_view name, pm::WindowProc realProc, uint32_t wo
                : 0;
 }
 
-pm::Hwnd TopLevelAncestor(pm::Hwnd w) {
-    pm::Hwnd p = pm::GetParent(w);
-    while (p && p != pm::kDesktop) {
-        w = p;
-        p = pm::GetParent(w);
-    }
-    return w;
+// Frees the window's class-private space and its state, if it has them.
+void FreePrivateState(pm::Hwnd w) {
+    PaintState* state = PrivateStateOf(w);
+    if (!state) return;
+    DestroyPrivatePS(state);
+    state->~PaintState();
+    PoolFree(state);
+    pm::SetWindowPtr(w, LayerWordOffset + kPrivateStateWord, 0);
 }
 
 bool IsTopLevel(pm::Hwnd w) {
     return w == 0 || w == pm::kDesktop || pm::GetParent(w) == 0;
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(uint8_t(c)));
-    return s;
 }
 
 // Keyboard access to the menus; answers true when the key was taken.
@@ -133,14 +124,13 @@ bool MenuKey(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2, pm::MResult* result)
     }
     if (mods == pm::KC_ALT && ch != 0) {
         if (!menu) return true;
-        char key = ch > 255 ? 0 : char(std::toupper(ch));
-        std::string wanted = std::string("~") + key;
+        const char wanted[2] = {'~', ch > 255 ? '\0' : char(UpperByte(uint8_t(ch)))};
         int32_t count = int32_t(pm::SendMsg(menu, pm::MM_QUERYITEMCOUNT, 0, 0));
         for (int32_t i = 0; i < count; ++i) {
             uint32_t id = uint32_t(pm::SendMsg(menu, pm::MM_ITEMIDFROMPOSITION, pm::MParam(i), 0));
             char text[101] = {};
             pm::SendMsg(menu, pm::MM_QUERYITEMTEXT, pm::MakeParam(id, 100), pm::MParam(text));
-            if (Upper(text).find(wanted) == std::string::npos) continue;
+            if (!FindNoCase(wanted, 2, text, int32_t(std::strlen(text)), 1)) continue;
             SetMenuInitDone(client, 0);
             uint16_t f = uint16_t((flags & ~pm::KC_ALT) | pm::KC_CHAR);
             pm::SendMsg(menu, pm::WM_CHAR, (mp1 & ~pm::MParam(0xFFFF)) | f, mp2);
@@ -188,15 +178,11 @@ int QueryWindowClassInfo(std::string_view name, WindowClassInfo* out) {
         *out = {e->classStyle, e->realProc, e->wordBytes};
         return 1;
     }
-    pm::ClassInfo info;
-    if (!pm::QueryClassInfo(name, &info)) return 0;
-    *out = {info.style, info.proc, info.wordBytes};
-    return 1;
+    return pm::QueryClassInfo(name, out) ? 1 : 0;
 }
 
 void ResetWindowClassRegistry() {
     g_registry.reset();
-    g_ctlFrameRegistered = false;
     CreatingClassEntry = nullptr;
     CreationData = nullptr;
     g_messageHook = nullptr;
@@ -236,7 +222,8 @@ pm::Hwnd CreateStdWindow(uint32_t flags, uint32_t frameFlags, std::string_view c
     pm::Hwnd target = clientClass ? pm::WindowFromId(w, pm::FID_CLIENT) : w;
     if (target) {
         pm::WindowProc previous = pm::SubclassWindow(target, CommonSubclassProc);
-        pm::SetWindowPtr(target, LayerWordOffset + 0, reinterpret_cast<uintptr_t>(previous));
+        pm::SetWindowPtr(target, LayerWordOffset + kRealProcWord,
+                         reinterpret_cast<uintptr_t>(previous));
     }
     return w;
 }
@@ -246,20 +233,25 @@ pm::MResult CommonWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MP
     if (!entry) return pm::DefWindowProc(hwnd, msg, mp1, mp2);
     if (msg == pm::WM_CREATE) {
         if (entry->classStyle & kClassPrivatePS) {
-            SetWindowWord32(hwnd, LayerWordOffset + 12, 1);
+            SetWindowWord32(hwnd, LayerWordOffset + kPrivateFlagWord, 1);
             void* block = PoolAlloc(sizeof(PaintState));
             if (!block) return 1;  // the window system then fails the creation
             auto* state = new (block) PaintState;
-            pm::SetWindowPtr(hwnd, LayerWordOffset + 16, reinterpret_cast<uintptr_t>(state));
+            pm::SetWindowPtr(hwnd, LayerWordOffset + kPrivateStateWord,
+                             reinterpret_cast<uintptr_t>(state));
             PaintContext c;
             c.state = state;
             SetUpPS(&c, 0, hwnd, true);
         } else {
-            SetWindowWord32(hwnd, LayerWordOffset + 12, 0);
+            SetWindowWord32(hwnd, LayerWordOffset + kPrivateFlagWord, 0);
         }
         pm::SubclassWindow(hwnd, entry->realProc);
     }
-    return entry->realProc(hwnd, msg, mp1, mp2);
+    pm::MResult r = entry->realProc(hwnd, msg, mp1, mp2);
+    // A refused creation destroys the window before CommonSubclassProc is in front of it, so
+    // its WM_DESTROY would never free the private space: free it here.
+    if (msg == pm::WM_CREATE && r != 0) FreePrivateState(hwnd);
+    return r;
 }
 
 pm::MResult CommonSubclassProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
@@ -268,16 +260,7 @@ pm::MResult CommonSubclassProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::
     switch (msg) {
         case pm::WM_DESTROY: {
             pm::MResult r = real(hwnd, msg, mp1, mp2);
-            if (hwnd != pm::kDesktop && GetWindowWord32(hwnd, LayerWordOffset + 12) == 1) {
-                auto* state =
-                    reinterpret_cast<PaintState*>(pm::GetWindowPtr(hwnd, LayerWordOffset + 16));
-                if (state) {
-                    DestroyPrivatePS(state);
-                    state->~PaintState();
-                    PoolFree(state);
-                    pm::SetWindowPtr(hwnd, LayerWordOffset + 16, 0);
-                }
-            }
+            FreePrivateState(hwnd);
             return r;
         }
         case pm::WM_SETFOCUS:
@@ -338,7 +321,7 @@ pm::MResult CtlFrameWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::
     switch (msg) {
         case pm::WM_CREATE: {
             auto* rec = static_cast<const CtlFrameCreation*>(CreationData);
-            SetWindowWord32(hwnd, LayerWordOffset + 12, 0);
+            SetWindowWord32(hwnd, LayerWordOffset + kPrivateFlagWord, 0);
             if (!rec || !rec->className) return 1;
             const WindowClassEntry* e = FindWindowClass(rec->className);
             if (!e) return 1;
@@ -397,7 +380,7 @@ bool SetWindowLongCompat(pm::Hwnd window, int index, intptr_t value) {
     switch (index) {
         case 0:
             if (pm::GetWindowProc(window) == CommonSubclassProc)
-                return pm::SetWindowPtr(window, LayerWordOffset + 0, uintptr_t(value));
+                return pm::SetWindowPtr(window, LayerWordOffset + kRealProcWord, uintptr_t(value));
             return pm::SubclassWindow(window, proc) != nullptr;
         case 1:
             return pm::SetWindowId(window, uint16_t(value));
@@ -437,7 +420,7 @@ pm::MResult SendMenuKey(pm::Hwnd frame, uint16_t controlId, uint16_t character) 
     pm::Hwnd control = pm::WindowFromId(frame, controlId);
     if (!control) return 0;
     SetMenuInitDone(pm::WindowFromId(frame, pm::FID_CLIENT), 0);
-    uint16_t upper = character < 256 ? uint16_t(std::toupper(character)) : character;
+    uint16_t upper = character < 256 ? UpperByte(uint8_t(character)) : character;
     return pm::SendMsg(control, pm::WM_CHAR, 0x00010001, upper);
 }
 
@@ -448,4 +431,18 @@ pm::MResult SetFrameIcon(pm::Hwnd frame, uint32_t iconId) {
 
 pm::Hwnd FrameOfClient(pm::Hwnd window) {
     return pm::GetWindowId(window) == pm::FID_CLIENT ? pm::GetParent(window) : window;
+}
+
+pm::WindowProc RealProcOf(pm::Hwnd window) {
+    return reinterpret_cast<pm::WindowProc>(
+        pm::GetWindowPtr(window, LayerWordOffset + kRealProcWord));
+}
+
+pm::Hwnd TopLevelAncestor(pm::Hwnd window) {
+    pm::Hwnd p = pm::GetParent(window);
+    while (p && p != pm::kDesktop) {
+        window = p;
+        p = pm::GetParent(window);
+    }
+    return window;
 }

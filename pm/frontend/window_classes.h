@@ -31,6 +31,7 @@
 
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/pm_types.h"
+#include "platform/pm/window.h"
 
 // Class style bit of the program's own: the class's windows get a private presentation space.
 // Never passed to the window system.
@@ -66,16 +67,18 @@ struct WindowClassEntry {
     uint32_t wordBytes = 0;   // as the caller passed it
 };
 
-struct WindowClassInfo {
-    uint32_t style = 0;
-    pm::WindowProc proc = nullptr;
-    uint32_t wordBytes = 0;
-};
+// Style, procedure and window-word size of a class: the window system's record.
+using WindowClassInfo = pm::ClassInfo;
 
 // Set by ComputeWindowWordSizes before any class is registered.
 extern uint32_t ObjectWordOffset;
 extern uint32_t LayerWordOffset;
 inline constexpr uint32_t kLayerWordBytes = 24;
+// Offsets of the layer words past LayerWordOffset (see the table above).
+inline constexpr uint32_t kRealProcWord = 0;
+inline constexpr uint32_t kMenuInitDoneWord = 8;
+inline constexpr uint32_t kPrivateFlagWord = 12;
+inline constexpr uint32_t kPrivateStateWord = 16;
 
 // Process-wide slots of window creation (user-interface thread only).
 extern const WindowClassEntry* CreatingClassEntry;
@@ -145,3 +148,7 @@ pm::MResult SetFrameIcon(pm::Hwnd frame, uint32_t iconId);
 
 // The window itself, or its parent when it is a frame's client.
 pm::Hwnd FrameOfClient(pm::Hwnd window);
+// The procedure behind CommonSubclassProc of a subclassed window (null for others).
+pm::WindowProc RealProcOf(pm::Hwnd window);
+// The ancestor just below the desktop (the window itself when it is top-level).
+pm::Hwnd TopLevelAncestor(pm::Hwnd window);

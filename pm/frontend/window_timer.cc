@@ -56,7 +56,7 @@ bool StopWindowTimer(pm::Hwnd window, uint32_t id) {
 int TimerElapsed(pm::Hwnd window, uint32_t id) {
     TimerRecord* t = Find(window, id);
     if (!t) return 0;
-    if (t->period < kLongestTimerPeriod) return 1;
+    if (t->period <= kLongestTimerPeriod) return 1;
     uint32_t now = pm::GetCurrentTime();
     if (now - t->start < t->period) return 0;
     t->start = now;

@@ -15,6 +15,7 @@ inline constexpr uint32_t kLongTimerTick = 30000;
 // Answers the id, 0 when no record or no timer can be had.
 uint32_t StartWindowTimer(pm::Hwnd window, uint32_t id, uint32_t periodMs);
 bool StopWindowTimer(pm::Hwnd window, uint32_t id);
-// 1 when the tick should act: always for periods below 65000 ms; for longer ones only when
-// the full period has passed since the start or the last tick that acted (which restarts it).
+// 1 when the tick should act: always for periods of at most 65000 ms (the window system's timer
+// runs those itself); for longer ones only when the full period has passed since the start or
+// the last tick that acted (which restarts it).
 int TimerElapsed(pm::Hwnd window, uint32_t id);

@@ -220,6 +220,18 @@ TEST_F(PaintContextTest, MeasuringFollowsTheFontMetrics) {
     EXPECT_EQ(GetTextWidth(&c, "abcd", 4), 32);
 }
 
+TEST_F(PaintContextTest, MeasuringWithoutASpaceGivesZero) {
+    PaintContext none;
+    none.state = &none.own;  // no presentation space behind it
+    TextSize t{-1, -1};
+    QueryTextExtent(&none, "Hello", 5, &t);
+    EXPECT_EQ(t.width, 0);
+    EXPECT_EQ(t.height, 0);
+    int32_t overhang = -1;
+    EXPECT_EQ(QueryTextBoxWidths(&none, "ab", 2, &overhang), 0);
+    EXPECT_EQ(overhang, 0);
+}
+
 TEST_F(PaintContextTest, WrappedTextMeasuresAndStopsAtAThousandLines) {
     TopDownRect r{0, 0, 100, 0};
     DrawWrappedText(&c, "ab\r\nc", 5, &r, pm::DT_QUERYEXTENT);

@@ -73,6 +73,14 @@ pm::MResult MenuProc(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     }
 }
 
+// Refuses its creation; notes whether the window still had a private state when destroyed.
+int g_stateAtDestroy = -1;  // -1 until WM_DESTROY arrives
+pm::MResult RefusingProc(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    if (msg == pm::WM_CREATE) return 1;
+    if (msg == pm::WM_DESTROY) g_stateAtDestroy = PrivateStateOf(h) ? 1 : 0;
+    return DefaultWindowProc(h, msg, mp1, mp2);
+}
+
 class WindowClassesTest : public FrontendTest {
   protected:
     void SetUp() override {
@@ -106,8 +114,8 @@ TEST_F(WindowClassesTest, RegistrationStylesAndPrivateSpaces) {
     pm::Hwnd b =
         CreateStdWindow(0, 0, "nx_plain", "", pm::WS_VISIBLE, 0, 0, 50, 50, 0, 0, nullptr, nullptr);
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(GetWindowWord32(a, LayerWordOffset + 12), 1u);
-    EXPECT_EQ(GetWindowWord32(b, LayerWordOffset + 12), 0u);
+    EXPECT_EQ(GetWindowWord32(a, LayerWordOffset + kPrivateFlagWord), 1u);
+    EXPECT_EQ(GetWindowWord32(b, LayerWordOffset + kPrivateFlagWord), 0u);
     // The private state lives with the window: what one paint selects, the next still has.
     PaintContext c1;
     ASSERT_TRUE(GetWindowPS(&c1, a));
@@ -202,7 +210,8 @@ class MenuAccessTest : public WindowClassesTest {
                                  80, top, pm::FID_CLIENT, nullptr, nullptr);
         menu = pm::CreateWindow(top, "menu", "", pm::WS_VISIBLE, 0, 80, 200, 20, top, pm::HWND_TOP,
                                 pm::FID_MENU, nullptr);
-        SetWindowWord32(client, LayerWordOffset + 8, 1);  // a new frame's client starts "done"
+        // A new frame's client starts "done".
+        SetWindowWord32(client, LayerWordOffset + kMenuInitDoneWord, 1);
         g_log.clear();
     }
     void Key(uint16_t flags, uint16_t ch, uint16_t vk) {
@@ -286,6 +295,16 @@ TEST_F(WindowClassesTest, MessageHookSeesAndMayChangeEachFetch) {
     EXPECT_EQ(m.mp1, 1u);
 }
 
+TEST_F(WindowClassesTest, ARefusedCreationFreesThePrivateSpace) {
+    ASSERT_TRUE(
+        RegisterWindowClass("nx_refusing", RefusingProc, ObjectWordOffset + 4, kClassPrivatePS));
+    g_stateAtDestroy = -1;
+    EXPECT_EQ(CreateStdWindow(0, 0, "nx_refusing", "", pm::WS_VISIBLE, 0, 0, 50, 50, 0, 0, nullptr,
+                              nullptr),
+              0u);
+    EXPECT_EQ(g_stateAtDestroy, 0);
+}
+
 TEST_F(WindowClassesTest, Word32KeepsTheHighHalfFirst) {
     pm::Hwnd w = CreateStdWindow(0, 0, "nx_plain", "", 0, 0, 0, 5, 5, 0, 0, nullptr, nullptr);
     ASSERT_TRUE(SetWindowWord32(w, ObjectWordOffset, 0x12345678));
@@ -321,6 +340,18 @@ TEST_F(WindowClassesTest, LongTimersTickEvery30SecondsAndActOncePerPeriod) {
         EXPECT_EQ(TimerElapsed(w, 5), 0);
         pm::DestroyWindow(w);
     }
+}
+
+TEST_F(WindowClassesTest, TimersTheSystemRunsDirectlyActOnEveryTick) {
+    // Every tick of such a timer is a full period, however early it arrives.
+    pm::Hwnd w = CreateStdWindow(0, 0, "nx_plain", "", 0, 0, 0, 5, 5, 0, 0, nullptr, nullptr);
+    for (uint32_t period : {1000u, kLongestTimerPeriod}) {
+        ASSERT_EQ(StartWindowTimer(w, 7, period), 7u);
+        EXPECT_EQ(TimerElapsed(w, 7), 1) << period;
+        EXPECT_TRUE(StopWindowTimer(w, 7));
+    }
+    ASSERT_EQ(StartWindowTimer(w, 7, kLongestTimerPeriod + 1), 7u);
+    EXPECT_EQ(TimerElapsed(w, 7), 0);  // a long period counts only once it has passed
 }
 
 }  // namespace

@@ -151,6 +151,7 @@ TEST_F(PaintContextTest, XorFrameAndDottedRectangleEraseThemselves) {
     BrushRecord b;
     FillRectWithBrush(&c, {20, 20, 60, 60}, *MakeSolidBrush(&b, 0x3399CC));
     pm::Surface before = pm::CaptureWindow(w);
+    const uint32_t brush_color = c.state->brush.color;
     DrawXorFrame(&c, 5, 5, 100, 80);
     pm::Surface once = pm::CaptureWindow(w);
     EXPECT_FALSE(once == before);
@@ -164,7 +165,7 @@ TEST_F(PaintContextTest, XorFrameAndDottedRectangleEraseThemselves) {
     EXPECT_TRUE(pm::CaptureWindow(w) == before);
     // The state the frame changed is back as it was.
     EXPECT_EQ(c.state->rop, 13);
-    EXPECT_EQ(c.state->brush.color, 0x3399CCu == 0 ? 1u : c.state->brush.color);
+    EXPECT_EQ(c.state->brush.color, brush_color);
 }
 
 TEST_F(PaintContextTest, EmptyTextPaintsOnlyTheOpaqueRectangle) {

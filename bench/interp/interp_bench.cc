@@ -5,8 +5,7 @@
 //   calls       1000 calls of a procedure that returns a constant (the core's call path),
 //               found through the names table; static_calls: of a module-local procedure
 // Goal for the first three: ours at most 1.5 times Lua's time. The two call cases show what a
-// call and return cost. A case whose cells are not wired in the opcode table is skipped with a
-// note.
+// call and return cost.
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
@@ -16,7 +15,6 @@
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/names_heap.h"
-#include "engine/macro/opcode_table.h"
 #include "tools/nxtw/assembler.h"
 
 namespace {
@@ -103,40 +101,6 @@ std::string CallsListing(bool local) {
     return s;
 }
 
-void RunLoaded(benchmark::State& state, Interpreter& in, const std::string& listing);
-
-bool Wired(std::initializer_list<const char*> names) {
-    for (const char* n : names) {
-        const int32_t cell = FindOpcodeByName(n);
-        if (cell < 0 || kOpcodeTable[cell].handler == OpIllegal) return false;
-    }
-    return true;
-}
-
-void RunOurs(benchmark::State& state, const std::string& listing,
-             std::initializer_list<const char*> needs) {
-    if (!Wired(needs)) {
-        state.SkipWithError("cells of this program are not wired yet");
-        return;
-    }
-    ValueMemory vm;
-    NameHeap heap;
-    NamesTable names;
-    InitValueMemory(&vm, kStackMaximum);
-    CreateNameHeap(&heap, 20000, 1000);
-    InitNamesTable(&names, &heap);
-    // Says yes to the question before a large string is made.
-    struct YesHost : MacroHost {
-        bool AskYesNo(std::string_view, std::string_view) override { return true; }
-    } host;
-    Interpreter in(&host, &vm, &names);
-    in.Init();
-    RunLoaded(state, in, listing);
-    DestroyNamesTable(&names);
-    DestroyNameHeap(&heap);
-    DestroyValueMemory(&vm);
-}
-
 void RunLoaded(benchmark::State& state, Interpreter& in, const std::string& listing) {
     Assembly assembly;
     AssemblyError error;
@@ -161,6 +125,25 @@ void RunLoaded(benchmark::State& state, Interpreter& in, const std::string& list
     }
 }
 
+void RunOurs(benchmark::State& state, const std::string& listing) {
+    ValueMemory vm;
+    NameHeap heap;
+    NamesTable names;
+    InitValueMemory(&vm, kStackMaximum);
+    CreateNameHeap(&heap, 20000, 1000);
+    InitNamesTable(&names, &heap);
+    // Says yes to the question before a large string is made.
+    struct YesHost : MacroHost {
+        bool AskYesNo(std::string_view, std::string_view) override { return true; }
+    } host;
+    Interpreter in(&host, &vm, &names);
+    in.Init();
+    RunLoaded(state, in, listing);
+    DestroyNamesTable(&names);
+    DestroyNameHeap(&heap);
+    DestroyValueMemory(&vm);
+}
+
 void RunLua(benchmark::State& state, const std::string& chunk) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
@@ -183,14 +166,14 @@ void RunLua(benchmark::State& state, const std::string& chunk) {
 }
 
 void IntLoopOurs(benchmark::State& s) {
-    RunOurs(s, kIntLoop, {"add", "mod", "jlt", "int_inc", "push_var"});
+    RunOurs(s, kIntLoop);
 }
 void IntLoopLua(benchmark::State& s) {
     RunLua(s, "local i, s = 0, 0 while i < 10000000 do s = (s + i) % 7 i = i + 1 end return s");
 }
 
 void StringBuildOurs(benchmark::State& s) {
-    RunOurs(s, kStringBuild, {"append", "strlen", "jlt", "int_inc"});
+    RunOurs(s, kStringBuild);
 }
 void StringBuildLua(benchmark::State& s) {
     RunLua(s,
@@ -199,7 +182,7 @@ void StringBuildLua(benchmark::State& s) {
 }
 
 void HashOurs(benchmark::State& s) {
-    RunOurs(s, kHash, {"hash_ref", "assign", "add", "jlt", "int_inc"});
+    RunOurs(s, kHash);
 }
 void HashLua(benchmark::State& s) {
     RunLua(s,
@@ -208,10 +191,10 @@ void HashLua(benchmark::State& s) {
 }
 
 void CallsOurs(benchmark::State& s) {
-    RunOurs(s, CallsListing(false), {"call", "return", "drop", "push_short"});
+    RunOurs(s, CallsListing(false));
 }
 void StaticCallsOurs(benchmark::State& s) {
-    RunOurs(s, CallsListing(true), {"call", "return", "drop", "push_short"});
+    RunOurs(s, CallsListing(true));
 }
 void CallsLua(benchmark::State& s) {
     std::string chunk = "local function leaf() return 1 end ";

@@ -369,6 +369,12 @@ Value RoundDigits(Value v, size_t digits) {
     v.e += int64_t(cut);
     return v;
 }
+// a / b to 32 significant digits: the quotient is taken with more digits than are kept (k
+// zeros past the divisor's length), then rounded.
+Value Quotient(const Value& a, const Value& b) {
+    const int64_t k = 34 + int64_t(b.m.size());
+    return RoundDigits({a.sign * b.sign, DivMod(Shift(a.m, k), b.m).first, a.e - b.e - k}, 32);
+}
 // Reads what the arithmetic wrote (plain or scientific).
 Value ReadResult(const DecimalResult& result, const DecimalText& text) {
     if (result.type == kDecimalResultInt) {
@@ -498,18 +504,13 @@ TEST(DecimalArithmeticProperty, AgreesWithExactReference) {
             ASSERT_EQ(status, 0);
             Value want;
             if (op == kDiv) {
-                const int64_t k = 34 + int64_t(b.m.size());
-                want = {a.sign * b.sign, DivMod(Shift(a.m, k), b.m).first, a.e - b.e - k};
-                want = RoundDigits(want, 32);
+                want = Quotient(a, b);
             } else {
                 auto [q, rest] = DivMod(At(a, low), At(b, low));
                 want = op == kIDiv ? RoundDigits({a.sign * b.sign, q, 0}, 32)
                                    : Value{a.sign, rest, low};
             }
-            if (want.m == "0") want.sign = 1;
-            Value got = ReadResult(result, text);
-            if (got.m == "0") got.sign = 1;
-            EXPECT_EQ(got, want) << Show(want) << " got " << text.view();
+            EXPECT_EQ(ReadResult(result, text), want) << Show(want) << " got " << text.view();
         } else {
             const int64_t n = std::stoll(rightText);
             Value power{1, "1", 0};
@@ -523,15 +524,8 @@ TEST(DecimalArithmeticProperty, AgreesWithExactReference) {
             }
             ASSERT_EQ(status, 0);
             Value want = power;
-            if (n < 0) {
-                const int64_t k = 34 + int64_t(power.m.size());
-                want = {power.sign, DivMod(Shift("1", k), power.m).first, -power.e - k};
-                want = RoundDigits(want, 32);
-            }
-            if (want.m == "0") want.sign = 1;
-            Value got = ReadResult(result, text);
-            if (got.m == "0") got.sign = 1;
-            EXPECT_EQ(got, want) << Show(want) << " got " << text.view();
+            if (n < 0) want = Quotient({1, "1", 0}, power);
+            EXPECT_EQ(ReadResult(result, text), want) << Show(want) << " got " << text.view();
         }
         ++checked[op];
     }

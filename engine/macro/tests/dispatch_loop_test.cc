@@ -67,8 +67,13 @@ class DispatchLoopTest : public ValuesTest {
     const uint8_t* code_start = nullptr;
 };
 
-constexpr uint8_t kPushVar = 6, kAdd = 13, kSub = 14, kMod = 19, kJlt = 29, kStore = 41,
-                  kPushInt = 57, kPushShort = 58, kIntInc = 118, kDrop = 56, kReturnVoid = 3;
+// Short names keep the programs below one instruction group to a line; the numbers are the
+// loop's own. Return-void, jump and jlt are not among its inline cells.
+constexpr uint8_t kPushVar = kOpPushVariable, kAdd = kOpAdd, kSub = kOpSubtract,
+                  kMod = kOpRemainder, kStore = kOpStore, kPushInt = kOpPushInt,
+                  kPushShort = kOpPushShort, kIntInc = kOpIntIncrement, kDrop = kOpDrop,
+                  kJge = kOpBranchGreaterOrEqual;
+constexpr uint8_t kReturnVoid = 3, kJump = 8, kJlt = 29;
 
 TEST_F(DispatchLoopTest, InlineCellsReportWhereTheTableHandlersDo) {
     const std::vector<std::vector<uint8_t>> programs = {
@@ -108,7 +113,6 @@ TEST_F(DispatchLoopTest, InlineCellsReportWhereTheTableHandlersDo) {
 // result stored at once or a variable compared with a constant; a text or a large operand still
 // takes the full built-in, and a jump onto the second cell runs it alone.
 TEST_F(DispatchLoopTest, PushesTakenByTheNextCellGiveTheStepByStepResults) {
-    constexpr uint8_t kJump = 8, kJge = 32;
     const std::vector<std::pair<std::vector<uint8_t>, std::string>> programs = {
         {{kPushVar, 0,    0, kPushShort, 3,    0, kAdd, kStore, 0, 0,           // 5 + 3
           kPushVar, 0,    0, kPushInt,   2,    0, 0,    0,      kSub, kStore, 0, 0,  // - 2

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/macro/module_format.h"
+#include "name_heap_image.h"
+
 namespace {
 
 class Heap {
@@ -23,29 +26,6 @@ class Heap {
     }
     NameHeap heap;
 };
-
-struct Image {
-    std::vector<uint8_t> control, area, slots;
-    bool operator==(const Image&) const = default;
-};
-
-Image Write(NameHeap* heap) {
-    CompactNameHeap(heap);
-    Image image;
-    image.control.resize(kNameHeapControlBytes);
-    image.area.resize(NameHeapUsedBytes(heap));
-    image.slots.resize(size_t(heap->count) * 4);
-    WriteNameHeapControl(heap, image.control.data());
-    WriteNameHeapArea(heap, image.area.data());
-    WriteNameHeapSlots(heap, image.slots.data());
-    return image;
-}
-
-int Read(NameHeap* heap, const Image& image) {
-    return ReadNameHeapRecords(heap, image.control.data(), int64_t(image.control.size()),
-                               image.area.data(), int64_t(image.area.size()), image.slots.data(),
-                               int64_t(image.slots.size()));
-}
 
 TEST(NamesHeap, SlotArrayGrowsByDoublingSmallAndByAQuarterLarge) {
     for (auto [initial, grown] : {std::pair{30, 90}, std::pair{40, 90}, std::pair{1000, 2250}}) {
@@ -150,14 +130,14 @@ TEST(NamesHeap, WriteThenReadGivesTheSameHeapByteForByte) {
     FreeNameHeapHandle(&h.heap, handles[3]);
     FreeNameHeapHandle(&h.heap, handles[11]);
     uint16_t bare = AllocNameHeapHandle(&h.heap);  // takes 11 back, without a block
-    Image first = Write(&h.heap);
+    HeapImage first = WriteHeapImage(&h.heap);
 
     Heap copy(16, 1);
-    ASSERT_EQ(Read(&copy.heap, first), 0);
+    ASSERT_EQ(ReadHeapImage(&copy.heap, first), 0);
     EXPECT_EQ(copy.heap.capacity, copy.heap.count);
     EXPECT_EQ(copy.heap.end, copy.heap.top);
     // Everything but the capacity and area-end words, which reading trims to what is used.
-    Image second = Write(&copy.heap);
+    HeapImage second = WriteHeapImage(&copy.heap);
     EXPECT_EQ(second.area, first.area);
     EXPECT_EQ(second.slots, first.slots);
     for (size_t at : {12u, 24u}) {
@@ -181,35 +161,33 @@ TEST(NamesHeap, DamagedRecordsAreRefusedAndTheHeapStaysAsItWas) {
     h.Store("beta");
     uint16_t gone = h.Store("gamma");
     FreeNameHeapHandle(&h.heap, gone);
-    Image good = Write(&h.heap);
+    HeapImage good = WriteHeapImage(&h.heap);
 
-    auto set32 = [](std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(v >> (8 * i));
-    };
-    std::vector<std::pair<const char*, std::function<void(Image&)>>> damages = {
-        {"short control", [](Image& i) { i.control.pop_back(); }},
-        {"count zero", [&](Image& i) { set32(i.control, 8, 0); }},
-        {"area length", [](Image& i) { i.area.pop_back(); }},
-        {"capacity past top", [&](Image& i) { set32(i.area, 4, 4000); }},
-        {"length past capacity", [&](Image& i) { set32(i.area, 8, 9); }},
-        {"slot into a block", [&](Image& i) { set32(i.slots, 4, 12); }},
-        {"slot past top", [&](Image& i) { set32(i.slots, 4, 4096); }},
-        {"two slots one block", [&](Image& i) { set32(i.slots, 8, 8); }},
-        {"slot 0 has a block", [&](Image& i) { set32(i.slots, 0, 8); }},
-        {"free list loops", [&](Image& i) { set32(i.slots, 12, ~12u); }},
-        {"free head past slots", [&](Image& i) { set32(i.control, 4, 400); }},
-        {"free list through a block", [&](Image& i) { set32(i.control, 4, 4); }},
+    auto set32 = [](std::vector<uint8_t>& bytes, size_t at, uint32_t v) { PutU32(&bytes[at], v); };
+    std::vector<std::pair<const char*, std::function<void(HeapImage&)>>> damages = {
+        {"short control", [](HeapImage& i) { i.control.pop_back(); }},
+        {"count zero", [&](HeapImage& i) { set32(i.control, 8, 0); }},
+        {"area length", [](HeapImage& i) { i.area.pop_back(); }},
+        {"capacity past top", [&](HeapImage& i) { set32(i.area, 4, 4000); }},
+        {"length past capacity", [&](HeapImage& i) { set32(i.area, 8, 9); }},
+        {"slot into a block", [&](HeapImage& i) { set32(i.slots, 4, 12); }},
+        {"slot past top", [&](HeapImage& i) { set32(i.slots, 4, 4096); }},
+        {"two slots one block", [&](HeapImage& i) { set32(i.slots, 8, 8); }},
+        {"slot 0 has a block", [&](HeapImage& i) { set32(i.slots, 0, 8); }},
+        {"free list loops", [&](HeapImage& i) { set32(i.slots, 12, ~12u); }},
+        {"free head past slots", [&](HeapImage& i) { set32(i.control, 4, 400); }},
+        {"free list through a block", [&](HeapImage& i) { set32(i.control, 4, 4); }},
     };
     for (auto& [what, damage] : damages) {
-        Image bad = good;
+        HeapImage bad = good;
         damage(bad);
         Heap target(100, 4);
         uint16_t mine = target.Store("mine");
-        EXPECT_EQ(Read(&target.heap, bad), -3000) << what;
+        EXPECT_EQ(ReadHeapImage(&target.heap, bad), -3000) << what;
         EXPECT_EQ(target.Text(mine), "mine") << what;
     }
     Heap target(100, 4);
-    ASSERT_EQ(Read(&target.heap, good), 0);
+    ASSERT_EQ(ReadHeapImage(&target.heap, good), 0);
     EXPECT_EQ(target.Text(a), "alpha");
 }
 

@@ -7,23 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/macro/module_format.h"
+#include "name_heap_image.h"
+
 namespace {
 
 struct Saved {
-    std::vector<uint8_t> heap_control, heap_area, heap_slots, header, entries;
+    HeapImage heap;
+    std::vector<uint8_t> header, entries;
     bool operator==(const Saved&) const = default;
 };
 
 Saved Save(NamesTable* table) {
-    NameHeap* heap = table->heap;
-    CompactNameHeap(heap);
     Saved s;
-    s.heap_control.resize(kNameHeapControlBytes);
-    s.heap_area.resize(NameHeapUsedBytes(heap));
-    s.heap_slots.resize(size_t(heap->count) * 4);
-    WriteNameHeapControl(heap, s.heap_control.data());
-    WriteNameHeapArea(heap, s.heap_area.data());
-    WriteNameHeapSlots(heap, s.heap_slots.data());
+    s.heap = WriteHeapImage(table->heap);
     s.header.resize(kNamesHeaderBytes);
     s.entries.resize(size_t(table->capacity) * kNameEntryBytes);
     WriteNamesTableHeader(table, s.header.data());
@@ -32,9 +29,7 @@ Saved Save(NamesTable* table) {
 }
 
 int Load(NamesTable* table, const Saved& s) {
-    int status = ReadNameHeapRecords(
-        table->heap, s.heap_control.data(), int64_t(s.heap_control.size()), s.heap_area.data(),
-        int64_t(s.heap_area.size()), s.heap_slots.data(), int64_t(s.heap_slots.size()));
+    int status = ReadHeapImage(table->heap, s.heap);
     if (status != 0) return status;
     return ReadNamesTableRecords(table, s.header.data(), int64_t(s.header.size()), s.entries.data(),
                                  int64_t(s.entries.size()));
@@ -130,10 +125,7 @@ TEST(NamesRecords, DamagedRecordsAreRefusedAndTheTableStaysAsItWas) {
     n.Add("gamma", kNameCommand);
     DeleteNameEntry(&n.table, a, true);
     Saved good = Save(&n.table);
-    auto put16 = [](std::vector<uint8_t>& v, size_t at, uint16_t x) {
-        v[at] = uint8_t(x);
-        v[at + 1] = uint8_t(x >> 8);
-    };
+    auto put16 = [](std::vector<uint8_t>& v, size_t at, uint16_t x) { PutU16(&v[at], x); };
     std::vector<std::pair<const char*, std::function<void(Saved&)>>> damages = {
         {"short header", [](Saved& s) { s.header.pop_back(); }},
         {"count above capacity", [&](Saved& s) { put16(s.header, 6, 60); }},

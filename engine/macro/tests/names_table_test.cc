@@ -216,10 +216,9 @@ TEST_F(NamesTableTest, InsertRefusesBadKindsAndNamesBeforeChangingAnything) {
         {"", kNameCommand, 0},
         {"x", kNameForm | 1u << kNameObjectTypeShift, 0},
         {"x", kNameForm | 25u << kNameObjectTypeShift, 0},
-        {"x", kNameForm | 2u << kNameObjectTypeShift, 0},            // no object type 0 either
+        {"x", kNameForm, 0},                                         // no object type
         {"x", kNameForm | 3u << kNameObjectTypeShift, event_table},  // template no form
     };
-    refused[12].kind = kNameForm;
     int32_t count = table.count;
     for (const Case& c : refused) {
         EXPECT_EQ(Insert(c.name, c.kind, nullptr, c.templ), -3015) << std::hex << c.kind;

@@ -92,10 +92,10 @@ TEST(OpcodeTable, IllegalAndUnwiredCellsAnswerIllegalOpcode) {
         }
         EXPECT_NE(c.handler, nullptr) << n;
     }
-    // The core's own cells are all wired.
-    for (int n :
-         ParseCells("0-4, 8-10, 41-44, 53, 54, 62, 66, 83, 200, 201, 255, 281, 301-304, 63")) {
-        EXPECT_NE(kOpcodeTable[n].handler, OpIllegal) << n;
+    // The core's own cells, the run-time error cell among them, are all wired.
+    for (const OwnerCells& o : kAssignment) {
+        if (o.owner != CellOwner::kCore && o.owner != CellOwner::kRunTimeErrors) continue;
+        for (int n : ParseCells(o.cells)) EXPECT_NE(kOpcodeTable[n].handler, OpIllegal) << n;
     }
 }
 

@@ -108,6 +108,12 @@ TEST(Assembler, ErrorsNameTheLine) {
         {"entry defmain missing\n", 1, "names no procedure 'missing'"},
         {"push_short 1\n", 1, "outside a procedure"},
         {"proc a\n", 1, "without 'endproc'"},
+        {"global g = array ( 1", 1, "missing ')'"},
+        {"global g = hash ( k 1 )", 1, "a hash key must be a string"},
+        {"global g = ref nowhere", 1, "unknown symbol 'nowhere'"},
+        {"global g = 1 2", 1, "unexpected '2'"},
+        {"global g =", 1, "expected 'global NAME [= VALUE]'"},
+        {"global g = thing", 1, "'thing' is not a value"},
     };
     for (const Case& c : cases) {
         Assembly a;
@@ -133,10 +139,6 @@ TEST(Assembler, RecognisesListings) {
     EXPECT_FALSE(LooksLikeListing(""));
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Assembler, InitialValuesAreSerialised) {
     Assembly a;
     AssemblyError e;
@@ -152,23 +154,6 @@ TEST(Assembler, InitialValuesAreSerialised) {
                                 0xFF, 0x03, 0xAC, 0x02, 0xFE, 0xFF, 0x03, 0xFF, 0xFF, 0x03};
     ASSERT_LE(GetU16(symbol + 4) + sizeof expected, size_t(view.name_pool_size));
     EXPECT_EQ(0, std::memcmp(v, expected, sizeof expected));
-
-    struct Case {
-        const char* listing;
-        const char* message;
-    } bad[] = {
-        {"global g = array ( 1", "missing ')'"},
-        {"global g = hash ( k 1 )", "a hash key must be a string"},
-        {"global g = ref nowhere", "unknown symbol 'nowhere'"},
-        {"global g = 1 2", "unexpected '2'"},
-        {"global g =", "expected 'global NAME [= VALUE]'"},
-        {"global g = thing", "'thing' is not a value"},
-    };
-    for (const Case& c : bad) {
-        EXPECT_FALSE(AssembleListing(c.listing, &a, &e)) << c.listing;
-        EXPECT_EQ(e.line, 1) << c.listing;
-        EXPECT_NE(e.message.find(c.message), std::string::npos) << c.listing << " -> " << e.message;
-    }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The p-code core run through assembled listings: calls with default arguments, returns,
 // recursion limits, trap levels, the break key, function pointers and module entry points.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 
 #include "common/error_codes.h"
+#include "common/tests/temp_dir.h"
 #include "machine.h"
 
 namespace {
@@ -362,14 +362,10 @@ global rc
     EXPECT_EQ(m.Run("case_test"), 1);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Interpreter, ModuleFilesRoundTripFromDisk) {
-    char dir[] = "/tmp/nxtw-modules-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/round.ex";
+    TempDir dir("nxtw-modules-");
+    ASSERT_FALSE(dir.path().empty());
+    const std::string path = dir.File("round.ex");
     Assembly a;
     AssemblyError e;
     ASSERT_TRUE(
@@ -386,10 +382,7 @@ TEST(Interpreter, ModuleFilesRoundTripFromDisk) {
     EXPECT_EQ(m.in.NameOf(m.module), "round.ex");
     EXPECT_EQ(FindModuleIndex(m.in, "/elsewhere/ROUND.EX"), m.module);  // any directory, any case
     int32_t again = 0;
-    EXPECT_EQ(LoadModuleFile(m.in, (std::string(dir) + "/missing.ex").c_str(), &again),
-              kErrFileNotFound);
-    std::remove(path.c_str());
-    rmdir(dir);
+    EXPECT_EQ(LoadModuleFile(m.in, dir.File("missing.ex").c_str(), &again), kErrFileNotFound);
 }
 
 TEST(Interpreter, ArgumentsByReferenceAndCopyIn) {
@@ -450,10 +443,6 @@ endproc
     EXPECT_EQ(m.Run("main"), 1);
 }
 
-}  // namespace
-
-namespace {
-
 // Damaged code that names slots, symbols or constants a module does not have is refused
 // (-3014), never read; a trap that a procedure forgets to close cannot return into a stale
 // frame.
@@ -493,10 +482,6 @@ endproc
     m.in.UnwindToLevelBase();
     EXPECT_EQ(m.in.frames.depth, 0);
 }
-
-}  // namespace
-
-namespace {
 
 TEST(Interpreter, InitialValuesOfGlobalsAndStatics) {
     Machine m;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "common/error_codes.h"
+#include "common/tests/temp_dir.h"
 #include "machine.h"
 
 namespace {
@@ -34,21 +35,18 @@ struct CompilingHost : ScriptedMacroHost {
 class ModuleBuiltins : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/nxtw-load-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(dir_.path().empty());
         m_.in.host = &host_;
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     void WriteSource(const std::string& name, int32_t version) {
-        std::ofstream f(dir_ + "/" + name);
+        std::ofstream f(dir_.File(name));
         f << "listing 1\nproc version\n push_short " << version << "\n return\nendproc\n";
     }
     // Sets the source's modification time `seconds` from now.
     void Touch(const std::string& name, int seconds) {
         std::filesystem::last_write_time(
-            dir_ + "/" + name,
+            dir_.File(name),
             std::filesystem::file_time_type::clock::now() + std::chrono::seconds(seconds));
     }
     // A module that runs the built-ins on a file list (given in `words`).
@@ -91,7 +89,7 @@ global rc
                             "driver.ex"));
     }
 
-    std::string dir_;
+    TempDir dir_{"nxtw-load-"};
     CompilingHost host_;
     Machine m_;
 };
@@ -99,29 +97,29 @@ global rc
 TEST_F(ModuleBuiltins, LoadCompilesAnOldModuleOnceAndRefusesASecondLoad) {
     WriteSource("lib.e", 1);
     {
-        std::ofstream old(dir_ + "/lib.ex", std::ios::binary);
+        std::ofstream old(dir_.File("lib.ex"), std::ios::binary);
         old << "an old module";  // not of this version: compiled again from lib.e
     }
-    LoadDriver(dir_ + "/lib");
+    LoadDriver(dir_.File("lib"));
     EXPECT_EQ(m_.Run("load"), 0);
     ASSERT_EQ(host_.compiled.size(), 1u);
-    EXPECT_EQ(host_.compiled[0], dir_ + "/lib.e");
+    EXPECT_EQ(host_.compiled[0], dir_.File("lib.e"));
     EXPECT_EQ(m_.Run("call_version"), 1);
     EXPECT_EQ(m_.Run("load"), kErrModuleAlreadyLoaded);
     EXPECT_EQ(m_.Run("unload"), 0);
-    EXPECT_EQ(FindModuleIndex(m_.in, dir_ + "/lib.ex"), kErrFileNotFound);
+    EXPECT_EQ(FindModuleIndex(m_.in, dir_.File("lib.ex")), kErrFileNotFound);
     EXPECT_EQ(m_.Run("call_version"), kErrProcedureNotFound);  // the name stays, undefined
     EXPECT_EQ(m_.Run("unload"), kErrFileNotFound);
 }
 
 TEST_F(ModuleBuiltins, ReloadWaitsUntilTheMacroHasReturned) {
     WriteSource("lib.e", 1);
-    ASSERT_EQ(CompileIfStale(m_.in, dir_ + "/lib.e", false, nullptr), 0);
-    LoadDriver(dir_ + "/lib");
+    ASSERT_EQ(CompileIfStale(m_.in, dir_.File("lib.e"), false, nullptr), 0);
+    LoadDriver(dir_.File("lib"));
     ASSERT_EQ(m_.Run("load"), 0);
     WriteSource("lib.e", 2);
     Touch("lib.e", 5);
-    ASSERT_EQ(CompileIfStale(m_.in, dir_ + "/lib.e", false, nullptr), 0);
+    ASSERT_EQ(CompileIfStale(m_.in, dir_.File("lib.e"), false, nullptr), 0);
     // Still the old code while the requesting macro runs; the new one afterwards.
     EXPECT_EQ(m_.Run("reload_and_call", {}, true), 1);
     EXPECT_TRUE(m_.in.reload_queue.empty());
@@ -130,7 +128,7 @@ TEST_F(ModuleBuiltins, ReloadWaitsUntilTheMacroHasReturned) {
 
 TEST_F(ModuleBuiltins, CompileRunsOnlyForStaleSources) {
     WriteSource("a.e", 1);
-    LoadDriver(dir_ + "/a");
+    LoadDriver(dir_.File("a"));
     EXPECT_EQ(m_.Run("compile"), 0);  // no module yet: compiled
     EXPECT_EQ(host_.compiled.size(), 1u);
     Touch("a.e", -60);
@@ -139,8 +137,8 @@ TEST_F(ModuleBuiltins, CompileRunsOnlyForStaleSources) {
     Touch("a.e", 60);
     EXPECT_EQ(m_.Run("compile"), 0);  // the source is newer
     EXPECT_EQ(host_.compiled.size(), 2u);
-    EXPECT_EQ(CompileIfStale(m_.in, dir_ + "/a.ex", true, nullptr), 0);  // a module itself
-    EXPECT_EQ(CompileIfStale(m_.in, dir_ + "/missing.e", false, nullptr), kErrFileNotFound);
+    EXPECT_EQ(CompileIfStale(m_.in, dir_.File("a.ex"), true, nullptr), 0);  // a module itself
+    EXPECT_EQ(CompileIfStale(m_.in, dir_.File("missing.e"), false, nullptr), kErrFileNotFound);
     EXPECT_EQ(host_.compiled.size(), 2u);
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "common/error_codes.h"
+#include "common/tests/temp_dir.h"
 #include "engine/editing/message_line.h"
 #include "engine/macro/interpreter_services.h"
 #include "machine.h"
@@ -19,24 +20,20 @@ namespace {
 class RunTimeErrors : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/nxtw-errors-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(dir_.path().empty());
         const char* old = std::getenv("TMPDIR");
         old_tmpdir_ = old ? old : "";
         had_tmpdir_ = old != nullptr;
-        setenv("TMPDIR", dir_.c_str(), 1);
+        setenv("TMPDIR", dir_.path().c_str(), 1);
     }
     void TearDown() override {
         if (had_tmpdir_)
             setenv("TMPDIR", old_tmpdir_.c_str(), 1);
         else
             unsetenv("TMPDIR");
-        std::filesystem::remove_all(dir_);
     }
-    std::string TracePath() const {
-        return dir_ + "/norvex-" + std::to_string(getuid()) + "/nxstack";
-    }
+    std::string UserDir() const { return dir_.File("norvex-" + std::to_string(getuid())); }
+    std::string TracePath() const { return UserDir() + "/nxstack"; }
     std::string ReadTrace() const {
         std::ifstream f(TracePath());
         std::stringstream s;
@@ -44,7 +41,7 @@ class RunTimeErrors : public ::testing::Test {
         return s.str();
     }
 
-    std::string dir_;
+    TempDir dir_{"nxtw-errors-"};  // the trace goes here, TMPDIR pointing at it
     std::string old_tmpdir_;
     bool had_tmpdir_ = false;
 };
@@ -135,14 +132,14 @@ TEST_F(RunTimeErrors, ArrayArgumentsListTheirFirst30Elements) {
 }
 
 TEST_F(RunTimeErrors, NoTraceThroughALinkOrAForeignDirectory) {
-    const std::string user_dir = dir_ + "/norvex-" + std::to_string(getuid());
+    const std::string user_dir = UserDir();
     ASSERT_EQ(mkdir(user_dir.c_str(), 0755), 0);  // open to others: refused
     Machine m;
     ASSERT_TRUE(m.Load(kFailing));
     EXPECT_EQ(m.Run("main"), kErrIllegalOpcode);  // the error handling goes on without a file
     EXPECT_FALSE(std::filesystem::exists(TracePath()));
     ASSERT_EQ(chmod(user_dir.c_str(), 0700), 0);
-    const std::string target = dir_ + "/elsewhere";
+    const std::string target = dir_.File("elsewhere");
     ASSERT_EQ(symlink(target.c_str(), TracePath().c_str()), 0);
     m.Run("main");
     EXPECT_FALSE(std::filesystem::exists(target));  // the link was replaced, never followed
@@ -188,10 +185,6 @@ TEST_F(RunTimeErrors, OrdinaryStatusSetsRcAndGoesOn) {
     EXPECT_EQ(m.host.boxes[0].text, "String not found");
     EXPECT_EQ(m.host.keyboard_macro_stops, 1);
 }
-
-}  // namespace
-
-namespace {
 
 // The editing engine reaches the interpreter through its services: variables by name, rc and
 // the error path.

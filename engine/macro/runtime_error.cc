@@ -370,7 +370,7 @@ void Interpreter::DescribeFrame(const CallFrame& f, TraceSink sink, void* contex
     // Arguments inline while they fit; then one line per argument, and an array or hash table
     // as one line per element.
     bool per_line = false;
-    for (int32_t i = 0; i < f.argument_count; ++i) {
+    for (int32_t i = 0; i < f.args.arg_count; ++i) {
         const int32_t cell = Deref(vm, SlotCell(f.argument_base + i));
         const int32_t type = Cell(vm, cell).type;
         const bool container = type == kCellArray || type == kCellHash;

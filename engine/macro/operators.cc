@@ -358,8 +358,7 @@ int BuiltinIntArithmetic(ValueMemory* vm, int32_t cell) {
     if ((status = PopInt(vm, &left)) != 0) return status;
     int32_t value = 0;
     if (!WrapIntOp(kOps[cell - 20], left, right, &value)) {
-        HaltValueError(vm, kErrDivideByZero);
-        return kErrDivideByZero;
+        return HaltValueError(vm, kErrDivideByZero);
     }
     return PushInt(vm, value);
 }
@@ -585,14 +584,12 @@ int BuiltinIntCompoundAssign(ValueMemory* vm, uint8_t op, int32_t variable) {
     if (status != 0) return status;
     int32_t current = 0;
     if (ValueToInt(vm, variable, &current) != 0) {
-        HaltValueError(vm, kErrInvalidNumberArgument);
-        return kErrInvalidNumberArgument;
+        return HaltValueError(vm, kErrInvalidNumberArgument);
     }
     SetCellInt(vm, variable, current);
     int32_t updated = 0;
     if (!WrapIntOp(op, current, value, &updated)) {
-        HaltValueError(vm, kErrDivideByZero);
-        return kErrDivideByZero;
+        return HaltValueError(vm, kErrDivideByZero);
     }
     SetCellInt(vm, variable, updated);
     return 0;
@@ -608,8 +605,7 @@ int BuiltinRoundToInt(ValueMemory* vm) {
         case kCellString: {
             int32_t rounded = 0;
             if (RoundTextToInt(CellString(vm, value), &rounded) != 0) {
-                HaltValueError(vm, kErrInvalidNumberArgument);
-                return kErrInvalidNumberArgument;
+                return HaltValueError(vm, kErrInvalidNumberArgument);
             }
             SetCellInt(vm, value, rounded);  // the variable itself when the top is a reference
             return 0;

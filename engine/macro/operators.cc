@@ -125,10 +125,6 @@ int ReplaceLeft(ValueMemory* vm, int32_t value) {
     return 0;
 }
 
-bool InSmall(int32_t v) {
-    return v >= -kSmallIntegerLimit && v <= kSmallIntegerLimit;
-}
-
 // Wrapping 32-bit arithmetic for the integer-only operators; ops are the bytes of cell 115.
 // False for a zero divisor.
 bool WrapIntOp(uint8_t op, int32_t a, int32_t b, int32_t* out) {
@@ -162,6 +158,16 @@ bool WrapIntOp(uint8_t op, int32_t a, int32_t b, int32_t* out) {
             *out = a;
             return true;
     }
+}
+
+// op ('&', '|' or '^') on two bit operands (BitOperand); the operands' error, else 0.
+int BitValues(ValueMemory* vm, int32_t left, int32_t right, uint8_t op, int32_t* out) {
+    int32_t a = 0;
+    int32_t b = 0;
+    int status = BitOperand(vm, left, &a);
+    if (status == 0) status = BitOperand(vm, right, &b);
+    if (status == 0) WrapIntOp(op, a, b, out);
+    return status;
 }
 
 }  // namespace
@@ -246,39 +252,21 @@ int ShiftValues(ValueMemory* vm, int32_t left, int32_t right, bool shiftRight, i
 }
 
 int XorValues(ValueMemory* vm, int32_t left, int32_t right, int32_t* out) {
-    int32_t a = 0;
-    int32_t b = 0;
-    int status = BitOperand(vm, left, &a);
-    if (status == 0) status = BitOperand(vm, right, &b);
-    if (status == 0) *out = a ^ b;
-    return status;
+    return BitValues(vm, left, right, '^', out);
 }
 
 int OrAndValues(ValueMemory* vm, int32_t left, int32_t right, bool isAnd, int32_t* out) {
-    int32_t a = 0;
-    int32_t b = 0;
-    int status = BitOperand(vm, left, &a);
-    if (status == 0) status = BitOperand(vm, right, &b);
-    if (status == 0) *out = isAnd ? (a & b) : (a | b);
-    return status;
+    return BitValues(vm, left, right, isAnd ? '&' : '|', out);
 }
 
 // ---- Arithmetic built-ins --------------------------------------------------------------------
 
 int BuiltinConcat(ValueMemory* vm, bool reversed) {
     // A string entry is used as it stands; anything else is turned into text in place.
-    auto popText = [vm](const lstr** text) {
-        const int32_t cell = PopCell(vm);
-        if (Cell(vm, cell).type == kCellString) {
-            *text = CellString(vm, cell);
-            return 0;
-        }
-        return CellAsString(vm, cell, text);
-    };
     const lstr* right = nullptr;
     const lstr* left = nullptr;
-    int status = popText(&right);
-    if (status == 0) status = popText(&left);
+    int status = PopString(vm, &right);
+    if (status == 0) status = PopString(vm, &left);
     if (status != 0) return status;
     const lstr* first = reversed ? right : left;
     const lstr* second = reversed ? left : right;
@@ -414,11 +402,13 @@ int BuiltinCompareBranch(ValueMemory* vm, int32_t cell, bool* taken) {
     *taken = false;
     const int32_t right = Deref(vm, PopCell(vm));
     const int32_t left = Deref(vm, PopCell(vm));
-    int64_t difference = 0;
+    // Every path's difference fits 32 bits: two non-negative integers, a comparison's sign or
+    // an equality's 0 or 1.
+    int32_t difference = 0;
     int32_t a = 0;
     int32_t b = 0;
     if (IsIntCell(vm, left, &a) && IsIntCell(vm, right, &b) && a >= 0 && b >= 0) {
-        difference = int64_t(a) - b;
+        difference = a - b;
     } else {
         DecimalResult result;
         DecimalText text;
@@ -431,26 +421,7 @@ int BuiltinCompareBranch(ValueMemory* vm, int32_t cell, bool* taken) {
             difference = result.value;
         }
     }
-    switch (cell) {
-        case 27:
-            *taken = difference == 0;
-            break;
-        case 28:
-            *taken = difference != 0;
-            break;
-        case 29:
-            *taken = difference < 0;
-            break;
-        case 30:
-            *taken = difference > 0;
-            break;
-        case 31:
-            *taken = difference <= 0;
-            break;
-        default:
-            *taken = difference >= 0;
-            break;
-    }
+    *taken = IntBranchTaken(cell, difference, 0);
     return 0;
 }
 
@@ -541,8 +512,7 @@ int BuiltinCompoundAssign(ValueMemory* vm, uint8_t op, int32_t variable) {
         case '&':
         case '|':
         case '^':
-            status = op == '^' ? XorValues(vm, variable, value, &bits)
-                               : OrAndValues(vm, variable, value, op == '&', &bits);
+            status = BitValues(vm, variable, value, op, &bits);
             if (status != 0) return ReportValueError(vm, status);
             SetCellInt(vm, variable, bits);
             return 0;

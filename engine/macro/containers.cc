@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kNoLimit = 2147483647;
 constexpr int64_t kMostArraySlots = 0x1FFFFFFF;
 
 int64_t ArrayBytes(int64_t capacity) {
@@ -33,18 +32,6 @@ int64_t HashBytes(int64_t buckets) {
 
 bool IsEmptyCell(ValueMemory* vm, int32_t cell) {
     return Cell(vm, cell).type == kCellEmpty;
-}
-
-bool MayCreateArray(ValueMemory* vm, int32_t index) {
-    if (index <= vm->large_array_threshold) return true;
-    bool yes =
-        vm->hooks.ask == nullptr || vm->hooks.ask(vm->hooks.context, kMsgLargeArrayWarning, index);
-    if (!yes) {
-        ReportValueError(vm, 0);
-        return false;
-    }
-    vm->large_array_threshold = kNoLimit;
-    return true;
 }
 
 // Makes the (already free) cell a container on the block; false when no payload slot.
@@ -163,7 +150,7 @@ int32_t GetArrayElement(ValueMemory* vm, int32_t cell, int32_t index) {
         return 0;
     }
     if (Cell(vm, cell).type != kCellArray) {
-        if (!MayCreateArray(vm, index)) return 0;
+        if (!MayCreate(vm, &vm->large_array_threshold, kMsgLargeArrayWarning, index)) return 0;
         int32_t capacity = index < 4 ? 4 : index;
         auto* block = static_cast<ArrayBlock*>(
             capacity > kMostArraySlots ? nullptr : PoolAlloc(ArrayBytes(capacity)));
@@ -180,7 +167,7 @@ int32_t GetArrayElement(ValueMemory* vm, int32_t cell, int32_t index) {
     }
     ArrayBlock* block = ArrayOf(vm, cell);
     if (index > block->capacity) {
-        if (!MayCreateArray(vm, index)) return 0;
+        if (!MayCreate(vm, &vm->large_array_threshold, kMsgLargeArrayWarning, index)) return 0;
         int64_t capacity = index + (int64_t(index) * 50 + 50) / 100;
         if (capacity < 4) capacity = 4;
         auto* grown = static_cast<ArrayBlock*>(
@@ -533,11 +520,10 @@ int HashTablesEqual(ValueMemory* vm, int32_t a, int32_t b) {
 int CopyArrayDeep(ValueMemory* vm, int32_t destination, int32_t source) {
     int32_t length = ArrayLength(vm, ArrayOf(vm, source));
     Cell(vm, destination) = ValueCell{kCellInt, 0};
-    auto* block = static_cast<ArrayBlock*>(PoolAlloc(8 + int64_t(length) * 4));
+    auto* block = static_cast<ArrayBlock*>(PoolAlloc(ArrayBytes(int64_t(length) - 1)));
     if (block == nullptr || !Adopt(vm, destination, kCellArray, block)) {
         PoolFree(block);
-        HaltValueError(vm, kErrInterpreterOutOfMemory);
-        return kErrInterpreterOutOfMemory;
+        return HaltValueError(vm, kErrInterpreterOutOfMemory);
     }
     block->last = length - 1;
     block->capacity = length - 1;
@@ -547,8 +533,7 @@ int CopyArrayDeep(ValueMemory* vm, int32_t destination, int32_t source) {
         if (element == 0 || IsEmptyCell(vm, element)) continue;
         int32_t copy = AllocCell(vm);
         if (copy == 0) {
-            HaltValueError(vm, kErrInterpreterOutOfMemory);
-            return kErrInterpreterOutOfMemory;
+            return HaltValueError(vm, kErrInterpreterOutOfMemory);
         }
         Cell(vm, copy) = ValueCell{kCellInt, 0};
         int status = CopyValueDeep(vm, copy, element);
@@ -567,8 +552,7 @@ int CopyHashDeep(ValueMemory* vm, int32_t destination, int32_t source) {
     HashTableBlock* block = NewHashBlock(buckets);
     if (block == nullptr || !Adopt(vm, destination, kCellHash, block)) {
         PoolFree(block);
-        HaltValueError(vm, kErrInterpreterOutOfMemory);
-        return kErrInterpreterOutOfMemory;
+        return HaltValueError(vm, kErrInterpreterOutOfMemory);
     }
     for (int32_t b = 0; b < buckets; ++b) {
         for (const HashNode* node = HashOf(vm, source)->buckets[b]; node != nullptr;
@@ -576,8 +560,7 @@ int CopyHashDeep(ValueMemory* vm, int32_t destination, int32_t source) {
             if (node->cell == 0 || IsEmptyCell(vm, node->cell)) continue;
             int32_t copy = AllocCell(vm);
             if (copy == 0) {
-                HaltValueError(vm, kErrInterpreterOutOfMemory);
-                return kErrInterpreterOutOfMemory;
+                return HaltValueError(vm, kErrInterpreterOutOfMemory);
             }
             Cell(vm, copy) = ValueCell{kCellInt, 0};
             int status = CopyValueDeep(vm, copy, node->cell);
@@ -588,8 +571,7 @@ int CopyHashDeep(ValueMemory* vm, int32_t destination, int32_t source) {
             HashNode* fresh = NewNode(node->key.text(), node->key.len, copy);
             if (fresh == nullptr) {
                 FreeCell(vm, copy);
-                HaltValueError(vm, kErrInterpreterOutOfMemory);
-                return kErrInterpreterOutOfMemory;
+                return HaltValueError(vm, kErrInterpreterOutOfMemory);
             }
             fresh->next = block->buckets[b];
             block->buckets[b] = fresh;

@@ -439,7 +439,7 @@ void OpArgument(Interpreter& in) {
 }
 
 void OpBindLocalReference(Interpreter& in) {
-    const int32_t local = in.frame.locals_base + in.FetchU16() - kArgumentSlots;
+    const int32_t local = in.frame.argument_base + in.FetchU16();
     if (local <= 0 || local >= in.vm->stack.count) return in.ReportMacroError(kBadCode), void();
     BuiltinBindLocal(in.vm, in.SlotCell(local));
 }

@@ -90,8 +90,7 @@ int PopInt(ValueMemory* vm, int32_t* out) {
         return 0;
     }
     if (value.type == kCellString) {
-        *out = LstrToInt(CellString(vm, cell));
-        return InvalidNumberFlag ? ReportValueError(vm, kErrInvalidNumberArgument) : 0;
+        return TextToIntChecked(vm, CellString(vm, cell), out);
     }
     int status = ValueToInt(vm, cell, out);
     return status != 0 ? ReportValueError(vm, status) : 0;
@@ -124,8 +123,7 @@ int CellAsString(ValueMemory* vm, int32_t cell, const lstr** out) {
         }
     }
     if (status != 0) {
-        HaltValueError(vm, status);
-        return status;
+        return HaltValueError(vm, status);
     }
     *out = CellString(vm, cell);
     return 0;
@@ -197,8 +195,7 @@ int PopCallTarget(ValueMemory* vm, bool* is_index, int32_t* value, bool allow_em
         *value = 0;
         return 0;
     }
-    HaltValueError(vm, kErrInvalidFunctionPointer);
-    return kErrInvalidFunctionPointer;
+    return HaltValueError(vm, kErrInvalidFunctionPointer);
 }
 
 // ---- Options ---------------------------------------------------------------------------------

@@ -75,6 +75,9 @@ inline int32_t PopCell(ValueMemory* vm) {
 int PopInt(ValueMemory* vm, int32_t* out);
 // The same with texts read by the number-text rule (ValueToIntNumber); errors reported.
 int PopIntNumber(ValueMemory* vm, int32_t* out);
+// Converts the cell to its text in place and returns it. Deleted: -3066 halts; empty: -3071
+// halts; a reference copies its target's text (-3015 halts when there is none); containers and
+// pointers: their text, or the conversion error halts.
 int CellAsString(ValueMemory* vm, int32_t cell, const lstr** out);
 // The popped value as text, converted in place (CellAsString). Inline: a string needs nothing.
 inline int PopString(ValueMemory* vm, const lstr** out) {
@@ -96,10 +99,6 @@ int PopContainer(ValueMemory* vm, int32_t* out);
 // (*is_index = false); with allow_empty an empty text gives the integer 0. Anything else halts
 // with -3084.
 int PopCallTarget(ValueMemory* vm, bool* is_index, int32_t* value, bool allow_empty);
-// Converts the cell to its text in place and returns it. Deleted: -3066 halts; empty: -3071
-// halts; a reference copies its target's text (-3015 halts when there is none); containers and
-// pointers: their text, or the conversion error halts.
-int CellAsString(ValueMemory* vm, int32_t cell, const lstr** out);
 
 // ---- Options ---------------------------------------------------------------------------------
 

@@ -30,13 +30,11 @@ struct CallFrame {
     ModuleImage* module = nullptr;     // null in a DLL-call frame and after an unwind
     const uint8_t* pool = nullptr;     // the module's constant pool
     const uint8_t* symbols = nullptr;  // the module's symbol table
-    int32_t argument_base = 0;
-    int32_t locals_base = 0;
-    int32_t argument_count = 0;  // after defaults: the declared maximum
+    int32_t argument_base = 0;         // the locals start kArgumentSlots above it
     // The same arguments as the variable API reads them (slot of argument 0 is one below the
-    // first argument's, so argument n is at args.arg_base + n).
+    // first argument's, so argument n is at args.arg_base + n); args.arg_count is the count
+    // after defaults, the declared maximum.
     ArgFrame args;
-    int32_t local_count = 0;
     uint8_t call_mode = 0;  // 1: started from outside p-code, the result goes into rc
     uint8_t kind = kFramePcode;
     int32_t dll_function = 0;  // names index of the DLL function (DLL-call frames)

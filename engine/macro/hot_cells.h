@@ -139,28 +139,6 @@ inline void ReplaceTopTwo(Interpreter& in, HotState& st, int32_t value) {
     if (!StoreIntoNextCell(in, st, value)) WriteCell(st.cells[st.slots[st.top]], kCellInt, value);
 }
 
-inline bool InSmall(int32_t v) {
-    return v >= -kSmallIntegerLimit && v <= kSmallIntegerLimit;
-}
-
-// Cells 27..32 on two integers.
-constexpr bool IntBranchTaken(int cell, int32_t a, int32_t b) {
-    switch (cell) {
-        case 27:
-            return a == b;
-        case 28:
-            return a != b;
-        case 29:
-            return a < b;
-        case 30:
-            return a > b;
-        case 31:
-            return a <= b;
-        default:
-            return a >= b;
-    }
-}
-
 // The break poll after a loop's branch: counting inline; a pending request or the 400th poll
 // goes to the full check (the same steps as Interpreter::CheckBreakKey).
 inline void PollAfterBranch(Interpreter& in, HotState& st) {

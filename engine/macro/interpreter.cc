@@ -246,11 +246,8 @@ int32_t Interpreter::RunDefaultCode() {
     const int32_t argument_base = StackTop() + 1 - argc;
     const int32_t locals_base = argument_base + kArgumentSlots;
     frame.argument_base = argument_base;
-    frame.locals_base = locals_base;
-    frame.argument_count = argc;
     frame.args.arg_base = argument_base - 1;
     frame.args.arg_count = argc;
-    frame.local_count = local_count;
     const int32_t last = locals_base - 1 + local_count;
     while (last >= vm->stack.count) {
         if (AddStackCells(vm, kStackCellsPerGrowth) != 0) {
@@ -278,20 +275,12 @@ int32_t Interpreter::EnterProcedure(int32_t argc, int32_t code_offset, ModuleIma
     }
     frame.call_mode = call_mode;
     if (copy_in) {
-        for (int32_t i = 0; i < parameters && i < frame.argument_count; ++i) {
+        for (int32_t i = 0; i < parameters && i < frame.args.arg_count; ++i) {
             if (!(copy_in & (1u << i))) continue;
-            const int32_t cell = SlotCell(frame.argument_base + i);
-            if (Cell(vm, cell).type == kCellReference) {
-                const int32_t target = Cell(vm, cell).payload;
-                Cell(vm, cell) = ValueCell{kCellInt, 0};
-                AssignValue(vm, cell, target);
-            }
+            CopyReferencedValueIn(SlotCell(frame.argument_base + i));
         }
     }
-    if (break_checking && PollBreakKey() && CurrentLevel().break_marker != -1) {
-        return ReportMacroError(kErrBreakKeyPressed), kErrBreakKeyPressed;
-    }
-    return 0;
+    return CheckBreakKey();
 }
 
 int32_t Interpreter::CallEntryByIndex(uint32_t code_word, ModuleImage* image, int32_t argc) {
@@ -312,11 +301,7 @@ void Interpreter::ReturnFromProcedure() {
     slots[top] = slots[result_slot];
     slots[result_slot] = cell;
     vm->stack.position = result_slot;
-    if (Cell(vm, cell).type == kCellReference) {
-        const int32_t target = Cell(vm, cell).payload;
-        Cell(vm, cell) = ValueCell{kCellInt, 0};
-        AssignValue(vm, cell, target);
-    }
+    CopyReferencedValueIn(cell);
     TrimStackCells();
 }
 
@@ -384,12 +369,10 @@ int32_t Interpreter::CheckCallableIndex(int32_t index, bool record_as_last) {
 }
 
 int32_t Interpreter::CallIndexFromPcode(int32_t index, bool record_as_last, int32_t argc) {
-    if (const int32_t rc = CheckCallableIndex(index, record_as_last)) return rc;
+    (void)record_as_last;  // see CheckCallableIndex
     int32_t module = 0, offset = 0;
-    PcodeTarget(names, index, &module, &offset);
-    ModuleImage* image = ModuleData(module);
-    if (!image) return kErrReadingFile;
-    return EnterProcedure(argc, offset, image, 0);
+    if (!PcodeTarget(names, index, &module, &offset) || module <= 0) return kErrInvalidArgument;
+    return EnterModuleProcedure(module, offset, argc);
 }
 
 int32_t Interpreter::CallCommandIndex(int32_t argc, int32_t index) {
@@ -398,6 +381,10 @@ int32_t Interpreter::CallCommandIndex(int32_t argc, int32_t index) {
         SetMessageString(1, std::string(NameOf(index)).c_str());
         return ReportMacroError(kErrProcedureNotFound), kErrProcedureNotFound;
     }
+    return EnterModuleProcedure(module, offset, argc);
+}
+
+int32_t Interpreter::EnterModuleProcedure(int32_t module, int32_t offset, int32_t argc) {
     ModuleImage* image = ModuleData(module);
     if (!image) return kErrReadingFile;
     return EnterProcedure(argc, offset, image, 0);

@@ -230,6 +230,17 @@ class Interpreter {
                        TraceSink sink, void* context);
     void DescribeFrame(const CallFrame& f, TraceSink sink, void* context, bool keep_first);
     int32_t RunDefaultCode();
+    // The end of a call by names index: enters the procedure at `offset` in the module's image;
+    // kErrReadingFile when the image is not in memory, else as EnterProcedure.
+    int32_t EnterModuleProcedure(int32_t module, int32_t offset, int32_t argc);
+    // A cell holding a reference takes a copy of the referenced value (copy-in arguments and
+    // a returned reference); any other cell stays as it is.
+    void CopyReferencedValueIn(int32_t cell) {
+        if (Cell(vm, cell).type != kCellReference) return;
+        const int32_t target = Cell(vm, cell).payload;
+        Cell(vm, cell) = ValueCell{kCellInt, 0};
+        AssignValue(vm, cell, target);
+    }
 };
 
 // The names of the three entry points, as the trace shows them.

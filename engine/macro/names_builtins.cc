@@ -14,11 +14,6 @@ constexpr uint32_t kDefaultMatchMask = 0x7FFFFFFF;
 constexpr uint32_t kDeletableKinds =
     kNameProcedure | kNameCommand | kNameGlobal | kNameEventTable | kNamePicture | kNameForm;
 
-int Halt(ValueMemory* vm, int32_t code) {
-    HaltValueError(vm, code);
-    return code;
-}
-
 // Pops a value that is known to be text and keeps a copy (the next push may reuse its cell).
 int PopText(ValueMemory* vm, LstrWork* out) {
     const lstr* text = nullptr;
@@ -118,7 +113,7 @@ int BuiltinInsertName(ValueMemory* vm, NamesTable* names, int32_t argc) {
     int32_t index =
         InsertNameChecked(names, name.view(), uint32_t(kind), has_info ? info.bytes : nullptr,
                           has_info ? info.len : 0, template_index);
-    if (index == kErrInvalidArgument) return Halt(vm, index);
+    if (index == kErrInvalidArgument) return HaltValueError(vm, index);
     SetMacroRc(vm, index < 0 ? index : 0);
     return PushInt(vm, index < 0 ? 0 : index);
 }
@@ -132,7 +127,7 @@ int BuiltinDeleteName(ValueMemory* vm, NamesTable* names) {
     bool default_keys =
         (kind & kNameEventTable) && EntryName(names, *GetNameEntry(names, index)) == "default-keys";
     if (control || default_keys || !(kind & kDeletableKinds)) {
-        return Halt(vm, kErrInvalidNameIndex);
+        return HaltValueError(vm, kErrInvalidNameIndex);
     }
     int32_t result = DeleteNameEntry(names, index, false);
     return SetRcOrReport(vm, result < 0 ? result : 0) < 0 ? result : 0;
@@ -157,7 +152,7 @@ int BuiltinSetNameNumber(ValueMemory* vm, NamesTable* names, int which) {
     if (status != 0) return status;
     NameEntry* entry = GetNameEntry(names, index);
     if (entry == nullptr || (entry->kind & kNameOnDemandKinds)) {
-        return Halt(vm, kErrInvalidNameIndex);
+        return HaltValueError(vm, kErrInvalidNameIndex);
     }
     (which == 1 ? entry->number1 : entry->number2) = value;
     return 0;
@@ -175,7 +170,7 @@ int BuiltinReplaceName(ValueMemory* vm, NamesTable* names, int32_t argc) {
     if (status != 0) return status;
     int result = ReplaceNameEntry(names, name, index, has_info ? info.bytes : nullptr,
                                   has_info ? info.len : 0, template_index);
-    if (result == kErrInvalidArgument) return Halt(vm, result);
+    if (result == kErrInvalidArgument) return HaltValueError(vm, result);
     return PushInt(vm, result < 0 ? result : index);
 }
 
@@ -202,7 +197,7 @@ int BuiltinGlobalCell(ValueMemory* vm, NamesTable* names) {
     int status = PopInt(vm, &index);
     if (status != 0) return status;
     int32_t cell = GlobalVariableCell(vm, names, index);
-    if (cell == 0) return Halt(vm, kErrInvalidNameIndex);
+    if (cell == 0) return HaltValueError(vm, kErrInvalidNameIndex);
     return PushInt(vm, cell);
 }
 
@@ -212,7 +207,7 @@ int BuiltinSetGlobal(ValueMemory* vm, NamesTable* names) {
     int status = PopInt(vm, &index);
     if (status != 0) return status;
     int32_t cell = GlobalVariableCell(vm, names, index);
-    if (cell == 0) return Halt(vm, kErrInvalidNameIndex);
+    if (cell == 0) return HaltValueError(vm, kErrInvalidNameIndex);
     return AssignValue(vm, cell, value);
 }
 

@@ -70,7 +70,7 @@ class StableText {
     bool failed_ = false;
 };
 
-// ---- Hash index (stand-in for the common chained hash table) ----------------------------------
+// ---- Hash index -------------------------------------------------------------------------------
 
 void InsertNode(NamesTable* table, NameHashNode* node, uint32_t hash, int32_t index) {
     node->index = index;
@@ -285,9 +285,7 @@ NamesTable* EngineNames() {
 // ---- Names -----------------------------------------------------------------------------------
 
 uint32_t HashName(std::string_view name) {
-    uint32_t sum = 0;
-    for (char c : name) sum += UpperByte(uint8_t(c));
-    return sum;
+    return SumBytesNoCase(name.data(), name.size());
 }
 
 void NormalizeNameDashes(char* text, int32_t length) {

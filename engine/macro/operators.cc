@@ -125,10 +125,6 @@ int ReplaceLeft(ValueMemory* vm, int32_t value) {
     return 0;
 }
 
-bool InSmall(int32_t v) {
-    return v >= -kSmallIntegerLimit && v <= kSmallIntegerLimit;
-}
-
 // Wrapping 32-bit arithmetic for the integer-only operators; ops are the bytes of cell 115.
 // False for a zero divisor.
 bool WrapIntOp(uint8_t op, int32_t a, int32_t b, int32_t* out) {
@@ -162,6 +158,16 @@ bool WrapIntOp(uint8_t op, int32_t a, int32_t b, int32_t* out) {
             *out = a;
             return true;
     }
+}
+
+// op ('&', '|' or '^') on two bit operands (BitOperand); the operands' error, else 0.
+int BitValues(ValueMemory* vm, int32_t left, int32_t right, uint8_t op, int32_t* out) {
+    int32_t a = 0;
+    int32_t b = 0;
+    int status = BitOperand(vm, left, &a);
+    if (status == 0) status = BitOperand(vm, right, &b);
+    if (status == 0) WrapIntOp(op, a, b, out);
+    return status;
 }
 
 }  // namespace
@@ -246,39 +252,21 @@ int ShiftValues(ValueMemory* vm, int32_t left, int32_t right, bool shiftRight, i
 }
 
 int XorValues(ValueMemory* vm, int32_t left, int32_t right, int32_t* out) {
-    int32_t a = 0;
-    int32_t b = 0;
-    int status = BitOperand(vm, left, &a);
-    if (status == 0) status = BitOperand(vm, right, &b);
-    if (status == 0) *out = a ^ b;
-    return status;
+    return BitValues(vm, left, right, '^', out);
 }
 
 int OrAndValues(ValueMemory* vm, int32_t left, int32_t right, bool isAnd, int32_t* out) {
-    int32_t a = 0;
-    int32_t b = 0;
-    int status = BitOperand(vm, left, &a);
-    if (status == 0) status = BitOperand(vm, right, &b);
-    if (status == 0) *out = isAnd ? (a & b) : (a | b);
-    return status;
+    return BitValues(vm, left, right, isAnd ? '&' : '|', out);
 }
 
 // ---- Arithmetic built-ins --------------------------------------------------------------------
 
 int BuiltinConcat(ValueMemory* vm, bool reversed) {
     // A string entry is used as it stands; anything else is turned into text in place.
-    auto popText = [vm](const lstr** text) {
-        const int32_t cell = PopCell(vm);
-        if (Cell(vm, cell).type == kCellString) {
-            *text = CellString(vm, cell);
-            return 0;
-        }
-        return CellAsString(vm, cell, text);
-    };
     const lstr* right = nullptr;
     const lstr* left = nullptr;
-    int status = popText(&right);
-    if (status == 0) status = popText(&left);
+    int status = PopString(vm, &right);
+    if (status == 0) status = PopString(vm, &left);
     if (status != 0) return status;
     const lstr* first = reversed ? right : left;
     const lstr* second = reversed ? left : right;
@@ -358,8 +346,7 @@ int BuiltinIntArithmetic(ValueMemory* vm, int32_t cell) {
     if ((status = PopInt(vm, &left)) != 0) return status;
     int32_t value = 0;
     if (!WrapIntOp(kOps[cell - 20], left, right, &value)) {
-        HaltValueError(vm, kErrDivideByZero);
-        return kErrDivideByZero;
+        return HaltValueError(vm, kErrDivideByZero);
     }
     return PushInt(vm, value);
 }
@@ -415,11 +402,13 @@ int BuiltinCompareBranch(ValueMemory* vm, int32_t cell, bool* taken) {
     *taken = false;
     const int32_t right = Deref(vm, PopCell(vm));
     const int32_t left = Deref(vm, PopCell(vm));
-    int64_t difference = 0;
+    // Every path's difference fits 32 bits: two non-negative integers, a comparison's sign or
+    // an equality's 0 or 1.
+    int32_t difference = 0;
     int32_t a = 0;
     int32_t b = 0;
     if (IsIntCell(vm, left, &a) && IsIntCell(vm, right, &b) && a >= 0 && b >= 0) {
-        difference = int64_t(a) - b;
+        difference = a - b;
     } else {
         DecimalResult result;
         DecimalText text;
@@ -432,26 +421,7 @@ int BuiltinCompareBranch(ValueMemory* vm, int32_t cell, bool* taken) {
             difference = result.value;
         }
     }
-    switch (cell) {
-        case 27:
-            *taken = difference == 0;
-            break;
-        case 28:
-            *taken = difference != 0;
-            break;
-        case 29:
-            *taken = difference < 0;
-            break;
-        case 30:
-            *taken = difference > 0;
-            break;
-        case 31:
-            *taken = difference <= 0;
-            break;
-        default:
-            *taken = difference >= 0;
-            break;
-    }
+    *taken = IntBranchTaken(cell, difference, 0);
     return 0;
 }
 
@@ -542,8 +512,7 @@ int BuiltinCompoundAssign(ValueMemory* vm, uint8_t op, int32_t variable) {
         case '&':
         case '|':
         case '^':
-            status = op == '^' ? XorValues(vm, variable, value, &bits)
-                               : OrAndValues(vm, variable, value, op == '&', &bits);
+            status = BitValues(vm, variable, value, op, &bits);
             if (status != 0) return ReportValueError(vm, status);
             SetCellInt(vm, variable, bits);
             return 0;
@@ -585,14 +554,12 @@ int BuiltinIntCompoundAssign(ValueMemory* vm, uint8_t op, int32_t variable) {
     if (status != 0) return status;
     int32_t current = 0;
     if (ValueToInt(vm, variable, &current) != 0) {
-        HaltValueError(vm, kErrInvalidNumberArgument);
-        return kErrInvalidNumberArgument;
+        return HaltValueError(vm, kErrInvalidNumberArgument);
     }
     SetCellInt(vm, variable, current);
     int32_t updated = 0;
     if (!WrapIntOp(op, current, value, &updated)) {
-        HaltValueError(vm, kErrDivideByZero);
-        return kErrDivideByZero;
+        return HaltValueError(vm, kErrDivideByZero);
     }
     SetCellInt(vm, variable, updated);
     return 0;
@@ -608,8 +575,7 @@ int BuiltinRoundToInt(ValueMemory* vm) {
         case kCellString: {
             int32_t rounded = 0;
             if (RoundTextToInt(CellString(vm, value), &rounded) != 0) {
-                HaltValueError(vm, kErrInvalidNumberArgument);
-                return kErrInvalidNumberArgument;
+                return HaltValueError(vm, kErrInvalidNumberArgument);
             }
             SetCellInt(vm, value, rounded);  // the variable itself when the top is a reference
             return 0;

@@ -53,6 +53,29 @@ int OrAndValues(ValueMemory* vm, int32_t left, int32_t right, bool isAnd, int32_
 int32_t ShiftLeftInt(int32_t value, int32_t count);
 int32_t ShiftRightInt(int32_t value, int32_t count);
 
+// Integers whose sum or difference the fast paths compute in 32 bits.
+inline bool InSmall(int32_t v) {
+    return v >= -kSmallIntegerLimit && v <= kSmallIntegerLimit;
+}
+
+// Whether compare-and-branch cell 27..32 (=, <>, <, >, <=, >=) takes its branch for a and b.
+constexpr bool IntBranchTaken(int cell, int32_t a, int32_t b) {
+    switch (cell) {
+        case 27:
+            return a == b;
+        case 28:
+            return a != b;
+        case 29:
+            return a < b;
+        case 30:
+            return a > b;
+        case 31:
+            return a <= b;
+        default:
+            return a >= b;
+    }
+}
+
 // ---- Built-ins (cell numbers in the opcode table) ---------------------------------------------
 
 int BuiltinConcat(ValueMemory* vm, bool reversed);  // 11, 12 (reversed: right then left)

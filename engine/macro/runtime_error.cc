@@ -71,13 +71,6 @@ void WriteTraceLine(void* context, std::string_view line) {
     }
 }
 
-// Turns the stored form of names back into the written form.
-void Unstore(std::string* s) {
-    for (char& c : *s) {
-        if (c == '-') c = '_';
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -365,12 +358,13 @@ void Interpreter::DescribeFrame(const CallFrame& f, TraceSink sink, void* contex
         line += std::string(NameOf(m->names_index)) + " " + std::to_string(offset) + " ";
         line += best ? procedure + "(" : "Unknown?(";
     }
-    Unstore(&line);
+    // Names back in their written form.
+    RestoreNameUnderscores(line.data(), int32_t(line.size()));
 
     // Arguments inline while they fit; then one line per argument, and an array or hash table
     // as one line per element.
     bool per_line = false;
-    for (int32_t i = 0; i < f.argument_count; ++i) {
+    for (int32_t i = 0; i < f.args.arg_count; ++i) {
         const int32_t cell = Deref(vm, SlotCell(f.argument_base + i));
         const int32_t type = Cell(vm, cell).type;
         const bool container = type == kCellArray || type == kCellHash;

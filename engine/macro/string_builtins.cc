@@ -22,20 +22,11 @@ bool IsBlankOrTab(char c) {
     return c == ' ' || c == '\t';
 }
 
-int Report(ValueMemory* vm, int32_t code) {
-    return ReportValueError(vm, code);
-}
-
-int Halt(ValueMemory* vm, int32_t code) {
-    HaltValueError(vm, code);
-    return code;
-}
-
 // A new string of n bytes filled by `fill(char* bytes)`, pushed. -3012 reported when no cell or
 // block can be had.
 template <typename Fill>
 int PushNewString(ValueMemory* vm, int64_t n, Fill fill) {
-    if (n > INT32_MAX - 8) return Report(vm, kErrOutOfStringSpace);
+    if (n > INT32_MAX - 8) return ReportValueError(vm, kErrOutOfStringSpace);
     int32_t cell = 0;
     const int status = AllocStringCell(vm, int32_t(n), &cell);
     if (status != 0) return status;
@@ -199,7 +190,7 @@ int BuiltinStringLength(ValueMemory* vm) {
     LstrBuf<16> buffer;
     const lstr* text = nullptr;
     const int status = ValueToText(vm, PopCell(vm), &text, &buffer);
-    if (status != 0) return Halt(vm, status);
+    if (status != 0) return HaltValueError(vm, status);
     return PushInt(vm, text->len);
 }
 
@@ -218,7 +209,7 @@ int BuiltinSubstring(ValueMemory* vm, int32_t argc) {
     if (argc >= 3 && (status = PopInt(vm, &length)) != 0) return status;
     if ((status = PopInt(vm, &start)) != 0) return status;
     if ((status = PopString(vm, &text)) != 0) return status;
-    if (start < 1) return Report(vm, kErrInvalidArgument);
+    if (start < 1) return ReportValueError(vm, kErrInvalidArgument);
     const int32_t available = start > text->len ? 0 : text->len - (start - 1);
     const int32_t n = length < 0 ? available : length;
     const int32_t copied = std::min(n, available);
@@ -236,7 +227,7 @@ int BuiltinCentre(ValueMemory* vm, int32_t argc) {
     if (argc >= 3 && (status = PopString(vm, &padText)) != 0) return status;
     if ((status = PopInt(vm, &width)) != 0) return status;
     if ((status = PopString(vm, &text)) != 0) return status;
-    if (padText != nullptr && padText->len != 1) return Report(vm, kErrInvalidArgument);
+    if (padText != nullptr && padText->len != 1) return ReportValueError(vm, kErrInvalidArgument);
     const char pad = padText != nullptr ? padText->text()[0] : ' ';
     if (width < 0) width = 0;
     const int64_t d = int64_t(width) - text->len;
@@ -269,12 +260,12 @@ int BuiltinStrip(ValueMemory* vm, int32_t argc) {
             noTab = true;  // exactly that character
         } else if (!(chars->len == 2 && chars->text()[0] == ' ' && chars->text()[1] == '\t')) {
             PopCell(vm);
-            return Report(vm, kErrInvalidArgument);
+            return ReportValueError(vm, kErrInvalidArgument);
         }
     }
     if (optionStatus != 0) {
         PopCell(vm);
-        return Report(vm, kErrInvalidArgument);
+        return ReportValueError(vm, kErrInvalidArgument);
     }
     StripLstr(text, option, byte, noTab);
     text->text()[text->len] = '\0';
@@ -291,7 +282,7 @@ int BuiltinTranslate(ValueMemory* vm, int32_t argc) {
     if (argc >= 2 && (status = PopOptionalString(vm, &output)) != 0) return status;
     if (padText != nullptr && padText->len != 1) {
         PopCell(vm);
-        return Report(vm, kErrInvalidArgument);
+        return ReportValueError(vm, kErrInvalidArgument);
     }
     const char pad = padText != nullptr ? padText->text()[0] : ' ';
     // Each byte's 1-based position in the input table (first occurrence), 0 when absent.
@@ -336,7 +327,7 @@ int BuiltinCharCode(ValueMemory* vm) {
     const lstr* text = nullptr;
     const int status = PopString(vm, &text);
     if (status != 0) return status;
-    if (text->len != 1) return Report(vm, kErrInvalidArgument);
+    if (text->len != 1) return ReportValueError(vm, kErrInvalidArgument);
     return PushInt(vm, uint8_t(text->text()[0]));
 }
 
@@ -371,7 +362,7 @@ int BuiltinAppendToVariable(ValueMemory* vm, int32_t variable) {
     const int32_t old = CellString(vm, variable)->len;
     const int64_t length = int64_t(old) + text->len;
     lstr* grown = length > INT32_MAX - 8 ? nullptr : GrowStringKeep(vm, variable, int32_t(length));
-    if (grown == nullptr) return Halt(vm, kErrInterpreterOutOfMemory);
+    if (grown == nullptr) return HaltValueError(vm, kErrInterpreterOutOfMemory);
     std::memcpy(grown->text() + old, text->text(), size_t(text->len));
     grown->len = int32_t(length);
     grown->text()[length] = '\0';
@@ -388,7 +379,7 @@ int BuiltinVerify(ValueMemory* vm, int32_t argc) {
     const int optionStatus = argc >= 3 ? PopOptionLetter(vm, &option, "M") : 0;
     if ((status = PopString(vm, &set)) != 0) return status;
     if ((status = PopString(vm, &text)) != 0) return status;
-    if (start < 1 || optionStatus != 0) return Report(vm, kErrInvalidArgument);
+    if (start < 1 || optionStatus != 0) return ReportValueError(vm, kErrInvalidArgument);
     return PushInt(vm, SpanCharSet(text->text(), text->len, set, option == 'M', start));
 }
 
@@ -410,7 +401,7 @@ int PopSearchStart(ValueMemory* vm, int32_t* start) {
     if (text->len == 0) return 0;
     int32_t n = 0;
     if ((status = TextToIntChecked(vm, text, &n)) != 0) return status;
-    if (n < 1) return Report(vm, kErrInvalidArgument);
+    if (n < 1) return ReportValueError(vm, kErrInvalidArgument);
     *start = n;
     return 0;
 }
@@ -473,7 +464,7 @@ int BuiltinParseBegin(ValueMemory* vm, StringBuiltins* s) {
     p.subject_cell = StackTopCell(vm);
     p.capacity = std::max(subject->len, 1);
     if (p.capacity > INT32_MAX - 8 || PushBytes(vm, nullptr, p.capacity + 4) != 0) {
-        return Halt(vm, kErrInterpreterOutOfMemory);
+        return HaltValueError(vm, kErrInterpreterOutOfMemory);
     }
     p.word_cell = StackTopCell(vm);
     p.current = 1;
@@ -534,7 +525,7 @@ int ParsePieceEnd(ValueMemory* vm, StringBuiltins* s, const int32_t* variables, 
         } else {
             status = SetCellBytes(vm, variable, piece + at, pieceLength - at);
         }
-        if (status != 0) return Halt(vm, status);
+        if (status != 0) return HaltValueError(vm, status);
         subject = CellString(vm, p.subject_cell);
         piece = subject->text() + std::min<int64_t>(first, subject->len);
     }

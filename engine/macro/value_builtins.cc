@@ -9,11 +9,6 @@
 
 namespace {
 
-int Halt(ValueMemory* vm, int32_t code) {
-    HaltValueError(vm, code);
-    return code;
-}
-
 // The cell below the top entry, references followed.
 int32_t ContainerBelowTop(ValueMemory* vm) {
     return Deref(vm, vm->stack.slots[vm->stack.position - 1]);
@@ -23,7 +18,7 @@ int32_t ContainerBelowTop(ValueMemory* vm) {
 // a reference (a stack copy cannot be subscripted).
 int PopSubscriptedContainer(ValueMemory* vm, int32_t* container) {
     int32_t entry = PopCell(vm);
-    if (Cell(vm, entry).type != kCellReference) return Halt(vm, kErrSubscriptStackCopy);
+    if (Cell(vm, entry).type != kCellReference) return HaltValueError(vm, kErrSubscriptStackCopy);
     *container = Deref(vm, entry);
     return 0;
 }
@@ -114,7 +109,7 @@ int BuiltinDereference(ValueMemory* vm, int32_t variable) {
     int32_t pointer = variable != 0 ? variable : Deref(vm, PopCell(vm));
     int32_t target = 0;
     if (ValueToVarPointer(vm, pointer, &target) != 0 || target == 0) {
-        return Halt(vm, kErrInvalidPointerArgument);
+        return HaltValueError(vm, kErrInvalidPointerArgument);
     }
     return PushReference(vm, target);
 }

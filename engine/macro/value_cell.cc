@@ -10,23 +10,12 @@
 #include "common/suballoc.h"
 #include "engine/macro/containers.h"
 #include "engine/macro/decimal_number.h"
+#include "engine/macro/eval_stack.h"
 
 namespace {
 
 constexpr int64_t kMostCells = 0x0FFFFFFF;
 constexpr int32_t kNoLimit = 2147483647;
-
-// The large-value question; true when the operation may go on.
-bool MayCreate(ValueMemory* vm, int32_t* threshold, int32_t code, int32_t size) {
-    if (size <= *threshold) return true;
-    bool yes = vm->hooks.ask == nullptr || vm->hooks.ask(vm->hooks.context, code, size);
-    if (!yes) {
-        ReportValueError(vm, 0);
-        return false;
-    }
-    *threshold = kNoLimit;
-    return true;
-}
 
 bool ReservePayloadZero(ValueMemory* vm);
 
@@ -102,12 +91,23 @@ int32_t ReportValueError(ValueMemory* vm, int32_t code) {
     return code;
 }
 
-void HaltValueError(ValueMemory* vm, int32_t code) {
+int32_t HaltValueError(ValueMemory* vm, int32_t code) {
     if (vm->hooks.halt != nullptr) {
         vm->hooks.halt(vm->hooks.context, code);
-        return;
+    } else {
+        vm->halted = code;
     }
-    vm->halted = code;
+    return code;
+}
+
+bool AskLargeValue(ValueMemory* vm, int32_t* threshold, int32_t code, int32_t size) {
+    bool yes = vm->hooks.ask == nullptr || vm->hooks.ask(vm->hooks.context, code, size);
+    if (!yes) {
+        ReportValueError(vm, 0);
+        return false;
+    }
+    *threshold = kNoLimit;
+    return true;
 }
 
 // ---- Pool ------------------------------------------------------------------------------------
@@ -285,31 +285,36 @@ lstr* PrepareStringCell(ValueMemory* vm, int32_t index, int32_t n) {
     return block;
 }
 
+namespace {
+
+// Writes n bytes (none when `bytes` is null) and the NUL into a block with room for them. With
+// memmove: a kept block may be written from its own text.
+void WriteStringBytes(lstr* block, const char* bytes, int32_t n) {
+    if (bytes != nullptr) std::memmove(block->text(), bytes, size_t(n));
+    block->len = n;
+    block->text()[n] = '\0';
+}
+
+}  // namespace
+
 int SetCellBytes(ValueMemory* vm, int32_t index, const char* bytes, int32_t n) {
     if (n < 0) return kErrInvalidArgument;
     // The bytes may be the cell's own text (or part of it): a block that is kept is written
-    // with memmove; a new block is filled before the old one goes.
+    // in place; a new block is filled before the old one goes.
     if (Cell(vm, index).type == kCellString && FitsInPlace(CellString(vm, index), n)) {
-        lstr* text = CellString(vm, index);
-        if (bytes != nullptr) std::memmove(text->text(), bytes, size_t(n));
-        text->len = n;
-        text->text()[n] = '\0';
+        WriteStringBytes(CellString(vm, index), bytes, n);
         return 0;
     }
     // A spare block holds nobody's text, so the bytes cannot overlap it.
     int32_t slot = 0;
     if (lstr* spare = TakeSpareString(vm, n, &slot)) {
-        if (bytes != nullptr) std::memcpy(spare->text(), bytes, size_t(n));
-        spare->len = n;
-        spare->text()[n] = '\0';
+        WriteStringBytes(spare, bytes, n);
         AdoptPayloadSlot(vm, index, slot);
         return 0;
     }
     lstr* block = NewStringBlock(vm, n);
     if (block == nullptr) return kErrInterpreterOutOfMemory;
-    if (bytes != nullptr) std::memcpy(block->text(), bytes, size_t(n));
-    block->len = n;
-    block->text()[n] = '\0';
+    WriteStringBytes(block, bytes, n);
     return AdoptStringBlock(vm, index, block) ? 0 : kErrInterpreterOutOfMemory;
 }
 
@@ -393,12 +398,13 @@ bool ReadPointerText(const lstr* text, char sign, int32_t* out) {
 }  // namespace
 
 int ValueToText(ValueMemory* vm, int32_t index, const lstr** out, LstrBuf<16>* buffer) {
-    const ValueCell& cell = Cell(vm, Deref(vm, index));
+    const int32_t target = Deref(vm, index);
+    const ValueCell& cell = Cell(vm, target);
     switch (cell.type) {
         case kCellDeleted:
             return kErrDeletedElement;
         case kCellString:
-            *out = CellString(vm, Deref(vm, index));
+            *out = CellString(vm, target);
             return 0;
         case kCellInt:
             IntToLstr(cell.payload, *buffer);
@@ -546,8 +552,7 @@ int ConvertCellToString(ValueMemory* vm, int32_t index) {
     int status = ValueToText(vm, index, &text, &buffer);
     if (status != 0) {
         if (type == kCellReference) return ReportValueError(vm, kErrInvalidArgument);
-        HaltValueError(vm, kErrInvalidArgument);
-        return kErrInvalidArgument;
+        return HaltValueError(vm, kErrInvalidArgument);
     }
     if (type == kCellReference) {
         // The target's text may be long: copy it out of the target into this cell.
@@ -569,8 +574,9 @@ int ConvertCellToInt(ValueMemory* vm, int32_t index) {
         case kCellInt:
             return 0;
         case kCellString:
-            value = LstrToInt(CellString(vm, index));
-            if (InvalidNumberFlag) return ReportValueError(vm, kErrInvalidNumberArgument);
+            if (const int status = TextToIntChecked(vm, CellString(vm, index), &value)) {
+                return status;
+            }
             break;
         case kCellReference:
             if (ValueToInt(vm, index, &value) != 0)
@@ -608,8 +614,7 @@ int AssignAnyValue(ValueMemory* vm, int32_t destination, int32_t source) {
     // destination (a = a[1]), which freeing the destination first would destroy.
     int32_t copy = AllocCell(vm);
     if (copy == 0) {
-        HaltValueError(vm, kErrInterpreterOutOfMemory);
-        return kErrInterpreterOutOfMemory;
+        return HaltValueError(vm, kErrInterpreterOutOfMemory);
     }
     Cell(vm, copy) = ValueCell{kCellEmpty, 0};
     int status = CopyValueDeep(vm, copy, source);
@@ -638,8 +643,7 @@ int CopyValueDeep(ValueMemory* vm, int32_t destination, int32_t source) {
     }
     if (vm->nesting >= kMaxValueNesting) {
         Cell(vm, destination) = ValueCell{kCellEmpty, 0};
-        HaltValueError(vm, kErrRecursionTooDeep);
-        return kErrRecursionTooDeep;
+        return HaltValueError(vm, kErrRecursionTooDeep);
     }
     ++vm->nesting;
     int status = cell.type == kCellArray ? CopyArrayDeep(vm, destination, source)

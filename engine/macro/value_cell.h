@@ -126,7 +126,15 @@ ValueMemory* EngineValues();
 
 // Reporting through the hooks.
 int32_t ReportValueError(ValueMemory* vm, int32_t code);
-void HaltValueError(ValueMemory* vm, int32_t code);
+// Halts the macro; returns `code`, so a built-in can end with `return HaltValueError(vm, k);`.
+int32_t HaltValueError(ValueMemory* vm, int32_t code);
+// The large-value question for a string or array of `size` above `*threshold` (message
+// `code`); a yes lifts the threshold for good. True when the operation may go on.
+bool AskLargeValue(ValueMemory* vm, int32_t* threshold, int32_t code, int32_t size);
+// Inline: every new string block and array growth asks, and nearly all stay below the threshold.
+inline bool MayCreate(ValueMemory* vm, int32_t* threshold, int32_t code, int32_t size) {
+    return size <= *threshold || AskLargeValue(vm, threshold, code, size);
+}
 
 // ---- Pool ------------------------------------------------------------------------------------
 

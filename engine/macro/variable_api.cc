@@ -42,8 +42,7 @@ int NXHVARALLOC(int hvar) {
     if (hvar != 0 && !CheckHandle(vm, hvar)) return kErrInvalidHvarArgument;
     int32_t cell = AllocCell(vm);
     if (cell == 0) {
-        HaltValueError(vm, kErrInterpreterOutOfMemory);
-        return kErrInterpreterOutOfMemory;
+        return HaltValueError(vm, kErrInterpreterOutOfMemory);
     }
     Cell(vm, cell) = ValueCell{kCellEmpty, 0};
     if (hvar == 0) return cell;

@@ -10,7 +10,9 @@
 #include <optional>
 
 #include "common/varint.h"
+#include "engine/macro/interpreter.h"
 #include "engine/macro/module_format.h"
+#include "engine/macro/names_table.h"
 #include "engine/macro/opcode_table.h"
 
 namespace {
@@ -95,10 +97,25 @@ class Assembler {
 
 std::string Stored(std::string_view name) {
     std::string s(name);
-    for (char& c : s) {
-        if (c == '_') c = '-';
-    }
+    NormalizeNameDashes(s.data(), int32_t(s.size()));
     return s;
+}
+
+void PutVarint(std::vector<uint8_t>* out, uint32_t value) {
+    uint8_t header[kMaxVarintSize];
+    const int32_t n = WriteVarint(header, nullptr, int32_t(value));
+    out->insert(out->end(), header, header + n);
+}
+
+// The offset of `text` in a pool of varint-prefixed strings, the string appended when new.
+int32_t Intern(std::string_view text, std::map<std::string, int32_t>* offsets,
+               std::vector<uint8_t>* pool) {
+    const auto [it, added] = offsets->try_emplace(std::string(text), int32_t(pool->size()));
+    if (added) {
+        PutVarint(pool, uint32_t(text.size()));
+        pool->insert(pool->end(), text.begin(), text.end());
+    }
+    return it->second;
 }
 
 bool IsLabel(const Line& line) {
@@ -170,7 +187,8 @@ bool Assembler::Tokenize(std::string_view text) {
                     token.text += d;
                 }
                 if (!closed) return Fail(number, "string without closing quote");
-                // The prefix (if any) stays in front of the string's bytes; split it off.
+                // The prefix (if any) stays in front of the string's bytes in the token's
+                // text; the operand that takes a prefix ("name:", "const:") strips it.
             }
             line.tokens.push_back(std::move(token));
         }
@@ -208,27 +226,11 @@ bool Assembler::Number(const Line& line, const Token& t, int64_t lo, int64_t hi,
 }
 
 int32_t Assembler::PoolConstant(std::string_view text) {
-    auto it = pool_offsets_.find(std::string(text));
-    if (it != pool_offsets_.end()) return it->second;
-    const int32_t offset = int32_t(pool_.size());
-    uint8_t header[kMaxVarintSize];
-    const int32_t n = WriteVarint(header, nullptr, int32_t(text.size()));
-    pool_.insert(pool_.end(), header, header + n);
-    pool_.insert(pool_.end(), text.begin(), text.end());
-    pool_offsets_.emplace(std::string(text), offset);
-    return offset;
+    return Intern(text, &pool_offsets_, &pool_);
 }
 
 int32_t Assembler::NamePoolString(std::string_view text) {
-    auto it = name_offsets_.find(std::string(text));
-    if (it != name_offsets_.end()) return it->second;
-    const int32_t offset = int32_t(names_.size());
-    uint8_t header[kMaxVarintSize];
-    const int32_t n = WriteVarint(header, nullptr, int32_t(text.size()));
-    names_.insert(names_.end(), header, header + n);
-    names_.insert(names_.end(), text.begin(), text.end());
-    name_offsets_.emplace(std::string(text), offset);
-    return offset;
+    return Intern(text, &name_offsets_, &names_);
 }
 
 int32_t Assembler::SymbolNumber(std::string_view name) const {
@@ -589,7 +591,7 @@ bool Assembler::EncodeOperand(const Line& line, char kind, const Token& t) {
                 if (k != kSymbolGlobal && k != kSymbolStatic) {
                     return Fail(line.number, "'" + t.text + "' is not a variable");
                 }
-                Emit16(uint16_t(1015 + n));
+                Emit16(uint16_t(kGlobalOperandBase + n));
                 return true;
             }
             if (t.quoted || t.text.empty() || !((t.text[0] >= '0' && t.text[0] <= '9'))) {
@@ -602,12 +604,6 @@ bool Assembler::EncodeOperand(const Line& line, char kind, const Token& t) {
         default:
             return Fail(line.number, "unknown operand size");
     }
-}
-
-void PutVarint(std::vector<uint8_t>* out, uint32_t value) {
-    uint8_t header[kMaxVarintSize];
-    const int32_t n = WriteVarint(header, nullptr, int32_t(value));
-    out->insert(out->end(), header, header + n);
 }
 
 // value := "text" | NUMBER | empty | keep | ref SYMBOL | array ( {value | at N} ) |

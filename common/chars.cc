@@ -140,14 +140,14 @@ void PopDelimitedTokenInBuffer(char* bytes, int32_t* length, char* dst, int32_t*
 int32_t NextWordInBuffer(int32_t start, const char* bytes, int32_t length, char* dst,
                          int32_t* dstLength, int32_t max) {
     int32_t i = start < 1 ? 0 : start - 1;
-    while (i < length && IsBlankOrTabChar(bytes[i])) ++i;
+    while (i < length && IsBlankOrTab(bytes[i])) ++i;
     const int32_t wordStart = i;
-    while (i < length && !IsBlankOrTabChar(bytes[i])) ++i;
+    while (i < length && !IsBlankOrTab(bytes[i])) ++i;
     int32_t n = i - wordStart;
     if (n > max) n = max > 0 ? max : 0;
     std::memcpy(dst, bytes + wordStart, size_t(n));
     *dstLength = n;
-    while (i < length && IsBlankOrTabChar(bytes[i])) ++i;
+    while (i < length && IsBlankOrTab(bytes[i])) ++i;
     return i < length ? i + 1 : 0;
 }
 

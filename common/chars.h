@@ -28,7 +28,7 @@ constexpr uint8_t LowerByte(uint8_t c) {
     return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c;
 }
 // The separators of blank-delimited words and numbers.
-constexpr bool IsBlankOrTabChar(char c) {
+constexpr bool IsBlankOrTab(char c) {
     return c == ' ' || c == '\t';
 }
 

@@ -35,24 +35,24 @@ void FormatMagnitude(uint32_t magnitude, bool negative, lstr* dst) {
 int32_t ParseIntText(const char* text, int32_t length) {
     if (length < 0) length = 0;
     int32_t i = 0;
-    while (i < length && IsBlankOrTabChar(text[i])) ++i;
+    while (i < length && IsBlankOrTab(text[i])) ++i;
     if (i == length) return Invalid();
     bool negative = false;
     if (text[i] == '-' || text[i] == '+') {
         negative = text[i] == '-';
         ++i;
-        while (i < length && IsBlankOrTabChar(text[i])) ++i;
+        while (i < length && IsBlankOrTab(text[i])) ++i;
         if (i == length) return Invalid();
     }
     // The magnitude may reach 2^31 only for a negative number.
     const int64_t limit = negative ? int64_t(INT32_MAX) + 1 : INT32_MAX;
     int64_t value = 0;
-    for (; i < length && !IsBlankOrTabChar(text[i]); ++i) {
+    for (; i < length && !IsBlankOrTab(text[i]); ++i) {
         if (text[i] < '0' || text[i] > '9') return Invalid();
         value = value * 10 + (text[i] - '0');
         if (value > limit) return Invalid();
     }
-    while (i < length && IsBlankOrTabChar(text[i])) ++i;
+    while (i < length && IsBlankOrTab(text[i])) ++i;
     if (i != length) return Invalid();
     InvalidNumberFlag = 0;
     return int32_t(negative ? -value : value);

@@ -54,10 +54,6 @@ int32_t ReadNumbers(const DecimalOperand& left, const DecimalOperand& right, Num
     return status != 0 ? status : ReadNumber(right, r, overflow);
 }
 
-bool InSmallRange(int32_t v) {
-    return v >= -kSmallIntegerLimit && v <= kSmallIntegerLimit;
-}
-
 void SetIntResult(DecimalResult* result, int32_t value) {
     result->type = kDecimalResultInt;
     result->value = value;
@@ -178,7 +174,7 @@ int32_t AddSubCompareDecimal(DecimalResult* result, const DecimalOperand& left,
     } else {
         if (leftStatus != 0) return leftStatus;
         if (rightStatus != 0) return rightStatus;
-        if (l.isInt && r.isInt && InSmallRange(l.intValue) && InSmallRange(r.intValue)) {
+        if (l.isInt && r.isInt && InSmall(l.intValue) && InSmall(r.intValue)) {
             SetIntResult(result, operation == kDecimalAdd ? l.intValue + r.intValue
                                                           : l.intValue - r.intValue);
             return overflow;

@@ -53,6 +53,10 @@ enum : int32_t { kDivideQuotient = 0, kDivideInteger = 1, kDivideRemainder = 2 }
 
 // Integers whose sum or difference is computed in 32 bits without a check.
 inline constexpr int32_t kSmallIntegerLimit = 1073741822;
+// Integers whose sum or difference is computed in 32 bits.
+inline bool InSmall(int32_t v) {
+    return v >= -kSmallIntegerLimit && v <= kSmallIntegerLimit;
+}
 
 // Add, subtract or compare; a null right operand stands for the integer 1. Add and subtract
 // give an integer when both operands read as integers within +-kSmallIntegerLimit, else text.

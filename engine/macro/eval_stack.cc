@@ -261,11 +261,6 @@ int32_t SetRcOrReport(ValueMemory* vm, int32_t value) {
     return value < 0 ? ReportValueError(vm, value) : SetMacroRc(vm, value);
 }
 
-int TextToIntChecked(ValueMemory* vm, const lstr* text, int32_t* out) {
-    *out = LstrToInt(text);
-    return InvalidNumberFlag ? ReportValueError(vm, kErrInvalidNumberArgument) : 0;
-}
-
 int NumberTextToInt(ValueMemory* vm, const lstr* text, int32_t* out) {
     return DecimalTextToInt(text, out) != 0 ? ReportValueError(vm, kErrInvalidNumberArgument) : 0;
 }

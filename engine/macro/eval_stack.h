@@ -119,7 +119,6 @@ int32_t OptionTextToBits(const char* text, const char* alphabet);
 int32_t SetMacroRc(ValueMemory* vm, int32_t value);
 // Negative: reported (its result returned); else SetMacroRc.
 int32_t SetRcOrReport(ValueMemory* vm, int32_t value);
-int TextToIntChecked(ValueMemory* vm, const lstr* text, int32_t* out);
 // The number-text rule on a text; bad text -3009 reported and returned.
 int NumberTextToInt(ValueMemory* vm, const lstr* text, int32_t* out);
 int SetGlobalLstr(ValueMemory* vm, const lstr* text, int32_t slot);

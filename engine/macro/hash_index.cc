@@ -1,9 +1,9 @@
 #include "engine/macro/hash_index.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstdlib>
-#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -40,9 +40,8 @@ HashNode* SlotNode(uint64_t word) {
 }
 
 bool KeyIs(const HashNode* node, const char* key, int32_t length) {
-    return node->key.len == length &&
-           std::string_view(node->key.text(), size_t(length)) ==
-               std::string_view(key, size_t(length));
+    return node->key.len == length && std::string_view(node->key.text(), size_t(length)) ==
+                                          std::string_view(key, size_t(length));
 }
 
 // Room for `count` nodes at most half full.

@@ -19,10 +19,10 @@ struct HashNode;
 struct HashTableBlock;
 
 struct HashIndex {
-    uint64_t mask;        // capacity - 1
-    uint64_t used;        // slots holding a node
-    uint64_t removed;     // slots of removed nodes
-    uint64_t slots[1];    // capacity of them
+    uint64_t mask;      // capacity - 1
+    uint64_t used;      // slots holding a node
+    uint64_t removed;   // slots of removed nodes
+    uint64_t slots[1];  // capacity of them
 };
 
 // An index over every node of the table; null when memory is short.

@@ -453,9 +453,9 @@ bool ModuleRefersTo(void* context, int32_t index) {
     const bool global = IsValidNameIndex(in.names, index) & kNameGlobal;
     bool found = false;
     ForEachModuleSymbol(in, [&](uint8_t kind, int32_t linked) {
-        const bool links = global ? kind == kSymbolGlobal ||
-                                        kind == (kSymbolGlobal | kSymbolKindExtra)
-                                  : kind == kSymbolCall;
+        const bool links = global
+                               ? kind == kSymbolGlobal || kind == (kSymbolGlobal | kSymbolKindExtra)
+                               : kind == kSymbolCall;
         found = found || (links && linked == index);
     });
     return found;

@@ -53,11 +53,6 @@ int OrAndValues(ValueMemory* vm, int32_t left, int32_t right, bool isAnd, int32_
 int32_t ShiftLeftInt(int32_t value, int32_t count);
 int32_t ShiftRightInt(int32_t value, int32_t count);
 
-// Integers whose sum or difference the fast paths compute in 32 bits.
-inline bool InSmall(int32_t v) {
-    return v >= -kSmallIntegerLimit && v <= kSmallIntegerLimit;
-}
-
 // Whether compare-and-branch cell 27..32 (=, <>, <, >, <=, >=) takes its branch for a and b.
 constexpr bool IntBranchTaken(int cell, int32_t a, int32_t b) {
     switch (cell) {

@@ -18,10 +18,6 @@ StringBuiltins::~StringBuiltins() {
 
 namespace {
 
-bool IsBlankOrTab(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // A new string of n bytes filled by `fill(char* bytes)`, pushed. -3012 reported when no cell or
 // block can be had.
 template <typename Fill>

@@ -10,7 +10,6 @@
 #include "common/suballoc.h"
 #include "engine/macro/containers.h"
 #include "engine/macro/decimal_number.h"
-#include "engine/macro/eval_stack.h"
 
 namespace {
 
@@ -540,6 +539,11 @@ int ValueToContainer(ValueMemory* vm, int32_t index, int32_t* out) {
 bool IsIntValue(ValueMemory* vm, int32_t index) {
     int32_t value;
     return Cell(vm, index).type == kCellInt || ValueToInt(vm, index, &value) == 0;
+}
+
+int TextToIntChecked(ValueMemory* vm, const lstr* text, int32_t* out) {
+    *out = LstrToInt(text);
+    return InvalidNumberFlag ? ReportValueError(vm, kErrInvalidNumberArgument) : 0;
 }
 
 // Integer: replaced by its text. Reference: the target's text copied in (-3015 reported when it

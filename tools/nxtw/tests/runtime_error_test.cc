@@ -228,8 +228,9 @@ endproc
         int32_t halt;
         std::string box;
     };
-    for (const Case& c : {Case{0, kErrControlDoesNotExist, "Control okbutton referenced but does "
-                                                             "not exist"},
+    for (const Case& c : {Case{0, kErrControlDoesNotExist,
+                               "Control okbutton referenced but does "
+                               "not exist"},
                           Case{kErrInterpreterOutOfMemory, kErrInterpreterOutOfMemory,
                                "Interpreter out of memory"}}) {
         m.host.boxes.clear();

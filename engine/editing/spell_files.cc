@@ -45,6 +45,12 @@ std::string FindSpellFile(const std::string& name, const std::string& directory)
                                                                                : std::string();
 }
 
+std::string SpellDataDirectory(const SpellChecker* c) {
+    const std::string directory = SpellConfigDirectory();
+    return directory.empty() ? DirectoryOf(FindSpellFile(c->file_names[kSpellMain], std::string()))
+                             : directory;
+}
+
 int InitSpellChecker(SpellChecker* c, const char* main_path, const char* common_path,
                      const char* user_path1, const char* user_path2) {
     int rc = LoadMainDictionary(&c->main, main_path);
@@ -70,8 +76,7 @@ void CloseSpellChecker(SpellChecker* c) {
 
 int OpenSpellChecker(SpellChecker* c) {
     const std::string main = FindSpellFile(c->file_names[kSpellMain], std::string());
-    std::string directory = SpellConfigDirectory();
-    if (directory.empty()) directory = DirectoryOf(main);
+    const std::string directory = SpellDataDirectory(c);
     const std::string common = FindSpellFile(c->file_names[kSpellCommon], directory);
     const std::string user1 = FindSpellFile(c->file_names[kSpellUser1], directory);
     const std::string user2 = FindSpellFile(c->file_names[kSpellUser2], directory);
@@ -113,5 +118,25 @@ int ReloadSpellFile(SpellChecker* c, const char* path, char which) {
             return LoadMainDictionary(&c->main, path);
         default:
             return 0;
+    }
+}
+
+int ReloadNamedSpellFile(SpellChecker* c, char which) {
+    const std::string& name = c->file_names[SpellFileOfLetter(which)];
+    const std::string path =
+        FindSpellFile(name, which == 'M' ? std::string() : SpellDataDirectory(c));
+    return ReloadSpellFile(c, path.empty() ? name.c_str() : path.c_str(), which);
+}
+
+SpellFile SpellFileOfLetter(char which) {
+    switch (which) {
+        case 'C':
+            return kSpellCommon;
+        case 'M':
+            return kSpellMain;
+        case '1':
+            return kSpellUser1;
+        default:
+            return kSpellUser2;
     }
 }

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-struct SpellChecker;
+#include "engine/editing/spell_checker.h"
 
 // Finds the files and loads them; on success copies options R and U from the spell option word
 // and marks the checker open. The status of the load.
@@ -25,6 +25,8 @@ int EnsureSpellCheckerOpen(SpellChecker* checker);
 std::string FindSpellFile(const std::string& name, const std::string& directory);
 // The configuration directory; empty when none is known.
 std::string SpellConfigDirectory();
+// The directory D: the configuration directory, else the main dictionary's.
+std::string SpellDataDirectory(const SpellChecker* checker);
 
 // Loads the user dictionaries (an empty path leaves a list as it is); a failure of list 1
 // returns before list 2 is loaded.
@@ -34,3 +36,8 @@ int LoadUserDictionaries(SpellChecker* checker, const char* path1, const char* p
 int SaveUserDictionaries(SpellChecker* checker, const char* path1, const char* path2);
 // Reloads one store from a new path: which is '1', '2', 'C' or 'M'.
 int ReloadSpellFile(SpellChecker* checker, const char* path, char which);
+// The file a letter names: C the common list, M the main dictionary, 1 and 2 the user
+// dictionaries.
+SpellFile SpellFileOfLetter(char which);
+// Reloads one store from the file its current name finds (which as for ReloadSpellFile).
+int ReloadNamedSpellFile(SpellChecker* checker, char which);

@@ -1,6 +1,7 @@
 #include "engine/editing/spell_files.h"
 
 #include "common/dir_paths.h"
+#include "common/messages.h"
 #include "common/program_lookup.h"
 #include "engine/editing/spell_checker.h"
 #include "platform/os/os_process.h"
@@ -102,8 +103,11 @@ int LoadUserDictionaries(SpellChecker* c, const char* path1, const char* path2) 
 
 int SaveUserDictionaries(SpellChecker* c, const char* path1, const char* path2) {
     const int first = SaveWordList(&c->user[0], path1);
+    const std::string first_name = MessageStringSlot[0];
     const int second = SaveWordList(&c->user[1], path2);
-    return first != 0 ? first : second;
+    if (first == 0) return second;
+    SetMessageString(1, first_name.c_str());  // the message names the failure reported
+    return first;
 }
 
 int ReloadSpellFile(SpellChecker* c, const char* path, char which) {

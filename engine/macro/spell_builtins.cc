@@ -19,11 +19,24 @@ int PopCopy(ValueMemory* vm, std::string* out) {
     return 0;
 }
 
-// A letter argument; -3015 halts the macro.
-int PopLetter(ValueMemory* vm, char* letter, const char* alphabet) {
-    const int status = PopOptionLetter(vm, letter, alphabet);
+// The error of a letter argument: -3015 halts the macro, others are reported.
+int LetterError(ValueMemory* vm, int status) {
     if (status == kErrInvalidArgument) return HaltValueError(vm, status);
     return status != 0 ? ReportValueError(vm, status) : 0;
+}
+
+int PopLetter(ValueMemory* vm, char* letter, const char* alphabet) {
+    return LetterError(vm, PopOptionLetter(vm, letter, alphabet));
+}
+
+// (word, list letter): both are popped before a bad letter stops the built-in.
+int PopWordAndList(ValueMemory* vm, int32_t argc, const char* alphabet, std::string* word,
+                   char* letter) {
+    const int letter_status = argc >= 2 ? PopOptionLetter(vm, letter, alphabet) : 0;
+    if (argc >= 1) {
+        if (const int status = PopCopy(vm, word)) return status;
+    }
+    return LetterError(vm, letter_status);
 }
 
 int SetText(ValueMemory* vm, int32_t cell, const std::string& text) {
@@ -114,14 +127,9 @@ int BuiltinSpellForget(ValueMemory* vm, SpellChecker* c, int32_t argc) {
 }
 
 int BuiltinSpellAddWord(ValueMemory* vm, SpellChecker* c, int32_t argc) {
-    char letter = '1';
-    if (argc >= 2) {
-        if (const int status = PopLetter(vm, &letter, "12")) return status;
-    }
     std::string word;
-    if (argc >= 1) {
-        if (const int status = PopCopy(vm, &word)) return status;
-    }
+    char letter = '1';
+    if (const int status = PopWordAndList(vm, argc, "12", &word, &letter)) return status;
     if (const int rc = EnsureSpellCheckerOpen(c)) return SetMacroRc(vm, rc);
     const int rc = AddListWord(&c->user[letter - '1'], word);
     if (rc == 0) c->dictionaries_changed = true;
@@ -129,14 +137,9 @@ int BuiltinSpellAddWord(ValueMemory* vm, SpellChecker* c, int32_t argc) {
 }
 
 int BuiltinSpellDeleteWord(ValueMemory* vm, SpellChecker* c, int32_t argc) {
-    char letter = '1';
-    if (argc >= 2) {
-        if (const int status = PopLetter(vm, &letter, "H12")) return status;
-    }
     std::string word;
-    if (argc >= 1) {
-        if (const int status = PopCopy(vm, &word)) return status;
-    }
+    char letter = '1';
+    if (const int status = PopWordAndList(vm, argc, "H12", &word, &letter)) return status;
     if (const int rc = EnsureSpellCheckerOpen(c)) return SetMacroRc(vm, rc);
     if (letter == 'H') {
         RemoveHistoryEntry(&c->history, word);

@@ -1,4 +1,4 @@
-// Builds a main dictionary file for tests: every word of a cell in code order, each word its
+// Files for the spell checker's tests. BuildMainDictionary makes a main dictionary file: every word of a cell in code order, each word its
 // own group (a reset byte, its letters as plain bytes, the last one as an ending byte), the
 // words with a third letter before "n" ahead of the split offset and the others after it.
 // Byte 0 of a block and the byte at the split offset are reset bytes, so every scan reads the
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,6 +68,11 @@ inline std::string BuildMainDictionary(const std::vector<std::string>& words) {
 inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace spell_test

@@ -73,7 +73,8 @@ TEST_F(MainDictionaryTest, LookupFindsEveryWordAndOnlyThem) {
         FailSpellBlockAllocations(memory_short);
         ASSERT_EQ(LoadMainDictionary(&checker_->main, path_.c_str()), 0);
         for (const std::string& word : kWords) {
-            if (word.size() > 2) EXPECT_EQ(LookUpMainDictionary(checker_.get(), word, false), 0) << word;
+            if (word.size() <= 2) continue;
+            EXPECT_EQ(LookUpMainDictionary(checker_.get(), word, false), 0) << word;
         }
         for (const char* word : {"ana", "anz", "appl", "cats", "dox", "qiet", "zebras", "ten",
                                  "tre", "dogz", "don'", "answe"}) {

@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "common/tests/temp_dir.h"
 #include "engine/editing/spell_checker.h"
@@ -17,14 +14,8 @@
 namespace {
 
 using spell_test::BuildMainDictionary;
+using spell_test::ReadFile;
 using spell_test::WriteFile;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class SpellBuiltins : public ValuesTest {
   protected:

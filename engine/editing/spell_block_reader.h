@@ -26,12 +26,12 @@
 inline constexpr int32_t kSpellMaxTail = kSpellMaxWord - 2;
 
 enum class SpellByte : uint8_t {
-    kLetter,       // a letter was added; `plain` says whether it was a plain one
-    kWordEnd,      // a word is finished: codes[0 .. length)
-    kReset,        // the word restarted in exact-compare mode
-    kNothing,      // a byte 0, which no writer puts in a block: read and ignored
-    kEndOfBlock,   // nothing left to read
-    kDamaged,      // the word would grow past its bound
+    kLetter,      // a letter was added; `plain` says whether it was a plain one
+    kWordEnd,     // a word is finished: codes[0 .. length)
+    kReset,       // the word restarted in exact-compare mode
+    kNothing,     // a byte 0, which no writer puts in a block: read and ignored
+    kEndOfBlock,  // nothing left to read
+    kDamaged,     // the word would grow past its bound
 };
 
 struct SpellBlockReader {

@@ -19,7 +19,7 @@ inline constexpr int64_t kSpellToLineEnd = -1;    // to the end of the start lin
 inline constexpr int64_t kSpellToBufferEnd = -2;  // (or any count below -1) to the buffer's end
 
 struct SpellBufferStop {
-    LinePosition line;   // the line of the word stopped at
+    LinePosition line;  // the line of the word stopped at
     int32_t line_number = -1;
     int64_t column = 0;  // its first character's physical column
 };

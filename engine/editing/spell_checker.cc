@@ -90,8 +90,8 @@ std::string UpperText(std::string_view text) {
 
 std::string MatchCase(std::string_view text, std::string_view pattern) {
     if (!HasLowerCase(pattern)) return UpperText(text);
-    const std::string_view letters = !pattern.empty() && pattern[0] == '\'' ? pattern.substr(1)
-                                                                            : pattern;
+    const std::string_view letters =
+        !pattern.empty() && pattern[0] == '\'' ? pattern.substr(1) : pattern;
     std::string out = LowerText(text);
     if (OnlyFirstUpper(letters) && !out.empty()) out[0] = char(UpperByte(uint8_t(out[0])));
     return out;

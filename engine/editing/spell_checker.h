@@ -71,8 +71,7 @@ void CloseSpellChecker(SpellChecker* checker);
 // The check of one word: 0 accepted; -3537 not found; -3538 other capitals; -3542 with the
 // history's replacement in *replacement; -3546 repeated; -3540 when the replacement does not
 // fit `size` bytes with its terminator; -3541; -3536.
-int CheckWord(SpellChecker* checker, std::string_view word, std::string* replacement,
-              int32_t size);
+int CheckWord(SpellChecker* checker, std::string_view word, std::string* replacement, int32_t size);
 // The list check of CheckWord: true when a list accepts the word as typed. Notes the case
 // variant or the possessive form.
 bool CheckWordLists(SpellChecker* checker, std::string_view word);

@@ -82,8 +82,9 @@ int OpenSpellChecker(SpellChecker* c) {
     const std::string user1 = FindSpellFile(c->file_names[kSpellUser1], directory);
     const std::string user2 = FindSpellFile(c->file_names[kSpellUser2], directory);
     // A main dictionary that is not found is reported under its own name.
-    const int rc = InitSpellChecker(c, main.empty() ? c->file_names[kSpellMain].c_str() : main.c_str(),
-                                    common.c_str(), user1.c_str(), user2.c_str());
+    const int rc =
+        InitSpellChecker(c, main.empty() ? c->file_names[kSpellMain].c_str() : main.c_str(),
+                         common.c_str(), user1.c_str(), user2.c_str());
     if (rc != 0) return rc;
     c->repeats = (c->option_word & kSpellOptionRepeats) != 0;
     c->skip_upper = (c->option_word & kSpellOptionSkipUpper) != 0;

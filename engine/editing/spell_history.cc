@@ -78,8 +78,7 @@ void RemoveHistoryEntry(SpellHistory* h, std::string_view word) {
     h->length -= end - at;
 }
 
-bool FindHistoryEntry(const SpellHistory* h, std::string_view word,
-                      std::string_view* replacement) {
+bool FindHistoryEntry(const SpellHistory* h, std::string_view word, std::string_view* replacement) {
     const int32_t at = FindEntry(h, word);
     if (at < 0) return false;
     const int32_t from = at + int32_t(word.size()) + 2;

@@ -157,7 +157,8 @@ std::vector<std::pair<char, char>> CellsToScan(char first, char second) {
         if (own == '\0' || at == nullptr) continue;
         for (int32_t k = 1; k < kVowelCount; ++k) {
             const char other = kVowels[(at - kVowels + k) % kVowelCount];
-            cells.push_back(side == 0 ? std::make_pair(other, second) : std::make_pair(first, other));
+            cells.push_back(side == 0 ? std::make_pair(other, second)
+                                      : std::make_pair(first, other));
         }
     }
     return cells;

@@ -29,7 +29,7 @@ struct ListFile {
     char* text = nullptr;
     int32_t length = 0;
     int32_t capacity = 0;
-    int open_error = 0;   // the open's error; 0 when it opened
+    int open_error = 0;  // the open's error; 0 when it opened
     bool too_large = false;
     bool read_failed = false;
     bool no_memory = false;

@@ -23,7 +23,8 @@ struct SpellOutCells {
 // word, the replacement and the word's 1-based position; rc the status of the stop (with -3545
 // the variables are left as they were). Without a text the walk would start at the cursor of
 // the current view: without a view the macro halts with -2073.
-int BuiltinSpellCheck(ValueMemory* vm, SpellChecker* checker, int32_t argc, const SpellOutCells& out);
+int BuiltinSpellCheck(ValueMemory* vm, SpellChecker* checker, int32_t argc,
+                      const SpellOutCells& out);
 // 412: (letter [, value]) letter of "RUCM12" (default 1). R, U: a value (decimal, else -3009)
 // sets or clears the option bit and applies it to the open checker; pushes the bit's value.
 // C, M, 1, 2: a value becomes that file's name, and an open checker reloads the file found

@@ -35,8 +35,8 @@ class SpellBufferWalk : public LineTest {
         Result r{0, "", -1, -1};
         std::string replacement;
         SpellBufferStop stop;
-        r.rc = CheckWordsFromLine(checker_.get(), cache_, store_, Line(line), column, count, &r.word,
-                                  &replacement, 1024, &stop);
+        r.rc = CheckWordsFromLine(checker_.get(), cache_, store_, Line(line), column, count,
+                                  &r.word, &replacement, 1024, &stop);
         r.line = stop.line_number;
         r.column = stop.column;
         return r;
@@ -59,8 +59,8 @@ TEST_F(SpellBufferWalk, WalksALineARangeOrTheRestOfTheBuffer) {
         {1, 0, kSpellToLineEnd, kErrNoMoreWords, "", -1, -1},
         {2, 0, kSpellToLineEnd, kErrWordNotFound, "lkae", 2, 21},
         {2, 0, 20, kErrNoMoreWords, "", -1, -1},
-        {2, 19, 4, kErrWordNotFound, "lk", 2, 21},  // a word cut by the range's end
-        {2, 30, kSpellToLineEnd, kErrNoMoreWords, "", -1, -1},  // past the line's end
+        {2, 19, 4, kErrWordNotFound, "lk", 2, 21},                 // a word cut by the range's end
+        {2, 30, kSpellToLineEnd, kErrNoMoreWords, "", -1, -1},     // past the line's end
         {3, 4, kSpellToBufferEnd, kErrRepeatedWord, "the", 4, 0},  // repeated across lines
         {2, 22, kSpellToBufferEnd, kErrWordNotFound, "kae", 2, 22},
     };

@@ -26,11 +26,11 @@ class SpellCheckerTest : public ::testing::Test {
         WriteFile(dir_.File("scommon.lst"), "the\nand\nJohn\nNorvex\n");
         WriteFile(dir_.File("userdct1.lst"), "iPhone\n");
         checker_ = std::make_unique<SpellChecker>();
-        ASSERT_EQ(InitSpellChecker(checker_.get(), dir_.File("smain.dct").c_str(),
-                                   dir_.File("scommon.lst").c_str(),
-                                   dir_.File("userdct1.lst").c_str(),
-                                   dir_.File("userdct2.lst").c_str()),
-                  0);
+        ASSERT_EQ(
+            InitSpellChecker(checker_.get(), dir_.File("smain.dct").c_str(),
+                             dir_.File("scommon.lst").c_str(), dir_.File("userdct1.lst").c_str(),
+                             dir_.File("userdct2.lst").c_str()),
+            0);
     }
     void TearDown() override { CloseSpellChecker(checker_.get()); }
 
@@ -59,17 +59,24 @@ TEST_F(SpellCheckerTest, CapitalsAndPossessives) {
         int rc;
     };
     const Case cases[] = {
-        {"the", 0},          {"The", 0},
-        {"THE", 0},          {"tHe", kErrWordCapitalization},  // the list knows it otherwise
-        {"Norvex", 0},       {"NORVEX", 0},                    // list word capitalised
-        {"norvex", kErrWordNotFound},                          // only the list knows it
-        {"John's", 0},       {"JOHN'S", 0},
+        {"the", 0},
+        {"The", 0},
+        {"THE", 0},
+        {"tHe", kErrWordCapitalization},  // the list knows it otherwise
+        {"Norvex", 0},
+        {"NORVEX", 0},                 // list word capitalised
+        {"norvex", kErrWordNotFound},  // only the list knows it
+        {"John's", 0},
+        {"JOHN'S", 0},
         {"john's", kErrWordCapitalization},
         {"iphone's", kErrWordNotFound},  // a user word's possessive is not the lists' to accept
-        {"receive", 0},      {"Receive", 0},
-        {"RECEIVE", 0},      {"ReCeive", kErrWordCapitalization},
+        {"receive", 0},
+        {"Receive", 0},
+        {"RECEIVE", 0},
+        {"ReCeive", kErrWordCapitalization},
         {"recieve", kErrWordNotFound},
-        {"zq", kErrWordNotFound},        {"a", 0},
+        {"zq", kErrWordNotFound},
+        {"a", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Check(c.word), c.rc) << c.word;
 
@@ -134,9 +141,9 @@ TEST_F(SpellCheckerTest, RepeatedWordsStopTheWalkUnlessPunctuationComesBetween) 
     EXPECT_EQ(CheckWordsInText(checker_.get(), "the the", &place, &word, &replacement, 1024),
               kErrNoMoreWords);
     place = 0;
-    EXPECT_EQ(CheckWordsInText(checker_.get(), std::string(1024, 'a'), &place, &word, &replacement,
-                               1024),
-              kErrWordTooLarge);
+    EXPECT_EQ(
+        CheckWordsInText(checker_.get(), std::string(1024, 'a'), &place, &word, &replacement, 1024),
+        kErrWordTooLarge);
 }
 
 TEST_F(SpellCheckerTest, SuggestionsRankATranspositionAboveTwoWrongLetters) {

@@ -1,8 +1,8 @@
-// Files for the spell checker's tests. BuildMainDictionary makes a main dictionary file: every word of a cell in code order, each word its
-// own group (a reset byte, its letters as plain bytes, the last one as an ending byte), the
-// words with a third letter before "n" ahead of the split offset and the others after it.
-// Byte 0 of a block and the byte at the split offset are reset bytes, so every scan reads the
-// same words.
+// Files for the spell checker's tests. BuildMainDictionary makes a main dictionary file: every word
+// of a cell in code order, each word its own group (a reset byte, its letters as plain bytes, the
+// last one as an ending byte), the words with a third letter before "n" ahead of the split offset
+// and the others after it. Byte 0 of a block and the byte at the split offset are reset bytes, so
+// every scan reads the same words.
 #pragma once
 
 #include <algorithm>

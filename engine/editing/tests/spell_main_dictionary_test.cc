@@ -19,9 +19,9 @@ using spell_test::BuildMainDictionary;
 using spell_test::WriteFile;
 
 const std::vector<std::string> kWords = {
-    "an",    "and",     "ant",   "answer", "apple", "apply",  "apt",  "at",    "cat",
-    "catch", "cow",     "dog",   "dogs",   "don't", "ox",     "oxen", "quiet", "quite",
-    "zebra", "receive", "their", "there",  "the",   "tea",    "tree", "trees"};
+    "an",    "and",     "ant",   "answer", "apple", "apply", "apt",  "at",    "cat",
+    "catch", "cow",     "dog",   "dogs",   "don't", "ox",    "oxen", "quiet", "quite",
+    "zebra", "receive", "their", "there",  "the",   "tea",   "tree", "trees"};
 
 // Every word of every cell, decoded the way the suggestion search reads them.
 std::set<std::string> AllWords(MainDictionary* d) {
@@ -39,7 +39,8 @@ std::set<std::string> AllWords(MainDictionary* d) {
             if (step != SpellByte::kWordEnd) continue;
             std::string word{char(SpellCodeChar(cell / kSpellLetterCodes + 1)),
                              char(SpellCodeChar(cell % kSpellLetterCodes))};
-            for (int32_t i = 0; i < reader.length; ++i) word += char(SpellCodeChar(reader.codes[i]));
+            for (int32_t i = 0; i < reader.length; ++i)
+                word += char(SpellCodeChar(reader.codes[i]));
             words.insert(word);
         }
     }
@@ -97,13 +98,24 @@ TEST(SpellBlockReader, DecodesLevelledPrefixes) {
     auto level = [](int l, char c) { return uint8_t(28 * l + (c - 'a' + 1)); };
     auto last = [](char c) { return uint8_t(224 + (c - 'a' + 1)); };
     const std::vector<uint8_t> block = {
-        255, 'c' - 96, level(1, 'a'), last('t'),                   // cat
-        level(1, 'o'), last('w'),                                   // c|ow
-        level(2, 'l'), last('s'),                                   // cow|ls (deeper: saved)
-        level(1, 'u'), level(2, 'b'), last('e'),                    // c|u|be
-        level(2, 'r'), 254,                                         // cu|r
-        'b' - 96, last('e'),                                        // plain after end: be
-        0, 255, 254,                                                // empty tail
+        255,
+        'c' - 96,
+        level(1, 'a'),
+        last('t'),  // cat
+        level(1, 'o'),
+        last('w'),  // c|ow
+        level(2, 'l'),
+        last('s'),  // cow|ls (deeper: saved)
+        level(1, 'u'),
+        level(2, 'b'),
+        last('e'),  // c|u|be
+        level(2, 'r'),
+        254,  // cu|r
+        'b' - 96,
+        last('e'),  // plain after end: be
+        0,
+        255,
+        254,  // empty tail
     };
     SpellBlockReader reader;
     ResetSpellReader(&reader);

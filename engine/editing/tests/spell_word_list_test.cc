@@ -60,7 +60,8 @@ TEST_F(WordListTest, LineEndsSplitWordsWithoutEmptyOnes) {
     EXPECT_EQ(FindListWord(&list_, ""), "");
     // A word added after a last line without a line end stays a word of its own.
     ASSERT_EQ(AddListWord(&list_, "five"), 0);
-    EXPECT_EQ(std::string(list_.text, size_t(list_.length)), "one\r\ntwo\r\n\r\nThree[x\rfour\r\nfive\r\n");
+    EXPECT_EQ(std::string(list_.text, size_t(list_.length)),
+              "one\r\ntwo\r\n\r\nThree[x\rfour\r\nfive\r\n");
     EXPECT_EQ(FindListWord(&list_, "four"), "four");
 }
 
@@ -72,7 +73,7 @@ TEST_F(WordListTest, DeletionsKeepEveryLaterWordFindable) {
     ASSERT_EQ(LoadUserList(&list_, path.c_str()), 0);
     std::vector<std::string> model = {"Alpha", "beta", "Gamma"};
     std::mt19937 random(28);
-    const std::vector<std::string> pool = {"Delta", "epsilon", "Zeta", "eta", "Theta", "c++",
+    const std::vector<std::string> pool = {"Delta", "epsilon", "Zeta", "eta",   "Theta", "c++",
                                            "x2",    "O'Neil",  "iota", "Kappa", "beta"};
     for (int step = 0; step < 400; ++step) {
         const std::string& word = pool[random() % pool.size()];
@@ -126,7 +127,8 @@ TEST_F(WordListTest, AFailedSaveLeavesTheOldFile) {
     WriteFile(path, "old\n");
     ASSERT_EQ(LoadUserList(&list_, path.c_str()), 0);
     ASSERT_EQ(AddListWord(&list_, "new"), 0);
-    EXPECT_EQ(SaveWordList(&list_, dir_.File("no/such/dir.lst").c_str()), kErrOpeningUserDictionary);
+    EXPECT_EQ(SaveWordList(&list_, dir_.File("no/such/dir.lst").c_str()),
+              kErrOpeningUserDictionary);
     chmod(sub.c_str(), 0500);
     if (access(sub.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights over every file";
     EXPECT_EQ(SaveWordList(&list_, nullptr), kErrOpeningUserDictionary);

@@ -164,6 +164,8 @@ TEST_F(SpellCheckerTest, SuggestionsRankATranspositionAboveTwoWrongLetters) {
     // A word known with other capitals suggests that spelling only.
     EXPECT_EQ(SuggestWords(checker_.get(), "tHe"), kErrWordCapitalization);
     EXPECT_EQ(Suggestions(), std::vector<std::string>{"the"});
+    EXPECT_EQ(SuggestWords(checker_.get(), "NorVex"), kErrWordCapitalization);
+    EXPECT_EQ(Suggestions(), std::vector<std::string>{"Norvex"});
     EXPECT_EQ(SuggestWords(checker_.get(), "iphonee"), kErrWordNotFound);
     EXPECT_EQ(SuggestWords(checker_.get(), "4th"), kErrWordInvalid);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -181,6 +182,32 @@ TEST_F(MainDictionaryTest, DamagedFilesGiveErrors) {
     }
     EXPECT_EQ(LoadMainDictionary(&checker_->main, dir_.File("none.dct").c_str()),
               kErrSpellFileNotFound);
+}
+
+// Random dictionaries against a set: a plain lookup (which reads half a block, skips groups and
+// stops early) finds exactly the words the set holds, and the suggestion search, which reads
+// whole blocks, agrees that they are there.
+TEST_F(MainDictionaryTest, LookupsAgreeWithASetOfWords) {
+    std::mt19937 random(161);
+    const std::string letters = "abcnoz'";
+    auto word = [&](size_t length) {
+        std::string w;
+        for (size_t i = 0; i < length; ++i) w += letters[random() % (i == 0 ? 6 : letters.size())];
+        return w;
+    };
+    for (int round = 0; round < 20; ++round) {
+        std::set<std::string> words;
+        for (int i = 0; i < 60; ++i) words.insert(word(2 + random() % 5));
+        WriteFile(path_, BuildMainDictionary({words.begin(), words.end()}));
+        ASSERT_EQ(LoadMainDictionary(&checker_->main, path_.c_str()), 0);
+        for (int probe = 0; probe < 200; ++probe) {
+            const std::string w = word(3 + random() % 4);
+            const int expected = words.count(w) != 0 ? 0 : kErrWordNotFound;
+            ASSERT_EQ(LookUpMainDictionary(checker_.get(), w, false), expected) << w;
+            if (expected != 0) continue;
+            ASSERT_EQ(LookUpMainDictionary(checker_.get(), w, true), 0) << w;
+        }
+    }
 }
 
 }  // namespace

@@ -268,10 +268,11 @@ int DeleteListWord(WordList* list, std::string_view word) {
     if (node == nullptr) return 0;
     const int32_t at = int32_t(node->word);
     PoolFree(node);
-    // The word's whole line goes, and the line end after it.
+    // The word's whole line goes, and the one line end after it (LF, CR LF or CR).
     int32_t end = at;
     while (end < list->length && !IsLineEnd(list->text[end])) ++end;
-    while (end < list->length && IsLineEnd(list->text[end])) ++end;
+    if (end < list->length && list->text[end] == '\r') ++end;
+    if (end < list->length && list->text[end] == '\n') ++end;
     std::memmove(list->text + at, list->text + end, size_t(list->length - end));
     list->length -= end - at;
     RemovedRange removed{at, end - at};

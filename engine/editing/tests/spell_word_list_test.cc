@@ -63,6 +63,10 @@ TEST_F(WordListTest, LineEndsSplitWordsWithoutEmptyOnes) {
     EXPECT_EQ(std::string(list_.text, size_t(list_.length)),
               "one\r\ntwo\r\n\r\nThree[x\rfour\r\nfive\r\n");
     EXPECT_EQ(FindListWord(&list_, "four"), "four");
+    ASSERT_EQ(DeleteListWord(&list_, "two"), 0);
+    ASSERT_EQ(DeleteListWord(&list_, "Three"), 0);
+    EXPECT_EQ(std::string(list_.text, size_t(list_.length)), "one\r\n\r\nfour\r\nfive\r\n");
+    EXPECT_EQ(FindListWord(&list_, "five"), "five");
 }
 
 // Random additions and deletions against a model: every word stays findable with its own
@@ -129,6 +133,13 @@ TEST_F(WordListTest, AFailedSaveLeavesTheOldFile) {
     ASSERT_EQ(AddListWord(&list_, "new"), 0);
     EXPECT_EQ(SaveWordList(&list_, dir_.File("no/such/dir.lst").c_str()),
               kErrOpeningUserDictionary);
+    // The new text is written but cannot take the target's place: the temporary file goes.
+    const std::string taken = dir_.File("taken.lst");
+    std::filesystem::create_directory(taken);
+    EXPECT_EQ(SaveWordList(&list_, taken.c_str()), kErrUpdatingUserDictionary);
+    EXPECT_TRUE(std::filesystem::is_directory(taken));
+    EXPECT_FALSE(std::filesystem::exists(taken + ".tmp"));
+
     chmod(sub.c_str(), 0500);
     if (access(sub.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights over every file";
     EXPECT_EQ(SaveWordList(&list_, nullptr), kErrOpeningUserDictionary);

@@ -9,7 +9,12 @@
 
 namespace {
 
-bool fail_block_allocations = false;
+// Empties the dictionary; the test setting stays.
+void Clear(MainDictionary* d) {
+    const bool refuse_block_memory = d->refuse_block_memory;
+    *d = MainDictionary();
+    d->refuse_block_memory = refuse_block_memory;
+}
 
 uint32_t ReadU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -54,10 +59,6 @@ uint8_t SpellCodeChar(int32_t code) {
     return code == kSpellApostropheCode ? uint8_t('\'') : uint8_t(code + 96);
 }
 
-void FailSpellBlockAllocations(bool fail) {
-    fail_block_allocations = fail;
-}
-
 bool MainDictionaryOpen(const MainDictionary* dictionary) {
     return dictionary->file != nullptr;
 }
@@ -69,7 +70,7 @@ void FreeMainDictionary(MainDictionary* d) {
     }
     PoolFree(d->work);
     if (d->file != nullptr) StreamClose(d->file);
-    *d = MainDictionary();
+    Clear(d);
 }
 
 int LoadMainDictionary(MainDictionary* d, const char* path) {
@@ -85,14 +86,14 @@ int LoadMainDictionary(MainDictionary* d, const char* path) {
                             StreamRead(index, 1, kSpellIndexSize, file) == kSpellIndexSize;
     if (!index_read || !DecodeIndex(d, index, file_size)) {
         StreamClose(file);
-        *d = MainDictionary();
+        Clear(d);
         SetMessageString(1, path);
         return kErrReadingMainDictionaryIndex;
     }
     d->work = static_cast<uint8_t*>(PoolAlloc(LargestBlock(d) + 1));
     if (d->work == nullptr) {
         StreamClose(file);
-        *d = MainDictionary();
+        Clear(d);
         return kErrSpellOutOfMemory;
     }
     d->file = file;
@@ -118,7 +119,7 @@ int GetCellBlock(MainDictionary* d, int32_t cell, const uint8_t** bytes, int32_t
     }
     *bytes = d->work;
     if (d->memory_short) return 0;
-    uint8_t* block = fail_block_allocations ? nullptr : static_cast<uint8_t*>(PoolAlloc(*size));
+    uint8_t* block = d->refuse_block_memory ? nullptr : static_cast<uint8_t*>(PoolAlloc(*size));
     if (block == nullptr) {
         d->memory_short = true;
         return 0;

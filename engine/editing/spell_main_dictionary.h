@@ -44,6 +44,8 @@ struct MainDictionary {
     uint8_t* work = nullptr;                // the work buffer, max(size) bytes
     int32_t work_cell = -1;                 // the cell whose block the work buffer holds
     bool memory_short = false;
+    bool refuse_block_memory =
+        false;  // tests: every block allocation fails, as when memory is short
 };
 
 // The letter code of a character (either case), 0 when it has none.
@@ -62,6 +64,3 @@ bool MainDictionaryOpen(const MainDictionary* dictionary);
 // The block of cell k (0 <= k < 784): *bytes and *size (size 0: no words). Loads it on first
 // use. 0, or -3536 "Error reading the main dictionary" when it cannot be read.
 int GetCellBlock(MainDictionary* dictionary, int32_t cell, const uint8_t** bytes, int32_t* size);
-
-// Test hook: makes every later block allocation fail, as when memory is short.
-void FailSpellBlockAllocations(bool fail);

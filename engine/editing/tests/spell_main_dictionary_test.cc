@@ -55,10 +55,7 @@ class MainDictionaryTest : public ::testing::Test {
         WriteFile(path_, BuildMainDictionary(kWords));
         checker_ = std::make_unique<SpellChecker>();
     }
-    void TearDown() override {
-        FreeMainDictionary(&checker_->main);
-        FailSpellBlockAllocations(false);
-    }
+    void TearDown() override { FreeMainDictionary(&checker_->main); }
 
     TempDir dir_;
     std::string path_;
@@ -72,7 +69,7 @@ TEST_F(MainDictionaryTest, AWrittenDictionaryDecodesToItsWords) {
 
 TEST_F(MainDictionaryTest, LookupFindsEveryWordAndOnlyThem) {
     for (bool memory_short : {false, true}) {
-        FailSpellBlockAllocations(memory_short);
+        checker_->main.refuse_block_memory = memory_short;
         ASSERT_EQ(LoadMainDictionary(&checker_->main, path_.c_str()), 0);
         for (const std::string& word : kWords) {
             if (word.size() <= 2) continue;

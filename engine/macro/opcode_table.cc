@@ -4,6 +4,7 @@
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/operators_cells.h"
+#include "engine/macro/spell_builtins_cells.h"
 #include "engine/macro/string_builtins_cells.h"
 
 // One row per cell, in cell order. The owner column says which subsystem gives the cell its
@@ -418,14 +419,14 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {406, "object_406", "*", CellOwner::kObjectModel, OpIllegal},
     {407, "object_407", "*", CellOwner::kObjectModel, OpIllegal},
     {408, "object_408", "*", CellOwner::kObjectModel, OpIllegal},
-    {409, "edit_409", "*", CellOwner::kEditing, OpIllegal},
+    {409, "spell_check", "bvvv", CellOwner::kEditing, OpSpellCheck},
     {410, "edit_410", "*", CellOwner::kEditing, OpIllegal},
     {411, "edit_411", "*", CellOwner::kEditing, OpIllegal},
-    {412, "edit_412", "*", CellOwner::kEditing, OpIllegal},
-    {413, "edit_413", "*", CellOwner::kEditing, OpIllegal},
-    {414, "edit_414", "*", CellOwner::kEditing, OpIllegal},
-    {415, "edit_415", "*", CellOwner::kEditing, OpIllegal},
-    {416, "edit_416", "*", CellOwner::kEditing, OpIllegal},
+    {412, "spell_option", "b", CellOwner::kEditing, OpSpellOption},
+    {413, "spell_forget", "b", CellOwner::kEditing, OpSpellForget},
+    {414, "spell_add_word", "b", CellOwner::kEditing, OpSpellAddWord},
+    {415, "spell_add_history", "b", CellOwner::kEditing, OpSpellAddHistory},
+    {416, "spell_save", "b", CellOwner::kEditing, OpSpellSave},
     {417, "object_417", "*", CellOwner::kObjectModel, OpIllegal},
     {418, "object_418", "*", CellOwner::kObjectModel, OpIllegal},
     {419, "object_419", "*", CellOwner::kObjectModel, OpIllegal},
@@ -452,7 +453,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {440, "print_440", "*", CellOwner::kPrinting, OpIllegal},
     {441, "object_441", "*", CellOwner::kObjectModel, OpIllegal},
     {442, "illegal_442", "", CellOwner::kIllegal, OpIllegal},
-    {443, "edit_443", "*", CellOwner::kEditing, OpIllegal},
+    {443, "spell_delete_word", "b", CellOwner::kEditing, OpSpellDeleteWord},
     {444, "edit_444", "*", CellOwner::kEditing, OpIllegal},
     {445, "object_445", "*", CellOwner::kObjectModel, OpIllegal},
     {446, "edit_446", "*", CellOwner::kEditing, OpIllegal},

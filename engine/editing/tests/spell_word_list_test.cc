@@ -1,0 +1,150 @@
+#include "engine/editing/spell_word_list.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "common/tests/temp_dir.h"
+#include "spell_dictionary_writer.h"
+
+namespace {
+
+using spell_test::ReadFile;
+using spell_test::WriteFile;
+
+class WordListTest : public ::testing::Test {
+  protected:
+    void TearDown() override { UnloadWordList(&list_); }
+    TempDir dir_;
+    WordList list_;
+};
+
+TEST_F(WordListTest, SizeLimitsOfTheCommonListAndTheUserDictionaries) {
+    const std::string path = dir_.File("scommon.lst");
+    WriteFile(path, std::string(kCommonListLimit - 5, 'a') + "\nword");
+    EXPECT_EQ(LoadCommonWords(&list_, path.c_str()), 0);
+    EXPECT_EQ(FindListWord(&list_, "WORD"), "word");
+    WriteFile(path, std::string(kCommonListLimit + 1, 'a'));
+    EXPECT_EQ(LoadCommonWords(&list_, path.c_str()), kErrCommonWordDictionaryTooLarge);
+    EXPECT_EQ(LoadCommonWords(&list_, dir_.File("none.lst").c_str()), kErrSpellFileNotFound);
+
+    WriteFile(path, std::string(kUserListLoadLimit + 1, 'a'));
+    EXPECT_EQ(LoadUserList(&list_, path.c_str()), kErrUserDictionaryTooLarge);
+    EXPECT_FALSE(list_.loaded);
+    EXPECT_EQ(AddListWord(&list_, "word"), kErrUserDictionaryNotLoaded);
+
+    // Additions stop before the text passes 1,499,999 bytes.
+    WriteFile(path, std::string(kUserListLoadLimit - 1, 'a') + "\n");
+    ASSERT_EQ(LoadUserList(&list_, path.c_str()), 0);
+    const std::string word(1000, 'w');
+    int rc = 0;
+    while (rc == 0) rc = AddListWord(&list_, word);
+    EXPECT_EQ(rc, kErrUserDictionaryTooLarge);
+    EXPECT_LE(list_.length, kUserListGrowLimit);
+    EXPECT_EQ(AddListWord(&list_, std::string(1024, 'x')), kErrWordTooLarge);
+}
+
+TEST_F(WordListTest, LineEndsSplitWordsWithoutEmptyOnes) {
+    const std::string path = dir_.File("userdct1.lst");
+    WriteFile(path, "one\r\ntwo\r\n\r\nThree[x\rfour");
+    ASSERT_EQ(LoadUserList(&list_, path.c_str()), 0);
+    EXPECT_EQ(std::string(list_.separator, size_t(list_.separator_length)), "\r\n");
+    EXPECT_EQ(FindListWord(&list_, "three"), "Three");
+    EXPECT_EQ(FindListWord(&list_, "four"), "four");
+    EXPECT_EQ(FindListWord(&list_, ""), "");
+    // A word added after a last line without a line end stays a word of its own.
+    ASSERT_EQ(AddListWord(&list_, "five"), 0);
+    EXPECT_EQ(std::string(list_.text, size_t(list_.length)),
+              "one\r\ntwo\r\n\r\nThree[x\rfour\r\nfive\r\n");
+    EXPECT_EQ(FindListWord(&list_, "four"), "four");
+    ASSERT_EQ(DeleteListWord(&list_, "two"), 0);
+    ASSERT_EQ(DeleteListWord(&list_, "Three"), 0);
+    EXPECT_EQ(std::string(list_.text, size_t(list_.length)), "one\r\n\r\nfour\r\nfive\r\n");
+    EXPECT_EQ(FindListWord(&list_, "five"), "five");
+}
+
+// Random additions and deletions against a model: every word stays findable with its own
+// spelling and the text is the model's words, one per line.
+TEST_F(WordListTest, DeletionsKeepEveryLaterWordFindable) {
+    const std::string path = dir_.File("userdct1.lst");
+    WriteFile(path, "Alpha\nbeta\nGamma\n");
+    ASSERT_EQ(LoadUserList(&list_, path.c_str()), 0);
+    std::vector<std::string> model = {"Alpha", "beta", "Gamma"};
+    std::mt19937 random(28);
+    const std::vector<std::string> pool = {"Delta", "epsilon", "Zeta", "eta",   "Theta", "c++",
+                                           "x2",    "O'Neil",  "iota", "Kappa", "beta"};
+    for (int step = 0; step < 400; ++step) {
+        const std::string& word = pool[random() % pool.size()];
+        if (random() % 2 == 0) {
+            ASSERT_EQ(AddListWord(&list_, word), 0);
+            model.push_back(word);
+        } else {
+            ASSERT_EQ(DeleteListWord(&list_, word), 0);
+            // The entry found first is the last one entered.
+            for (size_t i = model.size(); i-- > 0;) {
+                if (model[i] == word) {
+                    model.erase(model.begin() + long(i));
+                    break;
+                }
+            }
+        }
+        std::string text;
+        for (const std::string& w : model) {
+            text += w + "\n";
+            ASSERT_EQ(FindListWord(&list_, w), w) << "step " << step;
+        }
+        ASSERT_EQ(std::string(list_.text, size_t(list_.length)), text) << "step " << step;
+    }
+}
+
+TEST_F(WordListTest, SavingWritesThroughATemporaryFile) {
+    const std::string path = dir_.File("userdct2.lst");
+    ASSERT_EQ(LoadUserList(&list_, path.c_str()), 0);  // missing: empty
+    EXPECT_TRUE(list_.loaded);
+    ASSERT_EQ(AddListWord(&list_, "norvex"), 0);
+    ASSERT_EQ(SaveWordList(&list_, nullptr), 0);
+    EXPECT_EQ(ReadFile(path), "norvex\n");
+
+    // An emptied list is written: the deleted word stays deleted.
+    ASSERT_EQ(DeleteListWord(&list_, "norvex"), 0);
+    ASSERT_EQ(SaveWordList(&list_, ""), 0);
+    EXPECT_EQ(ReadFile(path), "");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+    // A list that is not loaded never replaces a file.
+    WriteFile(path, "kept\n");
+    UnloadWordList(&list_);
+    EXPECT_EQ(SaveWordList(&list_, path.c_str()), 0);
+    EXPECT_EQ(ReadFile(path), "kept\n");
+}
+
+TEST_F(WordListTest, AFailedSaveLeavesTheOldFile) {
+    const std::string sub = dir_.File("locked");
+    std::filesystem::create_directory(sub);
+    const std::string path = sub + "/userdct1.lst";
+    WriteFile(path, "old\n");
+    ASSERT_EQ(LoadUserList(&list_, path.c_str()), 0);
+    ASSERT_EQ(AddListWord(&list_, "new"), 0);
+    EXPECT_EQ(SaveWordList(&list_, dir_.File("no/such/dir.lst").c_str()),
+              kErrOpeningUserDictionary);
+    // The new text is written but cannot take the target's place: the temporary file goes.
+    const std::string taken = dir_.File("taken.lst");
+    std::filesystem::create_directory(taken);
+    EXPECT_EQ(SaveWordList(&list_, taken.c_str()), kErrUpdatingUserDictionary);
+    EXPECT_TRUE(std::filesystem::is_directory(taken));
+    EXPECT_FALSE(std::filesystem::exists(taken + ".tmp"));
+
+    chmod(sub.c_str(), 0500);
+    if (access(sub.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights over every file";
+    EXPECT_EQ(SaveWordList(&list_, nullptr), kErrOpeningUserDictionary);
+    chmod(sub.c_str(), 0700);
+    EXPECT_EQ(ReadFile(path), "old\n");
+}
+
+}  // namespace

@@ -186,9 +186,8 @@ void ScanPreprocessorWord(ColorScanContext& x) {
     int32_t n = 0;
     for (int32_t i = 0; i < intro_length; ++i) joined[n++] = intro[i];
     for (const char* p = word; p < word_end && n < kMaxKeywordLength + 2; ++p) joined[n++] = *p;
-    const uint8_t i0 = uint8_t(intro[0]);
-    int32_t hash = d->id_map[i0] != 0 ? d->id_map[i0] : i0;
-    hash += uint8_t(d->introducer[1]);
+    int32_t hash = 0;
+    for (int32_t i = 0; i < intro_length; ++i) hash += KeywordHashChar(d, uint8_t(intro[i]));
     for (const char* p = word; p < word_end; ++p) hash += d->id_map[uint8_t(*p)];
     const KeywordEntry* found = nullptr;
     for (const KeywordEntry* e = d->words->buckets[hash % kIdentifierBuckets]; e != nullptr;

@@ -141,7 +141,11 @@ int32_t AddKeyword(LexerDefinition* d, std::string_view word, int32_t kind,
     }
     int32_t bucket;
     if (identifier_like || kind == kKindPreprocessor) {
-        bucket = SumBytes(copy) % kIdentifierBuckets;
+        // Hashed as the scanners hash what they read: through the identifier map, so an
+        // exact-case word of a definition that ignores case is found under its own spelling.
+        int32_t sum = 0;
+        for (char c : copy) sum += KeywordHashChar(d, uint8_t(c));
+        bucket = sum % kIdentifierBuckets;
     } else {
         const uint8_t key = IsIdentifierChar(d, first) ? d->id_map[first] : first;
         bucket = kIdentifierBuckets + (key & 127);

@@ -16,6 +16,12 @@
 
 #include "engine/display/lexer_definition.h"
 
+// What a character adds to a keyword's hash: its identifier-map value, or its own code when
+// it is no identifier character.
+inline int32_t KeywordHashChar(const LexerDefinition* d, uint8_t c) {
+    return d->id_map[c] != 0 ? d->id_map[c] : c;
+}
+
 // Frees the definition's keyword and tag tables and their texts (the pointer becomes null).
 void FreeLexerWords(LexerDefinition* d);
 

@@ -288,14 +288,6 @@ void ScanAmpersand(ColorScanContext& x) {
 
 }  // namespace
 
-bool MatchKeywordText(const LexerDefinition* d, const KeywordEntry* e, const char* text) {
-    if (d->case_sensitive || e->exact_case) return std::memcmp(e->text, text, e->length) == 0;
-    for (int32_t i = 0; i < e->length; ++i) {
-        if (uint8_t(e->text[i]) != UpperByte(uint8_t(text[i]))) return false;
-    }
-    return true;
-}
-
 void ScanIdentifier(ColorScanContext& x) {
     char* start = x.cur - 1;
     const LexerDefinition* d = x.def;
@@ -304,8 +296,11 @@ void ScanIdentifier(ColorScanContext& x) {
         ScanZqHex(x, start);
         return;
     }
-    int32_t hash = d->id_map[first];
-    while (d->id_map[uint8_t(*x.cur)] != 0) hash += d->id_map[uint8_t(*x.cur++)];
+    const uint8_t* id_map = d->id_map;
+    int32_t hash = id_map[first];
+    char* p = x.cur;
+    for (uint8_t v = id_map[uint8_t(*p)]; v != 0; v = id_map[uint8_t(*++p)]) hash += v;
+    x.cur = p;
     if (InHtmlHost(x) && x.cur - 1 > start && x.cur[-1] == '%' && *x.cur == '>') {
         --x.cur;  // "%>" ends server script: the "%" is not part of the word
         hash -= d->id_map[uint8_t('%')];
@@ -406,6 +401,7 @@ void ContinueSingleQuoted(ColorScanContext& x) {
 
 void RunScanner(ColorScanContext& x, ScannerKind kind) {
     switch (kind) {
+        case ScannerKind::kZero:
         case ScannerKind::kCopyChar:
             Paint(x, x.cur - 1, x.cur, kSlotPlain);
             return;

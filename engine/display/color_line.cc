@@ -74,20 +74,33 @@ bool ScanLineStart(ColorScanContext& x) {
 }
 
 void MainLoop(ColorScanContext& x) {
-    while (!x.stop) {
-        const uint8_t c = uint8_t(*x.cur++);
-        if (c == 0) {
-            if (x.cur > x.line_end) return;
-            Paint(x, x.cur - 1, x.cur, kSlotPlain);  // a zero byte inside the line
-            continue;
-        }
-        const ScannerKind kind = x.def->scanners[c];
+    if (x.stop) return;
+    // The place is kept in a register between scanners; a scanner may change the definition
+    // (entering or leaving embedded text), so its table is read again after each one.
+    char* p = x.cur;
+    const ScannerKind* scanners = x.def->scanners;
+    for (;;) {
+        const ScannerKind kind = scanners[uint8_t(*p++)];
         if (kind == ScannerKind::kCopyChar) {
-            Paint(x, x.cur - 1, x.cur, kSlotPlain);
+            // Plain characters are already painted; the zero byte (kZero) ends every run.
+            while (scanners[uint8_t(*p)] == ScannerKind::kCopyChar) ++p;
             continue;
         }
-        RunScanner(x, kind);
+        if (kind == ScannerKind::kZero) {
+            if (p > x.line_end) break;  // the zero byte after the line
+            continue;                   // a zero byte inside the line is plain
+        }
+        x.cur = p;
+        if (kind == ScannerKind::kIdentifier) {
+            ScanIdentifier(x);  // the most frequent scanner, called without the switch
+        } else {
+            RunScanner(x, kind);
+        }
+        if (x.stop) return;
+        p = x.cur;
+        scanners = x.def->scanners;
     }
+    x.cur = p;
 }
 
 // Continues what the start state says the line begins inside.
@@ -127,6 +140,7 @@ int32_t RunLine(const char* text, int32_t length, uint8_t* colours, int32_t star
     if (x.def->pending_file != nullptr) {
         ParseLexerDefinition(x.def);
     }
+    RefillPlain(x);
     LexerDefinition* d = x.def;
     if (d->column_comment_start > 0 && length >= d->column_comment_start) {
         char* cut = x.line_start + d->column_comment_start - 1;

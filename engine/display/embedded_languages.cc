@@ -354,6 +354,7 @@ bool EnterEmbeddedSlot(ColorScanContext& x, int32_t slot) {
         inner->scanners[uint8_t('%')] = ScannerKind::kSymbol;
     }
     x.colour_map = x.use_embedded_map ? EmbeddedColorMap() : MainColorMap();
+    RefillPlain(x);
     x.host = host;
     x.embedded_bits = bits;
     x.result = 0;
@@ -370,6 +371,7 @@ void LeaveEmbeddedSlot(ColorScanContext& x) {
     x.pending_record = x.saved_record;
     x.result = x.saved_result;
     x.colour_map = MainColorMap();
+    RefillPlain(x);
     x.embedded_bits = 0;
     x.host = nullptr;
 }
@@ -379,8 +381,8 @@ bool LeaveEmbeddedAtEnd(ColorScanContext& x, char* at) {
           HostTextAt(x, at, "%>") || HostTextAt(x, at, "</JAVA"))) {
         return false;
     }
-    LeaveEmbeddedSlot(x);
     x.cur = at;
+    LeaveEmbeddedSlot(x);
     if (x.pending_tag != nullptr) {
         // The embedded text sat inside an attribute value: the host's tag goes on.
         PaintSpan(x, at, at + 2, kSlotPlain);
@@ -474,9 +476,9 @@ EmbeddedLine ColourEmbeddedLine(ColorScanContext& x) {
             // The script text before the end tag stays string-coloured; the host takes the
             // rest of the line from the end tag on.
             PaintSpan(x, x.line_start, p, kSlotString);
+            x.cur = p;
             LeaveEmbeddedSlot(x);
             x.result = 0;
-            x.cur = p;
             return EmbeddedLine::kResume;
         }
     }

@@ -33,6 +33,7 @@ enum class ScannerKind : uint8_t {
     kDoubleQuote,      // strings
     kSingleQuote,      // strings
     kBackslashEscape,  // the backslash and the next character, plain
+    kZero,             // the zero byte: ends a run of plain characters (always code 0)
 };
 
 // Colour slots a definition paints with; the colour maps (colour_maps.h) turn them into
@@ -252,6 +253,12 @@ struct LexerDefinition {
     uint32_t pending_offset;      // first byte after the section line
     EmbeddedSlot slots[kEmbeddedSlots];
 };
+
+// Every character plain; the zero byte keeps kZero.
+inline void ClearScanners(LexerDefinition* d) {
+    for (ScannerKind& s : d->scanners) s = ScannerKind::kCopyChar;
+    d->scanners[0] = ScannerKind::kZero;
+}
 
 inline bool IsIdentifierChar(const LexerDefinition* d, uint8_t c) {
     return d->id_class[c] != 0;

@@ -94,7 +94,7 @@ LexerDefinition* EnsurePlainLexer() {
         g_plain = NewDefinition();
         if (g_plain == nullptr) return nullptr;
         g_plain->case_sensitive = true;
-        for (ScannerKind& s : g_plain->scanners) s = ScannerKind::kCopyChar;
+        ClearScanners(g_plain);
     }
     return g_plain;
 }
@@ -129,7 +129,7 @@ LexerDefinition* ResetLexerDefinition(std::string_view name, bool case_sensitive
     }
     d->words = new (std::nothrow) LexerWords;
     if (d->words == nullptr) return nullptr;
-    for (ScannerKind& s : d->scanners) s = ScannerKind::kCopyChar;
+    ClearScanners(d);
     d->case_sensitive = case_sensitive;
     StoreName(d, name);
     ApplyIdChars(d, start_set, 1);
@@ -163,7 +163,7 @@ int32_t LoadLexerText(std::string_view text, std::string_view file_name) {
         ++file->references;
         d->pending_file = file;
         d->pending_offset = uint32_t(at);
-        for (ScannerKind& s : d->scanners) s = ScannerKind::kCopyChar;
+        ClearScanners(d);
     }
     ReleaseFile(file);
     return status;

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "common/chars.h"
 #include "engine/display/lexer_definition.h"
 
 inline constexpr int32_t kLinePadding = 16;
@@ -50,16 +52,46 @@ struct ColorScanContext {
 ColorScanContext& ScanContext();
 
 // ---- Painting ------------------------------------------------------------------------------
+//
+// A colouring pass fills the line with the plain colour first (and again from the current
+// place whenever the colour map changes inside the line), so painting plain text costs
+// nothing: every character is painted at most once, in order, and what is not painted
+// otherwise stays plain.
+
+inline void RefillPlain(ColorScanContext& x) {
+    if (x.colours != nullptr && x.cur < x.line_end) {
+        std::memset(x.colours + (x.cur - x.line_start), x.colour_map[kSlotPlain],
+                    size_t(x.line_end - x.cur));
+    }
+}
 
 inline void Paint(ColorScanContext& x, const char* from, const char* to, int32_t slot) {
+    if (slot == kSlotPlain) return;
     if (x.colours != nullptr && to > from) {
-        const uint8_t colour = x.colour_map[slot];
         uint8_t* out = x.colours + (from - x.line_start);
-        for (const char* p = from; p < to; ++p) *out++ = colour;
+        const uint8_t colour = x.colour_map[slot];
+        const size_t n = size_t(to - from);
+        if (n > 16) {
+            std::memset(out, colour, n);
+        } else {
+            for (size_t i = 0; i < n; ++i) out[i] = colour;
+        }
     }
 }
 inline int32_t ColumnOf(const ColorScanContext& x, const char* at) {
     return int32_t(at - x.line_start) + 1;
+}
+inline bool MatchKeywordText(const LexerDefinition* d, const KeywordEntry* e, const char* text) {
+    if (d->case_sensitive || e->exact_case) {
+        for (int32_t i = 0; i < e->length; ++i) {
+            if (e->text[i] != text[i]) return false;
+        }
+        return true;
+    }
+    for (int32_t i = 0; i < e->length; ++i) {
+        if (uint8_t(e->text[i]) != UpperByte(uint8_t(text[i]))) return false;
+    }
+    return true;
 }
 inline bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -74,7 +106,6 @@ void ScanSymbol(ColorScanContext& x);
 // Strings continued from the line before: from the line start.
 void ContinueDoubleQuoted(ColorScanContext& x);
 void ContinueSingleQuoted(ColorScanContext& x);
-bool MatchKeywordText(const LexerDefinition* d, const KeywordEntry* e, const char* text);
 
 // ---- Comments (comment_scanner.cc) -----------------------------------------------------------
 

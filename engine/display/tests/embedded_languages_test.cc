@@ -80,6 +80,19 @@ TEST_F(Embedded, ATagCarriesOverLineEndsWithAnOpenQuote) {
     EXPECT_EQ(got[3].colours, "00");  // "L\n2" is not a language that exists: no slot
 }
 
+TEST_F(Embedded, StatesInsideATagNeedTheLineBefore) {
+    const std::vector<int32_t> states = States(html, {"<p", "class=x>"});
+    EXPECT_EQ(states[0], CommentState(0, 1));
+    BeginLexing(html, nullptr, false);
+    EXPECT_TRUE(IsTagState(states[0]));
+    EXPECT_TRUE(IsHtmlTagState(states[0]));
+    EXPECT_FALSE(IsHtmlTagState(0));
+    EXPECT_FALSE(IsHtmlTagState(kStateDoubleQuoted));
+    LexerDefinition* c = Load("[c]\nIDCHARS=a-z a-z\nCASE-SENSITIVE=y\nMLCOMMENT=/* */\n", "c");
+    BeginLexing(c, nullptr, false);
+    EXPECT_FALSE(IsTagState(CommentState(0, 1)));
+}
+
 TEST_F(Embedded, BlocksOfOneLanguageShareASlotAndTheEighthLanguageGetsNone) {
     std::vector<std::string> page;
     for (int n = 1; n <= 8; ++n) {

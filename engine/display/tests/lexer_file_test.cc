@@ -192,6 +192,11 @@ TEST_F(LexerTest, TheShippedDefinitionsColourTheirLanguages) {
         {"Makefile", {"ifeq ($@,x) # c"}, {"222200880000555"}},
         {"Java", {"import java.util.List; int x;"}, {"22222200000000000000000222000"}},
         {"JavaScript", {"let s = 'a' // c"}, {"2220000044405555"}},
+        {"HTML",
+         {"<p class=\"a\">Text</p>", "<script language=\"JavaScript\">", "var x = 'a'; // c",
+          "</script>"},
+         {"020000000444000000220", "0222222" "0" "dddddddd" "0" "444444444444" "0",
+          "22200000444005555", "022222220"}},
         {"Reze-R", {"defmain() /* a /* b */ c */ x :== 1"}, {"22222220005555555555555555500088803"}},
     };
     for (const Sample& s : samples) {

@@ -65,7 +65,8 @@ const Source& Lines() {
                 add("    const char* message = \"a long string that goes on \\");
                 add("over the line end\";");
             } else if (pick < 14) {
-                add("int function_" + std::to_string(rng() % 1000) + "(int argument, char* text) {");
+                add("int function_" + std::to_string(rng() % 1000) +
+                    "(int argument, char* text) {");
             } else if (pick < 18) {
                 add("}");
             } else {

@@ -36,11 +36,11 @@ bool PassesCommentTest(ColorScanContext& x, const KeywordEntry* e, const char* p
 }
 
 const KeywordEntry* FindIdentifierEntry(ColorScanContext& x, const char* start, int32_t length,
-                                        int32_t hash) {
+                                        uint32_t hash) {
     const LexerDefinition* d = x.def;
     if (d->words == nullptr) return nullptr;
-    for (const KeywordEntry* e = d->words->buckets[hash % kIdentifierBuckets]; e != nullptr;
-         e = e->next) {
+    for (const KeywordEntry* e = d->words->buckets[hash % uint32_t(kIdentifierBuckets)];
+         e != nullptr; e = e->next) {
         if (e->length != length || !MatchKeywordText(d, e, start)) continue;
         if (x.colours == nullptr && e->kind != kKindCommentDelimiter) continue;
         if (!PassesCommentTest(x, e, start)) continue;
@@ -297,7 +297,7 @@ void ScanIdentifier(ColorScanContext& x) {
         return;
     }
     const uint8_t* id_map = d->id_map;
-    int32_t hash = id_map[first];
+    uint32_t hash = id_map[first];
     char* p = x.cur;
     for (uint8_t v = id_map[uint8_t(*p)]; v != 0; v = id_map[uint8_t(*++p)]) hash += v;
     x.cur = p;
@@ -339,8 +339,8 @@ void ScanSymbol(ColorScanContext& x) {
     }
     const uint8_t key = IsIdentifierChar(d, c) ? d->id_map[c] : c;
     const KeywordEntry* best = nullptr;
-    for (const KeywordEntry* e = d->words->buckets[kIdentifierBuckets + (key & 127)];
-         e != nullptr; e = e->next) {
+    for (const KeywordEntry* e = d->words->buckets[kIdentifierBuckets + (key & 127)]; e != nullptr;
+         e = e->next) {
         if (best != nullptr && e->length <= best->length) continue;
         if (x.colours == nullptr && e->kind != kKindCommentDelimiter) continue;
         if (!MatchSymbolEntry(x, e, start) || !PassesCommentTest(x, e, start)) continue;

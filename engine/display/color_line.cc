@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr uint32_t kMultilineStringsA = kStyleDqMultiline | kStyleSqMultiline |
-                                        kStyleDqBackslashMl | kStyleSqBackslashMl;
+constexpr uint32_t kMultilineStringsA =
+    kStyleDqMultiline | kStyleSqMultiline | kStyleDqBackslashMl | kStyleSqBackslashMl;
 constexpr uint32_t kMultilineStringsB = kStyleDqMlTriples | kStyleSqMlTriples;
 
 // Nothing of the definition can cross a line end.
@@ -161,8 +161,7 @@ int32_t RunLine(const char* text, int32_t length, uint8_t* colours, int32_t star
         if (low != 0) {
             ContinueFromState(x, low);
         } else {
-            if (x.colours == nullptr && x.host == nullptr &&
-                (d->style_b & kStyleHereDocument)) {
+            if (x.colours == nullptr && x.host == nullptr && (d->style_b & kStyleHereDocument)) {
                 FindHereDocument(x);
             }
             if (!ScanLineStart(x)) x.stop = true;
@@ -175,10 +174,7 @@ int32_t RunLine(const char* text, int32_t length, uint8_t* colours, int32_t star
 
 }  // namespace
 
-ColorScanContext& ScanContext() {
-    static ColorScanContext context;
-    return context;
-}
+ColorScanContext g_scan_context;
 
 LexerDefinition* CurrentLexer() {
     return ScanContext().def;

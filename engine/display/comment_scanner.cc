@@ -76,7 +76,7 @@ bool CheckFollowedBy(ColorScanContext& x, const MlCommentRecord& m, const char* 
 void ScanMlComment(ColorScanContext& x, const char* start, int32_t depth, int32_t index) {
     const LexerDefinition* d = x.def;
     const MlCommentRecord& m = d->ml_comments[index];
-    const int32_t slot = m.colour_slot >= 0 ? m.colour_slot
+    const int32_t slot = m.colour_slot >= 0  ? m.colour_slot
                          : m.tags != nullptr ? kSlotKeyword
                                              : kSlotComment;
     const int32_t max_depth = MaxCommentDepth(index);
@@ -195,10 +195,9 @@ void ScanPreprocessorWord(ColorScanContext& x) {
         if (e->length != n || !MatchKeywordText(d, e, joined)) continue;
         if (x.colours == nullptr && e->kind != kKindCommentDelimiter) continue;
         if (e->kind == kKindCommentDelimiter) {
-            const bool ok =
-                e->comment_number == 0
-                    ? (!e->preceded_by_blank || CheckPrecededByBlank(x, intro))
-                    : CheckFollowedBy(x, d->ml_comments[e->comment_number - 1], intro);
+            const bool ok = e->comment_number == 0
+                                ? (!e->preceded_by_blank || CheckPrecededByBlank(x, intro))
+                                : CheckFollowedBy(x, d->ml_comments[e->comment_number - 1], intro);
             if (!ok) continue;
         }
         found = e;

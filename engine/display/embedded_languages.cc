@@ -168,8 +168,7 @@ void ScanTag(ColorScanContext& x) {
         char* name = x.cur;
         while (!EndsAttributeWord(*x.cur)) ++x.cur;
         if (x.cur == name) ++x.cur;  // a lone zero byte inside the tag
-        const TagAttribute* attr =
-            FindTagAttribute(d, x.pending_tag, name, int32_t(x.cur - name));
+        const TagAttribute* attr = FindTagAttribute(d, x.pending_tag, name, int32_t(x.cur - name));
         PaintSpan(x, name, x.cur, attr != nullptr ? kSlotTagAttribute : kSlotPlain);
         p = x.cur;
         while (IsBlank(*p)) ++p;
@@ -503,8 +502,7 @@ void FindHereDocument(ColorScanContext& x) {
 }
 
 bool StartFormatBlock(ColorScanContext& x, const char* word_start) {
-    if (x.host != nullptr || x.cur - word_start != 6 ||
-        std::memcmp(word_start, "format", 6) != 0) {
+    if (x.host != nullptr || x.cur - word_start != 6 || std::memcmp(word_start, "format", 6) != 0) {
         return false;
     }
     const LexerDefinition* d = x.def;

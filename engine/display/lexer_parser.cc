@@ -22,27 +22,48 @@ struct StyleWord {
 };
 
 constexpr StyleWord kStyleWords[] = {
-    {"DQUOTE", 0x1, 0},          {"DQBACKSLASH", 0x3, 0},
-    {"DQDOUBLES", 0x5, 0},       {"DQLEN1", 0x9, 0},
-    {"SQUOTE", 0x10, 0},         {"SQBACKSLASH", 0x30, 0},
-    {"SQDOUBLES", 0x50, 0},      {"SQLEN1", 0x90, 0},
-    {"LAZYNUM", 0x100, 0},       {"ZEROOCT", 0x800, 0},
-    {"BINB", 0x2000, 0},         {"DASHKWDS", 0x4000, 0},
-    {"OCTB", 0x10000, 0},        {"HEXH", 0x200, 0},
-    {"XHEX", 0x400, 0},          {"EFLOAT", 0x1000, 0},
-    {"DFLOAT", 0x8000, 0},       {"UNDERLINEINT", 0x20000, 0},
-    {"POUNDBASE", 0x40000, 0},   {"LINENUM", 0x80000, 0},
-    {"AMPOOCT", 0x100000, 0},    {"AMPHHEX", 0x200000, 0},
-    {"OCTO", 0x400000, 0},       {"OCTQ", 0x800000, 0},
-    {"ZQHEX", 0x1000000, 0},     {"DQMULTILINE", 0x2000001, 0},
-    {"SQMULTILINE", 0x4000010, 0}, {"DQBACKSLASHML", 0x8000001, 0},
-    {"SQBACKSLASHML", 0x10000010, 0}, {"DOLLARHEX", 0x20000000, 0},
-    {"NONUMBERS", 0x40000000, 0}, {"REXXHEX", 0x80000000, 0},
-    {"DQTERMINATE", 0, 0x1},     {"SQTERMINATE", 0, 0x2},
-    {"PACKAGEIMPORT", 0, 0x4},   {"IDPARENFUNCTION", 0, 0x8},
-    {"HTML", 0, 0x10},           {"BACKSLASHESCAPECHARS", 0, 0x20},
-    {"HEREDOCUMENT", 0, 0x40},   {"PERL", 0, 0x80},
-    {"DQMLTRIPLES", 0, 0x100},   {"SQMLTRIPLES", 0, 0x200},
+    {"DQUOTE", 0x1, 0},
+    {"DQBACKSLASH", 0x3, 0},
+    {"DQDOUBLES", 0x5, 0},
+    {"DQLEN1", 0x9, 0},
+    {"SQUOTE", 0x10, 0},
+    {"SQBACKSLASH", 0x30, 0},
+    {"SQDOUBLES", 0x50, 0},
+    {"SQLEN1", 0x90, 0},
+    {"LAZYNUM", 0x100, 0},
+    {"ZEROOCT", 0x800, 0},
+    {"BINB", 0x2000, 0},
+    {"DASHKWDS", 0x4000, 0},
+    {"OCTB", 0x10000, 0},
+    {"HEXH", 0x200, 0},
+    {"XHEX", 0x400, 0},
+    {"EFLOAT", 0x1000, 0},
+    {"DFLOAT", 0x8000, 0},
+    {"UNDERLINEINT", 0x20000, 0},
+    {"POUNDBASE", 0x40000, 0},
+    {"LINENUM", 0x80000, 0},
+    {"AMPOOCT", 0x100000, 0},
+    {"AMPHHEX", 0x200000, 0},
+    {"OCTO", 0x400000, 0},
+    {"OCTQ", 0x800000, 0},
+    {"ZQHEX", 0x1000000, 0},
+    {"DQMULTILINE", 0x2000001, 0},
+    {"SQMULTILINE", 0x4000010, 0},
+    {"DQBACKSLASHML", 0x8000001, 0},
+    {"SQBACKSLASHML", 0x10000010, 0},
+    {"DOLLARHEX", 0x20000000, 0},
+    {"NONUMBERS", 0x40000000, 0},
+    {"REXXHEX", 0x80000000, 0},
+    {"DQTERMINATE", 0, 0x1},
+    {"SQTERMINATE", 0, 0x2},
+    {"PACKAGEIMPORT", 0, 0x4},
+    {"IDPARENFUNCTION", 0, 0x8},
+    {"HTML", 0, 0x10},
+    {"BACKSLASHESCAPECHARS", 0, 0x20},
+    {"HEREDOCUMENT", 0, 0x40},
+    {"PERL", 0, 0x80},
+    {"DQMLTRIPLES", 0, 0x100},
+    {"SQMLTRIPLES", 0, 0x200},
 };
 
 struct ColourWord {
@@ -50,9 +71,9 @@ struct ColourWord {
     int32_t slot;
 };
 constexpr ColourWord kColourWords[] = {
-    {"KEYWORDCOLOR", 2},  {"NUMBERCOLOR", 3},  {"STRINGCOLOR", 4},  {"COMMENTCOLOR", 5},
-    {"PPKEYWORDCOLOR", 6}, {"LINENUMCOLOR", 7}, {"SYMBOL1COLOR", 8}, {"SYMBOL2COLOR", 9},
-    {"SYMBOL3COLOR", 10}, {"SYMBOL4COLOR", 11},
+    {"KEYWORDCOLOR", 2},   {"NUMBERCOLOR", 3},   {"STRINGCOLOR", 4},  {"COMMENTCOLOR", 5},
+    {"PPKEYWORDCOLOR", 6}, {"LINENUMCOLOR", 7},  {"SYMBOL1COLOR", 8}, {"SYMBOL2COLOR", 9},
+    {"SYMBOL3COLOR", 10},  {"SYMBOL4COLOR", 11},
 };
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -117,9 +138,7 @@ class SectionParser {
     bool Key(const char* key, std::string_view value);
 
   private:
-    void Report(int32_t code) {
-        ReportLexerError(file_->file_name, code, name_, key_, value_);
-    }
+    void Report(int32_t code) { ReportLexerError(file_->file_name, code, name_, key_, value_); }
     bool Fail(int32_t code) {
         Report(code);
         return false;

@@ -122,9 +122,9 @@ void ApplyIdChars(LexerDefinition* d, std::string_view text, uint8_t id_class) {
     d->id_class[0] = 0;
 }
 
-int32_t AddKeyword(LexerDefinition* d, std::string_view word, int32_t kind,
-                   int32_t comment_number, int32_t first_column, int32_t last_column,
-                   bool exact_case, bool preceded_by_blank) {
+int32_t AddKeyword(LexerDefinition* d, std::string_view word, int32_t kind, int32_t comment_number,
+                   int32_t first_column, int32_t last_column, bool exact_case,
+                   bool preceded_by_blank) {
     if (word.empty()) return 0;
     if (!EnsureWords(d)) return kErrLexerOutOfMemory;
     LexerWords* w = d->words;
@@ -155,8 +155,8 @@ int32_t AddKeyword(LexerDefinition* d, std::string_view word, int32_t kind,
             const uint8_t want = d->case_sensitive ? first : UpperByte(first);
             for (int32_t b = 0; b < kIdentifierBuckets; ++b) {
                 for (KeywordEntry* e = w->buckets[b]; e != nullptr; e = e->next) {
-                    const uint8_t f = d->case_sensitive ? uint8_t(e->text[0])
-                                                        : UpperByte(uint8_t(e->text[0]));
+                    const uint8_t f =
+                        d->case_sensitive ? uint8_t(e->text[0]) : UpperByte(uint8_t(e->text[0]));
                     if (f != want) continue;
                     KeywordEntry* copy_entry = NewEntry(w);
                     if (copy_entry == nullptr) return kErrLexerOutOfMemory;
@@ -239,8 +239,8 @@ int32_t AddMlComment(LexerDefinition* d, const MlCommentSpec& spec, int32_t* rec
         while (trailing_backslashes < f.size() && f[f.size() - 1 - trailing_backslashes] == '\\') {
             ++trailing_backslashes;
         }
-        const bool dangling_dash = !f.empty() && f.back() == '-' &&
-                                   !(f.size() >= 2 && f[f.size() - 2] == '\\');
+        const bool dangling_dash =
+            !f.empty() && f.back() == '-' && !(f.size() >= 2 && f[f.size() - 2] == '\\');
         if (f.empty() || trailing_backslashes % 2 == 1 || dangling_dash) {
             return kErrLexerInvalidMlComment;
         }
@@ -257,8 +257,8 @@ int32_t AddMlComment(LexerDefinition* d, const MlCommentSpec& spec, int32_t* rec
         r.mode = spec.column_mode;
         r.opens_comment = uint8_t(n + 1);
     }
-    const int32_t status = AddKeyword(d, spec.start, kKindCommentDelimiter, n + 1,
-                                      m.first_column, m.last_column, false, false);
+    const int32_t status = AddKeyword(d, spec.start, kKindCommentDelimiter, n + 1, m.first_column,
+                                      m.last_column, false, false);
     if (status == 0) d->ml_comment_count = uint8_t(n + 1);
     return status;
 }
@@ -272,8 +272,8 @@ int32_t AddLineComment(LexerDefinition* d, std::string_view delimiter, int32_t f
         return 0;
     }
     if (mode == 0) {
-        return AddKeyword(d, delimiter, kKindCommentDelimiter, 0, first_column, last_column,
-                          false, preceded_by_blank);
+        return AddKeyword(d, delimiter, kKindCommentDelimiter, 0, first_column, last_column, false,
+                          preceded_by_blank);
     }
     if (d->line_comment_count >= kMaxLineComments) return kErrLexerTooManyCheckfirst;
     LineCommentRecord& r = d->line_comments[d->line_comment_count++];
@@ -295,8 +295,7 @@ int32_t TagBucket(std::string_view stored) {
     return SumBytes(stored) % kKeywordBuckets;
 }
 
-bool SameUnderCaseRule(const LexerDefinition* d, const char* stored, const char* text,
-                       int32_t n) {
+bool SameUnderCaseRule(const LexerDefinition* d, const char* stored, const char* text, int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
         const uint8_t a = uint8_t(stored[i]);
         const uint8_t b = d->case_sensitive ? uint8_t(text[i]) : UpperByte(uint8_t(text[i]));
@@ -344,11 +343,10 @@ const TagEntry* FindTagEntry(const LexerDefinition* d, int32_t index, const char
     return nullptr;
 }
 
-int32_t AddTagAttributes(LexerDefinition* d, int32_t index,
-                         const std::vector<std::string>& words) {
+int32_t AddTagAttributes(LexerDefinition* d, int32_t index, const std::vector<std::string>& words) {
     if (words.empty() || d->words == nullptr) return 0;
-    auto* tag = const_cast<TagEntry*>(
-        FindTagEntry(d, index, words[0].data(), int32_t(words[0].size())));
+    auto* tag =
+        const_cast<TagEntry*>(FindTagEntry(d, index, words[0].data(), int32_t(words[0].size())));
     if (tag == nullptr) return 0;
     const std::string_view tag_name(tag->text, size_t(tag->length));
     auto same = [&](std::string_view a, std::string_view b) {

@@ -38,9 +38,9 @@ inline bool InCharSet(const uint8_t set[32], uint8_t c) {
 void ApplyIdChars(LexerDefinition* d, std::string_view set, uint8_t id_class);
 
 // 0 or -3547.
-int32_t AddKeyword(LexerDefinition* d, std::string_view word, int32_t kind,
-                   int32_t comment_number, int32_t first_column, int32_t last_column,
-                   bool exact_case, bool preceded_by_blank);
+int32_t AddKeyword(LexerDefinition* d, std::string_view word, int32_t kind, int32_t comment_number,
+                   int32_t first_column, int32_t last_column, bool exact_case,
+                   bool preceded_by_blank);
 
 struct MlCommentSpec {
     std::string_view start;
@@ -71,8 +71,7 @@ const TagEntry* FindTagEntry(const LexerDefinition* d, int32_t index, const char
                              int32_t length);
 // Gives the tag its attributes (the first word names the tag); ignored when the comment has
 // no tag table or the tag is not in it. 0 or -3547.
-int32_t AddTagAttributes(LexerDefinition* d, int32_t index,
-                         const std::vector<std::string>& words);
+int32_t AddTagAttributes(LexerDefinition* d, int32_t index, const std::vector<std::string>& words);
 // The attribute of a tag by name under the definition's case rule, or null.
 const TagAttribute* FindTagAttribute(const LexerDefinition* d, const TagEntry* tag,
                                      const char* name, int32_t length);

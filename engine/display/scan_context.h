@@ -49,7 +49,11 @@ struct ColorScanContext {
     std::vector<char> work;
 };
 
-ColorScanContext& ScanContext();
+// The one colouring context of the process (defined in color_line.cc).
+extern ColorScanContext g_scan_context;
+inline ColorScanContext& ScanContext() {
+    return g_scan_context;
+}
 
 // ---- Painting ------------------------------------------------------------------------------
 //

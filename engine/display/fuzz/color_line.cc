@@ -3,10 +3,11 @@
 // embedded script, here-documents, column comments), must colour exactly its own bytes and
 // leave states that decode to themselves: a comment state names an existing record at a depth
 // it can hold. The first byte picks the definition; the rest are lines split at line feeds.
+#include "engine/display/color_line.h"
+
 #include <string>
 #include <vector>
 
-#include "engine/display/color_line.h"
 #include "engine/display/colour_maps.h"
 #include "engine/display/lexer_registry.h"
 #include "fuzz/replay.h"
@@ -84,8 +85,8 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     BeginLexing(d, server, true);
     for (size_t n = 0; n < lines.size(); ++n) {
         colours.assign(lines[n].size() + 1, 0xEE);
-        CheckState(d, ColorLine(lines[n].data(), int32_t(lines[n].size()), colours.data(),
-                                states[n]),
+        CheckState(d,
+                   ColorLine(lines[n].data(), int32_t(lines[n].size()), colours.data(), states[n]),
                    true);
         if (colours[lines[n].size()] != 0xEE) __builtin_trap();
     }

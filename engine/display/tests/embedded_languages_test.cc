@@ -47,7 +47,13 @@ class Embedded : public LexerTest {
 TEST_F(Embedded, AScriptBlockIsColouredByItsLanguageAndEndsAtItsEndTag) {
     const std::vector<ColouredLine> got =
         Colour(html, {"<script language=\"JScript\">", "var x // c", "</script><p>"});
-    EXPECT_EQ(got[0].colours, "0222222" "0" "dddddddd" "0" "444444444" "0");
+    EXPECT_EQ(got[0].colours,
+              "0222222"
+              "0"
+              "dddddddd"
+              "0"
+              "444444444"
+              "0");
     EXPECT_EQ(got[0].next, Slot(0));
     EXPECT_EQ(got[1].colours, "2220005555");
     EXPECT_EQ(got[1].next, Slot(0));
@@ -64,15 +70,21 @@ TEST_F(Embedded, AScriptTagWithoutLanguageOpensNothing) {
 }
 
 TEST_F(Embedded, ALineCommentInsideScriptEndsAtTheEndTag) {
-    const std::vector<ColouredLine> got =
-        Colour(html, {"<script language=L1>kw // c </SCRIPT> x"});
-    EXPECT_EQ(got[0].colours, "0222222" "0dddddddd044" "0" "22" "0" "55555" "022222220" "00");
+    const std::vector<ColouredLine> got = Colour(html, {"<script language=L1>kw // c </SCRIPT> x"});
+    EXPECT_EQ(got[0].colours,
+              "0222222"
+              "0dddddddd044"
+              "0"
+              "22"
+              "0"
+              "55555"
+              "022222220"
+              "00");
     EXPECT_EQ(got[0].next, 0);
 }
 
 TEST_F(Embedded, ATagCarriesOverLineEndsWithAnOpenQuote) {
-    const std::vector<ColouredLine> got =
-        Colour(html, {"<script", "language=\"L", "2\">", "kw"});
+    const std::vector<ColouredLine> got = Colour(html, {"<script", "language=\"L", "2\">", "kw"});
     EXPECT_EQ(got[0].next, CommentState(0, 1));  // inside the tag
     EXPECT_EQ(got[1].colours, "dddddddd044");
     EXPECT_EQ(got[1].next, CommentState(0, 1));
@@ -153,10 +165,14 @@ TEST_F(Embedded, ServerScriptWithoutADirectiveIsVbscript) {
 
 TEST(LanguageNames, NormalisedAsScriptsNameThem) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"JScript", "JavaScript"},    {"jscript extra", "JavaScript"},
-        {"PerlScript", "Perl"},       {"JavaScript1.2", "JavaScript"},
-        {"JavaScript 1.5", "JavaScript"}, {"c", "cpp"},
-        {"C++", "cpp"},               {"VBScript", "VBScript"},
+        {"JScript", "JavaScript"},
+        {"jscript extra", "JavaScript"},
+        {"PerlScript", "Perl"},
+        {"JavaScript1.2", "JavaScript"},
+        {"JavaScript 1.5", "JavaScript"},
+        {"c", "cpp"},
+        {"C++", "cpp"},
+        {"VBScript", "VBScript"},
         {"JavaScriptX", "JavaScriptX"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(NormalizeLanguageName(in), out) << in;
@@ -168,8 +184,7 @@ const char* const kShell =
 
 TEST_F(LexerTest, AHereDocumentRunsToItsTerminatorLine) {
     LexerDefinition* d = Load(kShell, "sh");
-    const std::vector<ColouredLine> got =
-        Colour(d, {"cat <<-'END' x", "cat \"", "  END", "cat"});
+    const std::vector<ColouredLine> got = Colour(d, {"cat <<-'END' x", "cat \"", "  END", "cat"});
     EXPECT_EQ(got[0].next, Slot(0));
     EXPECT_EQ(got[1].colours, "44444");  // the body is text of the plain definition
     EXPECT_EQ(got[1].next, Slot(0));

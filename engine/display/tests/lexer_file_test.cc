@@ -21,9 +21,9 @@ const char* const kHead = "[t]\nIDCHARS=a-zA-Z_ a-zA-Z0-9_\nCASE-SENSITIVE=y\n";
 
 struct ErrorCase {
     const char* name;
-    std::string body;                // after the identifier keys unless it starts with "["
-    std::vector<int> codes;          // reported, in order
-    std::string line;                // coloured after the parse
+    std::string body;        // after the identifier keys unless it starts with "["
+    std::vector<int> codes;  // reported, in order
+    std::string line;        // coloured after the parse
     std::string colours;
 };
 
@@ -134,7 +134,10 @@ TEST_F(LexerTest, SymbolWordsMoveTheirFirstCharacterToTheSymbolScanner) {
 
 TEST_F(LexerTest, CharacterSetsReachCode255AndStopAtADanglingDash) {
     uint8_t set[32] = {};
-    ParseCharSet("\xF0-\xFF" "a\\-", set);
+    ParseCharSet(
+        "\xF0-\xFF"
+        "a\\-",
+        set);
     EXPECT_TRUE(InCharSet(set, 0xFF));
     EXPECT_TRUE(InCharSet(set, 0xF0));
     EXPECT_TRUE(InCharSet(set, '-'));
@@ -180,7 +183,8 @@ struct Sample {
 TEST_F(LexerTest, TheShippedDefinitionsColourTheirLanguages) {
     ASSERT_EQ(LoadLexerFile(kShippedFile), 0);
     const std::vector<Sample> samples = {
-        {"C", {"#include <a.h>", "int f(void) { /* x", "*/ return 0x1F; }"},
+        {"C",
+         {"#include <a.h>", "int f(void) { /* x", "*/ return 0x1F; }"},
          {"66666666000000", "2220c0222200005555", "55022222203333000"}},
         {"cpp", {"template <class T> // t"}, {"22222222002222200005555"}},
         {"Python",
@@ -195,9 +199,17 @@ TEST_F(LexerTest, TheShippedDefinitionsColourTheirLanguages) {
         {"HTML",
          {"<p class=\"a\">Text</p>", "<script language=\"JavaScript\">", "var x = 'a'; // c",
           "</script>"},
-         {"020000000444000000220", "0222222" "0" "dddddddd" "0" "444444444444" "0",
+         {"020000000444000000220",
+          "0222222"
+          "0"
+          "dddddddd"
+          "0"
+          "444444444444"
+          "0",
           "22200000444005555", "022222220"}},
-        {"Reze-R", {"defmain() /* a /* b */ c */ x :== 1"}, {"22222220005555555555555555500088803"}},
+        {"Reze-R",
+         {"defmain() /* a /* b */ c */ x :== 1"},
+         {"22222220005555555555555555500088803"}},
     };
     for (const Sample& s : samples) {
         SCOPED_TRACE(s.lexer);
@@ -274,7 +286,8 @@ TEST_F(LexerTest, NestingStopsAtTheDeepestStateEachRecordCanHold) {
             const int32_t state = CommentState(index, depth);
             EXPECT_EQ(States(d, {"x"}, state)[0], state);
             const std::string close = std::string(1, marks[index]) + ")";
-            EXPECT_EQ(States(d, {close}, state)[0], depth == 1 ? 0 : CommentState(index, depth - 1));
+            EXPECT_EQ(States(d, {close}, state)[0],
+                      depth == 1 ? 0 : CommentState(index, depth - 1));
         }
     }
 }

@@ -15,9 +15,7 @@
 class RecordingErrorHook : public LexerErrorHook {
   public:
     bool ErrorMacroExists() override { return exists; }
-    void PostErrorMacroCall(std::string_view argument) override {
-        calls.emplace_back(argument);
-    }
+    void PostErrorMacroCall(std::string_view argument) override { calls.emplace_back(argument); }
     // The code of each call (the text after the file name's zero byte).
     std::vector<int> Codes() const {
         std::vector<int> out;

@@ -19,9 +19,9 @@ const char* const kDefinition =
     "LINECOMMENT=//\nLINECOMMENT=! PRECEDEDBYBLANK\n"
     "STYLES=DQBACKSLASH DQMULTILINE SQUOTE SQMLTRIPLES XHEX\n";
 
-const char* const kPieces[] = {"int", "x",  " ",  "\t", "/*", "*/", "//", "\"", "\\",
+const char* const kPieces[] = {"int", "x",   " ",  "\t", "/*", "*/", "//", "\"", "\\",
                                "'",   "'''", "(*", "*)", "{$", "{",  "}",  "!",  "0x1F",
-                               "==",  "+",  "if", "*",  "/",  "(",  ")"};
+                               "==",  "+",   "if", "*",  "/",  "(",  ")"};
 
 class PassAgreement : public LexerTest {};
 
@@ -40,8 +40,7 @@ TEST_F(PassAgreement, TailStatesAgreeWithTheStatePassAndLinesColourAlone) {
         int32_t start = 0;
         for (size_t n = 0; n < lines.size(); ++n) {
             const int32_t tail = got[n].tail == kStateLineComment ? 0 : got[n].tail;
-            ASSERT_EQ(tail, got[n].next) << "round " << round << " line " << n << ": "
-                                         << lines[n];
+            ASSERT_EQ(tail, got[n].next) << "round " << round << " line " << n << ": " << lines[n];
             const std::vector<ColouredLine> alone = Colour(d, {lines[n]}, start);
             ASSERT_EQ(alone[0].colours, got[n].colours) << lines[n];
             start = got[n].next;

@@ -5,6 +5,7 @@
 #include "engine/display/color_line.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "engine/display/colour_maps.h"
@@ -142,6 +143,7 @@ int32_t RunLine(const char* text, int32_t length, uint8_t* colours, int32_t star
     }
     RefillPlain(x);
     LexerDefinition* d = x.def;
+    assert(d->scanners[0] == ScannerKind::kZero);  // ends every run of plain characters
     if (d->column_comment_start > 0 && length >= d->column_comment_start) {
         char* cut = x.line_start + d->column_comment_start - 1;
         Paint(x, cut, x.line_end, kSlotComment);

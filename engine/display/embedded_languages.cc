@@ -61,15 +61,15 @@ void PaintSpan(ColorScanContext& x, const char* from, const char* to, int32_t sl
 // Applies a value to a marked attribute of the pending tag.
 void ApplyAttributeValue(ColorScanContext& x, const TagAttribute* attr, std::string_view value) {
     if (attr == nullptr || x.pending_tag == nullptr) return;
-    TagEntry* tag = const_cast<TagEntry*>(x.pending_tag);
     if (attr->marks & kAttrScriptLanguage) {
         CopyName(x.pending_language, value);
     }
     if (attr->marks & kAttrJavaType) {
         const std::string_view code = "code", print = "print";
-        const bool keeps = (!value.empty() && code.starts_with(value)) ||
-                           (!value.empty() && print.starts_with(value));
-        if (!keeps) tag->flags &= uint8_t(~kTagJava);
+        // The mark is dropped for this tag only: the definition's tag entry keeps it.
+        if (!code.starts_with(value) && !print.starts_with(value)) {
+            x.pending_tag_flags &= uint8_t(~kTagJava);
+        }
     }
     if ((attr->marks & kAttrPercentLanguage) && x.colours == nullptr) {
         LexerDefinition* d = FindLexerByName(NormalizeLanguageName(value), false);
@@ -93,10 +93,9 @@ void EndTag(ColorScanContext& x) {
         PaintSpan(x, x.cur, x.cur + 1, kSlotPlain);
         ++x.cur;
     }
-    const TagEntry* tag = x.pending_tag;
-    if (tag->flags & kTagJava) {
+    if (x.pending_tag_flags & kTagJava) {
         CopyName(x.pending_language, "Java");
-    } else if (tag->flags & kTagServer) {
+    } else if (x.pending_tag_flags & kTagServer) {
         CopyName(x.pending_language, "JavaScript");
     }
     x.result = 0;
@@ -338,6 +337,7 @@ bool EnterEmbeddedSlot(ColorScanContext& x, int32_t slot) {
     bool saved_tag = false;
     if (x.host == nullptr) {
         x.saved_tag = x.pending_tag;
+        x.saved_tag_flags = x.pending_tag_flags;
         x.saved_quote = x.pending_quote;
         x.saved_record = x.pending_record;
         x.saved_result = x.result;
@@ -366,6 +366,7 @@ void LeaveEmbeddedSlot(ColorScanContext& x) {
     if (x.host == nullptr) return;
     x.def = x.host;
     x.pending_tag = x.saved_tag;
+    x.pending_tag_flags = x.saved_tag_flags;
     x.pending_quote = x.saved_quote;
     x.pending_record = x.saved_record;
     x.result = x.saved_result;
@@ -443,6 +444,7 @@ void BeginHtmlTag(ColorScanContext& x, char* start, char* after, int32_t number)
         }
     }
     x.pending_tag = tag;
+    x.pending_tag_flags = tag->flags;
     x.pending_quote = 0;
     x.pending_record = index;
     ScanTag(x);

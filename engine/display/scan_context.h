@@ -35,11 +35,13 @@ struct ColorScanContext {
 
     // HTML tags and embedded languages.
     const TagEntry* pending_tag = nullptr;
+    uint8_t pending_tag_flags = 0;  // the pending tag's marks as this tag's attributes left them
     char pending_quote = 0;
     int32_t pending_record = 0;
     char pending_language[kLexerNameSize] = {};
     char heredoc_terminator[kLexerNameSize] = {};
     const TagEntry* saved_tag = nullptr;
+    uint8_t saved_tag_flags = 0;
     char saved_quote = 0;
     int32_t saved_record = 0;
     int32_t saved_result = 0;

@@ -105,6 +105,18 @@ TEST_F(Embedded, StatesInsideATagNeedTheLineBefore) {
     EXPECT_FALSE(IsTagState(CommentState(0, 1)));
 }
 
+TEST_F(Embedded, AJavaTagOpensJavaUnlessItsTypeSaysOtherwiseForThatTagOnly) {
+    const std::vector<ColouredLine> got = Colour(
+        html, {"<java type=text>", "int", "<java type=co>", "int", "</java>", "<java>", "int"});
+    EXPECT_EQ(got[0].next, 0);  // a type that is no prefix of "code" or "print"
+    EXPECT_EQ(got[1].colours, "000");
+    EXPECT_EQ(got[2].next, Slot(0));
+    EXPECT_EQ(got[3].colours, "222");
+    EXPECT_EQ(got[4].next, 0);
+    EXPECT_EQ(got[5].next, Slot(0));  // the next JAVA tag is marked again
+    EXPECT_EQ(got[6].colours, "222");
+}
+
 TEST_F(Embedded, BlocksOfOneLanguageShareASlotAndTheEighthLanguageGetsNone) {
     std::vector<std::string> page;
     for (int n = 1; n <= 8; ++n) {

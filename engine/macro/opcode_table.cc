@@ -2,6 +2,7 @@
 
 #include "engine/macro/core_builtins.h"
 #include "engine/macro/hot_cells.h"
+#include "engine/macro/lexer_file_builtin.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/operators_cells.h"
 #include "engine/macro/spell_builtins_cells.h"
@@ -475,7 +476,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {462, "edit_462", "*", CellOwner::kEditing, OpIllegal},
     {463, "edit_463", "*", CellOwner::kEditing, OpIllegal},
     {464, "object_464", "*", CellOwner::kObjectModel, OpIllegal},
-    {465, "lexer_465", "*", CellOwner::kLexer, OpIllegal},
+    {465, "load_lexer_file", "b", CellOwner::kLexer, OpLoadLexerFile},
     {466, "recolour_466", "*", CellOwner::kRecolour, OpIllegal},
     {467, "object_467", "*", CellOwner::kObjectModel, OpIllegal},
     {468, "recolour_468", "*", CellOwner::kRecolour, OpIllegal},

@@ -1,0 +1,5 @@
+// Connects built-in 465 (engine/macro/lexer_file_builtin.h) to the lexer registry.
+#pragma once
+
+// Installs LoadLexerFile as the built-in's loader, keeping any view-refresh hook installed.
+void InstallLexerFileBuiltin();

@@ -1,0 +1,151 @@
+// The colouring context shared by the scanners of one pass (internal to the colouring
+// engine): the definition in force, the embedded-language and tag state carried between the
+// lines of a pass, and the line being scanned.
+//
+// Line invariant while scanning: line_start <= cur <= line_end + 1; *line_end == 0, and the
+// work copy holds kLinePadding zero bytes past the line's end, so a scanner may look a few
+// bytes ahead without testing the length first.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "common/chars.h"
+#include "engine/display/lexer_definition.h"
+
+inline constexpr int32_t kLinePadding = 16;
+
+struct ColorScanContext {
+    LexerDefinition* def = nullptr;   // in force
+    LexerDefinition* host = nullptr;  // non-null while inside an embedded language
+    uint8_t embedded_bits = 0;        // (slot + 1) << 5 while embedded
+
+    char* line_start = nullptr;
+    char* cur = nullptr;
+    char* line_end = nullptr;
+    uint8_t* colours = nullptr;  // null in the state pass
+    const uint8_t* colour_map = nullptr;
+    int32_t result = 0;
+    bool stop = false;  // the state pass has what it needs from this line
+
+    LexerDefinition* server_script = nullptr;
+    LexerDefinition** server_script_out = nullptr;
+    bool use_embedded_map = false;
+
+    // HTML tags and embedded languages.
+    const TagEntry* pending_tag = nullptr;
+    uint8_t pending_tag_flags = 0;  // the pending tag's marks as this tag's attributes left them
+    char pending_quote = 0;
+    int32_t pending_record = 0;
+    char pending_language[kLexerNameSize] = {};
+    char heredoc_terminator[kLexerNameSize] = {};
+    const TagEntry* saved_tag = nullptr;
+    uint8_t saved_tag_flags = 0;
+    char saved_quote = 0;
+    int32_t saved_record = 0;
+    int32_t saved_result = 0;
+    int32_t next_line_bits = -1;  // a here-document found on this line: the next line's bits
+
+    bool after_define = false;
+    std::vector<char> work;
+};
+
+// The one colouring context of the process (defined in color_line.cc).
+extern ColorScanContext g_scan_context;
+inline ColorScanContext& ScanContext() {
+    return g_scan_context;
+}
+
+// ---- Painting ------------------------------------------------------------------------------
+//
+// A colouring pass fills the line with the plain colour first (and again from the current
+// place whenever the colour map changes inside the line), so painting plain text costs
+// nothing: every character is painted at most once, in order, and what is not painted
+// otherwise stays plain.
+
+inline void RefillPlain(ColorScanContext& x) {
+    if (x.colours != nullptr && x.cur < x.line_end) {
+        std::memset(x.colours + (x.cur - x.line_start), x.colour_map[kSlotPlain],
+                    size_t(x.line_end - x.cur));
+    }
+}
+
+inline void Paint(ColorScanContext& x, const char* from, const char* to, int32_t slot) {
+    if (slot == kSlotPlain) return;
+    if (x.colours != nullptr && to > from) {
+        uint8_t* out = x.colours + (from - x.line_start);
+        const uint8_t colour = x.colour_map[slot];
+        const size_t n = size_t(to - from);
+        if (n > 16) {
+            std::memset(out, colour, n);
+        } else {
+            for (size_t i = 0; i < n; ++i) out[i] = colour;
+        }
+    }
+}
+inline int32_t ColumnOf(const ColorScanContext& x, const char* at) {
+    return int32_t(at - x.line_start) + 1;
+}
+inline bool MatchKeywordText(const LexerDefinition* d, const KeywordEntry* e, const char* text) {
+    if (d->case_sensitive || e->exact_case) {
+        for (int32_t i = 0; i < e->length; ++i) {
+            if (e->text[i] != text[i]) return false;
+        }
+        return true;
+    }
+    for (int32_t i = 0; i < e->length; ++i) {
+        if (uint8_t(e->text[i]) != UpperByte(uint8_t(text[i]))) return false;
+    }
+    return true;
+}
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// ---- Scanners (char_scanners.cc) -------------------------------------------------------------
+
+// Runs the scanner of the character just consumed (x.cur - 1).
+void RunScanner(ColorScanContext& x, ScannerKind kind);
+void ScanIdentifier(ColorScanContext& x);
+void ScanSymbol(ColorScanContext& x);
+// Strings continued from the line before: from the line start.
+void ContinueDoubleQuoted(ColorScanContext& x);
+void ContinueSingleQuoted(ColorScanContext& x);
+
+// ---- Comments (comment_scanner.cc) -----------------------------------------------------------
+
+// Starts comment `number` (0 a line comment) whose delimiter runs from `start` to `after`.
+void BeginComment(ColorScanContext& x, char* start, char* after, int32_t number);
+// Continues multi-line comment `index` at `depth` from x.cur; paints from `start`.
+void ScanMlComment(ColorScanContext& x, const char* start, int32_t depth, int32_t index);
+bool CheckFollowedBy(ColorScanContext& x, const MlCommentRecord& m, const char* place);
+bool CheckPrecededByBlank(const ColorScanContext& x, const char* place);
+// 0 no match, 1-4 a record opens that multi-line comment at x.cur, 5 the line is a comment.
+int32_t CheckColumnComments(ColorScanContext& x);
+// The preprocessor word at x.cur (at the line start after blanks), if there is one.
+void ScanPreprocessorWord(ColorScanContext& x);
+
+// ---- Embedded languages (embedded_languages.cc) ----------------------------------------------
+
+// Enters slot `slot` of the host; true when a pending tag of the host was saved on entry.
+bool EnterEmbeddedSlot(ColorScanContext& x, int32_t slot);
+void LeaveEmbeddedSlot(ColorScanContext& x);
+int32_t AssignEmbeddedSlot(ColorScanContext& x, const char* name, bool here_document);
+// At a "<" or "%" inside embedded text of an HTML host: leaves the language when its end is
+// here and returns true (the character is then scanned by the host).
+bool LeaveEmbeddedAtEnd(ColorScanContext& x, char* at);
+// A line comment inside embedded text of an HTML host: ends it at "</script" or "</server".
+bool EndLineCommentAtScriptEnd(ColorScanContext& x, char* start);
+// A multi-line comment of an HTML definition: its tag, or an ordinary comment.
+void BeginHtmlTag(ColorScanContext& x, char* start, char* after, int32_t number);
+// Goes on with the pending tag from x.cur.
+void ContinueTag(ColorScanContext& x);
+// Whole-line cases of embedded text: the line is done, is scanned as usual, or goes on
+// from x.cur in the main loop (the embedded text ended on it).
+enum class EmbeddedLine { kDone, kScan, kResume };
+EmbeddedLine ColourEmbeddedLine(ColorScanContext& x);
+// The state pass's here-document search on a line of the host.
+void FindHereDocument(ColorScanContext& x);
+// The state pass at a Perl "format" keyword; true when a format block starts.
+bool StartFormatBlock(ColorScanContext& x, const char* word_start);

@@ -1,0 +1,233 @@
+// The colouring engine over small definitions: each case is a definition, the lines coloured
+// in one pass, the colours expected (one character per byte: the slot number, a-d for 10-13)
+// and the state each line leaves for the next.
+#include "engine/display/color_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lexer_fixture.h"
+
+namespace {
+
+const char* const kC =
+    "[t]\n"
+    "IDCHARS=a-zA-Z_ a-zA-Z0-9_\n"
+    "CASE-SENSITIVE=y\n"
+    "KEYWORDS=int return if\n"
+    "PPKEYWORDS=#include #define #if\n"
+    "SYMBOL1=== != = +\n"
+    "MLCOMMENT=/* */\n"
+    "LINECOMMENT=//\n"
+    "STYLES=DQBACKSLASH SQBACKSLASH XHEX IDPARENFUNCTION EFLOAT\n";
+
+struct Case {
+    const char* name;
+    std::string definition;
+    std::vector<std::string> lines;
+    std::vector<std::string> colours;
+    std::vector<int32_t> next;  // start state of the line after each line
+};
+
+std::string Def(const std::string& body) {
+    return "[t]\nIDCHARS=a-zA-Z_ a-zA-Z0-9_\nCASE-SENSITIVE=y\n" + body;
+}
+
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        {"keywords, symbols and a hex number", kC, {"int x = 0x1F;"}, {"2220008033330"}, {0}},
+        {"a comment carried to the next line and closed there",
+         kC,
+         {"a /* b", "c */ d", "e"},
+         {"005555", "555500", "0"},
+         {1, 0, 0}},
+        {"a string with an escaped quote", kC, {"\"a\\\"b\" x"}, {"44444400"}, {0}},
+        {"an include with blanks after the introducer and a bracketed name",
+         kC,
+         {"#  include <stdio.h>"},
+         {"66666666660000000000"},
+         {0}},
+        {"a function name before a parenthesis, but not after a define",
+         kC,
+         {"foo (x)", "#define foo (x)"},
+         {"ccc0000", "666666600000000"},
+         {0, 0}},
+        {"a line comment ends its line", kC, {"x // c", "y"}, {"005555", "0"}, {0, 0}},
+        {"a zero byte inside the line is plain and the scan goes on",
+         kC,
+         {std::string("a\0int", 5)},
+         {"00222"},
+         {0}},
+        {"the longest symbol wins", kC, {"a==b!=c=d"}, {"088088080"}, {0}},
+        {"a number after a dot", kC, {".5 .x"}, {"33000"}, {0}},
+        {"one-character literals", Def("STYLES=DQLEN1\n"), {"\"a\" \"ab\""}, {"44404004"}, {0}},
+        {"one-character literals not closed are plain when terminated",
+         Def("STYLES=DQLEN1 DQTERMINATE\n"),
+         {"\"a\" \"ab\""},
+         {"44400000"},
+         {0}},
+        {"nesting to depth 2 and closing on the next line",
+         Def("MLCOMMENT=(* *) NESTING\n"),
+         {"(* a (* b", "c *) d *) e"},
+         {"555555555", "55555555500"},
+         {2, 0}},
+        {"nesting in the second record",
+         Def("MLCOMMENT=/* */\nMLCOMMENT=(* *) NESTING\n"),
+         {"(* (*", "*) *)"},
+         {"55555", "55555"},
+         {2 + 8, 0}},
+        {"an unclosed multi-line string continues",
+         Def("STYLES=DQMULTILINE\n"),
+         {"x \"ab", "cd\" y"},
+         {"00444", "44400"},
+         {29, 0}},
+        {"an unclosed plain string ends with its line",
+         Def("STYLES=DQUOTE\n"),
+         {"x \"ab", "cd\" y"},
+         {"00444", "00444"},
+         {0, 0}},
+        {"a backslash-continued string",
+         Def("STYLES=DQBACKSLASH DQBACKSLASHML\n"),
+         {"\"a\\", "b\" c", "\"d"},
+         {"444", "4400", "44"},
+         {29, 0, 0}},
+        {"triple-quoted strings span lines",
+         Def("STYLES=DQUOTE DQMLTRIPLES\n"),
+         {"x = \"\"\"a \" b", "c\"\"\" y"},
+         {"000044444444", "444400"},
+         {29, 0}},
+        {"keywords without regard to case",
+         "[t]\nIDCHARS=a-zA-Z_ a-zA-Z0-9_\nCASE-SENSITIVE=n\nKEYWORDS=begin\n",
+         {"BeGiN x"},
+         {"2222200"},
+         {0}},
+        {"exact-case keywords in a definition that ignores case",
+         "[t]\nIDCHARS=a-zA-Z_ a-zA-Z0-9_\nCASE-SENSITIVE=n\nCSKEYWORDS=Exact\n",
+         {"Exact exact"},
+         {"22222000000"},
+         {0}},
+        {"a symbol word that begins with an identifier character",
+         Def("KEYWORDS=int\nSYMBOL2=i++\n"),
+         {"int i++ ix"},
+         {"2220999000"},
+         {0}},
+        {"a column comment from column 8",
+         Def("LINECOMMENT=8\nKEYWORDS=int\n"),
+         {"int a; int b;", "int"},
+         {"2220000555555", "222"},
+         {0, 0}},
+        {"a leading column record makes the whole line a comment",
+         Def("LINECOMMENT=* 1+ LEADING\nKEYWORDS=int\n"),
+         {"  * int", "int *"},
+         {"5555555", "22200"},
+         {0, 0}},
+        {"a line comment only after a blank",
+         Def("LINECOMMENT=-- PRECEDEDBYBLANK\n"),
+         {"a--b --c"},
+         {"00000555"},
+         {0}},
+        {"a line comment only within its columns",
+         Def("LINECOMMENT=! 1-2\n"),
+         {"! a", "   ! b"},
+         {"555", "000000"},
+         {0, 0}},
+        {"FOLLOWEDBY decides which starts count",
+         Def("MLCOMMENT={ } FOLLOWEDBY $\n"),
+         {"{a} {$b}"},
+         {"00005555"},
+         {0}},
+        {"a comment start only as the line's last character",
+         Def("MLCOMMENT=[ 1+ LEADING ] LASTCHAR\n"),
+         {"a[b", "x [", "y ]", "z"},
+         {"000", "005", "555", "0"},
+         {0, 1, 0, 0}},
+        {"numbers with base marks, suffixes and exponents",
+         Def("STYLES=POUNDBASE HEXH UNDERLINEINT\n"),
+         {"16#FF# 0FFh 1_000 1e+5"},
+         {"3333330333303333303333"},
+         {0}},
+        {"ampersand and dollar numbers",
+         Def("STYLES=AMPOOCT AMPHHEX DOLLARHEX\n"),
+         {"&O17 &H1f & $ff"},
+         {"333303333000333"},
+         {0}},
+        {"NONUMBERS leaves digits plain", Def("STYLES=NONUMBERS\n"), {"a 12"}, {"0000"}, {0}},
+        {"line numbers at the line start",
+         Def("STYLES=LINENUM\nKEYWORDS=goto\n"),
+         {"  10 goto 20"},
+         {"007702222033"},
+         {0}},
+        {"backslash escapes outside strings",
+         Def("STYLES=DQUOTE BACKSLASHESCAPECHARS\n"),
+         {"\\\"a\" b"},
+         {"000444"},
+         {0}},
+        {"doubled quotes inside a string",
+         Def("STYLES=SQDOUBLES\n"),
+         {"'it''s' x"},
+         {"444444400"},
+         {0}},
+        {"REXXHEX takes an x after the string",
+         Def("STYLES=DQUOTE REXXHEX\n"),
+         {"\"0a\"x y"},
+         {"4444400"},
+         {0}},
+        {"ZQHEX literals", Def("STYLES=ZQHEX\n"), {"z'1F' za"}, {"33333000"}, {0}},
+        {"a section with only the identifier keys paints identifiers plain",
+         Def(""),
+         {"int 12"},
+         {"000000"},
+         {0}},
+    };
+    return cases;
+}
+
+class ColourCases : public LexerTest {};
+
+TEST_F(ColourCases, EachDefinitionColoursItsLinesAndCarriesItsStates) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        ResetLexerRegistryForTests();
+        hook.calls.clear();
+        LexerDefinition* d = Load(c.definition, "t");
+        const std::vector<ColouredLine> got = Colour(d, c.lines);
+        EXPECT_TRUE(hook.calls.empty()) << "parse error " << hook.Codes()[0];
+        ASSERT_EQ(got.size(), c.lines.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].colours, c.colours[i]) << "line " << i << ": " << c.lines[i];
+            EXPECT_EQ(got[i].next, c.next[i]) << "line " << i << ": " << c.lines[i];
+        }
+    }
+}
+
+TEST_F(LexerTest, TailStatesTellHowToPaintPastTheLine) {
+    LexerDefinition* d = Load(kC, "t");
+    const std::vector<ColouredLine> got = Colour(d, {"a // b", "/* c", "d */", "\"e"});
+    EXPECT_EQ(got[0].tail, kStateLineComment);
+    EXPECT_EQ(got[1].tail, 1);
+    EXPECT_EQ(got[2].tail, 0);
+    EXPECT_EQ(got[3].tail, 0);  // a plain string ends with its line
+}
+
+TEST_F(LexerTest, TheCallersTextIsNeverChanged) {
+    LexerDefinition* d = Load(Def("LINECOMMENT=5\nPPKEYWORDS=#include\nKEYWORDS=int\n"), "t");
+    std::string line = "#   include x int";
+    const std::string before = line;
+    std::vector<uint8_t> colours(line.size());
+    BeginLexing(d, nullptr, false);
+    ColorLine(line.data(), int32_t(line.size()), colours.data(), 0);
+    ComputeLineEndState(line.data(), int32_t(line.size()), 0, nullptr);
+    EXPECT_EQ(line, before);
+}
+
+TEST_F(LexerTest, AColumnCommentAt73HidesTheRestFromTheScanners) {
+    LexerDefinition* d = Load(Def("LINECOMMENT=73\nSTYLES=DQUOTE\n"), "t");
+    const std::string line = std::string(70, 'a') + " \"" + "int \"   ";  // 80 characters
+    ASSERT_EQ(line.size(), 80u);
+    const std::vector<ColouredLine> got = Colour(d, {line});
+    EXPECT_EQ(got[0].colours, std::string(71, '0') + "4" + std::string(8, '5'));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// A fresh lexer registry per test, colour maps that paint each slot as its own number, and an
+// error hook that records what would go to "_clex_error".
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/display/color_line.h"
+#include "engine/display/colour_maps.h"
+#include "engine/display/lexer_error_hook.h"
+#include "engine/display/lexer_registry.h"
+
+class RecordingErrorHook : public LexerErrorHook {
+  public:
+    bool ErrorMacroExists() override { return exists; }
+    void PostErrorMacroCall(std::string_view argument) override { calls.emplace_back(argument); }
+    // The code of each call (the text after the file name's zero byte).
+    std::vector<int> Codes() const {
+        std::vector<int> out;
+        for (const std::string& c : calls) out.push_back(std::stoi(c.substr(c.find('\0') + 1)));
+        return out;
+    }
+    bool exists = true;
+    std::vector<std::string> calls;
+};
+
+// One coloured line: a character per byte, the slot as 0-9 and a-d; and the tail state.
+struct ColouredLine {
+    std::string colours;
+    int32_t tail;  // what ColorLine returned
+    int32_t next;  // the next line's start state, by the state pass
+};
+
+class LexerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetLexerRegistryForTests();
+        for (int32_t slot = 0; slot < kColorSlotCount; ++slot) {
+            SetLexerColorMap(slot, slot);
+            SetEmbeddedColorMap(slot, slot + 35);
+        }
+        old_hook_ = SetLexerErrorHook(&hook);
+    }
+    void TearDown() override {
+        SetLexerErrorHook(old_hook_);
+        ResetColorMaps();
+        BeginLexing(nullptr, nullptr, false);
+        ResetLexerRegistryForTests();
+    }
+
+    LexerDefinition* Load(const std::string& text, const char* name) {
+        EXPECT_EQ(LoadLexerText(text, "test.qlx"), 0);
+        LexerDefinition* d = FindLexerByName(name, false);
+        EXPECT_NE(d, nullptr) << name;
+        return d;
+    }
+
+    static char SlotChar(uint8_t colour) {
+        if (colour >= 35) colour = uint8_t(colour - 35);  // embedded map: same letters
+        return colour < 10 ? char('0' + colour) : char('a' + colour - 10);
+    }
+
+    // Stores the start states with the state pass, then colours the lines in a second pass,
+    // each from its stored state, as the display does.
+    std::vector<ColouredLine> Colour(LexerDefinition* d, const std::vector<std::string>& lines,
+                                     int32_t state = 0) {
+        const std::vector<int32_t> next = States(d, lines, state);
+        BeginLexing(d, nullptr, false);
+        std::vector<ColouredLine> out;
+        for (size_t n = 0; n < lines.size(); ++n) {
+            const std::string& line = lines[n];
+            std::vector<uint8_t> colours(line.size() + 1, 0xEE);
+            const int32_t tail =
+                ColorLine(line.data(), int32_t(line.size()), colours.data(), state);
+            EXPECT_EQ(colours[line.size()], 0xEE) << "wrote past the line: " << line;
+            std::string shown;
+            for (size_t i = 0; i < line.size(); ++i) shown.push_back(SlotChar(colours[i]));
+            out.push_back({shown, tail, next[n]});
+            state = next[n];
+        }
+        return out;
+    }
+    // The start states of the lines after each line, by the state pass.
+    std::vector<int32_t> States(LexerDefinition* d, const std::vector<std::string>& lines,
+                                int32_t state = 0) {
+        BeginLexing(d, nullptr, false);
+        std::vector<int32_t> out;
+        for (const std::string& line : lines) {
+            state = ComputeLineEndState(line.data(), int32_t(line.size()), state, nullptr);
+            out.push_back(state);
+        }
+        return out;
+    }
+
+    RecordingErrorHook hook;
+
+  private:
+    LexerErrorHook* old_hook_ = nullptr;
+};

@@ -77,7 +77,8 @@ NX_API(int, NXRESTOREPOS2, 233, 244, 2, int, int)
 
 // Read cursor.
 NX_API(int, NXPOSINIT, 65, 76, 1, int)
-NX_API(void, NXPOSGETLINEPOINTERS, 66, 77, 4, const uint8_t**, const uint8_t**, const uint8_t**, int32_t*)
+NX_API(void, NXPOSGETLINEPOINTERS, 66, 77, 4, const uint8_t**, const uint8_t**, const uint8_t**,
+       int32_t*)
 NX_API(void, NXPOSSETPOINTER, 68, 78, 1, const uint8_t*)
 NX_API(int, NXPOSRELPGOTO, 69, 79, 1, const uint8_t*)
 NX_API(int32_t, NXPOSNEXTBOL, 70, 80, 1, int32_t)
@@ -291,8 +292,8 @@ NX_API(int, NXMDISETACTIVECHILD, 176, 187, 1, int)
 NX_API(int, NXGUICMDLINEINIT, 177, 188, 2, NxPmWindow, NxPmWindow)
 NX_API(int, NXGUIMENUSELECT, 178, 189, 5, NxPmWindow, uint32_t, NxPmWindow, int, int)
 NX_API(int, NXGUIINITMENU, 179, 190, 1, int)
-NX_API(int, NXGUIFINDMENUINFO, 180, 191, 7, int, int, NxPmWindow, char*, const char**,
-       const char**, const char**)
+NX_API(int, NXGUIFINDMENUINFO, 180, 191, 7, int, int, NxPmWindow, char*, const char**, const char**,
+       const char**)
 NX_API(int, NXGUIHOOKEDCLIENTMESSAGE, 181, 192, 4, NxPmWindow, uint32_t, uint32_t, uint32_t)
 NX_API(void*, NXGUIGETFILEWINDOW, 182, 193, 1, NxPmWindow)
 NX_API(int, NXGUISETFILEWINDOW, 183, 194, 2, NxPmWindow, void*)

@@ -22,11 +22,11 @@ using NxPmWindow = uint32_t;
 
 // The parameter and result type words of registered prototypes ("int mylib:my_func(NXPSZ,
 // NXHREFVAR)"), as the exported function receives them.
-using NXPSZ = char*;      // a zero-terminated text, copied for the call
-using NXPLSTR = lstr*;    // a length-prefixed text, copied for the call
-using NXHVAR = int;       // handle of a value cell holding a copy of the argument
-using NXHREFVAR = int;    // handle of the caller's own variable: setting it changes the variable
-using NXPVOID = void*;    // a machine address passed through unchanged
+using NXPSZ = char*;    // a zero-terminated text, copied for the call
+using NXPLSTR = lstr*;  // a length-prefixed text, copied for the call
+using NXHVAR = int;     // handle of a value cell holding a copy of the argument
+using NXHREFVAR = int;  // handle of the caller's own variable: setting it changes the variable
+using NXPVOID = void*;  // a machine address passed through unchanged
 
 // One entry of the engine's table; each is cast back to its real type before it is called.
 using ApiFunction = void (*)();
@@ -41,7 +41,7 @@ const ApiFunction* NXAPI_INIT(const ApiFunction* table);
 
 #define NX_API(result, name, ordinal, slot, words, ...) result name(NX_API_PARAMS(__VA_ARGS__));
 #define NX_API_W(result, name, ordinal, slot, words, ...) \
-  result name(int window __VA_OPT__(, NX_API_PARAMS(__VA_ARGS__)));
+    result name(int window __VA_OPT__(, NX_API_PARAMS(__VA_ARGS__)));
 #include "api/api_export_list.h"
 #undef NX_API
 #undef NX_API_W

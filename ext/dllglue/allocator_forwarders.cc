@@ -2,8 +2,14 @@
 #include "api/nxapi.h"
 #include "ext/dllglue/library_frame.h"
 
-void* nxXalloc(int64_t size) { return NXALLOC(size); }
+void* nxXalloc(int64_t size) {
+    return NXALLOC(size);
+}
 
-void nxXfree(void* block) { NXFREE(block); }
+void nxXfree(void* block) {
+    NXFREE(block);
+}
 
-void* nxXRealloc(void* block, int64_t size) { return NXREALLOC(block, size); }
+void* nxXRealloc(void* block, int64_t size) {
+    return NXREALLOC(block, size);
+}

@@ -11,26 +11,46 @@ namespace {
 // The editor's allocator answers a negative size with null; a request too large for its size
 // word is refused the same way instead of wrapping.
 void* AllocateOrNull(std::size_t size) {
-  if (size > static_cast<std::size_t>(INT64_MAX)) return nullptr;
-  return nxXalloc(static_cast<int64_t>(size == 0 ? 1 : size));
+    if (size > static_cast<std::size_t>(INT64_MAX)) return nullptr;
+    return nxXalloc(static_cast<int64_t>(size == 0 ? 1 : size));
 }
 
 void* AllocateOrThrow(std::size_t size) {
-  void* block = AllocateOrNull(size);
-  if (block == nullptr) throw std::bad_alloc();
-  return block;
+    void* block = AllocateOrNull(size);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
 }
 
 }  // namespace
 
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new(std::size_t size) {
+    return AllocateOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+    return AllocateOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return AllocateOrNull(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return AllocateOrNull(size);
+}
 
-void operator delete(void* block) noexcept { nxXfree(block); }
-void operator delete[](void* block) noexcept { nxXfree(block); }
-void operator delete(void* block, std::size_t) noexcept { nxXfree(block); }
-void operator delete[](void* block, std::size_t) noexcept { nxXfree(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { nxXfree(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { nxXfree(block); }
+void operator delete(void* block) noexcept {
+    nxXfree(block);
+}
+void operator delete[](void* block) noexcept {
+    nxXfree(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    nxXfree(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    nxXfree(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    nxXfree(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    nxXfree(block);
+}

@@ -6,20 +6,20 @@
 extern "C" {
 
 int NXLIBRARYINIT() {
-  // A failure inside the library's start is its own to report; the load stands.
-  try {
-    nxDllInit();
-  } catch (...) {
-  }
-  return 1;
+    // A failure inside the library's start is its own to report; the load stands.
+    try {
+        nxDllInit();
+    } catch (...) {
+    }
+    return 1;
 }
 
 int NXLIBRARYEXIT() {
-  try {
-    nxDllExit();
-  } catch (...) {
-  }
-  return 1;
+    try {
+        nxDllExit();
+    } catch (...) {
+    }
+    return 1;
 }
 
 }  // extern "C"

@@ -1,6 +1,12 @@
 // The global allocation and release operators of an extension library, array forms included,
 // go straight to the editor's allocator, so objects a library makes live in the editor's memory
 // like every other block it hands across. Over-aligned forms keep the run-time's own pairs.
+//
+// Limit: these operators serve the code compiled into the library. Code the C++ run-time
+// instantiates in its own shared object (std::string's growth, for one) allocates with the
+// program's operators; when the compiler inlines the matching release into the library, that
+// release comes here. Keep such objects out of extension libraries' long-lived state until the
+// program's operators are the engine's too.
 #include <cstddef>
 #include <new>
 

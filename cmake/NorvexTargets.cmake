@@ -2,17 +2,22 @@
 
 include(GoogleTest)
 
-# nx_library(<target> LABEL <subsystem> [DEPS <targets...>] [TEST_DEPS <targets...>])
+# nx_library(<target> LABEL <subsystem> [SHARED] [DEPS <targets...>] [TEST_DEPS <targets...>])
 #   <target>:       static library of every *.cc in the current folder (an interface library
-#                   while the folder has no sources yet), with the project root on the include path.
+#                   while the folder has no sources yet), with the project root on the include path;
+#                   with SHARED a shared library lib<target>.so instead.
 #   <target>_tests: every tests/*_test.cc, linked with GoogleTest; each test carries LABEL.
 #   fuzz/<name>.cc: a libFuzzer entry point; its corpus fuzz/<name>_corpus/ is replayed as an
 #                   ordinary test, and with NX_FUZZ a real fuzzer <name>_fuzzer is built.
 function(nx_library target)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "LABEL" "DEPS;TEST_DEPS" ${ARGN})
+  set(kind STATIC)
+  if(ARG_SHARED)
+    set(kind SHARED)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   if(sources)
-    add_library(${target} STATIC ${sources})
+    add_library(${target} ${kind} ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()
@@ -54,4 +59,25 @@ function(nx_library target)
       target_link_libraries(${name}_fuzzer PRIVATE ${target})
     endforeach()
   endif()
+endfunction()
+
+# Where the API library and the extension libraries are built: one directory, so that each
+# extension library finds libnxapi.so beside itself.
+set(NX_EXTENSION_DIR ${PROJECT_BINARY_DIR}/extlib)
+
+# nx_extension_library(<name> <sources...>)
+#   lib<name>.so in NX_EXTENSION_DIR: an extension library on the shared frame of ext/dllglue,
+#   linked against libnxapi.so, which it finds beside itself (RUNPATH $ORIGIN). The whole frame
+#   goes in: nothing in the library refers to the frame's init and exit exports or to its global
+#   new and delete, so an archive member would otherwise be left out. The library's own calls
+#   bind to its own functions (-Bsymbolic-functions), so its new and delete are the frame's even
+#   when the program that loads it has others.
+function(nx_extension_library target)
+  add_library(${target} SHARED ${ARGN})
+  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,nx_dllglue>" nxapi)
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${NX_EXTENSION_DIR}
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN")
+  target_link_options(${target} PRIVATE -Wl,--enable-new-dtags -Wl,-Bsymbolic-functions)
 endfunction()

@@ -19,7 +19,7 @@ namespace {
 void PutCutText(uint8_t* field, int32_t width, std::string_view text) {
     size_t n = std::min(text.size(), static_cast<size_t>(width));
     std::memset(field, 0, static_cast<size_t>(width) + 1);
-    std::memcpy(field, text.data(), n);
+    if (n > 0) std::memcpy(field, text.data(), n);
 }
 
 std::string_view GetCutText(const uint8_t* field, int32_t width) {

@@ -93,6 +93,11 @@ int PushOnList(HeaderBlock& header, DatabaseCache& cache, DataBlock& block, int3
     return kOk;
 }
 
+// Free space of an empty record data block: its image less the header and one slot entry.
+int32_t EmptyRecordBlockSpace(int32_t block_size) {
+    return block_size - kKindWordSize - data_block::kSlotTable - 2;
+}
+
 // Number of hints before the terminating 0, at most 8.
 int32_t CountHints(const int32_t* hints) {
     int32_t n = 0;
@@ -230,6 +235,8 @@ int StoreItem(HeaderBlock& header, DatabaseCache& cache, const uint8_t* bytes, i
               TableBlockLists* table, const int32_t* hints, StoredItem* out) {
     if (!bytes) return kErrDbInternal;
     int32_t size = header.BlockSize();
+    // Refused before the search, which would otherwise add an empty block for it.
+    if (n > EmptyRecordBlockSpace(size)) return kErrDbNotFinished;
     int32_t hint_count = CountHints(hints);
     int32_t blocks = header.FileEnd() / size;
     int32_t visit_limit = blocks > 1 ? std::bit_width(static_cast<uint32_t>(blocks)) - 1 : 0;

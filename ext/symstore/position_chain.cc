@@ -45,6 +45,21 @@ int LinkNeighbour(HeaderBlock& header, DatabaseCache& cache, int32_t position, i
     return kOk;
 }
 
+// Loads each set of the chain from `head` into `set` and calls visit(its position) until that
+// returns true. 0, the loading error, or -3951 for a chain longer than the file could hold.
+template <typename Visit>
+int WalkChain(HeaderBlock& header, DatabaseCache& cache, PositionSetBlock& set, int32_t head,
+              Visit visit) {
+    for (int32_t steps = 0, at = head; at > 0; ++steps) {
+        if (steps > ChainBudget(header)) return kErrDbBlockInvalid;
+        int rc = LoadPositionSet(header, cache, set, at);
+        if (rc < 0) return rc;
+        if (visit(at)) return kOk;
+        at = set.Next();
+    }
+    return kOk;
+}
+
 }  // namespace
 
 int32_t FrontSetCapacity(int32_t block_size) {
@@ -161,29 +176,29 @@ int AddPositionToChain(HeaderBlock& header, DatabaseCache& cache, int32_t* head,
                        int32_t position, TableBlockLists* table) {
     int32_t m = MaxCapacity(header.BlockSize());
     int32_t total = 0;
+    int result = kOk;
+    bool added = false;
     PositionSetBlock set;
-    int32_t at = *head;
-    for (int32_t steps = 0; at > 0; ++steps) {
-        if (steps > ChainBudget(header)) return kErrDbBlockInvalid;
-        int rc = LoadPositionSet(header, cache, set, at);
-        if (rc < 0) return rc;
+    int rc = WalkChain(header, cache, set, *head, [&](int32_t at) {
         total += set.Count();
-        if (set.Count() < m) {
-            if (set.Count() == set.Capacity()) {
-                bool was_head = at == *head;
-                rc = GrowPositionSet(header, cache, set, &at, GrowthStep(total), table);
-                if (rc < 0) return rc;
-                if (was_head) *head = at;
-            }
-            set.MarkObjectDirty();
-            return set.InsertPosition(position);
+        if (set.Count() >= m) return false;
+        if (set.Count() == set.Capacity()) {
+            bool was_head = at == *head;
+            result = GrowPositionSet(header, cache, set, &at, GrowthStep(total), table);
+            if (result < 0) return true;
+            if (was_head) *head = at;
         }
-        at = set.Next();
-    }
+        set.MarkObjectDirty();
+        result = set.InsertPosition(position);
+        added = true;
+        return true;
+    });
+    if (rc < 0) return rc;
+    if (added || result < 0) return result;
     // Every set is full (or the chain is empty): a new set goes in front.
     int32_t front = 0;
-    int rc = NewPositionSet(header, cache, FrontSetCapacity(header.BlockSize()), nullptr, nullptr,
-                            &front);
+    rc = NewPositionSet(header, cache, FrontSetCapacity(header.BlockSize()), nullptr, nullptr,
+                        &front);
     if (rc < 0) return rc;
     int32_t old_head = *head;
     int32_t old_previous = kNoPosition;
@@ -206,39 +221,39 @@ int AddPositionToChain(HeaderBlock& header, DatabaseCache& cache, int32_t* head,
 int RemovePositionFromChain(HeaderBlock& header, DatabaseCache& cache, int32_t* head,
                             int32_t position, TableBlockLists* table) {
     PositionSetBlock set;
-    int32_t at = *head;
-    for (int32_t steps = 0; at > 0; ++steps) {
-        if (steps > ChainBudget(header)) return kErrDbBlockInvalid;
-        int rc = LoadPositionSet(header, cache, set, at);
-        if (rc < 0) return rc;
-        rc = set.RemovePosition(position);
-        if (rc == kErrDbSeekPositionNotInSet) {
-            at = set.Next();
-            continue;
+    int result = kOk;
+    int rc = WalkChain(header, cache, set, *head, [&](int32_t at) {
+        result = set.RemovePosition(position);
+        if (result == kErrDbSeekPositionNotInSet) {
+            result = kOk;
+            return false;
         }
-        if (rc < 0) return rc;
+        if (result < 0) return true;
         set.MarkObjectDirty();
-        if (set.Count() > 0) return kOk;
+        if (set.Count() > 0) return true;
         if (at == *head) *head = set.Next();
         set.AttachImage(nullptr, 0);
-        return FreePositionSet(header, cache, at, table);
-    }
-    return kOk;
+        result = FreePositionSet(header, cache, at, table);
+        return true;
+    });
+    return rc < 0 ? rc : result;
 }
 
 int32_t OrdinalInChain(HeaderBlock& header, DatabaseCache& cache, int32_t head,
                        int32_t position) {
     PositionSetBlock set;
     int32_t before = 0;
-    for (int32_t steps = 0, at = head; at > 0; ++steps, at = set.Next()) {
-        if (steps > ChainBudget(header)) return kErrDbBlockInvalid;
-        int rc = LoadPositionSet(header, cache, set, at);
-        if (rc < 0) return rc;
+    int32_t result = kErrDbSeekPositionNotInSet;
+    int rc = WalkChain(header, cache, set, head, [&](int32_t) {
         int index = set.FindPosition(position);
-        if (index >= 0) return before + index;
+        if (index >= 0) {
+            result = before + index;
+            return true;
+        }
         before += set.Count();
-    }
-    return kErrDbSeekPositionNotInSet;
+        return false;
+    });
+    return rc < 0 ? rc : result;
 }
 
 int32_t PositionAtOrdinal(HeaderBlock& header, DatabaseCache& cache, int32_t head,
@@ -246,26 +261,26 @@ int32_t PositionAtOrdinal(HeaderBlock& header, DatabaseCache& cache, int32_t hea
     if (ordinal < 0) return kErrDbSeekPositionNotInSet;
     PositionSetBlock set;
     int32_t before = 0;
-    for (int32_t steps = 0, at = head; at > 0; ++steps, at = set.Next()) {
-        if (steps > ChainBudget(header)) return kErrDbBlockInvalid;
-        int rc = LoadPositionSet(header, cache, set, at);
-        if (rc < 0) return rc;
-        if (ordinal < before + set.Count()) return set.PositionAt(ordinal - before);
+    int32_t result = kErrDbSeekPositionNotInSet;
+    int rc = WalkChain(header, cache, set, head, [&](int32_t) {
+        if (ordinal < before + set.Count()) {
+            result = set.PositionAt(ordinal - before);
+            return true;
+        }
         before += set.Count();
-    }
-    return kErrDbSeekPositionNotInSet;
+        return false;
+    });
+    return rc < 0 ? rc : result;
 }
 
 int32_t CountChainPositions(HeaderBlock& header, DatabaseCache& cache, int32_t head) {
     PositionSetBlock set;
     int32_t total = 0;
-    for (int32_t steps = 0, at = head; at > 0; ++steps, at = set.Next()) {
-        if (steps > ChainBudget(header)) return kErrDbBlockInvalid;
-        int rc = LoadPositionSet(header, cache, set, at);
-        if (rc < 0) return rc;
+    int rc = WalkChain(header, cache, set, head, [&](int32_t) {
         total += set.Count();
-    }
-    return total;
+        return false;
+    });
+    return rc < 0 ? rc : total;
 }
 
 int32_t ReadSetPositions(HeaderBlock& header, DatabaseCache& cache, int32_t set_position,

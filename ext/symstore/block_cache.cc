@@ -1,6 +1,7 @@
 #include "ext/symstore/block_cache.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 
@@ -219,6 +220,7 @@ int DatabaseCache::FlushCache(bool write, bool drop) {
                 node->dirty = 0;
         }
         if (drop) {
+            assert(node->pins == 0 && "a block object outlived its database's cache");
             pool_->FreeNode(node);
             table_[i] = nullptr;
         }

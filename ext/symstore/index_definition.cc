@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "common/error_codes.h"
+#include "ext/symstore/hash_index.h"
 #include "ext/symstore/le_bytes.h"
+#include "ext/symstore/table_object.h"
 
 namespace symstore {
 
@@ -24,7 +26,33 @@ IndexDefinition::IndexDefinition(uint8_t* image) : image_(image ? image : own_) 
     DerivePrefixDecides();
 }
 
+IndexDefinition::~IndexDefinition() = default;
+
+void IndexDefinition::DropIndexAccess() {
+    access_.reset();
+    access_root_ = 0;
+}
+
+IndexAccess* IndexDefinition::GetIndexAccess(Database db, TableObject& table) {
+    bool hashed = KindCode() == static_cast<int32_t>(IndexKind::kHashTable) ||
+                  KindCode() == static_cast<int32_t>(IndexKind::kBTreeHash);
+    if (access_) {
+        if (access_root_ == Root()) return access_.get();
+        if (!hashed) return nullptr;
+        access_root_ = Root();
+        return access_.get();
+    }
+    if (!hashed || KeyCount() == 0) return nullptr;
+    access_root_ = Root();
+    if (table.RecordCount() > SizeValue()) SetSizeValue(table.RecordCount());
+    auto index = std::make_unique<HashIndex>(*this);
+    if (index->BuildFromTable(db, table) < 0) return nullptr;
+    access_ = std::move(index);
+    return access_.get();
+}
+
 void IndexDefinition::Rebind(uint8_t* image) {
+    access_.reset();
     image_ = image ? image : own_;
     DerivePrefixDecides();
 }

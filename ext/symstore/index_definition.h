@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,10 @@
 #include "ext/symstore/record_layout.h"
 
 namespace symstore {
+
+class IndexAccess;
+class TableObject;
+struct Database;
 
 enum class IndexKind : uint8_t {
     kBTree = 0,
@@ -90,9 +95,11 @@ public:
     IndexDefinition(std::string_view name, IndexKind kind, uint8_t flags, int32_t size);
     // A view over a stored 96-byte image (an own cleared image when null).
     explicit IndexDefinition(uint8_t* image = nullptr);
+    ~IndexDefinition();
     IndexDefinition(const IndexDefinition&) = delete;
     IndexDefinition& operator=(const IndexDefinition&) = delete;
 
+    // Re-points the view; an open access object is dropped.
     void Rebind(uint8_t* image);
     // The table's fields, for the prefix-decides flag; may be null.
     void SetLayout(const RecordLayout* layout);
@@ -130,6 +137,12 @@ public:
     // the whole value).
     bool PrefixDecides() const { return prefix_decides_; }
 
+    // The open access object, opened when needed: a hash index is built from the table's
+    // records (its size raised to the record count). Null when the index cannot be opened (a
+    // kind that is not built, or a B-tree, which this engine does not open yet).
+    IndexAccess* GetIndexAccess(Database db, TableObject& table);
+    void DropIndexAccess();
+
 private:
     void SetKeyWord(int32_t k, int32_t field, int mode);
     void DerivePrefixDecides();
@@ -138,6 +151,8 @@ private:
     uint8_t* image_;
     const RecordLayout* layout_ = nullptr;
     bool prefix_decides_ = false;
+    std::unique_ptr<IndexAccess> access_;
+    int32_t access_root_ = -1;
 };
 
 }  // namespace symstore

@@ -16,6 +16,7 @@ DatabaseFile::~DatabaseFile() {
 }
 
 int DatabaseFile::Abandon(int error) {
+    ClearTables();
     AttachImage(nullptr, 0);
     cache_.CloseCache(false);
     if (handle_ >= 0) NXFILECLOSE(handle_);
@@ -127,6 +128,7 @@ int DatabaseFile::FlushDatabaseFile() {
 
 int DatabaseFile::CloseDatabaseFile() {
     if (handle_ < 0) return kOk;
+    ClearTables();  // the table objects let go of their blocks before the cache goes
     bool copied = DetachBlockObject() == kOk && PrivateSize() > 0;
     int rc = cache_.CloseCache(!read_only_);
     int marker_rc = kOk;
@@ -155,6 +157,7 @@ int DatabaseFile::SetDatabaseReadOnly(bool read_only) {
         read_only = true;
     }
     if (handle < 0) {
+        ClearTables();
         AttachImage(nullptr, 0);
         int rc = cache_.CloseCache(false);
         return rc < 0 ? rc : handle;

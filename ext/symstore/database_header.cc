@@ -1,12 +1,15 @@
 #include "ext/symstore/database_header.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 
 #include "common/error_codes.h"
 #include "ext/symstore/block_kind.h"
 #include "ext/symstore/data_block.h"
+#include "ext/symstore/index_access.h"
 #include "ext/symstore/le_bytes.h"
+#include "ext/symstore/table_object.h"
 
 namespace symstore {
 
@@ -28,6 +31,9 @@ std::string_view GetCutText(const uint8_t* field, int32_t width) {
 }
 
 }  // namespace
+
+HeaderBlock::HeaderBlock() = default;
+HeaderBlock::~HeaderBlock() = default;
 
 HeaderBlock::HeaderBlock(std::string_view application_type, int32_t block_size,
                          int parameter_a, int parameter_b) {
@@ -132,6 +138,73 @@ int HeaderBlock::Validate() const {
         if (!IsHeadInFile(DirectoryEntry(i))) return kErrDbInvalidSeekPosition;
     for (int32_t head : {RoomHead(), FullHead(), FreeHead(), FirstTable(), LastTable()})
         if (!IsHeadInFile(head)) return kErrDbInvalidSeekPosition;
+    tables_.clear();
+    for (int32_t i = 0; i < TableCount(); ++i) tables_.push_back(std::make_unique<TableObject>());
+    return kOk;
+}
+
+void HeaderBlock::ClearTables() const { tables_.clear(); }
+
+int32_t HeaderBlock::LoadedTableSlots() const { return static_cast<int32_t>(tables_.size()); }
+
+TableObject* HeaderBlock::TableAt(int32_t i) {
+    if (i < 0 || i >= LoadedTableSlots()) return nullptr;
+    TableObject* table = tables_[static_cast<size_t>(i)].get();
+    return table->ConstData() ? table : nullptr;
+}
+
+TableBlockLists* HeaderBlock::LoadedTable(int32_t i) { return TableAt(i); }
+
+int HeaderBlock::FindTableIndex(std::string_view name) const {
+    if (name.empty()) return kErrDbTableNotFound;
+    for (int32_t i = 0; i < LoadedTableSlots(); ++i) {
+        const TableObject& table = *tables_[static_cast<size_t>(i)];
+        if (!table.ConstData()) continue;
+        std::string_view other = table.Name();
+        if (other.size() == name.size() &&
+            std::equal(other.begin(), other.end(), name.begin(), [](char a, char b) {
+                return FoldByte(static_cast<uint8_t>(a)) == FoldByte(static_cast<uint8_t>(b));
+            }))
+            return i;
+    }
+    return kErrDbTableNotFound;
+}
+
+int HeaderBlock::FindTable(Database db, std::string_view name) {
+    for (int32_t i = 0; i < LoadedTableSlots() && i < TableCount(); ++i) {
+        TableObject& table = *tables_[static_cast<size_t>(i)];
+        if (table.ConstData()) continue;
+        int32_t position = DirectoryEntry(i);
+        // A definition that does not load is passed over.
+        if (position <= 0 || position >= FileEnd() ||
+            table.LoadBlockObject(*db.cache, position) < 0)
+            table.AttachImage(nullptr, 0);
+    }
+    return FindTableIndex(name);
+}
+
+int HeaderBlock::AddTableEntry(const TableObject& table, int32_t position) {
+    if (FindTableIndex(table.Name()) >= 0) return kErrDbTableExists;
+    int32_t count = TableCount();
+    if (count >= kMaxTables) return kErrDbTooManyTables;
+    SetTableCount(count + 1);
+    SetDirectoryEntry(count, position);
+    MarkObjectDirty();
+    while (LoadedTableSlots() < count) tables_.push_back(std::make_unique<TableObject>());
+    auto entry = std::make_unique<TableObject>();
+    entry->AssignTable(table);
+    tables_.push_back(std::move(entry));
+    return kOk;
+}
+
+int HeaderBlock::RemoveTableEntry(int32_t i) {
+    int32_t count = TableCount();
+    if (i < 0 || i >= count) return kErrDbTableNotFound;
+    for (int32_t j = i; j + 1 < count; ++j) SetDirectoryEntry(j, DirectoryEntry(j + 1));
+    SetDirectoryEntry(count - 1, 0);
+    SetTableCount(count - 1);
+    MarkObjectDirty();
+    if (i < LoadedTableSlots()) tables_.erase(tables_.begin() + i);
     return kOk;
 }
 

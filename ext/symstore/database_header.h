@@ -37,11 +37,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include <memory>
+#include <vector>
+
 #include "ext/symstore/block_object.h"
+#include "ext/symstore/table_block_lists.h"
 
 namespace symstore {
 
-class TableDirectory;
+class TableObject;
+struct Database;
 
 namespace header {
 inline constexpr int32_t kMagic = 0;
@@ -77,10 +82,11 @@ inline constexpr int32_t kMaxCreationParameter = 4;
 inline constexpr int32_t kMinFirstCatalog = 256;
 }  // namespace header
 
-class HeaderBlock : public BlockObject {
+class HeaderBlock : public BlockObject, public TableDirectory {
 public:
     // An object without an image, to be loaded from block 0.
-    HeaderBlock() = default;
+    HeaderBlock();
+    ~HeaderBlock() override;
     // A private image: all zero, then the application type (cut to 32 bytes), B, the two
     // creation parameters, magic and version 1000.
     HeaderBlock(std::string_view application_type, int32_t block_size, int parameter_a,
@@ -136,15 +142,30 @@ public:
     // Whether `position` lies in -1..file end, as every stored head must.
     bool IsHeadInFile(int32_t position) const;
 
-    // The loaded tables, for the allocator's list moves; null while no table is open.
-    TableDirectory* Tables() const { return tables_; }
-    void SetTables(TableDirectory* tables) { tables_ = tables; }
+    // The table objects, one per directory entry, loaded on demand (for the allocator's list
+    // moves and the table lookups).
+    TableDirectory* Tables() { return this; }
+    int32_t LoadedTableSlots() const override;
+    TableBlockLists* LoadedTable(int32_t i) override;
+    // The loaded table object of entry i, or null.
+    TableObject* TableAt(int32_t i);
+    // Index of the loaded table with this name (letter case aside), or -3921.
+    int FindTableIndex(std::string_view name) const;
+    // The same, loading the definitions not loaded yet from their directory positions.
+    int FindTable(Database db, std::string_view name);
+    // Appends a directory entry for a table stored at `position`: -3929 for a taken name,
+    // -3947 past 64 tables.
+    int AddTableEntry(const TableObject& table, int32_t position);
+    int RemoveTableEntry(int32_t i);
+    // Lets go of every table object (before the cache goes).
+    void ClearTables() const;
 
 private:
     int32_t GetField32(int32_t offset) const;
     void SetField32(int32_t offset, int32_t value);
 
-    TableDirectory* tables_ = nullptr;
+    // Rebuilt by Validate, which runs whenever the header image is attached or loaded.
+    mutable std::vector<std::unique_ptr<TableObject>> tables_;
     int attach_result_ = 0;
 };
 

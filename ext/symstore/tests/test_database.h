@@ -30,6 +30,7 @@ public:
     }
 
     ~TestDatabase() {
+        header_.ClearTables();
         header_.AttachImage(nullptr, 0);  // every object lets go before the nodes go
         cache_.CloseCache(false);
         if (handle_ >= 0) NXFILECLOSE(handle_);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/error_codes.h"
+#include "ext/symstore/btree_index.h"
 #include "ext/symstore/hash_index.h"
 #include "ext/symstore/le_bytes.h"
 #include "ext/symstore/table_object.h"
@@ -34,15 +35,26 @@ void IndexDefinition::DropIndexAccess() {
 }
 
 IndexAccess* IndexDefinition::GetIndexAccess(Database db, TableObject& table) {
+    bool tree = KindCode() == static_cast<int32_t>(IndexKind::kBTree);
     bool hashed = KindCode() == static_cast<int32_t>(IndexKind::kHashTable) ||
                   KindCode() == static_cast<int32_t>(IndexKind::kBTreeHash);
     if (access_) {
-        if (access_root_ == Root()) return access_.get();
-        if (!hashed) return nullptr;
+        // The tree object reads the root from the definition, so a moved root needs nothing
+        // more than remembering it.
+        if (access_root_ != Root() && !tree && !hashed) return nullptr;
         access_root_ = Root();
         return access_.get();
     }
-    if (!hashed || KeyCount() == 0) return nullptr;
+    if (KeyCount() == 0) return nullptr;
+    if (tree) {
+        if (Root() < 1) return nullptr;
+        auto index = std::make_unique<BTreeIndex>(*this);
+        if (index->Open(db) < 0) return nullptr;
+        access_root_ = Root();
+        access_ = std::move(index);
+        return access_.get();
+    }
+    if (!hashed) return nullptr;
     access_root_ = Root();
     if (table.RecordCount() > SizeValue()) SetSizeValue(table.RecordCount());
     auto index = std::make_unique<HashIndex>(*this);

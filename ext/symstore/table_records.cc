@@ -5,6 +5,7 @@
 
 #include "common/error_codes.h"
 #include "ext/symstore/block_kind.h"
+#include "ext/symstore/btree_index.h"
 #include "ext/symstore/le_bytes.h"
 #include "ext/symstore/storage_allocation.h"
 
@@ -193,6 +194,17 @@ int InsertTableRecord(Database db, TableObject& table, RecordBuffer& record) {
         if (rc < 0) {
             DeleteRecordAt(db, table, position);
             return rc;
+        }
+        IndexDefinition& index = table.Index(i);
+        if (index.KindCode() == static_cast<int32_t>(IndexKind::kBTreeHash) &&
+            table.RecordCount() >= index.SizeValue()) {
+            // Grown to its size: the index becomes a stored B-tree. A failed conversion keeps
+            // the hash index and reports the error; the record stays.
+            rc = ConvertToBTree(db, table, index);
+            table.MarkObjectDirty();
+            if (rc < 0) return rc;
+            index.DropIndexAccess();
+            if (!index.GetIndexAccess(db, table)) return kErrDbUpdateIndex;
         }
     }
     table.MarkObjectDirty();

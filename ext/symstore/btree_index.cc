@@ -729,6 +729,7 @@ int BTreeIndex::ClearIndex(Database db, TableObject&) {
     int32_t capacity = Capacity(db, Definition());
     std::vector<int32_t> pending = {Definition().Root()};
     std::vector<int32_t> nodes;
+    std::vector<int32_t> sets;
     Node node(capacity);
     int32_t budget = db.header->FileEnd() / db.header->BlockSize();
     while (!pending.empty()) {
@@ -738,10 +739,26 @@ int BTreeIndex::ClearIndex(Database db, TableObject&) {
         int rc = LoadNode(db, node, at);
         if (rc < 0) return rc;
         nodes.push_back(at);
-        if (!node.Leaf())
-            for (int32_t i = 0; i < node.Count(); ++i) pending.push_back(node.Pointer(i));
+        for (int32_t i = 0; i < node.Count(); ++i) {
+            if (!node.Leaf())
+                pending.push_back(node.Pointer(i));
+            else if (node.Pointer(i) < 0)
+                sets.push_back(-node.Pointer(i));
+        }
     }
     node.AttachImage(nullptr, 0);
+    // The position chains of duplicated keys go with the tree.
+    for (int32_t head : sets) {
+        for (int32_t at = head, steps = 0; at > 0 && steps <= budget * 64; ++steps) {
+            PositionSetBlock set;
+            int rc = LoadPositionSet(*db.header, *db.cache, set, at);
+            if (rc < 0) return rc;
+            int32_t next = set.Next();
+            set.AttachImage(nullptr, 0);
+            if ((rc = FreePositionSet(*db.header, *db.cache, at, nullptr)) < 0) return rc;
+            at = next;
+        }
+    }
     for (int32_t at : nodes) {
         int rc = FreeBlock(*db.header, *db.cache, at);
         if (rc < 0) return rc;

@@ -109,6 +109,63 @@ TableObject* OpenTable(DatabaseFile& db, std::string_view name) {
     return table;
 }
 
+int DropTable(DatabaseFile& db, std::string_view name) {
+    if (db.IsReadOnly()) return kErrDbReadOnly;
+    Database d = DatabaseOf(db);
+    int i = db.FindTable(d, name);
+    if (i < 0) return i;
+    TableObject* table = OpenTable(db, name);
+    if (!table) return kErrDbOpenTable;
+    for (int32_t k = 0; k < table->IndexCount(); ++k) {
+        IndexAccess* access = table->Index(k).GetIndexAccess(d, *table);
+        if (!access) return kErrDbUpdateIndex;
+        int rc = access->ClearIndex(d, *table);
+        if (rc < 0) return rc;
+        table->Index(k).DropIndexAccess();
+    }
+    RecordBuffer record;
+    int32_t budget = table->RecordCount() + 1;
+    for (int32_t at = table->LastRecord(); at > 0; --budget) {
+        if (budget < 0) return kErrDbTableInvalid;
+        int rc = LoadRecordView(d, table->Layout(), at, record);
+        if (rc < 0) return rc;
+        int32_t previous = GetI32(record.ConstData() + 4);
+        if (table->Layout().VariableCount() > 0) {
+            record.AttachImage(nullptr, 0);
+            if ((rc = DeleteStoredItem(db, db.Cache(), at, table)) < 0) return rc;
+        } else {
+            PutI32(record.Data(), table->FreeSlotHead());
+            record.MarkObjectDirty();
+            SetTableWord(*table, table_image::kFreeSlots, at);
+        }
+        at = previous;
+    }
+    SetTableWord(*table, table_image::kRecordCount, 0);
+    SetTableWord(*table, table_image::kFirstRecord, kNoPosition);
+    SetTableWord(*table, table_image::kLastRecord, kNoPosition);
+    table->SetCurrentPosition(kNoPosition);
+    // Out of the table chain.
+    int32_t position = db.DirectoryEntry(i);
+    int32_t next = GetI32(table->ConstData() + table_image::kNext);
+    int32_t previous = GetI32(table->ConstData() + table_image::kPrevious);
+    table->MarkObjectDirty();
+    ReleaseKeep(table->Block());
+    TableObject neighbour;
+    if (previous > 0 && neighbour.LoadBlockObject(db.Cache(), previous) == kOk) {
+        SetTableWord(neighbour, table_image::kNext, next);
+        neighbour.MarkObjectDirty();
+    }
+    if (next > 0 && neighbour.LoadBlockObject(db.Cache(), next) == kOk) {
+        SetTableWord(neighbour, table_image::kPrevious, previous);
+        neighbour.MarkObjectDirty();
+    }
+    neighbour.AttachImage(nullptr, 0);
+    if (db.FirstTable() == position) db.SetFirstTable(next);
+    if (db.LastTable() == position) db.SetLastTable(previous);
+    db.MarkObjectDirty();
+    return db.RemoveTableEntry(i);
+}
+
 int InsertRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record) {
     if (db.IsReadOnly()) return kErrDbReadOnly;
     if (!table) return kErrDbInvalidTable;

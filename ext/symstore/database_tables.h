@@ -22,6 +22,11 @@ int CreateTable(DatabaseFile& db, TableObject& definition);
 // The table, its definition block kept in the cache from then on; null when there is none.
 TableObject* OpenTable(DatabaseFile& db, std::string_view name);
 
+// Removes every record, every index's storage (position sets included), the table's place in
+// the table chain and its directory entry. The definition's catalog item stays where it is, so
+// that the byte positions of the other definitions stay valid.
+int DropTable(DatabaseFile& db, std::string_view name);
+
 int InsertRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record);
 int UpdateCurrentRecord(DatabaseFile& db, TableObject* table, RecordBuffer& record,
                         bool check_keys);

@@ -13,6 +13,8 @@
 #include "ext/symstore/data_block.h"
 #include "ext/symstore/database_handle.h"
 #include "ext/symstore/database_header.h"
+#include "ext/symstore/index_access.h"
+#include "ext/symstore/table_records.h"
 #include "ext/symstore/position_chain.h"
 #include "ext/symstore/position_set.h"
 #include "ext/symstore/storage_allocation.h"
@@ -73,6 +75,39 @@ uint32_t ReadEveryBlock(HeaderBlock& header, DatabaseCache& cache) {
     return sum;
 }
 
+// Reads every table the directory names: its records along the chain, and each index from its
+// first entry on, looking its first record up again by its key.
+uint32_t ReadTables(HeaderBlock& header, DatabaseCache& cache) {
+    constexpr int32_t kSteps = 2000;
+    Database db{&header, &cache};
+    uint32_t sum = 0;
+    header.FindTable(db, "\x01");  // loads every definition that loads
+    for (int32_t i = 0; i < header.LoadedTableSlots(); ++i) {
+        TableObject* table = header.TableAt(i);
+        if (!table) continue;
+        RecordBuffer record;
+        int32_t at = table->FirstRecord();
+        for (int32_t steps = 0; at > 0 && steps < kSteps; ++steps) {
+            if (ReadRecordAt(db, *table, at, record) < 0) break;
+            sum += static_cast<uint32_t>(record.RecordLength());
+            at = GetI32(record.ConstData());
+        }
+        for (int32_t k = 0; k < table->IndexCount(); ++k) {
+            IndexAccess* access = table->Index(k).GetIndexAccess(db, *table);
+            if (!access) continue;
+            int rc = access->First(db);
+            int32_t first = access->CurrentPosition();
+            for (int32_t steps = 0; rc == 0 && steps < kSteps; ++steps) {
+                sum += static_cast<uint32_t>(access->CurrentPosition());
+                rc = access->Next(db);
+            }
+            if (first > 0 && ReadRecordAt(db, *table, first, record) == 0)
+                sum += static_cast<uint32_t>(access->Search(db, record, first, 1));
+        }
+    }
+    return sum;
+}
+
 // Drives the allocator over the file's own lists; every result is an error code or a success.
 void ChangeInCache(HeaderBlock& header, DatabaseCache& cache) {
     uint8_t item[30] = {1, 2, 3};
@@ -116,9 +151,11 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
                     if (header.LoadRawBlockObject(cache, 0) == 0) {
                         KeepBlock(header.Block());
                         volatile uint32_t sink = ReadEveryBlock(header, cache);
+                        sink = sink + ReadTables(header, cache);
                         (void)sink;
                         ChangeInCache(header, cache);
                     }
+                    header.ClearTables();
                 }
                 cache.CloseCache(false);
             }

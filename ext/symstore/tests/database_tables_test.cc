@@ -8,7 +8,9 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
+#include "ext/symstore/block_kind.h"
 #include "ext/symstore/btree_node.h"
+#include "ext/symstore/le_bytes.h"
 
 namespace symstore {
 namespace {
@@ -144,6 +146,54 @@ TEST(DatabaseTables, BTreeIndexesGetARootAndOtherKindsAreRefused) {
     sorted.AddFieldDefinition("n", FieldType::kInt, 1, 0);
     sorted.AddIndexDefinition("byn", IndexKind::kSortedArray, 0, 0, {"n"});
     EXPECT_EQ(CreateTable(db, sorted), kErrDbNotFinished);
+    EXPECT_EQ(db.CloseDatabaseFile(), 0);
+}
+
+}  // namespace
+}  // namespace symstore
+
+namespace symstore {
+namespace {
+
+TEST(DatabaseTables, DroppingATableGivesBackItsStorage) {
+    TempDir dir;
+    NodePool pool;
+    DatabaseFile db(pool);
+    ASSERT_EQ(db.CreateDatabaseFile(dir.File("drop.db").c_str(), "T", 512, 0, 0), 0);
+    for (const char* name : {"first", "second"}) {
+        TableObject definition;
+        definition.InitTableObject(name, table_image::kOwnBlockLists);
+        definition.AddFieldDefinition("name", FieldType::kString, 100, 0);
+        definition.AddFieldDefinition("id", FieldType::kInt, 1, 0);
+        definition.AddIndexDefinition("byname", IndexKind::kBTree, index_flags::kDuplicates, 0,
+                                      {"name"});
+        definition.AddIndexDefinition("byid", IndexKind::kBTree, 0, 0, {"id"});
+        ASSERT_EQ(CreateTable(db, definition), 0);
+    }
+    TableObject* first = OpenTable(db, "first");
+    ASSERT_NE(first, nullptr);
+    for (int32_t id = 1; id <= 2000; ++id)
+        ASSERT_EQ(AddTag(db, first, "n" + std::to_string(id % 37), id), 0);
+    int32_t second_position = db.DirectoryEntry(1);
+    ASSERT_EQ(DropTable(db, "FIRST"), 0);
+    EXPECT_EQ(db.FindTable(DatabaseOf(db), "first"), kErrDbTableNotFound);
+    EXPECT_EQ(db.TableCount(), 1);
+    EXPECT_EQ(db.FirstTable(), second_position);
+    EXPECT_EQ(db.LastTable(), second_position);
+    TableObject* second = OpenTable(db, "second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetI32(second->ConstData() + table_image::kPrevious), -1);
+    int32_t nodes = 0, records = 0;
+    for (int32_t at = 512; at < db.FileEnd(); at += 512) {
+        uint8_t* block = db.Cache().FetchCacheBlock(at, true);
+        ASSERT_NE(block, nullptr);
+        BlockKind kind = KindOfBlock(block);
+        nodes += kind == BlockKind::kBTreeNode;
+        records += kind == BlockKind::kRecordData || kind == BlockKind::kPositionSet;
+    }
+    EXPECT_EQ(nodes, 2);  // the second table's two roots
+    EXPECT_EQ(records, 0);
+    ASSERT_EQ(AddTag(db, second, "still", 1), 0);
     EXPECT_EQ(db.CloseDatabaseFile(), 0);
 }
 

@@ -121,16 +121,8 @@ int LoadNode(Database db, Node& node, int32_t position) {
 }
 
 int NewNode(Database db, Node& node, bool leaf, int32_t parent, int32_t* position) {
-    AllocatedBlock made;
-    int rc = AllocateBlock(*db.header, *db.cache, BlockKind::kBTreeNode, &made);
-    if (rc < 0) return rc;
-    std::memset(made.image, 0, static_cast<size_t>(made.image_size));
-    PutI32(made.image + kNext, kNoPosition);
-    PutI32(made.image + kPrevious, kNoPosition);
-    PutI32(made.image + kParent, parent);
-    made.image[kLeaf] = leaf ? 1 : 0;
-    *position = made.position;
-    return LoadNode(db, node, made.position);
+    int rc = NewNodeBlock(db, leaf, parent, position);
+    return rc < 0 ? rc : LoadNode(db, node, *position);
 }
 
 int FixChildParents(Database db, int32_t capacity, int32_t position) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "ext/symstore/index_access.h"
+#include "ext/symstore/index_definition.h"
 
 namespace symstore {
 
@@ -33,6 +34,9 @@ inline constexpr int32_t NodeCapacity(int32_t block_size) {
     return (block_size - 4 - kEntries) / kEntrySize + 1;
 }
 }  // namespace btree_node
+
+// A new node block of kind 4: zeroed, no pointers, links -1, the given leaf flag and parent.
+int NewNodeBlock(Database db, bool leaf, int32_t parent, int32_t* position);
 
 // A new, empty B-tree for the index: one leaf that is root, first and last leaf; the
 // definition's size becomes the node capacity.

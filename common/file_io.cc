@@ -63,6 +63,10 @@ int64_t NXFILESEEK(int handle, int64_t offset, int method) {
     return pos >= 0 ? pos : kErrReadingFile;
 }
 
+int SyncFileData(int handle) {
+    return int(MapOsResult(OsSyncData(handle), kErrWritingFile));
+}
+
 int TruncateFileHere(int handle) {
     int64_t pos = OsSeek(handle, 0, 1);
     if (pos < 0) return MapErrno(int(-pos), kErrWritingFile);

@@ -44,5 +44,9 @@ int WriteAll(int handle, const void* bytes, int32_t count);
 // -33 "Error reading file" on any failure.
 int64_t NXFILESEEK(int handle, int64_t offset, int method);
 
+// Waits until everything written through the handle is on the device, so that a later write
+// can vouch for it; 0 or the mapped error (default -34 "Error writing file").
+int SyncFileData(int handle);
+
 // Cuts the file at the current position; 0 or the mapped error (default -34).
 int TruncateFileHere(int handle);

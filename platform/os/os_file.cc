@@ -117,6 +117,14 @@ int OsTruncate(int fd, int64_t size) {
     return rc == 0 ? 0 : -errno;
 }
 
+int OsSyncData(int fd) {
+    int rc;
+    do {
+        rc = fdatasync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : -errno;
+}
+
 int OsClose(int fd) {
     // Linux releases the descriptor even when close reports an error; never retry.
     return close(fd) == 0 ? 0 : -errno;

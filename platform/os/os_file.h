@@ -49,4 +49,6 @@ int64_t OsWrite(int fd, const void* bytes, int64_t count);
 int64_t OsSeek(int fd, int64_t offset, int whence);
 
 int OsTruncate(int fd, int64_t size);
+// Waits until the file's data (and the size, when it grew) is on the device: 0 or -errno.
+int OsSyncData(int fd);
 int OsClose(int fd);

@@ -18,3 +18,12 @@ int OsFromLocalTime(const OsLocalTime& local, int64_t* epoch_seconds) {
     *epoch_seconds = int64_t(t);
     return 0;
 }
+
+OsLocalZone OsGetLocalZone() {
+    static const bool ready = (tzset(), true);
+    (void)ready;
+    OsLocalZone zone;
+    zone.seconds_west = int64_t(timezone);
+    zone.has_daylight_saving = daylight != 0;
+    return zone;
+}

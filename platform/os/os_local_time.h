@@ -16,3 +16,11 @@ struct OsLocalTime {
 // Seconds since the epoch of a local calendar time (daylight saving as the zone had it then).
 // 0, or -EOVERFLOW when it cannot be represented.
 int OsFromLocalTime(const OsLocalTime& local, int64_t* epoch_seconds);
+
+// The local zone as the C run-time sets it up (once, on first use): the standard offset in
+// seconds west of UTC (negative east of it), and whether the zone has daylight-saving rules.
+struct OsLocalZone {
+    int64_t seconds_west = 0;
+    bool has_daylight_saving = false;
+};
+OsLocalZone OsGetLocalZone();

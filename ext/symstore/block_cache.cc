@@ -1,0 +1,262 @@
+#include "ext/symstore/block_cache.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <new>
+
+#include "common/error_codes.h"
+#include "common/file_io.h"
+#include "ext/symstore/block_kind.h"
+
+namespace symstore {
+
+NodePool& ProcessNodePool() {
+    static NodePool pool;
+    return pool;
+}
+
+// ---- the ring ------------------------------------------------------------------------------
+
+// Links `node` just before the head (the most recently used end); an empty ring gets it as head.
+void NodePool::LinkAtMostRecent(CacheNode* node) {
+    RingNode* ring = &node->ring;
+    if (!head_) {
+        ring->next = ring;
+        ring->prev = ring;
+        head_ = ring;
+        return;
+    }
+    RingNode* last = head_->prev;
+    ring->next = head_;
+    ring->prev = last;
+    last->next = ring;
+    head_->prev = ring;
+}
+
+void NodePool::MoveToMostRecent(CacheNode* node) {
+    RingNode* ring = &node->ring;
+    if (ring == head_) {
+        head_ = head_->next;  // the ring turns by one: the old head is now the newest
+        return;
+    }
+    if (ring == head_->prev) return;
+    UnlinkRingNode(&head_, ring);
+    LinkAtMostRecent(node);
+}
+
+void NodePool::FreeNode(CacheNode* node) {
+    UnlinkRingNode(&head_, &node->ring);
+    --count_;
+    ::operator delete(node);
+}
+
+CacheNode* NodePool::GetFreeNode(int* error) {
+    if (count_ < max_nodes_) {
+        void* memory = ::operator new(sizeof(CacheNode) + static_cast<size_t>(block_size_),
+                                      std::nothrow);
+        if (!memory) {
+            *error = kErrInsufficientMemory;
+            return nullptr;
+        }
+        auto* node = static_cast<CacheNode*>(memory);
+        node->owner = nullptr;
+        ++count_;
+        LinkAtMostRecent(node);
+        return node;
+    }
+    if (!head_) {
+        *error = kErrInsufficientMemory;
+        return nullptr;
+    }
+    RingNode* start = head_;
+    CacheNode* victim = Head();
+    while (victim->kept || victim->pins > 0) {
+        head_ = head_->next;
+        if (head_ == start) {
+            *error = kErrInsufficientMemory;
+            return nullptr;
+        }
+        victim = Head();
+    }
+    if (victim->dirty && victim->owner) {
+        int rc = victim->owner->writer_ ? victim->owner->writer_->WriteBlock(victim->Bytes(),
+                                                                            victim->position)
+                                        : kErrDbReadWrite;
+        if (rc < 0) {
+            *error = rc;
+            return nullptr;
+        }
+        victim->dirty = 0;
+    }
+    if (victim->owner) victim->owner->table_[victim->position / block_size_] = nullptr;
+    victim->owner = nullptr;
+    head_ = head_->next;  // the victim is now at the most recently used end
+    return victim;
+}
+
+bool NodePool::CheckInvariants(std::string* why) const {
+    auto fail = [&](const char* text) {
+        if (why) *why = text;
+        return false;
+    };
+    if (count_ > max_nodes_) return fail("more nodes than the pool allows");
+    int32_t seen = 0;
+    if (head_) {
+        const RingNode* ring = head_;
+        do {
+            if (ring->next->prev != ring) return fail("ring links disagree");
+            const auto* node = reinterpret_cast<const CacheNode*>(ring);
+            if (node->owner) {
+                const DatabaseCache* owner = node->owner;
+                int32_t index = node->position / block_size_;
+                if (node->position % block_size_ != 0 || index >= owner->capacity_ ||
+                    owner->table_[index] != node)
+                    return fail("a node is missing from its owner's table");
+            }
+            ++seen;
+            ring = ring->next;
+        } while (ring != head_ && seen <= count_);
+    }
+    if (seen != count_) return fail("the ring does not hold every node");
+    return true;
+}
+
+// ---- DatabaseCache -------------------------------------------------------------------------
+
+DatabaseCache::~DatabaseCache() {
+    if (table_) CloseCache(false);
+}
+
+int DatabaseCache::InitCache(BlockWriter* writer, int file_handle, int32_t block_size,
+                             int32_t cache_size) {
+    if (block_size < kMinBlockSize || block_size > kMaxBlockSize) return kErrDbBlockSize;
+    if (pool_->max_nodes_ == 0) {
+        pool_->block_size_ = block_size;
+        pool_->max_nodes_ = cache_size / block_size;
+        pool_->count_ = 0;
+        pool_->head_ = nullptr;
+    } else if (pool_->block_size_ != block_size) {
+        return kErrDbOpenBlockSize;
+    }
+    writer_ = writer;
+    file_handle_ = file_handle;
+    int64_t here = NXFILESEEK(file_handle, 0, 1);
+    int64_t length = NXFILESEEK(file_handle, 0, 2);
+    if (here >= 0) NXFILESEEK(file_handle, here, 0);
+    int64_t blocks = length > 0 ? length / block_size + 1 : 1;
+    int32_t capacity = static_cast<int32_t>(std::min<int64_t>(
+        std::max<int64_t>(256, blocks), kBlockPositionLimit / block_size));
+    table_.reset(new (std::nothrow) CacheNode*[capacity]());
+    capacity_ = table_ ? capacity : 0;
+    return kOk;
+}
+
+bool DatabaseCache::GrowTable(int32_t index) {
+    int64_t wanted = std::max<int64_t>(int64_t{index} + index / 2, int64_t{index} + 1);
+    auto capacity = static_cast<int32_t>(wanted);
+    std::unique_ptr<CacheNode*[]> grown(new (std::nothrow) CacheNode*[capacity]());
+    if (!grown) return false;
+    if (capacity_ > 0) std::copy_n(table_.get(), capacity_, grown.get());
+    table_ = std::move(grown);
+    capacity_ = capacity;
+    return true;
+}
+
+const CacheNode* DatabaseCache::CachedNode(int32_t position) const {
+    int32_t index = position / pool_->block_size_;
+    return index < capacity_ ? table_[index] : nullptr;
+}
+
+uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error) {
+    int scratch = 0;
+    if (!error) error = &scratch;
+    int32_t size = pool_->block_size_;
+    if (position < 0 || position >= kBlockPositionLimit || size <= 0 || position % size != 0) {
+        *error = kErrDbInvalidSeekPosition;
+        return nullptr;
+    }
+    int32_t index = position / size;
+    if (index >= capacity_ && !GrowTable(index)) {
+        *error = kErrInsufficientMemory;
+        return nullptr;
+    }
+    if (CacheNode* node = table_[index]) {
+        pool_->MoveToMostRecent(node);
+        return node->Bytes();
+    }
+    CacheNode* node = pool_->GetFreeNode(error);
+    if (!node) return nullptr;
+    node->kept = 0;
+    node->pins = 0;
+    node->owner = this;
+    std::memset(node->Bytes(), 0, static_cast<size_t>(size));
+    if (load) {
+        bool read = NXFILESEEK(file_handle_, position, 0) == position &&
+                    NXFILEREAD(file_handle_, node->Bytes(), size) == size;
+        if (!read) {
+            pool_->FreeNode(node);
+            *error = kErrInsufficientMemory;
+            return nullptr;
+        }
+    }
+    node->dirty = load ? 0 : 1;  // a block made without reading must reach the file later
+    node->position = position;
+    table_[index] = node;
+    return node->Bytes();
+}
+
+int DatabaseCache::FlushCache(bool write, bool drop) {
+    int first_error = kOk;
+    for (int32_t i = 0; i < capacity_; ++i) {
+        CacheNode* node = table_[i];
+        if (!node) continue;
+        if (write && first_error == kOk && node->dirty) {
+            int rc = writer_ ? writer_->WriteBlock(node->Bytes(), node->position)
+                             : kErrDbReadWrite;
+            if (rc < 0)
+                first_error = rc;
+            else
+                node->dirty = 0;
+        }
+        if (drop) {
+            assert(node->pins == 0 && "a block object outlived its database's cache");
+            pool_->FreeNode(node);
+            table_[i] = nullptr;
+        }
+    }
+    return first_error;
+}
+
+int DatabaseCache::CloseCache(bool write) {
+    int rc = FlushCache(write, true);
+    table_.reset();
+    capacity_ = 0;
+    return rc;
+}
+
+// ---- node flags ----------------------------------------------------------------------------
+
+void PinBlock(uint8_t* block) {
+    if (block) ++CacheNode::OfBytes(block)->pins;
+}
+
+void UnpinBlock(uint8_t* block) {
+    if (!block) return;
+    CacheNode* node = CacheNode::OfBytes(block);
+    if (node->pins > 0) --node->pins;
+}
+
+void MarkBlockDirty(uint8_t* block) {
+    if (block) CacheNode::OfBytes(block)->dirty = 1;
+}
+
+void KeepBlock(uint8_t* block) {
+    if (block) CacheNode::OfBytes(block)->kept = 1;
+}
+
+void ReleaseKeep(uint8_t* block) {
+    if (block) CacheNode::OfBytes(block)->kept = 0;
+}
+
+}  // namespace symstore

@@ -1,0 +1,151 @@
+// The block cache: one pool of block buffers (nodes) for the whole process, kept in a
+// least-recently-used ring, and one DatabaseCache per open database mapping its block numbers
+// to nodes.
+//
+// NodePool (the process-wide state; ProcessNodePool() is the one the databases share):
+//   block size S   set by the first database initialised in the pool, never changed after
+//   max nodes N    cache size / S of that same first initialisation
+//   count          nodes allocated (never above N)
+//   head           the least recently used node; head->prev is the most recently used
+// Every database in a pool must have block size S: a later database of another size is refused
+// with -3944, since its blocks would be written back in nodes of the wrong size.
+//
+// CacheNode: one heap allocation, the fields below followed by the S bytes of the block. Block
+// bytes handed out by FetchCacheBlock are always such node bytes, so PinBlock and friends find
+// their node just in front of them.
+//
+// Invariants (CheckInvariants):
+//   - the ring holds exactly `count` nodes and every node in it is in its owner's table at
+//     index position / S;
+//   - a pinned (pins > 0) or kept node is never evicted;
+//   - a dirty node reaches its owner's BlockWriter before its node is reused or freed by a
+//     writing flush.
+//
+// Transitions: a block becomes cached in FetchCacheBlock (read from the file, or zero-filled and
+// dirty when not loaded), is written back and possibly reused in GetFreeNode (eviction), is
+// written in FlushCache, and leaves the cache in FlushCache with drop or CloseCache.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/ring.h"
+
+namespace symstore {
+
+class DatabaseCache;
+
+// Where dirty blocks go back to: the open database.
+class BlockWriter {
+public:
+    // Writes the `block_size` bytes at `block` to the file at `position`: 0 or an error code.
+    virtual int WriteBlock(const uint8_t* block, int32_t position) = 0;
+
+protected:
+    ~BlockWriter() = default;
+};
+
+struct CacheNode {
+    RingNode ring;  // first member: a RingNode* is a CacheNode*
+    DatabaseCache* owner;
+    int32_t position;
+    uint16_t pins;
+    uint8_t dirty;
+    uint8_t kept;
+
+    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this + 1); }
+    static CacheNode* OfBytes(uint8_t* bytes) { return reinterpret_cast<CacheNode*>(bytes) - 1; }
+};
+// The block bytes follow the fields, 8-byte aligned.
+static_assert(sizeof(CacheNode) % 8 == 0);
+
+class NodePool {
+public:
+    NodePool() = default;
+    NodePool(const NodePool&) = delete;
+    NodePool& operator=(const NodePool&) = delete;
+
+    int32_t BlockSize() const { return block_size_; }
+    int32_t MaxNodes() const { return max_nodes_; }
+    int32_t NodeCount() const { return count_; }
+
+    bool CheckInvariants(std::string* why = nullptr) const;
+
+private:
+    friend class DatabaseCache;
+
+    CacheNode* Head() const { return reinterpret_cast<CacheNode*>(head_); }
+    void LinkAtMostRecent(CacheNode* node);
+    void MoveToMostRecent(CacheNode* node);
+    void FreeNode(CacheNode* node);
+    // A node for a new block: a fresh one while below N, else the least recently used one that
+    // is neither pinned nor kept (written back first when dirty). Null with *error set.
+    CacheNode* GetFreeNode(int* error);
+
+    int32_t block_size_ = 0;
+    int32_t max_nodes_ = 0;
+    int32_t count_ = 0;
+    RingNode* head_ = nullptr;
+};
+
+// The pool every database of this process shares.
+NodePool& ProcessNodePool();
+
+class DatabaseCache {
+public:
+    explicit DatabaseCache(NodePool& pool = ProcessNodePool()) : pool_(&pool) {}
+    ~DatabaseCache();
+    DatabaseCache(const DatabaseCache&) = delete;
+    DatabaseCache& operator=(const DatabaseCache&) = delete;
+
+    // Binds the cache to its database and file. The first initialisation in the pool fixes S
+    // and N = cache_size / S. 0, or -3944 when the pool's S differs from block_size (nothing is
+    // bound then). When the node table cannot be allocated the cache starts with none (capacity
+    // 0) and grows one on the first fetch.
+    int InitCache(BlockWriter* writer, int file_handle, int32_t block_size, int32_t cache_size);
+
+    // The bytes of the block at `position` (a multiple of S), now the most recently used; read
+    // from the file when `load` is set and the block is not cached, else zero-filled and dirty.
+    // Null when the block cannot be read or no node is free (every node pinned or kept, or a
+    // write-back failed: then *error, when given, holds the code).
+    uint8_t* FetchCacheBlock(int32_t position, bool load, int* error = nullptr);
+
+    // Writes back dirty blocks (when `write`) and releases them (when `drop`), in block order.
+    // After the first write error nothing more is written but dropping goes on. First error or 0.
+    int FlushCache(bool write, bool drop);
+    // FlushCache(write, drop) and then frees the node table.
+    int CloseCache(bool write);
+
+    void SetCacheFileHandle(int old_handle, int new_handle) {
+        if (file_handle_ == old_handle) file_handle_ = new_handle;
+    }
+
+    int32_t BlockSize() const { return pool_->block_size_; }
+    int32_t TableCapacity() const { return capacity_; }
+    int FileHandle() const { return file_handle_; }
+    NodePool& Pool() const { return *pool_; }
+    // The node holding the block at `position`, or null (for tests and invariants).
+    const CacheNode* CachedNode(int32_t position) const;
+
+private:
+    friend class NodePool;
+
+    bool GrowTable(int32_t index);
+    uint8_t* LoadNewNode(CacheNode* node, int32_t position, bool load);
+
+    NodePool* pool_;
+    BlockWriter* writer_ = nullptr;
+    int file_handle_ = -1;
+    std::unique_ptr<CacheNode*[]> table_;
+    int32_t capacity_ = 0;
+};
+
+// Block bytes from FetchCacheBlock; null is ignored by all of these.
+void PinBlock(uint8_t* block);
+void UnpinBlock(uint8_t* block);
+void MarkBlockDirty(uint8_t* block);
+void KeepBlock(uint8_t* block);
+void ReleaseKeep(uint8_t* block);
+
+}  // namespace symstore

@@ -1,0 +1,120 @@
+#include "ext/symstore/block_object.h"
+
+#include <cstring>
+#include <new>
+
+#include "common/error_codes.h"
+#include "ext/symstore/block_kind.h"
+#include "ext/symstore/data_block.h"
+
+namespace symstore {
+
+BlockObject::~BlockObject() { UnpinBlock(block_); }
+
+BlockObject::BlockObject(const BlockObject& other)
+    : block_(other.block_), image_(other.image_), image_capacity_(other.image_capacity_) {
+    PinBlock(block_);
+}
+
+void BlockObject::FreePrivateCopy() {
+    private_copy_.reset();
+    private_size_ = 0;
+}
+
+void BlockObject::ReleaseBlock() {
+    UnpinBlock(block_);
+    block_ = nullptr;
+}
+
+int BlockObject::Load(DatabaseCache& cache, int32_t position, bool slotted) {
+    if (position < 0) return kErrDbInvalidSeekPosition;
+    int32_t size = cache.BlockSize();
+    int32_t offset = position % size;
+    int32_t block_position = position - offset;
+    int error = kOk;
+    uint8_t* block = cache.FetchCacheBlock(block_position, true, &error);
+    if (!block) return error == kErrDbInvalidSeekPosition ? error : kErrInsufficientMemory;
+    uint8_t* bytes;
+    int32_t capacity;
+    if (slotted && block_position > 0 && KindOfBlock(block) == BlockKind::kRecordData) {
+        int32_t item = 0;
+        int rc = LocateSlotItem(block + kKindWordSize, size - kKindWordSize,
+                                offset - kKindWordSize, &item, &capacity);
+        if (rc < 0) return rc;
+        bytes = block + kKindWordSize + item;
+    } else {
+        bytes = block + offset;
+        capacity = size - offset;
+    }
+    FreePrivateCopy();  // only now: a refused load leaves the object as it was
+    PinBlock(block);  // before the unpin: the new block may be the old one
+    UnpinBlock(block_);
+    block_ = block;
+    SetData(bytes, capacity);
+    return Validate();
+}
+
+int BlockObject::LoadBlockObject(DatabaseCache& cache, int32_t position) {
+    return Load(cache, position, IsSlotted());
+}
+
+int BlockObject::LoadRawBlockObject(DatabaseCache& cache, int32_t position) {
+    return Load(cache, position, false);
+}
+
+int BlockObject::DetachBlockObject() {
+    if (private_size_ != 0 || !image_) return kOk;
+    int32_t size = Size();
+    if (size <= 0) return kOk;
+    if (size > image_capacity_) return kErrDbBlockInvalid;
+    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
+    if (!copy) return kErrInsufficientMemory;
+    std::memcpy(copy.get(), image_, static_cast<size_t>(size));
+    ReleaseBlock();
+    private_copy_ = std::move(copy);
+    private_size_ = size;
+    SetData(private_copy_.get(), size);
+    return Validate();
+}
+
+int BlockObject::ReserveBlockObject(int32_t n) {
+    bool borrowed = image_ && private_size_ == 0;
+    if (borrowed || (private_size_ > 0 && private_size_ >= n)) return kOk;
+    if (n <= 0) return kErrInsufficientMemory;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[static_cast<size_t>(n)]());
+    if (!buffer) return kErrInsufficientMemory;
+    if (private_size_ > 0)
+        std::memcpy(buffer.get(), private_copy_.get(), static_cast<size_t>(private_size_));
+    private_copy_ = std::move(buffer);
+    private_size_ = n;
+    ReleaseBlock();
+    SetData(private_copy_.get(), n);
+    return kOk;
+}
+
+int BlockObject::SetImageBytes(const uint8_t* bytes, int32_t n) {
+    if (!bytes || n <= 0) return kErrInsufficientMemory;
+    int rc = ReserveBlockObject(n);
+    if (rc < 0) return rc;
+    if (!image_ || n > image_capacity_) return kErrInsufficientMemory;
+    std::memmove(image_, bytes, static_cast<size_t>(n));
+    return Validate();
+}
+
+void BlockObject::AttachImage(uint8_t* bytes, int32_t n) {
+    if (bytes == image_) return;
+    FreePrivateCopy();
+    ReleaseBlock();
+    SetData(bytes, bytes ? n : 0);
+}
+
+void BlockObject::AssignBlockObject(const BlockObject& other) {
+    if (&other == this) return;
+    FreePrivateCopy();
+    PinBlock(other.block_);
+    UnpinBlock(block_);
+    block_ = other.block_;
+    SetData(other.image_, other.image_capacity_);
+}
+
+}  // namespace symstore

@@ -1,0 +1,797 @@
+#include "ext/symstore/btree_index.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "ext/symstore/block_kind.h"
+#include "ext/symstore/le_bytes.h"
+#include "ext/symstore/position_chain.h"
+#include "ext/symstore/storage_allocation.h"
+#include "ext/symstore/table_object.h"
+
+namespace symstore {
+
+namespace {
+
+using namespace btree_node;
+using Entry = BTreeIndex::Entry;
+
+// A tree deeper than this would need more keys than a file can hold: a cycle in damaged nodes.
+constexpr int32_t kMaxDepth = 64;
+
+class Node : public BlockObject {
+public:
+    explicit Node(int32_t capacity) : capacity_(capacity) {}
+
+    bool IsSlotted() const override { return false; }
+    int32_t Size() const override { return capacity_ * kEntrySize + 8; }
+    int Validate() const override {
+        if (!ConstData()) return kOk;
+        if (ImageCapacity() < Size()) return kErrDbIndexNodeInvalid;
+        if (Next() < kNoPosition || Previous() < kNoPosition || Parent() < kNoPosition)
+            return kErrDbInvalidSeekPosition;
+        if (ConstData()[kLeaf] > 1) return kErrDbIndexNodeInvalid;
+        if (Count() > capacity_) return kErrDbInternal;
+        return kOk;
+    }
+
+    int32_t Next() const { return GetI32(ConstData() + kNext); }
+    void SetNext(int32_t p) { PutI32(Data() + kNext, p); }
+    int32_t Previous() const { return GetI32(ConstData() + kPrevious); }
+    void SetPrevious(int32_t p) { PutI32(Data() + kPrevious, p); }
+    int32_t Parent() const { return GetI32(ConstData() + kParent); }
+    void SetParent(int32_t p) { PutI32(Data() + kParent, p); }
+    int32_t Count() const { return GetU16(ConstData() + kCount); }
+    bool Leaf() const { return ConstData()[kLeaf] == 1; }
+
+    const uint8_t* EntryAt(int32_t i) const { return ConstData() + kEntries + (i - 1) * kEntrySize; }
+    uint8_t* EntryAt(int32_t i) { return Data() + kEntries + (i - 1) * kEntrySize; }
+    int32_t Pointer(int32_t i) const {
+        return i == 0 ? GetI32(ConstData() + kPointer0) : GetI32(EntryAt(i) + 8);
+    }
+    void SetPointer(int32_t i, int32_t p) {
+        if (i == 0)
+            PutI32(Data() + kPointer0, p);
+        else
+            PutI32(EntryAt(i) + 8, p);
+    }
+    int32_t Prefix(int32_t i) const { return GetI32(EntryAt(i)); }
+    int32_t KeyRecord(int32_t i) const { return GetI32(EntryAt(i) + 4); }
+    void SetKey(int32_t i, int32_t prefix, int32_t key_record) {
+        PutI32(EntryAt(i), prefix);
+        PutI32(EntryAt(i) + 4, key_record);
+    }
+
+    std::vector<Entry> Entries() const {
+        std::vector<Entry> entries;
+        for (int32_t i = 0; i < Count(); ++i)
+            entries.push_back(i == 0 ? Entry{0, 0, Pointer(0)}
+                                     : Entry{Prefix(i), KeyRecord(i), Pointer(i)});
+        return entries;
+    }
+    void SetEntries(const std::vector<Entry>& entries) {
+        std::memset(Data() + kPointer0, 0, static_cast<size_t>(Size() - kPointer0));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            auto at = static_cast<int32_t>(i);
+            SetPointer(at, entries[i].pointer);
+            if (at >= 1) SetKey(at, entries[i].prefix, entries[i].key_record);
+        }
+        PutU16(Data() + kCount, static_cast<uint16_t>(entries.size()));
+        MarkObjectDirty();
+    }
+
+    // Makes room at pointer number i (1 <= i <= n < C) for the entry.
+    void InsertAt(int32_t i, const Entry& entry) {
+        int32_t n = Count();
+        std::memmove(EntryAt(i + 1), EntryAt(i), static_cast<size_t>((n - i) * kEntrySize));
+        SetKey(i, entry.prefix, entry.key_record);
+        SetPointer(i, entry.pointer);
+        PutU16(Data() + kCount, static_cast<uint16_t>(n + 1));
+        MarkObjectDirty();
+    }
+
+    int ChildIndex(int32_t child) const {
+        for (int32_t i = 0; i < Count(); ++i)
+            if (Pointer(i) == child) return i;
+        return kErrDbIndexNodeNotFound;
+    }
+
+private:
+    int32_t capacity_;
+};
+
+int32_t Capacity(Database db, const IndexDefinition& definition) {
+    return std::min(definition.SizeValue(), NodeCapacity(db.header->BlockSize()));
+}
+
+int LoadNode(Database db, Node& node, int32_t position) {
+    int32_t size = db.header->BlockSize();
+    int32_t block = position - kKindWordSize;
+    if (position % size != kKindWordSize || block < size || block >= db.header->FileEnd())
+        return kErrDbInvalidSeekPosition;
+    int rc = node.LoadRawBlockObject(*db.cache, position);
+    if (rc < 0) return rc;
+    if (KindOfBlock(node.Block()) != BlockKind::kBTreeNode ||
+        OwnPositionOfBlock(node.Block()) != block)
+        return kErrDbIndexNodeInvalid;
+    return kOk;
+}
+
+int NewNode(Database db, Node& node, bool leaf, int32_t parent, int32_t* position) {
+    int rc = NewNodeBlock(db, leaf, parent, position);
+    return rc < 0 ? rc : LoadNode(db, node, *position);
+}
+
+int FixChildParents(Database db, int32_t capacity, int32_t position) {
+    Node node(capacity);
+    int rc = LoadNode(db, node, position);
+    if (rc < 0) return rc;
+    if (node.Leaf()) return kOk;
+    Node child(capacity);
+    for (int32_t i = 0; i < node.Count(); ++i) {
+        if ((rc = LoadNode(db, child, node.Pointer(i))) < 0) return rc;
+        if (child.Parent() != position) {
+            child.SetParent(position);
+            child.MarkObjectDirty();
+        }
+    }
+    return kOk;
+}
+
+}  // namespace
+
+int BTreeIndex::Open(Database db) {
+    Node root(Capacity(db, Definition()));
+    int rc = LoadNode(db, root, Definition().Root());
+    if (rc < 0) return rc;
+    empty_ = root.Count() == 0;
+    return kOk;
+}
+
+int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key, int32_t record,
+                                  int* result) {
+    RecordBuffer stored;
+    int rc = LoadRecordView(db, *key.Layout(), record, stored);
+    if (rc < 0) return rc;
+    *result = key.CompareRecordKey(Definition().Keys(), stored.ConstData());
+    return kOk;
+}
+
+int BTreeIndex::CompareEntry(Database db, const RecordBuffer& key, int32_t prefix,
+                             int32_t key_record, int32_t position, int* result) {
+    int32_t k = key.KeyPrefix(Definition().Keys().front());
+    if (k != prefix) {
+        *result = k < prefix ? -1 : 1;
+        return kOk;
+    }
+    if (Definition().PrefixDecides() || (position > 0 && key_record == position)) {
+        *result = 0;
+        return kOk;
+    }
+    return CompareWithRecord(db, key, key_record, result);
+}
+
+int BTreeIndex::EnterPointer(Database db, int32_t pointer, bool last_of_set) {
+    if (pointer > 0) {
+        cursor_record_ = pointer;
+        set_index_ = 0;
+        return kOk;
+    }
+    int32_t head = -pointer;
+    int32_t count = CountChainPositions(*db.header, *db.cache, head);
+    if (count <= 0) return count < 0 ? count : kErrDbRecordNotFound;
+    set_index_ = last_of_set ? count - 1 : 0;
+    cursor_record_ = PositionAtOrdinal(*db.header, *db.cache, head, set_index_);
+    return cursor_record_ < 0 ? cursor_record_ : kOk;
+}
+
+int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, int exact) {
+    cursor_record_ = -1;
+    set_index_ = 0;
+    cursor_entry_ = 0;
+    cursor_node_ = -1;
+    last_comparison_ = 0;
+    if (Definition().KeyCount() == 0 || !key.Layout()) return kErrDbKeyNotFound;
+    int32_t capacity = Capacity(db, Definition());
+    Node node(capacity);
+    int32_t at = Definition().Root();
+    int rc = LoadNode(db, node, at);
+    if (rc < 0) return rc;
+    empty_ = node.Count() == 0;
+    if (empty_) return kErrDbRecordNotFound;
+    for (int32_t depth = 0;; ++depth) {
+        if (depth > kMaxDepth) return kErrDbIndexNodeInvalid;
+        int32_t n = node.Count();
+        if (n == 0) return kErrDbIndexNodeInvalid;
+        int32_t taken = 0;
+        int32_t low = 1, high = n - 1;
+        while (low <= high) {
+            int32_t middle = low + (high - low) / 2;
+            int c = 0;
+            rc = CompareEntry(db, key, node.Prefix(middle), node.KeyRecord(middle), position, &c);
+            if (rc < 0) return rc;
+            if (c == 0) {
+                taken = middle;
+                break;
+            }
+            if (c > 0) {
+                taken = middle;
+                low = middle + 1;
+            } else {
+                high = middle - 1;
+            }
+        }
+        if (node.Leaf()) {
+            cursor_node_ = at;
+            cursor_entry_ = taken;
+            break;
+        }
+        at = node.Pointer(taken);
+        if ((rc = LoadNode(db, node, at)) < 0) return rc;
+    }
+    int32_t pointer = node.Pointer(cursor_entry_);
+    int32_t record = cursor_entry_ >= 1 ? node.KeyRecord(cursor_entry_) : pointer;
+    if (record < 0) {
+        record = PositionAtOrdinal(*db.header, *db.cache, -pointer, 0);
+        if (record < 0) return record;
+    }
+    int c = 0;
+    if (position > 0 && record == position) {
+        c = 0;
+    } else if ((rc = CompareWithRecord(db, key, record, &c)) < 0) {
+        return rc;
+    }
+    last_comparison_ = c;
+    if (c != 0 || pointer > 0) {
+        cursor_record_ = pointer > 0 ? pointer : record;
+        if (c == 0 && pointer > 0) cursor_record_ = pointer;
+        return c;
+    }
+    int32_t head = -pointer;
+    if (position <= 0 || exact == 0) {
+        set_index_ = 0;
+        cursor_record_ = PositionAtOrdinal(*db.header, *db.cache, head, 0);
+        return cursor_record_ < 0 ? cursor_record_ : kOk;
+    }
+    if (position == INT32_MAX) {
+        int32_t count = CountChainPositions(*db.header, *db.cache, head);
+        if (count <= 0) return count < 0 ? count : kErrDbRecordNotFound;
+        set_index_ = count - 1;
+        cursor_record_ = PositionAtOrdinal(*db.header, *db.cache, head, set_index_);
+        return cursor_record_ < 0 ? cursor_record_ : kOk;
+    }
+    int32_t ordinal = OrdinalInChain(*db.header, *db.cache, head, position);
+    if (ordinal < 0) {
+        cursor_record_ = -1;
+        return kErrDbRecordNotFound;
+    }
+    set_index_ = ordinal;
+    cursor_record_ = position;
+    return kOk;
+}
+
+int BTreeIndex::KeyOfPointer(Database db, int32_t pointer, Entry* key) {
+    int32_t record = pointer;
+    if (pointer < 0) {
+        record = PositionAtOrdinal(*db.header, *db.cache, -pointer, 0);
+        if (record < 0) return record;
+    }
+    RecordBuffer stored;
+    int rc = LoadRecordView(db, *layout_, record, stored);
+    if (rc < 0) return rc;
+    *key = Entry{stored.KeyPrefix(Definition().Keys().front()), record, pointer};
+    return kOk;
+}
+
+int BTreeIndex::SetAncestorKey(Database db, int32_t node, int32_t prefix, int32_t key_record) {
+    int32_t capacity = Capacity(db, Definition());
+    Node child(capacity), parent(capacity);
+    int32_t at = node;
+    for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
+        int rc = LoadNode(db, child, at);
+        if (rc < 0) return rc;
+        int32_t up = child.Parent();
+        if (up <= 0) return kOk;
+        if ((rc = LoadNode(db, parent, up)) < 0) return rc;
+        int c = parent.ChildIndex(at);
+        if (c < 0) return c;
+        if (c >= 1) {
+            parent.SetKey(c, prefix, key_record);
+            parent.MarkObjectDirty();
+            return kOk;
+        }
+        at = up;
+    }
+    return kErrDbIndexNodeInvalid;
+}
+
+int BTreeIndex::InsertEntry(Database db, const RecordBuffer& key, int32_t position) {
+    layout_ = key.Layout();
+    if (!layout_ || Definition().KeyCount() == 0) return kErrDbKeyNotFound;
+    int32_t capacity = Capacity(db, Definition());
+    if (capacity < 3) return kErrDbInternal;
+    Node leaf(capacity);
+    int rc = LoadNode(db, leaf, Definition().Root());
+    if (rc < 0) return rc;
+    if (leaf.Count() == 0) {
+        leaf.SetEntries({Entry{0, 0, position}});
+        cursor_node_ = Definition().Root();
+        cursor_entry_ = 0;
+        cursor_record_ = position;
+        empty_ = false;
+        return kOk;
+    }
+    if (cursor_node_ < 0) {
+        rc = Search(db, key, position, 0);
+        if (rc < -1 && rc != kErrDbRecordNotFound) return rc;
+    }
+    if ((rc = LoadNode(db, leaf, cursor_node_)) < 0) return rc;
+    int32_t e = cursor_entry_;
+    if (e >= leaf.Count()) return kErrDbRecordNotFound;
+    if (last_comparison_ == 0) {
+        int32_t pointer = leaf.Pointer(e);
+        int32_t head;
+        if (pointer > 0) {
+            int32_t hints[] = {position, pointer, 0};
+            rc = NewPositionSet(*db.header, *db.cache, 4, nullptr, hints, &head);
+            if (rc < 0) return rc;
+            if ((rc = AddPositionToChain(*db.header, *db.cache, &head, pointer, nullptr)) < 0)
+                return rc;
+        } else {
+            head = -pointer;
+        }
+        rc = AddPositionToChain(*db.header, *db.cache, &head, position, nullptr);
+        if (head != -pointer) {
+            leaf.SetPointer(e, -head);
+            leaf.MarkObjectDirty();
+        }
+        cursor_record_ = position;
+        return rc;
+    }
+    Entry pending{key.KeyPrefix(Definition().Keys().front()), position, position};
+    int32_t at = e + 1;
+    if (e == 0 && last_comparison_ < 0) {
+        // The new key is the leaf's smallest: it takes pointer 0, and the old pointer 0 goes
+        // in as entry 1 with its own key.
+        if ((rc = SetAncestorKey(db, cursor_node_, pending.prefix, position)) < 0) return rc;
+        Entry old{};
+        if ((rc = KeyOfPointer(db, leaf.Pointer(0), &old)) < 0) return rc;
+        if ((rc = LoadNode(db, leaf, cursor_node_)) < 0) return rc;
+        leaf.SetPointer(0, position);
+        leaf.MarkObjectDirty();
+        pending = old;
+        at = 1;
+    }
+    int32_t node = cursor_node_;
+    cursor_node_ = -1;  // callers search again before they step
+    cursor_record_ = position;
+    empty_ = false;
+    return InsertUp(db, node, at, pending);
+}
+
+int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pending) {
+    int32_t capacity = Capacity(db, Definition());
+    Node node(capacity);
+    for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
+        int rc = LoadNode(db, node, position);
+        if (rc < 0) return rc;
+        int32_t n = node.Count();
+        if (at < 1 || at > n) return kErrDbUpdateIndex;
+        if (n < capacity) {
+            node.InsertAt(at, pending);
+            return kOk;
+        }
+        std::vector<Entry> entries = node.Entries();
+        entries.insert(entries.begin() + at, pending);
+        auto keep = static_cast<ptrdiff_t>((entries.size() + 1) / 2);
+        std::vector<Entry> left(entries.begin(), entries.begin() + keep);
+        std::vector<Entry> right(entries.begin() + keep, entries.end());
+        Entry separator = right.front();
+        right.front().prefix = 0;
+        right.front().key_record = 0;
+        bool leaf = node.Leaf();
+        int32_t parent = node.Parent();
+        Node sibling(capacity);
+        int32_t sibling_position = 0;
+        if ((rc = NewNode(db, sibling, leaf, parent, &sibling_position)) < 0) return rc;
+        if ((rc = LoadNode(db, node, position)) < 0) return rc;
+        node.SetEntries(left);
+        sibling.SetEntries(right);
+        if (leaf) {
+            int32_t next = node.Next();
+            sibling.SetPrevious(position);
+            sibling.SetNext(next);
+            node.SetNext(sibling_position);
+            if (next > 0) {
+                Node after(capacity);
+                if ((rc = LoadNode(db, after, next)) < 0) return rc;
+                after.SetPrevious(sibling_position);
+                after.MarkObjectDirty();
+            }
+            if (Definition().LastLeaf() == position) Definition().SetLastLeaf(sibling_position);
+        } else {
+            if ((rc = FixChildParents(db, capacity, sibling_position)) < 0) return rc;
+        }
+        if (parent <= 0) {
+            Node root(capacity);
+            int32_t root_position = 0;
+            if ((rc = NewNode(db, root, false, kNoPosition, &root_position)) < 0) return rc;
+            root.SetEntries({Entry{0, 0, position},
+                             Entry{separator.prefix, separator.key_record, sibling_position}});
+            if ((rc = LoadNode(db, node, position)) < 0) return rc;
+            node.SetParent(root_position);
+            node.MarkObjectDirty();
+            if ((rc = LoadNode(db, sibling, sibling_position)) < 0) return rc;
+            sibling.SetParent(root_position);
+            sibling.MarkObjectDirty();
+            Definition().SetRoot(root_position);
+            return kOk;
+        }
+        Node up(capacity);
+        if ((rc = LoadNode(db, up, parent)) < 0) return rc;
+        int c = up.ChildIndex(position);
+        if (c < 0) return c;
+        pending = Entry{separator.prefix, separator.key_record, sibling_position};
+        at = c + 1;
+        position = parent;
+    }
+    return kErrDbIndexNodeInvalid;
+}
+
+int BTreeIndex::RemoveCurrent(Database db, TableObject& table) {
+    if (cursor_node_ < 0) return kErrDbRecordNotFound;
+    layout_ = &table.Layout();
+    int32_t capacity = Capacity(db, Definition());
+    Node leaf(capacity);
+    int rc = LoadNode(db, leaf, cursor_node_);
+    if (rc < 0) return rc;
+    int32_t e = cursor_entry_;
+    if (e >= leaf.Count()) return kErrDbRecordNotFound;
+    int32_t pointer = leaf.Pointer(e);
+    int32_t removed = cursor_record_;
+    if (pointer < 0) {
+        int32_t head = -pointer;
+        rc = RemovePositionFromChain(*db.header, *db.cache, &head, removed, nullptr);
+        if (rc < 0) return rc;
+        if ((rc = LoadNode(db, leaf, cursor_node_)) < 0) return rc;
+        if (head > 0) {
+            if (head != -pointer) {
+                leaf.SetPointer(e, -head);
+                leaf.MarkObjectDirty();
+            }
+            int32_t first = PositionAtOrdinal(*db.header, *db.cache, head, 0);
+            if (first < 0) return first;
+            // The key's key record must stay a record that carries the key.
+            if (e >= 1) {
+                if (leaf.KeyRecord(e) == removed) {
+                    leaf.SetKey(e, leaf.Prefix(e), first);
+                    leaf.MarkObjectDirty();
+                }
+            } else {
+                Entry key{};
+                if ((rc = KeyOfPointer(db, -head, &key)) < 0) return rc;
+                if ((rc = SetAncestorKey(db, cursor_node_, key.prefix, first)) < 0) return rc;
+            }
+            cursor_node_ = -1;
+            return kOk;
+        }
+    }
+    std::vector<Entry> entries = leaf.Entries();
+    bool new_smallest = false;
+    Entry smallest{};
+    if (e == 0 && entries.size() >= 2) {
+        smallest = entries[1];
+        new_smallest = true;
+        entries.erase(entries.begin());
+        entries.front().prefix = 0;
+        entries.front().key_record = 0;
+    } else {
+        entries.erase(entries.begin() + e);
+    }
+    leaf.SetEntries(entries);
+    int32_t node = cursor_node_;
+    cursor_node_ = -1;
+    cursor_record_ = -1;
+    if (new_smallest && (rc = SetAncestorKey(db, node, smallest.prefix, smallest.key_record)) < 0)
+        return rc;
+    rc = Rebalance(db, node);
+    Node root(capacity);
+    if (LoadNode(db, root, Definition().Root()) == kOk) empty_ = root.Count() == 0;
+    return rc;
+}
+
+int BTreeIndex::Rebalance(Database db, int32_t position) {
+    int32_t capacity = Capacity(db, Definition());
+    int32_t minimum = capacity / 2 + 1;
+    Node node(capacity), parent(capacity), left(capacity), right(capacity);
+    for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
+        int rc = LoadNode(db, node, position);
+        if (rc < 0) return rc;
+        int32_t up = node.Parent();
+        if (up <= 0) {
+            // A root left with one child hands the root over to it.
+            if (!node.Leaf() && node.Count() == 1) {
+                int32_t child = node.Pointer(0);
+                if ((rc = LoadNode(db, left, child)) < 0) return rc;
+                left.SetParent(kNoPosition);
+                left.MarkObjectDirty();
+                Definition().SetRoot(child);
+                node.AttachImage(nullptr, 0);
+                return FreeBlock(*db.header, *db.cache, position);
+            }
+            return kOk;
+        }
+        if (node.Count() >= minimum) return kOk;
+        if ((rc = LoadNode(db, parent, up)) < 0) return rc;
+        int c = parent.ChildIndex(position);
+        if (c < 0) return c;
+        if (parent.Count() < 2) return kErrDbIndexNodeInvalid;
+        int32_t li = c >= 1 ? c - 1 : 0;
+        int32_t ri = li + 1;
+        int32_t left_position = parent.Pointer(li);
+        int32_t right_position = parent.Pointer(ri);
+        if ((rc = LoadNode(db, left, left_position)) < 0) return rc;
+        if ((rc = LoadNode(db, right, right_position)) < 0) return rc;
+        std::vector<Entry> combined = left.Entries();
+        std::vector<Entry> moved = right.Entries();
+        if (moved.empty()) return kErrDbIndexNodeInvalid;
+        moved.front().prefix = parent.Prefix(ri);
+        moved.front().key_record = parent.KeyRecord(ri);
+        combined.insert(combined.end(), moved.begin(), moved.end());
+        bool leaf = left.Leaf();
+        if (static_cast<int32_t>(combined.size()) > capacity) {
+            auto half = static_cast<ptrdiff_t>(combined.size() / 2);
+            std::vector<Entry> to_left(combined.begin(), combined.begin() + half);
+            std::vector<Entry> to_right(combined.begin() + half, combined.end());
+            Entry separator = to_right.front();
+            to_right.front().prefix = 0;
+            to_right.front().key_record = 0;
+            left.SetEntries(to_left);
+            right.SetEntries(to_right);
+            parent.SetKey(ri, separator.prefix, separator.key_record);
+            parent.MarkObjectDirty();
+            if (!leaf) {
+                if ((rc = FixChildParents(db, capacity, left_position)) < 0) return rc;
+                if ((rc = FixChildParents(db, capacity, right_position)) < 0) return rc;
+            }
+            return kOk;
+        }
+        left.SetEntries(combined);
+        if (leaf) {
+            int32_t next = right.Next();
+            left.SetNext(next);
+            left.MarkObjectDirty();
+            if (next > 0) {
+                Node after(capacity);
+                if ((rc = LoadNode(db, after, next)) < 0) return rc;
+                after.SetPrevious(left_position);
+                after.MarkObjectDirty();
+            }
+            if (Definition().LastLeaf() == right_position) Definition().SetLastLeaf(left_position);
+        } else if ((rc = FixChildParents(db, capacity, left_position)) < 0) {
+            return rc;
+        }
+        std::vector<Entry> above = parent.Entries();
+        above.erase(above.begin() + ri);
+        parent.SetEntries(above);
+        right.AttachImage(nullptr, 0);
+        if ((rc = FreeBlock(*db.header, *db.cache, right_position)) < 0) return rc;
+        position = up;
+    }
+    return kErrDbIndexNodeInvalid;
+}
+
+int BTreeIndex::First(Database db) {
+    Node leaf(Capacity(db, Definition()));
+    cursor_node_ = -1;
+    int rc = LoadNode(db, leaf, Definition().FirstLeaf());
+    if (rc < 0) return rc;
+    if (leaf.Count() == 0) return kErrDbRecordNotFound;
+    cursor_node_ = Definition().FirstLeaf();
+    cursor_entry_ = 0;
+    return EnterPointer(db, leaf.Pointer(0), false);
+}
+
+int BTreeIndex::Last(Database db) {
+    Node leaf(Capacity(db, Definition()));
+    cursor_node_ = -1;
+    int rc = LoadNode(db, leaf, Definition().LastLeaf());
+    if (rc < 0) return rc;
+    if (leaf.Count() == 0) return kErrDbRecordNotFound;
+    cursor_node_ = Definition().LastLeaf();
+    cursor_entry_ = leaf.Count() - 1;
+    return EnterPointer(db, leaf.Pointer(cursor_entry_), true);
+}
+
+int BTreeIndex::Step(Database db, bool forward, bool within_sets) {
+    if (cursor_node_ < 0) return kErrDbRecordNotFound;
+    Node leaf(Capacity(db, Definition()));
+    int rc = LoadNode(db, leaf, cursor_node_);
+    if (rc < 0) {
+        cursor_node_ = -1;
+        return rc;
+    }
+    int32_t pointer = cursor_entry_ < leaf.Count() ? leaf.Pointer(cursor_entry_) : 0;
+    if (within_sets && pointer < 0) {
+        int32_t head = -pointer;
+        if (forward) {
+            int32_t count = CountChainPositions(*db.header, *db.cache, head);
+            if (count < 0) return count;
+            if (set_index_ + 1 < count) {
+                cursor_record_ = PositionAtOrdinal(*db.header, *db.cache, head, ++set_index_);
+                return cursor_record_ < 0 ? cursor_record_ : kOk;
+            }
+        } else if (set_index_ > 0) {
+            cursor_record_ = PositionAtOrdinal(*db.header, *db.cache, head, --set_index_);
+            return cursor_record_ < 0 ? cursor_record_ : kOk;
+        }
+    }
+    int32_t entry = cursor_entry_ + (forward ? 1 : -1);
+    int32_t at = cursor_node_;
+    for (int32_t hops = 0; entry < 0 || entry >= leaf.Count(); ++hops) {
+        if (hops > db.header->FileEnd() / db.header->BlockSize()) return kErrDbIndexNodeInvalid;
+        at = forward ? leaf.Next() : leaf.Previous();
+        if (at <= 0) {
+            cursor_node_ = -1;
+            return kErrDbRecordNotFound;
+        }
+        if ((rc = LoadNode(db, leaf, at)) < 0) {
+            cursor_node_ = -1;
+            return rc;
+        }
+        entry = forward ? 0 : leaf.Count() - 1;
+    }
+    cursor_node_ = at;
+    cursor_entry_ = entry;
+    return EnterPointer(db, leaf.Pointer(entry), !forward);
+}
+
+int BTreeIndex::Next(Database db) { return Step(db, true, true); }
+int BTreeIndex::Prev(Database db) { return Step(db, false, true); }
+int BTreeIndex::NextKey(Database db) { return Step(db, true, false); }
+int BTreeIndex::PrevKey(Database db) { return Step(db, false, false); }
+
+int BTreeIndex::SeekStep(Database db, TableObject& table, const RecordBuffer& key, bool forward,
+                         int stop_when) {
+    for (;;) {
+        int rc = forward ? NextKey(db) : PrevKey(db);
+        if (rc < 0) return rc;
+        int c = 0;
+        if ((rc = CompareWithRecord(db, key, cursor_record_, &c)) < 0) return rc;
+        // stop_when: -1 key <= record, -2 key < record, 1 key >= record, 2 key > record.
+        if ((stop_when == -1 && c <= 0) || (stop_when == 1 && c >= 0)) return c;
+        if ((stop_when == -2 && c < 0) || (stop_when == 2 && c > 0)) return kOk;
+    }
+}
+
+int BTreeIndex::SeekGreaterEqual(Database db, TableObject& table, const RecordBuffer& key) {
+    int rc = Search(db, key, 0, 0);
+    if (rc < -1) return rc;
+    if (cursor_node_ < 0) return kErrDbRecordNotFound;
+    if (rc <= 0) return rc;
+    return SeekStep(db, table, key, true, -1);
+}
+
+int BTreeIndex::SeekLessEqual(Database db, TableObject& table, const RecordBuffer& key) {
+    int rc = Search(db, key, INT32_MAX, 0);
+    if (rc < -1) return rc;
+    if (cursor_node_ < 0) return kErrDbRecordNotFound;
+    if (rc >= 0) return rc;
+    return SeekStep(db, table, key, false, 1);
+}
+
+int BTreeIndex::SeekGreater(Database db, TableObject& table, const RecordBuffer& key) {
+    int rc = Search(db, key, INT32_MAX, 0);
+    if (rc < -1) return rc;
+    if (cursor_node_ < 0) return kErrDbRecordNotFound;
+    if (rc < 0) return kOk;
+    return SeekStep(db, table, key, true, -2);
+}
+
+int BTreeIndex::SeekLess(Database db, TableObject& table, const RecordBuffer& key) {
+    int rc = Search(db, key, 0, 0);
+    if (rc < -1) return rc;
+    if (cursor_node_ < 0) return kErrDbRecordNotFound;
+    if (rc > 0) return kOk;
+    return SeekStep(db, table, key, false, 2);
+}
+
+int BTreeIndex::NeighbourPositions(Database db, int32_t* out, int32_t max) {
+    if (cursor_record_ <= 0 || max <= 0) return 0;
+    int32_t n = 0;
+    out[n++] = cursor_record_;
+    Node leaf(Capacity(db, Definition()));
+    if (cursor_node_ < 0 || LoadNode(db, leaf, cursor_node_) < 0 || !leaf.Leaf()) return n;
+    int32_t count = leaf.Count();
+    if (cursor_entry_ >= count) return n;
+    int32_t pointer = leaf.Pointer(cursor_entry_);
+    if (pointer < 0)
+        n += ReadSetPositions(*db.header, *db.cache, -pointer, out + n, max - n);
+    int32_t room = max - n;
+    int32_t j = count < cursor_entry_ + room ? count - room : cursor_entry_;
+    for (j = std::max(j, 1); j < count && n < max; ++j)
+        if (leaf.KeyRecord(j) != 0) out[n++] = leaf.KeyRecord(j);
+    return n;
+}
+
+int BTreeIndex::ClearIndex(Database db, TableObject&) {
+    int32_t capacity = Capacity(db, Definition());
+    std::vector<int32_t> pending = {Definition().Root()};
+    std::vector<int32_t> nodes;
+    std::vector<int32_t> sets;
+    Node node(capacity);
+    int32_t budget = db.header->FileEnd() / db.header->BlockSize();
+    while (!pending.empty()) {
+        int32_t at = pending.back();
+        pending.pop_back();
+        if (static_cast<int32_t>(nodes.size()) > budget) return kErrDbIndexNodeInvalid;
+        int rc = LoadNode(db, node, at);
+        if (rc < 0) return rc;
+        nodes.push_back(at);
+        for (int32_t i = 0; i < node.Count(); ++i) {
+            if (!node.Leaf())
+                pending.push_back(node.Pointer(i));
+            else if (node.Pointer(i) < 0)
+                sets.push_back(-node.Pointer(i));
+        }
+    }
+    node.AttachImage(nullptr, 0);
+    // The position chains of duplicated keys go with the tree.
+    for (int32_t head : sets) {
+        for (int32_t at = head, steps = 0; at > 0 && steps <= budget * 64; ++steps) {
+            PositionSetBlock set;
+            int rc = LoadPositionSet(*db.header, *db.cache, set, at);
+            if (rc < 0) return rc;
+            int32_t next = set.Next();
+            set.AttachImage(nullptr, 0);
+            if ((rc = FreePositionSet(*db.header, *db.cache, at, nullptr)) < 0) return rc;
+            at = next;
+        }
+    }
+    for (int32_t at : nodes) {
+        int rc = FreeBlock(*db.header, *db.cache, at);
+        if (rc < 0) return rc;
+    }
+    Definition().SetRoot(kNoPosition);
+    Definition().SetFirstLeaf(kNoPosition);
+    Definition().SetLastLeaf(kNoPosition);
+    cursor_node_ = -1;
+    cursor_record_ = -1;
+    empty_ = true;
+    return kOk;
+}
+
+int ConvertToBTree(Database db, TableObject& table, IndexDefinition& definition) {
+    definition.SetKind(IndexKind::kBTree);
+    int rc = CreateBTree(db, definition);
+    if (rc < 0) {
+        definition.SetKind(IndexKind::kBTreeHash);
+        return rc;
+    }
+    BTreeIndex tree(definition);
+    RecordBuffer record;
+    int32_t at = table.FirstRecord();
+    for (int32_t steps = 0; rc >= 0 && at > 0; ++steps) {
+        if (steps > table.RecordCount()) {
+            rc = kErrDbTableInvalid;
+            break;
+        }
+        if ((rc = LoadRecordView(db, table.Layout(), at, record)) < 0) break;
+        rc = tree.Search(db, record, at, 0);
+        if (rc < -1 && rc != kErrDbRecordNotFound) break;
+        if ((rc = tree.InsertEntry(db, record, at)) < 0) break;
+        at = GetI32(record.ConstData());
+    }
+    if (rc < 0) {
+        // Back to the hash index: the partial tree goes.
+        tree.ClearIndex(db, table);
+        definition.SetKind(IndexKind::kBTreeHash);
+        return rc;
+    }
+    return kOk;
+}
+
+}  // namespace symstore

@@ -1,0 +1,85 @@
+// BTreeIndex: index kind 0, a B-tree stored in the file, one node per kind 4 block
+// (btree_node.h). Each separator holds the key's 32-bit prefix and the position of a record
+// that carries the full key, so most comparisons are integer comparisons and a record is read
+// only when prefixes tie (or never, when the prefix decides). Leaves are chained both ways and
+// nodes know their parent. In an index with duplicates, the records of one key sit in a
+// position chain referred to by the negated position of its head from one leaf entry.
+//
+// Key order: prefix as a signed number, then CompareRecordKey against the key record.
+// Inner node: entry i >= 1 holds the smallest key of child i; child 0 holds the keys below
+// entry 1. Leaf: pointer i refers to the records of one key, entry i (i >= 1) holds that key;
+// the key of a leaf's pointer 0 is held by the nearest ancestor reached through a pointer
+// number >= 1 (the smallest key of the tree is held by no node).
+//
+// Searching inside a node is a binary search on the prefixes (the result is the same as the
+// interpolation the design describes; only the number of probes differs). Structural changes
+// (split, redistribution, merge) work on copies of the two nodes' entries.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ext/symstore/btree_node.h"
+#include "ext/symstore/index_access.h"
+
+namespace symstore {
+
+class BTreeIndex : public IndexAccess {
+public:
+    explicit BTreeIndex(IndexDefinition& definition) : IndexAccess(definition) {}
+
+    int32_t CurrentPosition() const override { return cursor_record_; }
+    bool IsEmpty() const override { return empty_; }
+    int NeighbourPositions(Database db, int32_t* out, int32_t max) override;
+    int ClearIndex(Database db, TableObject& table) override;
+    int InsertEntry(Database db, const RecordBuffer& key, int32_t position) override;
+    int RemoveCurrent(Database db, TableObject& table) override;
+    int Search(Database db, const RecordBuffer& key, int32_t position, int exact) override;
+    int First(Database db) override;
+    int Last(Database db) override;
+    int Prev(Database db) override;
+    int Next(Database db) override;
+    int PrevKey(Database db) override;
+    int NextKey(Database db) override;
+    int SeekGreaterEqual(Database db, TableObject& table, const RecordBuffer& key) override;
+    int SeekLessEqual(Database db, TableObject& table, const RecordBuffer& key) override;
+    int SeekGreater(Database db, TableObject& table, const RecordBuffer& key) override;
+    int SeekLess(Database db, TableObject& table, const RecordBuffer& key) override;
+
+    // Loads the root to learn whether the tree is empty (after opening).
+    int Open(Database db);
+
+    struct Entry {
+        int32_t prefix;
+        int32_t key_record;
+        int32_t pointer;
+    };
+
+private:
+    int Step(Database db, bool forward, bool within_sets);
+    int EnterPointer(Database db, int32_t pointer, bool last_of_set);
+    int CompareWithRecord(Database db, const RecordBuffer& key, int32_t record, int* result);
+    int CompareEntry(Database db, const RecordBuffer& key, int32_t prefix, int32_t key_record,
+                     int32_t position, int* result);
+    int SetAncestorKey(Database db, int32_t node, int32_t prefix, int32_t key_record);
+    int KeyOfPointer(Database db, int32_t pointer, Entry* key);
+    int InsertUp(Database db, int32_t node, int32_t at, Entry pending);
+    int Rebalance(Database db, int32_t node);
+    int SeekStep(Database db, TableObject& table, const RecordBuffer& key, bool forward,
+                 int stop_when);
+    const RecordLayout* Layout(const RecordBuffer& key) const { return key.Layout(); }
+
+    int32_t cursor_node_ = -1;
+    int32_t cursor_entry_ = 0;
+    int32_t cursor_record_ = -1;
+    int32_t set_index_ = 0;
+    int last_comparison_ = 0;
+    bool empty_ = true;
+    const RecordLayout* layout_ = nullptr;
+};
+
+// A new B-tree for a kind 8 index whose table has reached the index's size: the definition
+// becomes kind 0 and every record of the table goes in.
+int ConvertToBTree(Database db, TableObject& table, IndexDefinition& definition);
+
+}  // namespace symstore

@@ -1,0 +1,87 @@
+#include "ext/symstore/index_access.h"
+
+#include "common/error_codes.h"
+#include "ext/symstore/le_bytes.h"
+#include "ext/symstore/table_object.h"
+
+namespace symstore {
+
+int LoadRecordView(Database db, const RecordLayout& layout, int32_t position,
+                   RecordBuffer& record) {
+    if (position <= 0 || position >= db.header->FileEnd()) return kErrDbInvalidSeekPosition;
+    int rc = record.BindRecordBuffer(&layout);
+    if (rc < 0) return rc;
+    return record.LoadBlockObject(*db.cache, position);
+}
+
+int IndexAccess::BuildFromTable(Database db, TableObject& table) {
+    int result = kOk;
+    RecordBuffer record;
+    int32_t at = table.FirstRecord();
+    // A chain longer than the table's count would be a cycle in a damaged file.
+    for (int32_t steps = 0; at > 0; ++steps) {
+        if (steps > table.RecordCount()) return kErrDbTableInvalid;
+        int rc = LoadRecordView(db, table.Layout(), at, record);
+        if (rc < 0) return rc;
+        rc = InsertEntry(db, record, at);
+        if (rc < 0) result = rc;
+        at = GetI32(record.ConstData());
+    }
+    return result;
+}
+
+int IndexAccess::ClearIndex(Database db, TableObject& table) {
+    if (First(db) != kOk) return kOk;
+    int result = kOk;
+    int last;
+    do {
+        int32_t noted = CurrentPosition();
+        last = RemoveCurrent(db, table);
+        if (last < 0) {
+            result = last;
+            break;
+        }
+        if (CurrentPosition() != noted) last = First(db);
+    } while (last == kOk && !IsEmpty());
+    return result;
+}
+
+int IndexAccess::SameKeyStep(Database db, TableObject& table, bool forward) {
+    int32_t current = CurrentPosition();
+    if (current <= 0) return kErrDbRecordNotFound;
+    RecordBuffer here;
+    int rc = LoadRecordView(db, table.Layout(), current, here);
+    if (rc < 0) return rc;
+    rc = forward ? Next(db) : Prev(db);
+    if (rc < 0) return rc;
+    RecordBuffer there;
+    rc = LoadRecordView(db, table.Layout(), CurrentPosition(), there);
+    if (rc < 0) return rc;
+    return here.KeysDiffer(Definition().Keys(), there.ConstData()) != 0 ? kErrDbRecordNotFound
+                                                                       : kOk;
+}
+
+int IndexAccess::NextSameKey(Database db, TableObject& table) {
+    return SameKeyStep(db, table, true);
+}
+
+int IndexAccess::PrevSameKey(Database db, TableObject& table) {
+    return SameKeyStep(db, table, false);
+}
+
+int IndexAccess::PrevKey(Database) { return kErrDbNotAllowedHere; }
+int IndexAccess::NextKey(Database) { return kErrDbNotAllowedHere; }
+int IndexAccess::SeekGreaterEqual(Database, TableObject&, const RecordBuffer&) {
+    return kErrDbNotAllowedHere;
+}
+int IndexAccess::SeekLessEqual(Database, TableObject&, const RecordBuffer&) {
+    return kErrDbNotAllowedHere;
+}
+int IndexAccess::SeekGreater(Database, TableObject&, const RecordBuffer&) {
+    return kErrDbNotAllowedHere;
+}
+int IndexAccess::SeekLess(Database, TableObject&, const RecordBuffer&) {
+    return kErrDbNotAllowedHere;
+}
+
+}  // namespace symstore

@@ -1,0 +1,71 @@
+// IndexAccess: what every kind of index offers the table's record operations and the
+// navigation: a cursor over the index's entries (one per record, ordered by key where the kind
+// is ordered) with search, steps, insert and remove. Answers: 0 for success, -3901 when the
+// cursor has nowhere to go, other negative codes for errors.
+//
+// The operations, in the numbering the design gives them:
+//   1 Attach  2 (nothing)  3 CurrentPosition  4 IsEmpty  5 NeighbourPositions
+//   6 BuildFromTable  7 ClearIndex  8 InsertEntry  9 RemoveCurrent  10 Search
+//   11 First  12 Last  13 Prev  14 Next  15 NextSameKey  16 PrevSameKey
+//   17 PrevKey  18 NextKey  19 SeekGreaterEqual  20 SeekLessEqual  21 SeekGreater  22 SeekLess
+// This base gives 6, 7, 15 and 16 for every kind, and -3920 for the key-ordered 17-22.
+#pragma once
+
+#include <cstdint>
+
+#include "ext/symstore/block_cache.h"
+#include "ext/symstore/database_header.h"
+#include "ext/symstore/index_definition.h"
+#include "ext/symstore/record_buffer.h"
+
+namespace symstore {
+
+class TableObject;
+
+// The open database an operation works on.
+struct Database {
+    HeaderBlock* header;
+    DatabaseCache* cache;
+};
+
+// Binds `record` to the table's layout as a view of the stored record at `position`.
+int LoadRecordView(Database db, const RecordLayout& layout, int32_t position,
+                   RecordBuffer& record);
+
+class IndexAccess {
+public:
+    explicit IndexAccess(IndexDefinition& definition) : definition_(&definition) {}
+    virtual ~IndexAccess() = default;
+
+    virtual void Attach(IndexDefinition& definition) { definition_ = &definition; }
+    virtual int32_t CurrentPosition() const = 0;
+    virtual bool IsEmpty() const = 0;
+    virtual int NeighbourPositions(Database db, int32_t* out, int32_t max) = 0;
+    virtual int BuildFromTable(Database db, TableObject& table);
+    virtual int ClearIndex(Database db, TableObject& table);
+    virtual int InsertEntry(Database db, const RecordBuffer& key, int32_t position) = 0;
+    virtual int RemoveCurrent(Database db, TableObject& table) = 0;
+    // exact 0: the first record of the key; exact 1 with position > 0: that record.
+    virtual int Search(Database db, const RecordBuffer& key, int32_t position, int exact) = 0;
+    virtual int First(Database db) = 0;
+    virtual int Last(Database db) = 0;
+    virtual int Prev(Database db) = 0;
+    virtual int Next(Database db) = 0;
+    virtual int NextSameKey(Database db, TableObject& table);
+    virtual int PrevSameKey(Database db, TableObject& table);
+    virtual int PrevKey(Database db);
+    virtual int NextKey(Database db);
+    virtual int SeekGreaterEqual(Database db, TableObject& table, const RecordBuffer& key);
+    virtual int SeekLessEqual(Database db, TableObject& table, const RecordBuffer& key);
+    virtual int SeekGreater(Database db, TableObject& table, const RecordBuffer& key);
+    virtual int SeekLess(Database db, TableObject& table, const RecordBuffer& key);
+
+    IndexDefinition& Definition() const { return *definition_; }
+
+private:
+    int SameKeyStep(Database db, TableObject& table, bool forward);
+
+    IndexDefinition* definition_;
+};
+
+}  // namespace symstore

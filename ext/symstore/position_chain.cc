@@ -1,0 +1,295 @@
+#include "ext/symstore/position_chain.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "ext/symstore/block_kind.h"
+#include "ext/symstore/le_bytes.h"
+#include "ext/symstore/storage_allocation.h"
+
+namespace symstore {
+
+using namespace position_set;
+
+namespace {
+
+inline constexpr int32_t kFrontSetCapacity = 250;
+
+// At or above this capacity a set is moved to a whole block of capacity M.
+int32_t WholeBlockThreshold(int32_t m) { return m - m / 4; }
+
+// Growth step by the number of positions seen so far in the chain.
+int32_t GrowthStep(int32_t total) {
+    if (total <= 32) return 4;
+    if (total <= 128) return 16;
+    if (total <= 256) return 64;
+    return 250;
+}
+
+// A chain cannot hold more sets than the file has room for items of 12 bytes.
+int32_t ChainBudget(const HeaderBlock& header) {
+    return header.FileEnd() / kHeaderSize + 1;
+}
+
+// Sets `field` of the set at `position` (next or previous) to `value`.
+int LinkNeighbour(HeaderBlock& header, DatabaseCache& cache, int32_t position, int32_t field,
+                  int32_t value) {
+    if (position <= 0) return kOk;
+    PositionSetBlock neighbour;
+    int rc = LoadPositionSet(header, cache, neighbour, position);
+    if (rc < 0) return rc;
+    PutI32(neighbour.Data() + field, value);
+    neighbour.MarkObjectDirty();
+    return kOk;
+}
+
+// Loads each set of the chain from `head` into `set` and calls visit(its position) until that
+// returns true. 0, the loading error, or -3951 for a chain longer than the file could hold.
+template <typename Visit>
+int WalkChain(HeaderBlock& header, DatabaseCache& cache, PositionSetBlock& set, int32_t head,
+              Visit visit) {
+    for (int32_t steps = 0, at = head; at > 0; ++steps) {
+        if (steps > ChainBudget(header)) return kErrDbBlockInvalid;
+        int rc = LoadPositionSet(header, cache, set, at);
+        if (rc < 0) return rc;
+        if (visit(at)) return kOk;
+        at = set.Next();
+    }
+    return kOk;
+}
+
+}  // namespace
+
+int32_t FrontSetCapacity(int32_t block_size) {
+    return std::min(kFrontSetCapacity, WholeBlockThreshold(MaxCapacity(block_size)) - 1);
+}
+
+int LoadPositionSet(HeaderBlock& header, DatabaseCache& cache, PositionSetBlock& set,
+                    int32_t position) {
+    int32_t size = header.BlockSize();
+    int32_t block_position = BlockPositionOf(position, size);
+    if (position < 0 || block_position < size || block_position >= header.FileEnd())
+        return kErrDbInvalidSeekPosition;
+    uint8_t* block = cache.FetchCacheBlock(block_position, true);
+    if (!block) return kErrInsufficientMemory;
+    BlockKind kind = KindOfBlock(block);
+    bool whole_block = kind == BlockKind::kPositionSet && position % size == kKindWordSize;
+    if ((kind != BlockKind::kRecordData && !whole_block) ||
+        OwnPositionOfBlock(block) != block_position)
+        return kErrDbInvalidSeekPosition;
+    int rc = set.LoadBlockObject(cache, position);
+    if (rc < 0) return rc;
+    if (whole_block && set.Capacity() != MaxCapacity(size)) return kErrDbBlockInvalid;
+    return kOk;
+}
+
+int NewPositionSet(HeaderBlock& header, DatabaseCache& cache, int32_t capacity,
+                   TableBlockLists* table, const int32_t* hints, int32_t* position) {
+    if (capacity <= 0 || capacity > 0xFFFF) return kErrDbTooManySeekPositions;
+    std::vector<uint8_t> image(static_cast<size_t>(ImageSizeFor(capacity)), 0);
+    PutI32(image.data() + kNext, kNoPosition);
+    PutI32(image.data() + kPrevious, kNoPosition);
+    PutU16(image.data() + kCapacity, static_cast<uint16_t>(capacity));
+    StoredItem stored;
+    int rc = StoreItem(header, cache, image.data(), static_cast<int32_t>(image.size()), table,
+                       hints, &stored);
+    if (rc < 0) return rc;
+    *position = stored.position;
+    return kOk;
+}
+
+int FreePositionSet(HeaderBlock& header, DatabaseCache& cache, int32_t position,
+                    TableBlockLists* table) {
+    PositionSetBlock set;
+    int rc = LoadPositionSet(header, cache, set, position);
+    if (rc < 0) return rc;
+    int32_t next = set.Next();
+    int32_t previous = set.Previous();
+    bool whole_block = KindOfBlock(set.Block()) == BlockKind::kPositionSet;
+    set.AttachImage(nullptr, 0);  // lets go of the block before its storage goes
+    rc = whole_block ? FreeBlock(header, cache, position)
+                     : DeleteStoredItem(header, cache, position, table);
+    if (rc < 0) return rc;
+    rc = LinkNeighbour(header, cache, previous, kNext, next);
+    if (rc < 0) return rc;
+    return LinkNeighbour(header, cache, next, kPrevious, previous);
+}
+
+int GrowPositionSet(HeaderBlock& header, DatabaseCache& cache, PositionSetBlock& set,
+                    int32_t* position, int32_t step, TableBlockLists* table) {
+    if (step <= 0) return kOk;
+    int32_t old_position = *position;
+    int rc = LoadPositionSet(header, cache, set, old_position);
+    if (rc < 0) return rc;
+    int32_t m = MaxCapacity(header.BlockSize());
+    int32_t capacity = set.Capacity();
+    if (capacity >= m) return kErrDbTooManySeekPositions;
+    int32_t grown = capacity + step;
+    if (grown >= WholeBlockThreshold(m)) grown = m;
+    int32_t previous = set.Previous();
+    int32_t next = set.Next();
+    int32_t old_size = ImageSizeFor(capacity);
+    int32_t new_position;
+    if (grown == m) {
+        AllocatedBlock made;
+        rc = AllocateBlock(header, cache, BlockKind::kPositionSet, &made);
+        if (rc < 0) return rc;
+        std::memcpy(made.image, set.ConstData(), static_cast<size_t>(old_size));
+        std::memset(made.image + old_size, 0,
+                    static_cast<size_t>(ImageSizeFor(grown) - old_size));
+        PutU16(made.image + kCapacity, static_cast<uint16_t>(grown));
+        new_position = made.position;
+    } else {
+        std::vector<uint8_t> work(static_cast<size_t>(ImageSizeFor(grown)), 0);
+        std::memcpy(work.data(), set.ConstData(), static_cast<size_t>(old_size));
+        PutU16(work.data() + kCapacity, static_cast<uint16_t>(grown));
+        // A small set is placed near the records it lists.
+        int32_t hints[13] = {};
+        const int32_t* hint_list = nullptr;
+        if (2 * grown < m) {
+            int32_t n = std::min(12, set.Count());
+            for (int32_t i = 0; i < n; ++i) hints[i] = set.PositionAt(i);
+            hint_list = hints;
+        }
+        StoredItem stored;
+        rc = StoreItem(header, cache, work.data(), static_cast<int32_t>(work.size()), table,
+                       hint_list, &stored);
+        if (rc < 0) return rc;
+        new_position = stored.position;
+    }
+    rc = LinkNeighbour(header, cache, previous, kNext, new_position);
+    if (rc < 0) return rc;
+    rc = LinkNeighbour(header, cache, next, kPrevious, new_position);
+    if (rc < 0) return rc;
+    // The old item goes before the set is loaded again: deleting may move the items of its
+    // block, the new one among them when it landed there.
+    set.AttachImage(nullptr, 0);
+    rc = DeleteStoredItem(header, cache, old_position, table);
+    if (rc < 0) return rc;
+    *position = new_position;
+    return LoadPositionSet(header, cache, set, new_position);
+}
+
+int AddPositionToChain(HeaderBlock& header, DatabaseCache& cache, int32_t* head,
+                       int32_t position, TableBlockLists* table) {
+    int32_t m = MaxCapacity(header.BlockSize());
+    int32_t total = 0;
+    int result = kOk;
+    bool added = false;
+    PositionSetBlock set;
+    int rc = WalkChain(header, cache, set, *head, [&](int32_t at) {
+        total += set.Count();
+        if (set.Count() >= m) return false;
+        if (set.Count() == set.Capacity()) {
+            bool was_head = at == *head;
+            result = GrowPositionSet(header, cache, set, &at, GrowthStep(total), table);
+            if (result < 0) return true;
+            if (was_head) *head = at;
+        }
+        set.MarkObjectDirty();
+        result = set.InsertPosition(position);
+        added = true;
+        return true;
+    });
+    if (rc < 0) return rc;
+    if (added || result < 0) return result;
+    // Every set is full (or the chain is empty): a new set goes in front.
+    int32_t front = 0;
+    rc = NewPositionSet(header, cache, FrontSetCapacity(header.BlockSize()), nullptr, nullptr,
+                        &front);
+    if (rc < 0) return rc;
+    int32_t old_head = *head;
+    int32_t old_previous = kNoPosition;
+    if (old_head > 0) {
+        rc = LoadPositionSet(header, cache, set, old_head);
+        if (rc < 0) return rc;
+        old_previous = set.Previous();
+        set.SetPrevious(front);
+        set.MarkObjectDirty();
+    }
+    rc = LoadPositionSet(header, cache, set, front);
+    if (rc < 0) return rc;
+    set.SetNext(old_head > 0 ? old_head : kNoPosition);
+    set.SetPrevious(old_previous);
+    set.MarkObjectDirty();
+    *head = front;
+    return set.InsertPosition(position);
+}
+
+int RemovePositionFromChain(HeaderBlock& header, DatabaseCache& cache, int32_t* head,
+                            int32_t position, TableBlockLists* table) {
+    PositionSetBlock set;
+    int result = kOk;
+    int rc = WalkChain(header, cache, set, *head, [&](int32_t at) {
+        result = set.RemovePosition(position);
+        if (result == kErrDbSeekPositionNotInSet) {
+            result = kOk;
+            return false;
+        }
+        if (result < 0) return true;
+        set.MarkObjectDirty();
+        if (set.Count() > 0) return true;
+        if (at == *head) *head = set.Next();
+        set.AttachImage(nullptr, 0);
+        result = FreePositionSet(header, cache, at, table);
+        return true;
+    });
+    return rc < 0 ? rc : result;
+}
+
+int32_t OrdinalInChain(HeaderBlock& header, DatabaseCache& cache, int32_t head,
+                       int32_t position) {
+    PositionSetBlock set;
+    int32_t before = 0;
+    int32_t result = kErrDbSeekPositionNotInSet;
+    int rc = WalkChain(header, cache, set, head, [&](int32_t) {
+        int index = set.FindPosition(position);
+        if (index >= 0) {
+            result = before + index;
+            return true;
+        }
+        before += set.Count();
+        return false;
+    });
+    return rc < 0 ? rc : result;
+}
+
+int32_t PositionAtOrdinal(HeaderBlock& header, DatabaseCache& cache, int32_t head,
+                          int32_t ordinal) {
+    if (ordinal < 0) return kErrDbSeekPositionNotInSet;
+    PositionSetBlock set;
+    int32_t before = 0;
+    int32_t result = kErrDbSeekPositionNotInSet;
+    int rc = WalkChain(header, cache, set, head, [&](int32_t) {
+        if (ordinal < before + set.Count()) {
+            result = set.PositionAt(ordinal - before);
+            return true;
+        }
+        before += set.Count();
+        return false;
+    });
+    return rc < 0 ? rc : result;
+}
+
+int32_t CountChainPositions(HeaderBlock& header, DatabaseCache& cache, int32_t head) {
+    PositionSetBlock set;
+    int32_t total = 0;
+    int rc = WalkChain(header, cache, set, head, [&](int32_t) {
+        total += set.Count();
+        return false;
+    });
+    return rc < 0 ? rc : total;
+}
+
+int32_t ReadSetPositions(HeaderBlock& header, DatabaseCache& cache, int32_t set_position,
+                         int32_t* buffer, int32_t n) {
+    PositionSetBlock set;
+    if (LoadPositionSet(header, cache, set, set_position) < 0) return 0;
+    int32_t count = std::min(n, set.Count());
+    for (int32_t i = 0; i < count; ++i) buffer[i] = set.PositionAt(i);
+    return std::max(count, 0);
+}
+
+}  // namespace symstore

@@ -1,0 +1,26 @@
+// The record operations of a table: read, insert, update and delete, keeping every index in
+// step, placing records (slotted data blocks for tables with variable fields, fixed slots of
+// kind 2 blocks with a free list otherwise) and keeping the record chain in insertion order.
+//
+// Failures leave the table as it was: an insert checks unique keys before it stores anything,
+// and a failed insert frees only what it took; an update that cannot stay in place checks the
+// unique keys first and, should the new record fail to go in, puts the old one back.
+#pragma once
+
+#include <cstdint>
+
+#include "ext/symstore/index_access.h"
+#include "ext/symstore/record_buffer.h"
+#include "ext/symstore/table_object.h"
+
+namespace symstore {
+
+// The stored record at `position` copied into `record`; -3901 for a position below 1.
+int ReadRecordAt(Database db, TableObject& table, int32_t position, RecordBuffer& record);
+// 0, -3900 for a key a unique index holds, -3914 for an empty required field, or an error.
+int InsertTableRecord(Database db, TableObject& table, RecordBuffer& record);
+int UpdateRecordAt(Database db, TableObject& table, int32_t position, RecordBuffer& record,
+                   bool check_keys);
+int DeleteRecordAt(Database db, TableObject& table, int32_t position);
+
+}  // namespace symstore

@@ -1,0 +1,168 @@
+// The block cache: pool sizing fixed by the first database, LRU order and eviction, pinned and
+// kept nodes, write-back on eviction and flush (failing writes included), table growth.
+#include "ext/symstore/block_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "common/error_codes.h"
+#include "ext/symstore/database_handle.h"
+#include "ext/symstore/block_kind.h"
+#include "test_database.h"
+
+namespace symstore {
+namespace {
+
+// Fetches block k (position k*B) with load; blocks past the file end are made without reading.
+uint8_t* Fetch(TestDatabase& db, int32_t k, bool load = false, int* error = nullptr) {
+    return db.Cache().FetchCacheBlock(k * db.BlockSize(), load, error);
+}
+
+TEST(BlockCache, FirstDatabaseFixesNodeSizeAndCount) {
+    TestDatabase db(8192, 4 << 20);
+    ASSERT_EQ(db.InitResult(), 0);
+    EXPECT_EQ(db.Pool().BlockSize(), 8192);
+    EXPECT_EQ(db.Pool().MaxNodes(), 512);
+
+    // A second database of the same block size with another cache size changes nothing.
+    DatabaseCache second(db.Pool());
+    EXPECT_EQ(second.InitCache(&db, db.Handle(), 8192, 2 << 20), 0);
+    EXPECT_EQ(db.Pool().MaxNodes(), 512);
+    second.CloseCache(false);
+
+    // Another block size, larger or smaller, would be written back in nodes of the wrong size.
+    for (int32_t other : {768, 16384}) {
+        DatabaseCache refused(db.Pool());
+        EXPECT_EQ(refused.InitCache(&db, db.Handle(), other, 4 << 20), kErrDbOpenBlockSize);
+    }
+}
+
+TEST(BlockCache, EveryNodePinnedOrKeptFailsWithoutEvicting) {
+    TestDatabase db(512, 4 * 512);  // N = 4, block 0 kept by the header
+    ASSERT_EQ(db.InitResult(), 0);
+    for (int32_t k = 1; k <= 3; ++k) PinBlock(Fetch(db, k));
+    int error = 0;
+    EXPECT_EQ(Fetch(db, 4, false, &error), nullptr);
+    EXPECT_EQ(error, kErrInsufficientMemory);
+    for (int32_t k = 0; k <= 3; ++k) EXPECT_NE(db.Cache().CachedNode(k * 512), nullptr) << k;
+    UnpinBlock(Fetch(db, 2));
+    EXPECT_NE(Fetch(db, 4), nullptr);
+    EXPECT_EQ(db.Cache().CachedNode(2 * 512), nullptr);  // the only unpinned one went
+    for (int32_t k : {1, 3}) UnpinBlock(Fetch(db, k));
+    std::string why;
+    EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+}
+
+TEST(BlockCache, LeastRecentlyUsedGoesFirstAndTouchingTheHeadRenewsIt) {
+    TestDatabase db(512, 4 * 512);
+    ASSERT_EQ(db.InitResult(), 0);
+    // Ring from oldest: 0 (kept), 1, 2, 3. Touch 1: it becomes the newest.
+    for (int32_t k = 1; k <= 3; ++k) Fetch(db, k);
+    Fetch(db, 1);
+    Fetch(db, 4);  // evicts 2
+    EXPECT_EQ(db.Cache().CachedNode(2 * 512), nullptr);
+    EXPECT_NE(db.Cache().CachedNode(1 * 512), nullptr);
+    // Now 3 is the head (0 is kept and skipped): touching it turns the ring by one.
+    Fetch(db, 3);
+    Fetch(db, 5);  // evicts 1, the oldest unkept after 3 moved
+    EXPECT_EQ(db.Cache().CachedNode(1 * 512), nullptr);
+    EXPECT_NE(db.Cache().CachedNode(3 * 512), nullptr);
+    std::string why;
+    EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+}
+
+TEST(BlockCache, BlockMadeWithoutReadingIsZeroAndDirtyAndReachesTheFile) {
+    TestDatabase db(512, 8 * 512);
+    ASSERT_EQ(db.InitResult(), 0);
+    uint8_t* block = Fetch(db, 2);
+    ASSERT_NE(block, nullptr);
+    for (int i = 0; i < 512; ++i) ASSERT_EQ(block[i], 0);
+    EXPECT_EQ(db.Cache().CachedNode(1024)->dirty, 1);
+    EXPECT_EQ(db.Cache().FlushCache(true, false), 0);
+    EXPECT_EQ(db.FileBytes().size(), 3u * 512);  // written at its place, nobody wrote into it
+}
+
+TEST(BlockCache, EvictionWritesBackAndAFailedWriteKeepsTheVictim) {
+    TestDatabase db(512, 3 * 512);
+    ASSERT_EQ(db.InitResult(), 0);
+    uint8_t* one = Fetch(db, 1);
+    std::memset(one, 0xAB, 512);
+    Fetch(db, 2);
+    db.FailFromWrite(1);
+    int error = 0;
+    EXPECT_EQ(Fetch(db, 3, false, &error), nullptr);
+    EXPECT_EQ(error, -34);
+    ASSERT_NE(db.Cache().CachedNode(512), nullptr);
+    EXPECT_EQ(db.Cache().CachedNode(512)->dirty, 1);
+    db.FailFromWrite(1000);
+    EXPECT_NE(Fetch(db, 3), nullptr);
+    EXPECT_EQ(db.Cache().CachedNode(512), nullptr);
+    std::vector<uint8_t> file = db.FileBytes();
+    ASSERT_GE(file.size(), 1024u);
+    EXPECT_EQ(file[512], 0xAB);
+    EXPECT_EQ(file[1023], 0xAB);
+}
+
+TEST(BlockCache, FlushStopsWritingAtTheFirstErrorButStillDrops) {
+    TestDatabase db(512, 16 * 512);
+    ASSERT_EQ(db.InitResult(), 0);
+    for (int32_t k = 1; k <= 4; ++k) Fetch(db, k);
+    db.FailFromWrite(2);  // the first write works, the second fails
+    int before = db.Writes();
+    EXPECT_EQ(db.Cache().FlushCache(true, false), -34);
+    EXPECT_EQ(db.Writes() - before, 2);
+    EXPECT_EQ(db.Cache().CachedNode(512)->dirty, 0);
+    EXPECT_EQ(db.Cache().CachedNode(1024)->dirty, 1);
+    EXPECT_EQ(db.Cache().CachedNode(2048)->dirty, 1);
+    db.Header().AttachImage(nullptr, 0);
+    EXPECT_EQ(db.Cache().CloseCache(true), -34);
+    EXPECT_EQ(db.Pool().NodeCount(), 0);
+}
+
+TEST(BlockCache, NodeTableStartsAt256AndGrowsByHalf) {
+    TestDatabase db(512, 64 * 512);
+    ASSERT_EQ(db.InitResult(), 0);
+    EXPECT_EQ(db.Cache().TableCapacity(), 256);
+    ASSERT_NE(Fetch(db, 300), nullptr);
+    EXPECT_EQ(db.Cache().TableCapacity(), 450);
+}
+
+TEST(BlockCache, ReadingPastTheFileGivesNullAndKeepsNothing) {
+    TestDatabase db(512, 8 * 512);
+    ASSERT_EQ(db.InitResult(), 0);
+    int32_t before = db.Pool().NodeCount();
+    EXPECT_EQ(Fetch(db, 7, true), nullptr);
+    EXPECT_EQ(db.Cache().CachedNode(7 * 512), nullptr);
+    EXPECT_EQ(db.Pool().NodeCount(), before);
+    int error = 0;
+    EXPECT_EQ(db.Cache().FetchCacheBlock(kBlockPositionLimit, false, &error), nullptr);
+    EXPECT_EQ(error, kErrDbInvalidSeekPosition);
+}
+
+TEST(DatabaseHandle, WritersExcludeEveryoneReadersShare) {
+    TestDatabase db(512);
+    ASSERT_GE(db.Handle(), 0);
+    // The fixture holds the file read-write.
+    EXPECT_EQ(OpenDatabaseHandle(db.Path().c_str(), true), kErrAccessDenied);
+    EXPECT_EQ(OpenDatabaseHandle(db.Path().c_str(), false), kErrAccessDenied);
+    EXPECT_EQ(CreateDatabaseHandle(db.Path().c_str()), kErrAccessDenied);
+    EXPECT_EQ(db.FileBytes().size(), 512u);  // the refused create truncated nothing
+    db.CloseHandle();
+
+    std::string path = db.Path();
+    int reader = OpenDatabaseHandle(path.c_str(), true);
+    int second = OpenDatabaseHandle(path.c_str(), true);
+    EXPECT_GE(reader, 0);
+    EXPECT_GE(second, 0);
+    EXPECT_EQ(OpenDatabaseHandle(path.c_str(), false), kErrAccessDenied);
+    NXFILECLOSE(reader);
+    NXFILECLOSE(second);
+    int writer = OpenDatabaseHandle(path.c_str(), false);
+    EXPECT_GE(writer, 0);
+    NXFILECLOSE(writer);
+    EXPECT_EQ(OpenDatabaseHandle((path + ".missing").c_str(), true), kErrFileNotFound);
+}
+
+}  // namespace
+}  // namespace symstore

@@ -1,0 +1,254 @@
+// The B-tree through a table: random inserts and deletes against a model (with a close and
+// reopen in the middle), in-order walks, duplicates in position sets, seeks, and the switch of
+// a "B-tree hash" index from hash to tree when the table reaches the index's size.
+#include "ext/symstore/btree_index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+
+#include "common/error_codes.h"
+#include "common/tests/temp_dir.h"
+#include "ext/symstore/block_kind.h"
+#include "ext/symstore/database_tables.h"
+#include "ext/symstore/le_bytes.h"
+#include "ext/symstore/table_records.h"
+
+namespace symstore {
+namespace {
+
+const uint8_t* Text(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+class BTreeTest : public ::testing::Test {
+protected:
+    void Create(int32_t block_size, IndexKind id_kind = IndexKind::kBTree, int32_t id_size = 0) {
+        path_ = dir_.File("tree.db");
+        ASSERT_EQ(db_->CreateDatabaseFile(path_.c_str(), "T", block_size, 0, 0), 0);
+        TableObject definition;
+        definition.InitTableObject("t", table_image::kOwnBlockLists);
+        definition.AddFieldDefinition("name", FieldType::kString, 100, 0);
+        definition.AddFieldDefinition("id", FieldType::kInt, 1, 0);
+        definition.AddIndexDefinition("byname", IndexKind::kBTree, index_flags::kDuplicates, 0,
+                                      {"name"});
+        definition.AddIndexDefinition("byid", id_kind, 0, id_size, {"id"});
+        ASSERT_EQ(CreateTable(*db_, definition), 0);
+        table_ = OpenTable(*db_, "t");
+        ASSERT_NE(table_, nullptr);
+    }
+    void Reopen() {
+        ASSERT_EQ(db_->CloseDatabaseFile(), 0);
+        db_ = std::make_unique<DatabaseFile>(pool_);
+        ASSERT_EQ(db_->OpenDatabaseFile(path_.c_str(), 4 << 20, false), 0);
+        table_ = OpenTable(*db_, "t");
+        ASSERT_NE(table_, nullptr);
+    }
+    void TearDown() override { db_->CloseDatabaseFile(); }
+
+    int Insert(const std::string& name, int32_t id) {
+        RecordBuffer record;
+        record.BindRecordBuffer(&table_->Layout());
+        record.SetStringField(0, Text(name), static_cast<int32_t>(name.size()));
+        record.SetIntField(1, id);
+        return InsertRecord(*db_, table_, record);
+    }
+    RecordBuffer Key(const std::string& name, int32_t id = 0) {
+        RecordBuffer key;
+        key.BindRecordBuffer(&table_->Layout());
+        key.SetStringField(0, Text(name), static_cast<int32_t>(name.size()));
+        key.SetIntField(1, id);
+        return key;
+    }
+    static std::string Name(const RecordBuffer& r) {
+        return std::string(reinterpret_cast<const char*>(r.GetStringField(0)),
+                           static_cast<size_t>(r.GetFieldLength(0)));
+    }
+    static int32_t Id(const RecordBuffer& r) { return GetI32(r.LocateFieldValue(1)); }
+
+    // Every (name, id) in name order through the name index; checks the order as it goes.
+    std::multiset<std::pair<std::string, int32_t>> WalkByName() {
+        std::multiset<std::pair<std::string, int32_t>> seen;
+        RecordBuffer record;
+        std::string previous;
+        IndexDefinition* index = &table_->Index(0);
+        for (int rc = IndexNavigate(*db_, table_, index, IndexMove::kFirst, nullptr, record);
+             rc == 0; rc = IndexNavigate(*db_, table_, index, IndexMove::kNext, nullptr, record)) {
+            // The name index folds letter case (mode 0): order by the folded names.
+            std::string folded = Name(record);
+            for (char& c : folded)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            EXPECT_LE(previous, folded);
+            previous = folded;
+            seen.insert({Name(record), Id(record)});
+        }
+        return seen;
+    }
+
+    TempDir dir_;
+    std::string path_;
+    NodePool pool_;
+    std::unique_ptr<DatabaseFile> db_ = std::make_unique<DatabaseFile>(pool_);
+    TableObject* table_ = nullptr;
+};
+
+TEST_F(BTreeTest, RandomChangesAgreeWithAModelAcrossAReopen) {
+    Create(512);
+    std::mt19937 random(124);
+    std::map<int32_t, std::string> model;  // id -> name
+    auto random_name = [&] {
+        std::string name(1 + random() % 6, 'a');
+        for (char& c : name) c = static_cast<char>("abcAB\xe4_"[random() % 7]);
+        return name;
+    };
+    auto check = [&] {
+        std::multiset<std::pair<std::string, int32_t>> expected;
+        for (const auto& [id, name] : model) expected.insert({name, id});
+        auto seen = WalkByName();
+        std::set<int32_t> seen_ids, model_ids;
+        for (const auto& entry : seen) seen_ids.insert(entry.second);
+        for (const auto& entry : model) model_ids.insert(entry.first);
+        ASSERT_EQ(seen.size(), expected.size());
+        ASSERT_EQ(seen_ids, model_ids);
+        for (const auto& [id, name] : model) {
+            RecordBuffer record;
+            RecordBuffer key = Key("", id);
+            ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << id;
+            ASSERT_EQ(Name(record), name);
+        }
+    };
+    for (int step = 0; step < 6000; ++step) {
+        if (step == 3000) {
+            check();
+            Reopen();
+        }
+        int32_t id = static_cast<int32_t>(random() % 4000) - 1000;
+        auto it = model.find(id);
+        if (it == model.end()) {
+            std::string name = random_name();
+            ASSERT_EQ(Insert(name, id), 0) << step;
+            model[id] = name;
+            continue;
+        }
+        RecordBuffer record;
+        RecordBuffer key = Key("", id);
+        ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << step;
+        if (random() % 2) {
+            ASSERT_EQ(DeleteCurrentRecord(*db_, table_), 0) << step;
+            model.erase(it);
+        } else {
+            std::string name = random_name() + std::string(random() % 80, 'x');
+            ASSERT_EQ(record.SetStringField(0, Text(name), static_cast<int32_t>(name.size())), 0);
+            ASSERT_EQ(UpdateCurrentRecord(*db_, table_, record, true), 0) << step;
+            it->second = name;
+        }
+    }
+    check();
+    // Deleting everything leaves one empty leaf as root and gives the nodes back.
+    for (const auto& [id, name] : model) {
+        RecordBuffer record;
+        RecordBuffer key = Key("", id);
+        ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0);
+        ASSERT_EQ(DeleteCurrentRecord(*db_, table_), 0);
+    }
+    EXPECT_EQ(table_->RecordCount(), 0);
+    for (int32_t i = 0; i < 2; ++i) {
+        IndexDefinition& index = table_->Index(i);
+        EXPECT_EQ(index.Root(), index.FirstLeaf());
+        EXPECT_EQ(index.Root(), index.LastLeaf());
+        EXPECT_TRUE(index.GetIndexAccess(DatabaseOf(*db_), *table_)->IsEmpty());
+    }
+    EXPECT_GT(db_->FreeHead(), 0);
+}
+
+TEST_F(BTreeTest, ManyKeysWithDuplicatesThenDeletingAllGivesTheBlocksBack) {
+    Create(512);
+    std::mt19937 random(20000);
+    std::vector<int32_t> ids;
+    for (int32_t id = 1; id <= 20000; ++id) {
+        std::string name = "k" + std::to_string(random() % 3000);
+        ASSERT_EQ(Insert(name, id), 0) << id;
+        ids.push_back(id);
+    }
+    EXPECT_EQ(WalkByName().size(), 20000u);
+    std::shuffle(ids.begin(), ids.end(), random);
+    for (int32_t id : ids) {
+        RecordBuffer record;
+        RecordBuffer key = Key("", id);
+        ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << id;
+        ASSERT_EQ(DeleteCurrentRecord(*db_, table_), 0) << id;
+    }
+    // Left: the catalog, one empty root leaf per index, and free blocks.
+    int32_t nodes = 0, records = 0;
+    for (int32_t at = 512; at < db_->FileEnd(); at += 512) {
+        uint8_t* block = db_->Cache().FetchCacheBlock(at, true);
+        ASSERT_NE(block, nullptr);
+        BlockKind kind = KindOfBlock(block);
+        nodes += kind == BlockKind::kBTreeNode;
+        records += kind == BlockKind::kRecordData || kind == BlockKind::kPositionSet;
+    }
+    EXPECT_EQ(nodes, 2);
+    EXPECT_EQ(records, 0);
+}
+
+TEST_F(BTreeTest, DuplicatesLiveInAPositionSetAndNextKeySkipsThem) {
+    Create(8192);
+    for (int32_t id = 1; id <= 5; ++id) ASSERT_EQ(Insert("same", id), 0);
+    ASSERT_EQ(Insert("zzz", 6), 0);
+    ASSERT_EQ(Insert("aaa", 7), 0);
+    RecordBuffer record;
+    IndexDefinition* byname = &table_->Index(0);
+    ASSERT_EQ(IndexNavigate(*db_, table_, byname, IndexMove::kFirst, nullptr, record), 0);
+    EXPECT_EQ(Name(record), "aaa");
+    ASSERT_EQ(IndexNavigate(*db_, table_, byname, IndexMove::kNextKey, nullptr, record), 0);
+    EXPECT_EQ(Name(record), "same");
+    ASSERT_EQ(IndexNavigate(*db_, table_, byname, IndexMove::kNextKey, nullptr, record), 0);
+    EXPECT_EQ(Name(record), "zzz");
+    std::set<int32_t> ids;
+    RecordBuffer key = Key("same");
+    ASSERT_EQ(IndexFindRecord(*db_, table_, byname, key, record), 0);
+    ids.insert(Id(record));
+    while (IndexNavigate(*db_, table_, byname, IndexMove::kNextEqual, nullptr, record) == 0)
+        ids.insert(Id(record));
+    EXPECT_EQ(ids, (std::set<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(Insert("dup-id", 3), kErrDbKeyExists);
+}
+
+TEST_F(BTreeTest, SeeksStopAtTheRightKeys) {
+    Create(512);
+    int32_t id = 0;
+    for (const char* name : {"abc", "abd", "b", "ba"}) ASSERT_EQ(Insert(name, ++id), 0);
+    IndexDefinition* byname = &table_->Index(0);
+    RecordBuffer record;
+    RecordBuffer key = Key("ab");
+    EXPECT_LE(IndexNavigate(*db_, table_, byname, IndexMove::kSeekGreaterEqual, &key, record), 0);
+    EXPECT_EQ(Name(record), "abc");
+    RecordBuffer b = Key("b");
+    ASSERT_EQ(IndexNavigate(*db_, table_, byname, IndexMove::kSeekGreater, &b, record), 0);
+    EXPECT_EQ(Name(record), "ba");
+    ASSERT_EQ(IndexNavigate(*db_, table_, byname, IndexMove::kSeekLess, &b, record), 0);
+    EXPECT_EQ(Name(record), "abd");
+    RecordBuffer az = Key("az");
+    EXPECT_GE(IndexNavigate(*db_, table_, byname, IndexMove::kSeekLessEqual, &az, record), 0);
+    EXPECT_EQ(Name(record), "abd");
+}
+
+TEST_F(BTreeTest, HashIndexBecomesATreeAtItsSize) {
+    Create(1024, IndexKind::kBTreeHash, 419);
+    for (int32_t id = 1; id <= 418; ++id) ASSERT_EQ(Insert("n" + std::to_string(id), id), 0);
+    EXPECT_EQ(table_->Index(1).KindCode(), static_cast<int32_t>(IndexKind::kBTreeHash));
+    ASSERT_EQ(Insert("n419", 419), 0);
+    EXPECT_EQ(table_->Index(1).KindCode(), static_cast<int32_t>(IndexKind::kBTree));
+    for (int32_t id = 420; id <= 430; ++id) ASSERT_EQ(Insert("n" + std::to_string(id), id), 0);
+    for (int32_t id = 1; id <= 430; ++id) {
+        RecordBuffer record;
+        RecordBuffer key = Key("", id);
+        ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << id;
+        EXPECT_EQ(Name(record), "n" + std::to_string(id));
+    }
+}
+
+}  // namespace
+}  // namespace symstore

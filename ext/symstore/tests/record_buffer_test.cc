@@ -1,0 +1,364 @@
+// Record images: the offset words as variable fields come and go, text setters and their cuts,
+// empty and required fields, damaged stored records, and keys: hashes and prefixes that agree
+// with the comparison for random values of every type.
+#include "ext/symstore/record_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "ext/symstore/date_time_value.h"
+#include "ext/symstore/le_bytes.h"
+
+namespace symstore {
+namespace {
+
+// A table's fields and layout; fixed fields get consecutive offsets.
+struct Table {
+    std::vector<std::unique_ptr<FieldDefinition>> fields;
+    RecordLayout layout;
+
+    void Add(FieldType type, int32_t length, uint8_t flags) {
+        fields.push_back(std::make_unique<FieldDefinition>("f" + std::to_string(fields.size()),
+                                                           type, length, flags));
+    }
+    void Build() {
+        int32_t offset = 0;
+        std::vector<const FieldDefinition*> list;
+        for (auto& f : fields) {
+            if (f->StoredVariable() == 0) {
+                f->SetFixedOffset(offset);
+                offset += f->FixedSize();
+            }
+            list.push_back(f.get());
+        }
+        ASSERT_EQ(layout.Build(list), 0);
+    }
+};
+
+const uint8_t* Text(const char* s) { return reinterpret_cast<const uint8_t*>(s); }
+
+std::string Value(const RecordBuffer& record, int32_t field) {
+    const uint8_t* text = record.GetStringField(field);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<size_t>(record.GetFieldLength(field)))
+                : std::string("<absent>");
+}
+
+TEST(RecordBuffer, FixedOnlyRecordsHaveNoOffsetWords) {
+    Table table;
+    table.Add(FieldType::kInt, 1, 0);
+    table.Add(FieldType::kChar, 6, 0);
+    table.Build();
+    RecordBuffer record;
+    ASSERT_EQ(record.BindRecordBuffer(&table.layout), 0);
+    EXPECT_EQ(record.RecordLength(), 8 + 4 + 6);
+    EXPECT_FALSE(record.IsSlotted());
+    ASSERT_EQ(record.SetIntField(0, -7), 0);
+    EXPECT_EQ(GetI32(record.LocateFieldValue(0)), -7);
+    EXPECT_EQ(record.SetStringField(1, Text("abcdefgh"), -1), 0);
+    EXPECT_EQ(Value(record, 1), "abcdef");
+    EXPECT_EQ(record.SetStringField(0, Text("x"), 1), kErrDbNotAllowedHere);
+    EXPECT_EQ(record.SetStringField(1, nullptr, 0), kErrDbFieldFixedLength);
+}
+
+TEST(RecordBuffer, OffsetWordsFollowVariableFields) {
+    Table table;
+    for (int i = 0; i < 3; ++i) table.Add(FieldType::kString, 100, field_flags::kOptional);
+    table.Build();
+    RecordBuffer record;
+    ASSERT_EQ(record.BindRecordBuffer(&table.layout), 0);
+    const int32_t start = 8 + 6;
+    auto word = [&](int k) { return GetU16(record.ConstData() + 8 + 2 * k); };
+    ASSERT_EQ(record.SetStringField(0, Text("zero"), -1), 0);
+    EXPECT_EQ(word(1), 1);  // field 1 absent, field 0 present
+    ASSERT_EQ(record.SetStringField(2, Text("two"), -1), 0);
+    EXPECT_EQ(word(2), start + 6);
+    ASSERT_EQ(record.SetStringField(0, nullptr, 0), 0);
+    EXPECT_EQ(word(2), start);
+    EXPECT_EQ(word(1), 0);
+    EXPECT_EQ(Value(record, 0), "<absent>");
+    EXPECT_EQ(Value(record, 1), "<absent>");
+    EXPECT_EQ(Value(record, 2), "two");
+    EXPECT_EQ(record.RecordLength(), start + 5);
+    EXPECT_EQ(record.SetStringField(0, nullptr, 0), 0);  // clearing an absent field
+
+    ASSERT_EQ(record.SetStringField(0, Text("zero"), -1), 0);
+    ASSERT_EQ(record.SetStringField(1, Text("one"), -1), 0);
+    ASSERT_EQ(record.SetStringField(1, nullptr, 0), 0);
+    EXPECT_EQ(word(1), 1);
+    EXPECT_EQ(Value(record, 0), "zero");
+    // Shrinking the middle value keeps the later one whole.
+    ASSERT_EQ(record.SetStringField(1, Text("a longer value"), -1), 0);
+    ASSERT_EQ(record.SetStringField(1, Text("s"), -1), 0);
+    EXPECT_EQ(Value(record, 0), "zero");
+    EXPECT_EQ(Value(record, 1), "s");
+    EXPECT_EQ(Value(record, 2), "two");
+    EXPECT_EQ(record.Validate(), 0);
+}
+
+TEST(RecordBuffer, SingleVariableFieldIsPresentWhenTheRecordIsLonger) {
+    Table table;
+    table.Add(FieldType::kInt, 1, 0);
+    table.Add(FieldType::kZString, 50, field_flags::kOptional);
+    table.Build();
+    RecordBuffer record;
+    ASSERT_EQ(record.BindRecordBuffer(&table.layout), 0);
+    EXPECT_EQ(record.LocateFieldValue(1), nullptr);
+    ASSERT_EQ(record.SetStringField(1, Text("hello"), -1), 0);
+    EXPECT_EQ(record.RecordLength(), 8 + 2 + 4 + 6);
+    EXPECT_EQ(Value(record, 1), "hello");
+    ASSERT_EQ(record.SetStringField(1, nullptr, 0), 0);
+    EXPECT_EQ(record.RecordLength(), 8 + 2 + 4);
+}
+
+TEST(RecordBuffer, TextsAreCutToTheirFieldsAndPrefixes) {
+    Table table;
+    table.Add(FieldType::kBString, 255, 0);
+    table.Add(FieldType::kString, 5, 0);
+    table.Add(FieldType::kBString, 256, 0);
+    table.Build();
+    RecordBuffer record;
+    ASSERT_EQ(record.BindRecordBuffer(&table.layout), 0);
+    std::string long_text(300, 'q');
+    ASSERT_EQ(record.SetStringField(0, Text(long_text.c_str()), -1), 0);
+    EXPECT_EQ(record.GetFieldLength(0), 255);
+    EXPECT_EQ(*record.LocateFieldValue(0), 255);
+    ASSERT_EQ(record.SetStringField(1, Text("abcdefgh"), -1), 0);
+    EXPECT_EQ(Value(record, 1), "abcde");
+    ASSERT_EQ(record.SetStringField(2, Text(long_text.c_str()), 256), 0);
+    EXPECT_EQ(record.GetFieldLength(2), 255);
+    EXPECT_EQ(record.CheckRequiredFields(), 0);
+    ASSERT_EQ(record.SetStringField(1, nullptr, 0), 0);
+    EXPECT_EQ(record.CheckRequiredFields(), kErrDbMissingField);
+}
+
+TEST(RecordBuffer, EmptyValuesOfFixedFieldsWithANullValue) {
+    Table table;
+    table.Add(FieldType::kInt, 1, field_flags::kOptional | field_flags::kFixedNull);
+    table.Add(FieldType::kInt, 1, field_flags::kOptional);
+    table.Build();
+    EXPECT_EQ(table.layout.VariableCount(), 1);
+    RecordBuffer record;
+    ASSERT_EQ(record.BindRecordBuffer(&table.layout), 0);
+    EXPECT_TRUE(record.IsFieldEmpty(0));
+    EXPECT_TRUE(record.IsFieldEmpty(1));
+    ASSERT_EQ(record.SetIntField(0, 0), 0);
+    ASSERT_EQ(record.SetIntField(1, 0), 0);
+    EXPECT_TRUE(record.IsFieldEmpty(0));   // zero counts as empty with 0x10
+    EXPECT_FALSE(record.IsFieldEmpty(1));  // present in the variable part
+}
+
+TEST(RecordBuffer, RecordsPast65535BytesAreRefused) {
+    Table table;
+    table.Add(FieldType::kImage, 0, field_flags::kOptional);
+    table.Add(FieldType::kImage, 0, field_flags::kOptional);
+    table.Build();
+    RecordBuffer record;
+    ASSERT_EQ(record.BindRecordBuffer(&table.layout), 0);
+    std::vector<uint8_t> bytes(40000, 7);
+    ASSERT_EQ(record.SetImageField(0, bytes.data(), 40000), 0);
+    EXPECT_EQ(record.SetImageField(1, bytes.data(), 30000), kErrDbRecordTooLarge);
+    EXPECT_EQ(record.LocateFieldValue(1), nullptr);
+    EXPECT_EQ(record.RecordLength(), 8 + 4 + 40004);
+}
+
+TEST(RecordBuffer, DamagedStoredRecordsAreRefused) {
+    Table table;
+    table.Add(FieldType::kString, 100, field_flags::kOptional);
+    table.Add(FieldType::kString, 100, field_flags::kOptional);
+    table.Build();
+    RecordBuffer source;
+    ASSERT_EQ(source.BindRecordBuffer(&table.layout), 0);
+    ASSERT_EQ(source.SetStringField(0, Text("abc"), -1), 0);
+    ASSERT_EQ(source.SetStringField(1, Text("defg"), -1), 0);
+    std::vector<uint8_t> image(source.ConstData(), source.ConstData() + source.RecordLength());
+    struct Case {
+        const char* what;
+        int32_t offset;
+        int32_t value;
+        int expected;
+    };
+    const Case cases[] = {
+        {"intact", 0, -1, 0},
+        {"length past the bytes", 8, 200, kErrDbBlockInvalid},
+        {"length below the fixed part", 8, 5, kErrDbBlockInvalid},
+        {"value runs past the record", 19, 60, kErrDbBlockInvalid},
+        {"offset inside the words", 10, 9, kErrDbBlockInvalid},
+        {"link below -1", 0, -3, kErrDbInvalidSeekPosition},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> copy = image;
+        if (c.offset == 0)
+            PutI32(copy.data(), c.value);
+        else if (c.offset == 19)
+            PutU16(copy.data() + GetU16(copy.data() + 10), static_cast<uint16_t>(c.value));
+        else
+            PutU16(copy.data() + c.offset, static_cast<uint16_t>(c.value));
+        RecordBuffer record;
+        ASSERT_EQ(record.BindRecordBuffer(&table.layout), 0);
+        EXPECT_EQ(record.SetImageBytes(copy.data(), static_cast<int32_t>(copy.size())),
+                  c.expected);
+    }
+}
+
+TEST(RecordBuffer, RandomChangesAgreeWithAMapOfValues) {
+    Table table;
+    for (int i = 0; i < 5; ++i) table.Add(FieldType::kString, 200, field_flags::kOptional);
+    table.Add(FieldType::kInt, 1, 0);
+    table.Build();
+    std::mt19937 random(121);
+    RecordBuffer record;
+    ASSERT_EQ(record.BindRecordBuffer(&table.layout), 0);
+    std::map<int32_t, std::string> model;
+    for (int step = 0; step < 3000; ++step) {
+        int32_t field = static_cast<int32_t>(random() % 5);
+        if (random() % 3 == 0) {
+            ASSERT_EQ(record.SetStringField(field, nullptr, 0), 0);
+            model.erase(field);
+        } else {
+            std::string text(random() % 40, 'a');
+            for (char& c : text) c = static_cast<char>('a' + random() % 26);
+            ASSERT_EQ(record.SetStringField(field, Text(text.c_str()),
+                                            static_cast<int32_t>(text.size())),
+                      0);
+            model[field] = text;
+        }
+        ASSERT_EQ(record.Validate(), 0);
+        for (int32_t f = 0; f < 5; ++f) {
+            auto it = model.find(f);
+            ASSERT_EQ(Value(record, f), it == model.end() ? "<absent>" : it->second) << f;
+        }
+    }
+}
+
+// Random stored values of one field, as bytes of a record built through the setters.
+class KeyOracle {
+public:
+    KeyOracle(FieldType type, int32_t length, uint8_t flags) {
+        table_.Add(type, length, flags);
+        table_.Build();
+    }
+    std::vector<uint8_t> Make(std::mt19937& random) {
+        RecordBuffer record;
+        record.BindRecordBuffer(&table_.layout);
+        const FieldDefinition& f = table_.layout.Field(0);
+        auto type = static_cast<FieldType>(f.TypeCode());
+        const uint8_t alphabet[] = {'a', 'b', 'A', 'B', '_', 0x80, 0xE4, 0xFF, 0x7F, '0'};
+        std::string text(random() % 7, 'a');
+        for (char& c : text) c = static_cast<char>(alphabet[random() % sizeof alphabet]);
+        uint32_t bits = static_cast<uint32_t>(random());
+        switch (type) {
+        case FieldType::kUShort: record.SetUShortField(0, static_cast<uint16_t>(bits)); break;
+        case FieldType::kUInt:
+        case FieldType::kInt: {
+            uint8_t b[4];
+            PutU32(b, bits);
+            uint8_t* out;
+            record.ReserveFieldSpace(0, 4, &out);
+            std::memcpy(out, b, 4);
+            break;
+        }
+        case FieldType::kLong: record.SetLongField(0, static_cast<int32_t>(bits)); break;
+        case FieldType::kFloat:
+            record.SetFloatField(0, static_cast<float>(static_cast<int32_t>(bits)) * 1e3f);
+            break;
+        case FieldType::kDouble:
+            record.SetDoubleField(0, std::ldexp(static_cast<double>(static_cast<int32_t>(bits)),
+                                                static_cast<int>(random() % 40) - 20));
+            break;
+        case FieldType::kDate: {
+            DateTimeParts parts{static_cast<int32_t>(random() % 3000),
+                                static_cast<int32_t>(1 + random() % 12),
+                                static_cast<int32_t>(1 + random() % 28),
+                                static_cast<int32_t>(random() % 24),
+                                static_cast<int32_t>(random() % 60), 0, 0,
+                                static_cast<int32_t>(random() % 27) - 14,
+                                static_cast<int32_t>(random() % 2)};
+            record.SetDateField(0, PackDateTime(parts).bytes);
+            break;
+        }
+        case FieldType::kBoolean: record.SetBooleanField(0, bits & 1); break;
+        default:
+            record.SetStringField(0, reinterpret_cast<const uint8_t*>(text.data()),
+                                  static_cast<int32_t>(text.size()));
+        }
+        return std::vector<uint8_t>(record.ConstData(),
+                                    record.ConstData() + record.RecordLength());
+    }
+    const RecordLayout& Layout() const { return table_.layout; }
+
+private:
+    Table table_;
+};
+
+TEST(RecordBuffer, PrefixesAndHashesNeverContradictTheComparison) {
+    struct Case {
+        FieldType type;
+        int32_t length;
+    };
+    const Case cases[] = {
+        {FieldType::kString, 100}, {FieldType::kZString, 100}, {FieldType::kBString, 100},
+        {FieldType::kIString, 100}, {FieldType::kChar, 3},     {FieldType::kChar, 8},
+        {FieldType::kUChar, 1},     {FieldType::kUChar, 3},    {FieldType::kUChar, 6},
+        {FieldType::kUShort, 1},    {FieldType::kUInt, 1},     {FieldType::kInt, 1},
+        {FieldType::kLong, 1},      {FieldType::kFloat, 1},    {FieldType::kDouble, 1},
+        {FieldType::kDate, 1},      {FieldType::kBoolean, 1},
+    };
+    std::mt19937 random(46);
+    for (const Case& c : cases) {
+        for (int mode : {1, 0, -1}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + " mode " +
+                         std::to_string(mode));
+            KeyOracle oracle(c.type, c.length, 0);
+            KeyField key{0, mode};
+            for (int i = 0; i < 400; ++i) {
+                std::vector<uint8_t> a = oracle.Make(random), b = oracle.Make(random);
+                RecordBuffer x, y;
+                ASSERT_EQ(x.BindRecordBuffer(&oracle.Layout()), 0);
+                ASSERT_EQ(x.SetImageBytes(a.data(), static_cast<int32_t>(a.size())), 0);
+                ASSERT_EQ(y.BindRecordBuffer(&oracle.Layout()), 0);
+                ASSERT_EQ(y.SetImageBytes(b.data(), static_cast<int32_t>(b.size())), 0);
+                int d = x.CompareRecordKey({key}, b.data());
+                int32_t px = x.KeyPrefix(key), py = y.KeyPrefix(key);
+                if (d < 0) {
+                    ASSERT_LE(px, py);
+                } else if (d > 0) {
+                    ASSERT_GE(px, py);
+                } else {
+                    ASSERT_EQ(px, py);
+                    ASSERT_EQ(x.KeyHash(key), y.KeyHash(key));
+                }
+            }
+        }
+    }
+}
+
+TEST(RecordBuffer, KnownKeysAndHashes) {
+    Table table;
+    table.Add(FieldType::kString, 100, 0);
+    table.Build();
+    RecordBuffer record;
+    ASSERT_EQ(record.BindRecordBuffer(&table.layout), 0);
+    ASSERT_EQ(record.SetStringField(0, Text("ab"), -1), 0);
+    EXPECT_EQ(record.KeyPrefix({0, 1}), 0x61620000);
+    uint32_t lower = record.KeyHash({0, 0});
+    uint32_t lower_exact = record.KeyHash({0, 1});
+    ASSERT_EQ(record.SetStringField(0, Text("AB"), -1), 0);
+    EXPECT_EQ(record.KeyHash({0, 0}), lower);
+    EXPECT_NE(record.KeyHash({0, 1}), lower_exact);
+    EXPECT_NE(record.KeyHash({0, -1}), lower_exact);
+    ASSERT_EQ(record.SetStringField(0, Text(""), -1), 0);
+    EXPECT_EQ(record.KeyPrefix({0, 1}), 0);
+}
+
+}  // namespace
+}  // namespace symstore

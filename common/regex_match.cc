@@ -279,6 +279,7 @@ class Search {
         base.negation = 0;
         base.start_mask = base.end_mask = 0;
         base.counter = -1;
+        base.cursor_set = 0;
         count_ = 0;
         start_line_ = line_;
         int32_t pc = 0;
@@ -321,7 +322,7 @@ class Search {
     bool Backtrack(int32_t* pc) {
         while (top_ > 0) {
             const RegexFrame& f = m_->stack[top_--];
-            if (f.counter >= 0) counters_[f.counter] = f.counter_value;
+            RestoreCounter(f);
             if (f.resume < 0) continue;
             const int32_t resume = f.resume, loop = f.loop;
             MoveBackTo(f.count, f.line);
@@ -370,8 +371,20 @@ class Search {
         f.start_mask = f.end_mask = 0;
         f.counter = counter;
         f.counter_value = value;
+        f.counter_waived = counter >= 0 ? Waived(counter) : 0;
+        f.cursor_set = 0;
         f.loop = loop;
         return true;
+    }
+
+    bool Waived(int d) const { return (waived_ >> d) & 1u; }
+    void SetWaived(int d, bool on) {
+        waived_ = on ? waived_ | (1u << d) : waived_ & ~(1u << d);
+    }
+    void RestoreCounter(const RegexFrame& f) {
+        if (f.counter < 0) return;
+        counters_[f.counter] = f.counter_value;
+        SetWaived(f.counter, f.counter_waived != 0);
     }
 
     // True when the current iteration of the repetition whose trailing token is `tail` matched
@@ -388,21 +401,32 @@ class Search {
         return false;
     }
 
+    // The same question for an iteration of a bounded repetition below its minimum, whose
+    // start is the marker carrying the repetition's counter-reset token `reset`.
+    bool EmptyForcedIteration(int32_t reset) const {
+        for (int32_t i = top_; i >= 1; --i) {
+            const RegexFrame& f = m_->stack[i];
+            if (f.count != count_ || f.line != line_) return false;
+            if (f.resume < 0 && f.loop == reset) return true;
+        }
+        return false;
+    }
+
     // The end token was reached. Inside a negation that means the negated item matched: the
     // negation's frame and everything above it go, and the attempt backtracks.
     bool Succeed() {
         RegexFrame* stack = m_->stack;
         for (int32_t i = top_; i >= 1; --i) {
             if (!stack[i].negation) continue;
-            for (int32_t j = top_; j >= i; --j) {
-                if (stack[j].counter >= 0) counters_[stack[j].counter] = stack[j].counter_value;
-            }
+            for (int32_t j = top_; j >= i; --j) RestoreCounter(stack[j]);
             top_ = i - 1;
             return false;
         }
         RegexFrame& base = stack[0];
+        const RegexFrame* mark = base.cursor_set ? &base : nullptr;
         for (int32_t i = 1; i <= top_; ++i) {
             const RegexFrame& f = stack[i];
+            if (f.cursor_set) mark = &f;
             for (int g = 0; g < kRegexGroupCount; ++g) {
                 if (f.start_mask & (1u << g)) base.groups[g].start = f.groups[g].start;
                 if (f.end_mask & (1u << g)) base.groups[g].end = f.groups[g].end;
@@ -415,6 +439,8 @@ class Search {
             const bool set = base.end_mask & (1u << g);
             st_->groups[g] = set ? base.groups[g] : RegexGroupSpan{0, 0};
         }
+        st_->cursor_mark = mark ? mark->cursor[0] : 0;
+        if (mark) std::memcpy(st_->cursor_position, mark->cursor + 1, sizeof st_->cursor_position);
         st_->match_length = count_;
         Sync();
         if (cb_.GetPositionInfo) {
@@ -596,12 +622,26 @@ class Search {
         return Step::kContinue;
     }
 
+    // A bounded repetition's trailing token. Below the minimum the body must run again; but an
+    // iteration there that matched nothing could repeat that same nothing in place for every
+    // iteration still owed, so the minimum is waived: the repetition goes on as if it had been
+    // reached (any count from here is made up to the minimum by empty iterations at that
+    // place) and, like the other loops, does not repeat the empty iteration. The waiver
+    // belongs to the path: the marker pushed here restores it with the count, so backtracking
+    // into this iteration keeps it (the body could match nothing where it began) and
+    // backtracking past it does not. Without the waiver "(x@):2000000000" would run two
+    // thousand million empty iterations.
     Step Repeat(const RegexToken& t, int32_t* pc) {
         const int d = t.c1 % kRegexCounters;
         const int32_t n = ++counters_[d];
         const int32_t body = *pc + t.a, exit = *pc + t.b;
-        if (n < t.min) {
+        const int32_t reset = body - 1;
+        if (n < t.min && !Waived(d) && EmptyForcedIteration(reset)) {
+            SetWaived(d, true);
             if (!Push(-1, false, d, n - 1)) return Step::kFail;
+            *pc = exit;
+        } else if (n < t.min && !Waived(d)) {
+            if (!Push(-1, false, d, n - 1, reset)) return Step::kFail;
             *pc = body;
         } else if (n > t.max) {
             return Step::kFail;
@@ -653,15 +693,20 @@ class Search {
                 if (!SkipAny(t.a)) return Step::kFail;
                 ++*pc;
                 return Step::kContinue;
-            case kOpCursorMark:
-                st_->cursor_mark = count_ + 1;
+            case kOpCursorMark: {
+                // Kept in the top frame like a group boundary, so a path that is given up
+                // takes its mark with it.
+                RegexFrame& top = m_->stack[top_];
+                top.cursor_set = 1;
+                top.cursor[0] = count_ + 1;
+                top.cursor[1] = top.cursor[2] = top.cursor[3] = 0;
                 Sync();
                 if (cb_.GetPositionInfo) {
-                    cb_.GetPositionInfo(ctx_, &st_->cursor_position[0], &st_->cursor_position[1],
-                                        &st_->cursor_position[2]);
+                    cb_.GetPositionInfo(ctx_, &top.cursor[1], &top.cursor[2], &top.cursor[3]);
                 }
                 ++*pc;
                 return Step::kContinue;
+            }
             case kOpLineStart:
                 if (p_ != seg_start_) return Step::kFail;
                 Sync();
@@ -701,8 +746,10 @@ class Search {
                 return Step::kContinue;
             case kOpCounterReset: {
                 const int d = t.c1 % kRegexCounters;
-                if (!Push(-1, false, d, counters_[d])) return Step::kFail;
+                // The marker starts the first iteration (see EmptyForcedIteration).
+                if (!Push(-1, false, d, counters_[d], *pc)) return Step::kFail;
                 counters_[d] = 0;
+                SetWaived(d, false);
                 ++*pc;
                 return Step::kContinue;
             }
@@ -744,6 +791,7 @@ class Search {
     int32_t count_ = 0;
     int32_t top_ = 0;
     int32_t counters_[kRegexCounters] = {};
+    uint32_t waived_ = 0;  // bit d: counter d's repetition has its minimum waived
     int error_ = 0;
 };
 

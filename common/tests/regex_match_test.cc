@@ -186,6 +186,17 @@ TEST(MatchRegexInString, TableWithAndWithoutOptimisations) {
         {R, "(a@):2,", "aa", 1, {1, 2}},
         {U, "(a*?)+?b", "aab", 1, {1, 3, {{1, 2}}}},
         {U, "(?:a*)*?b", "aab", 1, {1, 3}},
+        // A bounded repetition whose body matched nothing below its minimum stops there; the
+        // minimum stays waived when a later iteration of the same path matches something.
+        {R, "(x@):2000000000", "y", 1, {1, 0}},
+        {R, "{x@}:*2000000000,2000000001", "y", 1, {1, 0, {{0, 0}}}},
+        {U, "(?:(a*)b?){1000000,}c", "aabc", 1, {1, 4, {{3, 3}}}},
+        {U, "(?:^|a){3}b", "ab", 1, {1, 2}},
+        {U, "(?:^|a){3}b", "aab", 1, {1, 3}},
+        {U, "(?:^|a){2}a{2}b", "aab", 1, {1, 3}},
+        // A cursor mark passed by a path that was given up is not reported.
+        {U, "(?:x\\c|y)b", "x yb", 1, {3, 2}},
+        {U, "(?:a\\cx|a)b", "axab", 1, {3, 2}},
         // Backward: the nearest start, widened to the longest match ending at the same place.
         {UB, "a+", "xaaa", 5, {2, 3}},
         {UB, "a+", "aaxa", 3, {1, 2}},

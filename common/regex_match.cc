@@ -24,6 +24,7 @@
 #include <cstring>
 
 #include "common/chars.h"
+#include "common/regex_required.h"
 #include "common/suballoc.h"
 #include "common/text_search.h"
 
@@ -44,6 +45,7 @@ class Search {
           cb_(text),
           ctx_(text.context),
           prog_(state->tokens),
+          required_(state->required),
           record_text_(text.record_text != 0),
           ignore_case_(state->ignore_case != 0) {}
 
@@ -73,7 +75,11 @@ class Search {
 
   private:
     // ---- the text source ----
-    void Refresh() { cb_.GetSegment(ctx_, &p_, &seg_start_, &seg_end_, &line_); }
+    void Refresh() {
+        cb_.GetSegment(ctx_, &p_, &seg_start_, &seg_end_, &line_);
+        required_.Forget();  // the segment, even at the same address, may hold other bytes
+        text_goes_on_known_ = false;
+    }
     void Sync() { cb_.SetPosition(ctx_, p_); }
     int32_t Remaining() const { return int32_t(seg_end_ - p_); }
     int32_t Margin(uint8_t op) const {
@@ -123,6 +129,33 @@ class Search {
     }
 
     // ---- choosing start positions ----
+
+    // What the required string (regex_required.h) says of a start at the position: try it,
+    // skip it (with every start up to the barrier, forward), or give up (forward: no start
+    // from here on can find the string, and no text follows the segment).
+    enum class Start { kTry, kSkip, kNoMore };
+    Start Hope() {
+        if (!required_.Active()) return Start::kTry;
+        switch (required_.Check(p_, seg_start_, seg_end_)) {
+            case RegexHope::kPossible:
+                return Start::kTry;
+            case RegexHope::kNever:
+                return Start::kSkip;
+            case RegexHope::kOnlyPastSegment:
+                break;
+        }
+        return TextGoesOn() ? Start::kTry : Start::kNoMore;
+    }
+    bool TextGoesOn() {
+        if (!text_goes_on_known_) {
+            Sync();
+            text_goes_on_ = !cb_.PeekAt || cb_.PeekAt(ctx_, int32_t(seg_end_ - p_)) >= 0;
+            text_goes_on_known_ = true;
+        }
+        return text_goes_on_;
+    }
+    int TryIfHopeful() { return Hope() == Start::kTry ? TryHere() : 0; }
+
     int Candidates() {
         const uint8_t* set = st_->first_set;
         int members = 0, one = -1, two = -1;
@@ -178,8 +211,11 @@ class Search {
                 }
             }
             p_ = q;
-            const int rc = TryHere();
+            const Start start = Hope();
+            if (start == Start::kNoMore && forward) return 1;
+            const int rc = start == Start::kTry ? TryHere() : 0;
             if (rc != 0) return rc < 0 ? rc : FinishHere();
+            if (start == Start::kSkip && forward) p_ = required_.Barrier();
             if (!(forward ? StepForward() : StepBackward())) return 1;
         }
     }
@@ -191,7 +227,7 @@ class Search {
                 op == kOpLineStart ? cb_.SeekLineStart(ctx_, first) : cb_.SeekLineEnd(ctx_, first);
             if (rc != 0) return 1;
             Refresh();
-            const int found = TryHere();
+            const int found = TryIfHopeful();
             if (found != 0) return found < 0 ? found : FinishHere();
         }
     }
@@ -208,16 +244,19 @@ class Search {
                 }
                 Refresh();
             }
-            const int rc = TryHere();
+            const Start start = Hope();
+            if (start == Start::kNoMore) return 1;
+            const int rc = start == Start::kTry ? TryHere() : 0;
             if (rc != 0) return rc < 0 ? rc : FinishHere();
             if (last) return 1;
+            if (start == Start::kSkip) p_ = required_.Barrier();
             if (p_ < seg_end_) ++p_;
         }
     }
 
     int EveryPositionBackward() {
         for (;;) {
-            const int rc = TryHere();
+            const int rc = TryIfHopeful();
             if (rc != 0) return rc < 0 ? rc : FinishHere();
             if (!StepBackward()) return 1;
         }
@@ -243,7 +282,7 @@ class Search {
             cb_.SavePosition(ctx_, st_->saved_position);
             const RegexState best = *st_;
             if (!StepBackward()) break;
-            const int rc = TryHere();
+            const int rc = TryIfHopeful();
             if (rc < 0) return rc;
             if (rc == 1 && st_->match_length > best.match_length &&
                 st_->end_position[0] >= best.end_position[0]) {
@@ -781,6 +820,9 @@ class Search {
     const RegexTextCallbacks& cb_;
     void* ctx_;
     const RegexToken* prog_;
+    RegexRequiredScan required_;
+    bool text_goes_on_known_ = false;
+    bool text_goes_on_ = false;  // some text follows the segment
     const bool record_text_;
     const bool ignore_case_;
     const uint8_t* p_ = nullptr;

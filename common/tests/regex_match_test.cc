@@ -234,8 +234,9 @@ TEST(RegexSearch, BreakKeyStopsALongSearch) {
     int polls = 0;
     matcher.hooks.context = &polls;
     matcher.hooks.IsBreakPressed = BreakAfter;
-    // Every position pushes frames and fails: the first push polls, then every 1000th.
-    const std::string text(20000, 'a');
+    // The attempt at the first position pushes a frame per "a" (the "c" that every match needs
+    // is at the end, so it is tried): the first push polls, then every 1000th.
+    const std::string text = std::string(20000, 'a') + "c";
     RegexState state;
     RegexCompileOptions options;
     options.syntax = 'U';
@@ -257,7 +258,7 @@ TEST(RegexSearch, MemoryHookRefusesAGrowingStack) {
     int asked = 0;
     matcher.hooks.context = &asked;
     matcher.hooks.MemoryHook = Refuse;
-    const std::string text(6000, 'a');
+    const std::string text = std::string(6000, 'a') + "c";
     RegexState state;
     RegexCompileOptions options;
     options.syntax = 'U';
@@ -267,9 +268,7 @@ TEST(RegexSearch, MemoryHookRefusesAGrowingStack) {
     EXPECT_LT(int64_t(matcher.capacity) * int64_t(sizeof(RegexFrame)), 1000000);
     // Without the hook the stack grows and the search goes on to find the match.
     matcher.hooks.MemoryHook = nullptr;
-    const std::string found = text + "c";
-    EXPECT_EQ(MatchRegexInString(&matcher, &state, 1, found.data(), int32_t(found.size()), false),
-              1);
+    EXPECT_EQ(MatchRegexInString(&matcher, &state, 1, text.data(), int32_t(text.size()), false), 1);
     EXPECT_GE(int64_t(matcher.capacity) * int64_t(sizeof(RegexFrame)), 1000000);
     FreeRegexStack(&matcher);
     EXPECT_EQ(matcher.stack, nullptr);

@@ -664,6 +664,12 @@ int CompileRegex(RegexState* state, const char* pattern, int32_t length,
     if (rc != 0) return rc;
     const int32_t count = state->last_token + 1;
     state->first_set_valid = ComputeRegexFirstSet(state->tokens, count, state->first_set) ? 1 : 0;
+    state->first_count = 0;
+    for (int c = 0; c < 256; ++c) {
+        if (!state->first_set[c]) continue;
+        if (state->first_count < 2) state->first_bytes[state->first_count] = uint8_t(c);
+        ++state->first_count;
+    }
     FindRegexRequirement(state->tokens, count, &state->required);
     MakeRegexFastRuns(state->tokens, count);
     return 0;

@@ -141,10 +141,11 @@ class Search {
                 return Start::kTry;
             case RegexHope::kNever:
                 return Start::kSkip;
-            case RegexHope::kOnlyPastSegment:
+            case RegexHope::kNotInSegment:
                 break;
         }
-        return TextGoesOn() ? Start::kTry : Start::kNoMore;
+        if (!TextGoesOn()) return Start::kNoMore;
+        return required_.CanRunPastSegment() ? Start::kTry : Start::kSkip;
     }
     bool TextGoesOn() {
         if (!text_goes_on_known_) {
@@ -158,12 +159,8 @@ class Search {
 
     int Candidates() {
         const uint8_t* set = st_->first_set;
-        int members = 0, one = -1, two = -1;
-        for (int c = 0; c < 256; ++c) {
-            if (!set[c]) continue;
-            ++members;
-            (one < 0 ? one : two) = c;
-        }
+        const int members = st_->first_count;
+        const int one = st_->first_bytes[0], two = st_->first_bytes[1];
         if (members == 0) return 1;
         const bool forward = st_->direction >= 0;
         for (;;) {
@@ -466,9 +463,13 @@ class Search {
         for (int32_t i = 1; i <= top_; ++i) {
             const RegexFrame& f = stack[i];
             if (f.cursor_set) mark = &f;
-            for (int g = 0; g < kRegexGroupCount; ++g) {
-                if (f.start_mask & (1u << g)) base.groups[g].start = f.groups[g].start;
-                if (f.end_mask & (1u << g)) base.groups[g].end = f.groups[g].end;
+            for (uint32_t m = f.start_mask; m != 0; m &= m - 1) {
+                const int g = __builtin_ctz(m);
+                base.groups[g].start = f.groups[g].start;
+            }
+            for (uint32_t m = f.end_mask; m != 0; m &= m - 1) {
+                const int g = __builtin_ctz(m);
+                base.groups[g].end = f.groups[g].end;
             }
             base.start_mask |= f.start_mask;
             base.end_mask |= f.end_mask;

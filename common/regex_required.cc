@@ -145,8 +145,8 @@ int32_t PrefixEnd(const RegexToken* tokens, int32_t count) {
     return i;
 }
 
-void FindConsumable(const RegexToken* tokens, int32_t count, uint8_t* map) {
-    std::memset(map, 0, 32);
+// The consumable bytes as a 256-bit map.
+void MapConsumable(const RegexToken* tokens, int32_t count, uint8_t* map) {
     bool back_reference = false;
     for (int32_t i = 0; i < count; i += Slots(tokens[i].op)) {
         const RegexToken& t = tokens[i];
@@ -187,6 +187,13 @@ void FindConsumable(const RegexToken* tokens, int32_t count, uint8_t* map) {
             RegexMapAdd(map, lower);
         }
     }
+}
+
+// Fills the 256 entries of `consumable`.
+void FindConsumable(const RegexToken* tokens, int32_t count, uint8_t* consumable) {
+    uint8_t map[32] = {};
+    MapConsumable(tokens, count, map);
+    for (int c = 0; c < 256; ++c) consumable[c] = RegexMapHas(map, uint8_t(c)) ? 1 : 0;
 }
 
 }  // namespace
@@ -233,11 +240,12 @@ const uint8_t* RegexRequiredScan::Find(const uint8_t* from, const uint8_t* limit
     return nullptr;
 }
 
-void RegexRequiredScan::Scan(const uint8_t* s) {
-    const uint8_t* barrier = FirstBarrier(s, seg_end_);
-    barrier_ = barrier ? barrier : seg_end_;
-    next_ = Find(s, barrier_);
-    pos_ = s;
+const uint8_t* RegexRequiredScan::BarrierBefore(const uint8_t* limit) {
+    if (!barrier_ && scanned_ < limit) {
+        barrier_ = FirstBarrier(scanned_, limit);
+        scanned_ = limit;
+    }
+    return barrier_ && barrier_ < limit ? barrier_ : nullptr;
 }
 
 RegexHope RegexRequiredScan::Check(const uint8_t* s, const uint8_t* start, const uint8_t* end) {
@@ -245,29 +253,27 @@ RegexHope RegexRequiredScan::Check(const uint8_t* s, const uint8_t* start, const
         known_ = true;
         seg_start_ = start;
         seg_end_ = end;
-        Scan(s);
+        next_ = Find(s, end);
+        barrier_ = nullptr;
+        scanned_ = s;
     } else if (s > pos_) {
-        // Moving on: the barrier holds while it is not passed; the occurrence while it is not.
-        if (s > barrier_) {
-            Scan(s);
-        } else {
-            if (next_ && next_ < s) next_ = Find(s, barrier_);
-            pos_ = s;
+        // Moving on: the occurrence and the barrier hold while they are not passed.
+        if (next_ && next_ < s) next_ = Find(s, end);
+        if (barrier_ && barrier_ < s) {
+            barrier_ = nullptr;  // what lies past the old barrier is not yet seen
+            scanned_ = s;
+        } else if (!barrier_ && scanned_ < s) {
+            scanned_ = s;
         }
     } else if (s < pos_) {
-        // Moving back: only the bytes from s to the old start are new.
+        // Moving back: only what begins between s and the old start is new.
+        const int32_t reach = req_.length - 1;  // occurrences beginning before pos_
+        const uint8_t* earlier = Find(s, end - pos_ > reach ? pos_ + reach : end);
+        if (earlier) next_ = earlier;
         const uint8_t* barrier = FirstBarrier(s, pos_);
-        if (barrier) {
-            barrier_ = barrier;
-            next_ = Find(s, barrier_);
-        } else {
-            const int32_t reach = req_.length - 1;  // occurrences beginning before pos_
-            const uint8_t* limit = barrier_ - pos_ > reach ? pos_ + reach : barrier_;
-            const uint8_t* earlier = Find(s, limit);
-            if (earlier) next_ = earlier;
-        }
-        pos_ = s;
+        if (barrier) barrier_ = barrier;
     }
-    if (next_) return RegexHope::kPossible;
-    return barrier_ == seg_end_ ? RegexHope::kOnlyPastSegment : RegexHope::kNever;
+    pos_ = s;
+    if (!next_) return RegexHope::kNotInSegment;
+    return BarrierBefore(next_) ? RegexHope::kNever : RegexHope::kPossible;
 }

@@ -16,11 +16,11 @@
 // that one at once anyway); `out->length` is 0 when there is none.
 void FindRegexRequirement(const RegexToken* tokens, int32_t count, RegexRequirement* out);
 
-// What an attempt from a start can hope for, given the rest of the start's segment.
+// What the rest of a start's segment says of an attempt from there.
 enum class RegexHope {
-    kPossible,  // the required string lies between the start and the first unconsumable byte
-    kNever,     // it does not, and an unconsumable byte stops every match before the segment end
-    kOnlyPastSegment,  // it does not, but a match could run past the segment end to find it
+    kPossible,      // the required string lies ahead, with no unconsumable byte before it
+    kNever,         // an unconsumable byte lies before the next occurrence: the attempt fails
+    kNotInSegment,  // the string does not occur from the start to the segment end
 };
 
 // Answers for start positions within one segment of text, keeping what it has seen so that a
@@ -34,23 +34,28 @@ class RegexRequiredScan {
     void Forget() { known_ = false; }
     // For a start `s` with start <= s <= end in the segment [start, end).
     RegexHope Check(const uint8_t* s, const uint8_t* start, const uint8_t* end);
-    // After a Check: the first byte at or after its start that no match can consume, or the
-    // segment end. No start up to and including it can find the string inside the segment.
+    // After kNotInSegment: true when no unconsumable byte lies between the start and the
+    // segment end, so a match could still run past the end to find the string.
+    bool CanRunPastSegment() { return BarrierBefore(seg_end_) == nullptr; }
+    // After kNever, or CanRunPastSegment() false: the unconsumable byte found. No start from
+    // the last one checked up to and including it can match.
     const uint8_t* Barrier() const { return barrier_; }
 
   private:
-    bool Consumable(uint8_t c) const { return RegexMapHas(req_.consumable, c); }
+    bool Consumable(uint8_t c) const { return req_.consumable[c] != 0; }
     const uint8_t* FirstBarrier(const uint8_t* from, const uint8_t* limit) const;
+    const uint8_t* BarrierBefore(const uint8_t* limit);
     const uint8_t* Find(const uint8_t* from, const uint8_t* limit) const;
-    void Scan(const uint8_t* s);
 
     const RegexRequirement& req_;
     bool known_ = false;
     const uint8_t* seg_start_ = nullptr;
     const uint8_t* seg_end_ = nullptr;
-    // For the last start `pos_`: the first unconsumable byte at or after it (or the segment
-    // end), and the first occurrence of the string in [pos_, barrier_) (null when none).
+    // For the last start `pos_`: the first occurrence of the string at or after it (null: none
+    // up to the segment end); the first unconsumable byte at or after it, or null when
+    // [pos_, scanned_) holds none (the barrier is looked for only as far as a question needs).
     const uint8_t* pos_ = nullptr;
-    const uint8_t* barrier_ = nullptr;
     const uint8_t* next_ = nullptr;
+    const uint8_t* barrier_ = nullptr;
+    const uint8_t* scanned_ = nullptr;
 };

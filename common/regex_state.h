@@ -97,9 +97,9 @@ struct RegexRequirement {
     // Byte k of the required string is forms[0][k] or forms[1][k] (the two case forms of a
     // literal when ignoring case, else twice the same byte).
     uint8_t forms[2][kRegexRequiredMax] = {};
-    // Bit c: some item of the program can consume byte c. A match never extends over a byte
-    // outside this map, so the required string must lie before the first such byte.
-    uint8_t consumable[32] = {};
+    // Entry c is 1 when some item of the program can consume byte c. A match never extends
+    // over a byte with entry 0, so the required string must lie before the first such byte.
+    uint8_t consumable[256] = {};
 };
 
 struct RegexGroupSpan {
@@ -125,6 +125,10 @@ struct RegexState {
     int32_t cursor_position[3] = {};
     uint8_t first_set_valid = 0;
     uint8_t* first_set = nullptr;  // 256 bytes
+    // The first set's number of members and its first two, kept by the compiler so a search
+    // need not count them.
+    uint16_t first_count = 0;
+    uint8_t first_bytes[2] = {};
     RegexRequirement required;
     void* saved_position = nullptr;
 };

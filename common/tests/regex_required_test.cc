@@ -58,17 +58,25 @@ TEST(FindRegexRequirement, TheLiteralsEveryMatchPassesInOnePiece) {
     EXPECT_EQ(Required("x*Quux", 'U', true), "quux/QUUX");
 }
 
+std::string Consumable(const RegexState& state) {
+    uint8_t map[32] = {};
+    for (int c = 0; c < 256; ++c) {
+        if (state.required.consumable[c]) RegexMapAdd(map, uint8_t(c));
+    }
+    return DumpRegexMap(map);
+}
+
 TEST(FindRegexRequirement, TheConsumableBytes) {
     RegexState state;
     RegexCompileOptions options;
     options.syntax = 'U';
     ASSERT_EQ(CompileRegex(&state, "(a+)*[0-3]b", 11, options), 0);
-    EXPECT_EQ(DumpRegexMap(state.required.consumable), "[0-3ab]");
+    EXPECT_EQ(Consumable(state), "[0-3ab]");
     ASSERT_EQ(CompileRegex(&state, "(a+)*.b", 7, options), 0);
-    EXPECT_EQ(DumpRegexMap(state.required.consumable), "[^]");
+    EXPECT_EQ(Consumable(state), "[^]");
     options.ignore_case = true;
     ASSERT_EQ(CompileRegex(&state, "(x)\\1*b", 7, options), 0);
-    EXPECT_EQ(DumpRegexMap(state.required.consumable), "[BXbx]");
+    EXPECT_EQ(Consumable(state), "[BXbx]");
     FreeRegexState(&state);
 }
 

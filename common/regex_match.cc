@@ -698,6 +698,41 @@ class Search {
         return Step::kContinue;
     }
 
+    // After `atom` (a literal, set or any character) matched, at *pc: when *pc is the atom's own
+    // maximal trailing split (a repetition the fast runs could not take over), the iterations
+    // that follow are run here while the segment lasts, each doing exactly what the two tokens
+    // would: the split pushes a frame resuming at its exit (the iteration consumed a byte, so
+    // it was not empty) and the atom is tried again; where the atom does not match, the failure
+    // would pop that very frame, so it is dropped and the search goes on at the exit.
+    Step AfterAtom(const RegexToken& atom, int32_t* pc) {
+        const RegexToken& split = prog_[*pc];
+        const int32_t slots = atom.op == kOpSet ? kRegexSetSlots : 1;
+        if (split.op != kOpSplitEnterFirst || split.a != -slots || split.b != 1 || record_text_) {
+            return Step::kContinue;
+        }
+        return GreedyLoop(atom, slots, pc);
+    }
+    [[gnu::noinline]] Step GreedyLoop(const RegexToken& atom, int32_t slots, int32_t* pc) {
+        for (;;) {
+            if (!Push(*pc + 1)) return Step::kFail;
+            if (Remaining() < Margin(atom.op)) {  // near the segment end the atom reads as usual
+                *pc -= slots;
+                return Step::kContinue;
+            }
+            const uint8_t c = *p_;
+            const bool match = atom.op == kOpLiteral ? (c == atom.c1 || c == atom.c2)
+                               : atom.op == kOpSet   ? SetHas(atom, c)
+                                                     : true;
+            if (!match) {
+                --top_;
+                *pc += 1;
+                return Step::kContinue;
+            }
+            ++p_;
+            ++count_;
+        }
+    }
+
     Step Execute(int32_t* pc) {
         const RegexToken& t = prog_[*pc];
         int c;
@@ -705,7 +740,7 @@ class Search {
             case kOpLiteral:
                 if (!ReadByte(kOpLiteral, t.a, &c) || (c != t.c1 && c != t.c2)) return Step::kFail;
                 ++*pc;
-                return Step::kContinue;
+                return AfterAtom(t, pc);
             case kOpSplitSkipFirst:
                 if (t.a < 0 && EmptyIteration(*pc, -1)) {
                     *pc += t.b;  // an iteration that matched nothing ends the repetition
@@ -732,7 +767,7 @@ class Search {
             case kOpAny:
                 if (!SkipAny(t.a)) return Step::kFail;
                 ++*pc;
-                return Step::kContinue;
+                return AfterAtom(t, pc);
             case kOpCursorMark: {
                 // Kept in the top frame like a group boundary, so a path that is given up
                 // takes its mark with it.
@@ -783,7 +818,7 @@ class Search {
             case kOpSet:
                 if (!ReadByte(kOpSet, t.a, &c) || !SetHas(t, c)) return Step::kFail;
                 *pc += kRegexSetSlots;
-                return Step::kContinue;
+                return AfterAtom(t, pc);
             case kOpCounterReset: {
                 const int d = t.c1 % kRegexCounters;
                 // The marker starts the first iteration (see EmptyForcedIteration).

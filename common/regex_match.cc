@@ -12,16 +12,21 @@
 // callbacks near its ends, where line ends and segment changes live. The search skips start
 // positions by the first-character set (one table look-up per byte, memchr for one or two
 // bytes), by line for programs that begin at a line start or end, and otherwise tries every
-// position. A backward search takes the nearest start, then widens the match to the left while
-// an earlier start gives a longer match ending at the same place.
+// position. Before an attempt it asks whether the program's required string can still be found
+// from the start (regex_required.h) and passes over starts from which it cannot, so nested
+// repetitions fail at once on lines that lack what they need. A backward search takes the
+// nearest start, then widens the match to the left while an earlier start gives a longer match
+// ending at the same place.
 //
 // Bounded work: the stack grows by doubling, asks the memory hook before it reaches 1,000,000
 // bytes, and never exceeds kMaxStackBytes (-8 beyond). A repetition whose last iteration matched
-// nothing does not loop again, so "(a*)*" ends. The break key is polled every 1000 pushes.
+// nothing does not loop again, so "(a*)*" ends; a bounded one also not below its minimum (see
+// Repeat). The break key is polled every 1000 pushes.
 // Not done: double-byte characters (the switch is never on in this system).
 #include "common/regex_match.h"
 
 #include <cstring>
+#include <vector>
 
 #include "common/chars.h"
 #include "common/regex_required.h"
@@ -315,7 +320,7 @@ class Search {
         base.negation = 0;
         base.start_mask = base.end_mask = 0;
         base.counter = -1;
-        base.cursor_set = 0;
+        marks_.clear();
         count_ = 0;
         start_line_ = line_;
         int32_t pc = 0;
@@ -358,6 +363,7 @@ class Search {
     bool Backtrack(int32_t* pc) {
         while (top_ > 0) {
             const RegexFrame& f = m_->stack[top_--];
+            DropMarksAboveTop();
             RestoreCounter(f);
             if (f.resume < 0) continue;
             const int32_t resume = f.resume, loop = f.loop;
@@ -408,9 +414,13 @@ class Search {
         f.counter = counter;
         f.counter_value = value;
         f.counter_waived = counter >= 0 ? Waived(counter) : 0;
-        f.cursor_set = 0;
         f.loop = loop;
         return true;
+    }
+
+    // Cursor marks recorded while frames that are now popped were the top.
+    void DropMarksAboveTop() {
+        while (!marks_.empty() && marks_.back().frame > top_) marks_.pop_back();
     }
 
     bool Waived(int d) const { return (waived_ >> d) & 1u; }
@@ -456,13 +466,13 @@ class Search {
             if (!stack[i].negation) continue;
             for (int32_t j = top_; j >= i; --j) RestoreCounter(stack[j]);
             top_ = i - 1;
+            DropMarksAboveTop();
             return false;
         }
         RegexFrame& base = stack[0];
-        const RegexFrame* mark = base.cursor_set ? &base : nullptr;
+
         for (int32_t i = 1; i <= top_; ++i) {
             const RegexFrame& f = stack[i];
-            if (f.cursor_set) mark = &f;
             for (uint32_t m = f.start_mask; m != 0; m &= m - 1) {
                 const int g = __builtin_ctz(m);
                 base.groups[g].start = f.groups[g].start;
@@ -479,8 +489,10 @@ class Search {
             const bool set = base.end_mask & (1u << g);
             st_->groups[g] = set ? base.groups[g] : RegexGroupSpan{0, 0};
         }
-        st_->cursor_mark = mark ? mark->cursor[0] : 0;
-        if (mark) std::memcpy(st_->cursor_position, mark->cursor + 1, sizeof st_->cursor_position);
+        st_->cursor_mark = marks_.empty() ? 0 : marks_.back().offset;
+        if (!marks_.empty()) {
+            std::memcpy(st_->cursor_position, marks_.back().position, sizeof st_->cursor_position);
+        }
         st_->match_length = count_;
         Sync();
         if (cb_.GetPositionInfo) {
@@ -769,15 +781,16 @@ class Search {
                 ++*pc;
                 return AfterAtom(t, pc);
             case kOpCursorMark: {
-                // Kept in the top frame like a group boundary, so a path that is given up
+                // Kept with the top frame like a group boundary, so a path that is given up
                 // takes its mark with it.
-                RegexFrame& top = m_->stack[top_];
-                top.cursor_set = 1;
-                top.cursor[0] = count_ + 1;
-                top.cursor[1] = top.cursor[2] = top.cursor[3] = 0;
+                if (marks_.empty() || marks_.back().frame != top_) marks_.push_back({top_});
+                CursorRecord& mark = marks_.back();
+                mark.offset = count_ + 1;
+                mark.position[0] = mark.position[1] = mark.position[2] = 0;
                 Sync();
                 if (cb_.GetPositionInfo) {
-                    cb_.GetPositionInfo(ctx_, &top.cursor[1], &top.cursor[2], &top.cursor[3]);
+                    cb_.GetPositionInfo(ctx_, &mark.position[0], &mark.position[1],
+                                        &mark.position[2]);
                 }
                 ++*pc;
                 return Step::kContinue;
@@ -870,6 +883,15 @@ class Search {
     int32_t top_ = 0;
     int32_t counters_[kRegexCounters] = {};
     uint32_t waived_ = 0;  // bit d: counter d's repetition has its minimum waived
+    // The cursor marks of the current path, one per frame at most, oldest first: the frame that
+    // was the top, the mark's offset + 1 from the attempt's start and the source's three
+    // position values there. The newest is the path's mark.
+    struct CursorRecord {
+        int32_t frame;
+        int32_t offset = 0;
+        int32_t position[3] = {};
+    };
+    std::vector<CursorRecord> marks_;
     int error_ = 0;
 };
 

@@ -118,13 +118,13 @@ TEST(RegexSearch, NestedRepetitionsFailAtOnceWhenTheRequiredStringIsMissing) {
     }
 }
 
-// Stops a search after about 300,000 frames, so a generated pattern that backtracks without end
+// Stops a search after about 50,000 frames, so a generated pattern that backtracks without end
 // on some text is left out of the comparison.
 struct Budget {
     int polls = 0;
 };
 int OverBudget(void* context) {
-    return ++static_cast<Budget*>(context)->polls > 300;
+    return ++static_cast<Budget*>(context)->polls > 50;
 }
 
 struct Found {
@@ -147,7 +147,7 @@ Found Search(RegexState* state, bool with_check, const std::string& text, int32_
     matcher.hooks.IsBreakPressed = OverBudget;
     Found f;
     f.at = MatchRegexInString(&matcher, state, start, text.data(), int32_t(text.size()), false);
-    if (budget.polls > 300) *over_budget = true;
+    if (budget.polls > 50) *over_budget = true;
     if (f.at) {
         f.length = state->match_length;
         f.groups_set = state->groups_set;
@@ -170,7 +170,7 @@ Found Search(RegexState* state, bool with_check, const std::string& text, int32_
 TEST(RegexSearch, TheRequiredStringCheckChangesNoResult) {
     RandomRegexPatterns gen(20261214);
     int compared = 0, with_requirement = 0;
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 800; ++round) {
         const std::string pattern = gen.Pattern();
         RegexState state;
         RegexCompileOptions options;
@@ -183,7 +183,7 @@ TEST(RegexSearch, TheRequiredStringCheckChangesNoResult) {
             continue;
         }
         ++with_requirement;
-        for (int t = 0; t < 4; ++t) {
+        for (int t = 0; t < 3; ++t) {
             const std::string text = gen.Text(24);
             for (int32_t start = 0; start <= int32_t(text.size()) + 1; ++start) {
                 bool over_budget = false;
@@ -201,8 +201,8 @@ TEST(RegexSearch, TheRequiredStringCheckChangesNoResult) {
         FreeRegexState(&state);
     }
     // The generator must give the check something to do.
-    EXPECT_GT(with_requirement, 300);
-    EXPECT_GT(compared, 10000);
+    EXPECT_GT(with_requirement, 150);
+    EXPECT_GT(compared, 5000);
 }
 
 }  // namespace

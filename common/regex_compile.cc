@@ -23,6 +23,7 @@
 #include "common/escape.h"
 #include "common/regex_classes.h"
 #include "common/regex_passes.h"
+#include "common/regex_required.h"
 #include "common/regex_syntax_b.h"
 #include "common/suballoc.h"
 
@@ -652,6 +653,7 @@ int CompileRegex(RegexState* state, const char* pattern, int32_t length,
     state->direction = options.direction < 0 ? -1 : 1;
     state->last_token = -1;
     state->first_set_valid = 0;
+    state->required = RegexRequirement{};
     if (!state->first_set) {
         state->first_set = static_cast<uint8_t*>(PoolAlloc(256));
         if (!state->first_set) return kRegexNoMemory;
@@ -662,6 +664,13 @@ int CompileRegex(RegexState* state, const char* pattern, int32_t length,
     if (rc != 0) return rc;
     const int32_t count = state->last_token + 1;
     state->first_set_valid = ComputeRegexFirstSet(state->tokens, count, state->first_set) ? 1 : 0;
+    state->first_count = 0;
+    for (int c = 0; c < 256; ++c) {
+        if (!state->first_set[c]) continue;
+        if (state->first_count < 2) state->first_bytes[state->first_count] = uint8_t(c);
+        ++state->first_count;
+    }
+    FindRegexRequirement(state->tokens, count, &state->required);
     MakeRegexFastRuns(state->tokens, count);
     return 0;
 }

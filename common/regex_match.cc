@@ -12,18 +12,24 @@
 // callbacks near its ends, where line ends and segment changes live. The search skips start
 // positions by the first-character set (one table look-up per byte, memchr for one or two
 // bytes), by line for programs that begin at a line start or end, and otherwise tries every
-// position. A backward search takes the nearest start, then widens the match to the left while
-// an earlier start gives a longer match ending at the same place.
+// position. Before an attempt it asks whether the program's required string can still be found
+// from the start (regex_required.h) and passes over starts from which it cannot, so nested
+// repetitions fail at once on lines that lack what they need. A backward search takes the
+// nearest start, then widens the match to the left while an earlier start gives a longer match
+// ending at the same place.
 //
 // Bounded work: the stack grows by doubling, asks the memory hook before it reaches 1,000,000
 // bytes, and never exceeds kMaxStackBytes (-8 beyond). A repetition whose last iteration matched
-// nothing does not loop again, so "(a*)*" ends. The break key is polled every 1000 pushes.
+// nothing does not loop again, so "(a*)*" ends; a bounded one also not below its minimum (see
+// Repeat). The break key is polled every 1000 pushes.
 // Not done: double-byte characters (the switch is never on in this system).
 #include "common/regex_match.h"
 
 #include <cstring>
+#include <vector>
 
 #include "common/chars.h"
+#include "common/regex_required.h"
 #include "common/suballoc.h"
 #include "common/text_search.h"
 
@@ -44,6 +50,7 @@ class Search {
           cb_(text),
           ctx_(text.context),
           prog_(state->tokens),
+          required_(state->required),
           record_text_(text.record_text != 0),
           ignore_case_(state->ignore_case != 0) {}
 
@@ -73,7 +80,11 @@ class Search {
 
   private:
     // ---- the text source ----
-    void Refresh() { cb_.GetSegment(ctx_, &p_, &seg_start_, &seg_end_, &line_); }
+    void Refresh() {
+        cb_.GetSegment(ctx_, &p_, &seg_start_, &seg_end_, &line_);
+        required_.Forget();  // the segment, even at the same address, may hold other bytes
+        text_goes_on_known_ = false;
+    }
     void Sync() { cb_.SetPosition(ctx_, p_); }
     int32_t Remaining() const { return int32_t(seg_end_ - p_); }
     int32_t Margin(uint8_t op) const {
@@ -123,14 +134,38 @@ class Search {
     }
 
     // ---- choosing start positions ----
+
+    // What the required string (regex_required.h) says of a start at the position: try it,
+    // skip it (with every start up to the barrier, forward), or give up (forward: no start
+    // from here on can find the string, and no text follows the segment).
+    enum class Start { kTry, kSkip, kNoMore };
+    Start Hope() {
+        if (!required_.Active()) return Start::kTry;
+        switch (required_.Check(p_, seg_start_, seg_end_)) {
+            case RegexHope::kPossible:
+                return Start::kTry;
+            case RegexHope::kNever:
+                return Start::kSkip;
+            case RegexHope::kNotInSegment:
+                break;
+        }
+        if (!TextGoesOn()) return Start::kNoMore;
+        return required_.CanRunPastSegment() ? Start::kTry : Start::kSkip;
+    }
+    bool TextGoesOn() {
+        if (!text_goes_on_known_) {
+            Sync();
+            text_goes_on_ = !cb_.PeekAt || cb_.PeekAt(ctx_, int32_t(seg_end_ - p_)) >= 0;
+            text_goes_on_known_ = true;
+        }
+        return text_goes_on_;
+    }
+    int TryIfHopeful() { return Hope() == Start::kTry ? TryHere() : 0; }
+
     int Candidates() {
         const uint8_t* set = st_->first_set;
-        int members = 0, one = -1, two = -1;
-        for (int c = 0; c < 256; ++c) {
-            if (!set[c]) continue;
-            ++members;
-            (one < 0 ? one : two) = c;
-        }
+        const int members = st_->first_count;
+        const int one = st_->first_bytes[0], two = st_->first_bytes[1];
         if (members == 0) return 1;
         const bool forward = st_->direction >= 0;
         for (;;) {
@@ -178,8 +213,11 @@ class Search {
                 }
             }
             p_ = q;
-            const int rc = TryHere();
+            const Start start = Hope();
+            if (start == Start::kNoMore && forward) return 1;
+            const int rc = start == Start::kTry ? TryHere() : 0;
             if (rc != 0) return rc < 0 ? rc : FinishHere();
+            if (start == Start::kSkip && forward) p_ = required_.Barrier();
             if (!(forward ? StepForward() : StepBackward())) return 1;
         }
     }
@@ -191,7 +229,7 @@ class Search {
                 op == kOpLineStart ? cb_.SeekLineStart(ctx_, first) : cb_.SeekLineEnd(ctx_, first);
             if (rc != 0) return 1;
             Refresh();
-            const int found = TryHere();
+            const int found = TryIfHopeful();
             if (found != 0) return found < 0 ? found : FinishHere();
         }
     }
@@ -208,16 +246,19 @@ class Search {
                 }
                 Refresh();
             }
-            const int rc = TryHere();
+            const Start start = Hope();
+            if (start == Start::kNoMore) return 1;
+            const int rc = start == Start::kTry ? TryHere() : 0;
             if (rc != 0) return rc < 0 ? rc : FinishHere();
             if (last) return 1;
+            if (start == Start::kSkip) p_ = required_.Barrier();
             if (p_ < seg_end_) ++p_;
         }
     }
 
     int EveryPositionBackward() {
         for (;;) {
-            const int rc = TryHere();
+            const int rc = TryIfHopeful();
             if (rc != 0) return rc < 0 ? rc : FinishHere();
             if (!StepBackward()) return 1;
         }
@@ -243,7 +284,7 @@ class Search {
             cb_.SavePosition(ctx_, st_->saved_position);
             const RegexState best = *st_;
             if (!StepBackward()) break;
-            const int rc = TryHere();
+            const int rc = TryIfHopeful();
             if (rc < 0) return rc;
             if (rc == 1 && st_->match_length > best.match_length &&
                 st_->end_position[0] >= best.end_position[0]) {
@@ -279,6 +320,7 @@ class Search {
         base.negation = 0;
         base.start_mask = base.end_mask = 0;
         base.counter = -1;
+        marks_.clear();
         count_ = 0;
         start_line_ = line_;
         int32_t pc = 0;
@@ -321,7 +363,8 @@ class Search {
     bool Backtrack(int32_t* pc) {
         while (top_ > 0) {
             const RegexFrame& f = m_->stack[top_--];
-            if (f.counter >= 0) counters_[f.counter] = f.counter_value;
+            DropMarksAboveTop();
+            RestoreCounter(f);
             if (f.resume < 0) continue;
             const int32_t resume = f.resume, loop = f.loop;
             MoveBackTo(f.count, f.line);
@@ -370,8 +413,24 @@ class Search {
         f.start_mask = f.end_mask = 0;
         f.counter = counter;
         f.counter_value = value;
+        f.counter_waived = counter >= 0 ? Waived(counter) : 0;
         f.loop = loop;
         return true;
+    }
+
+    // Cursor marks recorded while frames that are now popped were the top.
+    void DropMarksAboveTop() {
+        while (!marks_.empty() && marks_.back().frame > top_) marks_.pop_back();
+    }
+
+    bool Waived(int d) const { return (waived_ >> d) & 1u; }
+    void SetWaived(int d, bool on) {
+        waived_ = on ? waived_ | (1u << d) : waived_ & ~(1u << d);
+    }
+    void RestoreCounter(const RegexFrame& f) {
+        if (f.counter < 0) return;
+        counters_[f.counter] = f.counter_value;
+        SetWaived(f.counter, f.counter_waived != 0);
     }
 
     // True when the current iteration of the repetition whose trailing token is `tail` matched
@@ -388,24 +447,39 @@ class Search {
         return false;
     }
 
+    // The same question for an iteration of a bounded repetition below its minimum, whose
+    // start is the marker carrying the repetition's counter-reset token `reset`.
+    bool EmptyForcedIteration(int32_t reset) const {
+        for (int32_t i = top_; i >= 1; --i) {
+            const RegexFrame& f = m_->stack[i];
+            if (f.count != count_ || f.line != line_) return false;
+            if (f.resume < 0 && f.loop == reset) return true;
+        }
+        return false;
+    }
+
     // The end token was reached. Inside a negation that means the negated item matched: the
     // negation's frame and everything above it go, and the attempt backtracks.
     bool Succeed() {
         RegexFrame* stack = m_->stack;
         for (int32_t i = top_; i >= 1; --i) {
             if (!stack[i].negation) continue;
-            for (int32_t j = top_; j >= i; --j) {
-                if (stack[j].counter >= 0) counters_[stack[j].counter] = stack[j].counter_value;
-            }
+            for (int32_t j = top_; j >= i; --j) RestoreCounter(stack[j]);
             top_ = i - 1;
+            DropMarksAboveTop();
             return false;
         }
         RegexFrame& base = stack[0];
+
         for (int32_t i = 1; i <= top_; ++i) {
             const RegexFrame& f = stack[i];
-            for (int g = 0; g < kRegexGroupCount; ++g) {
-                if (f.start_mask & (1u << g)) base.groups[g].start = f.groups[g].start;
-                if (f.end_mask & (1u << g)) base.groups[g].end = f.groups[g].end;
+            for (uint32_t m = f.start_mask; m != 0; m &= m - 1) {
+                const int g = __builtin_ctz(m);
+                base.groups[g].start = f.groups[g].start;
+            }
+            for (uint32_t m = f.end_mask; m != 0; m &= m - 1) {
+                const int g = __builtin_ctz(m);
+                base.groups[g].end = f.groups[g].end;
             }
             base.start_mask |= f.start_mask;
             base.end_mask |= f.end_mask;
@@ -414,6 +488,10 @@ class Search {
         for (int g = 0; g < kRegexGroupCount; ++g) {
             const bool set = base.end_mask & (1u << g);
             st_->groups[g] = set ? base.groups[g] : RegexGroupSpan{0, 0};
+        }
+        st_->cursor_mark = marks_.empty() ? 0 : marks_.back().offset;
+        if (!marks_.empty()) {
+            std::memcpy(st_->cursor_position, marks_.back().position, sizeof st_->cursor_position);
         }
         st_->match_length = count_;
         Sync();
@@ -596,12 +674,26 @@ class Search {
         return Step::kContinue;
     }
 
+    // A bounded repetition's trailing token. Below the minimum the body must run again; but an
+    // iteration there that matched nothing could repeat that same nothing in place for every
+    // iteration still owed, so the minimum is waived: the repetition goes on as if it had been
+    // reached (any count from here is made up to the minimum by empty iterations at that
+    // place) and, like the other loops, does not repeat the empty iteration. The waiver
+    // belongs to the path: the marker pushed here restores it with the count, so backtracking
+    // into this iteration keeps it (the body could match nothing where it began) and
+    // backtracking past it does not. Without the waiver "(x@):2000000000" would run two
+    // thousand million empty iterations.
     Step Repeat(const RegexToken& t, int32_t* pc) {
         const int d = t.c1 % kRegexCounters;
         const int32_t n = ++counters_[d];
         const int32_t body = *pc + t.a, exit = *pc + t.b;
-        if (n < t.min) {
+        const int32_t reset = body - 1;
+        if (n < t.min && !Waived(d) && EmptyForcedIteration(reset)) {
+            SetWaived(d, true);
             if (!Push(-1, false, d, n - 1)) return Step::kFail;
+            *pc = exit;
+        } else if (n < t.min && !Waived(d)) {
+            if (!Push(-1, false, d, n - 1, reset)) return Step::kFail;
             *pc = body;
         } else if (n > t.max) {
             return Step::kFail;
@@ -618,6 +710,41 @@ class Search {
         return Step::kContinue;
     }
 
+    // After `atom` (a literal, set or any character) matched, at *pc: when *pc is the atom's own
+    // maximal trailing split (a repetition the fast runs could not take over), the iterations
+    // that follow are run here while the segment lasts, each doing exactly what the two tokens
+    // would: the split pushes a frame resuming at its exit (the iteration consumed a byte, so
+    // it was not empty) and the atom is tried again; where the atom does not match, the failure
+    // would pop that very frame, so it is dropped and the search goes on at the exit.
+    Step AfterAtom(const RegexToken& atom, int32_t* pc) {
+        const RegexToken& split = prog_[*pc];
+        const int32_t slots = atom.op == kOpSet ? kRegexSetSlots : 1;
+        if (split.op != kOpSplitEnterFirst || split.a != -slots || split.b != 1 || record_text_) {
+            return Step::kContinue;
+        }
+        return GreedyLoop(atom, slots, pc);
+    }
+    [[gnu::noinline]] Step GreedyLoop(const RegexToken& atom, int32_t slots, int32_t* pc) {
+        for (;;) {
+            if (!Push(*pc + 1)) return Step::kFail;
+            if (Remaining() < Margin(atom.op)) {  // near the segment end the atom reads as usual
+                *pc -= slots;
+                return Step::kContinue;
+            }
+            const uint8_t c = *p_;
+            const bool match = atom.op == kOpLiteral ? (c == atom.c1 || c == atom.c2)
+                               : atom.op == kOpSet   ? SetHas(atom, c)
+                                                     : true;
+            if (!match) {
+                --top_;
+                *pc += 1;
+                return Step::kContinue;
+            }
+            ++p_;
+            ++count_;
+        }
+    }
+
     Step Execute(int32_t* pc) {
         const RegexToken& t = prog_[*pc];
         int c;
@@ -625,7 +752,7 @@ class Search {
             case kOpLiteral:
                 if (!ReadByte(kOpLiteral, t.a, &c) || (c != t.c1 && c != t.c2)) return Step::kFail;
                 ++*pc;
-                return Step::kContinue;
+                return AfterAtom(t, pc);
             case kOpSplitSkipFirst:
                 if (t.a < 0 && EmptyIteration(*pc, -1)) {
                     *pc += t.b;  // an iteration that matched nothing ends the repetition
@@ -652,16 +779,22 @@ class Search {
             case kOpAny:
                 if (!SkipAny(t.a)) return Step::kFail;
                 ++*pc;
-                return Step::kContinue;
-            case kOpCursorMark:
-                st_->cursor_mark = count_ + 1;
+                return AfterAtom(t, pc);
+            case kOpCursorMark: {
+                // Kept with the top frame like a group boundary, so a path that is given up
+                // takes its mark with it.
+                if (marks_.empty() || marks_.back().frame != top_) marks_.push_back({top_});
+                CursorRecord& mark = marks_.back();
+                mark.offset = count_ + 1;
+                mark.position[0] = mark.position[1] = mark.position[2] = 0;
                 Sync();
                 if (cb_.GetPositionInfo) {
-                    cb_.GetPositionInfo(ctx_, &st_->cursor_position[0], &st_->cursor_position[1],
-                                        &st_->cursor_position[2]);
+                    cb_.GetPositionInfo(ctx_, &mark.position[0], &mark.position[1],
+                                        &mark.position[2]);
                 }
                 ++*pc;
                 return Step::kContinue;
+            }
             case kOpLineStart:
                 if (p_ != seg_start_) return Step::kFail;
                 Sync();
@@ -698,11 +831,13 @@ class Search {
             case kOpSet:
                 if (!ReadByte(kOpSet, t.a, &c) || !SetHas(t, c)) return Step::kFail;
                 *pc += kRegexSetSlots;
-                return Step::kContinue;
+                return AfterAtom(t, pc);
             case kOpCounterReset: {
                 const int d = t.c1 % kRegexCounters;
-                if (!Push(-1, false, d, counters_[d])) return Step::kFail;
+                // The marker starts the first iteration (see EmptyForcedIteration).
+                if (!Push(-1, false, d, counters_[d], *pc)) return Step::kFail;
                 counters_[d] = 0;
+                SetWaived(d, false);
                 ++*pc;
                 return Step::kContinue;
             }
@@ -734,6 +869,9 @@ class Search {
     const RegexTextCallbacks& cb_;
     void* ctx_;
     const RegexToken* prog_;
+    RegexRequiredScan required_;
+    bool text_goes_on_known_ = false;
+    bool text_goes_on_ = false;  // some text follows the segment
     const bool record_text_;
     const bool ignore_case_;
     const uint8_t* p_ = nullptr;
@@ -744,6 +882,16 @@ class Search {
     int32_t count_ = 0;
     int32_t top_ = 0;
     int32_t counters_[kRegexCounters] = {};
+    uint32_t waived_ = 0;  // bit d: counter d's repetition has its minimum waived
+    // The cursor marks of the current path, one per frame at most, oldest first: the frame that
+    // was the top, the mark's offset + 1 from the attempt's start and the source's three
+    // position values there. The newest is the path's mark.
+    struct CursorRecord {
+        int32_t frame;
+        int32_t offset = 0;
+        int32_t position[3] = {};
+    };
+    std::vector<CursorRecord> marks_;
     int error_ = 0;
 };
 

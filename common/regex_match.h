@@ -27,11 +27,16 @@ struct RegexFrame {
     int32_t count;  // bytes matched since the attempt's start when pushed
     int32_t line;   // the source's line number when pushed
     uint8_t negation;
+    // With `counter`: whether that repetition had its minimum waived (see the matcher), to
+    // restore with the count.
+    uint8_t counter_waived;
     uint32_t end_mask;
     uint32_t start_mask;
     int32_t counter;  // repetition counter to restore on popping, or -1
     int32_t counter_value;
-    // The trailing token of a minimal repetition whose iteration this frame starts, or -1.
+    // A marker (resume < 0) that starts an iteration: the trailing token of the minimal
+    // repetition, or the counter-reset token of the bounded one, it belongs to. A frame with a
+    // resume token: the trailing token of a minimal repetition whose iteration it starts. Else -1.
     int32_t loop;
     RegexGroupSpan groups[kRegexGroupCount];
 };

@@ -118,20 +118,10 @@ int AtTextStart(void*) {
     return 0;
 }
 
-}  // namespace
 
-int32_t MatchRegexInString(RegexMatcher* matcher, RegexState* state, int32_t start,
-                           const char* text, int32_t length, bool dbcs_active) {
-    if (length < 0) length = 0;
-    const bool backward = state->direction < 0;
-    if (!backward && start < 1) start = 1;
-    if (backward && start > length + 1) start = length + 1;
-    if (start < 1 || start > length + 1) return 0;
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
-    StringSource source{bytes, bytes + length, bytes + (start - 1), backward};
-
+// The string source's slots; the context and the double-byte switch are set per search.
+RegexTextCallbacks StringCallbacks() {
     RegexTextCallbacks cb;
-    cb.context = &source;
     cb.SetPosition = SetPosition;
     cb.GotoPosition = GotoPosition;
     cb.Skip = Skip;
@@ -148,6 +138,24 @@ int32_t MatchRegexInString(RegexMatcher* matcher, RegexState* state, int32_t sta
     cb.SavePosition = SavePosition;
     cb.RestorePosition = RestorePosition;
     cb.AtTextStart = AtTextStart;
+    return cb;
+}
+
+}  // namespace
+
+int32_t MatchRegexInString(RegexMatcher* matcher, RegexState* state, int32_t start,
+                           const char* text, int32_t length, bool dbcs_active) {
+    if (length < 0) length = 0;
+    const bool backward = state->direction < 0;
+    if (!backward && start < 1) start = 1;
+    if (backward && start > length + 1) start = length + 1;
+    if (start < 1 || start > length + 1) return 0;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+    StringSource source{bytes, bytes + length, bytes + (start - 1), backward};
+
+    static const RegexTextCallbacks kCallbacks = StringCallbacks();
+    RegexTextCallbacks cb = kCallbacks;
+    cb.context = &source;
     cb.dbcs_active = dbcs_active ? 1 : 0;
 
     if (RegexSearch(matcher, state, cb) != 0) return 0;

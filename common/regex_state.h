@@ -89,6 +89,19 @@ inline void RegexMapAdd(uint8_t* map, uint8_t c) {
     map[c >> 3] |= uint8_t(1u << (c & 7));
 }
 
+// What every match of a program must contain, found when compiling (regex_required.h), so a
+// search can pass over starts from which no match can be found. `length` 0 = nothing known.
+inline constexpr int kRegexRequiredMax = 16;
+struct RegexRequirement {
+    uint8_t length = 0;
+    // Byte k of the required string is forms[0][k] or forms[1][k] (the two case forms of a
+    // literal when ignoring case, else twice the same byte).
+    uint8_t forms[2][kRegexRequiredMax] = {};
+    // Entry c is 1 when some item of the program can consume byte c. A match never extends
+    // over a byte with entry 0, so the required string must lie before the first such byte.
+    uint8_t consumable[256] = {};
+};
+
 struct RegexGroupSpan {
     int32_t start;  // byte offsets from the match start
     int32_t end;
@@ -112,6 +125,11 @@ struct RegexState {
     int32_t cursor_position[3] = {};
     uint8_t first_set_valid = 0;
     uint8_t* first_set = nullptr;  // 256 bytes
+    // The first set's number of members and its first two, kept by the compiler so a search
+    // need not count them.
+    uint16_t first_count = 0;
+    uint8_t first_bytes[2] = {};
+    RegexRequirement required;
     void* saved_position = nullptr;
 };
 

@@ -5,6 +5,11 @@
 // two adjacent items: when an ordinary item lands on the marker "|", the marker and the item
 // below become one item "(?:left|right)". Closing a group or set pops back to its opener and
 // pushes the joined text. The result is the concatenation of the stack from the bottom.
+//
+// Linear time: an item's text is a chain of pieces rather than a string, so joining items (an
+// alternation wraps the item below it, and alternations nest as deep as there are "|"s) links
+// chains instead of copying text; every piece is copied once, into the result. A deeply nested
+// result is not refused here: the compiler refuses it as soon as it reaches its nesting limit.
 #include "common/regex_syntax_b.h"
 
 #include <array>
@@ -67,9 +72,22 @@ enum class Kind : uint8_t {
     kMarker,       // "|" waiting for its right-hand item
 };
 
-struct Item {
+// Pieces of converted text, each chain ending at next == -1. A chain is linked into another at
+// most once, when the item holding it is consumed.
+struct Piece {
     std::string text;
+    int32_t next = -1;
+};
+struct Chain {
+    int32_t head = -1;  // -1: empty
+    int32_t tail = -1;
+};
+
+struct Item {
+    Chain text;
     Kind kind;
+    // An alternation's text is "(?:" left "|" right ")": the piece before its ")".
+    int32_t inner_tail = -1;
 };
 
 bool IsDigit(int c) {
@@ -107,7 +125,11 @@ class Converter {
             previous_ = c;
         }
         std::string out;
-        for (const Item& item : stack_) out += item.text;
+        for (const Item& item : stack_) {
+            for (int32_t i = item.text.head; i >= 0; i = pieces_[size_t(i)].next) {
+                out += pieces_[size_t(i)].text;
+            }
+        }
         return out;
     }
 
@@ -119,27 +141,44 @@ class Converter {
     }
     int Take() { return static_cast<unsigned char>(*p_++); }
 
-    void Push(std::string text, Kind kind) {
-        if (stack_.size() < kMaxItems) stack_.push_back({std::move(text), kind});
+    Chain NewPiece(std::string text) {
+        pieces_.push_back({std::move(text), -1});
+        const int32_t i = int32_t(pieces_.size()) - 1;
+        return {i, i};
     }
+    Chain Join(Chain a, Chain b) {
+        if (a.head < 0) return b;
+        if (b.head < 0) return a;
+        pieces_[size_t(a.tail)].next = b.head;
+        return {a.head, b.tail};
+    }
+
+    void Push(Chain text, Kind kind, int32_t inner_tail = -1) {
+        if (stack_.size() < kMaxItems) stack_.push_back({text, kind, inner_tail});
+    }
+    void Push(std::string text, Kind kind) { Push(NewPiece(std::move(text)), kind); }
 
     // Pushes an item that completes an operand: if it lands on the marker, it becomes the right
     // side of an alternation with the item below the marker (none when an opener is below).
-    void PushOrdinary(std::string text) {
+    void PushOrdinary(Chain text) {
         Kind kind = Kind::kText;
+        int32_t inner_tail = -1;
         while (!stack_.empty() && stack_.back().kind == Kind::kMarker) {
             stack_.pop_back();
-            std::string left;
+            Chain left;
             if (!stack_.empty() &&
                 (stack_.back().kind == Kind::kText || stack_.back().kind == Kind::kAlternation)) {
-                left = std::move(stack_.back().text);
+                left = stack_.back().text;
                 stack_.pop_back();
             }
-            text = Cat({"(?:", left, "|", text, ")"});
+            const Chain inner = Join(Join(Join(NewPiece("(?:"), left), NewPiece("|")), text);
+            inner_tail = inner.tail;
+            text = Join(inner, NewPiece(")"));
             kind = Kind::kAlternation;
         }
-        Push(std::move(text), kind);
+        Push(text, kind, inner_tail);
     }
+    void PushOrdinary(std::string text) { PushOrdinary(NewPiece(std::move(text))); }
 
     // Index of the nearest opener of `kind`, or -1.
     int FindOpener(Kind kind) const {
@@ -149,9 +188,11 @@ class Converter {
         return -1;
     }
 
-    std::string PopDownTo(int index) {
-        std::string joined;
-        for (size_t i = size_t(index) + 1; i < stack_.size(); ++i) joined += stack_[i].text;
+    Chain PopDownTo(int index) {
+        Chain joined;
+        for (size_t i = size_t(index) + 1; i < stack_.size(); ++i) {
+            joined = Join(joined, stack_[i].text);
+        }
         stack_.resize(size_t(index));
         return joined;
     }
@@ -207,16 +248,17 @@ class Converter {
             PushOrdinary("}");
             return;
         }
-        std::string inner;
+        Chain inner;
         if (stack_.size() == size_t(opener) + 2 && stack_.back().kind == Kind::kAlternation) {
             // The group's own parentheses hold the alternatives: drop the "(?:" ... ")".
-            const std::string& alt = stack_.back().text;
-            inner = alt.substr(3, alt.size() - 4);
+            const Item& alt = stack_.back();
+            inner = {pieces_[size_t(alt.text.head)].next, alt.inner_tail};
+            pieces_[size_t(alt.inner_tail)].next = -1;
             stack_.resize(size_t(opener));
         } else {
             inner = PopDownTo(opener);
         }
-        PushOrdinary(Cat({"(", inner, ")"}));
+        PushOrdinary(Join(Join(NewPiece("("), inner), NewPiece(")")));
     }
 
     void OpenSet() {
@@ -242,10 +284,8 @@ class Converter {
                 PushOrdinary("]");
                 return;
             }
-            std::string text = stack_[size_t(opener)].text;
-            text += PopDownTo(opener);
-            text += "]";
-            PushOrdinary(std::move(text));
+            const Chain open = stack_[size_t(opener)].text;
+            PushOrdinary(Join(Join(open, PopDownTo(opener)), NewPiece("]")));
         } else if (c == '\\') {
             SetEscape();
         } else {
@@ -372,6 +412,7 @@ class Converter {
     const char* p_;
     const char* end_;
     std::vector<Item> stack_;
+    std::vector<Piece> pieces_;
     bool in_set_ = false;
     int previous_ = -1;
 };

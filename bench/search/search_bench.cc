@@ -1,6 +1,7 @@
 // Plain-text and regular-expression search over one generated 256 MiB text, each case paired
 // with a peer on the same data: glibc memmem for literals, PCRE2 without JIT for expressions.
-// Every case counts all matches from the start to the end of the text.
+// Every case counts all matches from the start to the end of the text. The nested-repetition
+// case searches a text of its own line by line, as a buffer search meets it.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
 #include <pcre2.h>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/regex_compile.h"
 #include "common/regex_match.h"
@@ -154,6 +157,118 @@ void RegexPcre2(benchmark::State& state, const char* pattern) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+// 64 MiB of lines for a nested repetition such as "(a+)*b": most are runs of 20 to 40 a's with
+// no b (tried naively, every way to split the run is tried from every start), some end in the
+// b, the rest are ordinary words.
+const std::vector<std::string_view>& NestedLines() {
+    static std::string text;
+    static const std::vector<std::string_view> lines = [] {
+        constexpr size_t kBytes = size_t(64) << 20;
+        text.reserve(kBytes + 128);
+        std::vector<size_t> ends;
+        std::mt19937 rng(2026);
+        static const char* const kWords[] = {"the", "buffer", "and", "block", "macro", "a",
+                                             "bar",  "view",   "tab", "key"};
+        while (text.size() < kBytes) {
+            const uint32_t kind = rng() % 10;
+            if (kind < 6) {
+                text.append(20 + rng() % 21, 'a');
+            } else if (kind < 8) {
+                text.append(5 + rng() % 36, 'a');
+                text += 'b';
+            } else {
+                for (int w = 0, words = 4 + int(rng() % 8); w < words; ++w) {
+                    if (w) text += ' ';
+                    text += kWords[rng() % std::size(kWords)];
+                }
+            }
+            ends.push_back(text.size());
+            text += '\n';
+        }
+        std::vector<std::string_view> out;
+        size_t start = 0;
+        for (size_t end : ends) {
+            out.emplace_back(text.data() + start, end - start);
+            start = end + 1;
+        }
+        return out;
+    }();
+    return lines;
+}
+
+int64_t NestedBytes() {
+    int64_t bytes = 0;
+    for (std::string_view line : NestedLines()) bytes += int64_t(line.size()) + 1;
+    return bytes;
+}
+
+void NestedOurs(benchmark::State& state, const char* pattern) {
+    const auto& lines = NestedLines();
+    RegexState regex;
+    RegexCompileOptions options;
+    options.syntax = 'U';
+    if (CompileRegex(&regex, pattern, int32_t(std::strlen(pattern)), options) != 0) {
+        state.SkipWithError("does not compile");
+        return;
+    }
+    RegexMatcher matcher;
+    int64_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (std::string_view line : lines) {
+            const int32_t size = int32_t(line.size());
+            for (int32_t start = 1; start <= size;) {
+                const int32_t at =
+                    MatchRegexInString(&matcher, &regex, start, line.data(), size, false);
+                if (at == 0) break;
+                ++found;
+                start = at + (regex.match_length > 0 ? regex.match_length : 1);
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    FreeRegexStack(&matcher);
+    FreeRegexState(&regex);
+    state.counters["matches"] = double(found);
+    state.SetBytesProcessed(int64_t(state.iterations()) * NestedBytes());
+}
+
+void NestedPcre2(benchmark::State& state, const char* pattern) {
+    const auto& lines = NestedLines();
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
+                                     0, &error, &offset, nullptr);
+    if (!code) {
+        state.SkipWithError("does not compile");
+        return;
+    }
+    pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+    int64_t found = 0, failed = 0;
+    for (auto _ : state) {
+        found = failed = 0;
+        for (std::string_view line : lines) {
+            const auto* subject = reinterpret_cast<PCRE2_SPTR>(line.data());
+            for (PCRE2_SIZE start = 0; start < line.size();) {
+                const int rc = pcre2_match(code, subject, line.size(), start, 0, data, nullptr);
+                if (rc < 0) {
+                    failed += rc != PCRE2_ERROR_NOMATCH;
+                    break;
+                }
+                const PCRE2_SIZE* v = pcre2_get_ovector_pointer(data);
+                ++found;
+                start = v[1] > v[0] ? v[1] : v[0] + 1;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    pcre2_match_data_free(data);
+    pcre2_code_free(code);
+    if (failed) state.SkipWithError("the peer gave up on some lines");
+    state.counters["matches"] = double(found);
+    state.SetBytesProcessed(int64_t(state.iterations()) * NestedBytes());
+}
+
 // Literals: absent, rare, and rare without regard to case (the peer matches the exact case).
 BENCHMARK_CAPTURE(LiteralOurs, absent_literal / ours, "xylophone", false)
     ->Unit(benchmark::kMillisecond);
@@ -176,5 +291,9 @@ BENCHMARK_CAPTURE(RegexOurs, alternation / ours, "zebra|quagmire|xylophone")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RegexPcre2, alternation / pcre2, "zebra|quagmire|xylophone")
     ->Unit(benchmark::kMillisecond);
+
+// A nested repetition, line by line: both must see at once that a line without a b cannot match.
+BENCHMARK_CAPTURE(NestedOurs, nested_repeat / ours, "(a+)*b")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NestedPcre2, nested_repeat / pcre2, "(a+)*b")->Unit(benchmark::kMillisecond);
 
 }  // namespace

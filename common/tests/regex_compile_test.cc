@@ -425,6 +425,23 @@ TEST(ConvertRegexBToU, AFullStackDropsItems) {
     EXPECT_EQ(ConvertRegexBToU(many.data(), int32_t(many.size())), std::string(1023, 'x'));
 }
 
+// Each "|" joins the item before it, which is the previous alternation: n alternatives nest n
+// deep. Long runs of them convert in time linear in the pattern (joining copies no text) and
+// fail to compile at the nesting limit, while alternations side by side compile.
+TEST(ConvertRegexBToU, LongAlternationsConvertInLinearTime) {
+    std::string chain;
+    for (int i = 0; i < 20000; ++i) chain += "a|";
+    const std::string& u = ConvertRegexBToU(chain.data(), int32_t(chain.size()));
+    EXPECT_EQ(u.size(), 6 * 20000 - 4u);
+    EXPECT_EQ(u.compare(0, 12, "(?:(?:(?:(?:"), 0);
+    EXPECT_EQ(Compile(chain, 'B').rc, -2500);
+    EXPECT_EQ(Compile("a|b|c", 'B').dump, Compile("(?:(?:a|b)|c)", 'U').dump);
+
+    std::string side_by_side;
+    for (int i = 0; i < 5000; ++i) side_by_side += "xa|b";
+    EXPECT_EQ(Compile(side_by_side, 'B').rc, 0);
+}
+
 TEST(CompileRegex, SyntaxBCompilesItsUText) {
     EXPECT_EQ(Compile("{a|b}\\0", 'B').dump, Compile("(a|b)\\1", 'U').dump);
     EXPECT_EQ(Compile("*x", 'B').dump, Compile(".*?x", 'U').dump);

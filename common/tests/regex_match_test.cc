@@ -186,6 +186,17 @@ TEST(MatchRegexInString, TableWithAndWithoutOptimisations) {
         {R, "(a@):2,", "aa", 1, {1, 2}},
         {U, "(a*?)+?b", "aab", 1, {1, 3, {{1, 2}}}},
         {U, "(?:a*)*?b", "aab", 1, {1, 3}},
+        // A bounded repetition whose body matched nothing below its minimum stops there; the
+        // minimum stays waived when a later iteration of the same path matches something.
+        {R, "(x@):2000000000", "y", 1, {1, 0}},
+        {R, "{x@}:*2000000000,2000000001", "y", 1, {1, 0, {{0, 0}}}},
+        {U, "(?:(a*)b?){1000000,}c", "aabc", 1, {1, 4, {{3, 3}}}},
+        {U, "(?:^|a){3}b", "ab", 1, {1, 2}},
+        {U, "(?:^|a){3}b", "aab", 1, {1, 3}},
+        {U, "(?:^|a){2}a{2}b", "aab", 1, {1, 3}},
+        // A cursor mark passed by a path that was given up is not reported.
+        {U, "(?:x\\c|y)b", "x yb", 1, {3, 2}},
+        {U, "(?:a\\cx|a)b", "axab", 1, {3, 2}},
         // Backward: the nearest start, widened to the longest match ending at the same place.
         {UB, "a+", "xaaa", 5, {2, 3}},
         {UB, "a+", "aaxa", 3, {1, 2}},
@@ -223,8 +234,9 @@ TEST(RegexSearch, BreakKeyStopsALongSearch) {
     int polls = 0;
     matcher.hooks.context = &polls;
     matcher.hooks.IsBreakPressed = BreakAfter;
-    // Every position pushes frames and fails: the first push polls, then every 1000th.
-    const std::string text(20000, 'a');
+    // The attempt at the first position pushes a frame per "a" (the "c" that every match needs
+    // is at the end, so it is tried): the first push polls, then every 1000th.
+    const std::string text = std::string(20000, 'a') + "c";
     RegexState state;
     RegexCompileOptions options;
     options.syntax = 'U';
@@ -246,7 +258,7 @@ TEST(RegexSearch, MemoryHookRefusesAGrowingStack) {
     int asked = 0;
     matcher.hooks.context = &asked;
     matcher.hooks.MemoryHook = Refuse;
-    const std::string text(6000, 'a');
+    const std::string text = std::string(6000, 'a') + "c";
     RegexState state;
     RegexCompileOptions options;
     options.syntax = 'U';
@@ -256,9 +268,7 @@ TEST(RegexSearch, MemoryHookRefusesAGrowingStack) {
     EXPECT_LT(int64_t(matcher.capacity) * int64_t(sizeof(RegexFrame)), 1000000);
     // Without the hook the stack grows and the search goes on to find the match.
     matcher.hooks.MemoryHook = nullptr;
-    const std::string found = text + "c";
-    EXPECT_EQ(MatchRegexInString(&matcher, &state, 1, found.data(), int32_t(found.size()), false),
-              1);
+    EXPECT_EQ(MatchRegexInString(&matcher, &state, 1, text.data(), int32_t(text.size()), false), 1);
     EXPECT_GE(int64_t(matcher.capacity) * int64_t(sizeof(RegexFrame)), 1000000);
     FreeRegexStack(&matcher);
     EXPECT_EQ(matcher.stack, nullptr);

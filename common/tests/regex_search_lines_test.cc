@@ -3,11 +3,13 @@
 // mode stops at them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/regex_compile.h"
 #include "common/regex_match.h"
+#include "regex_random_patterns.h"
 
 namespace {
 
@@ -216,6 +218,7 @@ int Refuse(void*) {
 
 TEST(RegexSearch, BreakKeyAndMemoryHookGiveTheirCodes) {
     std::vector<std::string> lines(200, std::string(100, 'a') + "\n");
+    lines.back() = std::string(100, 'a') + "c\n";  // the "c" every match needs: worth trying
     RegexState state;
     RegexCompileOptions options;
     options.syntax = 'U';
@@ -237,6 +240,98 @@ TEST(RegexSearch, BreakKeyAndMemoryHookGiveTheirCodes) {
         FreeRegexStack(&matcher);
     }
     FreeRegexState(&state);
+}
+
+}  // namespace
+
+namespace {
+
+struct LineOutcome {
+    int rc = 0;
+    int32_t at = 0, length = 0, cursor = 0;
+    uint32_t groups_set = 0;
+    std::string groups;
+    int32_t end[3] = {};
+    bool operator==(const LineOutcome&) const = default;
+};
+
+int StopAfter300Polls(void* context) {
+    return ++*static_cast<int*>(context) > 300;
+}
+
+LineOutcome SearchPieces(RegexState* state, bool with_check, const std::vector<std::string>& pieces,
+                         int32_t from, bool* over_budget) {
+    const RegexRequirement kept = state->required;
+    if (!with_check) state->required.length = 0;
+    LineSource source(pieces, state->direction < 0);
+    source.Set(from);
+    RegexMatcher matcher;
+    int polls = 0;
+    matcher.hooks.context = &polls;
+    matcher.hooks.IsBreakPressed = StopAfter300Polls;
+    LineOutcome o;
+    o.rc = RegexSearch(&matcher, state, source.Callbacks());
+    if (polls > 300) *over_budget = true;
+    if (o.rc == 0) {
+        o.at = source.position();
+        o.length = state->match_length;
+        o.cursor = state->cursor_mark;
+        o.groups_set = state->groups_set;
+        for (int g = 0; g < kRegexGroupCount; ++g) {
+            if (state->groups_set & (1u << g)) {
+                o.groups += std::to_string(state->groups[g].start) + "-" +
+                            std::to_string(state->groups[g].end) + " ";
+            }
+        }
+        std::copy(state->end_position, state->end_position + 3, o.end);
+    }
+    FreeRegexStack(&matcher);
+    state->required = kept;
+    return o;
+}
+
+// The required-string check against the same search without it, over a source whose segments
+// are lines or pieces of lines, so attempts run past segment ends and the check must allow
+// for it.
+TEST(RegexSearch, TheRequiredStringCheckChangesNoResultAcrossSegments) {
+    RandomRegexPatterns gen(1214);
+    int compared = 0;
+    for (int round = 0; round < 1200; ++round) {
+        const std::string pattern = gen.Pattern();
+        RegexState state;
+        RegexCompileOptions options;
+        options.syntax = 'U';
+        options.direction = gen.Pick(3) == 0 ? -1 : 1;
+        if (CompileRegex(&state, pattern.data(), int32_t(pattern.size()), options) != 0 ||
+            state.required.length == 0) {
+            FreeRegexState(&state);
+            continue;
+        }
+        std::string text = gen.Text(30);
+        if (text.empty()) text = "a";
+        // Segments end after each line break and, now and then, inside a line.
+        std::vector<std::string> pieces(1);
+        for (char c : text) {
+            pieces.back() += c;
+            if (c == '\n' || gen.Pick(8) == 0) pieces.emplace_back();
+        }
+        if (pieces.back().empty()) pieces.pop_back();
+        for (int32_t from = 0; from < int32_t(text.size()); from += 1 + gen.Pick(4)) {
+            bool over_budget = false;
+            const LineOutcome with = SearchPieces(&state, true, pieces, from, &over_budget);
+            const LineOutcome without = SearchPieces(&state, false, pieces, from, &over_budget);
+            if (over_budget) continue;
+            ++compared;
+            ASSERT_EQ(with, without) << "\"" << pattern << "\" "
+                                     << (options.direction < 0 ? "backward" : "forward") << " in \""
+                                     << text << "\" from " << from << ": rc " << with.rc << " at "
+                                     << with.at << "+" << with.length << " with the check, rc "
+                                     << without.rc << " at " << without.at << "+" << without.length
+                                     << " without";
+        }
+        FreeRegexState(&state);
+    }
+    EXPECT_GT(compared, 2000);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+// The required string of a compiled program: a literal every match must contain, and the bytes
+// a match can consist of at all. The compiler finds them (`FindRegexRequirement`); the matcher
+// asks `RegexRequiredScan`, before backtracking from a start, whether the string can still be
+// found from there, and passes over starts from which it cannot. So a pattern like "(a+)*b" on a
+// line of a's fails at once instead of trying every way to split the a's. Nothing found or
+// skipped changes a result: an attempt from a skipped start could only have failed.
+#pragma once
+
+#include <cstdint>
+
+#include "common/regex_state.h"
+
+// Fills `out` for the program tokens[0..count) (which ends in its kOpEnd and has no fast runs
+// yet). The string is the longest run of literals that every path from the first token to the
+// end passes through in one piece, not counting a run the program begins with (an attempt tests
+// that one at once anyway); `out->length` is 0 when there is none.
+void FindRegexRequirement(const RegexToken* tokens, int32_t count, RegexRequirement* out);
+
+// What the rest of a start's segment says of an attempt from there.
+enum class RegexHope {
+    kPossible,      // the required string lies ahead, with no unconsumable byte before it
+    kNever,         // an unconsumable byte lies before the next occurrence: the attempt fails
+    kNotInSegment,  // the string does not occur from the start to the segment end
+};
+
+// Answers for start positions within one segment of text, keeping what it has seen so that a
+// run of starts in either direction costs time linear in the bytes passed over.
+class RegexRequiredScan {
+  public:
+    explicit RegexRequiredScan(const RegexRequirement& required) : req_(required) {}
+
+    bool Active() const { return req_.length > 0; }
+    // Forgets what was seen; needed whenever the segment's bytes may have changed.
+    void Forget() { known_ = false; }
+    // For a start `s` with start <= s <= end in the segment [start, end).
+    RegexHope Check(const uint8_t* s, const uint8_t* start, const uint8_t* end);
+    // After kNotInSegment: true when no unconsumable byte lies between the start and the
+    // segment end, so a match could still run past the end to find the string.
+    bool CanRunPastSegment() { return BarrierBefore(seg_end_) == nullptr; }
+    // After kNever, or CanRunPastSegment() false: the unconsumable byte found. No start from
+    // the last one checked up to and including it can match.
+    const uint8_t* Barrier() const { return barrier_; }
+
+  private:
+    bool Consumable(uint8_t c) const { return req_.consumable[c] != 0; }
+    const uint8_t* FirstBarrier(const uint8_t* from, const uint8_t* limit) const;
+    const uint8_t* BarrierBefore(const uint8_t* limit);
+    const uint8_t* Find(const uint8_t* from, const uint8_t* limit) const;
+
+    const RegexRequirement& req_;
+    bool known_ = false;
+    const uint8_t* seg_start_ = nullptr;
+    const uint8_t* seg_end_ = nullptr;
+    // For the last start `pos_`: the first occurrence of the string at or after it (null: none
+    // up to the segment end); the first unconsumable byte at or after it, or null when
+    // [pos_, scanned_) holds none (the barrier is looked for only as far as a question needs).
+    const uint8_t* pos_ = nullptr;
+    const uint8_t* next_ = nullptr;
+    const uint8_t* barrier_ = nullptr;
+    const uint8_t* scanned_ = nullptr;
+};

@@ -183,14 +183,16 @@ uint32_t NowMessageTime() {
 }
 
 Rect DesktopRectOf(const WindowRec& w) {
-    int32_t x = 0, y = 0;
+    // Each place is within +-kCoordLimit, but a deep chain of them can add up past 32 bits.
+    int64_t x = 0, y = 0;
     const WindowRec* p = &w;
     while (p && p->hwnd != kDesktop) {
         x += p->x;
         y += p->y;
         p = FindWindow(p->parent);
     }
-    return {x, y, x + w.cx, y + w.cy};
+    int32_t left = ClampCoord(x), bottom = ClampCoord(y);
+    return {left, bottom, ClampCoord(int64_t(left) + w.cx), ClampCoord(int64_t(bottom) + w.cy)};
 }
 
 Region VisibleRegion(Hwnd hwnd, bool clipChildren) {

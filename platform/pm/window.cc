@@ -232,10 +232,10 @@ Hwnd CreateWindow(Hwnd parent, std::string_view className, std::string_view text
     rec->id = id;
     rec->parent = p->hwnd;
     rec->owner = FindWindow(owner) ? owner : 0;
-    rec->x = x;
-    rec->y = y;
-    rec->cx = cx > 0 ? cx : 0;
-    rec->cy = cy > 0 ? cy : 0;
+    rec->x = ClampCoord(x);
+    rec->y = ClampCoord(y);
+    rec->cx = ClampSize(cx);
+    rec->cy = ClampSize(cy);
     rec->words.assign(rec->cls->wordBytes, 0);
     rec->text = std::string(text);
     LinkBehind(*p, hwnd, behind);
@@ -457,10 +457,10 @@ bool SetWindowPos(Hwnd hwnd, Hwnd behind, int32_t x, int32_t y, int32_t cx, int3
     }
     w = FindWindow(hwnd);
     if (!w) return false;
-    int32_t nx = (flags & SWP_MOVE) ? x : w->x;
-    int32_t ny = (flags & SWP_MOVE) ? y : w->y;
-    int32_t ncx = (flags & SWP_SIZE) ? std::max(cx, 0) : w->cx;
-    int32_t ncy = (flags & SWP_SIZE) ? std::max(cy, 0) : w->cy;
+    int32_t nx = (flags & SWP_MOVE) ? ClampCoord(x) : w->x;
+    int32_t ny = (flags & SWP_MOVE) ? ClampCoord(y) : w->y;
+    int32_t ncx = (flags & SWP_SIZE) ? ClampSize(cx) : w->cx;
+    int32_t ncy = (flags & SWP_SIZE) ? ClampSize(cy) : w->cy;
     bool moved = nx != w->x || ny != w->y;
     bool sized = ncx != w->cx || ncy != w->cy;
     if (moved || sized) {
@@ -549,14 +549,15 @@ bool MapWindowPoints(Hwnd from, Hwnd to, Point* points, int32_t count) {
     Point a, b;
     if (!origin(from, &a) || !origin(to, &b)) return false;
     for (int32_t i = 0; i < count; ++i) {
-        points[i].x += a.x - b.x;
-        points[i].y += a.y - b.y;
+        points[i].x = ClampCoord(int64_t(ClampCoord(points[i].x)) + a.x - b.x);
+        points[i].y = ClampCoord(int64_t(ClampCoord(points[i].y)) + a.y - b.y);
     }
     return true;
 }
 
 Hwnd WindowFromPoint(Hwnd parent, Point p, bool children) {
     WindowRec* w = FindWindow(parent ? parent : kDesktop);
+    p = ClampPoint(p);
     if (!w || !Rect{0, 0, w->cx, w->cy}.Contains(p)) return 0;
     for (Hwnd k : w->children) {
         WindowRec* c = FindWindow(k);
@@ -573,7 +574,8 @@ Hwnd WindowFromPoint(Hwnd parent, Point p, bool children) {
 bool InvalidateRect(Hwnd hwnd, const Rect* rect, bool children) {
     WindowRec* w = FindWindow(hwnd ? hwnd : kDesktop);
     if (!w) return false;
-    return InvalidateRegion(w->hwnd, Region(rect ? *rect : Rect{0, 0, w->cx, w->cy}), children);
+    return InvalidateRegion(w->hwnd, Region(rect ? ClampRect(*rect) : Rect{0, 0, w->cx, w->cy}),
+                            children);
 }
 
 bool InvalidateRegion(Hwnd hwnd, const Region& region, bool children) {
@@ -587,7 +589,8 @@ bool InvalidateRegion(Hwnd hwnd, const Region& region, bool children) {
 
 bool ValidateRect(Hwnd hwnd, const Rect* rect, bool children) {
     if (!FindWindow(hwnd)) return false;
-    RemoveUpdate(hwnd, rect, children);
+    Rect clamped = rect ? ClampRect(*rect) : Rect{};
+    RemoveUpdate(hwnd, rect ? &clamped : nullptr, children);
     return true;
 }
 
@@ -621,8 +624,11 @@ bool ScrollWindow(Hwnd hwnd, int32_t dx, int32_t dy, const Rect* scroll, const R
     WindowRec* w = FindWindow(hwnd);
     if (!w) return false;
     Rect all{0, 0, w->cx, w->cy};
-    Rect src = scroll ? scroll->Intersect(all) : all;
-    Rect lim = clip ? clip->Intersect(all) : all;
+    Rect src = scroll ? ClampRect(*scroll).Intersect(all) : all;
+    Rect lim = clip ? ClampRect(*clip).Intersect(all) : all;
+    // A shift past the window's size moves nothing into view; beyond that its size is moot.
+    dx = ClampCoord(dx);
+    dy = ClampCoord(dy);
     Rect dst = src.Offset(dx, dy).Intersect(lim);
     // Only pixels that are really on the screen may be moved; the rest is repainted.
     Rect origin = DesktopRectOf(*w);

@@ -152,7 +152,9 @@ bool InjectKey(const KeyEvent& key) {
     if (key.release && vk == VK_SHIFT) flags |= KC_SHIFT;
     if (key.release && vk == VK_CTRL) flags |= KC_CTRL;
     if (key.release && vk == VK_ALT) flags |= KC_ALT;
-    Hwnd target = s.focus ? s.focus : s.active;
+    Hwnd target = s.keyboardGrab && FindWindow(s.keyboardGrab) ? s.keyboardGrab
+                  : s.focus                                         ? s.focus
+                                                                    : s.active;
     if (!target || !FindWindow(target)) return true;  // nobody listens: the key is dropped
     MParam mp1 = MParam(flags) | (MParam(key.repeat) << 16) | (MParam(key.scanCode) << 24);
     MParam mp2 = MakeParam(key.character, vk);

@@ -243,8 +243,15 @@ void TreeChanged() {
     ++S().treeGeneration;
 }
 
-MResult DefWindowProc(Hwnd hwnd, uint32_t msg, MParam, MParam) {
+MResult DefWindowProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam) {
     switch (msg) {
+        case WM_ADJUSTWINDOWPOS: {
+            const auto* swp = reinterpret_cast<const WindowPos*>(mp1);
+            MResult awp = 0;
+            if (swp && (swp->fl & SWP_ACTIVATE)) awp |= AWP_ACTIVATE;
+            if (swp && (swp->fl & SWP_DEACTIVATE)) awp |= AWP_DEACTIVATE;
+            return awp;
+        }
         case WM_PAINT: {
             Hps hps = BeginPaint(hwnd, 0, nullptr);
             EndPaint(hps);

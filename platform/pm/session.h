@@ -87,6 +87,7 @@ struct Session {
     Hwnd focus = 0;
     Hwnd active = 0;
     Hwnd capture = 0;
+    Hwnd keyboardGrab = 0;  // a running menu mode takes the keys without taking the focus
     std::array<uint16_t, 256> keyState{};   // by virtual key
     std::array<uint16_t, 256> physState{};  // by scan code
     uint16_t lastPressedVk = 0;             // for lone-key releases

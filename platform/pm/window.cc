@@ -4,7 +4,12 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/pm/button.h"
+#include "platform/pm/frame.h"
 #include "platform/pm/input.h"
+#include "platform/pm/menu.h"
+#include "platform/pm/message_box.h"
+#include "platform/pm/scroll_bar.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pres_space_internal.h"
 #include "platform/pm/session.h"
@@ -13,17 +18,23 @@ namespace pm {
 
 namespace {
 
-// Window-word sizes of the built-in classes; the front end sizes its own words past them.
+// The built-in classes with their procedures and window-word sizes; the front end sizes its
+// own words past the largest of button, static and scroll bar. Each control keeps a pointer
+// to its state in its first words.
 struct BuiltinClass {
     std::string_view name;
+    WindowProc proc;
     uint32_t style;
     uint32_t wordBytes;
 };
-constexpr BuiltinClass kBuiltinClasses[] = {
-    {kFrameClass, CS_MOVENOTIFY | CS_CLIPSIBLINGS | CS_SAVEBITS, 8},
-    {kButtonClass, CS_PUBLIC | CS_SYNCPAINT, 8},
-    {kStaticClass, CS_PUBLIC | CS_SIZEREDRAW | CS_SYNCPAINT, 8},
-    {kScrollBarClass, CS_PUBLIC | CS_SYNCPAINT, 16},
+const BuiltinClass kBuiltinClasses[] = {
+    {kFrameClass, FrameProc, CS_MOVENOTIFY | CS_CLIPSIBLINGS | CS_SAVEBITS, 8},
+    {kButtonClass, ButtonProc, CS_PUBLIC | CS_SYNCPAINT, 8},
+    {kMenuClass, MenuProc, CS_PUBLIC | CS_SAVEBITS, 8},
+    {kStaticClass, StaticProc, CS_PUBLIC | CS_SIZEREDRAW | CS_SYNCPAINT, 8},
+    {kScrollBarClass, ScrollBarProc, CS_PUBLIC | CS_SYNCPAINT, 16},
+    {kTitleBarClass, TitleBarProc, CS_PUBLIC | CS_SIZEREDRAW, 8},
+    {kMessageBoxClientClass, MessageBoxClientProc, CS_SIZEREDRAW, 8},
 };
 
 void Unlink(WindowRec& w) {
@@ -133,6 +144,7 @@ void DestroyTree(Hwnd hwnd) {
     if (s.focus == hwnd) s.focus = 0;
     if (s.active == hwnd) s.active = 0;
     if (s.capture == hwnd) s.capture = 0;
+    if (s.keyboardGrab == hwnd) s.keyboardGrab = 0;
     if (s.cursor.hwnd == hwnd) s.cursor = CursorRec{};
     std::erase_if(s.timers, [&](const TimerRec& t) { return t.hwnd == hwnd; });
     std::erase_if(s.queue, [&](const QueueMessage& m) { return m.hwnd == hwnd; });
@@ -171,7 +183,7 @@ void RegisterBuiltinClasses() {
     for (const BuiltinClass& b : kBuiltinClasses) {
         auto c = std::make_unique<WindowClass>();
         c->name = std::string(b.name);
-        c->proc = DefWindowProc;
+        c->proc = b.proc;
         c->style = b.style;
         c->wordBytes = b.wordBytes;
         S().classes[c->name] = std::move(c);
@@ -446,9 +458,22 @@ bool RemovePresParam(Hwnd hwnd, uint32_t id) {
 
 bool SetWindowPos(Hwnd hwnd, Hwnd behind, int32_t x, int32_t y, int32_t cx, int32_t cy,
                   uint32_t flags) {
+    if (!FindWindow(hwnd) || hwnd == kDesktop) return false;
+    WindowPos swp{ClampCoord(x), ClampCoord(y), ClampSize(cx), ClampSize(cy), hwnd, flags, behind};
+    MResult awp = SendMsg(hwnd, WM_ADJUSTWINDOWPOS, MParam(&swp), 0);
     WindowRec* w = FindWindow(hwnd);
-    if (!w || hwnd == kDesktop) return false;
-    if ((flags & SWP_ZORDER) && behind != hwnd) Relink(*w, w->parent, behind);
+    if (!w) return false;
+    flags = swp.fl;
+    bool changed = false;
+    if ((flags & SWP_ZORDER) && swp.behind && swp.behind != hwnd) {
+        WindowRec* p = FindWindow(w->parent);
+        bool alreadyTop = swp.behind == HWND_TOP && p && !p->children.empty() &&
+                          p->children.front() == hwnd;
+        if (!alreadyTop) {
+            Relink(*w, w->parent, swp.behind);
+            changed = true;
+        }
+    }
     if (flags & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) {
         uint32_t bits = (flags & SWP_MINIMIZE)   ? WS_MINIMIZED
                         : (flags & SWP_MAXIMIZE) ? WS_MAXIMIZED
@@ -457,13 +482,14 @@ bool SetWindowPos(Hwnd hwnd, Hwnd behind, int32_t x, int32_t y, int32_t cx, int3
     }
     w = FindWindow(hwnd);
     if (!w) return false;
-    int32_t nx = (flags & SWP_MOVE) ? ClampCoord(x) : w->x;
-    int32_t ny = (flags & SWP_MOVE) ? ClampCoord(y) : w->y;
-    int32_t ncx = (flags & SWP_SIZE) ? ClampSize(cx) : w->cx;
-    int32_t ncy = (flags & SWP_SIZE) ? ClampSize(cy) : w->cy;
+    int32_t nx = (flags & SWP_MOVE) ? ClampCoord(swp.x) : w->x;
+    int32_t ny = (flags & SWP_MOVE) ? ClampCoord(swp.y) : w->y;
+    int32_t ncx = (flags & SWP_SIZE) ? ClampSize(swp.cx) : w->cx;
+    int32_t ncy = (flags & SWP_SIZE) ? ClampSize(swp.cy) : w->cy;
     bool moved = nx != w->x || ny != w->y;
     bool sized = ncx != w->cx || ncy != w->cy;
     if (moved || sized) {
+        changed = true;
         int32_t ocx = w->cx, ocy = w->cy;
         if (!(flags & SWP_NOREDRAW)) ExposeInParent(*w);
         w->x = nx;
@@ -479,17 +505,31 @@ bool SetWindowPos(Hwnd hwnd, Hwnd behind, int32_t x, int32_t y, int32_t cx, int3
         w = FindWindow(hwnd);
         if (moved && w && (w->cls->style & CS_MOVENOTIFY)) SendMsg(hwnd, WM_MOVE, 0, 0);
     }
-    if (flags & SWP_SHOW) ShowWindow(hwnd, true);
-    if (flags & SWP_HIDE) ShowWindow(hwnd, false);
-    if ((flags & SWP_ACTIVATE) && IsWindow(hwnd)) SetActiveWindow(hwnd);
-    if ((flags & SWP_DEACTIVATE) && S().active == hwnd) SetActiveWindow(0);
+    if ((flags & SWP_SHOW) && IsWindow(hwnd) && !(GetWindowStyle(hwnd) & WS_VISIBLE)) {
+        ShowWindow(hwnd, true);
+        changed = true;
+    }
+    if ((flags & SWP_HIDE) && IsWindow(hwnd) && (GetWindowStyle(hwnd) & WS_VISIBLE)) {
+        ShowWindow(hwnd, false);
+        changed = true;
+    }
+    if ((awp & AWP_ACTIVATE) && IsWindow(hwnd)) SetActiveWindow(hwnd);
+    if ((awp & AWP_DEACTIVATE) && S().active == hwnd) SetActiveWindow(0);
+    if (changed && IsWindow(hwnd)) {
+        WindowPos now;
+        QueryWindowPos(hwnd, &now);
+        SendMsg(hwnd, WM_WINDOWPOSCHANGED, MParam(&now), 0);
+    }
     return IsWindow(hwnd);
 }
 
 bool QueryWindowPos(Hwnd hwnd, WindowPos* out) {
     WindowRec* w = FindWindow(hwnd);
     if (!w) return false;
-    *out = {w->x, w->y, w->cx, w->cy, hwnd};
+    uint32_t state = (w->style & WS_MINIMIZED)   ? SWP_MINIMIZE
+                     : (w->style & WS_MAXIMIZED) ? SWP_MAXIMIZE
+                                                 : 0;
+    *out = {w->x, w->y, w->cx, w->cy, hwnd, state, 0};
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pm/button.h"
 #include "frontend_fixture.h"
 #include "pm/frontend/window_timer.h"
 
@@ -170,7 +171,7 @@ TEST_F(WindowClassesTest, CreationChainsProceduresAndFlipsY) {
     // A window the common layer never subclassed answers its own procedure for index 0.
     pm::Hwnd raw = pm::CreateWindow(pm::kDesktop, pm::kStaticClass, "", 0, 0, 0, 1, 1, 0,
                                     pm::HWND_TOP, 0, nullptr);
-    EXPECT_EQ(GetWindowLongCompat(raw, 0), reinterpret_cast<intptr_t>(pm::DefWindowProc));
+    EXPECT_EQ(GetWindowLongCompat(raw, 0), reinterpret_cast<intptr_t>(pm::StaticProc));
     EXPECT_EQ(GetRelatedWindow(parent, 5), w);
     EXPECT_EQ(GetRelatedWindow(w, 4), parent);
     EXPECT_EQ(GetRelatedWindow(w, 9), 0u);

@@ -105,6 +105,12 @@ struct Session {
     std::array<int32_t, 41> sysColors{};  // index 0 = -50 ... 40 = -10
     int32_t alarms = 0;
 
+    std::vector<std::string> atoms;  // atom kFirstAtom + i is atoms[i]
+    std::map<uint32_t, std::vector<uint8_t>> clipboard;  // by format, each with its exact size
+    Hwnd clipboardOwner = 0;
+    bool clipboardOpen = false;
+    bool clipboardChanged = false;  // written since it was opened
+
     std::unordered_map<uint32_t, std::unique_ptr<PresSpace>> spaces;
     uint32_t nextSpace = 1;
     std::unordered_map<uint32_t, Region> regions;

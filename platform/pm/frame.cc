@@ -349,6 +349,21 @@ bool IsForwardedToClient(uint32_t msg) {
     }
 }
 
+// "Let the system place it": three quarters of the parent, each further frame of the parent
+// stepped down and right from the one before (eight steps, then from the start again).
+void PlaceBySystem(Hwnd frame) {
+    Rect p;
+    QueryWindowRect(GetParent(frame), &p);
+    int32_t step = 0;
+    if (WindowRec* parent = FindWindow(GetParent(frame)))
+        for (Hwnd k : parent->children)
+            if (k != frame && QueryClassName(k) == kFrameClass) ++step;
+    step %= 8;
+    int32_t cx = p.Width() * 3 / 4, cy = p.Height() * 3 / 4;
+    int32_t offset = 8 + step * QuerySysValue(SV_CYTITLEBAR);
+    SetWindowPos(frame, 0, offset, p.Height() - offset - cy, cx, cy, SWP_MOVE | SWP_SIZE);
+}
+
 }  // namespace
 
 Hwnd CreateStdFrame(Hwnd parent, uint32_t style, uint32_t fcf, std::string_view clientClass,
@@ -386,6 +401,7 @@ Hwnd CreateStdFrame(Hwnd parent, uint32_t style, uint32_t fcf, std::string_view 
     }
     UpdateStateItems(frame);
     SendMsg(frame, WM_UPDATEFRAME, fcf, 0);
+    if (fcf & FCF_SHELLPOSITION) PlaceBySystem(frame);
     if (style & WS_VISIBLE) ShowWindow(frame, true);
     return IsWindow(frame) ? frame : 0;
 }

@@ -27,7 +27,9 @@ inline constexpr std::string_view kTitleBarClass = "#9";
 
 // Creates a frame in `parent` (the desktop when 0) with the parts `fcf` (FCF_*) asks for and,
 // when `clientClass` is given, a client of that class; `client` receives it. The frame is
-// placed at (0, 0) with no size; WS_VISIBLE in `style` shows it. Answers 0 on failure.
+// placed at (0, 0) with no size, or, with FCF_SHELLPOSITION, where the system places new frames
+// (three quarters of the parent, stepped from the frames already there); WS_VISIBLE in
+// `style` shows it. Answers 0 on failure.
 Hwnd CreateStdFrame(Hwnd parent, uint32_t style, uint32_t fcf, std::string_view clientClass,
                     std::string_view title, uint32_t clientStyle, uint16_t id, Hwnd* client);
 // The parts the frame was made with, FCF_* (0 for other windows).

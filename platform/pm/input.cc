@@ -248,6 +248,14 @@ bool ShowCursor(Hwnd hwnd, bool show) {
     return true;
 }
 
+bool MoveCursor(Hwnd hwnd, int32_t x, int32_t y) {
+    CursorRec& c = S().cursor;
+    if (c.hwnd != hwnd || !hwnd) return false;
+    Point p = ClampPoint({x, y});
+    c.rect = c.rect.Offset(p.x - c.rect.left, p.y - c.rect.bottom);
+    return true;
+}
+
 bool QueryCursorInfo(CursorInfo* out) {
     const CursorRec& c = S().cursor;
     if (!c.hwnd) return false;

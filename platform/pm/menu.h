@@ -37,6 +37,8 @@ Hwnd CreateMenuWindow(Hwnd owner, uint32_t style, uint16_t id);
 // Inserts an item; answers its position or MIT_ERROR.
 int32_t InsertMenuItem(Hwnd menu, const MenuItem& item, std::string_view text);
 
+// The size a pull-down or popup takes for its items.
+void MenuPreferredSize(Hwnd menu, int32_t* cx, int32_t* cy);
 // Shows `menu` as a popup with its bottom-left corner at (x, y) in `parent` (the desktop when
 // 0) and starts menu mode; the menu hides itself when the mode ends. PU_* flags: PU_HCONSTRAIN
 // and PU_VCONSTRAIN keep it on the screen; PU_MOUSEBUTTONnDOWN: that button is down now and

@@ -46,8 +46,6 @@ bool IsSelectable(const MenuEntry& e);
 
 // Geometry, in the menu's own coordinates (bottom-up).
 Rect MenuItemRect(Hwnd menu, int32_t index);
-// The size a pull-down needs for its items.
-void MenuPreferredSize(Hwnd menu, int32_t* cx, int32_t* cy);
 // The item under `p` (menu coordinates), -1 for none.
 int32_t MenuItemAt(Hwnd menu, Point p);
 void PaintMenu(Hwnd menu);

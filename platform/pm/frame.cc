@@ -448,7 +448,8 @@ int32_t FrameBorderWidth(Hwnd frame) {
 MResult FrameProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     if (IsForwardedToClient(msg)) {
         Hwnd client = WindowFromId(hwnd, FID_CLIENT);
-        return client ? SendMsg(client, msg, mp1, mp2) : 0;
+        if (client) return SendMsg(client, msg, mp1, mp2);
+        return DefWindowProc(hwnd, msg, mp1, mp2);
     }
     switch (msg) {
         case WM_CREATE: {

@@ -260,6 +260,8 @@ MResult DefWindowProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam) {
         case WM_CLOSE:
             PostMsg(0, WM_QUIT, 0, 0);
             return 0;
+        case WM_MENUSELECT:
+            return 1;  // a chosen item's command goes out
         default:
             return 0;
     }

@@ -168,7 +168,8 @@ bool TrackPopupMenu(pm::Hwnd menu, uint32_t flags, int32_t x, int32_t y, pm::Hwn
         pu |= pm::PU_MOUSEBUTTON3DOWN;
     else if (pm::GetKeyState(pm::VK_BUTTON1) & pm::kKeyDown)
         pu |= pm::PU_MOUSEBUTTON1DOWN;
-    bool shown = pm::PopupMenu(pm::kDesktop, owner, menu, x, sh - y - 1 - height, 0, pu);
+    // y is the menu's top row: the window system's bottom edge lies `height` rows lower.
+    bool shown = pm::PopupMenu(pm::kDesktop, owner, menu, x, sh - y - height, 0, pu);
     pm::QueueMessage m;
     while (pm::IsWindowVisible(menu) && GetMessageWithHook(&m, 0, 0, 0)) pm::DispatchMsg(m);
     if (m.msg == pm::WM_QUIT && pm::IsWindowVisible(menu)) pm::PostMsg(0, pm::WM_QUIT, m.mp1, 0);

@@ -361,7 +361,11 @@ pm::MResult BaseDefWindowProc(pm::WindowProc fallback, pm::Hwnd hwnd, uint32_t m
                               pm::MParam mp2) {
     switch (msg) {
         case pm::WM_SYSCOMMAND: {
+            // The window system's frame procedure (not the frame's subclass, which sent the
+            // command here).
             pm::Hwnd frame = FrameOfClient(hwnd);
+            if (pm::QueryClassName(frame) == pm::kFrameClass)
+                return pm::FrameProc(frame, msg, mp1, mp2);
             return pm::DefWindowProc(frame, msg, mp1, mp2);
         }
         case pm::WM_TRANSLATEACCEL:

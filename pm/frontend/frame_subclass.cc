@@ -44,9 +44,14 @@ pm::Hwnd ClientOfPart(pm::Hwnd part) {
     return pm::WindowFromId(pm::GetParent(part), pm::FID_CLIENT);
 }
 
+// The window system's procedure behind a subclass: the saved one, else the class's own.
 pm::MResult CallSaved(pm::WindowProc saved, pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1,
                       pm::MParam mp2) {
-    return saved ? saved(hwnd, msg, mp1, mp2) : pm::DefWindowProc(hwnd, msg, mp1, mp2);
+    if (saved) return saved(hwnd, msg, mp1, mp2);
+    pm::ClassInfo info;
+    if (pm::QueryClassInfo(pm::QueryClassName(hwnd), &info) && info.proc)
+        return info.proc(hwnd, msg, mp1, mp2);
+    return pm::DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 // A press on a menu clears MenuInitDone of the client, so that its next WM_INITMENU passes.

@@ -28,7 +28,7 @@ bool AnyDown(std::initializer_list<uint8_t> scanCodes) {
 
 }  // namespace
 
-pm::Hwnd QueryFocusWindow() {
+pm::Hwnd QueryFocus() {
     return pm::QueryFocus();
 }
 
@@ -46,7 +46,7 @@ bool ClearMouseCapture() {
     return pm::SetCapture(0);
 }
 
-pm::Hwnd QueryCaptureWindow() {
+pm::Hwnd QueryCapture() {
     return pm::QueryCapture();
 }
 
@@ -60,7 +60,7 @@ bool SetPointerPosTopDown(int32_t x, int32_t y) {
     return pm::SetPointerPos({x, FlipScreenY(y)});
 }
 
-uint32_t QueryPointerShape() {
+uint32_t QueryPointer() {
     return pm::QueryPointer();
 }
 

@@ -6,16 +6,16 @@
 
 #include "platform/pm/pm_types.h"
 
-pm::Hwnd QueryFocusWindow();
+pm::Hwnd QueryFocus();
 bool SetFocusWindow(pm::Hwnd window);
 // Captures the pointer and asks the window to set its pointer shape (WM_USER+9).
 bool CaptureMouse(pm::Hwnd window);
 bool ClearMouseCapture();
-pm::Hwnd QueryCaptureWindow();
+pm::Hwnd QueryCapture();
 // Desktop coordinates counted from the top.
 void GetPointerPos(int32_t* x, int32_t* y);
 bool SetPointerPosTopDown(int32_t x, int32_t y);
-uint32_t QueryPointerShape();
+uint32_t QueryPointer();
 // Id 4: the program's own pointer (resource 16000); others: the system pointer.
 uint32_t GetSystemPointer(uint32_t id);
 bool CreateCursorForWindow(pm::Hwnd window, int32_t cx, int32_t cy, uint32_t flags);

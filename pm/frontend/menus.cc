@@ -97,7 +97,10 @@ bool SetMenuItem(pm::Hwnd menu, int, uint16_t id, pm::Hwnd submenu, const char* 
 
 bool RemoveMenuItem(pm::Hwnd menu, int32_t idOrPosition, bool byPosition) {
     uint16_t id = IdOf(menu, idOrPosition, byPosition);
-    return pm::SendMsg(menu, pm::MM_DELETEITEM, pm::MakeParam(id, 1), 0) != 0 || true;
+    pm::MenuItem item;
+    if (!pm::SendMsg(menu, pm::MM_QUERYITEM, pm::MakeParam(id, 1), pm::MParam(&item))) return false;
+    pm::SendMsg(menu, pm::MM_DELETEITEM, pm::MakeParam(id, 1), 0);
+    return true;
 }
 
 int32_t SetMenuItemText(pm::Hwnd menu, int32_t idOrPosition, const char* text, bool byPosition) {

@@ -475,3 +475,41 @@ TEST_F(FrameLayerTest, ForeignTextIsReadToItsEndAndNoFurther) {
 }
 
 }  // namespace
+
+namespace {
+
+uint16_t g_helpItem = 0;
+
+// Menu texts with "&" mnemonics, item changes, and F1 on a popup's highlighted item.
+TEST_F(FrameLayerTest, MenuWrappersAndTheHelpHook) {
+    pm::Hwnd popup = CreatePopupMenuWindow(0, 0);
+    ASSERT_TRUE(AddMenuItem(popup, -1, 1, "&Find", 0));
+    ASSERT_TRUE(AddMenuItem(popup, -1, 2, "-", 0));
+    ASSERT_TRUE(AddMenuItem(popup, 0, 3, "Fi&rst && last", 1));
+    EXPECT_EQ(GetMenuItemCount(popup), 3);
+    char text[32];
+    EXPECT_EQ(GetMenuItemText(popup, 0, text, sizeof text, true), 13);
+    EXPECT_STREQ(text, "Fi~rst & last");
+    EXPECT_EQ(pm::SendMsg(popup, pm::MM_QUERYITEMATTR, 3, pm::MIA_CHECKED), pm::MIA_CHECKED);
+    ASSERT_TRUE(SetMenuItem(popup, 0, 3, 0, "&Next", 4));
+    GetMenuItemText(popup, 3, text, sizeof text, false);
+    EXPECT_STREQ(text, "~Next");
+    EXPECT_EQ(pm::SendMsg(popup, pm::MM_QUERYITEMATTR, 3, pm::MIA_DISABLED | pm::MIA_CHECKED),
+              pm::MIA_DISABLED);
+    EXPECT_TRUE(RemoveMenuItem(popup, 2, true));  // the separator, by position
+    EXPECT_FALSE(RemoveMenuItem(popup, 99, false));
+    EXPECT_EQ(GetMenuItemCount(popup), 2);
+    SetPopupMenuHelpHook([](uint16_t id) { g_helpItem = id; });
+    g_helpItem = 0;
+    pm::PopupMenu(pm::kDesktop, pm::kDesktop, popup, 10, 10, 1, pm::PU_SELECTITEM);
+    pm::KeyEvent f1;
+    f1.virtualKey = pm::VK_F1;
+    pm::InjectKey(f1);
+    Drain();
+    EXPECT_EQ(g_helpItem, 1);
+    SetPopupMenuHelpHook(nullptr);
+    pm::SendMsg(popup, pm::MM_ENDMENUMODE, 1, 0);
+    EXPECT_FALSE(pm::IsWindowVisible(popup));
+}
+
+}  // namespace

@@ -83,7 +83,9 @@ void DrawItemSymbol(Hps hps, const Rect& r, uint16_t id, bool pressed) {
     DrawButtonFace(hps, r, pressed);
     int32_t cx = (r.left + r.right) / 2, cy = (r.bottom + r.top) / 2;
     int32_t s = std::max(2, std::min(r.Width(), r.Height()) / 4);
-    switch (id) {
+    // A system command passed on to another window carries bit 0x4000 (a maximised child's
+    // buttons in its main window's menu bar); it looks like the command itself.
+    switch (uint16_t(id & ~0x4000)) {
         case SC_SYSMENU:
             FillSys(hps, {cx - s - 1, cy - 1, cx + s + 1, cy + 2}, SYSCLR_WINDOWFRAME);
             break;

@@ -119,6 +119,8 @@ TEST_F(MdiTest, MaximisingMergesIntoTheMainMenuBarAndRestoringTakesItOut) {
     EXPECT_EQ(int16_t(pm::SendMsg(bar, pm::MM_ITEMPOSITIONFROMID, kMdiRestoreItemId, 0)),
               items + 1);
     EXPECT_EQ(pm::GetWindowText(main), "Norvex - b.c");
+    Drain();
+    pm::DumpDesktopPng(::testing::TempDir() + "mdi_maximised.png");  // for a person to look at
     // The maximised child's frame lies outside the MDI client but for its client area.
     pm::Rect r = MaximizedChildRect(mdi);
     pm::WindowPos pos;

@@ -261,6 +261,9 @@ inline constexpr uint16_t MBID_NO = 7;
 inline constexpr uint16_t MBID_ENTER = 9;
 inline constexpr uint16_t MBID_ERROR = 0xFFFF;
 
+// Presentation parameters (SetPresParam ids).
+inline constexpr uint32_t PP_FONTNAMESIZE = 15;  // "points.face" with its terminating zero
+
 // Ids of a frame's parts (children of the frame window).
 inline constexpr uint16_t FID_SYSMENU = 0x8002;
 inline constexpr uint16_t FID_TITLEBAR = 0x8003;

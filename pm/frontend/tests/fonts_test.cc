@@ -2,7 +2,11 @@
 #include <cstring>
 
 #include "frontend_fixture.h"
+#include <string>
+#include <vector>
+
 #include "pm/frontend/font_matching.h"
+#include "pm/frontend/font_services.h"
 #include "pm/frontend/font_table.h"
 #include "pm/frontend/font_translation.h"
 
@@ -190,6 +194,65 @@ TEST_F(FontsTest, TheScreenListHoldsTheBuiltInFaces) {
     InitLogFont(&r, "No Such Face At All", 100, 400, 0, 0, 0, 0, 0, 1, 0, 0, 0);
     ASSERT_EQ(MatchLogicalFont(&a, &r, false), 1);
     EXPECT_EQ(a.face, "Courier");
+}
+
+void Collect(const lstr* text, void* context) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(text->view());
+}
+
+TEST_F(FontsTest, FontNamesSizesAndTypes) {
+    FontListEntry cell = Raster("Fixedsys", 120, 20, true);
+    cell.avgWidth = 8;
+    cell.maxBaselineExt = 16;
+    FontListEntry mono = Outline("Mono Outline");
+    mono.type = 1;
+    FontLists.screen.push_back(cell);
+    FontLists.screen.push_back(mono);
+    std::vector<std::string> got;
+    EnumFontNames(0, "ms sans serif", Collect, &got);
+    EXPECT_EQ(got, (std::vector<std::string>{" 8"}));
+    got.clear();
+    EnumFontNames(8, "Fixedsys", Collect, &got);
+    EXPECT_EQ(got, (std::vector<std::string>{"  8 x 16"}));
+    got.clear();
+    EnumFontNames(0, "Helv", Collect, &got);
+    EXPECT_EQ(got, (std::vector<std::string>{" 8", " 10"}));
+    got.clear();
+    EnumFontNames(0, "DejaVu Sans", Collect, &got);
+    EXPECT_TRUE(got.empty()) << "an outline face has no sizes to list";
+    got.clear();
+    EnumFontNames(1 | 4, nullptr, Collect, &got);
+    EXPECT_EQ(got, (std::vector<std::string>{" OEM Fixed Font", " System Monospaced", " Courier",
+                                             " Fixedsys", " Mono Outline"}));
+    EXPECT_EQ(FontTypeFlags("Mono Outline", 0), 0x108u);
+    EXPECT_EQ(FontTypeFlags("Courier", 0), 9u);
+    EXPECT_EQ(FontTypeFlags("Helv", 0), 1u);
+    EXPECT_EQ(FontTypeFlags("Missing", 0), 0u);
+    EXPECT_EQ(IsOutlineFontFace("dejavu sans", 0), 1);
+    EXPECT_EQ(IsOutlineFontFace("Helv", 0), 0);
+    EXPECT_EQ(IsOutlineFontFace("Fixed-OEM", 1), 0);  // System Monospaced: raster
+}
+
+// The font presentation parameter: "points.face", parsed and printed back.
+TEST_F(FontsTest, FontPresParamsParseAndPrintBack) {
+    pm::Hwnd w = pm::CreateWindow(pm::kDesktop, pm::kStaticClass, "", 0, 0, 0, 10, 10, 0,
+                                  pm::HWND_TOP, 0, nullptr);
+    char face[32];
+    int32_t size = 0, third = 7;
+    EXPECT_EQ(QueryFontPresParam(w, face, &size, &third), 0);
+    const char text[] = "10.Helv";
+    pm::SetPresParam(w, pm::PP_FONTNAMESIZE, text, sizeof text);
+    ASSERT_EQ(QueryFontPresParam(w, face, &size, &third), 1);
+    EXPECT_STREQ(face, "Helv");
+    EXPECT_EQ(size, 100);
+    EXPECT_EQ(third, 0);
+    SetFontPresParam(w, "Tms Rmn", 125);
+    char back[32] = {};
+    pm::QueryPresParam(w, pm::PP_FONTNAMESIZE, back, sizeof back);
+    EXPECT_STREQ(back, "12.Tms Rmn");
+    QueryFontPresParam(w, face, &size, &third);
+    EXPECT_STREQ(face, "Tms Rmn");
+    EXPECT_EQ(size, 120);
 }
 
 }  // namespace

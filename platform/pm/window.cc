@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/pm/button.h"
+#include "platform/pm/font_dialog.h"
 #include "platform/pm/frame.h"
 #include "platform/pm/input.h"
 #include "platform/pm/menu.h"
@@ -35,6 +36,7 @@ const BuiltinClass kBuiltinClasses[] = {
     {kScrollBarClass, ScrollBarProc, CS_PUBLIC | CS_SYNCPAINT, 16},
     {kTitleBarClass, TitleBarProc, CS_PUBLIC | CS_SIZEREDRAW, 8},
     {kMessageBoxClientClass, MessageBoxClientProc, CS_SIZEREDRAW, 8},
+    {kFontDialogClientClass, FontDialogClientProc, CS_SIZEREDRAW, 8},
 };
 
 void Unlink(WindowRec& w) {

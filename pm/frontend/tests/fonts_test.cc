@@ -2,9 +2,13 @@
 #include <cstring>
 
 #include "frontend_fixture.h"
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "common/error_codes.h"
+
+#include "pm/frontend/font_chooser.h"
 #include "pm/frontend/font_matching.h"
 #include "pm/frontend/font_services.h"
 #include "pm/frontend/font_table.h"
@@ -253,6 +257,50 @@ TEST_F(FontsTest, FontPresParamsParseAndPrintBack) {
     QueryFontPresParam(w, face, &size, &third);
     EXPECT_STREQ(face, "Tms Rmn");
     EXPECT_EQ(size, 120);
+}
+
+// The font dialog answered by a script through the idle hook.
+TEST_F(FontsTest, ChooseFontAnsweredByAScript) {
+    auto answer = [](std::vector<std::pair<uint16_t, uint16_t>> keys) {
+        auto next = std::make_shared<size_t>(0);
+        pm::SetIdleHook([keys, next] {
+            if (*next >= keys.size()) return false;
+            if (*next + 1 == keys.size())  // the dialog as the user sees it before the last key
+                pm::DumpDesktopPng(::testing::TempDir() + "font_dialog.png");
+            pm::KeyEvent k;
+            k.virtualKey = keys[*next].first;
+            k.character = keys[*next].second;
+            ++*next;
+            pm::InjectKey(k);
+            return true;
+        });
+    };
+    FontLists.screen.push_back(Raster("Helv", 120, 16, false));
+    LstrBuf<31> face;
+    face.assign("Helv");
+    int32_t size = 12;
+    uint32_t style = kFontStyleBold, charSet = 0;
+    answer({{pm::VK_ENTER, 0}});
+    ASSERT_EQ(ChooseFont(0, face.get(), 31, &size, &style, &charSet, 0x0000FF), 0);
+    EXPECT_EQ(face.view(), "Helv");
+    EXPECT_EQ(size, 120) << "points in, tenths out";
+    EXPECT_EQ(style, kFontStyleBold);
+    EXPECT_EQ(charSet, 1u);
+    // Another face (the one after Helv in the list) and a typed size of 14.5 points.
+    answer({{pm::VK_DOWN, 0}, {0, '1'}, {0, '4'}, {0, '.'}, {0, '5'}, {pm::VK_ENTER, 0}});
+    size = 12;
+    ASSERT_EQ(ChooseFont(2, face.get(), 31, &size, &style, &charSet, 0), 0);
+    EXPECT_EQ(face.view(), "Courier");
+    EXPECT_EQ(size, 145);
+    EXPECT_EQ(style, kFontStyleBold | kFontStylePrinter);
+    // Cancelled: nothing changes but the printer bit.
+    answer({{pm::VK_ESC, 0}});
+    size = 9;
+    EXPECT_EQ(ChooseFont(0, face.get(), 31, &size, &style, &charSet, 0), kErrSystemCallFailed);
+    EXPECT_EQ(face.view(), "Courier");
+    EXPECT_EQ(size, 9);
+    EXPECT_EQ(style, kFontStyleBold);
+    pm::SetIdleHook(nullptr);
 }
 
 }  // namespace

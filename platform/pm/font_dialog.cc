@@ -8,6 +8,7 @@
 #include "platform/pm/frame.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
+#include "platform/pm/modal_dialog.h"
 #include "platform/pm/pres_space.h"
 #include "platform/pm/window.h"
 
@@ -208,32 +209,9 @@ bool FontDialog(FontDialogRequest* request) {
                      client, HWND_TOP, id, nullptr);
     int32_t b = FrameBorderWidth(frame);
     int32_t cx = cw + 2 * b, cy = ch + 2 * b + QuerySysValue(SV_CYTITLEBAR);
-    Rect screen;
-    QueryWindowRect(kDesktop, &screen);
-    Hwnd focusBefore = QueryFocus();
-    bool ownerEnabled = request->owner && IsWindowEnabled(request->owner);
-    if (ownerEnabled) EnableWindow(request->owner, false);
-    SetWindowPos(frame, HWND_TOP, std::max(0, (screen.Width() - cx) / 2),
-                 std::max(0, (screen.Height() - cy) / 2), cx, cy,
-                 SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
-    SetFocus(client);
-    QueueMessage m;
-    while (state.result == 0) {
-        if (!GetMsg(&m, 0, 0, 0)) {
-            PostMsg(0, WM_QUIT, m.mp1, m.mp2);
-            state.result = 2;
-            break;
-        }
-        DispatchMsg(m);
-        if (!IsWindow(client)) {
-            if (state.result == 0) state.result = 2;
-            break;
-        }
-    }
-    if (IsWindow(client)) SetWindowPtr(client, kStateWord, 0);
-    if (ownerEnabled && IsWindow(request->owner)) EnableWindow(request->owner, true);
-    DestroyWindow(frame);
-    if (IsWindow(focusBefore) && IsWindowEnabled(focusBefore)) SetFocus(focusBefore);
+    ModalEnd end = RunModalDialog(frame, client, request->owner, cx, cy,
+                                  [&] { return state.result != 0; });
+    if (end != ModalEnd::kDone) state.result = 2;
     if (state.result != 1) return false;
     if (!request->faces.empty()) request->face = request->faces[size_t(state.selected)];
     request->pointSize = TenthsOf(state.sizeText);

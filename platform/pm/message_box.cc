@@ -10,6 +10,7 @@
 #include "platform/pm/frame.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
+#include "platform/pm/modal_dialog.h"
 #include "platform/pm/pres_space.h"
 #include "platform/pm/window.h"
 
@@ -244,30 +245,8 @@ uint16_t MessageBox(Hwnd parent, Hwnd owner, std::string_view text, std::string_
                      client, HWND_TOP, bt.id, nullptr);
     }
 
-    Hwnd focusBefore = QueryFocus();
-    bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-    if (ownerWasEnabled) EnableWindow(owner, false);
-    SetWindowPos(frame, HWND_TOP, (screen.Width() - cx) / 2, (screen.Height() - cy) / 2, cx, cy,
-                 SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
-    SetFocus(client);
-
-    QueueMessage m;
-    while (state.result == 0) {
-        if (!GetMsg(&m, 0, 0, 0)) {
-            PostMsg(0, WM_QUIT, m.mp1, m.mp2);
-            state.result = MBID_ERROR;
-            break;
-        }
-        DispatchMsg(m);
-        if (!IsWindow(client)) {
-            if (state.result == 0) state.result = MBID_ERROR;
-            break;
-        }
-    }
-    if (IsWindow(client)) SetWindowPtr(client, kStateWord, 0);
-    if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, true);
-    DestroyWindow(frame);
-    if (IsWindow(focusBefore) && IsWindowEnabled(focusBefore)) SetFocus(focusBefore);
+    ModalEnd end = RunModalDialog(frame, client, owner, cx, cy, [&] { return state.result != 0; });
+    if (end != ModalEnd::kDone) state.result = MBID_ERROR;
     return state.result;
 }
 

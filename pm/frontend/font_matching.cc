@@ -13,6 +13,9 @@ namespace {
 
 // A fallback does not fall back again (process-wide, user-interface thread only).
 bool g_fallbackRunning = false;
+// The last selection of SetCharSetCached.
+const PaintState* g_lastState = nullptr;
+int32_t g_lastId = -1;
 
 bool SameFace(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -184,6 +187,18 @@ int MatchLogicalFont(pm::FontAttrs* out, LogFontRecord* request, bool printer) {
     }
     g_fallbackRunning = false;
     return found;
+}
+
+void SetCharSetCached(PaintContext* context, int32_t id) {
+    if (!context) {
+        g_lastState = nullptr;
+        g_lastId = -1;
+        return;
+    }
+    if (context->state == g_lastState && id == g_lastId) return;
+    if (context->state && context->state->ps) pm::SetCharSet(context->state->ps, id);
+    g_lastState = context->state;
+    g_lastId = id;
 }
 
 void FontAttrsToLogFont(const pm::FontAttrs& attrs, LogFontRecord* out, int32_t size) {

@@ -67,6 +67,10 @@ bool LogFontSizeMatches(const LogFontRecord& request, const FontListEntry& entry
 // 1 when a font was found (the request's face may be rewritten), else 0.
 int MatchLogicalFont(pm::FontAttrs* out, LogFontRecord* request, bool printer);
 void FontAttrsToLogFont(const pm::FontAttrs& attrs, LogFontRecord* out, int32_t size);
+// Selects logical-font id `id` in the context's space unless the same state and id were the last
+// selected; none forgets the last selection (id -1).
+void SetCharSetCached(PaintContext* context, int32_t id);
+
 // Character box for a size in points (16.16): height and average width at the screen's font
 // resolution.
 void SetCharBoxForPoints(pm::Hps ps, int32_t points16, pm::FontAttrs* attrs);

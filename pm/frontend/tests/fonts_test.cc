@@ -303,4 +303,27 @@ TEST_F(FontsTest, ChooseFontAnsweredByAScript) {
     pm::SetIdleHook(nullptr);
 }
 
+// A repeated selection of the same id in the same state makes no call; another space or none
+// in between does.
+TEST_F(FontsTest, CachedCharSetSelection) {
+    pm::Hwnd w = pm::CreateWindow(pm::kDesktop, pm::kStaticClass, "", pm::WS_VISIBLE, 0, 0, 40, 40,
+                                  0, pm::HWND_TOP, 0, nullptr);
+    PaintContext c;
+    ASSERT_TRUE(GetWindowPS(&c, w));
+    pm::FontAttrs mono;
+    mono.face = "System Monospaced";
+    pm::CreateLogFont(c.state->ps, 3, mono);
+    SetCharSetCached(nullptr, 0);
+    SetCharSetCached(&c, 3);
+    EXPECT_EQ(pm::QueryCharSet(c.state->ps), 3);
+    pm::SetCharSet(c.state->ps, 0);  // behind the cache's back
+    SetCharSetCached(&c, 3);
+    EXPECT_EQ(pm::QueryCharSet(c.state->ps), 0) << "the same state and id: no call";
+    SetCharSetCached(nullptr, 0);
+    SetCharSetCached(&c, 3);
+    EXPECT_EQ(pm::QueryCharSet(c.state->ps), 3);
+    SetCharSetCached(nullptr, 0);
+    ReleasePS(&c);
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/pm/surface.h"
 
@@ -21,6 +23,12 @@ class DisplayBackend {
     // Answers true when it waited (input may have arrived); false at once when it has no
     // input source, and the caller then lets the clock pass the time itself.
     virtual bool WaitForInput(int64_t timeoutMs) = 0;
+    // The clipboard shared with other programs. When the clipboard is opened, a backend whose
+    // system clipboard belongs to another program answers that program's text (as it came,
+    // with no NUL added) and the stand-in's clipboard then holds just that text; when a change
+    // to the stand-in's clipboard is closed, the backend receives its text to offer to others.
+    virtual bool ForeignClipboardText(std::string* /*text*/) { return false; }
+    virtual void ClipboardPublished(std::string_view /*text*/) {}
 };
 
 class HeadlessBackend final : public DisplayBackend {

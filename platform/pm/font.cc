@@ -146,16 +146,19 @@ bool QueryTextBox(Hps hps, std::string_view text, Point out[5]) {
 
 bool QueryWidthTable(Hps hps, int32_t first, int32_t count, int32_t* widths) {
     PresSpace* ps = FindSpace(hps);
-    if (!ps || first < 0 || count < 0 || first + count > 256) return false;
+    if (!ps || first < 0 || count < 0 || int64_t(first) + count > 256) return false;
     const Font& f = CurrentFont(*ps);
     for (int32_t i = 0; i < count; ++i) widths[i] = f.Advance(uint8_t(first + i));
     return true;
 }
 
-bool CharStringPosAt(Hps hps, Point start, const Rect* rect, uint32_t options,
+bool CharStringPosAt(Hps hps, Point start, const Rect* givenRect, uint32_t options,
                      std::string_view text, const int32_t* increments) {
     PresSpace* ps = FindSpace(hps);
     if (!ps) return false;
+    start = ClampPoint(start);
+    Rect clampedRect = givenRect ? ClampRect(*givenRect) : Rect{};
+    const Rect* rect = givenRect ? &clampedRect : nullptr;
     const Font& f = CurrentFont(*ps);
     int32_t asc = f.Metrics().maxAscender, desc = f.Metrics().maxDescender;
     Rect reach = ReachOf(*ps);
@@ -174,7 +177,7 @@ bool CharStringPosAt(Hps hps, Point start, const Rect* rect, uint32_t options,
     {
         int32_t cx = start.x;
         for (size_t i = 0; i < text.size(); ++i) {
-            cx += vector ? increments[i] : f.Advance(uint8_t(text[i]));
+            cx = ClampCoord(int64_t(cx) + (vector ? increments[i] : f.Advance(uint8_t(text[i]))));
             lo = std::min(lo, cx);
             hi = std::max(hi, cx);
         }
@@ -186,11 +189,11 @@ bool CharStringPosAt(Hps hps, Point start, const Rect* rect, uint32_t options,
         Mask cells(reach);
         int32_t cx = start.x;
         for (size_t i = 0; i < text.size(); ++i) {
-            int32_t adv = vector ? increments[i] : f.Advance(uint8_t(text[i]));
+            int32_t adv = vector ? ClampCoord(increments[i]) : f.Advance(uint8_t(text[i]));
             cells.FillRect(
                 {std::min(cx, cx + adv), start.y - desc, std::max(cx, cx + adv), start.y + asc},
                 255);
-            cx += adv;
+            cx = ClampCoord(int64_t(cx) + adv);
         }
         Paint p;
         p.color = ResolveColor(*ps, ps->chr.backColor, true);
@@ -200,7 +203,7 @@ bool CharStringPosAt(Hps hps, Point start, const Rect* rect, uint32_t options,
     Mask mask(reach);
     for (size_t i = 0; i < text.size(); ++i) {
         f.DrawGlyph(mask, uint8_t(text[i]), x, start.y);
-        x += vector ? increments[i] : f.Advance(uint8_t(text[i]));
+        x = ClampCoord(int64_t(x) + (vector ? increments[i] : f.Advance(uint8_t(text[i]))));
     }
     bool under = (options & CHS_UNDERSCORE) || (f.Metrics().selection & FATTR_SEL_UNDERSCORE);
     bool strike = (options & CHS_STRIKEOUT) || (f.Metrics().selection & FATTR_SEL_STRIKEOUT);

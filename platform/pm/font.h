@@ -73,6 +73,8 @@ struct FontMetrics {
 // The fonts a face name offers: the built-in face's one size, or for outline faces nothing
 // (they come in any size). Empty name: every built-in font.
 std::vector<FontMetrics> QueryFonts(std::string_view face);
+// The scalable faces (fontconfig families) this machine has, sorted, each once.
+std::vector<std::string> QueryOutlineFaces();
 
 // Binds `lcid` to the font best matching `attrs`: 2 exact, 1 a substitute (an outline face
 // that fontconfig replaced, or the default font when nothing else fits), 0 failure.

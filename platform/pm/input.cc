@@ -152,7 +152,9 @@ bool InjectKey(const KeyEvent& key) {
     if (key.release && vk == VK_SHIFT) flags |= KC_SHIFT;
     if (key.release && vk == VK_CTRL) flags |= KC_CTRL;
     if (key.release && vk == VK_ALT) flags |= KC_ALT;
-    Hwnd target = s.focus ? s.focus : s.active;
+    Hwnd target = s.keyboardGrab && FindWindow(s.keyboardGrab) ? s.keyboardGrab
+                  : s.focus                                         ? s.focus
+                                                                    : s.active;
     if (!target || !FindWindow(target)) return true;  // nobody listens: the key is dropped
     MParam mp1 = MParam(flags) | (MParam(key.repeat) << 16) | (MParam(key.scanCode) << 24);
     MParam mp2 = MakeParam(key.character, vk);
@@ -243,6 +245,14 @@ bool DestroyCursor(Hwnd hwnd) {
 bool ShowCursor(Hwnd hwnd, bool show) {
     if (S().cursor.hwnd != hwnd || !hwnd) return false;
     S().cursor.showLevel += show ? 1 : -1;
+    return true;
+}
+
+bool MoveCursor(Hwnd hwnd, int32_t x, int32_t y) {
+    CursorRec& c = S().cursor;
+    if (c.hwnd != hwnd || !hwnd) return false;
+    Point p = ClampPoint({x, y});
+    c.rect = c.rect.Offset(p.x - c.rect.left, p.y - c.rect.bottom);
     return true;
 }
 

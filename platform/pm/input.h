@@ -72,6 +72,8 @@ struct CursorInfo {
 bool CreateCursor(Hwnd hwnd, int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags);
 bool DestroyCursor(Hwnd hwnd);
 bool ShowCursor(Hwnd hwnd, bool show);
+// Moves the window's cursor (its bottom-left corner) keeping size, flags and visibility.
+bool MoveCursor(Hwnd hwnd, int32_t x, int32_t y);
 bool QueryCursorInfo(CursorInfo* out);
 
 // ---- System values, colours, alarm --------------------------------------------------------------

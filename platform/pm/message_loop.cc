@@ -75,8 +75,11 @@ bool TryFetch(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, boo
     return false;
 }
 
-// Called when a blocking fetch found nothing.
-void WaitForWork() {
+// Called when a blocking fetch for `filter` and [first, last] found nothing. The wait ends at
+// the first timer that fetch could take: a timer the filter leaves out would end the wait at
+// once without giving the fetch anything, so the loop would spin until that timer's window
+// fetched it (never, under a modal loop filtered to another window).
+void WaitForWork(Hwnd filter, uint32_t first, uint32_t last) {
     Session& s = S();
     if (s.idleHook && s.idleHook()) return;
     // Everything painted so far is shown before the wait.
@@ -86,7 +89,9 @@ void WaitForWork() {
     }
     int64_t timeout = -1;
     uint64_t now = s.clock->NowMs();
+    bool timers = InRange(WM_TIMER, first, last);
     for (const TimerRec& t : s.timers) {
+        if (!timers || !ForFilter(t.hwnd, filter)) continue;
         int64_t left = t.due > now ? int64_t(t.due - now) : 0;
         if (timeout < 0 || left < timeout) timeout = left;
     }
@@ -119,7 +124,7 @@ bool PostMsg(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
 }
 
 bool GetMsg(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last) {
-    while (!TryFetch(out, filter, first, last, true)) WaitForWork();
+    while (!TryFetch(out, filter, first, last, true)) WaitForWork(filter, first, last);
     return !(out->msg == WM_QUIT && out->hwnd == 0);
 }
 

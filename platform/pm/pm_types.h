@@ -51,6 +51,24 @@ inline Rect Rect::Intersect(const Rect& o) const {
     return r;
 }
 
+// Coordinates and sizes enter the window system clamped to +-kCoordLimit: far outside any
+// surface, yet small enough that sums of a few of them (a window's place plus its parents',
+// a rectangle moved by a scroll amount) never overflow 32 bits. Macros can hand any 32-bit
+// value to a drawing or window call.
+inline constexpr int32_t kCoordLimit = 1 << 26;
+inline constexpr int32_t ClampCoord(int64_t v) {
+    return v < -kCoordLimit ? -kCoordLimit : v > kCoordLimit ? kCoordLimit : int32_t(v);
+}
+inline constexpr int32_t ClampSize(int64_t v) {
+    return v < 0 ? 0 : v > kCoordLimit ? kCoordLimit : int32_t(v);
+}
+inline constexpr Point ClampPoint(Point p) {
+    return {ClampCoord(p.x), ClampCoord(p.y)};
+}
+inline constexpr Rect ClampRect(const Rect& r) {
+    return {ClampCoord(r.left), ClampCoord(r.bottom), ClampCoord(r.right), ClampCoord(r.top)};
+}
+
 // Two 16-bit halves packed into one parameter, low half first (as every message packs them).
 inline constexpr MParam MakeParam(uint32_t low, uint32_t high) {
     return MParam((low & 0xFFFF) | ((high & 0xFFFF) << 16));

@@ -392,6 +392,7 @@ bool SetCharBundle(Hps hps, const CharBundle& b) {
 bool Move(Hps hps, Point to) {
     PresSpace* ps = FindSpace(hps);
     if (!ps) return false;
+    to = ClampPoint(to);
     ps->current = to;
     ps->lineStep = 0;
     if (ps->inPath) ps->path.push_back({to});
@@ -407,20 +408,21 @@ bool PolyLine(Hps hps, const Point* points, int32_t count) {
     PresSpace* ps = FindSpace(hps);
     if (!ps || count < 0) return false;
     if (count == 0) return true;
+    std::vector<Point> all(points, points + count);
+    for (Point& p : all) p = ClampPoint(p);
     if (ps->inPath) {
         if (ps->path.empty()) ps->path.push_back({ps->current});
-        for (int32_t i = 0; i < count; ++i) ps->path.back().push_back(points[i]);
-        ps->current = points[count - 1];
+        ps->path.back().insert(ps->path.back().end(), all.begin(), all.end());
+        ps->current = all.back();
         return true;
     }
-    std::vector<Point> all(points, points + count);
     all.push_back(ps->current);
     Mask mask(ReachOf(*ps).Intersect(BoundsOf(all.data(), all.size(), 0)));
     Point from = ps->current;
     uint16_t bits = LineTypeBits(ps->line.type);
     for (int32_t i = 0; i < count; ++i) {
-        mask.LineBits(from, points[i], bits, &ps->lineStep);
-        from = points[i];
+        mask.LineBits(from, all[size_t(i)], bits, &ps->lineStep);
+        from = all[size_t(i)];
     }
     ps->current = from;
     if (ps->line.type != LineType::kInvisible) Render(*ps, mask, LinePaint(*ps));
@@ -435,6 +437,7 @@ bool Box(Hps hps, Point corner, uint32_t control) {
     PresSpace* ps = FindSpace(hps);
     if (!ps) return false;
     Point a = ps->current;
+    corner = ClampPoint(corner);
     Rect r{std::min(a.x, corner.x), std::min(a.y, corner.y), std::max(a.x, corner.x) + 1,
            std::max(a.y, corner.y) + 1};
     if (ps->inPath) {
@@ -471,6 +474,7 @@ bool Box(Hps hps, Point corner, uint32_t control) {
 bool SetPixel(Hps hps, Point p) {
     PresSpace* ps = FindSpace(hps);
     if (!ps) return false;
+    p = ClampPoint(p);
     Mask m(Rect{p.x, p.y, p.x + 1, p.y + 1});
     m.Set(p.x, p.y, 255);
     Render(*ps, m, LinePaint(*ps));
@@ -481,6 +485,7 @@ uint32_t QueryPixel(Hps hps, Point p) {
     PresSpace* ps = FindSpace(hps);
     if (!ps) return 0xFFFFFFFF;
     const Target& t = TargetOf(*ps);
+    p = ClampPoint(p);
     Point q{p.x + t.origin.x, p.y + t.origin.y};
     if (!t.surface || !t.surface->Bounds().Contains(q)) return 0xFFFFFFFF;
     return t.surface->Get(q.x, q.y) & 0xFFFFFF;
@@ -553,9 +558,10 @@ bool FillPath(Hps hps, bool winding) {
     return true;
 }
 
-bool FillRect(Hps hps, const Rect& r, int32_t color) {
+bool FillRect(Hps hps, const Rect& given, int32_t color) {
     PresSpace* ps = FindSpace(hps);
     if (!ps) return false;
+    Rect r = ClampRect(given);
     Mask m(ReachOf(*ps).Intersect(r));
     m.FillRect(r, 255);
     Paint p;
@@ -564,9 +570,10 @@ bool FillRect(Hps hps, const Rect& r, int32_t color) {
     return true;
 }
 
-bool InvertRect(Hps hps, const Rect& r) {
+bool InvertRect(Hps hps, const Rect& given) {
     PresSpace* ps = FindSpace(hps);
     if (!ps) return false;
+    Rect r = ClampRect(given);
     Mask m(ReachOf(*ps).Intersect(r));
     m.FillRect(r, 255);
     Paint p;
@@ -580,7 +587,7 @@ bool InvertRect(Hps hps, const Rect& r) {
 Hrgn CreateRegion(Hps, const Rect* rects, int32_t count) {
     Session& s = S();
     Region r;
-    for (int32_t i = 0; i < count; ++i) r.Add(rects[i]);
+    for (int32_t i = 0; i < count; ++i) r.Add(ClampRect(rects[i]));
     Hrgn h = s.nextRegion++;
     s.regions[h] = std::move(r);
     return h;
@@ -621,14 +628,14 @@ Region& ClipOf(PresSpace& ps) {
 bool IntersectClipRect(Hps hps, const Rect& r) {
     PresSpace* ps = FindSpace(hps);
     if (!ps) return false;
-    ClipOf(*ps).Intersect(r);
+    ClipOf(*ps).Intersect(ClampRect(r));
     return true;
 }
 
 bool ExcludeClipRect(Hps hps, const Rect& r) {
     PresSpace* ps = FindSpace(hps);
     if (!ps) return false;
-    ClipOf(*ps).Subtract(r);
+    ClipOf(*ps).Subtract(ClampRect(r));
     return true;
 }
 
@@ -693,7 +700,9 @@ Hbitmap SetBitmap(Hps hps, Hbitmap hbm) {
 
 namespace {
 
-bool Transfer(Hps target, const Surface* src, Point srcOrigin, const Point pts[4], uint8_t rop) {
+bool Transfer(Hps target, const Surface* src, Point srcOrigin, const Point given[4], uint8_t rop) {
+    const Point pts[4] = {ClampPoint(given[0]), ClampPoint(given[1]), ClampPoint(given[2]),
+                          ClampPoint(given[3])};
     PresSpace* ps = FindSpace(target);
     if (!ps) return false;
     const Target& t = TargetOf(*ps);

@@ -183,14 +183,16 @@ uint32_t NowMessageTime() {
 }
 
 Rect DesktopRectOf(const WindowRec& w) {
-    int32_t x = 0, y = 0;
+    // Each place is within +-kCoordLimit, but a deep chain of them can add up past 32 bits.
+    int64_t x = 0, y = 0;
     const WindowRec* p = &w;
     while (p && p->hwnd != kDesktop) {
         x += p->x;
         y += p->y;
         p = FindWindow(p->parent);
     }
-    return {x, y, x + w.cx, y + w.cy};
+    int32_t left = ClampCoord(x), bottom = ClampCoord(y);
+    return {left, bottom, ClampCoord(int64_t(left) + w.cx), ClampCoord(int64_t(bottom) + w.cy)};
 }
 
 Region VisibleRegion(Hwnd hwnd, bool clipChildren) {
@@ -241,8 +243,15 @@ void TreeChanged() {
     ++S().treeGeneration;
 }
 
-MResult DefWindowProc(Hwnd hwnd, uint32_t msg, MParam, MParam) {
+MResult DefWindowProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam) {
     switch (msg) {
+        case WM_ADJUSTWINDOWPOS: {
+            const auto* swp = reinterpret_cast<const WindowPos*>(mp1);
+            MResult awp = 0;
+            if (swp && (swp->fl & SWP_ACTIVATE)) awp |= AWP_ACTIVATE;
+            if (swp && (swp->fl & SWP_DEACTIVATE)) awp |= AWP_DEACTIVATE;
+            return awp;
+        }
         case WM_PAINT: {
             Hps hps = BeginPaint(hwnd, 0, nullptr);
             EndPaint(hps);
@@ -251,6 +260,8 @@ MResult DefWindowProc(Hwnd hwnd, uint32_t msg, MParam, MParam) {
         case WM_CLOSE:
             PostMsg(0, WM_QUIT, 0, 0);
             return 0;
+        case WM_MENUSELECT:
+            return 1;  // a chosen item's command goes out
         default:
             return 0;
     }

@@ -87,6 +87,7 @@ struct Session {
     Hwnd focus = 0;
     Hwnd active = 0;
     Hwnd capture = 0;
+    Hwnd keyboardGrab = 0;  // a running menu mode takes the keys without taking the focus
     std::array<uint16_t, 256> keyState{};   // by virtual key
     std::array<uint16_t, 256> physState{};  // by scan code
     uint16_t lastPressedVk = 0;             // for lone-key releases
@@ -103,6 +104,12 @@ struct Session {
     std::array<int32_t, kSysValueCount> sysValues{};
     std::array<int32_t, 41> sysColors{};  // index 0 = -50 ... 40 = -10
     int32_t alarms = 0;
+
+    std::vector<std::string> atoms;  // atom kFirstAtom + i is atoms[i]
+    std::map<uint32_t, std::vector<uint8_t>> clipboard;  // by format, each with its exact size
+    Hwnd clipboardOwner = 0;
+    bool clipboardOpen = false;
+    bool clipboardChanged = false;  // written since it was opened
 
     std::unordered_map<uint32_t, std::unique_ptr<PresSpace>> spaces;
     uint32_t nextSpace = 1;

@@ -4,7 +4,13 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/pm/button.h"
+#include "platform/pm/font_dialog.h"
+#include "platform/pm/frame.h"
 #include "platform/pm/input.h"
+#include "platform/pm/menu.h"
+#include "platform/pm/message_box.h"
+#include "platform/pm/scroll_bar.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pres_space_internal.h"
 #include "platform/pm/session.h"
@@ -13,17 +19,24 @@ namespace pm {
 
 namespace {
 
-// Window-word sizes of the built-in classes; the front end sizes its own words past them.
+// The built-in classes with their procedures and window-word sizes; the front end sizes its
+// own words past the largest of button, static and scroll bar. Each control keeps a pointer
+// to its state in its first words.
 struct BuiltinClass {
     std::string_view name;
+    WindowProc proc;
     uint32_t style;
     uint32_t wordBytes;
 };
-constexpr BuiltinClass kBuiltinClasses[] = {
-    {kFrameClass, CS_MOVENOTIFY | CS_CLIPSIBLINGS | CS_SAVEBITS, 8},
-    {kButtonClass, CS_PUBLIC | CS_SYNCPAINT, 8},
-    {kStaticClass, CS_PUBLIC | CS_SIZEREDRAW | CS_SYNCPAINT, 8},
-    {kScrollBarClass, CS_PUBLIC | CS_SYNCPAINT, 16},
+const BuiltinClass kBuiltinClasses[] = {
+    {kFrameClass, FrameProc, CS_MOVENOTIFY | CS_CLIPSIBLINGS | CS_SAVEBITS, 8},
+    {kButtonClass, ButtonProc, CS_PUBLIC | CS_SYNCPAINT, 8},
+    {kMenuClass, MenuProc, CS_PUBLIC | CS_SAVEBITS, 8},
+    {kStaticClass, StaticProc, CS_PUBLIC | CS_SIZEREDRAW | CS_SYNCPAINT, 8},
+    {kScrollBarClass, ScrollBarProc, CS_PUBLIC | CS_SYNCPAINT, 16},
+    {kTitleBarClass, TitleBarProc, CS_PUBLIC | CS_SIZEREDRAW, 8},
+    {kMessageBoxClientClass, MessageBoxClientProc, CS_SIZEREDRAW, 8},
+    {kFontDialogClientClass, FontDialogClientProc, CS_SIZEREDRAW, 8},
 };
 
 void Unlink(WindowRec& w) {
@@ -133,6 +146,7 @@ void DestroyTree(Hwnd hwnd) {
     if (s.focus == hwnd) s.focus = 0;
     if (s.active == hwnd) s.active = 0;
     if (s.capture == hwnd) s.capture = 0;
+    if (s.keyboardGrab == hwnd) s.keyboardGrab = 0;
     if (s.cursor.hwnd == hwnd) s.cursor = CursorRec{};
     std::erase_if(s.timers, [&](const TimerRec& t) { return t.hwnd == hwnd; });
     std::erase_if(s.queue, [&](const QueueMessage& m) { return m.hwnd == hwnd; });
@@ -171,7 +185,7 @@ void RegisterBuiltinClasses() {
     for (const BuiltinClass& b : kBuiltinClasses) {
         auto c = std::make_unique<WindowClass>();
         c->name = std::string(b.name);
-        c->proc = DefWindowProc;
+        c->proc = b.proc;
         c->style = b.style;
         c->wordBytes = b.wordBytes;
         S().classes[c->name] = std::move(c);
@@ -232,10 +246,10 @@ Hwnd CreateWindow(Hwnd parent, std::string_view className, std::string_view text
     rec->id = id;
     rec->parent = p->hwnd;
     rec->owner = FindWindow(owner) ? owner : 0;
-    rec->x = x;
-    rec->y = y;
-    rec->cx = cx > 0 ? cx : 0;
-    rec->cy = cy > 0 ? cy : 0;
+    rec->x = ClampCoord(x);
+    rec->y = ClampCoord(y);
+    rec->cx = ClampSize(cx);
+    rec->cy = ClampSize(cy);
     rec->words.assign(rec->cls->wordBytes, 0);
     rec->text = std::string(text);
     LinkBehind(*p, hwnd, behind);
@@ -446,9 +460,22 @@ bool RemovePresParam(Hwnd hwnd, uint32_t id) {
 
 bool SetWindowPos(Hwnd hwnd, Hwnd behind, int32_t x, int32_t y, int32_t cx, int32_t cy,
                   uint32_t flags) {
+    if (!FindWindow(hwnd) || hwnd == kDesktop) return false;
+    WindowPos swp{ClampCoord(x), ClampCoord(y), ClampSize(cx), ClampSize(cy), hwnd, flags, behind};
+    MResult awp = SendMsg(hwnd, WM_ADJUSTWINDOWPOS, MParam(&swp), 0);
     WindowRec* w = FindWindow(hwnd);
-    if (!w || hwnd == kDesktop) return false;
-    if ((flags & SWP_ZORDER) && behind != hwnd) Relink(*w, w->parent, behind);
+    if (!w) return false;
+    flags = swp.fl;
+    bool changed = false;
+    if ((flags & SWP_ZORDER) && swp.behind && swp.behind != hwnd) {
+        WindowRec* p = FindWindow(w->parent);
+        bool alreadyTop = swp.behind == HWND_TOP && p && !p->children.empty() &&
+                          p->children.front() == hwnd;
+        if (!alreadyTop) {
+            Relink(*w, w->parent, swp.behind);
+            changed = true;
+        }
+    }
     if (flags & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) {
         uint32_t bits = (flags & SWP_MINIMIZE)   ? WS_MINIMIZED
                         : (flags & SWP_MAXIMIZE) ? WS_MAXIMIZED
@@ -457,13 +484,14 @@ bool SetWindowPos(Hwnd hwnd, Hwnd behind, int32_t x, int32_t y, int32_t cx, int3
     }
     w = FindWindow(hwnd);
     if (!w) return false;
-    int32_t nx = (flags & SWP_MOVE) ? x : w->x;
-    int32_t ny = (flags & SWP_MOVE) ? y : w->y;
-    int32_t ncx = (flags & SWP_SIZE) ? std::max(cx, 0) : w->cx;
-    int32_t ncy = (flags & SWP_SIZE) ? std::max(cy, 0) : w->cy;
+    int32_t nx = (flags & SWP_MOVE) ? ClampCoord(swp.x) : w->x;
+    int32_t ny = (flags & SWP_MOVE) ? ClampCoord(swp.y) : w->y;
+    int32_t ncx = (flags & SWP_SIZE) ? ClampSize(swp.cx) : w->cx;
+    int32_t ncy = (flags & SWP_SIZE) ? ClampSize(swp.cy) : w->cy;
     bool moved = nx != w->x || ny != w->y;
     bool sized = ncx != w->cx || ncy != w->cy;
     if (moved || sized) {
+        changed = true;
         int32_t ocx = w->cx, ocy = w->cy;
         if (!(flags & SWP_NOREDRAW)) ExposeInParent(*w);
         w->x = nx;
@@ -479,17 +507,31 @@ bool SetWindowPos(Hwnd hwnd, Hwnd behind, int32_t x, int32_t y, int32_t cx, int3
         w = FindWindow(hwnd);
         if (moved && w && (w->cls->style & CS_MOVENOTIFY)) SendMsg(hwnd, WM_MOVE, 0, 0);
     }
-    if (flags & SWP_SHOW) ShowWindow(hwnd, true);
-    if (flags & SWP_HIDE) ShowWindow(hwnd, false);
-    if ((flags & SWP_ACTIVATE) && IsWindow(hwnd)) SetActiveWindow(hwnd);
-    if ((flags & SWP_DEACTIVATE) && S().active == hwnd) SetActiveWindow(0);
+    if ((flags & SWP_SHOW) && IsWindow(hwnd) && !(GetWindowStyle(hwnd) & WS_VISIBLE)) {
+        ShowWindow(hwnd, true);
+        changed = true;
+    }
+    if ((flags & SWP_HIDE) && IsWindow(hwnd) && (GetWindowStyle(hwnd) & WS_VISIBLE)) {
+        ShowWindow(hwnd, false);
+        changed = true;
+    }
+    if ((awp & AWP_ACTIVATE) && IsWindow(hwnd)) SetActiveWindow(hwnd);
+    if ((awp & AWP_DEACTIVATE) && S().active == hwnd) SetActiveWindow(0);
+    if (changed && IsWindow(hwnd)) {
+        WindowPos now;
+        QueryWindowPos(hwnd, &now);
+        SendMsg(hwnd, WM_WINDOWPOSCHANGED, MParam(&now), 0);
+    }
     return IsWindow(hwnd);
 }
 
 bool QueryWindowPos(Hwnd hwnd, WindowPos* out) {
     WindowRec* w = FindWindow(hwnd);
     if (!w) return false;
-    *out = {w->x, w->y, w->cx, w->cy, hwnd};
+    uint32_t state = (w->style & WS_MINIMIZED)   ? SWP_MINIMIZE
+                     : (w->style & WS_MAXIMIZED) ? SWP_MAXIMIZE
+                                                 : 0;
+    *out = {w->x, w->y, w->cx, w->cy, hwnd, state, 0};
     return true;
 }
 
@@ -549,14 +591,15 @@ bool MapWindowPoints(Hwnd from, Hwnd to, Point* points, int32_t count) {
     Point a, b;
     if (!origin(from, &a) || !origin(to, &b)) return false;
     for (int32_t i = 0; i < count; ++i) {
-        points[i].x += a.x - b.x;
-        points[i].y += a.y - b.y;
+        points[i].x = ClampCoord(int64_t(ClampCoord(points[i].x)) + a.x - b.x);
+        points[i].y = ClampCoord(int64_t(ClampCoord(points[i].y)) + a.y - b.y);
     }
     return true;
 }
 
 Hwnd WindowFromPoint(Hwnd parent, Point p, bool children) {
     WindowRec* w = FindWindow(parent ? parent : kDesktop);
+    p = ClampPoint(p);
     if (!w || !Rect{0, 0, w->cx, w->cy}.Contains(p)) return 0;
     for (Hwnd k : w->children) {
         WindowRec* c = FindWindow(k);
@@ -573,7 +616,8 @@ Hwnd WindowFromPoint(Hwnd parent, Point p, bool children) {
 bool InvalidateRect(Hwnd hwnd, const Rect* rect, bool children) {
     WindowRec* w = FindWindow(hwnd ? hwnd : kDesktop);
     if (!w) return false;
-    return InvalidateRegion(w->hwnd, Region(rect ? *rect : Rect{0, 0, w->cx, w->cy}), children);
+    return InvalidateRegion(w->hwnd, Region(rect ? ClampRect(*rect) : Rect{0, 0, w->cx, w->cy}),
+                            children);
 }
 
 bool InvalidateRegion(Hwnd hwnd, const Region& region, bool children) {
@@ -587,7 +631,8 @@ bool InvalidateRegion(Hwnd hwnd, const Region& region, bool children) {
 
 bool ValidateRect(Hwnd hwnd, const Rect* rect, bool children) {
     if (!FindWindow(hwnd)) return false;
-    RemoveUpdate(hwnd, rect, children);
+    Rect clamped = rect ? ClampRect(*rect) : Rect{};
+    RemoveUpdate(hwnd, rect ? &clamped : nullptr, children);
     return true;
 }
 
@@ -621,8 +666,11 @@ bool ScrollWindow(Hwnd hwnd, int32_t dx, int32_t dy, const Rect* scroll, const R
     WindowRec* w = FindWindow(hwnd);
     if (!w) return false;
     Rect all{0, 0, w->cx, w->cy};
-    Rect src = scroll ? scroll->Intersect(all) : all;
-    Rect lim = clip ? clip->Intersect(all) : all;
+    Rect src = scroll ? ClampRect(*scroll).Intersect(all) : all;
+    Rect lim = clip ? ClampRect(*clip).Intersect(all) : all;
+    // A shift past the window's size moves nothing into view; beyond that its size is moot.
+    dx = ClampCoord(dx);
+    dy = ClampCoord(dy);
     Rect dst = src.Offset(dx, dy).Intersect(lim);
     // Only pixels that are really on the screen may be moved; the rest is repainted.
     Rect origin = DesktopRectOf(*w);

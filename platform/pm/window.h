@@ -32,8 +32,9 @@ void Terminate();
 bool IsInitialized();
 
 // ---- Classes ------------------------------------------------------------------------------------
-// Built-in classes are named "#<number>": "#1" frame, "#3" button, "#5" static, "#8" scroll bar
-// (their real behaviour arrives with the controls; today they answer as the default procedure).
+// Built-in classes are named "#<number>": "#1" frame (frame.h), "#3" push button (button.h),
+// "#4" menu (menu.h), "#5" static text (button.h), "#8" scroll bar (scroll_bar.h), "#9" title
+// bar (frame.h).
 inline constexpr std::string_view kFrameClass = "#1";
 inline constexpr std::string_view kButtonClass = "#3";
 inline constexpr std::string_view kStaticClass = "#5";
@@ -114,10 +115,16 @@ bool RemovePresParam(Hwnd hwnd, uint32_t id);
 struct WindowPos {
     int32_t x = 0, y = 0, cx = 0, cy = 0;
     Hwnd hwnd = 0;
+    uint32_t fl = 0;  // SWP_*: asked for (WM_ADJUSTWINDOWPOS), or the state (QueryWindowPos)
+    Hwnd behind = 0;  // with SWP_ZORDER; 0 leaves the z-order alone
 };
-// Flags are SWP_*. Moving or sizing invalidates the area left in the parent and the whole
-// window at its new place; WM_SIZE goes out when the size changed, WM_MOVE to classes with
-// CS_MOVENOTIFY when the place changed.
+// Flags are SWP_*. First WM_ADJUSTWINDOWPOS goes to the window with the asked-for position,
+// which the procedure may change (a frame turns SWP_MAXIMIZE into its maximised rectangle);
+// its answer's AWP_ACTIVATE / AWP_DEACTIVATE decide activation (the default procedure answers
+// what SWP_ACTIVATE / SWP_DEACTIVATE ask). Moving or sizing invalidates the area left in the
+// parent and the whole window at its new place; WM_SIZE goes out when the size changed,
+// WM_MOVE to classes with CS_MOVENOTIFY when the place changed, and WM_WINDOWPOSCHANGED last
+// when anything changed.
 bool SetWindowPos(Hwnd hwnd, Hwnd behind, int32_t x, int32_t y, int32_t cx, int32_t cy,
                   uint32_t flags);
 bool QueryWindowPos(Hwnd hwnd, WindowPos* out);

@@ -4,6 +4,7 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/frame_subclass.h"
 #include "pm/frontend/paint_context.h"
 #include "pm/frontend/window_classes.h"
 
@@ -19,27 +20,36 @@ pm::MParam Remap(pm::Hwnd from, pm::Hwnd to, pm::MParam mp1) {
     return pm::PointParam(p);
 }
 
-uint16_t FramePartId(int32_t hit) {
+// The part a hit code names and the window system's procedure of its kind.
+uint16_t FramePartId(int32_t hit, pm::WindowProc* proc) {
     switch (hit) {
         case kHitTitleBar:
+            *proc = SavedFrameProcs.titleBar;
             return pm::FID_TITLEBAR;
         case kHitSysMenu:
+            *proc = SavedFrameProcs.sysMenu;
             return pm::FID_SYSMENU;
         case kHitMenuBar:
+            *proc = SavedFrameProcs.menuBar;
             return pm::FID_MENU;
         case kHitHorzScroll:
+            *proc = SavedFrameProcs.horzScroll;
             return pm::FID_HORZSCROLL;
         case kHitVertScroll:
+            *proc = SavedFrameProcs.vertScroll;
             return pm::FID_VERTSCROLL;
         case kHitMinButton:
         case kHitMaxButton:
+            *proc = SavedFrameProcs.minMax;
             return pm::FID_MINMAX;
         default:
             return 0;
     }
 }
 
-// Delivers to the target the hit code names; 0 when there is none.
+// Delivers to the target the hit code names; 0 when there is none. Frame parts get the window
+// system's procedure of their kind directly: their own (subclassed) procedure would route the
+// message here again.
 pm::MResult Deliver(pm::Hwnd source, pm::Hwnd client, int32_t hit, uint32_t msg, pm::MParam mp1,
                     pm::MParam mp2) {
     if (hit == kHitClient) {
@@ -49,12 +59,23 @@ pm::MResult Deliver(pm::Hwnd source, pm::Hwnd client, int32_t hit, uint32_t msg,
     }
     if (hit == kHitFrameBorder) {
         pm::Hwnd frame = pm::GetParent(client);
-        return frame ? pm::SendMsg(frame, msg, mp1, mp2) : 0;
+        if (!frame) return 0;
+        if (source != frame && !IsRelease(msg)) mp1 = Remap(source, frame, mp1);
+        // A frame's own procedure would route the message here again: the window system's
+        // frame procedure takes it (for a control frame, the default procedure).
+        pm::WindowProc proc = SavedFrameProcs.frame;
+        if (proc && pm::GetWindowProc(frame) == StdFrameSubclassProc)
+            return proc(frame, msg, mp1, mp2);
+        return pm::DefWindowProc(frame, msg, mp1, mp2);
     }
-    uint16_t id = FramePartId(hit);
+    pm::WindowProc proc = nullptr;
+    uint16_t id = FramePartId(hit, &proc);
     if (!id) return 0;
     pm::Hwnd part = pm::WindowFromId(FrameOfClient(client), id);
-    return part ? pm::SendMsg(part, msg, mp1, mp2) : 0;
+    if (!part) return 0;
+    if (source != part && !IsRelease(msg)) mp1 = Remap(source, part, mp1);
+    if (!proc || pm::GetWindowProc(part) == proc) return pm::SendMsg(part, msg, mp1, mp2);
+    return proc(part, msg, mp1, mp2);
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
+#include "platform/pm/frame.h"
+#include "pm/frontend/frame_subclass.h"
 #include "pm/frontend/mouse_routing.h"
+#include "pm/frontend/window_state.h"
 #include "pm/frontend/paint_context.h"
 
 uint32_t ObjectWordOffset = 0;
@@ -188,17 +191,13 @@ void ResetWindowClassRegistry() {
     g_messageHook = nullptr;
 }
 
-pm::Hwnd CreateStdWindow(uint32_t flags, uint32_t frameFlags, std::string_view className,
-                         std::string_view title, uint32_t style, int32_t x, int32_t y, int32_t cx,
-                         int32_t cy, pm::Hwnd parentOrOwner, uint16_t id,
-                         const void* creationObject, const char* clientClass) {
-    RegisterCtlFrameOnce();
-    if (flags & kCreateFrame) {
-        // Frames with their title bars, menus and scroll bars come with the frame windows of the
-        // window system; until then no frame can be made.
-        (void)frameFlags;
-        return 0;
-    }
+namespace {
+
+// The plain path of CreateStdWindow: a window of an own class, or a ctlframe around one.
+pm::Hwnd CreatePlainWindow(uint32_t flags, std::string_view className, std::string_view title,
+                           uint32_t style, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                           pm::Hwnd parentOrOwner, uint16_t id, const void* creationObject,
+                           const char* clientClass) {
     pm::Hwnd parent = (flags & kCreateWithParent) ? parentOrOwner : pm::kDesktop;
     pm::Rect pr;
     int32_t parentHeight =
@@ -228,8 +227,84 @@ pm::Hwnd CreateStdWindow(uint32_t flags, uint32_t frameFlags, std::string_view c
     return w;
 }
 
+// The frame path of CreateStdWindow (creation flags with kCreateFrame).
+pm::Hwnd CreateStdFrameWindow(uint32_t flags, uint32_t frameFlags, const WindowClassEntry* entry,
+                              std::string_view title, uint32_t style, int32_t x, int32_t y,
+                              int32_t cx, int32_t cy, pm::Hwnd parentOrOwner, uint16_t id) {
+    pm::Hwnd parent = (flags & kCreateWithParent) ? parentOrOwner : pm::kDesktop;
+    uint32_t fcf = frameFlags | pm::FCF_NOBYTEALIGN | pm::FCF_NOMOVEWITHOWNER;
+    if (flags & kCreateDlgBorder) fcf |= pm::FCF_DLGBORDER;
+    if (x == kSystemPlaced) fcf |= pm::FCF_SHELLPOSITION;
+    pm::Hwnd client = 0;
+    pm::Hwnd frame = pm::CreateStdFrame(parent, style & ~pm::WS_VISIBLE, fcf, entry->name, title, 0,
+                                        id, &client);
+    if (!frame) return 0;
+    // The parts, in this order; the buttons, the system menu and the scroll bars paint when
+    // the message loop asks, not at once.
+    if (fcf & pm::FCF_MENU) SubclassMenuBar(frame);
+    for (uint16_t part : {pm::FID_MINMAX, pm::FID_SYSMENU, pm::FID_HORZSCROLL, pm::FID_VERTSCROLL})
+        if (pm::Hwnd w = pm::WindowFromId(frame, part)) pm::SetWindowBits(w, 0, pm::WS_SYNCPAINT);
+    if (fcf & (pm::FCF_MINBUTTON | pm::FCF_MAXBUTTON)) SubclassMinMax(frame);
+    SubclassSysMenu(frame);
+    SubclassHorzScroll(frame);
+    SubclassVertScroll(frame);
+    SubclassTitleBar(frame);
+    if (client) {
+        pm::WindowProc previous = pm::SubclassWindow(client, CommonSubclassProc);
+        pm::SetWindowPtr(client, LayerWordOffset + kRealProcWord,
+                         reinterpret_cast<uintptr_t>(previous));
+        SetMenuInitDone(client, 1);
+    }
+    SubclassStdFrame(frame);
+    if (parentOrOwner) pm::SetOwner(frame, parentOrOwner);
+    if (IsTopLevel(pm::QueryWindow(frame, pm::Relation::kOwner)))
+        if (pm::Hwnd app = ApplicationWindow(); app && app != frame) pm::SetOwner(frame, app);
+    if (x != kSystemPlaced) {
+        pm::Rect pr;
+        pm::QueryWindowRect(parent, &pr);
+        pm::SetWindowPos(frame, 0, x, pr.Height() - y - cy, cx, cy, pm::SWP_MOVE | pm::SWP_SIZE);
+    }
+    uint32_t final = pm::SWP_ACTIVATE;
+    if (flags & kCreateMinimized) final |= pm::SWP_MINIMIZE;
+    if (flags & kCreateMaximized) final |= pm::SWP_MAXIMIZE;
+    if (style & pm::WS_VISIBLE)
+        final |= pm::SWP_SHOW;
+    else
+        final &= ~pm::SWP_ACTIVATE;
+    if (final && pm::IsWindow(frame)) pm::SetWindowPos(frame, pm::HWND_TOP, 0, 0, 0, 0, final);
+    return pm::IsWindow(frame) ? frame : 0;
+}
+
+}  // namespace
+
+pm::Hwnd CreateStdWindow(uint32_t flags, uint32_t frameFlags, std::string_view className,
+                         std::string_view title, uint32_t style, int32_t x, int32_t y, int32_t cx,
+                         int32_t cy, pm::Hwnd parentOrOwner, uint16_t id,
+                         const void* creationObject, const char* clientClass) {
+    RegisterCtlFrameOnce();
+    pm::Hwnd made = 0;
+    if (flags & kCreateFrame) {
+        const WindowClassEntry* e = FindWindowClass(className);
+        if (!e) return 0;
+        CreatingClassEntry = e;
+        CreationData = creationObject;
+        made = CreateStdFrameWindow(flags, frameFlags, e, title, style, x, y, cx, cy,
+                                    parentOrOwner, id);
+    } else {
+        made = CreatePlainWindow(flags, className, title, style, x, y, cx, cy, parentOrOwner, id,
+                                 creationObject, clientClass);
+    }
+    // The slots are meaningful only while the window is being made; none of them may point at
+    // the record of a creation that has ended (the ctlframe record lives on the stack).
+    CreatingClassEntry = nullptr;
+    CreationData = nullptr;
+    return made;
+}
+
 pm::MResult CommonWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
-    const WindowClassEntry* entry = CreatingClassEntry;
+    // The class's entry is found by the window's own class name: a slot left by another
+    // creation (or a window made without CreateStdWindow) must not decide its procedure.
+    const WindowClassEntry* entry = FindWindowClass(pm::QueryClassName(hwnd));
     if (!entry) return pm::DefWindowProc(hwnd, msg, mp1, mp2);
     if (msg == pm::WM_CREATE) {
         if (entry->classStyle & kClassPrivatePS) {
@@ -286,7 +361,11 @@ pm::MResult BaseDefWindowProc(pm::WindowProc fallback, pm::Hwnd hwnd, uint32_t m
                               pm::MParam mp2) {
     switch (msg) {
         case pm::WM_SYSCOMMAND: {
+            // The window system's frame procedure (not the frame's subclass, which sent the
+            // command here).
             pm::Hwnd frame = FrameOfClient(hwnd);
+            if (pm::QueryClassName(frame) == pm::kFrameClass)
+                return pm::FrameProc(frame, msg, mp1, mp2);
             return pm::DefWindowProc(frame, msg, mp1, mp2);
         }
         case pm::WM_TRANSLATEACCEL:
@@ -312,35 +391,6 @@ pm::MResult BaseDefWindowProc(pm::WindowProc fallback, pm::Hwnd hwnd, uint32_t m
         }
         default:
             return fallback(hwnd, msg, mp1, mp2);
-    }
-}
-
-pm::MResult CtlFrameWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
-    // The light frame of controls: it makes the real client from the creation record and keeps
-    // it covering the frame. Its borders and scroll bars come with the frame subclassing.
-    switch (msg) {
-        case pm::WM_CREATE: {
-            auto* rec = static_cast<const CtlFrameCreation*>(CreationData);
-            SetWindowWord32(hwnd, LayerWordOffset + kPrivateFlagWord, 0);
-            if (!rec || !rec->className) return 1;
-            const WindowClassEntry* e = FindWindowClass(rec->className);
-            if (!e) return 1;
-            CreatingClassEntry = e;
-            CreationData = rec->creationObject;
-            pm::Rect r;
-            pm::QueryWindowRect(hwnd, &r);
-            pm::Hwnd client = pm::CreateWindow(hwnd, rec->className, "", pm::WS_VISIBLE | 0x2000, 0,
-                                               0, r.Width(), r.Height(), hwnd, pm::HWND_TOP,
-                                               pm::FID_CLIENT, rec->creationObject);
-            return client ? 0 : 1;
-        }
-        case pm::WM_SIZE:
-            if (pm::Hwnd client = pm::WindowFromId(hwnd, pm::FID_CLIENT))
-                pm::SetWindowPos(client, 0, 0, 0, pm::LowWord(mp2), pm::HighWord(mp2),
-                                 pm::SWP_MOVE | pm::SWP_SIZE);
-            return 0;
-        default:
-            return pm::DefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

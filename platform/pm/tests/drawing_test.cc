@@ -399,3 +399,121 @@ TEST_F(DrawingTest, HugeCoordinatesAreCutToWhatCanBeSeen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Macros can hand any 32-bit value to drawing and window calls; nothing may overflow on the way
+// (the sanitizer build checks the arithmetic) and what is visible still comes out right.
+TEST_F(DrawingTest, ExtremeCoordinatesAreClampedNotWrapped) {
+    constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    SetColor(hps, 0x00FF00);
+    Move(hps, {kMin, kMin});
+    ASSERT_TRUE(Box(hps, {kMax, kMax}, kBoxFill));
+    EXPECT_EQ(Px(0, 0), 0x00FF00u);
+    EXPECT_EQ(Px(99, 79), 0x00FF00u);
+    Move(hps, {kMax, kMax});
+    ASSERT_TRUE(Box(hps, {kMin, kMin}, kBoxOutline));
+    SetPixel(hps, {kMax, kMin});
+    EXPECT_EQ(QueryPixel(hps, {kMax, kMax}), 0xFFFFFFFFu);
+    FillRect(hps, {kMin, kMin, kMax, kMax}, 0x123456);
+    EXPECT_EQ(Px(50, 40), 0x123456u);
+    InvertRect(hps, {kMax - 1, kMax - 1, kMax, kMax});
+    Point blt[4] = {{kMin, kMin}, {kMax, kMax}, {kMin, kMin}, {kMax, kMax}};
+    EXPECT_TRUE(BitBlt(hps, hps, blt, ROP_SRCCOPY));
+    int32_t inc[2] = {kMax, kMax};
+    EXPECT_TRUE(CharStringPosAt(hps, {kMax - 2, kMax - 2}, nullptr, CHS_VECTOR, "ab", inc));
+    Rect far{kMin, kMin, kMax, kMax};
+    EXPECT_TRUE(IntersectClipRect(hps, far));
+    // Windows: scrolling by the largest amounts, a window near the end of the range.
+    EXPECT_TRUE(ScrollWindow(w, kMax, kMin, &far, &far));
+    Rect upd;
+    ASSERT_TRUE(QueryUpdateRect(w, &upd));
+    EXPECT_EQ(upd, (Rect{0, 0, 100, 80}));
+    Hwnd edge =
+        CreateWindow(w, "plain", "", WS_VISIBLE, kMax - 5, kMax - 5, kMax, kMax, 0, HWND_TOP, 0, 0);
+    ASSERT_NE(edge, 0u);
+    Point p{kMax, kMin};
+    EXPECT_TRUE(MapWindowPoints(edge, kDesktop, &p, 1));
+    EXPECT_EQ(WindowFromPoint(kDesktop, {kMax, kMax}, true), 0u);
+    EXPECT_TRUE(SetWindowPos(edge, 0, kMin, kMin, kMax, kMax, SWP_MOVE | SWP_SIZE));
+    EXPECT_TRUE(InvalidateRect(edge, &far, true));
+    Drain();
+}
+
+// Bit-block copies keep to every clip the other drawing calls keep to: the space's clip region,
+// the paint region, the window's edges and clipped children.
+TEST_F(DrawingTest, BitBlockCopiesKeepToEveryClip) {
+    uint32_t red[16];
+    for (uint32_t& px : red) px = 0xFFFF0000;
+    Hbitmap bm = CreateBitmap(4, 4, red);
+    Hps source = CreateMemoryPS(4, 4);
+    Hbitmap sourceBits = CreateBitmap(4, 4, red);
+    SetBitmap(source, sourceBits);
+    enum class Clip { kRegion, kPaint, kEdges, kChild };
+    enum class Call { kBitBlt, kDrawBitmap };
+    for (Clip clip : {Clip::kRegion, Clip::kPaint, Clip::kEdges, Clip::kChild}) {
+        for (Call call : {Call::kBitBlt, Call::kDrawBitmap}) {
+            SCOPED_TRACE(int(clip) * 10 + int(call));
+            Hps ps = GetPS(w);
+            SetRgbMode(ps, true);
+            FillRect(ps, {0, 0, 100, 80}, 0x336699);
+            Hwnd kid = 0;
+            Rect allowed{0, 0, 100, 80};
+            switch (clip) {
+                case Clip::kRegion:
+                    IntersectClipRect(ps, {10, 10, 30, 30});
+                    allowed = {10, 10, 30, 30};
+                    break;
+                case Clip::kPaint: {
+                    ReleasePS(ps);
+                    Rect part{20, 20, 40, 40};
+                    ValidateRect(w, nullptr, true);
+                    InvalidateRect(w, &part, false);
+                    ps = BeginPaint(w, 0, nullptr);
+                    SetRgbMode(ps, true);
+                    allowed = part;
+                    break;
+                }
+                case Clip::kEdges:
+                    break;
+                case Clip::kChild:
+                    kid = CreateWindow(w, "plain", "", WS_VISIBLE, 30, 30, 20, 20, 0, HWND_TOP, 0,
+                                       nullptr);
+                    SetWindowBits(w, WS_CLIPCHILDREN, WS_CLIPCHILDREN);
+                    break;
+            }
+            Surface before = CaptureDesktop();
+            Point pts[4] = {{-20, -20}, {139, 119}, {0, 0}, {4, 4}};  // past every edge
+            if (call == Call::kBitBlt)
+                BitBlt(ps, source, pts, ROP_SRCCOPY);
+            else
+                DrawBitmap(ps, bm, pts, ROP_SRCCOPY);
+            Surface after = CaptureDesktop();
+            for (int y = 0; y < 240; ++y)
+                for (int x = 0; x < 320; ++x) {
+                    Point p{x - 20, y - 20};
+                    bool inKid = kid && p.x >= 30 && p.x < 50 && p.y >= 30 && p.y < 50;
+                    bool drawn = allowed.Contains(p) && !inKid;
+                    if (drawn)
+                        ASSERT_EQ(after.Get(x, y) & 0xFFFFFF, 0xFF0000u) << x << "," << y;
+                    else
+                        ASSERT_EQ(after.Get(x, y), before.Get(x, y)) << x << "," << y;
+                }
+            if (clip == Clip::kPaint)
+                EndPaint(ps);
+            else
+                ReleasePS(ps);
+            if (kid) {
+                DestroyWindow(kid);
+                SetWindowBits(w, 0, WS_CLIPCHILDREN);
+            }
+            Drain();
+        }
+    }
+    SetBitmap(source, 0);
+    DestroyPS(source);
+    DeleteBitmap(sourceBits);
+    DeleteBitmap(bm);
+}
+
+}  // namespace

@@ -166,3 +166,27 @@ TEST_F(MessageLoopTest, NestedLoopDeliversPaintToTheRightWindow) {
 }
 
 }  // namespace
+
+// A loop filtered to one window sleeps until a timer it can take; a due timer of another window
+// must not end the wait again and again. The idle hook counts the waits and, after many of them,
+// posts something the loop takes, so that a spinning wait still ends (and fails the checks).
+TEST_F(MessageLoopTest, FilteredWaitSleepsUntilATimerTheFilterTakes) {
+    Hwnd other =
+        CreateWindow(kDesktop, "rec", "o", WS_VISIBLE, 60, 0, 20, 20, 0, HWND_TOP, 0, nullptr);
+    Drain();
+    StartTimer(other, 1, 10);
+    clock.Advance(10);  // the other window's timer is due now
+    StartTimer(w, 2, 500);
+    int waits = 0;
+    SetIdleHook([&] {
+        if (++waits == 50) PostMsg(w, WM_USER, 7, 0);
+        return false;
+    });
+    uint64_t before = clock.NowMs();
+    QueueMessage m;
+    ASSERT_TRUE(GetMsg(&m, w, 0, 0));
+    EXPECT_EQ(m.msg, WM_TIMER);
+    EXPECT_EQ(clock.NowMs() - before, 500u);
+    EXPECT_EQ(waits, 1);
+    SetIdleHook(nullptr);
+}

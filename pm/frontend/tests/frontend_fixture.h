@@ -6,6 +6,8 @@
 #include "platform/pm/png_io.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/colors.h"
+#include "pm/frontend/frame_subclass.h"
+#include "pm/frontend/mdi.h"
 #include "pm/frontend/paint_context.h"
 #include "pm/frontend/screen_metrics.h"
 #include "pm/frontend/window_classes.h"
@@ -21,6 +23,8 @@ class FrontendTest : public PmTest {
     void TearDown() override {
         ResetWindowClassRegistry();
         PmTest::TearDown();
+        ResetMdiState();
+        SavedFrameProcs = {};
     }
     // Pixel of a window at top-down (x, y), as COLORREF.
     uint32_t PixelAt(pm::Hwnd w, int32_t x, int32_t y) {

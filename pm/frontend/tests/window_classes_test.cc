@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pm/button.h"
 #include "frontend_fixture.h"
 #include "pm/frontend/window_timer.h"
 
@@ -166,11 +167,12 @@ TEST_F(WindowClassesTest, CreationChainsProceduresAndFlipsY) {
     EXPECT_EQ(pos.y, 240 - 10 - 100);
     EXPECT_EQ(CreateStdWindow(0, 0, "nx_missing", "", 0, 0, 0, 1, 1, 0, 0, nullptr, nullptr), 0u);
     EXPECT_EQ(
-        CreateStdWindow(kCreateFrame, 0, "nx_test", "", 0, 0, 0, 1, 1, 0, 0, nullptr, nullptr), 0u);
+        CreateStdWindow(kCreateFrame, 0, "nx_missing", "", 0, 0, 0, 1, 1, 0, 0, nullptr, nullptr),
+        0u);
     // A window the common layer never subclassed answers its own procedure for index 0.
     pm::Hwnd raw = pm::CreateWindow(pm::kDesktop, pm::kStaticClass, "", 0, 0, 0, 1, 1, 0,
                                     pm::HWND_TOP, 0, nullptr);
-    EXPECT_EQ(GetWindowLongCompat(raw, 0), reinterpret_cast<intptr_t>(pm::DefWindowProc));
+    EXPECT_EQ(GetWindowLongCompat(raw, 0), reinterpret_cast<intptr_t>(pm::StaticProc));
     EXPECT_EQ(GetRelatedWindow(parent, 5), w);
     EXPECT_EQ(GetRelatedWindow(w, 4), parent);
     EXPECT_EQ(GetRelatedWindow(w, 9), 0u);

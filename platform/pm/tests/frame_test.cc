@@ -1,0 +1,486 @@
+// Frames, menus, scroll bars, tracking and message boxes, driven by injected input.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/pm/button.h"
+#include "platform/pm/font.h"
+#include "platform/pm/frame.h"
+#include "platform/pm/menu.h"
+#include "platform/pm/message_box.h"
+#include "platform/pm/png_io.h"
+#include "pm_fixture.h"
+
+namespace {
+
+using namespace pm;
+
+std::vector<std::string> g_log;
+
+MResult ClientProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    switch (msg) {
+        case WM_PAINT: {
+            Hps hps = BeginPaint(hwnd, 0, nullptr);
+            SetRgbMode(hps, true);
+            Rect r;
+            QueryWindowRect(hwnd, &r);
+            FillRect(hps, r, 0xFFFFFF);
+            const char* lines[] = {"int main(void) {", "    return 0;", "}"};
+            int32_t top = r.top - 2;
+            for (const char* l : lines) {
+                Rect t{4, top - 16, r.right, top};
+                DrawText(hps, l, &t, 0x000000, 0xFFFFFF, DT_LEFT | DT_VCENTER);
+                top -= 16;
+            }
+            EndPaint(hps);
+            return 0;
+        }
+        case WM_COMMAND:
+            g_log.push_back("command " + std::to_string(LowWord(mp1)) + " src " +
+                            std::to_string(LowWord(mp2)) + " ptr " + std::to_string(HighWord(mp2)));
+            return 0;
+        case WM_INITMENU:
+            g_log.push_back("initmenu " + std::to_string(LowWord(mp1)));
+            return 0;
+        case WM_MENUSELECT:
+            if (HighWord(mp1)) g_log.push_back("chosen " + std::to_string(LowWord(mp1)));
+            return 1;
+        case WM_VSCROLL:
+            g_log.push_back("vscroll " + std::to_string(HighWord(mp2)) + " " +
+                            std::to_string(LowShort(mp2)));
+            return 0;
+        case WM_CLOSE:
+            g_log.push_back("close");
+            return 0;
+        default:
+            return DefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+constexpr uint16_t kFile = 100, kEdit = 200, kUndo = 201, kCut = 202, kWrap = 203, kOptions = 204,
+                   kTabs = 205, kColors = 206, kView = 300, kHelp = 400, kOpen = 101;
+
+class FrameTest : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        g_log.clear();
+        ASSERT_TRUE(RegisterClass("client", ClientProc, 0, 0));
+        frame = CreateStdFrame(kDesktop, 0,
+                               FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_MENU |
+                                   FCF_VERTSCROLL,
+                               "client", "Norvex - demo.c", 0, 0, &client);
+        ASSERT_NE(frame, 0u);
+        BuildMenu();
+        Hwnd bar = WindowFromId(frame, FID_VERTSCROLL);
+        SendMsg(bar, SBM_SETSCROLLBAR, 30, MakeParam(0, 100));
+        SendMsg(bar, SBM_SETTHUMBSIZE, MakeParam(20, 120), 0);
+        SetWindowPos(frame, HWND_TOP, 10, 10, 300, 220,
+                     SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+        Drain();
+        g_log.clear();
+    }
+
+    Hwnd Sub(Hwnd owner, std::initializer_list<std::tuple<const char*, uint16_t, uint16_t, Hwnd>> items) {
+        Hwnd m = CreateMenuWindow(owner, 0, 0);
+        for (auto [text, id, attr, sub] : items) {
+            MenuItem it;
+            it.id = id;
+            it.attribute = attr;
+            it.style = text ? MIS_TEXT : MIS_SEPARATOR;
+            if (sub) {
+                it.style |= MIS_SUBMENU;
+                it.submenu = sub;
+            }
+            InsertMenuItem(m, it, text ? text : "");
+        }
+        return m;
+    }
+
+    void BuildMenu() {
+        menu = WindowFromId(frame, FID_MENU);
+        Hwnd options = Sub(frame, {{"~Tabs...", kTabs, 0, 0}, {"~Colors...", kColors, 0, 0}});
+        Hwnd edit = Sub(frame, {{"~Undo\tCtrl+Z", kUndo, 0, 0},
+                                {"Cu~t\tShift+Del", kCut, MIA_DISABLED, 0},
+                                {nullptr, 0, 0, 0},
+                                {"~Word wrap", kWrap, MIA_CHECKED, 0},
+                                {"~Options", kOptions, 0, options}});
+        Hwnd file = Sub(frame, {{"~Open...", kOpen, 0, 0}});
+        struct Top {
+            const char* text;
+            uint16_t id;
+            Hwnd sub;
+        };
+        for (Top t : {Top{"~File", kFile, file}, Top{"~Edit", kEdit, edit}, Top{"~View", kView, 0},
+                      Top{"~Help", kHelp, 0}}) {
+            MenuItem it;
+            it.id = t.id;
+            it.style = MIS_TEXT | (t.sub ? MIS_SUBMENU : 0);
+            it.submenu = t.sub;
+            InsertMenuItem(menu, it, t.text);
+        }
+    }
+
+    Hwnd Submenu(uint16_t id) {
+        MenuItem it;
+        SendMsg(menu, MM_QUERYITEM, MakeParam(id, 1), MParam(&it));
+        return it.submenu;
+    }
+
+    // The desktop point at the middle of item `id` of `m`.
+    Point ItemCentre(Hwnd m, uint16_t id) {
+        Rect r;
+        EXPECT_TRUE(SendMsg(m, MM_QUERYITEMRECT, MakeParam(id, 0), MParam(&r)));
+        Point p{(r.left + r.right) / 2, (r.bottom + r.top) / 2};
+        MapWindowPoints(m, kDesktop, &p, 1);
+        return p;
+    }
+
+    void Key(uint16_t vk, uint16_t ch = 0) {
+        KeyEvent e;
+        e.virtualKey = vk;
+        e.character = ch;
+        InjectKey(e);
+        e.release = true;
+        InjectKey(e);
+        Drain();
+    }
+
+    void Click(Point p) {
+        InjectButton(1, true, p);
+        InjectButton(1, false, p);
+        Drain();
+    }
+
+    void CheckGolden(const std::string& name) {
+        Surface got = CaptureDesktop();
+        const std::string golden = "tests/golden/" + name;
+        if (std::getenv("NX_UPDATE_GOLDEN")) {
+            ASSERT_TRUE(WritePng(golden, got));
+            return;
+        }
+        Surface want;
+        ASSERT_TRUE(ReadPng(golden, &want)) << "missing " << golden;
+        EXPECT_TRUE(got == want) << name << " differs; look with NX_UPDATE_GOLDEN=1";
+    }
+
+    Hwnd frame = 0, client = 0, menu = 0;
+};
+
+// One scene: a frame with its parts, a menu bar and a scroll bar; then the Edit pull-down open
+// (with a disabled item, a separator, a check mark and a cascade) and its cascade.
+TEST_F(FrameTest, GoldenFrameWithMenuBarPullDownAndScrollBar) {
+    CheckGolden("frame_menu_scroll.png");
+    Click(ItemCentre(menu, kEdit));
+    ASSERT_TRUE(IsWindowVisible(Submenu(kEdit)));
+    Key(VK_DOWN);  // the first item lights up
+    CheckGolden("frame_pulldown.png");
+    Key(VK_UP);     // wraps to the cascade item
+    Key(VK_RIGHT);  // and opens it
+    ASSERT_TRUE(IsWindowVisible(Submenu(kOptions)));
+    CheckGolden("frame_cascade.png");
+    Key(VK_ESC);
+    EXPECT_FALSE(IsWindowVisible(Submenu(kOptions)));
+    Key(VK_ESC);
+    EXPECT_FALSE(IsWindowVisible(Submenu(kEdit)));
+    Key(VK_ESC);
+    EXPECT_FALSE(InMenuMode(menu));
+    Drain();
+    EXPECT_TRUE(CaptureDesktop() == [] {
+        Surface s;
+        ReadPng("tests/golden/frame_menu_scroll.png", &s);
+        return s;
+    }()) << "closing the menus repaints what they covered";
+}
+
+// Keyboard menu mode: F10 style start, arrows, a disabled item that cannot be chosen, Enter.
+TEST_F(FrameTest, KeyboardMenuModeChoosesWithArrowsAndEnter) {
+    SendMsg(menu, MM_STARTMENUMODE, 0, 0);
+    EXPECT_TRUE(InMenuMode(menu));
+    Key(VK_RIGHT);  // File -> Edit
+    Key(VK_DOWN);   // opens Edit with Undo lit
+    EXPECT_EQ(SendMsg(Submenu(kEdit), MM_QUERYSELITEMID, 0, 0), kUndo);
+    Key(VK_DOWN);  // Cut (disabled, but it can be lit)
+    Key(VK_ENTER);
+    EXPECT_TRUE(InMenuMode(menu)) << "a disabled item is never chosen";
+    Key(VK_DOWN);  // the separator is passed over
+    EXPECT_EQ(SendMsg(Submenu(kEdit), MM_QUERYSELITEMID, 0, 0), kWrap);
+    Key(VK_ENTER);
+    EXPECT_FALSE(InMenuMode(menu));
+    EXPECT_FALSE(IsWindowVisible(Submenu(kEdit)));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"initmenu " + std::to_string(FID_MENU),
+                                               "initmenu " + std::to_string(kEdit),
+                                               "chosen " + std::to_string(kWrap),
+                                               "command " + std::to_string(kWrap) + " src 2 ptr 0"}));
+}
+
+// A mnemonic sent to the menu bar opens the right pull-down; a mnemonic inside chooses.
+TEST_F(FrameTest, MnemonicsOpenAndChoose) {
+    KeyEvent e;
+    e.character = 'e';
+    SendMsg(menu, WM_CHAR, KC_CHAR, MakeParam('e', 0));
+    EXPECT_TRUE(IsWindowVisible(Submenu(kEdit)));
+    EXPECT_FALSE(IsWindowVisible(Submenu(kFile)));
+    Key(0, 'o');  // Options: a cascade opens
+    EXPECT_TRUE(IsWindowVisible(Submenu(kOptions)));
+    Key(0, 'C');
+    EXPECT_FALSE(InMenuMode(menu));
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ(g_log.back(), "command " + std::to_string(kColors) + " src 2 ptr 0");
+}
+
+// The pointer: a press on a bar item opens its pull-down, a click on an item chooses it; a
+// press outside every menu ends the mode without a command.
+TEST_F(FrameTest, PointerOpensAndChooses) {
+    Click(ItemCentre(menu, kFile));
+    ASSERT_TRUE(IsWindowVisible(Submenu(kFile)));
+    InjectMouseMove(ItemCentre(menu, kEdit));  // sliding along the bar switches pull-downs
+    Drain();
+    EXPECT_FALSE(IsWindowVisible(Submenu(kFile)));
+    ASSERT_TRUE(IsWindowVisible(Submenu(kEdit)));
+    Click(ItemCentre(Submenu(kEdit), kUndo));
+    EXPECT_FALSE(InMenuMode(menu));
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ(g_log.back(), "command " + std::to_string(kUndo) + " src 2 ptr 1");
+    g_log.clear();
+    Click(ItemCentre(menu, kFile));
+    Click({300, 5});
+    EXPECT_FALSE(InMenuMode(menu));
+    EXPECT_FALSE(IsWindowVisible(Submenu(kFile)));
+    for (const std::string& s : g_log) EXPECT_EQ(s.find("command"), std::string::npos) << s;
+}
+
+// A popup answered through the idle hook, as a modal caller waits for it.
+TEST_F(FrameTest, PopupAnsweredThroughTheIdleHook) {
+    Hwnd popup = Submenu(kEdit);
+    MenuItem it;
+    SendMsg(menu, MM_QUERYITEM, MakeParam(kEdit, 0), MParam(&it));
+    SendMsg(menu, MM_REMOVEITEM, MakeParam(kEdit, 0), 0);  // the popup stands on its own
+    ASSERT_TRUE(IsWindow(popup));
+    ASSERT_TRUE(PopupMenu(kDesktop, client, popup, 100, 100, kWrap, PU_SELECTITEM | PU_KEYBOARD));
+    EXPECT_EQ(SendMsg(popup, MM_QUERYSELITEMID, 0, 0), kWrap);
+    std::vector<uint16_t> script = {VK_UP, VK_UP, VK_ENTER};  // wrap -> cut -> undo
+    size_t next = 0;
+    SetIdleHook([&] {
+        if (next >= script.size()) return false;
+        KeyEvent e;
+        e.virtualKey = script[next++];
+        InjectKey(e);
+        return true;
+    });
+    QueueMessage m;
+    while (IsWindowVisible(popup) && GetMsg(&m, 0, 0, 0)) DispatchMsg(m);
+    SetIdleHook(nullptr);
+    Drain();
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ(g_log.back(), "command " + std::to_string(kUndo) + " src 2 ptr 0");
+    DestroyWindow(popup);
+}
+
+// Maximise, minimise and restore keep the normal rectangle; the maximised frame covers its
+// parent with its border outside; a frame minimised from maximised comes back maximised.
+TEST_F(FrameTest, MinimiseMaximiseRestoreKeepTheNormalRectangle) {
+    WindowPos before;
+    QueryWindowPos(frame, &before);
+    SendMsg(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    WindowPos pos;
+    QueryWindowPos(frame, &pos);
+    int32_t b = FrameBorderWidth(frame);
+    EXPECT_EQ(pos.fl & SWP_MAXIMIZE, SWP_MAXIMIZE);
+    EXPECT_EQ((Rect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy}),
+              (Rect{-b, -b, 320 + b, 240 + b}));
+    MenuItem restore;
+    EXPECT_TRUE(SendMsg(WindowFromId(frame, FID_MINMAX), MM_QUERYITEM, SC_RESTORE,
+                        MParam(&restore)));
+    SendMsg(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    QueryWindowPos(frame, &pos);
+    EXPECT_EQ(pos.fl & SWP_MINIMIZE, SWP_MINIMIZE);
+    EXPECT_EQ(pos.cx, 40);
+    SendMsg(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+    QueryWindowPos(frame, &pos);
+    EXPECT_EQ(pos.fl & SWP_MAXIMIZE, SWP_MAXIMIZE) << "back to maximised";
+    SendMsg(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+    QueryWindowPos(frame, &pos);
+    EXPECT_EQ(pos.fl, 0u);
+    EXPECT_EQ((Rect{pos.x, pos.y, pos.cx, pos.cy}),
+              (Rect{before.x, before.y, before.cx, before.cy}));
+    WindowPos saved;
+    ASSERT_TRUE(QueryRestorePos(frame, &saved));
+    EXPECT_EQ(saved.cx, before.cx);
+    // Double-clicking the title bar maximises; the client fills the rest.
+    Rect title;
+    QueryWindowRect(WindowFromId(frame, FID_TITLEBAR), &title);
+    Point p{title.right / 2, title.top / 2};
+    MapWindowPoints(WindowFromId(frame, FID_TITLEBAR), kDesktop, &p, 1);
+    InjectDoubleClick(1, p);
+    Drain();
+    EXPECT_TRUE(GetWindowStyle(frame) & WS_MAXIMIZED);
+}
+
+// The system menu and the min/max buttons send their commands to the frame.
+TEST_F(FrameTest, SystemMenuAndButtonsSendSystemCommands) {
+    SendMsg(WindowFromId(frame, FID_SYSMENU), MM_STARTMENUMODE, 1, 0);
+    Hwnd sys = 0;
+    {
+        MenuItem it;
+        SendMsg(WindowFromId(frame, FID_SYSMENU), MM_QUERYITEM, SC_SYSMENU, MParam(&it));
+        sys = it.submenu;
+    }
+    ASSERT_TRUE(IsWindowVisible(sys));
+    Key(0, 'x');  // Ma~ximize
+    EXPECT_TRUE(GetWindowStyle(frame) & WS_MAXIMIZED);
+    Hwnd minmax = WindowFromId(frame, FID_MINMAX);
+    Click(ItemCentre(minmax, SC_RESTORE));
+    EXPECT_FALSE(GetWindowStyle(frame) & WS_MAXIMIZED);
+    SendMsg(WindowFromId(frame, FID_SYSMENU), MM_STARTMENUMODE, 1, 0);
+    Key(0, 'c');  // ~Close reaches the client as WM_CLOSE
+    EXPECT_EQ(g_log.back(), "close");
+}
+
+// Dragging the title bar moves the frame; the size border sizes it down to the smallest
+// tracking size; a keyboard move cancelled with Esc puts the frame back.
+TEST_F(FrameTest, TrackingMovesAndSizes) {
+    WindowPos a;
+    QueryWindowPos(frame, &a);
+    Point grab{a.x + 100, a.y + a.cy - 10};
+    InjectButton(1, true, grab);
+    InjectMouseMove({grab.x - 7, grab.y - 5});
+    InjectButton(1, false, {grab.x - 7, grab.y - 5});
+    Drain();
+    WindowPos b;
+    QueryWindowPos(frame, &b);
+    EXPECT_EQ(b.x, a.x - 7);
+    EXPECT_EQ(b.y, a.y - 5);
+    EXPECT_EQ(b.cx, a.cx);
+    Point corner{b.x + b.cx - 1, b.y};  // bottom-right corner of the border
+    InjectButton(1, true, corner);
+    InjectMouseMove({corner.x - 250, corner.y + 150});
+    InjectButton(1, false, {corner.x - 250, corner.y + 150});
+    Drain();
+    WindowPos c;
+    QueryWindowPos(frame, &c);
+    EXPECT_EQ(c.x, b.x);
+    EXPECT_LT(c.cx, b.cx);
+    EXPECT_GE(c.cx, 2 * FrameBorderWidth(frame));
+    EXPECT_EQ(c.y + c.cy, b.y + b.cy) << "the top edge stays";
+    SetIdleHook([&] {
+        KeyEvent e;
+        e.virtualKey = VK_ESC;
+        InjectKey(e);
+        SetIdleHook(nullptr);
+        return true;
+    });
+    PostMsg(frame, WM_SYSCOMMAND, SC_MOVE, 0);
+    KeyEvent e;
+    e.virtualKey = VK_LEFT;
+    InjectKey(e);  // grabbed once the move starts
+    Drain();
+    QueryWindowPos(frame, &b);
+    EXPECT_EQ(b.x, c.x);
+}
+
+// Scroll bar notifications: arrows and the track by line and page, the slider tracked to where
+// it is let go; the bar's own position moves only when its owner says so.
+TEST_F(FrameTest, ScrollBarNotifiesLinesPagesAndSliderTracking) {
+    Hwnd bar = WindowFromId(frame, FID_VERTSCROLL);
+    EXPECT_EQ(SendMsg(bar, SBM_QUERYRANGE, 0, 0), MakeParam(0, 100));
+    Rect r;
+    QueryWindowRect(bar, &r);
+    Point top{r.right / 2, r.top - 3}, bottom{r.right / 2, 3}, below{r.right / 2, 40};
+    MapWindowPoints(bar, kDesktop, &top, 1);
+    MapWindowPoints(bar, kDesktop, &bottom, 1);
+    MapWindowPoints(bar, kDesktop, &below, 1);
+    Click(top);
+    Click(bottom);
+    Click(below);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"vscroll 1 30", "vscroll 7 30", "vscroll 2 30",
+                                               "vscroll 7 30", "vscroll 4 30", "vscroll 7 30"}));
+    EXPECT_EQ(SendMsg(bar, SBM_QUERYPOS, 0, 0), 30u);
+    g_log.clear();
+    // The slider's middle, dragged to the bottom of the track.
+    SendMsg(bar, SBM_SETTHUMBSIZE, MakeParam(0, 0), 0);
+    SendMsg(bar, SBM_SETPOS, 0, 0);
+    Point slider{r.right / 2, r.top - 16 - 8};
+    MapWindowPoints(bar, kDesktop, &slider, 1);
+    InjectButton(1, true, slider);
+    Drain();  // the bar holds the pointer from here on
+    InjectMouseMove({slider.x, slider.y - 5000});
+    InjectButton(1, false, {slider.x, slider.y - 5000});
+    Drain();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"vscroll 5 100", "vscroll 6 100", "vscroll 7 100"}));
+    SendMsg(bar, SBM_SETPOS, 1000, 0);
+    EXPECT_EQ(SendMsg(bar, SBM_QUERYPOS, 0, 0), 100u) << "clamped to the range";
+}
+
+// A disabled frame that is activated does not come to the front.
+TEST_F(FrameTest, DisabledFrameIsNotRaised) {
+    Hwnd other = CreateStdFrame(kDesktop, WS_VISIBLE, FCF_TITLEBAR, "client", "other", 0, 0, nullptr);
+    SetWindowPos(other, HWND_TOP, 0, 0, 100, 60, SWP_MOVE | SWP_SIZE | SWP_ZORDER);
+    EXPECT_EQ(QueryWindow(kDesktop, Relation::kTop), other);
+    EnableWindow(frame, false);
+    SendMsg(frame, WM_ACTIVATE, 1, frame);
+    EXPECT_EQ(QueryWindow(kDesktop, Relation::kTop), other);
+    EnableWindow(frame, true);
+    SendMsg(frame, WM_ACTIVATE, 1, frame);
+    EXPECT_EQ(QueryWindow(kDesktop, Relation::kTop), frame);
+}
+
+// Message boxes answered through the idle hook: a mnemonic, Esc, Enter on a moved default;
+// the owner is disabled while the box runs and enabled again after.
+TEST_F(FrameTest, MessageBoxesAnswerFromTheKeyboard) {
+    struct Case {
+        uint32_t style;
+        std::vector<std::pair<uint16_t, uint16_t>> keys;  // (virtual key, character)
+        uint16_t want;
+    };
+    const Case cases[] = {
+        {MB_YESNO | MB_ICONQUESTION, {{0, 'n'}}, MBID_NO},
+        {MB_OKCANCEL, {{VK_ESC, 0}}, MBID_CANCEL},
+        {MB_OK, {{VK_ESC, 0}}, MBID_OK},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, {{VK_ENTER, 0}}, MBID_NO},
+        {MB_ABORTRETRYIGNORE, {{VK_TAB, 0}, {VK_TAB, 0}, {VK_NEWLINE, 0}}, MBID_IGNORE},
+        {MB_YESNO, {{VK_ESC, 0}, {0, 'y'}}, MBID_YES},  // no Cancel: Esc does nothing
+    };
+    SetFocus(client);
+    for (const Case& c : cases) {
+        size_t next = 0;
+        bool ownerDisabled = false;
+        SetIdleHook([&] {
+            ownerDisabled = !IsWindowEnabled(frame);
+            if (next >= c.keys.size()) return false;
+            KeyEvent e;
+            e.virtualKey = c.keys[next].first;
+            e.character = c.keys[next].second;
+            ++next;
+            InjectKey(e);
+            return true;
+        });
+        EXPECT_EQ(MessageBox(kDesktop, frame, "Save the changes to demo.c?", "Norvex", 0, c.style),
+                  c.want);
+        SetIdleHook(nullptr);
+        EXPECT_TRUE(ownerDisabled);
+        EXPECT_TRUE(IsWindowEnabled(frame));
+        EXPECT_EQ(QueryFocus(), client);
+    }
+}
+
+TEST_F(FrameTest, GoldenMessageBox) {
+    bool shot = false;
+    SetIdleHook([&] {
+        if (shot) return false;
+        shot = true;
+        Drain();
+        CheckGolden("message_box.png");
+        KeyEvent e;
+        e.virtualKey = VK_ESC;
+        InjectKey(e);
+        return true;
+    });
+    EXPECT_EQ(MessageBox(kDesktop, frame,
+                         "The file demo.c was changed by another program.\nReload it?",
+                         "Norvex", 0, MB_YESNOCANCEL | MB_ICONEXCLAMATION),
+              MBID_CANCEL);
+    SetIdleHook(nullptr);
+}
+
+}  // namespace

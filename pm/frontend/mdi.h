@@ -1,0 +1,71 @@
+// MDI: the "mdiclient" window that holds the editor's child frames inside the main frame's
+// client, activation, maximised children merged into the main menu bar, the main title, the
+// numbered window list of the Window menu, and cascade, tile and arrange.
+//
+// MDI client words (32-bit, SetWindowWord32): 0 FirstWindowListId (the separator opening the
+// list; item N has id first + N, "~More Windows..." first + 10), 1 the Window submenu (0 until
+// named), 2 the bitmap id of a maximised child's system menu, 3 the active child frame.
+//
+// Child frames are made with id 11 (unlisted) and take id first + N while item N of the list
+// names them. While a child is maximised, the main menu bar holds the child's system menu at
+// position 0 (its commands carry bit 0x4000, which sends them to the active child) and its
+// restore button, id 0xC008, at the right end.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pm/pm_types.h"
+
+inline constexpr uint16_t kMdiClientId = 0xC001;
+inline constexpr uint16_t kMdiUnlistedId = 11;
+inline constexpr uint16_t kMdiRestoreItemId = 0xC008;
+inline constexpr uint32_t kMdiChildCommand = 0x4000;
+inline constexpr uint32_t WM_MDI_CHILD_ACTIVATED = 0x1000 + 7;
+
+// Word offsets of the MDI client.
+inline constexpr uint32_t kMdiFirstIdWord = 0;
+inline constexpr uint32_t kMdiWindowMenuWord = 4;
+inline constexpr uint32_t kMdiBitmapWord = 8;
+inline constexpr uint32_t kMdiActiveWord = 12;
+
+pm::Hwnd CreateMdiClient(pm::Hwnd mainClient, uint16_t firstWindowListId, uint32_t bitmapId);
+pm::Hwnd CreateMdiChild(pm::Hwnd mdiClient, uint32_t createFlags, uint32_t frameFlags,
+                        const char* className, const char* title, int32_t x, int32_t y, int32_t cx,
+                        int32_t cy, uint32_t style, uint32_t iconId, const void* creationObject);
+void ActivateMdiChild(pm::Hwnd mdiClient, pm::Hwnd child, int activate);
+bool DestroyMdiChild(pm::Hwnd mdiClient, pm::Hwnd child);
+void SetMdiWindowMenu(pm::Hwnd mdiClient, pm::Hwnd menuBar, pm::Hwnd windowMenu);
+// Flag 2: horizontal.
+void TileMdiClient(pm::Hwnd mdiClient, uint32_t flags);
+void CascadeMdiClient(pm::Hwnd mdiClient);
+void ArrangeMdiClientIcons(pm::Hwnd mdiClient);
+void UpdateWindowList(pm::Hwnd child, int add, int remove, int check);
+uint16_t MoreWindowsId(pm::Hwnd mdiClient);
+pm::Hwnd GetMdiClient(pm::Hwnd mainClient);
+pm::MResult MainClientMdiDefault(pm::Hwnd mainClient, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+pm::MResult MdiChildClientDefault(pm::Hwnd childClient, uint32_t msg, pm::MParam mp1,
+                                  pm::MParam mp2);
+void SetFrameMenu(pm::Hwnd frame, pm::Hwnd menuBar);
+void SetMainTitleSuffix(pm::Hwnd mainFrame, const char* childTitle);
+void UpdateMainTitle(pm::Hwnd child);
+
+pm::MResult MdiClientProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+pm::MResult MdiChildFrameSubclassProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+pm::MResult MdiMenuSubclassProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+
+// Forgets the process-wide MDI state (for tests that start the window system again).
+void ResetMdiState();
+
+// Geometry of arranging (top-down rectangles in the client, as x, y, width, height).
+struct MdiRect {
+    int32_t x = 0, y = 0, cx = 0, cy = 0;
+    friend bool operator==(const MdiRect&, const MdiRect&) = default;
+};
+void CascadeLayout(int32_t width, int32_t height, int32_t count, MdiRect* out);
+// direction 'H' or 'V'.
+void TileLayout(int32_t width, int32_t height, int32_t count, char direction, MdiRect* out);
+void ArrangeMdiChildren(pm::Hwnd mdiClient, char mode, char direction);
+
+// The rectangle (window-system coordinates in the MDI client) of a maximised child: the
+// client's, with the child's title bar and borders outside.
+pm::Rect MaximizedChildRect(pm::Hwnd mdiClient);

@@ -1,0 +1,157 @@
+// The numbered window list at the end of the Window menu.
+//
+// After the separator (id first) come at most nine items "~N <title>" (id first + N) naming
+// the children with those ids, and "~More Windows..." (id first + 10) while some child is
+// unlisted (id 11). The newest window always enters the list; the ninth makes room for it.
+#include <string>
+#include <vector>
+
+#include "platform/pm/menu.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/mdi.h"
+#include "pm/frontend/window_classes.h"
+
+namespace {
+
+constexpr int32_t kMaxListed = 9;
+
+struct ListContext {
+    pm::Hwnd mdi = 0;
+    pm::Hwnd menu = 0;
+    uint16_t first = 0;
+};
+
+bool ContextOf(pm::Hwnd child, ListContext* out) {
+    out->mdi = pm::GetParent(child);
+    out->menu = pm::Hwnd(GetWindowWord32(out->mdi, kMdiWindowMenuWord));
+    out->first = uint16_t(GetWindowWord32(out->mdi, kMdiFirstIdWord));
+    return out->menu && pm::IsWindow(out->menu);
+}
+
+bool Listed(const ListContext& c, uint16_t id) {
+    return id > c.first && id <= c.first + kMaxListed;
+}
+
+bool HasItem(const ListContext& c, uint16_t id) {
+    return int16_t(pm::SendMsg(c.menu, pm::MM_ITEMPOSITIONFROMID, id, 0)) >= 0;
+}
+
+void Append(const ListContext& c, uint16_t id, const std::string& text, uint16_t style,
+            uint16_t attribute, int32_t position = pm::MIT_END) {
+    pm::MenuItem it;
+    it.position = int16_t(position);
+    it.id = id;
+    it.style = style;
+    it.attribute = attribute;
+    pm::InsertMenuItem(c.menu, it, text);
+}
+
+std::string ItemText(int32_t number, pm::Hwnd child) {
+    return "~" + std::to_string(number) + " " + pm::GetWindowText(child);
+}
+
+void SetChecked(const ListContext& c, uint16_t id, bool check) {
+    pm::SendMsg(c.menu, pm::MM_SETITEMATTR, id,
+                pm::MakeParam(pm::MIA_CHECKED, check ? pm::MIA_CHECKED : 0));
+}
+
+// Numbered items follow the separator while their text has a digit after the tilde.
+int32_t CountNumbered(const ListContext& c) {
+    int32_t sep = int16_t(pm::SendMsg(c.menu, pm::MM_ITEMPOSITIONFROMID, c.first, 0));
+    if (sep < 0) return 0;
+    int32_t total = int32_t(pm::SendMsg(c.menu, pm::MM_QUERYITEMCOUNT, 0, 0));
+    int32_t n = 0;
+    for (int32_t pos = sep + 1; pos < total; ++pos) {
+        uint16_t id = uint16_t(pm::SendMsg(c.menu, pm::MM_ITEMIDFROMPOSITION, pos, 0));
+        char text[8] = {};
+        pm::SendMsg(c.menu, pm::MM_QUERYITEMTEXT, pm::MakeParam(id, sizeof text), pm::MParam(text));
+        if (text[0] != '~' || text[1] < '0' || text[1] > '9') break;
+        ++n;
+    }
+    return n;
+}
+
+pm::Hwnd FirstUnlisted(const ListContext& c) {
+    for (pm::Hwnd w = pm::QueryWindow(c.mdi, pm::Relation::kTop); w;
+         w = pm::QueryWindow(w, pm::Relation::kNext))
+        if (pm::GetWindowId(w) == kMdiUnlistedId) return w;
+    return 0;
+}
+
+void Add(const ListContext& c, pm::Hwnd child, bool check) {
+    if (!HasItem(c, c.first)) Append(c, c.first, "", pm::MIS_SEPARATOR, 0);
+    uint16_t id = pm::GetWindowId(child);
+    if (Listed(c, id)) {
+        SetChecked(c, id, check);
+        return;
+    }
+    int32_t count = CountNumbered(c);
+    int32_t number = count + 1;
+    if (count >= kMaxListed) {
+        // The ninth makes room: its window becomes unlisted and the new one takes its number.
+        uint16_t ninth = uint16_t(c.first + kMaxListed);
+        if (pm::Hwnd w = pm::WindowFromId(c.mdi, ninth)) pm::SetWindowId(w, kMdiUnlistedId);
+        pm::SendMsg(c.menu, pm::MM_DELETEITEM, ninth, 0);
+        number = kMaxListed;
+    }
+    int32_t sep = int16_t(pm::SendMsg(c.menu, pm::MM_ITEMPOSITIONFROMID, c.first, 0));
+    uint16_t newId = uint16_t(c.first + number);
+    Append(c, newId, ItemText(number, child), pm::MIS_TEXT, check ? pm::MIA_CHECKED : 0,
+           sep + number);
+    pm::SetWindowId(child, newId);
+    uint16_t more = uint16_t(c.first + 10);
+    if (FirstUnlisted(c) && !HasItem(c, more)) Append(c, more, "~More Windows...", pm::MIS_TEXT, 0);
+}
+
+void Remove(const ListContext& c, pm::Hwnd child) {
+    uint16_t id = pm::GetWindowId(child);
+    if (!Listed(c, id)) return;
+    int32_t count = CountNumbered(c);
+    int32_t gone = id - c.first;
+    // The child's item and every numbered item after it go; the followers come back one up.
+    struct Follower {
+        pm::Hwnd window;
+        bool checked;
+    };
+    std::vector<Follower> followers;
+    for (int32_t n = gone; n <= count; ++n) {
+        uint16_t itemId = uint16_t(c.first + n);
+        bool checked = pm::SendMsg(c.menu, pm::MM_QUERYITEMATTR, itemId, pm::MIA_CHECKED) != 0;
+        pm::Hwnd w = pm::WindowFromId(c.mdi, itemId);
+        pm::SendMsg(c.menu, pm::MM_DELETEITEM, itemId, 0);
+        if (n > gone && w) followers.push_back({w, checked});
+    }
+    pm::SetWindowId(child, 0);
+    int32_t sep = int16_t(pm::SendMsg(c.menu, pm::MM_ITEMPOSITIONFROMID, c.first, 0));
+    int32_t number = gone;
+    for (const Follower& f : followers) {
+        uint16_t newId = uint16_t(c.first + number);
+        pm::SetWindowId(f.window, newId);
+        Append(c, newId, ItemText(number, f.window), pm::MIS_TEXT,
+               f.checked ? pm::MIA_CHECKED : 0, sep + number);
+        ++number;
+    }
+    if (pm::Hwnd unlisted = FirstUnlisted(c)) Add(c, unlisted, false);
+    bool others = false;
+    for (pm::Hwnd w = pm::QueryWindow(c.mdi, pm::Relation::kTop); w;
+         w = pm::QueryWindow(w, pm::Relation::kNext))
+        if (w != child && pm::GetWindowId(w)) others = true;
+    if (!others) pm::SendMsg(c.menu, pm::MM_DELETEITEM, c.first, 0);
+    uint16_t more = uint16_t(c.first + 10);
+    if (!FirstUnlisted(c) && HasItem(c, more)) pm::SendMsg(c.menu, pm::MM_DELETEITEM, more, 0);
+}
+
+}  // namespace
+
+void UpdateWindowList(pm::Hwnd child, int add, int remove, int check) {
+    ListContext c;
+    if (!ContextOf(child, &c)) return;
+    if (!add && !remove) {
+        uint16_t id = pm::GetWindowId(child);
+        if (Listed(c, id)) SetChecked(c, id, check != 0);
+        return;
+    }
+    if (add) Add(c, child, check != 0);
+    if (remove) Remove(c, child);
+}

@@ -1,0 +1,24 @@
+// Scroll bars addressed by a letter: 'H' the frame's horizontal bar, 'V' its vertical bar,
+// anything else the window itself (a scroll bar). A missing bar does nothing (answers 0).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pm/pm_types.h"
+
+struct ScrollInfoRecord {
+    uint32_t size = 0;
+    uint32_t flags = 0;  // 1 range, 2 page, 4 position, 0x80 keep an empty range as min..min
+    int32_t minimum = 0, maximum = 0;
+    uint32_t page = 0;
+    int32_t position = 0;
+};
+
+bool SetScrollBarBounds(pm::Hwnd window, int32_t first, int32_t last, char bar);
+bool SetScrollBarPos(pm::Hwnd window, int32_t position, char bar);
+bool SetScrollBarThumb(pm::Hwnd window, int32_t visible, int32_t total, char bar);
+void GetScrollBarRange(pm::Hwnd window, int32_t* first, int32_t* last, char bar);
+int32_t GetScrollBarPos(pm::Hwnd window, char bar);
+// Range, then thumb (page of page + maximum - minimum), then position, as the flags ask;
+// answers the last answer of the bar.
+pm::MResult ApplyScrollInfo(pm::Hwnd window, const ScrollInfoRecord& info, char bar);

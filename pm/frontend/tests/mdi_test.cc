@@ -1,0 +1,222 @@
+// MDI: child creation, the window list, maximised children merged into the main menu bar, the
+// main title, and cascade and tile.
+#include <string>
+#include <vector>
+
+#include "frontend_fixture.h"
+#include "platform/pm/menu.h"
+#include "pm/frontend/input_wrappers.h"
+#include "pm/frontend/mdi.h"
+#include "pm/frontend/menus.h"
+#include "pm/frontend/window_geometry.h"
+#include "pm/frontend/window_state.h"
+
+namespace {
+
+pm::Hwnd g_mdi = 0;
+
+pm::MResult MainClientProc(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    return MainClientMdiDefault(h, msg, mp1, mp2);
+}
+
+pm::MResult DocProc(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    if (msg == pm::WM_CLOSE) {
+        DestroyMdiChild(g_mdi, FrameOfClient(h));
+        return 0;
+    }
+    return MdiChildClientDefault(h, msg, mp1, mp2);
+}
+
+constexpr uint16_t kFirst = 16000;
+
+class MdiTest : public FrontendTest {
+  protected:
+    void SetUp() override {
+        FrontendTest::SetUp();
+        ASSERT_TRUE(RegisterWindowClass("nx_main", MainClientProc, ObjectWordOffset + 4, 4));
+        ASSERT_TRUE(RegisterWindowClass("nx_doc", DocProc, ObjectWordOffset + 4, 4));
+        main = CreateStdWindow(kCreateFrame, 0x3B | pm::FCF_MENU, "nx_main", "Norvex",
+                               pm::WS_VISIBLE, 0, 0, 320, 240, 0, 0, nullptr, nullptr);
+        ASSERT_NE(main, 0u);
+        mainClient = pm::WindowFromId(main, pm::FID_CLIENT);
+        g_mdi = mdi = CreateMdiClient(mainClient, kFirst, 0);
+        ASSERT_NE(mdi, 0u);
+        bar = CreatePopupMenuWindow(1, 0);
+        pm::Hwnd file = CreatePopupMenuWindow(0, 0);
+        AddMenuItem(file, -1, 100, "&Open", 0);
+        windowMenu = CreatePopupMenuWindow(0, 0);
+        AddMenuItem(windowMenu, -1, 200, "&Cascade", 0);
+        InsertSubmenuItem(bar, -1, 10, "&File", 0, file);
+        InsertSubmenuItem(bar, -1, 20, "&Window", 0, windowMenu);
+        SetMdiWindowMenu(mdi, bar, windowMenu);
+        TopDownRect r;
+        GetWindowSizeRect(mainClient, &r);
+        SetWindowRectInParent(mdi, 0, 0, r.right, r.bottom, 1);
+        Drain();
+    }
+    pm::Hwnd Child(const std::string& title, uint32_t flags = 0) {
+        return CreateMdiChild(mdi, flags, 0, "nx_doc", title.c_str(), kSystemPlaced, 0, 0, 0,
+                              pm::WS_VISIBLE, 0, nullptr);
+    }
+    std::vector<std::string> ListTexts() {
+        std::vector<std::string> out;
+        int32_t n = GetMenuItemCount(windowMenu);
+        for (int32_t i = 0; i < n; ++i) {
+            char text[100];
+            GetMenuItemText(windowMenu, i, text, sizeof text, true);
+            uint16_t id = uint16_t(pm::SendMsg(windowMenu, pm::MM_ITEMIDFROMPOSITION, i, 0));
+            if (pm::SendMsg(windowMenu, pm::MM_QUERYITEMATTR, id, pm::MIA_CHECKED))
+                out.push_back(std::string(text) + " *");
+            else
+                out.push_back(text);
+        }
+        return out;
+    }
+    pm::Hwnd main = 0, mainClient = 0, mdi = 0, bar = 0, windowMenu = 0;
+};
+
+TEST_F(MdiTest, TenWindowsFillTheListAndMoreWindowsAppears) {
+    std::vector<pm::Hwnd> kids;
+    for (int i = 1; i <= 10; ++i) kids.push_back(Child("Doc" + std::to_string(i)));
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"~Cascade", "", "~1 Doc1", "~2 Doc2",
+                                                     "~3 Doc3", "~4 Doc4", "~5 Doc5", "~6 Doc6",
+                                                     "~7 Doc7", "~8 Doc8", "~9 Doc10 *",
+                                                     "~More Windows..."}));
+    EXPECT_EQ(pm::GetWindowId(kids[8]), kMdiUnlistedId);
+    EXPECT_EQ(pm::GetWindowId(kids[9]), kFirst + 9);
+    EXPECT_EQ(MoreWindowsId(mdi), kFirst + 10);
+    // Choosing a listed window activates it.
+    pm::SendMsg(mainClient, pm::WM_COMMAND, kFirst + 2, 0);
+    EXPECT_EQ(pm::Hwnd(GetWindowWord32(mdi, kMdiActiveWord)), kids[1]);
+    EXPECT_EQ(ListTexts()[3], "~2 Doc2 *");
+}
+
+TEST_F(MdiTest, ClosingAWindowRenumbersTheRest) {
+    std::vector<pm::Hwnd> kids;
+    for (int i = 1; i <= 5; ++i) kids.push_back(Child("Doc" + std::to_string(i)));
+    pm::SendMsg(pm::WindowFromId(kids[2], pm::FID_CLIENT), pm::WM_CLOSE, 0, 0);
+    EXPECT_FALSE(pm::IsWindow(kids[2]));
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"~Cascade", "", "~1 Doc1", "~2 Doc2",
+                                                     "~3 Doc4", "~4 Doc5 *"}));
+    EXPECT_EQ(pm::GetWindowId(kids[4]), kFirst + 4);
+    // Closing them all takes the separator away.
+    for (pm::Hwnd k : {kids[0], kids[1], kids[3], kids[4]}) DestroyMdiChild(mdi, k);
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"~Cascade"}));
+}
+
+TEST_F(MdiTest, MaximisingMergesIntoTheMainMenuBarAndRestoringTakesItOut) {
+    pm::Hwnd a = Child("a.c");
+    pm::Hwnd b = Child("b.c");
+    int32_t items = GetMenuItemCount(bar);
+    pm::SendMsg(b, pm::WM_SYSCOMMAND, pm::SC_MAXIMIZE, 0);
+    ASSERT_EQ(QueryWindowState(b), 'M');
+    EXPECT_EQ(GetMenuItemCount(bar), items + 2);
+    pm::MenuItem first;
+    pm::SendMsg(bar, pm::MM_QUERYITEM,
+                pm::SendMsg(bar, pm::MM_ITEMIDFROMPOSITION, 0, 0), pm::MParam(&first));
+    EXPECT_TRUE(first.style & pm::MIS_BITMAP);
+    EXPECT_TRUE(first.style & pm::MIS_SUBMENU);
+    EXPECT_EQ(int16_t(pm::SendMsg(bar, pm::MM_ITEMPOSITIONFROMID, kMdiRestoreItemId, 0)),
+              items + 1);
+    EXPECT_EQ(pm::GetWindowText(main), "Norvex - b.c");
+    Drain();
+    pm::DumpDesktopPng(::testing::TempDir() + "mdi_maximised.png");  // for a person to look at
+    // The maximised child's frame lies outside the MDI client but for its client area.
+    pm::Rect r = MaximizedChildRect(mdi);
+    pm::WindowPos pos;
+    pm::QueryWindowPos(b, &pos);
+    EXPECT_EQ((pm::Rect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy}), r);
+    // Activating another child keeps the maximised look: it is maximised in turn.
+    ActivateMdiChild(mdi, a, 1);
+    EXPECT_EQ(QueryWindowState(a), 'M');
+    EXPECT_EQ(pm::GetWindowText(main), "Norvex - a.c");
+    EXPECT_EQ(GetMenuItemCount(bar), items + 2);
+    // A system command from the merged menu (bit 0x4000) reaches the active child.
+    pm::PostMsg(main, pm::WM_SYSCOMMAND, pm::SC_RESTORE | kMdiChildCommand, 0);
+    Drain();
+    EXPECT_EQ(QueryWindowState(a), 'N');
+    EXPECT_EQ(QueryWindowState(b), 'N') << "restoring one restores every maximised child";
+    EXPECT_EQ(GetMenuItemCount(bar), items);
+    EXPECT_EQ(pm::GetWindowText(main), "Norvex");
+}
+
+TEST_F(MdiTest, DoubleClickOnTheMergedIconClosesTheActiveChild) {
+    pm::Hwnd a = Child("a.c");
+    pm::Hwnd b = Child("b.c", 0x1000);  // created maximised
+    ASSERT_EQ(QueryWindowState(b), 'M');
+    Drain();
+    pm::Rect item;
+    pm::SendMsg(bar, pm::MM_QUERYITEMRECT, pm::SendMsg(bar, pm::MM_ITEMIDFROMPOSITION, 0, 0),
+                pm::MParam(&item));
+    pm::Point p{item.left + 2, item.bottom + 2};
+    pm::MapWindowPoints(bar, pm::kDesktop, &p, 1);
+    pm::InjectDoubleClick(1, p);
+    Drain();
+    EXPECT_FALSE(pm::IsWindow(b));
+    EXPECT_TRUE(pm::IsWindow(a));
+    // Another child remains: the maximised look stays for it, and it takes it when activated.
+    EXPECT_GE(int16_t(pm::SendMsg(bar, pm::MM_ITEMPOSITIONFROMID, kMdiRestoreItemId, 0)), 0);
+    ActivateMdiChild(mdi, a, 1);
+    EXPECT_EQ(QueryWindowState(a), 'M');
+    EXPECT_EQ(pm::GetWindowText(main), "Norvex - a.c");
+    // The last one closed takes the merged items and the title suffix with it.
+    DestroyMdiChild(mdi, a);
+    EXPECT_EQ(int16_t(pm::SendMsg(bar, pm::MM_ITEMPOSITIONFROMID, kMdiRestoreItemId, 0)), -1);
+    EXPECT_EQ(pm::GetWindowText(main), "Norvex");
+}
+
+TEST_F(MdiTest, DefaultPositionsCascadeAndStartAgain) {
+    TopDownRect c;
+    GetWindowSizeRect(mdi, &c);
+    int32_t cx = c.right * 27 / 40, cy = c.bottom * 27 / 40;
+    int32_t dx = QuerySystemMetric(30) + QuerySystemMetric(32);
+    int32_t dy = QuerySystemMetric(31) + QuerySystemMetric(33);
+    int32_t fits = std::min((c.right - cx) / dx, (c.bottom - cy) / dy) + 1;
+    std::vector<pm::Hwnd> kids;
+    for (int i = 0; i <= fits; ++i) kids.push_back(Child("d" + std::to_string(i)));
+    TopDownRect r;
+    GetWindowRectInParent(kids[1], &r);
+    EXPECT_EQ(r, (TopDownRect{dx, dy, dx + cx, dy + cy}));
+    GetWindowRectInParent(kids.back(), &r);
+    EXPECT_EQ(r, (TopDownRect{0, 0, cx, cy})) << "the one that would not fit starts at (0, 0)";
+}
+
+TEST_F(MdiTest, TilingFillsColumns) {
+    auto columns = [](int count, char direction) {
+        std::vector<MdiRect> r(static_cast<size_t>(count));
+        TileLayout(300, 200, count, direction, r.data());
+        std::vector<int> perColumn;
+        int32_t x = -1;
+        for (const MdiRect& m : r) {
+            if (m.x != x) perColumn.push_back(0);
+            x = m.x;
+            ++perColumn.back();
+        }
+        return perColumn;
+    };
+    EXPECT_EQ(columns(5, 'V'), (std::vector<int>{2, 3}));
+    EXPECT_EQ(columns(5, 'H'), (std::vector<int>{2, 3}));
+    EXPECT_EQ(columns(6, 'V'), (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(columns(6, 'H'), (std::vector<int>{3, 3}));
+    std::vector<MdiRect> r(3);
+    TileLayout(301, 200, 3, 'V', r.data());
+    EXPECT_EQ(r[0], (MdiRect{0, 0, 101, 200})) << "the first columns take the odd pixels";
+    // On real children: five tiled windows cover the client without overlapping.
+    for (int i = 0; i < 5; ++i) Child("t" + std::to_string(i));
+    TileMdiClient(mdi, 0);
+    TopDownRect c;
+    GetWindowSizeRect(mdi, &c);
+    int64_t area = 0;
+    for (pm::Hwnd w = GetTopChildWindow(mdi); w; w = pm::QueryWindow(w, pm::Relation::kNext)) {
+        TopDownRect k;
+        GetWindowRectInParent(w, &k);
+        area += int64_t(k.right - k.left) * (k.bottom - k.top);
+    }
+    EXPECT_EQ(area, int64_t(c.right) * c.bottom);
+    CascadeMdiClient(mdi);
+    TopDownRect top;
+    GetWindowRectInParent(GetTopChildWindow(mdi), &top);
+    EXPECT_GT(top.left, 0) << "the front window has the largest offset";
+}
+
+}  // namespace

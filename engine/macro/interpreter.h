@@ -27,6 +27,7 @@
 #include "engine/macro/environment.h"
 #include "engine/macro/frame.h"
 #include "engine/macro/macro_host.h"
+#include "engine/macro/module_cache.h"
 #include "engine/macro/module_format.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/names_builtins.h"
@@ -110,10 +111,11 @@ class Interpreter {
         // One look-up: the entry is null for an index that names nothing.
         const NameEntry* entry = index > 0xFFFF ? nullptr : GetNameEntry(names, index);
         if (entry == nullptr || !(entry->kind & kNameModule)) return nullptr;
-        // Paging a module's data in from the state file comes with the module cache.
-        if (!(entry->state & kEntryInMemory)) return nullptr;
+        if (!(entry->state & kEntryInMemory)) return PageInModuleData(index);
         return static_cast<ModuleImage*>(entry->native);
     }
+    // A module's image paged in from the state file (module_cache.cc); null when that fails.
+    ModuleImage* PageInModuleData(int32_t index);
     // The stored name of a names entry (empty for a bad index).
     std::string_view NameOf(int32_t index);
 
@@ -221,6 +223,8 @@ class Interpreter {
     };
     std::vector<PendingReload> reload_queue;
     bool reloading = false;
+    // On-demand data of the names table in memory, and the state file it pages from.
+    ModuleCache cache;
 
   private:
     bool SampleBreakChord();

@@ -238,10 +238,16 @@ int32_t WriteStateFile(Interpreter& in, const char* path) {
         status = WriteRecords(in, writer, plan, &offsets);
         if (status == 0 && !writer.Finish()) status = kErrWritingFile;
     }
-    // The new file takes the old one's permissions.
-    struct stat old_mode;
-    if (status == 0 && ::stat(target.c_str(), &old_mode) == 0) {
-        ::fchmod(fd, old_mode.st_mode & 07777);
+    // The new file takes the old one's permissions; a first state file those of any new file.
+    if (status == 0) {
+        struct stat old_mode;
+        if (::stat(target.c_str(), &old_mode) == 0) {
+            ::fchmod(fd, old_mode.st_mode & 07777);
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(fd, 0666 & ~mask);
+        }
     }
     if (status == 0 && OsRename(temp.c_str(), target.c_str(), true) != 0) status = kErrWritingFile;
     OsClose(fd);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/error_codes.h"
 #include "common/suballoc.h"
@@ -110,7 +111,63 @@ int32_t FindOrCreateEventTable(NamesTable* names, const char* name, int32_t leng
     return index;
 }
 
+void PackKeyRecord(int32_t code, int32_t character, uint8_t out[kKeyRecordBytes]) {
+    std::memset(out, 0, kKeyRecordBytes);
+    if (code <= 0) return;
+    if (code < 256) {
+        PutU32(out, 1);
+        out[4] = uint8_t(code);
+    } else if (code < kFirstExtendedCode) {
+        PutU32(out, 2);
+        out[4] = uint8_t(code);
+        out[5] = uint8_t(code >> 8);
+    } else {
+        PutU32(out, 3);
+        out[4] = uint8_t(character);
+        out[5] = uint8_t(code - kFirstExtendedCode);
+        out[6] = uint8_t((code - kFirstExtendedCode) >> 8);
+    }
+}
+
+int32_t GetKeyRecordCode(const uint8_t record[kKeyRecordBytes]) {
+    switch (GetU32(record)) {
+        case 1:
+            return record[4];
+        case 2:
+            return record[4] | record[5] << 8;
+        case 3:
+            return kFirstExtendedCode + (record[5] | record[6] << 8);
+        default:
+            return 0;
+    }
+}
+
 // ---- Built-ins -------------------------------------------------------------------------------
+
+void OpEventName(Interpreter& in) {
+    const int32_t argc = in.FetchByte();
+    char style = 'S';
+    if (argc >= 2 && PopOptionLetter(in.vm, &style, "SLC") != 0) {
+        PopCell(in.vm);
+        in.ReportMacroError(kErrInvalidArgument);
+        PushBytes(in.vm, "", 0);
+        return;
+    }
+    int32_t code = 0;
+    if (PopInt(in.vm, &code) != 0) return;
+    const std::string name = in.host->EventName(code, style);
+    PushBytes(in.vm, name.data(), int32_t(name.size()));
+}
+
+void OpSlotKeyRecord(Interpreter& in) {
+    in.FetchByte();
+    int32_t slot = 0;
+    if (PopInt(in.vm, &slot) != 0) return;
+    const int32_t code = slot >= 0 && slot < kEventSlotCount ? SlotToEventCode(slot) : 0;
+    uint8_t record[kKeyRecordBytes];
+    PackKeyRecord(code, in.host->EventCodeToChar(code), record);
+    PushBytes(in.vm, reinterpret_cast<const char*>(record), kKeyRecordBytes);
+}
 
 void OpEventSlot(Interpreter& in) {
     in.FetchByte();

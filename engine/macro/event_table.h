@@ -56,8 +56,23 @@ int32_t NXSETEVENTTABINDEX(NamesTable* names, int32_t table, int32_t slot, uint3
 // name exactly as given; its index, or -3002 "Interpreter out of memory".
 int32_t FindOrCreateEventTable(NamesTable* names, const char* name, int32_t length);
 
+// KeyRecord, a packed key as keyboard macros keep it and built-in 105 hands it out (7 bytes):
+//
+//   offset  size  field
+//   0       4     kind: 0 none; 1 a code below 256; 2 a code 256-65535; 3 a code 65536 and up
+//   4       1     b0: kind 1 the code; kind 2 its low byte; kind 3 the character the key
+//                 stands for (0 when none)
+//   5       1     b1: kind 2 the code's high byte; kind 3 the low byte of code - 65536
+//   6       1     b2: kind 3 the high byte of code - 65536
+inline constexpr int32_t kKeyRecordBytes = 7;
+// `character` is the character the key stands for (kind 3 only).
+void PackKeyRecord(int32_t code, int32_t character, uint8_t out[kKeyRecordBytes]);
+int32_t GetKeyRecordCode(const uint8_t record[kKeyRecordBytes]);
+
 // Built-ins (operand layouts in the opcode table).
+void OpEventName(Interpreter& in);            // 103: key [, style S, L or C]
 void OpEventSlot(Interpreter& in);            // 104: key -> slot
+void OpSlotKeyRecord(Interpreter& in);        // 105: slot -> key record
 void OpEventBinding(Interpreter& in);         // 107: base, own, slot [, U]
 void OpSetEventBinding(Interpreter& in);      // 108: table, slot, value
 void OpNextCommandBinding(Interpreter& in);   // 275: three variables; base, own, command

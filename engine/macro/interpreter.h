@@ -49,6 +49,7 @@ inline constexpr uint32_t kNameCallable = kNameProcedure | kNameCommand;
 inline constexpr int32_t kMaxLevels = 100;           // records; index 0 is the outermost run
 inline constexpr int32_t kGlobalOperandBase = 1015;  // operands above address globals
 inline constexpr int32_t kBreakPollInterval = 400;
+inline constexpr size_t kEventNameMax = 83;  // longest key name a trace line carries
 
 struct InterpreterLevel {
     CallFrame saved_frame;
@@ -233,6 +234,8 @@ class Interpreter {
     void TraceElements(int32_t container, const std::string& prefix, int32_t depth, int32_t* lines,
                        TraceSink sink, void* context);
     void DescribeFrame(const CallFrame& f, TraceSink sink, void* context, bool keep_first);
+    // "table.key" when symbol n binds the static procedure at `code` to an event slot, else "".
+    std::string EventHandlerName(const ModuleImage* m, int32_t n, int32_t code);
     int32_t RunDefaultCode();
     // The end of a call by names index: enters the procedure at `offset` in the module's image;
     // kErrReadingFile when the image is not in memory, else as EnterProcedure.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class MacroHost {
@@ -40,6 +41,13 @@ class MacroHost {
     // module, -2 when the program cannot be started, -3000 when it failed. (Starting programs
     // belongs to the command-line runner; this default starts nxtw from PATH directly.)
     virtual int32_t RunCompiler(std::string_view source);
+    // The name of an input event in the style "S", "C" or "L" (at most 83 characters). The
+    // event names belong to the front end's input translation; this default spells the code in
+    // decimal.
+    virtual std::string EventName(int32_t code, char style);
+    // The character a named key stands for when it is recorded (0 for none). Also the front
+    // end's; this default gives the code itself below 65536 and 0 above.
+    virtual int32_t EventCodeToChar(int32_t code) { return code < 65536 ? code : 0; }
 };
 
 // The host over the editing engine's installed user interface and message line.

@@ -218,6 +218,39 @@ void UnbindModuleEventHandlers(Interpreter& in, ModuleImage* image, int32_t modu
     }
 }
 
+// Posts a link problem about a call from `module` to `callee` (names shown with '_').
+void ReportLinkProblem(Interpreter& in, int32_t code, int32_t module, int32_t callee) {
+    std::string callee_name(in.NameOf(callee));
+    RestoreNameUnderscores(callee_name.data(), int32_t(callee_name.size()));
+    SetMessageString(1, std::string(in.NameOf(module)).c_str());
+    SetMessageString(2, callee_name.c_str());
+    in.host->PostWarning(GetErrorMessage(code, nullptr));
+}
+
+// Checks a call (kind 35: word 4's low byte the arguments passed, word 6 the arguments passed
+// as uninitialised variables) against the defined procedure or command it links to. True when
+// a problem was reported; the link goes on either way.
+bool CheckCall(Interpreter& in, int32_t module, int32_t callee, const uint8_t* s) {
+    const NameEntry* entry = GetNameEntry(in.names, callee);
+    if (!entry || (entry->kind & kNameDllFunction) || EntryLink16(entry->data) == 0) return false;
+    const int32_t passed = GetU16(s + 4) & 0xFF;
+    const uint16_t uninitialised = GetU16(s + 6);
+    if (entry->kind & kNameCommand) {
+        if (!uninitialised) return false;
+        ReportLinkProblem(in, kErrCallWithUninitializedVariable, module, callee);
+        return true;
+    }
+    if (uninitialised & entry->state) {
+        ReportLinkProblem(in, kErrCallWithUninitializedVariable, module, callee);
+        return true;
+    }
+    if (passed < entry->extra) {
+        ReportLinkProblem(in, kErrCallWithTooFewArguments, module, callee);
+        return true;
+    }
+    return false;
+}
+
 // Resolves every symbol. On an error the statics taken so far are given back.
 int32_t LinkSymbols(Interpreter& in, ModuleImage* image, int32_t module, const uint8_t* name_pool,
                     int32_t name_pool_size, std::vector<int32_t>* existing_globals) {
@@ -226,6 +259,8 @@ int32_t LinkSymbols(Interpreter& in, ModuleImage* image, int32_t module, const u
     // Consecutive bindings of one table look its name up once.
     int32_t last_table_name = -1;
     int32_t last_table = 0;
+    // Problems of calls are reported once per module.
+    bool reported_call = false;
     int32_t n = kFirstSymbol;
     for (; n <= last && status == 0; ++n) {
         uint8_t* s = image->SymbolAt(n);
@@ -245,6 +280,9 @@ int32_t LinkSymbols(Interpreter& in, ModuleImage* image, int32_t module, const u
                 int32_t index = 0;
                 if (kind == kSymbolCall) {
                     index = DefineProcedure(in, name, kNameProcedure, 0, image, 0);
+                    if (index > 0 && !reported_call) {
+                        reported_call = CheckCall(in, module, index, s);
+                    }
                     if (index > 0) SetWord(s + 4, uint16_t(module));
                 } else {
                     const uint32_t bits = kind == kSymbolProcedure ? kNameProcedure : kNameCommand;
@@ -662,6 +700,11 @@ int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::
     ModuleFileView view;
     int32_t status = ParseModuleFile(data, size, &view);
     ModuleImage* image = nullptr;
+    // A module with defmain is only loaded in place of one of the same file name.
+    if (status == 0 && GetU16(view.image + kImageDefmain) != 0 &&
+        FindModuleIndex(in, name) == kErrFileNotFound) {
+        status = kErrDefmainNotLoadable;
+    }
     if (status == 0) {
         image = CreateModuleImage(view.image, view.image_size);
         if (!image) status = kErrInterpreterOutOfMemory;

@@ -53,7 +53,9 @@ int32_t LinkModule(Interpreter& in, ModuleImage* image, std::string_view name,
 void UnlinkModule(Interpreter& in, int32_t module);
 
 // Parses, links and schedules a module given as file bytes. `name` is the file name without
-// directory. 0 or an error (reported). The module's index goes to `*index`.
+// directory. 0 or an error (reported): -2114 for a module with defmain unless a module of that
+// name is loaded already. Calls with too few arguments or uninitialised variables are posted
+// as warnings (once per module) and the module loads. The module's index goes to `*index`.
 int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::string_view name,
                         int32_t* index);
 // The same for a file: the file layer's error when it cannot be read. With a source extension,

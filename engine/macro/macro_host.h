@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+inline constexpr int32_t kMouseCapturedForObject = 1;
+
 class MacroHost {
   public:
     virtual ~MacroHost() = default;
@@ -41,6 +43,13 @@ class MacroHost {
     // module, -2 when the program cannot be started, -3000 when it failed. (Starting programs
     // belongs to the command-line runner; this default starts nxtw from PATH directly.)
     virtual int32_t RunCompiler(std::string_view source);
+    // The mouse capture state of the front end's pointer handling (1: captured for an object,
+    // when an error goes to the message line instead of a box).
+    virtual int32_t MouseCaptureState() { return 0; }
+    // Before an error box: kills the macro timer whose callback is running, when there is one,
+    // and releases a mouse capture.
+    virtual void KillFailingMacroTimer() {}
+    virtual void ReleaseMouseCapture() {}
     // The name of an input event in the style "S", "C" or "L" (at most 83 characters). The
     // event names belong to the front end's input translation; this default spells the code in
     // decimal.

@@ -115,7 +115,12 @@ int32_t Interpreter::HandleMacroError(int32_t status, bool force_halt) {
         result = HandleRunTimeError(status, &show, &located);
         if (result == 0) return 0;
         MessageLine().pending_status = 0;
-        if (show) {
+        if (show && host->MouseCaptureState() == kMouseCapturedForObject) {
+            // No box while the mouse is captured: the message line takes the text.
+            host->SetMessageLine(text);
+        } else if (show) {
+            host->KillFailingMacroTimer();
+            host->ReleaseMouseCapture();
             if (located) {
                 text +=
                     "\n\nfile=" + errors.module_name + " offset=" + std::to_string(errors.offset);

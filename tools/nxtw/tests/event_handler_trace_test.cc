@@ -91,4 +91,20 @@ TEST_F(EventHandlerTrace, AProcedureTheModuleDoesNotListIsUnknown) {
     EXPECT_NE(Trace().find(" Unknown?()\n"), std::string::npos) << Trace();
 }
 
+TEST_F(EventHandlerTrace, TheErrorBoxStopsTheTimerAndTheCaptureOrYieldsToTheMessageLine) {
+    ASSERT_TRUE(m_.Load(kHandler));
+    EXPECT_EQ(m_.Run("on_a"), kErrIllegalOpcode);
+    EXPECT_EQ(host_.boxes.size(), 1u);
+    EXPECT_EQ(host_.timer_kills, 1);
+    EXPECT_EQ(host_.capture_releases, 1);
+    // While the mouse is captured for an object the text goes to the message line.
+    host_.capture_state = kMouseCapturedForObject;
+    host_.message_lines.clear();
+    EXPECT_EQ(m_.Run("on_a"), kErrIllegalOpcode);
+    EXPECT_EQ(host_.boxes.size(), 1u);
+    ASSERT_FALSE(host_.message_lines.empty());
+    EXPECT_EQ(host_.message_lines.back(), "Illegal opcode");
+    EXPECT_EQ(host_.timer_kills, 1);
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/macro/environment.h"
+#include "engine/macro/form_template.h"
 #include "engine/macro/frame.h"
 #include "engine/macro/macro_host.h"
 #include "engine/macro/module_cache.h"
@@ -226,6 +227,8 @@ class Interpreter {
     bool reloading = false;
     // On-demand data of the names table in memory, and the state file it pages from.
     ModuleCache cache;
+    // The object model's property access into form templates, and the pictures' bitmaps.
+    FormTemplates forms;
 
   private:
     bool SampleBreakChord();

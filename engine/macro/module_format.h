@@ -14,7 +14,10 @@
 //   21  the module image; 25 the same for a module kept resident
 //   24  4-byte name-pool offset of the name of the event table in the next type-22 record
 //   22  an event table, run-length encoded
+//   27  a form template, run-length encoded (form_template.h)
+//   26  a picture's bytes (accepted; a form finds its pictures by name)
 // The name pool comes before the image, which needs it when it is linked. Exactly one image.
+// Any other record type (those of the state file) makes the file foreign.
 //
 // The module image, as read from its record, starts with a header of 16-bit words:
 //
@@ -74,6 +77,8 @@ enum ModuleRecordType : uint8_t {
     kRecordNamePool = 23,
     kRecordEventTableName = 24,
     kRecordResidentModuleImage = 25,
+    kRecordModulePicture = 26,
+    kRecordModuleForm = 27,
 };
 
 // Byte offsets of the image header words.

@@ -16,6 +16,7 @@
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/event_table.h"
+#include "engine/macro/form_template.h"
 #include "engine/macro/module_cache.h"
 #include "engine/macro/module_event_tables.h"
 #include "engine/macro/module_format.h"
@@ -628,6 +629,7 @@ void ReportModuleUses(void* context, NamesTable* table, void (*unmark)(NamesTabl
 // other kinds keep elsewhere belongs to the layers that own forms, pictures and libraries.)
 void ReleaseNameData(void* context, int32_t index, uint32_t kind) {
     Interpreter& in = *static_cast<Interpreter*>(context);
+    if (kind & (kNameForm | kNamePicture)) ReleaseFormTemplateData(in, index, kind);
     if (!(kind & kNameGlobal)) return;
     if (const NameEntry* entry = GetNameEntry(in.names, index)) {
         FreeGlobalSlot(in, int32_t(entry->data));
@@ -644,6 +646,7 @@ void InstallModuleNameServices(Interpreter& in) {
     services.report_used = ReportModuleUses;
     services.release = ReleaseNameData;
     InstallCacheServices(in);
+    InstallFormServices(in);
 }
 
 void RemoveModuleNameServices(Interpreter& in) {
@@ -655,6 +658,10 @@ void RemoveModuleNameServices(Interpreter& in) {
     services.release = nullptr;
     services.page_in = nullptr;
     services.drop_data = nullptr;
+    services.find_control = nullptr;
+    services.control_type = nullptr;
+    services.control_name = nullptr;
+    services.init_form = nullptr;
     ClosePagingFile(in.cache);
     ClearCacheRing(in.cache);
 }
@@ -718,6 +725,7 @@ int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::
             *index = module;
             status = MergeModuleEventTables(in.names, data, size, view.name_pool,
                                             view.name_pool_size);
+            if (status == 0) status = RegisterModuleForms(in, data, size);
             if (status != 0) {
                 UnlinkModule(in, module);
                 RemoveModuleEntry(in, module);

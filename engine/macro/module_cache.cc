@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/error_codes.h"
+#include "common/messages.h"
 #include "common/suballoc.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_loader.h"
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr uint16_t kUncounted = kEntryMemoryOnly | kEntryResident;
+constexpr const char* kRetryTitle = "Error";
 
 bool IsPackedKind(uint32_t kind) {
     return kind & (kNameEventTable | kNameForm);
@@ -58,7 +60,14 @@ int32_t PageIn(Interpreter& in, int32_t index) {
     entry = GetNameEntry(in.names, index);
     int32_t status = 0;
     void* block = ReadEntryDataFromFile(in.cache.paging_fd, *entry, &status);
+    // A failed read may be retried (a removable disk put back); cancel leaves the data on disk.
+    while (!block && status == kErrReadingFile &&
+           in.host->AskYesNo(kRetryTitle, GetErrorMessage(kErrSpillFileIo, nullptr))) {
+        entry = GetNameEntry(in.names, index);
+        block = ReadEntryDataFromFile(in.cache.paging_fd, *entry, &status);
+    }
     if (!block) return status;
+    entry = GetNameEntry(in.names, index);
     entry->native = block;
     entry->state |= kEntryInMemory;
     if (entry->kind & kNameModule) {

@@ -86,12 +86,21 @@ TEST_F(StateFile, WrittenAndReadBackKeepsIndexesGlobalsAndTables) {
     // Characters 128 and above share slot 128.
     EXPECT_EQ(NXEVENTTABINDEX(&a.memory.names, keys, keys, EventCodeToSlot(0xE9), false), key_a);
     ASSERT_EQ(SetNameInfo(&a.memory.names, keys, "the keys", 8), 0);
+    // A library's handle is valid only in the process that loaded it.
+    NameEntry library;
+    library.kind = kNameDll;
+    library.native = &library;
+    const int32_t dll = AddNameEntryBytes(&a.memory.names, "mylib", 5, library, nullptr, -1);
+    ASSERT_GT(dll, 0);
     ASSERT_EQ(WriteStateFile(a.in, Path().c_str()), 0);
+    a.memory.names.entries[dll].native = nullptr;
 
     Machine b;
     ASSERT_EQ(ReadStateFile(b.in, Path().c_str()), 0);
     EXPECT_EQ(Find(b, "keys", kNameEventTable), keys);
     EXPECT_EQ(Find(b, "key-a", kNameCommand), key_a);
+    EXPECT_EQ(Find(b, "mylib", kNameDll), dll);
+    EXPECT_EQ(b.memory.names.entries[dll].native, nullptr);
     char info[64];
     EXPECT_EQ(std::string(info, size_t(GetNameInfo(&b.memory.names, keys, info, 64))), "the keys");
     EXPECT_EQ(b.Global("counter"), "42");
@@ -146,6 +155,12 @@ TEST_F(StateFile, CacheKeepsOnlyWhatFitsUnderTheLimit) {
     SetCacheLimit(b.in, -1);
     ASSERT_EQ(LoadNameData(&b.memory.names, forms[1]), 0);
     EXPECT_TRUE(b.memory.names.entries[forms[0]].state & kEntryInMemory);
+    // A read that fails offers a retry; cancelling leaves the data on disk.
+    EvictEntry(b.in, forms[1]);
+    std::filesystem::resize_file(Path(), 100);
+    EXPECT_EQ(LoadNameData(&b.memory.names, forms[1]), kErrReadingFile);
+    EXPECT_EQ(b.host.boxes.size(), 1u);
+    EXPECT_FALSE(b.memory.names.entries[forms[1]].state & kEntryInMemory);
 }
 
 TEST_F(StateFile, RewritingThePagingFileGoesThroughATemporaryFile) {

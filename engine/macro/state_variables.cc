@@ -136,7 +136,9 @@ int32_t BuildStateVariables(ValueMemory* vm, StateVariableRecords* out) {
                 break;
         }
         if (out->data.size() > size_t(INT32_MAX)) return kErrInsufficientMemory;
-        Put32(&out->cells, c.type);
+        // A reference whose target is not saved is saved as the empty value, as it is read.
+        const bool dangling = (c.type == kCellReference || c.type == kCellVarPointer) && !payload;
+        Put32(&out->cells, dangling ? kCellEmpty : c.type);
         Put32(&out->cells, payload);
     }
     // Record 6.

@@ -23,8 +23,9 @@
 //
 // Record 8: n cells of 8 bytes {i32 type, i32 payload}; cell 0 as zeros. Strings, arrays and
 // hash tables: the payload is the byte offset of the cell's entry in record 9. References and
-// variable pointers: the new index of their target, 0 when the target was not saved (it comes
-// back as the empty value). Integers, function pointers and empty cells keep their payload.
+// variable pointers: the new index of their target; one whose target is not saved is written
+// as the empty value (type 8), and a reader meeting target 0 makes it empty too. Integers,
+// function pointers and empty cells keep their payload.
 //
 // Record 9, one entry per string, array and hash table, in the order of the new indexes:
 //   string      i32 length, the bytes

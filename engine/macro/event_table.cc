@@ -142,6 +142,18 @@ int32_t GetKeyRecordCode(const uint8_t record[kKeyRecordBytes]) {
     }
 }
 
+char* NXEVENT2NAME(Interpreter& in, int32_t code, char* buffer, int32_t size, char style,
+                   int32_t* length) {
+    const std::string name = in.host->EventName(code, style);
+    if (length) *length = int32_t(name.size()) + 1;
+    if (buffer && size > 0) {
+        const size_t n = name.size() < size_t(size - 1) ? name.size() : size_t(size - 1);
+        std::memcpy(buffer, name.data(), n);
+        buffer[n] = '\0';
+    }
+    return buffer;
+}
+
 // ---- Built-ins -------------------------------------------------------------------------------
 
 void OpEventName(Interpreter& in) {

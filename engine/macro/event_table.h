@@ -40,6 +40,17 @@ uint32_t GetEventSlot(const uint8_t* data, int32_t slot);
 void PutEventSlot(uint8_t* data, int32_t slot, uint32_t value);
 int32_t EventTableParentWord(const uint8_t* data);
 
+// API exports: an event's slot, a slot's event, and an event's name copied zero-terminated into
+// `buffer` (cut to `size`; `length` gets the name's length + 1); NXEVENT2NAME returns `buffer`.
+inline int32_t NXEVENT2INDEX(int32_t code) {
+    return EventCodeToSlot(code);
+}
+inline int32_t NXINDEX2EVENT(int32_t slot) {
+    return SlotToEventCode(slot);
+}
+char* NXEVENT2NAME(Interpreter& in, int32_t code, char* buffer, int32_t size, char style,
+                   int32_t* length);
+
 // Get mode: the parent's index when the parent is an event table, else 0 (also when the table
 // cannot be paged in). Set mode: stores the value as the new parent word without checks.
 int32_t GetSetEventTableParent(NamesTable* names, int32_t table, int32_t value, bool set);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/messages.h"
 #include "common/suballoc.h"
 #include "common/varint.h"
 #include "engine/macro/event_table.h"
@@ -457,4 +458,69 @@ int32_t RegisterModuleForms(Interpreter& in, const uint8_t* file, size_t size) {
         }
     }
     return 0;
+}
+
+void ReportFormPictureUses(Interpreter& in, void (*unmark)(NamesTable* table, int32_t index)) {
+    for (int32_t form = 1; form < in.names->count; ++form) {
+        if (!(in.names->entries[form].kind & kNameForm)) continue;
+        int32_t count = 0;
+        const uint8_t* records = GetFormControlRecord(in, form, &count);
+        if (!records) return;
+        for (int32_t n = 0; n < count; ++n) {
+            for (int32_t property : kPictureProperties) {
+                const uint32_t picture = Get(in, records + n * kControlRecordBytes, property);
+                if (picture) unmark(in.names, int32_t(picture));
+            }
+        }
+    }
+}
+
+void BindFormEventTable(Interpreter& in, std::string_view name, int32_t table) {
+    const int32_t index = FindNameBytes(in.names, name.data(), int32_t(name.size()), kNameForm);
+    if (index <= 0) return;
+    int32_t count = 0;
+    uint8_t* record = GetFormControlRecord(in, index, &count);
+    if (!record) return;
+    Set(in, record, kPropertyEventTable, uint32_t(table));
+    MakeNameDataResident(in.names, PlainNameIndex(index));
+}
+
+bool CheckFormControlRefs(Interpreter& in, std::string_view module, const uint8_t* list,
+                          const uint8_t* end) {
+    constexpr uint32_t kGroupEnd = 0xFFFF;
+    auto next = [&](std::string_view* out, uint32_t* length) {
+        const VarintValue v = ReadVarint(list, end);
+        if (!v.next) return false;
+        *length = v.value;
+        list = v.next;
+        if (v.value == kGroupEnd) return true;
+        if (v.value > uint32_t(end - list)) return false;
+        *out = std::string_view(reinterpret_cast<const char*>(list), v.value);
+        list += v.value;
+        return true;
+    };
+    for (;;) {
+        std::string_view form_name;
+        uint32_t length = 0;
+        if (!next(&form_name, &length)) return false;
+        if (length == kGroupEnd) return true;
+        const int32_t found =
+            FindNameBytes(in.names, form_name.data(), int32_t(form_name.size()), kNameForm);
+        const int32_t form = found > 0 ? PlainNameIndex(found) : 0;
+        const bool checked = form > 0 && ((in.names->entries[form].kind & kNameObjectTypeBits) >>
+                                          kNameObjectTypeShift) == 2;
+        for (;;) {
+            std::string_view control;
+            if (!next(&control, &length)) return false;
+            if (length == kGroupEnd) break;
+            if (!checked || FindControlByName(in, control, form) >= 0) continue;
+            std::string shown_form(form_name), shown_control(control);
+            RestoreNameUnderscores(shown_form.data(), int32_t(shown_form.size()));
+            RestoreNameUnderscores(shown_control.data(), int32_t(shown_control.size()));
+            SetMessageString(1, std::string(module).c_str());
+            SetMessageString(2, shown_control.c_str());
+            SetMessageString(3, shown_form.c_str());
+            in.host->PostWarning(GetErrorMessage(kErrMissingFormControl, nullptr));
+        }
+    }
 }

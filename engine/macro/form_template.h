@@ -100,6 +100,19 @@ int32_t RegisterModuleForms(Interpreter& in, const uint8_t* file, size_t size);
 // What a form or picture that goes leaves behind: the form's text handles, the picture's bitmap.
 void ReleaseFormTemplateData(Interpreter& in, int32_t index, uint32_t kind);
 
+// Calls unmark for every picture that a picture property of some form's control names (stopping
+// at the first form that cannot be paged in).
+void ReportFormPictureUses(Interpreter& in, void (*unmark)(NamesTable* table, int32_t index));
+// Sets the event-table property of the form or control named `name` ("form" or
+// "form.control") to `table`, when the names table has one; the form becomes memory-only.
+void BindFormEventTable(Interpreter& in, std::string_view name, int32_t table);
+// Kind 45 of a module: the list at `list` of groups (a form's name, then the names of the
+// controls the module uses, each group ended by 0xFFFF; a form-name length of 0xFFFF ends the
+// list; strings are varint lengths and bytes). Every control that an existing form (type 2)
+// lacks is posted as -3088. False when the list runs past the pool.
+bool CheckFormControlRefs(Interpreter& in, std::string_view module, const uint8_t* list,
+                          const uint8_t* end);
+
 // Bitmaps of picture entries (only picture entries have one).
 void SetPictureBitmap(Interpreter& in, int32_t picture, void* bitmap);
 void* GetPictureBitmap(Interpreter& in, int32_t picture);

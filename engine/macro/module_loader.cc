@@ -193,6 +193,13 @@ int32_t BindModuleEventHandler(Interpreter& in, ModuleImage* image, int32_t modu
         SetWord(s, 0);
         return 0;
     }
+    // A form or control of the table's name uses it.
+    BindFormEventTable(in, std::string(in.NameOf(table)), table);
+    data = EventTableData(in.names, table);
+    if (!data) {
+        SetWord(s, 0);
+        return 0;
+    }
     const uint32_t binding = uint32_t(module) << 16 | uint32_t(symbol);
     if (GetEventSlot(data, slot) != binding) {
         PutEventSlot(data, slot, binding);
@@ -343,6 +350,15 @@ int32_t LinkSymbols(Interpreter& in, ModuleImage* image, int32_t module, const u
                 status = BindModuleEventHandler(in, image, module, s, name_pool, name_pool_size,
                                                 &last_table_name, &last_table);
                 break;
+            case kSymbolFormControls: {
+                const int32_t at = GetU16(s);
+                if (!name_pool || at >= name_pool_size ||
+                    !CheckFormControlRefs(in, in.NameOf(module), name_pool + at,
+                                          name_pool + name_pool_size)) {
+                    status = kBad;
+                }
+                break;
+            }
             default:
                 if (kind >= kFirstFormKind && kind <= kLastFormKind) ResolveFormSymbol(in, image, s);
                 break;  // control lists are checked with forms; initial values come after
@@ -607,8 +623,9 @@ bool ModuleRefersTo(void* context, int32_t index) {
 }
 
 // The entries the loaded modules use: what their procedure, call, global and command symbols
-// link to. (The pictures that forms name come with forms.)
+// link to, and the pictures that forms name.
 void ReportModuleUses(void* context, NamesTable* table, void (*unmark)(NamesTable*, int32_t)) {
+    ReportFormPictureUses(*static_cast<Interpreter*>(context), unmark);
     ForEachModuleSymbol(*static_cast<Interpreter*>(context), [&](uint8_t kind, int32_t linked) {
         switch (kind) {
             case kSymbolProcedure:

@@ -176,3 +176,71 @@ TEST(FormTemplate, AModuleFileRegistersItsForms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormTemplate, ModulesReferToFormsAndTheirControls) {
+    FormMachine m;
+    uint8_t* records = m.Template("dlg", {"ok"});
+    const int32_t form = RegisterForm(m.in, records, m.size_, false) >> 16;
+    ASSERT_GT(form, 0);
+    ASSERT_TRUE(m.Load(R"(
+listing 1
+symbol dlg_ref 2 const:dlg 0 0
+symbol missing_ref 2 const:nodlg 0 0
+symbol keys_ref 37 const:dlg-keys 0 0
+proc on_ok static
+    return
+endproc
+symbol bind_ok 44 name:dlg.ok 13 6
+proc form_index
+    form_ref dlg_ref
+    return
+endproc
+proc missing_form
+    form_ref missing_ref
+    return
+endproc
+proc keys_index
+    event_table_ref keys_ref
+    return
+endproc
+)",
+                       "refs.ex"));
+    EXPECT_EQ(m.Run("form_index"), form << 16);
+    EXPECT_EQ(m.Run("missing_form"), kErrObjectDoesNotExist);
+    const int32_t keys = m.Find("dlg-keys", kNameEventTable);
+    ASSERT_GT(keys, 0);  // created empty when the module was linked
+    EXPECT_EQ(m.Run("keys_index"), keys);
+    ASSERT_GT(DeleteNameEntry(&m.memory.names, keys, true), 0);
+    EXPECT_EQ(m.Run("keys_index"), kErrEventTableDoesNotExist);
+    // The binding's table is the control's event table.
+    int32_t count = 0;
+    const uint8_t* ok = GetFormControlRecord(m.in, form << 16 | 1, &count);
+    EXPECT_EQ(GetProperty(ok, kPropertyEventTable), uint32_t(m.Find("dlg.ok", kNameEventTable)));
+}
+
+TEST(FormTemplate, AModuleUsingAMissingControlIsWarnedAndLoads) {
+    FormMachine m;
+    uint8_t* records = m.Template("dlg", {"ok"});
+    ASSERT_GT(RegisterForm(m.in, records, m.size_, false), 0);
+    AssemblyError error;
+    ASSERT_TRUE(AssembleListing("listing 1\nsymbol uses 45 0 0 0\n", &m.assembly, &error));
+    // The control list replaces the name pool: dlg { ok, cancel }, end.
+    const std::vector<uint8_t> list = {3,   'd', 'l', 'g', 2, 'o', 'k', 6, 'c', 'a', 'n',
+                                       'c', 'e', 'l', 0xFF, 0xFF, 3,  0xFF, 0xFF, 3};
+    std::vector<uint8_t> file;
+    AppendModuleRecord(&file, 23, list.data(), list.size());
+    const size_t pool_record = kRecordHeaderSize + GetU32(m.assembly.file.data() + 4);
+    file.insert(file.end(), m.assembly.file.begin() + std::ptrdiff_t(pool_record),
+                m.assembly.file.end());
+    int32_t module = 0;
+    ASSERT_EQ(LoadModuleBytes(m.in, file.data(), file.size(), "uses.ex", &module), 0);
+    ASSERT_EQ(m.host.warnings.size(), 1u);
+    EXPECT_NE(m.host.warnings[0].find("references control 'cancel' which does not exist on form "
+                                      "'dlg'"),
+              std::string::npos)
+        << m.host.warnings[0];
+}
+
+}  // namespace

@@ -124,8 +124,10 @@ TEST_F(StateFile, WrittenAndReadBackKeepsIndexesGlobalsAndTables) {
     const int32_t inner = Deref(&b.memory.vm, GetHashElement(&b.memory.vm, table, "b", 1));
     EXPECT_EQ(b.Text(GetArrayElement(&b.memory.vm, inner, 9)), "ten");
     EXPECT_EQ(b.Text(GetHashElement(&b.memory.vm, table, "a", 1)), "1");
-    // A second state file is never read over the first.
+    // A second state file is never read over the first, nor is one loaded as a module.
     EXPECT_EQ(ReadStateFile(b.in, Path().c_str()), kErrIncorrectVersion);
+    int32_t module = 0;
+    EXPECT_EQ(LoadModuleFile(b.in, Path().c_str(), &module), kErrIncorrectVersion);
 }
 
 TEST_F(StateFile, CacheKeepsOnlyWhatFitsUnderTheLimit) {

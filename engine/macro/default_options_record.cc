@@ -55,9 +55,8 @@ void ForEachIntegerOption(DefaultOptions& o, Visit visit) {
 void WriteDefaultOptionsRecord(uint8_t out[kDefaultOptionsRecordBytes]) {
     std::memset(out, 0, kDefaultOptionsRecordBytes);
     DefaultOptions& o = Options();
-    ForEachIntegerOption(o, [&](int32_t n, auto& field) {
-        PutU32(out + 4 * (n - 1), uint32_t(int32_t(field)));
-    });
+    ForEachIntegerOption(
+        o, [&](int32_t n, auto& field) { PutU32(out + 4 * (n - 1), uint32_t(int32_t(field))); });
     out[kFillChar] = uint8_t(o.fill_char);
     out[kFillOn] = o.fill_on;
     std::memcpy(out + kSpecialChars, o.special_chars, kSpecialCharCount);

@@ -80,7 +80,8 @@ int32_t NXSETEVENTTABINDEX(NamesTable* names, int32_t table, int32_t slot, uint3
     if (!IsEventTable(names, table) || slot < 0 || slot >= kEventSlotCount) {
         return kErrInvalidArgument;
     }
-    if (value != 0 && (value > 0xFFFF || !(IsValidNameIndex(names, int32_t(value)) & kBindableKinds))) {
+    if (value != 0 &&
+        (value > 0xFFFF || !(IsValidNameIndex(names, int32_t(value)) & kBindableKinds))) {
         return kErrInvalidArgument;
     }
     int32_t status = 0;
@@ -258,8 +259,7 @@ void OpNextCommandBinding(Interpreter& in) {
     }
     base_data = static_cast<const uint8_t*>(in.names->entries[base].native);
     auto wanted = [&](uint32_t v) {
-        return v == uint32_t(command) ||
-               (v <= 0xFFFF && IsEventTable(in.names, int32_t(v)));
+        return v == uint32_t(command) || (v <= 0xFFFF && IsEventTable(in.names, int32_t(v)));
     };
     for (int32_t slot = start + 1; slot < kEventSlotCount; ++slot) {
         const uint32_t mine = GetEventSlot(own_data, slot);

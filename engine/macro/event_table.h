@@ -81,10 +81,10 @@ void PackKeyRecord(int32_t code, int32_t character, uint8_t out[kKeyRecordBytes]
 int32_t GetKeyRecordCode(const uint8_t record[kKeyRecordBytes]);
 
 // Built-ins (operand layouts in the opcode table).
-void OpEventName(Interpreter& in);            // 103: key [, style S, L or C]
-void OpEventSlot(Interpreter& in);            // 104: key -> slot
-void OpSlotKeyRecord(Interpreter& in);        // 105: slot -> key record
-void OpEventBinding(Interpreter& in);         // 107: base, own, slot [, U]
-void OpSetEventBinding(Interpreter& in);      // 108: table, slot, value
-void OpNextCommandBinding(Interpreter& in);   // 275: three variables; base, own, command
-void OpEventTableParent(Interpreter& in);     // 290: table [, parent]
+void OpEventName(Interpreter& in);           // 103: key [, style S, L or C]
+void OpEventSlot(Interpreter& in);           // 104: key -> slot
+void OpSlotKeyRecord(Interpreter& in);       // 105: slot -> key record
+void OpEventBinding(Interpreter& in);        // 107: base, own, slot [, U]
+void OpSetEventBinding(Interpreter& in);     // 108: table, slot, value
+void OpNextCommandBinding(Interpreter& in);  // 275: three variables; base, own, command
+void OpEventTableParent(Interpreter& in);    // 290: table [, parent]

@@ -57,13 +57,12 @@ int32_t EventTableNamed(Interpreter& in, std::string_view name) {
 // The picture a module-file form names: an existing picture entry is rebuilt from its file, a
 // missing one inserted; 0 when it cannot be had.
 uint32_t LinkPicture(Interpreter& in, std::string_view name) {
-    int32_t picture =
-        FindNameBytes(in.names, name.data(), int32_t(name.size()), kNamePicture);
+    int32_t picture = FindNameBytes(in.names, name.data(), int32_t(name.size()), kNamePicture);
     if (picture > 0) {
         LstrWork text;
         text.assign(name);
         return ReplaceNameEntry(in.names, text, picture, nullptr, -1, 0) == 0 ? uint32_t(picture)
-                                                                                : 0;
+                                                                              : 0;
     }
     picture = InsertNameChecked(in.names, name, kNamePicture, nullptr, -1, 0);
     return picture > 0 ? uint32_t(picture) : 0;
@@ -153,8 +152,8 @@ int FindControlHook(void* context, int32_t form, std::string_view name) {
 
 int ControlTypeHook(void* context, int32_t form, int32_t control) {
     int32_t count = 0;
-    const uint8_t* r = GetFormControlRecord(*static_cast<Interpreter*>(context),
-                                            form << 16 | control, &count);
+    const uint8_t* r =
+        GetFormControlRecord(*static_cast<Interpreter*>(context), form << 16 | control, &count);
     return r ? TypeWord(r) : 0;
 }
 

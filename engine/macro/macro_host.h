@@ -43,6 +43,9 @@ class MacroHost {
     // module, -2 when the program cannot be started, -3000 when it failed. (Starting programs
     // belongs to the command-line runner; this default starts nxtw from PATH directly.)
     virtual int32_t RunCompiler(std::string_view source);
+    // Gives every open form window or control named like the event table (a form's name, or
+    // "form.control") the table as its event table. Open windows are the object model's.
+    virtual void BindEventTableByName(std::string_view name, int32_t table) {}
     // The mouse capture state of the front end's pointer handling (1: captured for an object,
     // when an error goes to the message line instead of a box).
     virtual int32_t MouseCaptureState() { return 0; }

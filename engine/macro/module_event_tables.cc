@@ -74,8 +74,8 @@ class TableMerger {
         if (name.find(':') != std::string_view::npos) {
             return FindOrCreateEventTable(names_, name.data(), int32_t(name.size()));
         }
-        const int32_t found = FindNameBytes(names_, name.data(), int32_t(name.size()),
-                                            kNameProcedure | kNameCommand);
+        const int32_t found =
+            FindNameBytes(names_, name.data(), int32_t(name.size()), kNameProcedure | kNameCommand);
         if (found > 0) return found;
         NameEntry templ;
         templ.kind = kNameCommand;

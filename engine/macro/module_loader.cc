@@ -14,9 +14,9 @@
 #include "common/varint.h"
 #include "engine/macro/containers.h"
 #include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
 #include "engine/macro/event_table.h"
 #include "engine/macro/form_template.h"
+#include "engine/macro/interpreter.h"
 #include "engine/macro/module_cache.h"
 #include "engine/macro/module_event_tables.h"
 #include "engine/macro/module_format.h"
@@ -152,7 +152,10 @@ int32_t ResolveEventTableSymbol(Interpreter& in, const ModuleImage* image, uint8
     std::string_view name;
     if (!ConstantName(image, GetU16(s), &name)) return kBad;
     const int32_t table = FindOrCreateEventTable(in.names, name.data(), int32_t(name.size()));
-    if (table > 0) SetWord(s + 6, uint16_t(table));
+    if (table > 0) {
+        in.host->BindEventTableByName(name, table);
+        SetWord(s + 6, uint16_t(table));
+    }
     return table;
 }
 
@@ -170,8 +173,8 @@ int32_t ResolveFormSymbol(Interpreter& in, const ModuleImage* image, uint8_t* s)
 // Kind 44: slot word 4 of the table named by word 0 (name pool) is bound to the static
 // procedure of symbol word 6. Word 0 becomes the table's index, 0 when it cannot be had.
 int32_t BindModuleEventHandler(Interpreter& in, ModuleImage* image, int32_t module, uint8_t* s,
-                               const uint8_t* name_pool, int32_t name_pool_size,
-                               int32_t* last_name, int32_t* last_table) {
+                               const uint8_t* name_pool, int32_t name_pool_size, int32_t* last_name,
+                               int32_t* last_table) {
     const int32_t name_offset = GetU16(s);
     int32_t table = *last_table;
     if (name_offset != *last_name) {
@@ -193,8 +196,10 @@ int32_t BindModuleEventHandler(Interpreter& in, ModuleImage* image, int32_t modu
         SetWord(s, 0);
         return 0;
     }
-    // A form or control of the table's name uses it.
-    BindFormEventTable(in, std::string(in.NameOf(table)), table);
+    // Open forms and the templates of the table's name use it.
+    const std::string table_name(in.NameOf(table));
+    in.host->BindEventTableByName(table_name, table);
+    BindFormEventTable(in, table_name, table);
     data = EventTableData(in.names, table);
     if (!data) {
         SetWord(s, 0);
@@ -360,7 +365,9 @@ int32_t LinkSymbols(Interpreter& in, ModuleImage* image, int32_t module, const u
                 break;
             }
             default:
-                if (kind >= kFirstFormKind && kind <= kLastFormKind) ResolveFormSymbol(in, image, s);
+                if (kind >= kFirstFormKind && kind <= kLastFormKind) {
+                    ResolveFormSymbol(in, image, s);
+                }
                 break;  // control lists are checked with forms; initial values come after
         }
         SetWord(s + 2, uint16_t(kind_word | kSymbolLinking));
@@ -740,8 +747,8 @@ int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::
             status = module;
         } else {
             *index = module;
-            status = MergeModuleEventTables(in.names, data, size, view.name_pool,
-                                            view.name_pool_size);
+            status =
+                MergeModuleEventTables(in.names, data, size, view.name_pool, view.name_pool_size);
             if (status == 0) status = RegisterModuleForms(in, data, size);
             if (status != 0) {
                 UnlinkModule(in, module);

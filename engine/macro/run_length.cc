@@ -50,7 +50,8 @@ int64_t RleEncode(uint8_t* out, const uint8_t* input, int64_t length) {
         int64_t run_end = i + 1;
         while (run_end < length && input[run_end] == input[i]) ++run_end;
         if (run_end - i >= kMinRun) {
-            size += PutLiteral(out ? out + size : nullptr, input + literal_start, i - literal_start);
+            size +=
+                PutLiteral(out ? out + size : nullptr, input + literal_start, i - literal_start);
             size += PutRun(out ? out + size : nullptr, input[i], run_end - i);
             literal_start = run_end;
         }

@@ -256,9 +256,8 @@ int32_t WriteStateFile(Interpreter& in, const char* path) {
         return status;
     }
     if (in.cache.limit != 0) {
-        const int reader =
-            OsOpenFile(target.c_str(), {OsAccess::kRead, OsDisposition::kOpenExisting,
-                                        OsShare::kDenyNone});
+        const int reader = OsOpenFile(
+            target.c_str(), {OsAccess::kRead, OsDisposition::kOpenExisting, OsShare::kDenyNone});
         if (reader >= 0) {
             PageFromNewFile(in, plan, offsets, reader);
         } else {
@@ -297,15 +296,14 @@ int32_t ApplyFixedRecords(Interpreter& in, FixedRecords& f) {
     }
     NameHeap* heap = in.names->heap;
     auto& d = f.data;
-    if (int32_t status = ReadNameHeapRecords(heap, d[2].data(), int64_t(d[2].size()), d[3].data(),
-                                             int64_t(d[3].size()), d[4].data(),
-                                             int64_t(d[4].size()))) {
+    if (int32_t status =
+            ReadNameHeapRecords(heap, d[2].data(), int64_t(d[2].size()), d[3].data(),
+                                int64_t(d[3].size()), d[4].data(), int64_t(d[4].size()))) {
         return status;
     }
     ClearCacheRing(in.cache);
-    if (int32_t status =
-            ReadNamesTableRecords(in.names, d[1].data(), int64_t(d[1].size()), d[5].data(),
-                                  int64_t(d[5].size()))) {
+    if (int32_t status = ReadNamesTableRecords(in.names, d[1].data(), int64_t(d[1].size()),
+                                               d[5].data(), int64_t(d[5].size()))) {
         return status;
     }
     StateVariableRecords variables;
@@ -319,7 +317,8 @@ int32_t ApplyFixedRecords(Interpreter& in, FixedRecords& f) {
 }
 
 bool TypeMatches(const NameEntry& e, uint8_t type) {
-    if (e.kind & kNameModule) return type == kRecordModuleImage || type == kRecordResidentModuleImage;
+    if (e.kind & kNameModule)
+        return type == kRecordModuleImage || type == kRecordResidentModuleImage;
     return type == RecordTypeOf(e);
 }
 
@@ -374,7 +373,8 @@ int32_t ReadRecords(Interpreter& in, int fd, int64_t size) {
     int64_t at = 0;
     while (at < size) {
         uint8_t h[kRecordHeaderSize];
-        if (size - at < kRecordHeaderSize || !ReadExactly(fd, at, h, kRecordHeaderSize)) return kBad;
+        if (size - at < kRecordHeaderSize || !ReadExactly(fd, at, h, kRecordHeaderSize))
+            return kBad;
         if (GetU16(h) != kRecordVersion || h[2] != kRecordFormat) return kBad;
         const uint8_t type = h[3];
         const uint32_t length = GetU32(h + 4);
@@ -420,8 +420,8 @@ int32_t ReadStateFile(Interpreter& in, const char* path) {
     if (in.cache.state_read) return kBad;
     char absolute[4096];
     if (const int status = MakeAbsolutePath(absolute, int(sizeof absolute), path)) return status;
-    const int fd = OsOpenFile(absolute, {OsAccess::kRead, OsDisposition::kOpenExisting,
-                                         OsShare::kDenyNone});
+    const int fd =
+        OsOpenFile(absolute, {OsAccess::kRead, OsDisposition::kOpenExisting, OsShare::kDenyNone});
     if (fd < 0) return MapErrno(-fd, kErrFileNotFound);
     const int64_t size = OsSeek(fd, 0, 2);
     int32_t status = size < 0 ? kErrReadingFile : ReadRecords(in, fd, size);

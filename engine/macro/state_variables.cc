@@ -54,7 +54,8 @@ std::vector<bool> MarkGlobals(ValueMemory* vm, const std::vector<bool>& free_slo
             for (int32_t i = 0; i <= a->last; ++i) visit(a->slots[i]);
         } else if (const HashTableBlock* h = HashOf(vm, cell)) {
             for (int32_t b = 0; b < h->bucket_count; ++b) {
-                for (const HashNode* node = h->buckets[b]; node; node = node->next) visit(node->cell);
+                for (const HashNode* node = h->buckets[b]; node; node = node->next)
+                    visit(node->cell);
             }
         }
     }
@@ -254,8 +255,7 @@ void FreeAllCells(ValueMemory* vm) {
     }
 }
 
-int32_t RestoreArray(ValueMemory* vm, int32_t cell, const std::vector<uint8_t>& data,
-                     int32_t at) {
+int32_t RestoreArray(ValueMemory* vm, int32_t cell, const std::vector<uint8_t>& data, int32_t at) {
     const int32_t m = Get32(data, at);
     auto* block = static_cast<ArrayBlock*>(PoolAlloc(8 + int64_t(m) * 4));
     if (!block) return kErrInsufficientMemory;
@@ -273,8 +273,7 @@ int32_t RestoreArray(ValueMemory* vm, int32_t cell, const std::vector<uint8_t>& 
 
 // Nodes are pushed at the head of the bucket their key hashes to, so chains come back in
 // reverse order.
-int32_t RestoreHash(ValueMemory* vm, int32_t cell, const std::vector<uint8_t>& data,
-                    int32_t at) {
+int32_t RestoreHash(ValueMemory* vm, int32_t cell, const std::vector<uint8_t>& data, int32_t at) {
     const int32_t b = Get32(data, at);
     const int64_t bytes = int64_t(offsetof(HashTableBlock, buckets)) + int64_t(b) * 8;
     auto* block = static_cast<HashTableBlock*>(PoolAlloc(bytes));

@@ -355,7 +355,10 @@ bool Assembler::Declare() {
             s->name_in_pool = kind != kSymbolStaticProcedure;
             in_proc = true;
         } else if (word == "events") {
-            if (n < 2) return Fail(line.number, "expected 'events NAME [parent NAME|none] [SLOT TARGET]...'");
+            if (n < 2) {
+                return Fail(line.number,
+                            "expected 'events NAME [parent NAME|none] [SLOT TARGET]...'");
+            }
             EventTableDef def;
             def.name = line.tokens[1].text;
             size_t k = 2;

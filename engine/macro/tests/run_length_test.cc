@@ -1,11 +1,12 @@
 // Run-length packing: item layout, length bytes, and a decoder bounded by its destination.
+#include "engine/macro/run_length.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
 #include "engine/macro/event_table.h"
-#include "engine/macro/run_length.h"
 
 namespace {
 
@@ -52,10 +53,10 @@ TEST(RunLength, RandomRoundTrips) {
 TEST(RunLength, DamagedInputNeverOverrunsTheDestination) {
     uint8_t out[8];
     const std::vector<std::vector<uint8_t>> damaged = {
-        {0x40 | 9, 'x'},   // a run longer than the destination
-        {5, 'a', 'b'},     // a literal cut off
-        {0x80},            // a length that does not end
-        {0xC0 | 1},        // a run without its byte
+        {0x40 | 9, 'x'},  // a run longer than the destination
+        {5, 'a', 'b'},    // a literal cut off
+        {0x80},           // a length that does not end
+        {0xC0 | 1},       // a run without its byte
     };
     for (const auto& d : damaged) {
         EXPECT_EQ(RleDecode(out, sizeof out, d.data(), int64_t(d.size())), -1);
@@ -65,7 +66,7 @@ TEST(RunLength, DamagedInputNeverOverrunsTheDestination) {
 TEST(EventSlots, CodesAndSlots) {
     struct Case {
         int32_t code, slot;
-    } cases[] = {{0, 0},       {65, 65},       {127, 127}, {128, 128}, {200, 128},
+    } cases[] = {{0, 0},        {65, 65},     {127, 127},   {128, 128}, {200, 128},
                  {0xFFFF, 128}, {65536, 129}, {65981, 574}, {65982, 0}, {-1, 0}};
     for (const Case& c : cases) EXPECT_EQ(EventCodeToSlot(c.code), c.slot) << c.code;
     EXPECT_EQ(SlotToEventCode(129), 65536);

@@ -1,5 +1,7 @@
 // Form templates: registering from a macro and from a module file, default event tables, text
 // properties in the names heap, records added and looked up, and what goes with a form.
+#include "engine/macro/form_template.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include "common/suballoc.h"
 #include "common/varint.h"
 #include "engine/macro/event_table.h"
-#include "engine/macro/form_template.h"
 #include "engine/macro/run_length.h"
 #include "machine.h"
 
@@ -91,8 +92,8 @@ TEST(FormTemplate, AFormInsertedFromATemplateCopiesItsControls) {
     uint8_t* records = m.Template("base", {"ok"});
     const int32_t base = RegisterForm(m.in, records, m.size_, false);
     ASSERT_GT(base, 0);
-    const int32_t copy = InsertNameChecked(&m.memory.names, "copy", kNameForm | 2u << 11,
-                                           nullptr, -1, base);
+    const int32_t copy =
+        InsertNameChecked(&m.memory.names, "copy", kNameForm | 2u << 11, nullptr, -1, base);
     ASSERT_GT(copy, 0);
     int32_t count = 0;
     const uint8_t* record0 = GetFormControlRecord(m.in, copy, &count);
@@ -148,7 +149,8 @@ std::vector<uint8_t> ModuleForm() {
     SetProperty(records.data() + kControlRecordBytes, kPropertyName, ok);
     SetProperty(records.data() + kControlRecordBytes, 29, caption);
     records.insert(records.end(), area.begin(), area.end());
-    std::vector<uint8_t> packed(size_t(RleEncode(nullptr, records.data(), int64_t(records.size()))));
+    std::vector<uint8_t> packed(
+        size_t(RleEncode(nullptr, records.data(), int64_t(records.size()))));
     RleEncode(packed.data(), records.data(), int64_t(records.size()));
     return packed;
 }
@@ -160,8 +162,8 @@ TEST(FormTemplate, AModuleFileRegistersItsForms) {
     const std::vector<uint8_t> form = ModuleForm();
     AppendModuleRecord(&m.assembly.file, 27, form.data(), form.size());
     int32_t module = 0;
-    ASSERT_EQ(LoadModuleBytes(m.in, m.assembly.file.data(), m.assembly.file.size(), "f.ex", &module),
-              0);
+    ASSERT_EQ(
+        LoadModuleBytes(m.in, m.assembly.file.data(), m.assembly.file.size(), "f.ex", &module), 0);
     const int32_t index = m.Find("mdlg", kNameForm);
     ASSERT_GT(index, 0);
     int32_t count = 0;
@@ -227,8 +229,8 @@ TEST(FormTemplate, AModuleUsingAMissingControlIsWarnedAndLoads) {
     AssemblyError error;
     ASSERT_TRUE(AssembleListing("listing 1\nsymbol uses 45 0 0 0\n", &m.assembly, &error));
     // The control list replaces the name pool: dlg { ok, cancel }, end.
-    const std::vector<uint8_t> list = {3,   'd', 'l', 'g', 2, 'o', 'k', 6, 'c', 'a', 'n',
-                                       'c', 'e', 'l', 0xFF, 0xFF, 3,  0xFF, 0xFF, 3};
+    const std::vector<uint8_t> list = {3,   'd', 'l', 'g', 2,    'o',  'k', 6,    'c',  'a',
+                                       'n', 'c', 'e', 'l', 0xFF, 0xFF, 3,   0xFF, 0xFF, 3};
     std::vector<uint8_t> file;
     AppendModuleRecord(&file, 23, list.data(), list.size());
     const size_t pool_record = kRecordHeaderSize + GetU32(m.assembly.file.data() + 4);

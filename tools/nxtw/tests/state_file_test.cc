@@ -1,5 +1,7 @@
 // The state file, the module cache and event tables: written by one machine, read by a fresh
 // one as the editor does at start, with data paged in on first use.
+#include "engine/macro/state_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,7 +14,6 @@
 #include "engine/macro/containers.h"
 #include "engine/macro/event_table.h"
 #include "engine/macro/module_cache.h"
-#include "engine/macro/state_file.h"
 #include "machine.h"
 #include "platform/os/os_fault.h"
 
@@ -116,7 +117,8 @@ TEST_F(StateFile, WrittenAndReadBackKeepsIndexesGlobalsAndTables) {
     ASSERT_GT(b.module, 0);
     EXPECT_EQ(b.Run("bump"), 43);
     // Containers kept their elements: the saved hash and array as the module built them.
-    const int32_t list = GlobalVariableCell(&b.memory.vm, &b.memory.names, Find(b, "list", kNameGlobal));
+    const int32_t list =
+        GlobalVariableCell(&b.memory.vm, &b.memory.names, Find(b, "list", kNameGlobal));
     EXPECT_EQ(ArrayLengthOf(&b.memory.vm, list), 4);
     EXPECT_EQ(b.Text(GetArrayElement(&b.memory.vm, list, 3)), "y");
     const int32_t table =

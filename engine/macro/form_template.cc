@@ -433,15 +433,8 @@ void ReleaseFormTemplateData(Interpreter& in, int32_t index, uint32_t kind) {
 }
 
 int32_t RegisterModuleForms(Interpreter& in, const uint8_t* file, size_t size) {
-    size_t at = 0;
-    while (at + kRecordHeaderSize <= size) {
-        const uint8_t type = file[at + 3];
-        const uint32_t length = GetU32(file + at + 4);
-        at += kRecordHeaderSize;
-        if (length > size - at) return kBad;
-        const uint8_t* body = file + at;
-        at += length;
-        if (type != kModuleFormRecord) continue;
+    return ForEachModuleRecord(file, size, [&](uint8_t type, const uint8_t* body, uint32_t length) {
+        if (type != kModuleFormRecord) return 0;
         const int64_t unpacked = RleDecode(nullptr, 0, body, length);
         if (unpacked < kControlRecordBytes || unpacked > kMaxModuleFormBytes) return kBad;
         auto* records = static_cast<uint8_t*>(PoolAlloc(unpacked));
@@ -455,8 +448,8 @@ int32_t RegisterModuleForms(Interpreter& in, const uint8_t* file, size_t size) {
             PoolFree(records);
             return status;
         }
-    }
-    return 0;
+        return 0;
+    });
 }
 
 void ReportFormPictureUses(Interpreter& in, void (*unmark)(NamesTable* table, int32_t index)) {

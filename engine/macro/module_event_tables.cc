@@ -96,24 +96,16 @@ int32_t MergeModuleEventTables(NamesTable* names, const uint8_t* file, size_t si
     TableMerger merger(names, name_pool, name_pool_size);
     int64_t name_offset = -1;  // from the last type-24 record, used by the next table
     uint8_t table[kEventTableBytes];
-    size_t at = 0;
-    while (at + kRecordHeaderSize <= size) {
-        const uint8_t type = file[at + 3];
-        const uint32_t length = GetU32(file + at + 4);
-        at += kRecordHeaderSize;
-        if (length > size - at) return kBad;
-        const uint8_t* body = file + at;
-        at += length;
+    return ForEachModuleRecord(file, size, [&](uint8_t type, const uint8_t* body, uint32_t length) {
         if (type == kRecordEventTableName) {
             if (length != 4) return kBad;
             name_offset = GetU32(body);
         } else if (type == kRecordEventTable) {
             if (name_offset < 0 || name_offset > 0xFFFF) return kBad;
             if (RleDecode(table, kEventTableBytes, body, length) != kEventTableBytes) return kBad;
-            const int32_t status = merger.Merge(int32_t(name_offset), table);
-            if (status != 0) return status;
+            if (const int32_t status = merger.Merge(int32_t(name_offset), table)) return status;
             name_offset = -1;
         }
-    }
-    return 0;
+        return 0;
+    });
 }

@@ -67,6 +67,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/error_codes.h"
+
 inline constexpr uint16_t kRecordVersion = 40002;
 inline constexpr uint8_t kRecordFormat = 1;
 inline constexpr int32_t kRecordHeaderSize = 8;
@@ -174,6 +176,23 @@ int32_t CheckModuleImage(const uint8_t* image, int32_t size);
 // A pool string (varint length and bytes) at `offset` of a pool of `size` bytes; false when it
 // does not lie wholly inside.
 bool ReadPoolString(const uint8_t* pool, int32_t size, int32_t offset, std::string_view* out);
+
+// Calls visit(type, data, length) for each record of a module file in order and stops at the
+// first non-zero result, which it returns; -3000 when a record runs past the end. (The version
+// of each header is ParseModuleFile's to check.)
+template <typename Visit>
+int32_t ForEachModuleRecord(const uint8_t* file, size_t size, Visit visit) {
+    size_t at = 0;
+    while (at + kRecordHeaderSize <= size) {
+        const uint8_t type = file[at + 3];
+        const uint32_t length = GetU32(file + at + 4);
+        at += kRecordHeaderSize;
+        if (length > size - at) return kErrIncorrectVersion;
+        if (const int32_t status = visit(type, file + at, length)) return status;
+        at += length;
+    }
+    return 0;
+}
 
 // Appends one record (header and data) to `out`. -3000 when the data is too long for the
 // length field.

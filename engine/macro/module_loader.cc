@@ -993,16 +993,20 @@ void SetNameArgument(const ModuleImage* image, const uint8_t* s) {
     SetMessageString(1, text.c_str());
 }
 
+// The symbol a late-binding built-in names (its operand), writable for its cache; null after
+// halting for an operand beyond the running module's symbols.
+uint8_t* LateBoundSymbol(Interpreter& in) {
+    const uint8_t* symbol = in.Symbol(in.FetchU16());
+    if (!symbol) in.HaltMacroWithError(kErrIllegalOpcode);
+    return const_cast<uint8_t*>(symbol);
+}
+
 }  // namespace
 
 void OpFormReference(Interpreter& in) {
-    const uint8_t* symbol = in.Symbol(in.FetchU16());
+    uint8_t* s = LateBoundSymbol(in);
+    if (!s) return;
     ModuleImage* image = in.frame.module;
-    if (!symbol) {
-        in.HaltMacroWithError(kErrIllegalOpcode);
-        return;
-    }
-    auto* s = const_cast<uint8_t*>(symbol);
     int32_t form = GetU16(s + 6);
     if (!(IsValidNameIndex(in.names, form) & kNameForm)) form = ResolveFormSymbol(in, image, s);
     if (form == 0) {
@@ -1014,13 +1018,9 @@ void OpFormReference(Interpreter& in) {
 }
 
 void OpEventTableReference(Interpreter& in) {
-    const uint8_t* symbol = in.Symbol(in.FetchU16());
+    uint8_t* s = LateBoundSymbol(in);
+    if (!s) return;
     ModuleImage* image = in.frame.module;
-    if (!symbol) {
-        in.HaltMacroWithError(kErrIllegalOpcode);
-        return;
-    }
-    auto* s = const_cast<uint8_t*>(symbol);
     int32_t table = GetU16(s + 6);
     if (!(IsValidNameIndex(in.names, table) & kNameEventTable)) {
         std::string_view name;

@@ -229,6 +229,8 @@ class Interpreter {
     ModuleCache cache;
     // The object model's property access into form templates, and the pictures' bitmaps.
     FormTemplates forms;
+    // The library being loaded (or loaded last): prototypes without a library name bind to it.
+    int32_t current_dll = 0;
 
   private:
     bool SampleBreakChord();

@@ -1,6 +1,7 @@
 #include "engine/macro/opcode_table.h"
 
 #include "engine/macro/core_builtins.h"
+#include "engine/macro/dll_registry.h"
 #include "engine/macro/event_table.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/module_loader.h"
@@ -309,7 +310,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {295, "next_element", "v", CellOwner::kArrays, OpNextElement},
     {296, "purge_names", "b", CellOwner::kNames, OpPurgeNames},
     {297, "dll_297", "*", CellOwner::kDllLoading, OpIllegal},
-    {298, "dll_298", "*", CellOwner::kDllLoading, OpIllegal},
+    {298, "register_dll_function", "b", CellOwner::kDllLoading, OpRegisterDllFunction},
     {299, "length", "", CellOwner::kArrays, OpLength},
     {300, "element_ref", "", CellOwner::kArrays, OpElementRef},
     {301, "push_funcptr", "s", CellOwner::kCore, OpPushFuncPointer},

@@ -90,3 +90,100 @@ global rc
 }
 
 }  // namespace
+
+namespace {
+
+// Functions the engine registers with their addresses, standing in for a library's exports.
+extern "C" int32_t AddThree(int32_t a, int32_t b, int32_t c) {
+    return a + b + c;
+}
+extern "C" const char* Shout(const char* text) {
+    static std::string out;
+    out = std::string(text) + "!";
+    return out.c_str();
+}
+extern "C" const char* NoText() {
+    return nullptr;
+}
+ValueMemory* g_vm = nullptr;
+extern "C" int32_t SetVariable(int32_t handle) {
+    SetCellInt(g_vm, handle, 99);
+    return 0;
+}
+
+TEST(DllCall, ArgumentsAndResultsFollowThePrototype) {
+    Machine m;
+    g_vm = &m.memory.vm;
+    ASSERT_EQ(NXLIBEXPORT(m.in, "int add_three(int a, int b, int c)", nullptr, 0,
+                          reinterpret_cast<void*>(&AddThree)),
+              0);
+    ASSERT_EQ(
+        NXLIBEXPORT(m.in, "NXPSZ shout(NXPSZ t)", nullptr, 0, reinterpret_cast<void*>(&Shout)), 0);
+    ASSERT_EQ(NXLIBEXPORT(m.in, "NXPSZ no_text()", nullptr, 0, reinterpret_cast<void*>(&NoText)),
+              0);
+    ASSERT_EQ(NXLIBEXPORT(m.in, "int set_ref(NXHREFVAR v)", nullptr, 0,
+                          reinterpret_cast<void*>(&SetVariable)),
+              0);
+    ASSERT_EQ(NXLIBEXPORT(m.in, "int set_copy(NXHVAR v)", nullptr, 0,
+                          reinterpret_cast<void*>(&SetVariable)),
+              0);
+    ASSERT_TRUE(m.Load(R"(
+listing 1
+extern add_three
+extern shout
+extern no_text
+extern set_ref
+extern set_copy
+global value
+proc sum
+    push_short 1
+    push_short 2
+    push_str "3"
+    push_short 100
+    call 4 add_three
+    return
+endproc
+proc too_few
+    push_short 1
+    call 1 add_three
+    return
+endproc
+proc loud
+    push_str "hey"
+    call 1 shout
+    return
+endproc
+proc nothing
+    call 0 no_text
+    return
+endproc
+proc by_reference
+    push_short 1
+    store value
+    push_ref value
+    call 1 set_ref
+    drop
+    push_var value
+    return
+endproc
+proc by_value
+    push_short 1
+    store value
+    push_ref value
+    call 1 set_copy
+    drop
+    push_var value
+    return
+endproc
+)"));
+    EXPECT_EQ(m.Run("sum"), 6);  // the fourth argument is ignored
+    EXPECT_EQ(m.Run("too_few"), kErrNeedsMoreArguments);
+    m.Run("loud");
+    EXPECT_EQ(m.Text(kRcCell), "hey!");
+    m.Run("nothing");
+    EXPECT_EQ(m.Text(kRcCell), "");
+    EXPECT_EQ(m.Run("by_reference"), 99);
+    EXPECT_EQ(m.Run("by_value"), 1);
+}
+
+}  // namespace

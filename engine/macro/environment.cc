@@ -1,11 +1,12 @@
 // The engine's environment block.
 #include "engine/macro/environment.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "common/chars.h"
 #include "common/error_codes.h"
-#include "common/suballoc.h"
+#include "engine/storage/text_storage.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ bool SameNoCase(std::string_view a, std::string_view b) {
 }
 
 void Replace(EnvTable* env, char* block, int64_t size) {
-    PoolFree(env->block);
+    std::free(env->block);
     env->block = block;
     env->size = size;
     env->cursor = 0;
@@ -27,7 +28,7 @@ int InitEnvironment(EnvTable* env, const char* const* entries) {
     for (const char* const* e = entries; e != nullptr && *e != nullptr; ++e) {
         if (**e != '\0') size += int64_t(std::strlen(*e)) + 1;
     }
-    auto* block = static_cast<char*>(PoolAlloc(size));
+    auto* block = static_cast<char*>(AllocOrEvict(size_t(size)));
     if (block == nullptr) return kErrInterpreterOutOfMemory;
     char* at = block;
     for (const char* const* e = entries; e != nullptr && *e != nullptr; ++e) {
@@ -42,7 +43,7 @@ int InitEnvironment(EnvTable* env, const char* const* entries) {
 }
 
 void DestroyEnvironment(EnvTable* env) {
-    PoolFree(env->block);
+    std::free(env->block);
     *env = EnvTable{};
 }
 
@@ -89,7 +90,7 @@ int SetEnvValue(EnvTable* env, std::string_view name, const char* value) {
     int64_t old_size = env->block != nullptr ? env->size : 1;
     int64_t size = old_size - current_length +
                    (value != nullptr ? int64_t(name.size()) + value_length + 2 : 0);
-    auto* block = static_cast<char*>(PoolAlloc(size));
+    auto* block = static_cast<char*>(AllocOrEvict(size_t(size)));
     if (block == nullptr) return kErrInterpreterOutOfMemory;
     char* at = block;
     for (const char* entry = GetEnvironmentBlock(env); *entry != '\0';) {

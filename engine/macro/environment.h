@@ -14,7 +14,7 @@
 #include <string_view>
 
 struct EnvTable {
-    char* block = nullptr;  // null only before InitEnvironment
+    char* block = nullptr;  // null only before InitEnvironment; from AllocOrEvict (C heap)
     int64_t size = 0;       // bytes of the block, the final zero included
     int64_t cursor = 0;     // offset of the next entry to examine
 };

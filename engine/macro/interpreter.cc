@@ -6,6 +6,7 @@
 #include "common/messages.h"
 #include "common/suballoc.h"
 #include "engine/macro/core_builtins.h"
+#include "engine/macro/dll_call.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/module_loader.h"
@@ -370,12 +371,18 @@ int32_t Interpreter::CheckCallableIndex(int32_t index, bool record_as_last) {
 
 int32_t Interpreter::CallIndexFromPcode(int32_t index, bool record_as_last, int32_t argc) {
     (void)record_as_last;  // see CheckCallableIndex
+    if (IsValidNameIndex(names, index) & kNameDllFunction) {
+        return CallDllFunction(*this, argc, 0, index);
+    }
     int32_t module = 0, offset = 0;
     if (!PcodeTarget(names, index, &module, &offset) || module <= 0) return kErrInvalidArgument;
     return EnterModuleProcedure(module, offset, argc);
 }
 
 int32_t Interpreter::CallCommandIndex(int32_t argc, int32_t index) {
+    if (index <= 0xFFFF && (IsValidNameIndex(names, index) & kNameDllFunction)) {
+        return CallDllFunction(*this, argc, 0, index);
+    }
     int32_t module = 0, offset = 0;
     if (!PcodeTarget(names, index, &module, &offset) || module <= 0) {
         SetMessageString(1, std::string(NameOf(index)).c_str());

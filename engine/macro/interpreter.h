@@ -25,8 +25,10 @@
 #include <vector>
 
 #include "engine/macro/environment.h"
+#include "engine/macro/form_template.h"
 #include "engine/macro/frame.h"
 #include "engine/macro/macro_host.h"
+#include "engine/macro/module_cache.h"
 #include "engine/macro/module_format.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/names_builtins.h"
@@ -48,6 +50,7 @@ inline constexpr uint32_t kNameCallable = kNameProcedure | kNameCommand;
 inline constexpr int32_t kMaxLevels = 100;           // records; index 0 is the outermost run
 inline constexpr int32_t kGlobalOperandBase = 1015;  // operands above address globals
 inline constexpr int32_t kBreakPollInterval = 400;
+inline constexpr size_t kEventNameMax = 83;  // longest key name a trace line carries
 
 struct InterpreterLevel {
     CallFrame saved_frame;
@@ -110,10 +113,11 @@ class Interpreter {
         // One look-up: the entry is null for an index that names nothing.
         const NameEntry* entry = index > 0xFFFF ? nullptr : GetNameEntry(names, index);
         if (entry == nullptr || !(entry->kind & kNameModule)) return nullptr;
-        // Paging a module's data in from the state file comes with the module cache.
-        if (!(entry->state & kEntryInMemory)) return nullptr;
+        if (!(entry->state & kEntryInMemory)) return PageInModuleData(index);
         return static_cast<ModuleImage*>(entry->native);
     }
+    // A module's image paged in from the state file (module_cache.cc); null when that fails.
+    ModuleImage* PageInModuleData(int32_t index);
     // The stored name of a names entry (empty for a bad index).
     std::string_view NameOf(int32_t index);
 
@@ -221,6 +225,12 @@ class Interpreter {
     };
     std::vector<PendingReload> reload_queue;
     bool reloading = false;
+    // On-demand data of the names table in memory, and the state file it pages from.
+    ModuleCache cache;
+    // The object model's property access into form templates, and the pictures' bitmaps.
+    FormTemplates forms;
+    // The library being loaded (or loaded last): prototypes without a library name bind to it.
+    int32_t current_dll = 0;
 
   private:
     bool SampleBreakChord();
@@ -229,6 +239,8 @@ class Interpreter {
     void TraceElements(int32_t container, const std::string& prefix, int32_t depth, int32_t* lines,
                        TraceSink sink, void* context);
     void DescribeFrame(const CallFrame& f, TraceSink sink, void* context, bool keep_first);
+    // "table.key" when symbol n binds the static procedure at `code` to an event slot, else "".
+    std::string EventHandlerName(const ModuleImage* m, int32_t n, int32_t code);
     int32_t RunDefaultCode();
     // The end of a call by names index: enters the procedure at `offset` in the module's image;
     // kErrReadingFile when the image is not in memory, else as EnterProcedure.

@@ -51,3 +51,7 @@ int32_t MacroHost::RunCompiler(std::string_view source) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : kErrIncorrectVersion;
 }
+
+std::string MacroHost::EventName(int32_t code, char) {
+    return std::to_string(code);
+}

@@ -10,7 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+inline constexpr int32_t kMouseCapturedForObject = 1;
 
 class MacroHost {
   public:
@@ -40,6 +43,23 @@ class MacroHost {
     // module, -2 when the program cannot be started, -3000 when it failed. (Starting programs
     // belongs to the command-line runner; this default starts nxtw from PATH directly.)
     virtual int32_t RunCompiler(std::string_view source);
+    // Gives every open form window or control named like the event table (a form's name, or
+    // "form.control") the table as its event table. Open windows are the object model's.
+    virtual void BindEventTableByName(std::string_view name, int32_t table) {}
+    // The mouse capture state of the front end's pointer handling (1: captured for an object,
+    // when an error goes to the message line instead of a box).
+    virtual int32_t MouseCaptureState() { return 0; }
+    // Before an error box: kills the macro timer whose callback is running, when there is one,
+    // and releases a mouse capture.
+    virtual void KillFailingMacroTimer() {}
+    virtual void ReleaseMouseCapture() {}
+    // The name of an input event in the style "S", "C" or "L" (at most 83 characters). The
+    // event names belong to the front end's input translation; this default spells the code in
+    // decimal.
+    virtual std::string EventName(int32_t code, char style);
+    // The character a named key stands for when it is recorded (0 for none). Also the front
+    // end's; this default gives the code itself below 65536 and 0 above.
+    virtual int32_t EventCodeToChar(int32_t code) { return code < 65536 ? code : 0; }
 };
 
 // The host over the editing engine's installed user interface and message line.

@@ -98,6 +98,10 @@ int32_t ParseModuleFile(const uint8_t* data, size_t size, ModuleFileView* out) {
             case kRecordEventTable:
                 ++out->event_tables;
                 break;
+            case kRecordModuleForm:
+                break;  // registered after the link (form_template.h)
+            case kRecordModulePicture:
+                break;  // pictures are found by name when a form names them
             default:
                 return kBad;  // a state-file record has no place in a module file
         }

@@ -14,7 +14,10 @@
 //   21  the module image; 25 the same for a module kept resident
 //   24  4-byte name-pool offset of the name of the event table in the next type-22 record
 //   22  an event table, run-length encoded
+//   27  a form template, run-length encoded (form_template.h)
+//   26  a picture's bytes (accepted; a form finds its pictures by name)
 // The name pool comes before the image, which needs it when it is linked. Exactly one image.
+// Any other record type (those of the state file) makes the file foreign.
 //
 // The module image, as read from its record, starts with a header of 16-bit words:
 //
@@ -64,6 +67,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/error_codes.h"
+
 inline constexpr uint16_t kRecordVersion = 40002;
 inline constexpr uint8_t kRecordFormat = 1;
 inline constexpr int32_t kRecordHeaderSize = 8;
@@ -74,6 +79,8 @@ enum ModuleRecordType : uint8_t {
     kRecordNamePool = 23,
     kRecordEventTableName = 24,
     kRecordResidentModuleImage = 25,
+    kRecordModulePicture = 26,
+    kRecordModuleForm = 27,
 };
 
 // Byte offsets of the image header words.
@@ -169,6 +176,23 @@ int32_t CheckModuleImage(const uint8_t* image, int32_t size);
 // A pool string (varint length and bytes) at `offset` of a pool of `size` bytes; false when it
 // does not lie wholly inside.
 bool ReadPoolString(const uint8_t* pool, int32_t size, int32_t offset, std::string_view* out);
+
+// Calls visit(type, data, length) for each record of a module file in order and stops at the
+// first non-zero result, which it returns; -3000 when a record runs past the end. (The version
+// of each header is ParseModuleFile's to check.)
+template <typename Visit>
+int32_t ForEachModuleRecord(const uint8_t* file, size_t size, Visit visit) {
+    size_t at = 0;
+    while (at + kRecordHeaderSize <= size) {
+        const uint8_t type = file[at + 3];
+        const uint32_t length = GetU32(file + at + 4);
+        at += kRecordHeaderSize;
+        if (length > size - at) return kErrIncorrectVersion;
+        if (const int32_t status = visit(type, file + at, length)) return status;
+        at += length;
+    }
+    return 0;
+}
 
 // Appends one record (header and data) to `out`. -3000 when the data is too long for the
 // length field.

@@ -8,12 +8,17 @@
 #include "common/error_codes.h"
 #include "common/file_info.h"
 #include "common/file_time.h"
+#include "common/messages.h"
 #include "common/small_file.h"
 #include "common/suballoc.h"
 #include "common/varint.h"
 #include "engine/macro/containers.h"
 #include "engine/macro/eval_stack.h"
+#include "engine/macro/event_table.h"
+#include "engine/macro/form_template.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/module_cache.h"
+#include "engine/macro/module_event_tables.h"
 #include "engine/macro/module_format.h"
 #include "engine/macro/names_builtins.h"
 #include "engine/macro/pointer_array.h"
@@ -131,11 +136,144 @@ void FreeStatics(Interpreter& in, ModuleImage* image, int32_t end) {
     }
 }
 
+constexpr uint8_t kFirstFormKind = 1;
+constexpr uint8_t kLastFormKind = 24;
+
+// A name of the image's constant pool.
+bool ConstantName(const ModuleImage* image, int32_t offset, std::string_view* out) {
+    const int32_t pool = image->Word(kImageConstantPool);
+    return ReadPoolString(image->bytes + pool, image->size - pool, offset, out) && !out->empty() &&
+           out->size() <= size_t(kNameTextMax);
+}
+
+// Kind 37: the event table named in the constant pool, created empty when missing; word 6
+// caches its index. The index or -3002.
+int32_t ResolveEventTableSymbol(Interpreter& in, const ModuleImage* image, uint8_t* s) {
+    std::string_view name;
+    if (!ConstantName(image, GetU16(s), &name)) return kBad;
+    const int32_t table = FindOrCreateEventTable(in.names, name.data(), int32_t(name.size()));
+    if (table > 0) {
+        in.host->BindEventTableByName(name, table);
+        SetWord(s + 6, uint16_t(table));
+    }
+    return table;
+}
+
+// Kinds 1 to 24: the form named in the constant pool, when it exists, is cached in word 6
+// (resolved again at run time otherwise).
+int32_t ResolveFormSymbol(Interpreter& in, const ModuleImage* image, uint8_t* s) {
+    std::string_view name;
+    if (!ConstantName(image, GetU16(s), &name)) return 0;
+    const int32_t form = FindNameBytes(in.names, name.data(), int32_t(name.size()), kNameForm);
+    const int32_t plain = form > 0 ? form >> 16 : 0;
+    SetWord(s + 6, uint16_t(plain));
+    return plain;
+}
+
+// Kind 44: slot word 4 of the table named by word 0 (name pool) is bound to the static
+// procedure of symbol word 6. Word 0 becomes the table's index, 0 when it cannot be had.
+int32_t BindModuleEventHandler(Interpreter& in, ModuleImage* image, int32_t module, uint8_t* s,
+                               const uint8_t* name_pool, int32_t name_pool_size, int32_t* last_name,
+                               int32_t* last_table) {
+    const int32_t name_offset = GetU16(s);
+    int32_t table = *last_table;
+    if (name_offset != *last_name) {
+        std::string_view name;
+        if (!ReadPoolString(name_pool, name_pool_size, name_offset, &name) || name.empty() ||
+            name.size() > size_t(kNameTextMax)) {
+            return kBad;
+        }
+        table = FindOrCreateEventTable(in.names, name.data(), int32_t(name.size()));
+        if (table < 0) table = 0;
+        *last_name = name_offset;
+        *last_table = table;
+    }
+    const int32_t slot = GetU16(s + 4);
+    const int32_t symbol = GetU16(s + 6);
+    (void)image;
+    uint8_t* data = table > 0 ? EventTableData(in.names, table) : nullptr;
+    if (!data || slot >= kEventSlotCount) {
+        SetWord(s, 0);
+        return 0;
+    }
+    // Open forms and the templates of the table's name use it.
+    const std::string table_name(in.NameOf(table));
+    in.host->BindEventTableByName(table_name, table);
+    BindFormEventTable(in, table_name, table);
+    data = EventTableData(in.names, table);
+    if (!data) {
+        SetWord(s, 0);
+        return 0;
+    }
+    const uint32_t binding = uint32_t(module) << 16 | uint32_t(symbol);
+    if (GetEventSlot(data, slot) != binding) {
+        PutEventSlot(data, slot, binding);
+        MakeNameDataResident(in.names, table);
+    }
+    SetWord(s, uint16_t(table));
+    return 0;
+}
+
+// Unbinds the module's event handlers whose slots still hold them.
+void UnbindModuleEventHandlers(Interpreter& in, ModuleImage* image, int32_t module, int32_t end) {
+    for (int32_t n = kFirstSymbol; n < end; ++n) {
+        const uint8_t* s = image->SymbolAt(n);
+        if (uint8_t(GetU16(s + 2) & kSymbolKindMask) != kSymbolEventBinding) continue;
+        const int32_t table = GetU16(s);
+        const int32_t slot = GetU16(s + 4);
+        if (table == 0 || slot >= kEventSlotCount) continue;
+        uint8_t* data = EventTableData(in.names, table);
+        if (!data) continue;
+        if (GetEventSlot(data, slot) == (uint32_t(module) << 16 | GetU16(s + 6))) {
+            PutEventSlot(data, slot, 0);
+            MakeNameDataResident(in.names, table);
+        }
+    }
+}
+
+// Posts a link problem about a call from `module` to `callee` (names shown with '_').
+void ReportLinkProblem(Interpreter& in, int32_t code, int32_t module, int32_t callee) {
+    std::string callee_name(in.NameOf(callee));
+    RestoreNameUnderscores(callee_name.data(), int32_t(callee_name.size()));
+    SetMessageString(1, std::string(in.NameOf(module)).c_str());
+    SetMessageString(2, callee_name.c_str());
+    in.host->PostWarning(GetErrorMessage(code, nullptr));
+}
+
+// Checks a call (kind 35: word 4's low byte the arguments passed, word 6 the arguments passed
+// as uninitialised variables) against the defined procedure or command it links to. True when
+// a problem was reported; the link goes on either way.
+bool CheckCall(Interpreter& in, int32_t module, int32_t callee, const uint8_t* s) {
+    const NameEntry* entry = GetNameEntry(in.names, callee);
+    if (!entry || (entry->kind & kNameDllFunction) || EntryLink16(entry->data) == 0) return false;
+    const int32_t passed = GetU16(s + 4) & 0xFF;
+    const uint16_t uninitialised = GetU16(s + 6);
+    if (entry->kind & kNameCommand) {
+        if (!uninitialised) return false;
+        ReportLinkProblem(in, kErrCallWithUninitializedVariable, module, callee);
+        return true;
+    }
+    if (uninitialised & entry->state) {
+        ReportLinkProblem(in, kErrCallWithUninitializedVariable, module, callee);
+        return true;
+    }
+    if (passed < entry->extra) {
+        ReportLinkProblem(in, kErrCallWithTooFewArguments, module, callee);
+        return true;
+    }
+    return false;
+}
+
 // Resolves every symbol. On an error the statics taken so far are given back.
 int32_t LinkSymbols(Interpreter& in, ModuleImage* image, int32_t module, const uint8_t* name_pool,
                     int32_t name_pool_size, std::vector<int32_t>* existing_globals) {
     int32_t status = 0;
     const int32_t last = image->LastSymbol();
+    // Consecutive bindings of one table look its name up once.
+    int32_t last_table_name = -1;
+    int32_t last_table = 0;
+    // Problems of calls are reported once per module.
+    bool reported_call = false;
     int32_t n = kFirstSymbol;
     for (; n <= last && status == 0; ++n) {
         uint8_t* s = image->SymbolAt(n);
@@ -155,6 +293,9 @@ int32_t LinkSymbols(Interpreter& in, ModuleImage* image, int32_t module, const u
                 int32_t index = 0;
                 if (kind == kSymbolCall) {
                     index = DefineProcedure(in, name, kNameProcedure, 0, image, 0);
+                    if (index > 0 && !reported_call) {
+                        reported_call = CheckCall(in, module, index, s);
+                    }
                     if (index > 0) SetWord(s + 4, uint16_t(module));
                 } else {
                     const uint32_t bits = kind == kSymbolProcedure ? kNameProcedure : kNameCommand;
@@ -205,8 +346,29 @@ int32_t LinkSymbols(Interpreter& in, ModuleImage* image, int32_t module, const u
             case kSymbolStaticProcedure:
                 SetWord(s + 4, uint16_t(module));
                 break;
+            case kSymbolEventTableRef: {
+                const int32_t table = ResolveEventTableSymbol(in, image, s);
+                if (table < 0) status = table;
+                break;
+            }
+            case kSymbolEventBinding:
+                status = BindModuleEventHandler(in, image, module, s, name_pool, name_pool_size,
+                                                &last_table_name, &last_table);
+                break;
+            case kSymbolFormControls: {
+                const int32_t at = GetU16(s);
+                if (!name_pool || at >= name_pool_size ||
+                    !CheckFormControlRefs(in, in.NameOf(module), name_pool + at,
+                                          name_pool + name_pool_size)) {
+                    status = kBad;
+                }
+                break;
+            }
             default:
-                break;  // event tables, bindings, forms and initial values: later parts
+                if (kind >= kFirstFormKind && kind <= kLastFormKind) {
+                    ResolveFormSymbol(in, image, s);
+                }
+                break;  // control lists are checked with forms; initial values come after
         }
         SetWord(s + 2, uint16_t(kind_word | kSymbolLinking));
     }
@@ -215,7 +377,10 @@ int32_t LinkSymbols(Interpreter& in, ModuleImage* image, int32_t module, const u
         SetWord(s + 2, uint16_t(GetU16(s + 2) & ~kSymbolLinking));
     }
     // The failing symbol (n - 1) took nothing that outlives it.
-    if (status != 0) FreeStatics(in, image, n - 1);
+    if (status != 0) {
+        FreeStatics(in, image, n - 1);
+        UnbindModuleEventHandlers(in, image, module, n - 1);
+    }
     return status;
 }
 
@@ -412,9 +577,12 @@ int32_t AddModuleEntry(Interpreter& in, ModuleImage* image, std::string_view nam
     if (image->resident) templ.state |= kEntryResident;
     if (image->Word(kImageDefinit)) templ.state |= kEntryHasDefinit;
     if (image->Word(kImageDefmain)) templ.state |= kEntryHasDefmain;
-    templ.number2 = image->size;
     templ.native = image;
-    return AddNameEntryBytes(in.names, name.data(), int32_t(name.size()), templ, nullptr, -1);
+    const int32_t index =
+        AddNameEntryBytes(in.names, name.data(), int32_t(name.size()), templ, nullptr, -1);
+    // The data size counts against the module cache and sizes the state-file record.
+    if (index > 0) in.names->entries[index].number2 = image->size;
+    return index;
 }
 
 // Removes the module entry without freeing its image (the caller owns it then).
@@ -462,8 +630,9 @@ bool ModuleRefersTo(void* context, int32_t index) {
 }
 
 // The entries the loaded modules use: what their procedure, call, global and command symbols
-// link to. (The pictures that forms name come with forms.)
+// link to, and the pictures that forms name.
 void ReportModuleUses(void* context, NamesTable* table, void (*unmark)(NamesTable*, int32_t)) {
+    ReportFormPictureUses(*static_cast<Interpreter*>(context), unmark);
     ForEachModuleSymbol(*static_cast<Interpreter*>(context), [&](uint8_t kind, int32_t linked) {
         switch (kind) {
             case kSymbolProcedure:
@@ -484,6 +653,7 @@ void ReportModuleUses(void* context, NamesTable* table, void (*unmark)(NamesTabl
 // other kinds keep elsewhere belongs to the layers that own forms, pictures and libraries.)
 void ReleaseNameData(void* context, int32_t index, uint32_t kind) {
     Interpreter& in = *static_cast<Interpreter*>(context);
+    if (kind & (kNameForm | kNamePicture)) ReleaseFormTemplateData(in, index, kind);
     if (!(kind & kNameGlobal)) return;
     if (const NameEntry* entry = GetNameEntry(in.names, index)) {
         FreeGlobalSlot(in, int32_t(entry->data));
@@ -499,6 +669,8 @@ void InstallModuleNameServices(Interpreter& in) {
     services.module_refers_to = ModuleRefersTo;
     services.report_used = ReportModuleUses;
     services.release = ReleaseNameData;
+    InstallCacheServices(in);
+    InstallFormServices(in);
 }
 
 void RemoveModuleNameServices(Interpreter& in) {
@@ -508,6 +680,14 @@ void RemoveModuleNameServices(Interpreter& in) {
     services.module_refers_to = nullptr;
     services.report_used = nullptr;
     services.release = nullptr;
+    services.page_in = nullptr;
+    services.drop_data = nullptr;
+    services.find_control = nullptr;
+    services.control_type = nullptr;
+    services.control_name = nullptr;
+    services.init_form = nullptr;
+    ClosePagingFile(in.cache);
+    ClearCacheRing(in.cache);
 }
 
 int32_t LinkModule(Interpreter& in, ModuleImage* image, std::string_view name,
@@ -542,6 +722,7 @@ void UnlinkModule(Interpreter& in, int32_t module) {
     if (!image) return;
     SetWord(image->bytes + kImageWorkWord, 1);
     FreeStatics(in, image, image->LastSymbol() + 1);
+    UnbindModuleEventHandlers(in, image, module, image->LastSymbol() + 1);
     SetWord(image->bytes + kImageWorkWord, 0);
 }
 
@@ -550,6 +731,11 @@ int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::
     ModuleFileView view;
     int32_t status = ParseModuleFile(data, size, &view);
     ModuleImage* image = nullptr;
+    // A module with defmain is only loaded in place of one of the same file name.
+    if (status == 0 && GetU16(view.image + kImageDefmain) != 0 &&
+        FindModuleIndex(in, name) == kErrFileNotFound) {
+        status = kErrDefmainNotLoadable;
+    }
     if (status == 0) {
         image = CreateModuleImage(view.image, view.image_size);
         if (!image) status = kErrInterpreterOutOfMemory;
@@ -561,6 +747,13 @@ int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::
             status = module;
         } else {
             *index = module;
+            status =
+                MergeModuleEventTables(in.names, data, size, view.name_pool, view.name_pool_size);
+            if (status == 0) status = RegisterModuleForms(in, data, size);
+            if (status != 0) {
+                UnlinkModule(in, module);
+                RemoveModuleEntry(in, module);
+            }
         }
     }
     if (status != 0) {
@@ -787,4 +980,59 @@ void OpCompileModules(Interpreter& in) {
         if (result != 0) break;
     }
     in.SetMacroRc(result);
+}
+
+namespace {
+
+// The stored name of a symbol's constant-pool name, written back with '_', into message slot 1.
+void SetNameArgument(const ModuleImage* image, const uint8_t* s) {
+    std::string_view name;
+    std::string text;
+    if (ConstantName(image, GetU16(s), &name)) text.assign(name);
+    RestoreNameUnderscores(text.data(), int32_t(text.size()));
+    SetMessageString(1, text.c_str());
+}
+
+// The symbol a late-binding built-in names (its operand), writable for its cache; null after
+// halting for an operand beyond the running module's symbols.
+uint8_t* LateBoundSymbol(Interpreter& in) {
+    const uint8_t* symbol = in.Symbol(in.FetchU16());
+    if (!symbol) in.HaltMacroWithError(kErrIllegalOpcode);
+    return const_cast<uint8_t*>(symbol);
+}
+
+}  // namespace
+
+void OpFormReference(Interpreter& in) {
+    uint8_t* s = LateBoundSymbol(in);
+    if (!s) return;
+    ModuleImage* image = in.frame.module;
+    int32_t form = GetU16(s + 6);
+    if (!(IsValidNameIndex(in.names, form) & kNameForm)) form = ResolveFormSymbol(in, image, s);
+    if (form == 0) {
+        SetNameArgument(image, s);
+        in.HaltMacroWithError(kErrObjectDoesNotExist);
+        return;
+    }
+    PushInt(in.vm, form << 16);
+}
+
+void OpEventTableReference(Interpreter& in) {
+    uint8_t* s = LateBoundSymbol(in);
+    if (!s) return;
+    ModuleImage* image = in.frame.module;
+    int32_t table = GetU16(s + 6);
+    if (!(IsValidNameIndex(in.names, table) & kNameEventTable)) {
+        std::string_view name;
+        table = ConstantName(image, GetU16(s), &name)
+                    ? FindNameBytes(in.names, name.data(), int32_t(name.size()), kNameEventTable)
+                    : 0;
+        SetWord(s + 6, uint16_t(table));
+    }
+    if (table == 0) {
+        SetNameArgument(image, s);
+        in.HaltMacroWithError(kErrEventTableDoesNotExist);
+        return;
+    }
+    PushInt(in.vm, table);
 }

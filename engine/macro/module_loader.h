@@ -1,11 +1,11 @@
 // Loading a compiled module: read the file, check it (module_format.h), keep its image in
 // memory, link its symbols against the names table and schedule its entry procedures.
 //
-// Linking here covers what running a module needs: procedures and commands defined by the
-// module, calls to procedures elsewhere (created undefined when missing), global and static
-// variables (their cells; initial values are not applied yet) and static procedures. Event
-// tables, event bindings, forms and their controls, initial values and the module cache are
-// left for the parts of the loader that bring them.
+// Linking resolves procedures and commands defined by the module, calls to procedures elsewhere
+// (created undefined when missing), global and static variables with their initial values,
+// static procedures, event-table references (created empty when missing), bindings of static
+// procedures to event-table slots and form references (cached when the form exists). The
+// module's image is on-demand data of the module cache (module_cache.h).
 #pragma once
 
 #include <cstddef>
@@ -53,7 +53,9 @@ int32_t LinkModule(Interpreter& in, ModuleImage* image, std::string_view name,
 void UnlinkModule(Interpreter& in, int32_t module);
 
 // Parses, links and schedules a module given as file bytes. `name` is the file name without
-// directory. 0 or an error (reported). The module's index goes to `*index`.
+// directory. 0 or an error (reported): -2114 for a module with defmain unless a module of that
+// name is loaded already. Calls with too few arguments or uninitialised variables are posted
+// as warnings (once per module) and the module loads. The module's index goes to `*index`.
 int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::string_view name,
                         int32_t* index);
 // The same for a file: the file layer's error when it cannot be read. With a source extension,
@@ -83,6 +85,11 @@ int32_t CompileIfStale(Interpreter& in, std::string_view path, bool force,
 // what is stale. Each takes the argument-count byte.
 void OpLoadModule(Interpreter& in);
 void OpCompileModules(Interpreter& in);
+// Late binding of the running module's form (92) and event-table (93) references: the symbol
+// operand is resolved (and cached) again when its cached index no longer names one; 92 pushes
+// form index << 16 or halts with -3042, 93 pushes the table's index or halts with -3048.
+void OpFormReference(Interpreter& in);
+void OpEventTableReference(Interpreter& in);
 
 inline constexpr const char* kSourceExtension = ".e";
 inline constexpr const char* kCompiledExtension = ".ex";

@@ -1,11 +1,14 @@
 #include "engine/macro/opcode_table.h"
 
 #include "engine/macro/core_builtins.h"
+#include "engine/macro/dll_registry.h"
+#include "engine/macro/event_table.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/lexer_file_builtin.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/operators_cells.h"
 #include "engine/macro/spell_builtins_cells.h"
+#include "engine/macro/state_file.h"
 #include "engine/macro/string_builtins_cells.h"
 
 // One row per cell, in cell order. The owner column says which subsystem gives the cell its
@@ -103,8 +106,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {89, "name_type", "b", CellOwner::kNames, OpNameType},
     {90, "name_text", "b", CellOwner::kNames, OpNameText},
     {91, "bind_ref", "w", CellOwner::kEvalStack, OpBindLocalReference},
-    {92, "form_ref", "s", CellOwner::kModules, OpIllegal},
-    {93, "event_table_ref", "s", CellOwner::kModules, OpIllegal},
+    {92, "form_ref", "s", CellOwner::kModules, OpFormReference},
+    {93, "event_table_ref", "s", CellOwner::kModules, OpEventTableReference},
     {94, "files_94", "*", CellOwner::kFileListing, OpIllegal},
     {95, "shl", "", CellOwner::kOperators, OpShiftLeft},
     {96, "shr", "", CellOwner::kOperators, OpShiftRight},
@@ -114,12 +117,12 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {100, "insert_name", "b", CellOwner::kNames, OpInsertName},
     {101, "delete_name", "b", CellOwner::kNames, OpDeleteName},
     {102, "name_info", "b", CellOwner::kNames, OpNameInfo},
-    {103, "events_103", "*", CellOwner::kEventTables, OpIllegal},
-    {104, "events_104", "*", CellOwner::kEventTables, OpIllegal},
-    {105, "events_105", "*", CellOwner::kEventTables, OpIllegal},
+    {103, "event_name", "b", CellOwner::kEventTables, OpEventName},
+    {104, "event_slot", "b", CellOwner::kEventTables, OpEventSlot},
+    {105, "slot_key_record", "b", CellOwner::kEventTables, OpSlotKeyRecord},
     {106, "hash_ref", "v", CellOwner::kArrays, OpHashElementRef},
-    {107, "events_107", "*", CellOwner::kEventTables, OpIllegal},
-    {108, "events_108", "*", CellOwner::kEventTables, OpIllegal},
+    {107, "event_binding", "b", CellOwner::kEventTables, OpEventBinding},
+    {108, "set_event_binding", "b", CellOwner::kEventTables, OpSetEventBinding},
     {109, "type_of", "", CellOwner::kEvalStack, OpTypeOf},
     {110, "object_110", "*", CellOwner::kObjectModel, OpIllegal},
     {111, "dup", "b", CellOwner::kEvalStack, OpDuplicate},
@@ -283,10 +286,10 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {269, "illegal_269", "", CellOwner::kIllegal, OpIllegal},
     {270, "name_number1", "b", CellOwner::kNames, OpNameNumber1},
     {271, "set_name_number1", "b", CellOwner::kNames, OpSetNameNumber1},
-    {272, "names_272", "*", CellOwner::kNames, OpIllegal},
+    {272, "write_state_file", "b", CellOwner::kNames, OpWriteStateFile},
     {273, "is_empty", "", CellOwner::kEvalStack, OpIsEmpty},
     {274, "make_empty", "v", CellOwner::kEvalStack, OpMakeEmpty},
-    {275, "events_275", "*", CellOwner::kEventTables, OpIllegal},
+    {275, "next_command_binding", "vvv", CellOwner::kEventTables, OpNextCommandBinding},
     {276, "sort", "b", CellOwner::kArrays, OpSort},
     {277, "illegal_277", "", CellOwner::kIllegal, OpIllegal},
     {278, "element_pointer", "", CellOwner::kArrays, OpElementPointer},
@@ -301,7 +304,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {287, "next_env_name", "b", CellOwner::kEnvironment, OpNextEnvName},
     {288, "replace_name", "b", CellOwner::kNames, OpReplaceName},
     {289, "edit_289", "*", CellOwner::kEditing, OpIllegal},
-    {290, "events_290", "*", CellOwner::kEventTables, OpIllegal},
+    {290, "event_table_parent", "b", CellOwner::kEventTables, OpEventTableParent},
     {291, "edit_291", "*", CellOwner::kEditing, OpIllegal},
     {292, "object_292", "*", CellOwner::kObjectModel, OpIllegal},
     {293, "object_293", "*", CellOwner::kObjectModel, OpIllegal},
@@ -309,7 +312,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {295, "next_element", "v", CellOwner::kArrays, OpNextElement},
     {296, "purge_names", "b", CellOwner::kNames, OpPurgeNames},
     {297, "dll_297", "*", CellOwner::kDllLoading, OpIllegal},
-    {298, "dll_298", "*", CellOwner::kDllLoading, OpIllegal},
+    {298, "register_dll_function", "b", CellOwner::kDllLoading, OpRegisterDllFunction},
     {299, "length", "", CellOwner::kArrays, OpLength},
     {300, "element_ref", "", CellOwner::kArrays, OpElementRef},
     {301, "push_funcptr", "s", CellOwner::kCore, OpPushFuncPointer},

@@ -28,6 +28,7 @@
 #include "engine/editing/message_line.h"
 #include "engine/macro/containers.h"
 #include "engine/macro/eval_stack.h"
+#include "engine/macro/event_table.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_loader.h"
 #include "platform/os/os_file.h"
@@ -114,7 +115,12 @@ int32_t Interpreter::HandleMacroError(int32_t status, bool force_halt) {
         result = HandleRunTimeError(status, &show, &located);
         if (result == 0) return 0;
         MessageLine().pending_status = 0;
-        if (show) {
+        if (show && host->MouseCaptureState() == kMouseCapturedForObject) {
+            // No box while the mouse is captured: the message line takes the text.
+            host->SetMessageLine(text);
+        } else if (show) {
+            host->KillFailingMacroTimer();
+            host->ReleaseMouseCapture();
             if (located) {
                 text +=
                     "\n\nfile=" + errors.module_name + " offset=" + std::to_string(errors.offset);
@@ -319,6 +325,21 @@ void Interpreter::TraceElements(int32_t container, const std::string& prefix, in
     }
 }
 
+std::string Interpreter::EventHandlerName(const ModuleImage* m, int32_t n, int32_t code) {
+    const uint8_t* s = m->SymbolAt(n);
+    if (uint8_t(GetU16(s + 2) & kSymbolKindMask) != kSymbolEventBinding) return {};
+    const int32_t target = GetU16(s + 6);
+    if (target < kFirstSymbol || target > m->LastSymbol()) return {};
+    const uint8_t* t = m->SymbolAt(target);
+    if (uint8_t(GetU16(t + 2) & kSymbolKindMask) != kSymbolStaticProcedure ||
+        GetU16(t + 6) != code) {
+        return {};
+    }
+    std::string key = host->EventName(SlotToEventCode(GetU16(s + 4)), 'S');
+    if (key.size() > kEventNameMax) key.resize(kEventNameMax);
+    return std::string(NameOf(GetU16(s))) + "." + key;
+}
+
 void Interpreter::DescribeFrame(const CallFrame& f, TraceSink sink, void* context,
                                 bool keep_first) {
     if (f.kind == kFramePcode && !f.module) return;
@@ -353,6 +374,15 @@ void Interpreter::DescribeFrame(const CallFrame& f, TraceSink sink, void* contex
                 best = code;
                 procedure =
                     kind == kSymbolStaticProcedure ? "static" : std::string(NameOf(GetU16(s)));
+            }
+        }
+        // An event handler is a static procedure bound to a slot by a kind-44 symbol: it is
+        // named "table.key" after the first binding whose procedure holds the offset.
+        for (int32_t n = kFirstSymbol; n <= m->LastSymbol() && best; ++n) {
+            const std::string handler = EventHandlerName(m, n, best);
+            if (!handler.empty()) {
+                procedure = handler;
+                break;
             }
         }
         line += std::string(NameOf(m->names_index)) + " " + std::to_string(offset) + " ";

@@ -25,6 +25,9 @@ class ScriptedMacroHost : public MacroHost {
     // Controls looked up (name, then the selector byte) and the answer given to each.
     std::vector<std::string> control_queries;
     int32_t control_answer = 0;
+    int32_t capture_state = 0;
+    int32_t timer_kills = 0;
+    int32_t capture_releases = 0;
 
     void ShowErrorBox(std::string_view title, std::string_view text, int32_t) override {
         boxes.push_back({std::string(title), std::string(text)});
@@ -42,6 +45,9 @@ class ScriptedMacroHost : public MacroHost {
     }
     void StopKeyboardMacro() override { ++keyboard_macro_stops; }
     void ExitEditor(int32_t code) override { exits.push_back(code); }
+    int32_t MouseCaptureState() override { return capture_state; }
+    void KillFailingMacroTimer() override { ++timer_kills; }
+    void ReleaseMouseCapture() override { ++capture_releases; }
     int32_t FindFormObjectByName(std::string_view name, uint8_t selector) override {
         control_queries.push_back(std::string(name) + char(selector));
         return control_answer;

@@ -14,6 +14,7 @@
 #include "engine/macro/module_format.h"
 #include "engine/macro/names_table.h"
 #include "engine/macro/opcode_table.h"
+#include "engine/macro/run_length.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ struct Fixup {
     std::string label;
     int32_t line;
 };
+
+constexpr int32_t kEventTableSlots = 575;
+constexpr int32_t kEventTableBytesInFile = 4 + 4 * kEventTableSlots;
 
 class Assembler {
   public:
@@ -93,6 +97,15 @@ class Assembler {
     int32_t entry_line_[3] = {0, 0, 0};
     bool resident_ = false;
     Assembly* out_ = nullptr;
+    // Event tables the module file carries: name, parent ("" leave, "none" no parent) and the
+    // slots it sets (a target "unbind" clears the slot).
+    struct EventTableDef {
+        std::string name;
+        std::string parent;
+        std::vector<std::pair<int32_t, std::string>> slots;
+    };
+    std::vector<EventTableDef> event_tables_;
+    void AppendEventTables(std::vector<uint8_t>* file);
 };
 
 std::string Stored(std::string_view name) {
@@ -341,6 +354,25 @@ bool Assembler::Declare() {
             if (!s) return false;
             s->name_in_pool = kind != kSymbolStaticProcedure;
             in_proc = true;
+        } else if (word == "events") {
+            if (n < 2) {
+                return Fail(line.number,
+                            "expected 'events NAME [parent NAME|none] [SLOT TARGET]...'");
+            }
+            EventTableDef def;
+            def.name = line.tokens[1].text;
+            size_t k = 2;
+            if (k + 1 < n && line.tokens[k].text == "parent" && !line.tokens[k].quoted) {
+                def.parent = line.tokens[k + 1].text;
+                k += 2;
+            }
+            for (; k < n; k += 2) {
+                int64_t slot = 0;
+                if (k + 1 >= n) return Fail(line.number, "a slot without its target");
+                if (!Number(line, line.tokens[k], 0, kEventTableSlots - 1, &slot)) return false;
+                def.slots.emplace_back(int32_t(slot), line.tokens[k + 1].text);
+            }
+            event_tables_.push_back(std::move(def));
         } else if (word == "module") {
             // The module's name is its file name; the statement is accepted for readability.
         } else {
@@ -727,8 +759,55 @@ bool Assembler::Finish(Assembly* out) {
     AppendModuleRecord(&out->file, kRecordNamePool, names_.data(), names_.size());
     AppendModuleRecord(&out->file, resident_ ? kRecordResidentModuleImage : kRecordModuleImage,
                        image_.data(), image_.size());
+    AppendEventTables(&out->file);
+    if (names_.size() > size_t(kMaxImageSize))
+        return Fail(0, "the name pool is larger than 65535 bytes");
     for (const auto& [name, n] : symbol_index_) out->symbols[name] = n;
     return true;
+}
+
+// Each table as a type-24 record (the name's pool offset) and a packed type-22 record whose
+// words are pool offsets of names (0 leave, 0xFFFF clear). The name pool record is written
+// again at the front, since the tables' names were added to it.
+void Assembler::AppendEventTables(std::vector<uint8_t>* file) {
+    if (event_tables_.empty()) return;
+    // Offset 0 means "leave as it is": a name that sits there gets a second copy.
+    auto name_offset = [&](const std::string& text) {
+        int32_t at = NamePoolString(Stored(text));
+        if (at == 0) {
+            at = int32_t(names_.size());
+            const std::string stored = Stored(text);
+            PutVarint(&names_, uint32_t(stored.size()));
+            names_.insert(names_.end(), stored.begin(), stored.end());
+        }
+        return uint32_t(at);
+    };
+    std::vector<uint8_t> records;
+    for (const EventTableDef& def : event_tables_) {
+        uint8_t table[kEventTableBytesInFile] = {};
+        if (def.parent == "none") {
+            PutU16(table, 0xFFFF);
+        } else if (!def.parent.empty()) {
+            PutU16(table, uint16_t(name_offset(def.parent)));
+        }
+        for (const auto& [slot, target] : def.slots) {
+            const uint32_t v = target == "unbind" ? 0xFFFF : name_offset(target);
+            PutU32(table + 4 + 4 * slot, v);
+        }
+        uint8_t name[4];
+        PutU32(name, name_offset(def.name));
+        AppendModuleRecord(&records, kRecordEventTableName, name, 4);
+        std::vector<uint8_t> packed(size_t(RleEncode(nullptr, table, sizeof table)));
+        RleEncode(packed.data(), table, sizeof table);
+        AppendModuleRecord(&records, kRecordEventTable, packed.data(), packed.size());
+    }
+    // The pool record leads the file: rewrite it with the names added.
+    const size_t old_pool = kRecordHeaderSize + GetU32(file->data() + 4);
+    std::vector<uint8_t> rebuilt;
+    AppendModuleRecord(&rebuilt, kRecordNamePool, names_.data(), names_.size());
+    rebuilt.insert(rebuilt.end(), file->begin() + std::ptrdiff_t(old_pool), file->end());
+    rebuilt.insert(rebuilt.end(), records.begin(), records.end());
+    *file = std::move(rebuilt);
 }
 
 bool Assembler::Run(std::string_view text, Assembly* out) {

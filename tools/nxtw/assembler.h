@@ -22,6 +22,11 @@
 //                               count the calls pass and the bits of uninitialised arguments
 //   symbol NAME KIND W0 W4 W6   a raw symbol; each word a number, or name:TEXT (a name-pool
 //                               offset) or const:TEXT (a constant-pool offset)
+//   events NAME [parent PARENT|none] [SLOT TARGET]...
+//                               an event table the module file carries (records 24 and 22):
+//                               its parent (left as it is when not given) and the slots it
+//                               binds to procedures, commands or (names with ':') prefix
+//                               tables; the target "unbind" clears the slot
 //
 // Initial values (written to the name pool):
 //   "text" or NUMBER            a string (a number is its decimal text)

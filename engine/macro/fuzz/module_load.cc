@@ -5,6 +5,7 @@
 #include "common/suballoc.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/module_event_tables.h"
 #include "engine/macro/module_format.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/names_heap.h"
@@ -34,6 +35,8 @@ NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
             const int32_t module =
                 LinkModule(in, image, "fuzz", view.name_pool, view.name_pool_size);
             if (module > 0) {
+                // The module's event tables merge into the table or are refused whole.
+                MergeModuleEventTables(&names, data, size, view.name_pool, view.name_pool_size);
                 if (UnloadModule(in, module) != 0) __builtin_trap();
             } else {
                 PoolFree(image);

@@ -9,13 +9,7 @@
 
 #include <cstdint>
 
-// The tab stops of one buffer: strictly ascending imaginary columns, allocated from the
-// sub-allocator; `stops` is null while none was ever set.
-struct TabStops {
-    int32_t capacity;
-    int32_t count;
-    int32_t* stops;
-};
+#include "engine/storage/tab_stops.h"
 
 // How one undo block names another: `where` is the cache node while resident or the spill
 // slot offset while spilled; `state` 0 spilled, 1 resident, 2 none.

@@ -15,6 +15,7 @@
 #include "engine/editing/storage_fields.h"
 
 struct PositionRecord;
+struct TextStore;           // the buffer's lines in text storage
 struct LexerDefinition;     // the colour coding's definition of a language
 struct ExtendedAttributes;  // a file's extended attributes as read at load
 
@@ -133,4 +134,5 @@ struct BufferRecord {
     int32_t display_word_b;
     int32_t setting_word_231;
     lstr* document_name;  // prop 232; null when none
+    TextStore* text;      // the buffer's lines; null while it has none (not loaded yet)
 };

@@ -272,11 +272,18 @@ int GotoOffset(BlockCache& cache, LinePosition* position, TextStore& store, int6
         rc = ComputeLineNumber(cache, &p, store, LineNumberMode::kNoRead, nullptr);
         if (rc < 0) return rc;
     }
+    // The lines below the point's line take rows too, unless hidden.
+    int32_t rows_down = 0;
     for (int32_t i = 0; i < lines_down; ++i) {
         if (NextLine(cache, &p, store) < 0) return kErrInvalidPoint;
+        if (screen_row != nullptr && !(QueryLineFlags(cache, p, store) & kLineHidden)) {
+            ++rows_down;
+        }
     }
     *position = p;
-    if (found && screen_row != nullptr) *screen_row += direction < 0 ? -counted : counted;
+    if (found && screen_row != nullptr) {
+        *screen_row += (direction < 0 ? -counted : counted) + rows_down;
+    }
     return 0;
 }
 

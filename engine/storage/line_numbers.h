@@ -65,7 +65,8 @@ int GotoOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& stor
 // To the line holding `offset`, then `lines_down` lines down. The lines near the position (up
 // to `limit`, hidden lines not counted, in `direction`) are tried before the block table; when
 // that finds the line and `screen_row` is given, each counted step moves the row by the
-// direction (the view's cursor row follows its line). The position changes only on success;
+// direction and each visible line down one more (the view's cursor row follows its line). The
+// position changes only on success;
 // -2026 otherwise.
 int GotoOffset(BlockCache& cache, LinePosition* position, TextStore& store, int64_t offset,
                int32_t lines_down, int32_t limit, int direction, int32_t* screen_row = nullptr);

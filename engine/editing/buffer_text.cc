@@ -32,7 +32,9 @@ const TabStops* ColumnStops(const BufferRecord* buffer) {
 }
 
 PositionRing RingOf(BufferRecord* buffer) {
-    return PositionRing{TextCache(), *buffer->text, &buffer->position_ring};
+    PositionRing ring{TextCache(), *buffer->text, &buffer->position_ring};
+    ring.stops = ColumnStops(buffer);
+    return ring;
 }
 
 BufferEdit::BufferEdit(BufferRecord* buffer)

@@ -1,11 +1,14 @@
 #include "engine/editing/position_updates.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "common/error_codes.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
+#include "engine/storage/read_cursor.h"
+#include "engine/storage/tab_columns.h"
 #include "engine/storage/text_store.h"
 
 LinePosition LineOf(const PositionRecord& p) {
@@ -100,10 +103,16 @@ bool CheckSelectionAfterDelete(PositionRing& ring, PositionRecord* r, PositionRe
     return after == *start;
 }
 
-// The end column of a line: its length without line ends.
+// The end column of a line: its imaginary length without line ends. Read through a copy of
+// its own: the line engine may hold the shared line buffer and the read cursor meanwhile.
 int32_t EndColumn(PositionRing& ring, const LinePosition& line) {
-    int64_t n = QueryLineLength(ring.cache, false, line, ring.store);
-    return n < 0 ? 0 : int32_t(n);
+    const int64_t n = QueryLineLength(ring.cache, false, line, ring.store);
+    if (n <= 0) return 0;
+    if (ring.stops == nullptr) return int32_t(n);
+    std::vector<uint8_t> text(static_cast<size_t>(n));
+    const int64_t copied = GetLineCopyNoEol(ring.cache, text.data(), n, line, ring.store);
+    if (copied < 0) return int32_t(n);
+    return TranslateTextColumn(text.data(), copied, 0, 'L', ring.stops);
 }
 
 // Where a position on a removed line goes.

@@ -10,8 +10,8 @@
 // standing directly before its end in the ring. A selection whose end column counts one past
 // the selected text has kSelectionNonInclusive in selection_flags.
 //
-// Columns here are physical (bytes from the line's start): the end column of a line is its
-// length without its line-end characters.
+// Columns here are a view's: 0-based imaginary columns, tabs expanded to the buffer's tab
+// stops; the end column of a line is its imaginary length without its line-end characters.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include "engine/editing/position_record.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_position.h"
+#include "engine/storage/tab_stops.h"
 
 class BlockCache;
 struct TextStore;
@@ -36,6 +37,8 @@ struct PositionRing {
     // Takes a broken selection away (given its begin record); by default both records leave
     // the ring and their selection type is cleared.
     void (*deselect)(PositionRing& ring, PositionRecord* begin) = nullptr;
+    // The buffer's tab stops for columns; null: tabs are one column (tab_columns.h).
+    const TabStops* stops = nullptr;
 };
 
 // The line part of a position record, and back.

@@ -217,6 +217,25 @@ TEST_F(PositionTest, SelectionsLoseTheirLastLineOrVanish) {
     EXPECT_TRUE(InRing(view));
 }
 
+// The end of a selection moved to the line before a removed one takes that line's screen
+// length: its tabs are expanded to the buffer's stops.
+TEST_F(PositionTest, AMovedSelectionEndCountsTabsAsTheirColumns) {
+    ASSERT_EQ(Load("zero\na\tb\ntwo\nthree\n"), 0);
+    TabStops stops{};
+    ASSERT_EQ(ParseTabSettings(&stops, "+8"), 0);
+    PositionRing ring = Ring();
+    ring.stops = &stops;
+    RingPositionHooks hooks(ring);
+    EditBuffer b{cache_, store_, &hooks, nullptr};
+    Add(0, 1, 1, kMarkSelectionBegin);
+    PositionRecord* end = Add(1, 3, 2, kMarkSelectionEnd);
+    LinePosition p = Line(3);
+    ASSERT_EQ(hdeleteline(b, &p), 0);
+    ExpectOnLine(end, 2, "end moved up");
+    EXPECT_EQ(end->column, 9);  // "a", a tab to column 9, "b"
+    FreeTabStops(&stops);
+}
+
 TEST_F(PositionTest, ColumnsAfterThreeColumnsGoAtColumnTen) {
     ASSERT_EQ(Load("0123456789abcdefghij\nnext\n"), 0);
     PositionRecord* ends[3];

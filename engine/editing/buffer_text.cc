@@ -31,6 +31,14 @@ const TabStops* ColumnStops(const BufferRecord* buffer) {
     return &buffer->tab_stops;
 }
 
+TextStore& StoreOf(const PositionRecord* position) {
+    return *position->buffer->text;
+}
+
+bool OnLineZero(const PositionRecord* position) {
+    return position->block == StoreOf(position).first_block && position->line_index == 0;
+}
+
 PositionRing RingOf(BufferRecord* buffer) {
     PositionRing ring{TextCache(), *buffer->text, &buffer->position_ring};
     ring.stops = ColumnStops(buffer);

@@ -23,6 +23,11 @@ BufferRecord* BufferOfStore(const TextStore* store);
 // records, or the binary-edit mark).
 const TabStops* ColumnStops(const BufferRecord* buffer);
 
+// The store of a position whose buffer has text.
+TextStore& StoreOf(const PositionRecord* position);
+// True when the position is on line 0, the top-of-file line.
+bool OnLineZero(const PositionRecord* position);
+
 // The ring adjuster's view of the buffer: cache, store and position ring (the buffer must have
 // text).
 PositionRing RingOf(BufferRecord* buffer);

@@ -26,10 +26,6 @@ constexpr uint32_t kNewRow = 0x1000;
 constexpr uint32_t kMovedAndScrolled = 0x90;
 constexpr uint32_t kBufferRedrawLine = 0x40;  // buffer bit: the cursor line is drawn again
 
-TextStore& StoreOf(const PositionRecord* view) {
-    return *view->buffer->text;
-}
-
 bool LineHidden(const PositionRecord* view, const LinePosition& line) {
     const int64_t flags = QueryLineFlags(TextCache(), line, StoreOf(view));
     return flags >= 0 && (flags & kLineHidden) != 0;
@@ -38,10 +34,6 @@ bool LineHidden(const PositionRecord* view, const LinePosition& line) {
 int StepLine(const PositionRecord* view, LinePosition* line, LineStep step) {
     return step == LineStep::kNext ? NextLine(TextCache(), line, StoreOf(view))
                                    : PrevLine(TextCache(), line, StoreOf(view));
-}
-
-bool OnLineZero(const PositionRecord* view) {
-    return view->block == StoreOf(view).first_block && view->line_index == 0;
 }
 
 // Visible lines above the view's line, counting no further than `limit` of them; line 0

@@ -21,14 +21,6 @@ namespace {
 constexpr uint32_t kSettableFlags = 0x7FFE00;  // bits 0x200 to 0x400000
 constexpr uint32_t kColourState = 0xFF;        // the colour coding's start state
 
-TextStore& StoreOf(const PositionRecord* p) {
-    return *p->buffer->text;
-}
-
-bool OnLineZero(const PositionRecord* p) {
-    return p->block == StoreOf(p).first_block && p->line_index == 0;
-}
-
 int64_t OldNumber(const PositionRecord* view, const LinePosition& line) {
     return QueryOldLineNumber(TextCache(), line, StoreOf(view));
 }

@@ -21,16 +21,8 @@ namespace {
 
 constexpr uint32_t kMovedToPoint = 0x10B0;
 
-TextStore& StoreOf(const PositionRecord* p) {
-    return *p->buffer->text;
-}
-
 int64_t LineStart(const PositionRecord* p) {
     return p->block_base + p->line_offset;
-}
-
-bool OnLineZero(const PositionRecord* p) {
-    return p->block == StoreOf(p).first_block && p->line_index == 0;
 }
 
 // The real offset of the position's line start: its offset less the imaginary lines' bytes

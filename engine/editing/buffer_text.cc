@@ -1,6 +1,7 @@
 #include "engine/editing/buffer_text.h"
 
 #include "engine/editing/record_tables.h"
+#include "engine/editing/selections.h"
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
 
@@ -42,6 +43,7 @@ bool OnLineZero(const PositionRecord* position) {
 PositionRing RingOf(BufferRecord* buffer) {
     PositionRing ring{TextCache(), *buffer->text, &buffer->position_ring};
     ring.stops = ColumnStops(buffer);
+    ring.deselect = [](PositionRing&, PositionRecord* begin) { Deselect(begin); };
     return ring;
 }
 

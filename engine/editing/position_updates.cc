@@ -32,10 +32,10 @@ int32_t BlockOrdinal(BlockCache& cache, const TextStore& store, int32_t block) {
 namespace {
 
 bool IsBegin(const PositionRecord* p) {
-    return p->mark_kind == kMarkSelectionBegin;
+    return IsSelectionBegin(p);
 }
 bool IsEnd(const PositionRecord* p) {
-    return p->mark_kind == kMarkSelectionEnd;
+    return IsSelectionEnd(p);
 }
 
 void RemoveFromRing(PositionRing& ring, PositionRecord* p) {
@@ -56,8 +56,9 @@ void Deselect(PositionRing& ring, PositionRecord* begin) {
         return;
     }
     PositionRecord* end = begin->buffer_next;
+    const bool has_end = end != nullptr && IsEnd(end);  // asked while the pair is linked
     RemoveFromRing(ring, begin);
-    if (end != nullptr && IsEnd(end)) {
+    if (has_end) {
         RemoveFromRing(ring, end);
         end->selection_type = 0;
     }
@@ -131,8 +132,8 @@ void MoveOffRemovedLines(PositionRing& ring, PositionRecord* p, int32_t lines, i
         if (!has_before) return;
         SetLine(p, before);
         if (p->column_follows_text) {
-            p->column =
-                EndColumn(ring, before) + ((p->selection_flags & kSelectionNonInclusive) ? 1 : 0);
+            p->column = EndColumn(ring, before) +
+                        ((p->buffer_prev->selection_flags & kSelectionNonInclusive) ? 1 : 0);
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/operators_cells.h"
+#include "engine/macro/selection_builtins.h"
 #include "engine/macro/small_builtins.h"
 #include "engine/macro/string_builtins_cells.h"
 #include "engine/macro/view_builtins.h"
@@ -168,12 +169,12 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {154, "edit_154", "*", CellOwner::kEditing, OpIllegal},
     {155, "edit_155", "*", CellOwner::kEditing, OpIllegal},
     {156, "edit_156", "*", CellOwner::kEditing, OpIllegal},
-    {157, "edit_157", "*", CellOwner::kEditing, OpIllegal},
-    {158, "edit_158", "*", CellOwner::kEditing, OpIllegal},
-    {159, "edit_159", "*", CellOwner::kEditing, OpIllegal},
-    {160, "edit_160", "*", CellOwner::kEditing, OpIllegal},
-    {161, "edit_161", "*", CellOwner::kEditing, OpIllegal},
-    {162, "edit_162", "*", CellOwner::kEditing, OpIllegal},
+    {157, "alloc_selection", "b", CellOwner::kEditing, OpAllocSelection},
+    {158, "free_selection", "b", CellOwner::kEditing, OpFreeSelection},
+    {159, "deselect", "b", CellOwner::kEditing, OpDeselect},
+    {160, "select_block", "b", CellOwner::kEditing, OpSelectBlock},
+    {161, "select_char", "b", CellOwner::kEditing, OpSelectChar},
+    {162, "select_line", "b", CellOwner::kEditing, OpSelectLine},
     {163, "edit_163", "*", CellOwner::kEditing, OpIllegal},
     {164, "edit_164", "*", CellOwner::kEditing, OpIllegal},
     {165, "edit_165", "*", CellOwner::kEditing, OpIllegal},
@@ -185,8 +186,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {171, "edit_171", "*", CellOwner::kEditing, OpIllegal},
     {172, "edit_172", "*", CellOwner::kEditing, OpIllegal},
     {173, "edit_173", "*", CellOwner::kEditing, OpIllegal},
-    {174, "edit_174", "*", CellOwner::kEditing, OpIllegal},
-    {175, "edit_175", "*", CellOwner::kEditing, OpIllegal},
+    {174, "copy_selection", "b", CellOwner::kEditing, OpCopySelection},
+    {175, "make_selection_active", "b", CellOwner::kEditing, OpMakeActive},
     {176, "edit_176", "*", CellOwner::kEditing, OpIllegal},
     {177, "top", "", CellOwner::kStorage, OpTopOfBuffer},
     {178, "bottom", "", CellOwner::kStorage, OpBottomOfBuffer},

@@ -4,7 +4,6 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/line_marks.h"
-#include "engine/editing/tests/text_view_fixture.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/opcode_table.h"
 #include "engine/macro/small_builtins.h"
@@ -12,48 +11,9 @@
 #include "engine/storage/block_image.h"
 #include "engine/storage/line_edit.h"
 #include "platform/os/os_process.h"
+#include "view_values_fixture.h"
 
 namespace {
-
-// A buffer in a window and a value memory of its own whose hooks record halts and reports.
-class ViewBuiltins : public TextViewTest {
-  protected:
-    void SetUp() override {
-        TextViewTest::SetUp();
-        ASSERT_EQ(InitValueMemory(&vm, kStackMaximum), 0);
-        vm.hooks.context = this;
-        vm.hooks.report = [](void* c, int32_t code) {
-            static_cast<ViewBuiltins*>(c)->reports.push_back(code);
-            return code;
-        };
-        vm.hooks.halt = [](void* c, int32_t code) {
-            static_cast<ViewBuiltins*>(c)->halts.push_back(code);
-        };
-    }
-    void TearDown() override {
-        DestroyValueMemory(&vm);
-        TextViewTest::TearDown();
-    }
-    void Push(const std::string& text) {
-        ASSERT_EQ(PushBytes(&vm, text.data(), int32_t(text.size())), 0);
-    }
-    // The top of the stack as text, popped.
-    std::string Pop() {
-        const lstr* text = nullptr;
-        EXPECT_EQ(PopString(&vm, &text), 0);
-        return text ? std::string(text->view()) : "";
-    }
-    int32_t Rc() {
-        LstrBuf<16> buffer;
-        const lstr* text = nullptr;
-        ValueToText(&vm, kRcCell, &text, &buffer);
-        return std::stoi(std::string(text->view()));
-    }
-
-    ValueMemory vm;
-    std::vector<int32_t> reports;
-    std::vector<int32_t> halts;
-};
 
 TEST_F(ViewBuiltins, TheCellsRunTheseBuiltIns) {
     const std::pair<int, OpcodeHandler> cells[] = {

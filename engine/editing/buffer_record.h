@@ -13,6 +13,7 @@
 #include "common/file_time.h"
 #include "common/lstr.h"
 #include "engine/editing/storage_fields.h"
+#include "engine/storage/undo_log.h"
 
 struct PositionRecord;
 struct TextStore;           // the buffer's lines in text storage
@@ -76,21 +77,8 @@ struct BufferRecord {
     uint8_t indent_with_tabs;  // prop 119
     uint8_t backup_state;      // 1 loaded, 2 file name changed, 0 backup done
 
-    // Undo log state, owned by the undo log.
-    UndoBlockRef undoReplayBlock;
-    int32_t undoReplayOffset;
-    UndoBlockRef undoOldest;
-    int32_t undoStepsInOldest;
-    UndoBlockRef undoNewest;
-    int32_t undoCounter;
-    int32_t undoStepsKept;
-    int32_t undoMaxSteps;  // prop 122; 0 = undo off
-    uint8_t undoRecordedModified;
-    uint8_t undoRecordedHexDigit;
-    uint8_t undoStepHasRecords;
-    int32_t undoRecordedHexTop;
-    int32_t undoRecordedView[6];
-    UndoPoint undoRecordedPoint;
+    // The undo log (made ready when the buffer gets its text, AttachBufferText).
+    UndoLog undo;
 
     ExtendedAttributes* extended_attributes;
     int32_t setting_word;     // prop 123

@@ -47,5 +47,13 @@ PositionRing RingOf(BufferRecord* buffer) {
     return ring;
 }
 
+void AttachBufferText(BufferRecord* buffer, TextStore* store) {
+    if (buffer->undo.cache != nullptr) FreeUndoChain(buffer->undo);
+    buffer->text = store;
+    InitUndoLog(&buffer->undo, &TextCache(), store);
+}
+
 BufferEdit::BufferEdit(BufferRecord* buffer)
-    : hooks_(RingOf(buffer)), edit_{TextCache(), *buffer->text, &hooks_, nullptr} {}
+    : hooks_(RingOf(buffer)),
+      recorder_(buffer->undo, TextCache(), *buffer->text),
+      edit_{TextCache(), *buffer->text, &hooks_, &recorder_} {}

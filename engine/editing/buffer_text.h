@@ -11,10 +11,15 @@
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_position.h"
 #include "engine/storage/tab_stops.h"
+#include "engine/storage/undo_line_engine.h"
 
 class BlockCache;
 
 BlockCache& TextCache();
+
+// Gives the buffer its text: the store becomes the buffer's, and its undo log starts empty on
+// it (the old log, when the buffer had text before, is freed).
+void AttachBufferText(BufferRecord* buffer, TextStore* store);
 
 // The buffer whose lines the store holds; null when no buffer of the ring does.
 BufferRecord* BufferOfStore(const TextStore* store);
@@ -32,7 +37,8 @@ bool OnLineZero(const PositionRecord* position);
 // text).
 PositionRing RingOf(BufferRecord* buffer);
 
-// An edit of a buffer's lines: positions of the buffer's ring move with the text.
+// An edit of a buffer's lines: positions of the buffer's ring move with the text, and the
+// buffer's undo log records the inverse while its step limit is not 0.
 class BufferEdit {
   public:
     explicit BufferEdit(BufferRecord* buffer);
@@ -40,5 +46,6 @@ class BufferEdit {
 
   private:
     RingPositionHooks hooks_;
+    UndoLineRecorder recorder_;
     EditBuffer edit_;
 };

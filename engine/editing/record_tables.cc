@@ -8,6 +8,7 @@
 #include "engine/editing/record_rings.h"
 #include "engine/editing/user_interface.h"
 #include "engine/storage/tab_stops.h"
+#include "engine/storage/undo_log.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ BufferRecord* CreateBufferRecord() {
 }
 
 void FreeBufferRecord(BufferRecord* buffer) {
+    if (buffer->undo.cache != nullptr) FreeUndoChain(buffer->undo);
+    buffer->undo = UndoLog{};
     PositionRecord* home = PositionRecordByHandle(buffer->home_view);
     UnlinkViewFromBuffer(home);  // the ring must not keep a freed record
     FreePositionRecord(home);

@@ -45,15 +45,15 @@ class TextViewTest : public ::testing::Test {
         SetCurrentWindow(nullptr);
         RemoveWindowCurrentView(window_);
         FreeWindowRecord(window_);
+        FreeBufferRecord(buffer_);  // its undo log first
         FreeBufferText(TextCache(), store_);
-        buffer_->text = nullptr;
-        FreeBufferRecord(buffer_);
         GetLineText(TextCache(), nullptr, false, LinePosition{}, store_);
         ShutdownTextStorage();
     }
 
     // Loads the text and puts the view on line 1, row 0, column 0.
     void Load(const std::string& text, int32_t record_length = 0) {
+        if (buffer_->undo.cache != nullptr) FreeUndoChain(buffer_->undo);
         FreeBufferText(TextCache(), store_);
         store_ = TextStore{};
         store_.record_length = record_length;
@@ -65,7 +65,7 @@ class TextViewTest : public ::testing::Test {
         store_.source_handle = open(path.c_str(), O_RDONLY);
         LinePosition line;
         ASSERT_EQ(LoadBufferFile(TextCache(), &line, store_, {}), 0);
-        buffer_->text = &store_;
+        AttachBufferText(buffer_, &store_);
         GoLine(1);
     }
     // The numbered lines "line 1" ... "line n", each ending in LF.

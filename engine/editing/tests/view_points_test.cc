@@ -6,6 +6,8 @@
 #include "engine/storage/block_image.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/read_cursor.h"
+#include "engine/storage/undo_replay.h"
+#include "engine/storage/undo_step.h"
 #include "text_view_fixture.h"
 
 namespace {
@@ -203,6 +205,52 @@ TEST_F(ViewPoints, ColumnExportsExpandTheWindowsTabs) {
     EXPECT_EQ(TranslateColumnInView(3, 'I', &column), kErrNotAllowedOnObject);
     NXEXPANDTABSC(0, out, &length, 1, -1, 'I');
     EXPECT_EQ(length, 0);
+}
+
+// The view's cursor kept as a point, enough for replay to put it back.
+class StubUndoView : public UndoView {
+  public:
+    void DisplayWords(int32_t words[kUndoDisplayWords]) override {
+        for (int i = 0; i < kUndoDisplayWords; ++i) words[i] = 0;
+    }
+    TextPoint LinePoint() override { return TextPoint{}; }
+    uint8_t HexDigit() override { return 0; }
+    int32_t HexTop() override { return 0; }
+    void SetHexDigit(uint8_t) override {}
+    void SetHexTop(int32_t) override {}
+    void MarkRefresh(uint32_t) override {}
+    int RestoreCursor(const UndoCursorTarget&, bool) override { return 0; }
+    void LeaveTopOfFileLine() override {}
+};
+
+class BufferReplay : public UndoLineBuffer {
+  public:
+    using UndoLineBuffer::UndoLineBuffer;
+    bool Modified() override { return modified; }
+    void SetModified(bool m) override { modified = m; }
+    bool modified = false;
+};
+
+// Edits through a buffer's views record into the buffer's own undo log.
+TEST_F(ViewPoints, FlagAndOldNumberChangesAreUndone) {
+    LoadLines(5);
+    BufferEdit edit(buffer_);
+    BufferReplay replay(edit.edit(), buffer_->undo);
+    StubUndoView undo_view;
+    SetUndoSteps(replay, undo_view, 50);
+    CloseUndoStep(replay, undo_view);
+    GoLine(3);
+    ASSERT_EQ(NXSETLINEFLAGS(0, kLineHidden, 0), 0);
+    CloseUndoStep(replay, undo_view);
+    ASSERT_EQ(NXSETALLOLDLINENUMBERS(0), 0);
+    CloseUndoStep(replay, undo_view);
+    EXPECT_EQ(QueryOldLineNumber(TextCache(), Line(4), store_), 4);
+    ASSERT_GE(UndoRedo('U', replay, undo_view), 0);
+    EXPECT_EQ(QueryOldLineNumber(TextCache(), Line(4), store_), 0);
+    EXPECT_EQ(QueryLineFlags(TextCache(), Line(3), store_) & kLineHidden, int64_t(kLineHidden));
+    ASSERT_GE(UndoRedo('U', replay, undo_view), 0);
+    EXPECT_EQ(QueryLineFlags(TextCache(), Line(3), store_) & kLineHidden, 0);
+    EXPECT_EQ(store_.hidden_lines, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/editing/view_points.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/undo_selection.h"
@@ -81,13 +82,75 @@ void LinkPair(PositionRecord* begin, PositionRecord* end) {
     LinkPosition(begin);
 }
 
+// One end as the undo log compares it; its point only while shown.
+void Snapshot(PositionRecord* p, bool shown, UndoSelectionEnd* out) {
+    out->line = LineOf(*p);
+    out->column = p->column;
+    out->column_follows_text = p->column_follows_text;
+    out->point = TextPoint{};
+    if (shown && p->buffer != nullptr && p->buffer->text != nullptr) {
+        QueryPoint(TextCache(), &out->point.offset, &out->point.down, LineOf(*p), StoreOf(p));
+    }
+}
+
+// The active selection as the undo log sees it.
+class ActiveSelectionUndo final : public UndoSelectionModel {
+  public:
+    void Current(UndoSelectionSnapshot* out) override {
+        *out = UndoSelectionSnapshot{};
+        if (g_active < 0 || !IsPositionHandleValid(g_active)) return;
+        PositionRecord* begin = PositionRecordByHandle(g_active);
+        out->shown = Shown(begin);
+        if (out->shown && begin->buffer->text != nullptr) out->log = &begin->buffer->undo;
+        Snapshot(begin, out->shown, &out->begin);
+        Snapshot(EndOf(begin), out->shown, &out->end);
+        out->type = begin->selection_type;
+        out->flags = begin->selection_flags;
+        out->mark_kind = begin->mark_kind;
+    }
+    void Deselect() override {
+        if (g_active >= 0) ::Deselect(PositionRecordByHandle(g_active));
+    }
+    // Made again from copies of the view, so the cursor stays where replay puts it.
+    int Restore(UndoView&, const UndoSelectionTarget& target) override {
+        PositionRecord* view = CurrentView();
+        if (view == nullptr || g_active < 0) return kErrNotAllowedOnObject;
+        PositionRecord* begin = PositionRecordByHandle(g_active);
+        ::Deselect(begin);
+        PositionRecord at = *view;
+        int rc = GotoPoint(&at, target.begin.offset, target.begin.down);
+        if (rc < 0) return rc;
+        at.column = target.begin_column;
+        SetSelectionToCursor(begin, target.type, &at);
+        rc = GotoPoint(&at, target.end.offset, target.end.down);
+        if (rc < 0) return rc;
+        PositionRecord* end = EndOf(begin);
+        TakeLine(end, at);
+        end->column = target.end_column;
+        begin->selection_flags = target.flags;
+        begin->mark_kind = target.mark_kind;
+        return 0;
+    }
+};
+
+ActiveSelectionUndo g_undo_model;
+
 }  // namespace
 
 int InitSelections() {
     g_scratch = AllocSelection(false);
     if (g_scratch < 0) return g_scratch;
     g_active = AllocSelection(false);
-    return g_active < 0 ? g_active : 0;
+    if (g_active < 0) return g_active;
+    SetUndoSelectionModel(&g_undo_model);
+    return 0;
+}
+
+void EndSelections() {
+    SetUndoSelectionModel(nullptr);
+    if (g_active >= 0) ReleaseSelection(g_active);
+    if (g_scratch >= 0) ReleaseSelection(g_scratch);
+    g_active = g_scratch = -1;
 }
 
 int32_t ActiveSelection() {

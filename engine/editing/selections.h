@@ -22,8 +22,11 @@
 #include "engine/editing/position_record.h"
 #include "engine/editing/selection_marks.h"
 
-// Makes the scratch selection, then the active one. 0 or -2010 "Too many selections".
+// Makes the scratch selection, then the active one, and gives the undo log the active
+// selection to record and replay. 0 or -2010 "Too many selections".
 int InitSelections();
+// Releases both and takes the active selection away from the undo log again.
+void EndSelections();
 int32_t ActiveSelection();
 int32_t ScratchSelection();
 // The selection undo keeps for itself (refused by the handle check); -1 none.

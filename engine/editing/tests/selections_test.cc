@@ -2,6 +2,8 @@
 
 #include "common/error_codes.h"
 #include "engine/storage/line_edit.h"
+#include "engine/storage/undo_replay.h"
+#include "engine/storage/undo_step.h"
 #include "text_view_fixture.h"
 
 namespace {
@@ -14,10 +16,8 @@ class Selections : public TextViewTest {
         LoadLines(30);
     }
     void TearDown() override {
-        ReleaseSelection(ActiveSelection());
         SetUndoSelection(-1);
-        // The scratch selection is refused by the handle check, but is released all the same.
-        ReleaseSelection(ScratchSelection());
+        EndSelections();
         TextViewTest::TearDown();
     }
     PositionRecord* Active() { return SelectionBegin(ActiveSelection()); }
@@ -160,6 +160,29 @@ TEST_F(Selections, AnExtendingSelectionFollowsTheCursorUntilAnOperationStopsIt) 
     EXPECT_EQ(PrepareSelectionOp(Active(), 0), kErrBlockSelectionRequired);
     NXFREESELECTION(0);
     EXPECT_EQ(PrepareSelectionOp(Active(), 7), kErrTextNotSelected);
+}
+
+// Undo puts the active selection back as it was before the step.
+TEST_F(Selections, UndoRestoresTheActiveSelection) {
+    BufferEdit edit(buffer_);
+    BufferReplay replay(edit.edit(), buffer_->undo);
+    StubUndoView undo_view;
+    SetUndoSteps(replay, undo_view, 50);
+    GoLine(4, 0, 3);
+    ASSERT_EQ(NXSELECTCHAR(0, 0), 0);
+    GoLine(6, 0, 5);
+    ASSERT_EQ(NXSELECTCHAR(0, 0), 0);
+    CloseUndoStep(replay, undo_view);
+    const std::vector<int32_t> before = Ends();
+    NXFREESELECTION(0);
+    LinePosition p = Line(10);
+    ASSERT_EQ(hdeleteline(edit.edit(), &p), 0);
+    CloseUndoStep(replay, undo_view);
+    EXPECT_EQ(Active()->selection_type, 0);
+    ASSERT_GE(UndoRedo('U', replay, undo_view), 0);
+    EXPECT_EQ(Active()->selection_type, kSelectionChar);
+    EXPECT_EQ(Ends(), before);
+    EXPECT_EQ(EndOfActive()->buffer_prev, Active());
 }
 
 }  // namespace

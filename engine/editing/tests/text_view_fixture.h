@@ -21,6 +21,32 @@
 #include "engine/storage/line_reading.h"
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
+#include "engine/storage/undo_host.h"
+#include "engine/storage/undo_line_engine.h"
+
+// A window view for undo replay that keeps no cursor of its own.
+class StubUndoView : public UndoView {
+  public:
+    void DisplayWords(int32_t words[kUndoDisplayWords]) override {
+        for (int i = 0; i < kUndoDisplayWords; ++i) words[i] = 0;
+    }
+    TextPoint LinePoint() override { return TextPoint{}; }
+    uint8_t HexDigit() override { return 0; }
+    int32_t HexTop() override { return 0; }
+    void SetHexDigit(uint8_t) override {}
+    void SetHexTop(int32_t) override {}
+    void MarkRefresh(uint32_t) override {}
+    int RestoreCursor(const UndoCursorTarget&, bool) override { return 0; }
+    void LeaveTopOfFileLine() override {}
+};
+
+class BufferReplay : public UndoLineBuffer {
+  public:
+    using UndoLineBuffer::UndoLineBuffer;
+    bool Modified() override { return modified; }
+    void SetModified(bool m) override { modified = m; }
+    bool modified = false;
+};
 
 class TextViewTest : public ::testing::Test {
   protected:

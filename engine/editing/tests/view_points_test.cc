@@ -207,30 +207,6 @@ TEST_F(ViewPoints, ColumnExportsExpandTheWindowsTabs) {
     EXPECT_EQ(length, 0);
 }
 
-// The view's cursor kept as a point, enough for replay to put it back.
-class StubUndoView : public UndoView {
-  public:
-    void DisplayWords(int32_t words[kUndoDisplayWords]) override {
-        for (int i = 0; i < kUndoDisplayWords; ++i) words[i] = 0;
-    }
-    TextPoint LinePoint() override { return TextPoint{}; }
-    uint8_t HexDigit() override { return 0; }
-    int32_t HexTop() override { return 0; }
-    void SetHexDigit(uint8_t) override {}
-    void SetHexTop(int32_t) override {}
-    void MarkRefresh(uint32_t) override {}
-    int RestoreCursor(const UndoCursorTarget&, bool) override { return 0; }
-    void LeaveTopOfFileLine() override {}
-};
-
-class BufferReplay : public UndoLineBuffer {
-  public:
-    using UndoLineBuffer::UndoLineBuffer;
-    bool Modified() override { return modified; }
-    void SetModified(bool m) override { modified = m; }
-    bool modified = false;
-};
-
 // Edits through a buffer's views record into the buffer's own undo log.
 TEST_F(ViewPoints, FlagAndOldNumberChangesAreUndone) {
     LoadLines(5);

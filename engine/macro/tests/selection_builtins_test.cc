@@ -15,8 +15,7 @@ class SelectionBuiltins : public ViewBuiltins {
         LoadLines(20);
     }
     void TearDown() override {
-        ReleaseSelection(ActiveSelection());
-        ReleaseSelection(ScratchSelection());
+        EndSelections();
         ViewBuiltins::TearDown();
     }
     int32_t PopInt() {

@@ -41,11 +41,7 @@ void ParkEnd(PositionRecord* begin, PositionRecord* end) {
 
 // The line part and row of `from` into `to`.
 void TakeLine(PositionRecord* to, const PositionRecord& from) {
-    to->block = from.block;
-    to->line_offset = from.line_offset;
-    to->line_index = from.line_index;
-    to->block_base = from.block_base;
-    to->line_number = from.line_number;
+    SetLine(to, LineOf(from));
     to->cursor_row = from.cursor_row;
 }
 

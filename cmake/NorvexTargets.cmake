@@ -8,7 +8,8 @@ include(GoogleTest)
 #                   with SHARED a shared library lib<target>.so instead.
 #   <target>_tests: every tests/*_test.cc, linked with GoogleTest; each test carries LABEL.
 #   fuzz/<name>.cc: a libFuzzer entry point; its corpus fuzz/<name>_corpus/ is replayed as an
-#                   ordinary test, and with NX_FUZZ a real fuzzer <name>_fuzzer is built.
+#                   ordinary test (FuzzCorpus_<target>.EveryFileReplaysCleanly), and with NX_FUZZ
+#                   a real fuzzer <name>_fuzzer is built.
 function(nx_library target)
   cmake_parse_arguments(ARG "SHARED" "LABEL" "DEPS;TEST_DEPS" ${ARGN})
   set(kind STATIC)
@@ -35,6 +36,9 @@ function(nx_library target)
       target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS}
                             GTest::gtest GTest::gmock GTest::gtest_main)
       target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+      # The corpus replay is named after its folder's library, so that a label selects exactly
+      # its own subsystem's replay (one shared name would merge the labels of every folder).
+      target_compile_definitions(${target}_tests PRIVATE NX_REPLAY_SUITE=FuzzCorpus_${target})
       # Each fuzz entry point is renamed so several can share one test binary; the replay
       # test finds them through the registry in fuzz/replay.h.
       foreach(f ${fuzzers})

@@ -16,7 +16,12 @@ std::vector<Target>& Registry() {
 
 namespace {
 
-TEST(FuzzCorpus, EveryFileReplaysCleanly) {
+// The build names the suite after the folder's library; one test binary per folder.
+#ifndef NX_REPLAY_SUITE
+#define NX_REPLAY_SUITE FuzzCorpus
+#endif
+
+TEST(NX_REPLAY_SUITE, EveryFileReplaysCleanly) {
     if (Registry().empty()) GTEST_SKIP() << "no fuzz targets in this folder";
     for (const Target& target : Registry()) {
         ASSERT_TRUE(std::filesystem::is_directory(target.corpus_dir))

@@ -13,8 +13,10 @@
 #include "common/file_time.h"
 #include "common/lstr.h"
 #include "engine/editing/storage_fields.h"
+#include "engine/storage/undo_log.h"
 
 struct PositionRecord;
+struct TextStore;           // the buffer's lines in text storage
 struct LexerDefinition;     // the colour coding's definition of a language
 struct ExtendedAttributes;  // a file's extended attributes as read at load
 
@@ -75,21 +77,8 @@ struct BufferRecord {
     uint8_t indent_with_tabs;  // prop 119
     uint8_t backup_state;      // 1 loaded, 2 file name changed, 0 backup done
 
-    // Undo log state, owned by the undo log.
-    UndoBlockRef undoReplayBlock;
-    int32_t undoReplayOffset;
-    UndoBlockRef undoOldest;
-    int32_t undoStepsInOldest;
-    UndoBlockRef undoNewest;
-    int32_t undoCounter;
-    int32_t undoStepsKept;
-    int32_t undoMaxSteps;  // prop 122; 0 = undo off
-    uint8_t undoRecordedModified;
-    uint8_t undoRecordedHexDigit;
-    uint8_t undoStepHasRecords;
-    int32_t undoRecordedHexTop;
-    int32_t undoRecordedView[6];
-    UndoPoint undoRecordedPoint;
+    // The undo log (made ready when the buffer gets its text, AttachBufferText).
+    UndoLog undo;
 
     ExtendedAttributes* extended_attributes;
     int32_t setting_word;     // prop 123
@@ -133,4 +122,5 @@ struct BufferRecord {
     int32_t display_word_b;
     int32_t setting_word_231;
     lstr* document_name;  // prop 232; null when none
+    TextStore* text;      // the buffer's lines; null while it has none (not loaded yet)
 };

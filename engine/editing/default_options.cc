@@ -10,6 +10,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/user_interface.h"
+#include "engine/storage/tab_stops.h"
 
 namespace {
 
@@ -206,6 +207,7 @@ void ResetDefaultOptions() {
 int32_t StartDefaultOptions(const lstr* product_title) {
     g_options.app_name.assign(product_title->view());
     g_options.macro_word = 0;
+    SetMaxTabColumn(g_options.max_tab_column_start);
     return g_options.max_tab_column_start;
 }
 

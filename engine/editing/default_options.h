@@ -69,7 +69,7 @@ DefaultOptions& Options();
 void ResetDefaultOptions();
 
 // Engine start: the application name from the init record's product title; option 28 back to
-// 0. Returns option 6, which the caller copies into the largest tab-stop column.
+// 0; option 6 becomes the largest tab-stop column (NXQMAXTABCOL). Returns option 6.
 int32_t StartDefaultOptions(const lstr* product_title);
 
 // The value of a numbered integer option; a flag-byte option gives its bit (0 or the bit);

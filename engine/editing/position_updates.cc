@@ -1,11 +1,14 @@
 #include "engine/editing/position_updates.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "common/error_codes.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
+#include "engine/storage/read_cursor.h"
+#include "engine/storage/tab_columns.h"
 #include "engine/storage/text_store.h"
 
 LinePosition LineOf(const PositionRecord& p) {
@@ -29,10 +32,10 @@ int32_t BlockOrdinal(BlockCache& cache, const TextStore& store, int32_t block) {
 namespace {
 
 bool IsBegin(const PositionRecord* p) {
-    return p->mark_kind == kMarkSelectionBegin;
+    return IsSelectionBegin(p);
 }
 bool IsEnd(const PositionRecord* p) {
-    return p->mark_kind == kMarkSelectionEnd;
+    return IsSelectionEnd(p);
 }
 
 void RemoveFromRing(PositionRing& ring, PositionRecord* p) {
@@ -53,8 +56,9 @@ void Deselect(PositionRing& ring, PositionRecord* begin) {
         return;
     }
     PositionRecord* end = begin->buffer_next;
+    const bool has_end = end != nullptr && IsEnd(end);  // asked while the pair is linked
     RemoveFromRing(ring, begin);
-    if (end != nullptr && IsEnd(end)) {
+    if (has_end) {
         RemoveFromRing(ring, end);
         end->selection_type = 0;
     }
@@ -100,10 +104,16 @@ bool CheckSelectionAfterDelete(PositionRing& ring, PositionRecord* r, PositionRe
     return after == *start;
 }
 
-// The end column of a line: its length without line ends.
+// The end column of a line: its imaginary length without line ends. Read through a copy of
+// its own: the line engine may hold the shared line buffer and the read cursor meanwhile.
 int32_t EndColumn(PositionRing& ring, const LinePosition& line) {
-    int64_t n = QueryLineLength(ring.cache, false, line, ring.store);
-    return n < 0 ? 0 : int32_t(n);
+    const int64_t n = QueryLineLength(ring.cache, false, line, ring.store);
+    if (n <= 0) return 0;
+    if (ring.stops == nullptr) return int32_t(n);
+    std::vector<uint8_t> text(static_cast<size_t>(n));
+    const int64_t copied = GetLineCopyNoEol(ring.cache, text.data(), n, line, ring.store);
+    if (copied < 0) return int32_t(n);
+    return TranslateTextColumn(text.data(), copied, 0, 'L', ring.stops);
 }
 
 // Where a position on a removed line goes.
@@ -122,8 +132,8 @@ void MoveOffRemovedLines(PositionRing& ring, PositionRecord* p, int32_t lines, i
         if (!has_before) return;
         SetLine(p, before);
         if (p->column_follows_text) {
-            p->column =
-                EndColumn(ring, before) + ((p->selection_flags & kSelectionNonInclusive) ? 1 : 0);
+            p->column = EndColumn(ring, before) +
+                        ((p->buffer_prev->selection_flags & kSelectionNonInclusive) ? 1 : 0);
         }
         return;
     }

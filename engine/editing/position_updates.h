@@ -5,28 +5,24 @@
 // (LineEditHooks, engine/storage/line_edit.h); the functions here move every position of the
 // ring so that it still names the same text, and drop a selection whose text vanished.
 //
-// How the adjuster tells the records apart (mark_kind): 0 a view, kMarkSingle a single-position
-// mark, kMarkSelectionBegin / kMarkSelectionEnd the two ends of a shown selection, the begin
-// standing directly before its end in the ring. A selection whose end column counts one past
-// the selected text has kSelectionNonInclusive in selection_flags.
+// How the adjuster tells the records apart: selection_marks.h (views and single-position
+// marks move alone; the ends of a shown selection move as a pair and the selection is dropped
+// when its text vanished).
 //
-// Columns here are physical (bytes from the line's start): the end column of a line is its
-// length without its line-end characters.
+// Columns here are a view's: 0-based imaginary columns, tabs expanded to the buffer's tab
+// stops; the end column of a line is its imaginary length without its line-end characters.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/editing/position_record.h"
+#include "engine/editing/selection_marks.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_position.h"
+#include "engine/storage/tab_stops.h"
 
 class BlockCache;
 struct TextStore;
-
-inline constexpr uint8_t kMarkSingle = 1;
-inline constexpr uint8_t kMarkSelectionBegin = 2;
-inline constexpr uint8_t kMarkSelectionEnd = 3;
-inline constexpr uint8_t kSelectionNonInclusive = 0x01;
 
 // The buffer's text and its position ring, as the adjuster needs them.
 struct PositionRing {
@@ -36,6 +32,8 @@ struct PositionRing {
     // Takes a broken selection away (given its begin record); by default both records leave
     // the ring and their selection type is cleared.
     void (*deselect)(PositionRing& ring, PositionRecord* begin) = nullptr;
+    // The buffer's tab stops for columns; null: tabs are one column (tab_columns.h).
+    const TabStops* stops = nullptr;
 };
 
 // The line part of a position record, and back.

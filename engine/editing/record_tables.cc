@@ -7,6 +7,8 @@
 #include "engine/editing/macro_services.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/user_interface.h"
+#include "engine/storage/tab_stops.h"
+#include "engine/storage/undo_log.h"
 
 namespace {
 
@@ -51,6 +53,13 @@ BufferRecord* CreateBufferRecord() {
     buffer->mode_event_table = Macros().DefaultModeEventTable();
     buffer->mode_name.assign("Fundamental");
     buffer->refresh_flags = 4;
+    // A tab every 8 columns; without memory for the stops tabs still expand every 8.
+    if (SetTabStop(&buffer->tab_stops, 0, 1) == 0) SetTabStop(&buffer->tab_stops, 1, 9);
+    buffer->left_margin = 1;
+    buffer->right_margin = 254;
+    buffer->paragraph_margin = 1;
+    buffer->word_wrap_flags = 3;
+    buffer->display_setting = 4;
     buffer->home_view = home->id;
     LinkBufferIntoRing(buffer);
 
@@ -63,10 +72,13 @@ BufferRecord* CreateBufferRecord() {
 }
 
 void FreeBufferRecord(BufferRecord* buffer) {
-    FreePositionRecord(PositionRecordByHandle(buffer->home_view));
+    if (buffer->undo.cache != nullptr) FreeUndoChain(buffer->undo);
+    buffer->undo = UndoLog{};
+    PositionRecord* home = PositionRecordByHandle(buffer->home_view);
+    UnlinkViewFromBuffer(home);  // the ring must not keep a freed record
+    FreePositionRecord(home);
     UnlinkBufferFromRing(buffer);
-    PoolFree(buffer->tab_stops.stops);
-    buffer->tab_stops = {};
+    FreeTabStops(&buffer->tab_stops);
     FreeHandle(&g_buffers, buffer);
 }
 

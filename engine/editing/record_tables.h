@@ -25,10 +25,12 @@ inline constexpr int32_t kRecordTableInitialCapacity = 50;
 
 // --- Creating and freeing
 // A new empty buffer with its home position, linked into the buffer ring after the current
-// buffer; null when either record cannot be had.
+// buffer: tab stops 1 and 9, margins 1, 254 and 1, word-wrap flags 3, display setting 4;
+// null when either record cannot be had.
 BufferRecord* CreateBufferRecord();
-// Releases the home position, unlinks the buffer from the ring, frees the tab-stop array and
-// releases the handle. The text, undo log and strings must have been freed before.
+// Frees the undo log, takes the home position out of the position ring and releases it,
+// unlinks the buffer from the ring, frees the tab-stop array and releases the handle. The text,
+// undo log and strings must have been freed before.
 void FreeBufferRecord(BufferRecord* buffer);
 // A new position: column-follows-text 1, row hint -1, mark kind 0, window id -1; null when
 // none is left.

@@ -33,6 +33,7 @@ class ScriptedUserInterface : public UserInterface {
     int32_t view_repaint_option = 1;
     bool keeps_window_objects = false;
     int32_t overwrite_cursor_width = 8;
+    int32_t colours_given = 0;
 
     void DisplayMessageText(const lstr* text) override;
     void GetMessageLineText(LstrWork* out) override;
@@ -49,6 +50,11 @@ class ScriptedUserInterface : public UserInterface {
     void CreateTextCursor(int32_t width) override;
     void SetBlockCursor(int32_t top, int32_t bottom, int32_t shape, bool blink) override;
     int32_t OverwriteCursorWidth() override { return overwrite_cursor_width; }
+    // Colour indexes from 1 up, never reused; frees are logged.
+    int32_t AllocColorIndex() override { return ++colours_given; }
+    void FreeColorIndex(int32_t index) override {
+        log.push_back("free colour " + std::to_string(index));
+    }
     int32_t TwipsPerPixel() override { return twips_per_pixel; }
     bool HasCommandLine() override { return has_command_line; }
     bool HasSetMessageLineHook() override { return has_set_hook; }

@@ -1,6 +1,4 @@
-// Value types that text storage keeps inside the buffer and position records: the tab stops
-// of a buffer, the reference from one undo block to another, and a point (a line named by the
-// offset of the nearest line with text at or above it and the empty lines after that).
+// Value types that text storage keeps inside the buffer records: the tab stops of a buffer.
 //
 // Text storage owns what these mean and every operation on them; the records only hold them
 // so that storage can find a buffer's state from its record. They are plain data: a new record
@@ -9,25 +7,4 @@
 
 #include <cstdint>
 
-// The tab stops of one buffer: strictly ascending imaginary columns, allocated from the
-// sub-allocator; `stops` is null while none was ever set.
-struct TabStops {
-    int32_t capacity;
-    int32_t count;
-    int32_t* stops;
-};
-
-// How one undo block names another: `where` is the cache node while resident or the spill
-// slot offset while spilled; `state` 0 spilled, 1 resident, 2 none.
-struct UndoBlockRef {
-    int32_t where;
-    uint16_t state;
-    uint16_t reserved;
-};
-
-// A place named independently of blocks: the byte offset of a line with text and the number
-// of empty lines below it.
-struct UndoPoint {
-    int32_t offset;
-    int32_t down;
-};
+#include "engine/storage/tab_stops.h"

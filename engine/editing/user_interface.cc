@@ -20,6 +20,8 @@ class SilentUserInterface final : public UserInterface {
     void CreateTextCursor(int32_t) override {}
     void SetBlockCursor(int32_t, int32_t, int32_t, bool) override {}
     int32_t OverwriteCursorWidth() override { return 0; }
+    int32_t AllocColorIndex() override { return 0; }
+    void FreeColorIndex(int32_t) override {}
     int32_t TwipsPerPixel() override { return 15; }
     bool HasCommandLine() override { return false; }
     bool HasSetMessageLineHook() override { return false; }

@@ -60,6 +60,11 @@ class UserInterface {
     // The overwrite-mode width of the current window's plain cursor, in pixels.
     virtual int32_t OverwriteCursorWidth() = 0;
 
+    // --- The display's colour pool (per-character text colours are its indexes)
+    // A new colour index, or 0 when none is left.
+    virtual int32_t AllocColorIndex() = 0;
+    virtual void FreeColorIndex(int32_t index) = 0;
+
     // --- Facts about the host and the screen
     virtual int32_t TwipsPerPixel() = 0;
     virtual bool HasCommandLine() = 0;

@@ -54,6 +54,8 @@ struct WindowRecord {
     int32_t text_columns;
     int32_t left_margin_pixels;  // default option 9 converted to pixels
     uint8_t layout_flag;         // default option 15
+    int32_t pending_scroll;  // lines the text scrolled under a fixed cursor row, for the display
+    int32_t scroll_row;      // the cursor row that scroll kept
 
     uint32_t window_flags;   // kWindowHidden (prop 101)
     int16_t window_number;   // prop 85

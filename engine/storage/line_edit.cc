@@ -1076,6 +1076,9 @@ int hSplitLine(EditBuffer& b, const LinePosition& position, int64_t column, int 
     if (length < 0) return int(length);
     if (mode != 2) column = std::clamp<int64_t>(column, 0, length);
     if (mode == 2) mode = 0;
+    // At column 0 the whole text moves to the new line, and its old line number goes with it;
+    // decided before the line end is inserted, which moves the cut past it.
+    const bool old_number_moves = column == 0;
     int undo_error = 0;
     bool inserted_eol = false;
     if (mode == 0 && b.store.record_length == 0) {
@@ -1117,7 +1120,7 @@ int hSplitLine(EditBuffer& b, const LinePosition& position, int64_t column, int 
         BlockImage image = Img(b, p.block);
         LineEntry piece = image.entry(p.k);
         LineEntry rest{kLineNewFlags, uint32_t(p.length - p.column), 0};
-        if (column == 0) {
+        if (old_number_moves) {
             // The old line number goes with the text to the new line.
             rest.flags |= piece.flags & ~kLineFlagsMask;
             rest.old_high = piece.old_high;
@@ -1148,8 +1151,18 @@ int hSplitLine(EditBuffer& b, const LinePosition& position, int64_t column, int 
         Img(b, p.block).set_continues(false);
         SetLineCount(b, p.block);
         SetLineCount(b, added);
+        // The cut piece's old line number went to both parts; one line keeps it.
         LineEntry rest = Img(b, added).entry(0);
         rest.flags = (rest.flags & ~kLineFlagsMask) | kLineNewFlags;
+        LineEntry piece = Img(b, p.block).entry(p.k);
+        if (old_number_moves) {
+            piece.flags &= kLineFlagsMask;
+            piece.old_high = 0;
+        } else {
+            rest.flags &= kLineFlagsMask;
+            rest.old_high = 0;
+        }
+        Img(b, p.block).set_entry(p.k, piece);
         Img(b, added).set_entry(0, rest);
         RecountImaginary(b, p.block);
         RecountImaginary(b, added);

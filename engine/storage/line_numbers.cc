@@ -239,10 +239,11 @@ int GotoOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& stor
 }
 
 int GotoOffset(BlockCache& cache, LinePosition* position, TextStore& store, int64_t offset,
-               int32_t lines_down, int32_t limit, int direction) {
+               int32_t lines_down, int32_t limit, int direction, int32_t* screen_row) {
     LinePosition p = *position;
     bool found = false;
-    for (int32_t counted = 0; counted <= limit;) {
+    int32_t counted = 0;
+    for (; counted <= limit;) {
         int64_t start = p.block_base + p.line_offset;
         int64_t length = FullLength(cache, p, store);
         if (length < 0) break;
@@ -271,10 +272,18 @@ int GotoOffset(BlockCache& cache, LinePosition* position, TextStore& store, int6
         rc = ComputeLineNumber(cache, &p, store, LineNumberMode::kNoRead, nullptr);
         if (rc < 0) return rc;
     }
+    // The lines below the point's line take rows too, unless hidden.
+    int32_t rows_down = 0;
     for (int32_t i = 0; i < lines_down; ++i) {
         if (NextLine(cache, &p, store) < 0) return kErrInvalidPoint;
+        if (screen_row != nullptr && !(QueryLineFlags(cache, p, store) & kLineHidden)) {
+            ++rows_down;
+        }
     }
     *position = p;
+    if (found && screen_row != nullptr) {
+        *screen_row += (direction < 0 ? -counted : counted) + rows_down;
+    }
     return 0;
 }
 

@@ -63,10 +63,13 @@ int FindBlockAtOffset(BlockCache& cache, LinePosition* position, int64_t offset)
 int GotoOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& store, int64_t offset);
 
 // To the line holding `offset`, then `lines_down` lines down. The lines near the position (up
-// to `limit`, hidden lines not counted, in `direction`) are tried before the block table. The
-// position changes only on success; -2026 otherwise.
+// to `limit`, hidden lines not counted, in `direction`) are tried before the block table; when
+// that finds the line and `screen_row` is given, each counted step moves the row by the
+// direction and each visible line down one more (the view's cursor row follows its line). The
+// position changes only on success;
+// -2026 otherwise.
 int GotoOffset(BlockCache& cache, LinePosition* position, TextStore& store, int64_t offset,
-               int32_t lines_down, int32_t limit, int direction);
+               int32_t lines_down, int32_t limit, int direction, int32_t* screen_row = nullptr);
 
 // The same, searching from the buffer's first block.
 int GotoOffsetFromTop(BlockCache& cache, LinePosition* position, TextStore& store, int64_t offset);

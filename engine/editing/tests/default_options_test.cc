@@ -8,6 +8,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/scripted_macro_services.h"
 #include "engine/editing/scripted_user_interface.h"
+#include "engine/storage/tab_stops.h"
 
 namespace {
 
@@ -255,6 +256,19 @@ TEST_F(DefaultOptionsTest, EngineStartTakesTheProductTitleAndResetsOption28) {
     EXPECT_EQ(StartDefaultOptions(title), 256);
     EXPECT_EQ(NXQDEFAULTOPTION(28), 1);
     EXPECT_EQ(GetZ(1002), "Norvex");
+}
+
+TEST_F(DefaultOptionsTest, EngineStartCopiesOption6IntoTheLargestTabColumn) {
+    const int32_t saved = NXQMAXTABCOL();
+    NXSETDEFAULTOPTION(6, 100);  // stored as 256
+    EXPECT_EQ(NXQDEFAULTOPTION(6), 256);
+    NXSETDEFAULTOPTION(6, 700);
+    EXPECT_EQ(NXQMAXTABCOL(), saved);  // only engine start copies it
+    LstrBuf<16> title;
+    title.assign("Norvex");
+    EXPECT_EQ(StartDefaultOptions(title), 700);
+    EXPECT_EQ(NXQMAXTABCOL(), 700);
+    SetMaxTabColumn(saved);
 }
 
 }  // namespace

@@ -16,15 +16,18 @@ class PositionTest : public LineTest {
         LineTest::SetUp();
         records_.resize(64);
     }
-    // Links record i into the ring on line n at a column.
-    PositionRecord* Add(size_t i, int32_t n, int32_t column, uint8_t kind = 0) {
+    enum Role { kView, kBegin, kEnd, kSingle };
+    // Links record i into the ring on line n at a column: a detached view, the begin or end of a
+    // shown character selection, or a single-position mark.
+    PositionRecord* Add(size_t i, int32_t n, int32_t column, Role role = kView) {
         PositionRecord* p = &records_[i];
         *p = PositionRecord{};
         SetLine(p, Line(n));
         p->column = column;
         p->column_follows_text = 1;
-        p->mark_kind = kind;
-        p->selection_type = kind >= kMarkSelectionBegin ? 2 : 0;
+        if (role == kView) p->window_next = p->window_prev = p;
+        p->mark_kind = role == kBegin ? kMarkTwoPosition : role == kSingle ? kMarkSingle : 0;
+        p->selection_type = role == kBegin || role == kSingle ? kSelectionChar : 0;
         if (head_ == nullptr) {
             p->buffer_next = p->buffer_prev = p;
         } else {
@@ -191,9 +194,9 @@ TEST_F(PositionTest, SelectionsLoseTheirLastLineOrVanish) {
     RingPositionHooks hooks(Ring());
     EditBuffer b{cache_, store_, &hooks, nullptr};
     // A non-inclusive character selection from line 2 column 1 to line 3 column 2.
-    PositionRecord* begin = Add(0, 2, 1, kMarkSelectionBegin);
-    PositionRecord* end = Add(1, 3, 2, kMarkSelectionEnd);
-    end->selection_flags = kSelectionNonInclusive;
+    PositionRecord* begin = Add(0, 2, 1, kBegin);
+    PositionRecord* end = Add(1, 3, 2, kEnd);
+    begin->selection_flags = kSelectionNonInclusive;
     PositionRecord* view = Add(2, 4, 0);
     LinePosition p = Line(3);
     ASSERT_EQ(hdeleteline(b, &p), 0);
@@ -203,8 +206,8 @@ TEST_F(PositionTest, SelectionsLoseTheirLastLineOrVanish) {
     ExpectOnLine(view, 3, "view below");
 
     // Both of its lines removed: the selection goes.
-    PositionRecord* b2 = Add(3, 1, 0, kMarkSelectionBegin);
-    PositionRecord* e2 = Add(4, 2, 1, kMarkSelectionEnd);
+    PositionRecord* b2 = Add(3, 1, 0, kBegin);
+    PositionRecord* e2 = Add(4, 2, 1, kEnd);
     // Keep begin directly before end in the ring.
     ASSERT_EQ(b2->buffer_next, e2);
     p = Line(1);
@@ -217,14 +220,33 @@ TEST_F(PositionTest, SelectionsLoseTheirLastLineOrVanish) {
     EXPECT_TRUE(InRing(view));
 }
 
+// The end of a selection moved to the line before a removed one takes that line's screen
+// length: its tabs are expanded to the buffer's stops.
+TEST_F(PositionTest, AMovedSelectionEndCountsTabsAsTheirColumns) {
+    ASSERT_EQ(Load("zero\na\tb\ntwo\nthree\n"), 0);
+    TabStops stops{};
+    ASSERT_EQ(ParseTabSettings(&stops, "+8"), 0);
+    PositionRing ring = Ring();
+    ring.stops = &stops;
+    RingPositionHooks hooks(ring);
+    EditBuffer b{cache_, store_, &hooks, nullptr};
+    Add(0, 1, 1, kBegin);
+    PositionRecord* end = Add(1, 3, 2, kEnd);
+    LinePosition p = Line(3);
+    ASSERT_EQ(hdeleteline(b, &p), 0);
+    ExpectOnLine(end, 2, "end moved up");
+    EXPECT_EQ(end->column, 9);  // "a", a tab to column 9, "b"
+    FreeTabStops(&stops);
+}
+
 TEST_F(PositionTest, ColumnsAfterThreeColumnsGoAtColumnTen) {
     ASSERT_EQ(Load("0123456789abcdefghij\nnext\n"), 0);
     PositionRecord* ends[3];
     const int32_t before[] = {12, 15, 10};
     const int32_t after[] = {10, 12, 10};
     for (size_t i = 0; i < 3; ++i) {
-        Add(2 * i, 1, 0, kMarkSelectionBegin);
-        ends[i] = Add(2 * i + 1, 1, before[i], kMarkSelectionEnd);
+        Add(2 * i, 1, 0, kBegin);
+        ends[i] = Add(2 * i + 1, 1, before[i], kEnd);
     }
     PositionRing ring = Ring();
     ASSERT_EQ(AdjustColumnsOnLine(ring, 10, -3, 0, Line(1)), 0);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/editing/default_options.h"
 #include "engine/editing/fixed_records.h"
@@ -106,7 +107,23 @@ TEST_F(Records, NewBufferHasHomePositionAndDefaults) {
     EXPECT_EQ(home->buffer, b);
     EXPECT_EQ(b->position_ring, home);
     EXPECT_FALSE(IsViewIdValid(~home->id)) << "a home position is no view";
+    EXPECT_EQ(std::vector<int32_t>(b->tab_stops.stops, b->tab_stops.stops + b->tab_stops.count),
+              (std::vector<int32_t>{1, 9}));
+    EXPECT_EQ(b->left_margin, 1);
+    EXPECT_EQ(b->right_margin, 254);
+    EXPECT_EQ(b->paragraph_margin, 1);
+    EXPECT_EQ(b->word_wrap_flags, 3);
+    EXPECT_EQ(b->display_setting, 4);
+    EXPECT_EQ(b->binary_edit, 0);
+    // Freeing takes the home position out of the ring before the record goes.
+    PositionRecord* other = AllocPositionRecord();
+    other->buffer = b;
+    LinkPosition(other);
     FreeBufferRecord(b);
+    EXPECT_EQ(other->buffer_next, other);
+    EXPECT_EQ(b->position_ring, other);
+    UnlinkViewFromBuffer(other);
+    FreePositionRecord(other);
 }
 
 TEST_F(Records, LoneBufferStaysLinkedToItselfWhenFreed) {

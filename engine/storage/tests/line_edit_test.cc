@@ -482,6 +482,53 @@ TEST_F(EditTest, SplittingAndJoiningLinesThatFillABlock) {
     }
 }
 
+// Old line numbers follow the text: a split at column 0 (in either mode, in a block with room
+// or in one full of text) moves the number to the new line, a split inside the line leaves it
+// on the first part; joins keep the first line's number, deletes take the line's away.
+TEST_F(EditTest, OldLineNumbersFollowSplitsJoinsAndDeletes) {
+    const int32_t area = [] {
+        BlockCache probe;
+        InitSmallCache(probe, 3);
+        return probe.sizes().area_size;
+    }();
+    auto olds = [&] {
+        std::vector<int64_t> v;
+        LinePosition p = Line(1);
+        do v.push_back(QueryOldLineNumber(cache_, p, store_));
+        while (NextLine(cache_, &p, store_) == 0);
+        return v;
+    };
+    struct Case {
+        int mode;
+        int64_t column;
+        bool full_block;
+        std::vector<int64_t> want;  // old numbers of lines 1.. after the split of line 2
+    };
+    const Case cases[] = {
+        {0, 0, false, {1, 0, 2, 3}}, {1, 0, false, {1, 0, 2, 3}}, {0, 1, false, {1, 2, 0, 3}},
+        {1, 1, false, {1, 2, 0, 3}}, {0, 0, true, {1, 0, 2, 3}},  {1, 0, true, {1, 0, 2, 3}},
+        {0, 5, true, {1, 2, 0, 3}},  {1, 5, true, {1, 2, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "mode " + std::to_string(c.mode) + " column " +
+                                 std::to_string(c.column) + (c.full_block ? " full" : "");
+        const std::string second = c.full_block ? std::string(size_t(area - 40), 'q') : "bb";
+        Start("aa\n" + second + "\ncc\n");
+        EditBuffer b = Buffer();
+        for (int32_t n = 1; n <= 3; ++n) SetOldLineNumber(b, Line(n), uint32_t(n));
+        ASSERT_EQ(hSplitLine(b, Line(2), c.column, c.mode), 0) << name;
+        EXPECT_EQ(olds(), c.want) << name;
+    }
+    Start("aa\nbb\ncc\ndd\n");
+    EditBuffer b = Buffer();
+    for (int32_t n = 1; n <= 4; ++n) SetOldLineNumber(b, Line(n), uint32_t(n));
+    ASSERT_EQ(hJoinLine(b, Line(1), false), 0);
+    EXPECT_EQ(olds(), (std::vector<int64_t>{1, 3, 4}));
+    LinePosition p = Line(2);
+    ASSERT_EQ(hdeleteline(b, &p), 0);
+    EXPECT_EQ(olds(), (std::vector<int64_t>{1, 4}));
+}
+
 }  // namespace
 
 namespace {

@@ -159,4 +159,108 @@ TEST_F(CursorTest, StopCallbackEndsMovesThatLeaveTheBlock) {
     EXPECT_EQ(asked, 2);
 }
 
+// The line helpers of the search and editing code, from many places of buffers with every kind
+// of line end and a line over three blocks, against offsets worked out from the plain text.
+TEST_F(CursorTest, LineHelpersAgreeWithAPlainModel) {
+    std::string long_line;
+    for (int i = 0; i < 2 * S + 300; ++i) long_line += char('a' + i % 23);
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        const std::string e = eol;
+        const std::string text = "ab" + e + e + long_line + e + "xyz" + e + "q";
+        const LineModel m(text);
+        ASSERT_EQ(Load(text), 0);
+        const int32_t last = m.count();
+        const int64_t size = int64_t(text.size());
+        auto eol_start = [&](int32_t n) {
+            return m.offsets[size_t(n)] + int64_t(m.WithoutEol(n).size());
+        };
+        for (int32_t n = 1; n <= last; ++n) {
+            const int64_t length = int64_t(m.lines[size_t(n)].size());
+            for (int64_t i : {int64_t(0), int64_t(1), length / 2, length - 1, int64_t(S) + 7}) {
+                if (i < 0 || i >= length) continue;
+                const int64_t at = m.offsets[size_t(n)] + i;
+                const std::string where = "eol " + std::to_string(e.size()) + " line " +
+                                          std::to_string(n) + " byte " + std::to_string(i);
+                auto place = [&] { ASSERT_EQ(PosGotoLineByte(cache_, i, Line(n), store_), 0); };
+                const bool on_eol = at >= eol_start(n);
+
+                place();
+                const int64_t want_end = !on_eol ? eol_start(n) : n < last ? eol_start(n + 1) : -1;
+                int rc = PosLineEnd(1);
+                if (want_end < 0) {
+                    EXPECT_EQ(rc, kErrStringNotFound) << where;
+                    EXPECT_EQ(PosQOffset(), at) << where;
+                } else {
+                    EXPECT_EQ(rc, 0) << where;
+                    EXPECT_EQ(PosQOffset(), want_end) << where << " (line end, mode 1)";
+                }
+                place();
+                rc = PosLineEnd(0);
+                if (n < last) {
+                    EXPECT_EQ(rc, 0) << where;
+                    EXPECT_EQ(PosQOffset(), eol_start(n + 1)) << where << " (line end, mode 0)";
+                } else {
+                    EXPECT_EQ(rc, kErrStringNotFound) << where;
+                }
+                place();
+                EXPECT_EQ(PosPrevLineEnd(false), 0) << where;
+                EXPECT_EQ(PosQOffset(), eol_start(n - 1)) << where << " (previous line end)";
+
+                place();
+                rc = PosNextLineStart(false);
+                if (n < last) {
+                    EXPECT_EQ(rc, 0) << where;
+                    EXPECT_EQ(PosQOffset(), m.offsets[size_t(n + 1)]) << where;
+                    EXPECT_EQ(PosQLineNumber(), n + 1) << where;
+                } else {
+                    EXPECT_EQ(rc, kErrStringNotFound) << where;
+                    EXPECT_EQ(PosQOffset(), at) << where;
+                }
+                place();
+                EXPECT_EQ(PosNextLineStart(true), 0) << where;
+                EXPECT_EQ(PosQOffset(), i == 0     ? at
+                                        : n < last ? m.offsets[size_t(n + 1)]
+                                                   : at)
+                    << where << " (staying)";
+
+                place();
+                EXPECT_EQ(PosInsideText(0, true), at < size ? 1 : 0) << where;
+                place();
+                EXPECT_EQ(PosInsideText(0, false), at < size && !on_eol ? 1 : 0) << where;
+
+                place();
+                rc = PosStepForward();
+                if (at + 1 < size) {
+                    EXPECT_EQ(rc, 0) << where;
+                    EXPECT_EQ(PosQOffset(), at + 1) << where << " (step)";
+                } else {
+                    EXPECT_EQ(rc, kPosEndOfBuffer) << where;
+                    EXPECT_EQ(PosQOffset(), at) << where << " (step at the end)";
+                }
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+// Fixed-length records: stepping past a record's last byte lands on the next record's start,
+// and a record's line end is its end.
+TEST_F(CursorTest, RecordHelpersStepAndEndAtRecordBounds) {
+    store_.record_length = 4;
+    ASSERT_EQ(Load("abcdefghij"), 0);
+    ASSERT_EQ(PosGotoLineByte(cache_, 3, Line(1), store_), 0);
+    EXPECT_EQ(PosStepForward(), 0);
+    EXPECT_EQ(PosQLineNumber(), 2);
+    EXPECT_EQ(PosQOffset(), 4);
+    EXPECT_EQ(PosQLineOffset(), 0);
+    ASSERT_EQ(PosGotoLineByte(cache_, 1, Line(2), store_), 0);
+    EXPECT_EQ(PosLineEnd(1), 0);
+    EXPECT_EQ(PosQOffset(), 8);
+    EXPECT_EQ(PosInsideText(0, false), 0);  // the end of a record counts as its line end
+    EXPECT_EQ(PosInsideText(0, true), 1);
+    ASSERT_EQ(PosGotoLineByte(cache_, 3, Line(2), store_), 0);
+    EXPECT_EQ(PosInsideText(0, false), 1);  // no line-end characters inside a record
+    store_.record_length = 0;
+}
+
 }  // namespace

@@ -1,0 +1,59 @@
+#include "engine/editing/buffer_text.h"
+
+#include "engine/editing/record_tables.h"
+#include "engine/editing/selections.h"
+#include "engine/storage/text_storage.h"
+#include "engine/storage/text_store.h"
+
+BlockCache& TextCache() {
+    return GlobalBlockCache();
+}
+
+BufferRecord* BufferOfStore(const TextStore* store) {
+    // Every buffer is in the one ring of all buffers: start from any buffer a window shows.
+    WindowRecord* shown = CurrentWindow();
+    if (shown == nullptr || shown->current_view == nullptr) {
+        shown = FindWindowInTableOrder([](WindowRecord* w) { return w->current_view != nullptr; });
+    }
+    if (shown == nullptr) return nullptr;
+    BufferRecord* start = shown->current_view->buffer;
+    BufferRecord* b = start;
+    do {
+        if (b->text == store) return b;
+        b = b->ring_next;
+    } while (b != nullptr && b != start);
+    return nullptr;
+}
+
+const TabStops* ColumnStops(const BufferRecord* buffer) {
+    const int32_t record_length =
+        buffer->text != nullptr ? buffer->text->record_length : buffer->record_length;
+    if (record_length != 0 || buffer->binary_edit == 1) return nullptr;
+    return &buffer->tab_stops;
+}
+
+TextStore& StoreOf(const PositionRecord* position) {
+    return *position->buffer->text;
+}
+
+bool OnLineZero(const PositionRecord* position) {
+    return position->block == StoreOf(position).first_block && position->line_index == 0;
+}
+
+PositionRing RingOf(BufferRecord* buffer) {
+    PositionRing ring{TextCache(), *buffer->text, &buffer->position_ring};
+    ring.stops = ColumnStops(buffer);
+    ring.deselect = [](PositionRing&, PositionRecord* begin) { Deselect(begin); };
+    return ring;
+}
+
+void AttachBufferText(BufferRecord* buffer, TextStore* store) {
+    if (buffer->undo.cache != nullptr) FreeUndoChain(buffer->undo);
+    buffer->text = store;
+    InitUndoLog(&buffer->undo, &TextCache(), store);
+}
+
+BufferEdit::BufferEdit(BufferRecord* buffer)
+    : hooks_(RingOf(buffer)),
+      recorder_(buffer->undo, TextCache(), *buffer->text),
+      edit_{TextCache(), *buffer->text, &hooks_, &recorder_} {}

@@ -1,0 +1,51 @@
+// The text of a buffer as the editing layer works on it: the one global block cache and the
+// buffer's text store, how the buffer lays out columns, and an edit of its lines that keeps
+// the buffer's positions in step.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/editing/buffer_record.h"
+#include "engine/editing/position_record.h"
+#include "engine/editing/position_updates.h"
+#include "engine/storage/line_edit.h"
+#include "engine/storage/line_position.h"
+#include "engine/storage/tab_stops.h"
+#include "engine/storage/undo_line_engine.h"
+
+class BlockCache;
+
+BlockCache& TextCache();
+
+// Gives the buffer its text: the store becomes the buffer's, and its undo log starts empty on
+// it (the old log, when the buffer had text before, is freed).
+void AttachBufferText(BufferRecord* buffer, TextStore* store);
+
+// The buffer whose lines the store holds; null when no buffer of the ring does.
+BufferRecord* BufferOfStore(const TextStore* store);
+
+// The tab stops columns are counted with; null when the buffer expands no tabs (fixed-length
+// records, or the binary-edit mark).
+const TabStops* ColumnStops(const BufferRecord* buffer);
+
+// The store of a position whose buffer has text.
+TextStore& StoreOf(const PositionRecord* position);
+// True when the position is on line 0, the top-of-file line.
+bool OnLineZero(const PositionRecord* position);
+
+// The ring adjuster's view of the buffer: cache, store and position ring (the buffer must have
+// text).
+PositionRing RingOf(BufferRecord* buffer);
+
+// An edit of a buffer's lines: positions of the buffer's ring move with the text, and the
+// buffer's undo log records the inverse while its step limit is not 0.
+class BufferEdit {
+  public:
+    explicit BufferEdit(BufferRecord* buffer);
+    EditBuffer& edit() { return edit_; }
+
+  private:
+    RingPositionHooks hooks_;
+    UndoLineRecorder recorder_;
+    EditBuffer edit_;
+};

@@ -1,0 +1,26 @@
+#include "engine/editing/window_call.h"
+
+#include "engine/editing/buffer_record.h"
+#include "engine/editing/record_tables.h"
+
+WindowCall::WindowCall(int32_t window_id) : previous_(CurrentWindow()) {
+    window_ = window_id == 0 ? previous_ : GetWindowRecord(window_id);
+    if (window_ != nullptr && window_ != previous_) {
+        SetCurrentWindow(window_);
+        switched_ = true;
+    }
+}
+
+WindowCall::~WindowCall() {
+    if (switched_) SetCurrentWindow(previous_);
+}
+
+PositionRecord* WindowCall::view() const {
+    return TextView(window_);
+}
+
+PositionRecord* TextView(const WindowRecord* window) {
+    if (window == nullptr || window->current_view == nullptr) return nullptr;
+    PositionRecord* view = window->current_view;
+    return view->buffer != nullptr && view->buffer->text != nullptr ? view : nullptr;
+}

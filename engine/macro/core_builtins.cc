@@ -227,12 +227,11 @@ void OpCallFuncPointer(Interpreter& in) {
     in.CallCommandIndex(argc, value);
 }
 
+// Valid is what built-in 302 calls: an integer, a function pointer or its text "&n".
 void OpIsBadFuncPointer(Interpreter& in) {
     const int32_t cell = PopCell(in.vm);
-    const ValueCell& c = Cell(in.vm, Deref(in.vm, cell));
     int32_t value = 0;
-    const bool valid = (c.type == kCellInt || c.type == kCellFuncPointer) &&
-                       FuncPointerValue(in, cell, &value) && ValidFuncPointer(in, value);
+    const bool valid = FuncPointerValue(in, cell, &value) && ValidFuncPointer(in, value);
     PushInt(in.vm, valid ? 0 : 1);
 }
 

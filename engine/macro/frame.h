@@ -38,7 +38,11 @@ struct CallFrame {
     uint8_t call_mode = 0;  // 1: started from outside p-code, the result goes into rc
     uint8_t kind = kFramePcode;
     int32_t dll_function = 0;  // names index of the DLL function (DLL-call frames)
-    int32_t high_water = 0;    // highest evaluation-stack slot this frame used
+    // Highest evaluation-stack slot this frame used, while the frame is saved (on the frame
+    // stack or in a level). The running frame's lives with the stack (stack_high_water), since
+    // every push raises it; a call saves it here, and the return releases the large values the
+    // callee left above the top and takes it back.
+    int32_t high_water = 0;
 };
 
 class FrameStack {

@@ -1,5 +1,6 @@
 #include "engine/macro/interpreter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/error_codes.h"
@@ -205,6 +206,7 @@ int32_t Interpreter::RunDefaultCode() {
         --frames.depth;  // no entry exists at that depth: the frame was never pushed
         return ReportMacroError(kErrRecursionTooDeep), kErrRecursionTooDeep;
     }
+    frame.high_water = vm->stack_high_water;  // the caller's, kept with its saved frame
     frames[frames.depth] = frame;
     frame.kind = kFramePcode;
     frame.module = image;
@@ -228,6 +230,9 @@ int32_t Interpreter::RunDefaultCode() {
             frame.ip += 2 * (maximum - argc);
             frame.ip += GetI16(frame.ip);
             if (RunDefaultCode() != 0) return 1;
+            // What the default code left above the arguments is the caller's to release.
+            CallFrame& caller = frames[frames.depth];
+            caller.high_water = std::max(caller.high_water, vm->stack_high_water);
             argc = maximum;
         } else {
             frame.ip += GetI16(frame.ip);
@@ -254,7 +259,6 @@ int32_t Interpreter::RunDefaultCode() {
             return ReportMacroError(kErrExpressionStackOverflow), kErrExpressionStackOverflow;
         }
     }
-    frame.high_water = locals_base - 1;
     for (int32_t slot = locals_base; slot <= last; ++slot) {
         const int32_t cell = SlotCell(slot);
         const int32_t type = Cell(vm, cell).type;
@@ -263,6 +267,7 @@ int32_t Interpreter::RunDefaultCode() {
         }
     }
     vm->stack.position = last;
+    vm->stack_high_water = last;  // the callee's own slots begin with its locals
     return 0;
 }
 
@@ -292,6 +297,7 @@ int32_t Interpreter::CallEntryByIndex(uint32_t code_word, ModuleImage* image, in
 void Interpreter::ReturnFromProcedure() {
     // The result is the callee's top; it takes the place of the first argument.
     const int32_t result_slot = frame.argument_base;
+    const int32_t argc = frame.args.arg_count;
     frame = frames[frames.depth];
     --frames.depth;
     // The slots swap through locals, so the result's cell is not read back from the slot.
@@ -302,7 +308,7 @@ void Interpreter::ReturnFromProcedure() {
     slots[result_slot] = cell;
     vm->stack.position = result_slot;
     CopyReferencedValueIn(cell);
-    TrimStackCells();
+    ReleaseCalleeSlots(result_slot, argc);
 }
 
 void Interpreter::ReturnIntoRc() {
@@ -317,27 +323,49 @@ void Interpreter::ReturnIntoRc() {
 }
 
 void Interpreter::ReturnWithoutValue() {
-    vm->stack.position = frame.argument_base - 1;
-    TrimStackCells();
+    const int32_t argument_base = frame.argument_base;
+    const int32_t argc = frame.args.arg_count;
+    vm->stack.position = argument_base - 1;
     frame = frames[frames.depth];
     --frames.depth;
+    ReleaseCalleeSlots(argument_base, argc);
+}
+
+// The returned callee's slots above the top: its arguments, and its locals and temporaries up
+// to its high-water slot. The free room between its last argument and its locals is not
+// walked: a procedure never uses it, so what it holds is the caller's, whose high-water slot
+// (restored here) still covers it.
+void Interpreter::ReleaseCalleeSlots(int32_t argument_base, int32_t argc) {
+    const int32_t top = StackTop();
+    const int32_t locals_base = argument_base + kArgumentSlots;
+    const int32_t last_argument = std::min(argument_base + argc, locals_base) - 1;
+    for (int32_t slot = std::max(top + 1, argument_base); slot <= last_argument; ++slot) {
+        ReleaseLargeValue(slot);
+    }
+    const int32_t high = std::min(vm->stack_high_water, vm->stack.count - 1);
+    for (int32_t slot = std::max(top + 1, locals_base); slot <= high; ++slot) {
+        ReleaseLargeValue(slot);
+    }
+    vm->stack_high_water = std::max(frame.high_water, top);
+}
+
+void Interpreter::ReleaseLargeValue(int32_t slot) {
+    const int32_t cell = SlotCell(slot);
+    ValueCell& c = Cell(vm, cell);
+    if (c.type == kCellInt || c.type == kCellReference) return;
+    if (c.type == kCellString) {
+        const void* block = PayloadBlock(vm, c.payload);
+        if (!block || PoolUsableSize(block) <= kKeepStringBytes + 5) return;
+    }
+    SetCellInt(vm, cell, 0);
 }
 
 void Interpreter::TrimStackCellsAbove() {
     const int32_t top = StackTop();
-    int32_t slot = frame.high_water;
+    int32_t slot = vm->stack_high_water;
     if (slot >= vm->stack.count) slot = vm->stack.count - 1;
-    for (; slot > top && slot > 0; --slot) {
-        const int32_t cell = SlotCell(slot);
-        ValueCell& c = Cell(vm, cell);
-        if (c.type == kCellInt || c.type == kCellReference) continue;
-        if (c.type == kCellString) {
-            const void* block = PayloadBlock(vm, c.payload);
-            if (!block || PoolUsableSize(block) <= kKeepStringBytes + 5) continue;
-        }
-        SetCellInt(vm, cell, 0);
-    }
-    frame.high_water = top;
+    for (; slot > top && slot > 0; --slot) ReleaseLargeValue(slot);
+    vm->stack_high_water = top;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -420,7 +448,7 @@ int32_t Interpreter::PushInterpreterLevel() {
     InterpreterLevel& level = levels[level_count];
     level.saved_base_depth = base_depth;
     level.saved_stack_index = StackTop();
-    frame.high_water = StackTop();
+    frame.high_water = vm->stack_high_water;
     level.saved_frame = frame;
     level.unload_module = 0;
     level.break_marker = 0;
@@ -449,6 +477,11 @@ int32_t Interpreter::GetLevelTag() const {
 
 void Interpreter::UnwindToLevelBase() {
     vm->stack.position = level_count > 0 ? levels[level_count].saved_stack_index : 0;
+    // Everything above the level's top is released: the slots of the running frame and of
+    // every frame dropped with it.
+    for (int32_t d = base_depth + 1; d <= frames.depth; ++d) {
+        vm->stack_high_water = std::max(vm->stack_high_water, frames[d].high_water);
+    }
     frames.depth = base_depth;
     frame.module = nullptr;
     TrimStackCells();

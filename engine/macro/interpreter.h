@@ -144,16 +144,19 @@ class Interpreter {
     // Asks for a break at the next poll (the front end's break request).
     void RequestBreak() { break_requested = true; }
 
-    // Releases large values in the slots between the frame's high-water slot and the top; the
+    // Releases large values in the slots between the high-water slot and the top; the
     // high-water slot becomes the top. Inline for the usual case of nothing above the top.
     void TrimStackCells() {
-        if (frame.high_water > StackTop()) {
+        if (vm->stack_high_water > StackTop()) {
             TrimStackCellsAbove();
         } else {
-            frame.high_water = StackTop();
+            vm->stack_high_water = StackTop();
         }
     }
     void TrimStackCellsAbove();
+    // A string over the short size, an array or a hash table in the slot's cell is freed and
+    // the cell becomes the integer 0; short strings keep their block for reuse.
+    void ReleaseLargeValue(int32_t slot);
 
     // --- Operands (read at ip, which moves past them)
     uint8_t FetchByte() { return *frame.ip++; }
@@ -230,6 +233,9 @@ class Interpreter {
                        TraceSink sink, void* context);
     void DescribeFrame(const CallFrame& f, TraceSink sink, void* context, bool keep_first);
     int32_t RunDefaultCode();
+    // After a return restored the caller's frame: releases the large values the callee left in
+    // its slots above the top and takes back the caller's high-water slot.
+    void ReleaseCalleeSlots(int32_t argument_base, int32_t argc);
     // The end of a call by names index: enters the procedure at `offset` in the module's image;
     // kErrReadingFile when the image is not in memory, else as EnterProcedure.
     int32_t EnterModuleProcedure(int32_t module, int32_t offset, int32_t argc);

@@ -93,6 +93,12 @@ struct ValueMemory {
     HandleTable payloads = HandleTable::Make(16, 256);
     PointerArray globals;  // global-cell table
     PointerArray stack;    // evaluation stack; its position is the top slot
+    // The running frame's high-water slot: the highest stack slot used since the frame began
+    // or was last trimmed. Every push raises it, so it lives here with the stack rather than in
+    // the frame record, which holds it only while the frame is saved. Slots above it hold no
+    // large value (a string over the short size, an array or a hash table) that the running
+    // frame left there.
+    int32_t stack_high_water = 0;
     MacroHooks hooks;
     // Sizes above which the user is asked first (default options 2 and 1).
     int32_t large_string_threshold = 256000;

@@ -373,39 +373,56 @@ void Interpreter::TrimStackCellsAbove() {
 
 namespace {
 
-// A procedure or command defined by p-code: its module and code offset from the data word.
-bool PcodeTarget(NamesTable* names, int32_t index, int32_t* module, int32_t* offset) {
+// The entry of a procedure or command (kind mask 0x11); null for anything else.
+const NameEntry* CallableEntry(NamesTable* names, int32_t index) {
     const NameEntry* entry = index > 0xFFFF ? nullptr : GetNameEntry(names, index);
-    if (entry == nullptr) return false;
-    const uint32_t kind = entry->kind;
-    if (!(kind & kNameCallable) || (kind & kNameDllFunction)) return false;
-    const uint32_t data = entry->data;
-    *module = EntryLink16(data);
-    *offset = EntryHigh16(data);
+    return entry != nullptr && (entry->kind & kNameCallable) ? entry : nullptr;
+}
+
+// The module and code offset of a procedure or command defined by p-code, from its data word;
+// false for a DLL function (called through the extension-library binding).
+bool PcodeTarget(const NameEntry* entry, int32_t* module, int32_t* offset) {
+    if (entry->kind & kNameDllFunction) return false;
+    *module = EntryLink16(entry->data);
+    *offset = EntryHigh16(entry->data);
     return true;
+}
+
+bool PcodeTarget(NamesTable* names, int32_t index, int32_t* module, int32_t* offset) {
+    const NameEntry* entry = CallableEntry(names, index);
+    return entry != nullptr && PcodeTarget(entry, module, offset);
 }
 
 }  // namespace
 
+void Interpreter::RecordIfCommand(const NameEntry* entry, int32_t index) {
+    if (entry->kind & kNameCommand) RecordLastCommand(last_index->live, index);
+}
+
 int32_t Interpreter::CheckCallableIndex(int32_t index, bool record_as_last) {
-    // Recording the last command (the last-index registers) and calling DLL functions come
-    // with the command-line interpreter and the extension-library binding.
-    (void)record_as_last;
+    const NameEntry* entry = CallableEntry(names, index);
+    if (!entry) return kErrInvalidArgument;
+    if (record_as_last) RecordIfCommand(entry, index);
+    // Calling DLL functions comes with the extension-library binding.
     int32_t module = 0, offset = 0;
-    if (!PcodeTarget(names, index, &module, &offset)) return kErrInvalidArgument;
+    if (!PcodeTarget(entry, &module, &offset)) return kErrInvalidArgument;
     return module > 0 ? 0 : kErrInvalidArgument;
 }
 
 int32_t Interpreter::CallIndexFromPcode(int32_t index, bool record_as_last, int32_t argc) {
-    (void)record_as_last;  // see CheckCallableIndex
+    const NameEntry* entry = CallableEntry(names, index);
+    if (!entry) return kErrInvalidArgument;
+    if (record_as_last) RecordIfCommand(entry, index);
     int32_t module = 0, offset = 0;
-    if (!PcodeTarget(names, index, &module, &offset) || module <= 0) return kErrInvalidArgument;
+    if (!PcodeTarget(entry, &module, &offset) || module <= 0) return kErrInvalidArgument;
     return EnterModuleProcedure(module, offset, argc);
 }
 
 int32_t Interpreter::CallCommandIndex(int32_t argc, int32_t index) {
+    const NameEntry* entry = CallableEntry(names, index);
+    if (entry) RecordIfCommand(entry, index);
     int32_t module = 0, offset = 0;
-    if (!PcodeTarget(names, index, &module, &offset) || module <= 0) {
+    if (!entry || !PcodeTarget(entry, &module, &offset) || module <= 0) {
         SetMessageString(1, std::string(NameOf(index)).c_str());
         return ReportMacroError(kErrProcedureNotFound), kErrProcedureNotFound;
     }

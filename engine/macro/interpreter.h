@@ -26,6 +26,7 @@
 
 #include "engine/macro/environment.h"
 #include "engine/macro/frame.h"
+#include "engine/macro/last_index_registers.h"
 #include "engine/macro/macro_host.h"
 #include "engine/macro/module_format.h"
 #include "engine/macro/module_loader.h"
@@ -215,6 +216,7 @@ class Interpreter {
     NamesTable* names;
     EnvTable* env;
     NameMatchCursor name_cursor;  // the prefix walk of built-in 88
+    LastIndexState* last_index = &EngineLastIndex();
     // Modules whose reload was requested while they may run, in request order; the dispatch
     // loop loads them again once the outermost macro has returned. (The work word of a queued
     // module's image holds its names index meanwhile.)
@@ -233,6 +235,8 @@ class Interpreter {
                        TraceSink sink, void* context);
     void DescribeFrame(const CallFrame& f, TraceSink sink, void* context, bool keep_first);
     int32_t RunDefaultCode();
+    // A call of a command recorded as the last command (procedures are not recorded).
+    void RecordIfCommand(const NameEntry* entry, int32_t index);
     // After a return restored the caller's frame: releases the large values the callee left in
     // its slots above the top and takes back the caller's high-water slot.
     void ReleaseCalleeSlots(int32_t argument_base, int32_t argc);

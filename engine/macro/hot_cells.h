@@ -43,16 +43,14 @@ inline constexpr uint8_t kOpPushString = 7;
 namespace hot_cells {
 
 // What the cells below keep in registers while the dispatch loop runs them: ip, the stack's
-// top and high-water slot, and the stack's and cell pool's arrays. The frame and the value
-// memory hold the truth whenever anything else runs: Save writes ip, the top and the high-water
-// slot back before anything out of line
+// top, and the stack's and cell pool's arrays. The frame and the value memory hold the truth
+// whenever anything else runs: Save writes ip and the top back before anything out of line
 // (an error, a full built-in, a stack that must grow, a payload to free, the break poll's
 // report), and Load takes everything back afterwards, since that may have moved ip (a halt,
 // a call), the top, or either array.
 struct HotState {
     const uint8_t* ip;
     int32_t top;
-    int32_t high;   // the stack's high-water slot: every push raises it
     int32_t count;  // slots the stack has
     int32_t* slots;
     ValueCell* cells;
@@ -66,7 +64,6 @@ struct HotState {
         running = in.frames.depth > in.base_depth;
         vm = in.vm;
         top = vm->stack.position;
-        high = vm->stack_high_water;
         count = vm->stack.count;
         slots = vm->stack.slots;
         cells = vm->pool.cells;
@@ -74,7 +71,6 @@ struct HotState {
     void Save(Interpreter& in) const {
         in.frame.ip = ip;
         vm->stack.position = top;
-        vm->stack_high_water = high;
     }
 };
 
@@ -108,7 +104,7 @@ inline void SetInt(Interpreter& in, HotState& st, int32_t cell, int32_t value) {
 inline bool TryPushInt(Interpreter& in, HotState& st, int32_t value) {
     if (st.top + 1 >= st.count) return false;
     ++st.top;
-    if (st.top > st.high) st.high = st.top;
+    if (st.top > st.vm->stack_high_water) st.vm->stack_high_water = st.top;
     SetInt(in, st, st.slots[st.top], value);
     return true;
 }

@@ -206,8 +206,17 @@ int32_t Interpreter::RunDefaultCode() {
         --frames.depth;  // no entry exists at that depth: the frame was never pushed
         return ReportMacroError(kErrRecursionTooDeep), kErrRecursionTooDeep;
     }
-    frame.high_water = vm->stack_high_water;  // the caller's, kept with its saved frame
-    frames[frames.depth] = frame;
+    // The caller's dead slots above its arguments are released now: the callee's room lies
+    // there, and it releases only what it used itself.
+    {
+        const int32_t top = StackTop();
+        const int32_t high = std::min(vm->stack_high_water, vm->stack.count - 1);
+        for (int32_t slot = top + 1; slot <= high; ++slot) {
+            if (MayHoldLargeValue(slot)) ReleaseLargeValue(slot);
+        }
+        vm->stack_high_water = top;
+    }
+    CopyFrame(frames[frames.depth], frame);
     frame.kind = kFramePcode;
     frame.module = image;
     frame.pool = image->bytes + image->Word(kImageConstantPool);
@@ -222,7 +231,7 @@ int32_t Interpreter::RunDefaultCode() {
     if (parameters & kHeadHasDefaults) {
         const int32_t required = parameters & 0x7F;
         if (argc < required) {
-            frame = frames[frames.depth];
+            CopyFrame(frame, frames[frames.depth]);
             return ReportMacroError(kErrNeedsMoreArguments), kErrNeedsMoreArguments;
         }
         const int32_t maximum = *frame.ip++;
@@ -230,9 +239,6 @@ int32_t Interpreter::RunDefaultCode() {
             frame.ip += 2 * (maximum - argc);
             frame.ip += GetI16(frame.ip);
             if (RunDefaultCode() != 0) return 1;
-            // What the default code left above the arguments is the caller's to release.
-            CallFrame& caller = frames[frames.depth];
-            caller.high_water = std::max(caller.high_water, vm->stack_high_water);
             argc = maximum;
         } else {
             frame.ip += GetI16(frame.ip);
@@ -241,7 +247,7 @@ int32_t Interpreter::RunDefaultCode() {
     } else {
         *parameter_count = parameters;
         if (parameters > argc) {
-            frame = frames[frames.depth];
+            CopyFrame(frame, frames[frames.depth]);
             return ReportMacroError(kErrNeedsMoreArguments), kErrNeedsMoreArguments;
         }
     }
@@ -267,7 +273,8 @@ int32_t Interpreter::RunDefaultCode() {
         }
     }
     vm->stack.position = last;
-    vm->stack_high_water = last;  // the callee's own slots begin with its locals
+    // The callee's slots: its locals, and whatever its default code pushed higher.
+    vm->stack_high_water = std::max(vm->stack_high_water, last);
     return 0;
 }
 
@@ -294,11 +301,30 @@ int32_t Interpreter::CallEntryByIndex(uint32_t code_word, ModuleImage* image, in
     return EnterProcedure(argc, offset, image, 1);
 }
 
+// The returned callee's slots above the top: its arguments, and its locals and temporaries up
+// to the high-water slot. The free room between its last argument and its locals is not
+// walked: a procedure never uses it, and the call released what it held. Inlined into the
+// returns: a slot holding an integer, the usual case, costs one test.
+[[gnu::always_inline]] inline void Interpreter::ReleaseCalleeSlots(int32_t argument_base,
+                                                                   int32_t argc) {
+    const int32_t top = StackTop();
+    const int32_t locals_base = argument_base + kArgumentSlots;
+    const int32_t last_argument = std::min(argument_base + argc, locals_base) - 1;
+    for (int32_t slot = std::max(top + 1, argument_base); slot <= last_argument; ++slot) {
+        if (MayHoldLargeValue(slot)) ReleaseLargeValue(slot);
+    }
+    const int32_t high = std::min(vm->stack_high_water, vm->stack.count - 1);
+    for (int32_t slot = std::max(top + 1, locals_base); slot <= high; ++slot) {
+        if (MayHoldLargeValue(slot)) ReleaseLargeValue(slot);
+    }
+    vm->stack_high_water = top;
+}
+
 void Interpreter::ReturnFromProcedure() {
     // The result is the callee's top; it takes the place of the first argument.
     const int32_t result_slot = frame.argument_base;
     const int32_t argc = frame.args.arg_count;
-    frame = frames[frames.depth];
+    CopyFrame(frame, frames[frames.depth]);
     --frames.depth;
     // The slots swap through locals, so the result's cell is not read back from the slot.
     int32_t* const slots = vm->stack.slots;
@@ -326,27 +352,9 @@ void Interpreter::ReturnWithoutValue() {
     const int32_t argument_base = frame.argument_base;
     const int32_t argc = frame.args.arg_count;
     vm->stack.position = argument_base - 1;
-    frame = frames[frames.depth];
+    CopyFrame(frame, frames[frames.depth]);
     --frames.depth;
     ReleaseCalleeSlots(argument_base, argc);
-}
-
-// The returned callee's slots above the top: its arguments, and its locals and temporaries up
-// to its high-water slot. The free room between its last argument and its locals is not
-// walked: a procedure never uses it, so what it holds is the caller's, whose high-water slot
-// (restored here) still covers it.
-void Interpreter::ReleaseCalleeSlots(int32_t argument_base, int32_t argc) {
-    const int32_t top = StackTop();
-    const int32_t locals_base = argument_base + kArgumentSlots;
-    const int32_t last_argument = std::min(argument_base + argc, locals_base) - 1;
-    for (int32_t slot = std::max(top + 1, argument_base); slot <= last_argument; ++slot) {
-        ReleaseLargeValue(slot);
-    }
-    const int32_t high = std::min(vm->stack_high_water, vm->stack.count - 1);
-    for (int32_t slot = std::max(top + 1, locals_base); slot <= high; ++slot) {
-        ReleaseLargeValue(slot);
-    }
-    vm->stack_high_water = std::max(frame.high_water, top);
 }
 
 void Interpreter::ReleaseLargeValue(int32_t slot) {
@@ -360,11 +368,12 @@ void Interpreter::ReleaseLargeValue(int32_t slot) {
     SetCellInt(vm, cell, 0);
 }
 
-void Interpreter::TrimStackCellsAbove() {
-    const int32_t top = StackTop();
+void Interpreter::ReleaseSlotsAboveFrom(int32_t top) {
     int32_t slot = vm->stack_high_water;
     if (slot >= vm->stack.count) slot = vm->stack.count - 1;
-    for (; slot > top && slot > 0; --slot) ReleaseLargeValue(slot);
+    for (; slot > top && slot > 0; --slot) {
+        if (MayHoldLargeValue(slot)) ReleaseLargeValue(slot);
+    }
     vm->stack_high_water = top;
 }
 
@@ -394,10 +403,6 @@ bool PcodeTarget(NamesTable* names, int32_t index, int32_t* module, int32_t* off
 }
 
 }  // namespace
-
-void Interpreter::RecordIfCommand(const NameEntry* entry, int32_t index) {
-    if (entry->kind & kNameCommand) RecordLastCommand(last_index->live, index);
-}
 
 int32_t Interpreter::CheckCallableIndex(int32_t index, bool record_as_last) {
     const NameEntry* entry = CallableEntry(names, index);
@@ -465,7 +470,6 @@ int32_t Interpreter::PushInterpreterLevel() {
     InterpreterLevel& level = levels[level_count];
     level.saved_base_depth = base_depth;
     level.saved_stack_index = StackTop();
-    frame.high_water = vm->stack_high_water;
     level.saved_frame = frame;
     level.unload_module = 0;
     level.break_marker = 0;
@@ -494,11 +498,6 @@ int32_t Interpreter::GetLevelTag() const {
 
 void Interpreter::UnwindToLevelBase() {
     vm->stack.position = level_count > 0 ? levels[level_count].saved_stack_index : 0;
-    // Everything above the level's top is released: the slots of the running frame and of
-    // every frame dropped with it.
-    for (int32_t d = base_depth + 1; d <= frames.depth; ++d) {
-        vm->stack_high_water = std::max(vm->stack_high_water, frames[d].high_water);
-    }
     frames.depth = base_depth;
     frame.module = nullptr;
     TrimStackCells();

@@ -146,18 +146,25 @@ class Interpreter {
     void RequestBreak() { break_requested = true; }
 
     // Releases large values in the slots between the high-water slot and the top; the
-    // high-water slot becomes the top. Inline for the usual case of nothing above the top.
-    void TrimStackCells() {
-        if (vm->stack_high_water > StackTop()) {
-            TrimStackCellsAbove();
+    // high-water slot becomes the top.
+    void TrimStackCells() { ReleaseSlotsAbove(StackTop()); }
+    // The same above a given slot (at or below the top). Inline for the usual case of nothing
+    // used above it.
+    void ReleaseSlotsAbove(int32_t top) {
+        if (vm->stack_high_water > top) {
+            ReleaseSlotsAboveFrom(top);
         } else {
-            vm->stack_high_water = StackTop();
+            vm->stack_high_water = top;
         }
     }
-    void TrimStackCellsAbove();
+    void ReleaseSlotsAboveFrom(int32_t top);
     // A string over the short size, an array or a hash table in the slot's cell is freed and
     // the cell becomes the integer 0; short strings keep their block for reuse.
     void ReleaseLargeValue(int32_t slot);
+    bool MayHoldLargeValue(int32_t slot) const {
+        const int32_t type = vm->pool.cells[vm->stack.slots[slot]].type;
+        return type != kCellInt && type != kCellReference;
+    }
 
     // --- Operands (read at ip, which moves past them)
     uint8_t FetchByte() { return *frame.ip++; }
@@ -236,7 +243,9 @@ class Interpreter {
     void DescribeFrame(const CallFrame& f, TraceSink sink, void* context, bool keep_first);
     int32_t RunDefaultCode();
     // A call of a command recorded as the last command (procedures are not recorded).
-    void RecordIfCommand(const NameEntry* entry, int32_t index);
+    void RecordIfCommand(const NameEntry* entry, int32_t index) {
+        if (entry->kind & kNameCommand) RecordLastCommand(last_index->live, index);
+    }
     // After a return restored the caller's frame: releases the large values the callee left in
     // its slots above the top and takes back the caller's high-water slot.
     void ReleaseCalleeSlots(int32_t argument_base, int32_t argc);

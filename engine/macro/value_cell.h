@@ -93,11 +93,11 @@ struct ValueMemory {
     HandleTable payloads = HandleTable::Make(16, 256);
     PointerArray globals;  // global-cell table
     PointerArray stack;    // evaluation stack; its position is the top slot
-    // The running frame's high-water slot: the highest stack slot used since the frame began
-    // or was last trimmed. Every push raises it, so it lives here with the stack rather than in
-    // the frame record, which holds it only while the frame is saved. Slots above it hold no
-    // large value (a string over the short size, an array or a hash table) that the running
-    // frame left there.
+    // The evaluation stack's high-water slot: every push raises it. Slots above it hold no
+    // large value (a string over the short size, an array or a hash table) that a running or
+    // returned procedure left there: a call releases what the caller left above its arguments,
+    // a return what the callee left above its result, an unwind everything above the level's
+    // top; each then lowers it to the top.
     int32_t stack_high_water = 0;
     MacroHooks hooks;
     // Sizes above which the user is asked first (default options 2 and 1).

@@ -143,9 +143,7 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
                     HotDrop(st);
                     break;
                 case kOpPushString:
-                    st.Save(*this);
-                    OpPushString(*this);
-                    st.Load(*this);
+                    HotPushString(*this, st);
                     break;
                 case kEscapePage2:
                     // The second page's cell, straight from its byte (OpEscapePage2's step).

@@ -39,6 +39,7 @@
 
 #include "common/handle_table.h"
 #include "common/lstr.h"
+#include "common/suballoc.h"
 #include "engine/macro/pointer_array.h"
 
 enum CellType : int32_t {
@@ -182,6 +183,11 @@ inline void* PayloadBlock(const ValueMemory* vm, int32_t slot) {
 }
 void SetPayloadBlock(ValueMemory* vm, int32_t slot, void* block);
 void RemovePayload(ValueMemory* vm, int32_t slot);
+// True when the string block has room for n bytes of text (the length word and the NUL
+// beside them), so that it can be rewritten in place.
+inline bool FitsInPlace(const lstr* block, int64_t n) {
+    return n + 4 < int64_t(PoolUsableSize(block));
+}
 // A string cell's text.
 inline lstr* CellString(ValueMemory* vm, int32_t index) {
     assert(Cell(vm, index).type == kCellString);

@@ -151,6 +151,8 @@ TEST(DispatchLoop, DirectlyCalledCellsAreTheTablesHandlers) {
     EXPECT_EQ(kOpcodeTable[kOpCallSymbol].handler, OpCallSymbol);
     EXPECT_EQ(kOpcodeTable[kOpReturn].handler, OpReturnFromCall);
     EXPECT_EQ(kOpcodeTable[kOpDrop].handler, OpDrop);
+    EXPECT_EQ(kOpcodeTable[kOpPushString].handler, OpPushString);
+    EXPECT_STREQ(kOpcodeTable[kCellAppend].name, "append");
 }
 
 }  // namespace

@@ -130,6 +130,39 @@ TEST_F(ProcedureCallsTest, ReturnsReleaseTheLargeValuesOfTheCallee) {
     EXPECT_TRUE(halts.empty());
 }
 
+// A constant appended at once to a variable runs as one step when the text fits the variable's
+// block; a variable that is no text, a text that must grow and a constant with a longer length
+// header take the built-ins; the results are the same.
+TEST_F(ProcedureCallsTest, ConstantsAppendedToVariablesGiveTheBuiltinsResults) {
+    ImageBuilder b;
+    const uint8_t s0 = uint8_t(ImageBuilder::kShortText), s1 = ImageBuilder::kShortText >> 8;
+    const uint8_t l0 = uint8_t(ImageBuilder::kLongText), l1 = ImageBuilder::kLongText >> 8;
+    const uint8_t kAppend[2] = {255, 306 - 256};
+    auto append = [&](uint8_t c0, uint8_t c1, uint8_t local) {
+        return std::vector<uint8_t>{kPushStr, c0, c1, kAppend[0], kAppend[1], local, 0};
+    };
+    std::vector<uint8_t> text = {2, 0, 0, 0, kPushStr, s0, s1, kStore, 16, 0,  // 16 = "short"
+                                 kPushShort, 7, 0, kStore, 17, 0};                // 17 = 7
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<uint8_t> step = append(s0, s1, 16);
+        text.insert(text.end(), step.begin(), step.end());
+    }
+    for (const auto& step : {append(s0, s1, 17), append(l0, l1, 16), append(s0, s1, 16)}) {
+        text.insert(text.end(), step.begin(), step.end());
+    }
+    std::vector<uint8_t> number = text;
+    text.insert(text.end(), {6, 16, 0, kReturn});    // push_var 16
+    number.insert(number.end(), {6, 17, 0, kReturn});
+    const int32_t text_proc = b.Add(text);
+    const int32_t number_proc = b.Add(number);
+    image = b.Build();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(Run(text_proc), "shortshortshortshort" + std::string(1000, 'x') + "short");
+    EXPECT_EQ(Run(number_proc), "7short");
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(halts.empty());
+}
+
 // Built-in 303 answers 0 for what built-in 302 can call: a procedure's names index as an
 // integer, as a function pointer or in its text form "&n"; 1 for anything else.
 TEST_F(ProcedureCallsTest, BadFunctionPointerTestTakesTheTextForm) {

@@ -1,6 +1,6 @@
 // The bodies of the cells that loops spend their time in: pushing variables and constants,
 // storing, integer add, subtract and remainder, integer compare-and-branch and the wrapping
-// increment, and a constant text appended to a variable. Each is the one definition of its cell: the opcode table's handler calls it, and
+// increment. Each is the one definition of its cell: the opcode table's handler calls it, and
 // the dispatch loop calls it directly (inlined) for these opcode bytes, so both routes do the
 // same thing.
 //
@@ -11,17 +11,13 @@
 
 #include <cassert>
 #include <cstdint>
-#include <cstring>
-#include <string_view>
 #include <utility>
 
 #include "common/error_codes.h"
-#include "engine/macro/core_builtins.h"
 #include "engine/macro/decimal_arithmetic.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_format.h"
-#include "engine/macro/opcode_table.h"
 #include "engine/macro/operators.h"
 #include "engine/macro/value_cell.h"
 
@@ -43,7 +39,6 @@ inline constexpr uint8_t kOpDrop = 56;
 inline constexpr uint8_t kOpReturn = 2;
 inline constexpr uint8_t kOpCallSymbol = 4;
 inline constexpr uint8_t kOpPushString = 7;
-inline constexpr int32_t kCellAppend = 306;  // on page 2
 
 namespace hot_cells {
 
@@ -217,41 +212,6 @@ inline bool CompareWithNextConstant(Interpreter& in, HotState& st, int32_t a) {
     return true;
 }
 
-// The running module's constant at a pool offset, for the usual one-byte length; false for a
-// longer one or one that does not lie in the image (the full built-in reads or refuses those).
-inline bool ShortConstant(const Interpreter& in, uint16_t offset, std::string_view* out) {
-    const ModuleImage* m = in.frame.module;
-    if (!m) return false;
-    const int64_t size = m->bytes + m->size - in.frame.pool;
-    if (offset >= size || (in.frame.pool[offset] & 0x80)) return false;
-    const uint8_t length = in.frame.pool[offset];
-    if (length > size - offset - 1) return false;
-    *out = std::string_view(reinterpret_cast<const char*>(in.frame.pool + offset + 1), length);
-    return true;
-}
-
-// A constant about to be pushed that the next cell appends at once to a string variable, the
-// usual step of building a text piece by piece: when the text fits the room the variable's
-// block has, it is copied there, both cells are done and the result is true (the pushed value
-// never reaches a cell, which a popped entry's cell never needs); otherwise nothing has
-// happened and the push goes ahead as usual, to the full built-ins.
-inline bool AppendIntoNextCell(Interpreter& in, HotState& st) {
-    const uint8_t* next = st.ip + 2;
-    if (next[0] != kEscapePage2 || next[1] != uint8_t(kCellAppend - kPage2First)) return false;
-    const int32_t target = VariableCell(in, st, GetU16(next + 2));
-    if (target == 0 || st.cells[target].type != kCellString) return false;
-    std::string_view text;
-    if (!ShortConstant(in, GetU16(st.ip), &text)) return false;
-    lstr* s = static_cast<lstr*>(PayloadBlock(st.vm, st.cells[target].payload));
-    const int64_t length = int64_t(s->len) + int64_t(text.size());
-    if (!FitsInPlace(s, length)) return false;
-    std::memcpy(s->text() + s->len, text.data(), text.size());
-    s->len = int32_t(length);
-    s->text()[length] = '\0';
-    st.ip = next + 4;
-    return true;
-}
-
 inline uint16_t FetchU16(HotState& st) {
     const uint16_t v = GetU16(st.ip);
     st.ip += 2;
@@ -273,12 +233,6 @@ inline void HotPushVariable(Interpreter& in, HotState& st) {
         return;
     }
     OutOfLine(in, st, [&] { PushCellCopy(st.vm, cell); });
-}
-
-inline void HotPushString(Interpreter& in, HotState& st) {
-    using namespace hot_cells;
-    if (AppendIntoNextCell(in, st)) return;
-    OutOfLine(in, st, [&] { OpPushString(in); });
 }
 
 inline void HotPushInt(Interpreter& in, HotState& st) {

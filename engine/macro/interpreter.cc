@@ -143,7 +143,9 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
                     HotDrop(st);
                     break;
                 case kOpPushString:
-                    HotPushString(*this, st);
+                    st.Save(*this);
+                    OpPushString(*this);
+                    st.Load(*this);
                     break;
                 case kEscapePage2:
                     // The second page's cell, straight from its byte (OpEscapePage2's step).

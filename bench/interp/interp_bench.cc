@@ -7,6 +7,7 @@
 // Goal for the first three: ours at most 1.5 times Lua's time. The two call cases show what a
 // call and return cost.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <lua.hpp>
 #include <string>
@@ -18,6 +19,17 @@
 #include "tools/nxtw/assembler.h"
 
 namespace {
+
+// Both interpreters take their memory from the C heap of this one process. With the heap's
+// default policy, a case that builds megabytes of text gives them back to the system at the end
+// of every run and faults them in again in the next; on a shared virtual machine those page
+// faults cost more than either interpreter's work and vary fivefold from run to run. The heap
+// keeps what it has instead, for both sides alike.
+const bool kHeapKept = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+}();
 
 constexpr const char* kIntLoop = R"(
 proc main locals 2

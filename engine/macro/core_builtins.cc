@@ -1,6 +1,7 @@
 #include "engine/macro/core_builtins.h"
 
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "common/error_codes.h"
@@ -227,12 +228,11 @@ void OpCallFuncPointer(Interpreter& in) {
     in.CallCommandIndex(argc, value);
 }
 
+// Valid is what built-in 302 calls: an integer, a function pointer or its text "&n".
 void OpIsBadFuncPointer(Interpreter& in) {
     const int32_t cell = PopCell(in.vm);
-    const ValueCell& c = Cell(in.vm, Deref(in.vm, cell));
     int32_t value = 0;
-    const bool valid = (c.type == kCellInt || c.type == kCellFuncPointer) &&
-                       FuncPointerValue(in, cell, &value) && ValidFuncPointer(in, value);
+    const bool valid = FuncPointerValue(in, cell, &value) && ValidFuncPointer(in, value);
     PushInt(in.vm, valid ? 0 : 1);
 }
 
@@ -383,9 +383,37 @@ void OpPushVariable(Interpreter& in) {
     HotPushVariable(in);
 }
 
-void OpPushString(Interpreter& in) {
+namespace {
+
+// The constant at a pool offset when the next cell appends it at once to a string variable
+// whose block has room for it, the usual step of building a text piece by piece: the text is
+// copied there, ip passes both cells and the result is true (the pushed value would never
+// reach anything but the append, and a popped entry's cell is never read). Otherwise nothing
+// has happened and the push goes ahead, to the append built-in.
+bool AppendIntoNextCell(Interpreter& in, uint16_t constant) {
+    const uint8_t* next = in.frame.ip;
+    if (next[0] != kEscapePage2 || next[1] != uint8_t(kCellAppend - kPage2First)) return false;
+    const int32_t target = in.VariableCell(GetU16(next + 2));
+    if (target == 0 || Cell(in.vm, target).type != kCellString) return false;
     std::string_view text;
-    if (!PoolString(in, in.FetchU16(), &text)) {
+    if (!PoolString(in, constant, &text)) return false;
+    lstr* s = CellString(in.vm, target);
+    const int64_t length = int64_t(s->len) + int64_t(text.size());
+    if (!FitsInPlace(s, length)) return false;
+    std::memcpy(s->text() + s->len, text.data(), text.size());
+    s->len = int32_t(length);
+    s->text()[length] = '\0';
+    in.frame.ip = next + 4;
+    return true;
+}
+
+}  // namespace
+
+void OpPushString(Interpreter& in) {
+    const uint16_t constant = in.FetchU16();
+    if (AppendIntoNextCell(in, constant)) return;
+    std::string_view text;
+    if (!PoolString(in, constant, &text)) {
         in.ReportMacroError(kBadCode);
         return;
     }

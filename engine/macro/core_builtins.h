@@ -3,6 +3,8 @@
 // the escapes to pages 2 and 3. Each reads its operands at the instruction pointer.
 #pragma once
 
+#include <cstdint>
+
 class Interpreter;
 
 void OpCallIndex(Interpreter& in);           // 0: count byte; pops the index
@@ -35,7 +37,10 @@ void OpIndexToFuncPointer(Interpreter& in);  // 304
 // are decoded here, the work is the value layer's and the names table's built-ins.
 void OpPushReference(Interpreter& in);       // 5: variable
 void OpPushVariable(Interpreter& in);        // 6: variable
-void OpPushString(Interpreter& in);          // 7: constant
+// 7: constant. A constant that the next cell appends to a string variable with room for it is
+// appended at once (both cells run as one step).
+void OpPushString(Interpreter& in);
+inline constexpr int32_t kCellAppend = 306;  // the append cell (page 2)
 void OpPushControl(Interpreter& in);         // 61: constant (control name + selector)
 void OpPushLocalReference(Interpreter& in);  // 15: one-byte variable
 void OpLogicalNot(Interpreter& in);          // 39

@@ -29,13 +29,14 @@ int32_t StackDepth(const ValueMemory* vm);
 // Adds 100 slots; -3013 reported and returned when the next slot could not be had.
 int GrowEvalStack(ValueMemory* vm);
 
-// Moves the top up one slot (growing when the new top has no slot yet) and returns its cell;
-// 0 when the stack is exhausted.
+// Moves the top up one slot (growing when the new top has no slot yet), raises the high-water
+// slot to it and returns its cell; 0 when the stack is exhausted.
 inline int32_t NewTopCell(ValueMemory* vm) {
     PointerArray& stack = vm->stack;
     const int32_t top = stack.position + 1;
     if (top >= stack.count && GrowEvalStack(vm) != 0) return 0;
     stack.position = top;
+    if (top > vm->stack_high_water) vm->stack_high_water = top;
     return stack.slots[top];
 }
 

@@ -15,7 +15,9 @@
 // Operand numbers 0..1015 address slot argument base + operand; larger ones name globals.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/macro/value_cell.h"
 
@@ -38,8 +40,22 @@ struct CallFrame {
     uint8_t call_mode = 0;  // 1: started from outside p-code, the result goes into rc
     uint8_t kind = kFramePcode;
     int32_t dll_function = 0;  // names index of the DLL function (DLL-call frames)
-    int32_t high_water = 0;    // highest evaluation-stack slot this frame used
+    // The high-water slot (the highest stack slot the frame used) is not kept here: every push
+    // raises it, so it lives with the stack (ValueMemory::stack_high_water). A call releases
+    // the caller's dead slots above its arguments and a return the callee's, so no frame needs
+    // its own once another runs above it.
 };
+
+// Copies a frame record: ip on its own, the rest as one block, in the same pieces every time.
+// A record is read back in the pieces it was last written in, which the processor forwards
+// from its pending stores; ip is written alone before every call, and a wider read across it
+// would wait for that store to finish, on every call and again on its return.
+inline void CopyFrame(CallFrame& to, const CallFrame& from) {
+    constexpr size_t kRest = offsetof(CallFrame, module);
+    to.ip = from.ip;
+    std::memcpy(reinterpret_cast<char*>(&to) + kRest, reinterpret_cast<const char*>(&from) + kRest,
+                sizeof(CallFrame) - kRest);
+}
 
 class FrameStack {
   public:

@@ -104,6 +104,7 @@ inline void SetInt(Interpreter& in, HotState& st, int32_t cell, int32_t value) {
 inline bool TryPushInt(Interpreter& in, HotState& st, int32_t value) {
     if (st.top + 1 >= st.count) return false;
     ++st.top;
+    if (st.top > st.vm->stack_high_water) st.vm->stack_high_water = st.top;
     SetInt(in, st, st.slots[st.top], value);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "engine/macro/interpreter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/error_codes.h"
@@ -206,7 +207,17 @@ int32_t Interpreter::RunDefaultCode() {
         --frames.depth;  // no entry exists at that depth: the frame was never pushed
         return ReportMacroError(kErrRecursionTooDeep), kErrRecursionTooDeep;
     }
-    frames[frames.depth] = frame;
+    // The caller's dead slots above its arguments are released now: the callee's room lies
+    // there, and it releases only what it used itself.
+    {
+        const int32_t top = StackTop();
+        const int32_t high = std::min(vm->stack_high_water, vm->stack.count - 1);
+        for (int32_t slot = top + 1; slot <= high; ++slot) {
+            if (MayHoldLargeValue(slot)) ReleaseLargeValue(slot);
+        }
+        vm->stack_high_water = top;
+    }
+    CopyFrame(frames[frames.depth], frame);
     frame.kind = kFramePcode;
     frame.module = image;
     frame.pool = image->bytes + image->Word(kImageConstantPool);
@@ -221,7 +232,7 @@ int32_t Interpreter::RunDefaultCode() {
     if (parameters & kHeadHasDefaults) {
         const int32_t required = parameters & 0x7F;
         if (argc < required) {
-            frame = frames[frames.depth];
+            CopyFrame(frame, frames[frames.depth]);
             return ReportMacroError(kErrNeedsMoreArguments), kErrNeedsMoreArguments;
         }
         const int32_t maximum = *frame.ip++;
@@ -237,7 +248,7 @@ int32_t Interpreter::RunDefaultCode() {
     } else {
         *parameter_count = parameters;
         if (parameters > argc) {
-            frame = frames[frames.depth];
+            CopyFrame(frame, frames[frames.depth]);
             return ReportMacroError(kErrNeedsMoreArguments), kErrNeedsMoreArguments;
         }
     }
@@ -255,7 +266,6 @@ int32_t Interpreter::RunDefaultCode() {
             return ReportMacroError(kErrExpressionStackOverflow), kErrExpressionStackOverflow;
         }
     }
-    frame.high_water = locals_base - 1;
     for (int32_t slot = locals_base; slot <= last; ++slot) {
         const int32_t cell = SlotCell(slot);
         const int32_t type = Cell(vm, cell).type;
@@ -264,6 +274,8 @@ int32_t Interpreter::RunDefaultCode() {
         }
     }
     vm->stack.position = last;
+    // The callee's slots: its locals, and whatever its default code pushed higher.
+    vm->stack_high_water = std::max(vm->stack_high_water, last);
     return 0;
 }
 
@@ -290,10 +302,30 @@ int32_t Interpreter::CallEntryByIndex(uint32_t code_word, ModuleImage* image, in
     return EnterProcedure(argc, offset, image, 1);
 }
 
+// The returned callee's slots above the top: its arguments, and its locals and temporaries up
+// to the high-water slot. The free room between its last argument and its locals is not
+// walked: a procedure never uses it, and the call released what it held. Inlined into the
+// returns: a slot holding an integer, the usual case, costs one test.
+[[gnu::always_inline]] inline void Interpreter::ReleaseCalleeSlots(int32_t argument_base,
+                                                                   int32_t argc) {
+    const int32_t top = StackTop();
+    const int32_t locals_base = argument_base + kArgumentSlots;
+    const int32_t last_argument = std::min(argument_base + argc, locals_base) - 1;
+    for (int32_t slot = std::max(top + 1, argument_base); slot <= last_argument; ++slot) {
+        if (MayHoldLargeValue(slot)) ReleaseLargeValue(slot);
+    }
+    const int32_t high = std::min(vm->stack_high_water, vm->stack.count - 1);
+    for (int32_t slot = std::max(top + 1, locals_base); slot <= high; ++slot) {
+        if (MayHoldLargeValue(slot)) ReleaseLargeValue(slot);
+    }
+    vm->stack_high_water = top;
+}
+
 void Interpreter::ReturnFromProcedure() {
     // The result is the callee's top; it takes the place of the first argument.
     const int32_t result_slot = frame.argument_base;
-    frame = frames[frames.depth];
+    const int32_t argc = frame.args.arg_count;
+    CopyFrame(frame, frames[frames.depth]);
     --frames.depth;
     // The slots swap through locals, so the result's cell is not read back from the slot.
     int32_t* const slots = vm->stack.slots;
@@ -303,7 +335,7 @@ void Interpreter::ReturnFromProcedure() {
     slots[result_slot] = cell;
     vm->stack.position = result_slot;
     CopyReferencedValueIn(cell);
-    TrimStackCells();
+    ReleaseCalleeSlots(result_slot, argc);
 }
 
 void Interpreter::ReturnIntoRc() {
@@ -318,27 +350,32 @@ void Interpreter::ReturnIntoRc() {
 }
 
 void Interpreter::ReturnWithoutValue() {
-    vm->stack.position = frame.argument_base - 1;
-    TrimStackCells();
-    frame = frames[frames.depth];
+    const int32_t argument_base = frame.argument_base;
+    const int32_t argc = frame.args.arg_count;
+    vm->stack.position = argument_base - 1;
+    CopyFrame(frame, frames[frames.depth]);
     --frames.depth;
+    ReleaseCalleeSlots(argument_base, argc);
 }
 
-void Interpreter::TrimStackCellsAbove() {
-    const int32_t top = StackTop();
-    int32_t slot = frame.high_water;
+void Interpreter::ReleaseLargeValue(int32_t slot) {
+    const int32_t cell = SlotCell(slot);
+    ValueCell& c = Cell(vm, cell);
+    if (c.type == kCellInt || c.type == kCellReference) return;
+    if (c.type == kCellString) {
+        const void* block = PayloadBlock(vm, c.payload);
+        if (!block || PoolUsableSize(block) <= kKeepStringBytes + 5) return;
+    }
+    SetCellInt(vm, cell, 0);
+}
+
+void Interpreter::ReleaseSlotsAboveFrom(int32_t top) {
+    int32_t slot = vm->stack_high_water;
     if (slot >= vm->stack.count) slot = vm->stack.count - 1;
     for (; slot > top && slot > 0; --slot) {
-        const int32_t cell = SlotCell(slot);
-        ValueCell& c = Cell(vm, cell);
-        if (c.type == kCellInt || c.type == kCellReference) continue;
-        if (c.type == kCellString) {
-            const void* block = PayloadBlock(vm, c.payload);
-            if (!block || PoolUsableSize(block) <= kKeepStringBytes + 5) continue;
-        }
-        SetCellInt(vm, cell, 0);
+        if (MayHoldLargeValue(slot)) ReleaseLargeValue(slot);
     }
-    frame.high_water = top;
+    vm->stack_high_water = top;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -346,45 +383,54 @@ void Interpreter::TrimStackCellsAbove() {
 
 namespace {
 
-// A procedure or command defined by p-code: its module and code offset from the data word.
-bool PcodeTarget(NamesTable* names, int32_t index, int32_t* module, int32_t* offset) {
+// The entry of a procedure or command (kind mask 0x11); null for anything else.
+const NameEntry* CallableEntry(NamesTable* names, int32_t index) {
     const NameEntry* entry = index > 0xFFFF ? nullptr : GetNameEntry(names, index);
-    if (entry == nullptr) return false;
-    const uint32_t kind = entry->kind;
-    if (!(kind & kNameCallable) || (kind & kNameDllFunction)) return false;
-    const uint32_t data = entry->data;
-    *module = EntryLink16(data);
-    *offset = EntryHigh16(data);
+    return entry != nullptr && (entry->kind & kNameCallable) ? entry : nullptr;
+}
+
+// The module and code offset of a procedure or command defined by p-code, from its data word;
+// false for a DLL function (called through the extension-library binding).
+bool PcodeTarget(const NameEntry* entry, int32_t* module, int32_t* offset) {
+    if (entry->kind & kNameDllFunction) return false;
+    *module = EntryLink16(entry->data);
+    *offset = EntryHigh16(entry->data);
     return true;
+}
+
+bool PcodeTarget(NamesTable* names, int32_t index, int32_t* module, int32_t* offset) {
+    const NameEntry* entry = CallableEntry(names, index);
+    return entry != nullptr && PcodeTarget(entry, module, offset);
 }
 
 }  // namespace
 
 int32_t Interpreter::CheckCallableIndex(int32_t index, bool record_as_last) {
-    // Recording the last command (the last-index registers) and calling DLL functions come
-    // with the command-line interpreter and the extension-library binding.
-    (void)record_as_last;
+    const NameEntry* entry = CallableEntry(names, index);
+    if (!entry) return kErrInvalidArgument;
+    if (record_as_last) RecordIfCommand(entry, index);
+    // Calling DLL functions comes with the extension-library binding.
     int32_t module = 0, offset = 0;
-    if (!PcodeTarget(names, index, &module, &offset)) return kErrInvalidArgument;
+    if (!PcodeTarget(entry, &module, &offset)) return kErrInvalidArgument;
     return module > 0 ? 0 : kErrInvalidArgument;
 }
 
 int32_t Interpreter::CallIndexFromPcode(int32_t index, bool record_as_last, int32_t argc) {
-    (void)record_as_last;  // see CheckCallableIndex
-    if (IsValidNameIndex(names, index) & kNameDllFunction) {
-        return CallDllFunction(*this, argc, 0, index);
-    }
+    const NameEntry* entry = CallableEntry(names, index);
+    if (!entry) return kErrInvalidArgument;
+    if (record_as_last) RecordIfCommand(entry, index);
+    if (entry->kind & kNameDllFunction) return CallDllFunction(*this, argc, 0, index);
     int32_t module = 0, offset = 0;
-    if (!PcodeTarget(names, index, &module, &offset) || module <= 0) return kErrInvalidArgument;
+    if (!PcodeTarget(entry, &module, &offset) || module <= 0) return kErrInvalidArgument;
     return EnterModuleProcedure(module, offset, argc);
 }
 
 int32_t Interpreter::CallCommandIndex(int32_t argc, int32_t index) {
-    if (index <= 0xFFFF && (IsValidNameIndex(names, index) & kNameDllFunction)) {
-        return CallDllFunction(*this, argc, 0, index);
-    }
+    const NameEntry* entry = CallableEntry(names, index);
+    if (entry) RecordIfCommand(entry, index);
+    if (entry && (entry->kind & kNameDllFunction)) return CallDllFunction(*this, argc, 0, index);
     int32_t module = 0, offset = 0;
-    if (!PcodeTarget(names, index, &module, &offset) || module <= 0) {
+    if (!entry || !PcodeTarget(entry, &module, &offset) || module <= 0) {
         SetMessageString(1, std::string(NameOf(index)).c_str());
         return ReportMacroError(kErrProcedureNotFound), kErrProcedureNotFound;
     }
@@ -427,7 +473,6 @@ int32_t Interpreter::PushInterpreterLevel() {
     InterpreterLevel& level = levels[level_count];
     level.saved_base_depth = base_depth;
     level.saved_stack_index = StackTop();
-    frame.high_water = StackTop();
     level.saved_frame = frame;
     level.unload_module = 0;
     level.break_marker = 0;

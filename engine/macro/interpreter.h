@@ -27,6 +27,7 @@
 #include "engine/macro/environment.h"
 #include "engine/macro/form_template.h"
 #include "engine/macro/frame.h"
+#include "engine/macro/last_index_registers.h"
 #include "engine/macro/macro_host.h"
 #include "engine/macro/module_cache.h"
 #include "engine/macro/module_format.h"
@@ -148,16 +149,26 @@ class Interpreter {
     // Asks for a break at the next poll (the front end's break request).
     void RequestBreak() { break_requested = true; }
 
-    // Releases large values in the slots between the frame's high-water slot and the top; the
-    // high-water slot becomes the top. Inline for the usual case of nothing above the top.
-    void TrimStackCells() {
-        if (frame.high_water > StackTop()) {
-            TrimStackCellsAbove();
+    // Releases large values in the slots between the high-water slot and the top; the
+    // high-water slot becomes the top.
+    void TrimStackCells() { ReleaseSlotsAbove(StackTop()); }
+    // The same above a given slot (at or below the top). Inline for the usual case of nothing
+    // used above it.
+    void ReleaseSlotsAbove(int32_t top) {
+        if (vm->stack_high_water > top) {
+            ReleaseSlotsAboveFrom(top);
         } else {
-            frame.high_water = StackTop();
+            vm->stack_high_water = top;
         }
     }
-    void TrimStackCellsAbove();
+    void ReleaseSlotsAboveFrom(int32_t top);
+    // A string over the short size, an array or a hash table in the slot's cell is freed and
+    // the cell becomes the integer 0; short strings keep their block for reuse.
+    void ReleaseLargeValue(int32_t slot);
+    bool MayHoldLargeValue(int32_t slot) const {
+        const int32_t type = vm->pool.cells[vm->stack.slots[slot]].type;
+        return type != kCellInt && type != kCellReference;
+    }
 
     // --- Operands (read at ip, which moves past them)
     uint8_t FetchByte() { return *frame.ip++; }
@@ -216,6 +227,7 @@ class Interpreter {
     NamesTable* names;
     EnvTable* env;
     NameMatchCursor name_cursor;  // the prefix walk of built-in 88
+    LastIndexState* last_index = &EngineLastIndex();
     // Modules whose reload was requested while they may run, in request order; the dispatch
     // loop loads them again once the outermost macro has returned. (The work word of a queued
     // module's image holds its names index meanwhile.)
@@ -242,6 +254,13 @@ class Interpreter {
     // "table.key" when symbol n binds the static procedure at `code` to an event slot, else "".
     std::string EventHandlerName(const ModuleImage* m, int32_t n, int32_t code);
     int32_t RunDefaultCode();
+    // A call of a command recorded as the last command (procedures are not recorded).
+    void RecordIfCommand(const NameEntry* entry, int32_t index) {
+        if (entry->kind & kNameCommand) RecordLastCommand(last_index->live, index);
+    }
+    // After a return restored the caller's frame: releases the large values the callee left in
+    // its slots above the top and takes back the caller's high-water slot.
+    void ReleaseCalleeSlots(int32_t argument_base, int32_t argc);
     // The end of a call by names index: enters the procedure at `offset` in the module's image;
     // kErrReadingFile when the image is not in memory, else as EnterProcedure.
     int32_t EnterModuleProcedure(int32_t module, int32_t offset, int32_t argc);

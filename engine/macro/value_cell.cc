@@ -24,10 +24,6 @@ lstr* NewStringBlock(ValueMemory* vm, int32_t n) {
     return static_cast<lstr*>(PoolAlloc(int64_t(n) + 5));
 }
 
-bool FitsInPlace(const lstr* block, int32_t n) {
-    return int64_t(n) + 4 < int64_t(PoolUsableSize(block));
-}
-
 // Blocks with at most this much room are kept as spares when their cell gives them up.
 constexpr size_t kSpareStringRoom = 64;
 

@@ -39,6 +39,7 @@
 
 #include "common/handle_table.h"
 #include "common/lstr.h"
+#include "common/suballoc.h"
 #include "engine/macro/pointer_array.h"
 
 enum CellType : int32_t {
@@ -93,6 +94,12 @@ struct ValueMemory {
     HandleTable payloads = HandleTable::Make(16, 256);
     PointerArray globals;  // global-cell table
     PointerArray stack;    // evaluation stack; its position is the top slot
+    // The evaluation stack's high-water slot: every push raises it. Slots above it hold no
+    // large value (a string over the short size, an array or a hash table) that a running or
+    // returned procedure left there: a call releases what the caller left above its arguments,
+    // a return what the callee left above its result, an unwind everything above the level's
+    // top; each then lowers it to the top.
+    int32_t stack_high_water = 0;
     MacroHooks hooks;
     // Sizes above which the user is asked first (default options 2 and 1).
     int32_t large_string_threshold = 256000;
@@ -176,6 +183,11 @@ inline void* PayloadBlock(const ValueMemory* vm, int32_t slot) {
 }
 void SetPayloadBlock(ValueMemory* vm, int32_t slot, void* block);
 void RemovePayload(ValueMemory* vm, int32_t slot);
+// True when the string block has room for n bytes of text (the length word and the NUL
+// beside them), so that it can be rewritten in place.
+inline bool FitsInPlace(const lstr* block, int64_t n) {
+    return n + 4 < int64_t(PoolUsableSize(block));
+}
 // A string cell's text.
 inline lstr* CellString(ValueMemory* vm, int32_t index) {
     assert(Cell(vm, index).type == kCellString);

@@ -45,7 +45,6 @@ class DispatchLoopTest : public ValuesTest {
         in.base_depth = 0;
         in.frame = CallFrame{};
         in.frame.argument_base = 1;
-        in.frame.high_water = 3;
         in.frames.depth = 1;
         in.frames[1] = in.frame;
         in.frame.ip = code.data();
@@ -152,6 +151,8 @@ TEST(DispatchLoop, DirectlyCalledCellsAreTheTablesHandlers) {
     EXPECT_EQ(kOpcodeTable[kOpCallSymbol].handler, OpCallSymbol);
     EXPECT_EQ(kOpcodeTable[kOpReturn].handler, OpReturnFromCall);
     EXPECT_EQ(kOpcodeTable[kOpDrop].handler, OpDrop);
+    EXPECT_EQ(kOpcodeTable[kOpPushString].handler, OpPushString);
+    EXPECT_STREQ(kOpcodeTable[kCellAppend].name, "append");
 }
 
 }  // namespace

@@ -137,11 +137,13 @@ int DefineTagTable(DatabaseFile& db) {
     return CreateTable(db, definition);
 }
 
-// A new database with the tag table, closed and opened again with the 64 MB cache (a create
-// uses a small one).
+// A new database with the tag table, closed and opened again with the 64 MB cache. A create
+// uses a small cache, and a node pool keeps the size its first cache gave it, so the create
+// runs on a pool of its own.
 int CreateOurs(const std::string& path, OurDatabase& out) {
     {
-        DatabaseFile db(out.pool);
+        NodePool create_pool;
+        DatabaseFile db(create_pool);
         int rc = db.CreateDatabaseFile(path.c_str(), "TAG_DATABASE", kBlockSize, 0, 0);
         if (rc == 0) rc = DefineTagTable(db);
         int closed = db.CloseDatabaseFile();

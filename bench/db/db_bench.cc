@@ -6,9 +6,11 @@
 //   lookup/*       100,000 random exact names, every row of each name read
 //   prefix_scan/*  10,000 random 3-letter prefixes, every row whose name starts so read
 //
-// SQLite runs with the journal off, synchronous off and a 64 MB page cache, and inserts in one
-// transaction; ours opens with a 64 MB block cache. The databases live in a private directory
-// made for this process under $TMPDIR (else /tmp) and are removed when the program ends.
+// SQLite runs with the journal off, synchronous off and a 64 MB page cache; it inserts in one
+// transaction, and its lookups and scans run in one read transaction per pass (so it takes its
+// file lock once, as ours holds its lock while open). Ours opens with a 64 MB block cache. The
+// databases live in a private directory made for this process under $TMPDIR (else /tmp) and
+// are removed when the program ends.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -359,6 +361,7 @@ void LookupSqliteBench(benchmark::State& state) {
     int64_t found = 0, touched = 0;
     for (auto _ : state) {
         found = 0;
+        Exec(lite.db, "BEGIN");
         for (const std::string& name : names) {
             sqlite3_bind_text(select, 1, name.data(), static_cast<int>(name.size()),
                               SQLITE_STATIC);
@@ -368,6 +371,7 @@ void LookupSqliteBench(benchmark::State& state) {
             }
             sqlite3_reset(select);
         }
+        Exec(lite.db, "COMMIT");
         benchmark::DoNotOptimize(touched);
     }
     sqlite3_finalize(select);
@@ -385,6 +389,7 @@ void PrefixScanSqliteBench(benchmark::State& state) {
     int64_t found = 0, touched = 0;
     for (auto _ : state) {
         found = 0;
+        Exec(lite.db, "BEGIN");
         for (const std::string& prefix : prefixes) {
             // Every name starting with the prefix sorts below the prefix with its last letter
             // raised (the prefixes are lower-case letters).
@@ -400,6 +405,7 @@ void PrefixScanSqliteBench(benchmark::State& state) {
             }
             sqlite3_reset(select);
         }
+        Exec(lite.db, "COMMIT");
         benchmark::DoNotOptimize(touched);
     }
     sqlite3_finalize(select);

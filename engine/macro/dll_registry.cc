@@ -100,7 +100,7 @@ int32_t NXLIBEXPORT(Interpreter& in, std::string_view prototype, const char* inf
         return Halt(in, kErrInterpreterOutOfMemory, prototype);
     }
     NameEntry& bound = names->entries[index];
-    bound.kind = kind | (bound.info ? kNameHasInfo : 0);
+    bound.kind = kind | (bound.info ? uint32_t(kNameHasInfo) : 0u);
     bound.data = uint32_t(uint16_t(dll)) | uint32_t(handle) << 16;
     bound.native = address;
     return 0;

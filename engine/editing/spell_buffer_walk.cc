@@ -64,5 +64,7 @@ int CheckWordsFromLine(SpellChecker* checker, BlockCache& cache, TextStore& stor
     PosStorePosition(&stop->line);
     stop->line_number = PosQLineNumber();
     stop->column = PosQLineOffset();
+    int32_t number = 0;
+    PosQLineCounts(&stop->lines_passed, &number);
     return rc;
 }

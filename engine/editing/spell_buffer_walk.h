@@ -21,7 +21,8 @@ inline constexpr int64_t kSpellToBufferEnd = -2;  // (or any count below -1) to 
 struct SpellBufferStop {
     LinePosition line;  // the line of the word stopped at
     int32_t line_number = -1;
-    int64_t column = 0;  // its first character's physical column
+    int64_t column = 0;  // its first character's physical column (0-based)
+    int32_t lines_passed = 0;  // lines from the start line down to the word's line
 };
 
 // Checks the words from `start_column` of the line at `line` over `count` columns (or one of

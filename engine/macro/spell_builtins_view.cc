@@ -1,5 +1,7 @@
 #include "engine/macro/spell_builtins_view.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "common/error_codes.h"
@@ -82,7 +84,8 @@ int BuiltinSpellCheckLine(ValueMemory* vm, SpellChecker* c, int32_t argc,
     int64_t physical_count = count;
     if (count >= 0) {
         // The display range start .. start + count, as bytes of the line.
-        physical_count = TranslateViewColumn(view, start + count, 'P') - 1 - first;
+        const int64_t end = std::min<int64_t>(int64_t(start) + count, INT32_MAX);
+        physical_count = TranslateViewColumn(view, int32_t(end), 'P') - 1 - first;
     }
     return CheckFromViewColumn(vm, c, window, view, first, physical_count, out);
 }

@@ -89,6 +89,15 @@ TEST_F(SpellViewBuiltins, CheckingFromTheCursorStopsOnTheWordAfterATab) {
     EXPECT_EQ(ViewLine(), 2);  // the cursor stays
     EXPECT_EQ(view_->column, 20);
 
+    // A cursor past the end of its line goes on with the next lines.
+    // (The walk before read the "the" of line 3: forget it, or line 2's "the" repeats it.)
+    checker_->previous.clear();
+    GoLine(1, 0, 40);
+    SpellCheckFromCursor(&vm, checker_.get(), out_);
+    EXPECT_EQ(Rc(), kErrWordNotFound);
+    EXPECT_EQ(Out(out_.word), "recieve");
+    EXPECT_EQ(ViewLine(), 2);
+
     // The built-in's text argument: empty means the cursor walk.
     GoLine(1);
     Push("");

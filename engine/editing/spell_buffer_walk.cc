@@ -45,7 +45,12 @@ int CheckWordsFromLine(SpellChecker* checker, BlockCache& cache, TextStore& stor
                        SpellBufferStop* stop) {
     const int64_t length = QueryLineLength(cache, false, line, store);
     if (length < 0) return int(length);
-    if (start_column > length) return kErrNoMoreWords;
+    if (start_column > length) {
+        // A walk to the buffer's end goes on from the line's end (a cursor past the text);
+        // a walk bounded by the line has nothing to read.
+        if (count >= kSpellToLineEnd) return kErrNoMoreWords;
+        start_column = length;
+    }
     const int placed = PosGotoLineByte(cache, start_column, line, store);
     if (placed < 0) return placed;
     const int64_t start = PosQOffset();
@@ -64,5 +69,7 @@ int CheckWordsFromLine(SpellChecker* checker, BlockCache& cache, TextStore& stor
     PosStorePosition(&stop->line);
     stop->line_number = PosQLineNumber();
     stop->column = PosQLineOffset();
+    int32_t number = 0;
+    PosQLineCounts(&stop->lines_passed, &number);
     return rc;
 }

@@ -11,9 +11,11 @@
 // later offset by the bytes removed.
 //
 // A user dictionary is saved through a temporary file in its directory, flushed to the disk and
-// renamed over the old file, so a failed save never leaves a cut file behind. A loaded list is
-// written even when it is empty (its words were deleted); a list that is not loaded is never
-// written, so a dictionary that failed to load is never replaced by an empty one.
+// renamed over the old file, so a failed save never leaves a cut file behind. The new file
+// keeps the old one's permission bits; a symbolic link is followed, so the link stays and the
+// file it names is replaced. A loaded list is written even when it is empty (its words were
+// deleted); a list that is not loaded is never written, so a dictionary that failed to load is
+// never replaced by an empty one.
 #pragma once
 
 #include <cstdint>

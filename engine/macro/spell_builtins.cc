@@ -8,6 +8,7 @@
 #include "engine/editing/spell_files.h"
 #include "engine/editing/spell_word_walk.h"
 #include "engine/macro/eval_stack.h"
+#include "engine/macro/spell_builtins_view.h"
 
 namespace {
 
@@ -50,12 +51,7 @@ int BuiltinSpellCheck(ValueMemory* vm, SpellChecker* c, int32_t argc, const Spel
     if (argc >= 1) {
         if (const int status = PopCopy(vm, &text)) return status;
     }
-    if (text.empty()) {
-        // The walk from the cursor needs a view whose buffer text the macro layer can reach;
-        // until views are bound to their text every form without a text stops here, as it
-        // does without a view.
-        return HaltValueError(vm, kErrNotAllowedOnObject);
-    }
+    if (text.empty()) return SpellCheckFromCursor(vm, c, out);
     if (const int rc = EnsureSpellCheckerOpen(c)) return SetMacroRc(vm, rc);
     int64_t place = 0;
     std::string word, replacement;

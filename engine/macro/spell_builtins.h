@@ -21,8 +21,8 @@ struct SpellOutCells {
 
 // 409: ([text]) with a non-empty text checks its words from the start; the variables get the
 // word, the replacement and the word's 1-based position; rc the status of the stop (with -3545
-// the variables are left as they were). Without a text the walk would start at the cursor of
-// the current view: without a view the macro halts with -2073.
+// the variables are left as they were). Without a text the walk starts at the cursor of the
+// current view (SpellCheckFromCursor, spell_builtins_view.h).
 int BuiltinSpellCheck(ValueMemory* vm, SpellChecker* checker, int32_t argc,
                       const SpellOutCells& out);
 // 412: (letter [, value]) letter of "RUCM12" (default 1). R, U: a value (decimal, else -3009)

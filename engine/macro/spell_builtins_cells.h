@@ -6,6 +6,8 @@
 class Interpreter;
 
 void OpSpellCheck(Interpreter& in);       // 409: count byte, three variables
+void OpSpellCheckLine(Interpreter& in);   // 410: count byte, three variables
+void OpSpellSuggest(Interpreter& in);     // 411: count byte
 void OpSpellOption(Interpreter& in);      // 412: count byte
 void OpSpellForget(Interpreter& in);      // 413: count byte
 void OpSpellAddWord(Interpreter& in);     // 414: count byte

@@ -59,9 +59,10 @@ TEST_F(SpellBufferWalk, WalksALineARangeOrTheRestOfTheBuffer) {
         {1, 0, kSpellToLineEnd, kErrNoMoreWords, "", -1, -1},
         {2, 0, kSpellToLineEnd, kErrWordNotFound, "lkae", 2, 21},
         {2, 0, 20, kErrNoMoreWords, "", -1, -1},
-        {2, 19, 4, kErrWordNotFound, "lk", 2, 21},                 // a word cut by the range's end
-        {2, 30, kSpellToLineEnd, kErrNoMoreWords, "", -1, -1},     // past the line's end
-        {3, 4, kSpellToBufferEnd, kErrRepeatedWord, "the", 4, 0},  // repeated across lines
+        {2, 19, 4, kErrWordNotFound, "lk", 2, 21},              // a word cut by the range's end
+        {2, 30, kSpellToLineEnd, kErrNoMoreWords, "", -1, -1},  // past the line's end
+        {1, 30, kSpellToBufferEnd, kErrWordNotFound, "lkae", 2, 21},  // on from the line's end
+        {3, 4, kSpellToBufferEnd, kErrRepeatedWord, "the", 4, 0},     // repeated across lines
         {2, 22, kSpellToBufferEnd, kErrWordNotFound, "kae", 2, 22},
     };
     for (const Case& c : cases) {

@@ -124,6 +124,36 @@ TEST_F(WordListTest, SavingWritesThroughATemporaryFile) {
     EXPECT_EQ(ReadFile(path), "kept\n");
 }
 
+// A save replaces the file a symbolic link names (the link stays a link, relative or not) and
+// keeps the old file's permission bits.
+TEST_F(WordListTest, SavingKeepsPermissionsAndWritesThroughLinks) {
+    const std::string sub = dir_.File("real");
+    std::filesystem::create_directory(sub);
+    const std::string real = sub + "/words.lst";
+    WriteFile(real, "old\n");
+    chmod(real.c_str(), 0640);
+    const std::string link = dir_.File("userdct1.lst");
+    std::filesystem::create_symlink("real/words.lst", link);
+    ASSERT_EQ(LoadUserList(&list_, link.c_str()), 0);
+    ASSERT_EQ(AddListWord(&list_, "new"), 0);
+    ASSERT_EQ(SaveWordList(&list_, nullptr), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFile(real), "old\nnew\n");
+    struct stat info;
+    ASSERT_EQ(stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_FALSE(std::filesystem::exists(real + ".tmp"));
+
+    // A link to a file not made yet creates that file; a loop of links is refused.
+    const std::string fresh = dir_.File("fresh.lst");
+    std::filesystem::create_symlink(dir_.File("made.lst"), fresh);
+    ASSERT_EQ(SaveWordList(&list_, fresh.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(fresh));
+    EXPECT_EQ(ReadFile(dir_.File("made.lst")), "old\nnew\n");
+    std::filesystem::create_symlink("loop.lst", dir_.File("loop.lst"));
+    EXPECT_EQ(SaveWordList(&list_, dir_.File("loop.lst").c_str()), kErrOpeningUserDictionary);
+}
+
 TEST_F(WordListTest, AFailedSaveLeavesTheOldFile) {
     const std::string sub = dir_.File("locked");
     std::filesystem::create_directory(sub);

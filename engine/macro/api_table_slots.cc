@@ -37,11 +37,6 @@ int RestoreNothing(int*) {
 
 }  // namespace
 
-int ApiSlotOf(std::string_view export_name) {
-    const ApiExport* e = FindApiExport(export_name);
-    return e ? e->slot : -1;
-}
-
 void FillUnsupportedApiSlots(ApiTableEntry* table) {
     for (int i = 0; i < kApiTableSlots; ++i) table[i] = nullptr;
 #define NX_API(result, name, ordinal, slot, words, ...) \

@@ -150,8 +150,10 @@ int32_t DeliverResult(Interpreter& in, uint8_t type, Word result, uint8_t call_m
 int32_t CallDllFunction(Interpreter& in, int32_t argc, uint8_t call_mode, int32_t index) {
     const NameEntry* entry = GetNameEntry(in.names, index);
     if (!entry || !(entry->kind & kNameDllFunction)) return kErrInvalidArgument;
-    if (const int32_t status = EnsureApiLibrary(in)) return status;
     if (!entry->native) {
+        // The library calls back through the API library, loaded before it; a function the
+        // engine registered with its own address needs neither.
+        if (const int32_t status = EnsureApiLibrary(in)) return status;
         const int32_t top_before = in.StackTop();
         if (const int32_t status = BindDllFunction(in, index)) {
             in.HaltMacroWithError(status);

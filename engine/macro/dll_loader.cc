@@ -139,10 +139,9 @@ void SetDllFallbackDirectories(std::vector<std::string> directories) {
 std::string DllFileName(std::string_view name) {
     const size_t slash = name.rfind('/');
     if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    if (EndsWith(name, ".so")) return std::string(name);  // a file name already
     if (EndsWith(name, ".dll")) name.remove_suffix(4);
-    if (EndsWith(name, ".so")) name.remove_suffix(3);
-    std::string file = name.substr(0, 3) == "lib" ? std::string(name) : "lib" + std::string(name);
-    return file + ".so";
+    return "lib" + std::string(name) + ".so";
 }
 
 std::string FindDllFile(Interpreter& in, std::string_view name) {

@@ -18,7 +18,8 @@ class Interpreter;
 // Directories searched after NORVEXBIN and the executable's own; relative ones are skipped.
 void SetDllFallbackDirectories(std::vector<std::string> directories);
 
-// The file of a library name: "mylib", "mylib.dll" and "libmylib.so" all give "libmylib.so".
+// The file of a library name: "mylib" and "mylib.dll" give "libmylib.so"; a name ending in ".so"
+// is the file name itself.
 std::string DllFileName(std::string_view name);
 // The absolute path of the library's file along the search directories; empty when none has it.
 std::string FindDllFile(Interpreter& in, std::string_view name);

@@ -3,6 +3,8 @@
 // exit routine at unload, and the errors of missing libraries and exports.
 #include "engine/macro/dll_loader.h"
 
+#include <dlfcn.h>
+
 #include <string>
 #include <vector>
 
@@ -73,6 +75,7 @@ TEST(DllFileName, MapsLibraryNamesToSharedObjects) {
         {"mylib", "libmylib.so"},          {"mylib.dll", "libmylib.so"},
         {"MyLib.DLL", "libMyLib.so"},      {"libnxapi.so", "libnxapi.so"},
         {"/opt/x/tags.dll", "libtags.so"}, {"nxapi", "libnxapi.so"},
+        {"libra.dll", "liblibra.so"},
     };
     for (const auto& [name, file] : cases) EXPECT_EQ(DllFileName(name), file) << name;
 }
@@ -145,6 +148,28 @@ TEST_F(DllLoaderTest, MissingLibraryAndMissingExport) {
     ASSERT_EQ(LoadDllByName(in, "dlltest", 'L'), 0);
     EXPECT_EQ(Call("missing_export", {}), -3058);
     EXPECT_EQ(Rc(), -3058);
+}
+
+TEST_F(DllLoaderTest, ApiLibraryForwardsToTheEnginesTable) {
+    ASSERT_EQ(EnsureApiLibrary(in), 0);
+    void* api = dlopen(NX_TEST_EXTENSION_DIR "/libnxapi.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(api, nullptr);  // loaded once, by the engine
+    auto set_env = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(api, "NXSETENV"));
+    auto no_operation = reinterpret_cast<int (*)()>(dlsym(api, "NXGUIQMSH_MOUSEWHEEL"));
+    auto top = reinterpret_cast<int (*)(int)>(dlsym(api, "NXTOP"));
+    auto editor_name =
+        reinterpret_cast<int (*)(int, char*, int, int*)>(dlsym(api, "NXGETEDITORNAME"));
+    ASSERT_TRUE(set_env && no_operation && top && editor_name);
+    EXPECT_EQ(set_env("FROM_API", "yes"), 0);
+    EXPECT_EQ(Env("FROM_API"), "yes");
+    EXPECT_EQ(no_operation(), 0);
+    // Without an engine function behind them: the illegal-operation code, for any window.
+    EXPECT_EQ(top(0), -3014);
+    EXPECT_EQ(top(7), -3014);
+    char name[8] = "kept";
+    EXPECT_EQ(editor_name(0, name, 8, nullptr), -3014);
+    EXPECT_STREQ(name, "kept");
+    dlclose(api);
 }
 
 }  // namespace

@@ -150,6 +150,15 @@ TEST_F(DllLoaderTest, MissingLibraryAndMissingExport) {
     EXPECT_EQ(Rc(), -3058);
 }
 
+TEST_F(DllLoaderTest, FallbackDirectoriesAreSearchedAfterNorvexbin) {
+    ASSERT_EQ(SetEnvValue(EngineEnvironment(), "NORVEXBIN", "/nonexistent"), 0);
+    EXPECT_EQ(LoadDllByName(in, "dlltest", 'L'), -2);
+    SetDllFallbackDirectories({"relative", NX_TEST_EXTENSION_DIR});
+    EXPECT_EQ(FindDllFile(in, "dlltest.dll"), NX_TEST_EXTENSION_DIR "/libdlltest.so");
+    EXPECT_EQ(LoadDllByName(in, "dlltest", 'L'), 0);
+    SetDllFallbackDirectories({});
+}
+
 TEST_F(DllLoaderTest, ApiLibraryForwardsToTheEnginesTable) {
     ASSERT_EQ(EnsureApiLibrary(in), 0);
     void* api = dlopen(NX_TEST_EXTENSION_DIR "/libnxapi.so", RTLD_NOW | RTLD_NOLOAD);

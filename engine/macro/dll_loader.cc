@@ -84,7 +84,8 @@ void FreeLibrary(void* module) {
 }
 
 // Loads the library at `path` as DLL `dll` of the names table: its init registers its functions
-// against that DLL, then its registration export runs. The module, or null.
+// against that DLL, then its registration export runs. The module, or null (a library whose
+// start fails is freed without its exit).
 void* LoadLibraryAs(Interpreter& in, const std::string& path, int32_t dll) {
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) return nullptr;
@@ -99,6 +100,7 @@ void* LoadLibraryAs(Interpreter& in, const std::string& path, int32_t dll) {
     }
     in.current_dll = saved_dll;
     if (!started) {
+        DeleteDllFunctions(in.names, dll);  // what it registered before giving up
         dlclose(module);
         return nullptr;
     }

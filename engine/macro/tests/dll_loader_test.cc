@@ -151,6 +151,7 @@ TEST_F(DllLoaderTest, MissingLibraryAndMissingExport) {
 }
 
 TEST_F(DllLoaderTest, FallbackDirectoriesAreSearchedAfterNorvexbin) {
+    ASSERT_EQ(EnsureApiLibrary(in), 0);  // loaded once: the search below is for the library
     ASSERT_EQ(SetEnvValue(EngineEnvironment(), "NORVEXBIN", "/nonexistent"), 0);
     EXPECT_EQ(LoadDllByName(in, "dlltest", 'L'), -2);
     SetDllFallbackDirectories({"relative", NX_TEST_EXTENSION_DIR});

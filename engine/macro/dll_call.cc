@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "common/messages.h"
+#include "engine/macro/api_table.h"
+#include "engine/macro/dll_loader.h"
 #include "engine/macro/dll_prototype.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
@@ -128,7 +129,10 @@ int32_t DeliverResult(Interpreter& in, uint8_t type, Word result, uint8_t call_m
         }
         case kDllHvar: {
             const int32_t cell = int32_t(result);
-            if (!IsLiveCell(vm, cell)) return in.ReportMacroError(kErrInvalidHvarArgument);
+            if (!IsLiveCell(vm, cell)) {
+                in.ReportMacroError(kErrInvalidHvarArgument);
+                return kErrInvalidHvarArgument;
+            }
             if (call_mode == 1) return cell == kRcCell ? 0 : AssignValue(vm, kRcCell, cell);
             return PushCellCopy(vm, cell);
         }
@@ -146,14 +150,21 @@ int32_t DeliverResult(Interpreter& in, uint8_t type, Word result, uint8_t call_m
 int32_t CallDllFunction(Interpreter& in, int32_t argc, uint8_t call_mode, int32_t index) {
     const NameEntry* entry = GetNameEntry(in.names, index);
     if (!entry || !(entry->kind & kNameDllFunction)) return kErrInvalidArgument;
-    void* function = entry->native;
-    if (!function) {
-        // Loading libraries on a first call comes with the library loader.
-        std::string name(in.NameOf(index));
-        RestoreNameUnderscores(name.data(), int32_t(name.size()));
-        SetMessageString(1, name.c_str());
-        return in.ReportMacroError(kErrDllFunctionNotFound), kErrDllFunctionNotFound;
+    if (!entry->native) {
+        // The library calls back through the API library, loaded before it; a function the
+        // engine registered with its own address needs neither.
+        if (const int32_t status = EnsureApiLibrary(in)) return status;
+        const int32_t top_before = in.StackTop();
+        if (const int32_t status = BindDllFunction(in, index)) {
+            in.HaltMacroWithError(status);
+            return status;
+        }
+        // A halt that the library's start reported unwound the run, the arguments with it.
+        if (in.StackTop() != top_before)
+            return in.vm->last_status != 0 ? in.vm->last_status : kErrInvalidArgument;
+        entry = GetNameEntry(in.names, index);  // loading may have moved the entries
     }
+    void* function = entry->native;
     const lstr* record = PrototypeOf(in, *entry);
     if (!record) return in.ReportMacroError(kErrInvalidArgument), kErrInvalidArgument;
     const auto* bytes = reinterpret_cast<const uint8_t*>(record->text());
@@ -198,7 +209,11 @@ int32_t CallDllFunction(Interpreter& in, int32_t argc, uint8_t call_mode, int32_
         leave();
         return status;
     }
-    const Word result = kThunks[size_t(count)](function, marshalled.words);
+    Word result = 0;
+    {
+        ApiInterpreterScope scope(in);
+        result = kThunks[size_t(count)](function, marshalled.words);
+    }
     if (in.frame.kind == kFrameDllAborted) {
         in.ReportMacroError(0);
         return 0;

@@ -7,6 +7,7 @@
 //   NXPSZ     its text, zero-terminated                                   caller's variable
 //   NXPLSTR   its text as a length-prefixed copy               NXPVOID    refused (-2112)
 //
+// An unbound function is bound first (dll_loader.h), the API library loaded before anything.
 // On x86-64 every argument is passed as one integer-class machine word, so one call shape per
 // parameter count (0 to 15) covers every prototype. Extra arguments are ignored; too few give
 // -3019. A null text result is the empty text; a result handle that names no live cell gives

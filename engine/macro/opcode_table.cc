@@ -1,6 +1,7 @@
 #include "engine/macro/opcode_table.h"
 
 #include "engine/macro/core_builtins.h"
+#include "engine/macro/dll_loader.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/event_table.h"
 #include "engine/macro/hot_cells.h"
@@ -314,7 +315,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {294, "delete_elements", "b", CellOwner::kArrays, OpDeleteElements},
     {295, "next_element", "v", CellOwner::kArrays, OpNextElement},
     {296, "purge_names", "b", CellOwner::kNames, OpPurgeNames},
-    {297, "dll_297", "*", CellOwner::kDllLoading, OpIllegal},
+    {297, "load_dll", "b", CellOwner::kDllLoading, OpLoadDll},
     {298, "register_dll_function", "b", CellOwner::kDllLoading, OpRegisterDllFunction},
     {299, "length", "", CellOwner::kArrays, OpLength},
     {300, "element_ref", "", CellOwner::kArrays, OpElementRef},

@@ -1,0 +1,130 @@
+#include "engine/macro/api_table.h"
+
+#include <cstdint>
+
+#include "common/error_codes.h"
+#include "common/file_io.h"
+#include "common/lstr.h"
+#include "common/suballoc.h"
+#include "engine/editing/message_line.h"
+#include "engine/editing/record_exports.h"
+#include "engine/macro/dll_registry.h"
+#include "engine/macro/names_api.h"
+#include "engine/macro/names_builtins.h"
+#include "engine/macro/variable_api.h"
+#include "engine/storage/read_cursor.h"
+
+namespace {
+
+// The interpreter between a library's load or call and its return; null otherwise.
+Interpreter* g_api_interpreter = nullptr;
+
+int ApiDllExport(const char* prototype, const char* info, int number) {
+    if (!g_api_interpreter || !prototype) return kErrInvalidArgument;
+    return NXDLLEXPORT(*g_api_interpreter, prototype, info, number);
+}
+
+int ApiLibExport(const char* prototype, const char* info, int number, void* address) {
+    if (!g_api_interpreter || !prototype) return kErrInvalidArgument;
+    return NXLIBEXPORT(*g_api_interpreter, prototype, info, number, address);
+}
+
+void* ApiAlloc(int64_t size) {
+    return NXALLOC(size);
+}
+void ApiFree(void* block) {
+    NXFREE(block);
+}
+void* ApiRealloc(void* block, int64_t size) {
+    return NXREALLOC(block, size);
+}
+
+}  // namespace
+
+// Each export's slot and the type its forwarder calls the slot as (a window-id export's
+// operation takes the arguments after the window id), so that an engine function whose
+// signature differs from its export's does not compile into the table.
+namespace api_signature {
+using NxPmWindow = uint32_t;
+#define NX_API(result, name, ordinal, slot, words, ...) \
+    using name = result (*)(__VA_ARGS__);               \
+    inline constexpr int name##_slot = slot;
+#define NX_API_W NX_API
+#include "api/api_export_list.h"
+#undef NX_API
+#undef NX_API_W
+}  // namespace api_signature
+
+#define NX_PUT(table, name, function)     \
+    (table)[api_signature::name##_slot] = \
+        reinterpret_cast<ApiTableEntry>(static_cast<api_signature::name>(function))
+
+ApiInterpreterScope::ApiInterpreterScope(Interpreter& in) : previous_(g_api_interpreter) {
+    g_api_interpreter = &in;
+}
+
+ApiInterpreterScope::~ApiInterpreterScope() {
+    g_api_interpreter = previous_;
+}
+
+void BuildApiTable(ApiTableEntry* table) {
+    FillUnsupportedApiSlots(table);
+    NX_PUT(table, NXDLLEXPORT, &ApiDllExport);
+    NX_PUT(table, NXLIBEXPORT, &ApiLibExport);
+    NX_PUT(table, NXALLOC, &ApiAlloc);
+    NX_PUT(table, NXFREE, &ApiFree);
+    NX_PUT(table, NXREALLOC, &ApiRealloc);
+    // Variables and arguments.
+    NX_PUT(table, NXHVARGETLSTR, &NXHVARGETLSTR);
+    NX_PUT(table, NXHVARGETI, &NXHVARGETI);
+    NX_PUT(table, NXHVARSETI, &NXHVARSETI);
+    NX_PUT(table, NXHVARSETB, &NXHVARSETB);
+    NX_PUT(table, NXHVARSETZ, &NXHVARSETZ);
+    NX_PUT(table, NXGETVAR, &NXGETVAR);
+    NX_PUT(table, NXARG, &NXARG);
+    NX_PUT(table, NXHVARARRAYEL, &NXHVARARRAYEL);
+    NX_PUT(table, NXHVARHASHTABEL, &NXHVARHASHTABEL);
+    NX_PUT(table, NXHVARALLOC, &NXHVARALLOC);
+    NX_PUT(table, NXHVARFREE, &NXHVARFREE);
+    NX_PUT(table, NXHVARARRAYLENGTH, &NXHVARARRAYLENGTH);
+    NX_PUT(table, NXHVARNEXTEL, &NXHVARNEXTEL);
+    NX_PUT(table, NXHVARMAKEEMPTY, &NXHVARMAKEEMPTY);
+    NX_PUT(table, NXHVARISEMPTY, &NXHVARISEMPTY);
+    NX_PUT(table, NXHVARFORMAT, &NXHVARFORMAT);
+    // Names and the environment.
+    NX_PUT(table, NXFINDINDEX, &NXFINDINDEX);
+    NX_PUT(table, NXNAMEMATCH, &NXNAMEMATCH);
+    NX_PUT(table, NXNAMENAME, &NXNAMENAME);
+    NX_PUT(table, NXNAMETYPE, &NXNAMETYPE);
+    NX_PUT(table, NXNAMEINFO, &NXNAMEINFO);
+    NX_PUT(table, NXNAMEINSERT, &NXNAMEINSERT);
+    NX_PUT(table, NXNAMEREPLACE, &NXNAMEREPLACE);
+    NX_PUT(table, NXNAMEDELETE, &NXNAMEDELETE);
+    NX_PUT(table, NXNAMESETINFO, &NXNAMESETINFO);
+    NX_PUT(table, NXGETENV, &NXGETENV);
+    NX_PUT(table, NXSETENV, &NXSETENV);
+    // Files and texts.
+    NX_PUT(table, NXFILEOPEN, &NXFILEOPEN);
+    NX_PUT(table, NXFILECLOSE, &NXFILECLOSE);
+    NX_PUT(table, NXFILEREAD, &NXFILEREAD);
+    NX_PUT(table, NXFILEWRITE, &NXFILEWRITE);
+    NX_PUT(table, NXFILESEEK, &NXFILESEEK);
+    NX_PUT(table, NXFILEFLUSH, &NXFILEFLUSH);
+    NX_PUT(table, NXZLSTRCPY, &NXZLSTRCPY);
+    // The message line, buffer and window data, the read cursor.
+    NX_PUT(table, NXMESSAGE, &NXMESSAGE);
+    NX_PUT(table, NXSTICKYMESSAGE, &NXSTICKYMESSAGE);
+    NX_PUT(table, NXBUFSETDATA, &NXBUFSETDATA);
+    NX_PUT(table, NXBUFQDATA, &NXBUFQDATA);
+    NX_PUT(table, NXWINSETDATA, &NXWINSETDATA);
+    NX_PUT(table, NXWINQDATA, &NXWINQDATA);
+    NX_PUT(table, NXPOSSAVE, &NXPOSSAVE);
+    NX_PUT(table, NXPOSRESTORE, &NXPOSRESTORE);
+    NX_PUT(table, NXPOSSETPOINTER, &NXPOSSETPOINTER);
+    NX_PUT(table, NXPOSGETPOINTERS, &NXPOSGETPOINTERS);
+    NX_PUT(table, NXPOSGETLINEPOINTERS, &NXPOSGETLINEPOINTERS);
+    NX_PUT(table, NXPOSRELPGOTO, &NXPOSRELPGOTO);
+    NX_PUT(table, NXPOSNEXTBOL, &NXPOSNEXTBOL);
+    NX_PUT(table, NXPOSISEOR, &NXPOSISEOR);
+    NX_PUT(table, NXPOSISEOL, &NXPOSISEOL);
+}

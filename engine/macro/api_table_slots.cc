@@ -1,0 +1,51 @@
+#include "engine/macro/api_table_slots.h"
+
+#include <type_traits>
+
+#include "api/api_slots.h"
+#include "common/error_codes.h"
+
+namespace {
+
+constexpr int kNoOperationSlot = 205;
+
+// An export without an engine function: a number result is the illegal-operation code, a
+// pointer result null, so a library that checks results sees a failure and nothing crashes.
+template <typename Result>
+Result Unsupported() {
+    if constexpr (std::is_void_v<Result>) {
+        return;
+    } else if constexpr (std::is_pointer_v<Result>) {
+        return nullptr;
+    } else {
+        return Result(kErrIllegalOpcode);
+    }
+}
+
+int AnswerZero() {
+    return 0;
+}
+
+// No window layer is wired into the table: a window other than the current one cannot be
+// selected, and with nothing selected there is nothing to restore.
+int SelectWindowUnavailable(int, int*) {
+    return kErrIllegalOpcode;
+}
+int RestoreNothing(int*) {
+    return 0;
+}
+
+}  // namespace
+
+void FillUnsupportedApiSlots(ApiTableEntry* table) {
+    for (int i = 0; i < kApiTableSlots; ++i) table[i] = nullptr;
+#define NX_API(result, name, ordinal, slot, words, ...) \
+    table[slot] = reinterpret_cast<ApiTableEntry>(&Unsupported<result>);
+#define NX_API_W NX_API
+#include "api/api_export_list.h"
+#undef NX_API
+#undef NX_API_W
+    table[kNoOperationSlot] = reinterpret_cast<ApiTableEntry>(&AnswerZero);
+    table[kSelectWindowSlot] = reinterpret_cast<ApiTableEntry>(&SelectWindowUnavailable);
+    table[kRestoreWindowSlot] = reinterpret_cast<ApiTableEntry>(&RestoreNothing);
+}

@@ -66,8 +66,9 @@ function(nx_library target)
 endfunction()
 
 # Where the API library and the extension libraries are built: one directory, so that each
-# extension library finds libnxapi.so beside itself.
-set(NX_EXTENSION_DIR ${PROJECT_BINARY_DIR}/extlib)
+# extension library finds libnxapi.so beside itself, and the directory the programs are built
+# in, since the editor looks for its libraries beside its own executable.
+set(NX_EXTENSION_DIR ${PROJECT_BINARY_DIR}/tools)
 
 # nx_extension_library(<name> <sources...>)
 #   lib<name>.so in NX_EXTENSION_DIR: an extension library on the shared frame of ext/dllglue,

@@ -6,13 +6,19 @@
 #include "common/file_io.h"
 #include "common/lstr.h"
 #include "common/suballoc.h"
+#include "engine/editing/default_options.h"
+#include "engine/editing/line_marks.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_exports.h"
+#include "engine/editing/selections.h"
+#include "engine/editing/text_columns.h"
 #include "engine/macro/dll_registry.h"
+#include "engine/macro/last_index_registers.h"
 #include "engine/macro/names_api.h"
 #include "engine/macro/names_builtins.h"
 #include "engine/macro/variable_api.h"
 #include "engine/storage/read_cursor.h"
+#include "engine/storage/tab_stops.h"
 
 namespace {
 
@@ -127,4 +133,18 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXPOSNEXTBOL, &NXPOSNEXTBOL);
     NX_PUT(table, NXPOSISEOR, &NXPOSISEOR);
     NX_PUT(table, NXPOSISEOL, &NXPOSISEOL);
+    // Columns, selections, colours, default options and the last-index registers.
+    NX_PUT(table, NXQMAXTABCOL, &NXQMAXTABCOL);
+    NX_PUT(table, NXPOSSETCURLINE, &NXPOSSETCURLINE);
+    NX_PUT(table, NXPOSQCOL, &NXPOSQCOL);
+    NX_PUT(table, NXDESELECT, &NXDESELECT);
+    NX_PUT(table, NXALLOCSELECTION, &NXALLOCSELECTION);
+    NX_PUT(table, NXFREESELECTION, &NXFREESELECTION);
+    NX_PUT(table, NXDUPLICATESELECTION, &NXDUPLICATESELECTION);
+    NX_PUT(table, NXSHOWSELECTION, &NXSHOWSELECTION);
+    NX_PUT(table, NXQLASTINDEX, &NXQLASTINDEX);
+    NX_PUT(table, NXSETLASTINDEX, &NXSETLASTINDEX);
+    NX_PUT(table, NXQPREVINDEX, &NXQPREVINDEX);
+    NX_PUT(table, NXALLOCCOLOR, &NXALLOCCOLOR);
+    NX_PUT(table, NXGETDEFAULTOPTIONZ, &NXGETDEFAULTOPTIONZ);
 }

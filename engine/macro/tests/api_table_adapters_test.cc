@@ -67,9 +67,14 @@ TEST_F(ApiTableAdapters, OffsetsReachTheCallerOnlyWhenTheyFitIn32Bits) {
     const int64_t base = view_->block_base;
     for (int64_t target : {int64_t(INT32_MAX), int64_t(INT32_MAX) + 1}) {
         view_->block_base = base + target - 5;
-        ASSERT_EQ(NXQOFFSET(0), target);
+        EXPECT_EQ(NXQOFFSET(0), target);
         EXPECT_EQ(query_offset(0), target == INT32_MAX ? INT32_MAX : kErrNumericOverflow);
     }
+    // A point past 2^31 is refused too, and the caller's offset becomes 0, not a cut value.
+    view_->block_base = base + (int64_t(1) << 32);
+    offset = 7;
+    EXPECT_EQ(query_point(0, &offset, &down, 'P'), kErrNumericOverflow);
+    EXPECT_EQ(offset, 0);
     view_->block_base = base;
 }
 

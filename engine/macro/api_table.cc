@@ -12,6 +12,7 @@
 #include "engine/editing/record_exports.h"
 #include "engine/editing/selections.h"
 #include "engine/editing/text_columns.h"
+#include "engine/macro/api_table_adapters.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/last_index_registers.h"
 #include "engine/macro/names_api.h"
@@ -64,6 +65,10 @@ using NxPmWindow = uint32_t;
 #define NX_PUT(table, name, function)     \
     (table)[api_signature::name##_slot] = \
         reinterpret_cast<ApiTableEntry>(static_cast<api_signature::name>(function))
+
+Interpreter* CurrentApiInterpreter() {
+    return g_api_interpreter;
+}
 
 ApiInterpreterScope::ApiInterpreterScope(Interpreter& in) : previous_(g_api_interpreter) {
     g_api_interpreter = &in;
@@ -147,4 +152,25 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXQPREVINDEX, &NXQPREVINDEX);
     NX_PUT(table, NXALLOCCOLOR, &NXALLOCCOLOR);
     NX_PUT(table, NXGETDEFAULTOPTIONZ, &NXGETDEFAULTOPTIONZ);
+    // Engine functions whose signatures differ from their exports' (api_table_adapters.h).
+    NX_PUT(table, NXQLINEFLAGS, &ApiQueryLineFlags);
+    NX_PUT(table, NXSETLINEFLAGS, &ApiSetLineFlags);
+    NX_PUT(table, NXGOTOOLDLINENUMBER, &ApiGotoOldLineNumber);
+    NX_PUT(table, NXSETALLOLDLINENUMBERS, &ApiSetAllOldLineNumbers);
+    NX_PUT(table, NXEXPANDTABS, &ApiExpandTabs);
+    NX_PUT(table, NXEXPANDTABSC, &ApiExpandTabsOfCursorLine);
+    NX_PUT(table, NXGOTOPOINT, &ApiGotoPoint);
+    NX_PUT(table, NXQPOINT, &ApiQueryPoint);
+    NX_PUT(table, NXQOFFSET, &ApiQueryOffset);
+    NX_PUT(table, NXQROFFSET, &ApiQueryRealOffset);
+    NX_PUT(table, NXGOTOROFFSET, &ApiGotoRealOffset);
+    NX_PUT(table, NXSETEVENTTABINDEX, &ApiSetEventTableSlot);
+    NX_PUT(table, NXEVENT2NAME, &ApiEventName);
+    NX_PUT(table, NXEVENT2INDEX, &ApiEventToSlot);
+    NX_PUT(table, NXINDEX2EVENT, &ApiSlotToEvent);
+    NX_PUT(table, NXEVENTTABINDEX, &ApiEventTableSlot);
+    NX_PUT(table, NXFREECOLOR, &ApiFreeColour);
+    NX_PUT(table, NXGETTEXTCOLOR, &ApiGetTextColours);
+    NX_PUT(table, NXSETTEXTCOLOR, &ApiSetTextColour);
+    NX_PUT(table, NXGUIFILEWINDOWH2P, &ApiWindowRecord);
 }

@@ -60,10 +60,11 @@ int ApiGotoPoint(int window_id, int offset, int down, int line_number) {
 // Starts from the caller's offset so that an id naming no window, which stores nothing, leaves
 // it as it was. The offset (or, with 'L', the line number) goes out only when it fits;
 // otherwise the caller gets offset 0, as for any point that cannot be given, and the overflow
-// error.
+// error. A library may pass no place for the down count; the engine always writes one.
 int ApiQueryPoint(int window_id, int* offset, int* down, char option) {
     int64_t wide = offset ? *offset : 0;
-    const int rc = NXQPOINT(window_id, &wide, down, option);
+    int down_unused = 0;
+    const int rc = NXQPOINT(window_id, &wide, down ? down : &down_unused, option);
     if (offset == nullptr) return rc;
     if (!std::in_range<int32_t>(wide)) {
         *offset = 0;

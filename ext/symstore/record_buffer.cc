@@ -165,6 +165,13 @@ int RecordBuffer::BindRecordBuffer(const RecordLayout* layout, uint8_t* image,
     return kOk;
 }
 
+int RecordBuffer::LoadStoredRecord(const RecordLayout& layout, DatabaseCache& cache,
+                                   int32_t position) {
+    layout_ = &layout;
+    length_ = VariableStart();  // until Validate reads the stored length
+    return LoadBlockObject(cache, position);
+}
+
 const uint8_t* RecordBuffer::LocateFieldValue(int32_t field, const uint8_t* image) const {
     if (!layout_ || field < 0 || field >= layout_->FieldCount()) return nullptr;
     if (!image) image = ConstData();

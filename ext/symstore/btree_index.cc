@@ -160,9 +160,9 @@ int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key, int32_t 
     return kOk;
 }
 
-int BTreeIndex::CompareEntry(Database db, const RecordBuffer& key, int32_t prefix,
-                             int32_t key_record, int32_t position, int* result) {
-    int32_t k = key.KeyPrefix(Definition().Keys().front());
+int BTreeIndex::CompareEntry(Database db, const RecordBuffer& key, int32_t key_prefix,
+                             int32_t prefix, int32_t key_record, int32_t position, int* result) {
+    int32_t k = key_prefix;
     if (k != prefix) {
         *result = k < prefix ? -1 : 1;
         return kOk;
@@ -202,6 +202,7 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
     if (rc < 0) return rc;
     empty_ = node.Count() == 0;
     if (empty_) return kErrDbRecordNotFound;
+    int32_t key_prefix = key.KeyPrefix(Definition().Keys().front());
     for (int32_t depth = 0;; ++depth) {
         if (depth > kMaxDepth) return kErrDbIndexNodeInvalid;
         int32_t n = node.Count();
@@ -211,7 +212,8 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
         while (low <= high) {
             int32_t middle = low + (high - low) / 2;
             int c = 0;
-            rc = CompareEntry(db, key, node.Prefix(middle), node.KeyRecord(middle), position, &c);
+            rc = CompareEntry(db, key, key_prefix, node.Prefix(middle), node.KeyRecord(middle),
+                              position, &c);
             if (rc < 0) return rc;
             if (c == 0) {
                 taken = middle;

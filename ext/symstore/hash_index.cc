@@ -99,7 +99,7 @@ int HashIndex::Search(Database db, const RecordBuffer& key, int32_t position, in
         return kErrDbRecordNotFound;
     }
     RecordBuffer stored;
-    std::vector<KeyField> keys = Definition().Keys();
+    const std::vector<KeyField>& keys = Definition().Keys();
     for (int32_t at = bucket;;) {
         int32_t p = items_[static_cast<size_t>(at)].position;
         if (p > 0) {
@@ -219,7 +219,7 @@ int HashIndex::NextSameKey(Database db, TableObject& table) {
     RecordBuffer here;
     int rc = LoadRecordView(db, table.Layout(), CurrentPosition(), here);
     if (rc < 0) return rc;
-    std::vector<KeyField> keys = Definition().Keys();
+    const std::vector<KeyField>& keys = Definition().Keys();
     RecordBuffer other;
     for (int32_t at = items_[static_cast<size_t>(cursor_item_)].next; at != 0;
          at = items_[static_cast<size_t>(at)].next) {
@@ -239,7 +239,7 @@ int HashIndex::PrevSameKey(Database db, TableObject& table) {
     RecordBuffer here;
     int rc = LoadRecordView(db, table.Layout(), CurrentPosition(), here);
     if (rc < 0) return rc;
-    std::vector<KeyField> keys = Definition().Keys();
+    const std::vector<KeyField>& keys = Definition().Keys();
     RecordBuffer other;
     while (cursor_item_ >= buckets_) {
         int32_t before = Predecessor(cursor_item_);

@@ -9,9 +9,7 @@ namespace symstore {
 int LoadRecordView(Database db, const RecordLayout& layout, int32_t position,
                    RecordBuffer& record) {
     if (position <= 0 || position >= db.header->FileEnd()) return kErrDbInvalidSeekPosition;
-    int rc = record.BindRecordBuffer(&layout);
-    if (rc < 0) return rc;
-    return record.LoadBlockObject(*db.cache, position);
+    return record.LoadStoredRecord(layout, *db.cache, position);
 }
 
 int IndexAccess::BuildFromTable(Database db, TableObject& table) {

@@ -87,11 +87,19 @@ int IndexDefinition::KeyModeAt(int32_t k) const {
     return 0;
 }
 
-std::vector<KeyField> IndexDefinition::Keys() const {
-    std::vector<KeyField> keys;
+const std::vector<KeyField>& IndexDefinition::Keys() const {
+    // Comparisons ask for the keys once per B-tree entry they look at, so the list is only
+    // rebuilt when the stored words it came from have changed.
+    std::array<uint8_t, 2 + 2 * kMaxKeys> source;
+    std::memcpy(source.data(), image_ + kKeyCount, 2);
+    std::memcpy(source.data() + 2, image_ + kKeys, 2 * kMaxKeys);
+    if (keys_derived_ && source == keys_source_) return keys_;
+    keys_.clear();
     for (int32_t k = 0, n = std::min(KeyCount(), kMaxKeys); k < n; ++k)
-        keys.push_back({KeyFieldAt(k), KeyModeAt(k)});
-    return keys;
+        keys_.push_back({KeyFieldAt(k), KeyModeAt(k)});
+    keys_source_ = source;
+    keys_derived_ = true;
+    return keys_;
 }
 
 void IndexDefinition::SetKeyWord(int32_t k, int32_t field, int mode) {

@@ -108,7 +108,11 @@ public:
     int32_t KeyCount() const;
     int32_t KeyFieldAt(int32_t k) const;
     int KeyModeAt(int32_t k) const;
-    std::vector<KeyField> Keys() const;
+    // The key fields, without allocating while the stored key words are unchanged: the list is
+    // re-derived whenever the count or a key word in the image differs from the copy it was
+    // derived from, so a change made through any view of the image is always seen. The
+    // reference stays valid until the next call after such a change.
+    const std::vector<KeyField>& Keys() const;
     // -3907 past eight keys.
     int AddIndexKey(int32_t field, int mode);
     // -3922 for a key number that is not in the index.
@@ -151,6 +155,10 @@ private:
     uint8_t* image_;
     const RecordLayout* layout_ = nullptr;
     bool prefix_decides_ = false;
+    // The key count and key words (image bytes 0-1 and 4-19) Keys() was last derived from.
+    mutable std::array<uint8_t, 2 + 2 * index_image::kMaxKeys> keys_source_ = {};
+    mutable bool keys_derived_ = false;
+    mutable std::vector<KeyField> keys_;
     std::unique_ptr<IndexAccess> access_;
     int32_t access_root_ = -1;
 };

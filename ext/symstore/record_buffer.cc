@@ -74,7 +74,7 @@ double ReadReal(FieldType type, const uint8_t* value) {
 
 // ---- layout of the image ---------------------------------------------------------------------
 
-int32_t RecordBuffer::Word(const uint8_t* image, int32_t k) const {
+inline int32_t RecordBuffer::Word(const uint8_t* image, int32_t k) const {
     return GetU16(image + kRecordLinks + 2 * k);
 }
 
@@ -82,11 +82,11 @@ void RecordBuffer::SetWord(int32_t k, int32_t value) {
     PutU16(Data() + kRecordLinks + 2 * k, static_cast<uint16_t>(value));
 }
 
-int32_t RecordBuffer::LengthOf(const uint8_t* image) const {
+inline int32_t RecordBuffer::LengthOf(const uint8_t* image) const {
     return layout_->VariableCount() > 0 ? Word(image, 0) : VariableStart();
 }
 
-bool RecordBuffer::VariablePresent(const uint8_t* image, int32_t k) const {
+inline bool RecordBuffer::VariablePresent(const uint8_t* image, int32_t k) const {
     int32_t length = LengthOf(image);
     if (k >= 1) {
         int32_t word = Word(image, k);
@@ -97,7 +97,7 @@ bool RecordBuffer::VariablePresent(const uint8_t* image, int32_t k) const {
     return word1 != 0 && word1 != VariableStart();
 }
 
-int32_t RecordBuffer::VariableOffset(const uint8_t* image, int32_t k) const {
+inline int32_t RecordBuffer::VariableOffset(const uint8_t* image, int32_t k) const {
     return k == 0 ? VariableStart() : Word(image, k);
 }
 
@@ -163,6 +163,13 @@ int RecordBuffer::BindRecordBuffer(const RecordLayout* layout, uint8_t* image,
     if (layout_->VariableCount() > 0) SetWord(0, length);
     length_ = length;
     return kOk;
+}
+
+int RecordBuffer::LoadStoredRecord(const RecordLayout& layout, DatabaseCache& cache,
+                                   int32_t position) {
+    layout_ = &layout;
+    length_ = VariableStart();  // until Validate reads the stored length
+    return LoadBlockObject(cache, position);
 }
 
 const uint8_t* RecordBuffer::LocateFieldValue(int32_t field, const uint8_t* image) const {

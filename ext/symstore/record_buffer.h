@@ -47,6 +47,10 @@ public:
     // in `image` (at least L bytes of the caller's) or in an own image.
     int BindRecordBuffer(const RecordLayout* layout, uint8_t* image = nullptr,
                          int32_t image_size = 0);
+    // Binds to `layout` and views the stored record at `position` in its cached block: the
+    // LoadBlockObject result. Unlike binding first, no empty own image is made only to be let go
+    // by the load; a load refused before the block is reached leaves the image as it was.
+    int LoadStoredRecord(const RecordLayout& layout, DatabaseCache& cache, int32_t position);
     const RecordLayout* Layout() const { return layout_; }
     int32_t RecordLength() const { return length_; }
 

@@ -333,6 +333,15 @@ int64_t TouchSqlite(sqlite3_stmt* select) {
            sqlite3_column_int(select, 1);
 }
 
+// Steps a bound statement through its rows, reading each, and resets it for the next binding.
+void ReadSqliteRows(sqlite3_stmt* select, int64_t* found, int64_t* touched) {
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        ++*found;
+        *touched += TouchSqlite(select);
+    }
+    sqlite3_reset(select);
+}
+
 void InsertSqliteBench(benchmark::State& state) {
     Rows();
     int run = 0;
@@ -365,11 +374,7 @@ void LookupSqliteBench(benchmark::State& state) {
         for (const std::string& name : names) {
             sqlite3_bind_text(select, 1, name.data(), static_cast<int>(name.size()),
                               SQLITE_STATIC);
-            while (sqlite3_step(select) == SQLITE_ROW) {
-                ++found;
-                touched += TouchSqlite(select);
-            }
-            sqlite3_reset(select);
+            ReadSqliteRows(select, &found, &touched);
         }
         Exec(lite.db, "COMMIT");
         benchmark::DoNotOptimize(touched);
@@ -399,11 +404,7 @@ void PrefixScanSqliteBench(benchmark::State& state) {
                               SQLITE_STATIC);
             sqlite3_bind_text(select, 2, above.data(), static_cast<int>(above.size()),
                               SQLITE_TRANSIENT);
-            while (sqlite3_step(select) == SQLITE_ROW) {
-                ++found;
-                touched += TouchSqlite(select);
-            }
-            sqlite3_reset(select);
+            ReadSqliteRows(select, &found, &touched);
         }
         Exec(lite.db, "COMMIT");
         benchmark::DoNotOptimize(touched);

@@ -179,6 +179,33 @@ TEST_F(MdiTest, TheMergedSystemMenuGoesInAndOutWithoutPaintingHalfAMerge) {
     EXPECT_EQ(EagerBar::paints, 1);
 }
 
+// The focus moving into a child reaches the MDI client as WM_FOCUSCHANGE: the child's client
+// hands it to its frame, and the child frame, not being top-level, to its parent.
+struct FocusWatch {
+    static pm::MResult Proc(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+        if (msg == pm::WM_FOCUSCHANGE)
+            heard.push_back({pm::Hwnd(mp1), pm::LowWord(mp2) != 0});
+        return next(h, msg, mp1, mp2);
+    }
+    static inline pm::WindowProc next = nullptr;
+    static inline std::vector<std::pair<pm::Hwnd, bool>> heard;
+};
+
+TEST_F(MdiTest, FocusChangesInsideAChildReachTheMdiClient) {
+    pm::Hwnd a = Child("a.c");
+    pm::Hwnd b = Child("b.c");
+    pm::Hwnd aClient = pm::WindowFromId(a, pm::FID_CLIENT);
+    pm::Hwnd bClient = pm::WindowFromId(b, pm::FID_CLIENT);
+    pm::SetFocus(aClient);
+    Drain();
+    FocusWatch::next = pm::SubclassWindow(mdi, FocusWatch::Proc);
+    FocusWatch::heard.clear();
+    pm::SetFocus(bClient);
+    EXPECT_EQ(FocusWatch::heard,
+              (std::vector<std::pair<pm::Hwnd, bool>>{{bClient, false}, {aClient, true}}));
+    pm::SubclassWindow(mdi, FocusWatch::next);
+}
+
 TEST_F(MdiTest, DoubleClickOnTheMergedIconClosesTheActiveChild) {
     pm::Hwnd a = Child("a.c");
     pm::Hwnd b = Child("b.c", 0x1000);  // created maximised

@@ -67,4 +67,8 @@ struct WindowRecord {
     int32_t setting_words[2];  // props 227, 228
     uint8_t setting_byte_236;
     uint8_t read_only_mode;  // kReadOnlyFollowDefault, kReadOnlyOn, kReadOnlyOff (prop 237)
+
+    // Window-object tree state (pm/frontend/window_tree.h).
+    uint8_t design_visit;     // walks enter this object in design mode; 1 for a new object
+    uint8_t repaint_pending;  // set when the whole client was invalidated; the paint clears it
 };

@@ -38,6 +38,12 @@ uint16_t SelectionStyle(uint16_t sel) {
     return sel & (FATTR_SEL_BOLD | FATTR_SEL_ITALIC);
 }
 
+bool CodePageFits(uint16_t asked, uint16_t faces) {
+    bool symbolFace = faces == kCodePageSymbol;
+    if (asked == kCodePageFaceOwn) return !symbolFace;
+    return (asked == kCodePageSymbol) == symbolFace;
+}
+
 int32_t TextWidth(const Font& f, std::string_view text) {
     int32_t w = 0;
     for (char c : text) w += f.Advance(uint8_t(c));
@@ -92,10 +98,11 @@ std::vector<FontMetrics> QueryFonts(std::string_view face) {
 
 int32_t CreateLogFont(Hps hps, int32_t lcid, const FontAttrs& attrs) {
     PresSpace* ps = FindSpace(hps);
-    if (!ps || lcid < 1 || lcid > 254) return 0;
+    if (!ps || lcid < 1 || lcid > 254) return FONT_ERROR;
     bool exact = false;
-    ps->fonts[lcid] = ResolveFont(attrs, &exact);
-    return exact ? 2 : 1;
+    std::shared_ptr<Font> f = ResolveFont(attrs, &exact);
+    ps->fonts[lcid] = f;
+    return exact && CodePageFits(attrs.codePage, f->Metrics().codePage) ? FONT_MATCH : FONT_DEFAULT;
 }
 
 bool SetCharSet(Hps hps, int32_t lcid) {

@@ -36,6 +36,18 @@ inline constexpr std::string_view kSystemMonospaced = "System Monospaced";
 inline constexpr int32_t kMatchSystemProportional = 1;
 inline constexpr int32_t kMatchSystemMonospaced = 2;
 
+// Code pages. Text bytes always map to glyphs as ISO-8859-1; a code page only decides whether
+// a face counts as an exact match: text faces take any code page but the symbol one, symbol
+// faces (outline faces without a Unicode character map) only the symbol one.
+inline constexpr uint16_t kCodePageFaceOwn = 0;  // asked for: whatever the face has
+inline constexpr uint16_t kCodePageText = 850;   // what text faces report
+inline constexpr uint16_t kCodePageSymbol = 65400;
+
+// Answers of CreateLogFont.
+inline constexpr int32_t FONT_ERROR = 0;
+inline constexpr int32_t FONT_DEFAULT = 1;
+inline constexpr int32_t FONT_MATCH = 2;
+
 struct FontAttrs {
     std::string face;        // empty with match 0: the default font
     int32_t height = 0;      // pixels from the top of the cell to the bottom; 0: the face's own
@@ -43,6 +55,7 @@ struct FontAttrs {
     uint16_t selection = 0;  // FATTR_SEL_*
     int32_t match = 0;       // non-zero: exactly that built-in font
     bool outline = false;    // asks for an outline font even for a built-in face name
+    uint16_t codePage = kCodePageFaceOwn;
 };
 
 struct FontMetrics {
@@ -68,6 +81,7 @@ struct FontMetrics {
     bool fixedPitch = false;
     bool outline = false;
     int32_t kerningPairs = 0;
+    uint16_t codePage = kCodePageText;  // kCodePageSymbol for a symbol face
 };
 
 // The fonts a face name offers: the built-in face's one size, or for outline faces nothing
@@ -76,8 +90,10 @@ std::vector<FontMetrics> QueryFonts(std::string_view face);
 // The scalable faces (fontconfig families) this machine has, sorted, each once.
 std::vector<std::string> QueryOutlineFaces();
 
-// Binds `lcid` to the font best matching `attrs`: 2 exact, 1 a substitute (an outline face
-// that fontconfig replaced, or the default font when nothing else fits), 0 failure.
+// Binds `lcid` to the font best matching `attrs`: FONT_MATCH when it is the face asked for in
+// a code page it has; FONT_DEFAULT for a substitute (an outline face that fontconfig replaced,
+// the default font when nothing else fits, or the face in a code page it lacks, which is still
+// bound); FONT_ERROR when nothing was bound.
 int32_t CreateLogFont(Hps hps, int32_t lcid, const FontAttrs& attrs);
 bool SetCharSet(Hps hps, int32_t lcid);
 int32_t QueryCharSet(Hps hps);

@@ -1,6 +1,7 @@
 #include "platform/pm/input.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
@@ -65,6 +66,22 @@ bool PostMouse(uint32_t msg, Point at) {
     return PostMsg(target, msg, mp1, mp2);
 }
 
+// WM_FOCUSCHANGE (other window; gaining in the low word of mp2) goes to the window and up
+// through its parents to the first frame, the way PM's default processing passes it on; a
+// frame inside another window (an MDI child) hands it further itself. The path is taken before
+// the first send, so that a procedure that destroys windows cannot send it astray; it is cut
+// short when a procedure on the way moves the focus away from `focus`, the window the move
+// was for.
+void SendFocusChange(Hwnd window, Hwnd other, bool gaining, Hwnd focus) {
+    std::vector<Hwnd> path;
+    for (WindowRec* w = FindWindow(window); w && w->hwnd != kDesktop; w = FindWindow(w->parent)) {
+        path.push_back(w->hwnd);
+        if (QueryClassName(w->hwnd) == kFrameClass) break;
+    }
+    for (Hwnd h : path)
+        if (S().focus == focus && FindWindow(h)) SendMsg(h, WM_FOCUSCHANGE, other, MakeParam(gaining ? 1 : 0, 0));
+}
+
 }  // namespace
 
 bool SetFocus(Hwnd hwnd) {
@@ -74,9 +91,12 @@ bool SetFocus(Hwnd hwnd) {
     if (s.focus == hwnd) return true;
     Hwnd old = s.focus;
     s.focus = hwnd;
-    if (old && FindWindow(old)) SendMsg(old, WM_SETFOCUS, hwnd, 0);
+    if (old && FindWindow(old)) SendFocusChange(old, hwnd, false, hwnd);
     if (S().focus != hwnd) return true;  // the loser moved the focus elsewhere
+    if (old && FindWindow(old)) SendMsg(old, WM_SETFOCUS, hwnd, 0);
+    if (S().focus != hwnd) return true;
     Activate(TopLevelOf(hwnd));
+    if (hwnd && S().focus == hwnd && FindWindow(hwnd)) SendFocusChange(hwnd, old, true, hwnd);
     if (hwnd && S().focus == hwnd && FindWindow(hwnd)) SendMsg(hwnd, WM_SETFOCUS, old, 1);
     return true;
 }

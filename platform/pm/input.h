@@ -14,9 +14,10 @@
 namespace pm {
 
 // ---- Focus, activation, capture -----------------------------------------------------------------
-// WM_SETFOCUS (other window; 0) goes to the window losing the focus, WM_ACTIVATE to the
-// top-level windows losing and gaining activation, then WM_SETFOCUS (other window; 1) to the
-// window gaining it. 0 takes the focus away.
+// WM_FOCUSCHANGE (other window; 0) and WM_SETFOCUS (other window; 0) go to the window losing
+// the focus, WM_ACTIVATE to the top-level windows losing and gaining activation, then
+// WM_FOCUSCHANGE (other window; 1) and WM_SETFOCUS (other window; 1) to the window gaining it.
+// WM_FOCUSCHANGE also goes to each parent up to the first frame. 0 takes the focus away.
 bool SetFocus(Hwnd hwnd);
 Hwnd QueryFocus();
 // Activates the top-level window that contains hwnd; the focus moves there unless it is

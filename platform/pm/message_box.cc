@@ -142,6 +142,15 @@ void PaintBox(Hwnd client) {
     EndPaint(hps);
 }
 
+// Disables every enabled window on the desktop but `keep`; answers them, to be enabled again.
+std::vector<Hwnd> DisableAllTopLevelBut(Hwnd keep) {
+    std::vector<Hwnd> shut;
+    for (Hwnd w = QueryWindow(kDesktop, Relation::kTop); w; w = QueryWindow(w, Relation::kNext))
+        if (w != keep && IsWindowEnabled(w)) shut.push_back(w);
+    for (Hwnd w : shut) EnableWindow(w, false);
+    return shut;
+}
+
 }  // namespace
 
 MResult MessageBoxClientProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
@@ -245,7 +254,16 @@ uint16_t MessageBox(Hwnd parent, Hwnd owner, std::string_view text, std::string_
                      client, HWND_TOP, bt.id, nullptr);
     }
 
+    // A system-modal box takes every window of the desktop out of reach, not only its owner.
+    Hwnd focusBefore = QueryFocus();
+    std::vector<Hwnd> shut;
+    if (style & MB_SYSTEMMODAL) shut = DisableAllTopLevelBut(frame);
     ModalEnd end = RunModalDialog(frame, client, owner, cx, cy, [&] { return state.result != 0; });
+    if (!shut.empty()) {
+        for (Hwnd w : shut)
+            if (IsWindow(w)) EnableWindow(w, true);
+        if (IsWindow(focusBefore) && IsWindowEnabled(focusBefore)) SetFocus(focusBefore);
+    }
     if (end != ModalEnd::kDone) state.result = MBID_ERROR;
     return state.result;
 }

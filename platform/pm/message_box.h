@@ -7,6 +7,8 @@
 // Esc). Tab and the arrow keys move the default. It answers the chosen MBID_*, or MBID_ERROR
 // when the box could not be made or a WM_QUIT ended its loop (the WM_QUIT is posted again for
 // the loop outside). The owner is enabled again and the focus goes back where it was.
+// MB_SYSTEMMODAL disables every other window of the desktop while the box runs, not only
+// the owner, so that nothing but the box takes input; all of them are enabled again after.
 #pragma once
 
 #include <cstdint>

@@ -33,6 +33,10 @@ class OutlineFont final : public Font {
     bool Load(const std::string& file, int index, const std::string& family, int32_t height,
               uint16_t selection) {
         if (FT_Init_FreeType(&lib_) || FT_New_Face(lib_, file.c_str(), index, &face_)) return false;
+        // A face without a Unicode map but with a symbol map is a symbol face: its glyphs sit
+        // at 0xF000 plus the byte, and it reports the symbol code page.
+        symbol_ = FT_Select_Charmap(face_, FT_ENCODING_UNICODE) != 0 &&
+                  FT_Select_Charmap(face_, FT_ENCODING_MS_SYMBOL) == 0;
         int32_t units = face_->ascender - face_->descender;
         if (units <= 0) units = face_->units_per_EM;
         int32_t em = std::max<int32_t>(
@@ -56,6 +60,7 @@ class OutlineFont final : public Font {
         for (int c = 'a'; c <= 'z'; ++c) sum += Advance(uint8_t(c));
         m.avgCharWidth = (sum + 13) / 26;
         m.kerningPairs = 0;
+        if (symbol_) m.codePage = kCodePageSymbol;
         return true;
     }
 
@@ -75,7 +80,9 @@ class OutlineFont final : public Font {
         std::optional<Glyph>& slot = glyphs_[ch];
         if (slot) return *slot;
         Glyph g;
-        if (FT_Load_Char(face_, ch, FT_LOAD_RENDER) == 0) {
+        FT_UInt index = FT_Get_Char_Index(face_, ch);
+        if (symbol_ && index == 0) index = FT_Get_Char_Index(face_, 0xF000u | ch);
+        if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER) == 0) {
             FT_GlyphSlot s = face_->glyph;
             g.left = s->bitmap_left;
             g.top = s->bitmap_top;
@@ -94,6 +101,7 @@ class OutlineFont final : public Font {
 
     FT_Library lib_ = nullptr;
     FT_Face face_ = nullptr;
+    bool symbol_ = false;
     mutable std::array<std::optional<Glyph>, 256> glyphs_;
 };
 

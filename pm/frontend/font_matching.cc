@@ -17,13 +17,6 @@ bool g_fallbackRunning = false;
 const PaintState* g_lastState = nullptr;
 int32_t g_lastId = -1;
 
-bool SameFace(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (UpperByte(uint8_t(a[i])) != UpperByte(uint8_t(b[i]))) return false;
-    return true;
-}
-
 FontListEntry EntryFor(const pm::FontMetrics& m, std::string face) {
     FontListEntry e;
     e.face = std::move(face);
@@ -35,6 +28,7 @@ FontListEntry EntryFor(const pm::FontMetrics& m, std::string face) {
     e.xRes = uint16_t(m.xDeviceRes);
     e.yRes = uint16_t(m.yDeviceRes);
     e.type = m.fixedPitch ? 1 : 0;
+    e.codePage = m.codePage;
     return e;
 }
 
@@ -56,8 +50,10 @@ FontList BuildScreenList() {
     return list;
 }
 
+// A winner gives its face and its code page.
 void TakeFace(pm::FontAttrs* out, const FontListEntry& e) {
     out->face = e.face;
+    out->codePage = e.codePage;
 }
 
 // The passes over one list; true when a winner was found.
@@ -75,7 +71,7 @@ bool MatchInList(const FontList& list, int32_t resolution, pm::FontAttrs* out,
         TakeFace(out, e);
     };
     for (const FontListEntry& e : list) {
-        if (!SameFace(e.face, face)) continue;
+        if (!SameFaceName(e.face, face)) continue;
         if (outline) {
             if (!e.outline) continue;
             outlineWins(e);
@@ -92,7 +88,7 @@ bool MatchInList(const FontList& list, int32_t resolution, pm::FontAttrs* out,
     }
     if (outline) return false;
     for (const FontListEntry& e : list) {
-        if (!SameFace(e.face, face)) continue;
+        if (!SameFaceName(e.face, face)) continue;
         if (e.outline) {
             outlineWins(e);
             out->match = e.match;
@@ -108,6 +104,11 @@ bool MatchInList(const FontList& list, int32_t resolution, pm::FontAttrs* out,
 }
 
 }  // namespace
+
+bool SameFaceName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           CompareBytesNoCase(a.data(), b.data(), int32_t(a.size())) == 0;
+}
 
 void InitLogFont(LogFontRecord* r, const char* face, int32_t size, int32_t weight, uint32_t style,
                  int32_t family, int32_t pitch, int32_t escapement, int32_t orientation,

@@ -11,10 +11,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pm/font.h"
 #include "pm/frontend/paint_context.h"
+
+// Face names compare without regard to case.
+bool SameFaceName(std::string_view a, std::string_view b);
 
 struct LogFontRecord {
     int32_t height = 0;  // pixels; 0 with a point size
@@ -45,7 +49,7 @@ struct FontListEntry {
     int32_t avgWidth = 0;
     int32_t maxBaselineExt = 0;
     int32_t outline = 0;
-    uint16_t codePage = 850;
+    uint16_t codePage = pm::kCodePageText;
     uint16_t xRes = 96, yRes = 96;
     uint16_t type = 0;  // bit 0: fixed pitch
 };

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "common/chars.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/font_matching.h"
@@ -14,13 +13,6 @@
 namespace {
 
 constexpr size_t kPresParamBytes = 100;
-
-bool SameFace(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (UpperByte(uint8_t(a[i])) != UpperByte(uint8_t(b[i]))) return false;
-    return true;
-}
 
 void Call(FontNameCallback callback, void* context, const std::string& text) {
     LstrBuf<128> buf;
@@ -52,7 +44,7 @@ int EnumFontNames(uint32_t flags, const char* face, FontNameCallback callback, v
         };
         for (Shortcut s : {Shortcut{"OEM Fixed Font", 10}, Shortcut{"System", 10},
                            Shortcut{"MS Sans Serif", 8}})
-            if (SameFace(s.name, face)) {
+            if (SameFaceName(s.name, face)) {
                 Call(callback, context, std::to_string(s.points));
                 return 0;
             }
@@ -72,9 +64,9 @@ int EnumFontNames(uint32_t flags, const char* face, FontNameCallback callback, v
         return 0;
     }
     for (const FontListEntry& e : *list)
-        if (e.outline && SameFace(e.face, face)) return 0;
+        if (e.outline && SameFaceName(e.face, face)) return 0;
     for (const FontListEntry& e : *list) {
-        if (!SameFace(e.face, face) || e.yRes != pm::kScreenFontResolution) continue;
+        if (!SameFaceName(e.face, face) || e.yRes != pm::kScreenFontResolution) continue;
         if (flags & 8)
             Call(callback, context, Right2(e.avgWidth) + " x " + Right2(e.maxBaselineExt));
         else
@@ -88,7 +80,7 @@ int IsOutlineFontFace(const char* face, uint32_t flags) {
     const FontList* list = EnumPSFonts(nullptr);
     if (!list) return 0;
     for (const FontListEntry& e : *list)
-        if (e.outline && SameFace(e.face, f)) return 1;
+        if (e.outline && SameFaceName(e.face, f)) return 1;
     return 0;
 }
 
@@ -97,7 +89,7 @@ uint32_t FontTypeFlags(const char* face, uint32_t flags) {
     const FontList* list = EnumPSFonts(nullptr);
     if (!list) return 0;
     for (const FontListEntry& e : *list) {
-        if (!e.outline || !SameFace(e.face, f)) continue;
+        if (!e.outline || !SameFaceName(e.face, f)) continue;
         uint32_t type = (e.type & 1) ? 0x108 : 0x100;
         if (!(e.type & 1)) {
             // Kerning is a question of the realised face at 10 points.
@@ -116,7 +108,7 @@ uint32_t FontTypeFlags(const char* face, uint32_t flags) {
     }
     uint32_t type = 0;
     for (const FontListEntry& e : *list)
-        if (SameFace(e.face, f) && e.yRes == pm::kScreenFontResolution) type = (e.type & 1) ? 9 : 1;
+        if (SameFaceName(e.face, f) && e.yRes == pm::kScreenFontResolution) type = (e.type & 1) ? 9 : 1;
     return type;
 }
 

@@ -52,6 +52,10 @@ void UpdateMainTitle(pm::Hwnd child);
 pm::MResult MdiClientProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 pm::MResult MdiChildFrameSubclassProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 pm::MResult MdiMenuSubclassProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+// Swallows WM_PAINT (leaving the update region for the next paint) and passes every other
+// message on: the main menu bar runs under it while the merged child items go in and out, so
+// that it never shows half a merge.
+pm::MResult NoPaintMenuProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 
 // Forgets the process-wide MDI state (for tests that start the window system again).
 void ResetMdiState();

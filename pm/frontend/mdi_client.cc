@@ -40,6 +40,27 @@ pm::MResult ChildFrameProc(pm::Hwnd frame, uint32_t msg, pm::MParam mp1, pm::MPa
     return p(frame, msg, mp1, mp2);
 }
 
+// The procedure under NoPaintMenuProc while a menu's painting is suppressed.
+pm::WindowProc g_noPaintNext = nullptr;
+
+// Suppresses a menu's painting for the guard's life: the menu runs under NoPaintMenuProc and
+// gets its own procedure back afterwards. Suppressions do not nest.
+class MenuPaintSuppressed {
+  public:
+    explicit MenuPaintSuppressed(pm::Hwnd menu) : menu_(menu) {
+        g_noPaintNext = pm::SubclassWindow(menu, NoPaintMenuProc);
+    }
+    ~MenuPaintSuppressed() {
+        if (pm::IsWindow(menu_)) pm::SubclassWindow(menu_, g_noPaintNext);
+        g_noPaintNext = nullptr;
+    }
+    MenuPaintSuppressed(const MenuPaintSuppressed&) = delete;
+    MenuPaintSuppressed& operator=(const MenuPaintSuppressed&) = delete;
+
+  private:
+    pm::Hwnd menu_;
+};
+
 bool RestoreItemPresent(pm::Hwnd mainFrame) {
     pm::Hwnd bar = GetFrameMenu(mainFrame);
     return bar && int16_t(pm::SendMsg(bar, pm::MM_ITEMPOSITIONFROMID, kMdiRestoreItemId, 0)) >= 0;
@@ -82,7 +103,10 @@ void AddChildSysMenu(pm::Hwnd mainFrame, pm::Hwnd child) {
     first.position = 0;
     first.submenu = popup;
     first.attribute = 0;
-    pm::InsertMenuItem(bar, first, "");
+    {
+        MenuPaintSuppressed quiet(bar);
+        pm::SendMsg(bar, pm::MM_INSERTITEM, pm::MParam(&first), pm::MParam(""));
+    }
     // The child's restore button goes to the right end of the bar.
     pm::Hwnd minmax = pm::WindowFromId(child, pm::FID_MINMAX);
     pm::MenuItem button;
@@ -95,13 +119,16 @@ void AddChildSysMenu(pm::Hwnd mainFrame, pm::Hwnd child) {
     button.id = kMdiRestoreItemId;
     button.position = pm::MIT_END;
     button.attribute = 0;
-    pm::InsertMenuItem(bar, button, "");
+    pm::SendMsg(bar, pm::MM_INSERTITEM, pm::MParam(&button), pm::MParam(""));
 }
 
 void RemoveChildSysMenu(pm::Hwnd mainFrame) {
     pm::Hwnd bar = GetFrameMenu(mainFrame);
     if (!bar || !RestoreItemPresent(mainFrame)) return;
-    pm::SendMsg(bar, pm::MM_DELETEITEM, kMdiRestoreItemId, 0);
+    {
+        MenuPaintSuppressed quiet(bar);
+        pm::SendMsg(bar, pm::MM_DELETEITEM, kMdiRestoreItemId, 0);
+    }
     uint16_t first = uint16_t(pm::SendMsg(bar, pm::MM_ITEMIDFROMPOSITION, 0, 0));
     pm::SendMsg(bar, pm::MM_DELETEITEM, first, 0);
 }
@@ -281,6 +308,12 @@ pm::MResult MdiMenuSubclassProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm:
             pm::PostMsg(frame, pm::WM_SYSCOMMAND, pm::SC_CLOSE | kMdiChildCommand, 0);
     }
     pm::WindowProc next = g_menuBarNext ? g_menuBarNext : pm::MenuProc;
+    return next(hwnd, msg, mp1, mp2);
+}
+
+pm::MResult NoPaintMenuProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    if (msg == pm::WM_PAINT) return 0;
+    pm::WindowProc next = g_noPaintNext ? g_noPaintNext : pm::MenuProc;
     return next(hwnd, msg, mp1, mp2);
 }
 

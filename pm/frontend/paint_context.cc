@@ -22,11 +22,6 @@ int32_t WindowHeight(pm::Hwnd window) {
     return pm::QueryWindowRect(window, &r) ? r.Height() : 0;
 }
 
-void RefreshAscender(PaintState* s) {
-    pm::FontMetrics fm;
-    if (s->ps && pm::QueryFontMetrics(s->ps, &fm)) s->maxAscender = fm.maxAscender;
-}
-
 // The defaults of a fresh state, applied to the space when there is one.
 void ApplyDefaults(PaintContext* c) {
     PaintState* s = c->state;
@@ -58,6 +53,11 @@ void ApplyDefaults(PaintContext* c) {
 }
 
 }  // namespace
+
+void RefreshAscender(PaintState* s) {
+    pm::FontMetrics fm;
+    if (s->ps && pm::QueryFontMetrics(s->ps, &fm)) s->maxAscender = fm.maxAscender;
+}
 
 int32_t FlipScreenY(int32_t y) {
     return pm::QuerySysValue(pm::SV_CYSCREEN) - y - 1;
@@ -315,20 +315,6 @@ BrushRecord SelectBrushRecord(PaintContext* c, const BrushRecord& brush) {
         ab.pattern = brush.style == kBrushSolid ? pm::Pattern::kSolid : BrushPattern(brush.style);
         pm::SetAreaBundle(s->ps, ab);
     }
-    return old;
-}
-
-// The full matching of font requests (font lists, substitutions, fallbacks) belongs to the
-// font table; this binds the attributes as they are.
-pm::FontAttrs SelectLogicalFont(PaintContext* c, const pm::FontAttrs& attrs, int32_t id) {
-    PaintState* s = c->state;
-    pm::FontAttrs old = s->font;
-    if (!s->ps) return old;
-    if (id < 1) id = 1;
-    if (pm::CreateLogFont(s->ps, id, attrs) == 0) return old;
-    pm::SetCharSet(s->ps, id);
-    s->font = attrs;
-    RefreshAscender(s);
     return old;
 }
 

@@ -124,10 +124,12 @@ int16_t SetBackgroundMode(PaintContext* c, int16_t mode);
 uint8_t SetDrawMixMode(PaintContext* c, uint8_t rop);
 PenRecord SelectPenRecord(PaintContext* c, const PenRecord& pen);
 BrushRecord SelectBrushRecord(PaintContext* c, const BrushRecord& brush);
-// Binds the attributes to the logical-font id (below 1 means 1) and selects it; id -1 applies
-// the state's own attributes. Answers the previously selected attributes; the state changes
-// only on success.
+// Realises the attributes under the logical-font id (below 1 means 1) and selects them (see
+// font_selection.cc). Answers the previously selected attributes, so that a caller can put
+// them back exactly; the state changes only on success.
 pm::FontAttrs SelectLogicalFont(PaintContext* c, const pm::FontAttrs& attrs, int32_t id);
+// The state's maximum ascender, read again from its space's current font.
+void RefreshAscender(PaintState* s);
 
 pm::LineType PenStyleToLineType(int32_t style);
 pm::Mix RasterOpToMix(int32_t rop);

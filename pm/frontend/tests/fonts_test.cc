@@ -124,6 +124,10 @@ TEST_F(FontsTest, MatchingPassesAndFallbacks) {
     EXPECT_TRUE(o.outline);
     EXPECT_EQ(o.face, "DejaVu Sans");
     EXPECT_EQ(o.height, 16);  // 12 points at 96 pixels per inch
+    // The winner's code page comes along.
+    EXPECT_EQ(Match("helv", 80).codePage, pm::kCodePageText);
+    FontLists.screen.back().codePage = pm::kCodePageSymbol;
+    EXPECT_EQ(Match("DejaVu Sans", 120, true).codePage, pm::kCodePageSymbol);
 }
 
 TEST_F(FontsTest, TranslationsAndSystemNames) {

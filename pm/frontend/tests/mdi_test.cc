@@ -140,6 +140,72 @@ TEST_F(MdiTest, MaximisingMergesIntoTheMainMenuBarAndRestoringTakesItOut) {
     EXPECT_EQ(pm::GetWindowText(main), "Norvex");
 }
 
+// A menu bar that paints itself as soon as an item comes or goes, as a real one may: the merge
+// must not let those paints through while it is half done.
+struct EagerBar {
+    static pm::MResult Proc(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+        if (msg == pm::WM_PAINT) ++paints;
+        pm::MResult r = next(h, msg, mp1, mp2);
+        if (msg == pm::MM_INSERTITEM || msg == pm::MM_DELETEITEM) {
+            int before = paints;
+            pm::UpdateWindow(h);
+            log += std::string(msg == pm::MM_INSERTITEM ? "insert" : "delete") +
+                   (paints > before ? " painted; " : " quiet; ");
+        }
+        return r;
+    }
+    static inline pm::WindowProc next = nullptr;
+    static inline int paints = 0;
+    static inline std::string log;
+};
+
+TEST_F(MdiTest, TheMergedSystemMenuGoesInAndOutWithoutPaintingHalfAMerge) {
+    pm::Hwnd doc = Child("a.c");
+    Drain();
+    EagerBar::next = pm::SubclassWindow(bar, EagerBar::Proc);
+    EagerBar::log.clear();
+    pm::SendMsg(doc, pm::WM_SYSCOMMAND, pm::SC_MAXIMIZE, 0);
+    // The system-menu icon goes in unpainted; the restore button completes the merge.
+    EXPECT_EQ(EagerBar::log, "insert quiet; insert painted; ");
+    EXPECT_EQ(pm::GetWindowProc(bar), EagerBar::Proc) << "the bar's procedure comes back";
+    EagerBar::log.clear();
+    pm::SendMsg(doc, pm::WM_SYSCOMMAND, pm::SC_RESTORE, 0);
+    EXPECT_EQ(EagerBar::log, "delete quiet; delete painted; ");
+    EXPECT_EQ(pm::GetWindowProc(bar), EagerBar::Proc);
+    // Nothing swallowed is lost: the bar still paints the final state.
+    EagerBar::paints = 0;
+    pm::InvalidateRect(bar, nullptr, false);
+    pm::UpdateWindow(bar);
+    EXPECT_EQ(EagerBar::paints, 1);
+}
+
+// The focus moving into a child reaches the MDI client as WM_FOCUSCHANGE: the child's client
+// hands it to its frame, and the child frame, not being top-level, to its parent.
+struct FocusWatch {
+    static pm::MResult Proc(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+        if (msg == pm::WM_FOCUSCHANGE)
+            heard.push_back({pm::Hwnd(mp1), pm::LowWord(mp2) != 0});
+        return next(h, msg, mp1, mp2);
+    }
+    static inline pm::WindowProc next = nullptr;
+    static inline std::vector<std::pair<pm::Hwnd, bool>> heard;
+};
+
+TEST_F(MdiTest, FocusChangesInsideAChildReachTheMdiClient) {
+    pm::Hwnd a = Child("a.c");
+    pm::Hwnd b = Child("b.c");
+    pm::Hwnd aClient = pm::WindowFromId(a, pm::FID_CLIENT);
+    pm::Hwnd bClient = pm::WindowFromId(b, pm::FID_CLIENT);
+    pm::SetFocus(aClient);
+    Drain();
+    FocusWatch::next = pm::SubclassWindow(mdi, FocusWatch::Proc);
+    FocusWatch::heard.clear();
+    pm::SetFocus(bClient);
+    EXPECT_EQ(FocusWatch::heard,
+              (std::vector<std::pair<pm::Hwnd, bool>>{{bClient, false}, {aClient, true}}));
+    pm::SubclassWindow(mdi, FocusWatch::next);
+}
+
 TEST_F(MdiTest, DoubleClickOnTheMergedIconClosesTheActiveChild) {
     pm::Hwnd a = Child("a.c");
     pm::Hwnd b = Child("b.c", 0x1000);  // created maximised

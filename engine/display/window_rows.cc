@@ -197,7 +197,10 @@ int FastRowText(RowBuild& b, const LinePosition& pos, RowText* out) {
                                          b.left_column + 1, width, 'E', b.line_ends, b.marks,
                                          &extras);
         if (n < 0) return int(n);
-        out->length = n;
+        // The expansion pads the window with blanks; the row holds only what the line has.
+        const int32_t full =
+            TranslateColumn(TextCache(), *b.store, b.stops, pos, 0, b.line_ends ? 'N' : 'L');
+        out->length = std::clamp<int64_t>(full - b.left_column, 0, n);
     }
     const int32_t full = TranslateColumn(TextCache(), *b.store, b.stops, pos, 0, 'L');
     screen.widest_line = std::max(screen.widest_line, full);

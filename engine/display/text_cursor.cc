@@ -2,6 +2,8 @@
 
 #include "engine/display/screen_host.h"
 #include "engine/display/screen_line_image.h"
+#include "engine/display/window_rows.h"
+#include "engine/editing/default_options.h"
 
 namespace {
 
@@ -68,6 +70,10 @@ void DestroyTextCursor(EditScreen* screen) {
     }
 }
 
-void MarkInactiveCursorCell(EditScreen* screen, int32_t row, int32_t column) {
-    SetCellColor(screen, column, row, kColourCursorCell);
+void MarkInactiveCursorCell(EditScreen* screen, const PositionRecord* view) {
+    if (!(Options().flag_byte & kFlagCursorColour) || screen->list_mode != 0) return;
+    if (view == nullptr || !IsAttachedToWindow(view)) return;
+    const int32_t first = FirstVisibleColumn(*screen, view);
+    if (first < 0) return;
+    SetCellColor(screen, view->column - first, view->cursor_row, kColourCursorCell);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/display/edit_screen.h"
+#include "engine/editing/position_record.h"
 
 // Width 0: the default, 35 twips at the horizontal layout twips per pixel. Nothing before the
 // rows exist.
@@ -20,6 +21,7 @@ void CreateBlockCursor(EditScreen* screen, int32_t from, int32_t to, bool halfto
 void MoveTextCursor(EditScreen* screen, int32_t x, int32_t y);
 void DestroyTextCursor(EditScreen* screen);
 
-// Marks the cell under the cursor of an inactive window: the cell of `column` in `row` gets the
-// cursor-cell colour (nothing outside the row image).
-void MarkInactiveCursorCell(EditScreen* screen, int32_t row, int32_t column);
+// With the option that shows the cursor of inactive windows (flag byte 0x20), the cell under the
+// cursor of an attached editor view gets the cursor-cell colour in the new row images: the
+// cursor's column in the cursor's row, counted from the row's first visible column.
+void MarkInactiveCursorCell(EditScreen* screen, const PositionRecord* view);

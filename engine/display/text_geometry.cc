@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/display/screen_line_image.h"
+#include "engine/display/text_cursor.h"
 
 namespace {
 
@@ -11,6 +12,10 @@ namespace {
 constexpr int32_t kLineNumberGapTwips = 35;
 // Points are 20 twips.
 constexpr int32_t kTwipsPerPoint = 20;
+// The most characters a row buffer holds (far beyond any screen).
+constexpr int64_t kCapacityMax = 1 << 20;
+
+bool g_window_scrolling = false;
 
 int32_t TwipsToPixels(int32_t twips, int32_t twips_per_pixel) {
     return twips_per_pixel > 0 ? twips / twips_per_pixel : twips;
@@ -214,15 +219,18 @@ int SetupEditScreenGeometry(EditScreen* screen, GeometryInputs in) {
 
     // 10. Capacity.
     const int32_t inner_width = inner_right - inner_left;
-    int32_t capacity;
+    int64_t wanted;
     if (fonts.font.fixed_pitch) {
-        capacity = inner_width / std::max(average, 1) + 1;
+        wanted = inner_width / std::max(average, 1) + 1;
     } else if (in.capacity_hint <= 0) {
-        capacity = 2 * (inner_width / NarrowestSample(fonts.font) + 1);
+        wanted = 2 * (int64_t(inner_width) / NarrowestSample(fonts.font) + 1);
     } else {
-        capacity = in.capacity_hint;
+        wanted = in.capacity_hint;
     }
-    if (screen->column_stops) capacity = std::max(capacity * 2, 400);
+    if (screen->column_stops) wanted = std::max<int64_t>(wanted * 2, 400);
+    // Rows too long to hold are refused like any other shortage.
+    if (wanted > kCapacityMax) return kGeometryNoMemory;
+    int32_t capacity = int32_t(wanted);
 
     // 11. Limits.
     if (in.max_rows > 0) visible_rows = std::min(visible_rows, in.max_rows - 1);
@@ -298,11 +306,9 @@ int SetupEditScreenGeometry(EditScreen* screen, GeometryInputs in) {
 }
 
 void FreeEditScreen(EditScreen* screen) {
-    if (ScreenHost* host = CurrentScreenHost()) {
-        if (screen->cursor_exists) host->DestroyCursor(screen->window);
-        if (screen->paint_context != 0) host->ClosePaintContext(screen->paint_context);
-    }
-    screen->cursor_exists = 0;
+    DestroyTextCursor(screen);
+    ScreenHost* host = CurrentScreenHost();
+    if (host != nullptr && screen->paint_context != 0) host->ClosePaintContext(screen->paint_context);
     screen->paint_context = 0;
     screen->font_set = nullptr;
     screen->glyph_table.reset();
@@ -337,6 +343,9 @@ int32_t ComputeLineHeight(int32_t context, GeometryInputs in, bool column_stops)
     if (column_stops) row_height += in.frame_option && in.list_mode == 0 ? 3 : 1;
     return row_height;
 }
+
+void EnableWindowScrolling() { g_window_scrolling = true; }
+bool WindowScrollingEnabled() { return g_window_scrolling; }
 
 // ---- Margins.
 

@@ -49,6 +49,11 @@ void FreeEditScreen(EditScreen* screen);
 // The row height a control would get, without changing any screen record.
 int32_t ComputeLineHeight(int32_t context, GeometryInputs inputs, bool column_stops);
 
+// Lets the painter scroll windows instead of repainting moved rows; called once the engine has
+// started (before that nothing on the screen is worth moving).
+void EnableWindowScrolling();
+bool WindowScrollingEnabled();
+
 // Pixels inset by a border style: 0x2 1, 0x4 or 0x8 2, 0x10 5, 0x20 3.
 int32_t BorderInset(int32_t border);
 

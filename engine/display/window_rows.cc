@@ -20,6 +20,8 @@
 #include "engine/editing/position_updates.h"
 #include "engine/editing/selections.h"
 #include "engine/editing/text_columns.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_call.h"
 #include "engine/storage/block_image.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
@@ -580,4 +582,54 @@ void BuildListRow(EditScreen* screen, int32_t row, const uint8_t* text, int32_t 
     const uint8_t colour = marked ? kColourListMarked : list_colour;
     if (first < count) AppendRunOneColor(screen, nullptr, row, shown + first, count - first, colour);
     SetLineTailColor(screen, row, colour);
+}
+
+namespace {
+
+// The view's line expanded whole as a row shows it.
+int64_t ExpandedLine(const PositionRecord* view, std::string* text) {
+    BufferRecord* buffer = view->buffer;
+    TabMarks marks;
+    const bool line_ends = (buffer->show_special & kShowLineEnds) != 0;
+    const LinePosition line = LineOf(*view);
+    const int64_t n = GetLineColumns(TextCache(), *buffer->text, ColumnStops(buffer), line,
+                                     nullptr, 1, -1, 'E', line_ends, TabMarksOf(buffer, &marks),
+                                     nullptr);
+    if (n < 0) return n;
+    text->assign(size_t(n), ' ');
+    return GetLineColumns(TextCache(), *buffer->text, ColumnStops(buffer), line,
+                          reinterpret_cast<uint8_t*>(text->data()), 1, -1, 'E', line_ends,
+                          TabMarksOf(buffer, &marks), nullptr);
+}
+
+}  // namespace
+
+int GetCursorLineDisplayText(std::string* text) {
+    text->clear();
+    WindowRecord* window = CurrentWindow();
+    const PositionRecord* view = window != nullptr ? TextView(window) : nullptr;
+    if (view == nullptr || view->buffer == nullptr || view->buffer->text == nullptr) {
+        return kErrNotAllowedOnObject;
+    }
+    if (OnLineZero(view)) {
+        if (IsEditorTextWindow(window) && TopOfFileLineShown()) text->assign(kTopOfFileText);
+        return 0;
+    }
+    const int64_t n = ExpandedLine(view, text);
+    return n < 0 ? int(n) : 0;
+}
+
+int32_t FirstVisibleColumn(const EditScreen& screen, const PositionRecord* view) {
+    if (screen.fixed_pitch || screen.width_table == nullptr) {
+        return screen.character_width > 0 ? view->left_edge / screen.character_width : 0;
+    }
+    if (view->buffer == nullptr || view->buffer->text == nullptr || OnLineZero(view)) return 0;
+    std::string text;
+    const int64_t n = ExpandedLine(view, &text);
+    if (n < 0) return int32_t(n);
+    int32_t x = 0;
+    return ColumnAtPixel(screen, view->cursor_row,
+                         reinterpret_cast<const uint8_t*>(text.data()),
+                         int32_t(std::min<int64_t>(n, INT32_MAX)), view->left_edge,
+                         screen.text_margin, &x);
 }

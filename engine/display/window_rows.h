@@ -15,8 +15,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/display/edit_screen.h"
+#include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
 #include "engine/storage/line_position.h"
 
@@ -48,3 +50,12 @@ int BuildWindowRows(WindowRecord* window, EditScreen* screen, bool full,
 void BuildListRow(EditScreen* screen, int32_t row, const uint8_t* text, int32_t length,
                   int32_t left_pixel, uint8_t list_colour, bool no_highlight, bool pictures,
                   int32_t row_flag);
+
+// The cursor line of the current window as its row shows it: tabs expanded, with the line-end
+// glyphs when the buffer shows them; on line 0 the top-of-file text (editor windows with the
+// option on) or nothing. 0, -2073 without a view, or a read error.
+int GetCursorLineDisplayText(std::string* text);
+
+// The first line column the row of the view's line shows: the left column for fixed pitch, the
+// first visible character for proportional fonts; a negative read error.
+int32_t FirstVisibleColumn(const EditScreen& screen, const PositionRecord* view);

@@ -9,7 +9,9 @@
 #include "engine/display/lexer_registry.h"
 #include "engine/display/pixel_columns.h"
 #include "engine/display/screen_line_image.h"
+#include "engine/display/text_cursor.h"
 #include "engine/display/text_geometry.h"
+#include "engine/editing/default_options.h"
 #include "engine/editing/selections.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/storage/block_image.h"
@@ -237,6 +239,38 @@ TEST_F(WindowRows, HorizontallyScrolledFixedRowsExpandTabs) {
     Build();
     EXPECT_EQ(Text(0), "      b");
     EXPECT_EQ(screen.widest_line, 9);
+}
+
+TEST_F(WindowRows, TheCursorOfAnInactiveWindowMarksItsCell) {
+    Load("ab\tc\n");
+    Init();
+    GoLine(1, 0, 8);  // on "c"
+    view_->left_edge = 8;
+    Build();
+    Options().flag_byte = uint8_t(Options().flag_byte & ~kFlagCursorColour);
+    MarkInactiveCursorCell(&screen, view_);
+    EXPECT_EQ(Colours(0), "2*8 |2");
+    Options().flag_byte |= kFlagCursorColour;
+    MarkInactiveCursorCell(&screen, view_);
+    EXPECT_EQ(Colours(0), "2*7 8*1 |2");
+    // Past the text the row is padded up to the cell.
+    view_->column = 12;
+    MarkInactiveCursorCell(&screen, view_);
+    EXPECT_EQ(Text(0), "b      c    ");
+    EXPECT_EQ(Colours(0), "2*7 8*1 2*3 8*1 |2");
+}
+
+TEST_F(WindowRows, TheCursorLineAsShown) {
+    Load("ab\tc\n");
+    std::string text;
+    ASSERT_EQ(GetCursorLineDisplayText(&text), 0);
+    EXPECT_EQ(text, "ab      c");
+    SetLine(view_, Line(0));
+    ASSERT_EQ(GetCursorLineDisplayText(&text), 0);
+    EXPECT_EQ(text, kTopOfFileText);
+    Options().flag_byte = uint8_t(Options().flag_byte & ~kFlagTopOfFile);
+    ASSERT_EQ(GetCursorLineDisplayText(&text), 0);
+    EXPECT_EQ(text, "");
 }
 
 // Colour coding: a script block of an HTML page, its lines marked as starting inside it.

@@ -456,8 +456,20 @@ int NextRowLine(RowBuild& b, LinePosition* pos, int32_t* number) {
     }
 }
 
-int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full, DetachedTop detached,
-                  RowBuild* out) {
+// A list view's row of the line: its raw text after the flag character.
+void BuildListLineRow(RowBuild& b, WindowRecord* window, int32_t row, const LinePosition& pos,
+                      const RowBuildOptions& options) {
+    const uint8_t* text = nullptr;
+    const int64_t length = GetLineText(TextCache(), &text, false, pos, *b.store);
+    if (length < 0) return;
+    const bool cursor_row = SameLine(pos, b.cursor);
+    BuildListRow(b.screen, row, text, int32_t(std::min<int64_t>(length, INT32_MAX)),
+                 b.left_pixel, options.list_colour, options.list_no_highlight,
+                 options.list_pictures, cursor_row && !window->design_mode ? 1 : 0);
+}
+
+int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
+                  const RowBuildOptions& options, RowBuild* out) {
     RowBuild& b = *out;
     b.screen = screen;
     PositionRecord* view = window->current_view;
@@ -489,9 +501,9 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full, DetachedT
 
     // The top line and the horizontal scroll.
     LinePosition pos;
-    if (detached.top != nullptr) {
-        pos = *detached.top;
-        b.left_pixel = detached.left_pixel;
+    if (options.detached_top != nullptr) {
+        pos = *options.detached_top;
+        b.left_pixel = options.detached_left_pixel;
     } else {
         pos = b.cursor;
         b.left_pixel = view->left_edge;
@@ -528,9 +540,13 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full, DetachedT
     }
 
     for (; row < screen->row_count; ++row) {
-        RowText text;
-        const int rc = GetRowDisplayText(b, pos, &text);
-        if (rc >= 0 && (full || rc == 1)) BuildEditorRow(b, row, pos, text, number, numbered);
+        if (!b.editor_view) {
+            if (full) BuildListLineRow(b, window, row, pos, options);
+        } else {
+            RowText text;
+            const int rc = GetRowDisplayText(b, pos, &text);
+            if (rc >= 0 && (full || rc == 1)) BuildEditorRow(b, row, pos, text, number, numbered);
+        }
         if (NextRowLine(b, &pos, &number) != 0) {
             ++row;
             break;
@@ -544,16 +560,17 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full, DetachedT
 
 }  // namespace
 
-int BuildWindowRows(WindowRecord* window, EditScreen* screen, bool full, DetachedTop detached) {
+int BuildWindowRows(WindowRecord* window, EditScreen* screen, bool full,
+                    const RowBuildOptions& options) {
     if (!screen->new_rows) return 0;
     RowBuild build;
-    int rc = BuildRowsOnce(window, screen, full, detached, &build);
+    int rc = BuildRowsOnce(window, screen, full, options, &build);
     // A number wider than its column widens the column, and the rows are built again.
     if (rc == 0 && build.overflowing_number >= 0 &&
         screen->line_number_width < kLineNumberWidthMax) {
         SetLineNumberWidth(screen, LineNumberWidthFor(build.overflowing_number));
         RowBuild again;
-        rc = BuildRowsOnce(window, screen, true, detached, &again);
+        rc = BuildRowsOnce(window, screen, true, options, &again);
     }
     return rc;
 }

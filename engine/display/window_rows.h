@@ -32,17 +32,23 @@ inline constexpr uint8_t kDisplayCurrentLine = 0x4;
 inline constexpr uint32_t kWindowHighlightOverride = 0x10;
 inline constexpr uint32_t kWindowHighlightOn = 0x20;
 
-// Where a detached view's rows start (the scroll code keeps it); null top: attached.
-struct DetachedTop {
-    const LinePosition* top = nullptr;
-    int32_t left_pixel = 0;
+// What the refresh knows of the window beyond its records.
+struct RowBuildOptions {
+    // Where a detached view's rows start (the scroll code keeps it); null: attached.
+    const LinePosition* detached_top = nullptr;
+    int32_t detached_left_pixel = 0;
+    // List views: the list's own colour, whether ">" lines are not highlighted, and whether
+    // lines carry a picture prefix (a picture list with the picture property set).
+    uint8_t list_colour = kColourText;
+    bool list_no_highlight = false;
+    bool list_pictures = false;
 };
 
 // Builds the images of the window's rows into screen->new_rows. full: every row and the filler
 // rows past the end; otherwise only the cursor row of the fast path. 0, or the text storage's
 // error when the top line cannot be reached.
 int BuildWindowRows(WindowRecord* window, EditScreen* screen, bool full,
-                    DetachedTop detached = {});
+                    const RowBuildOptions& options = {});
 
 // A list view's row: the line's first byte is a flag that is not shown; ">" shows the rest in
 // the marked-list colour (unless `no_highlight`), anything else in `list_colour`. With

@@ -273,6 +273,39 @@ TEST_F(WindowRows, TheCursorLineAsShown) {
     EXPECT_EQ(text, "");
 }
 
+TEST_F(WindowRows, AListViewShowsItsLinesWithoutTheFlagCharacter) {
+    Load(">one\n two\n");
+    GeometryInputs in;
+    in.font = kMonospacedFont;
+    in.list_mode = 1;
+    ASSERT_EQ(InitEditScreen(&screen, 7, in), kGeometryOk);
+    GoLine(2, 1);
+    RowBuildOptions options;
+    options.list_colour = 40;
+    ASSERT_EQ(BuildWindowRows(window_, &screen, true, options), 0);
+    EXPECT_EQ(Text(0), "one");
+    EXPECT_EQ(Colours(0), "10*3 |10");
+    EXPECT_EQ(Text(1), "two");
+    EXPECT_EQ(Colours(1), "40*3 |40");
+    EXPECT_EQ(Row(1).row_flag, 1);
+    EXPECT_EQ(Row(0).row_flag, 0);
+    EXPECT_EQ(Row(2).count, 0);
+}
+
+TEST_F(WindowRows, ADetachedViewStartsAtItsOwnTop) {
+    LoadLines(9);
+    Init();
+    GoLine(2, 1);
+    const LinePosition top = Line(5);
+    RowBuildOptions options;
+    options.detached_top = &top;
+    options.detached_left_pixel = 16;
+    ASSERT_EQ(BuildWindowRows(window_, &screen, true, options), 0);
+    EXPECT_EQ(Text(0), "ne 5");
+    EXPECT_EQ(Text(4), "ne 9");
+    EXPECT_EQ(Row(5).count, 0);
+}
+
 // Colour coding: a script block of an HTML page, its lines marked as starting inside it.
 class ColouredRows : public WindowRows {
   protected:

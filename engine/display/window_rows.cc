@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "common/block_heap.h"
 #include "common/error_codes.h"
 #include "engine/display/color_line.h"
 #include "engine/display/line_number_text.h"
@@ -90,6 +91,9 @@ struct RowBuild {
     int32_t last_coloured_line = -1;
     // The widest line number a row could not show whole.
     int32_t overflowing_number = -1;
+    // The buffer's display code-page table (null: the screen's glyph table).
+    const uint8_t* code_page = nullptr;
+    const RowBuildOptions* options = nullptr;
 };
 
 // One row's text as GetRowDisplayText leaves it in the work buffers.
@@ -101,6 +105,7 @@ struct RowText {
     bool line_zero = false;
     bool imaginary = false;
     bool cursor_row = false;
+    uint32_t flags = 0;  // the line's flags
     uint8_t text_colour = kColourText;
     uint8_t selection_colour = kColourSelection;
     int32_t margin_colour = 0;
@@ -275,6 +280,7 @@ int GetRowDisplayText(RowBuild& b, const LinePosition& pos, RowText* out) {
     }
     const int64_t flags = QueryLineFlags(TextCache(), pos, *b.store);
     if (flags < 0) return int(flags);
+    out->flags = uint32_t(flags);
     out->imaginary = (flags & kLineImaginary) != 0;
     bool colouring = b.lexer;
     if (highlighted) {
@@ -295,18 +301,19 @@ int GetRowDisplayText(RowBuild& b, const LinePosition& pos, RowText* out) {
     return GeneralRowText(b, pos, colouring, start_state, out);
 }
 
-// Appends text[from, to) of the work buffers with their base colours.
-void AppendBase(RowBuild& b, int32_t row, int64_t from, int64_t to) {
+// Appends text[from, to) of the work buffers with their base colours, through `table`.
+void AppendBase(RowBuild& b, const uint8_t* table, int32_t row, int64_t from, int64_t to) {
     if (to <= from) return;
     const int32_t n = int32_t(std::min<int64_t>(to - from, b.screen->capacity));
-    AppendRunColors(b.screen, nullptr, row, Work().line.data() + from, n,
+    AppendRunColors(b.screen, table, row, Work().line.data() + from, n,
                     Work().colours.data() + from);
 }
 
-void AppendOne(RowBuild& b, int32_t row, int64_t from, int64_t to, uint8_t colour) {
+void AppendOne(RowBuild& b, const uint8_t* table, int32_t row, int64_t from, int64_t to,
+               uint8_t colour) {
     if (to <= from) return;
     const int32_t n = int32_t(std::min<int64_t>(to - from, b.screen->capacity));
-    AppendRunOneColor(b.screen, nullptr, row, Work().line.data() + from, n, colour);
+    AppendRunOneColor(b.screen, table, row, Work().line.data() + from, n, colour);
 }
 
 void AppendBlanks(RowBuild& b, int32_t row, int64_t count, uint8_t colour) {
@@ -352,6 +359,25 @@ void ResolveBaseColours(const RowText& t) {
     }
 }
 
+int32_t MarginPictureOf(const RowBuildOptions& options, uint32_t flags) {
+    if ((flags & kLineMarginMark) && options.mark_picture != 0) return options.mark_picture;
+    if ((flags & kLineCollapsed) && options.collapsed_picture != 0) return options.collapsed_picture;
+    if ((flags & kLineExpanded) && options.expanded_picture != 0) return options.expanded_picture;
+    return 0;
+}
+
+// The buffer's display code-page table: 256 bytes in the block heap, or null.
+const uint8_t* CodePageTable(const BufferRecord* buffer) {
+    if (buffer->display_table == 0) return nullptr;
+    const char* data = GetBlockData(buffer->display_table);
+    int32_t offset = 0;
+    // A block shorter than a table is not used (FindBlockOfPointer checks within the length).
+    if (data == nullptr || FindBlockOfPointer(data + 255, &offset) != buffer->display_table) {
+        return nullptr;
+    }
+    return reinterpret_cast<const uint8_t*>(data);
+}
+
 void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const RowText& t,
                     int32_t line_number, bool number_shown) {
     EditScreen* screen = b.screen;
@@ -375,6 +401,9 @@ void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const Row
         }
         SetLineNumberText(screen, row, number);
     }
+    if (!t.line_zero) SetLinePicture(screen, row, MarginPictureOf(*b.options, t.flags));
+    // Line 0 is the editor's own text: never through the buffer's code page.
+    const uint8_t* table = t.line_zero ? nullptr : b.code_page;
     ResolveBaseColours(t);
     const uint8_t offset = t.offset;
     const uint8_t selected = uint8_t(t.selection_colour + offset);
@@ -383,7 +412,7 @@ void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const Row
     bool tail_selected = false;
     if (!t.line_zero && SelectedSpan(b, pos, &start, &end, &tail_selected)) {
         if (b.selection_type == kSelectionLine) {
-            AppendOne(b, row, first, n, selected);
+            AppendOne(b, table, row, first, n, selected);
             SetLineTailColor(screen, row, selected);
             return;
         }
@@ -396,18 +425,18 @@ void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const Row
         const bool comment_tail = t.lexer && (t.end_state & kStateBits) != 0;
         const uint8_t base_tail =
             uint8_t((comment_tail ? kColourComment : t.text_colour) + offset);
-        AppendBase(b, row, first, std::min(start, n));
+        AppendBase(b, table, row, first, std::min(start, n));
         AppendBlanks(b, row, start - std::max(n, first), state_colour);
         const int64_t selected_from = std::max(start, first);
-        AppendOne(b, row, selected_from, std::min(end + 1, n), selected);
+        AppendOne(b, table, row, selected_from, std::min(end + 1, n), selected);
         if (end != kToLineEnd) {
             AppendBlanks(b, row, end + 1 - std::max({n, selected_from}), selected);
-            AppendBase(b, row, std::max(end + 1, first), n);
+            AppendBase(b, table, row, std::max(end + 1, first), n);
         }
         SetLineTailColor(screen, row, tail_selected ? selected : base_tail);
         return;
     }
-    AppendBase(b, row, first, n);
+    AppendBase(b, table, row, first, n);
     const uint8_t tail = t.lexer ? EndStateColour(t.end_state, t.text_colour) : t.text_colour;
     SetLineTailColor(screen, row, uint8_t(tail + offset));
 }
@@ -472,6 +501,7 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
                   const RowBuildOptions& options, RowBuild* out) {
     RowBuild& b = *out;
     b.screen = screen;
+    b.options = &options;
     PositionRecord* view = window->current_view;
     int32_t row = 0;
     if (view == nullptr || view->buffer == nullptr || view->buffer->text == nullptr) {
@@ -495,6 +525,7 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
     b.marks = TabMarksOf(b.buffer, &b.marks_storage);
     b.line_ends = (b.buffer->show_special & kShowLineEnds) != 0;
     FindActiveSelection(b);
+    b.code_page = CodePageTable(b.buffer);
     if (b.lexer) {
         BeginLexing(const_cast<LexerDefinition*>(b.buffer->lexer), nullptr, true);
     }

@@ -42,6 +42,11 @@ struct RowBuildOptions {
     uint8_t list_colour = kColourText;
     bool list_no_highlight = false;
     bool list_pictures = false;
+    // Margin pictures of editor rows: a line with a margin mark (flag 0x200), a collapsed
+    // (0x4000) and an expanded (0x2000) line, in that order of precedence; 0 none.
+    int32_t mark_picture = 0;
+    int32_t collapsed_picture = 0;
+    int32_t expanded_picture = 0;
 };
 
 // Builds the images of the window's rows into screen->new_rows. full: every row and the filler

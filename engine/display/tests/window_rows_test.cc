@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "builtin_font_host.h"
+#include "common/block_heap.h"
 #include "engine/display/color_line.h"
 #include "engine/display/colour_maps.h"
 #include "engine/display/lexer_registry.h"
@@ -304,6 +305,36 @@ TEST_F(WindowRows, ADetachedViewStartsAtItsOwnTop) {
     EXPECT_EQ(Text(0), "ne 5");
     EXPECT_EQ(Text(4), "ne 9");
     EXPECT_EQ(Row(5).count, 0);
+}
+
+TEST_F(WindowRows, TheCodePageAndMarginPicturesApplyToBufferLinesOnly) {
+    LoadLines(3);
+    SetFlags(2, kLineMarginMark | kLineCollapsed);
+    SetFlags(3, kLineExpanded);
+    ASSERT_EQ(InitBlockHeap(20, 2), 0);
+    uint8_t table[256];
+    for (int c = 0; c < 256; ++c) table[c] = uint8_t(c);
+    table['l'] = 'L';
+    buffer_->display_table = AllocBlock(table, 256, 0, 0);
+    ASSERT_NE(buffer_->display_table, 0);
+    Init();
+    GoLine(1, 1);
+    RowBuildOptions options;
+    options.mark_picture = 31;
+    options.collapsed_picture = 32;
+    options.expanded_picture = 33;
+    ASSERT_EQ(BuildWindowRows(window_, &screen, true, options), 0);
+    EXPECT_EQ(Text(0), kTopOfFileText);
+    EXPECT_EQ(Text(1), "Line 1");
+    EXPECT_EQ(Row(1).picture, 0);
+    EXPECT_EQ(Row(2).picture, 31);
+    EXPECT_EQ(Row(3).picture, 33);
+    // A block too short for a table is not used.
+    ASSERT_EQ(StoreBlockData(buffer_->display_table, table, 100, 0, 0), 0);
+    Build();
+    EXPECT_EQ(Text(1), "line 1");
+    FreeBlockHandle(buffer_->display_table);
+    buffer_->display_table = 0;
 }
 
 // Colour coding: a script block of an HTML page, its lines marked as starting inside it.

@@ -53,8 +53,8 @@ struct ScreenLine {
 };
 
 // The extra fonts of an editor window for the colour entries' font indexes, built by the front
-// end's editor-window font set-up; the display reads its flags and keeps its increments as
-// long as a row.
+// end's editor-window font set-up and owned by the screen record from then on; the geometry
+// reads its flags and keeps its increments as long as a row.
 inline constexpr uint32_t kFontSetEqualWidths = 0x1;  // plain "i" and "W" equally wide
 inline constexpr uint32_t kFontSetHeightsDiffer = 0x2;  // largest height in the high 16 bits
 struct FontSet {
@@ -139,7 +139,7 @@ struct EditScreen {
     int32_t frame_offset = 0;
     int32_t row_height_without_frames = 0;
     std::unique_ptr<std::array<uint8_t, 256>> glyph_table;
-    FontSet* font_set = nullptr;      // owned by the front end's font set-up
+    std::unique_ptr<FontSet> font_set;  // made by the front end's font set-up; none: plain
     const void* column_headers = nullptr;
     int32_t list_mode = 0;
     int32_t guide_column = 0;

@@ -310,7 +310,7 @@ void FreeEditScreen(EditScreen* screen) {
     ScreenHost* host = CurrentScreenHost();
     if (host != nullptr && screen->paint_context != 0) host->ClosePaintContext(screen->paint_context);
     screen->paint_context = 0;
-    screen->font_set = nullptr;
+    screen->font_set.reset();
     screen->glyph_table.reset();
     screen->kerning_pairs.clear();
     screen->new_rows.reset();

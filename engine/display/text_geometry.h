@@ -44,7 +44,7 @@ inline constexpr int kGeometryNoMemory = 1;
 int InitEditScreen(EditScreen* screen, uint32_t window, GeometryInputs inputs);
 // Computes every geometry field; kGeometryNoMemory leaves the old geometry.
 int SetupEditScreenGeometry(EditScreen* screen, GeometryInputs inputs);
-// Frees what the record owns (the font set belongs to the front end and is only forgotten).
+// Frees what the record owns: cursor, paint context, font set, tables and both row arrays.
 void FreeEditScreen(EditScreen* screen);
 // The row height a control would get, without changing any screen record.
 int32_t ComputeLineHeight(int32_t context, GeometryInputs inputs, bool column_stops);

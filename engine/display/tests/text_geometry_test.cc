@@ -1,6 +1,7 @@
 #include "engine/display/text_geometry.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "builtin_font_host.h"
 #include "engine/display/screen_line_image.h"
@@ -181,6 +182,18 @@ TEST_F(TextGeometry, ColumnStopsWidenRowsAndLetTabsThrough) {
     ASSERT_EQ(SetupEditScreenGeometry(&screen, framed), kGeometryOk);
     EXPECT_EQ(screen.row_frames, kRowFramesFlat);
     EXPECT_EQ(screen.line_height, 16);
+}
+
+TEST_F(TextGeometry, AFontSetOfDifferentHeightsSetsTheRowAndKeepsIncrementsForARow) {
+    ASSERT_EQ(Init(Font(kMonospacedFont)), kGeometryOk);
+    screen.font_set = std::make_unique<FontSet>();
+    screen.font_set->flags = kFontSetHeightsDiffer | (20u << 16);
+    screen.font_set->default_increment = 8;
+    ASSERT_EQ(SetupEditScreenGeometry(&screen, Font(kMonospacedFont)), kGeometryOk);
+    EXPECT_EQ(screen.line_height, 20);
+    EXPECT_EQ(screen.visible_rows, 400 / 20);
+    ASSERT_EQ(screen.font_set->increments.size(), size_t(screen.capacity));
+    EXPECT_EQ(screen.font_set->increments[80], 8);
 }
 
 TEST_F(TextGeometry, ComputeLineHeightLeavesTheScreenAlone) {

@@ -15,6 +15,9 @@ constexpr int32_t kTwipsPerPoint = 20;
 // The most characters a row buffer holds (far beyond any screen).
 constexpr int64_t kCapacityMax = 1 << 20;
 
+// Picture indexes above this name no picture.
+constexpr int32_t kPictureIndexMax = 32000;
+
 bool g_window_scrolling = false;
 
 int32_t TwipsToPixels(int32_t twips, int32_t twips_per_pixel) {
@@ -138,7 +141,7 @@ int SetupEditScreenGeometry(EditScreen* screen, GeometryInputs in) {
 
     // 2. The list picture: a strip of two cells (mask and image).
     int32_t picture_width = 0, picture_height = 0;
-    if (in.list_picture != 0) host->PictureSize(in.list_picture, &picture_width, &picture_height);
+    if (in.list_picture != 0) GetPictureSize(in.list_picture, &picture_width, &picture_height);
     int32_t cell_width = picture_width / 2;
 
     // 3, 4. Fonts.
@@ -190,7 +193,7 @@ int SetupEditScreenGeometry(EditScreen* screen, GeometryInputs in) {
     // 8. The margin picture: half its width, shrunk by 2 until it fits the row.
     int32_t margin_width = 0, margin_height = 0, shrink = 0;
     if (!list && in.margin_picture != 0) {
-        host->PictureSize(in.margin_picture, &margin_width, &margin_height);
+        GetPictureSize(in.margin_picture, &margin_width, &margin_height);
         margin_width /= 2;
         while (margin_height > row_height) {
             margin_height = std::max(margin_height - 2, 0);
@@ -326,7 +329,7 @@ int32_t ComputeLineHeight(int32_t context, GeometryInputs in, bool column_stops)
     const ScreenTwips twips = host->Twips();
     int32_t spacing = TwipsToPixels(std::max(in.spacing, 0), twips.layout_y);
     int32_t picture_width = 0, picture_height = 0;
-    if (in.list_picture != 0) host->PictureSize(in.list_picture, &picture_width, &picture_height);
+    if (in.list_picture != 0) GetPictureSize(in.list_picture, &picture_width, &picture_height);
     SetupFonts fonts;
     if (!ReadFonts(host, context, in, &fonts)) return 0;
     if (in.list_picture != 0 && in.design_size > 0) {
@@ -344,6 +347,13 @@ int32_t ComputeLineHeight(int32_t context, GeometryInputs in, bool column_stops)
     return row_height;
 }
 
+void GetPictureSize(int32_t picture, int32_t* width, int32_t* height) {
+    *width = *height = 0;
+    ScreenHost* host = CurrentScreenHost();
+    if (host == nullptr || picture <= 0 || picture > kPictureIndexMax) return;
+    host->PictureSize(picture, width, height);
+}
+
 void EnableWindowScrolling() { g_window_scrolling = true; }
 bool WindowScrollingEnabled() { return g_window_scrolling; }
 
@@ -356,9 +366,8 @@ void SetTextLeftMargin(EditScreen* screen, int32_t x) {
 }
 
 int32_t MarginPictureWidth(const EditScreen&, int32_t picture) {
-    ScreenHost* host = CurrentScreenHost();
     int32_t width = 0, height = 0;
-    if (host != nullptr && picture != 0) host->PictureSize(picture, &width, &height);
+    GetPictureSize(picture, &width, &height);
     return width / 2 + 3;
 }
 
@@ -370,7 +379,7 @@ void SetMarginPicture(EditScreen* screen, int32_t picture) {
         return;
     }
     int32_t width = 0, height = 0;
-    if (ScreenHost* host = CurrentScreenHost()) host->PictureSize(picture, &width, &height);
+    GetPictureSize(picture, &width, &height);
     width /= 2;
     while (height > screen->line_height) {
         height = std::max(height - 2, 0);

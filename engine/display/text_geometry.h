@@ -49,6 +49,10 @@ void FreeEditScreen(EditScreen* screen);
 // The row height a control would get, without changing any screen record.
 int32_t ComputeLineHeight(int32_t context, GeometryInputs inputs, bool column_stops);
 
+// Width and height of a picture of the names table; 0 x 0 for none, a negative index or one
+// above 32000.
+void GetPictureSize(int32_t picture, int32_t* width, int32_t* height);
+
 // Lets the painter scroll windows instead of repainting moved rows; called once the engine has
 // started (before that nothing on the screen is worth moving).
 void EnableWindowScrolling();

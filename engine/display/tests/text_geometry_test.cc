@@ -245,6 +245,16 @@ TEST_F(TextGeometry, MarginPicturesShrinkToTheRow) {
     EXPECT_EQ(MarginPictureWidth(screen, 8), 15);
     SetMarginPicture(&screen, 0);
     EXPECT_EQ(screen.picture_width, 0);
+    // Indexes outside 1..32000 name no picture.
+    host.pictures[32001] = {24, 20};
+    host.pictures[-3] = {24, 20};
+    int32_t width = -1, height = -1;
+    GetPictureSize(32001, &width, &height);
+    EXPECT_EQ(width * 1000 + height, 0);
+    GetPictureSize(-3, &width, &height);
+    EXPECT_EQ(width * 1000 + height, 0);
+    GetPictureSize(8, &width, &height);
+    EXPECT_EQ(width * 1000 + height, 24020);
 }
 
 TEST_F(TextGeometry, TheTextCursorKeepsItsPlaceAcrossShapes) {

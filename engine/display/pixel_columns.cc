@@ -1,10 +1,14 @@
 #include "engine/display/pixel_columns.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/display/screen_line_image.h"
 
 namespace {
+
+// Widths of very long lines stop at the largest pixel count rather than wrapping.
+int32_t Saturate(int64_t pixels) { return int32_t(std::min<int64_t>(pixels, INT32_MAX)); }
 
 // Where the text of the row starts: the text margin, or past the picture area of a
 // picture-list row.
@@ -67,21 +71,25 @@ int32_t CharWidth(const EditScreen& screen, uint8_t c) {
 }
 
 int32_t TextWidth(const EditScreen& screen, const uint8_t* text, int32_t n) {
-    if (screen.fixed_pitch || !screen.width_table) return std::max(n, 0) * screen.character_width;
-    int32_t sum = 0;
+    if (screen.fixed_pitch || !screen.width_table) {
+        return Saturate(int64_t(std::max(n, 0)) * screen.character_width);
+    }
+    int64_t sum = 0;
     for (int32_t i = 0; i < n; ++i) sum += (*screen.width_table)[text[i]];
-    return sum;
+    return Saturate(sum);
 }
 
 int32_t TextSpanWidth(const EditScreen& screen, const uint8_t* text, int32_t length, int32_t from,
                       int32_t n) {
     if (n <= 0) return 0;
-    if (screen.fixed_pitch || !screen.width_table) return n * screen.character_width;
-    const int32_t end = from + n;
-    const int32_t in_text_end = std::clamp(end, from, std::max(length, from));
-    int32_t sum = from < length ? TextWidth(screen, text + from, in_text_end - from) : 0;
-    sum += (end - std::max(in_text_end, from)) * BlankWidth(screen);
-    return sum;
+    if (screen.fixed_pitch || !screen.width_table) {
+        return Saturate(int64_t(n) * screen.character_width);
+    }
+    const int64_t end = int64_t(from) + n;
+    const int64_t in_text_end = std::clamp<int64_t>(end, from, std::max(length, from));
+    int64_t sum = from < length ? TextWidth(screen, text + from, int32_t(in_text_end - from)) : 0;
+    sum += (end - std::max<int64_t>(in_text_end, from)) * BlankWidth(screen);
+    return Saturate(sum);
 }
 
 int32_t ColumnAtPixel(const EditScreen& screen, int32_t row, const uint8_t* text, int32_t count,

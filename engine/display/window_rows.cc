@@ -194,6 +194,7 @@ int FastRowText(RowBuild& b, const LinePosition& pos, RowText* out) {
     const int32_t width = screen.visible_columns + 1;
     out->fast = true;
     out->first_column = b.left_column;
+    const int32_t full = TranslateColumn(TextCache(), *b.store, b.stops, pos, 0, 'L');
     WorkBuffers& work = Work();
     if (!Reserve(work.line, width) || !Reserve(work.colours, width)) {
         ShowNotEnoughMemory(out);
@@ -205,11 +206,10 @@ int FastRowText(RowBuild& b, const LinePosition& pos, RowText* out) {
                                          &extras);
         if (n < 0) return int(n);
         // The expansion pads the window with blanks; the row holds only what the line has.
-        const int32_t full =
-            TranslateColumn(TextCache(), *b.store, b.stops, pos, 0, b.line_ends ? 'N' : 'L');
-        out->length = std::clamp<int64_t>(full - b.left_column, 0, n);
+        const int32_t shown =
+            b.line_ends ? TranslateColumn(TextCache(), *b.store, b.stops, pos, 0, 'N') : full;
+        out->length = std::clamp<int64_t>(shown - b.left_column, 0, n);
     }
-    const int32_t full = TranslateColumn(TextCache(), *b.store, b.stops, pos, 0, 'L');
     screen.widest_line = std::max(screen.widest_line, full);
     return out->cursor_row ? 1 : 0;
 }

@@ -1,0 +1,10 @@
+#include "engine/display/screen_host.h"
+
+namespace {
+ScreenHost* g_host = nullptr;
+}  // namespace
+
+ScreenHost* CurrentScreenHost() { return g_host; }
+
+ScopedScreenHost::ScopedScreenHost(ScreenHost* host) : old_(g_host) { g_host = host; }
+ScopedScreenHost::~ScopedScreenHost() { g_host = old_; }

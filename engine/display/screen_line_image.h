@@ -1,0 +1,46 @@
+// Row images: the arrays of `ScreenLine` a screen record holds and the calls that fill one row
+// (its start, runs of characters with their colours, tail colour, line number, pictures, and
+// the colour of single cells).
+//
+// Rows outside the screen's row count and characters beyond its capacity are ignored: a row
+// never grows past its buffers, whatever its text.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/display/edit_screen.h"
+
+// One zeroed block: `count` headers, then for each row a text and a colour buffer of
+// `capacity` bytes that the headers point into. Null when memory is short or a size is not
+// positive.
+ScreenLine* AllocScreenLines(int32_t count, int32_t capacity);
+void FreeScreenLines(ScreenLine* rows);
+
+// Starts a new image of the row: no characters, x, row flag, margin colour (0 = the screen's
+// default margin colour). The line-number text is blanked and the pictures cleared.
+void BeginScreenLine(EditScreen* screen, int32_t row, int32_t x, int32_t row_flag,
+                     int32_t margin_colour);
+
+// Appends n characters in one colour (n < 0: -n copies of chars[0]) through the display table
+// (a code-page table, or the screen's glyph table when null).
+void AppendRunOneColor(EditScreen* screen, const uint8_t* table, int32_t row, const uint8_t* chars,
+                       int32_t n, uint8_t colour);
+// Appends n characters with their own colours.
+void AppendRunColors(EditScreen* screen, const uint8_t* table, int32_t row, const uint8_t* chars,
+                     int32_t n, const uint8_t* colours);
+
+void SetLineTailColor(EditScreen* screen, int32_t row, uint8_t colour);
+// Copies line_number_width bytes of `text`.
+void SetLineNumberText(EditScreen* screen, int32_t row, const char* text);
+void SetLinePicture(EditScreen* screen, int32_t row, int32_t picture);
+void SetLinePictureIndent(EditScreen* screen, int32_t row, int32_t left_pixel, int32_t picture,
+                          int32_t indent_x);
+// Sets the colour of one character; a column past the row's text first pads the row with
+// blanks in its tail colour.
+void SetCellColor(EditScreen* screen, int32_t column, int32_t row, uint8_t colour);
+
+// Pixel x where the text of a picture-list row starts.
+int32_t LineTextX(const EditScreen& screen, int32_t row);
+
+// The new image of a row; null outside the row count.
+ScreenLine* NewRow(EditScreen* screen, int32_t row);

@@ -1,0 +1,72 @@
+// Building the row images of a window from its buffer: where the rows start (the cursor line
+// gone back by the cursor's row, or the detached top), the top-of-file line, hidden and
+// imaginary lines, tab expansion and horizontal scrolling, line numbers, colour coding with its
+// embedded-language alternates, selections, the current-line and modified-line colours, and the
+// filler rows past the end of the buffer.
+//
+// Each row's text comes from the line engine: a fixed-pitch row without colouring expands only
+// its visible columns (the fast path); every other row expands its whole line and keeps the
+// colour of each character through the tab expansion. Lexer colouring is driven forward line
+// by line and remembers the last coloured line, so consecutive rows never walk back.
+//
+// The images are handed over in the screen's new rows; comparing and painting them is the
+// painter's. Hooks of extension libraries that colour lines or choose margin pictures are not
+// called here: a line's own per-character colours stand in for hook colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/display/edit_screen.h"
+#include "engine/editing/position_record.h"
+#include "engine/editing/window_record.h"
+#include "engine/storage/line_position.h"
+
+inline constexpr const char* kTopOfFileText = "-------------- Top of File --------------";
+
+// Display flag bits of a buffer (its display setting byte).
+inline constexpr uint8_t kDisplayColourCoding = 0x1;
+inline constexpr uint8_t kDisplayModifiedLines = 0x2;
+inline constexpr uint8_t kDisplayCurrentLine = 0x4;
+// Window flags overriding the buffer's current-line highlight: 0x10 set, then 0x20 decides.
+inline constexpr uint32_t kWindowHighlightOverride = 0x10;
+inline constexpr uint32_t kWindowHighlightOn = 0x20;
+
+// What the refresh knows of the window beyond its records.
+struct RowBuildOptions {
+    // Where a detached view's rows start (the scroll code keeps it); null: attached.
+    const LinePosition* detached_top = nullptr;
+    int32_t detached_left_pixel = 0;
+    // List views: the list's own colour, whether ">" lines are not highlighted, and whether
+    // lines carry a picture prefix (a picture list with the picture property set).
+    uint8_t list_colour = kColourText;
+    bool list_no_highlight = false;
+    bool list_pictures = false;
+    // Margin pictures of editor rows: a line with a margin mark (flag 0x200), a collapsed
+    // (0x4000) and an expanded (0x2000) line, in that order of precedence; 0 none.
+    int32_t mark_picture = 0;
+    int32_t collapsed_picture = 0;
+    int32_t expanded_picture = 0;
+};
+
+// Builds the images of the window's rows into screen->new_rows. full: every row and the filler
+// rows past the end; otherwise only the cursor row of the fast path. 0, or the text storage's
+// error when the top line cannot be reached.
+int BuildWindowRows(WindowRecord* window, EditScreen* screen, bool full,
+                    const RowBuildOptions& options = {});
+
+// A list view's row: the line's first byte is a flag that is not shown; ">" shows the rest in
+// the marked-list colour (unless `no_highlight`), anything else in `list_colour`. With
+// `pictures` the picture prefix is parsed and the picture and its indent go into the image.
+void BuildListRow(EditScreen* screen, int32_t row, const uint8_t* text, int32_t length,
+                  int32_t left_pixel, uint8_t list_colour, bool no_highlight, bool pictures,
+                  int32_t row_flag);
+
+// The cursor line of the current window as its row shows it: tabs expanded, with the line-end
+// glyphs when the buffer shows them; on line 0 the top-of-file text (editor windows with the
+// option on) or nothing. 0, -2073 without a view, or a read error.
+int GetCursorLineDisplayText(std::string* text);
+
+// The first line column the row of the view's line shows: the left column for fixed pitch, the
+// first visible character for proportional fonts; a negative read error.
+int32_t FirstVisibleColumn(const EditScreen& screen, const PositionRecord* view);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/editing/command_step.h"
+#include "engine/editing/cursor_shape.h"
 #include "engine/editing/keyboard_macro_recorder.h"
 #include "engine/editing/keyin.h"
 #include "engine/editing/keystroke_recorder.h"
@@ -308,6 +309,39 @@ TEST_F(KeyDispatchTest, KeystrokeRecorder) {
     EXPECT_FALSE(NextPlaybackEvent(&event, &status));
     KeystrokeMacroOp('P', '7');  // another digit does nothing
     EXPECT_EQ(KeystrokeMacroOp('R', 0), 0);
+}
+
+TEST_F(KeyDispatchTest, CallKeyTypesUnboundKeysAndRunsBoundCommands) {
+    Load("x\n");
+    macros_.procedures[31] = {"cursor-down", 0};
+    macros_.bindings[0x10050] = 31;
+    KeyEvent key;
+    key.code = 'q';
+    EXPECT_EQ(CallKey(key, 'D', true), 0);
+    EXPECT_EQ(TextOf(1), "qx");
+    key.code = 0x10050;
+    EXPECT_EQ(CallKey(key, 'D', false), 0);
+    EXPECT_EQ(macros_.log, std::vector<std::string>{"call cursor-down"});
+    EXPECT_EQ(NXKEYIN(0, "ab", -1), 0);
+    EXPECT_EQ(TextOf(1), "qabx");
+    EXPECT_EQ(NXKEYIN(4711, "ab", -1), kErrInvalidObjectHandle);
+}
+
+// The cursor shape follows the insert state and whether the cursor lies past the text.
+TEST_F(KeyDispatchTest, CursorShapeFollowsTheInsertState) {
+    Load("a\tb\n");
+    CursorShapes() = CursorShapeTable{};
+    GoLine(1, 0, 0);
+    InsertState() = true;
+    EXPECT_EQ(RefreshCursorShape(), 0);
+    InsertState() = false;
+    EXPECT_EQ(RefreshCursorShape(), 2);
+    GoLine(1, 0, 3);  // inside the tab
+    EXPECT_EQ(RefreshCursorShape(), 6);
+    InsertState() = true;
+    GoLine(1, 0, 9);  // past the end
+    EXPECT_EQ(RefreshCursorShape(), 4);
+    EXPECT_EQ(ui_.log.back(), "block-cursor 450 1000 2 blink");
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
+#include "engine/editing/command_step.h"
 #include "engine/editing/cursor_line.h"
 #include "engine/editing/line_primitives.h"
 #include "engine/editing/tests/text_view_fixture.h"
+#include "engine/storage/undo_step.h"
 
 namespace {
 
@@ -246,6 +249,65 @@ TEST_F(Keyin, LineExports) {
     EXPECT_EQ(ViewLine(), 1);
     EXPECT_EQ(NXDOWN(1), kErrBottomOfFile);
     EXPECT_EQ(NXRUBOUT(424242, 0), kErrInvalidObjectHandle);
+}
+
+// Random typing, overwriting, rubouts, deletions and cursor moves on a line without tabs,
+// against a string model; then undoing every step gives the original line back.
+TEST_F(Keyin, RandomEditsMatchAStringModelAndUndoBack) {
+    std::mt19937 random(24);
+    for (int round = 0; round < 20; ++round) {
+        Load("start\n");
+        {
+            BufferEdit edit(buffer_);
+            BufferUndoReplay replay(buffer_, edit);
+            WindowUndoView undo_view(window_);
+            SetUndoSteps(replay, undo_view, 1000);
+        }
+        FinishCommandStep(window_);
+        std::string model = "start";
+        size_t column = 0;
+        for (int step = 0; step < 60; ++step) {
+            const int op = int(random() % 9);
+            if (op <= 2) {
+                const char ch = char('a' + random() % 26);
+                InsertState() = op != 2;
+                ASSERT_EQ(::Keyin(uint8_t(ch)), 0);
+                if (column > model.size()) model.resize(column, ' ');
+                if (op == 2 && column < model.size()) {
+                    model[column] = ch;
+                } else {
+                    model.insert(column, 1, ch);
+                }
+                ++column;
+            } else if (op == 3) {
+                ASSERT_EQ(RuboutAtCursor(), 0);
+                if (column > 0 && column <= model.size()) model.erase(column - 1, 1);
+                if (column > 0) --column;
+            } else if (op == 4) {
+                ASSERT_EQ(DeleteCharAtCursor(), 0);
+                if (column < model.size()) model.erase(column, 1);
+            } else if (op == 5) {
+                ASSERT_EQ(CursorLeft(), 0);
+                if (column > 0) --column;
+            } else if (op == 6) {
+                ASSERT_EQ(CursorRight(), 0);
+                ++column;
+            } else if (op == 7) {
+                ASSERT_EQ(CursorEndLine(), 0);
+                column = model.size();
+            } else {
+                ASSERT_EQ(CursorBeginLine(), 0);
+                column = 0;
+            }
+            ASSERT_EQ(TextOf(1), model) << "round " << round << " step " << step;
+            ASSERT_EQ(size_t(view_->column), column) << "round " << round << " step " << step;
+            FinishCommandStep(window_);
+        }
+        int undone = 0;
+        while (UndoCommand('U') >= 0) ++undone;
+        EXPECT_GT(undone, 0);
+        EXPECT_EQ(TextOf(1), "start") << "round " << round;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/editing/text_at_cursor.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr uint32_t kRefreshViewLines = 0x1033;
+constexpr uint32_t kImaginaryLine = 0x200000;
 
 int DeleteColumns(PositionRecord* view, int64_t count) {
     const int32_t first = ExpandTabAtColumn(view, view->column);
@@ -125,6 +127,48 @@ int NXGETTEXT(int32_t window_id, int32_t count, int32_t offset, char* buffer) {
                                              from, LineOf(*view), StoreOf(view));
     if (copied < 0) return int(copied);
     buffer[copied] = '\0';
+    return int(copied);
+}
+
+int NXGETTEXT2(int32_t window_id, int32_t count, int32_t offset, char* buffer, int32_t* passed) {
+    if (passed != nullptr) *passed = 0;
+    WindowCall call(window_id);
+    if (call.window() == nullptr) return kErrInvalidObjectHandle;
+    PositionRecord* view = call.view();
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    if (buffer == nullptr) return 0;
+    buffer[0] = '\0';
+    if (count <= 0) return 0;
+    TextStore& store = StoreOf(view);
+    const int64_t from = offset == INT32_MAX ? QueryOffset(view) : offset;
+    LinePosition line;
+    InitPositionAtBufferStart(&line, store);
+    int rc = GotoOffsetFromTop(TextCache(), &line, store, from);
+    if (rc < 0) return rc;
+    int64_t skip = from - (line.block_base + line.line_offset);
+    int64_t copied = 0, total = 0;
+    while (copied < count) {
+        const int64_t flags = QueryLineFlags(TextCache(), line, store);
+        if (flags < 0) return int(flags);
+        const uint8_t* text = nullptr;
+        const int64_t full = GetLineText(TextCache(), &text, true, line, store);
+        if (full < 0) return int(full);
+        const int64_t available = std::max<int64_t>(full - skip, 0);
+        if (flags & kImaginaryLine) {
+            total += available;
+        } else {
+            const int64_t n = std::min<int64_t>(available, count - copied);
+            std::memcpy(buffer + copied, text + skip, size_t(n));
+            copied += n;
+            total += n;
+        }
+        skip = 0;
+        rc = NextLine(TextCache(), &line, store);
+        if (rc == kErrBottomOfFile) break;
+        if (rc < 0) return rc;
+    }
+    buffer[copied] = '\0';
+    if (passed != nullptr) *passed = int32_t(std::min<int64_t>(total, INT32_MAX));
     return int(copied);
 }
 

@@ -20,6 +20,9 @@ int NXDELETETEXT(int32_t count, char option);
 // cursor's) into `buffer`, zero-terminated (it must hold count + 1 bytes); the number copied,
 // or a negative error (-2088 for an id that names no window, -2073 without a view).
 int NXGETTEXT(int32_t window_id, int32_t count, int32_t offset, char* buffer);
+// As NXGETTEXT, but the bytes of imaginary lines (line flag 0x200000) are passed over and not
+// copied; `*passed` (when given) counts the bytes copied and passed over.
+int NXGETTEXT2(int32_t window_id, int32_t count, int32_t offset, char* buffer, int32_t* passed);
 // Places the read cursor at the byte offset in the cursor line (negative: its end). 0 without
 // a view (the running macro is halted with -2073), else the read cursor's status.
 int NXPOSINIT(int32_t offset);

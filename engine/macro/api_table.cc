@@ -174,6 +174,7 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXJOINLINE, &NXJOINLINE);
     NX_PUT(table, NXDELETETEXT, &NXDELETETEXT);
     NX_PUT(table, NXGETTEXT, &NXGETTEXT);
+    NX_PUT(table, NXGETTEXT2, &NXGETTEXT2);
     NX_PUT(table, NXPOSINIT, &NXPOSINIT);
     NX_PUT(table, NXQUNDOSTATUS, &NXQUNDOSTATUS);
     NX_PUT(table, NXKEYIN, &NXKEYIN);

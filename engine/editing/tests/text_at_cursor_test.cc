@@ -62,4 +62,18 @@ TEST_F(TextAtCursor, GetTextReadsFromTheCursorOrAnOffset) {
     EXPECT_EQ(NXGETTEXT(4711, 1, 0, buffer), kErrInvalidObjectHandle);
 }
 
+TEST_F(TextAtCursor, GetText2PassesOverImaginaryLines) {
+    Load("ab\nimaginary\ncd\n");
+    SetFlags(2, 0x200000);
+    GoLine(1, 0, 1);
+    char buffer[16];
+    int32_t passed = 0;
+    EXPECT_EQ(NXGETTEXT2(0, 5, INT32_MAX, buffer, &passed), 5);
+    EXPECT_STREQ(buffer, "b\ncd\n");
+    EXPECT_EQ(passed, 15);
+    EXPECT_EQ(NXGETTEXT2(0, 2, 0, buffer, &passed), 2);
+    EXPECT_STREQ(buffer, "ab");
+    EXPECT_EQ(passed, 2);
+}
+
 }  // namespace

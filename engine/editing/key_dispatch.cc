@@ -138,8 +138,7 @@ void RecordCommandSource(bool flag, int32_t event, int32_t command) {
 
 int KeyinChar(const KeyEvent& event, bool record) {
     const int32_t ch = EventCharacter(event);
-    WindowRecord* window = CurrentWindow();
-    if (TextView(window) == nullptr) return kErrNotAllowedOnObject;
+    if (TextView(CurrentWindow()) == nullptr) return 0;  // objects without text: nothing
     if (ch <= 0 || ch > 0xFF) return 0;  // all text handling is single-byte
     if (record) RecordKeyinChar(uint8_t(ch));
     return Keyin(uint8_t(ch));
@@ -158,15 +157,20 @@ int KeyinText(const char* text, int32_t length, bool record) {
     return 0;
 }
 
-int32_t ExecuteKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t command,
-                          bool refresh) {
+namespace {
+
+// The dispatch of both editor windows and form controls; controls record nothing, always group
+// undo steps and do not ask the keystroke recorder for keys left to play.
+int32_t RunKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t command, bool refresh,
+                      bool control) {
     if (window != CurrentWindow()) SetCurrentWindow(window);
     if (MessageShowing() && EventClearsMessage(event.code)) ClearMessageLine();
     g_dispatch.last_event = event.code;
     const bool editor = IsEditorWindowWithView(window);
+    const bool mdi_editor = editor && !control;
     int32_t status = 0;
     for (int32_t repeat = 0; repeat < std::max(event.repeat, 1); ++repeat) {
-        SetRecordSourceForKey(editor);
+        SetRecordSourceForKey(mdi_editor);
         const uint32_t flags = command != 0 ? Macros().CommandFlags(command) : 0;
         if (editor && event.code < kEventOnSelect) {
             const bool needs_editor = command == 0 || (flags & kCommandNeedsEditor);
@@ -174,8 +178,8 @@ int32_t ExecuteKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t c
                 return CallReadOnlyErrorHandler(1);
             }
         }
-        if (!(editor && g_dispatch.keys_left)) GroupUndoSteps(window, event.code, flags);
-        const bool record = editor && RecordSource().in_force != 0;
+        if (!(mdi_editor && g_dispatch.keys_left)) GroupUndoSteps(window, event.code, flags);
+        const bool record = mdi_editor && RecordSource().in_force != 0;
         if (command != 0) {
             RecordCommandSource(record && !g_dispatch.routed, event.code, command);
             status = Macros().CallMacroNested(command, event.arguments, event.argument_count);
@@ -186,11 +190,23 @@ int32_t ExecuteKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t c
         }
         if (!WindowStillCurrent(window)) break;
     }
-    if (editor) g_dispatch.keys_left = KeysLeftToPlay();
-    if (refresh && Macros().AtBaseLevel() && !(editor && g_dispatch.keys_left)) {
+    if (mdi_editor) g_dispatch.keys_left = KeysLeftToPlay();
+    if (refresh && Macros().AtBaseLevel() && !(mdi_editor && g_dispatch.keys_left)) {
         Ui().RefreshScreen();
     }
     return status;
+}
+
+}  // namespace
+
+int32_t ExecuteKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t command,
+                          bool refresh) {
+    return RunKeyCommand(window, event, command, refresh, false);
+}
+
+int32_t ExecuteControlKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t command,
+                                 bool refresh) {
+    return RunKeyCommand(window, event, command, refresh, true);
 }
 
 int32_t CallKey(const KeyEvent& event, int32_t mode, bool from_builtin) {

@@ -62,6 +62,11 @@ int32_t EventCharacter(const KeyEvent& event);
 int32_t ExecuteKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t command,
                           bool refresh);
 
+// The same for a form control: nothing is recorded, the undo grouping always applies and the
+// keystroke recorder is not asked for keys left to play.
+int32_t ExecuteControlKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t command,
+                                 bool refresh);
+
 // Calls the macro `_on_readonly_error` with the argument in the current window: 0; when there
 // is none, the message -2099 "Command not allowed in Read only mode" is shown instead and the
 // result is 1.
@@ -76,9 +81,10 @@ bool IsBufferReadOnlyFor(const WindowRecord* window);
 void RecordCommandSource(bool flag, int32_t event, int32_t command);
 
 // Types the event's character into the current object (with a view: keyin; recorded first when
-// `record`). 0, keyin's error, or -2073 for an object without text.
+// `record`); other objects take nothing. 0 or keyin's error.
 int KeyinChar(const KeyEvent& event, bool record);
-// Types each byte of the text (length -1: zero-terminated) as a key.
+// Types each byte of the text (length -1: zero-terminated) as a key; -2073 "This property or
+// method is not allowed on this object" for an object without text.
 int KeyinText(const char* text, int32_t length, bool record);
 
 // Runs the command bound to the event for the current window (mode 'D' 1, 'E' 2, 'S' 3) as if

@@ -185,6 +185,16 @@ TEST_F(KeyDispatchTest, TypingWhileRecordingWritesOneKeyinStatement) {
     EXPECT_EQ(Recorded(), std::vector<std::string>{"keyin(\"abc\\\"\\\\\\000\");"});
 }
 
+TEST_F(KeyDispatchTest, ControlDispatchTypesWithoutRecording) {
+    Load("\n");
+    StartRecording();
+    KeyEvent key;
+    key.code = 'k';
+    ExecuteControlKeyCommand(window_, key, 0, false);
+    EXPECT_EQ(TextOf(1), "k");
+    EXPECT_TRUE(Recorded().empty());
+}
+
 TEST_F(KeyDispatchTest, KeyinLinesGrowUpTo75Characters) {
     Load("\n");
     StartRecording();

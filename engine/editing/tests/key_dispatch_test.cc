@@ -185,6 +185,31 @@ TEST_F(KeyDispatchTest, TypingWhileRecordingWritesOneKeyinStatement) {
     EXPECT_EQ(Recorded(), std::vector<std::string>{"keyin(\"abc\\\"\\\\\\000\");"});
 }
 
+TEST_F(KeyDispatchTest, FinishingAStepLeavesTheTopOfFileLine) {
+    Options().flag_byte &= uint8_t(~kFlagTopOfFile);
+    Load("one\n");
+    GoLine(0, 3, 2);
+    LeaveTopLineFlag() = true;
+    FinishCommandStep(window_);
+    EXPECT_EQ(ViewLine(), 1);
+    EXPECT_EQ(view_->cursor_row, 0);
+    EXPECT_FALSE(LeaveTopLineFlag());
+
+    // No line 1: an empty one is made, and the buffer stays unmodified.
+    Load("one\n");
+    {
+        BufferEdit edit(buffer_);
+        LinePosition first = Line(1);
+        ASSERT_EQ(hdeleteline(edit.edit(), &first), kErrBottomOfFile);
+    }
+    buffer_->modified = 0;
+    GoLine(0);
+    LeaveTopLineFlag() = true;
+    FinishCommandStep(window_);
+    EXPECT_EQ(ViewLine(), 1);
+    EXPECT_EQ(buffer_->modified & 1, 0);
+}
+
 TEST_F(KeyDispatchTest, ControlDispatchTypesWithoutRecording) {
     Load("\n");
     StartRecording();

@@ -22,6 +22,10 @@ class Keyin : public TextViewTest {
         InsertState() = true;
         ResetRightMarginLookup();
     }
+    void TearDown() override {
+        ResetRightMarginLookup();  // the lookup is kept for the run: forget this test's macro
+        TextViewTest::TearDown();
+    }
     std::string TextOf(int32_t n) {
         const uint8_t* text = nullptr;
         const int64_t length = GetLineText(TextCache(), &text, false, Line(n), store_);

@@ -1,6 +1,9 @@
 #include "engine/editing/cursor_shape.h"
 
 #include "engine/editing/default_options.h"
+#include "engine/editing/keyin.h"
+#include "engine/editing/text_columns.h"
+#include "engine/editing/window_call.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
 
@@ -23,4 +26,15 @@ int32_t SetCursorShape(bool insert, bool beyond_text) {
     const CursorShape& shape = g_cursor_shapes.shapes[index];
     Ui().SetBlockCursor(shape.top, shape.bottom, index, Options().cursor_blinks != 0);
     return index * 2;
+}
+
+int32_t RefreshCursorShape() {
+    const PositionRecord* view = TextView(CurrentWindow());
+    bool beyond_text = false;
+    if (view != nullptr) {
+        const int32_t column = view->column + 1;
+        beyond_text = TranslateViewColumn(view, column, 'T') < 0 ||
+                      column > TranslateViewColumn(view, 0, 'L');
+    }
+    return SetCursorShape(InsertState(), beyond_text);
 }

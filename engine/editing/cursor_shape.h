@@ -23,3 +23,7 @@ CursorShapeTable& CursorShapes();
 // Returns the shape's offset in the table (0, 2, 4 or 6), 0 when the current window has no view
 // or the vertical cursor is used.
 int32_t SetCursorShape(bool insert, bool beyond_text);
+
+// SetCursorShape for the insert state of keyin, beyond the text when the cursor column lies
+// past the end of its line or inside a tab.
+int32_t RefreshCursorShape();

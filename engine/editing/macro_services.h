@@ -33,6 +33,37 @@ class MacroServices {
     virtual int32_t GetVariableInt(int32_t index) = 0;
     virtual void GetVariableText(int32_t index, LstrWork* out) = 0;
     virtual void SetVariableInt(int32_t index, int32_t value) = 0;
+
+    // --- Running macros for the editing commands. Each has a neutral answer (no macro exists,
+    // nothing runs) so that an engine without an interpreter keeps working.
+
+    // The names index of the macro procedure or command of that name, 0 when there is none.
+    virtual int32_t FindMacroProcedure(const char* /*name*/) { return 0; }
+    // Calls the procedure or command in a nested interpreter level with integer arguments and
+    // runs it to its end; 0, or the error that ended the call.
+    virtual int32_t CallMacroNested(int32_t /*index*/, const int32_t* /*arguments*/,
+                                    int32_t /*count*/) {
+        return 0;
+    }
+    // Flags of a command (the second field of its names-table information); 0 for none.
+    virtual uint32_t CommandFlags(int32_t /*command*/) { return 0; }
+    // The command's name as the names table stores it; empty for none.
+    virtual void CommandName(int32_t /*command*/, LstrWork* out) { out->len = 0; }
+    // The event's name as key tables write it (a key name such as "a_f2"); empty when unknown.
+    virtual void EventName(int32_t /*event*/, LstrWork* out) { out->len = 0; }
+    // True while no macro runs (the interpreter is at its base level).
+    virtual bool AtBaseLevel() { return true; }
+    // Finds the command bound to the event for the current window in lookup mode 1 (default),
+    // 2 or 3; 0 and the names index in *command (0: no command, the key has a character to
+    // type), or a negative status when the lookup failed.
+    virtual int32_t FindEventHandler(int32_t /*event*/, int32_t /*mode*/, int32_t* command) {
+        *command = 0;
+        return 0;
+    }
+    // Calls a command from within a running macro (no new level) with integer arguments.
+    virtual int32_t CallCommandInPlace(int32_t index, const int32_t* arguments, int32_t count) {
+        return CallMacroNested(index, arguments, count);
+    }
 };
 
 MacroServices& Macros();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -60,6 +61,49 @@ class ScriptedMacroServices : public MacroServices {
         Variable& v = At(index);
         v.is_text = false;
         v.number = value;
+    }
+
+    // Macros by name (names index > 0) with their command flags; every call is logged as
+    // "call <name> <arguments...>", and `on_call` (when set) runs in its place.
+    struct Procedure {
+        std::string name;
+        uint32_t flags = 0;
+    };
+    std::map<int32_t, Procedure> procedures;
+    std::map<int32_t, std::string> event_names;
+    std::map<int32_t, int32_t> bindings;  // event -> command (missing: unbound)
+    std::function<int32_t(int32_t index)> on_call;
+    bool at_base_level = true;
+
+    int32_t FindMacroProcedure(const char* name) override {
+        for (auto& [index, p] : procedures) {
+            if (p.name == name) return index;
+        }
+        return 0;
+    }
+    int32_t CallMacroNested(int32_t index, const int32_t* arguments, int32_t count) override {
+        std::string line = "call " + procedures[index].name;
+        for (int32_t i = 0; i < count; ++i) line += " " + std::to_string(arguments[i]);
+        log.push_back(line);
+        return on_call ? on_call(index) : 0;
+    }
+    uint32_t CommandFlags(int32_t command) override {
+        auto it = procedures.find(command);
+        return it == procedures.end() ? 0 : it->second.flags;
+    }
+    void CommandName(int32_t command, LstrWork* out) override {
+        auto it = procedures.find(command);
+        out->assign(it == procedures.end() ? std::string() : it->second.name);
+    }
+    void EventName(int32_t event, LstrWork* out) override {
+        auto it = event_names.find(event);
+        out->assign(it == event_names.end() ? std::string() : it->second);
+    }
+    bool AtBaseLevel() override { return at_base_level; }
+    int32_t FindEventHandler(int32_t event, int32_t, int32_t* command) override {
+        auto it = bindings.find(event);
+        *command = it == bindings.end() ? 0 : it->second;
+        return 0;
     }
 
   private:

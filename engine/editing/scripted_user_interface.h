@@ -45,6 +45,7 @@ class ScriptedUserInterface : public UserInterface {
     void RepaintObject(WindowRecord* object) override;
     void RepaintMainFrame() override;
     void ForceTopOfFileCheck() override;
+    void RefreshScreen() override { log.push_back("refresh-screen"); }
     void SetScrollBars(WindowRecord* mdi_child, bool vertical, bool horizontal) override;
     void SetupEditorWindowFonts(WindowRecord* window) override;
     void CreateTextCursor(int32_t width) override;

@@ -49,6 +49,8 @@ class UserInterface {
     // The next refresh cycle moves every editor window's view off line 0 when the top-of-file
     // line became hidden.
     virtual void ForceTopOfFileCheck() = 0;
+    // Brings the screen up to date with the refresh bits set so far (after a key's command).
+    virtual void RefreshScreen() {}
 
     // --- Editor windows
     virtual void SetScrollBars(WindowRecord* mdi_child, bool vertical, bool horizontal) = 0;

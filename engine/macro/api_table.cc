@@ -6,11 +6,17 @@
 #include "common/file_io.h"
 #include "common/lstr.h"
 #include "common/suballoc.h"
+#include "engine/editing/command_step.h"
+#include "engine/editing/cursor_line.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/key_dispatch.h"
+#include "engine/editing/keyboard_macro_recorder.h"
+#include "engine/editing/line_primitives.h"
 #include "engine/editing/line_marks.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_exports.h"
 #include "engine/editing/selections.h"
+#include "engine/editing/text_at_cursor.h"
 #include "engine/editing/text_columns.h"
 #include "engine/macro/api_table_adapters.h"
 #include "engine/macro/dll_registry.h"
@@ -152,6 +158,34 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXQPREVINDEX, &NXQPREVINDEX);
     NX_PUT(table, NXALLOCCOLOR, &NXALLOCCOLOR);
     NX_PUT(table, NXGETDEFAULTOPTIONZ, &NXGETDEFAULTOPTIONZ);
+    // Editing at the cursor, key dispatch and keyboard-macro recording.
+    NX_PUT(table, NXUP, &NXUP);
+    NX_PUT(table, NXDOWN, &NXDOWN);
+    NX_PUT(table, NXBEGINLINE, &NXBEGINLINE);
+    NX_PUT(table, NXENDLINE, &NXENDLINE);
+    NX_PUT(table, NXRUBOUT, &NXRUBOUT);
+    NX_PUT(table, NXDELETECHAR, &NXDELETECHAR);
+    NX_PUT(table, NXGETLINE, &NXGETLINE);
+    NX_PUT(table, NXINSERTLINE, &NXINSERTLINE);
+    NX_PUT(table, NXREPLACELINE, &NXREPLACELINE);
+    NX_PUT(table, NXDELETELINE, &NXDELETELINE);
+    NX_PUT(table, NXQLINELENGTH, &NXQLINELENGTH);
+    NX_PUT(table, NXSPLITLINE, &NXSPLITLINE);
+    NX_PUT(table, NXJOINLINE, &NXJOINLINE);
+    NX_PUT(table, NXDELETETEXT, &NXDELETETEXT);
+    NX_PUT(table, NXGETTEXT, &NXGETTEXT);
+    NX_PUT(table, NXGETTEXT2, &NXGETTEXT2);
+    NX_PUT(table, NXPOSINIT, &NXPOSINIT);
+    NX_PUT(table, NXQUNDOSTATUS, &NXQUNDOSTATUS);
+    NX_PUT(table, NXKEYIN, &NXKEYIN);
+    NX_PUT(table, NXCALLKEY, &NXCALLKEY);
+    NX_PUT(table, NXMACROSTARTRECORDING, &NXMACROSTARTRECORDING);
+    NX_PUT(table, NXMACROENDRECORDING, &NXMACROENDRECORDING);
+    NX_PUT(table, NXMACROQRECORDING, &NXMACROQRECORDING);
+    NX_PUT(table, NXMACROQRUNNING, &NXMACROQRUNNING);
+    NX_PUT(table, NXMACROSETRUNNING, &NXMACROSETRUNNING);
+    NX_PUT(table, NXMACROQRECORDSOURCE, &NXMACROQRECORDSOURCE);
+    NX_PUT(table, NXMACROSETRECORDSOURCE, &NXMACROSETRECORDSOURCE);
     // Engine functions whose signatures differ from their exports' (api_table_adapters.h).
     NX_PUT(table, NXQLINEFLAGS, &ApiQueryLineFlags);
     NX_PUT(table, NXSETLINEFLAGS, &ApiSetLineFlags);

@@ -25,6 +25,15 @@ class InterpreterServices final : public MacroServices {
     void GetVariableText(int32_t index, LstrWork* out) override;
     void SetVariableInt(int32_t index, int32_t value) override;
 
+    // Running macros for the editing commands.
+    int32_t FindMacroProcedure(const char* name) override;
+    // A nested level tagged as a key command; the levels the macro opened are closed with it.
+    int32_t CallMacroNested(int32_t index, const int32_t* arguments, int32_t count) override;
+    // The second comma-separated field of the command's info text as an integer (0 when absent).
+    uint32_t CommandFlags(int32_t command) override;
+    void CommandName(int32_t command, LstrWork* out) override;
+    bool AtBaseLevel() override;
+
   private:
     Interpreter* in_;
 };

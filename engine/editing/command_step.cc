@@ -1,0 +1,172 @@
+#include "engine/editing/command_step.h"
+
+#include "common/error_codes.h"
+#include "engine/editing/cursor_line.h"
+#include "engine/editing/cursor_rows.h"
+#include "engine/editing/keyboard_macro_recorder.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/refresh_flags.h"
+#include "engine/editing/view_points.h"
+#include "engine/editing/window_call.h"
+#include "engine/storage/line_numbers.h"
+#include "engine/storage/line_walk.h"
+#include "engine/storage/undo_replay.h"
+#include "engine/storage/undo_step.h"
+
+namespace {
+
+constexpr uint32_t kRefreshLeaveTop = 0x1011;
+
+// An empty line 1 after line 0; the buffer's modified flag stays as it was.
+int AddFirstLine(PositionRecord* view) {
+    BufferRecord* buffer = view->buffer;
+    const int32_t modified = buffer->modified;
+    LinePosition line = LineOf(*view);
+    BufferEdit edit(buffer);
+    const int rc = hinsertline(edit.edit(), &line, nullptr, 0);
+    buffer->modified = modified;
+    return rc;
+}
+
+void MoveViewOffLineZero(WindowRecord* window) {
+    PositionRecord* view = TextView(window);
+    if (view == nullptr || !OnLineZero(view) || !IsEditorTextWindow(window)) return;
+    MarkViewRefresh(view, kRefreshLeaveTop);
+    LinePosition line = LineOf(*view);
+    int rc = NextLine(TextCache(), &line, StoreOf(view));
+    if (rc == kErrBottomOfFile) {
+        rc = AddFirstLine(view);
+        line = LineOf(*view);
+        if (rc == 0) rc = NextLine(TextCache(), &line, StoreOf(view));
+    }
+    if (rc < 0) {
+        view->cursor_row = -1;
+        return;
+    }
+    line.line_number = 1;
+    SetLine(view, line);
+    view->cursor_row = 0;
+}
+
+}  // namespace
+
+void WindowUndoView::DisplayWords(int32_t words[kUndoDisplayWords]) {
+    const PositionRecord* v = window_->current_view;
+    const int32_t values[kUndoDisplayWords] = {v->column,      v->cursor_row,   v->left_edge,
+                                               v->hex_display, v->display_word, v->row_hint};
+    for (int i = 0; i < kUndoDisplayWords; ++i) words[i] = values[i];
+}
+
+TextPoint WindowUndoView::LinePoint() {
+    const PositionRecord* v = window_->current_view;
+    TextPoint point;
+    QueryPoint(TextCache(), &point.offset, &point.down, LineOf(*v), StoreOf(v));
+    return point;
+}
+
+uint8_t WindowUndoView::HexDigit() {
+    return window_->current_view->hex_digit;
+}
+int32_t WindowUndoView::HexTop() {
+    return window_->current_view->hex_top;
+}
+void WindowUndoView::SetHexDigit(uint8_t digit) {
+    window_->current_view->hex_digit = digit;
+}
+void WindowUndoView::SetHexTop(int32_t top) {
+    window_->current_view->hex_top = top;
+}
+void WindowUndoView::MarkRefresh(uint32_t bits) {
+    MarkViewRefresh(window_->current_view, bits);
+}
+
+int WindowUndoView::RestoreCursor(const UndoCursorTarget& target, bool lines_reinserted) {
+    PositionRecord* view = window_->current_view;
+    if ((target.bits & 2) || lines_reinserted) {
+        const int32_t column = view->column;
+        const int rc = GotoPointInWindow(window_, view, target.point.offset, target.point.down);
+        if (rc < 0) return rc;
+        view->column = column;
+        if ((target.bits & 2) && target.cursor_row != view->cursor_row &&
+            target.cursor_row >= 0 && target.cursor_row < window_->text_rows) {
+            view->cursor_row = target.cursor_row;
+        }
+    }
+    if (target.bits & 1) {
+        view->left_edge = target.left_edge;
+        view->column = target.column;
+    }
+    MarkViewRefresh(view, kRefreshCursorColumn);
+    ::LeaveTopOfFileLine();
+    return 0;
+}
+
+void WindowUndoView::LeaveTopOfFileLine() {
+    ::LeaveTopOfFileLine();
+}
+
+BufferUndoReplay::BufferUndoReplay(BufferRecord* buffer, BufferEdit& edit)
+    : UndoLineBuffer(edit.edit(), buffer->undo), buffer_(buffer) {}
+
+bool BufferUndoReplay::Modified() {
+    return (buffer_->modified & 1) != 0;
+}
+
+void BufferUndoReplay::SetModified(bool modified) {
+    if (modified) {
+        buffer_->modified |= 1;
+    } else {
+        buffer_->modified &= ~1;
+    }
+    MarkBufferRefresh(buffer_, kRefreshModifiedIndicator);
+}
+
+void LeaveTopOfFileLine() {
+    if (!LeaveTopLineFlag()) return;
+    LeaveTopLineFlag() = false;
+    if (TopOfFileLineShown()) return;
+    FindWindowInTableOrder([](WindowRecord* w) {
+        MoveViewOffLineZero(w);
+        return false;
+    });
+}
+
+void FinishCommandStep(WindowRecord* window) {
+    PositionRecord* view = TextView(window);
+    if (view == nullptr) return;
+    LeaveTopOfFileLine();
+    BufferEdit edit(view->buffer);
+    BufferUndoReplay buffer(view->buffer, edit);
+    WindowUndoView undo_view(window);
+    CloseUndoStep(buffer, undo_view);
+}
+
+int UndoCommand(char letter) {
+    WindowRecord* window = CurrentWindow();
+    PositionRecord* view = TextView(window);
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    if (letter == 'S') {
+        if (GetMacroRunningFlag() == 0) FinishCommandStep(window);
+        return 0;
+    }
+    if (letter != 'R' && view->buffer->undo.undoMaxSteps == 0) {
+        MarkViewRefresh(view, kRefreshModifiedIndicator | kRefreshLineText);
+        return 0;
+    }
+    FinishCommandStep(window);
+    BufferEdit edit(view->buffer);
+    BufferUndoReplay buffer(view->buffer, edit);
+    WindowUndoView undo_view(window);
+    return UndoRedo(letter, buffer, undo_view);
+}
+
+int NXQUNDOSTATUS(int32_t window_id, char letter) {
+    WindowRecord* window = window_id == 0 ? CurrentWindow() : GetWindowRecord(window_id);
+    PositionRecord* view = TextView(window);
+    if (view == nullptr) return 0;
+    WindowCall call(window_id);
+    FinishCommandStep(window);
+    BufferEdit edit(view->buffer);
+    BufferUndoReplay buffer(view->buffer, edit);
+    return QueryUndoStatus(buffer, letter);
+}

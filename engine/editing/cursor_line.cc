@@ -1,0 +1,166 @@
+#include "engine/editing/cursor_line.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/error_codes.h"
+#include "engine/editing/buffer_text.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/refresh_flags.h"
+#include "engine/editing/text_columns.h"
+#include "engine/editing/window_call.h"
+#include "engine/storage/line_reading.h"
+#include "engine/storage/tab_stops.h"
+
+namespace {
+
+PositionRecord* CurrentTextView() {
+    return TextView(CurrentWindow());
+}
+
+// 1-based column conversions on the view's line.
+int32_t ToPhysical(const PositionRecord* view, int32_t column0) {
+    return TranslateViewColumn(view, column0 + 1, 'P');
+}
+int32_t ToImaginary0(const PositionRecord* view, int32_t physical) {
+    return TranslateViewColumn(view, physical, 'I') - 1;
+}
+
+void SetViewColumn(PositionRecord* view, int32_t column) {
+    view->column = std::clamp(column, 0, kMaxCursorColumn);
+    MarkViewRefresh(view, kRefreshCursorColumn);
+}
+
+}  // namespace
+
+void SetCursorColumn(int32_t column, WindowRecord* window) {
+    if (window == nullptr || window->current_view == nullptr) return;
+    SetViewColumn(window->current_view, column);
+}
+
+int64_t CursorLineLength(const PositionRecord* view) {
+    return QueryLineLength(TextCache(), false, LineOf(*view), StoreOf(view));
+}
+
+int32_t ExpandTabAtColumn(PositionRecord* view, int32_t column) {
+    const int32_t x = column + 1;
+    const int32_t t = TranslateViewColumn(view, x, 'T');
+    if (t >= 0) return t;
+    // Inside the tab at physical -t: it becomes as many blanks as the columns it covers.
+    const int32_t tab = -t;
+    const int32_t first = TranslateViewColumn(view, tab, 'I');
+    const int32_t after = TranslateViewColumn(view, tab + 1, 'I');
+    const std::string blanks(size_t(std::max(after - first, 1)), ' ');
+    BufferEdit edit(view->buffer);
+    const LinePosition line = LineOf(*view);
+    int rc = hDeleteLineText(edit.edit(), line, tab - 1, 1);
+    if (rc == 0) {
+        rc = hInsertLineText(edit.edit(), LineOf(*view), tab - 1,
+                             reinterpret_cast<const uint8_t*>(blanks.data()),
+                             int64_t(blanks.size()), nullptr);
+    }
+    if (rc < 0) return rc;
+    return tab + (x - first);
+}
+
+int CursorBeginLine() {
+    PositionRecord* view = CurrentTextView();
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    SetViewColumn(view, 0);
+    return 0;
+}
+
+int CursorEndLine() {
+    PositionRecord* view = CurrentTextView();
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    SetViewColumn(view, TranslateViewColumn(view, 0, 'L'));
+    return 0;
+}
+
+int CursorLeft() {
+    PositionRecord* view = CurrentTextView();
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    if (view->column == 0) return 0;
+    const int32_t t = TranslateViewColumn(view, view->column + 1, 'T');
+    if (t < 0) {
+        SetViewColumn(view, ToImaginary0(view, -t));  // inside a tab: to its first column
+    } else {
+        SetViewColumn(view, ToImaginary0(view, t - 1));
+    }
+    return 0;
+}
+
+int CursorRight() {
+    PositionRecord* view = CurrentTextView();
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    const int32_t t = TranslateViewColumn(view, view->column + 1, 'T');
+    const int32_t physical = t < 0 ? -t : t;
+    SetViewColumn(view, ToImaginary0(view, physical + 1));
+    return 0;
+}
+
+int CursorToTabStop(int direction) {
+    PositionRecord* view = CurrentTextView();
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    const TabStops& stops = view->buffer->tab_stops;
+    const int32_t column = view->column + 1;
+    const int32_t stop = direction < 0 ? PrevTabStop(stops, column) : NextTabStop(stops, column);
+    if (stop > 0 && stop != column) SetViewColumn(view, stop - 1);
+    return 0;
+}
+
+int DeleteCharAtCursor() {
+    PositionRecord* view = CurrentTextView();
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    if (OnLineZero(view)) return 0;
+    const int32_t p = ExpandTabAtColumn(view, view->column);
+    if (p < 0) return p;
+    const int64_t n = CursorLineLength(view);
+    if (n < 0) return int(n);
+    if (p > n) return 0;
+    BufferEdit edit(view->buffer);
+    const int rc = hDeleteLineText(edit.edit(), LineOf(*view), p - 1, 1);
+    MarkViewRefresh(view, kRefreshLineText);
+    return rc;
+}
+
+int RuboutAtCursor() {
+    PositionRecord* view = CurrentTextView();
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    if (OnLineZero(view) || view->column == 0) return 0;
+    const int32_t p = ExpandTabAtColumn(view, view->column);
+    if (p < 0) return p;
+    const int64_t n = CursorLineLength(view);
+    if (n < 0) return int(n);
+    // The column before the cursor: the first column of the character there.
+    SetViewColumn(view, p - 1 <= n ? ToImaginary0(view, p - 1) : view->column - 1);
+    if (p - 1 > n) return 0;  // beyond the text only the cursor moves
+    BufferEdit edit(view->buffer);
+    const int rc = hDeleteLineText(edit.edit(), LineOf(*view), p - 2, 1);
+    MarkViewRefresh(view, kRefreshLineText);
+    return rc;
+}
+
+namespace {
+
+template <typename Operation>
+int InWindow(int32_t window_id, Operation operation) {
+    WindowCall call(window_id);
+    if (call.window() == nullptr) return kErrInvalidObjectHandle;
+    return operation();
+}
+
+}  // namespace
+
+int NXBEGINLINE(int32_t window_id) {
+    return InWindow(window_id, CursorBeginLine);
+}
+int NXENDLINE(int32_t window_id) {
+    return InWindow(window_id, CursorEndLine);
+}
+int NXRUBOUT(int32_t window_id, int32_t) {
+    return InWindow(window_id, RuboutAtCursor);
+}
+int NXDELETECHAR(int32_t window_id, int32_t) {
+    return InWindow(window_id, DeleteCharAtCursor);
+}

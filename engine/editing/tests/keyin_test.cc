@@ -1,0 +1,317 @@
+// Typing at the cursor: padding, insert and overwrite, word wrap at the right margin, rubout and
+// delete char, and the outline flags kept by inserting, splitting and joining lines.
+#include "engine/editing/keyin.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "engine/editing/command_step.h"
+#include "engine/editing/cursor_line.h"
+#include "engine/editing/line_primitives.h"
+#include "engine/editing/tests/text_view_fixture.h"
+#include "engine/storage/undo_step.h"
+
+namespace {
+
+class Keyin : public TextViewTest {
+  protected:
+    void SetUp() override {
+        TextViewTest::SetUp();
+        InsertState() = true;
+        ResetRightMarginLookup();
+    }
+    void TearDown() override {
+        ResetRightMarginLookup();  // the lookup is kept for the run: forget this test's macro
+        TextViewTest::TearDown();
+    }
+    std::string TextOf(int32_t n) {
+        const uint8_t* text = nullptr;
+        const int64_t length = GetLineText(TextCache(), &text, false, Line(n), store_);
+        EXPECT_GE(length, 0);
+        return std::string(reinterpret_cast<const char*>(text), size_t(length));
+    }
+    uint32_t FlagsOf(int32_t n) {
+        return uint32_t(QueryLineFlags(TextCache(), Line(n), store_)) & 0x7ff000;
+    }
+    void Type(const std::string& text) {
+        for (char c : text) ASSERT_EQ(::Keyin(uint8_t(c)), 0);
+    }
+};
+
+TEST_F(Keyin, TypingBeyondTheTextPadsTheLine) {
+    Load("0123456789\n");
+    GoLine(1, 0, 39);
+    Type("x");
+    EXPECT_EQ(TextOf(1), "0123456789" + std::string(29, ' ') + "x");
+    EXPECT_EQ(view_->column, 40);
+
+    // A buffer that indents with tabs pads with whole tabs, and blanks where a tab would
+    // reach past the cursor (stops every 8 columns).
+    Load("0123456789\n");
+    buffer_->indent_with_tabs = 1;
+    GoLine(1, 0, 39);
+    Type("x");
+    EXPECT_EQ(TextOf(1), "0123456789\t\t\t" + std::string(7, ' ') + "x");
+    EXPECT_EQ(view_->column, 40);
+}
+
+TEST_F(Keyin, InsertAndOverwrite) {
+    Load("abc\n");
+    GoLine(1, 0, 1);
+    Type("X");
+    EXPECT_EQ(TextOf(1), "aXbc");
+    InsertState() = false;
+    Type("YZ");
+    EXPECT_EQ(TextOf(1), "aXYZ");
+    Type("!");  // at the end of the text overwrite appends
+    EXPECT_EQ(TextOf(1), "aXYZ!");
+    EXPECT_EQ(view_->column, 5);
+}
+
+TEST_F(Keyin, NothingIsTypedOnTheTopOfFileLine) {
+    Load("abc\n");
+    GoLine(0);
+    EXPECT_EQ(::Keyin('x'), 0);
+    EXPECT_EQ(TextOf(1), "abc");
+}
+
+TEST_F(Keyin, TypingInsideATabSplitsIt) {
+    Load("a\tb\n");  // the tab covers columns 2..8
+    GoLine(1, 0, 3);
+    Type("X");
+    EXPECT_EQ(TextOf(1), "a  X     b");
+}
+
+// Word wrap with the right margin at 10.
+TEST_F(Keyin, WrapCarriesTheLastWordToANewLine) {
+    Load("hello worl\n");
+    buffer_->right_margin = 10;
+    GoLine(1, 0, 10);
+    Type("d");
+    EXPECT_EQ(TextOf(1), "hello ");
+    EXPECT_EQ(TextOf(2), "world");
+    EXPECT_EQ(ViewLine(), 2);
+    EXPECT_EQ(view_->column, 5);
+}
+
+TEST_F(Keyin, WrapJoinsTheNextLineWhenItFits) {
+    Load("hello worl\nnext  \n");
+    buffer_->right_margin = 10;
+    GoLine(1, 0, 10);
+    Type("d");
+    EXPECT_EQ(TextOf(1), "hello ");
+    EXPECT_EQ(TextOf(2), "world next  ");
+    EXPECT_EQ(view_->column, 5);
+
+    // Overwrite state never joins.
+    Load("hello worl\nnext\n");
+    buffer_->right_margin = 10;
+    InsertState() = false;
+    GoLine(1, 0, 10);
+    Type("d");
+    EXPECT_EQ(TextOf(2), "world");
+    EXPECT_EQ(TextOf(3), "next");
+}
+
+TEST_F(Keyin, TrailingBlanksNeverWrapAndLongWordsAreCut) {
+    Load("hello worl\n");
+    buffer_->right_margin = 10;
+    GoLine(1, 0, 10);
+    Type(" ");
+    EXPECT_EQ(TextOf(1), "hello worl ");
+    EXPECT_EQ(ViewLine(), 1);
+
+    Load("abcdefghij\n");
+    buffer_->right_margin = 10;
+    GoLine(1, 0, 10);
+    Type("k");
+    EXPECT_EQ(TextOf(1), "abcdefghij");
+    EXPECT_EQ(TextOf(2), "k");
+    EXPECT_EQ(ViewLine(), 2);
+    EXPECT_EQ(view_->column, 1);
+}
+
+TEST_F(Keyin, RightMarginMacroWrapsInstead) {
+    Load("hello worl\n");
+    buffer_->right_margin = 10;
+    macros_.procedures[9] = {"_on_RightMargin", 0};
+    GoLine(1, 0, 10);
+    Type("d");
+    EXPECT_EQ(TextOf(1), "hello world");
+    ASSERT_FALSE(macros_.log.empty());
+    EXPECT_EQ(macros_.log.back(), "call _on_RightMargin");
+}
+
+TEST_F(Keyin, RuboutAndDeleteChar) {
+    struct Case {
+        const char* line;
+        int32_t column;
+        bool rubout;
+        const char* after;
+        int32_t column_after;
+    } cases[] = {
+        {"abc", 0, true, "abc", 0},     // rubout at column 1 does nothing
+        {"abc", 2, true, "ac", 1},      //
+        {"a\tb", 8, true, "ab", 1},     // right after a tab: to its start, the tab goes
+        {"abc", 6, true, "abc", 5},     // beyond the text only the cursor moves
+        {"abc", 3, true, "ab", 2},      // right after the end
+        {"abc", 1, false, "ac", 1},     //
+        {"abc", 3, false, "abc", 3},    // delete char at the end does nothing (no join)
+        {"a\tb", 3, false, "a      b", 3},  // inside a tab: it becomes blanks first
+    };
+    for (const Case& c : cases) {
+        Load(std::string(c.line) + "\nnext\n");
+        GoLine(1, 0, c.column);
+        ASSERT_EQ(c.rubout ? RuboutAtCursor() : DeleteCharAtCursor(), 0);
+        EXPECT_EQ(TextOf(1), c.after) << c.line << " " << c.column;
+        EXPECT_EQ(view_->column, c.column_after) << c.line << " " << c.column;
+        EXPECT_EQ(TextOf(2), "next");
+    }
+}
+
+TEST_F(Keyin, CursorMovesWithinTheLine) {
+    Load("a\tbc\n");
+    GoLine(1, 0, 4);  // inside the tab
+    ASSERT_EQ(CursorLeft(), 0);
+    EXPECT_EQ(view_->column, 1);
+    ASSERT_EQ(CursorRight(), 0);
+    EXPECT_EQ(view_->column, 8);  // past the tab
+    ASSERT_EQ(CursorEndLine(), 0);
+    EXPECT_EQ(view_->column, 10);
+    ASSERT_EQ(CursorRight(), 0);
+    EXPECT_EQ(view_->column, 11);  // beyond the text one column further
+    ASSERT_EQ(CursorBeginLine(), 0);
+    EXPECT_EQ(view_->column, 0);
+    ASSERT_EQ(CursorLeft(), 0);
+    EXPECT_EQ(view_->column, 0);
+    ASSERT_EQ(CursorToTabStop(1), 0);
+    EXPECT_EQ(view_->column, 8);
+    SetCursorColumn(-5, window_);
+    EXPECT_EQ(view_->column, 0);
+    SetCursorColumn(2000000000, window_);
+    EXPECT_EQ(view_->column, kMaxCursorColumn);
+}
+
+TEST_F(Keyin, InsertingUnderACollapsedHeadingMovesItsMarker) {
+    Load("heading\nbody\n");
+    SetFlags(1, kLineCollapsed | (2u << kOutlineLevelShift));
+    GoLine(1, 3, 0);
+    ASSERT_EQ(NXINSERTLINE("new", -1), 0);
+    EXPECT_EQ(TextOf(2), "new");
+    EXPECT_EQ(FlagsOf(1) & kLineCollapsed, 0u);
+    EXPECT_EQ(FlagsOf(2) & (kLineCollapsed | kOutlineLevelBits),
+              kLineCollapsed | (2u << kOutlineLevelShift));
+    EXPECT_EQ(ViewLine(), 2);
+    EXPECT_EQ(view_->cursor_row, 4);
+    EXPECT_EQ(view_->column, 3);
+
+    // Under an expanded heading the new line is its child.
+    Load("heading\nbody\n");
+    SetFlags(1, kLineExpanded | (63u << kOutlineLevelShift));
+    GoLine(1);
+    ASSERT_EQ(NXINSERTLINE("child", 5), 0);
+    EXPECT_EQ(FlagsOf(2) & (kLineExpanded | kOutlineLevelBits), 63u << kOutlineLevelShift);
+}
+
+TEST_F(Keyin, SplitAndJoinKeepOutlineMarkers) {
+    const uint32_t level2 = 2u << kOutlineLevelShift;
+    Load("headline\nnext\n");
+    SetFlags(1, kLineExpanded | level2);
+    GoLine(1);
+    ASSERT_EQ(NXSPLITLINE(0, 5), 0);  // inside the text: the marker goes with the second part
+    EXPECT_EQ(TextOf(1), "head");
+    EXPECT_EQ(TextOf(2), "line");
+    EXPECT_EQ(FlagsOf(1) & kLineExpanded, 0u);
+    EXPECT_EQ(FlagsOf(2) & (kLineExpanded | kOutlineLevelBits), kLineExpanded | level2);
+
+    ASSERT_EQ(NXJOINLINE(0), 0);  // and joining brings it back
+    EXPECT_EQ(TextOf(1), "headline");
+    EXPECT_EQ(FlagsOf(1) & (kLineExpanded | kOutlineLevelBits), kLineExpanded | level2);
+
+    ASSERT_EQ(NXSPLITLINE(0, 20), 0);  // after the end: a child line
+    EXPECT_EQ(FlagsOf(1) & kLineExpanded, kLineExpanded);
+    EXPECT_EQ(FlagsOf(2) & (kLineHidden | kOutlineLevelBits), 3u << kOutlineLevelShift);
+
+    EXPECT_EQ(NXSPLITLINE(9999, 1), 0);  // no such window: nothing
+    EXPECT_EQ(TextOf(1), "headline");
+}
+
+TEST_F(Keyin, LineExports) {
+    Load("one\ntwo\n");
+    GoLine(1);
+    char buffer[3];
+    EXPECT_EQ(NXGETLINE(buffer, sizeof buffer), 2);
+    EXPECT_STREQ(buffer, "on");
+    EXPECT_EQ(NXQLINELENGTH(0), 3);
+    EXPECT_EQ(NXQLINELENGTH(1), 4);
+    ASSERT_EQ(NXREPLACELINE("uno", -1), 0);
+    EXPECT_EQ(TextOf(1), "uno");
+    GoLine(2);
+    EXPECT_EQ(NXDELETELINE(), kErrBottomOfFile);
+    EXPECT_EQ(ViewLine(), 1);
+    EXPECT_EQ(NXDOWN(1), kErrBottomOfFile);
+    EXPECT_EQ(NXRUBOUT(424242, 0), kErrInvalidObjectHandle);
+}
+
+// Random typing, overwriting, rubouts, deletions and cursor moves on a line without tabs,
+// against a string model; then undoing every step gives the original line back.
+TEST_F(Keyin, RandomEditsMatchAStringModelAndUndoBack) {
+    std::mt19937 random(24);
+    for (int round = 0; round < 20; ++round) {
+        Load("start\n");
+        {
+            BufferEdit edit(buffer_);
+            BufferUndoReplay replay(buffer_, edit);
+            WindowUndoView undo_view(window_);
+            SetUndoSteps(replay, undo_view, 1000);
+        }
+        FinishCommandStep(window_);
+        std::string model = "start";
+        size_t column = 0;
+        for (int step = 0; step < 60; ++step) {
+            const int op = int(random() % 9);
+            if (op <= 2) {
+                const char ch = char('a' + random() % 26);
+                InsertState() = op != 2;
+                ASSERT_EQ(::Keyin(uint8_t(ch)), 0);
+                if (column > model.size()) model.resize(column, ' ');
+                if (op == 2 && column < model.size()) {
+                    model[column] = ch;
+                } else {
+                    model.insert(column, 1, ch);
+                }
+                ++column;
+            } else if (op == 3) {
+                ASSERT_EQ(RuboutAtCursor(), 0);
+                if (column > 0 && column <= model.size()) model.erase(column - 1, 1);
+                if (column > 0) --column;
+            } else if (op == 4) {
+                ASSERT_EQ(DeleteCharAtCursor(), 0);
+                if (column < model.size()) model.erase(column, 1);
+            } else if (op == 5) {
+                ASSERT_EQ(CursorLeft(), 0);
+                if (column > 0) --column;
+            } else if (op == 6) {
+                ASSERT_EQ(CursorRight(), 0);
+                ++column;
+            } else if (op == 7) {
+                ASSERT_EQ(CursorEndLine(), 0);
+                column = model.size();
+            } else {
+                ASSERT_EQ(CursorBeginLine(), 0);
+                column = 0;
+            }
+            ASSERT_EQ(TextOf(1), model) << "round " << round << " step " << step;
+            ASSERT_EQ(size_t(view_->column), column) << "round " << round << " step " << step;
+            FinishCommandStep(window_);
+        }
+        int undone = 0;
+        while (UndoCommand('U') >= 0) ++undone;
+        EXPECT_GT(undone, 0);
+        EXPECT_EQ(TextOf(1), "start") << "round " << round;
+    }
+}
+
+}  // namespace

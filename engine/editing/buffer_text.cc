@@ -2,6 +2,7 @@
 
 #include "engine/editing/record_tables.h"
 #include "engine/editing/selections.h"
+#include "engine/storage/lazy_load.h"
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
 
@@ -57,3 +58,11 @@ BufferEdit::BufferEdit(BufferRecord* buffer)
     : hooks_(RingOf(buffer)),
       recorder_(buffer->undo, TextCache(), *buffer->text),
       edit_{TextCache(), *buffer->text, &hooks_, &recorder_} {}
+
+void FreeBufferRecordText(BufferRecord* buffer) {
+    if (buffer->undo.cache != nullptr) FreeUndoChain(buffer->undo);
+    buffer->undo = UndoLog{};
+    if (buffer->text == nullptr) return;
+    FreeBufferText(TextCache(), *buffer->text);
+    buffer->text = nullptr;
+}

@@ -21,6 +21,10 @@ BlockCache& TextCache();
 // it (the old log, when the buffer had text before, is freed).
 void AttachBufferText(BufferRecord* buffer, TextStore* store);
 
+// Frees the buffer's undo log and its text (blocks, source and lock handles); the buffer has no
+// text afterwards. The store itself stays with whoever made it.
+void FreeBufferRecordText(BufferRecord* buffer);
+
 // The buffer whose lines the store holds; null when no buffer of the ring does.
 BufferRecord* BufferOfStore(const TextStore* store);
 

@@ -27,8 +27,7 @@ BufferRecord* BufferOfStore(const TextStore* store) {
 }
 
 const TabStops* ColumnStops(const BufferRecord* buffer) {
-    const int32_t record_length =
-        buffer->text != nullptr ? buffer->text->record_length : buffer->record_length;
+    const int32_t record_length = buffer->text != nullptr ? buffer->text->record_length : 0;
     if (record_length != 0 || buffer->binary_edit == 1) return nullptr;
     return &buffer->tab_stops;
 }

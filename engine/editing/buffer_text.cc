@@ -1,6 +1,7 @@
 #include "engine/editing/buffer_text.h"
 
 #include "engine/editing/record_tables.h"
+#include "engine/editing/refresh_flags.h"
 #include "engine/editing/selections.h"
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/text_storage.h"
@@ -53,8 +54,45 @@ void AttachBufferText(BufferRecord* buffer, TextStore* store) {
     InitUndoLog(&buffer->undo, &TextCache(), store);
 }
 
+namespace {
+
+// Refresh bit of a buffer whose modified indicator must be drawn again.
+constexpr uint32_t kRefreshModifiedIndicator = 0x2;
+
+void CallLineCallbacks(const BufferCallbackList& list, int32_t buffer_id, int32_t first,
+                       int32_t count) {
+    const int32_t n = list.count < kBufferCallbackSlots ? list.count : kBufferCallbackSlots;
+    for (int32_t i = 0; i < n; ++i) {
+        if (list.functions[i] != nullptr) list.functions[i](buffer_id, first, count);
+    }
+}
+
+}  // namespace
+
+BufferLineHooks::BufferLineHooks(BufferRecord* buffer)
+    : RingPositionHooks(RingOf(buffer)), buffer_(buffer) {}
+
+void BufferLineHooks::NoteModifiedRange(int64_t offset, int64_t bytes) {
+    const int64_t end = offset + (bytes > 0 ? bytes : 0);
+    if (offset < buffer_->modified_start) buffer_->modified_start = offset;
+    if (end > buffer_->modified_end) buffer_->modified_end = end;
+}
+
+void BufferLineHooks::LinesInserted(int32_t first_line, int32_t count) {
+    CallLineCallbacks(buffer_->inserted_line_callbacks, buffer_->id, first_line, count);
+}
+
+void BufferLineHooks::LinesDeleted(int32_t first_line, int32_t count) {
+    CallLineCallbacks(buffer_->deleted_line_callbacks, buffer_->id, first_line, count);
+}
+
+void BufferLineHooks::MarkModified() {
+    if ((buffer_->modified & 1) == 0) MarkBufferRefresh(buffer_, kRefreshModifiedIndicator);
+    buffer_->modified |= 1;
+}
+
 BufferEdit::BufferEdit(BufferRecord* buffer)
-    : hooks_(RingOf(buffer)),
+    : hooks_(buffer),
       recorder_(buffer->undo, TextCache(), *buffer->text),
       edit_{TextCache(), *buffer->text, &hooks_, &recorder_} {}
 

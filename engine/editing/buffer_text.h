@@ -41,15 +41,32 @@ bool OnLineZero(const PositionRecord* position);
 // text).
 PositionRing RingOf(BufferRecord* buffer);
 
-// An edit of a buffer's lines: positions of the buffer's ring move with the text, and the
-// buffer's undo log records the inverse while its step limit is not 0.
+// What an edit of a real buffer tells the buffer: its positions move (RingPositionHooks), its
+// modified flag is set (the modified indicator is marked for repaint when it was clear), the
+// colour coding's modified range widens, and the line callbacks extension libraries registered
+// hear of inserted and deleted lines.
+class BufferLineHooks : public RingPositionHooks {
+  public:
+    explicit BufferLineHooks(BufferRecord* buffer);
+    void NoteModifiedRange(int64_t offset, int64_t bytes) override;
+    void LinesInserted(int32_t first_line, int32_t count) override;
+    void LinesDeleted(int32_t first_line, int32_t count) override;
+    void MarkModified() override;
+
+  private:
+    BufferRecord* buffer_;
+};
+
+// An edit of a buffer's lines: positions of the buffer's ring move with the text, the buffer
+// hears of it (BufferLineHooks), and the buffer's undo log records the inverse while its step
+// limit is not 0.
 class BufferEdit {
   public:
     explicit BufferEdit(BufferRecord* buffer);
     EditBuffer& edit() { return edit_; }
 
   private:
-    RingPositionHooks hooks_;
+    BufferLineHooks hooks_;
     UndoLineRecorder recorder_;
     EditBuffer edit_;
 };

@@ -13,6 +13,7 @@
 #include "engine/editing/record_exports.h"
 #include "engine/editing/selections.h"
 #include "engine/editing/text_columns.h"
+#include "engine/editing/view_undo.h"
 #include "engine/editing/window_close.h"
 #include "engine/editing/window_switch.h"
 #include "engine/macro/api_table_adapters.h"
@@ -191,4 +192,5 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXPREVBUFFER, &NXPREVBUFFER);
     NX_PUT(table, NXISWINDOWVALID, &NXISWINDOWVALID);
     NX_PUT(table, NXLASTWINDOWID, &NXLASTWINDOWID);
+    NX_PUT(table, NXQUNDOSTATUS, &NXQUNDOSTATUS);
 }

@@ -13,6 +13,7 @@
 #include "engine/macro/spell_builtins_cells.h"
 #include "engine/macro/state_file.h"
 #include "engine/macro/string_builtins_cells.h"
+#include "engine/macro/undo_builtins.h"
 #include "engine/macro/view_builtins.h"
 #include "engine/macro/window_builtins.h"
 
@@ -234,7 +235,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {212, "edit_212", "*", CellOwner::kEditing, OpIllegal},
     {213, "scroll_213", "*", CellOwner::kScrolling, OpIllegal},
     {214, "illegal_214", "", CellOwner::kIllegal, OpIllegal},
-    {215, "edit_215", "*", CellOwner::kEditing, OpIllegal},
+    {215, "undo", "b", CellOwner::kEditing, OpUndo},
     {216, "edit_216", "*", CellOwner::kEditing, OpIllegal},
     {217, "edit_217", "*", CellOwner::kEditing, OpIllegal},
     {218, "edit_218", "*", CellOwner::kEditing, OpIllegal},
@@ -401,7 +402,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {379, "edit_379", "*", CellOwner::kEditing, OpIllegal},
     {380, "edit_380", "*", CellOwner::kEditing, OpIllegal},
     {381, "edit_381", "*", CellOwner::kEditing, OpIllegal},
-    {382, "edit_382", "*", CellOwner::kEditing, OpIllegal},
+    {382, "undo_status", "b", CellOwner::kEditing, OpUndoStatus},
     {383, "edit_383", "*", CellOwner::kEditing, OpIllegal},
     {384, "object_384", "*", CellOwner::kObjectModel, OpIllegal},
     {385, "object_385", "*", CellOwner::kObjectModel, OpIllegal},

@@ -56,9 +56,6 @@ void AttachBufferText(BufferRecord* buffer, TextStore* store) {
 
 namespace {
 
-// Refresh bit of a buffer whose modified indicator must be drawn again.
-constexpr uint32_t kRefreshModifiedIndicator = 0x2;
-
 void CallLineCallbacks(const BufferCallbackList& list, int32_t buffer_id, int32_t first,
                        int32_t count) {
     const int32_t n = list.count < kBufferCallbackSlots ? list.count : kBufferCallbackSlots;

@@ -9,14 +9,6 @@
 
 namespace {
 
-bool IsHidden(const WindowRecord* w) {
-    return (w->window_flags & kWindowHidden) != 0;
-}
-
-bool IsHostMdiChild(const WindowRecord* w) {
-    return w->host_mdi_frame != nullptr;
-}
-
 // Puts `w` after `after` in after's sibling ring.
 void LinkSiblingAfter(WindowRecord* after, WindowRecord* w) {
     w->sibling_prev = after;
@@ -86,7 +78,7 @@ int32_t FindFreeWindowNumber(const WindowRecord* first) {
     const WindowRecord* w = first;
     do {
         const int32_t n = std::abs(int32_t(w->window_number));
-        if (!IsHidden(w) && n >= 1) {
+        if (!IsWindowHidden(w) && n >= 1) {
             if (size_t(n) >= used.size()) used.resize(size_t(n) + 1);
             used[size_t(n)] = true;
         }
@@ -122,7 +114,7 @@ int32_t ActivateNextVisibleMdiChild() {
     if (frame == nullptr || frame->first_child == nullptr) return 1;
     WindowRecord* first = frame->first_child;
     WindowRecord* w = first->sibling_next;
-    while (IsHidden(w)) {
+    while (IsWindowHidden(w)) {
         if (w == first) return 1;
         w = w->sibling_next;
     }

@@ -11,6 +11,8 @@
 #include "engine/editing/position_record.h"
 
 inline constexpr uint32_t kRefreshMessageDirty = 0x20;
+// Bit of a buffer whose modified indicator must be drawn again.
+inline constexpr uint32_t kRefreshModifiedIndicator = 0x2;
 
 uint32_t GlobalRefreshFlags();
 void SetGlobalRefreshBits(uint32_t bits);

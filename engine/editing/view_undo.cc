@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kRefreshModifiedIndicator = 0x2;
 constexpr uint32_t kRefreshCursorLine = 0x40;
 
 }  // namespace

@@ -68,3 +68,12 @@ struct WindowRecord {
     uint8_t setting_byte_236;
     uint8_t read_only_mode;  // kReadOnlyFollowDefault, kReadOnlyOn, kReadOnlyOff (prop 237)
 };
+
+inline bool IsWindowHidden(const WindowRecord* w) {
+    return (w->window_flags & kWindowHidden) != 0;
+}
+
+// An MDI editor window of a host frame (it carries the host MDI frame link).
+inline bool IsHostMdiChild(const WindowRecord* w) {
+    return w->host_mdi_frame != nullptr;
+}

@@ -10,14 +10,6 @@ namespace {
 
 constexpr uint32_t kRefreshActivated = 0xBE;
 
-bool IsHidden(const WindowRecord* w) {
-    return (w->window_flags & kWindowHidden) != 0;
-}
-
-bool IsHostMdiChild(const WindowRecord* w) {
-    return w->host_mdi_frame != nullptr;
-}
-
 // The refresh state a switch with R keeps: the buffer's and the view's flags before it.
 struct KeptRefresh {
     uint32_t buffer_flags;
@@ -40,7 +32,7 @@ WindowRecord* StepSiblings(WindowRecord* start, bool next, bool hidden_too) {
         WindowRecord* step = next ? w->sibling_next : w->sibling_prev;
         if (step == nullptr) return start;
         w = step;
-    } while (w != start && IsHidden(w) && !hidden_too);
+    } while (w != start && IsWindowHidden(w) && !hidden_too);
     return w;
 }
 
@@ -52,7 +44,7 @@ WindowRecord* StepMdiChildren(WindowRecord* current, bool next, bool hidden_too)
     for (int32_t steps = WindowTableHighWater(); steps > 0; --steps) {
         const int32_t id = Host().AdjacentMdiChildId(candidate->id, next);
         if (WindowRecord* w = GetWindowRecord(id)) candidate = w;
-        if (candidate == current || !IsHidden(candidate) || hidden_too) break;
+        if (candidate == current || !IsWindowHidden(candidate) || hidden_too) break;
     }
     return candidate;
 }
@@ -118,7 +110,7 @@ void ActivateWindow(WindowRecord* window, int32_t options) {
 
 int32_t SwitchWindow(bool next, int32_t options) {
     WindowRecord* current = CurrentWindow();
-    if (current == nullptr || IsHidden(current)) return 0;
+    if (current == nullptr || IsWindowHidden(current)) return 0;
     const bool hidden_too = (options & kWindowHiddenToo) != 0;
     WindowRecord* target = nullptr;
     if (!IsHostMdiChild(current)) {

@@ -519,7 +519,7 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
     b.editor_view = screen->list_mode == 0;
     b.highlight = HighlightOn(window, b.buffer);
     b.modified_colours = (b.buffer->display_setting & kDisplayModifiedLines) != 0;
-    b.lexer = b.editor_view && b.buffer->lexer != nullptr && b.buffer->record_length <= 1 &&
+    b.lexer = b.editor_view && b.buffer->lexer != nullptr && BufferRecordLength(b.buffer) <= 1 &&
               (b.buffer->display_setting & kDisplayColourCoding) != 0;
     b.stops = ColumnStops(b.buffer);
     b.marks = TabMarksOf(b.buffer, &b.marks_storage);

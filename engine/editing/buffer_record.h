@@ -3,7 +3,8 @@
 // alone) and owns a ring of positions whose member `home_view` names its home position.
 //
 // Property numbers in the comments are the object-model properties that expose a field; they
-// are the contract with the macros. Storage fields are filled and used by text storage only.
+// are the contract with the macros. What text storage keeps about the buffer's text lives in
+// its TextStore (`text`), never in copies here, so the two cannot disagree.
 #pragma once
 
 #include <cstdint>
@@ -54,11 +55,6 @@ inline constexpr uint8_t kBufferReadOnlyForMacros = 0x02;
 
 struct BufferRecord {
     int32_t id;              // own handle (prop 112)
-    int32_t record_length;   // 0 line ends; n > 0 fixed records of n bytes (prop 116)
-    uint8_t first_line_end;  // CR of a CR LF pair; equal to the last for one-character ends
-    uint8_t last_line_end;   // lines split after it; also line 0's byte (prop 121 both)
-    int32_t first_block;     // first block of the buffer's chain
-    int32_t source_handle;   // file the unread text is still read from; -1 or 0 none
     FileNameBuf source_name;
     FileNameBuf file_name;
     TabStops tab_stops;   // prop 114 as text
@@ -66,12 +62,10 @@ struct BufferRecord {
     int32_t right_margin;
     int32_t paragraph_margin;
     PositionRecord* position_ring;  // one member of the position ring; null when empty
-    uint8_t fully_read;
     uint8_t reload_state;      // 0; 1 read; 2 opened read-only (no lock); 3 read-only attribute
     int32_t mode_event_table;  // names index of the mode's event table (prop 157)
     LstrBuf<30> mode_text;     // prop 233
     LstrBuf<20> mode_name;     // prop 115
-    uint32_t load_tab_width;   // tabs expanded to this width while loading; 0 none
     uint8_t word_wrap_flags;   // prop 117
     uint8_t binary_edit;       // 1: tabs are single columns (prop 118)
     uint8_t indent_with_tabs;  // prop 119
@@ -82,11 +76,9 @@ struct BufferRecord {
 
     ExtendedAttributes* extended_attributes;
     int32_t setting_word;     // prop 123
-    uint32_t lock_word;       // bit 31 keep open as a lock; bits 0-30 the open handle
     BufferRecord* ring_next;  // ring of all buffers
     BufferRecord* ring_prev;
     int32_t home_view;  // handle of the home position
-    int32_t size;       // bytes of text, line 0 not counted (prop 124)
     FileNameBuf source_holder_name;
     int32_t key_command;          // names index receiving every key; 0 none (prop 137)
     int32_t display_table;        // block-heap handle of a 256-byte table (prop 148)
@@ -95,13 +87,11 @@ struct BufferRecord {
     int32_t second_text_setting;  // block-heap handle (prop 168)
     uint8_t buffer_flags;         // kBufferHidden, kBufferOwnedByControl (prop 120)
     uint8_t macro_flags[2];       // props 225, 226; the display reads the second
-    int32_t modified_start;       // modified range for the colour coding
-    int32_t modified_end;
+    int64_t modified_start;       // modified range for the colour coding (byte offsets)
+    int64_t modified_end;
     const LexerDefinition* lexer;  // prop 167
     int32_t lexer_state;
     uint8_t display_setting;    // prop 169
-    uint8_t binary_load;        // prop 172
-    uint8_t keep_final_ctrl_z;  // prop 173
     uint8_t show_special;       // prop 200
     uint8_t hex_view;
     uint8_t read_only_flags;  // kBufferReadOnly (prop 199), kBufferReadOnlyForMacros (prop 183)
@@ -109,10 +99,6 @@ struct BufferRecord {
     uint8_t setting_byte_182;  // 0..10
     int32_t modified;          // bit 0 the modified flag (props 111, 202)
     uint32_t refresh_flags;
-    int32_t hidden_lines;     // prop 181
-    int32_t imaginary_lines;  // prop 204
-    int32_t selective_lines;  // prop 185
-    int32_t margin_mark_lines;
     int32_t user_data;  // NXBUFSETDATA, NXBUFQDATA
     BufferCallbackList inserted_line_callbacks;
     BufferCallbackList deleted_line_callbacks;
@@ -122,5 +108,11 @@ struct BufferRecord {
     int32_t display_word_b;
     int32_t setting_word_231;
     lstr* document_name;  // prop 232; null when none
-    TextStore* text;      // the buffer's lines; null while it has none (not loaded yet)
+    // The buffer's text: its block chain and everything storage keeps about it, which the
+    // record does not copy: record length (prop 116), line-end characters (prop 121), first
+    // block, source and lock handles, fully-read flag, tab width at load, binary load (prop
+    // 172), keep final Ctrl-Z (prop 173), size in bytes, 64-bit (prop 124), and the hidden
+    // (prop 181), imaginary (prop 204), selective-display (prop 185) and margin-mark line
+    // counts. Null while the buffer has no text (not loaded yet).
+    TextStore* text;
 };

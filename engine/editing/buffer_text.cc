@@ -1,7 +1,9 @@
 #include "engine/editing/buffer_text.h"
 
 #include "engine/editing/record_tables.h"
+#include "engine/editing/refresh_flags.h"
 #include "engine/editing/selections.h"
+#include "engine/storage/lazy_load.h"
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
 
@@ -25,10 +27,12 @@ BufferRecord* BufferOfStore(const TextStore* store) {
     return nullptr;
 }
 
+int32_t BufferRecordLength(const BufferRecord* buffer) {
+    return buffer->text != nullptr ? buffer->text->record_length : 0;
+}
+
 const TabStops* ColumnStops(const BufferRecord* buffer) {
-    const int32_t record_length =
-        buffer->text != nullptr ? buffer->text->record_length : buffer->record_length;
-    if (record_length != 0 || buffer->binary_edit == 1) return nullptr;
+    if (BufferRecordLength(buffer) != 0 || buffer->binary_edit == 1) return nullptr;
     return &buffer->tab_stops;
 }
 
@@ -53,7 +57,49 @@ void AttachBufferText(BufferRecord* buffer, TextStore* store) {
     InitUndoLog(&buffer->undo, &TextCache(), store);
 }
 
+namespace {
+
+void CallLineCallbacks(const BufferCallbackList& list, int32_t buffer_id, int32_t first,
+                       int32_t count) {
+    const int32_t n = list.count < kBufferCallbackSlots ? list.count : kBufferCallbackSlots;
+    for (int32_t i = 0; i < n; ++i) {
+        if (list.functions[i] != nullptr) list.functions[i](buffer_id, first, count);
+    }
+}
+
+}  // namespace
+
+BufferLineHooks::BufferLineHooks(BufferRecord* buffer)
+    : RingPositionHooks(RingOf(buffer)), buffer_(buffer) {}
+
+void BufferLineHooks::NoteModifiedRange(int64_t offset, int64_t bytes) {
+    const int64_t end = offset + (bytes > 0 ? bytes : 0);
+    if (offset < buffer_->modified_start) buffer_->modified_start = offset;
+    if (end > buffer_->modified_end) buffer_->modified_end = end;
+}
+
+void BufferLineHooks::LinesInserted(int32_t first_line, int32_t count) {
+    CallLineCallbacks(buffer_->inserted_line_callbacks, buffer_->id, first_line, count);
+}
+
+void BufferLineHooks::LinesDeleted(int32_t first_line, int32_t count) {
+    CallLineCallbacks(buffer_->deleted_line_callbacks, buffer_->id, first_line, count);
+}
+
+void BufferLineHooks::MarkModified() {
+    if ((buffer_->modified & 1) == 0) MarkBufferRefresh(buffer_, kRefreshModifiedIndicator);
+    buffer_->modified |= 1;
+}
+
 BufferEdit::BufferEdit(BufferRecord* buffer)
-    : hooks_(RingOf(buffer)),
+    : hooks_(buffer),
       recorder_(buffer->undo, TextCache(), *buffer->text),
       edit_{TextCache(), *buffer->text, &hooks_, &recorder_} {}
+
+void FreeBufferRecordText(BufferRecord* buffer) {
+    if (buffer->undo.cache != nullptr) FreeUndoChain(buffer->undo);
+    buffer->undo = UndoLog{};
+    if (buffer->text == nullptr) return;
+    FreeBufferText(TextCache(), *buffer->text);
+    buffer->text = nullptr;
+}

@@ -21,8 +21,15 @@ BlockCache& TextCache();
 // it (the old log, when the buffer had text before, is freed).
 void AttachBufferText(BufferRecord* buffer, TextStore* store);
 
+// Frees the buffer's undo log and its text (blocks, source and lock handles); the buffer has no
+// text afterwards. The store itself stays with whoever made it.
+void FreeBufferRecordText(BufferRecord* buffer);
+
 // The buffer whose lines the store holds; null when no buffer of the ring does.
 BufferRecord* BufferOfStore(const TextStore* store);
+
+// The buffer's fixed record length: 0 for text lines and for a buffer without text yet.
+int32_t BufferRecordLength(const BufferRecord* buffer);
 
 // The tab stops columns are counted with; null when the buffer expands no tabs (fixed-length
 // records, or the binary-edit mark).
@@ -37,15 +44,32 @@ bool OnLineZero(const PositionRecord* position);
 // text).
 PositionRing RingOf(BufferRecord* buffer);
 
-// An edit of a buffer's lines: positions of the buffer's ring move with the text, and the
-// buffer's undo log records the inverse while its step limit is not 0.
+// What an edit of a real buffer tells the buffer: its positions move (RingPositionHooks), its
+// modified flag is set (the modified indicator is marked for repaint when it was clear), the
+// colour coding's modified range widens, and the line callbacks extension libraries registered
+// hear of inserted and deleted lines.
+class BufferLineHooks : public RingPositionHooks {
+  public:
+    explicit BufferLineHooks(BufferRecord* buffer);
+    void NoteModifiedRange(int64_t offset, int64_t bytes) override;
+    void LinesInserted(int32_t first_line, int32_t count) override;
+    void LinesDeleted(int32_t first_line, int32_t count) override;
+    void MarkModified() override;
+
+  private:
+    BufferRecord* buffer_;
+};
+
+// An edit of a buffer's lines: positions of the buffer's ring move with the text, the buffer
+// hears of it (BufferLineHooks), and the buffer's undo log records the inverse while its step
+// limit is not 0.
 class BufferEdit {
   public:
     explicit BufferEdit(BufferRecord* buffer);
     EditBuffer& edit() { return edit_; }
 
   private:
-    RingPositionHooks hooks_;
+    BufferLineHooks hooks_;
     UndoLineRecorder recorder_;
     EditBuffer edit_;
 };

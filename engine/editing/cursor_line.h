@@ -13,11 +13,9 @@
 #include <cstdint>
 
 #include "engine/editing/position_record.h"
+#include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
 
-inline constexpr uint32_t kRefreshCursorColumn = 0x1020;
-inline constexpr uint32_t kRefreshLineText = 0x40;
-inline constexpr uint32_t kRefreshModifiedIndicator = 0x2;
 
 // The largest cursor column a view keeps.
 inline constexpr int32_t kMaxCursorColumn = 999999998;

@@ -10,6 +10,7 @@ namespace {
 constexpr uint8_t kCommandBufferFlags = 7;
 
 BufferRecord* g_command_buffer = nullptr;
+PositionRecord* g_system_view = nullptr;
 
 // Takes window records until id 5 comes up; the ones taken on the way are freed again so that
 // the front end's objects get them. Null when 5 is taken or memory runs out.
@@ -71,9 +72,14 @@ int32_t MakeSystemWindow() {
     LinkWindowToViewRing(window);
     SetCurrentWindow(window);
     g_command_buffer = buffer;
+    g_system_view = view;
     return 0;
 }
 
 BufferRecord* CommandBuffer() {
     return g_command_buffer;
+}
+
+bool IsFixedStartView(const PositionRecord* view) {
+    return view->id == kFixedStartViewHandle || view == g_system_view;
 }

@@ -5,9 +5,12 @@
 #include <cstdint>
 
 #include "engine/editing/buffer_record.h"
+#include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
 
 inline constexpr int32_t kSystemWindowId = 5;
+// The position handle of a view the engine's start-up makes; other code knows it by number.
+inline constexpr int32_t kFixedStartViewHandle = 8;
 
 // Allocates one buffer, one position and one window record and frees them again. When one
 // cannot be had it shows -2029 "Not enough memory" and returns -2029; else 0.
@@ -21,3 +24,7 @@ int32_t MakeSystemWindow();
 
 // The command buffer made by MakeSystemWindow; null before.
 BufferRecord* CommandBuffer();
+
+// True for the views closing never removes: the view with handle 8 made at start and the system
+// window's first view (the command buffer's).
+bool IsFixedStartView(const PositionRecord* view);

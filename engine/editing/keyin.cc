@@ -53,7 +53,7 @@ int PadToCursor(PositionRecord* view, int64_t n, int32_t* p) {
     int error = 0;
     std::string text = LineText(view, LineOf(*view), &error);
     if (error < 0) return error;
-    const bool tabs = buffer->record_length == 0 && buffer->indent_with_tabs != 0;
+    const bool tabs = BufferRecordLength(buffer) == 0 && buffer->indent_with_tabs != 0;
     const std::string padding(size_t(*p - 1 - n), tabs ? '\t' : ' ');
     text += padding;
     if (tabs) {
@@ -86,7 +86,7 @@ int PutCharacter(PositionRecord* view, uint8_t ch, int32_t p, int64_t n) {
 std::string MakeIndent(const BufferRecord* buffer, int32_t left) {
     std::string indent;
     int32_t column = 1;
-    if (buffer->indent_with_tabs != 0 && buffer->record_length == 0) {
+    if (buffer->indent_with_tabs != 0 && BufferRecordLength(buffer) == 0) {
         for (;;) {
             const int32_t stop = NextTabStop(buffer->tab_stops, column);
             if (stop <= column || stop > left) break;
@@ -200,7 +200,7 @@ int WrapWord(WindowRecord* window, PositionRecord* view, int32_t p) {
 
 bool PastRightMargin(const PositionRecord* view) {
     const BufferRecord* buffer = view->buffer;
-    if (buffer->record_length != 0 || !(buffer->word_wrap_flags & kWrapWhileTyping)) return false;
+    if (BufferRecordLength(buffer) != 0 || !(buffer->word_wrap_flags & kWrapWhileTyping)) return false;
     int error = 0;
     const std::string line = LineText(view, LineOf(*view), &error);
     if (error < 0) return false;

@@ -12,11 +12,11 @@
 #include <cstdint>
 
 #include "engine/editing/position_record.h"
+#include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
 
 inline constexpr uint32_t kOutlineLevelBits = 0x1f8000;
 inline constexpr int kOutlineLevelShift = 15;
-inline constexpr uint32_t kRefreshViewLines = 0x1033;
 
 // The flags the second part of a line split at physical column `split` (1-based) of a line of
 // `length` bytes gets OR-ed in and has cleared, and what the first part loses; all 0 for a line

@@ -11,6 +11,14 @@
 #include "engine/editing/position_record.h"
 
 inline constexpr uint32_t kRefreshMessageDirty = 0x20;
+// Bit of a buffer whose modified indicator must be drawn again.
+inline constexpr uint32_t kRefreshModifiedIndicator = 0x2;
+// Bits of a view: its cursor line's text, the cursor column, every line of the view, and a
+// view newly made active (all of the window drawn again).
+inline constexpr uint32_t kRefreshLineText = 0x40;
+inline constexpr uint32_t kRefreshCursorColumn = 0x1020;
+inline constexpr uint32_t kRefreshViewLines = 0x1033;
+inline constexpr uint32_t kRefreshActivated = 0xBE;
 
 uint32_t GlobalRefreshFlags();
 void SetGlobalRefreshBits(uint32_t bits);

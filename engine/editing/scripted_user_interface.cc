@@ -22,6 +22,14 @@ void ScriptedUserInterface::ShowErrorMessage(int32_t status) {
     if (while_error_box) while_error_box(status);
 }
 
+bool ScriptedUserInterface::AskRetry(int32_t status) {
+    log.push_back("retry? " + std::to_string(status));
+    if (retry_answers.empty()) return false;
+    const bool retry = retry_answers.front();
+    retry_answers.pop_front();
+    return retry;
+}
+
 bool ScriptedUserInterface::DelayWithInput(int32_t hundredths, bool watch_input) {
     log.push_back("delay " + std::to_string(hundredths) + (watch_input ? " watch" : ""));
     if (key_during_delay.empty()) return false;

@@ -22,6 +22,8 @@ class ScriptedUserInterface : public UserInterface {
     // Answers of DelayWithInput, first to last: true = a key arrived during the wait. When
     // empty, no key arrives.
     std::deque<bool> key_during_delay;
+    // Answers of AskRetry, first to last: true = retry. When empty, the user cancels.
+    std::deque<bool> retry_answers;
     // Runs inside ShowErrorMessage while the box is "up" (to provoke re-entry).
     std::function<void(int32_t status)> while_error_box;
     std::string message_line_host_text;  // what GetMessageLineText reads
@@ -38,6 +40,7 @@ class ScriptedUserInterface : public UserInterface {
     void DisplayMessageText(const lstr* text) override;
     void GetMessageLineText(LstrWork* out) override;
     void ShowErrorMessage(int32_t status) override;
+    bool AskRetry(int32_t status) override;
     bool DelayWithInput(int32_t hundredths, bool watch_input) override;
     void DebugWindowPrint(const lstr* text) override;
     void SetBreakPollCountdown(int32_t n) override;

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kRefreshViewLines = 0x1033;
 constexpr uint32_t kImaginaryLine = 0x200000;
 
 int DeleteColumns(PositionRecord* view, int64_t count) {

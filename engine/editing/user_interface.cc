@@ -8,6 +8,7 @@ class SilentUserInterface final : public UserInterface {
     void DisplayMessageText(const lstr*) override {}
     void GetMessageLineText(LstrWork* out) override { out->len = 0; }
     void ShowErrorMessage(int32_t) override {}
+    bool AskRetry(int32_t) override { return false; }
     bool DelayWithInput(int32_t, bool) override { return false; }
     void DebugWindowPrint(const lstr*) override {}
     void SetBreakPollCountdown(int32_t) override {}

@@ -29,6 +29,8 @@ class UserInterface {
     // Shows the status's message text in a task-modal error box captioned with the
     // application name; returns when the box is closed.
     virtual void ShowErrorMessage(int32_t status) = 0;
+    // A retry/cancel box with the status's message, titled "Error"; true for retry.
+    virtual bool AskRetry(int32_t status) = 0;
     // Waits hundredths of a second; with `watch_input`, returns early when a key or mouse
     // event arrives. True when it returned early because of input.
     virtual bool DelayWithInput(int32_t hundredths, bool watch_input) = 0;

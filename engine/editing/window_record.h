@@ -72,3 +72,12 @@ struct WindowRecord {
     uint8_t design_visit;     // walks enter this object in design mode; 1 for a new object
     uint8_t repaint_pending;  // set when the whole client was invalidated; the paint clears it
 };
+
+inline bool IsWindowHidden(const WindowRecord* w) {
+    return (w->window_flags & kWindowHidden) != 0;
+}
+
+// An MDI editor window of a host frame (it carries the host MDI frame link).
+inline bool IsHostMdiChild(const WindowRecord* w) {
+    return w->host_mdi_frame != nullptr;
+}

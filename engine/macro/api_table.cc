@@ -13,12 +13,16 @@
 #include "engine/editing/keyboard_macro_recorder.h"
 #include "engine/editing/line_primitives.h"
 #include "engine/editing/line_marks.h"
+#include "engine/editing/mdi_windows.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_exports.h"
 #include "engine/editing/selections.h"
 #include "engine/editing/text_at_cursor.h"
 #include "engine/editing/text_columns.h"
+#include "engine/editing/window_close.h"
+#include "engine/editing/window_switch.h"
 #include "engine/macro/api_table_adapters.h"
+#include "engine/macro/api_window_slots.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/last_index_registers.h"
 #include "engine/macro/names_api.h"
@@ -50,6 +54,10 @@ void ApiFree(void* block) {
 }
 void* ApiRealloc(void* block, int64_t size) {
     return NXREALLOC(block, size);
+}
+
+int32_t ApiWindowId(const void* window) {
+    return NXGUIFILEWINDOWP2H(static_cast<const WindowRecord*>(window));
 }
 
 }  // namespace
@@ -207,4 +215,14 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXGETTEXTCOLOR, &ApiGetTextColours);
     NX_PUT(table, NXSETTEXTCOLOR, &ApiSetTextColour);
     NX_PUT(table, NXGUIFILEWINDOWH2P, &ApiWindowRecord);
+    // Buffers, views and windows.
+    PutWindowSelectionSlots(table);
+    NX_PUT(table, NXGUIFILEWINDOWP2H, &ApiWindowId);
+    NX_PUT(table, NXACTIVATEVIEW, &NXACTIVATEVIEW);
+    NX_PUT(table, NXQUITVIEW, &NXQUITVIEW);
+    NX_PUT(table, NXDELETEBUFFER, &NXDELETEBUFFER);
+    NX_PUT(table, NXNEXTBUFFER, &NXNEXTBUFFER);
+    NX_PUT(table, NXPREVBUFFER, &NXPREVBUFFER);
+    NX_PUT(table, NXISWINDOWVALID, &NXISWINDOWVALID);
+    NX_PUT(table, NXLASTWINDOWID, &NXLASTWINDOWID);
 }

@@ -423,6 +423,7 @@ int BlockCache::FetchBlock(int32_t index, TextStore& store, BlockNode** out) {
             return 0;
         }
         store.reloaded = 1;
+        const int64_t reports_before = reports_;
         int rc;
         if (IsSourceCopy(e.copy)) {
             rc = LoadBlockEntry(*this, index, store);
@@ -434,7 +435,7 @@ int BlockCache::FetchBlock(int32_t index, TextStore& store, BlockNode** out) {
         }
         if (rc < 0 || round > 2) {
             if (rc >= 0) rc = kErrReadingFile;
-            Report(rc);
+            ReportUnlessReported(rc, reports_before);  // a failed spill write shows itself
             return rc;
         }
     }
@@ -463,13 +464,28 @@ int BlockCache::LoadSpilledBlock(int32_t index, TextStore& store) {
 // ---------------------------------------------------------------------------------------------
 // Eviction and the spill file
 
+int BlockCache::CreateSpillFile() {
+    int rc = spill_.Create();
+    if (rc >= 0) return 0;
+    if (!callbacks_.recover_spill_create) {
+        Report(rc);
+        return rc;
+    }
+    std::string directory = spill_.directory();
+    const int recovered = callbacks_.recover_spill_create(rc, &directory);
+    if (recovered != 0) {
+        ++reports_;  // the recovery showed it
+        return recovered;
+    }
+    spill_.SetDirectory(directory);
+    rc = spill_.Create();
+    if (rc < 0) Report(rc);
+    return rc;
+}
+
 int BlockCache::WriteSpillSlot(BlockNode* node) {
     if (!spill_.created()) {
-        int rc = spill_.Create();
-        if (rc < 0) {
-            Report(rc);
-            return rc;
-        }
+        if (int rc = CreateSpillFile(); rc < 0) return rc;
     }
     int64_t slot = IsSpillCopy(node->stored_copy) ? node->stored_copy : spill_.TakeSlot();
     if (slot > kSpillWarningSize && !spill_warned_) {
@@ -507,6 +523,7 @@ int BlockCache::EvictBlock(BlockNode** out) {
 }
 
 void BlockCache::Report(int code) {
+    ++reports_;
     if (callbacks_.report_error) callbacks_.report_error(code);
 }
 

@@ -44,12 +44,16 @@
 
 struct TextStore;
 
-// How the cache talks to the user. Both are optional.
+// How the cache talks to the user. All are optional.
 struct StorageCallbacks {
     // Asked after a failed spill-file seek or read: true retries.
     std::function<bool(int code)> ask_retry;
     // Shows the message of an error code and stops the running macro.
     std::function<void(int code)> report_error;
+    // Asked when the spill file cannot be created (`code`) in the spill directory or the
+    // per-user one: 0 after `*directory` was changed to one where a file can be made (creation
+    // is tried once more there); else the code to fail with, already shown to the user.
+    std::function<int(int code, std::string* directory)> recover_spill_create;
 };
 
 // Counters of file traffic, for tests and benchmarks.
@@ -135,6 +139,12 @@ class BlockCache {
 
     // Hands `code` to the error callback, when one is set.
     void Report(int code);
+    // How many failures were shown so far. A caller that passes on an error from below reports
+    // it only when the count did not move since it started: each failure is shown once.
+    int64_t report_count() const { return reports_; }
+    void ReportUnlessReported(int code, int64_t count_before) {
+        if (reports_ == count_before) Report(code);
+    }
 
     // ---- Memory with eviction: the C heap, and when it fails, evicting blocks (never below
     // the minimum nodes) and trying again. Null when nothing more can be evicted.
@@ -198,6 +208,8 @@ class BlockCache {
     void RingUnlink(BlockNode* node);
     BlockNode* NewNodeMemory();
     int WriteSpillSlot(BlockNode* node);
+    // Creates the spill file, through the recovery callback when the first try fails.
+    int CreateSpillFile();
     int LoadSpilledBlock(int32_t index, TextStore& store);
     // Frees evicted nodes until `size` bytes went back to the heap; false when the minimum
     // nodes are reached or an eviction fails first.
@@ -221,6 +233,7 @@ class BlockCache {
     SpillFile spill_;
     bool spill_warned_ = false;
     StorageCallbacks callbacks_;
+    int64_t reports_ = 0;  // failures shown (or shown by the recovery callback)
     CacheStats stats_;
     std::vector<uint8_t> scratch_;
 };

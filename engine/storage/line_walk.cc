@@ -180,9 +180,10 @@ int CountRemainingBlocks(BlockCache& cache, TextStore& store, int32_t block) {
     BlockNode* node;
     while (block >= 0) {
         if (cache.Entry(block).unsplit() && !cache.Entry(block).resident()) {
+            const int64_t reports_before = cache.report_count();
             int rc = LearnLineCounts(cache, store, block);
             if (rc < 0) {
-                cache.Report(rc);  // reported like a failed fetch
+                cache.ReportUnlessReported(rc, reports_before);  // like a failed fetch
                 return rc;
             }
         }

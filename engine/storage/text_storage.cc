@@ -15,13 +15,15 @@ BlockCache& GlobalBlockCache() {
     return g_block_cache;
 }
 
-int InitTextStorage(int32_t cache_kilobytes, const char* spill_directory, int32_t text_megabytes) {
+int InitTextStorage(int32_t cache_kilobytes, const char* spill_directory, int32_t text_megabytes,
+                    const StorageCallbacks* callbacks) {
     BlockSizes sizes = ChooseBlockSizes(text_megabytes);
     int64_t limit = text_megabytes > 0 ? int64_t(text_megabytes) << 20 : kDefaultCacheBytes;
     int rc = g_block_cache.Init(sizes, limit);
     if (rc < 0) return rc;
     g_block_cache.SetCacheSize(cache_kilobytes);
     g_block_cache.spill().SetDirectory(spill_directory != nullptr ? spill_directory : "");
+    g_block_cache.callbacks() = callbacks != nullptr ? *callbacks : StorageCallbacks{};
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class BlockCache;
+struct StorageCallbacks;
 
 // The global cache; valid between InitTextStorage and ShutdownTextStorage.
 BlockCache& GlobalBlockCache();
@@ -16,8 +17,11 @@ BlockCache& GlobalBlockCache();
 // Chooses the block size from `text_megabytes` (the "sm" option, 0 when absent), makes the
 // block table and the first nodes, and remembers the spill directory (null or empty: the
 // per-user temporary directory). The cache limit is `cache_kilobytes` when >= 0, else the text
-// memory when given, else 256 MiB. 0, or -2029 "Not enough memory".
-int InitTextStorage(int32_t cache_kilobytes, const char* spill_directory, int32_t text_megabytes);
+// memory when given, else 256 MiB. The callbacks are how the cache asks and tells the user
+// (null: it asks nothing and shows nothing; the editing layer passes its own). 0, or -2029
+// "Not enough memory".
+int InitTextStorage(int32_t cache_kilobytes, const char* spill_directory, int32_t text_megabytes,
+                    const StorageCallbacks* callbacks = nullptr);
 
 // The cache size in KB (see BlockCache::SetCacheSize).
 int32_t SetCacheSize(int32_t kilobytes);

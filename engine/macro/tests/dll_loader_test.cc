@@ -173,9 +173,10 @@ TEST_F(DllLoaderTest, ApiLibraryForwardsToTheEnginesTable) {
     EXPECT_EQ(set_env("FROM_API", "yes"), 0);
     EXPECT_EQ(Env("FROM_API"), "yes");
     EXPECT_EQ(no_operation(), 0);
-    // Without an engine function behind them: the illegal-operation code, for any window.
+    // Without an engine function behind them: the illegal-operation code. A window id that
+    // names no window is refused before the operation runs.
     EXPECT_EQ(top(0), -3014);
-    EXPECT_EQ(top(7), -3014);
+    EXPECT_EQ(top(7), -2088);
     char name[8] = "kept";
     EXPECT_EQ(editor_name(0, name, 8, nullptr), -3014);
     EXPECT_STREQ(name, "kept");

@@ -269,4 +269,70 @@ TEST_F(CacheTest, AnUnreadableSlotAsksAndFailsCleanly) {
     ExpectConsistent(cache_);
 }
 
+// A spill write that fails while a fetch makes room is shown once: by the write, not again by
+// the fetch that passes its error on.
+TEST_F(CacheTest, AFailedSpillWriteDuringAFetchIsReportedOnce) {
+    std::vector<int> errors;
+    cache_.callbacks().report_error = [&errors](int code) { errors.push_back(code); };
+    int32_t a = NewBlockWith(cache_, "a");
+    for (const char* text : {"b", "c", "d"}) ASSERT_GE(NewBlockWith(cache_, text), 0);
+    ASSERT_TRUE(IsSpillCopy(cache_.Entry(a).copy));
+    OsWriteFaultPlan plan;
+    plan.fail_call = 1;
+    plan.fail_errno = 28;  // ENOSPC
+    OsSetWriteFaults(plan);
+    BlockNode* node;
+    EXPECT_EQ(cache_.FetchBlock(a, store_, &node), -36);
+    EXPECT_EQ(errors, std::vector<int>{-36});
+    OsClearWriteFaults();
+    EXPECT_EQ(BlockText(cache_, a, store_), "a");
+    ExpectConsistent(cache_);
+}
+
+// With neither the spill directory nor the per-user one usable, creating the spill file asks
+// the recovery, which may name another directory to try, or give up having shown why.
+TEST_F(CacheTest, SpillFileCreationGoesThroughTheRecovery) {
+    const std::string tmp = dir_.File("tmp");
+    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+    const std::string shared = tmp + "/norvex-" + std::to_string(getuid());
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);  // not private: refused
+    const char* old_tmpdir = std::getenv("TMPDIR");
+    const std::string saved = old_tmpdir ? old_tmpdir : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    WriteFile(dir_.File("plain"), "a file, no directory");
+
+    for (bool recover : {false, true}) {
+        BlockCache cache;
+        InitSmallCache(cache, 3);
+        cache.spill().SetDirectory(dir_.File("plain"));
+        std::vector<int> errors, asked;
+        cache.callbacks().report_error = [&errors](int code) { errors.push_back(code); };
+        cache.callbacks().recover_spill_create = [&](int code, std::string* directory) {
+            asked.push_back(code);
+            if (!recover) return code;
+            *directory = dir_.path();
+            return 0;
+        };
+        int32_t first = NewBlockWith(cache, "first");
+        for (int i = 0; i < 2; ++i) ASSERT_GE(NewBlockWith(cache, Pattern(i, 10)), 0);
+        const int32_t fourth = NewBlockWith(cache, "fourth");
+        EXPECT_EQ(asked, std::vector<int>{-5});
+        if (recover) {
+            EXPECT_GE(fourth, 0);
+            EXPECT_EQ(cache.spill().name(), dir_.File("$nrv.0"));
+            EXPECT_TRUE(errors.empty());
+        } else {
+            EXPECT_EQ(fourth, -5);
+            EXPECT_TRUE(errors.empty()) << "the recovery showed it";
+        }
+        EXPECT_EQ(BlockText(cache, first, store_), "first");
+        ExpectConsistent(cache);
+    }
+    if (old_tmpdir) {
+        setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+}
+
 }  // namespace

@@ -1,0 +1,16 @@
+// How text storage reaches the user: a failed spill-file read asks whether to retry, a failure
+// is shown in an error box and stops the running macro (ShowErrorAndStopMacro), and a spill
+// file that cannot be created gets one more chance in the per-user temporary directory before
+// "Unable to create spill file" is shown.
+#pragma once
+
+#include <cstdint>
+
+struct StorageCallbacks;
+
+// The callbacks the editor gives text storage.
+StorageCallbacks EditorStorageCallbacks();
+
+// InitTextStorage with the editor's callbacks; 0 or -2029.
+int InitEditorTextStorage(int32_t cache_kilobytes, const char* spill_directory,
+                          int32_t text_megabytes);

@@ -1,0 +1,194 @@
+#include "engine/editing/window_close.h"
+
+#include <vector>
+
+#include "common/error_codes.h"
+#include "engine/editing/buffer_attach.h"
+#include "engine/editing/buffer_text.h"
+#include "engine/editing/fixed_records.h"
+#include "engine/editing/record_rings.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/refresh_flags.h"
+#include "engine/editing/selections.h"
+#include "engine/editing/view_id.h"
+#include "engine/editing/window_host.h"
+#include "engine/editing/window_switch.h"
+
+namespace {
+
+
+// The window and all its descendants, parents before children. Walked with an explicit list,
+// so a deep tree of forms and controls cannot exhaust the stack.
+std::vector<WindowRecord*> WindowTree(WindowRecord* root) {
+    std::vector<WindowRecord*> tree{root};
+    for (size_t i = 0; i < tree.size(); ++i) {
+        WindowRecord* first = tree[i]->first_child;
+        if (first == nullptr) continue;
+        WindowRecord* c = first;
+        do {
+            tree.push_back(c);
+            c = c->sibling_next;
+        } while (c != nullptr && c != first);
+    }
+    return tree;
+}
+
+void UnlinkSibling(WindowRecord* w) {
+    WindowRecord* parent = w->parent;
+    const bool alone = w->sibling_next == nullptr || w->sibling_next == w;
+    if (!alone) {
+        w->sibling_prev->sibling_next = w->sibling_next;
+        w->sibling_next->sibling_prev = w->sibling_prev;
+    }
+    if (parent != nullptr && parent->first_child == w) {
+        parent->first_child = alone ? nullptr : w->sibling_next;
+    }
+    w->sibling_next = w->sibling_prev = nullptr;
+    w->parent = nullptr;
+}
+
+void FreeWindowViews(WindowRecord* w) {
+    while (w->current_view != nullptr) RemoveWindowCurrentView(w);
+}
+
+// After the current window went: the system window, else the first window showing a view.
+void ChooseCurrentWindow() {
+    WindowRecord* next = GetWindowRecord(kSystemWindowId);
+    if (next == nullptr) {
+        next = FindWindowInTableOrder([](WindowRecord* w) { return w->current_view != nullptr; });
+    }
+    MakeWindowCurrent(next);
+}
+
+// A view of the window's ring that shows the buffer; null when none does.
+PositionRecord* FindViewOf(const WindowRecord* window, const BufferRecord* buffer) {
+    PositionRecord* start = window->current_view;
+    if (start == nullptr) return nullptr;
+    PositionRecord* v = start;
+    do {
+        if (v->buffer == buffer) return v;
+        v = v->window_next;
+    } while (v != start);
+    return nullptr;
+}
+
+// The views of the window's ring that show `buffer` switch to the previous buffer of the ring.
+void SwitchViewsAway(WindowRecord* window, BufferRecord* buffer, int32_t options) {
+    PositionRecord* start = window->current_view;
+    PositionRecord* v = start;
+    do {
+        PositionRecord* following = v->window_next;
+        if (v->buffer == buffer) {
+            window->current_view = v;
+            SwitchBuffer(false, options);
+        }
+        v = following;
+    } while (v != start);
+    window->current_view = start;
+    // When the ring holds no other buffer the switch keeps it; its views cannot outlive it.
+    while (PositionRecord* left = FindViewOf(window, buffer)) {
+        window->current_view = left;
+        RemoveWindowCurrentView(window);
+    }
+}
+
+bool AnyOtherShownBuffer(const BufferRecord* buffer) {
+    for (const BufferRecord* b = buffer->ring_next; b != nullptr && b != buffer; b = b->ring_next) {
+        if ((b->buffer_flags & kBufferHidden) == 0) return true;
+    }
+    return false;
+}
+
+bool IsFormWindow(const WindowRecord* w) {
+    return (w->template_object != nullptr || w->form != nullptr) &&
+           w->object_type != kObjectComboBox;
+}
+
+bool IsHostedEditorControl(const WindowRecord* w) {
+    return w->object_type == kObjectEditorControl && w->host_mdi_frame != nullptr &&
+           (w->parent == nullptr || w->parent == w->host_mdi_frame);
+}
+
+}  // namespace
+
+int32_t DestroyWindowObject(WindowRecord* window) {
+    const int32_t rc = IsHostedEditorControl(window) ? Host().DestroyHostedEditorControl(window)
+                                                     : Host().DestroyObjectWindow(window);
+    if (rc < 0) return rc;
+    std::vector<WindowRecord*> tree = WindowTree(window);
+    UnlinkSibling(window);
+    for (WindowRecord* w : tree) {
+        FreeWindowViews(w);
+        UnlinkGlobalRingEntry(w);
+        w->first_child = nullptr;
+        if (w == CurrentWindow()) SetCurrentWindow(nullptr);
+        FreeWindowRecord(w);
+    }
+    if (CurrentWindow() == nullptr) ChooseCurrentWindow();
+    return 0;
+}
+
+int NXQUITVIEW() {
+    WindowRecord* window = CurrentWindow();
+    if (window == nullptr || window->current_view == nullptr) return kErrNotAllowedOnObject;
+    PositionRecord* view = window->current_view;
+    if (IsFixedStartView(view)) return 0;
+    if (view->window_next != view) {
+        RemoveWindowCurrentView(window);
+        MakeWindowCurrent(window);
+        return 0;
+    }
+    if (IsFormWindow(window)) return kErrNotAllowedOnObject;
+    return DestroyWindowObject(window);
+}
+
+int32_t CloseCurrentWindow() {
+    WindowRecord* window = CurrentWindow();
+    return window != nullptr ? DestroyWindowObject(window) : 0;
+}
+
+int32_t CloseCurrentWindowIfViewless(int32_t result) {
+    WindowRecord* window = CurrentWindow();
+    if (window != nullptr && window->current_view == nullptr) CloseCurrentWindow();
+    return result;
+}
+
+void DeleteBufferRecord(BufferRecord* buffer) {
+    if (buffer == CommandBuffer() || Host().IsProtectedBuffer(buffer)) return;
+    const bool suppressed = BufferSwitchMarksSuppressed();
+    SuppressBufferSwitchMarks(true);
+    const int32_t options = AnyOtherShownBuffer(buffer) ? 0 : kSwitchHidden;
+    WindowRecord* current = CurrentWindow();
+    FindWindowInTableOrder([&](WindowRecord* w) {
+        if (w->current_view == nullptr) return false;
+        SetCurrentWindow(w);
+        SwitchViewsAway(w, buffer, options);
+        return false;
+    });
+    SetCurrentWindow(current);
+    Host().CallBufferDeleteHooks(buffer);
+    DropBufferSelections(buffer);
+    FreeBufferRecordText(buffer);
+    FreeBufferRecord(buffer);
+    SuppressBufferSwitchMarks(suppressed);
+    NoteBufferSwitch(nullptr);
+    if (current != nullptr && current->current_view != nullptr) {
+        MarkViewRefresh(current->current_view, kRefreshActivated);
+    }
+}
+
+int NXDELETEBUFFER(int32_t window_id) {
+    WindowRecord* window = window_id == 0 ? CurrentWindow() : GetWindowRecord(window_id);
+    if (window != nullptr && window->current_view != nullptr) {
+        DeleteBufferRecord(window->current_view->buffer);
+    }
+    return 0;
+}
+
+bool IsBufferShownInOtherWindow(int32_t buffer_id, int32_t skip_window_id) {
+    return FindWindowInTableOrder([&](WindowRecord* w) {
+               return w->id != skip_window_id && w->id != kSystemWindowId &&
+                      w->current_view != nullptr && w->current_view->buffer->id == buffer_id &&
+                      Host().IsOnScreen(w);
+           }) != nullptr;
+}

@@ -1,0 +1,36 @@
+// Closing views and windows and deleting buffers with all their views.
+//
+// A window's PM window goes first, through the window host; only when the host succeeded are
+// the window's records unlinked and freed. A failed destroy leaves every record, ring and the
+// current window as they were.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/editing/buffer_record.h"
+#include "engine/editing/window_record.h"
+
+// Destroys the window's PM window (with its children's) through the host, then frees the
+// records: every view, the window and its children leave their rings and tables. When the
+// current window went, the system window (or the first window that shows a view) becomes
+// current. 0 or the host's error.
+int32_t DestroyWindowObject(WindowRecord* window);
+
+// Closes the current view: the engine's fixed start views are never closed; a window with more
+// views loses the current one and shows the previous one of its ring; a window's only view
+// closes the window. 0, -2073 without a view or for a form's window, or the host's error.
+int NXQUITVIEW();
+// Destroys the current window or form with its children. 0 or the host's error.
+int32_t CloseCurrentWindow();
+// Closes the current window when it shows no view; `result` is passed through.
+int32_t CloseCurrentWindowIfViewless(int32_t result);
+
+// Deletes the buffer: every view of it in every window first switches to the previous buffer of
+// the ring, then its delete hooks run and its selections, text and record are freed. The
+// command buffer and the buffers the host protects are never deleted.
+void DeleteBufferRecord(BufferRecord* buffer);
+// Deletes the buffer shown in the window (0: the current one) when it exists and shows one.
+int NXDELETEBUFFER(int32_t window_id);
+// True when a window other than `skip_window_id` and the system window is on screen and shows
+// the buffer.
+bool IsBufferShownInOtherWindow(int32_t buffer_id, int32_t skip_window_id);

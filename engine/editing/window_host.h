@@ -1,0 +1,56 @@
+// WindowHost: how the editing engine asks the front end and the object model for what only they
+// can do with windows: make and destroy the PM window of an object, step and activate MDI
+// children, raise focus events, tell whether a window is on screen, and run the delete hooks
+// extension libraries registered for buffers.
+//
+// The engine owns the records and rings; the host owns the PM windows. Contract: the engine
+// calls a host operation before it changes a record for it, and a failed operation (a negative
+// result) leaves every record as it was: the caller undoes what it prepared. The host never
+// frees engine records itself; after DestroyObjectWindow succeeds the engine unlinks and frees
+// them (window_close.h).
+//
+// The front end installs its implementation at start (InstallWindowHost); until then a silent
+// one answers: windows are "made" and "destroyed" at once and nothing is shown. Tests install
+// a ScriptedWindowHost, which can fail on request.
+#pragma once
+
+#include <cstdint>
+
+struct BufferRecord;
+struct WindowRecord;
+
+class WindowHost {
+  public:
+    virtual ~WindowHost() = default;
+
+    // Makes the PM window of an object that just got its first view: the object window of a
+    // hidden window, else an MDI child frame captioned with the buffer's file name. 0, or a
+    // negative error (the engine then reports -2028 "Too many windows").
+    virtual int32_t CreateViewWindow(WindowRecord* window, const BufferRecord* buffer) = 0;
+    // Destroys the object's PM window and those of its children. 0 or a negative error.
+    virtual int32_t DestroyObjectWindow(WindowRecord* window) = 0;
+    // Destroys an editor control that sits in a host MDI frame (the host owns such controls).
+    virtual int32_t DestroyHostedEditorControl(WindowRecord* window) = 0;
+
+    // MDI children of a host frame: with `activate`, activates the next (previous) child and
+    // gives its answer; otherwise the id of the child that follows (precedes) `window_id`,
+    // 0 when the host has no answer.
+    virtual int32_t ActivateAdjacentMdiChild(bool next) = 0;
+    virtual int32_t AdjacentMdiChildId(int32_t window_id, bool next) = 0;
+
+    // Lost-focus event for the old object, got-focus for the new one.
+    virtual void SendFocusChangeEvents(WindowRecord* old_window, WindowRecord* new_window) = 0;
+    // Visible and not minimized (object properties 143 and 155).
+    virtual bool IsOnScreen(const WindowRecord* window) = 0;
+
+    // Calls the delete hooks extension libraries registered for buffers.
+    virtual void CallBufferDeleteHooks(BufferRecord* buffer) = 0;
+    // The buffers that are never deleted besides the command buffer: the concurrent process's
+    // output buffer and the keyboard-macro recording buffer (null when none).
+    virtual bool IsProtectedBuffer(const BufferRecord* buffer) = 0;
+};
+
+// The installed host (the silent one when none is installed).
+WindowHost& Host();
+// Installs `host` (null: the silent one) and returns the one installed before.
+WindowHost* InstallWindowHost(WindowHost* host);

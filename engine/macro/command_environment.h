@@ -64,8 +64,10 @@ class CommandEnvironment {
     virtual std::string CommandProcessor();
 
     // --- Input
-    // Waits for the next input event; 0 when none came (a break or a closed input).
-    virtual int32_t ReadNextKey() { return 0; }
+    // Waits for the next input event. 0 and 65898 (a mouse move) are no key: the caller asks
+    // again (polling the break key meanwhile); a negative value says no input will come (a
+    // headless engine), which ends the wait as a break does.
+    virtual int32_t ReadNextKey() { return -1; }
     // The argument words of the current input event (at most four).
     virtual std::vector<int32_t> EventArguments() { return {}; }
     virtual void SetLastEventCode(int32_t code, bool clear_argument_valid) {}

@@ -26,6 +26,7 @@
 
 #include "engine/macro/command_environment.h"
 #include "engine/macro/environment.h"
+#include "engine/macro/file_listing.h"
 #include "engine/macro/form_template.h"
 #include "engine/macro/frame.h"
 #include "engine/macro/last_index_registers.h"
@@ -249,6 +250,8 @@ class Interpreter {
     // The event table "default-keys" and the command "key-not-defined" (0 until made at start).
     int32_t default_keys = 0;
     int32_t key_not_defined = 0;
+    // The listings of built-in 94 in progress.
+    FileSearchStack file_searches;
 
   private:
     bool SampleBreakChord();

@@ -113,7 +113,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {91, "bind_ref", "w", CellOwner::kEvalStack, OpBindLocalReference},
     {92, "form_ref", "s", CellOwner::kModules, OpFormReference},
     {93, "event_table_ref", "s", CellOwner::kModules, OpEventTableReference},
-    {94, "files_94", "*", CellOwner::kFileListing, OpIllegal},
+    {94, "files_94", "b", CellOwner::kFileListing, OpListFiles},
     {95, "shl", "", CellOwner::kOperators, OpShiftLeft},
     {96, "shr", "", CellOwner::kOperators, OpShiftRight},
     {97, "inc", "v", CellOwner::kOperators, OpIncrement},

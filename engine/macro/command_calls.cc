@@ -303,3 +303,20 @@ int32_t CallTargetInWindow(Interpreter& in, int32_t window, const CallTargetValu
     InWindow(in, window, refresh, [&] { return CallValueTarget(in, target, argc, args, false); });
     return 0;
 }
+
+int32_t CallEventCommand(Interpreter& in, int32_t window, int32_t code, bool refresh, int32_t argc,
+                         const CallArgument* args) {
+    CommandEnvironment* env = in.commands;
+    const LastIndexRegisters saved = in.last_index->live;
+    int32_t binding = 0;
+    int32_t object = window;
+    const int32_t status = env->FindEventHandler(window, code, &binding, &object);
+    in.last_index->live = saved;
+    if (status != 0) return status;
+    if (binding == 0) return 0;
+    env->SetLastEventCode(code, argc >= 0);
+    InWindow(in, object, false,
+             [&] { return CallIndexNested(in, binding, argc, args, false, false); });
+    if (refresh && in.frames.depth == 0) env->RefreshScreen(1);
+    return 0;
+}

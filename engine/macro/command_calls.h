@@ -90,3 +90,9 @@ int32_t CallNameInWindow(Interpreter& in, int32_t window, std::string_view name,
                          int32_t argc, const CallArgument* args);
 int32_t CallTargetInWindow(Interpreter& in, int32_t window, const CallTargetValue& target,
                            bool refresh, int32_t argc, const CallArgument* args);
+
+// Runs the command bound to the event for the window (the last-index registers are kept as they
+// were through the lookup), with the object whose table held it current. 0, or the lookup's
+// error; the screen is refreshed afterwards when asked and no macro runs any more.
+int32_t CallEventCommand(Interpreter& in, int32_t window, int32_t code, bool refresh, int32_t argc,
+                         const CallArgument* args);

@@ -63,6 +63,16 @@ class CommandEnvironment {
     // The command processor (the user's shell).
     virtual std::string CommandProcessor();
 
+    // The command bound to the event for the window (the object model's search of the window's
+    // and its controls' tables): the binding and the object whose table held it; 0, or the
+    // lookup's error. Nothing bound: binding 0.
+    virtual int32_t FindEventHandler(int32_t window, int32_t code, int32_t* binding,
+                                     int32_t* object) {
+        *binding = 0;
+        *object = window;
+        return 0;
+    }
+
     // --- Input
     // Waits for the next input event. 0 and 65898 (a mouse move) are no key: the caller asks
     // again (polling the break key meanwhile); a negative value says no input will come (a

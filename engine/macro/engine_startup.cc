@@ -17,6 +17,7 @@
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/names_builtins.h"
+#include "engine/macro/search_directories.h"
 #include "engine/macro/startup_entries.h"
 #include "engine/macro/state_or_pcode_file.h"
 
@@ -24,27 +25,11 @@ namespace {
 
 constexpr int32_t kCommandLineWindowId = 4;
 
-// The absolute directories of a variable's list, joined by ':'.
-std::string AbsoluteDirectories(EnvTable* env, const char* variable) {
-    const char* value = GetEnvValue(env, variable);
-    std::string out;
-    std::string_view rest = value ? value : "";
-    while (!rest.empty()) {
-        const size_t colon = rest.find(':');
-        const std::string_view dir = rest.substr(0, colon);
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-        if (!dir.starts_with('/')) continue;
-        if (!out.empty()) out += ':';
-        out += dir;
-    }
-    return out;
-}
-
 // Whether the configuration directory's copy of the state file is current (see
 // ChooseStateFile).
 bool ConfigCopyIsCurrent(const std::string& copy, EnvTable* env, const std::string& name) {
     char other[4096];
-    const std::string misc = AbsoluteDirectories(env, "NORVEXMISC");
+    const std::string misc = AbsoluteSearchDirectories(env, {"NORVEXMISC"});
     if (!misc.empty() && FindProgramFile(other, sizeof other, name, misc.c_str(),
                                          kLookupExisting | kLookupListIsDirectories) == 0) {
         FileDateTime mine{}, theirs{};
@@ -150,7 +135,7 @@ std::string ChooseStateFile(StartupState* state, EnvTable* env) {
         }
     }
     char found[4096];
-    const std::string misc = AbsoluteDirectories(env, "NORVEXMISC");
+    const std::string misc = AbsoluteSearchDirectories(env, {"NORVEXMISC"});
     if (FindProgramFile(found, sizeof found, state->state_file, misc.c_str(),
                         kLookupExisting | kLookupListIsDirectories) == 0) {
         return found;

@@ -2,7 +2,7 @@
 // that leaves the names table).
 //
 // Names without '/' are searched only along the absolute directories of the lists: "nxtw"
-// along NORVEXBIN, anything else along VURIZORAVA and then PATH. Relative entries are left out,
+// along NORVEXBIN and then PATH, anything else along VURIZORAVA and then PATH. Relative entries are left out,
 // so a file planted in the current directory is never run in place of the configured one.
 // Programs are started with an argument vector; a text of arguments is split by the session,
 // never re-read by a shell unless the search chose the shell itself.
@@ -14,30 +14,13 @@
 #include "engine/macro/command_line.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_loader.h"
+#include "engine/macro/search_directories.h"
 #include "engine/macro/startup_entries.h"
 #include "engine/macro/state_or_pcode_file.h"
 
 namespace {
 
 constexpr int kPathCapacity = 1024;
-
-// The absolute directories of the variables' lists, joined by ':'.
-std::string AbsoluteDirectories(Interpreter& in, std::initializer_list<const char*> variables) {
-    std::string out;
-    for (const char* variable : variables) {
-        const char* value = in.env ? GetEnvValue(in.env, variable) : nullptr;
-        std::string_view rest = value ? value : "";
-        while (!rest.empty()) {
-            const size_t colon = rest.find(':');
-            std::string_view dir = rest.substr(0, colon);
-            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-            if (!dir.starts_with('/')) continue;
-            if (!out.empty()) out += ':';
-            out += dir;
-        }
-    }
-    return out;
-}
 
 // The text quoted when it holds a blank.
 std::string QuotedIfBlank(std::string_view text) {
@@ -115,7 +98,7 @@ int32_t RunFoundProgram(Interpreter& in, const std::string& found, bool shell_co
                      (extension[2] | 0x20) == 'i' && (extension[3] | 0x20) == 'f';
     if ((flags & kExecWait) && !pif) {
         char waiter[kPathCapacity];
-        const std::string dirs = AbsoluteDirectories(in, {"NORVEXBIN"});
+        const std::string dirs = AbsoluteSearchDirectories(in.env, {"NORVEXBIN"});
         if (FindProgramFile(waiter, kPathCapacity, "nrvwait", dirs.c_str(),
                             kLookupExecutable | kLookupListIsDirectories) != 0) {
             in.ReportMacroError(kErrWaitProgramNotFound);
@@ -164,8 +147,8 @@ int32_t RunProgramOrMacroFile(Interpreter& in, std::string_view name, std::strin
             return kErrUnknownCommand;
         }
         const std::string dirs = program == "nxtw"
-                                     ? AbsoluteDirectories(in, {"NORVEXBIN"})
-                                     : AbsoluteDirectories(in, {"VURIZORAVA", "PATH"});
+                                     ? AbsoluteSearchDirectories(in.env, {"NORVEXBIN", "PATH"})
+                                     : AbsoluteSearchDirectories(in.env, {"VURIZORAVA", "PATH"});
         char found[kPathCapacity];
         int macro = (flags & kExecProgramsOnly) ? 0 : 1;
         int shell = 0;

@@ -11,6 +11,7 @@
 #include "common/small_file.h"
 #include "common/suballoc.h"
 #include "engine/macro/environment.h"
+#include "engine/macro/search_directories.h"
 
 namespace {
 
@@ -111,22 +112,6 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() &&
            strncasecmp(text.data() + text.size() - suffix.size(), suffix.data(),
                        suffix.size()) == 0;
-}
-
-// The absolute directories of PATH, joined by ':'.
-std::string AbsolutePathDirectories(EnvTable* env) {
-    const char* path = GetEnvValue(env, "PATH");
-    std::string out;
-    std::string_view rest = path ? path : "";
-    while (!rest.empty()) {
-        const size_t colon = rest.find(':');
-        const std::string_view dir = rest.substr(0, colon);
-        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-        if (!dir.starts_with('/')) continue;
-        if (!out.empty()) out += ':';
-        out += dir;
-    }
-    return out;
 }
 
 // The first scan: only "sc" matters, so the ini file is looked for in that directory.
@@ -249,7 +234,7 @@ int32_t ReadIniFile(EnvTable* env, StartupState* state, std::string* name, std::
         }
         if (name->empty()) {
             char found[4096];
-            const std::string dirs = AbsolutePathDirectories(env);
+            const std::string dirs = AbsoluteSearchDirectories(env, {"PATH"});
             *name = FindProgramFile(found, sizeof found, "norvex.ini", dirs.c_str(),
                                     kLookupExisting | kLookupListIsDirectories) == 0
                         ? found
@@ -273,7 +258,7 @@ void ReadIniSettings(StartupState* state, EnvTable* env, EngineStartHost* host,
     std::string program(program_path);
     if (program.find('/') == std::string::npos && !program.empty()) {
         char found[4096];
-        const std::string dirs = AbsolutePathDirectories(env);
+        const std::string dirs = AbsoluteSearchDirectories(env, {"PATH"});
         if (FindProgramFile(found, sizeof found, program, dirs.c_str(),
                             kLookupExecutable | kLookupListIsDirectories) == 0) {
             program = found;

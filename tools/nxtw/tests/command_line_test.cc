@@ -59,6 +59,18 @@ endproc
 
 struct RecordingEnvironment : CommandEnvironment {
     std::vector<ProgramStart> started;
+    int32_t bound = 0;
+    std::vector<int32_t> selected;
+    int32_t FindEventHandler(int32_t window, int32_t code, int32_t* binding,
+                             int32_t* object) override {
+        *binding = bound;
+        *object = window + 100;
+        return 0;
+    }
+    int32_t SelectWindow(int32_t window) override {
+        selected.push_back(window);
+        return 0;
+    }
     int32_t RunCommandInSession(const ProgramStart& start) override {
         started.push_back(start);
         return 0;
@@ -122,6 +134,18 @@ TEST_F(CommandLine, LinesBecomeCommandsAndArguments) {
     const int32_t edit = FindCommandToRun(m_.in, "edit", kNameCommand, false);
     ExecuteCommandLine(m_.in, "edit x", kExecLookupCommand);
     EXPECT_EQ(m_.in.last_index->live.command, edit);
+}
+
+TEST_F(CommandLine, EventCommandsRunInTheObjectThatHoldsTheBinding) {
+    EXPECT_EQ(CallEventCommand(m_.in, 7, 65, false, 0, nullptr), 0);
+    EXPECT_TRUE(commands_.selected.empty());  // nothing bound, nothing called
+    commands_.bound = FindCommandToRun(m_.in, "edit", kNameCommand, false);
+    const CallArgument argument{kArgZText, 0, "from key"};
+    m_.in.last_index->live.command = 3;
+    EXPECT_EQ(CallEventCommand(m_.in, 7, 65, false, 1, &argument), 0);
+    EXPECT_EQ(m_.Global("got"), "edit:from key");
+    EXPECT_EQ(commands_.selected, std::vector<int32_t>{107});
+    EXPECT_EQ(m_.in.last_index->live.command, 3);
 }
 
 std::vector<std::string> g_split_words;

@@ -111,6 +111,7 @@ TEST_F(KeyBinding, PrefixKeysShowTheKeysTypedSoFar) {
     env_.keys = {101};
     EXPECT_EQ(ResolveKeyInTable(m_.in, 24, &binding, defaults_), 0);
     EXPECT_EQ(binding, 0);
+    EXPECT_EQ(registers_.key_sequence, "Key24-with-a-long-name");  // what 'P' of 116 shows
     // No key comes (a break): -3020 and the message line is cleared.
     env_.keys = {};
     EXPECT_EQ(ResolveKeyInTable(m_.in, 24, &binding, defaults_), kErrBreakKeyPressed);

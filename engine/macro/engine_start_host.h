@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/macro/default_colors.h"
+
 class EngineStartHost {
   public:
     virtual ~EngineStartHost() = default;
@@ -36,6 +38,8 @@ class EngineStartHost {
     }
     // Options changed at start: what depends on them is refreshed.
     virtual void RefreshAfterOptionChange() {}
+    // The display's colour pool; null while there is none (headless).
+    virtual ColorPoolSink* ColorPool() { return nullptr; }
     // True while the program has the focus.
     virtual bool AppHasFocus() { return true; }
 };

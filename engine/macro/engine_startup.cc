@@ -175,6 +175,15 @@ int32_t StartEditorEngine(Interpreter& in, StartupState* state, EngineStartHost*
     const int32_t rc = InitInterpreter(in, state->file_arguments, path.c_str(), cache_limit);
     state->file_arguments.clear();
     if (cache_limit != 0 && in.cache.limit != 0) in.cache.limit = cache_limit;
+    if (ColorPoolSink* pool = host->ColorPool()) {
+        DefaultColor colors[kEditorColorCount];
+        for (int32_t n = 1; n <= kEditorColorCount; ++n) colors[n - 1] = DefaultColorEntry(n).editor;
+        if (InitColorTable(pool, colors, true) != 0) {
+            host->ShowErrorMessage(kErrNotEnoughMemory);
+            host->ExitEditor(1);
+            return kErrNotEnoughMemory;
+        }
+    }
     if (rc != 0) {
         int32_t shown = rc;
         if (rc == kErrFileNotFound || rc == -3) {

@@ -203,6 +203,37 @@ TEST_F(CommandLine, ProgramsAreNeverTakenFromTheCurrentDirectory) {
     EXPECT_FALSE(commands_.started[1].split);
 }
 
+TEST_F(CommandLine, MacroFilesRunAsCommandsAndAreUnloadedAfterwards) {
+    TempDir macros("nxmac");
+    Assembly a;
+    AssemblyError e;
+    ASSERT_TRUE(AssembleListing(R"(
+listing 1
+global mac_arg = ""
+entry defmain main
+proc main params 1
+body
+    push_var 0
+    store mac_arg
+    push_short 7
+    return
+endproc
+)",
+                                &a, &e))
+        << e.message;
+    std::ofstream(macros.File("mac.ex"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(a.file.data()), std::streamsize(a.file.size()));
+    SetEnvValue(&env_, "VURIZORAVA", ("relative:" + macros.path()).c_str());
+    // The result is the rc the macro left: defmain returned 7.
+    EXPECT_EQ(ExecuteCommandLine(m_.in, "mac hello world", kExecLookupCommand), 7);
+    EXPECT_EQ(m_.Global("mac_arg"), "hello world");
+    EXPECT_EQ(FindModuleIndex(m_.in, "mac.ex"), kErrFileNotFound);
+    EXPECT_EQ(m_.in.level_count, 0);
+    // Programs only: the macro file is not taken.
+    EXPECT_EQ(ExecuteCommandLine(m_.in, "mac x", kExecLookupCommand | kExecProgramsOnly),
+              kErrUnknownCommand);
+}
+
 TEST_F(CommandLine, WaitedProgramsRunThroughNrvwait) {
     TempDir bin("nxbin"), spaced("nx dir");
     std::ofstream(spaced.File("my tool")) << "#!/bin/sh\n";

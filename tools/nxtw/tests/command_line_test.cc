@@ -201,6 +201,30 @@ TEST_F(CommandLine, ProgramsAreNeverTakenFromTheCurrentDirectory) {
     EXPECT_EQ(commands_.started[1].program, bin.File("tool"));
     EXPECT_EQ(commands_.started[1].arguments, "a b");
     EXPECT_FALSE(commands_.started[1].split);
+
+    // The execute API's option letters, and built-in 126 with its "PEQWAN" letters.
+    EXPECT_EQ(ExecuteCommandString(m_.in, "tool", "Z"), kErrInvalidArgument);
+    EXPECT_EQ(ExecuteCommandString(m_.in, "tool c", "AQ"), 0);
+    ASSERT_EQ(commands_.started.size(), 3u);
+    EXPECT_TRUE(commands_.started[2].asynchronous);
+    EXPECT_TRUE(commands_.started[2].invisible);
+    ASSERT_TRUE(m_.Load(R"(
+listing 1
+proc shell params 2
+body
+    push_var 0
+    push_var 1
+    command_126 2
+    push_short 0
+    return
+endproc
+)",
+                        "shell"));
+    m_.Run("shell", {std::string("tool d"), std::string("N")});
+    EXPECT_EQ(m_.Rc(), 0);
+    ASSERT_EQ(commands_.started.size(), 4u);
+    EXPECT_TRUE(commands_.started[3].keep_redirection);
+    EXPECT_EQ(commands_.started[3].arguments, "d");
 }
 
 TEST_F(CommandLine, MacroFilesRunAsCommandsAndAreUnloadedAfterwards) {

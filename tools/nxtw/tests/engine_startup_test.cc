@@ -142,10 +142,12 @@ TEST_F(EngineStartup, OptionsFollowFileNamesUntilAWordMatchesNone) {
         std::string norvex;
         std::string files;
         bool quiet;
+        std::string hand_over;
     } cases[] = {
-        {{"-x", "my.sta", "file.c", "-q"}, "", " file.c", true},
-        {{"-x", "my.sta", "-zz", "file.c", "-q"}, "", " -zz file.c -q", false},
-        {{"-x", "my.sta", "a b.c"}, "-q", " \"a b.c\"", true},
+        {{"-x", "my.sta", "file.c", "-q"}, "", " file.c", true, " file.c"},
+        {{"-x", "my.sta", "-zz", "file.c", "-q"}, "", " -zz file.c -q", false,
+         " -zz file.c -q"},
+        {{"-x", "my.sta", "a b.c"}, "-q", " \"a b.c\"", true, " \"a b.c\""},
     };
     for (const auto& c : cases) {
         StartupState state;
@@ -156,6 +158,7 @@ TEST_F(EngineStartup, OptionsFollowFileNamesUntilAWordMatchesNone) {
                                      words.data()));
         EXPECT_EQ(state.file_arguments, c.files);
         EXPECT_EQ(state.quiet, c.quiet);
+        EXPECT_EQ(state.hand_over, c.hand_over);
         EXPECT_EQ(state.state_file, "my.sta");
     }
     // A running instance that takes the command line ends this one; "+new" keeps it here.

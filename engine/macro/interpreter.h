@@ -24,7 +24,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/macro/command_environment.h"
 #include "engine/macro/environment.h"
+#include "engine/macro/file_listing.h"
 #include "engine/macro/form_template.h"
 #include "engine/macro/frame.h"
 #include "engine/macro/last_index_registers.h"
@@ -243,6 +245,13 @@ class Interpreter {
     FormTemplates forms;
     // The library being loaded (or loaded last): prototypes without a library name bind to it.
     int32_t current_dll = 0;
+    // Windows, programs and input as commands and key bindings see them.
+    CommandEnvironment* commands = NeutralCommandEnvironment();
+    // The event table "default-keys" and the command "key-not-defined" (0 until made at start).
+    int32_t default_keys = 0;
+    int32_t key_not_defined = 0;
+    // The listings of built-in 94 in progress.
+    FileSearchStack file_searches;
 
   private:
     bool SampleBreakChord();

@@ -33,6 +33,10 @@ struct LastIndexState {
     // The names of the keys of the prefix sequence being typed, separated by blanks (at most
     // 30 characters); the key resolution keeps it, built-ins 116 and 117 show it for 'P'.
     std::string key_sequence;
+    // The form controls' "is there a handler" question: a prefix key answers -1 at once.
+    bool probe_mode = false;
+    // The key dispatch continues a prefix sequence in the table of register K.
+    bool prefix_continue = false;
 };
 
 // The engine's registers.

@@ -8,6 +8,9 @@
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
+#include "common/program_lookup.h"
+#include "engine/macro/environment.h"
+#include "engine/macro/search_directories.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/user_interface.h"
 
@@ -39,12 +42,18 @@ extern char** environ;
 
 int32_t MacroHost::RunCompiler(std::string_view source) {
     std::string path(source);
-    char program[] = "nxtw";
+    char program[4096];
+    // nxtw is found where the other programs are, never in the current directory.
+    const std::string dirs = AbsoluteSearchDirectories(EngineEnvironment(), {"NORVEXBIN", "PATH"});
+    if (FindProgramFile(program, sizeof program, "nxtw", dirs.c_str(),
+                        kLookupExecutable | kLookupListIsDirectories) != 0) {
+        return kErrFileNotFound;
+    }
     char quiet[] = "-q";
     char write[] = "-w";
     char* argv[] = {program, quiet, write, path.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return kErrFileNotFound;
+    if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) return kErrFileNotFound;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) return kErrIncorrectVersion;

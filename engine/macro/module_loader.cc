@@ -726,13 +726,13 @@ void UnlinkModule(Interpreter& in, int32_t module) {
     SetWord(image->bytes + kImageWorkWord, 0);
 }
 
-int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::string_view name,
-                        int32_t* index) {
+int32_t LinkModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::string_view name,
+                        int32_t* index, bool allow_defmain, ModuleImage** linked) {
     ModuleFileView view;
     int32_t status = ParseModuleFile(data, size, &view);
     ModuleImage* image = nullptr;
     // A module with defmain is only loaded in place of one of the same file name.
-    if (status == 0 && GetU16(view.image + kImageDefmain) != 0 &&
+    if (!allow_defmain && status == 0 && GetU16(view.image + kImageDefmain) != 0 &&
         FindModuleIndex(in, name) == kErrFileNotFound) {
         status = kErrDefmainNotLoadable;
     }
@@ -761,6 +761,15 @@ int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::
         in.ReportMacroError(status);
         return status;
     }
+    *linked = image;
+    return 0;
+}
+
+int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::string_view name,
+                        int32_t* index) {
+    ModuleImage* image = nullptr;
+    int32_t status = LinkModuleBytes(in, data, size, name, index, false, &image);
+    if (status != 0) return status;
     // The entry procedures run when the interpreter resumes, last pushed first: definit (with
     // the argument "L") before defload.
     const int32_t defload = image->Word(kImageDefload);

@@ -58,6 +58,11 @@ void UnlinkModule(Interpreter& in, int32_t module);
 // as warnings (once per module) and the module loads. The module's index goes to `*index`.
 int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::string_view name,
                         int32_t* index);
+// The first half of LoadModuleBytes: parses and links the module (with `allow_defmain`, a module
+// with defmain is accepted under any name) and schedules nothing. 0 with the index and image,
+// or the error (reported).
+int32_t LinkModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::string_view name,
+                        int32_t* index, bool allow_defmain, ModuleImage** linked);
 // The same for a file: the file layer's error when it cannot be read. With a source extension,
 // a file of the wrong version (-3000) is compiled from its source once (CompileIfStale, forced)
 // and read again; -3000 when that fails.

@@ -1,5 +1,6 @@
 #include "engine/macro/opcode_table.h"
 
+#include "engine/macro/command_line.h"
 #include "engine/macro/core_builtins.h"
 #include "engine/macro/dll_loader.h"
 #include "engine/macro/dll_registry.h"
@@ -115,7 +116,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {91, "bind_ref", "w", CellOwner::kEvalStack, OpBindLocalReference},
     {92, "form_ref", "s", CellOwner::kModules, OpFormReference},
     {93, "event_table_ref", "s", CellOwner::kModules, OpEventTableReference},
-    {94, "files_94", "*", CellOwner::kFileListing, OpIllegal},
+    {94, "files_94", "b", CellOwner::kFileListing, OpListFiles},
     {95, "shl", "", CellOwner::kOperators, OpShiftLeft},
     {96, "shr", "", CellOwner::kOperators, OpShiftRight},
     {97, "inc", "v", CellOwner::kOperators, OpIncrement},
@@ -147,7 +148,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {123, "is_int", "", CellOwner::kOperators, OpIsInt},
     {124, "edit_124", "*", CellOwner::kEditing, OpIllegal},
     {125, "edit_125", "*", CellOwner::kEditing, OpIllegal},
-    {126, "command_126", "*", CellOwner::kCommandLine, OpIllegal},
+    {126, "command_126", "b", CellOwner::kCommandLine, OpExecuteShell},
     {127, "process_127", "*", CellOwner::kProcesses, OpIllegal},
     {128, "edit_128", "*", CellOwner::kEditing, OpIllegal},
     {129, "edit_129", "*", CellOwner::kEditing, OpIllegal},

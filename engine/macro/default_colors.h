@@ -1,0 +1,47 @@
+// The default colour table of the editor: 35 editor colours (colour-pool entries 1-35) and the
+// 35 colours of embedded-language text (entries 36-70, entry n + 35 for editor colour n), each
+// a foreground, a background and a style (0 plain, 1 and 2 the two font styles). A colour is
+// red, green and blue, or a system colour n kept as n with the top bit set.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kEditorColorCount = 35;
+inline constexpr uint32_t kSystemColorBit = 0x80000000u;
+
+struct DefaultColor {
+    uint32_t foreground;  // 0x00BBGGRR, or kSystemColorBit | n
+    uint32_t background;
+    int32_t style;
+};
+
+struct DefaultColorPair {
+    DefaultColor editor;
+    DefaultColor embedded;
+};
+
+// Entry n (1 to 35) of the table.
+const DefaultColorPair& DefaultColorEntry(int32_t n);
+
+// 35: the number of editor colours.
+inline int32_t GetColorCount() {
+    return kEditorColorCount;
+}
+
+// True when an editor colour other than 5, 6, 7, 9, 10 and 11 has style 1 in `colors` (35
+// entries): an editor window then needs its second font.
+bool NeedsStyledFont(const DefaultColor* colors);
+
+// Where InitColorTable hands the colours (the colour pool of the display).
+class ColorPoolSink {
+  public:
+    virtual ~ColorPoolSink() = default;
+    // Takes a new pool entry; its number.
+    virtual int32_t AllocColorEntry() = 0;
+    virtual void SetColorEntry(int32_t entry, const DefaultColor& color) = 0;
+};
+
+// Hands the editor colours (`colors`, 35 entries: the default-colour setting) to the pool; with
+// `allocate` first takes the entries, which must come out as 1 to 35 (else -2029), and also
+// sets the embedded entries 36-70 from the table. 0 or -2029.
+int32_t InitColorTable(ColorPoolSink* pool, const DefaultColor* colors, bool allocate);

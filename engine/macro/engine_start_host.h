@@ -1,0 +1,45 @@
+// EngineStartHost: what the engine's start needs of the front end that starts it, the user-
+// interface callbacks of the engine init record: handing the command line to an instance that
+// already runs, message boxes, leaving the program, the screen size, font translations, and
+// reading ini sections (the ini reader belongs to the display layer, above the interpreter).
+//
+// Every method has a neutral default, so the engine starts headless; tests use a double that
+// records what was asked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/macro/default_colors.h"
+
+class EngineStartHost {
+  public:
+    virtual ~EngineStartHost() = default;
+    // Hands the command line to a running instance; non-zero when one took it.
+    virtual int32_t ForwardCommandLine(std::string_view line) { return 0; }
+    // An error that stopped or hindered the start, in a message box (%s1 already set).
+    virtual void ShowErrorMessage(int32_t status) {}
+    // The program ends with the code (the front end decides when).
+    virtual void ExitEditor(int32_t code) {}
+    virtual void GetScreenSize(int32_t* width, int32_t* height) {
+        *width = 0;
+        *height = 0;
+    }
+    // A font translation row: table 0 screen fonts, 1 printer fonts, 2 screen translations;
+    // sizes in tenths of a point.
+    virtual void AddFontTranslation(int32_t table, std::string_view face1, int32_t size1,
+                                    std::string_view face2, int32_t size2) {}
+    // The non-comment lines of the section of the ini text, in order.
+    virtual std::vector<std::string> IniSectionLines(std::string_view ini,
+                                                     std::string_view section) {
+        return {};
+    }
+    // Options changed at start: what depends on them is refreshed.
+    virtual void RefreshAfterOptionChange() {}
+    // The display's colour pool; null while there is none (headless).
+    virtual ColorPoolSink* ColorPool() { return nullptr; }
+    // True while the program has the focus.
+    virtual bool AppHasFocus() { return true; }
+};

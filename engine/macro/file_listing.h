@@ -1,0 +1,64 @@
+// The file-listing built-in (94): a macro lists files one name per call. The first call starts
+// a listing from a specification with option words, later calls return the next match, a final
+// call ends it. Listings nest: a macro may start one inside another and return to the outer one.
+//
+// The state is a stack of search records kept between calls:
+//   marker           opens one listing: tree option, attributes, options, the name pattern
+//   directory level  one directory being listed: its enumeration (a directory-search slot),
+//                    its path, its device and inode, and its phase (0 while its entries are
+//                    returned, 1 while its subdirectories are walked)
+// With the tree option a level's own entries come first, then each subdirectory's, depth first.
+// The walk never enters a directory already on the path of the listing (the same device and
+// inode), so a directory link that points back up cannot make it loop.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/os/os_dir.h"
+
+class Interpreter;
+
+struct FileSearchRecord {
+    static constexpr int32_t kMarker = -2;
+    static constexpr int32_t kNoEnumeration = -1;
+    static constexpr int32_t kOpen = 0;
+    int32_t handle = kNoEnumeration;  // the marker, no enumeration, or kOpen
+    int32_t attributes = 0;
+    int32_t options = 0;
+    std::string pattern;  // the name part of the specification
+    std::string dir;      // the level's directory, with its trailing '/' ("" for the current one)
+    int32_t phase = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    // The enumeration: the matching entries, sorted by name, read when it starts (so no
+    // directory stays open between calls), the next one to return, and the error it met.
+    std::vector<OsDirEntry> entries;
+    size_t next = 0;
+    int32_t error = 0;
+};
+
+struct FileSearchStack {
+    std::vector<FileSearchRecord> records;
+};
+
+// Option letters: attributes R H S D A, options T (tree), P (prefix), V (verbose), X (only
+// directories).
+inline constexpr int32_t kListTree = 0x1;
+inline constexpr int32_t kListPrefix = 0x2;
+inline constexpr int32_t kListVerbose = 0x4;
+inline constexpr int32_t kListDirectoriesOnly = 0x8;
+
+// Built-in 94: count byte; (specification with options [, state]). State 1 ends every listing
+// and starts one; 2 ends the innermost listing; 0 returns the next name; 3 starts a listing
+// inside the open ones; any other state adds a directory level to the innermost listing. Pushes
+// the path (or the long listing line with V) or the empty text; rc is 0, -2 at the end of the
+// listing, -3030 for a bad option letter (reported) or the enumeration's error (-52 for a name
+// that does not fit; the listing goes on at the next call).
+void OpListFiles(Interpreter& in);
+
+// The long listing line of an entry (size or <DIR>, date, time, attribute letters, the path).
+std::string LongListingLine(const std::string& path, int64_t size, int32_t attributes,
+                            int32_t year, int32_t month, int32_t day, int32_t hour,
+                            int32_t minute);

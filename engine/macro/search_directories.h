@@ -1,0 +1,13 @@
+// The directory lists programs, macro files and start files are searched along: the absolute
+// entries of environment variables such as NORVEXBIN, VURIZORAVA and PATH, in order. Relative
+// entries (".", an empty entry, "bin") are left out, so a search never looks in the current
+// directory for a name without '/'.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+struct EnvTable;
+
+// The absolute directories of the variables' ':'-separated lists, joined by ':'.
+std::string AbsoluteSearchDirectories(EnvTable* env, std::initializer_list<const char*> variables);

@@ -1,0 +1,208 @@
+// Starting the engine headless: the command line and its options, the ini file's macro
+// variables, the state file chosen and read, and the order of the first macros.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "common/error_codes.h"
+#include "common/messages.h"
+#include "common/tests/temp_dir.h"
+#include "engine/macro/engine_startup.h"
+#include "engine/macro/environment.h"
+#include "machine.h"
+
+namespace {
+
+// The init record's callbacks, recorded; ini sections read the simple way.
+struct StartHost : EngineStartHost {
+    std::vector<int32_t> errors;
+    std::vector<std::string> forwarded;
+    int32_t forward_answer = 0;
+    std::vector<int32_t> exits;
+    int32_t ForwardCommandLine(std::string_view line) override {
+        forwarded.emplace_back(line);
+        return forward_answer;
+    }
+    void ShowErrorMessage(int32_t status) override { errors.push_back(status); }
+    void ExitEditor(int32_t code) override { exits.push_back(code); }
+    std::vector<std::string> IniSectionLines(std::string_view ini,
+                                             std::string_view section) override {
+        std::vector<std::string> lines;
+        bool inside = false;
+        size_t at = 0;
+        while (at < ini.size()) {
+            const size_t end = std::min(ini.find('\n', at), ini.size());
+            const std::string line(ini.substr(at, end - at));
+            at = end + 1;
+            if (line.starts_with('[')) {
+                inside = line == "[" + std::string(section) + "]";
+            } else if (inside && !line.empty()) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+};
+
+constexpr std::string_view kStartModule = R"(
+listing 1
+global log = ""
+global main_arg = ""
+entry defmain main
+entry definit init
+proc main params 1
+body
+    push_var 0
+    store main_arg
+    push_var log
+    push_str "main;"
+    concat
+    store log
+    return_void
+endproc
+proc init
+body
+    push_var log
+    push_str "init;"
+    concat
+    store log
+    return_void
+endproc
+proc _firstinit command
+body
+    push_var log
+    push_str "first;"
+    concat
+    store log
+    push_short 0
+    return
+endproc
+)";
+
+class EngineStartup : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(InitEnvironment(&env_, nullptr), 0);
+        m_.in.env = &env_;
+        SetEnvValue(&env_, "PATH", "/usr/bin:/bin");
+        Assembly a;
+        AssemblyError e;
+        ASSERT_TRUE(AssembleListing(kStartModule, &a, &e)) << e.line << ": " << e.message;
+        std::ofstream(dir_.File("my.sta"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(a.file.data()), std::streamsize(a.file.size()));
+        ASSERT_NE(getcwd(old_cwd_, sizeof old_cwd_), nullptr);
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    }
+    void TearDown() override {
+        EXPECT_EQ(chdir(old_cwd_), 0);
+        DestroyEnvironment(&env_);
+    }
+
+    int32_t Start(std::vector<const char*> words) {
+        words.insert(words.begin(), "nx");
+        bool started = false;
+        return StartEngine(m_.in, &state_, &host_, "/opt/norvex/bin/nx", int(words.size()),
+                           words.data(), &started);
+    }
+    std::string Env(const char* name) {
+        const char* v = GetEnvValue(&env_, name);
+        return v ? v : "<unset>";
+    }
+
+    TempDir dir_{"nxstart"};
+    char old_cwd_[4096];
+    EnvTable env_;
+    StartHost host_;
+    StartupState state_;
+    Machine m_;
+};
+
+TEST_F(EngineStartup, FirstMacrosRunInOrderWithTheFileArguments) {
+    EXPECT_EQ(Start({"-sc", "/cfg", "-x", "my.sta", "file.c"}), 0);
+    EXPECT_EQ(Env("NORVEXCONFIG"), "/cfg");
+    EXPECT_EQ(m_.Global("main_arg"), " file.c");
+    // _firstinit before every definit, definit before defmain.
+    EXPECT_EQ(m_.Global("log"), "first;init;main;");
+    EXPECT_TRUE(host_.errors.empty());
+    EXPECT_EQ(host_.forwarded, std::vector<std::string>{" file.c"});
+    EXPECT_EQ(FindNameBytes(m_.in.names, "default-keys", 12, kNameEventTable), m_.in.default_keys);
+    EXPECT_GT(m_.in.default_keys, 0);
+}
+
+TEST_F(EngineStartup, AMissingStateFileStopsTheStart) {
+    EXPECT_EQ(Start({"-xmissing.sta", "file.c"}), 1);
+    EXPECT_EQ(host_.errors, std::vector<int32_t>{kErrMacroFileNotFound});
+    EXPECT_EQ(state_.state_file, "missing.sta");
+}
+
+TEST_F(EngineStartup, OptionsFollowFileNamesUntilAWordMatchesNone) {
+    const struct {
+        std::vector<const char*> words;
+        std::string norvex;
+        std::string files;
+        bool quiet;
+        std::string hand_over;
+    } cases[] = {
+        {{"-x", "my.sta", "file.c", "-q"}, "", " file.c", true, " file.c"},
+        {{"-x", "my.sta", "-zz", "file.c", "-q"}, "", " -zz file.c -q", false,
+         " -zz file.c -q"},
+        {{"-x", "my.sta", "a b.c"}, "-q", " \"a b.c\"", true, " \"a b.c\""},
+    };
+    for (const auto& c : cases) {
+        StartupState state;
+        if (!c.norvex.empty()) SetEnvValue(&env_, "NORVEX", c.norvex.c_str());
+        std::vector<const char*> words = c.words;
+        words.insert(words.begin(), "nx");
+        ASSERT_TRUE(ParseCommandLine(&state, &env_, &host_, "/opt/nx", int(words.size()),
+                                     words.data()));
+        EXPECT_EQ(state.file_arguments, c.files);
+        EXPECT_EQ(state.quiet, c.quiet);
+        EXPECT_EQ(state.hand_over, c.hand_over);
+        EXPECT_EQ(state.state_file, "my.sta");
+    }
+    // A running instance that takes the command line ends this one; "+new" keeps it here.
+    host_.forward_answer = 1;
+    StartupState state;
+    const char* words[] = {"nx", "file.c"};
+    EXPECT_FALSE(ParseCommandLine(&state, &env_, &host_, "/opt/nx", 2, words));
+    EXPECT_EQ(host_.exits, std::vector<int32_t>{0});
+    const char* kept[] = {"nx", "+new", "file.c"};
+    EXPECT_TRUE(ParseCommandLine(&state, &env_, &host_, "/opt/nx", 3, kept));
+}
+
+TEST_F(EngineStartup, TheIniFileSetsEnvironmentAndMacroVariables) {
+    std::ofstream(dir_.File("norvex.ini"))
+        << "[environment]\nWHERE = %HOME%/x\n[macro variables]\ned=%WHERE%/y\nlog=ini;\n";
+    SetEnvValue(&env_, "HOME", "/home/me");
+    SetEnvValue(&env_, "NORVEXCONFIG", dir_.path().c_str());
+    EXPECT_EQ(Start({"-x", "my.sta"}), 0);
+    EXPECT_EQ(Env("WHERE"), " /home/me/x");
+    EXPECT_EQ(m_.Global("ed"), " /home/me/x/y");
+    EXPECT_EQ(m_.Global("log"), "ini;first;init;main;");
+    EXPECT_EQ(Env("NXDIR"), "/opt/norvex/bin/");
+    EXPECT_EQ(Env("NXROOT"), "/opt/norvex");
+}
+
+TEST(ExpandEnvReferences, ReplacesNamedVariables) {
+    EnvTable env;
+    ASSERT_EQ(InitEnvironment(&env, nullptr), 0);
+    SetEnvValue(&env, "A", "one");
+    EXPECT_EQ(ExpandEnvReferences(&env, "x%A%y%%z%UNSET%w%open"), "xoney%zw%open");
+    DestroyEnvironment(&env);
+}
+
+TEST(ParseScreenLine, RestoresTheStateLetterOnlyOnTheSameScreen) {
+    ScreenGeometry g;
+    ParseScreenLine("SCREEN: 800 600 1 2 300 200 5 6 M", &g, 800, 600);
+    EXPECT_EQ(g.width, 300);
+    EXPECT_EQ(g.state_letter, 'M');
+    ParseScreenLine("SCREEN: 1024 768 1 2 310 200 5 6 M", &g, 800, 600);
+    EXPECT_EQ(g.width, 310);
+    EXPECT_EQ(g.state_letter, 0);
+    ScreenGeometry untouched;
+    ParseScreenLine("SCREENS: 800 600 1 2 300 200 5 6 M", &untouched, 800, 600);
+    EXPECT_EQ(untouched.width, 0);
+}
+
+}  // namespace

@@ -153,14 +153,21 @@ int BTreeIndex::Open(Database db) {
 
 int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key, int32_t record,
                                   int* result) {
+    return CompareWithRecord(db, key, Definition().Keys(), record, result);
+}
+
+int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key,
+                                  const std::vector<KeyField>& keys, int32_t record,
+                                  int* result) {
     RecordBuffer stored;
     int rc = LoadRecordView(db, *key.Layout(), record, stored);
     if (rc < 0) return rc;
-    *result = key.CompareRecordKey(Definition().Keys(), stored.ConstData());
+    *result = key.CompareRecordKey(keys, stored.ConstData());
     return kOk;
 }
 
-int BTreeIndex::CompareEntry(Database db, const RecordBuffer& key, int32_t key_prefix,
+int BTreeIndex::CompareEntry(Database db, const RecordBuffer& key,
+                             const std::vector<KeyField>& keys, int32_t key_prefix,
                              int32_t prefix, int32_t key_record, int32_t position, int* result) {
     int32_t k = key_prefix;
     if (k != prefix) {
@@ -171,7 +178,7 @@ int BTreeIndex::CompareEntry(Database db, const RecordBuffer& key, int32_t key_p
         *result = 0;
         return kOk;
     }
-    return CompareWithRecord(db, key, key_record, result);
+    return CompareWithRecord(db, key, keys, key_record, result);
 }
 
 int BTreeIndex::EnterPointer(Database db, int32_t pointer, bool last_of_set) {
@@ -202,29 +209,32 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
     if (rc < 0) return rc;
     empty_ = node.Count() == 0;
     if (empty_) return kErrDbRecordNotFound;
-    int32_t key_prefix = key.KeyPrefix(Definition().Keys().front());
+    const std::vector<KeyField>& keys = Definition().Keys();
+    int32_t key_prefix = key.KeyPrefix(keys.front());
+    // The comparison of the key with the entry the leaf search settled on (entry >= 1 only).
+    int taken_comparison = 0;
     for (int32_t depth = 0;; ++depth) {
         if (depth > kMaxDepth) return kErrDbIndexNodeInvalid;
         int32_t n = node.Count();
         if (n == 0) return kErrDbIndexNodeInvalid;
         int32_t taken = 0;
+        taken_comparison = 0;
         int32_t low = 1, high = n - 1;
         while (low <= high) {
             int32_t middle = low + (high - low) / 2;
             int c = 0;
-            rc = CompareEntry(db, key, key_prefix, node.Prefix(middle), node.KeyRecord(middle),
-                              position, &c);
+            rc = CompareEntry(db, key, keys, key_prefix, node.Prefix(middle),
+                              node.KeyRecord(middle), position, &c);
             if (rc < 0) return rc;
-            if (c == 0) {
+            if (c >= 0) {
                 taken = middle;
-                break;
+                taken_comparison = c;
             }
-            if (c > 0) {
-                taken = middle;
+            if (c == 0) break;
+            if (c > 0)
                 low = middle + 1;
-            } else {
+            else
                 high = middle - 1;
-            }
         }
         if (node.Leaf()) {
             cursor_node_ = at;
@@ -236,15 +246,22 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
     }
     int32_t pointer = node.Pointer(cursor_entry_);
     int32_t record = cursor_entry_ >= 1 ? node.KeyRecord(cursor_entry_) : pointer;
-    if (record < 0) {
-        record = PositionAtOrdinal(*db.header, *db.cache, -pointer, 0);
-        if (record < 0) return record;
-    }
     int c = 0;
-    if (position > 0 && record == position) {
-        c = 0;
-    } else if ((rc = CompareWithRecord(db, key, record, &c)) < 0) {
-        return rc;
+    if (cursor_entry_ >= 1 && record > 0) {
+        // Already compared with this entry's key record: a prefix that differs orders the
+        // keys as the full comparison would, and an equal one was compared in full (or
+        // decides, or is the record itself).
+        c = taken_comparison;
+    } else {
+        if (record < 0) {
+            record = PositionAtOrdinal(*db.header, *db.cache, -pointer, 0);
+            if (record < 0) return record;
+        }
+        if (position > 0 && record == position) {
+            c = 0;
+        } else if ((rc = CompareWithRecord(db, key, keys, record, &c)) < 0) {
+            return rc;
+        }
     }
     last_comparison_ = c;
     if (c != 0 || pointer > 0) {

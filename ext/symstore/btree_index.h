@@ -59,9 +59,13 @@ private:
     int Step(Database db, bool forward, bool within_sets);
     int EnterPointer(Database db, int32_t pointer, bool last_of_set);
     int CompareWithRecord(Database db, const RecordBuffer& key, int32_t record, int* result);
-    // `key_prefix` is the key's own prefix of the first key field, worked out once per search.
-    int CompareEntry(Database db, const RecordBuffer& key, int32_t key_prefix, int32_t prefix,
-                     int32_t key_record, int32_t position, int* result);
+    int CompareWithRecord(Database db, const RecordBuffer& key, const std::vector<KeyField>& keys,
+                          int32_t record, int* result);
+    // `keys` and `key_prefix` (the key's own prefix of the first key field) are worked out
+    // once per search.
+    int CompareEntry(Database db, const RecordBuffer& key, const std::vector<KeyField>& keys,
+                     int32_t key_prefix, int32_t prefix, int32_t key_record, int32_t position,
+                     int* result);
     int SetAncestorKey(Database db, int32_t node, int32_t prefix, int32_t key_record);
     int KeyOfPointer(Database db, int32_t pointer, Entry* key);
     int InsertUp(Database db, int32_t node, int32_t at, Entry pending);

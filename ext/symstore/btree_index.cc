@@ -120,11 +120,6 @@ int LoadNode(Database db, Node& node, int32_t position) {
     return kOk;
 }
 
-int NewNode(Database db, Node& node, bool leaf, int32_t parent, int32_t* position) {
-    int rc = NewNodeBlock(db, leaf, parent, position);
-    return rc < 0 ? rc : LoadNode(db, node, *position);
-}
-
 int FixChildParents(Database db, int32_t capacity, int32_t position) {
     Node node(capacity);
     int rc = LoadNode(db, node, position);
@@ -357,8 +352,10 @@ int BTreeIndex::InsertEntry(Database db, const RecordBuffer& key, int32_t positi
             int32_t hints[] = {position, pointer, 0};
             rc = NewPositionSet(*db.header, *db.cache, 4, nullptr, hints, &head);
             if (rc < 0) return rc;
-            if ((rc = AddPositionToChain(*db.header, *db.cache, &head, pointer, nullptr)) < 0)
+            if ((rc = AddPositionToChain(*db.header, *db.cache, &head, pointer, nullptr)) < 0) {
+                FreePositionSet(*db.header, *db.cache, head, nullptr);  // in no leaf yet
                 return rc;
+            }
         } else {
             head = -pointer;
         }
@@ -372,28 +369,78 @@ int BTreeIndex::InsertEntry(Database db, const RecordBuffer& key, int32_t positi
     }
     Entry pending{key.KeyPrefix(Definition().Keys().front()), position, position};
     int32_t at = e + 1;
+    int32_t node = cursor_node_;
+    std::vector<int32_t> reserved;
+    if ((rc = ReserveSplitNodes(db, node, &reserved)) < 0) return rc;
     if (e == 0 && last_comparison_ < 0) {
         // The new key is the leaf's smallest: it takes pointer 0, and the old pointer 0 goes
-        // in as entry 1 with its own key.
-        if ((rc = SetAncestorKey(db, cursor_node_, pending.prefix, position)) < 0) return rc;
+        // in as entry 1 with its own key. The old key is read before anything changes.
         Entry old{};
-        if ((rc = KeyOfPointer(db, leaf.Pointer(0), &old)) < 0) return rc;
-        if ((rc = LoadNode(db, leaf, cursor_node_)) < 0) return rc;
+        if ((rc = KeyOfPointer(db, leaf.Pointer(0), &old)) < 0 ||
+            (rc = SetAncestorKey(db, node, pending.prefix, position)) < 0) {
+            ReleaseReservedNodes(db, reserved);
+            return rc;
+        }
+        if ((rc = LoadNode(db, leaf, node)) < 0) {
+            ReleaseReservedNodes(db, reserved);
+            return rc;
+        }
         leaf.SetPointer(0, position);
         leaf.MarkObjectDirty();
         pending = old;
         at = 1;
     }
-    int32_t node = cursor_node_;
     cursor_node_ = -1;  // callers search again before they step
     cursor_record_ = position;
     empty_ = false;
-    return InsertUp(db, node, at, pending);
+    rc = InsertUp(db, node, at, pending, reserved);
+    ReleaseReservedNodes(db, reserved);  // any an error left unused
+    return rc;
 }
 
-int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pending) {
+int BTreeIndex::ReserveSplitNodes(Database db, int32_t position, std::vector<int32_t>* reserved) {
     int32_t capacity = Capacity(db, Definition());
     Node node(capacity);
+    for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
+        int rc = LoadNode(db, node, position);
+        if (rc < 0) break;
+        if (node.Count() < capacity) return kOk;
+        int32_t made = 0;
+        int32_t parent = node.Parent();
+        if ((rc = NewNodeBlock(db, node.Leaf(), parent, &made)) < 0) {
+            node.AttachImage(nullptr, 0);
+            ReleaseReservedNodes(db, *reserved);
+            return rc;
+        }
+        reserved->push_back(made);
+        if (parent <= 0) {
+            if ((rc = NewNodeBlock(db, false, kNoPosition, &made)) < 0) {
+                node.AttachImage(nullptr, 0);
+                ReleaseReservedNodes(db, *reserved);
+                return rc;
+            }
+            reserved->push_back(made);
+            return kOk;
+        }
+        position = parent;
+    }
+    node.AttachImage(nullptr, 0);
+    ReleaseReservedNodes(db, *reserved);
+    return kErrDbIndexNodeInvalid;
+}
+
+void BTreeIndex::ReleaseReservedNodes(Database db, std::vector<int32_t>& reserved) {
+    // Last made first, so the free list hands them out again in the order they were made.
+    for (auto it = reserved.rbegin(); it != reserved.rend(); ++it)
+        if (*it > 0) FreeBlock(*db.header, *db.cache, *it);
+    reserved.clear();
+}
+
+int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pending,
+                         std::vector<int32_t>& reserved) {
+    int32_t capacity = Capacity(db, Definition());
+    Node node(capacity);
+    size_t next_reserved = 0;
     for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
         int rc = LoadNode(db, node, position);
         if (rc < 0) return rc;
@@ -413,20 +460,29 @@ int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pendin
         right.front().key_record = 0;
         bool leaf = node.Leaf();
         int32_t parent = node.Parent();
-        Node sibling(capacity);
-        int32_t sibling_position = 0;
-        if ((rc = NewNode(db, sibling, leaf, parent, &sibling_position)) < 0) return rc;
-        if ((rc = LoadNode(db, node, position)) < 0) return rc;
+        int32_t next = leaf ? node.Next() : kNoPosition;
+        // Every node the split changes is loaded, and every block it needs was made
+        // (ReserveSplitNodes), before the first change, so that a failure here leaves the tree
+        // as it was.
+        bool new_root = parent <= 0;
+        if (next_reserved + (new_root ? 2 : 1) > reserved.size()) return kErrDbInternal;
+        int32_t sibling_position = reserved[next_reserved];
+        int32_t root_position = new_root ? reserved[next_reserved + 1] : kNoPosition;
+        Node sibling(capacity), above(capacity), after(capacity);
+        if ((rc = LoadNode(db, sibling, sibling_position)) < 0) return rc;
+        if ((rc = LoadNode(db, above, new_root ? root_position : parent)) < 0) return rc;
+        if (next > 0 && (rc = LoadNode(db, after, next)) < 0) return rc;
+        int c = new_root ? 0 : above.ChildIndex(position);
+        if (c < 0) return c;
+        reserved[next_reserved++] = 0;  // in the tree from here on
+        if (new_root) reserved[next_reserved++] = 0;
         node.SetEntries(left);
         sibling.SetEntries(right);
         if (leaf) {
-            int32_t next = node.Next();
             sibling.SetPrevious(position);
             sibling.SetNext(next);
             node.SetNext(sibling_position);
             if (next > 0) {
-                Node after(capacity);
-                if ((rc = LoadNode(db, after, next)) < 0) return rc;
                 after.SetPrevious(sibling_position);
                 after.MarkObjectDirty();
             }
@@ -434,25 +490,16 @@ int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pendin
         } else {
             if ((rc = FixChildParents(db, capacity, sibling_position)) < 0) return rc;
         }
-        if (parent <= 0) {
-            Node root(capacity);
-            int32_t root_position = 0;
-            if ((rc = NewNode(db, root, false, kNoPosition, &root_position)) < 0) return rc;
-            root.SetEntries({Entry{0, 0, position},
-                             Entry{separator.prefix, separator.key_record, sibling_position}});
-            if ((rc = LoadNode(db, node, position)) < 0) return rc;
+        if (new_root) {
+            above.SetEntries({Entry{0, 0, position},
+                              Entry{separator.prefix, separator.key_record, sibling_position}});
             node.SetParent(root_position);
             node.MarkObjectDirty();
-            if ((rc = LoadNode(db, sibling, sibling_position)) < 0) return rc;
             sibling.SetParent(root_position);
             sibling.MarkObjectDirty();
             Definition().SetRoot(root_position);
             return kOk;
         }
-        Node up(capacity);
-        if ((rc = LoadNode(db, up, parent)) < 0) return rc;
-        int c = up.ChildIndex(position);
-        if (c < 0) return c;
         pending = Entry{separator.prefix, separator.key_record, sibling_position};
         at = c + 1;
         position = parent;

@@ -108,6 +108,43 @@ inline bool IsBlank(char c) {
 // Runs the scanner of the character just consumed (x.cur - 1).
 void RunScanner(ColorScanContext& x, ScannerKind kind);
 void ScanIdentifier(ColorScanContext& x);
+
+// Whether QuickIdentifier may stand in for ScanIdentifier: a colouring pass (the state pass
+// looks for comment delimiters only), outside embedded text (whose "%>" may end a word), and a
+// definition without Z'..' hex literals. Read again whenever a scanner may have changed them.
+inline bool QuickIdentifiersAllowed(const ColorScanContext& x) {
+    return x.colours != nullptr && x.host == nullptr && !(x.def->style_a & kStyleZqHex);
+}
+
+// The identifier scanner's common cases, inlined into the main loop: `p` is just after the
+// identifier's first character. A word that is no keyword, or a keyword without a comment
+// delimiter's tests or a word flag, is painted as ScanIdentifier paints it; the answer is where
+// ScanIdentifier leaves x.cur. Anything else answers null and is left to ScanIdentifier.
+inline char* QuickIdentifier(ColorScanContext& x, char* p) {
+    const LexerDefinition* d = x.def;
+    char* start = p - 1;
+    const uint8_t* id_map = d->id_map;
+    uint32_t hash = id_map[uint8_t(*start)];
+    for (uint8_t v = id_map[uint8_t(*p)]; v != 0; v = id_map[uint8_t(*++p)]) hash += v;
+    const int32_t length = int32_t(p - start);
+    const KeywordEntry* e =
+        d->words != nullptr ? d->words->buckets[hash % uint32_t(kIdentifierBuckets)] : nullptr;
+    for (; e != nullptr; e = e->next) {
+        if (e->length != length || !MatchKeywordText(d, e, start)) continue;
+        // The first entry that matches decides; only a plain keyword is painted here.
+        if (e->kind == kKindCommentDelimiter || e->flags != 0) return nullptr;
+        Paint(x, start, p, e->kind);
+        return p;
+    }
+    // No keyword: a function name when "(" follows, with IDPARENFUNCTION.
+    if (!(d->style_b & kStyleIdParenFunction)) return p;
+    char* q = p;
+    if (!x.after_define) {
+        while (IsBlank(*q)) ++q;
+    }
+    if (*q == '(') Paint(x, start, p, kSlotFunction);
+    return q;
+}
 void ScanSymbol(ColorScanContext& x);
 // Strings continued from the line before: from the line start.
 void ContinueDoubleQuoted(ColorScanContext& x);

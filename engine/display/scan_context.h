@@ -7,12 +7,14 @@
 // bytes ahead without testing the length first.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "common/chars.h"
 #include "engine/display/lexer_definition.h"
+#include "engine/display/lexer_words.h"
 
 inline constexpr int32_t kLinePadding = 16;
 
@@ -109,6 +111,20 @@ inline bool IsBlank(char c) {
 void RunScanner(ColorScanContext& x, ScannerKind kind);
 void ScanIdentifier(ColorScanContext& x);
 
+// Whether the `length` bytes at a and b are the same, where eight bytes may be read at both
+// (a keyword text, kKeywordTextSlack; a place in the line's work copy, kLinePadding): short
+// words are compared in one step instead of a loop whose end the processor cannot foresee.
+inline bool SameWordBytes(const char* a, const char* b, int32_t length) {
+    static_assert(kLinePadding >= 8 && kKeywordTextSlack >= 8);
+    if (std::endian::native != std::endian::little || length > 8)
+        return std::memcmp(a, b, size_t(length)) == 0;
+    uint64_t x = 0, y = 0;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    const uint64_t mask = length == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * length)) - 1;
+    return ((x ^ y) & mask) == 0;
+}
+
 // Whether QuickIdentifier may stand in for ScanIdentifier: a colouring pass (the state pass
 // looks for comment delimiters only), outside embedded text (whose "%>" may end a word), and a
 // definition without Z'..' hex literals. Read again whenever a scanner may have changed them.
@@ -130,7 +146,10 @@ inline char* QuickIdentifier(ColorScanContext& x, char* p) {
     const KeywordEntry* e =
         d->words != nullptr ? d->words->buckets[hash % uint32_t(kIdentifierBuckets)] : nullptr;
     for (; e != nullptr; e = e->next) {
-        if (e->length != length || !MatchKeywordText(d, e, start)) continue;
+        if (e->length != length) continue;
+        const bool same = d->case_sensitive || e->exact_case ? SameWordBytes(e->text, start, length)
+                                                             : MatchKeywordText(d, e, start);
+        if (!same) continue;
         // The first entry that matches decides; only a plain keyword is painted here.
         if (e->kind == kKindCommentDelimiter || e->flags != 0) return nullptr;
         Paint(x, start, p, e->kind);

@@ -67,6 +67,7 @@ public:
 
     std::vector<Entry> Entries() const {
         std::vector<Entry> entries;
+        entries.reserve(static_cast<size_t>(Count()) + 1);  // room for the one a split adds
         for (int32_t i = 0; i < Count(); ++i)
             entries.push_back(i == 0 ? Entry{0, 0, Pointer(0)}
                                      : Entry{Prefix(i), KeyRecord(i), Pointer(i)});

@@ -80,6 +80,7 @@ void MainLoop(ColorScanContext& x) {
     // (entering or leaving embedded text), so its table is read again after each one.
     char* p = x.cur;
     const ScannerKind* scanners = x.def->scanners;
+    bool quick = QuickIdentifiersAllowed(x);
     for (;;) {
         const ScannerKind kind = scanners[uint8_t(*p++)];
         if (kind == ScannerKind::kCopyChar) {
@@ -91,6 +92,13 @@ void MainLoop(ColorScanContext& x) {
             if (p > x.line_end) break;  // the zero byte after the line
             continue;                   // a zero byte inside the line is plain
         }
+        if (kind == ScannerKind::kIdentifier && quick) {
+            // Most words end here without leaving registers.
+            if (char* after = QuickIdentifier(x, p)) {
+                p = after;
+                continue;
+            }
+        }
         x.cur = p;
         if (kind == ScannerKind::kIdentifier) {
             ScanIdentifier(x);  // the most frequent scanner, called without the switch
@@ -100,6 +108,7 @@ void MainLoop(ColorScanContext& x) {
         if (x.stop) return;
         p = x.cur;
         scanners = x.def->scanners;
+        quick = QuickIdentifiersAllowed(x);
     }
     x.cur = p;
 }

@@ -16,11 +16,13 @@ bool IsAlnum(uint8_t c) {
 }
 
 // A copy of the text from the definition's text chunks (a request that does not fit in the
-// rest of the current chunk starts a new one); null when memory is short.
+// rest of the current chunk starts a new one); null when memory is short. Every chunk has
+// kKeywordTextSlack readable bytes past its end, so a word may be compared eight bytes at a time.
 const char* AllocKeywordText(LexerWords* w, std::string_view text) {
     const int32_t need = int32_t(text.size()) + 1;
     if (w->text_chunks.empty() || w->chunk_used + need > kTextChunkSize) {
-        char* chunk = new (std::nothrow) char[std::max(need, kTextChunkSize)];
+        const int32_t size = std::max(need, kTextChunkSize) + kKeywordTextSlack;
+        char* chunk = new (std::nothrow) char[size]();
         if (chunk == nullptr) return nullptr;
         w->text_chunks.emplace_back(chunk);
         w->chunk_used = 0;

@@ -7,12 +7,14 @@
 // bytes ahead without testing the length first.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "common/chars.h"
 #include "engine/display/lexer_definition.h"
+#include "engine/display/lexer_words.h"
 
 inline constexpr int32_t kLinePadding = 16;
 
@@ -108,6 +110,60 @@ inline bool IsBlank(char c) {
 // Runs the scanner of the character just consumed (x.cur - 1).
 void RunScanner(ColorScanContext& x, ScannerKind kind);
 void ScanIdentifier(ColorScanContext& x);
+
+// Whether the `length` bytes at a and b are the same, where eight bytes may be read at both
+// (a keyword text, kKeywordTextSlack; a place in the line's work copy, kLinePadding): short
+// words are compared in one step instead of a loop whose end the processor cannot foresee.
+inline bool SameWordBytes(const char* a, const char* b, int32_t length) {
+    static_assert(kLinePadding >= 8 && kKeywordTextSlack >= 8);
+    if (std::endian::native != std::endian::little || length > 8)
+        return std::memcmp(a, b, size_t(length)) == 0;
+    uint64_t x = 0, y = 0;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    const uint64_t mask = length == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * length)) - 1;
+    return ((x ^ y) & mask) == 0;
+}
+
+// Whether QuickIdentifier may stand in for ScanIdentifier: a colouring pass (the state pass
+// looks for comment delimiters only), outside embedded text (whose "%>" may end a word), and a
+// definition without Z'..' hex literals. Read again whenever a scanner may have changed them.
+inline bool QuickIdentifiersAllowed(const ColorScanContext& x) {
+    return x.colours != nullptr && x.host == nullptr && !(x.def->style_a & kStyleZqHex);
+}
+
+// The identifier scanner's common cases, inlined into the main loop: `p` is just after the
+// identifier's first character. A word that is no keyword, or a keyword without a comment
+// delimiter's tests or a word flag, is painted as ScanIdentifier paints it; the answer is where
+// ScanIdentifier leaves x.cur. Anything else answers null and is left to ScanIdentifier.
+inline char* QuickIdentifier(ColorScanContext& x, char* p) {
+    const LexerDefinition* d = x.def;
+    char* start = p - 1;
+    const uint8_t* id_map = d->id_map;
+    uint32_t hash = id_map[uint8_t(*start)];
+    for (uint8_t v = id_map[uint8_t(*p)]; v != 0; v = id_map[uint8_t(*++p)]) hash += v;
+    const int32_t length = int32_t(p - start);
+    const KeywordEntry* e =
+        d->words != nullptr ? d->words->buckets[hash % uint32_t(kIdentifierBuckets)] : nullptr;
+    for (; e != nullptr; e = e->next) {
+        if (e->length != length) continue;
+        const bool same = d->case_sensitive || e->exact_case ? SameWordBytes(e->text, start, length)
+                                                             : MatchKeywordText(d, e, start);
+        if (!same) continue;
+        // The first entry that matches decides; only a plain keyword is painted here.
+        if (e->kind == kKindCommentDelimiter || e->flags != 0) return nullptr;
+        Paint(x, start, p, e->kind);
+        return p;
+    }
+    // No keyword: a function name when "(" follows, with IDPARENFUNCTION.
+    if (!(d->style_b & kStyleIdParenFunction)) return p;
+    char* q = p;
+    if (!x.after_define) {
+        while (IsBlank(*q)) ++q;
+    }
+    if (*q == '(') Paint(x, start, p, kSlotFunction);
+    return q;
+}
 void ScanSymbol(ColorScanContext& x);
 // Strings continued from the line before: from the line start.
 void ContinueDoubleQuoted(ColorScanContext& x);

@@ -67,6 +67,7 @@ public:
 
     std::vector<Entry> Entries() const {
         std::vector<Entry> entries;
+        entries.reserve(static_cast<size_t>(Count()) + 1);  // room for the one a split adds
         for (int32_t i = 0; i < Count(); ++i)
             entries.push_back(i == 0 ? Entry{0, 0, Pointer(0)}
                                      : Entry{Prefix(i), KeyRecord(i), Pointer(i)});
@@ -120,11 +121,6 @@ int LoadNode(Database db, Node& node, int32_t position) {
     return kOk;
 }
 
-int NewNode(Database db, Node& node, bool leaf, int32_t parent, int32_t* position) {
-    int rc = NewNodeBlock(db, leaf, parent, position);
-    return rc < 0 ? rc : LoadNode(db, node, *position);
-}
-
 int FixChildParents(Database db, int32_t capacity, int32_t position) {
     Node node(capacity);
     int rc = LoadNode(db, node, position);
@@ -153,14 +149,21 @@ int BTreeIndex::Open(Database db) {
 
 int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key, int32_t record,
                                   int* result) {
+    return CompareWithRecord(db, key, Definition().Keys(), record, result);
+}
+
+int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key,
+                                  const std::vector<KeyField>& keys, int32_t record,
+                                  int* result) {
     RecordBuffer stored;
     int rc = LoadRecordView(db, *key.Layout(), record, stored);
     if (rc < 0) return rc;
-    *result = key.CompareRecordKey(Definition().Keys(), stored.ConstData());
+    *result = key.CompareRecordKey(keys, stored.ConstData());
     return kOk;
 }
 
-int BTreeIndex::CompareEntry(Database db, const RecordBuffer& key, int32_t key_prefix,
+int BTreeIndex::CompareEntry(Database db, const RecordBuffer& key,
+                             const std::vector<KeyField>& keys, int32_t key_prefix,
                              int32_t prefix, int32_t key_record, int32_t position, int* result) {
     int32_t k = key_prefix;
     if (k != prefix) {
@@ -171,7 +174,7 @@ int BTreeIndex::CompareEntry(Database db, const RecordBuffer& key, int32_t key_p
         *result = 0;
         return kOk;
     }
-    return CompareWithRecord(db, key, key_record, result);
+    return CompareWithRecord(db, key, keys, key_record, result);
 }
 
 int BTreeIndex::EnterPointer(Database db, int32_t pointer, bool last_of_set) {
@@ -202,29 +205,32 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
     if (rc < 0) return rc;
     empty_ = node.Count() == 0;
     if (empty_) return kErrDbRecordNotFound;
-    int32_t key_prefix = key.KeyPrefix(Definition().Keys().front());
+    const std::vector<KeyField>& keys = Definition().Keys();
+    int32_t key_prefix = key.KeyPrefix(keys.front());
+    // The comparison of the key with the entry the leaf search settled on (entry >= 1 only).
+    int taken_comparison = 0;
     for (int32_t depth = 0;; ++depth) {
         if (depth > kMaxDepth) return kErrDbIndexNodeInvalid;
         int32_t n = node.Count();
         if (n == 0) return kErrDbIndexNodeInvalid;
         int32_t taken = 0;
+        taken_comparison = 0;
         int32_t low = 1, high = n - 1;
         while (low <= high) {
             int32_t middle = low + (high - low) / 2;
             int c = 0;
-            rc = CompareEntry(db, key, key_prefix, node.Prefix(middle), node.KeyRecord(middle),
-                              position, &c);
+            rc = CompareEntry(db, key, keys, key_prefix, node.Prefix(middle),
+                              node.KeyRecord(middle), position, &c);
             if (rc < 0) return rc;
-            if (c == 0) {
+            if (c >= 0) {
                 taken = middle;
-                break;
+                taken_comparison = c;
             }
-            if (c > 0) {
-                taken = middle;
+            if (c == 0) break;
+            if (c > 0)
                 low = middle + 1;
-            } else {
+            else
                 high = middle - 1;
-            }
         }
         if (node.Leaf()) {
             cursor_node_ = at;
@@ -236,15 +242,22 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
     }
     int32_t pointer = node.Pointer(cursor_entry_);
     int32_t record = cursor_entry_ >= 1 ? node.KeyRecord(cursor_entry_) : pointer;
-    if (record < 0) {
-        record = PositionAtOrdinal(*db.header, *db.cache, -pointer, 0);
-        if (record < 0) return record;
-    }
     int c = 0;
-    if (position > 0 && record == position) {
-        c = 0;
-    } else if ((rc = CompareWithRecord(db, key, record, &c)) < 0) {
-        return rc;
+    if (cursor_entry_ >= 1 && record > 0) {
+        // Already compared with this entry's key record: a prefix that differs orders the
+        // keys as the full comparison would, and an equal one was compared in full (or
+        // decides, or is the record itself).
+        c = taken_comparison;
+    } else {
+        if (record < 0) {
+            record = PositionAtOrdinal(*db.header, *db.cache, -pointer, 0);
+            if (record < 0) return record;
+        }
+        if (position > 0 && record == position) {
+            c = 0;
+        } else if ((rc = CompareWithRecord(db, key, keys, record, &c)) < 0) {
+            return rc;
+        }
     }
     last_comparison_ = c;
     if (c != 0 || pointer > 0) {
@@ -340,8 +353,10 @@ int BTreeIndex::InsertEntry(Database db, const RecordBuffer& key, int32_t positi
             int32_t hints[] = {position, pointer, 0};
             rc = NewPositionSet(*db.header, *db.cache, 4, nullptr, hints, &head);
             if (rc < 0) return rc;
-            if ((rc = AddPositionToChain(*db.header, *db.cache, &head, pointer, nullptr)) < 0)
+            if ((rc = AddPositionToChain(*db.header, *db.cache, &head, pointer, nullptr)) < 0) {
+                FreePositionSet(*db.header, *db.cache, head, nullptr);  // in no leaf yet
                 return rc;
+            }
         } else {
             head = -pointer;
         }
@@ -355,28 +370,78 @@ int BTreeIndex::InsertEntry(Database db, const RecordBuffer& key, int32_t positi
     }
     Entry pending{key.KeyPrefix(Definition().Keys().front()), position, position};
     int32_t at = e + 1;
+    int32_t node = cursor_node_;
+    std::vector<int32_t> reserved;
+    if ((rc = ReserveSplitNodes(db, node, &reserved)) < 0) return rc;
     if (e == 0 && last_comparison_ < 0) {
         // The new key is the leaf's smallest: it takes pointer 0, and the old pointer 0 goes
-        // in as entry 1 with its own key.
-        if ((rc = SetAncestorKey(db, cursor_node_, pending.prefix, position)) < 0) return rc;
+        // in as entry 1 with its own key. The old key is read before anything changes.
         Entry old{};
-        if ((rc = KeyOfPointer(db, leaf.Pointer(0), &old)) < 0) return rc;
-        if ((rc = LoadNode(db, leaf, cursor_node_)) < 0) return rc;
+        if ((rc = KeyOfPointer(db, leaf.Pointer(0), &old)) < 0 ||
+            (rc = SetAncestorKey(db, node, pending.prefix, position)) < 0) {
+            ReleaseReservedNodes(db, reserved);
+            return rc;
+        }
+        if ((rc = LoadNode(db, leaf, node)) < 0) {
+            ReleaseReservedNodes(db, reserved);
+            return rc;
+        }
         leaf.SetPointer(0, position);
         leaf.MarkObjectDirty();
         pending = old;
         at = 1;
     }
-    int32_t node = cursor_node_;
     cursor_node_ = -1;  // callers search again before they step
     cursor_record_ = position;
     empty_ = false;
-    return InsertUp(db, node, at, pending);
+    rc = InsertUp(db, node, at, pending, reserved);
+    ReleaseReservedNodes(db, reserved);  // any an error left unused
+    return rc;
 }
 
-int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pending) {
+int BTreeIndex::ReserveSplitNodes(Database db, int32_t position, std::vector<int32_t>* reserved) {
     int32_t capacity = Capacity(db, Definition());
     Node node(capacity);
+    for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
+        int rc = LoadNode(db, node, position);
+        if (rc < 0) break;
+        if (node.Count() < capacity) return kOk;
+        int32_t made = 0;
+        int32_t parent = node.Parent();
+        if ((rc = NewNodeBlock(db, node.Leaf(), parent, &made)) < 0) {
+            node.AttachImage(nullptr, 0);
+            ReleaseReservedNodes(db, *reserved);
+            return rc;
+        }
+        reserved->push_back(made);
+        if (parent <= 0) {
+            if ((rc = NewNodeBlock(db, false, kNoPosition, &made)) < 0) {
+                node.AttachImage(nullptr, 0);
+                ReleaseReservedNodes(db, *reserved);
+                return rc;
+            }
+            reserved->push_back(made);
+            return kOk;
+        }
+        position = parent;
+    }
+    node.AttachImage(nullptr, 0);
+    ReleaseReservedNodes(db, *reserved);
+    return kErrDbIndexNodeInvalid;
+}
+
+void BTreeIndex::ReleaseReservedNodes(Database db, std::vector<int32_t>& reserved) {
+    // Last made first, so the free list hands them out again in the order they were made.
+    for (auto it = reserved.rbegin(); it != reserved.rend(); ++it)
+        if (*it > 0) FreeBlock(*db.header, *db.cache, *it);
+    reserved.clear();
+}
+
+int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pending,
+                         std::vector<int32_t>& reserved) {
+    int32_t capacity = Capacity(db, Definition());
+    Node node(capacity);
+    size_t next_reserved = 0;
     for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
         int rc = LoadNode(db, node, position);
         if (rc < 0) return rc;
@@ -396,20 +461,29 @@ int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pendin
         right.front().key_record = 0;
         bool leaf = node.Leaf();
         int32_t parent = node.Parent();
-        Node sibling(capacity);
-        int32_t sibling_position = 0;
-        if ((rc = NewNode(db, sibling, leaf, parent, &sibling_position)) < 0) return rc;
-        if ((rc = LoadNode(db, node, position)) < 0) return rc;
+        int32_t next = leaf ? node.Next() : kNoPosition;
+        // Every node the split changes is loaded, and every block it needs was made
+        // (ReserveSplitNodes), before the first change, so that a failure here leaves the tree
+        // as it was.
+        bool new_root = parent <= 0;
+        if (next_reserved + (new_root ? 2 : 1) > reserved.size()) return kErrDbInternal;
+        int32_t sibling_position = reserved[next_reserved];
+        int32_t root_position = new_root ? reserved[next_reserved + 1] : kNoPosition;
+        Node sibling(capacity), above(capacity), after(capacity);
+        if ((rc = LoadNode(db, sibling, sibling_position)) < 0) return rc;
+        if ((rc = LoadNode(db, above, new_root ? root_position : parent)) < 0) return rc;
+        if (next > 0 && (rc = LoadNode(db, after, next)) < 0) return rc;
+        int c = new_root ? 0 : above.ChildIndex(position);
+        if (c < 0) return c;
+        reserved[next_reserved++] = 0;  // in the tree from here on
+        if (new_root) reserved[next_reserved++] = 0;
         node.SetEntries(left);
         sibling.SetEntries(right);
         if (leaf) {
-            int32_t next = node.Next();
             sibling.SetPrevious(position);
             sibling.SetNext(next);
             node.SetNext(sibling_position);
             if (next > 0) {
-                Node after(capacity);
-                if ((rc = LoadNode(db, after, next)) < 0) return rc;
                 after.SetPrevious(sibling_position);
                 after.MarkObjectDirty();
             }
@@ -417,25 +491,16 @@ int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pendin
         } else {
             if ((rc = FixChildParents(db, capacity, sibling_position)) < 0) return rc;
         }
-        if (parent <= 0) {
-            Node root(capacity);
-            int32_t root_position = 0;
-            if ((rc = NewNode(db, root, false, kNoPosition, &root_position)) < 0) return rc;
-            root.SetEntries({Entry{0, 0, position},
-                             Entry{separator.prefix, separator.key_record, sibling_position}});
-            if ((rc = LoadNode(db, node, position)) < 0) return rc;
+        if (new_root) {
+            above.SetEntries({Entry{0, 0, position},
+                              Entry{separator.prefix, separator.key_record, sibling_position}});
             node.SetParent(root_position);
             node.MarkObjectDirty();
-            if ((rc = LoadNode(db, sibling, sibling_position)) < 0) return rc;
             sibling.SetParent(root_position);
             sibling.MarkObjectDirty();
             Definition().SetRoot(root_position);
             return kOk;
         }
-        Node up(capacity);
-        if ((rc = LoadNode(db, up, parent)) < 0) return rc;
-        int c = up.ChildIndex(position);
-        if (c < 0) return c;
         pending = Entry{separator.prefix, separator.key_record, sibling_position};
         at = c + 1;
         position = parent;

@@ -59,12 +59,25 @@ private:
     int Step(Database db, bool forward, bool within_sets);
     int EnterPointer(Database db, int32_t pointer, bool last_of_set);
     int CompareWithRecord(Database db, const RecordBuffer& key, int32_t record, int* result);
-    // `key_prefix` is the key's own prefix of the first key field, worked out once per search.
-    int CompareEntry(Database db, const RecordBuffer& key, int32_t key_prefix, int32_t prefix,
-                     int32_t key_record, int32_t position, int* result);
+    int CompareWithRecord(Database db, const RecordBuffer& key, const std::vector<KeyField>& keys,
+                          int32_t record, int* result);
+    // `keys` and `key_prefix` (the key's own prefix of the first key field) are worked out
+    // once per search.
+    int CompareEntry(Database db, const RecordBuffer& key, const std::vector<KeyField>& keys,
+                     int32_t key_prefix, int32_t prefix, int32_t key_record, int32_t position,
+                     int* result);
     int SetAncestorKey(Database db, int32_t node, int32_t prefix, int32_t key_record);
     int KeyOfPointer(Database db, int32_t pointer, Entry* key);
-    int InsertUp(Database db, int32_t node, int32_t at, Entry pending);
+    // Inserts `pending` at pointer number `at` of `node`, splitting full nodes upwards with
+    // the blocks ReserveSplitNodes made for them; each one used becomes 0 in `reserved`.
+    int InsertUp(Database db, int32_t node, int32_t at, Entry pending,
+                 std::vector<int32_t>& reserved);
+    // New node blocks for every split an insert into `node` will make: a sibling for each full
+    // node from there up, and a new root when the root is full as well. Made before any node
+    // changes, so that running out of blocks or memory leaves the tree as it was (the blocks
+    // made so far are freed again). Release frees those still in the list (not 0).
+    int ReserveSplitNodes(Database db, int32_t node, std::vector<int32_t>* reserved);
+    void ReleaseReservedNodes(Database db, std::vector<int32_t>& reserved);
     int Rebalance(Database db, int32_t node);
     int SeekStep(Database db, TableObject& table, const RecordBuffer& key, bool forward,
                  int stop_when);

@@ -121,26 +121,46 @@ int32_t RecordBuffer::StoredSize(int32_t field, const uint8_t* value) const {
 int RecordBuffer::Validate() const {
     if (!layout_ || !ConstData()) return kOk;
     const uint8_t* image = ConstData();
-    int32_t start = VariableStart();
+    const int32_t start = VariableStart();
     if (ImageCapacity() < start) return kErrDbBlockInvalid;
     if (GetI32(image) < kNoPosition || GetI32(image + 4) < kNoPosition)
         return kErrDbInvalidSeekPosition;
-    int32_t length = LengthOf(image);
+    const int32_t length = LengthOf(image);
     if (length < start || length > ImageCapacity()) return kErrDbBlockInvalid;
-    // Every present value must lie inside the record, its prefix and its bytes alike.
+    // Every present value must lie inside the record, its prefix and its bytes alike. This
+    // runs on every view of a stored record, so the common types are sized right here.
     for (int32_t k = 0; k < layout_->VariableCount(); ++k) {
         if (!VariablePresent(image, k)) continue;
-        int32_t offset = VariableOffset(image, k);
+        const int32_t offset = VariableOffset(image, k);
         if (offset < start) return kErrDbBlockInvalid;
-        int32_t room = length - offset;
+        const int32_t room = length - offset;
         const uint8_t* value = image + offset;
-        FieldType type = static_cast<FieldType>(layout_->Field(layout_->VariableField(k)).TypeCode());
-        int32_t prefix = type == FieldType::kString ? 2 : type == FieldType::kBString ? 1
-                       : type == FieldType::kIString || type == FieldType::kImage ? 4 : 0;
-        if (room < prefix) return kErrDbBlockInvalid;
-        if (type == FieldType::kZString && !std::memchr(value, 0, static_cast<size_t>(room)))
-            return kErrDbBlockInvalid;
-        int32_t size = StoredSize(layout_->VariableField(k), value);
+        int64_t size;
+        switch (static_cast<FieldType>(layout_->VariableType(k))) {
+        case FieldType::kString:
+            if (room < 2) return kErrDbBlockInvalid;
+            size = 2 + int64_t{GetU16(value)};
+            break;
+        case FieldType::kBString:
+            if (room < 1) return kErrDbBlockInvalid;
+            size = 1 + int64_t{value[0]};
+            break;
+        case FieldType::kIString:
+        case FieldType::kImage:
+            if (room < 4) return kErrDbBlockInvalid;
+            size = 4 + int64_t{GetI32(value)};
+            break;
+        case FieldType::kZString: {
+            const void* zero = room > 0 ? std::memchr(value, 0, static_cast<size_t>(room)) : nullptr;
+            if (!zero) return kErrDbBlockInvalid;
+            size = static_cast<const uint8_t*>(zero) - value + 1;
+            break;
+        }
+        default:
+            if (room < 0) return kErrDbBlockInvalid;
+            size = StoredSize(layout_->VariableField(k), value);
+            break;
+        }
         if (size <= 0 || size > room) return kErrDbBlockInvalid;
     }
     const_cast<RecordBuffer*>(this)->length_ = length;

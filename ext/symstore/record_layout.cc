@@ -10,6 +10,7 @@ int RecordLayout::Build(const std::vector<const FieldDefinition*>& fields) {
     fields_ = fields;
     variable_index_.assign(fields.size(), -1);
     variable_fields_.clear();
+    variable_types_.clear();
     variable_count_ = 0;
     int64_t fixed_end = 0;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -19,6 +20,7 @@ int RecordLayout::Build(const std::vector<const FieldDefinition*>& fields) {
         if (variable) {
             variable_index_[i] = variable_count_++;
             variable_fields_.push_back(static_cast<int32_t>(i));
+            variable_types_.push_back(static_cast<uint8_t>(field.TypeCode()));
             continue;
         }
         int32_t size = field.FixedSize();

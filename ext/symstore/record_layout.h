@@ -24,6 +24,8 @@ public:
     int32_t VariableIndex(int32_t i) const { return variable_index_[static_cast<size_t>(i)]; }
     // The field with variable index k.
     int32_t VariableField(int32_t k) const { return variable_fields_[static_cast<size_t>(k)]; }
+    // The type code of the field with variable index k (as it was when the layout was built).
+    uint8_t VariableType(int32_t k) const { return variable_types_[static_cast<size_t>(k)]; }
     // F: the size of the fixed part.
     int32_t FixedPartSize() const { return fixed_size_; }
     // S = 8 + 2V + F: where the variable part starts.
@@ -33,6 +35,7 @@ private:
     std::vector<const FieldDefinition*> fields_;
     std::vector<int32_t> variable_index_;
     std::vector<int32_t> variable_fields_;
+    std::vector<uint8_t> variable_types_;
     int32_t variable_count_ = 0;
     int32_t fixed_size_ = 0;
 };

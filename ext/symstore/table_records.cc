@@ -1,5 +1,7 @@
 #include "ext/symstore/table_records.h"
 
+#include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <vector>
 
@@ -128,18 +130,28 @@ int InsertTableRecord(Database db, TableObject& table, RecordBuffer& record) {
     std::vector<int32_t> hints = {table.FirstRecord(), table.LastRecord()};
     int rc = record.CheckRequiredFields();
     if (rc < 0) return rc;
-    for (int32_t i = 0; i < table.IndexCount(); ++i) {
+    // Indexes whose cursor already stands where the record's key goes: searching for the key
+    // with the record's new position lands on the same entry (no entry refers to a position
+    // that is not stored yet), and storing the record changes no index, so the insert below
+    // uses that cursor instead of searching again.
+    // A table holds at most kMaxIndexes indexes (a definition with more is refused).
+    std::bitset<table_image::kMaxIndexes> searched;
+    int32_t indexes = std::min(table.IndexCount(), table_image::kMaxIndexes);
+    for (int32_t i = 0; i < indexes; ++i) {
         IndexDefinition& index = table.Index(i);
         IndexAccess* access = index.GetIndexAccess(db, table);
         if (!access) continue;
-        bool searched = false;
         if (!(index.Flags() & index_flags::kDuplicates)) {
-            searched = true;
-            if (access->Search(db, record, -1, 0) == kOk) return kErrDbKeyExists;
+            rc = access->Search(db, record, -1, 0);
+            if (rc == kOk) return kErrDbKeyExists;
+            searched[i] = rc >= -1 || rc == kErrDbRecordNotFound;
         }
         if ((index.Flags() & index_flags::kClustering) &&
             static_cast<int32_t>(hints.size()) < kMaxHints) {
-            if (!searched) access->Search(db, record, -1, 0);
+            if (!searched[i]) {
+                rc = access->Search(db, record, -1, 0);
+                searched[i] = rc >= -1 || rc == kErrDbRecordNotFound;
+            }
             int32_t near[kClusterHints];
             int n = access->NeighbourPositions(db, near, kClusterHints);
             hints.insert(hints.end(), near, near + n);
@@ -181,10 +193,12 @@ int InsertTableRecord(Database db, TableObject& table, RecordBuffer& record) {
             DeleteRecordAt(db, table, position);
             return kErrDbUpdateIndex;
         }
-        rc = access->Search(db, record, position, 0);
-        if (rc < -1 && rc != kErrDbRecordNotFound) {
-            DeleteRecordAt(db, table, position);
-            return rc;
+        if (i >= indexes || !searched[i]) {
+            rc = access->Search(db, record, position, 0);
+            if (rc < -1 && rc != kErrDbRecordNotFound) {
+                DeleteRecordAt(db, table, position);
+                return rc;
+            }
         }
         if (access->CurrentPosition() == position) {
             answer = kErrDbKeyExists;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,47 @@ TEST_F(LexerTest, AColumnCommentAt73HidesTheRestFromTheScanners) {
     ASSERT_EQ(line.size(), 80u);
     const std::vector<ColouredLine> got = Colour(d, {line});
     EXPECT_EQ(got[0].colours, std::string(71, '0') + "4" + std::string(8, '5'));
+}
+
+// The main loop paints most words itself and leaves the rest to the identifier scanner. A
+// definition with Z'..' hex literals sends every word to the scanner, so the same lines under
+// the same definition with ZQHEX added (and no word starting with z or Z) must colour alike:
+// random lines of keywords (plain, define-like, include-like, exact-case, symbols that start
+// like words), names, numbers, strings, comments and blanks, case-sensitive and not.
+TEST_F(LexerTest, WordsPaintedInTheMainLoopMatchTheIdentifierScanner) {
+    const std::vector<std::string> tokens = {
+        "int", "INT", "Int", "return", "if", "iffy", "in", "x", "foo", "bar_2", "Exact", "exact",
+        "sizeof", "a1234567", "a12345678", "abcdefghijklmnopq", "#define", "#include", "#if",
+        "i++", "+", "=", "==", "(", ")", " (", "  ", " ", "\t", "0x1F", "1.5e+3", "\"s t\"",
+        "'c'", "/* c */", "/*", "*/", "//", ";", ",", "\\", "<", ">", "_"};
+    const std::string body =
+        "KEYWORDS=int return if in sizeof a1234567 a12345678 abcdefghijklmnopq\n"
+        "CSKEYWORDS=Exact\n"
+        "PPKEYWORDS=#include #define #if\n"
+        "SYMBOL1=i++ == = +\n"
+        "MLCOMMENT=/* */\n"
+        "LINECOMMENT=//\n";
+    for (const char* case_rule : {"y", "n"}) {
+        SCOPED_TRACE(std::string("case-sensitive: ") + case_rule);
+        const std::string head =
+            std::string("IDCHARS=a-zA-Z_ a-zA-Z0-9_\nCASE-SENSITIVE=") + case_rule + "\n" + body;
+        const std::string styles = "STYLES=DQBACKSLASH SQBACKSLASH XHEX IDPARENFUNCTION EFLOAT";
+        LexerDefinition* quick = Load("[q]\n" + head + styles + "\n", "q");
+        LexerDefinition* scanned = Load("[s]\n" + head + styles + " ZQHEX\n", "s");
+        std::mt19937 random(35);
+        std::vector<std::string> lines;
+        for (int n = 0; n < 400; ++n) {
+            std::string line;
+            for (int k = int(random() % 12); k > 0; --k) line += tokens[random() % tokens.size()];
+            lines.push_back(line);
+        }
+        const std::vector<ColouredLine> a = Colour(quick, lines);
+        const std::vector<ColouredLine> b = Colour(scanned, lines);
+        for (size_t n = 0; n < lines.size(); ++n) {
+            ASSERT_EQ(a[n].colours, b[n].colours) << lines[n];
+            ASSERT_EQ(a[n].tail, b[n].tail) << lines[n];
+        }
+    }
 }
 
 }  // namespace

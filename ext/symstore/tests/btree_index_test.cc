@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -248,6 +249,112 @@ TEST_F(BTreeTest, HashIndexBecomesATreeAtItsSize) {
         ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << id;
         EXPECT_EQ(Name(record), "n" + std::to_string(id));
     }
+}
+
+// Blocks of one kind in the file, as the cache sees them.
+int32_t CountBlocks(DatabaseFile& db, BlockKind kind) {
+    int32_t count = 0;
+    for (int32_t at = db.BlockSize(); at < db.FileEnd(); at += db.BlockSize()) {
+        uint8_t* block = db.Cache().FetchCacheBlock(at, true);
+        if (block && KindOfBlock(block) == kind) ++count;
+    }
+    return count;
+}
+
+// Nodes reachable from the tree whose root node image is at `root` (none for no root).
+int32_t CountTreeNodes(DatabaseFile& db, int32_t root) {
+    using namespace btree_node;
+    if (root <= 0) return 0;
+    int32_t count = 0;
+    std::vector<int32_t> pending = {root};
+    while (!pending.empty() && count <= db.FileEnd() / db.BlockSize()) {
+        int32_t at = pending.back();
+        pending.pop_back();
+        uint8_t* block = db.Cache().FetchCacheBlock(at - kKindWordSize, true);
+        if (!block) return -1;
+        const uint8_t* node = block + kKindWordSize;
+        ++count;
+        if (node[kLeaf] == 1) continue;
+        for (int32_t i = 0; i < GetU16(node + kCount); ++i)
+            pending.push_back(GetI32(i == 0 ? node + kPointer0
+                                            : node + kEntries + (i - 1) * kEntrySize + 8));
+    }
+    return count;
+}
+
+// The switch from hash to tree running out of cache nodes part-way: the test pins every
+// block of the file and leaves the cache only `spare` nodes more, for a range of spares. Any
+// failed insert must leave the table and both indexes as they were before it (or with the
+// record, when only the switch failed: then the index is a hash index again with every record,
+// and the blocks of the partial tree are free again, none left unreachable). With the nodes
+// back, the next insert switches for good.
+TEST_F(BTreeTest, HashToTreeSwitchThatRunsOutOfNodesKeepsTheHashIndex) {
+    int failed_part_way = 0;
+    for (int32_t spare = 1; spare <= 4; ++spare) {
+        SCOPED_TRACE("spare nodes: " + std::to_string(spare));
+        db_ = std::make_unique<DatabaseFile>(pool_);
+        ASSERT_NO_FATAL_FAILURE(Create(512, IndexKind::kBTreeHash, 419));
+        for (int32_t id = 1; id <= 418; ++id) ASSERT_EQ(Insert("n" + std::to_string(id), id), 0);
+        ASSERT_EQ(db_->CloseDatabaseFile(), 0);
+        const int32_t blocks = static_cast<int32_t>(std::filesystem::file_size(path_) / 512);
+        NodePool small;
+        db_ = std::make_unique<DatabaseFile>(small);
+        ASSERT_EQ(db_->OpenDatabaseFile(path_.c_str(), (blocks + spare) * 512, false), 0);
+        table_ = OpenTable(*db_, "t");
+        ASSERT_NE(table_, nullptr);
+        const int32_t free_before = CountBlocks(*db_, BlockKind::kFree);
+        std::vector<uint8_t*> pinned;
+        for (int32_t at = 512; at < db_->FileEnd(); at += 512) {
+            uint8_t* block = db_->Cache().FetchCacheBlock(at, true);
+            ASSERT_NE(block, nullptr);
+            PinBlock(block);
+            pinned.push_back(block);
+        }
+        const int rc = Insert("n419", 419);
+        for (uint8_t* block : pinned) UnpinBlock(block);
+
+        IndexDefinition& byid = table_->Index(1);
+        const int32_t kept = table_->RecordCount();
+        if (rc == 0) {
+            EXPECT_EQ(byid.KindCode(), static_cast<int32_t>(IndexKind::kBTree));
+        } else {
+            EXPECT_EQ(rc, kErrInsufficientMemory);
+            EXPECT_EQ(byid.KindCode(), static_cast<int32_t>(IndexKind::kBTreeHash));
+            ASSERT_TRUE(kept == 418 || kept == 419) << kept;
+            if (kept == 419 && CountBlocks(*db_, BlockKind::kFree) - free_before >= 2)
+                ++failed_part_way;
+        }
+        EXPECT_EQ(CountBlocks(*db_, BlockKind::kBTreeNode),
+                  CountTreeNodes(*db_, table_->Index(0).Root()) +
+                      CountTreeNodes(*db_, byid.Root()));
+        auto check_all = [&](int32_t last) {
+            ASSERT_EQ(table_->RecordCount(), last);
+            EXPECT_EQ(WalkByName().size(), static_cast<size_t>(last));
+            for (int32_t id = 1; id <= last; ++id) {
+                RecordBuffer record;
+                RecordBuffer key = Key("", id);
+                ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << id;
+                ASSERT_EQ(Name(record), "n" + std::to_string(id));
+            }
+        };
+        ASSERT_NO_FATAL_FAILURE(check_all(kept));
+
+        for (int32_t id = kept + 1; id <= 420; ++id)
+            ASSERT_EQ(Insert("n" + std::to_string(id), id), 0);
+        EXPECT_EQ(byid.KindCode(), static_cast<int32_t>(IndexKind::kBTree));
+        ASSERT_NO_FATAL_FAILURE(check_all(420));
+        EXPECT_EQ(CountBlocks(*db_, BlockKind::kBTreeNode),
+                  CountTreeNodes(*db_, table_->Index(0).Root()) +
+                      CountTreeNodes(*db_, byid.Root()));
+        ASSERT_EQ(db_->CloseDatabaseFile(), 0);
+        db_ = std::make_unique<DatabaseFile>(pool_);  // before the small pool goes
+        ASSERT_EQ(db_->OpenDatabaseFile(path_.c_str(), 4 << 20, false), 0);
+        table_ = OpenTable(*db_, "t");
+        ASSERT_NE(table_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(check_all(420));
+        ASSERT_EQ(db_->CloseDatabaseFile(), 0);
+    }
+    EXPECT_GT(failed_part_way, 0) << "no spare count made the switch fail part-way";
 }
 
 }  // namespace

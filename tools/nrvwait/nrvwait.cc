@@ -4,8 +4,8 @@
 //   nrvwait <program> [arguments...]
 //
 // The program is found along PATH when its name has no "/". The key is read from the
-// controlling terminal with line buffering and echo off; without a terminal nothing is waited
-// for. The exit code is the program's (128 + n when signal n ended it; 127 when it could not
+// controlling terminal with line buffering and echo off; when standard input is no terminal
+// nothing is waited for. The exit code is the program's (128 + n when signal n ended it; 127 when it could not
 // be started).
 #include <fcntl.h>
 #include <termios.h>
@@ -18,6 +18,7 @@
 namespace {
 
 void WaitForKey() {
+    if (!isatty(0)) return;  // run without a terminal in front of it: nobody to press a key
     const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty < 0) return;
     static const char kPrompt[] = "Press any key to continue";

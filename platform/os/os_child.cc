@@ -1,6 +1,7 @@
 #include "platform/os/os_child.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -170,4 +171,29 @@ void OsCloseFd(int fd) {
     const int saved = errno;
     close(fd);
     errno = saved;
+}
+
+int64_t OsWriteNoSigPipe(int fd, const void* bytes, int64_t count) {
+    // SIGPIPE is blocked for this thread around the write; one raised by it is taken off the
+    // pending set before the mask is restored, so it is never delivered.
+    sigset_t pipe_only;
+    sigset_t saved;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_only, &saved);
+    sigset_t pending_before;
+    sigpending(&pending_before);
+    const bool was_pending = sigismember(&pending_before, SIGPIPE) == 1;
+    ssize_t n;
+    do {
+        n = write(fd, bytes, size_t(count));
+    } while (n < 0 && errno == EINTR);
+    const int err = n < 0 ? errno : 0;
+    if (err == EPIPE && !was_pending) {
+        const struct timespec none = {0, 0};
+        while (sigtimedwait(&pipe_only, nullptr, &none) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    return n < 0 ? -err : int64_t(n);
 }

@@ -56,3 +56,6 @@ int OsSetNonBlocking(int fd, bool on);
 int OsWaitReadable(int fd, int timeout_ms);
 // close() that keeps errno and ignores -1.
 void OsCloseFd(int fd);
+// write() that never raises SIGPIPE: a reader that went away gives -EPIPE instead of ending
+// this process. The count written or -errno.
+int64_t OsWriteNoSigPipe(int fd, const void* bytes, int64_t count);

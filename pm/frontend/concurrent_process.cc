@@ -41,12 +41,6 @@ constexpr int32_t kCommandCapacity = 1024;
 
 ConcurrentProcess g_process;
 
-// Bytes of the end message received so far.
-std::string& ControlBytes() {
-    static std::string bytes;
-    return bytes;
-}
-
 pm::MResult ProcessTimerWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     if (msg == pm::WM_CREATE) return 0;
     if (msg == pm::WM_TIMER) {
@@ -72,7 +66,7 @@ void CloseAll(ConcurrentProcess& st) {
     OsCloseFd(st.outputRead);
     OsCloseFd(st.control);
     st.inputWrite = st.outputRead = st.control = -1;
-    ControlBytes().clear();
+    g_process.controlBytes.clear();
 }
 
 // The host ends by itself once its descriptors close; it is reaped now or later.
@@ -116,15 +110,15 @@ void WriteInput(int fd, const std::string& text) {
     size_t done = 0;
     int waited = 0;
     while (done < text.size() && waited <= kInputWriteLimitMs) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        const int64_t n = OsWriteNoSigPipe(fd, text.data() + done, int64_t(text.size() - done));
         if (n > 0) {
             done += size_t(n);
-        } else if (n < 0 && errno == EAGAIN) {
+        } else if (n == -EAGAIN) {
             struct pollfd p = {fd, POLLOUT, 0};
             poll(&p, 1, 50);
             waited += 50;
-        } else if (n < 0 && errno != EINTR) {
-            return;
+        } else {
+            return;  // the host is gone: the next poll notices the end
         }
     }
 }
@@ -161,25 +155,20 @@ ConcurrentProcess& ProcessState() {
 }
 
 int SetProcessTimer(bool on) {
+    ConcurrentProcess& st = g_process;
     if (!on) {
-        if (g_process.timerWindow != 0 && pm::IsWindow(g_process.timerWindow)) {
-            StopWindowTimer(g_process.timerWindow, kProcessTimerId);
-        }
+        if (st.timerOn && pm::IsWindow(st.timerWindow)) StopWindowTimer(st.timerWindow, kProcessTimerId);
+        st.timerOn = false;
         return 0;
     }
     const pm::Hwnd window = TimerWindow();
     if (window == 0) return 1;
-    return StartWindowTimer(window, kProcessTimerId, kProcessTimerPeriodMs) == 0 ? 1 : 0;
+    st.timerOn = StartWindowTimer(window, kProcessTimerId, kProcessTimerPeriodMs) != 0;
+    return st.timerOn ? 0 : 1;
 }
 
 bool ProcessTimerRunning() {
-    // A stopped timer can be stopped again; a running one answers true to the stop. The
-    // question is asked rarely (tests, shut-down), so it restarts what it found running.
-    const pm::Hwnd window = g_process.timerWindow;
-    if (window == 0 || !pm::IsWindow(window)) return false;
-    if (!StopWindowTimer(window, kProcessTimerId)) return false;
-    StartWindowTimer(window, kProcessTimerId, kProcessTimerPeriodMs);
-    return true;
+    return g_process.timerOn && pm::IsWindow(g_process.timerWindow);
 }
 
 int StartConcurrentProcess(const lstr* command) {
@@ -303,7 +292,7 @@ void HasProcessExited() {
     for (;;) {
         const ssize_t n = read(st.control, bytes, sizeof bytes);
         if (n > 0) {
-            ControlBytes().append(bytes, size_t(n));
+            g_process.controlBytes.append(bytes, size_t(n));
             continue;
         }
         if (n == 0) {
@@ -313,7 +302,7 @@ void HasProcessExited() {
         }
         break;
     }
-    std::string& got = ControlBytes();
+    std::string& got = g_process.controlBytes;
     const size_t end = got.find(kEndByte);
     if (end != std::string::npos && got.size() >= end + kEndMessageSize) {
         st.exitCode = DecodeExitCode(got.data() + end);
@@ -356,9 +345,7 @@ void SendProcessBreak() {
     ConcurrentProcess& st = g_process;
     if (!st.running || st.control < 0) return;
     const char byte = kBreakByte;
-    if (write(st.control, &byte, 1) < 0) {
-        // A host that is gone is noticed by the next poll.
-    }
+    OsWriteNoSigPipe(st.control, &byte, 1);  // a host that is gone is noticed by the next poll
 }
 
 bool IsProcessBuffer(const BufferRecord* buffer) {

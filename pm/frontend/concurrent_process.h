@@ -51,7 +51,9 @@ struct ConcurrentProcess {
     PositionRecord* outputPosition = nullptr;  // where output goes; its buffer is the process buffer
     bool overwritePending = false;  // a CR arrived while default option 18 was on
     bool followColumn = false;      // views following the output keep their distance from it
-    pm::Hwnd timerWindow = 0;
+    std::string controlBytes;  // what the host reported and is not understood yet
+    pm::Hwnd timerWindow = 0;  // the hidden window the poll timer runs on, made on first use
+    bool timerOn = false;
 };
 
 ConcurrentProcess& ProcessState();

@@ -10,6 +10,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/macro/process_services.h"
+#include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/concurrent_process.h"
 #include "pm/frontend/process_output.h"
@@ -97,6 +98,17 @@ class ConcurrentProcessTest : public TextViewTest {
         }
         return done();
     }
+    // The same, driven only by the window system's messages (the 100-ms poll timer).
+    template <typename Fn>
+    bool WaitForTimer(Fn done) {
+        const auto limit = Clock::now() + std::chrono::seconds(5);
+        pm::QueueMessage m;
+        while (Clock::now() < limit && !done()) {
+            while (pm::PeekMsg(&m, 0, 0, 0, true)) pm::DispatchMsg(m);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return done();
+    }
     bool Shows(std::string_view text) {
         return Text().find(text) != std::string::npos;
     }
@@ -117,7 +129,7 @@ TEST_F(ConcurrentProcessTest, EchoShowsItsOutputThenExited) {
     Type("echo hi");
     ASSERT_TRUE(WaitFor([&] { return Shows("\nhi\n"); })) << Text();
     Type("exit");
-    ASSERT_TRUE(WaitFor([&] { return !ProcessState().running; })) << Text();
+    ASSERT_TRUE(WaitForTimer([&] { return !ProcessState().running; })) << Text();
     const std::string text = Text();
     EXPECT_EQ(text, prompt + "echo hi\nhi\n" + prompt + "exit\nExited\n");
     EXPECT_FALSE(ProcessTimerRunning());
@@ -151,6 +163,18 @@ TEST_F(ConcurrentProcessTest, TheBreakBringsThePromptBackWithinASecond) {
     SendProcessBreak();
     ASSERT_TRUE(WaitFor([&] { return Count(Text(), prompt) > prompts; })) << Text();
     EXPECT_LT(Clock::now() - sent, std::chrono::seconds(1));
+}
+
+TEST_F(ConcurrentProcessTest, AHostThatDiesEndsTheProcessQuietly) {
+    ASSERT_EQ(Start("/bin/sh"), 0);
+    ASSERT_TRUE(WaitFor([&] { return !Text().empty(); }));
+    ASSERT_EQ(kill(ProcessState().host, SIGKILL), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Type("echo lost");  // written to a pipe nobody reads: no signal may end the editor
+    SendProcessBreak();
+    ASSERT_TRUE(WaitFor([&] { return !ProcessState().running; })) << Text();
+    EXPECT_TRUE(Shows("Exited"));
+    EXPECT_FALSE(ProcessTimerRunning());
 }
 
 TEST_F(ConcurrentProcessTest, AMissingHostStartsNothing) {

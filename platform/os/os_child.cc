@@ -11,18 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
+#include <thread>
 
 extern char** environ;
 
 namespace {
-
-// Children whose waiter gave up; reaped as they end. Only the user-interface thread
-// starts and waits for children.
-std::vector<pid_t>& AbandonedChildren() {
-    static std::vector<pid_t> pids;
-    return pids;
-}
 
 int64_t MonotonicMs() {
     struct timespec now;
@@ -60,7 +53,6 @@ int AddDescriptorActions(posix_spawn_file_actions_t* actions, const OsChildStart
 }  // namespace
 
 pid_t OsStartChild(const OsChildStart& start) {
-    OsReapAbandonedChildren();
     if (start.program == nullptr || start.argv == nullptr || start.mapped < 0 ||
         start.mapped > kOsChildMaxMapped) {
         return -EINVAL;
@@ -122,23 +114,13 @@ int OsWaitChild(pid_t pid, int timeout_ms, int* exit_code) {
 
 void OsAbandonChild(pid_t pid) {
     if (pid <= 0) return;
-    AbandonedChildren().push_back(pid);
-    OsReapAbandonedChildren();
-}
-
-int OsReapAbandonedChildren() {
-    std::vector<pid_t>& pids = AbandonedChildren();
-    for (size_t i = 0; i < pids.size();) {
+    // A thread of its own waits for the child and ends with it. It shares nothing with the
+    // rest of the program: the process id is copied in, the status goes nowhere.
+    std::thread([pid] {
         int status = 0;
-        const pid_t got = waitpid(pids[i], &status, WNOHANG);
-        if (got == pids[i] || (got < 0 && errno == ECHILD)) {
-            pids[i] = pids.back();
-            pids.pop_back();
-        } else {
-            ++i;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-    }
-    return int(pids.size());
+    }).detach();
 }
 
 int OsCreatePipe(int fds[2]) {

@@ -39,11 +39,9 @@ int OsExitCodeOfStatus(int status);
 // set when it ended (it is reaped), 0 when it still runs, -errno on a failure.
 int OsWaitChild(pid_t pid, int timeout_ms, int* exit_code);
 
-// The caller gives up waiting for the child: it is reaped when it ends, by the next call of
-// OsReapAbandonedChildren (OsStartChild and OsWaitChild call it), never left a zombie.
+// The caller gives up waiting for the child: a waiting thread reaps it when it ends, so it is
+// never left a zombie.
 void OsAbandonChild(pid_t pid);
-// Reaps the abandoned children that have ended; the number still running.
-int OsReapAbandonedChildren();
 
 // A pipe whose both ends are close-on-exec; 0 or -errno.
 int OsCreatePipe(int fds[2]);

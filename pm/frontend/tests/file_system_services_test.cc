@@ -189,6 +189,51 @@ TEST_F(TempDir, WalkRefusesAPathThatDoesNotFit) {
               kErrInvalidArgumentValue);
 }
 
+TEST_F(TempDir, ProgramSearchAlongTheListsButNeverTheCurrentDirectory) {
+    for (std::string sub : {"/first", "/second", "/here"}) ASSERT_EQ(mkdir((dir_ + sub).c_str(), 0700), 0);
+    Touch("second/tool", "#!/bin/sh\n");
+    Touch("here/tool", "#!/bin/sh\n");
+    Touch("first/tool", "not executable");
+    Touch("first/macro.e", "source");
+    ASSERT_EQ(chmod((dir_ + "/second/tool").c_str(), 0700), 0);
+    ASSERT_EQ(chmod((dir_ + "/here/tool").c_str(), 0700), 0);
+    ASSERT_EQ(chdir((dir_ + "/here").c_str()), 0);
+    setenv("VURIZORAVA", (dir_ + "/first").c_str(), 1);
+    const std::string saved_path = getenv("PATH");
+    setenv("PATH", (dir_ + "/first:" + dir_ + "/second").c_str(), 1);
+    LstrWork out;
+    int macro_flag = 0;
+    int shell_flag = 0;
+    LstrWork tool = Text("tool");
+    EXPECT_EQ(SearchProgramPath(out.get(), tool.get(), false, out.capacity(), &macro_flag,
+                                &shell_flag, true),
+              0);
+    EXPECT_EQ(out.view(), dir_ + "/second/tool");
+    LstrWork local = Text("./tool");
+    EXPECT_EQ(SearchProgramPath(out.get(), local.get(), false, out.capacity(), &macro_flag,
+                                &shell_flag, false),
+              0);
+    macro_flag = 1;
+    LstrWork macro = Text("macro");
+    EXPECT_EQ(SearchProgramPath(out.get(), macro.get(), false, out.capacity(), &macro_flag,
+                                &shell_flag, false),
+              0);
+    EXPECT_EQ(macro_flag, 1);
+    EXPECT_EQ(out.view(), dir_ + "/first/macro.e");
+    macro_flag = 0;
+    EXPECT_EQ(SearchProgramPath(out.get(), macro.get(), false, out.capacity(), &macro_flag,
+                                &shell_flag, false),
+              kErrFileNotFound);
+    LstrWork internal = Text("dir/w");
+    EXPECT_EQ(SearchProgramPath(out.get(), internal.get(), true, out.capacity(), &macro_flag,
+                                &shell_flag, false),
+              0);
+    EXPECT_EQ(shell_flag, 1);
+    EXPECT_EQ(out.view(), "dir/w");
+    setenv("PATH", saved_path.c_str(), 1);
+    unsetenv("VURIZORAVA");
+}
+
 TEST(ListingLine, LongFormOfADirectory) {
     FileInfoRecord entry{};
     entry.attributes = kAttrDirectory;

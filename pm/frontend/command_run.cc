@@ -4,11 +4,11 @@
 
 #include "common/error_codes.h"
 #include "common/file_errors.h"
-#include "engine/macro/environment.h"
 #include "platform/os/os_child.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
+#include "pm/frontend/child_environment.h"
 #include "pm/frontend/path_pieces.h"
 #include "pm/frontend/program_search.h"
 
@@ -36,19 +36,6 @@ void SplitWords(std::string_view text, std::vector<std::string>* out) {
         TakeFirstWord(rest.get(), word.get(), word.capacity());
         out->emplace_back(word.view());
     }
-}
-
-// The engine's environment as an array for the child; `storage` keeps the entries.
-std::vector<char*> ChildEnvironment(std::vector<std::string>* storage) {
-    const char* block = GetEnvironmentBlock(EngineEnvironment());
-    std::vector<char*> env;
-    if (block == nullptr) return env;  // empty: the child gets the process's environment
-    for (const char* e = block; *e != '\0'; e += std::string_view(e).size() + 1) {
-        storage->emplace_back(e);
-    }
-    for (std::string& s : *storage) env.push_back(s.data());
-    env.push_back(nullptr);
-    return env;
 }
 
 bool IsMouseMessage(uint32_t msg) {

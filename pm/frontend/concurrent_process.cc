@@ -16,13 +16,13 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
 #include "engine/editing/window_call.h"
-#include "engine/macro/environment.h"
 #include "platform/os/os_child.h"
 #include "platform/os/os_process.h"
 #include "platform/os/process_host_protocol.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/child_environment.h"
 #include "pm/frontend/path_pieces.h"
 #include "pm/frontend/process_output.h"
 #include "pm/frontend/program_search.h"
@@ -82,18 +82,6 @@ void FailStart(ConcurrentProcess& st, int fds_to_close[], int count) {
     for (int i = 0; i < count; ++i) OsCloseFd(fds_to_close[i]);
     CloseAll(st);
     SetProcessTimer(false);
-}
-
-std::vector<char*> EnvironmentArray(std::vector<std::string>* storage) {
-    const char* block = GetEnvironmentBlock(EngineEnvironment());
-    std::vector<char*> env;
-    if (block == nullptr) return env;
-    for (const char* e = block; *e != '\0'; e += std::string_view(e).size() + 1) {
-        storage->emplace_back(e);
-    }
-    for (std::string& s : *storage) env.push_back(s.data());
-    env.push_back(nullptr);
-    return env;
 }
 
 // Waits for the host's first report: 0 when the shell runs, else an error code.
@@ -226,7 +214,7 @@ int StartConcurrentProcess(const lstr* command) {
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     std::vector<std::string> env_storage;
-    std::vector<char*> env = EnvironmentArray(&env_storage);
+    std::vector<char*> env = ChildEnvironment(&env_storage);
     OsChildStart start;
     start.program = argv[0];
     start.argv = argv.data();

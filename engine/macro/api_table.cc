@@ -27,6 +27,7 @@
 #include "engine/macro/last_index_registers.h"
 #include "engine/macro/names_api.h"
 #include "engine/macro/names_builtins.h"
+#include "engine/macro/process_services.h"
 #include "engine/macro/variable_api.h"
 #include "engine/storage/read_cursor.h"
 #include "engine/storage/tab_stops.h"
@@ -225,4 +226,9 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXPREVBUFFER, &NXPREVBUFFER);
     NX_PUT(table, NXISWINDOWVALID, &NXISWINDOWVALID);
     NX_PUT(table, NXLASTWINDOWID, &NXLASTWINDOWID);
+    // The concurrent process (run by the front end, process_services.h).
+    NX_PUT(table, NXCONCURPROCESSQRUNNING, &ApiConcurProcessRunning);
+    NX_PUT(table, NXCONCURPROCESSQREADRUNNING, &ApiConcurProcessReadRunning);
+    NX_PUT(table, NXCONCURPROCESSQCOL, &ApiConcurProcessColumn);
+    NX_PUT(table, NXCONCURPROCESSISTHISBUFFER, &ApiConcurProcessIsThisBuffer);
 }

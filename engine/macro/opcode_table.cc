@@ -11,6 +11,7 @@
 #include "engine/macro/lexer_file_builtin.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/operators_cells.h"
+#include "engine/macro/process_builtins.h"
 #include "engine/macro/selection_builtins.h"
 #include "engine/macro/small_builtins.h"
 #include "engine/macro/spell_builtins_cells.h"
@@ -149,7 +150,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {124, "edit_124", "*", CellOwner::kEditing, OpIllegal},
     {125, "edit_125", "*", CellOwner::kEditing, OpIllegal},
     {126, "command_126", "b", CellOwner::kCommandLine, OpExecuteShell},
-    {127, "process_127", "*", CellOwner::kProcesses, OpIllegal},
+    {127, "process_127", "b", CellOwner::kProcesses, OpQueryConcurrentProcess},
     {128, "edit_128", "*", CellOwner::kEditing, OpIllegal},
     {129, "edit_129", "*", CellOwner::kEditing, OpIllegal},
     {130, "edit_130", "*", CellOwner::kEditing, OpIllegal},
@@ -255,7 +256,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {230, "storage_230", "*", CellOwner::kStorage, OpIllegal},
     {231, "edit_231", "*", CellOwner::kEditing, OpIllegal},
     {232, "edit_232", "*", CellOwner::kEditing, OpIllegal},
-    {233, "process_233", "*", CellOwner::kProcesses, OpIllegal},
+    {233, "process_233", "b", CellOwner::kProcesses, OpStartConcurrentProcess},
     {234, "object_234", "*", CellOwner::kObjectModel, OpIllegal},
     {235, "object_235", "*", CellOwner::kObjectModel, OpIllegal},
     {236, "edit_236", "*", CellOwner::kEditing, OpIllegal},
@@ -381,7 +382,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {356, "edit_356", "*", CellOwner::kEditing, OpIllegal},
     {357, "edit_357", "*", CellOwner::kEditing, OpIllegal},
     {358, "object_358", "*", CellOwner::kObjectModel, OpIllegal},
-    {359, "process_359", "*", CellOwner::kProcesses, OpIllegal},
+    {359, "process_359", "b", CellOwner::kProcesses, OpSendProcessBreak},
     {360, "edit_360", "*", CellOwner::kEditing, OpIllegal},
     {361, "host_361", "*", CellOwner::kHostWindows, OpIllegal},
     {362, "object_362", "*", CellOwner::kObjectModel, OpIllegal},
@@ -514,8 +515,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {489, "delete_text", "b", CellOwner::kEditing, OpDeleteText},
     {490, "edit_490", "*", CellOwner::kEditing, OpIllegal},
     {491, "object_491", "*", CellOwner::kObjectModel, OpIllegal},
-    {492, "process_492", "*", CellOwner::kProcesses, OpIllegal},
-    {493, "process_493", "*", CellOwner::kProcesses, OpIllegal},
+    {492, "process_492", "*", CellOwner::kProcesses, OpProcessCellNotAvailable},
+    {493, "process_493", "*", CellOwner::kProcesses, OpProcessCellNotAvailable},
     {494, "edit_494", "*", CellOwner::kEditing, OpIllegal},
     {495, "edit_495", "*", CellOwner::kEditing, OpIllegal},
     {496, "edit_496", "*", CellOwner::kEditing, OpIllegal},

@@ -83,3 +83,7 @@ int OsGetCurrentDirectory(char* out, int size) {
 int OsChangeDirectory(const char* path) {
     return chdir(path) == 0 ? 0 : -errno;
 }
+
+int OsRemoveDirectory(const char* path) {
+    return rmdir(path) == 0 ? 0 : -errno;
+}

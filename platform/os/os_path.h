@@ -40,3 +40,6 @@ int OsMakeDirectory(const char* path);
 // The current directory into `out` (size bytes, terminated); -ERANGE when it does not fit.
 int OsGetCurrentDirectory(char* out, int size);
 int OsChangeDirectory(const char* path);
+
+// Removes an empty directory.
+int OsRemoveDirectory(const char* path);

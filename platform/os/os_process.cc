@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 int OsProcessId() {
@@ -21,4 +22,17 @@ void OsSleepMilliseconds(int64_t milliseconds) {
     left.tv_nsec = long(milliseconds % 1000) * 1000000L;
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
+}
+
+int OsExecutableDirectory(char* out, int size) {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0 || size <= 0) return -1;
+    ssize_t end = n;
+    while (end > 0 && path[end - 1] != '/') --end;
+    if (end > 1) --end;  // drop the "/" unless it is the root
+    if (end >= size) return -1;
+    std::memcpy(out, path, size_t(end));
+    out[end] = '\0';
+    return 0;
 }

@@ -10,3 +10,7 @@ const char* OsGetEnv(const char* name);
 
 // Sleeps at least `milliseconds` (negative counts as 0), resuming after signals.
 void OsSleepMilliseconds(int64_t milliseconds);
+
+// The directory of this program's executable file, without a trailing "/", into `out` (size
+// bytes, zero-terminated); 0, or -1 when it cannot be had or does not fit.
+int OsExecutableDirectory(char* out, int size);

@@ -1,0 +1,10 @@
+// The engine's environment (environment.h) as the array of "name=value" entries a started
+// program receives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Null-terminated entry pointers into `storage`; empty when the engine's environment is not
+// set up yet (the program then gets this process's environment).
+std::vector<char*> ChildEnvironment(std::vector<std::string>* storage);

@@ -1,0 +1,6 @@
+// The front end's side of the macro interpreter's ProcessServices: the concurrent process of
+// concurrent_process.h. Program start installs it (InstallFrontendProcessServices).
+#pragma once
+
+// Installs the front end's process services; returns nothing, the previous ones are dropped.
+void InstallFrontendProcessServices();

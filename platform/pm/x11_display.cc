@@ -431,7 +431,9 @@ void X11Display::Dispatch(XEvent& event) {
         case ClientMessage:
             if (event.xclient.message_type == wmProtocols_ && event.xclient.format == 32 &&
                 Atom(event.xclient.data.l[0]) == wmDelete_) {
-                PostMsg(hwnd, WM_CLOSE, 0, 0);
+                // As the system menu's Close does: the client decides (it may ask to save).
+                Hwnd client = WindowFromId(hwnd, FID_CLIENT);
+                PostMsg(client ? client : hwnd, WM_CLOSE, 0, 0);
                 injected_ = true;
             }
             break;

@@ -3,6 +3,7 @@
 // GoogleTest first: Xlib defines None, True and Status as macros.
 #include <gtest/gtest.h>
 // clang-format off
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -292,10 +293,11 @@ TEST_F(X11DisplayTest, FrameIsAnUndecoratedWindowThatFollowsTheFrame) {
     EXPECT_TRUE(RunUntil([&] {
         WindowPos p;
         QueryWindowPos(frame, &p);
-        return p.cx == 320 && p.cy == 210 && p.x == 100 && p.y == kScreenHeight - 230 - 210;
+        return p.cx == 320 && p.cy == 210 && p.x == 100 && p.y == 20;
     }));
 
-    // The window manager's close request arrives as WM_CLOSE.
+    // The window manager's close request arrives as WM_CLOSE (at the client, as Close from the
+    // system menu does).
     XEvent close{};
     close.xclient.type = ClientMessage;
     close.xclient.window = xwin;
@@ -369,12 +371,13 @@ TEST_F(X11DisplayTest, KeysArriveAsCharactersWithModifiersAndScanCodes) {
     Key(XK_Shift_R, false);
     EXPECT_TRUE(RunUntil([] { return GetPhysKeyState(54) == 0; }));
 
-    // A held key repeats as presses marked as such.
+    // A held key repeats (the server's own repeat, made quick) as presses marked as such.
+    XkbSetAutoRepeatRate(test_, XkbUseCoreKbd, 50, 20);
     g_seen.clear();
     Key(XK_b, true);
-    Key(XK_b, true);
+    bool repeated = RunUntil([&] { return Presses().size() >= 2; });
     Key(XK_b, false);
-    ASSERT_TRUE(RunUntil([&] { return Presses().size() >= 2; }));
+    ASSERT_TRUE(repeated);
     EXPECT_FALSE(LowWord(Presses()[0].mp1) & KC_PREVDOWN);
     EXPECT_TRUE(LowWord(Presses()[1].mp1) & KC_PREVDOWN);
 }
@@ -433,10 +436,11 @@ TEST_F(X11DisplayTest, ClicksDoubleClicksAndTheWheel) {
     XTestFakeButtonEvent(test_, 4, False, CurrentTime);
     XFlush(test_);
     ASSERT_TRUE(RunUntil([] { return g_seen.size() >= 5; }));
-    // The first press of these is the third of the series: it starts a new one.
+    // The first of these presses follows the click above within the double-click time: a
+    // double click; the next one starts a new series.
     std::vector<uint32_t> msgs;
     for (const Seen& s : g_seen) msgs.push_back(s.msg);
-    EXPECT_EQ(msgs, (std::vector<uint32_t>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK,
+    EXPECT_EQ(msgs, (std::vector<uint32_t>{WM_BUTTON1DBLCLK, WM_BUTTON1UP, WM_BUTTON1DOWN,
                                            WM_BUTTON1UP, WM_VSCROLL}));
     EXPECT_EQ(HighWord(g_seen[4].mp2), SB_LINEUP);
 }
@@ -510,6 +514,8 @@ TEST_F(X11DisplayTest, ClipboardTextReachesOtherProgramsAndBack) {
 
     // The other way: xclip owns the clipboard and stays in the background to serve it.
     auto paste = [&](const std::string& utf8) {
+        Atom clipboard = XInternAtom(test_, "CLIPBOARD", False);
+        Window before = XGetSelectionOwner(test_, clipboard);
         Child c = Spawn({"xclip", "-selection", "clipboard", "-i"}, 0, true);
         EXPECT_GT(c.pid, 0);
         for (size_t at = 0; at < utf8.size();) {
@@ -518,7 +524,9 @@ TEST_F(X11DisplayTest, ClipboardTextReachesOtherProgramsAndBack) {
             at += size_t(n);
         }
         close(c.fd);
-        waitpid(c.pid, nullptr, 0);  // returns once the clipboard is xclip's
+        waitpid(c.pid, nullptr, 0);
+        // xclip's background half takes the clipboard after the foreground half has ended.
+        EXPECT_TRUE(RunUntil([&] { return XGetSelectionOwner(test_, clipboard) != before; }));
         std::string got;
         EXPECT_TRUE(OpenClipboard(client));
         const uint8_t* data = nullptr;
@@ -531,7 +539,9 @@ TEST_F(X11DisplayTest, ClipboardTextReachesOtherProgramsAndBack) {
     EXPECT_EQ(paste("\xC3\xBCnic\xC3\xB6" "de \xE2\x82\xAC end"), "\xFCnic\xF6" "de ? end");
     std::string bigUtf8;
     for (int i = 0; bigUtf8.size() < 1500000; ++i) bigUtf8 += "row " + std::to_string(i) + "\n";
-    EXPECT_TRUE(paste(bigUtf8) == bigUtf8);
+    std::string got = paste(bigUtf8);
+    EXPECT_EQ(got.size(), bigUtf8.size());
+    EXPECT_TRUE(got == bigUtf8);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -55,13 +54,6 @@ constexpr unsigned kCursorShapes[] = {
     XC_sb_v_double_arrow,    // SPTR_SIZENS
     XC_X_cursor,             // SPTR_ILLEGAL
 };
-
-// Shifts an 8-bit channel into the place of `mask`.
-unsigned long Channel(uint32_t value8, unsigned long mask) {
-    if (!mask) return 0;
-    int width = std::popcount(mask), low = std::countr_zero(mask);
-    return ((value8 >> (8 - std::min(width, 8))) << low) & mask;
-}
 
 }  // namespace
 
@@ -118,6 +110,7 @@ X11Display::X11Display(Display* display, XIM im)
     utf8_ = XInternAtom(display_, "UTF8_STRING", False);
     motifHints_ = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
     selection_ = std::make_unique<X11Selection>(display_, utility_);
+    pixels_ = std::make_unique<X11Pixels>(display_, visual_, depth_, gc_);
     // A held key repeats as presses alone, which the stand-in counts as repeats.
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display_, True, &supported);
@@ -130,6 +123,7 @@ X11Display::~X11Display() {
     for (auto& [shape, cursor] : cursors_) XFreeCursor(display_, cursor);
     if (blank_) XFreeCursor(display_, blank_);
     selection_.reset();
+    pixels_.reset();
     XDestroyWindow(display_, utility_);
     XFreeGC(display_, gc_);
     if (im_) XCloseIM(im_);
@@ -333,51 +327,8 @@ void X11Display::SyncFocusAndCapture() {
 }
 
 void X11Display::PutPixels(const Surface& desktop, const X11Window& x, const Rect& area) {
-    Rect r = area.Intersect(x.rect).Intersect(desktop.Bounds());
-    if (r.Empty()) return;
-    int32_t width = desktop.Width(), height = desktop.Height();
-    int srcX = r.left, srcY = height - r.top;
-    int dstX = r.left - x.rect.left, dstY = x.rect.top - r.top;
-    auto w = unsigned(r.Width()), h = unsigned(r.Height());
-    // The surface's rows are 32-bit 0xAARRGGBB words, top row first: on a little-endian host
-    // that is the image the usual true-colour visual takes as it is.
-    XImage* image = XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0,
-                                 reinterpret_cast<char*>(const_cast<uint32_t*>(desktop.Row(0))),
-                                 unsigned(width), unsigned(height), 32, width * 4);
-    if (!image) return;
-    bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-                  image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
-                  image->byte_order == (std::endian::native == std::endian::little ? LSBFirst
-                                                                                   : MSBFirst);
-    if (direct) {
-        XPutImage(display_, x.xid, gc_, image, srcX, srcY, dstX, dstY, w, h);
-        image->data = nullptr;
-        XDestroyImage(image);
-        return;
-    }
-    image->data = nullptr;
-    XDestroyImage(image);
-    // Any other visual: each pixel converted on its own.
-    XImage* part = XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, w, h,
-                                32, 0);
-    if (!part) return;
-    part->data = static_cast<char*>(std::malloc(size_t(part->bytes_per_line) * h));
-    if (!part->data) {
-        XDestroyImage(part);
-        return;
-    }
-    for (unsigned row = 0; row < h; ++row) {
-        const uint32_t* p = desktop.Row(srcY + int(row)) + srcX;
-        for (unsigned col = 0; col < w; ++col) {
-            uint32_t argb = p[col];
-            XPutPixel(part, int(col), int(row),
-                      Channel((argb >> 16) & 0xFF, part->red_mask) |
-                          Channel((argb >> 8) & 0xFF, part->green_mask) |
-                          Channel(argb & 0xFF, part->blue_mask));
-        }
-    }
-    XPutImage(display_, x.xid, gc_, part, 0, 0, dstX, dstY, w, h);
-    XDestroyImage(part);  // frees the pixels too
+    Rect r = area.Intersect(x.rect);
+    if (!r.Empty()) pixels_->Send(x.xid, desktop, r, x.rect.left, x.rect.top);
 }
 
 void X11Display::Present(const Surface& desktop, const Rect& dirty) {

@@ -20,6 +20,7 @@
 
 #include "platform/pm/display_backend.h"
 #include "platform/pm/pm_types.h"
+#include "platform/pm/x11_pixels.h"
 #include "platform/pm/x11_selection.h"
 
 namespace pm {
@@ -77,6 +78,7 @@ class X11Display final : public DisplayBackend {
     void OnButton(const XButtonEvent& event);
     void OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event);
     Point DesktopPoint(int rootX, int rootY) const;
+    void RaiseOnDesktop(Hwnd hwnd);
 
     Display* display_;
     XIM im_;
@@ -89,6 +91,7 @@ class X11Display final : public DisplayBackend {
     int32_t screenWidth_, screenHeight_;
     Atom wmProtocols_, wmDelete_, netWmName_, utf8_, motifHints_;
     std::unique_ptr<X11Selection> selection_;
+    std::unique_ptr<X11Pixels> pixels_;
     std::map<Hwnd, X11Window> windows_;
     std::map<uint32_t, Cursor> cursors_;
     Cursor blank_ = 0;

@@ -41,6 +41,20 @@ std::u32string TypedText(XIC ic, XKeyEvent& event, KeySym keysym) {
 
 }  // namespace
 
+// A window the window manager raised comes to the top of the desktop too, so that the desktop
+// holds its pixels where it overlaps others; the windows it owns stay above it.
+void X11Display::RaiseOnDesktop(Hwnd hwnd) {
+    WindowRec* desktop = FindWindow(kDesktop);
+    if (!desktop || desktop->children.empty() || desktop->children.front() == hwnd) return;
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    std::vector<Hwnd> owned;
+    if ((desktop = FindWindow(kDesktop)))
+        for (Hwnd h : desktop->children)
+            if (WindowRec* w = FindWindow(h); w && w->owner == hwnd) owned.push_back(h);
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+}
+
 Point X11Display::DesktopPoint(int rootX, int rootY) const {
     return {rootX, screenHeight_ - 1 - rootY};
 }
@@ -138,6 +152,7 @@ void X11Display::OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event
     if (event.type == FocusIn) {
         xFocus_ = hwnd;
         if (x.ic) XSetICFocus(x.ic);
+        RaiseOnDesktop(hwnd);
         Hwnd within = focusWithin_[hwnd];
         focusWithin_.erase(hwnd);
         if (within && IsWindow(within) && TopLevelWindowOf(within) == hwnd)

@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 // clang-format on
@@ -158,10 +159,12 @@ class X11DisplayTest : public ::testing::Test {
     void StartServer() {
         if (access("/usr/bin/Xvfb", X_OK) != 0)
             GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no X server to test on";
-        Child c = Spawn({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
-                         std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
-                         "-nolisten", "tcp", "-noreset"},
-                        3, false);
+        std::vector<std::string> argv = {
+            "/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
+            std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
+            "-nolisten", "tcp", "-noreset"};
+        argv.insert(argv.end(), serverArgs_.begin(), serverArgs_.end());
+        Child c = Spawn(argv, 3, false);
         if (c.pid < 0) GTEST_SKIP() << "Xvfb could not be started";
         server_ = c.pid;
         std::string number = ReadLine(c.fd, 10000);
@@ -241,6 +244,9 @@ class X11DisplayTest : public ::testing::Test {
         return out;
     }
 
+    void CheckScreenshot(const std::string& name);
+
+    std::vector<std::string> serverArgs_;
     pid_t server_ = -1;
     Display* test_ = nullptr;
     Hwnd frame = 0, client = 0;
@@ -445,7 +451,23 @@ TEST_F(X11DisplayTest, ClicksDoubleClicksAndTheWheel) {
     EXPECT_EQ(HighWord(g_seen[4].mp2), SB_LINEUP);
 }
 
+// The same without shared memory: the pixels go through the connection.
+class X11DisplayWithoutSharedMemoryTest : public X11DisplayTest {
+  protected:
+    X11DisplayWithoutSharedMemoryTest() { serverArgs_ = {"-extension", "MIT-SHM"}; }
+};
+
 TEST_F(X11DisplayTest, ScreenshotEqualsTheHeadlessPicture) {
+    EXPECT_TRUE(XShmQueryExtension(test_));
+    CheckScreenshot("x11_screenshot");
+}
+
+TEST_F(X11DisplayWithoutSharedMemoryTest, ScreenshotEqualsTheHeadlessPicture) {
+    EXPECT_FALSE(XShmQueryExtension(test_));
+    CheckScreenshot("x11_screenshot_noshm");
+}
+
+void X11DisplayTest::CheckScreenshot(const std::string& name) {
     ASSERT_TRUE(RunUntil([&] {
         Rect r;
         return !QueryUpdateRect(client, &r) && !QueryUpdateRect(frame, &r);
@@ -460,10 +482,10 @@ TEST_F(X11DisplayTest, ScreenshotEqualsTheHeadlessPicture) {
             shown.Set(x, 199 - y, 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
     XDestroyImage(image);
     std::string dir = ::testing::TempDir();
-    ASSERT_TRUE(WritePng(dir + "x11_screenshot.png", shown));  // for a person to look at
-    ASSERT_TRUE(WritePng(dir + "x11_headless.png", headless));
-    EXPECT_TRUE(shown == headless) << "compare " << dir << "x11_screenshot.png with "
-                                   << dir << "x11_headless.png";
+    ASSERT_TRUE(WritePng(dir + name + ".png", shown));  // for a person to look at
+    ASSERT_TRUE(WritePng(dir + name + "_headless.png", headless));
+    EXPECT_TRUE(shown == headless) << "compare " << dir << name << ".png with " << dir << name
+                                   << "_headless.png";
 }
 
 // Runs `argv` with its standard output read through the stand-in's loop (the backend must keep

@@ -11,12 +11,6 @@ namespace pm {
 
 namespace {
 
-Hwnd TopLevelOf(Hwnd hwnd) {
-    WindowRec* w = FindWindow(hwnd);
-    while (w && w->parent && w->parent != kDesktop) w = FindWindow(w->parent);
-    return w && w->hwnd != kDesktop ? w->hwnd : 0;
-}
-
 void Activate(Hwnd top) {
     Session& s = S();
     if (s.active == top) return;

@@ -132,6 +132,8 @@ struct Session {
 Session& S();
 WindowRec* FindWindow(Hwnd hwnd);
 uint32_t NowMessageTime();
+// The top-level window (a child of the desktop) that holds `hwnd`; 0 for none.
+Hwnd TopLevelOf(Hwnd hwnd);
 // Window rectangle in desktop coordinates.
 Rect DesktopRectOf(const WindowRec& w);
 // The pixels a drawing into `hwnd` may touch (desktop coordinates); clipChildren says

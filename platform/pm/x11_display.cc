@@ -57,12 +57,6 @@ constexpr unsigned kCursorShapes[] = {
 
 }  // namespace
 
-Hwnd TopLevelWindowOf(Hwnd hwnd) {
-    WindowRec* w = FindWindow(hwnd);
-    while (w && w->parent && w->parent != kDesktop) w = FindWindow(w->parent);
-    return w && w->hwnd != kDesktop ? w->hwnd : 0;
-}
-
 bool DisplayWanted() {
     const char* display = std::getenv("DISPLAY");
     const char* headless = std::getenv("NORVEX_HEADLESS");
@@ -244,7 +238,7 @@ void X11Display::SyncWindow(Hwnd hwnd, X11Window& x) {
     }
     if (x.managed && (w->text != x.title || !x.requested)) SetTitle(x, w->text);
     // Owned windows (dialogs, menus) stay with their owner's window.
-    Hwnd ownerTop = TopLevelWindowOf(w->owner);
+    Hwnd ownerTop = TopLevelOf(w->owner);
     auto owner = windows_.find(ownerTop);
     Window transient = ownerTop != hwnd && owner != windows_.end() ? owner->second.xid : 0;
     if (transient != x.transientFor) {
@@ -270,27 +264,28 @@ void X11Display::Sync() {
             continue;
         }
         Destroy(it->second);
+        if (grabbed_ == it->first) grabbed_ = 0;  // the grab went with the window
         if (xFocus_ == it->first) xFocus_ = 0;
         focusWithin_.erase(it->first);
         it = windows_.erase(it);
     }
-    Hwnd topmost = 0;
+    std::vector<Hwnd> shown;  // topmost first
     for (Hwnd h : tops) {
         WindowRec* w = FindWindow(h);
-        bool shown = w && (w->style & WS_VISIBLE) && w->cx > 0 && w->cy > 0;
         auto it = windows_.find(h);
-        if (!shown) {
-            if (it != windows_.end() && it->second.requested) {
-                XUnmapWindow(display_, it->second.xid);
-                it->second.requested = false;
-            }
-            continue;
+        if (w && (w->style & WS_VISIBLE) && w->cx > 0 && w->cy > 0) {
+            if (it == windows_.end()) Create(h, w->cls && w->cls->name == kFrameClass);
+            shown.push_back(h);
+        } else if (it != windows_.end() && it->second.requested) {
+            XUnmapWindow(display_, it->second.xid);
+            it->second.requested = false;
         }
-        if (!topmost) topmost = h;
-        X11Window* x = it != windows_.end() ? &it->second
-                                            : Create(h, w->cls && w->cls->name == kFrameClass);
-        SyncWindow(h, *x);
     }
+    // Every X window exists before any is mapped, so that an owned window is transient for its
+    // owner from the start; the lowest is mapped first, so that newly mapped ones stack as the
+    // desktop does.
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) SyncWindow(*it, windows_[*it]);
+    Hwnd topmost = shown.empty() ? 0 : shown.front();
     // A window brought to the top of the desktop comes to the top of the screen.
     if (topmost != topmost_) {
         topmost_ = topmost;
@@ -313,7 +308,7 @@ void X11Display::SyncFocusAndCapture() {
         }
     }
     // The capture holds the pointer also outside our windows.
-    Hwnd captureTop = TopLevelWindowOf(s.capture);
+    Hwnd captureTop = TopLevelOf(s.capture);
     if (captureTop != grabbed_) {
         if (grabbed_) XUngrabPointer(display_, CurrentTime);
         grabbed_ = 0;
@@ -399,7 +394,6 @@ void X11Display::Dispatch(XEvent& event) {
         case MotionNotify: {
             // Only the latest place matters.
             while (XCheckTypedWindowEvent(display_, x.xid, MotionNotify, &event)) {}
-            lastTime_ = event.xmotion.time;
             InjectMouseMove(DesktopPoint(event.xmotion.x_root, event.xmotion.y_root));
             injected_ = true;
             break;

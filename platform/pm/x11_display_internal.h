@@ -37,9 +37,6 @@ struct X11Window {
     XIC ic = nullptr;
 };
 
-// The top-level window (a child of the desktop) that holds `hwnd`; 0 for none.
-Hwnd TopLevelWindowOf(Hwnd hwnd);
-
 class X11Display final : public DisplayBackend {
   public:
     X11Display(Display* display, XIM im);
@@ -102,7 +99,6 @@ class X11Display final : public DisplayBackend {
     std::map<Hwnd, Hwnd> focusWithin_;  // the stand-in's focus when X took it from a top-level
     Hwnd grabbed_ = 0;       // the top-level whose X window grabs the pointer for the capture
     Hwnd topmost_ = 0;       // the topmost shown top-level, last raised
-    Time lastTime_ = CurrentTime;
     bool injected_ = false;  // input reached the stand-in during this pump
 };
 

@@ -60,7 +60,6 @@ Point X11Display::DesktopPoint(int rootX, int rootY) const {
 }
 
 void X11Display::OnKey(Hwnd, X11Window& x, XKeyEvent& event) {
-    lastTime_ = event.time;
     injected_ = true;
     KeyEvent key;
     key.scanCode = ScanCodeFromKeycode(event.keycode);
@@ -112,7 +111,6 @@ void X11Display::OnKey(Hwnd, X11Window& x, XKeyEvent& event) {
 }
 
 void X11Display::OnButton(const XButtonEvent& event) {
-    lastTime_ = event.time;
     injected_ = true;
     bool down = event.type == ButtonPress;
     Point at = DesktopPoint(event.x_root, event.y_root);
@@ -136,7 +134,7 @@ void X11Display::OnButton(const XButtonEvent& event) {
     uint16_t command = event.button == 4 || event.button == 6 ? SB_LINEUP : SB_LINEDOWN;
     Hwnd under = WindowFromPoint(kDesktop, at, true);
     Hwnd focus = S().focus;
-    Hwnd target = focus && TopLevelWindowOf(focus) == TopLevelWindowOf(under) ? focus : under;
+    Hwnd target = focus && TopLevelOf(focus) == TopLevelOf(under) ? focus : under;
     if (!target) return;
     PostMsg(target, vertical ? WM_VSCROLL : WM_HSCROLL, vertical ? FID_VERTSCROLL : FID_HORZSCROLL,
             MakeParam(0, command));
@@ -155,9 +153,9 @@ void X11Display::OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event
         RaiseOnDesktop(hwnd);
         Hwnd within = focusWithin_[hwnd];
         focusWithin_.erase(hwnd);
-        if (within && IsWindow(within) && TopLevelWindowOf(within) == hwnd)
+        if (within && IsWindow(within) && TopLevelOf(within) == hwnd)
             SetFocus(within);
-        else if (TopLevelWindowOf(s.focus) != hwnd)
+        else if (TopLevelOf(s.focus) != hwnd)
             SetActiveWindow(hwnd);
         focusAsked_ = S().active;
         return;
@@ -165,7 +163,7 @@ void X11Display::OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event
     if (x.ic) XUnsetICFocus(x.ic);
     if (xFocus_ == hwnd) xFocus_ = 0;
     // The window where the stand-in's focus is loses it to another program; it comes back there.
-    if (s.active == hwnd || (s.focus && TopLevelWindowOf(s.focus) == hwnd)) {
+    if (s.active == hwnd || (s.focus && TopLevelOf(s.focus) == hwnd)) {
         focusWithin_[hwnd] = s.focus;
         SetActiveWindow(0);
         focusAsked_ = S().active;

@@ -42,19 +42,25 @@ MResult Typist(Hwnd h, uint32_t m, MParam a, MParam b) {
     return DefWindowProc(h, m, a, b);
 }
 
-TEST(DisplayBackendTest, PresentsBeforeWaitingAndTakesInjectedInput) {
-    ManualClock clock;
+// A small desktop shown by a fake display, with one window at (4, 4) of 10 x 10.
+FakeDisplay* StartWithFakeDisplay(ManualClock* clock, Hwnd* w) {
     InitOptions o;
     o.width = 64;
     o.height = 48;
-    o.clock = &clock;
+    o.clock = clock;
     auto display = std::make_unique<FakeDisplay>();
     FakeDisplay* d = display.get();
     o.backend = std::move(display);
-    ASSERT_TRUE(Initialize(std::move(o)));
-    ASSERT_TRUE(RegisterClass("typist", Typist, 0, 0));
-    Hwnd w =
-        CreateWindow(kDesktop, "typist", "", WS_VISIBLE, 4, 4, 10, 10, 0, HWND_TOP, 0, nullptr);
+    if (!Initialize(std::move(o)) || !RegisterClass("typist", Typist, 0, 0)) return nullptr;
+    *w = CreateWindow(kDesktop, "typist", "", WS_VISIBLE, 4, 4, 10, 10, 0, HWND_TOP, 0, nullptr);
+    return d;
+}
+
+TEST(DisplayBackendTest, PresentsBeforeWaitingAndTakesInjectedInput) {
+    ManualClock clock;
+    Hwnd w = 0;
+    FakeDisplay* d = StartWithFakeDisplay(&clock, &w);
+    ASSERT_TRUE(d);
     SetFocus(w);
     g_chars.clear();
     QueueMessage m;
@@ -67,18 +73,10 @@ TEST(DisplayBackendTest, PresentsBeforeWaitingAndTakesInjectedInput) {
 
 TEST(DisplayBackendTest, WatchedDescriptorsWakeTheLoopAndPresentNowShowsAtOnce) {
     ManualClock clock;
-    InitOptions o;
-    o.width = 64;
-    o.height = 48;
-    o.clock = &clock;
-    auto display = std::make_unique<FakeDisplay>();
-    FakeDisplay* d = display.get();
+    Hwnd w = 0;
+    FakeDisplay* d = StartWithFakeDisplay(&clock, &w);
+    ASSERT_TRUE(d);
     d->waits = 1;  // injects nothing
-    o.backend = std::move(display);
-    ASSERT_TRUE(Initialize(std::move(o)));
-    ASSERT_TRUE(RegisterClass("typist", Typist, 0, 0));
-    Hwnd w =
-        CreateWindow(kDesktop, "typist", "", WS_VISIBLE, 4, 4, 10, 10, 0, HWND_TOP, 0, nullptr);
     UpdateWindow(w);
     PresentNow();  // painted during long work: shown without waiting for the loop
     EXPECT_EQ(d->presents, 1);

@@ -356,6 +356,8 @@ TEST_F(X11DisplayTest, KeysArriveAsCharactersWithModifiersAndScanCodes) {
         {XK_F1, {}, 0, VK_F1, KC_VIRTUALKEY, 59},
         {XK_Return, {}, 13, VK_NEWLINE, KC_VIRTUALKEY | KC_CHAR, 28},
         {XK_Home, {XK_Control_R}, 0, VK_HOME, KC_VIRTUALKEY | KC_CTRL, 96},
+        {XK_Control_R, {}, 0, VK_CTRL, KC_VIRTUALKEY | KC_CTRL, 91},
+        {XK_Alt_R, {}, 0, VK_ALT, KC_VIRTUALKEY | KC_ALT, 94},
     };
     for (const Case& c : cases) {
         g_seen.clear();
@@ -386,6 +388,22 @@ TEST_F(X11DisplayTest, KeysArriveAsCharactersWithModifiersAndScanCodes) {
     ASSERT_TRUE(repeated);
     EXPECT_FALSE(LowWord(Presses()[0].mp1) & KC_PREVDOWN);
     EXPECT_TRUE(LowWord(Presses()[1].mp1) & KC_PREVDOWN);
+}
+
+TEST_F(X11DisplayTest, FocusGoesToAnotherProgramAndComesBack) {
+    ASSERT_TRUE(RunUntil([&] { return QueryActiveWindow() == frame && QueryFocus() == client; }));
+    Window other = XCreateSimpleWindow(test_, DefaultRootWindow(test_), 400, 10, 50, 50, 0, 0, 0);
+    XSelectInput(test_, other, StructureNotifyMask);
+    XMapWindow(test_, other);
+    XEvent e;
+    do XWindowEvent(test_, other, StructureNotifyMask, &e);
+    while (e.type != MapNotify);
+    XSetInputFocus(test_, other, RevertToParent, CurrentTime);
+    XFlush(test_);
+    EXPECT_TRUE(RunUntil([] { return QueryActiveWindow() == 0 && QueryFocus() == 0; }));
+    XSetInputFocus(test_, xwin, RevertToParent, CurrentTime);
+    XFlush(test_);
+    EXPECT_TRUE(RunUntil([&] { return QueryActiveWindow() == frame && QueryFocus() == client; }));
 }
 
 TEST_F(X11DisplayTest, TypedTextOutsideLatin1IsDroppedWithTheAlarm) {

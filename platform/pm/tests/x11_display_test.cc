@@ -406,23 +406,24 @@ TEST_F(X11DisplayTest, FocusGoesToAnotherProgramAndComesBack) {
     EXPECT_TRUE(RunUntil([&] { return QueryActiveWindow() == frame && QueryFocus() == client; }));
 }
 
-TEST_F(X11DisplayTest, TypedTextOutsideLatin1IsDroppedWithTheAlarm) {
-    // Two spare keys made to type an e acute and a euro sign.
+TEST_F(X11DisplayTest, TypedTextOutsideLatin1IsDroppedWithTheAlarmAndAltGrIsItsOwnKey) {
+    // Spare keys made to type an e acute and a euro sign, and to be AltGr.
     int low = 0, high = 0;
     XDisplayKeycodes(test_, &low, &high);
     int perCode = 0;
     KeySym* map = XGetKeyboardMapping(test_, KeyCode(low), high - low + 1, &perCode);
     std::vector<KeyCode> spare;
-    for (int k = high; k >= low && spare.size() < 2; --k) {
+    for (int k = high; k >= low && spare.size() < 3; --k) {
         bool empty = true;
         for (int i = 0; i < perCode; ++i) empty = empty && map[(k - low) * perCode + i] == NoSymbol;
         if (empty) spare.push_back(KeyCode(k));
     }
     XFree(map);
-    ASSERT_EQ(spare.size(), 2u);
-    KeySym eacute = XK_eacute, euro = XK_EuroSign;
+    ASSERT_EQ(spare.size(), 3u);
+    KeySym eacute = XK_eacute, euro = XK_EuroSign, altGr = XK_ISO_Level3_Shift;
     XChangeKeyboardMapping(test_, spare[0], 1, &eacute, 1);
     XChangeKeyboardMapping(test_, spare[1], 1, &euro, 1);
+    XChangeKeyboardMapping(test_, spare[2], 1, &altGr, 1);
     XSync(test_, False);
     int alarms = AlarmCount();
     for (KeyCode k : {spare[1], spare[0]}) {
@@ -435,6 +436,14 @@ TEST_F(X11DisplayTest, TypedTextOutsideLatin1IsDroppedWithTheAlarm) {
     ASSERT_EQ(Presses().size(), 1u);  // the euro sign typed nothing
     EXPECT_EQ(LowWord(Presses()[0].mp2), 0xE9);
     EXPECT_EQ(AlarmCount(), alarms + 1);
+
+    g_seen.clear();
+    XTestFakeKeyEvent(test_, spare[2], True, CurrentTime);
+    XTestFakeKeyEvent(test_, spare[2], False, CurrentTime);
+    XFlush(test_);
+    ASSERT_TRUE(RunUntil([&] { return !Presses().empty(); }));
+    EXPECT_EQ(HighWord(Presses()[0].mp2), VK_ALTGRAF);
+    EXPECT_FALSE(LowWord(Presses()[0].mp1) & KC_ALT);  // AltGr is not Alt
 }
 
 TEST_F(X11DisplayTest, ClicksDoubleClicksAndTheWheel) {
@@ -474,6 +483,31 @@ class X11DisplayWithoutSharedMemoryTest : public X11DisplayTest {
   protected:
     X11DisplayWithoutSharedMemoryTest() { serverArgs_ = {"-extension", "MIT-SHM"}; }
 };
+
+TEST_F(X11DisplayTest, TheCaptureHoldsThePointerOutsideTheWindow) {
+    SetCapture(client);
+    // Held by the backend's grab: another program cannot grab it.
+    auto grabbedElsewhere = [&] {
+        int r = XGrabPointer(test_, DefaultRootWindow(test_), False, ButtonPressMask,
+                             GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        if (r == GrabSuccess) XUngrabPointer(test_, CurrentTime);
+        XSync(test_, False);
+        return r == AlreadyGrabbed;
+    };
+    ASSERT_TRUE(RunUntil(grabbedElsewhere));
+    XTestFakeMotionEvent(test_, 0, 600, 450, CurrentTime);  // far outside the frame
+    XTestFakeButtonEvent(test_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(test_, 1, False, CurrentTime);
+    XFlush(test_);
+    ASSERT_TRUE(RunUntil([] { return g_seen.size() >= 2; }));
+    Point p{600, kScreenHeight - 1 - 450};
+    MapWindowPoints(kDesktop, client, &p, 1);
+    EXPECT_EQ(g_seen[0].msg, WM_BUTTON1DOWN);
+    EXPECT_EQ(LowShort(g_seen[0].mp1), p.x);
+    EXPECT_EQ(HighShort(g_seen[0].mp1), p.y);
+    SetCapture(0);
+    EXPECT_TRUE(RunUntil([&] { return !grabbedElsewhere(); }));
+}
 
 TEST_F(X11DisplayTest, ScreenshotEqualsTheHeadlessPicture) {
     EXPECT_TRUE(XShmQueryExtension(test_));

@@ -33,8 +33,9 @@ pm::MResult ClientProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam m
 int main() {
     pm::DisplayConnection display = pm::OpenX11Display();
     if (!display.backend) {
-        std::puts("Norvex: no display to show the editor's window on (DISPLAY is not set, or "
-                  "NORVEX_HEADLESS=1); run `make test` to exercise the engine.");
+        std::puts(
+            "Norvex: no display to show the editor's window on (DISPLAY is not set, or "
+            "NORVEX_HEADLESS=1); run `make test` to exercise the engine.");
         return 0;
     }
     pm::InitOptions options;
@@ -44,11 +45,10 @@ int main() {
     if (!pm::Initialize(std::move(options))) return 1;
     pm::RegisterClass(kClientClass, ClientProc, 0, 0);
     pm::Hwnd client = 0;
-    pm::Hwnd frame = pm::CreateStdFrame(
-        pm::kDesktop, pm::WS_VISIBLE,
-        pm::FCF_TITLEBAR | pm::FCF_SYSMENU | pm::FCF_SIZEBORDER | pm::FCF_MINMAX |
-            pm::FCF_SHELLPOSITION,
-        kClientClass, "Norvex", 0, 0, &client);
+    pm::Hwnd frame = pm::CreateStdFrame(pm::kDesktop, pm::WS_VISIBLE,
+                                        pm::FCF_TITLEBAR | pm::FCF_SYSMENU | pm::FCF_SIZEBORDER |
+                                            pm::FCF_MINMAX | pm::FCF_SHELLPOSITION,
+                                        kClientClass, "Norvex", 0, 0, &client);
     if (!frame) {
         pm::Terminate();
         return 1;

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/pm/frame.h"
-#include "platform/pm/session.h"
-#include "platform/pm/window.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
+#include "platform/pm/session.h"
+#include "platform/pm/window.h"
 #include "platform/pm/x11_display_internal.h"
 #include "platform/pm/x11_latin1.h"
 
@@ -177,10 +177,10 @@ X11Window* X11Display::Create(Hwnd hwnd, bool managed) {
     x.managed = managed;
     x.rect = r;
     x.lastConfigureSerial = NextRequest(display_);
-    x.xid = XCreateWindow(display_, root_, r.left, screenHeight_ - r.top,
-                          unsigned(r.Width()), unsigned(r.Height()), 0, depth_, InputOutput,
-                          visual_, CWBackPixmap | CWBitGravity | CWOverrideRedirect | CWEventMask |
-                          CWCursor, &a);
+    x.xid = XCreateWindow(display_, root_, r.left, screenHeight_ - r.top, unsigned(r.Width()),
+                          unsigned(r.Height()), 0, depth_, InputOutput, visual_,
+                          CWBackPixmap | CWBitGravity | CWOverrideRedirect | CWEventMask | CWCursor,
+                          &a);
     if (managed) {
         XSetWMProtocols(display_, x.xid, &wmDelete_, 1);
         XClassHint cls{const_cast<char*>("norvex"), const_cast<char*>("norvex")};
@@ -202,8 +202,8 @@ X11Window* X11Display::Create(Hwnd hwnd, bool managed) {
                         reinterpret_cast<unsigned char*>(&motif), 5);
     }
     if (im_) {
-        x.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                         XNClientWindow, x.xid, XNFocusWindow, x.xid, nullptr);
+        x.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                         x.xid, XNFocusWindow, x.xid, nullptr);
         long filter = 0;
         if (x.ic && !XGetICValues(x.ic, XNFilterEvents, &filter, nullptr) && filter)
             XSelectInput(display_, x.xid, a.event_mask | filter);
@@ -338,8 +338,7 @@ void X11Display::OnConfigure(Hwnd hwnd, X11Window& x, const XConfigureEvent& eve
     int rootX = 0, rootY = 0;
     Window child = 0;
     if (!XTranslateCoordinates(display_, x.xid, root_, 0, 0, &rootX, &rootY, &child)) return;
-    Rect r{rootX, screenHeight_ - rootY - event.height, rootX + event.width,
-           screenHeight_ - rootY};
+    Rect r{rootX, screenHeight_ - rootY - event.height, rootX + event.width, screenHeight_ - rootY};
     if (r == x.rect) return;
     // The user (through the window manager) moved or sized it: the frame follows.
     x.rect = r;
@@ -393,7 +392,8 @@ void X11Display::Dispatch(XEvent& event) {
             break;
         case MotionNotify: {
             // Only the latest place matters.
-            while (XCheckTypedWindowEvent(display_, x.xid, MotionNotify, &event)) {}
+            while (XCheckTypedWindowEvent(display_, x.xid, MotionNotify, &event)) {
+            }
             InjectMouseMove(DesktopPoint(event.xmotion.x_root, event.xmotion.y_root));
             injected_ = true;
             break;

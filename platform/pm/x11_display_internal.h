@@ -27,10 +27,10 @@ namespace pm {
 
 struct X11Window {
     Window xid = 0;
-    bool managed = false;     // a frame: placed by the window manager
-    bool requested = false;   // mapping asked for
-    bool viewable = false;    // mapped, as the server last told
-    Rect rect;                // desktop rectangle last given to X
+    bool managed = false;    // a frame: placed by the window manager
+    bool requested = false;  // mapping asked for
+    bool viewable = false;   // mapped, as the server last told
+    Rect rect;               // desktop rectangle last given to X
     std::string title;
     Window transientFor = 0;
     unsigned long lastConfigureSerial = 0;
@@ -94,8 +94,8 @@ class X11Display final : public DisplayBackend {
     Cursor blank_ = 0;
     uint32_t shape_ = 0;
     bool pointerVisible_ = true;
-    Hwnd xFocus_ = 0;        // the top-level whose X window holds the keyboard focus
-    Hwnd focusAsked_ = 0;    // the active window the X focus was last asked for
+    Hwnd xFocus_ = 0;                   // the top-level whose X window holds the keyboard focus
+    Hwnd focusAsked_ = 0;               // the active window the X focus was last asked for
     std::map<Hwnd, Hwnd> focusWithin_;  // the stand-in's focus when X took it from a top-level
     Hwnd grabbed_ = 0;       // the top-level whose X window grabs the pointer for the capture
     Hwnd topmost_ = 0;       // the topmost shown top-level, last raised

@@ -103,8 +103,7 @@ uint8_t ScanCodeFromKeycode(unsigned keycode) {
 }
 
 KeyMeaning MeaningOfKeysym(unsigned long keysym) {
-    if (keysym >= XK_F1 && keysym <= XK_F24)
-        return {uint16_t(VK_F1 + (keysym - XK_F1)), 0};
+    if (keysym >= XK_F1 && keysym <= XK_F24) return {uint16_t(VK_F1 + (keysym - XK_F1)), 0};
     for (const KeysymMeaning& k : kKeysyms)
         if (k.keysym == keysym) return k.meaning;
     return {};
@@ -115,15 +114,24 @@ int Latin1OfKeysym(unsigned long keysym) {
         return int(keysym);
     if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return int('0' + (keysym - XK_KP_0));
     switch (keysym) {
-        case XK_KP_Multiply: return '*';
-        case XK_KP_Add: return '+';
-        case XK_KP_Subtract: return '-';
-        case XK_KP_Divide: return '/';
-        case XK_KP_Decimal: return '.';
-        case XK_KP_Separator: return ',';
-        case XK_KP_Equal: return '=';
-        case XK_KP_Space: return ' ';
-        default: return -1;
+        case XK_KP_Multiply:
+            return '*';
+        case XK_KP_Add:
+            return '+';
+        case XK_KP_Subtract:
+            return '-';
+        case XK_KP_Divide:
+            return '/';
+        case XK_KP_Decimal:
+            return '.';
+        case XK_KP_Separator:
+            return ',';
+        case XK_KP_Equal:
+            return '=';
+        case XK_KP_Space:
+            return ' ';
+        default:
+            return -1;
     }
 }
 

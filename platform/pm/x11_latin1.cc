@@ -24,8 +24,11 @@ std::u32string Utf8CodePoints(std::string_view utf8) {
     size_t i = 0, n = utf8.size();
     while (i < n) {
         auto b = uint8_t(utf8[i]);
-        int more = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2
-                                : (b & 0xF8) == 0xF0 ? 3 : -1;
+        int more = b < 0x80             ? 0
+                   : (b & 0xE0) == 0xC0 ? 1
+                   : (b & 0xF0) == 0xE0 ? 2
+                   : (b & 0xF8) == 0xF0 ? 3
+                                        : -1;
         char32_t cp = more == 0 ? b : more == 1 ? b & 0x1F : more == 2 ? b & 0x0F : b & 0x07;
         bool ok = more >= 0;
         for (int k = 1; ok && k <= more; ++k) {

@@ -45,8 +45,7 @@ X11Pixels::~X11Pixels() {
 bool X11Pixels::SameLayout(const XImage* image) const {
     return image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
            image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
-           image->byte_order ==
-               (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
+           image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
 }
 
 void X11Pixels::AttachShared(int32_t width, int32_t height) {
@@ -59,8 +58,8 @@ void X11Pixels::AttachShared(int32_t width, int32_t height) {
         XDestroyImage(image);
         return;
     }
-    segment_.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height),
-                            IPC_CREAT | 0600);
+    segment_.shmid =
+        shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
     if (segment_.shmid < 0) {
         XDestroyImage(image);
         return;
@@ -102,9 +101,9 @@ void X11Pixels::Send(Window window, const Surface& desktop, const Rect& area, in
     if (shared_) {
         for (unsigned row = 0; row < h; ++row) {
             int y = srcY + int(row);
-            std::memcpy(shared_->data + size_t(y) * size_t(shared_->bytes_per_line) +
-                            size_t(srcX) * 4,
-                        desktop.Row(y) + srcX, size_t(w) * 4);
+            std::memcpy(
+                shared_->data + size_t(y) * size_t(shared_->bytes_per_line) + size_t(srcX) * 4,
+                desktop.Row(y) + srcX, size_t(w) * 4);
         }
         XShmPutImage(display_, window, gc_, shared_, srcX, srcY, dstX, dstY, w, h, False);
         // The server has read the segment before anything is copied into it again.
@@ -122,8 +121,8 @@ void X11Pixels::Send(Window window, const Surface& desktop, const Rect& area, in
     if (!direct) SendConverted(window, desktop, srcX, srcY, w, h, dstX, dstY);
 }
 
-void X11Pixels::SendConverted(Window window, const Surface& desktop, int srcX, int srcY,
-                              unsigned w, unsigned h, int dstX, int dstY) {
+void X11Pixels::SendConverted(Window window, const Surface& desktop, int srcX, int srcY, unsigned w,
+                              unsigned h, int dstX, int dstY) {
     XImage* part =
         XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, w, h, 32, 0);
     if (!part) return;

@@ -90,13 +90,12 @@ void X11Selection::Answer(const XSelectionRequestEvent& request) {
             long size = long(data.size());
             XChangeProperty(display_, request.requestor, property, incr_, 32, PropModeReplace,
                             reinterpret_cast<unsigned char*>(&size), 1);
-            outgoing_.push_back({request.requestor, property, type, std::move(data), 0,
-                                 Clock::now()});
+            outgoing_.push_back(
+                {request.requestor, property, type, std::move(data), 0, Clock::now()});
         }
         reply.property = property;
     }
-    XSendEvent(display_, request.requestor, False, NoEventMask,
-               reinterpret_cast<XEvent*>(&reply));
+    XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
     XFlush(display_);
 }
 

@@ -137,8 +137,8 @@ class X11DisplayTest : public ::testing::Test {
         o.backend = std::move(c.backend);
         ASSERT_TRUE(Initialize(std::move(o)));
         ASSERT_TRUE(RegisterClass("x11scene", SceneProc, 0, 0));
-        frame = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER,
-                               "x11scene", "Norvex test \xE9", 0, 0, &client);
+        frame = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER, "x11scene",
+                               "Norvex test \xE9", 0, 0, &client);
         ASSERT_NE(frame, 0u);
         SetWindowPos(frame, 0, 40, 100, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
         SetFocus(client);
@@ -160,9 +160,15 @@ class X11DisplayTest : public ::testing::Test {
         if (access("/usr/bin/Xvfb", X_OK) != 0)
             GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no X server to test on";
         std::vector<std::string> argv = {
-            "/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
+            "/usr/bin/Xvfb",
+            "-displayfd",
+            "3",
+            "-screen",
+            "0",
             std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
-            "-nolisten", "tcp", "-noreset"};
+            "-nolisten",
+            "tcp",
+            "-noreset"};
         argv.insert(argv.end(), serverArgs_.begin(), serverArgs_.end());
         Child c = Spawn(argv, 3, false);
         if (c.pid < 0) GTEST_SKIP() << "Xvfb could not be started";
@@ -197,8 +203,8 @@ class X11DisplayTest : public ::testing::Test {
         unsigned long items, after;
         unsigned char* data = nullptr;
         std::string out;
-        if (XGetWindowProperty(test_, w, property, 0, 1024, False, AnyPropertyType, &type,
-                               &format, &items, &after, &data) == Success &&
+        if (XGetWindowProperty(test_, w, property, 0, 1024, False, AnyPropertyType, &type, &format,
+                               &items, &after, &data) == Success &&
             data && format == 8)
             out.assign(reinterpret_cast<char*>(data), items);
         XFree(data);
@@ -321,8 +327,8 @@ TEST_F(X11DisplayTest, FrameIsAnUndecoratedWindowThatFollowsTheFrame) {
 
 TEST_F(X11DisplayTest, DialogIsTransientForItsOwner) {
     Hwnd dialogClient = 0;
-    Hwnd dialog = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_DLGBORDER, "x11scene",
-                                 "A dialog", 0, 0, &dialogClient);
+    Hwnd dialog = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_DLGBORDER, "x11scene", "A dialog",
+                                 0, 0, &dialogClient);
     SetOwner(dialog, frame);
     SetWindowPos(dialog, HWND_TOP, 200, 200, 150, 100, SWP_MOVE | SWP_SIZE | SWP_SHOW);
     Window dw = AwaitWindow("A dialog");
@@ -488,8 +494,8 @@ TEST_F(X11DisplayTest, TheCaptureHoldsThePointerOutsideTheWindow) {
     SetCapture(client);
     // Held by the backend's grab: another program cannot grab it.
     auto grabbedElsewhere = [&] {
-        int r = XGrabPointer(test_, DefaultRootWindow(test_), False, ButtonPressMask,
-                             GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        int r = XGrabPointer(test_, DefaultRootWindow(test_), False, ButtonPressMask, GrabModeAsync,
+                             GrabModeAsync, None, None, CurrentTime);
         if (r == GrabSuccess) XUngrabPointer(test_, CurrentTime);
         XSync(test_, False);
         return r == AlreadyGrabbed;
@@ -536,8 +542,8 @@ void X11DisplayTest::CheckScreenshot(const std::string& name) {
     std::string dir = ::testing::TempDir();
     ASSERT_TRUE(WritePng(dir + name + ".png", shown));  // for a person to look at
     ASSERT_TRUE(WritePng(dir + name + "_headless.png", headless));
-    EXPECT_TRUE(shown == headless) << "compare " << dir << name << ".png with " << dir << name
-                                   << "_headless.png";
+    EXPECT_TRUE(shown == headless)
+        << "compare " << dir << name << ".png with " << dir << name << "_headless.png";
 }
 
 // Runs `argv` with its standard output read through the stand-in's loop (the backend must keep
@@ -583,8 +589,8 @@ TEST_F(X11DisplayTest, ClipboardTextReachesOtherProgramsAndBack) {
     std::string big;
     for (int i = 0; big.size() < 300000; ++i) big += "line " + std::to_string(i) + " \xE9\n";
     copy(big);
-    EXPECT_TRUE(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o", "-t", "STRING"},
-                                  run) == big);
+    EXPECT_TRUE(
+        OutputThroughLoop({"xclip", "-selection", "clipboard", "-o", "-t", "STRING"}, run) == big);
 
     // The other way: xclip owns the clipboard and stays in the background to serve it.
     auto paste = [&](const std::string& utf8) {
@@ -610,7 +616,10 @@ TEST_F(X11DisplayTest, ClipboardTextReachesOtherProgramsAndBack) {
         CloseClipboard();
         return got;
     };
-    EXPECT_EQ(paste("\xC3\xBCnic\xC3\xB6" "de \xE2\x82\xAC end"), "\xFCnic\xF6" "de ? end");
+    EXPECT_EQ(paste("\xC3\xBCnic\xC3\xB6"
+                    "de \xE2\x82\xAC end"),
+              "\xFCnic\xF6"
+              "de ? end");
     std::string bigUtf8;
     for (int i = 0; bigUtf8.size() < 1500000; ++i) bigUtf8 += "row " + std::to_string(i) + "\n";
     std::string got = paste(bigUtf8);

@@ -20,13 +20,13 @@ TEST(X11Latin1Test, MalformedAndWideCharactersAreReplaced) {
         std::string utf8, latin1;
     } cases[] = {
         {"caf\xC3\xA9", "caf\xE9"},
-        {"\xE2\x82\xAC 5", "? 5"},          // outside ISO-8859-1
-        {"\xF0\x9F\x98\x80!", "?!"},        // four bytes
-        {"a\xC3", "a?"},                    // cut short
-        {"\xC0\xAF/", "??/"},               // overlong: each byte on its own
-        {"\xED\xA0\x80x", "???x"},          // a surrogate
-        {"\x80\xBFz", "??z"},               // stray continuation bytes
-        {"\xF4\x90\x80\x80", "????"},       // above U+10FFFF
+        {"\xE2\x82\xAC 5", "? 5"},     // outside ISO-8859-1
+        {"\xF0\x9F\x98\x80!", "?!"},   // four bytes
+        {"a\xC3", "a?"},               // cut short
+        {"\xC0\xAF/", "??/"},          // overlong: each byte on its own
+        {"\xED\xA0\x80x", "???x"},     // a surrogate
+        {"\x80\xBFz", "??z"},          // stray continuation bytes
+        {"\xF4\x90\x80\x80", "????"},  // above U+10FFFF
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8ToLatin1(c.utf8, '?'), c.latin1) << c.utf8;
     EXPECT_EQ(Utf8CodePoints("\xE2\x82\xAC"), std::u32string(1, U'\u20AC'));

@@ -286,10 +286,13 @@ void X11Display::Sync() {
     // desktop does.
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) SyncWindow(*it, windows_[*it]);
     Hwnd topmost = shown.empty() ? 0 : shown.front();
-    // A window brought to the top of the desktop comes to the top of the screen.
+    // A window brought to the top of the desktop comes to the top of the screen: a pop-up
+    // always, a frame when it is the active one (a frame left on top when a pop-up goes away
+    // does not jump above the program the user is in).
     if (topmost != topmost_) {
         topmost_ = topmost;
-        if (topmost) XRaiseWindow(display_, windows_[topmost].xid);
+        X11Window* x = topmost ? &windows_[topmost] : nullptr;
+        if (x && (!x->managed || topmost == S().active)) XRaiseWindow(display_, x->xid);
     }
     SyncFocusAndCapture();
     XFlush(display_);

@@ -53,8 +53,11 @@ class DisplayBackend {
     // to the stand-in's clipboard is closed, the backend receives its text to offer to others.
     // Other programs' requests for that text are answered whenever the backend pumps input,
     // also while it waits for another program's text itself.
+    // A change that leaves no text (only private formats, or nothing) withdraws the text
+    // offered before.
     virtual bool ForeignClipboardText(std::string* /*text*/) { return false; }
     virtual void ClipboardPublished(std::string_view /*text*/) {}
+    virtual void ClipboardWithdrawn() {}
 };
 
 class HeadlessBackend final : public DisplayBackend {

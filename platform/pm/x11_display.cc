@@ -439,4 +439,9 @@ void X11Display::ClipboardPublished(std::string_view text) {
     XFlush(display_);
 }
 
+void X11Display::ClipboardWithdrawn() {
+    selection_->Withdraw();
+    XFlush(display_);
+}
+
 }  // namespace pm

@@ -55,6 +55,7 @@ class X11Display final : public DisplayBackend {
     void SoundAlarm() override;
     bool ForeignClipboardText(std::string* text) override;
     void ClipboardPublished(std::string_view text) override;
+    void ClipboardWithdrawn() override;
 
   private:
     // Windows (x11_display.cc).

@@ -46,6 +46,13 @@ void X11Selection::Publish(std::string_view latin1, Time time) {
     owned_ = XGetSelectionOwner(display_, clipboard_) == window_;
 }
 
+void X11Selection::Withdraw() {
+    text_latin1_.clear();
+    if (owned_ && XGetSelectionOwner(display_, clipboard_) == window_)
+        XSetSelectionOwner(display_, clipboard_, None, CurrentTime);
+    owned_ = false;
+}
+
 bool X11Selection::Convert(Atom target, Atom* type, std::string* data) const {
     if (target == utf8_ || target == text_) {
         *type = utf8_;

@@ -24,6 +24,8 @@ class X11Selection {
     X11Selection(Display* display, Window window);
     // Offers `latin1` to other programs from now on.
     void Publish(std::string_view latin1, Time time);
+    // Offers nothing any more (when the clipboard is still ours).
+    void Withdraw();
     // Another program's clipboard text; false when the clipboard is ours, empty, or the owner
     // does not answer within a short time.
     bool Fetch(std::string* latin1, Time time);

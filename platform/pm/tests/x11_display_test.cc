@@ -144,6 +144,8 @@ class X11DisplayTest : public ::testing::Test {
         SetFocus(client);
         xwin = AwaitWindow("Norvex test \xC3\xA9");
         ASSERT_NE(xwin, 0u) << "no X window named after the frame appeared";
+        // The active frame's window takes the keyboard as soon as it can.
+        ASSERT_TRUE(RunUntil([&] { return XFocus() == xwin; }));
         g_seen.clear();
     }
 
@@ -195,6 +197,13 @@ class X11DisplayTest : public ::testing::Test {
         }
         StopTimer(client, 77);
         return ok;
+    }
+
+    Window XFocus() {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(test_, &focus, &revert);
+        return focus;
     }
 
     std::string Property(Window w, Atom property) {
@@ -410,6 +419,7 @@ TEST_F(X11DisplayTest, FocusGoesToAnotherProgramAndComesBack) {
     XSetInputFocus(test_, xwin, RevertToParent, CurrentTime);
     XFlush(test_);
     EXPECT_TRUE(RunUntil([&] { return QueryActiveWindow() == frame && QueryFocus() == client; }));
+    EXPECT_EQ(XFocus(), xwin);
 }
 
 TEST_F(X11DisplayTest, TypedTextOutsideLatin1IsDroppedWithTheAlarmAndAltGrIsItsOwnKey) {
@@ -591,6 +601,13 @@ TEST_F(X11DisplayTest, ClipboardTextReachesOtherProgramsAndBack) {
     copy(big);
     EXPECT_TRUE(
         OutputThroughLoop({"xclip", "-selection", "clipboard", "-o", "-t", "STRING"}, run) == big);
+
+    // Private formats stay in-process: a copy of only those leaves other programs nothing.
+    ASSERT_TRUE(OpenClipboard(client));
+    EmptyClipboard();
+    SetClipboardData(AddAtom("norvex private"), "p", 1);
+    CloseClipboard();
+    EXPECT_EQ(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o"}, run), "");
 
     // The other way: xclip owns the clipboard and stays in the background to serve it.
     auto paste = [&](const std::string& utf8) {

@@ -386,7 +386,7 @@ TEST_F(X11DisplayTest, KeysArriveAsCharactersWithModifiersAndScanCodes) {
         EXPECT_EQ(HighWord(s.mp2), c.virtualKey) << "keysym " << c.keysym;
         EXPECT_EQ(flags & c.flags, c.flags) << "keysym " << c.keysym;
         EXPECT_EQ(uint8_t(s.mp1 >> 24), c.scan) << "keysym " << c.keysym;
-        RunUntil([] { return false; }, 30);  // the releases
+        ASSERT_TRUE(RunUntil([&] { return g_seen.size() >= 2 * want; }));  // the releases
     }
     // Shift is known by its scan code while held (the break-key poll reads it so).
     Key(XK_Shift_R, true);
@@ -448,8 +448,7 @@ TEST_F(X11DisplayTest, TypedTextOutsideLatin1IsDroppedWithTheAlarmAndAltGrIsItsO
     }
     XFlush(test_);
     ASSERT_TRUE(RunUntil([&] { return !Presses().empty(); }));
-    RunUntil([] { return false; }, 50);
-    ASSERT_EQ(Presses().size(), 1u);  // the euro sign typed nothing
+    ASSERT_EQ(Presses().size(), 1u);  // the euro sign, pressed first, typed nothing
     EXPECT_EQ(LowWord(Presses()[0].mp2), 0xE9);
     EXPECT_EQ(AlarmCount(), alarms + 1);
 
@@ -463,6 +462,8 @@ TEST_F(X11DisplayTest, TypedTextOutsideLatin1IsDroppedWithTheAlarmAndAltGrIsItsO
 }
 
 TEST_F(X11DisplayTest, ClicksDoubleClicksAndTheWheel) {
+    // Long enough that a slow machine cannot split the double click below.
+    SetSysValue(SV_DBLCLKTIME, 10000);
     // The client's point (20, 30) from its bottom-left corner, on the screen.
     Point p{20, 30};
     MapWindowPoints(client, kDesktop, &p, 1);
@@ -540,15 +541,19 @@ void X11DisplayTest::CheckScreenshot(const std::string& name) {
         Rect r;
         return !QueryUpdateRect(client, &r) && !QueryUpdateRect(frame, &r);
     }));
-    RunUntil([] { return false; }, 50);  // presented before the loop went idle
+    // Everything painted is shown once the loop has gone idle.
     Surface headless = CaptureWindow(frame);
-    XImage* image = XGetImage(test_, xwin, 0, 0, 300, 200, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
     Surface shown(300, 200);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 300; ++x)
-            shown.Set(x, 199 - y, 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
-    XDestroyImage(image);
+    auto grab = [&] {
+        XImage* image = XGetImage(test_, xwin, 0, 0, 300, 200, AllPlanes, ZPixmap);
+        if (!image) return false;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                shown.Set(x, 199 - y, 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+        XDestroyImage(image);
+        return shown == headless;
+    };
+    RunUntil(grab, 2000);
     std::string dir = ::testing::TempDir();
     ASSERT_TRUE(WritePng(dir + name + ".png", shown));  // for a person to look at
     ASSERT_TRUE(WritePng(dir + name + "_headless.png", headless));

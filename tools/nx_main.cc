@@ -2,10 +2,13 @@
 //
 // The engine starts headless from the command line, the environment, the ini file and the
 // state file (the default start file beside the program when the user has none) and runs its
-// first macros. Until the front end can open the editor's window, the program then says so and
-// ends; a start that fails shows its error and ends with 1.
+// first macros; a start that fails shows its error and ends with 1. Until the front end can
+// open the editor's window, the program then shows an empty top-level frame on the display,
+// when there is one, and ends when that frame is closed. Without a display (DISPLAY unset, or
+// NORVEX_HEADLESS=1) it says so and ends cleanly.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "engine/display/ini_reader.h"
 #include "engine/editing/message_line.h"
@@ -14,6 +17,12 @@
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/names_heap.h"
+#include "platform/pm/frame.h"
+#include "platform/pm/input.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/pres_space.h"
+#include "platform/pm/window.h"
+#include "platform/pm/x11_display.h"
 
 extern char** environ;
 
@@ -43,6 +52,45 @@ class ConsoleStartHost : public EngineStartHost {
     }
 };
 
+constexpr char kClientClass[] = "nx_main_client";
+
+pm::MResult ClientProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    if (msg == pm::WM_PAINT) {
+        pm::Rect r;
+        pm::Hps hps = pm::BeginPaint(hwnd, 0, &r);
+        pm::FillRect(hps, r, pm::SYSCLR_WINDOW);
+        pm::EndPaint(hps);
+        return 0;
+    }
+    return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// Shows the empty editor frame on the display until it is closed; 0, or 1 when the frame
+// cannot be made.
+int ShowFrameUntilClosed(pm::DisplayConnection display) {
+    pm::InitOptions options;
+    options.width = display.width;
+    options.height = display.height;
+    options.backend = std::move(display.backend);
+    if (!pm::Initialize(std::move(options))) return 1;
+    pm::RegisterClass(kClientClass, ClientProc, 0, 0);
+    pm::Hwnd client = 0;
+    pm::Hwnd frame = pm::CreateStdFrame(
+        pm::kDesktop, pm::WS_VISIBLE,
+        pm::FCF_TITLEBAR | pm::FCF_SYSMENU | pm::FCF_SIZEBORDER | pm::FCF_MINMAX |
+            pm::FCF_SHELLPOSITION,
+        kClientClass, "Norvex", 0, 0, &client);
+    if (!frame) {
+        pm::Terminate();
+        return 1;
+    }
+    pm::SetFocus(client);
+    pm::QueueMessage m;
+    while (pm::GetMsg(&m, 0, 0, 0)) pm::DispatchMsg(m);
+    pm::Terminate();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,8 +113,12 @@ int main(int argc, char** argv) {
     const int32_t code = StartEngine(in, &state, &start_host, argc > 0 ? argv[0] : "nx", argc,
                                      argv, &started);
     if (!started) return code;
+
+    pm::DisplayConnection display = pm::OpenX11Display();
+    if (display.backend) return ShowFrameUntilClosed(std::move(display));
     if (!state.quiet) {
-        std::puts("Norvex: the engine started; the editor's window is not built yet.");
+        std::puts("Norvex: the engine started; no display to show the editor's window on "
+                  "(DISPLAY is not set, or NORVEX_HEADLESS=1).");
     }
     return 0;
 }

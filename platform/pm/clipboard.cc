@@ -71,7 +71,10 @@ bool CloseClipboard() {
     s.clipboardOwner = 0;
     if (s.clipboardChanged) {
         auto it = s.clipboard.find(CF_TEXT);
-        if (it != s.clipboard.end()) s.backend->ClipboardPublished(TextOf(it->second));
+        if (it != s.clipboard.end())
+            s.backend->ClipboardPublished(TextOf(it->second));
+        else
+            s.backend->ClipboardWithdrawn();
     }
     s.clipboardChanged = false;
     return true;

@@ -1,9 +1,20 @@
 // Where the desktop surface is shown and real input comes from.
 //
 // The stand-in always draws into one software surface. A backend shows that surface somewhere
-// and feeds input back through the injection calls of input.h. The headless backend shows
-// nothing and has no input of its own; a display backend (a window on an X server) plugs in
-// behind the same two calls.
+// and feeds input back through the calls of input.h and window.h. The headless backend shows
+// nothing and has no input of its own; a display backend (windows on an X server, x11_display.h)
+// plugs in behind the same calls.
+//
+// What flows which way:
+// - stand-in to backend: the pixels to show (Present), the wait for input (WaitForInput, or the
+//   descriptor the message loop polls together with its other descriptors and PumpInput), the
+//   pointer shape, the alarm, and the clipboard text to offer to other programs.
+// - backend to stand-in, always from inside PumpInput or WaitForInput: keys and pointer through
+//   the injection calls (InjectKey, InjectButton, ...), a top-level window resized or moved by
+//   the user through SetWindowPos, focus gained or lost through SetFocus and SetActiveWindow, a
+//   close request as a posted WM_CLOSE.
+// A backend finds the top-level windows it shows in the session (the desktop's children) each
+// time it presents or pumps; the window code needs no calls of its own for them.
 #pragma once
 
 #include <cstdint>
@@ -23,12 +34,30 @@ class DisplayBackend {
     // Answers true when it waited (input may have arrived); false at once when it has no
     // input source, and the caller then lets the clock pass the time itself.
     virtual bool WaitForInput(int64_t timeoutMs) = 0;
+    // The descriptor that turns readable when input arrives, or -1. With one, the message loop
+    // waits in one poll() on it and on the descriptors given to WatchFd, and then calls
+    // PumpInput; WaitForInput is not used.
+    virtual int InputFd() const { return -1; }
+    // Injects the input that has arrived, without waiting. Answers whether any did. Input may
+    // already have been read from the descriptor (into a library's own queue), so the loop
+    // pumps once before every poll().
+    virtual bool PumpInput() { return false; }
+    // The pointer shape (a system pointer number, SPTR_*) to show over the windows, or none
+    // while the pointer is hidden.
+    virtual void PointerChanged(uint32_t /*shape*/, bool /*visible*/) {}
+    // The alarm sounds.
+    virtual void SoundAlarm() {}
     // The clipboard shared with other programs. When the clipboard is opened, a backend whose
     // system clipboard belongs to another program answers that program's text (as it came,
     // with no NUL added) and the stand-in's clipboard then holds just that text; when a change
     // to the stand-in's clipboard is closed, the backend receives its text to offer to others.
+    // Other programs' requests for that text are answered whenever the backend pumps input,
+    // also while it waits for another program's text itself.
+    // A change that leaves no text (only private formats, or nothing) withdraws the text
+    // offered before.
     virtual bool ForeignClipboardText(std::string* /*text*/) { return false; }
     virtual void ClipboardPublished(std::string_view /*text*/) {}
+    virtual void ClipboardWithdrawn() {}
 };
 
 class HeadlessBackend final : public DisplayBackend {

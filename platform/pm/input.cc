@@ -12,12 +12,6 @@ namespace pm {
 
 namespace {
 
-Hwnd TopLevelOf(Hwnd hwnd) {
-    WindowRec* w = FindWindow(hwnd);
-    while (w && w->parent && w->parent != kDesktop) w = FindWindow(w->parent);
-    return w && w->hwnd != kDesktop ? w->hwnd : 0;
-}
-
 void Activate(Hwnd top) {
     Session& s = S();
     if (s.active == top) return;
@@ -236,7 +230,9 @@ uint32_t QuerySysPointer(uint32_t id) {
 }
 
 bool SetPointer(uint32_t pointer) {
-    S().pointerShape = pointer;
+    Session& s = S();
+    s.pointerShape = pointer;
+    s.backend->PointerChanged(pointer, s.pointerHideLevel == 0);
     return true;
 }
 
@@ -245,8 +241,10 @@ uint32_t QueryPointer() {
 }
 
 bool ShowPointer(bool show) {
-    S().pointerHideLevel += show ? -1 : 1;
-    if (S().pointerHideLevel < 0) S().pointerHideLevel = 0;
+    Session& s = S();
+    s.pointerHideLevel += show ? -1 : 1;
+    if (s.pointerHideLevel < 0) s.pointerHideLevel = 0;
+    s.backend->PointerChanged(s.pointerShape, s.pointerHideLevel == 0);
     return true;
 }
 
@@ -308,7 +306,9 @@ bool SetSysColor(int32_t index, int32_t rgb) {
 }
 
 bool Alarm(uint32_t) {
-    ++S().alarms;
+    Session& s = S();
+    ++s.alarms;
+    if (s.sysValues[SV_ALARM]) s.backend->SoundAlarm();
     return true;
 }
 

@@ -1,7 +1,12 @@
 #include "platform/pm/message_loop.h"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/session.h"
@@ -75,6 +80,33 @@ bool TryFetch(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, boo
     return false;
 }
 
+// One poll() on the backend's descriptor and the watched ones, for at most `timeoutMs` (-1: no
+// limit); with a manual clock it only looks. Answers true when it waited or something was ready.
+bool PollDescriptors(int64_t timeoutMs) {
+    Session& s = S();
+    int input = s.backend->InputFd();
+    if (input < 0 && s.fdWatches.empty()) return false;
+    std::vector<pollfd> fds;
+    if (input >= 0) fds.push_back({input, POLLIN, 0});
+    for (const FdWatch& w : s.fdWatches) fds.push_back({w.fd, w.events, 0});
+    bool blocks = s.clock->Runs();
+    int wait = !blocks ? 0 : timeoutMs < 0 ? -1 : int(std::min<int64_t>(timeoutMs, 1 << 30));
+    int n = poll(fds.data(), fds.size(), wait);
+    if (n < 0) return errno == EINTR;
+    size_t i = 0;
+    if (input >= 0 && fds[i++].revents) s.backend->PumpInput();
+    // A handler may stop watching any descriptor, so each is looked up again before its call.
+    for (; i < fds.size(); ++i) {
+        if (!fds[i].revents) continue;
+        auto it = std::find_if(s.fdWatches.begin(), s.fdWatches.end(),
+                               [&](const FdWatch& w) { return w.fd == fds[i].fd; });
+        if (it == s.fdWatches.end()) continue;
+        FdHandler handler = it->handler;
+        handler(fds[i].fd, fds[i].revents);
+    }
+    return blocks || n > 0;
+}
+
 // Called when a blocking fetch for `filter` and [first, last] found nothing. The wait ends at
 // the first timer that fetch could take: a timer the filter leaves out would end the wait at
 // once without giving the fetch anything, so the loop would spin until that timer's window
@@ -83,10 +115,9 @@ void WaitForWork(Hwnd filter, uint32_t first, uint32_t last) {
     Session& s = S();
     if (s.idleHook && s.idleHook()) return;
     // Everything painted so far is shown before the wait.
-    if (!s.dirty.Empty()) {
-        s.backend->Present(s.desktop, s.dirty);
-        s.dirty = {};
-    }
+    PresentNow();
+    // Input the backend already holds would not wake a poll() on its descriptor.
+    if (s.backend->PumpInput()) return;
     int64_t timeout = -1;
     uint64_t now = s.clock->NowMs();
     bool timers = InRange(WM_TIMER, first, last);
@@ -95,6 +126,7 @@ void WaitForWork(Hwnd filter, uint32_t first, uint32_t last) {
         int64_t left = t.due > now ? int64_t(t.due - now) : 0;
         if (timeout < 0 || left < timeout) timeout = left;
     }
+    if (PollDescriptors(timeout)) return;
     if (s.backend->WaitForInput(timeout)) return;
     if (timeout < 0) {
         // Nothing can ever arrive: no input source, no timer, and no idle hook that acted.
@@ -151,6 +183,35 @@ uint32_t GetCurrentTime() {
 }
 size_t QueuedMessageCount() {
     return S().queue.size();
+}
+
+void PresentNow() {
+    Session& s = S();
+    if (s.dirty.Empty()) return;
+    Rect dirty = s.dirty;
+    s.dirty = {};
+    s.backend->Present(s.desktop, dirty);
+}
+
+bool PumpInput() {
+    return IsInitialized() && S().backend->PumpInput();
+}
+
+bool WatchFd(int fd, short events, FdHandler handler) {
+    if (fd < 0 || !handler) return false;
+    Session& s = S();
+    for (FdWatch& w : s.fdWatches)
+        if (w.fd == fd) {
+            w.events = events;
+            w.handler = std::move(handler);
+            return true;
+        }
+    s.fdWatches.push_back({fd, events, std::move(handler)});
+    return true;
+}
+
+bool UnwatchFd(int fd) {
+    return std::erase_if(S().fdWatches, [&](const FdWatch& w) { return w.fd == fd; }) > 0;
 }
 
 void SetIdleHook(std::function<bool()> hook) {

@@ -8,6 +8,7 @@
 // Any procedure may run a loop of its own (a modal loop); it fetches from the same queue.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/pm/pm_types.h"
@@ -37,6 +38,21 @@ size_t QueuedMessageCount();
 // something that may have produced a message (it is then asked again after that work is
 // fetched); false lets the fetch wait. None removes it.
 void SetIdleHook(std::function<bool()> hook);
+
+// Shows everything painted so far at once, without waiting for the loop to go idle (progress
+// painted during long work).
+void PresentNow();
+// Lets the display backend inject the input that has arrived, without waiting (so a poll for
+// the break key during long work sees the keys). Answers whether any arrived.
+bool PumpInput();
+
+// Other descriptors join the wait of every blocking fetch: when `fd` turns ready for `events`
+// (POLLIN, ...) the handler runs with what poll() reported, from inside the fetch; it may post
+// messages and may stop watching. Watching a descriptor again replaces its handler. Waits with a
+// manual clock only look at the descriptors; they never block on them.
+using FdHandler = std::function<void(int fd, short revents)>;
+bool WatchFd(int fd, short events, FdHandler handler);
+bool UnwatchFd(int fd);
 
 // Timers: WM_TIMER (mp1 = id) goes to the window each time `periodMs` has passed; a timer
 // does not queue up more than one tick. Starting an existing (window, id) restarts it.

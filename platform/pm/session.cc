@@ -182,6 +182,12 @@ uint32_t NowMessageTime() {
     return uint32_t(S().clock->NowMs());
 }
 
+Hwnd TopLevelOf(Hwnd hwnd) {
+    WindowRec* w = FindWindow(hwnd);
+    while (w && w->parent && w->parent != kDesktop) w = FindWindow(w->parent);
+    return w && w->hwnd != kDesktop ? w->hwnd : 0;
+}
+
 Rect DesktopRectOf(const WindowRec& w) {
     // Each place is within +-kCoordLimit, but a deep chain of them can add up past 32 bits.
     int64_t x = 0, y = 0;

@@ -65,6 +65,12 @@ struct CursorRec {
     int32_t showLevel = 0;  // shown while >= 1
 };
 
+struct FdWatch {
+    int fd = -1;
+    short events = 0;
+    std::function<void(int, short)> handler;
+};
+
 struct Session {
     std::unique_ptr<TickClock> ownedClock;
     TickClock* clock = nullptr;
@@ -81,6 +87,7 @@ struct Session {
     size_t queueLimit = 1024;
     std::vector<TimerRec> timers;
     std::function<bool()> idleHook;
+    std::vector<FdWatch> fdWatches;  // one per descriptor
     uint32_t msgTime = 0;
     Point msgPos;
 
@@ -125,6 +132,8 @@ struct Session {
 Session& S();
 WindowRec* FindWindow(Hwnd hwnd);
 uint32_t NowMessageTime();
+// The top-level window (a child of the desktop) that holds `hwnd`; 0 for none.
+Hwnd TopLevelOf(Hwnd hwnd);
 // Window rectangle in desktop coordinates.
 Rect DesktopRectOf(const WindowRec& w);
 // The pixels a drawing into `hwnd` may touch (desktop coordinates); clipChildren says

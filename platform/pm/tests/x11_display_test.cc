@@ -1,0 +1,652 @@
+// The X11 display backend on a private Xvfb server: windows, keys, buttons, pixels and the
+// clipboard as another X client sees and sends them.
+// GoogleTest first: Xlib defines None, True and Status as macros.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// clang-format on
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/pm/clipboard.h"
+#include "platform/pm/font.h"
+#include "platform/pm/frame.h"
+#include "platform/pm/input.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/png_io.h"
+#include "platform/pm/pres_space.h"
+#include "platform/pm/window.h"
+#include "platform/pm/x11_display.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace pm;
+
+constexpr int kScreenWidth = 640, kScreenHeight = 480;
+
+// A child process with its standard input or output on a pipe (the other end stays here).
+struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+};
+
+Child Spawn(const std::vector<std::string>& argv, int childFd, bool childReads) {
+    int p[2];
+    if (pipe2(p, O_CLOEXEC) != 0) return {};
+    int mine = childReads ? p[1] : p[0], theirs = childReads ? p[0] : p[1];
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, theirs, childFd);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    Child c;
+    if (posix_spawnp(&c.pid, args[0], &actions, nullptr, args.data(), environ) != 0) c.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(theirs);
+    c.fd = mine;
+    if (c.pid < 0) {
+        close(mine);
+        c.fd = -1;
+    }
+    return c;
+}
+
+// Reads one line from `fd` within `ms`.
+std::string ReadLine(int fd, int ms) {
+    std::string line;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (line.find('\n') == std::string::npos) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0) return {};
+        char buf[64];
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return {};
+        line.append(buf, size_t(n));
+    }
+    return line.substr(0, line.find('\n'));
+}
+
+struct Seen {
+    uint32_t msg;
+    MParam mp1, mp2;
+};
+std::vector<Seen> g_seen;
+
+MResult SceneProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    switch (msg) {
+        case WM_PAINT: {
+            Hps hps = BeginPaint(hwnd, 0, nullptr);
+            SetRgbMode(hps, true);
+            Rect r;
+            QueryWindowRect(hwnd, &r);
+            FillRect(hps, r, 0xFFFFF0);
+            FillRect(hps, {10, 10, 60, 40}, 0xC03020);
+            FillRect(hps, {70, 10, 120, 40}, 0x2060C0);
+            SetColor(hps, 0x000000);
+            CharStringAt(hps, {10, 60}, "Norvex on X: caf\xE9");
+            EndPaint(hps);
+            return 0;
+        }
+        case WM_CHAR:
+        case WM_CLOSE:
+        case WM_VSCROLL:
+        case WM_SIZE:
+            g_seen.push_back({msg, mp1, mp2});
+            return 0;
+        default:
+            if (IsMouseMessage(msg) && msg != WM_MOUSEMOVE) g_seen.push_back({msg, mp1, mp2});
+            return DefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+class X11DisplayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_seen.clear();
+        StartServer();
+        if (IsSkipped() || HasFatalFailure()) return;
+        unsetenv("NORVEX_HEADLESS");
+        DisplayConnection c = OpenX11Display();
+        ASSERT_TRUE(c.backend) << "the backend cannot reach the server";
+        EXPECT_EQ(c.width, kScreenWidth);
+        EXPECT_EQ(c.height, kScreenHeight);
+        InitOptions o;
+        o.width = c.width;
+        o.height = c.height;
+        o.backend = std::move(c.backend);
+        ASSERT_TRUE(Initialize(std::move(o)));
+        ASSERT_TRUE(RegisterClass("x11scene", SceneProc, 0, 0));
+        frame = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER, "x11scene",
+                               "Norvex test \xE9", 0, 0, &client);
+        ASSERT_NE(frame, 0u);
+        SetWindowPos(frame, 0, 40, 100, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+        SetFocus(client);
+        xwin = AwaitWindow("Norvex test \xC3\xA9");
+        ASSERT_NE(xwin, 0u) << "no X window named after the frame appeared";
+        // The active frame's window takes the keyboard as soon as it can.
+        ASSERT_TRUE(RunUntil([&] { return XFocus() == xwin; }));
+        g_seen.clear();
+    }
+
+    void TearDown() override {
+        if (IsInitialized()) Terminate();
+        if (test_) XCloseDisplay(test_);
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+    }
+
+    void StartServer() {
+        if (access("/usr/bin/Xvfb", X_OK) != 0)
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no X server to test on";
+        std::vector<std::string> argv = {
+            "/usr/bin/Xvfb",
+            "-displayfd",
+            "3",
+            "-screen",
+            "0",
+            std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
+            "-nolisten",
+            "tcp",
+            "-noreset"};
+        argv.insert(argv.end(), serverArgs_.begin(), serverArgs_.end());
+        Child c = Spawn(argv, 3, false);
+        if (c.pid < 0) GTEST_SKIP() << "Xvfb could not be started";
+        server_ = c.pid;
+        std::string number = ReadLine(c.fd, 10000);
+        close(c.fd);
+        if (number.empty()) GTEST_SKIP() << "Xvfb started but did not report a display";
+        std::string name = ":" + number;
+        setenv("DISPLAY", name.c_str(), 1);
+        test_ = XOpenDisplay(name.c_str());
+        ASSERT_NE(test_, nullptr);
+    }
+
+    // Runs the stand-in's loop until `done` holds, checking at least every 10 ms; false after
+    // `ms` without it.
+    bool RunUntil(const std::function<bool()>& done, int ms = 5000) {
+        StartTimer(client, 77, 10);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        QueueMessage m;
+        bool ok = done();
+        while (!ok && std::chrono::steady_clock::now() < deadline && GetMsg(&m, 0, 0, 0)) {
+            if (!(m.msg == WM_TIMER && m.hwnd == client && m.mp1 == 77)) DispatchMsg(m);
+            ok = done();
+        }
+        StopTimer(client, 77);
+        return ok;
+    }
+
+    Window XFocus() {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(test_, &focus, &revert);
+        return focus;
+    }
+
+    std::string Property(Window w, Atom property) {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        std::string out;
+        if (XGetWindowProperty(test_, w, property, 0, 1024, False, AnyPropertyType, &type, &format,
+                               &items, &after, &data) == Success &&
+            data && format == 8)
+            out.assign(reinterpret_cast<char*>(data), items);
+        XFree(data);
+        return out;
+    }
+
+    // The viewable top-level X window whose _NET_WM_NAME is `utf8Name`.
+    Window AwaitWindow(const std::string& utf8Name) {
+        Atom netName = XInternAtom(test_, "_NET_WM_NAME", False);
+        Window found = 0;
+        RunUntil([&] {
+            Window root, parent, *children = nullptr;
+            unsigned n = 0;
+            XQueryTree(test_, DefaultRootWindow(test_), &root, &parent, &children, &n);
+            for (unsigned i = 0; i < n && !found; ++i) {
+                XWindowAttributes a;
+                if (Property(children[i], netName) == utf8Name &&
+                    XGetWindowAttributes(test_, children[i], &a) && a.map_state == IsViewable)
+                    found = children[i];
+            }
+            XFree(children);
+            return found != 0;
+        });
+        return found;
+    }
+
+    void Key(KeySym keysym, bool down) {
+        KeyCode code = XKeysymToKeycode(test_, keysym);
+        ASSERT_NE(code, 0) << "no key for keysym " << keysym;
+        XTestFakeKeyEvent(test_, code, down ? True : False, CurrentTime);
+        XFlush(test_);
+    }
+    void Tap(KeySym keysym, std::initializer_list<KeySym> held = {}) {
+        for (KeySym h : held) Key(h, true);
+        Key(keysym, true);
+        Key(keysym, false);
+        for (KeySym h : held) Key(h, false);
+    }
+    std::vector<Seen> Presses() {
+        std::vector<Seen> out;
+        for (const Seen& s : g_seen)
+            if (s.msg == WM_CHAR && !(LowWord(s.mp1) & KC_KEYUP)) out.push_back(s);
+        return out;
+    }
+
+    void CheckScreenshot(const std::string& name);
+
+    std::vector<std::string> serverArgs_;
+    pid_t server_ = -1;
+    Display* test_ = nullptr;
+    Hwnd frame = 0, client = 0;
+    Window xwin = 0;
+};
+
+TEST_F(X11DisplayTest, FrameIsAnUndecoratedWindowThatFollowsTheFrame) {
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(test_, xwin, &a));
+    EXPECT_EQ(a.width, 300);
+    EXPECT_EQ(a.height, 200);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(test_, xwin, DefaultRootWindow(test_), 0, 0, &x, &y, &child);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, kScreenHeight - 300);  // the frame's top edge at 100 + 200 from the bottom
+    XClassHint cls{};
+    ASSERT_TRUE(XGetClassHint(test_, xwin, &cls));
+    EXPECT_STREQ(cls.res_class, "norvex");
+    XFree(cls.res_name);
+    XFree(cls.res_class);
+    EXPECT_EQ(Property(xwin, XA_WM_NAME), "Norvex test \xE9");
+    Atom motif = XInternAtom(test_, "_MOTIF_WM_HINTS", False);
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(test_, xwin, motif, 0, 5, False, motif, &type, &format, &items,
+                                 &after, &data),
+              Success);
+    ASSERT_EQ(items, 5u);
+    auto* hints = reinterpret_cast<long*>(data);
+    EXPECT_EQ(hints[0] & 2, 2);  // decorations given ...
+    EXPECT_EQ(hints[2], 0);      // ... as none
+    XFree(data);
+
+    // The title and the frame's own moves reach the X window.
+    SetWindowText(frame, "Renamed");
+    SetWindowPos(frame, 0, 100, 50, 260, 180, SWP_MOVE | SWP_SIZE);
+    EXPECT_TRUE(RunUntil([&] {
+        XWindowAttributes b;
+        XGetWindowAttributes(test_, xwin, &b);
+        return Property(xwin, XA_WM_NAME) == "Renamed" && b.width == 260 && b.height == 180 &&
+               b.x == 100 && b.y == kScreenHeight - 230;
+    }));
+
+    // A resize by someone else (the window manager) resizes the frame.
+    XMoveResizeWindow(test_, xwin, 100, kScreenHeight - 230, 320, 210);
+    XFlush(test_);
+    EXPECT_TRUE(RunUntil([&] {
+        WindowPos p;
+        QueryWindowPos(frame, &p);
+        return p.cx == 320 && p.cy == 210 && p.x == 100 && p.y == 20;
+    }));
+
+    // The window manager's close request arrives as WM_CLOSE (at the client, as Close from the
+    // system menu does).
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = xwin;
+    close.xclient.message_type = XInternAtom(test_, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(test_, "WM_DELETE_WINDOW", False));
+    XSendEvent(test_, xwin, False, NoEventMask, &close);
+    XFlush(test_);
+    EXPECT_TRUE(RunUntil([&] {
+        for (const Seen& s : g_seen)
+            if (s.msg == WM_CLOSE) return true;
+        return false;
+    }));
+}
+
+TEST_F(X11DisplayTest, DialogIsTransientForItsOwner) {
+    Hwnd dialogClient = 0;
+    Hwnd dialog = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_DLGBORDER, "x11scene", "A dialog",
+                                 0, 0, &dialogClient);
+    SetOwner(dialog, frame);
+    SetWindowPos(dialog, HWND_TOP, 200, 200, 150, 100, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    Window dw = AwaitWindow("A dialog");
+    ASSERT_NE(dw, 0u);
+    Window owner = 0;
+    ASSERT_TRUE(XGetTransientForHint(test_, dw, &owner));
+    EXPECT_EQ(owner, xwin);
+    DestroyWindow(dialog);
+    EXPECT_TRUE(RunUntil([&] {
+        XWindowAttributes a;
+        return !XGetWindowAttributes(test_, dw, &a);  // gone from the server
+    }));
+}
+
+TEST_F(X11DisplayTest, KeysArriveAsCharactersWithModifiersAndScanCodes) {
+    struct Case {
+        KeySym keysym;
+        std::initializer_list<KeySym> held;
+        uint16_t character, virtualKey, flags;  // flags that must be set
+        uint8_t scan;
+    };
+    const Case cases[] = {
+        {XK_a, {}, 'a', 0, KC_CHAR, 30},
+        {XK_a, {XK_Shift_L}, 'A', 0, KC_CHAR | KC_SHIFT, 30},
+        {XK_a, {XK_Control_L}, 'a', 0, KC_CHAR | KC_CTRL, 30},
+        {XK_x, {XK_Alt_L}, 'x', 0, KC_CHAR | KC_ALT, 45},
+        {XK_KP_Multiply, {}, '*', 0, KC_CHAR, 55},
+        {XK_KP_Subtract, {}, '-', 0, KC_CHAR, 74},
+        {XK_KP_End, {}, 0, VK_END, KC_VIRTUALKEY, 79},  // Num Lock is off
+        {XK_Right, {}, 0, VK_RIGHT, KC_VIRTUALKEY, 100},
+        {XK_F1, {}, 0, VK_F1, KC_VIRTUALKEY, 59},
+        {XK_Return, {}, 13, VK_NEWLINE, KC_VIRTUALKEY | KC_CHAR, 28},
+        {XK_Home, {XK_Control_R}, 0, VK_HOME, KC_VIRTUALKEY | KC_CTRL, 96},
+        {XK_Control_R, {}, 0, VK_CTRL, KC_VIRTUALKEY | KC_CTRL, 91},
+        {XK_Alt_R, {}, 0, VK_ALT, KC_VIRTUALKEY | KC_ALT, 94},
+    };
+    for (const Case& c : cases) {
+        g_seen.clear();
+        Tap(c.keysym, c.held);
+        // Each held modifier is a press of its own before the key.
+        size_t want = c.held.size() + 1;
+        ASSERT_TRUE(RunUntil([&] { return Presses().size() >= want; })) << "keysym " << c.keysym;
+        Seen s = Presses().back();
+        uint16_t flags = LowWord(s.mp1);
+        EXPECT_EQ(LowWord(s.mp2), c.character) << "keysym " << c.keysym;
+        EXPECT_EQ(HighWord(s.mp2), c.virtualKey) << "keysym " << c.keysym;
+        EXPECT_EQ(flags & c.flags, c.flags) << "keysym " << c.keysym;
+        EXPECT_EQ(uint8_t(s.mp1 >> 24), c.scan) << "keysym " << c.keysym;
+        ASSERT_TRUE(RunUntil([&] { return g_seen.size() >= 2 * want; }));  // the releases
+    }
+    // Shift is known by its scan code while held (the break-key poll reads it so).
+    Key(XK_Shift_R, true);
+    EXPECT_TRUE(RunUntil([] { return (GetPhysKeyState(54) & kKeyDown) != 0; }));
+    Key(XK_Shift_R, false);
+    EXPECT_TRUE(RunUntil([] { return GetPhysKeyState(54) == 0; }));
+
+    // A held key repeats (the server's own repeat, made quick) as presses marked as such.
+    XkbSetAutoRepeatRate(test_, XkbUseCoreKbd, 50, 20);
+    g_seen.clear();
+    Key(XK_b, true);
+    bool repeated = RunUntil([&] { return Presses().size() >= 2; });
+    Key(XK_b, false);
+    ASSERT_TRUE(repeated);
+    EXPECT_FALSE(LowWord(Presses()[0].mp1) & KC_PREVDOWN);
+    EXPECT_TRUE(LowWord(Presses()[1].mp1) & KC_PREVDOWN);
+}
+
+TEST_F(X11DisplayTest, FocusGoesToAnotherProgramAndComesBack) {
+    ASSERT_TRUE(RunUntil([&] { return QueryActiveWindow() == frame && QueryFocus() == client; }));
+    Window other = XCreateSimpleWindow(test_, DefaultRootWindow(test_), 400, 10, 50, 50, 0, 0, 0);
+    XSelectInput(test_, other, StructureNotifyMask);
+    XMapWindow(test_, other);
+    XEvent e;
+    do XWindowEvent(test_, other, StructureNotifyMask, &e);
+    while (e.type != MapNotify);
+    XSetInputFocus(test_, other, RevertToParent, CurrentTime);
+    XFlush(test_);
+    EXPECT_TRUE(RunUntil([] { return QueryActiveWindow() == 0 && QueryFocus() == 0; }));
+    XSetInputFocus(test_, xwin, RevertToParent, CurrentTime);
+    XFlush(test_);
+    EXPECT_TRUE(RunUntil([&] { return QueryActiveWindow() == frame && QueryFocus() == client; }));
+    EXPECT_EQ(XFocus(), xwin);
+}
+
+TEST_F(X11DisplayTest, TypedTextOutsideLatin1IsDroppedWithTheAlarmAndAltGrIsItsOwnKey) {
+    // Spare keys made to type an e acute and a euro sign, and to be AltGr.
+    int low = 0, high = 0;
+    XDisplayKeycodes(test_, &low, &high);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(test_, KeyCode(low), high - low + 1, &perCode);
+    std::vector<KeyCode> spare;
+    for (int k = high; k >= low && spare.size() < 3; --k) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i) empty = empty && map[(k - low) * perCode + i] == NoSymbol;
+        if (empty) spare.push_back(KeyCode(k));
+    }
+    XFree(map);
+    ASSERT_EQ(spare.size(), 3u);
+    KeySym eacute = XK_eacute, euro = XK_EuroSign, altGr = XK_ISO_Level3_Shift;
+    XChangeKeyboardMapping(test_, spare[0], 1, &eacute, 1);
+    XChangeKeyboardMapping(test_, spare[1], 1, &euro, 1);
+    XChangeKeyboardMapping(test_, spare[2], 1, &altGr, 1);
+    XSync(test_, False);
+    int alarms = AlarmCount();
+    for (KeyCode k : {spare[1], spare[0]}) {
+        XTestFakeKeyEvent(test_, k, True, CurrentTime);
+        XTestFakeKeyEvent(test_, k, False, CurrentTime);
+    }
+    XFlush(test_);
+    ASSERT_TRUE(RunUntil([&] { return !Presses().empty(); }));
+    ASSERT_EQ(Presses().size(), 1u);  // the euro sign, pressed first, typed nothing
+    EXPECT_EQ(LowWord(Presses()[0].mp2), 0xE9);
+    EXPECT_EQ(AlarmCount(), alarms + 1);
+
+    g_seen.clear();
+    XTestFakeKeyEvent(test_, spare[2], True, CurrentTime);
+    XTestFakeKeyEvent(test_, spare[2], False, CurrentTime);
+    XFlush(test_);
+    ASSERT_TRUE(RunUntil([&] { return !Presses().empty(); }));
+    EXPECT_EQ(HighWord(Presses()[0].mp2), VK_ALTGRAF);
+    EXPECT_FALSE(LowWord(Presses()[0].mp1) & KC_ALT);  // AltGr is not Alt
+}
+
+TEST_F(X11DisplayTest, ClicksDoubleClicksAndTheWheel) {
+    // Long enough that a slow machine cannot split the double click below.
+    SetSysValue(SV_DBLCLKTIME, 10000);
+    // The client's point (20, 30) from its bottom-left corner, on the screen.
+    Point p{20, 30};
+    MapWindowPoints(client, kDesktop, &p, 1);
+    XTestFakeMotionEvent(test_, 0, p.x, kScreenHeight - 1 - p.y, CurrentTime);
+    XTestFakeButtonEvent(test_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(test_, 1, False, CurrentTime);
+    XFlush(test_);
+    ASSERT_TRUE(RunUntil([] { return g_seen.size() >= 2; }));
+    EXPECT_EQ(g_seen[0].msg, WM_BUTTON1DOWN);
+    EXPECT_EQ(LowShort(g_seen[0].mp1), 20);
+    EXPECT_EQ(HighShort(g_seen[0].mp1), 30);
+    EXPECT_EQ(g_seen[1].msg, WM_BUTTON1UP);
+
+    g_seen.clear();
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(test_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(test_, 1, False, CurrentTime);
+    }
+    XTestFakeButtonEvent(test_, 4, True, CurrentTime);
+    XTestFakeButtonEvent(test_, 4, False, CurrentTime);
+    XFlush(test_);
+    ASSERT_TRUE(RunUntil([] { return g_seen.size() >= 5; }));
+    // The first of these presses follows the click above within the double-click time: a
+    // double click; the next one starts a new series.
+    std::vector<uint32_t> msgs;
+    for (const Seen& s : g_seen) msgs.push_back(s.msg);
+    EXPECT_EQ(msgs, (std::vector<uint32_t>{WM_BUTTON1DBLCLK, WM_BUTTON1UP, WM_BUTTON1DOWN,
+                                           WM_BUTTON1UP, WM_VSCROLL}));
+    EXPECT_EQ(HighWord(g_seen[4].mp2), SB_LINEUP);
+}
+
+// The same without shared memory: the pixels go through the connection.
+class X11DisplayWithoutSharedMemoryTest : public X11DisplayTest {
+  protected:
+    X11DisplayWithoutSharedMemoryTest() { serverArgs_ = {"-extension", "MIT-SHM"}; }
+};
+
+TEST_F(X11DisplayTest, TheCaptureHoldsThePointerOutsideTheWindow) {
+    SetCapture(client);
+    // Held by the backend's grab: another program cannot grab it.
+    auto grabbedElsewhere = [&] {
+        int r = XGrabPointer(test_, DefaultRootWindow(test_), False, ButtonPressMask, GrabModeAsync,
+                             GrabModeAsync, None, None, CurrentTime);
+        if (r == GrabSuccess) XUngrabPointer(test_, CurrentTime);
+        XSync(test_, False);
+        return r == AlreadyGrabbed;
+    };
+    ASSERT_TRUE(RunUntil(grabbedElsewhere));
+    XTestFakeMotionEvent(test_, 0, 600, 450, CurrentTime);  // far outside the frame
+    XTestFakeButtonEvent(test_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(test_, 1, False, CurrentTime);
+    XFlush(test_);
+    ASSERT_TRUE(RunUntil([] { return g_seen.size() >= 2; }));
+    Point p{600, kScreenHeight - 1 - 450};
+    MapWindowPoints(kDesktop, client, &p, 1);
+    EXPECT_EQ(g_seen[0].msg, WM_BUTTON1DOWN);
+    EXPECT_EQ(LowShort(g_seen[0].mp1), p.x);
+    EXPECT_EQ(HighShort(g_seen[0].mp1), p.y);
+    SetCapture(0);
+    EXPECT_TRUE(RunUntil([&] { return !grabbedElsewhere(); }));
+}
+
+TEST_F(X11DisplayTest, ScreenshotEqualsTheHeadlessPicture) {
+    EXPECT_TRUE(XShmQueryExtension(test_));
+    CheckScreenshot("x11_screenshot");
+}
+
+TEST_F(X11DisplayWithoutSharedMemoryTest, ScreenshotEqualsTheHeadlessPicture) {
+    EXPECT_FALSE(XShmQueryExtension(test_));
+    CheckScreenshot("x11_screenshot_noshm");
+}
+
+void X11DisplayTest::CheckScreenshot(const std::string& name) {
+    ASSERT_TRUE(RunUntil([&] {
+        Rect r;
+        return !QueryUpdateRect(client, &r) && !QueryUpdateRect(frame, &r);
+    }));
+    // Everything painted is shown once the loop has gone idle.
+    Surface headless = CaptureWindow(frame);
+    Surface shown(300, 200);
+    auto grab = [&] {
+        XImage* image = XGetImage(test_, xwin, 0, 0, 300, 200, AllPlanes, ZPixmap);
+        if (!image) return false;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                shown.Set(x, 199 - y, 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+        XDestroyImage(image);
+        return shown == headless;
+    };
+    RunUntil(grab, 2000);
+    std::string dir = ::testing::TempDir();
+    ASSERT_TRUE(WritePng(dir + name + ".png", shown));  // for a person to look at
+    ASSERT_TRUE(WritePng(dir + name + "_headless.png", headless));
+    EXPECT_TRUE(shown == headless)
+        << "compare " << dir << name << ".png with " << dir << name << "_headless.png";
+}
+
+// Runs `argv` with its standard output read through the stand-in's loop (the backend must keep
+// answering the selection meanwhile); answers what it wrote.
+std::string OutputThroughLoop(const std::vector<std::string>& argv,
+                              const std::function<bool(const std::function<bool()>&)>& run) {
+    Child c = Spawn(argv, 1, false);
+    if (c.pid < 0) return "<cannot start " + argv[0] + ">";
+    std::string out;
+    bool ended = false;
+    WatchFd(c.fd, POLLIN, [&](int fd, short) {
+        char buf[65536];
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) {
+            out.append(buf, size_t(n));
+        } else {
+            ended = true;
+            UnwatchFd(fd);
+        }
+    });
+    run([&] { return ended; });
+    UnwatchFd(c.fd);
+    close(c.fd);
+    waitpid(c.pid, nullptr, 0);
+    return out;
+}
+
+TEST_F(X11DisplayTest, ClipboardTextReachesOtherProgramsAndBack) {
+    if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed";
+    auto run = [&](const std::function<bool()>& done) { return RunUntil(done, 10000); };
+    auto copy = [&](const std::string& text) {
+        ASSERT_TRUE(OpenClipboard(client));
+        EmptyClipboard();
+        SetClipboardData(CF_TEXT, text.c_str(), text.size() + 1);
+        CloseClipboard();
+    };
+    copy("caf\xE9 au lait\n");
+    EXPECT_EQ(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o"}, run),
+              "caf\xC3\xA9 au lait\n");
+    EXPECT_EQ(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o", "-t", "STRING"}, run),
+              "caf\xE9 au lait\n");
+    // Large enough to go in pieces.
+    std::string big;
+    for (int i = 0; big.size() < 300000; ++i) big += "line " + std::to_string(i) + " \xE9\n";
+    copy(big);
+    EXPECT_TRUE(
+        OutputThroughLoop({"xclip", "-selection", "clipboard", "-o", "-t", "STRING"}, run) == big);
+
+    // Private formats stay in-process: a copy of only those leaves other programs nothing.
+    ASSERT_TRUE(OpenClipboard(client));
+    EmptyClipboard();
+    SetClipboardData(AddAtom("norvex private"), "p", 1);
+    CloseClipboard();
+    EXPECT_EQ(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o"}, run), "");
+
+    // The other way: xclip owns the clipboard and stays in the background to serve it.
+    auto paste = [&](const std::string& utf8) {
+        Atom clipboard = XInternAtom(test_, "CLIPBOARD", False);
+        Window before = XGetSelectionOwner(test_, clipboard);
+        Child c = Spawn({"xclip", "-selection", "clipboard", "-i"}, 0, true);
+        EXPECT_GT(c.pid, 0);
+        for (size_t at = 0; at < utf8.size();) {
+            ssize_t n = write(c.fd, utf8.data() + at, utf8.size() - at);
+            if (n <= 0) break;
+            at += size_t(n);
+        }
+        close(c.fd);
+        waitpid(c.pid, nullptr, 0);
+        // xclip's background half takes the clipboard after the foreground half has ended.
+        EXPECT_TRUE(RunUntil([&] { return XGetSelectionOwner(test_, clipboard) != before; }));
+        std::string got;
+        EXPECT_TRUE(OpenClipboard(client));
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        if (QueryClipboardData(CF_TEXT, &data, &size))
+            got.assign(reinterpret_cast<const char*>(data), size);
+        CloseClipboard();
+        return got;
+    };
+    EXPECT_EQ(paste("\xC3\xBCnic\xC3\xB6"
+                    "de \xE2\x82\xAC end"),
+              "\xFCnic\xF6"
+              "de ? end");
+    std::string bigUtf8;
+    for (int i = 0; bigUtf8.size() < 1500000; ++i) bigUtf8 += "row " + std::to_string(i) + "\n";
+    std::string got = paste(bigUtf8);
+    EXPECT_EQ(got.size(), bigUtf8.size());
+    EXPECT_TRUE(got == bigUtf8);
+}
+
+}  // namespace

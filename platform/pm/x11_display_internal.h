@@ -1,0 +1,106 @@
+// The X11 display backend's state (internal to platform/pm; see x11_display.h).
+//
+// Every top-level window of the desktop that is visible and not empty has an X window of its
+// own at the same place on the screen: frames (class "#1") are managed by the window manager but
+// undecorated, since they draw their own title bar and border; other top-level windows (menus,
+// pop-ups) are override-redirect. Sync() brings the X windows in line with the window tree; it
+// runs on every present and every pump. The pixels come from the desktop surface, so an X
+// window shows the desktop's pixels of its rectangle.
+//
+// X moves and sizes that the window manager makes are followed by the frame; stale
+// notifications of our own earlier requests (their serial is older than our last request for
+// that window) are ignored, so a frame dragged by its tracking does not jump back.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/pm/display_backend.h"
+#include "platform/pm/pm_types.h"
+#include "platform/pm/x11_pixels.h"
+#include "platform/pm/x11_selection.h"
+
+namespace pm {
+
+struct X11Window {
+    Window xid = 0;
+    bool managed = false;    // a frame: placed by the window manager
+    bool requested = false;  // mapping asked for
+    bool viewable = false;   // mapped, as the server last told
+    Rect rect;               // desktop rectangle last given to X
+    std::string title;
+    Window transientFor = 0;
+    unsigned long lastConfigureSerial = 0;
+    XIC ic = nullptr;
+};
+
+class X11Display final : public DisplayBackend {
+  public:
+    X11Display(Display* display, XIM im);
+    ~X11Display() override;
+    X11Display(const X11Display&) = delete;
+    X11Display& operator=(const X11Display&) = delete;
+
+    int32_t ScreenWidth() const { return screenWidth_; }
+    int32_t ScreenHeight() const { return screenHeight_; }
+
+    void Present(const Surface& desktop, const Rect& dirty) override;
+    bool WaitForInput(int64_t timeoutMs) override;
+    int InputFd() const override { return ConnectionNumber(display_); }
+    bool PumpInput() override;
+    void PointerChanged(uint32_t shape, bool visible) override;
+    void SoundAlarm() override;
+    bool ForeignClipboardText(std::string* text) override;
+    void ClipboardPublished(std::string_view text) override;
+    void ClipboardWithdrawn() override;
+
+  private:
+    // Windows (x11_display.cc).
+    void Sync();
+    void SyncWindow(Hwnd hwnd, X11Window& x);
+    X11Window* Create(Hwnd hwnd, bool managed);
+    void Destroy(X11Window& x);
+    void SetTitle(X11Window& x, const std::string& title);
+    void PutPixels(const Surface& desktop, const X11Window& x, const Rect& desktopRect);
+    void Dispatch(XEvent& event);
+    void OnConfigure(Hwnd hwnd, X11Window& x, const XConfigureEvent& event);
+    Hwnd HwndOf(Window xid) const;
+    Cursor CursorFor(uint32_t shape);
+    void SyncFocusAndCapture();
+
+    // Input (x11_input.cc).
+    void OnKey(Hwnd hwnd, X11Window& x, XKeyEvent& event);
+    void OnButton(const XButtonEvent& event);
+    void OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event);
+    Point DesktopPoint(int rootX, int rootY) const;
+    void RaiseOnDesktop(Hwnd hwnd);
+
+    Display* display_;
+    XIM im_;
+    int screen_;
+    Window root_;
+    Visual* visual_;
+    int depth_;
+    GC gc_;
+    Window utility_;  // unmapped: owns the clipboard, receives its answers
+    int32_t screenWidth_, screenHeight_;
+    Atom wmProtocols_, wmDelete_, netWmName_, utf8_, motifHints_;
+    std::unique_ptr<X11Selection> selection_;
+    std::unique_ptr<X11Pixels> pixels_;
+    std::map<Hwnd, X11Window> windows_;
+    std::map<uint32_t, Cursor> cursors_;
+    Cursor blank_ = 0;
+    uint32_t shape_ = 0;
+    bool pointerVisible_ = true;
+    Hwnd xFocus_ = 0;                   // the top-level whose X window holds the keyboard focus
+    Hwnd focusAsked_ = 0;               // the active window the X focus was last asked for
+    std::map<Hwnd, Hwnd> focusWithin_;  // the stand-in's focus when X took it from a top-level
+    Hwnd grabbed_ = 0;       // the top-level whose X window grabs the pointer for the capture
+    Hwnd topmost_ = 0;       // the topmost shown top-level, last raised
+    bool injected_ = false;  // input reached the stand-in during this pump
+};
+
+}  // namespace pm

@@ -1,0 +1,173 @@
+// Keys, buttons and focus from the X server, injected into the stand-in.
+//
+// A key's scan code comes from its key code, its virtual key from the keysym it produced with
+// the modifiers applied. Character keys take their text from the input method (so compose
+// sequences and the user's layout apply), except with Ctrl, where the stand-in expects the
+// key's own character where an input method would give a control code. Text outside
+// ISO-8859-1 is dropped with the alarm: the editor's text is bytes in that set.
+#include <X11/Xutil.h>
+
+#include <vector>
+
+#include "platform/pm/input.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/session.h"
+#include "platform/pm/window.h"
+#include "platform/pm/x11_display_internal.h"
+#include "platform/pm/x11_keymap.h"
+#include "platform/pm/x11_latin1.h"
+
+namespace pm {
+
+namespace {
+
+// The text a key press typed, through the input method when there is one.
+std::u32string TypedText(XIC ic, XKeyEvent& event, KeySym keysym) {
+    if (!ic) {
+        int c = Latin1OfKeysym(keysym);
+        return c < 0 ? std::u32string() : std::u32string(1, char32_t(c));
+    }
+    std::vector<char> buffer(64);
+    Status status = 0;
+    KeySym ignored = NoSymbol;
+    int n = Xutf8LookupString(ic, &event, buffer.data(), int(buffer.size()), &ignored, &status);
+    if (status == XBufferOverflow) {
+        buffer.resize(size_t(n));
+        n = Xutf8LookupString(ic, &event, buffer.data(), int(buffer.size()), &ignored, &status);
+    }
+    if (status != XLookupChars && status != XLookupBoth) return {};
+    return Utf8CodePoints(std::string_view(buffer.data(), size_t(n)));
+}
+
+}  // namespace
+
+// A window the window manager raised comes to the top of the desktop too, so that the desktop
+// holds its pixels where it overlaps others; the windows it owns stay above it.
+void X11Display::RaiseOnDesktop(Hwnd hwnd) {
+    WindowRec* desktop = FindWindow(kDesktop);
+    if (!desktop || desktop->children.empty() || desktop->children.front() == hwnd) return;
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    std::vector<Hwnd> owned;
+    if ((desktop = FindWindow(kDesktop)))
+        for (Hwnd h : desktop->children)
+            if (WindowRec* w = FindWindow(h); w && w->owner == hwnd) owned.push_back(h);
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+        SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+}
+
+Point X11Display::DesktopPoint(int rootX, int rootY) const {
+    return {rootX, screenHeight_ - 1 - rootY};
+}
+
+void X11Display::OnKey(Hwnd, X11Window& x, XKeyEvent& event) {
+    injected_ = true;
+    KeyEvent key;
+    key.scanCode = ScanCodeFromKeycode(event.keycode);
+    key.release = event.type == KeyRelease;
+    char ignored[8];
+    KeySym keysym = NoSymbol;
+    XLookupString(&event, ignored, sizeof ignored, &keysym, nullptr);
+    KeyMeaning meaning = MeaningOfKeysym(keysym);
+    key.virtualKey = meaning.virtualKey;
+    if (key.release) {
+        InjectKey(key);
+        return;
+    }
+    if (meaning.virtualKey) {
+        key.character = meaning.character;
+        InjectKey(key);
+        return;
+    }
+    if (event.state & ControlMask) {
+        int c = Latin1OfKeysym(keysym);
+        if (c >= 0) key.character = uint16_t(c);
+        InjectKey(key);
+        return;
+    }
+    std::u32string typed = TypedText(x.ic, event, keysym);
+    if (typed.empty()) {
+        InjectKey(key);  // a key without text (a dead key, keypad 5): its scan code alone
+        return;
+    }
+    bool first = true;
+    for (char32_t c : typed) {
+        if (c > 0xFF) {
+            Alarm(0);
+            continue;
+        }
+        if (first) {
+            key.character = uint16_t(c);
+            InjectKey(key);
+            first = false;
+            continue;
+        }
+        // A sequence that typed several characters: the rest as typed characters of their own.
+        KeyEvent more;
+        more.character = uint16_t(c);
+        InjectKey(more);
+        more.release = true;
+        InjectKey(more);
+    }
+}
+
+void X11Display::OnButton(const XButtonEvent& event) {
+    injected_ = true;
+    bool down = event.type == ButtonPress;
+    Point at = DesktopPoint(event.x_root, event.y_root);
+    switch (event.button) {
+        case Button1:
+            InjectButton(1, down, at);
+            return;
+        case Button3:
+            InjectButton(2, down, at);
+            return;
+        case Button2:
+            InjectButton(3, down, at);
+            return;
+        default:
+            break;
+    }
+    // The wheel: buttons 4 and 5 scroll up and down, 6 and 7 left and right, one line a notch,
+    // in the focus window when the pointer is over its top-level window, else under the pointer.
+    if (!down || event.button < 4 || event.button > 7) return;
+    bool vertical = event.button <= 5;
+    uint16_t command = event.button == 4 || event.button == 6 ? SB_LINEUP : SB_LINEDOWN;
+    Hwnd under = WindowFromPoint(kDesktop, at, true);
+    Hwnd focus = S().focus;
+    Hwnd target = focus && TopLevelOf(focus) == TopLevelOf(under) ? focus : under;
+    if (!target) return;
+    PostMsg(target, vertical ? WM_VSCROLL : WM_HSCROLL, vertical ? FID_VERTSCROLL : FID_HORZSCROLL,
+            MakeParam(0, command));
+}
+
+void X11Display::OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event) {
+    // Moves inside the window, and the window manager's keyboard grabs, change nothing.
+    if (event.detail == NotifyInferior || event.detail == NotifyPointer ||
+        event.mode == NotifyGrab || event.mode == NotifyUngrab)
+        return;
+    injected_ = true;
+    Session& s = S();
+    if (event.type == FocusIn) {
+        xFocus_ = hwnd;
+        if (x.ic) XSetICFocus(x.ic);
+        RaiseOnDesktop(hwnd);
+        Hwnd within = focusWithin_[hwnd];
+        focusWithin_.erase(hwnd);
+        if (within && IsWindow(within) && TopLevelOf(within) == hwnd)
+            SetFocus(within);
+        else if (TopLevelOf(s.focus) != hwnd)
+            SetActiveWindow(hwnd);
+        focusAsked_ = S().active;
+        return;
+    }
+    if (x.ic) XUnsetICFocus(x.ic);
+    if (xFocus_ == hwnd) xFocus_ = 0;
+    // The window where the stand-in's focus is loses it to another program; it comes back there.
+    if (s.active == hwnd || (s.focus && TopLevelOf(s.focus) == hwnd)) {
+        focusWithin_[hwnd] = s.focus;
+        SetActiveWindow(0);
+        focusAsked_ = S().active;
+    }
+}
+
+}  // namespace pm

@@ -1,0 +1,63 @@
+// The editor's clipboard text on X's CLIPBOARD selection, both ways.
+//
+// Owner side: the text last published is offered as UTF8_STRING, STRING and TEXT (TARGETS lists
+// them); a reply larger than one chunk goes out incrementally (INCR): the requestor deletes the
+// property, the next chunk follows, and an empty chunk ends the transfer. Requestor side: the
+// owner's text is asked for as UTF8_STRING, else STRING, read in one piece or incrementally, and
+// converted to ISO-8859-1 (characters outside it become "?"). While waiting for the owner, the
+// requests of other programs are answered and every other event stays queued for the loop.
+// Private formats of the stand-in never reach X.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pm {
+
+class X11Selection {
+  public:
+    // `window` is the backend's own unmapped window: the selection's owner and requestor.
+    X11Selection(Display* display, Window window);
+    // Offers `latin1` to other programs from now on.
+    void Publish(std::string_view latin1, Time time);
+    // Offers nothing any more (when the clipboard is still ours).
+    void Withdraw();
+    // Another program's clipboard text; false when the clipboard is ours, empty, or the owner
+    // does not answer within a short time.
+    bool Fetch(std::string* latin1, Time time);
+    // Handles the selection events among the backend's events; false for any other event.
+    bool HandleEvent(const XEvent& event);
+    // Incoming and outgoing transfers give up after this long without progress.
+    static constexpr std::chrono::milliseconds kPatience{2000};
+
+  private:
+    struct Outgoing {  // an incremental reply under way
+        Window requestor;
+        Atom property;
+        Atom type;
+        std::string data;
+        size_t sent = 0;
+        std::chrono::steady_clock::time_point last;
+    };
+    void Answer(const XSelectionRequestEvent& request);
+    bool Convert(Atom target, Atom* type, std::string* data) const;
+    void SendNextChunk(Outgoing& out);
+    // Waits for an event `wanted` accepts, answering selection traffic meanwhile.
+    bool Await(bool (*wanted)(const XEvent&, const X11Selection&), XEvent* out);
+    bool ReadProperty(std::string* data, Atom* type);
+    bool ReadIncrementally(std::string* data);
+
+    Display* display_;
+    Window window_;
+    Atom clipboard_, targets_, utf8_, text_, incr_, property_;
+    bool owned_ = false;
+    std::string text_latin1_;
+    size_t chunk_;
+    std::vector<Outgoing> outgoing_;
+};
+
+}  // namespace pm

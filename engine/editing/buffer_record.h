@@ -26,6 +26,11 @@ using BufferLineCallback = void (*)(int32_t buffer_id, int32_t first_line, int32
 
 inline constexpr int kBufferCallbackSlots = 5;
 
+// A function called after the colour coding brought a buffer's line states up to date, with
+// (buffer id, window id, first modified offset, last modified offset).
+using ModifiedRangeCallback = void (*)(int32_t buffer_id, int32_t window_id, int32_t first,
+                                       int32_t last);
+
 struct BufferCallbackList {
     int32_t count;
     BufferLineCallback functions[kBufferCallbackSlots];
@@ -123,4 +128,7 @@ struct BufferRecord {
     int32_t setting_word_231;
     lstr* document_name;  // prop 232; null when none
     TextStore* text;      // the buffer's lines; null while it has none (not loaded yet)
+    // The modified-range callbacks, called in order (NXCALLBACKADD type 3).
+    int32_t range_callback_count;
+    ModifiedRangeCallback range_callbacks[kBufferCallbackSlots];
 };

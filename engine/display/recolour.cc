@@ -21,9 +21,9 @@ namespace {
 constexpr uint32_t kLexStateMask = 0xFF;
 constexpr uint32_t kRefreshAllRows = 0x1;
 
-// The line's text as the colouring sees it: tabs expanded to display columns so that column
-// rules match what the row shows. False when the line cannot be read.
-bool LineTextForColouring(BufferRecord* buffer, const LinePosition& line,
+}  // namespace
+
+bool ReadLineForColouring(BufferRecord* buffer, const LinePosition& line,
                           std::vector<uint8_t>* out) {
     const uint8_t* text = nullptr;
     const int64_t length = GetLineText(TextCache(), &text, false, line, *buffer->text);
@@ -39,6 +39,13 @@ bool LineTextForColouring(BufferRecord* buffer, const LinePosition& line,
     ExpandTabsInText(out->data(), raw.data(), length, 1, -1, 'E', &buffer->tab_stops, nullptr);
     return true;
 }
+
+bool IsColourCoded(const BufferRecord& buffer) {
+    return buffer.lexer != nullptr && buffer.record_length <= 1 &&
+           (buffer.display_setting & 0x1) != 0;
+}
+
+namespace {
 
 // Stores the state in the line's low flag byte, keeping the other bits. No undo record and no
 // note of a modified range: the state is derived from the text, not part of it.
@@ -106,7 +113,7 @@ int UpdateLineLexStates(BufferRecord* buffer, const LinePosition* current_line) 
     std::vector<uint8_t> text;
     for (;;) {
         if (previous_start > last_modified) second_phase = true;
-        if (!LineTextForColouring(buffer, line, &text)) break;
+        if (!ReadLineForColouring(buffer, line, &text)) break;
         const int64_t flags = QueryLineFlags(cache, line, store);
         if (flags < 0) break;
         const uint32_t old = uint32_t(flags);

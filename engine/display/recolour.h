@@ -8,12 +8,20 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/window_record.h"
 #include "engine/storage/line_position.h"
 
 inline constexpr int32_t kNoModifiedOffset = INT32_MAX;
+
+// The line's text as the colouring sees it: tabs expanded to display columns, so that column
+// rules match what the row shows. False when the line cannot be read.
+bool ReadLineForColouring(BufferRecord* buffer, const LinePosition& line,
+                          std::vector<uint8_t>* out);
+// True when the display colours the buffer with its lexer.
+bool IsColourCoded(const BufferRecord& buffer);
 
 // Widens the range by a change of `count` bytes at `offset`: count 0 for a change inside a
 // line (or of its flags), > 0 bytes inserted, < 0 bytes removed.

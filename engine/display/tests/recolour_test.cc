@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine/display/color_line.h"
+#include "engine/display/colour_pool.h"
+#include "engine/display/colour_search.h"
+#include "engine/display/colour_maps.h"
 #include "engine/display/lexer_registry.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/position_updates.h"
@@ -199,6 +202,112 @@ TEST_F(Recolour, RelexCallsTheRangeCallbacksWithTheRange) {
     FlushModifiedRange(window_);
     EXPECT_EQ(g_calls.size(), 2u);
     EXPECT_FALSE(HasModifiedRange(*buffer_));
+}
+
+// A colour-coded buffer with the editor's 70 colours allocated.
+class ColourSearch : public Recolour {
+  protected:
+    void SetUp() override {
+        Recolour::SetUp();
+        ResetColorMaps();
+        for (int32_t i = 1; i <= 70; ++i) ASSERT_EQ(AllocColorIndex(), i);
+        buffer_->display_setting = 0x1;
+        Load("int a;\nint /* note */ b;\n\nint c; // tail\nint d;\n");
+        ResetModifiedRange(buffer_);
+    }
+    void TearDown() override {
+        ReleaseColorPool();
+        Recolour::TearDown();
+    }
+    int Search(int32_t set, int32_t options, int32_t* value = nullptr) {
+        int32_t v = 0;
+        const int rc = ColorSearch(view_, set, options, &v);
+        if (value != nullptr) *value = v;
+        return rc;
+    }
+    int32_t ViewLine() { return LineOf(*view_).line_number; }
+};
+
+TEST_F(ColourSearch, FindsCommentColourForwardAndBackward) {
+    GoLine(1, 0, 0);
+    ASSERT_EQ(Search(kSearchComment, kSearchFind), 0);
+    EXPECT_EQ(ViewLine(), 2);
+    EXPECT_EQ(view_->column, 4);  // the "/*"
+    // Not-comment from inside the comment: the blank after "*/".
+    ASSERT_EQ(Search(kSearchComment, kSearchFindNot), 0);
+    EXPECT_EQ(view_->column, 14);
+    // Backward from the start of line 4 finds the comment's last character on line 2.
+    GoLine(4, 0, 0);
+    ASSERT_EQ(Search(kSearchComment, kSearchFind | kSearchBackward), 0);
+    EXPECT_EQ(ViewLine(), 2);
+    EXPECT_EQ(view_->column, 13);
+    // Nothing after the line comment on line 4.
+    GoLine(4, 0, 14);
+    EXPECT_EQ(Search(kSearchComment, kSearchFind), kErrStringNotFound);
+    // No kind, or two kinds, never match; the marks are cleared on every way out.
+    GoLine(1, 0, 0);
+    EXPECT_EQ(Search(kSearchComment, kSearchBackward), kErrStringNotFound);
+    EXPECT_EQ(Search(kSearchComment, kSearchFind | kSearchTest), kErrStringNotFound);
+    for (int32_t c = 1; c <= 70; ++c) EXPECT_EQ(GetColorSearchFlag(c), 0) << c;
+}
+
+TEST_F(ColourSearch, TestAndGetReadTheColourAtTheCursor) {
+    int32_t value = 0;
+    GoLine(2, 0, 6);
+    EXPECT_EQ(Search(kSearchComment, kSearchTest, &value), 1);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(Search(0, kSearchGet, &value), 1);
+    EXPECT_EQ(value, 21);
+    GoLine(4, 0, 30);  // past the line comment
+    EXPECT_EQ(Search(0, kSearchGet, &value), 1);
+    EXPECT_EQ(value, 21);
+    GoLine(5, 0, 30);
+    EXPECT_EQ(Search(0, kSearchGet, &value), 1);
+    EXPECT_EQ(value, -1);
+    // Option 30 = 2 treats text outside embedded languages as comment.
+    SetDefaultOption(30, 2);
+    GoLine(1, 0, 0);
+    EXPECT_EQ(Search(0, kSearchGet, &value), 1);
+    EXPECT_EQ(value, 21);
+    SetDefaultOption(30, 0);
+}
+
+TEST_F(ColourSearch, TheSearchBringsChangedStatesUpToDateFirst) {
+    Insert(3, 0, "/*");  // everything after is comment; no update yet
+    GoLine(5, 0, 0);
+    int32_t value = 0;
+    EXPECT_EQ(Search(0, kSearchGet, &value), 1);
+    EXPECT_EQ(value, 21);
+    EXPECT_FALSE(HasModifiedRange(*buffer_));
+}
+
+TEST_F(ColourSearch, GetColorAtColumnGivesTheColoursSearchFlag) {
+    SetColorSearchFlags(kSearchComment, 1);
+    EXPECT_EQ(GetColorAtColumn(buffer_, Line(2), 5), 1);
+    EXPECT_EQ(GetColorAtColumn(buffer_, Line(2), 1), 0);
+    EXPECT_EQ(GetColorAtColumn(buffer_, Line(4), 40), 1);  // past a line comment
+    SetColorSearchFlags(kSearchComment, 0);
+    EXPECT_EQ(GetColorAtColumn(buffer_, Line(2), 5), 0);
+}
+
+TEST(ColourPool, IndexZeroIsNeverGivenAndInvalidIndexesReadBlackOnWhite) {
+    const int32_t a = AllocColorIndex();
+    EXPECT_GT(a, 0);
+    SetColorEntry(a, 0x112233, 0x445566, 6);
+    int32_t fg = 0, bg = 0, font = 9;
+    GetColorEntry(a, &fg, &bg, &font);
+    EXPECT_EQ(fg, 0x112233);
+    EXPECT_EQ(bg, 0x445566);
+    EXPECT_EQ(font, 2);  // two bits kept
+    font = 9;
+    GetColorEntry(0, &fg, &bg, &font);
+    EXPECT_EQ(fg, 0);
+    EXPECT_EQ(bg, 0xFFFFFF);
+    EXPECT_EQ(font, 9);
+    FreeColorIndex(a);
+    EXPECT_FALSE(IsValidColorIndex(a));
+    EXPECT_EQ(AllocColorIndex(), a);  // reused
+    ReleaseColorPool();
 }
 
 }  // namespace

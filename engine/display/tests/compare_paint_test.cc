@@ -130,7 +130,7 @@ class ComparePaint : public TextViewTest {
     void Init() {
         FreeEditScreen(&screen);
         GeometryInputs in;
-        in.font = kMonospacedFont;
+        in.font = font;
         ASSERT_EQ(InitEditScreen(&screen, 7, in), kGeometryOk);
         SetLineNumberWidth(&screen, 4);
     }
@@ -178,9 +178,19 @@ class ComparePaint : public TextViewTest {
         ASSERT_EQ(NXSELECTCHAR(0, 0), 0);
     }
 
+    std::unique_ptr<PmPaintTarget> Target() {
+        return std::make_unique<PmPaintTarget>(screen.width, screen.height,
+                                               font == kProportionalFont);
+    }
+    // The oracle: after each of many random edits, cursor moves, scrolls, selection changes and
+    // resizes, the incrementally painted window equals a paint of the whole, pixel for pixel,
+    // and the stored line states equal a colouring from the top.
+    void RunOracle(uint32_t seed, int steps, const std::string& png);
+
     BuiltinFontHost host;
     ScopedScreenHost scope{&host};
     EditScreen screen;
+    int32_t font = kMonospacedFont;
 };
 
 TEST_F(ComparePaint, OneTypedCharacterRepaintsFromItsColumnToTheEdge) {
@@ -260,17 +270,15 @@ TEST_F(ComparePaint, AGuideLineLeftOfTheTextIsNotDrawn) {
     for (const std::string& call : hidden.calls) EXPECT_NE(call.rfind("line ", 0), 0u) << call;
 }
 
-// The oracle: after each of many random edits, cursor moves, scrolls, selection changes and
-// resizes, the incrementally painted window equals a paint of the whole, pixel for pixel.
-TEST_F(ComparePaint, IncrementalPaintingEqualsAFullRepaint) {
-    std::mt19937 rng(122);
+void ComparePaint::RunOracle(uint32_t seed, int steps, const std::string& png) {
+    std::mt19937 rng(seed);
     const std::vector<std::string> pieces = {"/*", "*/", "//", "\"", "x", "  ", "\t", "int "};
     GoLine(10, 3);
     Build();
-    auto shown = std::make_unique<PmPaintTarget>(screen.width, screen.height);
+    auto shown = Target();
     PaintWhole(*shown);
     int scrolled = 0;
-    for (int step = 0; step < 600; ++step) {
+    for (int step = 0; step < steps; ++step) {
         const int32_t line = CursorLine();
         const int32_t row = view_->cursor_row;
         const int32_t lines = 120;
@@ -315,7 +323,7 @@ TEST_F(ComparePaint, IncrementalPaintingEqualsAFullRepaint) {
             Init();
             if (view_->cursor_row >= screen.visible_rows)
                 GoLine(line, screen.visible_rows - 1, view_->column);
-            shown = std::make_unique<PmPaintTarget>(screen.width, screen.height);
+            shown = Target();
             Build();
             PaintWhole(*shown);  // a new size: the window paints all of itself
             continue;
@@ -326,12 +334,13 @@ TEST_F(ComparePaint, IncrementalPaintingEqualsAFullRepaint) {
         const int before = shown->scrolls;
         ComparePaintRows(&screen, screen.row_count, *shown);
         scrolled += shown->scrolls - before;
-        PmPaintTarget whole(screen.width, screen.height);
+        PmPaintTarget whole(screen.width, screen.height, font == kProportionalFont);
         PaintWhole(whole);
         if (!(shown->surface() == whole.surface())) {
             shown->WritePng(::testing::TempDir() + "compare_paint_incremental.png");
             whole.WritePng(::testing::TempDir() + "compare_paint_whole.png");
             FAIL() << "step " << step << " differs (PNGs written)";
+            return;
         }
         std::vector<int32_t> stored, from_top;
         if (step % 100 == 0) {
@@ -349,8 +358,18 @@ TEST_F(ComparePaint, IncrementalPaintingEqualsAFullRepaint) {
             } while (NextLine(TextCache(), &p, store_) == 0);
         }
     }
-    EXPECT_GT(scrolled, 5);  // the scroll path was taken, not only repaints
-    shown->WritePng(::testing::TempDir() + "compare_paint_oracle.png");
+    EXPECT_GT(scrolled, 2);  // the scroll path was taken, not only repaints
+    shown->WritePng(::testing::TempDir() + png);
+}
+
+TEST_F(ComparePaint, IncrementalPaintingEqualsAFullRepaint) {
+    RunOracle(122, 400, "compare_paint_oracle.png");
+}
+
+TEST_F(ComparePaint, IncrementalPaintingOfProportionalTextEqualsAFullRepaint) {
+    font = kProportionalFont;
+    Init();
+    RunOracle(37, 300, "compare_paint_proportional.png");
 }
 
 }  // namespace

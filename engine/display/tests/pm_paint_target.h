@@ -1,5 +1,5 @@
-// A paint target over a memory presentation space of the window system, with the built-in
-// monospaced face: what the painter draws can be compared pixel by pixel and written as PNG.
+// A paint target over a memory presentation space of the window system, with a built-in face
+// (monospaced unless asked for the proportional one): what the painter draws can be compared pixel by pixel and written as PNG.
 // The band a scroll uncovers is filled with magenta, so a row the painter forgets to repaint
 // shows.
 #pragma once
@@ -16,14 +16,15 @@ inline constexpr int32_t kUncoveredRgb = 0xFF00FF;
 
 class PmPaintTarget : public PaintTarget {
   public:
-    PmPaintTarget(int32_t width, int32_t height) : width_(width), height_(height) {
+    PmPaintTarget(int32_t width, int32_t height, bool proportional = false)
+        : width_(width), height_(height) {
         hps_ = pm::CreateMemoryPS(width, height);
         bitmap_ = pm::CreateBitmap(width, height, nullptr);
         pm::SetBitmap(hps_, bitmap_);
         pm::SetRgbMode(hps_, true);
         pm::FontAttrs attrs;
-        attrs.face = std::string(pm::kSystemMonospaced);
-        attrs.match = pm::kMatchSystemMonospaced;
+        attrs.face = std::string(proportional ? pm::kSystemProportional : pm::kSystemMonospaced);
+        attrs.match = proportional ? pm::kMatchSystemProportional : pm::kMatchSystemMonospaced;
         pm::CreateLogFont(hps_, 1, attrs);
         pm::SetCharSet(hps_, 1);
         pm::FontMetrics m;

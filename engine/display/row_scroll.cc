@@ -20,7 +20,7 @@ bool Same(EditScreen* screen, int32_t new_row, int32_t previous_row) {
 // After the move the screen shows the new images of these rows: the previous ones follow.
 void TakeNewImages(EditScreen* screen, int32_t first, int32_t last) {
     for (int32_t r = first; r <= last; ++r)
-        CopyRowImage(*screen, NewRow(screen, r), &PreviousRow(screen, r));
+        CopyRowImage(NewRow(screen, r), &PreviousRow(screen, r));
 }
 
 // The text moved up by d rows: the block ending at the row above the anchor moves up.
@@ -72,7 +72,7 @@ bool SameRowImage(const EditScreen& screen, const ScreenLine& n, const ScreenLin
            std::memcmp(n.line_number, p.line_number, size_t(screen.line_number_width)) == 0;
 }
 
-void CopyRowImage(const EditScreen& screen, const ScreenLine& from, ScreenLine* to) {
+void CopyRowImage(const ScreenLine& from, ScreenLine* to) {
     to->count = from.count;
     to->x = from.x;
     to->tail_colour = from.tail_colour;
@@ -83,7 +83,6 @@ void CopyRowImage(const EditScreen& screen, const ScreenLine& from, ScreenLine* 
     std::memcpy(to->line_number, from.line_number, sizeof to->line_number);
     std::memcpy(to->text, from.text, size_t(from.count));
     std::memcpy(to->colours, from.colours, size_t(from.count));
-    (void)screen;
 }
 
 void InvalidateRowBand(EditScreen* screen, int32_t top, int32_t bottom, int32_t row_count) {

@@ -17,4 +17,4 @@ bool SameRowImage(const EditScreen& screen, const ScreenLine& n, const ScreenLin
 // Marks the previous images of rows top / line height .. bottom / line height unknown.
 void InvalidateRowBand(EditScreen* screen, int32_t top, int32_t bottom, int32_t row_count);
 // Copies everything of a row image except its buffers' identity.
-void CopyRowImage(const EditScreen& screen, const ScreenLine& from, ScreenLine* to);
+void CopyRowImage(const ScreenLine& from, ScreenLine* to);

@@ -42,11 +42,10 @@ class RecordingTarget : public PaintTarget {
         calls.push_back("text " + Text(clip) + " " +
                         std::string(reinterpret_cast<const char*>(text), size_t(count)));
     }
-    PaintRect ScrollRect(const PaintRect& rect, int32_t dy, const PaintRect& clip) override {
+    PaintRect ScrollRect(const PaintRect& rect, int32_t dy, const PaintRect&) override {
         calls.push_back("scroll " + Text(rect) + " by " + std::to_string(dy));
         return dy < 0 ? PaintRect{rect.left, rect.bottom + dy, rect.right, rect.bottom}
                       : PaintRect{rect.left, rect.top, rect.right, rect.top + dy};
-        (void)clip;
     }
     void VerticalLine(int32_t x, int32_t, int32_t, int32_t) override {
         calls.push_back("line " + std::to_string(x));

@@ -27,6 +27,11 @@ using BufferLineCallback = void (*)(int32_t buffer_id, int32_t first_line, int32
 
 inline constexpr int kBufferCallbackSlots = 5;
 
+// A function called after the colour coding brought a buffer's line states up to date, with
+// (buffer id, window id, first modified offset, last modified offset).
+using ModifiedRangeCallback = void (*)(int32_t buffer_id, int32_t window_id, int32_t first,
+                                       int32_t last);
+
 struct BufferCallbackList {
     int32_t count;
     BufferLineCallback functions[kBufferCallbackSlots];
@@ -102,7 +107,6 @@ struct BufferRecord {
     int32_t user_data;  // NXBUFSETDATA, NXBUFQDATA
     BufferCallbackList inserted_line_callbacks;
     BufferCallbackList deleted_line_callbacks;
-    BufferCallbackList modified_range_callbacks;
     int32_t display_word_a;
     int32_t value_cell;  // prop 229
     int32_t display_word_b;
@@ -115,4 +119,7 @@ struct BufferRecord {
     // (prop 181), imaginary (prop 204), selective-display (prop 185) and margin-mark line
     // counts. Null while the buffer has no text (not loaded yet).
     TextStore* text;
+    // The modified-range callbacks, called in order (NXCALLBACKADD type 3).
+    int32_t range_callback_count;
+    ModifiedRangeCallback range_callbacks[kBufferCallbackSlots];
 };

@@ -12,6 +12,7 @@
 #include "engine/macro/module_loader.h"
 #include "engine/macro/operators_cells.h"
 #include "engine/macro/process_builtins.h"
+#include "engine/macro/recolour_cells.h"
 #include "engine/macro/selection_builtins.h"
 #include "engine/macro/small_builtins.h"
 #include "engine/macro/spell_builtins_cells.h"
@@ -489,9 +490,9 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {463, "edit_463", "*", CellOwner::kEditing, OpIllegal},
     {464, "object_464", "*", CellOwner::kObjectModel, OpIllegal},
     {465, "load_lexer_file", "b", CellOwner::kLexer, OpLoadLexerFile},
-    {466, "recolour_466", "*", CellOwner::kRecolour, OpIllegal},
+    {466, "colour_search", "b", CellOwner::kRecolour, OpColorSearch},
     {467, "object_467", "*", CellOwner::kObjectModel, OpIllegal},
-    {468, "recolour_468", "*", CellOwner::kRecolour, OpIllegal},
+    {468, "line_flags", "b", CellOwner::kRecolour, OpLineFlags},
     {469, "edit_469", "*", CellOwner::kEditing, OpIllegal},
     {470, "control_470", "*", CellOwner::kControls, OpIllegal},
     {471, "control_471", "*", CellOwner::kControls, OpIllegal},

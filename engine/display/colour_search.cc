@@ -1,0 +1,251 @@
+#include "engine/display/colour_search.h"
+
+#include <algorithm>
+
+#include "common/error_codes.h"
+#include "engine/display/color_line.h"
+#include "engine/display/colour_pool.h"
+#include "engine/display/recolour.h"
+#include "engine/editing/buffer_text.h"
+#include "engine/editing/default_options.h"
+#include "engine/editing/position_updates.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_call.h"
+#include "engine/macro/eval_stack.h"
+#include "engine/macro/recolour_cells.h"
+#include "engine/storage/block_image.h"
+#include "engine/storage/line_edit.h"
+#include "engine/storage/line_reading.h"
+#include "engine/storage/line_walk.h"
+#include "engine/storage/text_store.h"
+
+namespace {
+
+constexpr uint8_t kPlainColour = 2;
+constexpr uint8_t kStringColour = 20;
+constexpr uint8_t kCommentColour = 21;
+constexpr uint8_t kImaginaryColour = 27;
+constexpr int32_t kEmbeddedStates = 32;  // states from here on lie inside embedded text
+constexpr int32_t kStateBits = 0x1F;
+constexpr int32_t kTreatAsCommentOption = 30;
+constexpr uint32_t kLexStateMask = 0xFF;
+constexpr uint32_t kLineFlagBits = 0x7FFFFF;
+constexpr uint32_t kTakenFromValue = 0x7FFE00;
+constexpr uint32_t kLineHiddenFlag = 0x1000;
+constexpr uint32_t kViewRefreshLine = 0x50;
+
+struct SearchBit {
+    int32_t bit;
+    uint8_t colour;
+};
+constexpr SearchBit kSearchColours[] = {
+    {0x1, 2},     {0x4, 17},    {0x8, 19},    {0x10, 20},   {0x20, 21},
+    {0x40, 22},   {0x80, 18},   {0x100, 23},  {0x200, 24},  {0x400, 25},
+    {0x800, 26},  {0x1000, 28}, {0x2000, 27}, {0x4000, 32},
+};
+
+// Default option 30: 1 treats text where both states are embedded as comment, 2 text where
+// either is not.
+bool TreatAsComment(int32_t start_state, int32_t tail_state) {
+    const int32_t option = QueryDefaultOption(kTreatAsCommentOption);
+    const bool start_embedded = start_state >= kEmbeddedStates;
+    const bool tail_embedded = tail_state >= kEmbeddedStates;
+    return (option == 1 && start_embedded && tail_embedded) ||
+           (option == 2 && (!start_embedded || !tail_embedded));
+}
+
+// The colour past the end of the line's text.
+uint8_t ColourPastText(const ColouredLineImage& line) {
+    if (TreatAsComment(line.start_state, line.tail_state)) return kCommentColour;
+    const int32_t state = line.tail_state & kStateBits;
+    if (state == 0) return kPlainColour;
+    return state >= 29 ? kStringColour : kCommentColour;
+}
+
+// Clears the colour marks however the search ends.
+struct SearchMarks {
+    explicit SearchMarks(int32_t set) : set_(set) { SetColorSearchFlags(set_, 1); }
+    ~SearchMarks() { SetColorSearchFlags(set_, 0); }
+    int32_t set_;
+};
+
+}  // namespace
+
+void SetColorSearchFlags(int32_t search_set, uint8_t value) {
+    for (const SearchBit& b : kSearchColours) {
+        if ((search_set & b.bit) != 0) SetColorSearchFlag(b.colour, value);
+    }
+}
+
+uint8_t ColorSearchFlagOfPair(uint8_t colour, int32_t start_state, int32_t tail_state) {
+    if (TreatAsComment(start_state, tail_state)) colour = kCommentColour;
+    return GetColorSearchFlag(colour);
+}
+
+int GetColoredLineImage(BufferRecord* buffer, const LinePosition& line, ColouredLineImage* out) {
+    if (!ReadLineForColouring(buffer, line, &out->text)) return kErrReadFault;
+    const int64_t flags = QueryLineFlags(TextCache(), line, *buffer->text);
+    if (flags < 0) return int(flags);
+    if ((uint32_t(flags) & kLineImaginary) != 0) return kImaginaryLine;
+    if (buffer->lexer == nullptr) return kNoLexer;
+    out->start_state = int32_t(uint32_t(flags) & kLexStateMask);
+    out->colours.assign(out->text.size() + 1, 0);
+    out->tail_state = ColorLine(reinterpret_cast<const char*>(out->text.data()),
+                                int32_t(out->text.size()), out->colours.data(), out->start_state);
+    out->colours.resize(out->text.size());
+    return kColouredLine;
+}
+
+uint8_t GetColorAtColumn(BufferRecord* buffer, const LinePosition& line, int32_t column) {
+    BeginLexing(const_cast<LexerDefinition*>(buffer->lexer), nullptr, true);
+    ColouredLineImage image;
+    const int rc = GetColoredLineImage(buffer, line, &image);
+    if (rc == kImaginaryLine) return GetColorSearchFlag(kImaginaryColour);
+    if (rc != kColouredLine) return GetColorSearchFlag(kPlainColour);
+    if (column >= 1 && column <= int32_t(image.text.size()))
+        return ColorSearchFlagOfPair(image.colours[size_t(column - 1)], image.start_state,
+                                     image.tail_state);
+    return GetColorSearchFlag(ColourPastText(image));
+}
+
+namespace {
+
+// The value "T" pushes for the cursor position.
+int32_t TestValue(const ColouredLineImage& image, int32_t column, int32_t set) {
+    if (column < int32_t(image.text.size()))
+        return ColorSearchFlagOfPair(image.colours[size_t(column)], image.start_state,
+                                     image.tail_state);
+    if (TreatAsComment(image.start_state, image.tail_state)) return 32 & set;
+    const int32_t state = image.tail_state & kStateBits;
+    const int32_t value = (state == 29 || state == 30) ? 16 : (image.tail_state != 0 ? 32 : 0);
+    return value & set;
+}
+
+// The colour index "G" pushes for the cursor position.
+int32_t GetValue(const ColouredLineImage& image, int32_t column) {
+    const bool comment = TreatAsComment(image.start_state, image.tail_state);
+    if (column < int32_t(image.text.size())) return comment ? kCommentColour : image.colours[size_t(column)];
+    if (comment) return kCommentColour;
+    const int32_t state = image.tail_state & kStateBits;
+    if (state == 0) return -1;
+    return state >= 29 ? kStringColour : kCommentColour;
+}
+
+// The hit column on one coloured line, or -1. `from` is the first column looked at (forward)
+// or the last (backward); -1 backward from the line's end.
+int32_t FindOnLine(const ColouredLineImage& image, int32_t from, bool backward, bool want_set) {
+    const int32_t count = int32_t(image.text.size());
+    if (!want_set && count == 0 && (image.tail_state & kStateBits) == 0) return 0;
+    const int32_t step = backward ? -1 : 1;
+    int32_t c = backward ? (from < 0 ? count - 1 : std::min(from, count - 1)) : std::max(from, 0);
+    for (; c >= 0 && c < count; c += step) {
+        const bool set = ColorSearchFlagOfPair(image.colours[size_t(c)], image.start_state,
+                                               image.tail_state) != 0;
+        if (set == want_set) return c;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int ColorSearch(PositionRecord* view, int32_t search_set, int32_t options, int32_t* value) {
+    const int32_t kinds = options & (kSearchFind | kSearchFindNot | kSearchTest | kSearchGet);
+    if (kinds == 0 || (kinds & (kinds - 1)) != 0) return kErrStringNotFound;
+    BufferRecord* buffer = view->buffer;
+    if (buffer == nullptr || buffer->text == nullptr || !IsColourCoded(*buffer))
+        return kErrStringNotFound;
+    WindowRecord* window = CurrentWindow();
+    if (window != nullptr) RelexModifiedRange(window);
+    const bool get = kinds == kSearchGet;
+    const int32_t marked = get ? 0 : search_set;
+    SearchMarks marks(marked);
+    const bool backward = (options & kSearchBackward) != 0;
+    BeginLexing(const_cast<LexerDefinition*>(buffer->lexer), nullptr, true);
+    BlockCache& cache = TextCache();
+    TextStore& store = *buffer->text;
+    LinePosition line = LineOf(*view);
+    LinePosition zero;
+    InitPositionAtBufferStart(&zero, store);
+    int32_t from = backward ? view->column - 1 : view->column;
+    bool first = true;
+    ColouredLineImage image;
+    for (;;) {
+        if (!SameLine(line, zero)) {
+            const int rc = GetColoredLineImage(buffer, line, &image);
+            if (rc < 0) return rc;
+            if (rc == kImaginaryLine) {
+                const bool comment = (search_set & kSearchComment) != 0;
+                if (kinds == kSearchTest) return *value = search_set & kSearchComment, 1;
+                if (kinds == kSearchGet) return *value = kCommentColour, 1;
+                if (comment == (kinds == kSearchFind)) {
+                    SetLine(view, line);
+                    view->column = 0;
+                    return 0;
+                }
+            } else {
+                if (kinds == kSearchTest) return *value = TestValue(image, view->column, search_set), 1;
+                if (kinds == kSearchGet) return *value = GetValue(image, view->column), 1;
+                if (!(backward && first && from < 0)) {
+                    const int32_t hit = FindOnLine(image, first ? from : (backward ? -1 : 0),
+                                                   backward, kinds == kSearchFind);
+                    if (hit >= 0) {
+                        SetLine(view, line);
+                        view->column = hit;
+                        return 0;
+                    }
+                }
+            }
+        } else if (kinds == kSearchTest || kinds == kSearchGet) {
+            return *value = kinds == kSearchGet ? -1 : 0, 1;
+        }
+        first = false;
+        const int step = backward ? PrevLine(cache, &line, store) : NextLine(cache, &line, store);
+        if (step != 0 || (backward && SameLine(line, zero))) return kErrStringNotFound;
+    }
+}
+
+int ColorSearchBuiltin(ValueMemory* vm, int32_t argc) {
+    int32_t options = kSearchFind;
+    int status = 0;
+    if (argc >= 2 && (status = PopOptionBits(vm, &options, "-ONTG")) != 0) return status;
+    int32_t set = 0;
+    if ((status = PopInt(vm, &set)) != 0) return status;
+    PositionRecord* view = TextView(CurrentWindow());
+    if (view == nullptr) return HaltValueError(vm, kErrNotAllowedOnObject);
+    int32_t value = 0;
+    const int rc = ColorSearch(view, set, options, &value);
+    return PushInt(vm, rc == 1 ? value : rc);
+}
+
+int LineFlagsBuiltin(ValueMemory* vm, int32_t argc) {
+    int32_t value = 0, mask = 0;
+    int status = 0;
+    if (argc >= 2 && (status = PopInt(vm, &mask)) != 0) return status;
+    if (argc >= 1 && (status = PopInt(vm, &value)) != 0) return status;
+    if (argc == 1) mask = value;
+    PositionRecord* view = TextView(CurrentWindow());
+    if (view == nullptr || view->buffer == nullptr || view->buffer->text == nullptr)
+        return HaltValueError(vm, kErrNotAllowedOnObject);
+    const LinePosition line = LineOf(*view);
+    const int64_t old = QueryLineFlags(TextCache(), line, *view->buffer->text);
+    if (old < 0) return HaltValueError(vm, int32_t(old));
+    if (argc == 0) return PushInt(vm, int32_t(uint32_t(old) & kLineFlagBits));
+    uint32_t flags = (uint32_t(value) & kTakenFromValue) |
+                     (uint32_t(old) & (~uint32_t(mask) | kLexStateMask));
+    flags &= kLineFlagBits;
+    LinePosition zero;
+    InitPositionAtBufferStart(&zero, *view->buffer->text);
+    if (SameLine(line, zero)) flags &= ~kLineHiddenFlag;
+    view->refresh_flags |= kViewRefreshLine;
+    BufferEdit edit(view->buffer);
+    const int rc = SetLineFlagBits(edit.edit(), line, flags, 0, 0);
+    if (rc < 0) return HaltValueError(vm, rc);
+    return PushInt(vm, int32_t(flags));
+}
+
+void InstallRecolourBuiltins() {
+    RecolourBuiltins builtins;
+    builtins.colour_search = ColorSearchBuiltin;
+    builtins.line_flags = LineFlagsBuiltin;
+    SetRecolourBuiltins(builtins);
+}

@@ -1,0 +1,38 @@
+// Compare and paint: after the row images of a window were rebuilt, each new image is compared
+// with the previous one (what the screen shows) and only the difference is drawn: a scrolled
+// block of rows is moved with one scroll, a row whose text changed from some column on is
+// redrawn from that column to the right edge, a row whose colours alone changed is redrawn over
+// the changed span, and an unchanged row costs a comparison. Text is drawn in runs of one
+// colour index (colour_pool.h). The painter also draws the line-number margin, the tail of each
+// row, the guide line and the focus rectangle, and erases what lies outside the rows.
+//
+// Painting copies what it drew into the previous images, so after a paint they equal the new
+// ones. Anything that paints outside the comparer must mark the rows it covered unknown
+// (InvalidateRowBand, EraseEditWindowMargins).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/display/edit_screen.h"
+#include "engine/display/paint_target.h"
+
+// Compares and paints rows 0 .. row_count - 1 of the screen.
+void ComparePaintRows(EditScreen* screen, int32_t row_count, PaintTarget& target);
+
+// Draws characters start .. start + n - 1 of the row's new image, then (with_tail) the area
+// right of the text to the right edge; copies what it drew into the previous image.
+void PaintRowRange(EditScreen* screen, PaintTarget& target, int32_t start, int32_t row, int32_t n,
+                   bool with_tail);
+// The line-number text and margin of a row, when they changed or when forced.
+void PaintRowMargin(EditScreen* screen, PaintTarget& target, int32_t row, bool force);
+
+// Paints everything of the rectangle that is not a row and marks the rows it meets unknown, so
+// that the next comparison repaints them whole.
+void EraseEditWindowMargins(EditScreen* screen, PaintTarget& target, int32_t colour,
+                            const PaintRect& rect, int32_t row_count);
+
+// The guide-line column; only fixed-pitch views keep it; 0 or less: none.
+void SetGuideLineColumn(EditScreen* screen, int32_t column);
+
+// The top pixel of a row.
+int32_t RowTop(const EditScreen& screen, int32_t row);

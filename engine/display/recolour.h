@@ -1,0 +1,45 @@
+// Re-colouring after edits: edits only widen a per-buffer range of byte offsets; the refresh,
+// printing and the colour search bring the line states stored in the lines (the low byte of
+// each line's flags is the state the line starts in) up to date from that range, walking
+// forward only until the stored states agree again. The same range is then handed to the
+// buffer's modified-range callbacks.
+//
+// The range is empty when its first offset is kNoModifiedOffset (the last is then 0).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/editing/buffer_record.h"
+#include "engine/editing/window_record.h"
+#include "engine/storage/line_position.h"
+
+inline constexpr int32_t kNoModifiedOffset = INT32_MAX;
+
+// The line's text as the colouring sees it: tabs expanded to display columns, so that column
+// rules match what the row shows. False when the line cannot be read.
+bool ReadLineForColouring(BufferRecord* buffer, const LinePosition& line,
+                          std::vector<uint8_t>* out);
+// True when the display colours the buffer with its lexer.
+bool IsColourCoded(const BufferRecord& buffer);
+
+// Widens the range by a change of `count` bytes at `offset`: count 0 for a change inside a
+// line (or of its flags), > 0 bytes inserted, < 0 bytes removed.
+void NoteModifiedRange(BufferRecord* buffer, int64_t offset, int64_t count);
+void ResetModifiedRange(BufferRecord* buffer);
+bool HasModifiedRange(const BufferRecord& buffer);
+
+// Brings the stored states of the buffer's lines up to date from its range and resets the
+// range. 1 when every stored state that changed lay on `current_line` (null: none), else 0.
+int UpdateLineLexStates(BufferRecord* buffer, const LinePosition* current_line);
+
+// The update for the window's buffer: a result of 0 asks the next refresh to repaint every row
+// (global refresh bit 0x1); then the range callbacks get the range as it was.
+int RelexModifiedRange(WindowRecord* window);
+// For buffers that are not colour-coded: only the callbacks, then the range is reset.
+void FlushModifiedRange(WindowRecord* window);
+
+// A function called with (buffer id, window id, first offset, last offset) after each update.
+int RegisterModifiedRangeCallback(BufferRecord* buffer, ModifiedRangeCallback callback);
+void CallModifiedRangeCallbacks(BufferRecord* buffer, int32_t window_id, int32_t first,
+                                int32_t last);

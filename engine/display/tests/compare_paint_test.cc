@@ -1,0 +1,374 @@
+#include "engine/display/compare_paint.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "builtin_font_host.h"
+#include "engine/display/color_line.h"
+#include "engine/display/colour_pool.h"
+#include "engine/display/lexer_registry.h"
+#include "engine/display/recolour.h"
+#include "engine/display/row_scroll.h"
+#include "engine/display/screen_line_image.h"
+#include "engine/display/text_geometry.h"
+#include "engine/display/window_rows.h"
+#include "engine/editing/buffer_text.h"
+#include "engine/editing/position_updates.h"
+#include "engine/editing/selections.h"
+#include "engine/editing/tests/text_view_fixture.h"
+#include "engine/storage/line_edit.h"
+#include "pm_paint_target.h"
+
+namespace {
+
+const char* const kC =
+    "[c]\n"
+    "IDCHARS=a-zA-Z_ a-zA-Z0-9_\n"
+    "CASE-SENSITIVE=y\n"
+    "KEYWORDS=int return if while\n"
+    "MLCOMMENT=/* */\n"
+    "LINECOMMENT=//\n"
+    "STYLES=DQBACKSLASH\n";
+
+// Records what the painter drew, to check that it drew only what changed.
+class RecordingTarget : public PaintTarget {
+  public:
+    void FillRect(const PaintRect& r, int32_t) override {
+        calls.push_back("fill " + Text(r));
+    }
+    void DrawText(const PaintRect& clip, int32_t, int32_t, const uint8_t* text, int32_t count,
+                  int32_t, int32_t, int32_t, bool) override {
+        calls.push_back("text " + Text(clip) + " " +
+                        std::string(reinterpret_cast<const char*>(text), size_t(count)));
+    }
+    PaintRect ScrollRect(const PaintRect& rect, int32_t dy, const PaintRect&) override {
+        calls.push_back("scroll " + Text(rect) + " by " + std::to_string(dy));
+        return dy < 0 ? PaintRect{rect.left, rect.bottom + dy, rect.right, rect.bottom}
+                      : PaintRect{rect.left, rect.top, rect.right, rect.top + dy};
+    }
+    void VerticalLine(int32_t x, int32_t, int32_t, int32_t) override {
+        calls.push_back("line " + std::to_string(x));
+    }
+    void ToggleFocusRect(const PaintRect& r) override { calls.push_back("focus " + Text(r)); }
+    void ShowTextCursor(bool) override {}
+
+    static std::string Text(const PaintRect& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "-" +
+               std::to_string(r.right) + "," + std::to_string(r.bottom);
+    }
+    std::vector<std::string> calls;
+};
+
+// The range noted by every edit, as the editor's hooks do.
+class RangeNotingHooks : public RingPositionHooks {
+  public:
+    explicit RangeNotingHooks(BufferRecord* buffer)
+        : RingPositionHooks(RingOf(buffer)), buffer_(buffer) {}
+    void NoteModifiedRange(int64_t offset, int64_t bytes) override {
+        ::NoteModifiedRange(buffer_, offset, bytes);
+    }
+
+  private:
+    BufferRecord* buffer_;
+};
+
+// A colour-coded C buffer with comments and strings in an editor window of the monospaced face.
+class ComparePaint : public TextViewTest {
+  protected:
+    void SetUp() override {
+        TextViewTest::SetUp();
+        pm::InitOptions o;
+        o.width = 320;
+        o.height = 240;
+        ASSERT_TRUE(pm::Initialize(std::move(o)));
+        ASSERT_EQ(InitSelections(), 0);
+        ResetLexerRegistryForTests();
+        ASSERT_EQ(LoadLexerText(kC, "test.qlx"), 0);
+        buffer_->lexer = FindLexerByName("c", false);
+        buffer_->display_setting = 0x1 | 0x4;  // colour coding, current line
+        for (int32_t i = 1; i <= 70; ++i) {
+            ASSERT_EQ(AllocColorIndex(), i);
+            // Distinct, readable colours: dark text on light backgrounds.
+            const int32_t fg = ((i * 0x3B) & 0x7F) << 16 | ((i * 0x17) & 0x7F) << 8 | ((i * 0x29) & 0x7F);
+            int32_t bg = 0xFFFFFF;
+            if (i == kColourSelection || i == kColourCurrentLineSelection) bg = 0xA0C0FF;
+            if (i == kColourCurrentLineText) bg = 0xFFFFD0;
+            if (i == kColourLineNumber || i == kColourModifiedLine || i == kColourInsertedLine)
+                bg = 0xE0E0E0;
+            SetColorEntry(i, fg, bg, 0);
+        }
+        std::string text;
+        std::mt19937 rng(5);
+        for (int32_t n = 1; n <= 120; ++n) {
+            switch (rng() % 6) {
+                case 0: text += "/* a comment that\n   spans lines */ int x" + std::to_string(n) + ";\n"; break;
+                case 1: text += "  return \"str\\\"ing\" + " + std::to_string(n) + "; // note\n"; break;
+                case 2: text += "\tif (a" + std::to_string(n) + ") {\n"; break;
+                case 3: text += "\n"; break;
+                default: text += "int value" + std::to_string(n) + " = " + std::to_string(n * 7) + ";\n";
+            }
+        }
+        Load(text);
+        // The states of a freshly loaded buffer are computed once, over the whole text.
+        ResetModifiedRange(buffer_);
+        NoteModifiedRange(buffer_, 0, INT32_MAX);
+        host.client = {400, 16 * 12, 0};
+        Init();
+        EnableWindowScrolling();
+    }
+    void TearDown() override {
+        FreeEditScreen(&screen);
+        EndSelections();
+        ReleaseColorPool();
+        BeginLexing(nullptr, nullptr, false);
+        ResetLexerRegistryForTests();
+        pm::Terminate();
+        TextViewTest::TearDown();
+    }
+    void Init() {
+        FreeEditScreen(&screen);
+        GeometryInputs in;
+        in.font = font;
+        ASSERT_EQ(InitEditScreen(&screen, 7, in), kGeometryOk);
+        SetLineNumberWidth(&screen, 4);
+    }
+    // The rows rebuilt from the buffer after its states were brought up to date.
+    void Build() {
+        const LinePosition current = LineOf(*view_);
+        UpdateLineLexStates(buffer_, &current);
+        ASSERT_EQ(BuildWindowRows(window_, &screen, true), 0);
+    }
+    // What the window shows after a paint of everything (as after WM_PAINT of the whole).
+    void PaintWhole(PaintTarget& target) {
+        screen.painted_focus_row = -1;
+        screen.scroll_amount = 0;
+        EraseEditWindowMargins(&screen, target, kColourText, {0, 0, screen.width, screen.height},
+                               screen.row_count);
+        ComparePaintRows(&screen, screen.row_count, target);
+    }
+    void Insert(int32_t line, int32_t column, const std::string& text) {
+        RangeNotingHooks hooks(buffer_);
+        EditBuffer edit{TextCache(), store_, &hooks, nullptr};
+        ASSERT_EQ(hInsertLineText(edit, Line(line), column,
+                                  reinterpret_cast<const uint8_t*>(text.data()),
+                                  int64_t(text.size()), nullptr),
+                  0);
+    }
+    void Delete(int32_t line, int32_t column, int32_t count) {
+        RangeNotingHooks hooks(buffer_);
+        EditBuffer edit{TextCache(), store_, &hooks, nullptr};
+        ASSERT_EQ(hDeleteLineText(edit, Line(line), column, count), 0);
+    }
+    int32_t LineLength(int32_t line) {
+        const uint8_t* text = nullptr;
+        return int32_t(GetLineText(TextCache(), &text, false, Line(line), store_));
+    }
+    int32_t CursorLine() {
+        LinePosition p = LineOf(*view_);
+        p.line_number = -1;
+        EXPECT_EQ(ComputeLineNumber(TextCache(), &p, store_, LineNumberMode::kRead, nullptr), 0);
+        return p.line_number;
+    }
+    void Select(int32_t line1, int32_t column1, int32_t line2, int32_t column2) {
+        GoLine(line1, view_->cursor_row, column1);
+        ASSERT_EQ(NXSELECTCHAR(0, 0), 0);
+        GoLine(line2, view_->cursor_row, column2);
+        ASSERT_EQ(NXSELECTCHAR(0, 0), 0);
+    }
+
+    std::unique_ptr<PmPaintTarget> Target() {
+        return std::make_unique<PmPaintTarget>(screen.width, screen.height,
+                                               font == kProportionalFont);
+    }
+    // The oracle: after each of many random edits, cursor moves, scrolls, selection changes and
+    // resizes, the incrementally painted window equals a paint of the whole, pixel for pixel,
+    // and the stored line states equal a colouring from the top.
+    void RunOracle(uint32_t seed, int steps, const std::string& png);
+
+    BuiltinFontHost host;
+    ScopedScreenHost scope{&host};
+    EditScreen screen;
+    int32_t font = kMonospacedFont;
+};
+
+TEST_F(ComparePaint, OneTypedCharacterRepaintsFromItsColumnToTheEdge) {
+    GoLine(30, 5);
+    Build();
+    RecordingTarget first;
+    PaintWhole(first);
+    const int32_t row = 5;
+    const int32_t top = RowTop(screen, row);
+    Insert(30, 2, "Q");
+    Build();
+    RecordingTarget typed;
+    ComparePaintRows(&screen, screen.row_count, typed);
+    ASSERT_FALSE(typed.calls.empty());
+    const int32_t x = screen.text_margin + 2 * screen.character_width;
+    EXPECT_EQ(typed.calls.front().rfind("text " + std::to_string(x) + "," + std::to_string(top), 0),
+              0u)
+        << typed.calls.front();
+    EXPECT_EQ(typed.calls.back(), "fill " + std::to_string(screen.text_margin + LineLength(30) *
+                                                             screen.character_width) +
+                                      "," + std::to_string(top) + "-" +
+                                      std::to_string(screen.width) + "," +
+                                      std::to_string(top + screen.line_height));
+    for (const std::string& call : typed.calls)
+        EXPECT_NE(call.find("," + std::to_string(top) + "-"), std::string::npos) << call;
+    // Painting again draws nothing at all.
+    RecordingTarget again;
+    ComparePaintRows(&screen, screen.row_count, again);
+    EXPECT_TRUE(again.calls.empty());
+}
+
+TEST_F(ComparePaint, CursorDownOnTheLastRowScrollsByOneRow) {
+    const int32_t last = screen.visible_rows - 1;
+    GoLine(40, last);
+    Build();
+    PmPaintTarget shown(screen.width, screen.height);
+    PaintWhole(shown);
+    GoLine(41, last);
+    screen.scroll_amount = 1;
+    screen.scroll_anchor = last;
+    Build();
+    RecordingTarget moved;
+    ComparePaintRows(&screen, screen.row_count, moved);
+    ASSERT_FALSE(moved.calls.empty());
+    EXPECT_EQ(moved.calls.front().rfind("scroll ", 0), 0u) << moved.calls.front();
+    int scrolls = 0;
+    for (const std::string& call : moved.calls) {
+        scrolls += call.rfind("scroll ", 0) == 0;
+        // Nothing above the rows next to the cursor is drawn again.
+        if (call.rfind("text ", 0) == 0 || call.rfind("fill ", 0) == 0) {
+            const int32_t y = std::stoi(call.substr(call.find(',') + 1));
+            EXPECT_GE(y, RowTop(screen, last - 3)) << call;
+        }
+    }
+    EXPECT_EQ(scrolls, 1);
+    // A scroll down by command (its anchor the row count) never scrolls the screen.
+    screen.scroll_amount = 1;
+    screen.scroll_anchor = screen.row_count;
+    GoLine(42, last);
+    Build();
+    RecordingTarget command;
+    ComparePaintRows(&screen, screen.row_count, command);
+    for (const std::string& call : command.calls) EXPECT_NE(call.rfind("scroll ", 0), 0u) << call;
+}
+
+TEST_F(ComparePaint, AGuideLineLeftOfTheTextIsNotDrawn) {
+    screen.fixed_pitch = 1;
+    SetGuideLineColumn(&screen, 10);
+    Build();
+    RecordingTarget drawn;
+    PaintWhole(drawn);
+    EXPECT_EQ(drawn.calls.back(), "line " + std::to_string(screen.text_margin +
+                                                          10 * screen.character_width - 1));
+    screen.left_column = 12;
+    RecordingTarget hidden;
+    ComparePaintRows(&screen, screen.row_count, hidden);
+    for (const std::string& call : hidden.calls) EXPECT_NE(call.rfind("line ", 0), 0u) << call;
+}
+
+void ComparePaint::RunOracle(uint32_t seed, int steps, const std::string& png) {
+    std::mt19937 rng(seed);
+    const std::vector<std::string> pieces = {"/*", "*/", "//", "\"", "x", "  ", "\t", "int "};
+    GoLine(10, 3);
+    Build();
+    auto shown = Target();
+    PaintWhole(*shown);
+    int scrolled = 0;
+    for (int step = 0; step < steps; ++step) {
+        const int32_t line = CursorLine();
+        const int32_t row = view_->cursor_row;
+        const int32_t lines = 120;
+        const uint32_t kind = rng() % 10;
+        if (kind < 4) {
+            const int32_t at = std::max(1, line - 3 + int32_t(rng() % 8));
+            const int32_t length = LineLength(at);
+            const int32_t column = int32_t(rng() % uint32_t(length + 1));
+            if (rng() % 3 != 0 || length == 0)
+                Insert(at, column, pieces[rng() % pieces.size()]);
+            else
+                Delete(at, column, std::min(length - column, 1 + int32_t(rng() % 3)));
+        } else if (kind < 6) {
+            // The cursor moves a line; on the last or first row the text scrolls with it.
+            const bool down = rng() % 2 == 0;
+            const int32_t next = std::clamp(line + (down ? 1 : -1), 1, lines);
+            int32_t next_row = std::clamp(row + (next - line), 0, screen.visible_rows - 1);
+            if (next_row == row && next != line) {
+                screen.scroll_amount = next - line;
+                screen.scroll_anchor = row;
+            }
+            if (next <= next_row) next_row = next - 1;
+            GoLine(next, next_row, view_->column);
+        } else if (kind < 7) {
+            // Scrolling by command: 'U' anchors above the rows, 'D' below them.
+            const int32_t d = 1 + int32_t(rng() % 4);
+            const bool up = rng() % 2 == 0;
+            const int32_t next = std::clamp(line + (up ? -d : d), 1, lines);
+            if (next - row >= 0) {
+                screen.scroll_amount = next - line;
+                screen.scroll_anchor = next < line ? -1 : screen.row_count;
+                GoLine(next, std::min(row, next - 1), view_->column);
+            }
+        } else if (kind < 9) {
+            const int32_t from = std::max(1, line - 2 + int32_t(rng() % 5));
+            const int32_t to = std::clamp(from + int32_t(rng() % 4), 1, lines);
+            const int32_t keep_row = row;
+            Select(from, int32_t(rng() % 6), to, int32_t(rng() % 6));
+            GoLine(line, keep_row, view_->column);
+        } else if (rng() % 5 == 0) {
+            host.client = {320 + int32_t(rng() % 160), 16 * int32_t(6 + rng() % 8), 0};
+            Init();
+            if (view_->cursor_row >= screen.visible_rows)
+                GoLine(line, screen.visible_rows - 1, view_->column);
+            shown = Target();
+            Build();
+            PaintWhole(*shown);  // a new size: the window paints all of itself
+            continue;
+        } else {
+            screen.focus_row = screen.focus_row >= 0 ? -1 : int32_t(rng() % 4);
+        }
+        Build();
+        const int before = shown->scrolls;
+        ComparePaintRows(&screen, screen.row_count, *shown);
+        scrolled += shown->scrolls - before;
+        PmPaintTarget whole(screen.width, screen.height, font == kProportionalFont);
+        PaintWhole(whole);
+        if (!(shown->surface() == whole.surface())) {
+            shown->WritePng(::testing::TempDir() + "compare_paint_incremental.png");
+            whole.WritePng(::testing::TempDir() + "compare_paint_whole.png");
+            FAIL() << "step " << step << " differs (PNGs written)";
+            return;
+        }
+        std::vector<int32_t> stored, from_top;
+        if (step % 100 == 0) {
+            // The stored line states equal a colouring from the top.
+            BeginLexing(const_cast<LexerDefinition*>(buffer_->lexer), nullptr, false);
+            int32_t state = 0;
+            LinePosition p = Line(1);
+            do {
+                ASSERT_EQ(int32_t(QueryLineFlags(TextCache(), p, store_) & 0xFF), state)
+                    << "step " << step << " line " << p.line_number;
+                std::vector<uint8_t> text;
+                ASSERT_TRUE(ReadLineForColouring(buffer_, p, &text));
+                state = ComputeLineEndState(reinterpret_cast<const char*>(text.data()),
+                                            int32_t(text.size()), state, nullptr);
+            } while (NextLine(TextCache(), &p, store_) == 0);
+        }
+    }
+    EXPECT_GT(scrolled, 2);  // the scroll path was taken, not only repaints
+    shown->WritePng(::testing::TempDir() + png);
+}
+
+TEST_F(ComparePaint, IncrementalPaintingEqualsAFullRepaint) {
+    RunOracle(122, 400, "compare_paint_oracle.png");
+}
+
+TEST_F(ComparePaint, IncrementalPaintingOfProportionalTextEqualsAFullRepaint) {
+    font = kProportionalFont;
+    Init();
+    RunOracle(37, 300, "compare_paint_proportional.png");
+}
+
+}  // namespace

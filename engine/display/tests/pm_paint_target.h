@@ -1,0 +1,112 @@
+// A paint target over a memory presentation space of the window system, with a built-in face
+// (monospaced unless asked for the proportional one): what the painter draws can be compared pixel by pixel and written as PNG.
+// The band a scroll uncovers is filled with magenta, so a row the painter forgets to repaint
+// shows.
+#pragma once
+
+#include <string>
+
+#include "engine/display/paint_target.h"
+#include "platform/pm/font.h"
+#include "platform/pm/png_io.h"
+#include "platform/pm/pres_space.h"
+#include "platform/pm/surface.h"
+
+inline constexpr int32_t kUncoveredRgb = 0xFF00FF;
+
+class PmPaintTarget : public PaintTarget {
+  public:
+    PmPaintTarget(int32_t width, int32_t height, bool proportional = false)
+        : width_(width), height_(height) {
+        hps_ = pm::CreateMemoryPS(width, height);
+        bitmap_ = pm::CreateBitmap(width, height, nullptr);
+        pm::SetBitmap(hps_, bitmap_);
+        pm::SetRgbMode(hps_, true);
+        pm::FontAttrs attrs;
+        attrs.face = std::string(proportional ? pm::kSystemProportional : pm::kSystemMonospaced);
+        attrs.match = proportional ? pm::kMatchSystemProportional : pm::kMatchSystemMonospaced;
+        pm::CreateLogFont(hps_, 1, attrs);
+        pm::SetCharSet(hps_, 1);
+        pm::FontMetrics m;
+        pm::QueryFontMetrics(hps_, &m);
+        ascent_ = m.maxAscender;
+        FillRect({0, 0, width, height}, kUncoveredRgb);
+    }
+    ~PmPaintTarget() override {
+        pm::SetBitmap(hps_, 0);
+        pm::DeleteBitmap(bitmap_);
+        pm::DestroyPS(hps_);
+    }
+    PmPaintTarget(const PmPaintTarget&) = delete;
+    PmPaintTarget& operator=(const PmPaintTarget&) = delete;
+
+    const pm::Surface& surface() const { return *pm::BitmapSurface(bitmap_); }
+    bool WritePng(const std::string& path) const { return pm::WritePng(path, surface()); }
+
+    void FillRect(const PaintRect& r, int32_t rgb) override { pm::FillRect(hps_, Pm(r), rgb); }
+    void DrawText(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
+                  int32_t count, int32_t foreground, int32_t background, int32_t,
+                  bool fill) override {
+        if (fill) FillRect(clip, background);
+        pm::SetColor(hps_, foreground);
+        pm::SetBackColor(hps_, background);
+        pm::SetBackMix(hps_, pm::Mix::kOverpaint);
+        const pm::Rect r = Pm(clip);
+        pm::CharStringPosAt(hps_, {x, height_ - top - ascent_}, &r, pm::CHS_CLIP,
+                            std::string_view(reinterpret_cast<const char*>(text), size_t(count)),
+                            nullptr);
+    }
+    PaintRect ScrollRect(const PaintRect& rect, int32_t dy, const PaintRect& clip) override {
+        PaintRect moved{rect.left, rect.top + dy, rect.right, rect.bottom + dy};
+        moved.top = std::max(moved.top, clip.top);
+        moved.bottom = std::min(moved.bottom, clip.bottom);
+        if (!moved.Empty()) {
+            const pm::Rect from = Pm({moved.left, moved.top - dy, moved.right, moved.bottom - dy});
+            const pm::Surface pixels = surface().Extract(from);
+            const pm::Hbitmap copy = pm::CreateBitmap(pixels.Width(), pixels.Height(), pixels.Row(0));
+            const pm::Rect to = Pm(moved);
+            const pm::Point points[4] = {{to.left, to.bottom},
+                                         {to.right - 1, to.top - 1},
+                                         {0, 0},
+                                         {pixels.Width(), pixels.Height()}};
+            pm::DrawBitmap(hps_, copy, points, pm::ROP_SRCCOPY);
+            pm::DeleteBitmap(copy);
+        }
+        PaintRect uncovered = dy < 0 ? PaintRect{rect.left, rect.bottom + dy, rect.right, rect.bottom}
+                                     : PaintRect{rect.left, rect.top, rect.right, rect.top + dy};
+        uncovered.top = std::max(uncovered.top, clip.top);
+        uncovered.bottom = std::min(uncovered.bottom, clip.bottom);
+        if (!uncovered.Empty()) FillRect(uncovered, kUncoveredRgb);
+        ++scrolls;
+        return uncovered;
+    }
+    void VerticalLine(int32_t x, int32_t top, int32_t bottom, int32_t rgb) override {
+        FillRect({x, top, x + 1, bottom}, rgb);
+    }
+    void ToggleFocusRect(const PaintRect& r) override {
+        auto dot = [&](int32_t x, int32_t y) {
+            if (((x + y) & 1) == 0) pm::InvertRect(hps_, Pm({x, y, x + 1, y + 1}));
+        };
+        for (int32_t x = r.left; x < r.right; ++x) {
+            dot(x, r.top);
+            if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
+        }
+        for (int32_t y = r.top + 1; y < r.bottom - 1; ++y) {
+            dot(r.left, y);
+            if (r.right - 1 > r.left) dot(r.right - 1, y);
+        }
+    }
+    void ShowTextCursor(bool) override {}
+
+    int scrolls = 0;
+
+  private:
+    pm::Rect Pm(const PaintRect& r) const {
+        return {r.left, height_ - r.bottom, r.right, height_ - r.top};
+    }
+
+    int32_t width_, height_;
+    int32_t ascent_ = 0;
+    pm::Hps hps_ = 0;
+    pm::Hbitmap bitmap_ = 0;
+};

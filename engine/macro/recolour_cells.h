@@ -1,0 +1,20 @@
+// Built-ins 466 (colour search) and 468 (line flags). Both belong to the colour coding of the
+// display layer, which sits above the interpreter and installs them here when the engine
+// starts. Without them the cells answer -3014 "Illegal opcode", as an unwired cell would.
+#pragma once
+
+#include <cstdint>
+
+class Interpreter;
+struct ValueMemory;
+
+struct RecolourBuiltins {
+    int (*colour_search)(ValueMemory* vm, int32_t argc) = nullptr;
+    int (*line_flags)(ValueMemory* vm, int32_t argc) = nullptr;
+};
+
+// Installs the built-ins; returns the ones they replace.
+RecolourBuiltins SetRecolourBuiltins(RecolourBuiltins builtins);
+
+void OpColorSearch(Interpreter& in);  // 466: count byte
+void OpLineFlags(Interpreter& in);    // 468: count byte

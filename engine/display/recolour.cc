@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/display/color_line.h"
+#include "engine/display/window_rows.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"
@@ -41,8 +42,8 @@ bool ReadLineForColouring(BufferRecord* buffer, const LinePosition& line,
 }
 
 bool IsColourCoded(const BufferRecord& buffer) {
-    return buffer.lexer != nullptr && buffer.record_length <= 1 &&
-           (buffer.display_setting & 0x1) != 0;
+    return buffer.lexer != nullptr && BufferRecordLength(&buffer) <= 1 &&
+           (buffer.display_setting & kDisplayColourCoding) != 0;
 }
 
 namespace {

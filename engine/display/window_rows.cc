@@ -15,6 +15,7 @@
 #include "engine/display/screen_host.h"
 #include "engine/display/screen_line_image.h"
 #include "engine/display/text_geometry.h"
+#include "engine/display/recolour.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/default_options.h"
@@ -519,8 +520,7 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
     b.editor_view = screen->list_mode == 0;
     b.highlight = HighlightOn(window, b.buffer);
     b.modified_colours = (b.buffer->display_setting & kDisplayModifiedLines) != 0;
-    b.lexer = b.editor_view && b.buffer->lexer != nullptr && BufferRecordLength(b.buffer) <= 1 &&
-              (b.buffer->display_setting & kDisplayColourCoding) != 0;
+    b.lexer = b.editor_view && IsColourCoded(*b.buffer);
     b.stops = ColumnStops(b.buffer);
     b.marks = TabMarksOf(b.buffer, &b.marks_storage);
     b.line_ends = (b.buffer->show_special & kShowLineEnds) != 0;

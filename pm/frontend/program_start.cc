@@ -117,7 +117,7 @@ int32_t NXINIT(EngineSession& session, const EngineInitRecord& record) {
     if (record.startup_message == 0) session.state.quiet = true;
     session.started = started;
     session.start_code = code;
-    return started ? 0 : code;
+    return started ? 0 : kEngineStartStopped;
 }
 
 void FrontEndStartHost::ShowErrorMessage(int32_t status) {
@@ -213,7 +213,7 @@ int RunProgram(int argc, char** argv, char** environment) {
     record.start_host = &start_host;
     if (NXINIT(session, record) != 0) {
         ShutDown(in, 0);
-        return session.initialised && !session.started ? session.start_code : 1;
+        return session.initialised ? session.start_code : 1;
     }
     int32_t code = 0;
     if (ProgramExitRequested(&code)) {  // the first macros already left the editor

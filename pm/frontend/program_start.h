@@ -23,6 +23,9 @@
 class Interpreter;
 
 inline constexpr int32_t kEngineInitVersion = 1;
+// NXINIT's answer when the start did not go on (a start error already shown, or the command
+// line handed to a running instance): EngineSession::start_code holds the program's exit code.
+inline constexpr int32_t kEngineStartStopped = -1;
 
 // What the front end hands to the engine; copied whole by NXINIT.
 struct EngineInitRecord {
@@ -47,7 +50,7 @@ struct EngineSession {
 };
 
 // 0 when the engine started; 1 when already initialised; -3000 for a wrong version (nothing
-// changes); otherwise the exit code of a start that did not go on (session.started false).
+// changes); kEngineStartStopped when the start did not go on.
 int32_t NXINIT(EngineSession& session, const EngineInitRecord& record);
 
 // Errors go to the standard error while no window shows them; ini sections come from the ini

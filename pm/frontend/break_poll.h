@@ -1,0 +1,16 @@
+// The break-key poll that interrupts long macros: Ctrl+Alt+Shift held down (with F1 when
+// asked), or a Ctrl+Alt+Break seen while the engine read input. Reading the physical keys costs
+// a call into the window system, so it happens only every 400th poll, or sooner after
+// `SetBreakPollCountdown`.
+#pragma once
+
+#include <cstdint>
+
+#include "pm/frontend/input_translation.h"
+
+inline constexpr int32_t kBreakPollInterval = 400;
+
+// 1 when the user asks to break, else 0.
+int32_t PollBreakKey(InputState& state, bool check_f1);
+// The next physical-key check happens within n polls; answers n.
+int32_t SetBreakPollCountdown(InputState& state, int32_t n);

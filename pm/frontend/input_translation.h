@@ -1,0 +1,82 @@
+// Input translation: turns a WM_CHAR or mouse message of the window system into one event code
+// (event_codes.h) and leaves it in `LastEvent`. Key translation works on the window system's
+// values (KC_ flags, VK_ keys, scan codes halved as the WM_CHAR message carries them in bits
+// 25-31 of mp1), so every keyboard backend that fills WM_CHAR alike gives the same codes.
+//
+// Click counting uses the monotonic clock (milliseconds from `MonotonicMilliseconds`): a clock
+// jump of the wall time can neither make two slow clicks a double click nor break a quick one.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pm/pm_types.h"
+
+// The last translated event. Code 0 means no event.
+struct LastEvent {
+    int32_t code = 0;
+    int32_t argument = 0;        // scroll-bar position, or the lock key's state (1 down)
+    int32_t argument_valid = 0;  // 1 when `argument` belongs to this event
+    int32_t repeat = 0;          // auto-repeats folded into this event
+};
+
+// The last mouse report and the click sequence in progress.
+struct ClickRecord {
+    uint32_t buttons = 0;  // of the last mouse message: 1 left, 2 right, 4 middle
+    int32_t x = 0;         // last reported point, desktop, counted from the top
+    int32_t y = 0;
+    uint16_t double_click_ms = 0;  // 0: the system's double-click time
+    // Click state: count 0-3; the button and modifier group of the last press, its time on the
+    // monotonic clock and its window.
+    int32_t count = 0;
+    int32_t button = 0;
+    int32_t group = 0;
+    int64_t press_ms = 0;
+    pm::Hwnd window = 0;
+};
+
+// Everything the translation keeps between messages; one instance serves the user-interface
+// thread (`FrontEndInput`), tests make their own.
+struct InputState {
+    LastEvent last;
+    ClickRecord click;
+    bool reading_input = false;     // the engine waits in the private input loop
+    bool break_requested = false;   // Ctrl+Alt+Break while reading input
+    bool scroll_event = false;      // the last event came from a scroll bar
+    bool mouse_reports_wanted = false;
+    int32_t last_modifier_state = 0;  // as last reported by ON-KEYSTATECHANGE
+    int32_t break_countdown = 400;
+};
+
+InputState& FrontEndInput();
+
+int64_t MonotonicMilliseconds();
+
+// Modifier masks (event_codes.h): from the key state of the stand-in, or from WM_CHAR flags.
+int32_t QueryModifierState();
+int32_t KcFlagsToModifiers(uint16_t flags);
+
+int32_t SpecialKeyCode(int32_t index, int32_t modifiers);
+// The character path; 0 when the character gives no event.
+int32_t TranslateCharacter(int32_t character, int32_t halved_scan, int32_t modifiers);
+// Key translation proper; the code also goes to state.last.code. Lock keys read their state
+// from the stand-in; Ctrl+Alt+Break releases the mouse capture.
+int32_t TranslateWmChar(InputState& state, uint16_t flags, int32_t halved_scan,
+                        uint16_t character, uint16_t virtual_key);
+
+// Answers of `TranslateInputMessage`.
+enum InputAnswer : int32_t { kDropMessage = 0, kEventReady = 1, kDefaultProcessing = 2 };
+enum InputWait : int32_t { kNormalCall = 0, kInsideWait = 2 };
+
+// WM_CHAR and the mouse messages; everything else answers kDefaultProcessing. `alt_opens_menu`
+// is default option 14 (a lone Alt release opens the menu bar). Mouse positions are taken from
+// mp1 as desktop coordinates (bottom-up) of the message's window.
+int32_t TranslateInputMessage(InputState& state, pm::Hwnd window, uint32_t msg, pm::MParam mp1,
+                              pm::MParam mp2, int32_t wait, bool alt_opens_menu);
+
+// Mouse translation and click counting; `now_ms` on the monotonic clock.
+int32_t TranslateMouseMessage(InputState& state, uint32_t msg, bool reports_wanted, int32_t x,
+                              int32_t y, pm::Hwnd window, int32_t modifiers, int64_t now_ms);
+int32_t ClickEventCode(InputState& state, int32_t button, int32_t x, int32_t y, pm::Hwnd window,
+                       int32_t modifiers, int64_t now_ms);
+bool WithinDoubleClickDistance(const ClickRecord& click, int32_t x, int32_t y);
+void ResetClickCount(InputState& state);

@@ -1,0 +1,94 @@
+// Program start, the one message loop of the user-interface thread, and the shut-down.
+//
+// The front end hands itself to the engine through `EngineInitRecord`; `NXINIT` copies the
+// record, starts the engine once per process and answers 0. The start-up interface
+// `FrontEndStartHost` and the macro host `FrontEndMacroHost` are the front end's callbacks.
+//
+// States: not started -> record filled -> engine initialised (NXINIT answered 0) -> main frame
+// shown (only with a display) -> message loop -> exit request -> either vetoed by "-on-exit"
+// (back to the loop) or shut down. The shut-down order matters: the windows and the window
+// system go first, the extension libraries last, since a window procedure or hook may still
+// call into a library while windows exist.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/macro/engine_start_host.h"
+#include "engine/macro/macro_host.h"
+#include "engine/macro/startup_options.h"
+
+class Interpreter;
+
+inline constexpr int32_t kEngineInitVersion = 1;
+// NXINIT's answer when the start did not go on (a start error already shown, or the command
+// line handed to a running instance): EngineSession::start_code holds the program's exit code.
+inline constexpr int32_t kEngineStartStopped = -1;
+
+// What the front end hands to the engine; copied whole by NXINIT.
+struct EngineInitRecord {
+    int32_t version = kEngineInitVersion;
+    const char* program_path = nullptr;     // argument 0; finds the program's directory
+    int32_t argument_count = 0;             // arguments after the program name
+    const char* const* arguments = nullptr;
+    const char* product_title = "Norvex";   // title of message boxes
+    int32_t startup_message = 1;            // 0: quiet start
+    EngineStartHost* start_host = nullptr;  // the user-interface callbacks of the start
+};
+
+// The engine one process runs: the interpreter, the start-up state and whether NXINIT has
+// succeeded (a refused record leaves it uninitialised, so a later correct call still starts).
+struct EngineSession {
+    Interpreter* in = nullptr;
+    StartupState state;
+    EngineInitRecord record;
+    bool initialised = false;
+    bool started = false;     // the engine runs its macros (false also when forwarded)
+    int32_t start_code = 0;   // the program's exit code when the engine did not start
+};
+
+// 0 when the engine started; 1 when already initialised; -3000 for a wrong version (nothing
+// changes); kEngineStartStopped when the start did not go on.
+int32_t NXINIT(EngineSession& session, const EngineInitRecord& record);
+
+// Errors go to the standard error while no window shows them; ini sections come from the ini
+// reader; the screen size from the window system when it runs.
+class FrontEndStartHost : public EngineStartHost {
+  public:
+    void ShowErrorMessage(int32_t status) override;
+    void ExitEditor(int32_t code) override;
+    void GetScreenSize(int32_t* width, int32_t* height) override;
+    std::vector<std::string> IniSectionLines(std::string_view ini,
+                                             std::string_view section) override;
+};
+
+// The editing engine's macro host, with the front end's event names and a leave request that
+// the message loop honours.
+class FrontEndMacroHost : public EditingMacroHost {
+  public:
+    void ExitEditor(int32_t code) override;
+    std::string EventName(int32_t code, char style) override;
+    int32_t EventCodeToChar(int32_t code) override;
+};
+
+// A leave request (from the macros or the start); the message loop ends after the message
+// being dispatched.
+void RequestProgramExit(int32_t code);
+bool ProgramExitRequested(int32_t* code);
+void ClearProgramExitRequest();
+
+// The exit request of a close or a quit: runs "-on-exit" in window 1 and answers the macros'
+// return status (rc when it holds a number, else 0). Non-zero keeps the editor running.
+int32_t QueryEndSession(Interpreter& in);
+
+// Fetches and dispatches until an exit is requested. The loop survives WM_QUIT: a quit (the
+// frame closed, the session ending) becomes an exit request to the macros, and the editor
+// leaves only when "-on-exit" agrees. The exit code.
+int32_t RunMainMessageLoop(Interpreter& in);
+
+// The whole program: engine start, main frame and loop when a display is there, shut-down.
+// NORVEX_HEADLESS=1 or no DISPLAY: the engine starts, runs its first macros and the program
+// ends at once, never waiting for a window.
+int RunProgram(int argc, char** argv, char** environment);

@@ -1,0 +1,47 @@
+// The break-key poll: a requested break at once, the physical chord only when the countdown
+// runs out.
+#include "pm/frontend/break_poll.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/pm/input.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/tests/pm_fixture.h"
+
+namespace {
+
+class BreakPoll : public PmTest {
+  protected:
+    void Press(uint8_t scan, uint16_t vk) {
+        pm::KeyEvent k;
+        k.scanCode = scan;
+        k.virtualKey = vk;
+        pm::InjectKey(k);
+    }
+};
+
+TEST_F(BreakPoll, ARequestedBreakAnswersAtOnceAndOnlyOnce) {
+    InputState s;
+    s.break_requested = true;
+    EXPECT_EQ(PollBreakKey(s, false), 1);
+    EXPECT_EQ(PollBreakKey(s, false), 0);
+}
+
+TEST_F(BreakPoll, TheChordIsReadOnlyWhenTheCountdownRunsOut) {
+    InputState s;
+    Press(29, pm::VK_CTRL);
+    Press(94, pm::VK_ALT);
+    Press(54, pm::VK_SHIFT);
+    SetBreakPollCountdown(s, 3);
+    EXPECT_EQ(PollBreakKey(s, false), 0);
+    EXPECT_EQ(PollBreakKey(s, false), 0);
+    EXPECT_EQ(PollBreakKey(s, false), 1);
+    EXPECT_EQ(s.break_countdown, kBreakPollInterval);
+    SetBreakPollCountdown(s, 1);
+    EXPECT_EQ(PollBreakKey(s, true), 0);  // F1 is not down
+    Press(59, pm::VK_F1);
+    SetBreakPollCountdown(s, 1);
+    EXPECT_EQ(PollBreakKey(s, true), 1);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The engine init record, the message loop that survives a quit, and the exit request.
+#include "pm/frontend/program_start.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/macro/environment.h"
+#include "engine/macro/eval_stack.h"
+#include "engine/macro/interpreter.h"
+#include "engine/macro/names_heap.h"
+#include "engine/macro/names_table.h"
+#include "engine/macro/value_cell.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/tests/pm_fixture.h"
+#include "platform/pm/window.h"
+
+namespace {
+
+class ProgramStart : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        ASSERT_EQ(InitValueMemory(&vm, kStackMaximum), 0);
+        ASSERT_EQ(CreateNameHeap(&heap, 4000, 200), 0);
+        ASSERT_EQ(InitNamesTable(&names, &heap), 0);
+        in = std::make_unique<Interpreter>(&host, &vm, &names, EngineEnvironment());
+        ASSERT_EQ(in->Init(), 0);
+        ClearProgramExitRequest();
+    }
+    void TearDown() override {
+        in.reset();
+        DestroyNamesTable(&names);
+        DestroyNameHeap(&heap);
+        DestroyValueMemory(&vm);
+        ClearProgramExitRequest();
+        PmTest::TearDown();
+    }
+    void SetRc(int32_t value) { Cell(&vm, kRcCell) = ValueCell{kCellInt, value}; }
+
+    ValueMemory vm;
+    NameHeap heap;
+    NamesTable names;
+    FrontEndMacroHost host;
+    std::unique_ptr<Interpreter> in;
+};
+
+TEST_F(ProgramStart, ARefusedVersionLeavesTheEngineToALaterCorrectCall) {
+    FrontEndStartHost start_host;
+    EngineSession session;
+    session.in = in.get();
+    const char* args[] = {"-q", "-new", "-x", "no-such-state-file.sta"};
+    EngineInitRecord record;
+    record.program_path = "/nowhere/nx";
+    record.argument_count = 4;
+    record.arguments = args;
+    record.start_host = &start_host;
+    record.version = 2;
+    EXPECT_EQ(NXINIT(session, record), -3000);
+    EXPECT_FALSE(session.initialised);
+    record.version = kEngineInitVersion;
+    // The start itself runs now (and stops: the state file is missing).
+    EXPECT_EQ(NXINIT(session, record), kEngineStartStopped);
+    EXPECT_TRUE(session.initialised);
+    EXPECT_FALSE(session.started);
+    EXPECT_EQ(session.start_code, 1);
+    EXPECT_EQ(NXINIT(session, record), 1);
+}
+
+// A window that leaves the editor with code 7 when it gets WM_USER, as a macro would.
+pm::MResult LeaveProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    if (msg == pm::WM_USER) {
+        EXPECT_FALSE(ProgramExitRequested(nullptr));  // the quit before did not end the loop
+        RequestProgramExit(7);
+        return 0;
+    }
+    return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(ProgramStart, AQuitAsksTheMacrosAndANonZeroRcKeepsTheEditorRunning) {
+    ASSERT_TRUE(pm::RegisterClass("leave_test", LeaveProc, 0, 0));
+    const pm::Hwnd w = pm::CreateWindow(pm::kDesktop, "leave_test", "", 0, 0, 0, 10, 10, 0,
+                                        pm::HWND_TOP, 1, nullptr);
+    ASSERT_NE(w, 0u);
+    SetRc(3);
+    pm::PostMsg(0, pm::WM_QUIT, 0, 0);
+    pm::PostMsg(w, pm::WM_USER, 0, 0);
+    EXPECT_EQ(RunMainMessageLoop(*in), 7);
+}
+
+TEST_F(ProgramStart, AQuitWithoutAVetoEndsTheLoopWithZero) {
+    SetRc(0);
+    pm::PostMsg(0, pm::WM_QUIT, 0, 0);
+    EXPECT_EQ(RunMainMessageLoop(*in), 0);
+}
+
+TEST_F(ProgramStart, TheMacroHostNamesEventsInTheFrontEndsStyles) {
+    EXPECT_EQ(host.EventName(65747, 'L'), "Shift+Left");
+    EXPECT_EQ(host.EventCodeToChar(65686), '+');
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "engine/macro/opcode_table.h"
 
+#include "engine/macro/clock_builtins.h"
 #include "engine/macro/command_line.h"
 #include "engine/macro/core_builtins.h"
 #include "engine/macro/dll_loader.h"
@@ -222,8 +223,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {195, "object_195", "*", CellOwner::kObjectModel, OpIllegal},
     {196, "object_196", "*", CellOwner::kObjectModel, OpIllegal},
     {197, "object_197", "*", CellOwner::kObjectModel, OpIllegal},
-    {198, "edit_198", "*", CellOwner::kEditing, OpIllegal},
-    {199, "edit_199", "*", CellOwner::kEditing, OpIllegal},
+    {198, "edit_198", "*", CellOwner::kEditing, OpCurrentDate},
+    {199, "edit_199", "*", CellOwner::kEditing, OpCurrentTime},
     {200, "trap_close", "", CellOwner::kCore, OpTrapClose},
     {201, "trap_open", "", CellOwner::kCore, OpTrapOpen},
     {202, "get_text", "b", CellOwner::kEditing, OpGetText},
@@ -241,7 +242,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {214, "illegal_214", "", CellOwner::kIllegal, OpIllegal},
     {215, "undo", "b", CellOwner::kEditing, OpUndo},
     {216, "edit_216", "*", CellOwner::kEditing, OpIllegal},
-    {217, "edit_217", "*", CellOwner::kEditing, OpIllegal},
+    {217, "edit_217", "*", CellOwner::kEditing, OpLastPathSeparator},
     {218, "edit_218", "*", CellOwner::kEditing, OpIllegal},
     {219, "edit_219", "*", CellOwner::kEditing, OpIllegal},
     {220, "object_220", "*", CellOwner::kObjectModel, OpIllegal},

@@ -19,6 +19,7 @@
 #include "engine/macro/spell_builtins_cells.h"
 #include "engine/macro/state_file.h"
 #include "engine/macro/string_builtins_cells.h"
+#include "engine/macro/text_column_builtins.h"
 #include "engine/macro/view_builtins.h"
 #include "engine/macro/window_builtins.h"
 
@@ -149,8 +150,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {121, "deref", "v", CellOwner::kEvalStack, OpDereference},
     {122, "round", "", CellOwner::kOperators, OpRoundToInt},
     {123, "is_int", "", CellOwner::kOperators, OpIsInt},
-    {124, "edit_124", "*", CellOwner::kEditing, OpIllegal},
-    {125, "edit_125", "*", CellOwner::kEditing, OpIllegal},
+    {124, "edit_124", "*", CellOwner::kEditing, OpTranslateTextColumn},
+    {125, "edit_125", "*", CellOwner::kEditing, OpExpandTabs},
     {126, "command_126", "b", CellOwner::kCommandLine, OpExecuteShell},
     {127, "process_127", "b", CellOwner::kProcesses, OpQueryConcurrentProcess},
     {128, "edit_128", "*", CellOwner::kEditing, OpIllegal},
@@ -510,8 +511,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {482, "line_length", "b", CellOwner::kEditing, OpLineLength},
     {483, "check_view", "", CellOwner::kEditing, OpCheckView},
     {484, "dbcs_active", "", CellOwner::kStorage, OpDoubleByteActive},
-    {485, "edit_485", "*", CellOwner::kEditing, OpIllegal},
-    {486, "edit_486", "*", CellOwner::kEditing, OpIllegal},
+    {485, "edit_485", "*", CellOwner::kEditing, OpTranslateColumn},
+    {486, "edit_486", "*", CellOwner::kEditing, OpLineColumns},
     {487, "split_line", "", CellOwner::kEditing, OpSplitLine},
     {488, "join_line", "", CellOwner::kEditing, OpJoinLine},
     {489, "delete_text", "b", CellOwner::kEditing, OpDeleteText},

@@ -3,6 +3,7 @@
 #include "engine/macro/clock_builtins.h"
 #include "engine/macro/command_line.h"
 #include "engine/macro/core_builtins.h"
+#include "engine/macro/default_color_settings.h"
 #include "engine/macro/dll_loader.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/edit_builtins.h"
@@ -273,7 +274,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {244, "edit_244", "*", CellOwner::kEditing, OpIllegal},
     {245, "object_245", "*", CellOwner::kObjectModel, OpIllegal},
     {246, "edit_246", "*", CellOwner::kEditing, OpIllegal},
-    {247, "edit_247", "*", CellOwner::kEditing, OpIllegal},
+    {247, "edit_247", "*", CellOwner::kEditing, OpDefaultColor},
     {248, "edit_248", "*", CellOwner::kEditing, OpIllegal},
     {249, "edit_249", "*", CellOwner::kEditing, OpIllegal},
     {250, "next_buffer", "b", CellOwner::kEditing, OpNextBuffer},

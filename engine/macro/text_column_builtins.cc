@@ -8,6 +8,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/text_columns.h"
 #include "engine/editing/window_call.h"
+#include "engine/macro/api_table_adapters.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/value_cell.h"
@@ -146,6 +147,20 @@ int BuiltinExpandTabs(ValueMemory* vm, int32_t argc) {
     ExpandTabsToLstr(expanded, args.width, Bytes(args.text), size, args.column, args.width,
                      args.letter);
     return PushLstr(vm, expanded);
+}
+
+int NXTEXTCOLC(int window_id, int column, char mode) {
+    WindowCall call(window_id);
+    if (call.window() == nullptr) {
+        return window_id == 0 ? kErrNotAllowedOnObject : kErrInvalidObjectHandle;
+    }
+    int32_t result = 0;
+    const int status = TranslateColumnInView(column, mode, &result);
+    if (status != 0) {
+        if (Interpreter* in = CurrentApiInterpreter()) in->HaltMacroWithError(status);
+        return status;
+    }
+    return result;
 }
 
 void OpTranslateColumn(Interpreter& in) {

@@ -25,3 +25,8 @@ void OpTranslateColumn(Interpreter& in);
 void OpTranslateTextColumn(Interpreter& in);
 void OpLineColumns(Interpreter& in);
 void OpExpandTabs(Interpreter& in);
+
+// TranslateColumn of `column` on the current line of the window (0: the current window):
+// -2088 "Invalid object handle" for an id that names no window; -2073 when the window shows
+// no buffer (a running macro halts with it).
+int NXTEXTCOLC(int window_id, int column, char mode);

@@ -109,3 +109,15 @@ TEST_F(TextColumnBuiltins, WithoutABufferTheMacroHalts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextColumnBuiltins, TheApiConvertsOnAWindowsLine) {
+    EXPECT_EQ(NXTEXTCOLC(0, 3, 'I'), 9);
+    EXPECT_EQ(NXTEXTCOLC(0, 0, 'L'), 10);
+    EXPECT_EQ(NXTEXTCOLC(987654, 3, 'I'), kErrInvalidObjectHandle);
+    GoLine(2);
+    EXPECT_EQ(NXTEXTCOLC(0, 0, 'L'), 5);
+}
+
+}  // namespace

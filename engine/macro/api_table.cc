@@ -23,6 +23,7 @@
 #include "engine/editing/window_switch.h"
 #include "engine/macro/api_table_adapters.h"
 #include "engine/macro/api_window_slots.h"
+#include "engine/macro/command_execution.h"
 #include "engine/macro/default_color_settings.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/last_index_registers.h"
@@ -205,6 +206,7 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXEXPANDTABS, &ApiExpandTabs);
     NX_PUT(table, NXEXPANDTABSC, &ApiExpandTabsOfCursorLine);
     NX_PUT(table, NXTEXTCOLC, &NXTEXTCOLC);
+    NX_PUT(table, NXEXECUTE, &NXEXECUTE);
     NX_PUT(table, NXSETDEFAULTCOLOR, &NXSETDEFAULTCOLOR);
     NX_PUT(table, NXGETDEFAULTCOLOR, &NXGETDEFAULTCOLOR);
     NX_PUT(table, NXGOTOPOINT, &ApiGotoPoint);

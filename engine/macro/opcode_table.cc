@@ -1,6 +1,7 @@
 #include "engine/macro/opcode_table.h"
 
 #include "engine/macro/clock_builtins.h"
+#include "engine/macro/command_execution.h"
 #include "engine/macro/command_line.h"
 #include "engine/macro/core_builtins.h"
 #include "engine/macro/default_color_settings.h"
@@ -168,7 +169,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {138, "scroll_138", "*", CellOwner::kScrolling, OpIllegal},
     {139, "object_139", "*", CellOwner::kObjectModel, OpIllegal},
     {140, "object_140", "*", CellOwner::kObjectModel, OpIllegal},
-    {141, "edit_141", "*", CellOwner::kEditing, OpIllegal},
+    {141, "edit_141", "*", CellOwner::kEditing, OpExecuteCommand},
     {142, "edit_142", "*", CellOwner::kEditing, OpIllegal},
     {143, "edit_143", "*", CellOwner::kEditing, OpIllegal},
     {144, "activate_view", "b", CellOwner::kEditing, OpActivateView},
@@ -400,8 +401,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {370, "refresh_370", "*", CellOwner::kRefresh, OpIllegal},
     {371, "object_371", "*", CellOwner::kObjectModel, OpIllegal},
     {372, "object_372", "*", CellOwner::kObjectModel, OpIllegal},
-    {373, "edit_373", "*", CellOwner::kEditing, OpIllegal},
-    {374, "edit_374", "*", CellOwner::kEditing, OpIllegal},
+    {373, "edit_373", "*", CellOwner::kEditing, OpRetrievePrevious},
+    {374, "edit_374", "*", CellOwner::kEditing, OpRetrieveNext},
     {375, "edit_375", "*", CellOwner::kEditing, OpIllegal},
     {376, "object_376", "*", CellOwner::kObjectModel, OpIllegal},
     {377, "object_377", "*", CellOwner::kObjectModel, OpIllegal},

@@ -27,6 +27,7 @@
 #include "engine/macro/default_color_settings.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/last_index_registers.h"
+#include "engine/macro/message_export.h"
 #include "engine/macro/names_api.h"
 #include "engine/macro/names_builtins.h"
 #include "engine/macro/process_services.h"
@@ -207,6 +208,7 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXEXPANDTABSC, &ApiExpandTabsOfCursorLine);
     NX_PUT(table, NXTEXTCOLC, &NXTEXTCOLC);
     NX_PUT(table, NXEXECUTE, &NXEXECUTE);
+    NX_PUT(table, NXGETMESSAGE, &NXGETMESSAGE);
     NX_PUT(table, NXSETDEFAULTCOLOR, &NXSETDEFAULTCOLOR);
     NX_PUT(table, NXGETDEFAULTCOLOR, &NXGETDEFAULTCOLOR);
     NX_PUT(table, NXGOTOPOINT, &ApiGotoPoint);

@@ -9,6 +9,7 @@
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/edit_builtins.h"
 #include "engine/macro/event_table.h"
+#include "engine/macro/file_builtins.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/key_builtins.h"
 #include "engine/macro/lexer_file_builtin.h"
@@ -22,6 +23,7 @@
 #include "engine/macro/state_file.h"
 #include "engine/macro/string_builtins_cells.h"
 #include "engine/macro/text_column_builtins.h"
+#include "engine/macro/update_reason.h"
 #include "engine/macro/view_builtins.h"
 #include "engine/macro/window_builtins.h"
 
@@ -246,10 +248,10 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {215, "undo", "b", CellOwner::kEditing, OpUndo},
     {216, "edit_216", "*", CellOwner::kEditing, OpIllegal},
     {217, "edit_217", "*", CellOwner::kEditing, OpLastPathSeparator},
-    {218, "edit_218", "*", CellOwner::kEditing, OpIllegal},
-    {219, "edit_219", "*", CellOwner::kEditing, OpIllegal},
+    {218, "edit_218", "*", CellOwner::kEditing, OpDeleteFile},
+    {219, "edit_219", "*", CellOwner::kEditing, OpCreateDirectory},
     {220, "object_220", "*", CellOwner::kObjectModel, OpIllegal},
-    {221, "edit_221", "*", CellOwner::kEditing, OpIllegal},
+    {221, "edit_221", "*", CellOwner::kEditing, OpRemoveDirectory},
     {222, "edit_222", "*", CellOwner::kEditing, OpIllegal},
     {223, "edit_223", "*", CellOwner::kEditing, OpIllegal},
     {224, "edit_224", "*", CellOwner::kEditing, OpIllegal},
@@ -274,7 +276,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {243, "edit_243", "*", CellOwner::kEditing, OpIllegal},
     {244, "edit_244", "*", CellOwner::kEditing, OpIllegal},
     {245, "object_245", "*", CellOwner::kObjectModel, OpIllegal},
-    {246, "edit_246", "*", CellOwner::kEditing, OpIllegal},
+    {246, "edit_246", "*", CellOwner::kEditing, OpRenameFile},
     {247, "edit_247", "*", CellOwner::kEditing, OpDefaultColor},
     {248, "edit_248", "*", CellOwner::kEditing, OpIllegal},
     {249, "edit_249", "*", CellOwner::kEditing, OpIllegal},
@@ -393,7 +395,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {362, "object_362", "*", CellOwner::kObjectModel, OpIllegal},
     {363, "object_363", "*", CellOwner::kObjectModel, OpIllegal},
     {364, "object_364", "*", CellOwner::kObjectModel, OpIllegal},
-    {365, "edit_365", "*", CellOwner::kEditing, OpIllegal},
+    {365, "edit_365", "*", CellOwner::kEditing, OpTouchFile},
     {366, "object_366", "*", CellOwner::kObjectModel, OpIllegal},
     {367, "object_367", "*", CellOwner::kObjectModel, OpIllegal},
     {368, "refresh_368", "*", CellOwner::kRefresh, OpIllegal},
@@ -483,7 +485,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {452, "edit_452", "*", CellOwner::kEditing, OpIllegal},
     {453, "object_453", "*", CellOwner::kObjectModel, OpIllegal},
     {454, "object_454", "*", CellOwner::kObjectModel, OpIllegal},
-    {455, "edit_455", "*", CellOwner::kEditing, OpIllegal},
+    {455, "edit_455", "*", CellOwner::kEditing, OpFileDateKey},
     {456, "object_456", "*", CellOwner::kObjectModel, OpIllegal},
     {457, "object_457", "*", CellOwner::kObjectModel, OpIllegal},
     {458, "object_458", "*", CellOwner::kObjectModel, OpIllegal},
@@ -609,8 +611,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {578, "edit_578", "*", CellOwner::kEditing, OpIllegal},
     {579, "edit_579", "*", CellOwner::kEditing, OpIllegal},
     {580, "edit_580", "*", CellOwner::kEditing, OpIllegal},
-    {581, "edit_581", "*", CellOwner::kEditing, OpIllegal},
-    {582, "edit_582", "*", CellOwner::kEditing, OpIllegal},
+    {581, "edit_581", "*", CellOwner::kEditing, OpPushUpdateReason},
+    {582, "edit_582", "*", CellOwner::kEditing, OpSetUpdateReason},
     {583, "object_583", "*", CellOwner::kObjectModel, OpIllegal},
     {584, "object_584", "*", CellOwner::kObjectModel, OpIllegal},
     {585, "object_585", "*", CellOwner::kObjectModel, OpIllegal},

@@ -23,11 +23,15 @@
 #include "engine/editing/window_switch.h"
 #include "engine/macro/api_table_adapters.h"
 #include "engine/macro/api_window_slots.h"
+#include "engine/macro/command_execution.h"
+#include "engine/macro/default_color_settings.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/last_index_registers.h"
+#include "engine/macro/message_export.h"
 #include "engine/macro/names_api.h"
 #include "engine/macro/names_builtins.h"
 #include "engine/macro/process_services.h"
+#include "engine/macro/text_column_builtins.h"
 #include "engine/macro/variable_api.h"
 #include "engine/storage/read_cursor.h"
 #include "engine/storage/tab_stops.h"
@@ -202,6 +206,11 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXSETALLOLDLINENUMBERS, &ApiSetAllOldLineNumbers);
     NX_PUT(table, NXEXPANDTABS, &ApiExpandTabs);
     NX_PUT(table, NXEXPANDTABSC, &ApiExpandTabsOfCursorLine);
+    NX_PUT(table, NXTEXTCOLC, &NXTEXTCOLC);
+    NX_PUT(table, NXEXECUTE, &NXEXECUTE);
+    NX_PUT(table, NXGETMESSAGE, &NXGETMESSAGE);
+    NX_PUT(table, NXSETDEFAULTCOLOR, &NXSETDEFAULTCOLOR);
+    NX_PUT(table, NXGETDEFAULTCOLOR, &NXGETDEFAULTCOLOR);
     NX_PUT(table, NXGOTOPOINT, &ApiGotoPoint);
     NX_PUT(table, NXQPOINT, &ApiQueryPoint);
     NX_PUT(table, NXQOFFSET, &ApiQueryOffset);

@@ -11,6 +11,7 @@
 #include "common/small_file.h"
 #include "common/suballoc.h"
 #include "engine/macro/command_calls.h"
+#include "engine/macro/default_color_settings.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/environment.h"
 #include "engine/macro/event_table.h"
@@ -175,6 +176,7 @@ int32_t StartEditorEngine(Interpreter& in, StartupState* state, EngineStartHost*
     const int32_t rc = InitInterpreter(in, state->file_arguments, path.c_str(), cache_limit);
     state->file_arguments.clear();
     if (cache_limit != 0 && in.cache.limit != 0) in.cache.limit = cache_limit;
+    InstallColorPool(host->ColorPool());
     if (ColorPoolSink* pool = host->ColorPool()) {
         DefaultColor colors[kEditorColorCount];
         for (int32_t n = 1; n <= kEditorColorCount; ++n) colors[n - 1] = DefaultColorEntry(n).editor;

@@ -1,11 +1,15 @@
 #include "engine/macro/opcode_table.h"
 
+#include "engine/macro/clock_builtins.h"
+#include "engine/macro/command_execution.h"
 #include "engine/macro/command_line.h"
 #include "engine/macro/core_builtins.h"
+#include "engine/macro/default_color_settings.h"
 #include "engine/macro/dll_loader.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/edit_builtins.h"
 #include "engine/macro/event_table.h"
+#include "engine/macro/file_builtins.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/key_builtins.h"
 #include "engine/macro/lexer_file_builtin.h"
@@ -18,6 +22,8 @@
 #include "engine/macro/spell_builtins_cells.h"
 #include "engine/macro/state_file.h"
 #include "engine/macro/string_builtins_cells.h"
+#include "engine/macro/text_column_builtins.h"
+#include "engine/macro/update_reason.h"
 #include "engine/macro/view_builtins.h"
 #include "engine/macro/window_builtins.h"
 
@@ -148,8 +154,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {121, "deref", "v", CellOwner::kEvalStack, OpDereference},
     {122, "round", "", CellOwner::kOperators, OpRoundToInt},
     {123, "is_int", "", CellOwner::kOperators, OpIsInt},
-    {124, "edit_124", "*", CellOwner::kEditing, OpIllegal},
-    {125, "edit_125", "*", CellOwner::kEditing, OpIllegal},
+    {124, "edit_124", "*", CellOwner::kEditing, OpTranslateTextColumn},
+    {125, "edit_125", "*", CellOwner::kEditing, OpExpandTabs},
     {126, "command_126", "b", CellOwner::kCommandLine, OpExecuteShell},
     {127, "process_127", "b", CellOwner::kProcesses, OpQueryConcurrentProcess},
     {128, "edit_128", "*", CellOwner::kEditing, OpIllegal},
@@ -165,7 +171,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {138, "scroll_138", "*", CellOwner::kScrolling, OpIllegal},
     {139, "object_139", "*", CellOwner::kObjectModel, OpIllegal},
     {140, "object_140", "*", CellOwner::kObjectModel, OpIllegal},
-    {141, "edit_141", "*", CellOwner::kEditing, OpIllegal},
+    {141, "edit_141", "*", CellOwner::kEditing, OpExecuteCommand},
     {142, "edit_142", "*", CellOwner::kEditing, OpIllegal},
     {143, "edit_143", "*", CellOwner::kEditing, OpIllegal},
     {144, "activate_view", "b", CellOwner::kEditing, OpActivateView},
@@ -222,8 +228,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {195, "object_195", "*", CellOwner::kObjectModel, OpIllegal},
     {196, "object_196", "*", CellOwner::kObjectModel, OpIllegal},
     {197, "object_197", "*", CellOwner::kObjectModel, OpIllegal},
-    {198, "edit_198", "*", CellOwner::kEditing, OpIllegal},
-    {199, "edit_199", "*", CellOwner::kEditing, OpIllegal},
+    {198, "edit_198", "*", CellOwner::kEditing, OpCurrentDate},
+    {199, "edit_199", "*", CellOwner::kEditing, OpCurrentTime},
     {200, "trap_close", "", CellOwner::kCore, OpTrapClose},
     {201, "trap_open", "", CellOwner::kCore, OpTrapOpen},
     {202, "get_text", "b", CellOwner::kEditing, OpGetText},
@@ -241,11 +247,11 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {214, "illegal_214", "", CellOwner::kIllegal, OpIllegal},
     {215, "undo", "b", CellOwner::kEditing, OpUndo},
     {216, "edit_216", "*", CellOwner::kEditing, OpIllegal},
-    {217, "edit_217", "*", CellOwner::kEditing, OpIllegal},
-    {218, "edit_218", "*", CellOwner::kEditing, OpIllegal},
-    {219, "edit_219", "*", CellOwner::kEditing, OpIllegal},
+    {217, "edit_217", "*", CellOwner::kEditing, OpLastPathSeparator},
+    {218, "edit_218", "*", CellOwner::kEditing, OpDeleteFile},
+    {219, "edit_219", "*", CellOwner::kEditing, OpCreateDirectory},
     {220, "object_220", "*", CellOwner::kObjectModel, OpIllegal},
-    {221, "edit_221", "*", CellOwner::kEditing, OpIllegal},
+    {221, "edit_221", "*", CellOwner::kEditing, OpRemoveDirectory},
     {222, "edit_222", "*", CellOwner::kEditing, OpIllegal},
     {223, "edit_223", "*", CellOwner::kEditing, OpIllegal},
     {224, "edit_224", "*", CellOwner::kEditing, OpIllegal},
@@ -270,8 +276,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {243, "edit_243", "*", CellOwner::kEditing, OpIllegal},
     {244, "edit_244", "*", CellOwner::kEditing, OpIllegal},
     {245, "object_245", "*", CellOwner::kObjectModel, OpIllegal},
-    {246, "edit_246", "*", CellOwner::kEditing, OpIllegal},
-    {247, "edit_247", "*", CellOwner::kEditing, OpIllegal},
+    {246, "edit_246", "*", CellOwner::kEditing, OpRenameFile},
+    {247, "edit_247", "*", CellOwner::kEditing, OpDefaultColor},
     {248, "edit_248", "*", CellOwner::kEditing, OpIllegal},
     {249, "edit_249", "*", CellOwner::kEditing, OpIllegal},
     {250, "next_buffer", "b", CellOwner::kEditing, OpNextBuffer},
@@ -389,7 +395,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {362, "object_362", "*", CellOwner::kObjectModel, OpIllegal},
     {363, "object_363", "*", CellOwner::kObjectModel, OpIllegal},
     {364, "object_364", "*", CellOwner::kObjectModel, OpIllegal},
-    {365, "edit_365", "*", CellOwner::kEditing, OpIllegal},
+    {365, "edit_365", "*", CellOwner::kEditing, OpTouchFile},
     {366, "object_366", "*", CellOwner::kObjectModel, OpIllegal},
     {367, "object_367", "*", CellOwner::kObjectModel, OpIllegal},
     {368, "refresh_368", "*", CellOwner::kRefresh, OpIllegal},
@@ -397,8 +403,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {370, "refresh_370", "*", CellOwner::kRefresh, OpIllegal},
     {371, "object_371", "*", CellOwner::kObjectModel, OpIllegal},
     {372, "object_372", "*", CellOwner::kObjectModel, OpIllegal},
-    {373, "edit_373", "*", CellOwner::kEditing, OpIllegal},
-    {374, "edit_374", "*", CellOwner::kEditing, OpIllegal},
+    {373, "edit_373", "*", CellOwner::kEditing, OpRetrievePrevious},
+    {374, "edit_374", "*", CellOwner::kEditing, OpRetrieveNext},
     {375, "edit_375", "*", CellOwner::kEditing, OpIllegal},
     {376, "object_376", "*", CellOwner::kObjectModel, OpIllegal},
     {377, "object_377", "*", CellOwner::kObjectModel, OpIllegal},
@@ -479,7 +485,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {452, "edit_452", "*", CellOwner::kEditing, OpIllegal},
     {453, "object_453", "*", CellOwner::kObjectModel, OpIllegal},
     {454, "object_454", "*", CellOwner::kObjectModel, OpIllegal},
-    {455, "edit_455", "*", CellOwner::kEditing, OpIllegal},
+    {455, "edit_455", "*", CellOwner::kEditing, OpFileDateKey},
     {456, "object_456", "*", CellOwner::kObjectModel, OpIllegal},
     {457, "object_457", "*", CellOwner::kObjectModel, OpIllegal},
     {458, "object_458", "*", CellOwner::kObjectModel, OpIllegal},
@@ -509,8 +515,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {482, "line_length", "b", CellOwner::kEditing, OpLineLength},
     {483, "check_view", "", CellOwner::kEditing, OpCheckView},
     {484, "dbcs_active", "", CellOwner::kStorage, OpDoubleByteActive},
-    {485, "edit_485", "*", CellOwner::kEditing, OpIllegal},
-    {486, "edit_486", "*", CellOwner::kEditing, OpIllegal},
+    {485, "edit_485", "*", CellOwner::kEditing, OpTranslateColumn},
+    {486, "edit_486", "*", CellOwner::kEditing, OpLineColumns},
     {487, "split_line", "", CellOwner::kEditing, OpSplitLine},
     {488, "join_line", "", CellOwner::kEditing, OpJoinLine},
     {489, "delete_text", "b", CellOwner::kEditing, OpDeleteText},
@@ -605,8 +611,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {578, "edit_578", "*", CellOwner::kEditing, OpIllegal},
     {579, "edit_579", "*", CellOwner::kEditing, OpIllegal},
     {580, "edit_580", "*", CellOwner::kEditing, OpIllegal},
-    {581, "edit_581", "*", CellOwner::kEditing, OpIllegal},
-    {582, "edit_582", "*", CellOwner::kEditing, OpIllegal},
+    {581, "edit_581", "*", CellOwner::kEditing, OpPushUpdateReason},
+    {582, "edit_582", "*", CellOwner::kEditing, OpSetUpdateReason},
     {583, "object_583", "*", CellOwner::kObjectModel, OpIllegal},
     {584, "object_584", "*", CellOwner::kObjectModel, OpIllegal},
     {585, "object_585", "*", CellOwner::kObjectModel, OpIllegal},

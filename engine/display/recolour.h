@@ -2,19 +2,16 @@
 // printing and the colour search bring the line states stored in the lines (the low byte of
 // each line's flags is the state the line starts in) up to date from that range, walking
 // forward only until the stored states agree again. The same range is then handed to the
-// buffer's modified-range callbacks.
-//
-// The range is empty when its first offset is kNoModifiedOffset (the last is then 0).
+// buffer's modified-range callbacks. The range itself is the buffer's (modified_range.h).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/editing/buffer_record.h"
+#include "engine/editing/modified_range.h"
 #include "engine/editing/window_record.h"
 #include "engine/storage/line_position.h"
-
-inline constexpr int32_t kNoModifiedOffset = INT32_MAX;
 
 // The line's text as the colouring sees it: tabs expanded to display columns, so that column
 // rules match what the row shows. False when the line cannot be read.
@@ -22,12 +19,6 @@ bool ReadLineForColouring(BufferRecord* buffer, const LinePosition& line,
                           std::vector<uint8_t>* out);
 // True when the display colours the buffer with its lexer.
 bool IsColourCoded(const BufferRecord& buffer);
-
-// Widens the range by a change of `count` bytes at `offset`: count 0 for a change inside a
-// line (or of its flags), > 0 bytes inserted, < 0 bytes removed.
-void NoteModifiedRange(BufferRecord* buffer, int64_t offset, int64_t count);
-void ResetModifiedRange(BufferRecord* buffer);
-bool HasModifiedRange(const BufferRecord& buffer);
 
 // Brings the stored states of the buffer's lines up to date from its range and resets the
 // range. 1 when every stored state that changed lay on `current_line` (null: none), else 0.

@@ -1,5 +1,6 @@
 #include "engine/editing/buffer_text.h"
 
+#include "engine/editing/modified_range.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/selections.h"
@@ -72,10 +73,19 @@ void CallLineCallbacks(const BufferCallbackList& list, int32_t buffer_id, int32_
 BufferLineHooks::BufferLineHooks(BufferRecord* buffer)
     : RingPositionHooks(RingOf(buffer)), buffer_(buffer) {}
 
+void BufferLineHooks::AdjustPositions(int32_t lines, int64_t bytes, int32_t target_block,
+                                      const LinePosition& edit_point, int mode) {
+    RingPositionHooks::AdjustPositions(lines, bytes, target_block, edit_point, mode);
+    // Lines inserted, removed, split or joined: the lines from the edit point on may start in
+    // another state. (Text changed inside a line is noted by the line engine itself; lines
+    // moved to another block only change where they are kept.)
+    if (lines != 0 && target_block < 0) {
+        ::NoteModifiedRange(buffer_, edit_point.block_base + edit_point.line_offset, bytes);
+    }
+}
+
 void BufferLineHooks::NoteModifiedRange(int64_t offset, int64_t bytes) {
-    const int64_t end = offset + (bytes > 0 ? bytes : 0);
-    if (offset < buffer_->modified_start) buffer_->modified_start = offset;
-    if (end > buffer_->modified_end) buffer_->modified_end = end;
+    ::NoteModifiedRange(buffer_, offset, bytes);
 }
 
 void BufferLineHooks::LinesInserted(int32_t first_line, int32_t count) {

@@ -46,11 +46,13 @@ PositionRing RingOf(BufferRecord* buffer);
 
 // What an edit of a real buffer tells the buffer: its positions move (RingPositionHooks), its
 // modified flag is set (the modified indicator is marked for repaint when it was clear), the
-// colour coding's modified range widens, and the line callbacks extension libraries registered
-// hear of inserted and deleted lines.
+// colour coding's modified range widens for every edit (text and whole lines alike), and the
+// line callbacks extension libraries registered hear of inserted and deleted lines.
 class BufferLineHooks : public RingPositionHooks {
   public:
     explicit BufferLineHooks(BufferRecord* buffer);
+    void AdjustPositions(int32_t lines, int64_t bytes, int32_t target_block,
+                         const LinePosition& edit_point, int mode) override;
     void NoteModifiedRange(int64_t offset, int64_t bytes) override;
     void LinesInserted(int32_t first_line, int32_t count) override;
     void LinesDeleted(int32_t first_line, int32_t count) override;

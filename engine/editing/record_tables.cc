@@ -5,6 +5,7 @@
 #include "common/handle_table.h"
 #include "common/suballoc.h"
 #include "engine/editing/macro_services.h"
+#include "engine/editing/modified_range.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/user_interface.h"
 #include "engine/storage/tab_stops.h"
@@ -51,6 +52,7 @@ BufferRecord* CreateBufferRecord() {
         return nullptr;
     }
     buffer->mode_event_table = Macros().DefaultModeEventTable();
+    ResetModifiedRange(buffer);  // nothing to colour again yet
     buffer->mode_name.assign("Fundamental");
     buffer->refresh_flags = 4;
     // A tab every 8 columns; without memory for the stops tabs still expand every 8.

@@ -241,6 +241,8 @@ int32_t CallNameIndex(Interpreter& in, int32_t index, int32_t argc, bool split) 
 int32_t CallIndexNested(Interpreter& in, int32_t index, int32_t argc, const CallArgument* args,
                         bool split, bool allow_reloads) {
     const NameEntry* entry = CallableEntryOf(in, index);
+    // A command starting: the keyboard-macro record-source flag last set comes into force.
+    if (entry && (entry->kind & kNameCommand)) TakeRecordSourceForCommand();
     if (entry && (entry->kind & kNameDllFunction)) {
         const int32_t pushed = PushCallArguments(in, argc, args);
         if (pushed < 0) return pushed;

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/editing/keyboard_macro_recorder.h"
 #include "engine/macro/command_environment.h"
 #include "engine/macro/environment.h"
 #include "engine/macro/file_listing.h"
@@ -263,9 +264,12 @@ class Interpreter {
     // "table.key" when symbol n binds the static procedure at `code` to an event slot, else "".
     std::string EventHandlerName(const ModuleImage* m, int32_t n, int32_t code);
     int32_t RunDefaultCode();
-    // A call of a command recorded as the last command (procedures are not recorded).
+    // The start of a command: it is recorded as the last command and the keyboard-macro
+    // record-source flag last set comes into force (procedures do neither).
     void RecordIfCommand(const NameEntry* entry, int32_t index) {
-        if (entry->kind & kNameCommand) RecordLastCommand(last_index->live, index);
+        if (!(entry->kind & kNameCommand)) return;
+        RecordLastCommand(last_index->live, index);
+        TakeRecordSourceForCommand();
     }
     // After a return restored the caller's frame: releases the large values the callee left in
     // its slots above the top and takes back the caller's high-water slot.

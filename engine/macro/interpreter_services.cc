@@ -1,11 +1,12 @@
 #include "engine/macro/interpreter_services.h"
 
-#include <charconv>
 #include <cstring>
 
-#include "engine/editing/keyboard_macro_recorder.h"
+#include "engine/editing/view_id.h"
+#include "engine/macro/command_calls.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/key_binding.h"
 #include "engine/macro/names_heap.h"
 #include "engine/macro/names_builtins.h"
 
@@ -31,6 +32,9 @@ int32_t InterpreterServices::SetMacroRc(int32_t status) {
 }
 
 int32_t InterpreterServices::DefaultModeEventTable() {
+    if (in_->default_keys > 0 && (IsValidNameIndex(in_->names, in_->default_keys) & kNameEventTable)) {
+        return in_->default_keys;
+    }
     return FindNameBytes(in_->names, "default-keys", 12, kNameEventTable);
 }
 
@@ -69,8 +73,6 @@ int32_t InterpreterServices::CallMacroNested(int32_t index, const int32_t* argum
     in_->SetLevelTag(kLevelKeyCommand);
     int32_t rc = 0;
     for (int32_t i = 0; i < count && rc == 0; ++i) rc = PushInt(in_->vm, arguments[i]);
-    const NameEntry* entry = GetNameEntry(in_->names, index);
-    if (entry != nullptr && (entry->kind & kNameCommand)) TakeRecordSourceForCommand();
     if (rc == 0) rc = in_->CallCommandIndex(count, index);
     if (rc == 0) in_->RunMacroLoop(false);
     while (in_->level_count > level) in_->PopInterpreterLevel();
@@ -79,19 +81,7 @@ int32_t InterpreterServices::CallMacroNested(int32_t index, const int32_t* argum
 }
 
 uint32_t InterpreterServices::CommandFlags(int32_t command) {
-    const NameEntry* entry = GetNameEntry(in_->names, command);
-    if (entry == nullptr || entry->info == 0) return 0;
-    const lstr* info = NameHeapLstr(in_->names->heap, entry->info);
-    if (info == nullptr) return 0;
-    const std::string_view text = info->view();
-    const size_t comma = text.find(',');
-    if (comma == std::string_view::npos) return 0;
-    std::string_view field = text.substr(comma + 1);
-    field = field.substr(0, field.find(','));
-    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
-    int64_t value = 0;
-    std::from_chars(field.data(), field.data() + field.size(), value);
-    return uint32_t(value);
+    return uint32_t(GetCommandFlags(*in_, command));
 }
 
 void InterpreterServices::CommandName(int32_t command, LstrWork* out) {
@@ -100,4 +90,23 @@ void InterpreterServices::CommandName(int32_t command, LstrWork* out) {
 
 bool InterpreterServices::AtBaseLevel() {
     return in_->level_count == 0;
+}
+
+void InterpreterServices::EventName(int32_t event, LstrWork* out) {
+    out->assign(in_->host->EventName(event, 'S'));
+}
+
+int32_t InterpreterServices::FindEventHandler(int32_t event, int32_t /*mode*/, int32_t* command) {
+    *command = 0;
+    const BufferRecord* buffer = CurrentBuffer();
+    const int32_t mode_table = buffer != nullptr ? buffer->mode_event_table : 0;
+    int32_t binding = 0;
+    const int32_t status =
+        ResolveKeyInModeTable(*in_, event, &binding, DefaultModeEventTable(), mode_table);
+    if (status < 0) return status;
+    // A binding that names no table or module (status 1) leaves the key unbound; so does the
+    // probe answer of a prefix key, which only the form controls ask for.
+    if (status == 0 && binding > 0) *command = binding;
+    in_->last_index->prefix_continue = false;
+    return 0;
 }

@@ -29,9 +29,14 @@ class InterpreterServices final : public MacroServices {
     int32_t FindMacroProcedure(const char* name) override;
     // A nested level tagged as a key command; the levels the macro opened are closed with it.
     int32_t CallMacroNested(int32_t index, const int32_t* arguments, int32_t count) override;
-    // The second comma-separated field of the command's info text as an integer (0 when absent).
+    // The flags word of the command's names-table information (GetCommandFlags).
     uint32_t CommandFlags(int32_t command) override;
     void CommandName(int32_t command, LstrWork* out) override;
+    // The event's name in the style of key tables and name2event ("S").
+    void EventName(int32_t event, LstrWork* out) override;
+    // The binding of the event in the current buffer's mode table over "default-keys", through
+    // prefix keys; the command found is staged in the last-index registers.
+    int32_t FindEventHandler(int32_t event, int32_t mode, int32_t* command) override;
     bool AtBaseLevel() override;
 
   private:

@@ -61,7 +61,33 @@ pm::Hwnd TimerWindow() {
     return st.timerWindow;
 }
 
+// Output is read as soon as the pipe holds some: the message loop's waits watch the pipe and
+// run this from inside the wait. The watch ends when only the pipe's end is left (the end step
+// drains what remains). Nothing is read before the output position exists or while a poll runs;
+// the pipe stays ready, so the bytes come at the next wait.
+void OnOutputReady(int fd, short revents) {
+    ConcurrentProcess& st = g_process;
+    if (fd != st.outputRead) return;
+    if (!(revents & POLLIN)) {
+        pm::UnwatchFd(fd);
+        return;
+    }
+    if (!st.running || st.outputPosition == nullptr || st.pollGuard) return;
+    st.pollGuard = true;
+    ReadProcessOutput();
+    st.pollGuard = false;
+}
+
+void WatchOutput(ConcurrentProcess& st) {
+    if (pm::IsInitialized()) pm::WatchFd(st.outputRead, POLLIN, OnOutputReady);
+}
+
+void UnwatchOutput(ConcurrentProcess& st) {
+    if (st.outputRead >= 0 && pm::IsInitialized()) pm::UnwatchFd(st.outputRead);
+}
+
 void CloseAll(ConcurrentProcess& st) {
+    UnwatchOutput(st);
     OsCloseFd(st.inputWrite);
     OsCloseFd(st.outputRead);
     OsCloseFd(st.control);
@@ -245,6 +271,7 @@ int StartConcurrentProcess(const lstr* command) {
     st.exited = false;
     st.exitCode = 0;
     st.running = true;
+    WatchOutput(st);
     return 0;
 }
 

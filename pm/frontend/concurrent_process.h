@@ -10,8 +10,10 @@
 // socket only after all output is in the output pipe, which it then closes; the editor reads the
 // output pipe to its end before it inserts "Exited", so no byte is lost.
 //
-// A 100-ms timer on a hidden window of class "nx_process_timer" drives the poll on the
-// user-interface thread: read output, send a typed line, look for the end. Every wait is
+// Output is read when the output pipe is ready: the message loop's waits watch it. A 100-ms
+// timer on a hidden window of class "nx_process_timer" drives the poll on the user-interface
+// thread: send a typed line, look for the end, and read output the watch has not taken yet
+// (macros that wait for the process poll the same way without a message loop). Every wait is
 // bounded: the start waits at most 15 s for the host to report, the end drain at most 2 s.
 //
 // States: idle (not running, no output position) -> running (StartConcurrentProcess succeeded;

@@ -137,6 +137,25 @@ TEST_F(ConcurrentProcessTest, EchoShowsItsOutputThenExited) {
     EXPECT_EQ(ProcessState().exitCode, 0);
 }
 
+// Output reaches the buffer while the message loop waits, as soon as the pipe holds it, with
+// no poll timer running at all.
+TEST_F(ConcurrentProcessTest, OutputArrivesWhileTheMessageLoopWaits) {
+    ASSERT_EQ(Start("/bin/sh -c \"printf watched; sleep 1\""), 0);
+    SetProcessTimer(false);
+    // Another timer of the hidden window only ends each wait; it polls nothing.
+    const pm::Hwnd window = ProcessState().timerWindow;
+    ASSERT_NE(pm::StartTimer(window, kProcessTimerId + 7, 20), 0u);
+    const auto limit = Clock::now() + std::chrono::seconds(5);
+    pm::QueueMessage m;
+    while (Clock::now() < limit && !Shows("watched") && pm::GetMsg(&m, 0, 0, 0)) pm::DispatchMsg(m);
+    pm::StopTimer(window, kProcessTimerId + 7);
+    EXPECT_TRUE(Shows("watched")) << Text();
+    EXPECT_TRUE(ProcessState().running);  // only the output came; the end is the poll's
+    ASSERT_EQ(SetProcessTimer(true), 0);
+    ASSERT_TRUE(WaitFor([&] { return !ProcessState().running; })) << Text();
+    EXPECT_EQ(Text(), "watchedExited\n");
+}
+
 TEST_F(ConcurrentProcessTest, AShellThatEndsAtOnceDeliversAllItsOutputAndStatus) {
     ASSERT_EQ(Start("/bin/sh -c \"seq 1 3000; printf tail; exit 3\""), 0);
     ASSERT_TRUE(WaitFor([&] { return !ProcessState().running; }));

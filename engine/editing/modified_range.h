@@ -1,0 +1,19 @@
+// The modified range of a buffer: the byte offsets the colour coding must look at again. Every
+// edit of the buffer's lines only widens it (BufferLineHooks); the re-colouring walks it, brings
+// the lines' stored lexer states up to date and resets it.
+//
+// The range is empty when its first offset is kNoModifiedOffset (the last is then 0); a new
+// buffer starts with it empty.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/editing/buffer_record.h"
+
+inline constexpr int32_t kNoModifiedOffset = INT32_MAX;
+
+// Widens the range by a change of `count` bytes at `offset`: count 0 for a change inside a
+// line (or of its flags), > 0 bytes inserted, < 0 bytes removed.
+void NoteModifiedRange(BufferRecord* buffer, int64_t offset, int64_t count);
+void ResetModifiedRange(BufferRecord* buffer);
+bool HasModifiedRange(const BufferRecord& buffer);

@@ -14,8 +14,9 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
-// An empty field keeps *value.
-bool ReadField(std::string_view field, int32_t* value) {
+}  // namespace
+
+bool ReadPrintNumber(std::string_view field, int32_t* value) {
     field = TrimBlanks(field);
     if (field.empty()) return true;
     if (field.front() == '+') field.remove_prefix(1);
@@ -25,7 +26,6 @@ bool ReadField(std::string_view field, int32_t* value) {
     *value = v;
     return true;
 }
-}  // namespace
 
 int ParsePrintOptions(std::string_view text, PrintOptions* out) {
     PrintOptions o;
@@ -46,7 +46,7 @@ int ParsePrintOptions(std::string_view text, PrintOptions* out) {
             case 12: target = &o.first_line; break;
             default: break;
         }
-        if (!ReadField(piece, target)) return kErrInvalidNumberArgument;
+        if (!ReadPrintNumber(piece, target)) return kErrInvalidNumberArgument;
         if (field == 6 && (o.flags & kPrintHexDump) != 0) o.first_line = 0;
     }
     if ((o.flags & kPrintHexDump) != 0) {

@@ -31,6 +31,10 @@ struct PrintOptions {
 // has line numbers, colours, styles or hidden lines.
 int ParsePrintOptions(std::string_view text, PrintOptions* out);
 
+// One number field of an options text, blanks around it allowed; an empty field keeps *value.
+// False when it is not a number.
+bool ReadPrintNumber(std::string_view field, int32_t* value);
+
 // What the codes of a header or footer text stand for.
 struct HeaderFooterValues {
     std::string date;

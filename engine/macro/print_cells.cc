@@ -23,7 +23,12 @@ PrintBuiltins SetPrintBuiltins(PrintBuiltins builtins) {
 }
 
 void OpPrint(Interpreter& in) {
-    Run(in, g_builtins.print);
+    const int32_t argc = in.FetchByte();
+    if (g_builtins.print == nullptr) {
+        in.ReportMacroError(kErrIllegalOpcode);
+        return;
+    }
+    g_builtins.print(in, argc);
 }
 
 void OpPrinterSetup(Interpreter& in) {

@@ -10,7 +10,8 @@ class Interpreter;
 struct ValueMemory;
 
 struct PrintBuiltins {
-    int (*print)(ValueMemory* vm, int32_t argc) = nullptr;
+    // The print runs its callback as a nested call, so it takes the interpreter.
+    int (*print)(Interpreter& in, int32_t argc) = nullptr;
     int (*printer_setup)(ValueMemory* vm, int32_t argc) = nullptr;
     int (*cancel_print)(ValueMemory* vm) = nullptr;
 };

@@ -10,12 +10,17 @@
 namespace {
 
 // A queue dialog that answers with a scripted choice ("" stands for Cancel).
-struct ScriptedQueues : PrinterQueueHost {
+struct ScriptedQueues : PrinterHost {
     void QueueChanged() override { ++changes; }
     void ChooseQueue(std::string* queue) override {
         shown_on.push_back(*queue);
         if (!answer.empty()) *queue = answer;
     }
+    int StartDocument(const std::string&, const std::string&, PrintDevice**) override {
+        return kErrUnableToStartPrinter;
+    }
+    int EndDocument() override { return 0; }
+    void SetPrintModal(bool) override {}
     int changes = 0;
     std::string answer;
     std::vector<std::string> shown_on;

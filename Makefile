@@ -14,7 +14,7 @@ FUZZ_DIR  := build/fuzz
 # Debian packages the build, the tests and the benchmarks need.
 PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libpcre2-dev liblua5.4-dev libpng-dev libfreetype-dev libfontconfig-dev \
-            libx11-dev libxext-dev libxtst-dev libxft-dev zlib1g-dev libsqlite3-dev \
+            libx11-dev libxext-dev libxtst-dev libxft-dev zlib1g-dev libsqlite3-dev libcairo2-dev \
             xvfb xclip
 
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")

@@ -15,6 +15,7 @@
 #include "engine/macro/lexer_file_builtin.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/operators_cells.h"
+#include "engine/macro/print_cells.h"
 #include "engine/macro/process_builtins.h"
 #include "engine/macro/recolour_cells.h"
 #include "engine/macro/selection_builtins.h"
@@ -465,12 +466,12 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {432, "edit_432", "*", CellOwner::kEditing, OpIllegal},
     {433, "edit_433", "*", CellOwner::kEditing, OpIllegal},
     {434, "edit_434", "*", CellOwner::kEditing, OpIllegal},
-    {435, "print_435", "*", CellOwner::kPrinting, OpIllegal},
+    {435, "print", "b", CellOwner::kPrinting, OpPrint},
     {436, "edit_436", "*", CellOwner::kEditing, OpIllegal},
     {437, "object_437", "*", CellOwner::kObjectModel, OpIllegal},
     {438, "object_438", "*", CellOwner::kObjectModel, OpIllegal},
-    {439, "printer_439", "*", CellOwner::kPrinterDevice, OpIllegal},
-    {440, "print_440", "*", CellOwner::kPrinting, OpIllegal},
+    {439, "printer_setup", "b", CellOwner::kPrinterDevice, OpPrinterSetup},
+    {440, "cancel_print", "", CellOwner::kPrinting, OpCancelPrint},
     {441, "object_441", "*", CellOwner::kObjectModel, OpIllegal},
     {442, "illegal_442", "", CellOwner::kIllegal, OpIllegal},
     {443, "spell_delete_word", "b", CellOwner::kEditing, OpSpellDeleteWord},
@@ -510,7 +511,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {477, "control_477", "*", CellOwner::kControls, OpIllegal},
     {478, "control_478", "*", CellOwner::kControls, OpIllegal},
     {479, "illegal_479", "", CellOwner::kIllegal, OpIllegal},
-    {480, "print_480", "*", CellOwner::kPrinting, OpIllegal},
+    {480, "print_480", "", CellOwner::kPrinting, OpUnsupported480},
     {481, "edit_481", "*", CellOwner::kEditing, OpIllegal},
     {482, "line_length", "b", CellOwner::kEditing, OpLineLength},
     {483, "check_view", "", CellOwner::kEditing, OpCheckView},

@@ -1,0 +1,33 @@
+#include "engine/display/print_state.h"
+
+namespace {
+// The queue name: the spec up to the first ",", after leading blanks.
+std::string_view QueueOfSpec(std::string_view spec) {
+    while (!spec.empty() && spec.front() == ' ') spec.remove_prefix(1);
+    return spec.substr(0, spec.find(','));
+}
+}  // namespace
+
+PrintState& Printing() {
+    static PrintState state;
+    return state;
+}
+
+std::string ApplyPrinterSpec(std::string_view spec, char option) {
+    PrintState& p = Printing();
+    const bool read = !p.spec_read || option == 'R' || (option == 'S' && !spec.empty());
+    if (read && (option != 'I' || !p.spec_read)) {
+        p.spec_read = true;
+        const std::string_view name = QueueOfSpec(spec);
+        if (!name.empty()) {
+            p.queue = std::string(name);
+            if (p.host != nullptr) p.host->QueueChanged();
+        }
+    }
+    if (option == 'S' && p.host != nullptr) {
+        const std::string before = p.queue;
+        p.host->ChooseQueue(&p.queue);
+        if (p.queue != before) p.host->QueueChanged();
+    }
+    return p.queue + ",";
+}

@@ -1,0 +1,175 @@
+#include "pm/frontend/printer_pdf_device.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cmath>
+
+#include "common/error_codes.h"
+
+namespace {
+// A4 in points.
+constexpr int32_t kPageWidth = 595;
+constexpr int32_t kPageHeight = 842;
+constexpr int32_t kUnitsPerInch = 72;
+constexpr int32_t kTwipsPerInch = 1440;
+constexpr int32_t kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 8;
+constexpr char kDefaultFace[] = "monospace";
+
+// Colour-pool colours keep red in the low byte.
+void SetSource(cairo_t* cr, int32_t rgb) {
+    cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                         ((rgb >> 16) & 0xFF) / 255.0);
+}
+}  // namespace
+
+PdfPrintDevice::~PdfPrintDevice() {
+    if (cr_ != nullptr) cairo_destroy(cr_);
+    if (surface_ != nullptr) cairo_surface_destroy(surface_);
+}
+
+int PdfPrintDevice::Open(const std::string& path) {
+    surface_ = cairo_pdf_surface_create(path.c_str(), kPageWidth, kPageHeight);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return kErrUnableToStartPrinter;
+    cr_ = cairo_create(surface_);
+    return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? 0 : kErrUnableToStartPrinter;
+}
+
+int PdfPrintDevice::Close() {
+    if (surface_ == nullptr) return 0;
+    cairo_show_page(cr_);
+    cairo_destroy(cr_);
+    cr_ = nullptr;
+    cairo_surface_finish(surface_);
+    const bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    return ok ? 0 : kErrPrintingFailed;
+}
+
+void PdfPrintDevice::PageSize(int32_t* width, int32_t* height) {
+    *width = kPageWidth;
+    *height = kPageHeight;
+}
+
+void PdfPrintDevice::TwipsToUnits(int32_t* x, int32_t* y) {
+    *x = *x * kUnitsPerInch / kTwipsPerInch;
+    *y = *y * kUnitsPerInch / kTwipsPerInch;
+}
+
+void PdfPrintDevice::UseFont(int32_t style) {
+    const std::string face = face_.empty() ? kDefaultFace : face_;
+    cairo_select_font_face(cr_, face.c_str(),
+                           (style & kStyleItalic) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           (style & kStyleBold) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, size_);
+    drawn_style_ = style;
+}
+
+int PdfPrintDevice::SelectBaseFont(const std::string& face, int32_t size, int32_t style,
+                                   PrintFontMetrics* out) {
+    if (cr_ == nullptr || size <= 0) return kErrNotEnoughMemory;
+    face_ = face;
+    size_ = size;
+    style_ = style;
+    UseFont(style);
+    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return kErrNotEnoughMemory;
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr_, &fe);
+    ascent_ = int32_t(std::lround(fe.ascent));
+    out->line_height = int32_t(std::lround(fe.height));
+    int32_t total = 0, counted = 0;
+    for (int c = 0; c < 256; ++c) {
+        const uint8_t byte = uint8_t(c);
+        cairo_text_extents_t te;
+        const std::string s = c < 32 ? std::string() : Utf8(&byte, 1);
+        cairo_text_extents(cr_, s.c_str(), &te);
+        out->widths[size_t(c)] = int32_t(std::lround(te.x_advance));
+        if (c >= 32 && c < 127) total += out->widths[size_t(c)], ++counted;
+    }
+    out->average_width = counted > 0 ? total / counted : 1;
+    out->fixed_pitch = true;
+    for (int c = 33; c < 256; ++c)
+        if (out->widths[size_t(c)] != 0 && out->widths[size_t(c - 1)] != 0 &&
+            out->widths[size_t(c)] != out->widths[size_t(c - 1)])
+            out->fixed_pitch = false;
+    return 0;
+}
+
+int PdfPrintDevice::CreateFonts(const std::string& face, int32_t size, int32_t style) {
+    face_ = face;
+    size_ = size;
+    style_ = style;
+    UseFont(style);
+    return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? 0 : kErrNotEnoughMemory;
+}
+
+void PdfPrintDevice::SelectFontVariant(int32_t variant) {
+    static constexpr int32_t kVariantStyle[4] = {0, kStyleBold, kStyleItalic, kStyleUnderline};
+    UseFont(variant < 0 ? style_ : (style_ | kVariantStyle[variant % 4]));
+}
+
+std::string PdfPrintDevice::Utf8(const uint8_t* text, int32_t length) const {
+    // The buffer's bytes are Latin-1 here; cairo takes UTF-8.
+    std::string out;
+    for (int32_t i = 0; i < length; ++i) {
+        const uint8_t c = text[i];
+        if (c < 0x80) {
+            out += char(c < 32 ? ' ' : c);
+        } else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+int32_t PdfPrintDevice::TextWidth(const uint8_t* text, int32_t length) {
+    cairo_text_extents_t te;
+    cairo_text_extents(cr_, Utf8(text, length).c_str(), &te);
+    return int32_t(std::lround(te.x_advance));
+}
+
+void PdfPrintDevice::DrawText(int32_t x, int32_t y, const uint8_t* text, int32_t length) {
+    const std::string s = Utf8(text, length);
+    cairo_text_extents_t te;
+    cairo_text_extents(cr_, s.c_str(), &te);
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr_, &fe);
+    if ((back_rgb_ & 0xFFFFFF) != 0xFFFFFF) {
+        SetSource(cr_, back_rgb_);
+        cairo_rectangle(cr_, x, y, te.x_advance, fe.height);
+        cairo_fill(cr_);
+    }
+    SetSource(cr_, text_rgb_);
+    cairo_move_to(cr_, x, y + fe.ascent);
+    cairo_show_text(cr_, s.c_str());
+    if ((drawn_style_ & kStyleUnderline) != 0) {
+        cairo_set_line_width(cr_, 0.5);
+        cairo_move_to(cr_, x, y + fe.ascent + 1.5);
+        cairo_rel_line_to(cr_, te.x_advance, 0);
+        cairo_stroke(cr_);
+    }
+}
+
+void PdfPrintDevice::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    cairo_set_source_rgb(cr_, 0, 0, 0);
+    cairo_set_line_width(cr_, 1);
+    cairo_move_to(cr_, x1 + 0.5, y1);
+    cairo_line_to(cr_, x2 + 0.5, y2);
+    cairo_stroke(cr_);
+}
+
+void PdfPrintDevice::SetTextColor(int32_t rgb) {
+    text_rgb_ = rgb;
+}
+
+void PdfPrintDevice::SetBackColor(int32_t rgb) {
+    back_rgb_ = rgb;
+}
+
+int PdfPrintDevice::NewPage() {
+    if (CancelRequested()) return kErrCommandCancelled;
+    cairo_show_page(cr_);
+    return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? 0 : kErrPrintingFailed;
+}

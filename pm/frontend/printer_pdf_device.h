@@ -1,0 +1,54 @@
+// The printer device that writes a document as a PDF file ("print to file", and what a print
+// queue is sent). Pages are A4 in points; the printer's font resolution is 72 dots an inch, so
+// a twip is a twentieth of a unit. Text is drawn with the fonts cairo finds for a face name.
+#pragma once
+
+#include <string>
+
+#include "engine/display/print_device.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+class PdfPrintDevice : public PrintDevice {
+  public:
+    // The cancel flag is read through `cancel` (the print state's flag).
+    PdfPrintDevice(const bool* cancel) : cancel_(cancel) {}
+    ~PdfPrintDevice() override;
+    PdfPrintDevice(const PdfPrintDevice&) = delete;
+    PdfPrintDevice& operator=(const PdfPrintDevice&) = delete;
+
+    // Starts the document in the file: 0 or kErrUnableToStartPrinter.
+    int Open(const std::string& path);
+    // Ends the last page and closes the file: 0 or kErrPrintingFailed.
+    int Close();
+
+    void PageSize(int32_t* width, int32_t* height) override;
+    void TwipsToUnits(int32_t* x, int32_t* y) override;
+    int SelectBaseFont(const std::string& face, int32_t size, int32_t style,
+                       PrintFontMetrics* out) override;
+    int CreateFonts(const std::string& face, int32_t size, int32_t style) override;
+    void SelectFontVariant(int32_t variant) override;
+    int32_t TextWidth(const uint8_t* text, int32_t length) override;
+    void DrawText(int32_t x, int32_t y, const uint8_t* text, int32_t length) override;
+    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void SetTextColor(int32_t rgb) override;
+    void SetBackColor(int32_t rgb) override;
+    int NewPage() override;
+    bool CancelRequested() override { return cancel_ != nullptr && *cancel_; }
+
+  private:
+    void UseFont(int32_t style);
+    std::string Utf8(const uint8_t* text, int32_t length) const;
+
+    const bool* cancel_;
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+    std::string face_;
+    int32_t size_ = 10;
+    int32_t style_ = 0;        // of the base font
+    int32_t drawn_style_ = 0;  // of the current variant
+    int32_t ascent_ = 0;
+    int32_t text_rgb_ = 0;
+    int32_t back_rgb_ = 0xFFFFFF;
+};

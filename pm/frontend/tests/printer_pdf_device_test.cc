@@ -1,0 +1,99 @@
+#include "pm/frontend/printer_pdf_device.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "engine/display/print_pages.h"
+#include "engine/display/tests/string_print_source.h"
+
+namespace {
+
+// Pages of a PDF file: its page objects ("/Type /Page", not the "/Type /Pages" tree).
+int CountPdfPages(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string pdf = all.str();
+    int pages = 0;
+    for (size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+         at = pdf.find("/Type /Page", at + 1))
+        if (at + 11 >= pdf.size() || pdf[at + 11] != 's') ++pages;
+    return pages;
+}
+
+// Cairo and fontconfig keep the fonts they found in caches of their own; they go with each
+// test.
+class PdfPrintTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+
+PrintJob FooterJob() {
+    PrintJob job;
+    job.word_chars = DefaultWordChars();
+    job.footer_centre = "Page %P of %N";
+    job.header_left = "%F";
+    job.title = "report.txt";
+    job.left = job.top = job.right = job.bottom = 720;
+    return job;
+}
+
+int PrintToPdf(PdfPrintDevice& device, PrintJob job, StringPrintSource& source, int32_t* pages) {
+    device.TwipsToUnits(&job.left, &job.top);
+    device.TwipsToUnits(&job.right, &job.bottom);
+    device.PageSize(&job.width, &job.height);
+    int rc = PrintPages(0, job, source, device, nullptr, pages);
+    if (rc == 0) rc = PrintPages(1, job, source, device, nullptr, pages);
+    return rc;
+}
+
+TEST_F(PdfPrintTest, PageCountOfTheFileIsTheCountOfTheFooter) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 150; ++i)
+        lines.push_back("Line " + std::to_string(i) + " of a report printed to a PDF file");
+    StringPrintSource source(lines);
+    const std::string path = ::testing::TempDir() + "print_report.pdf";
+    bool cancel = false;
+    PdfPrintDevice device(&cancel);
+    ASSERT_EQ(device.Open(path), 0);
+    int32_t pages = 0;
+    ASSERT_EQ(PrintToPdf(device, FooterJob(), source, &pages), 0);
+    ASSERT_EQ(device.Close(), 0);
+    EXPECT_GT(pages, 1);
+    EXPECT_EQ(CountPdfPages(path), pages);
+}
+
+TEST_F(PdfPrintTest, CancelStopsAtTheNextPage) {
+    std::vector<std::string> lines(300, "text");
+    StringPrintSource source(lines);
+    bool cancel = false;
+    PdfPrintDevice device(&cancel);
+    ASSERT_EQ(device.Open(::testing::TempDir() + "print_cancelled.pdf"), 0);
+    PrintJob job = FooterJob();
+    device.TwipsToUnits(&job.left, &job.top);
+    device.TwipsToUnits(&job.right, &job.bottom);
+    device.PageSize(&job.width, &job.height);
+    int32_t pages = 0;
+    ASSERT_EQ(PrintPages(0, job, source, device, nullptr, &pages), 0);
+    cancel = true;
+    EXPECT_EQ(PrintPages(1, job, source, device, nullptr, &pages), kErrCommandCancelled);
+    EXPECT_EQ(device.Close(), 0);
+}
+
+TEST_F(PdfPrintTest, AFileThatCannotBeWrittenDoesNotStart) {
+    bool cancel = false;
+    PdfPrintDevice device(&cancel);
+    EXPECT_EQ(device.Open("/nonexistent-dir/x.pdf"), kErrUnableToStartPrinter);
+}
+
+}  // namespace

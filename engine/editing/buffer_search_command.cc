@@ -176,7 +176,31 @@ void ReleaseSearchMemory() {
     TheSearchState().word_set_stale = true;
 }
 
-int StartSearch(WindowRecord* window, int32_t start_column) {
+namespace {
+
+// Where a scan begins: byte start_column - 1 of the view's line, or (continue mode) a buffer
+// byte offset.
+struct ScanStart {
+    int32_t start_column = 1;
+    int64_t offset = -1;  // >= 0: continue mode
+};
+
+int PlaceScanStart(const SearchState& state, const PositionRecord* view, const ScanStart& start) {
+    if (start.offset < 0) return PlaceReadCursor(state, view, start.start_column);
+    int rc = PosGotoLineByte(TextCache(), 0, LineOf(*view), StoreOf(view));
+    if (rc < 0) return rc;
+    if (PosGotoOffset(start.offset) != 0) return kErrStringNotFound;
+    // Placed again by line and byte, so the cursor stands on the byte's own line even where
+    // the offset is a line's end.
+    LinePosition line;
+    rc = PosStorePosition(&line);
+    const int64_t in_line = rc < 0 ? rc : PosQLineOffset();
+    if (in_line < 0) return int(in_line);
+    rc = PosGotoLineByte(TextCache(), in_line, line, StoreOf(view));
+    return rc < 0 ? rc : 0;
+}
+
+int RunSearch(WindowRecord* window, const ScanStart& start) {
     SearchState& state = TheSearchState();
     PositionRecord* view = window ? TextView(window) : nullptr;
     if (view == nullptr) return kErrNotAllowedOnObject;
@@ -189,7 +213,6 @@ int StartSearch(WindowRecord* window, int32_t start_column) {
     if (state.IsRegex()) {
         rc = CompileExpression(state, record_text);
     } else {
-        // The plain scan compares upper-cased bytes when case is ignored.
         std::string& prepared = Machinery().scan_pattern;
         prepared = state.pattern;
         if (state.flags & kSearchIgnoreCase) UpperBuffer(prepared.data(), int32_t(prepared.size()));
@@ -199,7 +222,7 @@ int StartSearch(WindowRecord* window, int32_t start_column) {
             state.pattern.find(char(store.last_line_end)) != std::string::npos ? 1 : 0;
     }
     if (rc == 0 && (state.flags & kSearchWholeWord)) rc = CompileWordSet(state);
-    if (rc == 0) rc = PlaceReadCursor(state, view, start_column);
+    if (rc == 0) rc = PlaceScanStart(state, view, start);
     if (rc != 0) return rc;
 
     const RegexTextCallbacks text = BindSearchText(state.direction, record_text);
@@ -219,6 +242,20 @@ int StartSearch(WindowRecord* window, int32_t start_column) {
     }
     FreeRegexStack(&Machinery().matcher);
     return rc;
+}
+
+}  // namespace
+
+int StartSearch(WindowRecord* window, int32_t start_column) {
+    ScanStart start;
+    start.start_column = start_column;
+    return RunSearch(window, start);
+}
+
+int ContinueSearchAt(WindowRecord* window, int64_t offset) {
+    ScanStart start;
+    start.offset = offset;
+    return RunSearch(window, start);
 }
 
 int NewBufferSearch(WindowRecord* window, std::string_view pattern, std::string_view options) {

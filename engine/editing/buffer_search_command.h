@@ -30,6 +30,9 @@ int RepeatBufferSearch(WindowRecord* window, std::string_view options, int32_t s
 // expression where it points, else the match start).
 int StartSearch(WindowRecord* window, int32_t start_column);
 
+// The same from a buffer byte offset (the search going on after a replacement).
+int ContinueSearchAt(WindowRecord* window, int64_t offset);
+
 // The compiled expression of the last search (its groups after a regular-expression match).
 const RegexState& LastSearchExpression();
 

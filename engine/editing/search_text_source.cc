@@ -18,8 +18,14 @@ void GetSegment(void*, const uint8_t** cur, const uint8_t** start, const uint8_t
                 int32_t* line) {
     NXPOSGETLINEPOINTERS(cur, start, end, line);
 }
+// Unlike PosGetChar, which stays on the buffer's last byte, this steps past it: the matcher
+// steps back over every byte it read, and a cursor left in place would put the match a byte
+// early.
 int NextChar(void*) {
-    return PosGetChar();
+    const int byte = PosPeekChar(0);
+    if (byte < 0) return byte;
+    PosSkip(1);
+    return byte;
 }
 int MoveBack(void*, int32_t n) {
     return PosBack(n);

@@ -16,6 +16,7 @@
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_exports.h"
+#include "engine/editing/search_exports.h"
 #include "engine/editing/selections.h"
 #include "engine/editing/text_at_cursor.h"
 #include "engine/editing/text_columns.h"
@@ -175,6 +176,12 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXUP, &NXUP);
     NX_PUT(table, NXDOWN, &NXDOWN);
     NX_PUT(table, NXBEGINLINE, &NXBEGINLINE);
+    NX_PUT(table, NXSEARCH, &NXSEARCH);
+    NX_PUT(table, NXREPEATSEARCH, &NXREPEATSEARCH);
+    NX_PUT(table, NXSEARCHREPLACE, &NXSEARCHREPLACE);
+    NX_PUT(table, NXMATCHLENGTH, &NXMATCHLENGTH);
+    NX_PUT(table, NXMATCHSTART, &NXMATCHSTART);
+    NX_PUT(table, NXMATCHCURSORLENGTH, &NXMATCHCURSORLENGTH);
     NX_PUT(table, NXENDLINE, &NXENDLINE);
     NX_PUT(table, NXRUBOUT, &NXRUBOUT);
     NX_PUT(table, NXDELETECHAR, &NXDELETECHAR);

@@ -18,6 +18,7 @@
 #include "engine/macro/print_cells.h"
 #include "engine/macro/process_builtins.h"
 #include "engine/macro/recolour_cells.h"
+#include "engine/macro/search_builtins.h"
 #include "engine/macro/selection_builtins.h"
 #include "engine/macro/small_builtins.h"
 #include "engine/macro/spell_builtins_cells.h"
@@ -237,9 +238,9 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {203, "illegal_203", "", CellOwner::kIllegal, OpIllegal},
     {204, "object_204", "*", CellOwner::kObjectModel, OpIllegal},
     {205, "refresh_205", "*", CellOwner::kRefresh, OpIllegal},
-    {206, "edit_206", "*", CellOwner::kEditing, OpIllegal},
-    {207, "edit_207", "*", CellOwner::kEditing, OpIllegal},
-    {208, "edit_208", "*", CellOwner::kEditing, OpIllegal},
+    {206, "repeat_search", "b", CellOwner::kEditing, OpRepeatSearch},
+    {207, "search", "b", CellOwner::kEditing, OpSearch},
+    {208, "replace", "b", CellOwner::kEditing, OpReplace},
     {209, "edit_209", "*", CellOwner::kEditing, OpIllegal},
     {210, "edit_210", "*", CellOwner::kEditing, OpIllegal},
     {211, "edit_211", "*", CellOwner::kEditing, OpIllegal},
@@ -258,7 +259,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {224, "edit_224", "*", CellOwner::kEditing, OpIllegal},
     {225, "object_225", "*", CellOwner::kObjectModel, OpIllegal},
     {226, "edit_226", "*", CellOwner::kEditing, OpIllegal},
-    {227, "edit_227", "*", CellOwner::kEditing, OpIllegal},
+    {227, "match_info", "b", CellOwner::kEditing, OpMatchInfo},
     {228, "edit_228", "*", CellOwner::kEditing, OpIllegal},
     {229, "edit_229", "*", CellOwner::kEditing, OpIllegal},
     {230, "storage_230", "*", CellOwner::kStorage, OpIllegal},

@@ -1,0 +1,296 @@
+#include "engine/editing/buffer_search_command.h"
+
+#include <string>
+
+#include "common/buffer_search.h"
+#include "common/chars.h"
+#include "common/error_codes.h"
+#include "common/regex_compile.h"
+#include "common/regex_match.h"
+#include "common/text_search.h"
+#include "engine/editing/buffer_text.h"
+#include "engine/editing/position_updates.h"
+#include "engine/editing/replacement_text.h"
+#include "engine/editing/search_options.h"
+#include "engine/editing/search_text_source.h"
+#include "engine/editing/text_columns.h"
+#include "engine/editing/view_points.h"
+#include "engine/editing/window_call.h"
+#include "engine/storage/line_reading.h"
+#include "engine/storage/read_cursor.h"
+#include "engine/storage/text_store.h"
+
+namespace {
+
+// The word characters of 'W' when the buffer names none of its own.
+constexpr std::string_view kDefaultWordChars = "a-zA-Z0-9_";
+
+// What the search keeps beside its state: the compiled expression, the compiled word set
+// (whose first-character set is the word-character table) and the matcher.
+struct SearchMachinery {
+    RegexState expression;
+    RegexState word_set;
+    RegexMatcher matcher;
+    // The plain pattern as the scan compares it: upper-cased when case is ignored, while the
+    // state keeps it lower-cased.
+    std::string scan_pattern;
+};
+
+SearchMachinery& Machinery() {
+    static SearchMachinery machinery;
+    return machinery;
+}
+
+// The cursor's 1-based physical column (its byte in the line + 1).
+int32_t PhysicalCursorColumn(const PositionRecord* view) {
+    return TranslateViewColumn(view, view->column + 1, 'P');
+}
+
+int CompileExpression(SearchState& state, bool record_text) {
+    if (!state.regex_stale) return 0;
+    RegexCompileOptions options;
+    options.direction = state.direction;
+    options.ignore_case = (state.flags & kSearchIgnoreCase) != 0;
+    options.syntax = state.SyntaxLetter();
+    options.record_text = record_text;
+    const int rc = CompileRegex(&Machinery().expression, state.pattern.data(),
+                                int32_t(state.pattern.size()), options);
+    if (rc == 0) state.regex_stale = false;
+    return rc;
+}
+
+int CompileWordSet(SearchState& state) {
+    if (!state.word_set_stale) return 0;
+    RegexCompileOptions options;  // forward, exact case, syntax R
+    RegexState& words = Machinery().word_set;
+    const int rc =
+        CompileRegex(&words, state.word_set.data(), int32_t(state.word_set.size()), options);
+    if (rc != 0) return rc;
+    if (!words.first_set_valid) return kErrInvalidRegex;
+    state.word_set_stale = false;
+    return 0;
+}
+
+bool IsWordByte(int byte) {
+    const RegexState& words = Machinery().word_set;
+    return byte >= 0 && words.first_set[uint8_t(byte)] != 0;
+}
+
+// The read cursor stands on a candidate of `length` bytes. True when it is acceptable.
+bool Acceptable(const SearchState& state, TextStore& store, int32_t length) {
+    if ((state.flags & kSearchHiddenLines) == 0 && store.hidden_lines > 0) {
+        LinePosition line;
+        if (PosStorePosition(&line) == 0) {
+            const int64_t flags = QueryLineFlags(TextCache(), line, store);
+            if (flags >= 0 && (flags & kLineHidden) != 0) return false;
+        }
+    }
+    if (state.flags & kSearchWholeWord) {
+        const int before = PosAtBufferStart() && PosIsLineStart(0) == 1 ? -1 : PosPeekCharBack(-1);
+        const int after = PosPeekChar(length);
+        if (IsWordByte(before) || IsWordByte(after)) return false;
+    }
+    return true;
+}
+
+// Places the read cursor where a scan from `start_column` begins. Nonzero when there is no
+// text to search there.
+int PlaceReadCursor(const SearchState& state, const PositionRecord* view, int32_t start_column) {
+    BlockCache& cache = TextCache();
+    TextStore& store = StoreOf(view);
+    const LinePosition line = LineOf(*view);
+    if (state.direction < 0 && start_column < 1) {
+        int rc = PosGotoLineByte(cache, 0, line, store);
+        if (rc < 0) return rc;
+        if (PosAtBufferStart() && PosIsLineStart(0) == 1) return kErrStringNotFound;
+        return PosBack(-1) == 0 ? 0 : kErrStringNotFound;
+    }
+    const int rc = PosGotoLineByte(cache, int64_t(start_column) - 1, line, store);
+    return rc < 0 ? rc : 0;
+}
+
+// Runs the search routine once from the read cursor: 0 found (the cursor on the candidate),
+// 1 not found, or an error.
+int NextCandidate(SearchState& state, const RegexTextCallbacks& text) {
+    if (state.IsRegex()) {
+        const int rc = RegexSearch(&Machinery().matcher, &Machinery().expression, text);
+        return rc == kRegexBreakPressed ? kErrCommandCancelled : rc;
+    }
+    const std::string& pattern = Machinery().scan_pattern;
+    const int32_t n = int32_t(pattern.size());
+    return state.direction > 0 ? SearchBufferForward(text, pattern.data(), n)
+                               : SearchBufferBackward(text, pattern.data(), n);
+}
+
+int StepPastCandidate(int32_t direction) {
+    if (direction > 0) return PosSkip(1) == 0 ? 0 : kErrStringNotFound;
+    if (PosAtBufferStart() && PosIsLineStart(0) == 1) return kErrStringNotFound;
+    return PosBack(-1) == 0 ? 0 : kErrStringNotFound;
+}
+
+void RecordMatch(SearchState& state, int32_t length) {
+    state.match_offset = PosQOffset();
+    int64_t point = 0;
+    int64_t in_line = 0;
+    PosQPoint(&point, &state.match_start_down, &in_line);
+    state.match_start_point = int32_t(point);
+    state.match_start_in_line = int32_t(in_line);
+    state.match_column = int32_t(in_line) + 1;
+    state.match_length = length;
+    state.match_end_point = state.match_start_point;
+    state.match_end_down = state.match_start_down;
+    state.match_end_in_line = state.match_start_in_line + length;
+    if (state.IsRegex()) {
+        const RegexState& e = Machinery().expression;
+        state.match_end_point = e.end_position[0];
+        state.match_end_down = e.end_position[1];
+        state.match_end_in_line = e.end_position[2];
+    }
+}
+
+void PlaceCursorOnMatch(SearchState& state, WindowRecord* window) {
+    int64_t at = state.match_offset;
+    const RegexState& e = Machinery().expression;
+    if (state.IsRegex() && e.cursor_mark > 0) {
+        at += e.cursor_mark - 1;
+    } else if (state.flags & kSearchCursorAfter) {
+        at += state.match_length;
+    }
+    GotoPointAndColumn(window, at, 0, -1);
+    state.cursor_offset = int32_t(at - state.match_offset);
+    state.cursor_column = PhysicalCursorColumn(TextView(window));
+}
+
+}  // namespace
+
+const RegexState& LastSearchExpression() {
+    return Machinery().expression;
+}
+
+void ReleaseSearchMemory() {
+    FreeRegexStack(&Machinery().matcher);
+    FreeRegexState(&Machinery().expression);
+    FreeRegexState(&Machinery().word_set);
+    std::string().swap(Machinery().scan_pattern);
+    TheSearchState().regex_stale = true;
+    TheSearchState().word_set_stale = true;
+}
+
+namespace {
+
+// Where a scan begins: byte start_column - 1 of the view's line, or (continue mode) a buffer
+// byte offset.
+struct ScanStart {
+    int32_t start_column = 1;
+    int64_t offset = -1;  // >= 0: continue mode
+};
+
+int PlaceScanStart(const SearchState& state, const PositionRecord* view, const ScanStart& start) {
+    if (start.offset < 0) return PlaceReadCursor(state, view, start.start_column);
+    int rc = PosGotoLineByte(TextCache(), 0, LineOf(*view), StoreOf(view));
+    if (rc < 0) return rc;
+    if (PosGotoOffset(start.offset) != 0) return kErrStringNotFound;
+    // Placed again by line and byte, so the cursor stands on the byte's own line even where
+    // the offset is a line's end.
+    LinePosition line;
+    rc = PosStorePosition(&line);
+    const int64_t in_line = rc < 0 ? rc : PosQLineOffset();
+    if (in_line < 0) return int(in_line);
+    rc = PosGotoLineByte(TextCache(), in_line, line, StoreOf(view));
+    return rc < 0 ? rc : 0;
+}
+
+int RunSearch(WindowRecord* window, const ScanStart& start) {
+    SearchState& state = TheSearchState();
+    PositionRecord* view = window ? TextView(window) : nullptr;
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    if (!state.has_pattern) return kErrStringNotFound;
+    if (state.direction == 0) state.direction = 1;
+    TextStore& store = StoreOf(view);
+    const bool record_text = store.record_length > 0;
+    if (state.flags & kSearchIgnoreCase) FoldPatternCase(state.pattern, state.IsRegex());
+    int rc = 0;
+    if (state.IsRegex()) {
+        rc = CompileExpression(state, record_text);
+    } else {
+        std::string& prepared = Machinery().scan_pattern;
+        prepared = state.pattern;
+        if (state.flags & kSearchIgnoreCase) UpperBuffer(prepared.data(), int32_t(prepared.size()));
+        rc = PrepareTextSearch(prepared.data(), int32_t(prepared.size()), state.direction,
+                               (state.flags & kSearchIgnoreCase) != 0, false);
+        state.line_end_in_search =
+            state.pattern.find(char(store.last_line_end)) != std::string::npos ? 1 : 0;
+    }
+    if (rc == 0 && (state.flags & kSearchWholeWord)) rc = CompileWordSet(state);
+    if (rc == 0) rc = PlaceScanStart(state, view, start);
+    if (rc != 0) return rc;
+
+    const RegexTextCallbacks text = BindSearchText(state.direction, record_text);
+    for (;;) {
+        rc = NextCandidate(state, text);
+        if (rc == 1) rc = kErrStringNotFound;
+        if (rc != 0) break;
+        const int32_t length = state.IsRegex() ? Machinery().expression.match_length
+                                               : int32_t(state.pattern.size());
+        if (Acceptable(state, store, length)) {
+            RecordMatch(state, length);
+            PlaceCursorOnMatch(state, window);
+            break;
+        }
+        rc = StepPastCandidate(state.direction);
+        if (rc != 0) break;
+    }
+    FreeRegexStack(&Machinery().matcher);
+    return rc;
+}
+
+}  // namespace
+
+int StartSearch(WindowRecord* window, int32_t start_column) {
+    ScanStart start;
+    start.start_column = start_column;
+    return RunSearch(window, start);
+}
+
+int ContinueSearchAt(WindowRecord* window, int64_t offset) {
+    ScanStart start;
+    start.offset = offset;
+    return RunSearch(window, start);
+}
+
+int NewBufferSearch(WindowRecord* window, std::string_view pattern, std::string_view options) {
+    SearchState& state = TheSearchState();
+    PositionRecord* view = window ? TextView(window) : nullptr;
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    state.pattern.assign(pattern);
+    state.has_pattern = true;
+    state.regex_stale = true;
+    const int rc = ParseSearchOptions(state, options, true, kDefaultWordChars);
+    if (rc != 0) return rc;
+    return StartSearch(window, PhysicalCursorColumn(view));
+}
+
+int RepeatBufferSearch(WindowRecord* window, std::string_view options, int32_t start_column) {
+    SearchState& state = TheSearchState();
+    PositionRecord* view = window ? TextView(window) : nullptr;
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    int rc = ParseSearchOptions(state, options, false, kDefaultWordChars);
+    if (rc != 0) return rc;
+    if (start_column < 1) {
+        const int32_t column = PhysicalCursorColumn(view);
+        start_column = state.direction > 0
+                           ? (state.cursor_offset == 0 ? column + 1 : column)
+                           : column - state.cursor_offset - 1;
+    } else {
+        start_column = TranslateViewColumn(view, start_column, 'P');  // given as imaginary
+    }
+    const SearchState before = state;
+    rc = StartSearch(window, start_column);
+    if (rc != 0) {
+        // The compiled expression is the one this attempt left; it means what `before` means.
+        const bool stale = state.regex_stale;
+        state = before;
+        state.regex_stale = stale;
+    }
+    return rc;
+}

@@ -1,0 +1,40 @@
+// Searching the current view's buffer: a new search from the cursor, a repeated search from
+// one byte past the last match, and the placing of the cursor on a match.
+//
+// The search runs over the text storage through the read cursor (search_text_source.h), a
+// plain pattern with the buffer search of text_search.h, a regular expression with the matcher.
+// The compiled expression lives beside the one search state and is compiled again only when
+// the state marks it stale. A candidate is accepted unless it lies on a hidden line (without
+// 'H') or, with 'W', is not a whole word by the word set; a rejected candidate moves the scan
+// one byte on in the search direction.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/editing/search_state.h"
+#include "engine/editing/window_record.h"
+
+// Resets the flags, parses `options` and searches for `pattern` from the cursor of `window`'s
+// view. 0 with the cursor on the match; -3022 "String not found", -3030 "Invalid option",
+// a compile error, or -2073 when the window has no view.
+int NewBufferSearch(WindowRecord* window, std::string_view pattern, std::string_view options);
+
+// Repeats the last search with `options` applied on top. `start_column` (1-based, physical)
+// below 1 means one byte past the last match in the search direction. A failed repeat puts
+// the state back as it was after the options were applied, so the previous match stays.
+int RepeatBufferSearch(WindowRecord* window, std::string_view options, int32_t start_column);
+
+// Searches from byte start_column - 1 of the view's line with the current state and, when
+// found, records the match and places the cursor ('>' after the match, a cursor mark of the
+// expression where it points, else the match start).
+int StartSearch(WindowRecord* window, int32_t start_column);
+
+// The same from a buffer byte offset (the search going on after a replacement).
+int ContinueSearchAt(WindowRecord* window, int64_t offset);
+
+// The compiled expression of the last search (its groups after a regular-expression match).
+const RegexState& LastSearchExpression();
+
+// Frees the matcher's stack and the compiled expressions (at shutdown, and in tests).
+void ReleaseSearchMemory();

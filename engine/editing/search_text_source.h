@@ -1,0 +1,13 @@
+// The search's view of buffer text: the matcher's and the plain buffer search's text callbacks
+// bound to the global read cursor, so that a match may run across line ends and block
+// boundaries without the text ever being copied. The cursor must have been placed on the
+// buffer (PosGotoLineByte) before a search runs over these callbacks.
+#pragma once
+
+#include <cstdint>
+
+#include "common/regex_text_callbacks.h"
+
+// The callbacks for a search in `direction` (1 forward, -1 backward). `record_text` is set for
+// a buffer of fixed-length records (no line-end characters).
+RegexTextCallbacks BindSearchText(int32_t direction, bool record_text);

@@ -1,0 +1,111 @@
+#include "engine/editing/replace.h"
+
+#include "common/error_codes.h"
+#include "engine/editing/buffer_search_command.h"
+#include "engine/editing/search_state.h"
+#include "engine/editing/view_points.h"
+#include "engine/storage/line_reading.h"
+#include "engine/storage/read_cursor.h"
+#include "text_view_fixture.h"
+
+namespace {
+
+class Replace : public TextViewTest {
+  protected:
+    void SetUp() override {
+        TextViewTest::SetUp();
+        TheSearchState() = SearchState{};
+    }
+    void TearDown() override {
+        ReleaseSearchMemory();
+        TheSearchState() = SearchState{};
+        TextViewTest::TearDown();
+    }
+    // The buffer's text, lines joined with their line ends.
+    std::string Text() {
+        std::string text;
+        LinePosition p;
+        InitPositionAtBufferStart(&p, store_);
+        for (int32_t n = 1; GotoLine(TextCache(), n, &p, store_) == 0; ++n) {
+            uint8_t bytes[4096];
+            const int64_t length = GetLineCopy(TextCache(), bytes, sizeof bytes, true, p, store_);
+            text.append(reinterpret_cast<const char*>(bytes), size_t(length));
+        }
+        return text;
+    }
+    std::string ReplaceAll(const std::string& text, const char* pattern, const char* options,
+                           const char* replacement, int32_t* count, int* rc) {
+        Load(text);
+        *rc = SearchAndReplace(window_, pattern, options, replacement, count);
+        return Text();
+    }
+};
+
+TEST_F(Replace, ReplaceAllCases) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        const char* options;
+        const char* replacement;
+        const char* want;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"a cat, a cat\ncat\n", "cat", "", "dog", "a dog, a dog\ndog\n", 3},
+        {"aaaa\n", "aa", "", "a", "aa\n", 2},         // never matches its own output
+        {"ab\n", "a", "", "aa", "aab\n", 1},
+        {"ab\n", "x*", "U", "-", "-a-b-\n", 3},  // empty matches end
+        {"ab\n", "x*", "U", "", "ab\n", 3},
+        {"one two\n", "{[a-z]#} {[a-z]#}", "R", "#1 #0", "two one\n", 1},
+        {"one two\n", "([a-z]+) ([a-z]+)", "U", "\\2\\n\\1", "two\none\n", 1},  // splits lines
+        {"ab\ncd\nef\n", "b\\nc", "U", "X", "aXd\nef\n", 1},                 // joins lines
+        {"ab\ncd\nef\n", "b\ncd\ne", "", "", "af\n", 1},
+        {"Hello HELLO hELLO 123hello\n", "hello", "V", "world",
+         "World WORLD world 123world\n", 4},
+        {"x y x\n", "x", "-", "zz", "zz y x\n", 1},  // backward from the cursor
+        {"abc\n", "q", "", "z", "abc\n", 0},
+    };
+    for (const Case& c : cases) {
+        int32_t count = -1;
+        int rc = 0;
+        EXPECT_EQ(ReplaceAll(c.text, c.pattern, c.options, c.replacement, &count, &rc), c.want)
+            << c.pattern << " " << c.options;
+        EXPECT_EQ(count, c.count) << c.pattern;
+        EXPECT_EQ(rc, c.count > 0 ? 0 : kErrStringNotFound) << c.pattern;
+    }
+}
+
+TEST_F(Replace, BackwardReplaceAllStartsAtTheCursor) {
+    Load("x x x\n");
+    GoLine(1, 0, 3);
+    int32_t count = 0;
+    ASSERT_EQ(SearchAndReplace(window_, "x", "-", "yy", &count), 0);
+    EXPECT_EQ(Text(), "yy yy x\n");
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(Replace, ReplaceOneThenFindNext) {
+    Load("a1 a2 a3\n");
+    ASSERT_EQ(NewBufferSearch(window_, "a", ""), 0);
+    ASSERT_EQ(ReplaceMatch(window_, "bb", true), 0);
+    EXPECT_EQ(Text(), "bb1 a2 a3\n");
+    EXPECT_EQ(TheSearchState().match_offset, 4);
+    ASSERT_EQ(ReplaceMatch(window_, "cc", false), 0);
+    EXPECT_EQ(Text(), "bb1 cc2 a3\n");
+    EXPECT_EQ(view_->column, 4);  // at the replacement's start
+}
+
+TEST_F(Replace, ReplacingIsOneUndoableEditPerMatchAndKeepsTheCursorLine) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "key " + std::to_string(i) + "\n";
+    Load(text);
+    int32_t count = 0;
+    ASSERT_EQ(SearchAndReplace(window_, "key", "", "k", &count), 0);
+    EXPECT_EQ(count, 300);
+    std::string want;
+    for (int i = 0; i < 300; ++i) want += "k " + std::to_string(i) + "\n";
+    EXPECT_EQ(Text(), want);
+    EXPECT_EQ(ViewLine(), 300);
+}
+
+}  // namespace

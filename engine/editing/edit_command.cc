@@ -10,6 +10,7 @@
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/buffer_load.h"
 #include "engine/editing/buffer_names.h"
+#include "engine/editing/macro_services.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/view_id.h"
@@ -197,5 +198,17 @@ int32_t EditFiles(std::string_view command, EditCommandOptions* options) {
     CloseCurrentWindowIfViewless(rc);
     SuppressBufferSwitchMarks(suppressed);
     NoteBufferSwitch(before);
+    return rc;
+}
+
+int NXLOADFILES(const char* command) {
+    WindowRecord* window = CurrentWindow();
+    if (window == nullptr || window->current_view == nullptr) {
+        Macros().HandleRunTimeError(kErrNotAllowedOnObject);
+        return kErrNotAllowedOnObject;
+    }
+    EditCommandOptions options;
+    const int32_t rc = EditFiles(command != nullptr ? command : "", &options);
+    if (rc != 0 && options.Has(kEditQuiet)) Macros().HandleRunTimeError(rc);
     return rc;
 }

@@ -23,3 +23,8 @@ int32_t ParseEditCommand(std::string_view command, EditCommandOptions* options =
 // the command left without a view is closed; when the current buffer changed, the current view
 // is marked for refresh. Returns the command's result.
 int32_t EditFiles(std::string_view command, EditCommandOptions* options = nullptr);
+
+// API export: runs the zero-terminated command through EditFiles. The current window must
+// show a view, else the macro error -2073 is raised and returned. With Q in the command a
+// non-zero result is also raised as a macro error. Returns the result.
+int NXLOADFILES(const char* command);

@@ -159,4 +159,17 @@ TEST_F(EditCommandTest, WindowThatCannotBeMadeLeavesNoBuffer) {
     EXPECT_EQ(Buffers().size(), count);
 }
 
+TEST_F(EditCommandTest, ApiExportReportsOnlyWithQuiet) {
+    const std::string missing = dir_.File("api.txt");
+    EXPECT_EQ(NXLOADFILES(missing.c_str()), kErrNewFile);
+    EXPECT_TRUE(macros_.log.empty());
+    EXPECT_EQ(NXLOADFILES(("+q " + dir_.File("api2.txt")).c_str()), kErrNewFile);
+    ASSERT_EQ(macros_.log.size(), 1u);
+    EXPECT_EQ(macros_.log[0], "run-time-error -2016");
+    RemoveWindowCurrentView(window_);
+    WindowRecord* w = window_;
+    while (w->current_view != nullptr) RemoveWindowCurrentView(w);
+    EXPECT_EQ(NXLOADFILES(missing.c_str()), kErrNotAllowedOnObject);
+}
+
 }  // namespace

@@ -166,9 +166,7 @@ TEST_F(EditCommandTest, ApiExportReportsOnlyWithQuiet) {
     EXPECT_EQ(NXLOADFILES(("+q " + dir_.File("api2.txt")).c_str()), kErrNewFile);
     ASSERT_EQ(macros_.log.size(), 1u);
     EXPECT_EQ(macros_.log[0], "run-time-error -2016");
-    RemoveWindowCurrentView(window_);
-    WindowRecord* w = window_;
-    while (w->current_view != nullptr) RemoveWindowCurrentView(w);
+    while (window_->current_view != nullptr) RemoveWindowCurrentView(window_);
     EXPECT_EQ(NXLOADFILES(missing.c_str()), kErrNotAllowedOnObject);
 }
 

@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/error_codes.h"
 #include "common/lstr.h"
 #include "common/tests/temp_dir.h"
 #include "engine/editing/buffer_attach.h"
+#include "engine/editing/buffer_match_info.h"
 #include "engine/editing/buffer_load.h"
 #include "engine/editing/default_options.h"
 #include "engine/editing/record_rings.h"
@@ -131,6 +134,32 @@ TEST_F(BufferNamesTest, DocumentNamesIgnoreCase) {
     EXPECT_EQ(MatchBufferName(dir_.File("d.txt"), &index, kMatchWhole), doc);
     EXPECT_FALSE(LastMatchWasDocumentName());
     doc->document_name = nullptr;
+}
+
+TEST_F(BufferNamesTest, ExportFillsTheRecordAndRefusesLongNames) {
+    BufferRecord* b = Make(dir_.File("export.txt"));
+    b->modified = 1;
+    uint8_t record[kBufferMatchInfoSize];
+    int index = -1;
+    const std::string name = dir_.File("export.txt");
+    ASSERT_EQ(NXBUFMATCH(name.c_str(), &index, kMatchWhole, record, 0), 0);
+    int32_t id, modified;
+    memcpy(&id, record, 4);
+    memcpy(&modified, record + 4, 4);
+    EXPECT_EQ(id, b->id);
+    EXPECT_EQ(index, b->id);
+    EXPECT_EQ(modified, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(record + 16)), name);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(record + 1040)), "Fundamental");
+    EXPECT_EQ(NXBUFMATCH(name.c_str(), &index, kMatchWhole, record, 0), kErrStringNotFound);
+    index = -1;
+    EXPECT_EQ(NXBUFMATCH(name.c_str(), &index, kMatchWhole, nullptr, 1), kErrInvalidArgument);
+
+    const std::string long_name = dir_.File(std::string(600, 'x'));
+    Make(long_name);
+    index = -1;
+    EXPECT_EQ(NXBUFMATCH(long_name.c_str(), &index, kMatchWhole, record, 0),
+              kErrInvalidArgumentValue);
 }
 
 }  // namespace

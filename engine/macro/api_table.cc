@@ -6,9 +6,11 @@
 #include "common/file_io.h"
 #include "common/lstr.h"
 #include "common/suballoc.h"
+#include "engine/editing/buffer_match_info.h"
 #include "engine/editing/command_step.h"
 #include "engine/editing/cursor_line.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/edit_command.h"
 #include "engine/editing/key_dispatch.h"
 #include "engine/editing/keyboard_macro_recorder.h"
 #include "engine/editing/line_primitives.h"
@@ -238,6 +240,8 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXACTIVATEVIEW, &NXACTIVATEVIEW);
     NX_PUT(table, NXQUITVIEW, &NXQUITVIEW);
     NX_PUT(table, NXDELETEBUFFER, &NXDELETEBUFFER);
+    NX_PUT(table, NXLOADFILES, &NXLOADFILES);
+    NX_PUT(table, NXBUFMATCH, &NXBUFMATCH);
     NX_PUT(table, NXNEXTBUFFER, &NXNEXTBUFFER);
     NX_PUT(table, NXPREVBUFFER, &NXPREVBUFFER);
     NX_PUT(table, NXISWINDOWVALID, &NXISWINDOWVALID);

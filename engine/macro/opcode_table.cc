@@ -8,6 +8,7 @@
 #include "engine/macro/dll_loader.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/edit_builtins.h"
+#include "engine/macro/edit_command_builtins.h"
 #include "engine/macro/event_table.h"
 #include "engine/macro/file_builtins.h"
 #include "engine/macro/hot_cells.h"
@@ -254,7 +255,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {219, "edit_219", "*", CellOwner::kEditing, OpCreateDirectory},
     {220, "object_220", "*", CellOwner::kObjectModel, OpIllegal},
     {221, "edit_221", "*", CellOwner::kEditing, OpRemoveDirectory},
-    {222, "edit_222", "*", CellOwner::kEditing, OpIllegal},
+    {222, "edit", "", CellOwner::kEditing, OpEditCommand},
     {223, "edit_223", "*", CellOwner::kEditing, OpIllegal},
     {224, "edit_224", "*", CellOwner::kEditing, OpIllegal},
     {225, "object_225", "*", CellOwner::kObjectModel, OpIllegal},

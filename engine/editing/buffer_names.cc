@@ -1,0 +1,110 @@
+#include "engine/editing/buffer_names.h"
+
+#include <cctype>
+#include <string>
+
+#include "engine/editing/buffer_attach.h"
+#include "engine/editing/fixed_records.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/view_id.h"
+#include "platform/os/os_path.h"
+
+namespace {
+
+// Whether the last match was on a document name (read by the match built-ins).
+bool g_last_match_document = false;
+
+bool StatName(std::string_view name, OsFileStatus* status) {
+    const std::string z(name);
+    return OsStatPath(z.c_str(), status) == 0;
+}
+
+std::string_view StripBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool PrefixNoCase(std::string_view text, std::string_view prefix) {
+    if (prefix.size() > text.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[i])) !=
+            std::toupper(static_cast<unsigned char>(prefix[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FileNameMatches(const BufferRecord* b, std::string_view name, bool whole) {
+    const std::string_view file = StripBlanks(b->file_name.view());
+    if (file.empty()) return false;
+    return whole ? SameFileName(file, name) : file.starts_with(name);
+}
+
+bool DocumentNameMatches(const BufferRecord* b, std::string_view name, bool whole) {
+    if (b->document_name == nullptr) return false;
+    const std::string_view doc = b->document_name->view();
+    if (whole && doc.size() != name.size()) return false;
+    return PrefixNoCase(doc, name);
+}
+
+// Tries the buffer's file name, then its document name, as the flags allow.
+bool BufferMatches(const BufferRecord* b, std::string_view name, int32_t flags) {
+    if ((b->buffer_flags & kBufferHidden) != 0 && (flags & kMatchHidden) == 0) return false;
+    const bool whole = (flags & kMatchWhole) != 0;
+    if ((flags & kMatchNoFile) == 0 && FileNameMatches(b, name, whole)) {
+        g_last_match_document = false;
+        return true;
+    }
+    if ((flags & kMatchNoDocument) == 0 && DocumentNameMatches(b, name, whole)) {
+        g_last_match_document = true;
+        return true;
+    }
+    return false;
+}
+
+// Where a walk of the ring of all buffers starts: the current buffer, or the command buffer
+// while no window shows one.
+BufferRecord* RingStart() {
+    BufferRecord* b = CurrentBuffer();
+    return b != nullptr ? b : CommandBuffer();
+}
+
+}  // namespace
+
+bool SameFileName(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    OsFileStatus sa, sb;
+    return StatName(a, &sa) && StatName(b, &sb) && sa.device == sb.device && sa.inode == sb.inode;
+}
+
+BufferRecord* MatchBufferName(std::string_view name, int32_t* index, int32_t flags) {
+    BufferRecord* start = RingStart();
+    if (start == nullptr) return nullptr;
+    BufferRecord* b = start;
+    if (*index >= 0) {
+        BufferRecord* after = BufferRecordByHandle(*index);
+        if (after == nullptr) return nullptr;
+        b = after->ring_next;
+        if (b == start) return nullptr;
+    }
+    do {
+        if (BufferMatches(b, name, flags)) {
+            *index = b->id;
+            return b;
+        }
+        b = b->ring_next;
+    } while (b != start);
+    return nullptr;
+}
+
+PositionRecord* FindBufferByName(std::string_view name, int32_t flags) {
+    int32_t index = -1;
+    BufferRecord* b = MatchBufferName(name, &index, flags | kMatchHidden | kMatchWhole);
+    return b != nullptr ? HomePosition(b) : nullptr;
+}
+
+bool LastMatchWasDocumentName() {
+    return g_last_match_document;
+}

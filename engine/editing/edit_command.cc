@@ -1,0 +1,214 @@
+#include "engine/editing/edit_command.h"
+
+#include <climits>
+#include <string>
+
+#include "common/dir_paths.h"
+#include "common/error_codes.h"
+#include "common/file_errors.h"
+#include "common/file_info.h"
+#include "engine/editing/buffer_attach.h"
+#include "engine/editing/buffer_load.h"
+#include "engine/editing/buffer_names.h"
+#include "engine/editing/macro_services.h"
+#include "engine/editing/mdi_windows.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/view_id.h"
+#include "engine/editing/window_close.h"
+#include "platform/os/os_file.h"
+#include "platform/os/os_path.h"
+
+namespace {
+
+constexpr uint8_t kReasonRead = 1;
+constexpr uint8_t kReasonShared = 2;
+constexpr uint8_t kReasonAttribute = 3;
+
+int32_t OpenFile(const std::string& name, OsAccess access, OsShare share) {
+    const int fd = OsOpenFile(name.c_str(), {access, OsDisposition::kOpenExisting, share});
+    return fd >= 0 ? fd : MapErrno(-fd, kErrAccessDenied);
+}
+
+// Opens an existing file for loading (the read-only reason and L may change). The handle, or
+// an error (-2 when there is no such file).
+int32_t OpenForLoad(const std::string& name, EditCommandOptions* o, uint8_t* reason) {
+    if (o->Has(kEditLock) && *reason == 0) {
+        int32_t fd = OpenFile(name, OsAccess::kReadWrite, OsShare::kDenyWrite);
+        if (fd == kErrFileNotFound) return fd;
+        if (fd >= 0) {
+            OsClose(fd);
+            return OpenFile(name, OsAccess::kRead, OsShare::kDenyWrite);
+        }
+        o->word |= kEditReadWhole;
+        *reason = kReasonShared;
+        return OpenFile(name, OsAccess::kRead, OsShare::kDenyNone);
+    }
+    if (*reason != 0 && o->Has(kEditReadOnlyWhole)) o->word |= kEditReadWhole;
+    int32_t fd = OpenFile(name, OsAccess::kRead, OsShare::kDenyWrite);
+    if (fd == kErrAccessDenied) {
+        o->word |= kEditReadWhole;
+        fd = OpenFile(name, OsAccess::kRead, OsShare::kDenyNone);
+    }
+    return fd;
+}
+
+BufferLoadSettings SettingsFor(std::string_view name, int32_t handle, uint8_t reason,
+                               const EditCommandOptions& o) {
+    BufferLoadSettings s;
+    s.name = name;
+    s.file_handle = handle;
+    s.record_length = o.record_length;
+    s.read_only_reason = reason;
+    s.tab_width = o.Has(kEditExpandTabs) ? o.tab_width : 0;
+    s.undo_steps = o.Has(kEditUndoSteps) ? o.undo_steps : 0;
+    s.keep_chunks = o.Has(kEditKeepChunks) || o.Has(kEditReadWhole);
+    s.read_whole = o.Has(kEditReadWhole);
+    s.stop_at_ctrl_z = o.load.stop_at_ctrl_z;
+    s.split_at_once = o.load.split_at_once;
+    s.first_line_end = o.first_line_end;
+    s.last_line_end = o.last_line_end;
+    s.line_ends_given = o.Has(kEditLineEndsGiven);
+    s.lock_word = o.Has(kEditLock) ? kLockKeepOpen : 0;
+    s.count_lines = o.load.count_lines;
+    s.binary = o.load.binary;
+    s.keep_ctrl_z = o.load.keep_ctrl_z;
+    s.show_line_ends = o.load.show_line_ends;
+    return s;
+}
+
+// Loads `name` into a new buffer (an empty one for a new file). 0 or an error.
+int32_t LoadNamedFile(const std::string& name, EditCommandOptions* o, BufferRecord** out) {
+    if (o->Has(kEditNewFile)) return CreateAndLoadBuffer(SettingsFor(name, -1, 0, *o), out);
+    uint8_t reason = 0;
+    OsFileStatus status;
+    const bool exists = OsStatPath(name.c_str(), &status) == 0;
+    if (exists && status.read_only) reason = kReasonAttribute;
+    int32_t fd = OpenForLoad(name, o, &reason);
+    if (fd == kErrFileNotFound) {
+        fd = -1;
+        reason = 0;
+        o->result = kErrNewFile;
+    } else if (fd < 0) {
+        return fd;
+    }
+    const int32_t rc = CreateAndLoadBuffer(SettingsFor(name, fd, reason, *o), out);
+    if (rc == 0 && fd >= 0) GetFileDateTime(name.c_str(), &(*out)->file_date);
+    return rc;
+}
+
+// Shows the buffer in the current window, in a new MDI editor window first when one is
+// pending. A buffer `made` for this name is freed again when that fails.
+int32_t ShowBuffer(BufferRecord* buffer, bool made, EditCommandOptions* o) {
+    if (buffer->reload_state > kReasonRead) buffer->reload_state = kReasonRead;
+    if (o->new_window_pending) {
+        WindowRecord* current = CurrentWindow();
+        if (current != nullptr && current->current_view == nullptr) CloseCurrentWindow();
+        if (int32_t rc = CreateMdiEditWindowRecord(); rc != 0) {
+            if (made) DestroyLoadedBuffer(buffer);
+            return rc;
+        }
+        o->new_window_pending = false;
+    }
+    int32_t mode = 0;
+    if (o->Has(kEditDoNotRemember)) mode |= kAttachDoNotRemember;
+    if (o->Has(kEditNewView)) mode |= kAttachNewView;
+    const int32_t rc = AttachBufferToWindow(HomePosition(buffer), buffer, nullptr, mode, false);
+    if (rc != 0 && made) DestroyLoadedBuffer(buffer);
+    return rc;
+}
+
+int32_t EditFileName(std::string_view word, EditCommandOptions* o) {
+    char absolute[PATH_MAX];
+    if (int rc = MakeAbsolutePath(absolute, sizeof absolute, word); rc != 0) return rc;
+    const std::string name(absolute);
+    if (!o->Has(kEditNewFile) && !o->Has(kEditDuplicate)) {
+        if (PositionRecord* home = FindBufferByName(name, 0); home != nullptr) {
+            return ShowBuffer(home->buffer, false, o);
+        }
+    }
+    BufferRecord* buffer = nullptr;
+    if (int32_t rc = LoadNamedFile(name, o, &buffer); rc != 0) return rc;
+    return ShowBuffer(buffer, true, o);
+}
+
+int32_t RunAction(const EditOptionAction& a, EditCommandOptions* o) {
+    switch (a.kind) {
+        case EditOptionKind::kNone: return 0;
+        case EditOptionKind::kShowByName: {
+            PositionRecord* home = FindBufferByName(a.text, a.flags);
+            if (home == nullptr) return kErrFileNotFound;
+            return ShowBuffer(home->buffer, false, o);
+        }
+        case EditOptionKind::kShowById: {
+            BufferRecord* b = BufferRecordByHandle(a.number);
+            return b == nullptr ? kErrInvalidArgument : ShowBuffer(b, false, o);
+        }
+        case EditOptionKind::kShowView: {
+            PositionRecord* view = PositionRecordByHandle(~a.number);
+            if (a.number >= 0 || view == nullptr || !IsAttachedToWindow(view)) {
+                return kErrInvalidArgument;
+            }
+            return ShowBuffer(view->buffer, false, o);
+        }
+        case EditOptionKind::kShowCurrentView: {
+            WindowRecord* w = CurrentWindow();
+            if (w == nullptr) return 0;
+            PositionRecord* view = w->current_view;
+            if (view == nullptr && w->sibling_prev != nullptr) view = w->sibling_prev->current_view;
+            return view == nullptr ? 0 : ShowBuffer(view->buffer, false, o);
+        }
+        case EditOptionKind::kNewUnnamed: {
+            BufferRecord* buffer = nullptr;
+            if (int32_t rc = CreateAndLoadBuffer(SettingsFor("", -1, 0, *o), &buffer); rc != 0) {
+                return rc;
+            }
+            return ShowBuffer(buffer, true, o);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int32_t ParseEditCommand(std::string_view command, EditCommandOptions* out) {
+    EditCommandOptions o;
+    StartEditCommand(&o);
+    std::string_view rest = command, word;
+    bool quoted = false;
+    int32_t rc = 0;
+    while (rc == 0 && TakeEditWord(&rest, &word, &quoted)) {
+        if (!quoted && !word.empty() && (word[0] == '+' || word[0] == '-')) {
+            EditOptionAction action;
+            rc = ApplyEditOption(word, &rest, &o, &action);
+            if (rc == 0) rc = RunAction(action, &o);
+        } else {
+            rc = EditFileName(word, &o);
+        }
+    }
+    if (rc != 0) o.result = rc;
+    if (out != nullptr) *out = o;
+    return o.result;
+}
+
+int32_t EditFiles(std::string_view command, EditCommandOptions* options) {
+    BufferRecord* before = CurrentBuffer();
+    const bool suppressed = BufferSwitchMarksSuppressed();
+    SuppressBufferSwitchMarks(true);
+    const int32_t rc = ParseEditCommand(command, options);
+    CloseCurrentWindowIfViewless(rc);
+    SuppressBufferSwitchMarks(suppressed);
+    NoteBufferSwitch(before);
+    return rc;
+}
+
+int NXLOADFILES(const char* command) {
+    WindowRecord* window = CurrentWindow();
+    if (window == nullptr || window->current_view == nullptr) {
+        Macros().HandleRunTimeError(kErrNotAllowedOnObject);
+        return kErrNotAllowedOnObject;
+    }
+    EditCommandOptions options;
+    const int32_t rc = EditFiles(command != nullptr ? command : "", &options);
+    if (rc != 0 && options.Has(kEditQuiet)) Macros().HandleRunTimeError(rc);
+    return rc;
+}

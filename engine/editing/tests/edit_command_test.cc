@@ -1,0 +1,173 @@
+#include "engine/editing/edit_command.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "common/tests/temp_dir.h"
+#include "engine/editing/buffer_attach.h"
+#include "engine/editing/buffer_load.h"
+#include "engine/editing/default_options.h"
+#include "engine/editing/record_rings.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/scripted_macro_services.h"
+#include "engine/editing/scripted_user_interface.h"
+#include "engine/editing/scripted_window_host.h"
+#include "engine/editing/view_id.h"
+#include "engine/storage/text_storage.h"
+#include "engine/storage/text_store.h"
+
+namespace {
+
+// An editor window showing a scratch buffer, the current window, as the edit command expects.
+class EditCommandTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(InitTextStorage(512, dir_.path().c_str(), 0), 0);
+        ResetDefaultOptions();
+        BufferLoadSettings s;
+        s.name = "scratch";
+        ASSERT_EQ(CreateAndLoadBuffer(s, &scratch_), 0);
+        window_ = AllocWindowRecord();
+        window_->object_type = kObjectEditorWindow;
+        window_->sibling_next = window_->sibling_prev = window_;
+        SetCurrentWindow(window_);
+        ASSERT_EQ(AttachBufferToWindow(HomePosition(scratch_), scratch_, nullptr, 0, false), 0);
+    }
+    void TearDown() override {
+        std::vector<BufferRecord*> buffers = Buffers();
+        FindWindowInTableOrder([](WindowRecord* w) {
+            while (w->current_view != nullptr) RemoveWindowCurrentView(w);
+            UnlinkGlobalRingEntry(w);
+            FreeWindowRecord(w);
+            return false;
+        });
+        SetCurrentWindow(nullptr);
+        for (BufferRecord* b : buffers) DestroyLoadedBuffer(b);
+        ShutdownTextStorage();
+    }
+    std::vector<BufferRecord*> Buffers() const {
+        std::vector<BufferRecord*> all;
+        BufferRecord* b = scratch_;
+        do {
+            all.push_back(b);
+            b = b->ring_next;
+        } while (b != scratch_);
+        return all;
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::string path = dir_.File(name);
+        FILE* f = fopen(path.c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        return path;
+    }
+    BufferRecord* Shown() const { return CurrentBuffer(); }
+
+    ScriptedUserInterface ui_;
+    ScriptedMacroServices macros_;
+    ScriptedWindowHost host_;
+    ScopedUserInterface ui_scope_{&ui_};
+    ScopedMacroServices macro_scope_{&macros_};
+    ScopedWindowHost host_scope_{&host_};
+    TempDir dir_;
+    BufferRecord* scratch_ = nullptr;
+    WindowRecord* window_ = nullptr;
+};
+
+TEST_F(EditCommandTest, BlanksOnlyChangeNothing) {
+    EXPECT_EQ(EditFiles("   "), 0);
+    EXPECT_EQ(Shown(), scratch_);
+    EXPECT_EQ(Buffers().size(), 1u);
+}
+
+TEST_F(EditCommandTest, MissingFileGivesNewFileAndAnEmptyBuffer) {
+    const std::string name = dir_.File("missing.txt");
+    EXPECT_EQ(EditFiles(name), kErrNewFile);
+    ASSERT_NE(Shown(), scratch_);
+    EXPECT_EQ(Shown()->file_name.view(), name);
+    EXPECT_EQ(Shown()->text->source_handle, kNoSourceHandle);
+    // "+t" makes the same kind of buffer without looking at the disk, and without -2016.
+    EXPECT_EQ(EditFiles("+t " + dir_.File("other.txt")), 0);
+    EXPECT_EQ(Shown()->file_name.view(), dir_.File("other.txt"));
+}
+
+TEST_F(EditCommandTest, ExistingFileLoadsWithTheCommandsOptions) {
+    const std::string name = Write("a.txt", "one\r\ntwo\r\n");
+    EXPECT_EQ(EditFiles("+fU +u:3 \"" + name + "\""), 0);
+    BufferRecord* a = Shown();
+    ASSERT_NE(a, scratch_);
+    EXPECT_EQ(a->file_name.view(), name);
+    EXPECT_EQ(a->text->first_line_end, 10);  // given, not detected
+    EXPECT_EQ(a->text->last_line_end, 10);
+    EXPECT_EQ(a->undo.undoMaxSteps, 3);
+    EXPECT_EQ(a->text->size, 10);
+}
+
+TEST_F(EditCommandTest, AnotherNameOfALoadedFileShowsItsBuffer) {
+    const std::string name = Write("real.c", "x\n");
+    ASSERT_EQ(symlink(name.c_str(), dir_.File("link.c").c_str()), 0);
+    ASSERT_EQ(EditFiles(name), 0);
+    BufferRecord* real = Shown();
+    ASSERT_EQ(EditFiles("scratch"), kErrNewFile);  // a relative name is made absolute
+    ASSERT_EQ(EditFiles(dir_.File("link.c")), 0);
+    EXPECT_EQ(Shown(), real);
+    ASSERT_EQ(EditFiles(dir_.File("sub/../real.c")), 0);
+    EXPECT_EQ(Shown(), real);
+    const size_t count = Buffers().size();
+    ASSERT_EQ(EditFiles("+d " + dir_.File("link.c")), 0);  // a duplicate is a new buffer
+    EXPECT_NE(Shown(), real);
+    EXPECT_EQ(Buffers().size(), count + 1);
+}
+
+TEST_F(EditCommandTest, OptionErrorsEndTheCommandAndKeepEarlierFiles) {
+    const std::string name = Write("kept.txt", "k\n");
+    EXPECT_EQ(EditFiles(name + " +e:1 " + dir_.File("never.txt")), kErrInvalidOption);
+    EXPECT_EQ(Shown()->file_name.view(), name);
+    EXPECT_EQ(Buffers().size(), 2u);
+    EXPECT_EQ(EditFiles("+b no such buffer"), kErrFileNotFound);
+    EXPECT_EQ(EditFiles("+bi 999"), kErrInvalidArgument);
+}
+
+TEST_F(EditCommandTest, ShowByNameAndById) {
+    const std::string name = Write("b.txt", "b\n");
+    ASSERT_EQ(EditFiles(name), 0);
+    BufferRecord* b = Shown();
+    ASSERT_EQ(EditFiles("+bi " + std::to_string(scratch_->id)), 0);
+    EXPECT_EQ(Shown(), scratch_);
+    ASSERT_EQ(EditFiles("+b " + name), 0);
+    EXPECT_EQ(Shown(), b);
+}
+
+TEST_F(EditCommandTest, UnnamedBufferFromAFinalNewFileWord) {
+    const size_t count = Buffers().size();
+    ASSERT_EQ(EditFiles("+c +t"), 0);
+    EXPECT_EQ(Buffers().size(), count + 1);
+    EXPECT_EQ(Shown()->file_name.view(), "");
+}
+
+TEST_F(EditCommandTest, WindowThatCannotBeMadeLeavesNoBuffer) {
+    const std::string name = Write("w.txt", "w\n");
+    const size_t count = Buffers().size();
+    host_.create_result = -1;
+    EXPECT_EQ(EditFiles("+i " + name), kErrTooManyWindows);
+    EXPECT_EQ(Buffers().size(), count);
+}
+
+TEST_F(EditCommandTest, ApiExportReportsOnlyWithQuiet) {
+    const std::string missing = dir_.File("api.txt");
+    EXPECT_EQ(NXLOADFILES(missing.c_str()), kErrNewFile);
+    EXPECT_TRUE(macros_.log.empty());
+    EXPECT_EQ(NXLOADFILES(("+q " + dir_.File("api2.txt")).c_str()), kErrNewFile);
+    ASSERT_EQ(macros_.log.size(), 1u);
+    EXPECT_EQ(macros_.log[0], "run-time-error -2016");
+    while (window_->current_view != nullptr) RemoveWindowCurrentView(window_);
+    EXPECT_EQ(NXLOADFILES(missing.c_str()), kErrNotAllowedOnObject);
+}
+
+}  // namespace

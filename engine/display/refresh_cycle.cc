@@ -9,6 +9,7 @@
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/macro/refresh_cell.h"
 #include "engine/storage/text_store.h"
 
 namespace {
@@ -236,4 +237,8 @@ void NXREFRESH(int32_t window_id, char option) {
         g_host->UpdateWindowTree(w);
     }
     if (letter != 'W') RefreshScreen();
+}
+
+void InstallRefreshBuiltin() {
+    SetRefreshRequest([](char option) { NXREFRESH(0, option); });
 }

@@ -87,3 +87,6 @@ void RepaintEditWindow(WindowRecord* window, bool force);
 // (either case): 'R' invalidate the window and stop, 'F' no immediate repaint of the window's
 // tree, 'W' no refresh cycle; any other letter does both. An unknown window: nothing.
 void NXREFRESH(int32_t window_id, char option);
+
+// Hands the refresh request of built-in 205 to the interpreter (NXREFRESH of the current window).
+void InstallRefreshBuiltin();

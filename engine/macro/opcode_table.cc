@@ -13,6 +13,7 @@
 #include "engine/macro/operators_cells.h"
 #include "engine/macro/process_builtins.h"
 #include "engine/macro/recolour_cells.h"
+#include "engine/macro/refresh_cell.h"
 #include "engine/macro/selection_builtins.h"
 #include "engine/macro/small_builtins.h"
 #include "engine/macro/spell_builtins_cells.h"
@@ -229,7 +230,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {202, "get_text", "b", CellOwner::kEditing, OpGetText},
     {203, "illegal_203", "", CellOwner::kIllegal, OpIllegal},
     {204, "object_204", "*", CellOwner::kObjectModel, OpIllegal},
-    {205, "refresh_205", "*", CellOwner::kRefresh, OpIllegal},
+    {205, "refresh", "b", CellOwner::kRefresh, OpRefresh},
     {206, "edit_206", "*", CellOwner::kEditing, OpIllegal},
     {207, "edit_207", "*", CellOwner::kEditing, OpIllegal},
     {208, "edit_208", "*", CellOwner::kEditing, OpIllegal},

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <string>
 
+#include "common/error_codes.h"
 #include "engine/display/pixel_columns.h"
 #include "engine/display/window_rows.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/position_updates.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/storage/line_numbers.h"
+#include "engine/editing/buffer_text.h"
+#include "engine/storage/text_store.h"
+#include "engine/storage/visible_lines.h"
 
 namespace {
 
@@ -138,4 +144,42 @@ ScrollBarRange ByteModeScrollBar(int64_t top_offset, int64_t size, int32_t visib
     r.position = int32_t((top_offset + c) / r.factor);
     r.page = visible_rows;
     return r;
+}
+
+bool VerticalScrollBarOf(WindowRecord* window, ScrollBarRange* range, bool* line_mode) {
+    const EditScreen* s = window->edit_screen;
+    PositionRecord* view = window->current_view;
+    if (s == nullptr || view == nullptr || view->buffer == nullptr ||
+        view->buffer->text == nullptr || s->visible_rows < 3) {
+        return false;
+    }
+    TextStore& store = *view->buffer->text;
+    BlockCache& cache = TextCache();
+    LinePosition top = LineOf(*view);
+    int32_t passed = 0;
+    const int rc = MoveLinesVisible(cache, store, &top, LineStep::kPrevious, view->cursor_row,
+                                    &passed, VisibleMotion{});
+    if (rc != 0 && rc != kErrTopOfFile) return false;
+    const bool top_of_file =
+        s->list_mode == 0 && IsEditorTextWindow(window) && TopOfFileLineShown();
+    const bool hidden = store.hidden_lines > 0;
+    // Counting the lines of a large buffer would read all of it: only small ones are counted.
+    int32_t last = -1;
+    if (store.size <= kLineModeBytes || hidden) {
+        LinePosition p = top;
+        if (CountLines(cache, &p, store, &last) != 0) last = -1;
+    }
+    *line_mode = UsesLineScrollMode(store.size, hidden, last);
+    if (*line_mode) {
+        top.line_number = -1;
+        if (ComputeLineNumber(cache, &top, store, LineNumberMode::kRead, nullptr) != 0) {
+            return false;
+        }
+        *range = LineModeScrollBar(top.line_number, last, s->visible_rows, top_of_file);
+    } else {
+        const int32_t c = top_of_file ? std::max(store.record_length, 1) : 0;
+        *range = ByteModeScrollBar(top.block_base + top.line_offset, store.size, s->visible_rows,
+                                   c);
+    }
+    return true;
 }

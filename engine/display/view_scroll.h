@@ -50,3 +50,8 @@ ScrollBarRange ByteModeScrollBar(int64_t top_offset, int64_t size, int32_t visib
 // Whether the vertical bar counts lines: small buffers always; others when they have hidden
 // lines or their last line number is known (last_line >= 0) and below the range limit.
 bool UsesLineScrollMode(int64_t size, bool hidden_lines, int32_t last_line);
+
+// The vertical bar of a window whose view follows its cursor, for its top line (the line the
+// cursor row's count of visible lines above the cursor line). *line_mode tells whether it
+// counts lines or bytes. False when the window shows fewer than 3 rows or has no text.
+bool VerticalScrollBarOf(WindowRecord* window, ScrollBarRange* range, bool* line_mode);

@@ -15,6 +15,7 @@
 #include "engine/display/window_rows.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor_rows.h"
+#include "engine/editing/default_options.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/selections.h"
@@ -302,6 +303,41 @@ TEST(ScrollBars, AMillionByteBufferGetsAByteModeBarScaledBelowTheLimit) {
     EXPECT_EQ(ByteModeScrollBar(0, 5000, 40, 1).maximum, 5000 + 1 - 40 + 1);
     EXPECT_EQ(ScaleScrollRange(32000).factor, 1);
     EXPECT_EQ(ScaleScrollRange(32001).factor, 2);
+}
+
+TEST_F(RefreshCycle, TheVerticalBarCountsBytesInAMillionByteBufferAndLinesInASmallOne) {
+    Options().flag_byte &= uint8_t(~kFlagTopOfFile);
+    // 40,000 lines of 25 bytes in a window of 40 rows.
+    std::string text;
+    text.reserve(1000000);
+    for (int32_t n = 0; n < 40000; ++n) {
+        char line[32];
+        std::snprintf(line, sizeof line, "line %07d of the text\n", n);
+        text += line;
+    }
+    ASSERT_EQ(text.size(), 1000000u);
+    Load(text);
+    host.client = {320, 16 * 40, 0};
+    FreeEditScreen(&screen1);
+    Init(&screen1, window_);
+    ASSERT_EQ(screen1.visible_rows, 40);
+    GoLine(25601, 0);  // its first byte: 25600 * 25 = 640000
+    ScrollBarRange r;
+    bool line_mode = true;
+    ASSERT_TRUE(VerticalScrollBarOf(window_, &r, &line_mode));
+    EXPECT_FALSE(line_mode);
+    EXPECT_EQ(r.factor, 32);
+    EXPECT_EQ(r.maximum, (1000000 - 39) / 32 + 1);
+    EXPECT_EQ(r.position, 640000 / 32);
+
+    // A small buffer counts lines; the top is the line the cursor row lies below.
+    Load(text.substr(0, 25 * 300));
+    GoLine(120, 20);
+    ASSERT_TRUE(VerticalScrollBarOf(window_, &r, &line_mode));
+    EXPECT_TRUE(line_mode);
+    EXPECT_EQ(r.minimum, 1);
+    EXPECT_EQ(r.position, 100);
+    EXPECT_EQ(r.maximum, 300 - 40 + 1);
 }
 
 TEST(ScrollBars, LineModeIsForSmallBuffersHiddenLinesOrFewKnownLines) {

@@ -2,7 +2,10 @@
 
 #include "engine/display/screen_host.h"
 #include "engine/display/screen_line_image.h"
+#include "engine/display/view_scroll.h"
 #include "engine/display/window_rows.h"
+#include "engine/editing/cursor_shape.h"
+#include "engine/editing/record_tables.h"
 #include "engine/editing/default_options.h"
 
 namespace {
@@ -76,4 +79,16 @@ void MarkInactiveCursorCell(EditScreen* screen, const PositionRecord* view) {
     const int32_t first = FirstVisibleColumn(*screen, view);
     if (first < 0) return;
     SetCellColor(screen, view->column - first, view->cursor_row, kColourCursorCell);
+}
+
+void PlaceTextCursor(WindowRecord* window) {
+    EditScreen* screen = window->edit_screen;
+    if (screen == nullptr || window->current_view == nullptr) return;
+    int32_t x = 0;
+    ScrollCursorIntoView(window, &x);
+    WindowRecord* const current = CurrentWindow();
+    SetCurrentWindow(window);
+    RefreshCursorShape();
+    SetCurrentWindow(current);
+    MoveTextCursor(screen, x, window->current_view->cursor_row * screen->line_height);
 }

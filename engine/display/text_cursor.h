@@ -10,6 +10,7 @@
 
 #include "engine/display/edit_screen.h"
 #include "engine/editing/position_record.h"
+#include "engine/editing/window_record.h"
 
 // Width 0: the default, 35 twips at the horizontal layout twips per pixel. Nothing before the
 // rows exist.
@@ -25,3 +26,8 @@ void DestroyTextCursor(EditScreen* screen);
 // cursor of an attached editor view gets the cursor-cell colour in the new row images: the
 // cursor's column in the cursor's row, counted from the row's first visible column.
 void MarkInactiveCursorCell(EditScreen* screen, const PositionRecord* view);
+
+// Places the text cursor of an editor window whose view follows its cursor: re-created in the
+// shape of the insert/overwrite state, at the cursor column's x (scrolled into view first) and
+// the top of the cursor row.
+void PlaceTextCursor(WindowRecord* window);

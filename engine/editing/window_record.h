@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct PositionRecord;
+struct EditScreen;
 
 // Object types that the editing code tells apart.
 inline constexpr int32_t kObjectEditorWindow = 2;  // an MDI editor child or form showing a view
@@ -71,6 +72,10 @@ struct WindowRecord {
     // Window-object tree state (pm/frontend/window_tree.h).
     uint8_t design_visit;     // walks enter this object in design mode; 1 for a new object
     uint8_t repaint_pending;  // set when the whole client was invalidated; the paint clears it
+
+    // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
+    // null until the display sets the window up. Owned by the display.
+    EditScreen* edit_screen;
 };
 
 inline bool IsWindowHidden(const WindowRecord* w) {

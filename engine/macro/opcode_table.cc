@@ -19,6 +19,7 @@
 #include "engine/macro/print_cells.h"
 #include "engine/macro/process_builtins.h"
 #include "engine/macro/recolour_cells.h"
+#include "engine/macro/refresh_cell.h"
 #include "engine/macro/search_builtins.h"
 #include "engine/macro/selection_builtins.h"
 #include "engine/macro/small_builtins.h"
@@ -238,7 +239,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {202, "get_text", "b", CellOwner::kEditing, OpGetText},
     {203, "illegal_203", "", CellOwner::kIllegal, OpIllegal},
     {204, "object_204", "*", CellOwner::kObjectModel, OpIllegal},
-    {205, "refresh_205", "*", CellOwner::kRefresh, OpIllegal},
+    {205, "refresh", "b", CellOwner::kRefresh, OpRefresh},
     {206, "repeat_search", "b", CellOwner::kEditing, OpRepeatSearch},
     {207, "search", "b", CellOwner::kEditing, OpSearch},
     {208, "replace", "b", CellOwner::kEditing, OpReplace},

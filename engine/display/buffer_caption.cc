@@ -1,0 +1,55 @@
+#include "engine/display/buffer_caption.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/error_codes.h"
+#include "engine/editing/position_record.h"
+#include "engine/editing/record_tables.h"
+
+namespace {
+
+// "\\server\share\..." or "C:\...": a path whose directory part a minimised window drops.
+bool IsAbsoluteHostPath(const std::string& name) {
+    if (name.size() >= 2 && name[0] == '\\' && name[1] == '\\') return true;
+    return name.size() >= 3 && static_cast<unsigned char>(name[0]) < 0x80 && name[1] == ':' &&
+           name[2] == '\\';
+}
+
+}  // namespace
+
+std::string BufferCaption(const BufferRecord& buffer, char style) {
+    std::string name;
+    if (buffer.document_name != nullptr && buffer.document_name->len > 0) {
+        name.assign(buffer.document_name->view());
+    } else {
+        name.assign(buffer.file_name.view());
+    }
+    if (name.size() > kCaptionNameMax) name.resize(kCaptionNameMax);
+    if (name.empty()) name = "Untitled<" + std::to_string(buffer.id) + ">";
+    if (style == 'I' && IsAbsoluteHostPath(name)) name.erase(0, name.find_last_of('\\') + 1);
+    if (buffer.modified & 0x1) name += " *";
+    return name;
+}
+
+int32_t FormatBufferCaption(WindowRecord* window, char* out, int32_t out_size, char style,
+                            int32_t* out_length) {
+    if (window == nullptr || window->current_view == nullptr ||
+        window->current_view->buffer == nullptr) {
+        return kErrNotAllowedOnObject;
+    }
+    const std::string caption = BufferCaption(*window->current_view->buffer, style);
+    if (out != nullptr && out_size > 0) {
+        const size_t n = std::min(caption.size(), size_t(out_size - 1));
+        std::memcpy(out, caption.data(), n);
+        out[n] = '\0';
+    }
+    if (out_length != nullptr) *out_length = int32_t(caption.size()) + 1;
+    return 0;
+}
+
+int32_t NXBUFNAME2CAPTION(int32_t window_id, char* out, int32_t out_size, char style,
+                          int32_t* out_length) {
+    WindowRecord* w = window_id == 0 ? CurrentWindow() : GetWindowRecord(window_id);
+    return FormatBufferCaption(w, out, out_size, style, out_length);
+}

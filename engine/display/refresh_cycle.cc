@@ -1,0 +1,244 @@
+#include "engine/display/refresh_cycle.h"
+
+#include "engine/display/compare_paint.h"
+#include "engine/display/recolour.h"
+#include "engine/display/text_cursor.h"
+#include "engine/display/view_scroll.h"
+#include "engine/display/window_rows.h"
+#include "engine/editing/command_step.h"
+#include "engine/editing/cursor_rows.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/refresh_flags.h"
+#include "engine/macro/refresh_cell.h"
+#include "engine/storage/text_store.h"
+
+namespace {
+
+RefreshHost* g_host = nullptr;
+// Guards the cycle against re-entry from paint hooks, status hooks and focus events.
+bool g_cycle_running = false;
+
+// Window flag bit: the window is never refreshed.
+constexpr uint32_t kWindowNotRefreshed = 0x1;
+
+// Calls fn for every window of the display ring, in ring order from the head.
+template <typename Fn>
+void ForEachRingWindow(Fn fn) {
+    WindowRecord* head = ViewWindowRingHead();
+    if (head == nullptr) return;
+    WindowRecord* w = head;
+    do {
+        WindowRecord* next = w->view_ring_next;
+        fn(w);
+        w = next;
+    } while (w != nullptr && w != head);
+}
+
+bool IsEditorTextView(const WindowRecord* w) {
+    return w->edit_screen != nullptr && w->edit_screen->list_mode == 0;
+}
+
+bool NeedsRefresh(uint32_t buffer_bits) {
+    return (buffer_bits & ~kRefreshCycleBits) != 0;
+}
+
+bool CurrentLineHighlighted(const WindowRecord* w, const BufferRecord* b) {
+    if (w->window_flags & kWindowHighlightOverride) return (w->window_flags & kWindowHighlightOn) != 0;
+    return (b->display_setting & kDisplayCurrentLine) != 0;
+}
+
+// Whether the cursor line's change alone forces every row to be rebuilt: the current line is
+// highlighted or the rows carry frames, so the row the cursor left must be drawn again too.
+bool CursorLineRebuildsAll(const WindowRecord* w, const BufferRecord* b, const EditScreen* s) {
+    return CurrentLineHighlighted(w, b) || s->row_frames != kRowFramesNone;
+}
+
+// Keeps the cursor of the window being painted in view horizontally and on a row of the
+// window.
+void PrepareWindowPaint(WindowRecord* w) {
+    PositionRecord* view = w->current_view;
+    if (view->buffer->hex_view) return;
+    ScrollCursorIntoView(w, nullptr);
+    ClampCursorRow(view);
+}
+
+// Pass 1: colouring catches up with each buffer's modified range before any row is built.
+void CatchUpColouring() {
+    ForEachRingWindow([](WindowRecord* w) {
+        if (w->current_view == nullptr || !IsEditorTextView(w)) return;
+        BufferRecord* b = w->current_view->buffer;
+        if (b->text != nullptr && IsColourCoded(*b) && b->text->record_length == 0) {
+            RelexModifiedRange(w);
+        } else {
+            FlushModifiedRange(w);
+        }
+    });
+}
+
+// Pass 2: every buffer with pending bits is refreshed once, in all its windows in ring order.
+void RefreshBuffersOnce() {
+    ForEachRingWindow([](WindowRecord* w) {
+        PositionRecord* view = w->current_view;
+        if (view == nullptr) return;
+        BufferRecord* b = view->buffer;
+        if (b->refresh_flags & kRefreshCursorRow) b->refresh_flags |= kRefreshText;
+        if (b->refresh_flags & kRefreshDone) return;
+        b->refresh_flags &= ~kRefreshDeferred;
+        if (view->refresh_flags & kRefreshCursorRow) b->refresh_flags |= kRefreshText;
+        b->refresh_flags |= kRefreshDone;
+        ForEachRingWindow([b](WindowRecord* x) {
+            if (x->current_view == nullptr || x->current_view->buffer != b) return;
+            SetCurrentWindow(x);
+            bool deferred = false;
+            RefreshEditWindow(false, &deferred, kRefreshDeferred);
+        });
+    });
+}
+
+// Pass 3: the bits of every buffer painted in all its windows are consumed.
+void ClearConsumedBits() {
+    ForEachRingWindow([](WindowRecord* w) {
+        PositionRecord* view = w->current_view;
+        if (view == nullptr) return;
+        BufferRecord* b = view->buffer;
+        if (!(b->refresh_flags & kRefreshDeferred)) {
+            b->refresh_flags = 0;
+            view->refresh_flags = 0;
+        }
+        b->refresh_flags &= ~kRefreshDone;
+    });
+}
+
+void RefreshDisplayedWindows() {
+    CatchUpColouring();
+    RefreshBuffersOnce();
+    ClearConsumedBits();
+}
+
+void CallWindowPaintHooks() {
+    ForEachRingWindow([](WindowRecord* w) {
+        if (w->current_view == nullptr && w->hook != nullptr) g_host->CallPaintHook(w);
+    });
+}
+
+void PlaceCursorOrMarkCell(WindowRecord* w, bool force, bool* cell_marked) {
+    EditScreen* s = w->edit_screen;
+    if (!IsEditorTextView(w)) {
+        // List views: the focus rectangle follows the cursor row while the window has the
+        // focus, and is removed otherwise.
+        s->focus_row = (force || g_host->HasKeyboardFocus(w)) ? w->current_view->cursor_row : -1;
+        *cell_marked = true;
+        return;
+    }
+    if (force || g_host->HasKeyboardFocus(w)) {
+        PlaceTextCursor(w);
+    } else {
+        MarkInactiveCursorCell(s, w->current_view);
+        *cell_marked = true;
+    }
+}
+
+}  // namespace
+
+RefreshHost* CurrentRefreshHost() {
+    return g_host;
+}
+ScopedRefreshHost::ScopedRefreshHost(RefreshHost* host) : old_(g_host) {
+    g_host = host;
+}
+ScopedRefreshHost::~ScopedRefreshHost() {
+    g_host = old_;
+}
+
+bool RefreshCycleRunning() {
+    return g_cycle_running;
+}
+
+void RefreshScreen() {
+    LeaveTopOfFileLine();
+    if (g_cycle_running || g_host == nullptr) return;
+    g_cycle_running = true;
+    WindowRecord* const current = CurrentWindow();
+    RefreshDisplayedWindows();
+    CallWindowPaintHooks();
+    SetCurrentWindow(current);
+    g_host->StatusLine(nullptr, GlobalRefreshFlags());
+    ClearGlobalRefreshBits(kRefreshStatusBits);
+    g_cycle_running = false;
+}
+
+bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
+    WindowRecord* w = CurrentWindow();
+    if (w == nullptr || w->current_view == nullptr || g_host == nullptr) return false;
+    PositionRecord* view = w->current_view;
+    BufferRecord* b = view->buffer;
+    EditScreen* s = w->edit_screen;
+    if (w->window_flags & kWindowNotRefreshed) return false;
+    if (!g_host->IsVisible(w) && !w->design_mode) return false;
+    if (!NeedsRefresh(b->refresh_flags)) return false;
+    if (s == nullptr || !s->width_table || !s->new_rows) return false;
+    if (w->repaint_pending) {
+        *deferred = true;
+        b->refresh_flags |= defer_bit;
+        return false;
+    }
+    PaintTarget* target = g_host->PaintTargetFor(w);
+    if (target == nullptr) return false;
+
+    PrepareWindowPaint(w);
+    // Everything above may have marked more: read the buffer's bits only now.
+    const uint32_t bits = b->refresh_flags;
+    g_host->StatusLine(w, (view->refresh_flags & 0x30) | (bits & 0xE));
+
+    const bool focus = force || g_host->HasKeyboardFocus(w);
+    const bool cursor_bits = (bits & kRefreshCursorBits) != 0 ||
+                             ((bits & kRefreshCursorLine) && CursorLineRebuildsAll(w, b, s));
+    bool hid_cursor = false;
+    if (!w->design_mode && (bits & kRefreshCursorBits) && focus) {
+        target->ShowTextCursor(false);
+        hid_cursor = true;
+    }
+    s->cursor_hide_count = 1;
+
+    bool rebuilt = false;
+    const bool full = (bits & (kRefreshText | kRefreshRowsMoved)) ||
+                      ((bits & kRefreshCursorLine) && CursorLineRebuildsAll(w, b, s));
+    if (full || (bits & kRefreshCursorRow)) {
+        rebuilt = BuildWindowRows(w, s, full) == 0;
+    }
+    bool cell_marked = false;
+    if (!w->design_mode && cursor_bits) PlaceCursorOrMarkCell(w, force, &cell_marked);
+    if (rebuilt || cell_marked) ComparePaintRows(s, s->row_count, *target);
+
+    if (hid_cursor || s->cursor_hide_count > 1) target->ShowTextCursor(true);
+    s->cursor_hide_count = 0;
+    s->scroll_amount = 0;
+    return rebuilt || cell_marked;
+}
+
+void RepaintEditWindow(WindowRecord* window, bool force) {
+    if (window == nullptr || window->current_view == nullptr) return;
+    WindowRecord* const current = CurrentWindow();
+    SetCurrentWindow(window);
+    bool deferred = false;
+    RefreshEditWindow(force, &deferred, 0);
+    SetCurrentWindow(current);
+}
+
+void NXREFRESH(int32_t window_id, char option) {
+    WindowRecord* w = window_id == 0 ? CurrentWindow() : GetWindowRecord(window_id);
+    if (w == nullptr || g_host == nullptr) return;
+    const char letter = char(option >= 'a' && option <= 'z' ? option - 'a' + 'A' : option);
+    if (letter == 'R') {
+        g_host->InvalidateWindow(w);
+        return;
+    }
+    if (letter != 'F' && w->frame_handle != 0 && w->object_type != kObjectEditorWindow) {
+        g_host->UpdateWindowTree(w);
+    }
+    if (letter != 'W') RefreshScreen();
+}
+
+void InstallRefreshBuiltin() {
+    SetRefreshRequest([](char option) { NXREFRESH(0, option); });
+}

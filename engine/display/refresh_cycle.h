@@ -1,0 +1,92 @@
+// The refresh cycle: nothing that changes text, cursor or properties paints. Each change only
+// ORs bits into three refresh words (the view's, its buffer's and the global one: MarkViewRefresh
+// and MarkBufferRefresh); after every command, key and macro-requested refresh RefreshScreen
+// brings every displayed window up to date from those bits: it lets the colouring catch up with
+// the modified range, rebuilds the row images of each window whose buffer has pending bits,
+// paints only what differs from what the screen shows, and places the text cursor.
+//
+// A buffer shown in several windows is refreshed once per cycle in all of them, and its bits
+// are cleared only after all were painted. When one of its windows still has a repaint pending
+// from the window system, the buffer keeps every bit for the next cycle.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/display/paint_target.h"
+#include "engine/editing/buffer_record.h"
+#include "engine/editing/position_record.h"
+#include "engine/editing/window_record.h"
+
+// Bits of the refresh words (hexadecimal values are what callers combine).
+inline constexpr uint32_t kRefreshText = 0x1;           // buffer: text, selection or colours
+inline constexpr uint32_t kRefreshName = 0x2;           // buffer: name or caption
+inline constexpr uint32_t kRefreshMode = 0x4;           // buffer: mode or insert state
+inline constexpr uint32_t kRefreshReadOnly = 0x8;       // buffer: read-only state
+inline constexpr uint32_t kRefreshCursorLine = 0x10;    // view, buffer: the cursor's line
+inline constexpr uint32_t kRefreshColumn = 0x20;        // view: the cursor's column
+inline constexpr uint32_t kRefreshCursorRow = 0x40;     // view, buffer: the cursor line's content
+inline constexpr uint32_t kRefreshRowsMoved = 0x80;     // buffer: top line or left column moved
+inline constexpr uint32_t kRefreshPlaceCursor = 0x1000; // buffer: place or re-create the cursor
+inline constexpr uint32_t kRefreshMessage = 0x2000;     // global: a message waits
+inline constexpr uint32_t kRefreshDone = 0x4000;        // buffer: refreshed in this cycle
+inline constexpr uint32_t kRefreshDeferred = 0x8000;    // buffer: a window could not be painted
+inline constexpr uint32_t kRefreshInsertState = 0x10000;  // global
+inline constexpr uint32_t kRefreshRecording = 0x20000;    // global
+// The bits the cycle's own bookkeeping uses; any other bit asks for a refresh.
+inline constexpr uint32_t kRefreshCycleBits = kRefreshDone | kRefreshDeferred;
+// Global bits the status line consumes and the cycle clears after telling it.
+inline constexpr uint32_t kRefreshStatusBits = 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x10000 | 0x20000;
+// Buffer bits that ask for the cursor to be placed or its cell marked again.
+inline constexpr uint32_t kRefreshCursorBits = 0x10C1;
+
+// What the cycle needs of the window system. The front end implements it; tests draw into
+// memory spaces. All calls come on the user-interface thread.
+class RefreshHost {
+  public:
+    virtual ~RefreshHost() = default;
+    // Where the window's client paints; null when it cannot be painted now.
+    virtual PaintTarget* PaintTargetFor(WindowRecord* window) = 0;
+    virtual bool IsVisible(WindowRecord* window) { return true; }
+    virtual bool HasKeyboardFocus(WindowRecord* window) { return false; }
+    // The status-line hook: a window and the bits that concern it, or (null) the global word.
+    virtual void StatusLine(WindowRecord* window, uint32_t bits) {}
+    // The paint hook of a window that shows no view.
+    virtual void CallPaintHook(WindowRecord* window) {}
+    // Invalidates the whole window and has it repainted by the window system.
+    virtual void InvalidateWindow(WindowRecord* window) {}
+    // Repaints the window's tree at once (controls and forms that are not editor windows).
+    virtual void UpdateWindowTree(WindowRecord* window) {}
+};
+
+// The installed host; null when none is (the cycle then paints nothing and clears nothing).
+RefreshHost* CurrentRefreshHost();
+class ScopedRefreshHost {
+  public:
+    explicit ScopedRefreshHost(RefreshHost* host);
+    ~ScopedRefreshHost();
+    ScopedRefreshHost(const ScopedRefreshHost&) = delete;
+    ScopedRefreshHost& operator=(const ScopedRefreshHost&) = delete;
+
+  private:
+    RefreshHost* old_;
+};
+
+// The refresh cycle over the display ring. A call while a cycle runs returns at once.
+void RefreshScreen();
+bool RefreshCycleRunning();
+
+// Refreshes the current window from its buffer's bits. `force`: place the cursor as if the
+// window had the focus. When the window has a repaint pending, ORs `defer_bit` into the
+// buffer's word, sets *deferred and paints nothing. True when it painted.
+bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit);
+
+// Refreshes one window now, outside the cycle (scrolling, WM_PAINT); never clears its bits.
+void RepaintEditWindow(WindowRecord* window, bool force);
+
+// The refresh request of macros and the API. Window id 0: the current window. Option letters
+// (either case): 'R' invalidate the window and stop, 'F' no immediate repaint of the window's
+// tree, 'W' no refresh cycle; any other letter does both. An unknown window: nothing.
+void NXREFRESH(int32_t window_id, char option);
+
+// Hands the refresh request of built-in 205 to the interpreter (NXREFRESH of the current window).
+void InstallRefreshBuiltin();

@@ -1,0 +1,389 @@
+#include "engine/display/refresh_cycle.h"
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "builtin_font_host.h"
+#include "common/error_codes.h"
+#include "engine/display/colour_pool.h"
+#include "engine/display/compare_paint.h"
+#include "engine/display/screen_line_image.h"
+#include "engine/display/text_geometry.h"
+#include "engine/display/view_scroll.h"
+#include "engine/display/window_rows.h"
+#include "engine/editing/buffer_text.h"
+#include "engine/editing/cursor_rows.h"
+#include "engine/editing/default_options.h"
+#include "engine/editing/record_rings.h"
+#include "engine/editing/refresh_flags.h"
+#include "engine/editing/selections.h"
+#include "engine/macro/refresh_cell.h"
+#include "engine/macro/tests/view_values_fixture.h"
+#include "engine/storage/line_edit.h"
+#include "engine/storage/line_reading.h"
+#include "pm_paint_target.h"
+
+namespace {
+
+// A paint target that counts what was drawn on it.
+class CountingTarget : public PmPaintTarget {
+  public:
+    using PmPaintTarget::PmPaintTarget;
+    void DrawText(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
+                  int32_t count, int32_t foreground, int32_t background, int32_t font,
+                  bool fill) override {
+        ++texts;
+        PmPaintTarget::DrawText(clip, x, top, text, count, foreground, background, font, fill);
+    }
+    int texts = 0;
+};
+
+class TestRefreshHost : public RefreshHost {
+  public:
+    PaintTarget* PaintTargetFor(WindowRecord* w) override {
+        auto it = targets.find(w);
+        return it == targets.end() ? nullptr : it->second;
+    }
+    bool HasKeyboardFocus(WindowRecord* w) override { return w == focus; }
+    void StatusLine(WindowRecord* w, uint32_t bits) override {
+        if (w == nullptr) global_words.push_back(bits);
+    }
+    void InvalidateWindow(WindowRecord* w) override { invalidated.push_back(w); }
+
+    std::map<WindowRecord*, PaintTarget*> targets;
+    WindowRecord* focus = nullptr;
+    std::vector<uint32_t> global_words;
+    std::vector<WindowRecord*> invalidated;
+};
+
+// One buffer shown in two editor windows of the monospaced face, each with its own screen.
+class RefreshCycle : public ViewBuiltins {
+  protected:
+    void SetUp() override {
+        ViewBuiltins::SetUp();
+        pm::InitOptions o;
+        o.width = 320;
+        o.height = 240;
+        ASSERT_TRUE(pm::Initialize(std::move(o)));
+        ASSERT_EQ(InitSelections(), 0);
+        for (int32_t i = 1; i <= 70; ++i) {
+            ASSERT_EQ(AllocColorIndex(), i);
+            SetColorEntry(i, 0x000000, i == kColourLineNumber ? 0xE0E0E0 : 0xFFFFFF, 0);
+        }
+        SetColorEntry(kColourSelection, 0xFFFFFF, 0x2040A0, 0);
+        std::string text;
+        for (int32_t n = 1; n <= 60; ++n) text += "line " + std::to_string(n) + " of the text\n";
+        Load(text);
+        host.client = {320, 16 * 10, 0};
+
+        second = AllocWindowRecord();
+        second->object_type = kObjectEditorWindow;
+        second->text_rows = 20;
+        second->text_columns = 80;
+        second_view = AllocPositionRecord();
+        second_view->buffer = buffer_;
+        LinkPosition(second_view);
+        LinkViewIntoWindow(second, second_view);
+        SetLine(second_view, Line(1));
+        Init(&screen1, window_);
+        Init(&screen2, second);
+        LinkWindowToViewRing(window_);
+        LinkWindowToViewRing(second);
+        target1 = std::make_unique<CountingTarget>(screen1.width, screen1.height);
+        target2 = std::make_unique<CountingTarget>(screen2.width, screen2.height);
+        refresh.targets = {{window_, target1.get()}, {second, target2.get()}};
+    }
+    void TearDown() override {
+        UnlinkGlobalRingEntry(second);
+        UnlinkGlobalRingEntry(window_);
+        window_->edit_screen = nullptr;
+        FreeEditScreen(&screen1);
+        FreeEditScreen(&screen2);
+        RemoveWindowCurrentView(second);
+        FreeWindowRecord(second);
+        EndSelections();
+        ReleaseColorPool();
+        target1.reset();
+        target2.reset();
+        pm::Terminate();
+        ViewBuiltins::TearDown();
+    }
+    void Init(EditScreen* screen, WindowRecord* w) {
+        GeometryInputs in;
+        in.font = kMonospacedFont;
+        ASSERT_EQ(InitEditScreen(screen, uint32_t(w->id), in), kGeometryOk);
+        w->edit_screen = screen;
+    }
+    // What a new window of the same size on the same view shows after painting all of itself.
+    void ExpectFreshWindowLooksTheSame(WindowRecord* w, const PmPaintTarget& shown,
+                                       const std::string& png) {
+        EditScreen fresh;
+        GeometryInputs in;
+        in.font = kMonospacedFont;
+        ASSERT_EQ(InitEditScreen(&fresh, uint32_t(w->id), in), kGeometryOk);
+        fresh.line_number_width = w->edit_screen->line_number_width;
+        ASSERT_EQ(BuildWindowRows(w, &fresh, true), 0);
+        PmPaintTarget whole(fresh.width, fresh.height);
+        EraseEditWindowMargins(&fresh, whole, kColourText, {0, 0, fresh.width, fresh.height},
+                               fresh.row_count);
+        ComparePaintRows(&fresh, fresh.row_count, whole);
+        FreeEditScreen(&fresh);
+        if (!(shown.surface() == whole.surface())) {
+            shown.WritePng(::testing::TempDir() + png + "_cycle.png");
+            whole.WritePng(::testing::TempDir() + png + "_fresh.png");
+            ADD_FAILURE() << "the refreshed window differs from a fresh one (PNGs written)";
+        }
+    }
+    void InsertText(int32_t line, int32_t column, const std::string& text) {
+        BufferEdit edit(buffer_);
+        ASSERT_EQ(hInsertLineText(edit.edit(), Line(line), column,
+                                  reinterpret_cast<const uint8_t*>(text.data()),
+                                  int64_t(text.size()), nullptr),
+                  0);
+    }
+    void DeleteText(int32_t line, int32_t column, int32_t count) {
+        BufferEdit edit(buffer_);
+        ASSERT_EQ(hDeleteLineText(edit.edit(), Line(line), column, count), 0);
+    }
+    // Everything shown once, as after a buffer was attached to both windows.
+    void ShowBoth() {
+        MarkViewRefresh(view_, 0x103f);
+        MarkViewRefresh(second_view, 0x103f);
+        RefreshScreen();
+    }
+
+    BuiltinFontHost host;
+    ScopedScreenHost scope{&host};
+    TestRefreshHost refresh;
+    ScopedRefreshHost refresh_scope{&refresh};
+    EditScreen screen1, screen2;
+    WindowRecord* second = nullptr;
+    PositionRecord* second_view = nullptr;
+    std::unique_ptr<CountingTarget> target1, target2;
+};
+
+TEST_F(RefreshCycle, ABufferInTwoWindowsRepaintsBothAndClearsItsBitsOnce) {
+    ShowBoth();
+    ASSERT_GT(target1->texts, 0);
+    ASSERT_GT(target2->texts, 0);
+    ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_first");
+    const int before1 = target1->texts, before2 = target2->texts;
+
+    GoLine(3, 2, 5);
+    InsertText(3, 5, "TYPED ");
+    MarkViewRefresh(view_, 0x1 | 0x40);
+    RefreshScreen();
+    EXPECT_GT(target1->texts, before1);
+    EXPECT_GT(target2->texts, before2);  // the other window shows line 3 too
+    EXPECT_EQ(buffer_->refresh_flags, 0u);
+    EXPECT_EQ(view_->refresh_flags, 0u);
+    ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_first");
+    ExpectFreshWindowLooksTheSame(second, *target2, "refresh_second");
+    target2->WritePng(::testing::TempDir() + "refresh_two_windows.png");
+
+    // Nothing pending: nothing is drawn.
+    const int after1 = target1->texts;
+    RefreshScreen();
+    EXPECT_EQ(target1->texts, after1);
+}
+
+TEST_F(RefreshCycle, AWindowWithARepaintPendingKeepsItsBuffersBitsForTheNextCycle) {
+    ShowBoth();
+    InsertText(1, 0, "new ");
+    window_->repaint_pending = 1;
+    MarkViewRefresh(view_, 0x3);
+    const int before = target1->texts;
+    RefreshScreen();
+    EXPECT_EQ(target1->texts, before);
+    EXPECT_EQ(buffer_->refresh_flags & 0x3, 0x3u);
+    EXPECT_NE(buffer_->refresh_flags & kRefreshDeferred, 0u);
+    EXPECT_EQ(buffer_->refresh_flags & kRefreshDone, 0u);
+
+    window_->repaint_pending = 0;
+    RefreshScreen();
+    EXPECT_GT(target1->texts, before);
+    EXPECT_EQ(buffer_->refresh_flags, 0u);
+    ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_deferred");
+}
+
+TEST_F(RefreshCycle, TheCycleClearsTheStatusBitsOfTheGlobalWordAfterTellingTheStatusLine) {
+    MarkViewRefresh(view_, 0x3f);
+    SetGlobalRefreshBits(0x30000);
+    RefreshScreen();
+    ASSERT_FALSE(refresh.global_words.empty());
+    EXPECT_EQ(refresh.global_words.back() & 0x3003f, 0x3003fu);
+    EXPECT_EQ(GlobalRefreshFlags() & kRefreshStatusBits, 0u);
+}
+
+TEST_F(RefreshCycle, AfterRandomEditsTheWindowShowsWhatAFreshWindowShows) {
+    ShowBoth();
+    std::mt19937 rng(38);
+    const std::vector<std::string> pieces = {"x", "word ", "\t", "longer text here "};
+    for (int step = 0; step < 60; ++step) {
+        const int32_t line = 1 + int32_t(rng() % 40);
+        const int32_t row = int32_t(rng() % 10);
+        switch (rng() % 4) {
+            case 0:
+                InsertText(line, int32_t(rng() % 10), pieces[rng() % pieces.size()]);
+                MarkViewRefresh(view_, 0x3);
+                break;
+            case 1:
+                DeleteText(line, int32_t(rng() % 5), 1 + int32_t(rng() % 4));
+                MarkViewRefresh(view_, 0x3);
+                break;
+            case 2:
+                GoLine(line, std::min(row, line - 1), int32_t(rng() % 60));
+                MarkViewRefresh(view_, 0x10b0);
+                break;
+            default:
+                GoLine(line, std::min(row, line - 1), view_->column);
+                MarkViewRefresh(view_, 0x90);
+                break;
+        }
+        RefreshScreen();
+        ASSERT_EQ(buffer_->refresh_flags, 0u);
+        ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_random");
+        ExpectFreshWindowLooksTheSame(second, *target2, "refresh_random_second");
+        if (HasFailure()) return;
+    }
+    target1->WritePng(::testing::TempDir() + "refresh_random.png");
+}
+
+TEST_F(RefreshCycle, TheCursorPastTheLastColumnScrollsByOneColumnOrCentresWithStyleC) {
+    // The window shows `columns` whole columns: columns - 1 is the last one.
+    const int32_t columns = screen1.visible_columns;
+    struct Case {
+        char style;
+        int32_t column;
+        int32_t left_before;
+        int32_t left_after;
+    };
+    const Case cases[] = {
+        {'S', columns - 1, 0, 0},
+        {'S', columns, 0, 1},
+        {'C', columns, 0, columns + 1 - columns / 2},
+        {'S', 3, 10, 3},
+        {'C', 3, 10, 0},
+        {'C', 30, 40, 30 - columns / 2 > 0 ? 30 - columns / 2 : 0},
+    };
+    for (const Case& c : cases) {
+        Scrolling().style = c.style;
+        view_->column = c.column;
+        view_->left_edge = c.left_before * screen1.character_width;
+        view_->refresh_flags = 0;
+        int32_t x = -1;
+        ScrollCursorIntoView(window_, &x);
+        EXPECT_EQ(view_->left_edge, c.left_after * screen1.character_width)
+            << c.style << " " << c.column;
+        EXPECT_EQ(x, (c.column - c.left_after) * screen1.character_width + screen1.text_margin);
+        EXPECT_EQ((view_->refresh_flags & 0x1080) != 0, c.left_before != c.left_after);
+    }
+}
+
+TEST_F(RefreshCycle, TheFocusedWindowGetsItsCursorAtTheCursorCell) {
+    ShowBoth();
+    refresh.focus = window_;
+    GoLine(5, 4, 7);
+    MarkViewRefresh(view_, 0x10b0);
+    RefreshScreen();
+    EXPECT_EQ(screen1.cursor_x, 7 * screen1.character_width + screen1.text_margin);
+    EXPECT_EQ(screen1.cursor_y, 4 * screen1.line_height);
+}
+
+TEST(ScrollBars, AMillionByteBufferGetsAByteModeBarScaledBelowTheLimit) {
+    // 40 rows, no top-of-file line: the range is the byte count less 39, scaled by 32.
+    const ScrollBarRange r = ByteModeScrollBar(0, 1000000, 40, 0);
+    EXPECT_EQ(r.factor, 32);
+    EXPECT_EQ(r.maximum, (1000000 - 39) / 32 + 1);
+    EXPECT_LE(r.maximum, kScrollRangeLimit);
+    EXPECT_EQ(ByteModeScrollBar(640000, 1000000, 40, 0).position, 20000);
+    // The top-of-file line counts as one byte before the first.
+    EXPECT_EQ(ByteModeScrollBar(0, 5000, 40, 1).maximum, 5000 + 1 - 40 + 1);
+    EXPECT_EQ(ScaleScrollRange(32000).factor, 1);
+    EXPECT_EQ(ScaleScrollRange(32001).factor, 2);
+}
+
+TEST_F(RefreshCycle, TheVerticalBarCountsBytesInAMillionByteBufferAndLinesInASmallOne) {
+    Options().flag_byte &= uint8_t(~kFlagTopOfFile);
+    // 40,000 lines of 25 bytes in a window of 40 rows.
+    std::string text;
+    text.reserve(1000000);
+    for (int32_t n = 0; n < 40000; ++n) {
+        char line[32];
+        std::snprintf(line, sizeof line, "line %07d of the text\n", n);
+        text += line;
+    }
+    ASSERT_EQ(text.size(), 1000000u);
+    Load(text);
+    host.client = {320, 16 * 40, 0};
+    FreeEditScreen(&screen1);
+    Init(&screen1, window_);
+    ASSERT_EQ(screen1.visible_rows, 40);
+    GoLine(25601, 0);  // its first byte: 25600 * 25 = 640000
+    ScrollBarRange r;
+    bool line_mode = true;
+    ASSERT_TRUE(VerticalScrollBarOf(window_, &r, &line_mode));
+    EXPECT_FALSE(line_mode);
+    EXPECT_EQ(r.factor, 32);
+    EXPECT_EQ(r.maximum, (1000000 - 39) / 32 + 1);
+    EXPECT_EQ(r.position, 640000 / 32);
+
+    // A small buffer counts lines; the top is the line the cursor row lies below.
+    Load(text.substr(0, 25 * 300));
+    GoLine(120, 20);
+    ASSERT_TRUE(VerticalScrollBarOf(window_, &r, &line_mode));
+    EXPECT_TRUE(line_mode);
+    EXPECT_EQ(r.minimum, 1);
+    EXPECT_EQ(r.position, 100);
+    EXPECT_EQ(r.maximum, 300 - 40 + 1);
+}
+
+TEST(ScrollBars, LineModeIsForSmallBuffersHiddenLinesOrFewKnownLines) {
+    struct Case {
+        int64_t size;
+        bool hidden;
+        int32_t last_line;
+        bool line_mode;
+    } const cases[] = {
+        {7999, false, -1, true},   {8000, false, -1, false}, {8000, true, -1, true},
+        {1000000, false, 31999, true}, {1000000, false, 32000, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UsesLineScrollMode(c.size, c.hidden, c.last_line), c.line_mode) << c.size;
+    }
+    const ScrollBarRange r = LineModeScrollBar(5, 100, 40, false);
+    EXPECT_EQ(r.minimum, 1);
+    EXPECT_EQ(r.maximum, 61);
+    EXPECT_EQ(r.position, 5);
+    EXPECT_EQ(LineModeScrollBar(90, 100, 40, true).maximum, 90);
+}
+
+TEST_F(RefreshCycle, Builtin205TakesItsLetterInEitherCaseAndHaltsOnOthers) {
+    InstallRefreshBuiltin();
+    ShowBoth();
+    MarkViewRefresh(view_, 0x3);
+    Push("w");  // no cycle
+    ASSERT_EQ(RefreshBuiltin(&vm, 1), 0);
+    EXPECT_EQ(buffer_->refresh_flags & 0x3, 0x3u);
+    ASSERT_EQ(RefreshBuiltin(&vm, 0), 0);  // 'A': the cycle runs
+    EXPECT_EQ(buffer_->refresh_flags, 0u);
+    Push("r");
+    ASSERT_EQ(RefreshBuiltin(&vm, 1), 0);
+    EXPECT_EQ(refresh.invalidated, (std::vector<WindowRecord*>{window_}));
+    Push("X");
+    EXPECT_EQ(RefreshBuiltin(&vm, 1), kErrInvalidArgument);
+    EXPECT_EQ(halts, (std::vector<int32_t>{kErrInvalidArgument}));
+    SetRefreshRequest(nullptr);
+}
+
+TEST_F(RefreshCycle, NxRefreshOfAnUnknownWindowDoesNothing) {
+    MarkViewRefresh(view_, 0x3);
+    NXREFRESH(9999, 'A');
+    EXPECT_EQ(buffer_->refresh_flags & 0x3, 0x3u);
+    NXREFRESH(0, 'F');
+    EXPECT_EQ(buffer_->refresh_flags, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+// Built-in 205: the refresh request of macros, an optional option letter from "AFWR" ('A' when
+// none is given). The display sits above the interpreter and installs the request here when
+// the engine starts; without it the cell checks its argument and refreshes nothing, as a
+// headless engine has nothing to show.
+#pragma once
+
+#include <cstdint>
+
+class Interpreter;
+
+// The display's refresh of the current window with the (upper-case) option letter.
+using RefreshRequest = void (*)(char option);
+// Installs the request; returns the one it replaces.
+RefreshRequest SetRefreshRequest(RefreshRequest request);
+
+struct ValueMemory;
+
+// Pops the optional letter (argc 0 or 1) and hands it to the installed request; a letter
+// outside "AFWR" halts the macro with -3015, which it returns.
+int RefreshBuiltin(ValueMemory* vm, int32_t argc);
+void OpRefresh(Interpreter& in);  // 205: count byte

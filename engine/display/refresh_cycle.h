@@ -15,6 +15,7 @@
 #include "engine/display/paint_target.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
+#include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
 
 // Bits of the refresh words (hexadecimal values are what callers combine).
@@ -27,7 +28,7 @@ inline constexpr uint32_t kRefreshColumn = 0x20;        // view: the cursor's co
 inline constexpr uint32_t kRefreshCursorRow = 0x40;     // view, buffer: the cursor line's content
 inline constexpr uint32_t kRefreshRowsMoved = 0x80;     // buffer: top line or left column moved
 inline constexpr uint32_t kRefreshPlaceCursor = 0x1000; // buffer: place or re-create the cursor
-inline constexpr uint32_t kRefreshMessage = 0x2000;     // global: a message waits
+inline constexpr uint32_t kRefreshMessage = kRefreshMessageDirty;  // global: a message waits
 inline constexpr uint32_t kRefreshDone = 0x4000;        // buffer: refreshed in this cycle
 inline constexpr uint32_t kRefreshDeferred = 0x8000;    // buffer: a window could not be painted
 inline constexpr uint32_t kRefreshInsertState = 0x10000;  // global

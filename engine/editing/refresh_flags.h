@@ -2,7 +2,9 @@
 // gathers every bit set anywhere; each view and each buffer keeps its own bits. The display
 // reads and clears them in its refresh cycle; editing and storage only set them.
 //
-// Bits of the global word used here: 0x20 MessageDirty (the message line must be drawn again).
+// Bits of the global word used here: 0x2000 MessageDirty (a message waits for the message
+// line). It is not one of the status bits the refresh cycle clears each time round (0x20 among
+// them), so a message stays pending until the message line shows it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,7 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 
-inline constexpr uint32_t kRefreshMessageDirty = 0x20;
+inline constexpr uint32_t kRefreshMessageDirty = 0x2000;
 // Bit of a buffer whose modified indicator must be drawn again.
 inline constexpr uint32_t kRefreshModifiedIndicator = 0x2;
 // Bits of a view: its cursor line's text, the cursor column, every line of the view, and a

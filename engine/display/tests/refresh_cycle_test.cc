@@ -16,6 +16,7 @@
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/message_line.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/selections.h"
@@ -215,6 +216,17 @@ TEST_F(RefreshCycle, TheCycleClearsTheStatusBitsOfTheGlobalWordAfterTellingTheSt
     ASSERT_FALSE(refresh.global_words.empty());
     EXPECT_EQ(refresh.global_words.back() & 0x3003f, 0x3003fu);
     EXPECT_EQ(GlobalRefreshFlags() & kRefreshStatusBits, 0u);
+}
+
+TEST_F(RefreshCycle, AMessageShownByTheEditorStaysPendingThroughTheCycleForTheMessageLine) {
+    NXMESSAGE("saved");
+    RefreshScreen();
+    int32_t pending = 0;
+    const lstr* current = nullptr;
+    ASSERT_TRUE(TakeMessageLineRedraw(&pending, &current))
+        << "the cycle's clearing of the status bits must not drop a waiting message";
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->view(), "saved");
 }
 
 TEST_F(RefreshCycle, AfterRandomEditsTheWindowShowsWhatAFreshWindowShows) {

@@ -104,8 +104,6 @@ int32_t CreateAndLoadBuffer(const BufferLoadSettings& s, BufferRecord** out) {
 }
 
 void DestroyLoadedBuffer(BufferRecord* buffer) {
-    TextStore* store = buffer->text;
-    FreeBufferRecordText(buffer);
-    delete store;
+    FreeBufferRecordText(buffer);  // deletes the store with the text
     FreeBufferRecord(buffer);
 }

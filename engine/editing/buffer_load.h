@@ -1,8 +1,9 @@
 // Making a buffer for a file: a new buffer record with the load settings of an edit command,
 // its text store, and the lazy load of the file into it.
 //
-// Ownership: the buffer owns its TextStore. CreateAndLoadBuffer allocates it and
-// DestroyLoadedBuffer frees it with the buffer; nothing else frees a store a load made.
+// Ownership: the buffer owns its TextStore. CreateAndLoadBuffer allocates it and hands it to
+// the buffer; whatever frees the buffer's text (FreeBufferRecordText, which DestroyLoadedBuffer
+// and the buffer delete both call) deletes it.
 #pragma once
 
 #include <cstdint>

@@ -111,5 +111,6 @@ void FreeBufferRecordText(BufferRecord* buffer) {
     buffer->undo = UndoLog{};
     if (buffer->text == nullptr) return;
     FreeBufferText(TextCache(), *buffer->text);
+    delete buffer->text;  // the buffer's own (AttachBufferText)
     buffer->text = nullptr;
 }

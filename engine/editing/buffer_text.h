@@ -18,11 +18,13 @@ class BlockCache;
 BlockCache& TextCache();
 
 // Gives the buffer its text: the store becomes the buffer's, and its undo log starts empty on
-// it (the old log, when the buffer had text before, is freed).
+// it (the old log, when the buffer had text before, is freed). The buffer owns the store from
+// here on and deletes it with its text (FreeBufferRecordText), so it must come from `new`.
 void AttachBufferText(BufferRecord* buffer, TextStore* store);
 
-// Frees the buffer's undo log and its text (blocks, source and lock handles); the buffer has no
-// text afterwards. The store itself stays with whoever made it.
+// Frees the buffer's undo log and its text (blocks, source and lock handles) and deletes its
+// store; the buffer has no text afterwards. Every path that frees a buffer with text comes
+// through here, so no store outlives its buffer.
 void FreeBufferRecordText(BufferRecord* buffer);
 
 // The buffer whose lines the store holds; null when no buffer of the ring does.

@@ -15,6 +15,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/scripted_macro_services.h"
 #include "engine/editing/scripted_user_interface.h"
+#include "engine/editing/scripted_window_host.h"
+#include "engine/editing/window_close.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
@@ -132,6 +134,22 @@ TEST_F(BufferLoadTest, NoFileGivesAnEmptyBuffer) {
     EXPECT_EQ(Text(buffer), "\r\n");  // one empty line
     EXPECT_EQ(buffer->undo.undoMaxSteps, 5);
     DestroyLoadedBuffer(buffer);
+}
+
+// The loaded buffer owns its store: deleting the buffer the ordinary way frees the store with
+// it (the leak checker of the sanitizer build reports one that stays behind).
+TEST_F(BufferLoadTest, DeletingALoadedBufferFreesItsStore) {
+    ScriptedWindowHost host;
+    ScopedWindowHost host_scope{&host};
+    BufferLoadSettings s;
+    s.name = "loaded.txt";
+    s.file_handle = OpenWith("one\ntwo\n");
+    BufferRecord* buffer = nullptr;
+    ASSERT_EQ(CreateAndLoadBuffer(s, &buffer), 0);
+    const int32_t id = buffer->id;
+    DeleteBufferRecord(buffer);
+    EXPECT_FALSE(IsBufferIdValid(id));
+    EXPECT_FALSE(HandleOpen(s.file_handle));
 }
 
 TEST_F(BufferLoadTest, ReadOnlyReasonAndLock) {

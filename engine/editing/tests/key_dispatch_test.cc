@@ -29,10 +29,14 @@ class KeyDispatchTest : public TextViewTest {
     }
     void TearDown() override {
         EndMacroRecording();
+        const bool attached = recording_ != nullptr && recording_->text == &recording_store_;
         if (recording_ != nullptr) {
-            if (recording_->undo.cache != nullptr) FreeUndoChain(recording_->undo);
+            FreeBufferRecordText(recording_);  // the undo log, the text and the store
             FreeBufferRecord(recording_);
+        }
+        if (!attached) {
             FreeBufferText(TextCache(), recording_store_);
+            delete &recording_store_;
         }
         TextViewTest::TearDown();
     }
@@ -86,7 +90,8 @@ class KeyDispatchTest : public TextViewTest {
     }
 
     BufferRecord* recording_ = nullptr;
-    TextStore recording_store_;
+    // The recording buffer's own once StartRecording attaches it (freed with the buffer's text).
+    TextStore& recording_store_ = *new TextStore;
 };
 
 TEST_F(KeyDispatchTest, LettersBlankLettersAreThreeUndoSteps) {

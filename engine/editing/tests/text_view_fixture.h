@@ -71,9 +71,14 @@ class TextViewTest : public ::testing::Test {
         SetCurrentWindow(nullptr);
         RemoveWindowCurrentView(window_);
         FreeWindowRecord(window_);
-        FreeBufferRecord(buffer_);  // its undo log first
-        FreeBufferText(TextCache(), store_);
-        GetLineText(TextCache(), nullptr, false, LinePosition{}, store_);
+        if (buffer_->text != &store_) {  // never loaded: the store is still the fixture's
+            FreeBufferText(TextCache(), store_);
+            delete &store_;
+        }
+        FreeBufferRecordText(buffer_);  // the undo log, the text and the store
+        FreeBufferRecord(buffer_);
+        TextStore none;
+        GetLineText(TextCache(), nullptr, false, LinePosition{}, none);
         ShutdownTextStorage();
     }
 
@@ -128,7 +133,8 @@ class TextViewTest : public ::testing::Test {
     ScopedUserInterface ui_scope_{&ui_};
     ScopedMacroServices macro_scope_{&macros_};
     TempDir dir_;
-    TextStore store_;
+    // The buffer's own once Load attaches it (freed with the buffer's text).
+    TextStore& store_ = *new TextStore;
     BufferRecord* buffer_ = nullptr;
     WindowRecord* window_ = nullptr;
     PositionRecord* view_ = nullptr;

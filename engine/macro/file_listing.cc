@@ -47,7 +47,7 @@ bool OptionLetter(char letter, int32_t* bit, bool* is_option) {
 }
 
 // Blank-separated words (double quotes group); "+LETTERS" sets, "-LETTERS" clears, any other
-// word is the specification (the last one wins). 0 or -3030.
+// word is the file pattern (the last one wins). 0 or -3030.
 int32_t ParseFileMatchOptions(std::string_view text, ParsedOptions* out) {
     size_t at = 0;
     while (at < text.size()) {
@@ -86,7 +86,7 @@ size_t NameStart(const std::string& path) {
     return slash == std::string::npos ? 0 : slash + 1;
 }
 
-// A specification without wildcards becomes a prefix pattern: "ma" gives "ma*.*", "ma.c"
+// A file pattern without wildcards becomes a prefix pattern: "ma" gives "ma*.*", "ma.c"
 // gives "ma.c*".
 std::string PrefixPattern(const std::string& spec) {
     const size_t start = NameStart(spec);

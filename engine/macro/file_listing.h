@@ -1,5 +1,5 @@
 // The file-listing built-in (94): a macro lists files one name per call. The first call starts
-// a listing from a specification with option words, later calls return the next match, a final
+// a listing from a file pattern with option words, later calls return the next match, a final
 // call ends it. Listings nest: a macro may start one inside another and return to the outer one.
 //
 // The state is a stack of search records kept between calls:
@@ -27,7 +27,7 @@ struct FileSearchRecord {
     int32_t handle = kNoEnumeration;  // the marker, no enumeration, or kOpen
     int32_t attributes = 0;
     int32_t options = 0;
-    std::string pattern;  // the name part of the specification
+    std::string pattern;  // the name part of the file pattern
     std::string dir;      // the level's directory, with its trailing '/' ("" for the current one)
     int32_t phase = 0;
     uint64_t device = 0;
@@ -50,7 +50,7 @@ inline constexpr int32_t kListPrefix = 0x2;
 inline constexpr int32_t kListVerbose = 0x4;
 inline constexpr int32_t kListDirectoriesOnly = 0x8;
 
-// Built-in 94: count byte; (specification with options [, state]). State 1 ends every listing
+// Built-in 94: count byte; (file pattern with options [, state]). State 1 ends every listing
 // and starts one; 2 ends the innermost listing; 0 returns the next name; 3 starts a listing
 // inside the open ones; any other state adds a directory level to the innermost listing. Pushes
 // the path (or the long listing line with V) or the empty text; rc is 0, -2 at the end of the

@@ -1,7 +1,7 @@
 #include "engine/display/print_state.h"
 
 namespace {
-// The queue name: the spec up to the first ",", after leading blanks.
+// The queue name: the printer text up to the first ",", after leading blanks.
 std::string_view QueueOfSpec(std::string_view spec) {
     while (!spec.empty() && spec.front() == ' ') spec.remove_prefix(1);
     return spec.substr(0, spec.find(','));

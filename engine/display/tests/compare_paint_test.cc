@@ -17,6 +17,7 @@
 #include "engine/editing/position_updates.h"
 #include "engine/editing/selections.h"
 #include "engine/editing/tests/text_view_fixture.h"
+#include "line_states.h"
 #include "engine/storage/line_edit.h"
 #include "pm_paint_target.h"
 
@@ -341,20 +342,10 @@ void ComparePaint::RunOracle(uint32_t seed, int steps, const std::string& png) {
             FAIL() << "step " << step << " differs (PNGs written)";
             return;
         }
-        std::vector<int32_t> stored, from_top;
         if (step % 100 == 0) {
-            // The stored line states equal a colouring from the top.
-            BeginLexing(const_cast<LexerDefinition*>(buffer_->lexer), nullptr, false);
-            int32_t state = 0;
-            LinePosition p = Line(1);
-            do {
-                ASSERT_EQ(int32_t(QueryLineFlags(TextCache(), p, store_) & 0xFF), state)
-                    << "step " << step << " line " << p.line_number;
-                std::vector<uint8_t> text;
-                ASSERT_TRUE(ReadLineForColouring(buffer_, p, &text));
-                state = ComputeLineEndState(reinterpret_cast<const char*>(text.data()),
-                                            int32_t(text.size()), state, nullptr);
-            } while (NextLine(TextCache(), &p, store_) == 0);
+            ASSERT_EQ(StoredLineStates(Line(1), store_),
+                      LineStatesFromTop(Line(1), store_, buffer_->lexer))
+                << "step " << step << ": the stored line states equal a colouring from the top";
         }
     }
     EXPECT_GT(scrolled, 2);  // the scroll path was taken, not only repaints

@@ -13,6 +13,7 @@
 #include "engine/editing/position_updates.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/tests/text_view_fixture.h"
+#include "line_states.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_walk.h"
 
@@ -73,27 +74,10 @@ class Recolour : public TextViewTest {
         while (NextLine(TextCache(), &p, store_) == 0);
         return n;
     }
-    std::vector<int32_t> StoredStates() {
-        std::vector<int32_t> out;
-        LinePosition p = Line(1);
-        do out.push_back(int32_t(QueryLineFlags(TextCache(), p, store_) & 0xFF));
-        while (NextLine(TextCache(), &p, store_) == 0);
-        return out;
-    }
+    std::vector<int32_t> StoredStates() { return StoredLineStates(Line(1), store_); }
     // Every line's start state, coloured from the top.
     std::vector<int32_t> StatesFromTop() {
-        BeginLexing(const_cast<LexerDefinition*>(buffer_->lexer), nullptr, false);
-        std::vector<int32_t> out;
-        int32_t state = 0;
-        LinePosition p = Line(1);
-        do {
-            out.push_back(state);
-            const uint8_t* text = nullptr;
-            const int64_t length = GetLineText(TextCache(), &text, false, p, store_);
-            const std::string copy(reinterpret_cast<const char*>(text), size_t(length));
-            state = ComputeLineEndState(copy.data(), int32_t(copy.size()), state, nullptr);
-        } while (NextLine(TextCache(), &p, store_) == 0);
-        return out;
+        return LineStatesFromTop(Line(1), store_, buffer_->lexer);
     }
     void Insert(int32_t line, int32_t column, const std::string& text) {
         RangeNotingHooks hooks(buffer_);

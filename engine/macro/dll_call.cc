@@ -136,6 +136,11 @@ int32_t DeliverResult(Interpreter& in, uint8_t type, Word result, uint8_t call_m
             if (call_mode == 1) return cell == kRcCell ? 0 : AssignValue(vm, kRcCell, cell);
             return PushCellCopy(vm, cell);
         }
+        case kDllVoid:
+            // A void function returns no word: rc keeps what the command set through the API,
+            // and p-code that takes a value gets 0.
+            if (call_mode == 1) return 0;
+            return PushInt(vm, 0);
         default:
             if (call_mode == 1) {
                 in.SetMacroRc(int32_t(result));

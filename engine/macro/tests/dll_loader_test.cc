@@ -138,6 +138,19 @@ TEST_F(DllLoaderTest, ResultMends) {
     EXPECT_EQ(Rc(), -3072);
 }
 
+extern "C" void NothingReturned() {}
+
+TEST_F(DllLoaderTest, VoidFunctionLeavesRcAsTheCommandSetIt) {
+    ASSERT_EQ(NXLIBEXPORT(in, "void nothing()", nullptr, 0,
+                          reinterpret_cast<void*>(&NothingReturned)),
+              0);
+    in.SetMacroRc(77);
+    ASSERT_EQ(CallDllFunction(in, 0, 1, Index("nothing")), 0);
+    EXPECT_EQ(Rc(), 77);
+    ASSERT_EQ(Call("nothing", {}), 0);
+    EXPECT_EQ(Top(), "#0");  // an integer 0
+}
+
 TEST_F(DllLoaderTest, MissingLibraryAndMissingExport) {
     EXPECT_EQ(LoadDllByName(in, "nosuchlib", 'L'), -2);
 

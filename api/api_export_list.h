@@ -177,7 +177,7 @@ NX_API(int, NXHVARFORMAT, 279, 289, 1, int)
 // Names, commands, events and macros.
 NX_API(int, NXEXECUTE, 14, 11, 3, int, const char*, const char*)
 NX_API(int, NXFINDINDEX, 15, 12, 2, const char*, int)
-NX_API(int, NXCALLINDEX, 16, 13, 4, int, int, int, const int32_t*)
+NX_API(int, NXCALLINDEX, 16, 13, 4, int, int, int, const NXCALLARG*)
 NX_API(int, NXSETEVENTTABINDEX, 145, 156, 4, int, int, int, int)
 NX_API(int, NXMACROSTARTRECORDING, 149, 160, 1, int)
 NX_API(int, NXMACROENDRECORDING, 150, 161, 0)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "api/api_arity.h"
+#include "api/api_call_argument.h"
 
 // The length-prefixed string of the common library (32-bit length, then the bytes). Only
 // declared here: the common library's own helpers of the same names as some exports (the

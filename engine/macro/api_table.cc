@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "api/api_call_argument.h"
 #include "common/error_codes.h"
 #include "common/file_io.h"
 #include "common/lstr.h"
@@ -30,6 +31,7 @@
 #include "engine/macro/default_color_settings.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/last_index_registers.h"
+#include "engine/macro/macro_call_exports.h"
 #include "engine/macro/message_export.h"
 #include "engine/macro/names_api.h"
 #include "engine/macro/names_builtins.h"
@@ -130,6 +132,9 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXNAMENAME, &NXNAMENAME);
     NX_PUT(table, NXNAMETYPE, &NXNAMETYPE);
     NX_PUT(table, NXNAMEINFO, &NXNAMEINFO);
+    NX_PUT(table, NXNAMEINFOARG2, &NXNAMEINFOARG2);
+    NX_PUT(table, NXCALLINDEX, &NXCALLINDEX);
+    NX_PUT(table, NXBUFREFRESH, &NXBUFREFRESH);
     NX_PUT(table, NXNAMEINSERT, &NXNAMEINSERT);
     NX_PUT(table, NXNAMEREPLACE, &NXNAMEREPLACE);
     NX_PUT(table, NXNAMEDELETE, &NXNAMEDELETE);
@@ -172,6 +177,7 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXQLASTINDEX, &NXQLASTINDEX);
     NX_PUT(table, NXSETLASTINDEX, &NXSETLASTINDEX);
     NX_PUT(table, NXQPREVINDEX, &NXQPREVINDEX);
+    NX_PUT(table, NXSETPREVINDEX, &NXSETPREVINDEX);
     NX_PUT(table, NXALLOCCOLOR, &NXALLOCCOLOR);
     NX_PUT(table, NXGETDEFAULTOPTIONZ, &NXGETDEFAULTOPTIONZ);
     // Editing at the cursor, key dispatch and keyboard-macro recording.

@@ -131,3 +131,17 @@ int NXQPREVINDEX(int letter) {
             return -1;
     }
 }
+
+int NXSETPREVINDEX(char letter, int value) {
+    LastIndexRegisters& r = EngineLastIndex().live;
+    switch (letter) {
+        case 'C':
+            r.previous_command = value;
+            return value;
+        case 'L':
+            r.previous_key_command = value;
+            return value;
+        default:
+            return letter;
+    }
+}

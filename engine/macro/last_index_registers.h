@@ -70,5 +70,7 @@ int NXQLASTINDEX(int letter);
 int NXSETLASTINDEX(int letter, int value);
 // The previous value of C or L; -1 for another letter.
 int NXQPREVINDEX(int letter);
+// Sets the previous value of C or L; returns the value, or the letter's code for another letter.
+int NXSETPREVINDEX(char letter, int value);
 
 }  // extern "C"

@@ -153,6 +153,11 @@ TEST_F(LastIndexTest, ExportsReadAndSetTheEnginesRegisters) {
     EXPECT_EQ(NXQPREVINDEX('C'), 31);
     EXPECT_EQ(NXQPREVINDEX('L'), 0);
     EXPECT_EQ(NXQPREVINDEX('K'), -1);
+    EXPECT_EQ(NXSETPREVINDEX('C', 12), 12);
+    EXPECT_EQ(NXSETPREVINDEX('L', 13), 13);
+    EXPECT_EQ(NXSETPREVINDEX('K', 14), 'K');
+    EXPECT_EQ(NXQPREVINDEX('C'), 12);
+    EXPECT_EQ(NXQPREVINDEX('L'), 13);
     engine = kept;
 }
 

@@ -8,8 +8,10 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
+#include "engine/macro/api_table.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/command_line.h"
+#include "engine/macro/macro_call_exports.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/environment.h"
 #include "machine.h"
@@ -146,6 +148,21 @@ TEST_F(CommandLine, EventCommandsRunInTheObjectThatHoldsTheBinding) {
     EXPECT_EQ(m_.Global("got"), "edit:from key");
     EXPECT_EQ(commands_.selected, std::vector<int32_t>{107});
     EXPECT_EQ(m_.in.last_index->live.command, 3);
+}
+
+TEST_F(CommandLine, LibrariesCallMacrosByIndex) {
+    const int32_t edit = FindCommandToRun(m_.in, "edit", kNameCommand, false);
+    ApiInterpreterScope scope(m_.in);
+    const NXCALLARG text{kArgZText, 0, "from library"};
+    EXPECT_EQ(NXCALLINDEX(0, edit, 1, &text), 0);
+    EXPECT_EQ(m_.Global("got"), "edit:from library");
+    const NXCALLARG unknown_kind{9, 55, nullptr};
+    EXPECT_EQ(NXCALLINDEX(0, edit, 1, &unknown_kind), 0);
+    EXPECT_EQ(m_.Global("got"), "edit:0");
+    // A window id that names no window calls nothing.
+    commands_.selected.clear();
+    EXPECT_EQ(NXCALLINDEX(4711, edit, 1, &text), 0);
+    EXPECT_TRUE(commands_.selected.empty());
 }
 
 std::vector<std::string> g_split_words;

@@ -60,7 +60,7 @@ int32_t LoadStateOrPcodeFile(Interpreter& in, const char* path, bool allow_dupli
     }
     const std::string_view name = FileNameOf(path);
     if (!allow_duplicates && FindModuleIndex(in, name) > 0) {
-        status = kErrCannotRemoveModule;
+        status = kErrModuleAlreadyLoaded;
     } else {
         ModuleImage* image = nullptr;
         status = LinkModuleBytes(in, reinterpret_cast<const uint8_t*>(bytes), size_t(length),

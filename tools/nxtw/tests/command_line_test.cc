@@ -12,6 +12,7 @@
 #include "engine/macro/command_calls.h"
 #include "engine/macro/command_line.h"
 #include "engine/macro/macro_call_exports.h"
+#include "engine/macro/state_or_pcode_file.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/environment.h"
 #include "machine.h"
@@ -273,6 +274,13 @@ endproc
     // Programs only: the macro file is not taken.
     EXPECT_EQ(ExecuteCommandLine(m_.in, "mac x", kExecLookupCommand | kExecProgramsOnly),
               kErrUnknownCommand);
+    // A macro file whose module is loaded already is refused, not linked a second time.
+    LoadedStartFile loaded;
+    const std::string path = macros.File("mac.ex");
+    ASSERT_EQ(LoadStateOrPcodeFile(m_.in, path.c_str(), false, true, &loaded), 0);
+    EXPECT_EQ(LoadStateOrPcodeFile(m_.in, path.c_str(), false, true, &loaded),
+              kErrModuleAlreadyLoaded);
+    EXPECT_EQ(ExecuteCommandLine(m_.in, "mac again", kExecLookupCommand), kErrModuleAlreadyLoaded);
 }
 
 TEST_F(CommandLine, WaitedProgramsRunThroughNrvwait) {

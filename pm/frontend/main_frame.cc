@@ -19,6 +19,7 @@
 #include "pm/frontend/menus.h"
 #include "pm/frontend/paint_context.h"
 #include "pm/frontend/screen_metrics.h"
+#include "pm/frontend/single_instance.h"
 #include "pm/frontend/status_line.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/frontend/window_geometry.h"
@@ -321,7 +322,10 @@ pm::MResult ApplicationWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, p
         if (mp1 && m.frame) pm::PostMsg(hwnd, WM_FOCUS_POLL, 1, 0);
         break;
     case pm::WM_TIMER:
-        if (mp1 == kFocusPollTimer) PollFocus();
+        if (mp1 == kFocusPollTimer) {
+            PollFocus();
+            PollHandOvers();  // a later start's files
+        }
         return 0;
     case WM_FOCUS_POLL:
         if (mp1 == 0) {

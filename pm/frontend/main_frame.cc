@@ -349,6 +349,8 @@ pm::MResult MainFrameClientProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm:
     case pm::WM_CREATE:
         m.client = hwnd;
         m.frame = FrameOfClient(hwnd);
+        // The client only paints the gaps between its children.
+        pm::SetWindowBits(hwnd, pm::WS_CLIPCHILDREN, pm::WS_CLIPCHILDREN);
         m.mdi_client = CreateMdiClient(hwnd, kFirstWindowMenuId, 0);
         if (m.mdi_client) {
             SetWindowRectInParent(m.mdi_client, 0, 0, 100, 100, 0);

@@ -358,7 +358,7 @@ int32_t CreateStatusLine(pm::Hwnd client) {
     FrameLayout layout;
     ComputeFrameLayout(client, &layout, true, 0);
     const TopDownRect& r = layout.status;
-    s.window = CreateStdWindow(0, 0, kStatusLineClass, "", pm::WS_VISIBLE | pm::WS_CLIPCHILDREN,
+    s.window = CreateStdWindow(kCreateWithParent, 0, kStatusLineClass, "", pm::WS_VISIBLE | pm::WS_CLIPCHILDREN,
                                r.left, r.top, r.right - r.left, r.bottom - r.top, client,
                                kStatusWindowId, nullptr, nullptr);
     if (!s.window) return 0;

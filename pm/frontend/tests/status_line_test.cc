@@ -32,7 +32,7 @@ class TestHost : public StatusLineHost {
         return 0;
     }
     pm::Hwnd CreateCommandLine(pm::Hwnd status, const TopDownRect& r) override {
-        return CreateStdWindow(0, 0, "test_input_field", "", pm::WS_VISIBLE, r.left, r.top,
+        return CreateStdWindow(kCreateWithParent, 0, "test_input_field", "", pm::WS_VISIBLE, r.left, r.top,
                                r.right - r.left, r.bottom - r.top, status, kCommandLineWindowId,
                                nullptr, nullptr);
     }

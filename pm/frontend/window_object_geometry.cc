@@ -70,7 +70,7 @@ bool OpenObjectSpace(WindowRecord* object, PaintContext* c, pm::FontAttrs* previ
     FontKey key;
     if (!Host().ObjectFontKey(object, &key)) return true;
     const int32_t index = FindOrAddFont(key);
-    const pm::FontAttrs* attrs = index > 0 ? GetFontAttrs(index) : nullptr;
+    const pm::FontAttrs* attrs = index >= 0 ? GetFontAttrs(index) : nullptr;
     if (!attrs) return true;
     *previous = SelectLogicalFont(c, *attrs, kMeasuringFontId);
     *realised = true;

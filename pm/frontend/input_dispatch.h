@@ -94,3 +94,7 @@ pm::MResult NXGUICMDLINEEVENTS(pm::WindowProc previous, pm::Hwnd window, uint32_
 // Non-zero: the message is consumed; 0: the window's own procedure gets it.
 pm::MResult NXGUIHOOKEDCLIENTMESSAGE(pm::Hwnd window, uint32_t msg, pm::MParam mp1,
                                      pm::MParam mp2);
+
+// Puts NXGUICMDLINEEVENTS, NXGUIHOOKEDCLIENTMESSAGE, NXGUIINITMENU and NXGUIMENUSELECT into the
+// API table whenever it is built (input_dispatch_api.cc).
+void RegisterInputDispatchApiSlots();

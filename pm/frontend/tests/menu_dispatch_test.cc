@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "engine/editing/window_record.h"
+#include "engine/macro/api_table.h"
+#include "pm/frontend/input_dispatch.h"
 #include "frontend_fixture.h"
 #include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/menus.h"
@@ -160,6 +162,16 @@ TEST_F(MenuDispatchTest, SystemCommandsGoToTheRightCallbackAndHiddenWindowsTakeN
     RunSystemCommand(&child, 8);
     RunSystemCommand(&hidden, 9);
     EXPECT_EQ(host.sys, (std::vector<std::pair<int32_t, int32_t>>{{-3, 7}, {5, 8}}));
+}
+
+TEST_F(MenuDispatchTest, TheApiTableReachesTheMenuEntries) {
+    RegisterInputDispatchApiSlots();
+    ApiTableEntry table[300] = {};
+    BuildApiTable(table);
+    constexpr int kInitMenuSlot = 190;  // NXGUIINITMENU
+    ASSERT_NE(table[kInitMenuSlot], nullptr);
+    EXPECT_EQ(reinterpret_cast<int (*)(int)>(table[kInitMenuSlot])(4), 0);
+    EXPECT_EQ(host.inits, std::vector<int32_t>{4});
 }
 
 }  // namespace

@@ -72,7 +72,12 @@ pm::Hwnd ActiveEditorClientWindow() {
 // The focus poll: whether a window of this process has the focus now.
 void PollFocus() {
     MainFrameState& m = MainFrame();
-    const bool ours = pm::QueryFocus() != 0;
+    const pm::Hwnd focus = pm::QueryFocus();
+    const bool ours = focus != 0;
+    // Where the user worked while the program was active: the command line gets the focus
+    // back when the program returns.
+    if (ours && m.program_active)
+        m.remembered_command_line_focus = focus == StatusLine().command_line && focus != 0;
     if (ours && !m.program_active) {
         m.program_active = true;
         if (Host().MessageBoxOpen() || Host().Terminating() || m.raising_gain) return;
@@ -203,6 +208,13 @@ void ResetMainFrame() {
 
 void SetMainFrameHost(MainFrameHost* host) {
     MainFrame().host = host;
+}
+
+void SetDockedWindow(int32_t side, pm::Hwnd window) {
+    MainFrameState& m = MainFrame();
+    if (side < 1 || side > 4) return;
+    m.docked[side - 1] = window;
+    if (m.client) pm::PostMsg(m.client, WM_RELAYOUT_CLIENT, 0, 0);
 }
 
 pm::Hwnd MainFrameClient() {

@@ -179,7 +179,9 @@ int32_t SendHandOver(const std::string& path, std::string_view text) {
 
 int32_t ForwardToRunningInstance(std::string_view product_title, std::string_view arguments) {
     const InstanceListener& l = Listener();
-    if (l.title == product_title || l.directory.empty()) return 0;
+    // Alone: this instance listens under the product title. (When every title was taken it
+    // listens nowhere, and the files go to the first instance.)
+    if (l.directory.empty() || (l.fd >= 0 && l.title == product_title)) return 0;
     HandOver hand_over{CurrentDirectory(), SplitArgumentWords(arguments)};
     const std::string text = FormatHandOver(hand_over);
     if (text.empty()) return 0;
@@ -234,4 +236,12 @@ void CloseInstanceListener() {
         OsRemoveSocketFile(InstanceSocketPath(l.directory, l.title));
     }
     l = InstanceListener{};
+}
+
+int32_t DdeExecute() {
+    return kErrNoDdeServer;
+}
+
+int32_t DdeRequest() {
+    return kErrNoDdeServer;
 }

@@ -14,6 +14,7 @@
 // removed). When all 100 are taken, the start is refused.
 #pragma once
 
+#include <errno.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -27,8 +28,9 @@ inline constexpr int32_t kMaxInstances = 100;
 inline constexpr size_t kHandOverLimit = 2 * 1024 + 2 * 4096 + 64;
 // A peer gets this long in all to send its text.
 inline constexpr int kHandOverReadMs = 500;
-// The refusal status when every title is taken.
-inline constexpr int32_t kErrTooManyInstances = -2097;
+// ChooseUniqueTitle's refusal when every title is taken (-EUSERS: too many users).
+inline constexpr int32_t kErrTooManyInstances = -EUSERS;
+inline constexpr int32_t kErrNoDdeServer = -2097;
 
 struct HandOver {
     std::string directory;
@@ -59,8 +61,8 @@ std::string InstanceSocketPath(const std::string& directory, std::string_view ti
 // title is taken, or -errno when no socket can be made (the program then runs on alone under
 // the product title, without the hand-over).
 int32_t ChooseUniqueTitle(std::string_view product_title);
-// When another instance runs (this one's title is not the product title), sends it the current
-// directory and the arguments; 1 when sent, else 0.
+// When another instance runs (this one does not listen under the product title), sends it the
+// current directory and the arguments; 1 when sent, else 0.
 int32_t ForwardToRunningInstance(std::string_view product_title, std::string_view arguments);
 // Sends the text to the socket at `path`; 0 or -errno.
 int32_t SendHandOver(const std::string& path, std::string_view text);
@@ -73,3 +75,8 @@ bool ReadHandOver(int fd, uid_t uid, std::string* text);
 int32_t PollHandOvers();
 // Stops listening and removes the socket.
 void CloseInstanceListener();
+
+// The DDE client requests of the macros: no conversation is ever made; -2097 "Unable to connect
+// to DDE server".
+int32_t DdeExecute();
+int32_t DdeRequest();

@@ -113,6 +113,24 @@ TEST_F(MainFrameTest, ASizedFrameLaysTheClientOutAgain) {
     EXPECT_EQ(mdi.bottom, client.bottom - StatusLineHeight() - 2);
 }
 
+TEST_F(MainFrameTest, DockedWindowsTakeTheirRoomFromTheMdiClient) {
+    const pm::Hwnd client = MainFrame().client;
+    const pm::Hwnd left = CreateStdWindow(kCreateWithParent, 0, "test_input_field", "",
+                                          pm::WS_VISIBLE, 0, 0, 50, 300, client, 0, nullptr, nullptr);
+    const pm::Hwnd top = CreateStdWindow(kCreateWithParent, 0, "test_input_field", "",
+                                         pm::WS_VISIBLE, 60, 0, 300, 40, client, 0, nullptr, nullptr);
+    SetDockedWindow(1, left);
+    SetDockedWindow(2, top);
+    Drain();
+    TopDownRect mdi, client_rect;
+    GetWindowSizeRect(client, &client_rect);
+    GetWindowRectInParent(MainFrame().mdi_client, &mdi);
+    EXPECT_EQ(mdi.left, 52);
+    EXPECT_EQ(mdi.top, 42);
+    EXPECT_EQ(mdi.right, client_rect.right - 2);
+    EXPECT_EQ(mdi.bottom, client_rect.bottom - StatusLineHeight() - 2);
+}
+
 TEST_F(MainFrameTest, DraggingOnTheBackgroundOpensAWindowOnlyWhenLargeEnough) {
     Drag({10, 10}, {30, 25});  // far below 1300 by 700 twips
     EXPECT_TRUE(host.lines.empty());

@@ -3,6 +3,7 @@
 
 #include "engine/editing/default_options.h"
 #include "engine/editing/keystroke_recorder.h"
+#include "engine/editing/macro_services.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
@@ -194,12 +195,20 @@ pm::MResult NXGUIHOOKEDCLIENTMESSAGE(pm::Hwnd window, uint32_t msg, pm::MParam m
 int32_t EngineInputDispatch::FindEventHandler(WindowRecord* object, int32_t code,
                                               int32_t* command, WindowRecord** holder) {
     int32_t object_id = object ? object->id : 0;
-    const int32_t status =
+    int32_t status =
         in_->commands->FindEventHandler(object ? object->id : 0, code, command, &object_id);
     if (status < 0) return status;
     *holder = object_id > 0 && IsWindowIdValid(object_id) ? WindowRecordByHandle(object_id)
                                                           : object;
-    return 0;
+    if (*command != 0 || !object || !object->current_view) return 0;
+    // An editor window's own tables: its buffer's mode table over "default-keys", looked up
+    // with the window current.
+    WindowRecord* previous = CurrentWindow();
+    SetCurrentWindow(object);
+    status = Macros().FindEventHandler(code, 1, command);
+    SetCurrentWindow(previous);
+    *holder = object;
+    return status < 0 ? status : 0;
 }
 
 int32_t EngineInputDispatch::KeyNotDefinedCommand() {

@@ -15,7 +15,21 @@ pm::MResult FakeInputField(pm::Hwnd h, uint32_t m, pm::MParam a, pm::MParam b) {
         if ((flags & pm::KC_CHAR) && !(flags & pm::KC_KEYUP)) {
             pm::SetWindowText(h, pm::GetWindowText(h) + char(b & 0xFF));
         }
+        InvalidateWindowRect(h, nullptr);
         return 1;
+    }
+    if (m == pm::WM_PAINT) {
+        PaintContext c;
+        pm::Rect update;
+        BeginPaintPS(&c, h, &update);
+        TopDownRect r;
+        GetWindowSizeRect(h, &r);
+        BrushRecord white;
+        FillRectWithBrush(&c, r, *MakeSolidBrush(&white, 0xFFFFFF));
+        const std::string text = pm::GetWindowText(h);
+        DrawTextAt(&c, 2, 1, 0, nullptr, text.data(), int32_t(text.size()), nullptr);
+        EndPaintPS(&c, h);
+        return 0;
     }
     return DefaultWindowProc(h, m, a, b);
 }
@@ -144,6 +158,10 @@ TEST_F(StatusLineTest, TypingOnTheStatusLineOpensTheCommandLineWithTheKey) {
     EXPECT_TRUE(pm::IsWindowVisible(StatusLine().command_line));
     EXPECT_EQ(QueryFocus(), StatusLine().command_line);
     EXPECT_EQ(pm::GetWindowText(StatusLine().command_line), "x");
+    SetCommandLinePrompt("Find:");
+    SetStatusLineValues(7, 3, false, true);
+    Drain();
+    pm::WritePng(::testing::TempDir() + "status_line_command.png", pm::CaptureWindow(client));
     // Leaving the command line hides it again.
     FocusStatusLine();
     Drain();

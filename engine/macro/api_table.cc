@@ -1,6 +1,8 @@
 #include "engine/macro/api_table.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "api/api_call_argument.h"
 #include "common/error_codes.h"
@@ -100,6 +102,17 @@ ApiInterpreterScope::ApiInterpreterScope(Interpreter& in) : previous_(g_api_inte
 
 ApiInterpreterScope::~ApiInterpreterScope() {
     g_api_interpreter = previous_;
+}
+
+// The fillers of the layers above the engine (set once at program start).
+std::vector<ApiSlotFiller>& SlotFillers() {
+    static std::vector<ApiSlotFiller> fillers;
+    return fillers;
+}
+
+void AddApiSlotFiller(ApiSlotFiller filler) {
+    auto& fillers = SlotFillers();
+    if (std::find(fillers.begin(), fillers.end(), filler) == fillers.end()) fillers.push_back(filler);
 }
 
 void BuildApiTable(ApiTableEntry* table) {
@@ -257,4 +270,5 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXCONCURPROCESSQREADRUNNING, &ApiConcurProcessReadRunning);
     NX_PUT(table, NXCONCURPROCESSQCOL, &ApiConcurProcessColumn);
     NX_PUT(table, NXCONCURPROCESSISTHISBUFFER, &ApiConcurProcessIsThisBuffer);
+    for (const ApiSlotFiller filler : SlotFillers()) filler(table);
 }

@@ -11,6 +11,11 @@ class Interpreter;
 // Fills the 300 slots.
 void BuildApiTable(ApiTableEntry* table);
 
+// The slots of exports implemented above the engine (the front end) are filled by functions
+// added here; BuildApiTable calls them, in the order added, after filling the engine's own.
+using ApiSlotFiller = void (*)(ApiTableEntry* table);
+void AddApiSlotFiller(ApiSlotFiller filler);
+
 // The interpreter the registering exports act on while `in` loads a library or calls into one;
 // the previous one is current again when the scope ends.
 class ApiInterpreterScope {

@@ -23,11 +23,14 @@
 #include "platform/pm/window.h"
 #include "platform/pm/x11_display.h"
 #include "pm/frontend/event_names.h"
+#include "pm/frontend/frame_hosts.h"
+#include "pm/frontend/single_instance.h"
 
 namespace {
 
 inline constexpr int32_t kWrongInitVersion = -3000;
 inline constexpr int32_t kMainWindowRecord = 1;
+inline constexpr char kProductTitle[] = "Norvex";
 
 // The one leave request of the process (user-interface thread only).
 struct ExitRequest {
@@ -37,19 +40,6 @@ struct ExitRequest {
 ExitRequest& TheExitRequest() {
     static ExitRequest request;
     return request;
-}
-
-constexpr char kClientClass[] = "nx_main_client";
-
-pm::MResult MainClientProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
-    if (msg == pm::WM_PAINT) {
-        pm::Rect r;
-        pm::Hps hps = pm::BeginPaint(hwnd, 0, &r);
-        pm::FillRect(hps, r, pm::SYSCLR_WINDOW);
-        pm::EndPaint(hps);
-        return 0;
-    }
-    return pm::DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 // The window system over the display, when there is one: the screen is measured before the
@@ -62,19 +52,6 @@ bool OpenWindowSystem() {
     options.height = display.height;
     options.backend = std::move(display.backend);
     return pm::Initialize(std::move(options));
-}
-
-// The main frame; 0 when it cannot be made.
-pm::Hwnd CreateMainFrame() {
-    pm::RegisterClass(kClientClass, MainClientProc, 0, 0);
-    pm::Hwnd client = 0;
-    const pm::Hwnd frame = pm::CreateStdFrame(
-        pm::kDesktop, pm::WS_VISIBLE,
-        pm::FCF_TITLEBAR | pm::FCF_SYSMENU | pm::FCF_SIZEBORDER | pm::FCF_MINMAX |
-            pm::FCF_SHELLPOSITION,
-        kClientClass, "Norvex", 0, 0, &client);
-    if (frame) pm::SetFocus(client);
-    return frame;
 }
 
 // Shut-down: the main frame and the window system first, then the extension libraries, which
@@ -118,6 +95,10 @@ int32_t NXINIT(EngineSession& session, const EngineInitRecord& record) {
     session.started = started;
     session.start_code = code;
     return started ? 0 : kEngineStartStopped;
+}
+
+int32_t FrontEndStartHost::ForwardCommandLine(std::string_view line) {
+    return ForwardToRunningInstance(kProductTitle, line);
 }
 
 void FrontEndStartHost::ShowErrorMessage(int32_t status) {
@@ -203,6 +184,9 @@ int RunProgram(int argc, char** argv, char** environment) {
         return 1;
     }
     const bool windowed = OpenWindowSystem();
+    // The frames, the status line and the single instance (frame_hosts.h).
+    FrameHosts frames(in);
+    const int32_t title_status = windowed ? frames.ChooseInstanceTitle(kProductTitle) : 0;
     FrontEndStartHost start_host;
     EngineSession session;
     session.in = &in;
@@ -228,7 +212,13 @@ int RunProgram(int argc, char** argv, char** environment) {
         ShutDown(in, 0);
         return 0;
     }
-    const pm::Hwnd frame = CreateMainFrame();
+    if (title_status == kErrTooManyInstances) {
+        std::fprintf(stderr, "nx: %d instances of %s run already; no other can start.\n",
+                     int(kMaxInstances), kProductTitle);
+        ShutDown(in, 0);
+        return 1;
+    }
+    const pm::Hwnd frame = frames.CreateFrames();
     if (!frame) {
         ShutDown(in, 0);
         return 1;

@@ -57,6 +57,7 @@ int32_t NXINIT(EngineSession& session, const EngineInitRecord& record);
 // reader; the screen size from the window system when it runs.
 class FrontEndStartHost : public EngineStartHost {
   public:
+    int32_t ForwardCommandLine(std::string_view line) override;
     void ShowErrorMessage(int32_t status) override;
     void ExitEditor(int32_t code) override;
     void GetScreenSize(int32_t* width, int32_t* height) override;

@@ -1,0 +1,156 @@
+// The frames' hosts over the interpreter.
+#include "pm/frontend/frame_hosts.h"
+
+#include <string>
+
+#include "engine/editing/buffer_record.h"
+#include "engine/editing/default_options.h"
+#include "engine/editing/key_dispatch.h"
+#include "engine/editing/keyin.h"
+#include "engine/editing/mdi_windows.h"
+#include "engine/editing/position_record.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/api_table.h"
+#include "engine/macro/command_calls.h"
+#include "engine/macro/command_execution.h"
+#include "engine/macro/interpreter.h"
+#include "pm/frontend/program_start.h"
+#include "pm/frontend/single_instance.h"
+#include "pm/frontend/screen_metrics.h"
+#include "pm/frontend/window_classes.h"
+#include "pm/frontend/window_state.h"
+
+namespace {
+
+constexpr int32_t kTipsOption = 23;
+constexpr int32_t kTipDelayOption = 24;
+
+WindowRecord* ActiveEditorRecord() {
+    return FindWindowByHandle(ActiveEditorFrame());
+}
+
+int32_t CurrentId() {
+    WindowRecord* w = CurrentWindow();
+    return w ? w->id : 0;
+}
+
+int32_t Execute(Interpreter& in, int32_t window_id, std::string_view line) {
+    ApiInterpreterScope scope(in);
+    const std::string text(line);
+    return NXEXECUTE(window_id, text.c_str(), "SMD");
+}
+
+}  // namespace
+
+class FrameHosts::MainHost : public MainFrameHost {
+  public:
+    explicit MainHost(Interpreter& in) : in_(in) {}
+    void RequestExit() override {
+        if (QueryEndSession(in_) == 0) RequestProgramExit(0);
+    }
+    int32_t ExecuteInWindow(int32_t window_id, std::string_view line) override {
+        return Execute(in_, window_id, line);
+    }
+    void RaiseActivateApp(bool has_argument, int32_t argument) override {
+        const CallArgument arg{kArgInt, argument, nullptr};
+        CallNameInWindow(in_, CurrentId(), "-on-activate-app", true, has_argument ? 1 : 0,
+                         has_argument ? &arg : nullptr);
+    }
+    bool MacroRunning() override { return in_.level_count > 0; }
+    int32_t CurrentWindowId() override { return CurrentId(); }
+    void MoreWindows() override {
+        WindowRecord* active = ActiveEditorRecord();
+        CallNameInWindow(in_, active ? active->id : CurrentId(), "_on_more_windows", true, 0,
+                         nullptr);
+    }
+    pm::MResult HookedClientMessage(pm::Hwnd window, uint32_t msg, pm::MParam mp1,
+                                    pm::MParam mp2) override {
+        return NXGUIHOOKEDCLIENTMESSAGE(window, msg, mp1, mp2);
+    }
+    int32_t BufferIdOfFrame(pm::Hwnd child_frame) override {
+        WindowRecord* w = FindWindowByHandle(child_frame);
+        return w && w->current_view && w->current_view->buffer ? w->current_view->buffer->id : 0;
+    }
+
+  private:
+    Interpreter& in_;
+};
+
+class FrameHosts::StatusHost : public StatusLineHost {
+  public:
+    explicit StatusHost(Interpreter& in) : in_(in) {}
+    bool HasActiveEditor() override { return ActiveEditorFrame() != 0; }
+    int32_t RunInActiveEditor(std::string_view command) override {
+        WindowRecord* active = ActiveEditorRecord();
+        return Execute(in_, active ? active->id : 0, command);
+    }
+    pm::MResult CommandLineEvents(pm::WindowProc own, pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1,
+                                  pm::MParam mp2) override {
+        return NXGUICMDLINEEVENTS(own, hwnd, msg, mp1, mp2);
+    }
+    bool TipsEnabled() override { return QueryDefaultOption(kTipsOption) != 0; }
+    int32_t TipDelayTenths() override { return QueryDefaultOption(kTipDelayOption); }
+    bool ProgramHasFocus() override { return MainFrame().program_active; }
+
+  private:
+    Interpreter& in_;
+};
+
+class FrameHosts::ChildHost : public MdiChildHost {
+  public:
+    explicit ChildHost(Interpreter& in) : in_(in) {}
+    void RaiseEvent(WindowRecord* window, int32_t event, int32_t argc, int32_t argument) override {
+        const CallArgument arg{kArgInt, argument, nullptr};
+        CallEventCommand(in_, window->id, event, true, argc, argc > 0 ? &arg : nullptr);
+    }
+    void MakeViewCurrent(WindowRecord* window) override { SetCurrentWindow(window); }
+
+  private:
+    Interpreter& in_;
+};
+
+FrameHosts::FrameHosts(Interpreter& in)
+    : main_(std::make_unique<MainHost>(in)),
+      status_(std::make_unique<StatusHost>(in)),
+      child_(std::make_unique<ChildHost>(in)),
+      dispatch_(&in) {
+    SetMainFrameHost(main_.get());
+    SetStatusLineHost(status_.get());
+    SetMdiChildHost(child_.get());
+    SetInputDispatchHost(&dispatch_);
+    RegisterInputDispatchApiSlots();
+}
+
+FrameHosts::~FrameHosts() {
+    CloseInstanceListener();
+    SetInputDispatchHost(nullptr);
+    SetMdiChildHost(nullptr);
+    SetStatusLineHost(nullptr);
+    SetMainFrameHost(nullptr);
+    ResetStatusLine();
+    ResetMainFrame();
+}
+
+int32_t FrameHosts::ChooseInstanceTitle(std::string_view product_title) {
+    const int32_t status = ChooseUniqueTitle(product_title);
+    MainFrame().unique_title = Listener().title;
+    return status;
+}
+
+pm::Hwnd FrameHosts::CreateFrames() {
+    // The window layer's word sizes come before any class; the screen is measured once.
+    if (ObjectWordOffset == 0) ComputeWindowWordSizes(nullptr, nullptr);
+    InitScreenMetrics();
+    RegisterMdiChildClass();
+    CreateMainFrames(int32_t(0x7FFFFFFF), 0, 0, 0, 0, 0, 0);
+    if (MainFrame().frame) ShowWindowByCode(MainFrame().frame, 5);
+    return MainFrame().frame;
+}
+
+void ShowWindowStatus(const WindowRecord* window) {
+    const PositionRecord* view = window ? window->current_view : nullptr;
+    if (!view) return;
+    SetStatusLineValues(view->line_number, view->column + 1, IsBufferReadOnlyFor(window),
+                        InsertState());
+}

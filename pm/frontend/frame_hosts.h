@@ -1,0 +1,47 @@
+// The engine behind the program's frames: the implementations of the hosts of the main frame,
+// the status line, the MDI editor windows and input dispatch over the interpreter, installed
+// together for the life of the program's windows.
+//
+// Program start uses it in this order: ChooseInstanceTitle before the engine starts (a later
+// start hands its files over while the engine reads its command line), CreateFrames after the
+// engine has started, and the destructor at shut-down (the listener's socket goes with it).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "pm/frontend/input_dispatch.h"
+#include "pm/frontend/main_frame.h"
+#include "pm/frontend/mdi_child_window.h"
+#include "pm/frontend/status_line.h"
+
+class Interpreter;
+struct WindowRecord;
+
+class FrameHosts {
+  public:
+    explicit FrameHosts(Interpreter& in);
+    ~FrameHosts();
+    FrameHosts(const FrameHosts&) = delete;
+    FrameHosts& operator=(const FrameHosts&) = delete;
+
+    // Takes this instance's unique title and listens for hand-overs: 0, kErrTooManyInstances,
+    // or -errno (the program then runs alone without the hand-over).
+    int32_t ChooseInstanceTitle(std::string_view product_title);
+    // The main frames at the system's place; the main frame, 0 when it could not be made.
+    pm::Hwnd CreateFrames();
+
+  private:
+    class MainHost;
+    class StatusHost;
+    class ChildHost;
+    std::unique_ptr<MainHost> main_;
+    std::unique_ptr<StatusHost> status_;
+    std::unique_ptr<ChildHost> child_;
+    EngineInputDispatch dispatch_;
+};
+
+// The status fields for the window's view: its line and column, read-only state and insert
+// mode (the refresh cycle's status-line hook calls it).
+void ShowWindowStatus(const WindowRecord* window);

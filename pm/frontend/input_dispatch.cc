@@ -1,0 +1,253 @@
+// Finding and running the command bound to a translated input event.
+#include "pm/frontend/input_dispatch.h"
+
+#include "engine/editing/default_options.h"
+#include "engine/editing/keystroke_recorder.h"
+#include "engine/editing/macro_services.h"
+#include "engine/editing/mdi_windows.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/command_calls.h"
+#include "engine/macro/command_environment.h"
+#include "engine/macro/interpreter.h"
+#include "engine/macro/key_binding.h"
+#include "engine/macro/names_table.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/event_codes.h"
+#include "pm/frontend/event_names.h"
+#include "pm/frontend/input_translation.h"
+#include "pm/frontend/main_frame.h"
+#include "pm/frontend/mdi.h"
+#include "pm/frontend/window_classes.h"
+
+namespace {
+
+constexpr int32_t kAltOpensMenuOption = 14;
+constexpr int32_t kCommandLineWindowId = 4;
+
+InputDispatchHost*& Installed() {
+    static InputDispatchHost* host = nullptr;
+    return host;
+}
+
+// Set while a font change is handed to a control's client (one thread; a guard against the
+// control's notice coming back here).
+bool& FontUpdateRunning() {
+    static bool running = false;
+    return running;
+}
+
+// Events that arrive all the time and run nothing unless bound.
+bool IsQuietEvent(int32_t code) {
+    return code == kMouseMoveEvent || code == event_codes::kOnKeyStateChange;
+}
+
+// Steps 3 and 4 of a dispatch: the command for the event, key-not-defined when nothing is
+// bound. Answers the lookup's error, 0 with *command 0 for a quiet event left unbound, or 0.
+int32_t LookUpCommand(InputDispatchHost* host, WindowRecord* object, int32_t code,
+                      int32_t* command, WindowRecord** holder) {
+    *command = 0;
+    *holder = object;
+    const int32_t status = host->FindEventHandler(object, code, command, holder);
+    if (status < 0) return status;
+    if (*command == 0 && !IsQuietEvent(code)) {
+        *command = host->KeyNotDefinedCommand();
+        host->StageLastCommand(*command);
+    }
+    if (!*holder) *holder = object;
+    return 0;
+}
+
+}  // namespace
+
+int32_t InputDispatchHost::TranslateInput(pm::Hwnd window, uint32_t msg, pm::MParam mp1,
+                                          pm::MParam mp2, int32_t /*menu_mode*/) {
+    return TranslateInputMessage(FrontEndInput(), window, msg, mp1, mp2, kNormalCall,
+                                 QueryDefaultOption(kAltOpensMenuOption) != 0);
+}
+
+KeyEvent InputDispatchHost::CurrentEvent() {
+    const LastEvent& last = FrontEndInput().last;
+    KeyEvent event;
+    event.code = last.code;
+    event.character = EventCodeToChar(last.code);
+    event.repeat = last.repeat > 0 ? last.repeat : 1;
+    if (last.argument_valid) {
+        event.arguments[0] = last.argument;
+        event.argument_count = 1;
+    }
+    return event;
+}
+
+WindowRecord* InputDispatchHost::ObjectFromHwnd(pm::Hwnd window) {
+    return WindowObjectFromHwnd(window);
+}
+
+void InputDispatchHost::RecordKeystroke(int32_t code) {
+    ::RecordKeystroke(code);
+}
+
+pm::MResult InputDispatchHost::CommonControlProc(pm::WindowProc previous, pm::Hwnd window,
+                                                 uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    return previous ? previous(window, msg, mp1, mp2) : DefaultWindowProc(window, msg, mp1, mp2);
+}
+
+void InputDispatchHost::SetWindowObjectId(pm::Hwnd window, int32_t id) {
+    SetWindowWord32(window, ObjectWordOffset, uint32_t(id));
+}
+
+WindowRecord* WindowObjectFromHwnd(pm::Hwnd window) {
+    if (!window) return nullptr;
+    if (pm::GetWindowWordBytes(window) >= ObjectWordOffset + 4) {
+        const int32_t id = int32_t(GetWindowWord32(window, ObjectWordOffset));
+        if (id > 0 && IsWindowIdValid(id)) return WindowRecordByHandle(id);
+    }
+    return FindWindowByHandle(window);
+}
+
+InputDispatchHost* SetInputDispatchHost(InputDispatchHost* host) {
+    InputDispatchHost* previous = Installed();
+    Installed() = host;
+    return previous;
+}
+
+InputDispatchHost* InputDispatch() {
+    return Installed();
+}
+
+int32_t DispatchInputEvent(pm::Hwnd window) {
+    InputDispatchHost* host = Installed();
+    if (!host) return 0;
+    WindowRecord* object = host->ObjectFromHwnd(window);
+    const KeyEvent event = host->CurrentEvent();
+    host->RecordKeystroke(event.code);
+    int32_t command = 0;
+    WindowRecord* holder = nullptr;
+    const int32_t status = LookUpCommand(host, object, event.code, &command, &holder);
+    if (status < 0) return status;
+    if (command == 0) return 1;
+    return host->ExecuteKeyCommand(holder, event, command, !IsQuietEvent(event.code));
+}
+
+pm::MResult NXGUICMDLINEEVENTS(pm::WindowProc previous, pm::Hwnd window, uint32_t msg,
+                               pm::MParam mp1, pm::MParam mp2) {
+    InputDispatchHost* host = Installed();
+    if (!host) return previous ? previous(window, msg, mp1, mp2) : 0;
+    const int32_t answer = host->TranslateInput(window, msg, mp1, mp2, kMenuModeActiveChild);
+    if (answer == 0) return 0;
+    WindowRecord* object = host->ObjectFromHwnd(window);
+    if (answer == 1) {
+        const KeyEvent event = host->CurrentEvent();
+        int32_t command = 0;
+        WindowRecord* holder = nullptr;
+        if (LookUpCommand(host, object, event.code, &command, &holder) < 0 || command == 0) return 0;
+        // Commands that do not run on the command line itself go to the editor window.
+        constexpr uint32_t kRunsOnCommandLine = 0x4 | 0x800;
+        WindowRecord* target = holder;
+        if (host->IsCommand(command) && !(host->CommandFlags(command) & kRunsOnCommandLine)) {
+            if (WindowRecord* editor = host->ActiveEditorWindow()) target = editor;
+        }
+        host->ExecuteKeyCommand(target, event, command, true);
+        return 0;
+    }
+    switch (msg) {
+    case pm::WM_CREATE:
+        host->SetWindowObjectId(window, 0);
+        break;
+    case pm::WM_CHAR: {
+        const uint16_t flags = uint16_t(mp1 & 0xFFFF);
+        const bool f10 = (flags & pm::KC_VIRTUALKEY) && pm::HighWord(mp2) == pm::VK_F10;
+        if (!object || (object == host->CommandLineObject() && f10))
+            return host->MainClientDefault(msg, mp1, mp2);
+        break;
+    }
+    case WM_FONT_CHANGED:
+        // The control's client re-reads its font once; the command line's own font change
+        // must not come back here.
+        if (object && !FontUpdateRunning()) {
+            FontUpdateRunning() = true;
+            pm::SendMsg(object->client_handle, WM_SET_CONTROL_FONT, 0, 1);
+            FontUpdateRunning() = false;
+        }
+        return 0;
+    default:
+        break;
+    }
+    return host->CommonControlProc(previous, window, msg, mp1, mp2);
+}
+
+pm::MResult NXGUIHOOKEDCLIENTMESSAGE(pm::Hwnd window, uint32_t msg, pm::MParam mp1,
+                                     pm::MParam mp2) {
+    InputDispatchHost* host = Installed();
+    if (!host) return 0;
+    const int32_t answer = host->TranslateInput(window, msg, mp1, mp2, kMenuModeActiveChild);
+    if (answer == 0) return 1;
+    if (answer == 2) return 0;
+    const pm::Hwnd client = host->ActiveEditorClient();
+    if (!client) return 1;
+    DispatchInputEvent(client);
+    return 0;
+}
+
+// ---- The program's host
+
+int32_t EngineInputDispatch::FindEventHandler(WindowRecord* object, int32_t code,
+                                              int32_t* command, WindowRecord** holder) {
+    int32_t object_id = object ? object->id : 0;
+    int32_t status =
+        in_->commands->FindEventHandler(object ? object->id : 0, code, command, &object_id);
+    if (status < 0) return status;
+    *holder = object_id > 0 && IsWindowIdValid(object_id) ? WindowRecordByHandle(object_id)
+                                                          : object;
+    if (*command != 0 || !object || !object->current_view) return 0;
+    // An editor window's own tables: its buffer's mode table over "default-keys", looked up
+    // with the window current.
+    WindowRecord* previous = CurrentWindow();
+    SetCurrentWindow(object);
+    status = Macros().FindEventHandler(code, 1, command);
+    SetCurrentWindow(previous);
+    *holder = object;
+    return status < 0 ? status : 0;
+}
+
+int32_t EngineInputDispatch::KeyNotDefinedCommand() {
+    return in_->key_not_defined;
+}
+
+void EngineInputDispatch::StageLastCommand(int32_t command) {
+    ::StageLastCommand(*in_, command, 0);
+}
+
+int32_t EngineInputDispatch::ExecuteKeyCommand(WindowRecord* window, const KeyEvent& event,
+                                               int32_t command, bool key) {
+    return ::ExecuteKeyCommand(window, event, command, key);
+}
+
+bool EngineInputDispatch::IsCommand(int32_t index) {
+    const NameEntry* entry = GetNameEntry(in_->names, index);
+    return entry && (entry->kind & kNameCommand);
+}
+
+uint32_t EngineInputDispatch::CommandFlags(int32_t index) {
+    return uint32_t(GetCommandFlags(*in_, index));
+}
+
+WindowRecord* EngineInputDispatch::ActiveEditorWindow() {
+    return FindWindowByHandle(ActiveEditorFrame());
+}
+
+pm::Hwnd EngineInputDispatch::ActiveEditorClient() {
+    const pm::Hwnd frame = ActiveEditorFrame();
+    return frame ? pm::WindowFromId(frame, pm::FID_CLIENT) : 0;
+}
+
+WindowRecord* EngineInputDispatch::CommandLineObject() {
+    return IsWindowIdValid(kCommandLineWindowId) ? WindowRecordByHandle(kCommandLineWindowId)
+                                                 : nullptr;
+}
+
+pm::MResult EngineInputDispatch::MainClientDefault(uint32_t msg, pm::MParam mp1,
+                                                      pm::MParam mp2) {
+    return ::MainClientMdiDefault(MainFrameClient(), msg, mp1, mp2);
+}

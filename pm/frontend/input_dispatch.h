@@ -1,0 +1,100 @@
+// Input dispatch: once the input translation has left an event in `LastEvent`, the command bound
+// to it for the window's object is found and run. The editor windows dispatch their own input
+// (DispatchInputEvent); the command line and a client window hooked by a host program feed their
+// messages in through NXGUICMDLINEEVENTS and NXGUIHOOKEDCLIENTMESSAGE.
+//
+// An event nothing is bound to runs "key-not-defined", except a mouse move or a change of the
+// lock-key state, which run nothing (answer 1): those arrive all the time and are only of use
+// where a macro asked for them.
+//
+// What the dispatch needs of the object model, the key-binding resolution and the key dispatch
+// comes through InputDispatchHost; EngineInputDispatch is the program's implementation over the
+// interpreter.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/editing/key_dispatch.h"
+#include "platform/pm/pm_types.h"
+
+struct WindowRecord;
+class Interpreter;
+
+// Menu modes of the translation: 1 the window's own menu, 2 the active editor window's menu.
+inline constexpr int32_t kMenuModeOwn = 1;
+inline constexpr int32_t kMenuModeActiveChild = 2;
+inline constexpr uint32_t WM_FONT_CHANGED = 0x1000 + 48;
+inline constexpr uint32_t WM_SET_CONTROL_FONT = 0x1000 + 3;
+
+class InputDispatchHost {
+  public:
+    virtual ~InputDispatchHost() = default;
+    // The input translation: 0 drop the message, 1 an event is in `LastEvent`, 2 ordinary
+    // processing.
+    virtual int32_t TranslateInput(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2,
+                                   int32_t menu_mode);
+    // The translated event (code, argument, repeats).
+    virtual KeyEvent CurrentEvent();
+    virtual WindowRecord* ObjectFromHwnd(pm::Hwnd window);
+    virtual void RecordKeystroke(int32_t code);
+    // The command bound to the event for the object: 0 and the names index (0: none) and the
+    // object whose table holds it, or a negative lookup error.
+    virtual int32_t FindEventHandler(WindowRecord* object, int32_t code, int32_t* command,
+                                     WindowRecord** holder) = 0;
+    virtual int32_t KeyNotDefinedCommand() = 0;
+    virtual void StageLastCommand(int32_t command) = 0;
+    virtual int32_t ExecuteKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t command,
+                                      bool key) = 0;
+    // True for a names-table command (not a procedure or library function); its flags word.
+    virtual bool IsCommand(int32_t index) = 0;
+    virtual uint32_t CommandFlags(int32_t index) = 0;
+    // The main MDI frame's active editor window (null when none) and its client window.
+    virtual WindowRecord* ActiveEditorWindow() = 0;
+    virtual pm::Hwnd ActiveEditorClient() = 0;
+    virtual WindowRecord* CommandLineObject() = 0;
+    virtual pm::MResult MainClientDefault(uint32_t msg, pm::MParam mp1, pm::MParam mp2) = 0;
+    virtual pm::MResult CommonControlProc(pm::WindowProc previous, pm::Hwnd window, uint32_t msg,
+                                          pm::MParam mp1, pm::MParam mp2);
+    virtual void SetWindowObjectId(pm::Hwnd window, int32_t id);
+};
+
+// The program's host over the interpreter and the engine's records.
+class EngineInputDispatch : public InputDispatchHost {
+  public:
+    explicit EngineInputDispatch(Interpreter* in) : in_(in) {}
+    int32_t FindEventHandler(WindowRecord* object, int32_t code, int32_t* command,
+                             WindowRecord** holder) override;
+    int32_t KeyNotDefinedCommand() override;
+    void StageLastCommand(int32_t command) override;
+    int32_t ExecuteKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t command,
+                              bool key) override;
+    bool IsCommand(int32_t index) override;
+    uint32_t CommandFlags(int32_t index) override;
+    WindowRecord* ActiveEditorWindow() override;
+    pm::Hwnd ActiveEditorClient() override;
+    WindowRecord* CommandLineObject() override;
+    pm::MResult MainClientDefault(uint32_t msg, pm::MParam mp1, pm::MParam mp2) override;
+
+  private:
+    Interpreter* in_;
+};
+
+// The host the dispatch entries use (null: input is dropped); the previous one.
+InputDispatchHost* SetInputDispatchHost(InputDispatchHost* host);
+InputDispatchHost* InputDispatch();
+
+// The object of a window: the window record named by its object word, null when it has none.
+WindowRecord* WindowObjectFromHwnd(pm::Hwnd window);
+
+// The lookup's error (negative), 1 for an unbound mouse move or key-state change, else the
+// command's result.
+int32_t DispatchInputEvent(pm::Hwnd window);
+pm::MResult NXGUICMDLINEEVENTS(pm::WindowProc previous, pm::Hwnd window, uint32_t msg,
+                               pm::MParam mp1, pm::MParam mp2);
+// Non-zero: the message is consumed; 0: the window's own procedure gets it.
+pm::MResult NXGUIHOOKEDCLIENTMESSAGE(pm::Hwnd window, uint32_t msg, pm::MParam mp1,
+                                     pm::MParam mp2);
+
+// Puts NXGUICMDLINEEVENTS, NXGUIHOOKEDCLIENTMESSAGE, NXGUIINITMENU and NXGUIMENUSELECT into the
+// API table whenever it is built (input_dispatch_api.cc).
+void RegisterInputDispatchApiSlots();

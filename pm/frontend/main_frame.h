@@ -1,0 +1,132 @@
+// The program's top-level windows: the hidden "Application" frame that stands for the running
+// instance (a second instance's hand-over arrives there, and its timer watches whether the
+// program has the focus), and the main MDI frame whose client (`MainFrameClientProc`) holds the
+// MDI client, the docked tool windows and the status line with the command line. A press on the
+// MDI client's background drags out the rectangle of a new editor window.
+//
+// Windows made here, top-down:
+//   "Application" frame (never on screen) -> owns -> main frame (class = the unique title)
+//     main client: MDI client (id 0xC001), status window (id 1) with the command line (id 2)
+//
+// The engine side (running commands and macro events, the exit request, forms, menus) comes
+// through MainFrameHost; the program installs its implementation, tests a double.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/pm/pm_types.h"
+
+inline constexpr char kApplicationClass[] = "Application";
+inline constexpr uint32_t WM_QUIT_REQUEST = 0x1000 + 11;
+inline constexpr uint32_t WM_FILES_DROPPED = 0x1000 + 13;
+inline constexpr uint32_t WM_POPUP_MENU_DONE = 0x1000 + 50;
+inline constexpr uint32_t WM_FOCUS_POLL = 0x1000 + 53;
+inline constexpr uint16_t kFirstWindowMenuId = 16000;
+inline constexpr uint32_t kMainFrameControls = 0x3B;  // title, system menu, size border, min/max
+inline constexpr uint32_t kMainIconId = 0x21;
+inline constexpr uint32_t kFocusPollTimer = 1;
+inline constexpr int32_t kMainFrameRecordId = 3;
+inline constexpr int32_t kStatusObjectRecordId = 6;
+inline constexpr uint32_t kStatusObjectFlag = 0x40;
+// The smallest rectangle the rubber band opens a window for, in twips.
+inline constexpr int32_t kNewWindowMinWidthTwips = 1300;
+inline constexpr int32_t kNewWindowMinHeightTwips = 700;
+
+class MainFrameHost {
+  public:
+    virtual ~MainFrameHost() = default;
+    // The exit request of a close or a quit (the macros decide).
+    virtual void RequestExit() {}
+    // Runs a command line in the window (0: the current one) with "SMD"; its status.
+    virtual int32_t ExecuteInWindow(int32_t window_id, std::string_view line) { return 0; }
+    // Raises "-on-activate-app" in the current window: with no argument, or with `argument`.
+    virtual void RaiseActivateApp(bool has_argument, int32_t argument) {}
+    virtual bool MacroRunning() { return false; }
+    virtual bool MouseCaptured() { return false; }
+    virtual bool MessageBoxOpen() { return false; }
+    virtual bool Terminating() { return false; }
+    // The client of an open modal form whose frame is enabled; 0 when there is none.
+    virtual pm::Hwnd ModalFormClient() { return 0; }
+    // A menu item of the current window's menu (its command runs in that window).
+    virtual void RunMenuItem(uint16_t id) {}
+    // The window list's "more windows" item: "_on_more_windows" in the active editor window.
+    virtual void MoreWindows() {}
+    // Option 39 after the window menu made another editor window current.
+    virtual void ReorderWindowRing(int32_t old_id, int32_t new_id) {}
+    virtual int32_t CurrentWindowId() { return 0; }
+    virtual void InitMenu() {}
+    virtual void MenuSelect(pm::MParam mp1, pm::MParam mp2) {}
+    virtual void FilesDropped(pm::MParam mp1, pm::MParam mp2) {}
+    // The hosted client messages the MDI client's hook hands on (NXGUIHOOKEDCLIENTMESSAGE);
+    // non-zero when consumed.
+    virtual pm::MResult HookedClientMessage(pm::Hwnd window, uint32_t msg, pm::MParam mp1,
+                                            pm::MParam mp2) {
+        return 0;
+    }
+    // The buffer id of an editor window (0: none).
+    virtual int32_t BufferIdOfFrame(pm::Hwnd child_frame) { return 0; }
+};
+
+// The process-wide state of the top-level windows (user-interface thread only).
+struct MainFrameState {
+    MainFrameHost* host = nullptr;
+    std::string unique_title = "Norvex";
+    pm::Hwnd application_frame = 0;
+    pm::Hwnd application_client = 0;
+    pm::WindowProc application_frame_proc = nullptr;
+    pm::Hwnd frame = 0;
+    pm::Hwnd client = 0;
+    pm::Hwnd mdi_client = 0;
+    pm::WindowProc mdi_client_proc = nullptr;
+    pm::Hwnd docked[4] = {};  // left, top, right, bottom
+    // Activation.
+    bool program_active = false;
+    bool command_line_had_focus = false;
+    bool remembered_command_line_focus = false;
+    bool raising_gain = false, raising_loss = false;
+    int32_t activation_nesting = 0;
+};
+
+MainFrameState& MainFrame();
+void ResetMainFrame();
+void SetMainFrameHost(MainFrameHost* host);
+
+// Makes the "Application" frame and the main frame (state letter 'I', 'M' or 'N'; x 0x7FFFFFFF
+// or no letter: the system places it). 0.
+int32_t CreateMainFrames(int32_t x, int32_t y, int32_t width, int32_t height, int32_t icon_x,
+                         int32_t icon_y, char state);
+pm::Hwnd MainFrameClient();
+// The tool window docked on a side (1 left, 2 top, 3 right, 4 bottom; 0 none); the client is
+// laid out again.
+void SetDockedWindow(int32_t side, pm::Hwnd window);
+// The active editor window's frame; 0 when there is none.
+pm::Hwnd ActiveEditorFrame();
+
+pm::MResult ApplicationWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+pm::MResult ApplicationFrameProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+pm::MResult MainFrameClientProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+pm::MResult MdiClientHookProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+
+// Lays the main client out: the status line, then the MDI client inside the docked windows.
+void LayoutMainClient(pm::Hwnd client);
+
+// The rubber band: a press on the MDI background; the command's status when a window was asked
+// for, else 0.
+int32_t DragNewWindowRect(pm::Hwnd mdi_client, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+// Fetches and dispatches messages until a mouse message or a key arrives, WM_TIMER of
+// `timer_id` (not 0) or the end of the queue (WM_QUIT); answers that message number, with the
+// pointer position (top-down, in `window`) stored for a mouse message. The caller goes on
+// tracking after a mouse move; a release ends the band, anything else cancels it.
+uint32_t TrackMouseUntilRelease(pm::Hwnd window, uint32_t timer_id, int32_t* x, int32_t* y);
+
+// The "edit" command line that opens a window in the rectangle (normalised, top-down pixels in
+// the MDI client), or "" when it is too small for a window.
+std::string NewWindowCommand(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                             int32_t buffer_id);
+
+// The hand-over text of a second instance, as the "Application" frame receives it: run as a
+// command line when it begins with "dde ", no macro runs and the mouse is not captured. True
+// when it ran.
+bool RunHandOverCommand(std::string_view text);

@@ -1,0 +1,82 @@
+// The window procedure of every MDI editor window (class `nx_mdichild`).
+//
+// Keyboard and mouse messages are translated into events first and dispatched to the commands
+// bound to them (input_dispatch.h); everything else is the window's life: creation with its
+// screen record, fonts and system menu, moves and sizes raised to the macros, paints, close
+// requests, focus and click activation, and the pointer shape.
+//
+// The engine side (window records, events to the macros, the screen set-up) comes through
+// MdiChildHost; the program installs its implementation, tests a double.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/pm/pm_types.h"
+
+struct WindowRecord;
+
+inline constexpr char kMdiChildClass[] = "nx_mdichild";
+inline constexpr int32_t kOnClose = 65937;
+inline constexpr int32_t kOnResize = 65941;
+inline constexpr uint32_t WM_MDI_ACTIVE_CHILD = 0x1000 + 7;
+inline constexpr uint32_t WM_RELAYOUT_VIEW = 0x1000 + 48;
+inline constexpr uint32_t WM_POPUP_ENDED = 0x1000 + 61;
+// Pointers: the I-beam over the text of the focused window, else the arrow.
+inline constexpr uint32_t kPointerIBeam = 254;
+inline constexpr uint32_t kPointerArrow = 3;
+
+class MdiChildHost {
+  public:
+    virtual ~MdiChildHost() = default;
+    // The window record being created, attached to its frame and client; null refuses it.
+    virtual WindowRecord* AttachCreatedWindow(pm::Hwnd frame, pm::Hwnd client) { return nullptr; }
+    // The screen record, fonts and guide line of a new editor window.
+    virtual void SetUpScreen(WindowRecord* window) {}
+    // Whether the buffer's mode event table binds the event to the command.
+    virtual bool KeyBoundTo(WindowRecord* window, int32_t event, std::string_view command) {
+        return false;
+    }
+    virtual void FreeWindowObject(WindowRecord* window) {}
+    // Raises an on-event in the window (with one argument when argc is 1).
+    virtual void RaiseEvent(WindowRecord* window, int32_t event, int32_t argc, int32_t argument) {}
+    virtual bool ResizeSuppressed() { return false; }
+    // The window's state letter changed (update reason, title, view refresh).
+    virtual void StateChanged(WindowRecord* window, char old_state, char new_state) {}
+    virtual void HandleObjectResize(WindowRecord* window) {}
+    virtual void MakeViewCurrent(WindowRecord* window) {}
+    virtual void SetActiveChild(WindowRecord* window) {}
+    virtual void EndRecordStep() {}
+    virtual void UpdateFocusState(WindowRecord* window, bool gained) {}
+    virtual bool Terminating() { return false; }
+    virtual void RelayoutView(WindowRecord* window) {}
+    // True while a popup menu of the utility window runs; its window procedure then.
+    virtual bool PopupRunning() { return false; }
+    virtual pm::MResult UtilWindowMessage(uint32_t msg, pm::MParam mp1, pm::MParam mp2) { return 0; }
+    virtual void MenuSelect(pm::Hwnd window, pm::MParam mp1, pm::MParam mp2) {}
+    // Property 24: the window handles its pointer itself.
+    virtual bool OwnPointer(WindowRecord* window) { return false; }
+    // The text area of the window (top-down, client pixels).
+    virtual bool TextArea(WindowRecord* window, int32_t* left, int32_t* top, int32_t* right,
+                          int32_t* bottom) {
+        return false;
+    }
+    // The mouse-activate byte of the window (0 means 4).
+    virtual int32_t MouseActivateByte(WindowRecord* window) { return 4; }
+};
+
+void SetMdiChildHost(MdiChildHost* host);
+int32_t RegisterMdiChildClass();
+pm::MResult MdiChildWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+
+// The system-menu text of an item: with the key when the mode table binds the command to it.
+struct SysMenuItemText {
+    uint16_t id;
+    const char* command;
+    int32_t event;         // Ctrl + a function key
+    const char* with_key;  // "Nex&t\tCtrl+F6"
+    const char* plain;     // "Nex&t"
+};
+inline constexpr int32_t kSysMenuItemCount = 7;
+const SysMenuItemText* SysMenuItemTexts();
+void SetUpChildSystemMenu(pm::Hwnd frame, WindowRecord* window);

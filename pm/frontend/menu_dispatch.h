@@ -1,0 +1,112 @@
+// The menu side of the front end: menu initialisation and selection (the menu update macros and
+// item help on the message line), the popup-menu runner and its state, the positional item
+// operations of the menu built-ins, and three small services of built-ins: system-menu commands
+// and texts, bubble help for a window id, and a posted mouse click.
+//
+// Update macros of a submenu run once between two WM_INITMENU: opening the same submenu again
+// runs nothing, and the first submenu opened after WM_INITMENU is told so (first-call flag).
+// While a popup runs, its own WM_MENUSELECT reaches the popup's owner through the nested loop
+// of TrackPopupMenu; initialisation and selection then leave the update state alone.
+//
+// The menu table (menu handles, item records, update macros, item ids) belongs to the object
+// model; it reaches this file through MenuDispatchHost.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/pm/pm_types.h"
+
+struct WindowRecord;
+
+inline constexpr int32_t kOnInitMenu = 65975;
+inline constexpr int32_t kErrPopupNotShown = -2052;
+inline constexpr uint32_t WM_POPUP_MENU_ENDED = 0x1000 + 61;
+
+// An item as the menu table describes it.
+struct MenuItemInfo {
+    std::string caption, command, help;
+    int32_t holder = 0;   // the menu handle that holds the item
+    int32_t submenu = 0;  // the menu handle the item opens, 0 none
+};
+
+class MenuDispatchHost {
+  public:
+    virtual ~MenuDispatchHost() = default;
+    // ON-INIT-MENU for the window with the last-index registers kept; the lookup's answer.
+    virtual int32_t RaiseInitMenu(int32_t window_id) { return 0; }
+    // The system-menu item help; 0 when the id was a system-menu item.
+    virtual int32_t ShowSysMenuItemHelp(uint16_t id, pm::Hwnd menu_window, bool show_help) {
+        return 1;
+    }
+    // The item by id in the menu and its submenus: 0 and the item, or -2055 / -1.
+    virtual int32_t FindMenuInfo(int32_t menu, uint16_t id, MenuItemInfo* out) { return -1; }
+    virtual void RunMenuOnUpdate(int32_t menu, int32_t window_id, bool first_call, int32_t fourth) {}
+    // The main MDI frame's menu handle, its active editor window's id (0 when hidden or none).
+    virtual int32_t MainFrameMenu() { return 0; }
+    virtual int32_t ActiveChildIdForMenu() { return 0; }
+    virtual int32_t ObjectIdOfWindow(pm::Hwnd window) { return 0; }
+    // Whether help of a popup opened by the window is shown (message-line hook owner, hosted,
+    // property 161).
+    virtual bool PopupShowsHelp(int32_t window_id) { return false; }
+    // The message line (the menu-help flag is 0 meanwhile).
+    virtual void DisplayMessage(std::string_view text) {}
+    // The owner of a popup of the object: its form's client, else the utility window's client.
+    virtual pm::Hwnd PopupOwner(WindowRecord* object) { return 0; }
+    virtual bool IsMenuBarWithMaximizedChild(pm::Hwnd menu_window) { return false; }
+    virtual uint16_t AllocMenuItemId() { return 0; }
+    // The init record's system-menu callbacks (nothing when not set).
+    virtual void MainFrameSysCommand(int32_t first, int32_t code) {}
+    virtual void MdiChildSysCommand(int32_t window_id, int32_t code) {}
+    virtual void SetMainSysMenuText(int32_t first, int32_t code, std::string_view text) {}
+    virtual void SetMdiSysMenuText(int32_t window_id, int32_t code, std::string_view text) {}
+    virtual int32_t ShowBubbleHelp(char option, pm::Hwnd owner, int32_t x, int32_t y,
+                                   std::string_view text, std::string_view face, int32_t size,
+                                   int32_t style, uint32_t text_color, uint32_t back_color) {
+        return 0;
+    }
+};
+
+struct PopupMenuState {
+    bool running = false;
+    int32_t window_id = 0;      // the window that opened the popup
+    int32_t menu = 0;           // the popup's menu handle
+    pm::Hwnd owner = 0;         // receives its WM_COMMAND and the closing notice
+    int32_t last_updated = 0;   // the submenu updated last since WM_INITMENU, 0 none
+};
+
+struct MenuDispatchState {
+    MenuDispatchHost* host = nullptr;
+    PopupMenuState popup;
+    int32_t selected_menu = 0;  // the menu of the latest selection
+    uint8_t menu_help_flag = 1;  // 0 while an item's help goes to the message line
+};
+
+MenuDispatchState& MenuDispatch();
+void SetMenuDispatchHost(MenuDispatchHost* host);
+void ResetMenuDispatch();
+
+int32_t NXGUIINITMENU(int32_t window_id);
+int32_t NXGUIMENUSELECT(pm::Hwnd window, pm::MParam mp1, pm::Hwnd menu_window, int32_t menu,
+                        bool show_help);
+int32_t ShowPopupMenu(WindowRecord* object, int32_t menu, pm::Hwnd menu_window, uint32_t flags,
+                      int32_t x, int32_t y);
+
+// Positions on the main frame's menu bar move up by one while a maximised child's system menu
+// sits in front of its items.
+uint16_t InsertMenuItemAt(pm::Hwnd menu_window, int32_t position, const char* text,
+                          uint32_t* out_word, uint32_t flags);
+pm::Hwnd InsertSubmenuAt(pm::Hwnd menu_window, int32_t position, uint16_t id, const char* text,
+                         uint32_t flags);
+bool DeleteMenuItemAt(pm::Hwnd menu_window, int32_t position);
+bool ModifyMenuItem(pm::Hwnd menu_window, int32_t position, uint16_t id, pm::Hwnd submenu,
+                    const char* text, uint32_t flags);
+
+void RunSystemCommand(WindowRecord* window, int32_t code);
+void SetSysMenuItemText(WindowRecord* window, int32_t code, std::string_view text);
+int32_t ShowWindowBubbleHelp(char option, WindowRecord* window, int32_t x, int32_t y,
+                             std::string_view text, std::string_view face, int32_t size,
+                             int32_t style, uint32_t text_color, uint32_t back_color);
+bool PostButton1Down(pm::Hwnd window, int32_t x, int32_t y);
+void ShowMenuHelp(std::string_view text);

@@ -1,0 +1,199 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/editing/window_record.h"
+#include "platform/pm/pm_constants.h"
+#include "pm/frontend/input_dispatch.h"
+
+namespace {
+
+constexpr int32_t kKeyNotDefined = 900;
+constexpr int32_t kEventA = 'a';
+constexpr int32_t kEventF2 = 65600;
+constexpr int32_t kMouseMove = 65898;
+constexpr int32_t kKeyState = 65976;
+
+// A dispatch host with a table of bindings; it records what ran where.
+class ScriptedDispatch : public InputDispatchHost {
+  public:
+    struct Ran {
+        int32_t window;
+        int32_t command;
+        bool key;
+    };
+    int32_t TranslateInput(pm::Hwnd, uint32_t, pm::MParam, pm::MParam, int32_t) override {
+        return answer;
+    }
+    KeyEvent CurrentEvent() override {
+        KeyEvent e;
+        e.code = event;
+        return e;
+    }
+    WindowRecord* ObjectFromHwnd(pm::Hwnd w) override { return w == 0 ? nullptr : &window; }
+    void RecordKeystroke(int32_t code) override { recorded.push_back(code); }
+    int32_t FindEventHandler(WindowRecord*, int32_t code, int32_t* command,
+                             WindowRecord** holder) override {
+        if (lookup_error) return lookup_error;
+        *command = 0;
+        for (auto [c, cmd] : bindings)
+            if (c == code) *command = cmd;
+        *holder = holder_override ? holder_override : &window;
+        return 0;
+    }
+    int32_t KeyNotDefinedCommand() override { return kKeyNotDefined; }
+    void StageLastCommand(int32_t command) override { staged.push_back(command); }
+    int32_t ExecuteKeyCommand(WindowRecord* w, const KeyEvent&, int32_t command,
+                              bool key) override {
+        ran.push_back({w->id, command, key});
+        return 7;
+    }
+    bool IsCommand(int32_t) override { return true; }
+    uint32_t CommandFlags(int32_t command) override { return command == 501 ? 0x4 : 0; }
+    WindowRecord* ActiveEditorWindow() override { return &editor; }
+    pm::Hwnd ActiveEditorClient() override { return editor_client; }
+    WindowRecord* CommandLineObject() override { return &window; }
+    pm::MResult MainClientDefault(uint32_t msg, pm::MParam, pm::MParam) override {
+        main_default.push_back(msg);
+        return 3;
+    }
+    pm::MResult CommonControlProc(pm::WindowProc, pm::Hwnd, uint32_t msg, pm::MParam,
+                                  pm::MParam) override {
+        control_proc.push_back(msg);
+        return 5;
+    }
+
+    int32_t answer = 1;
+    int32_t event = 0;
+    int32_t lookup_error = 0;
+    std::vector<std::pair<int32_t, int32_t>> bindings;
+    WindowRecord window{};
+    WindowRecord editor{};
+    WindowRecord* holder_override = nullptr;
+    pm::Hwnd editor_client = 0;
+    std::vector<int32_t> recorded, staged;
+    std::vector<Ran> ran;
+    std::vector<uint32_t> main_default, control_proc;
+};
+
+class InputDispatchTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host.window.id = 4;
+        host.editor.id = 5;
+        previous = SetInputDispatchHost(&host);
+    }
+    void TearDown() override { SetInputDispatchHost(previous); }
+    ScriptedDispatch host;
+    InputDispatchHost* previous = nullptr;
+};
+
+TEST_F(InputDispatchTest, BoundUnboundAndQuietEvents) {
+    host.bindings = {{kEventF2, 300}};
+    struct Case {
+        int32_t event;
+        int32_t answer;
+        int32_t command;  // 0: nothing runs
+        bool key;
+        bool staged;
+    };
+    const Case cases[] = {
+        {kEventF2, 7, 300, true, false},
+        {kEventA, 7, kKeyNotDefined, true, true},  // an unbound key runs key-not-defined
+        {kMouseMove, 1, 0, false, false},          // an unbound mouse move runs nothing
+        {kKeyState, 1, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        host.ran.clear();
+        host.staged.clear();
+        host.recorded.clear();
+        host.event = c.event;
+        EXPECT_EQ(DispatchInputEvent(pm::Hwnd(1)), c.answer) << c.event;
+        EXPECT_EQ(host.recorded, std::vector<int32_t>{c.event});
+        if (c.command) {
+            ASSERT_EQ(host.ran.size(), 1u) << c.event;
+            EXPECT_EQ(host.ran[0].command, c.command);
+            EXPECT_EQ(host.ran[0].key, c.key);
+        } else {
+            EXPECT_TRUE(host.ran.empty()) << c.event;
+        }
+        EXPECT_EQ(host.staged.empty(), !c.staged) << c.event;
+    }
+    // A bound mouse move runs, with the key flag off.
+    host.bindings = {{kMouseMove, 301}};
+    host.event = kMouseMove;
+    host.ran.clear();
+    EXPECT_EQ(DispatchInputEvent(pm::Hwnd(1)), 7);
+    ASSERT_EQ(host.ran.size(), 1u);
+    EXPECT_FALSE(host.ran[0].key);
+}
+
+TEST_F(InputDispatchTest, ALookupErrorIsAnsweredAndNothingRuns) {
+    host.lookup_error = -3020;
+    host.event = kEventA;
+    EXPECT_EQ(DispatchInputEvent(pm::Hwnd(1)), -3020);
+    EXPECT_TRUE(host.ran.empty());
+}
+
+TEST_F(InputDispatchTest, TheCommandRunsInTheObjectWhoseTableHoldsIt) {
+    WindowRecord form{};
+    form.id = 40;
+    host.holder_override = &form;
+    host.bindings = {{kEventF2, 300}};
+    host.event = kEventF2;
+    DispatchInputEvent(pm::Hwnd(1));
+    ASSERT_EQ(host.ran.size(), 1u);
+    EXPECT_EQ(host.ran[0].window, 40);
+}
+
+TEST_F(InputDispatchTest, CommandLineKeysRunInTheEditorUnlessTheCommandRunsOnTheLine) {
+    host.bindings = {{kEventF2, 300}, {kEventA, 501}};
+    host.event = kEventF2;  // 300: no command-line flags
+    EXPECT_EQ(NXGUICMDLINEEVENTS(nullptr, pm::Hwnd(1), pm::WM_CHAR, 0, 0), 0);
+    host.event = kEventA;  // 501: flag 0x4, runs on the command line
+    NXGUICMDLINEEVENTS(nullptr, pm::Hwnd(1), pm::WM_CHAR, 0, 0);
+    ASSERT_EQ(host.ran.size(), 2u);
+    EXPECT_EQ(host.ran[0].window, 5);
+    EXPECT_EQ(host.ran[1].window, 4);
+    EXPECT_TRUE(host.recorded.empty());  // the command line does not feed the recorder
+    // Unbound quiet events and dropped messages run nothing.
+    host.ran.clear();
+    host.event = kMouseMove;
+    NXGUICMDLINEEVENTS(nullptr, pm::Hwnd(1), pm::WM_MOUSEMOVE, 0, 0);
+    host.answer = 0;
+    host.event = kEventF2;
+    NXGUICMDLINEEVENTS(nullptr, pm::Hwnd(1), pm::WM_CHAR, 0, 0);
+    EXPECT_TRUE(host.ran.empty());
+}
+
+TEST_F(InputDispatchTest, F10OnTheCommandLineGoesToTheMainClient) {
+    host.answer = 2;
+    const pm::MParam f10_flags = pm::KC_VIRTUALKEY;
+    const pm::MParam f10_key = pm::MParam(pm::VK_F10) << 16;
+    EXPECT_EQ(NXGUICMDLINEEVENTS(nullptr, pm::Hwnd(1), pm::WM_CHAR, f10_flags, f10_key), 3);
+    EXPECT_EQ(host.main_default, std::vector<uint32_t>{pm::WM_CHAR});
+    // Other keys and messages reach the control's procedure.
+    EXPECT_EQ(NXGUICMDLINEEVENTS(nullptr, pm::Hwnd(1), pm::WM_CHAR, pm::KC_CHAR, 'x'), 5);
+    EXPECT_EQ(NXGUICMDLINEEVENTS(nullptr, pm::Hwnd(1), pm::WM_PAINT, 0, 0), 5);
+    // A window without an object hands every key to the main client.
+    EXPECT_EQ(NXGUICMDLINEEVENTS(nullptr, pm::Hwnd(0), pm::WM_CHAR, pm::KC_CHAR, 'x'), 3);
+}
+
+TEST_F(InputDispatchTest, HookedClientMessagesGoToTheActiveEditorWindow) {
+    host.bindings = {{kEventF2, 300}};
+    host.event = kEventF2;
+    host.answer = 0;
+    EXPECT_EQ(NXGUIHOOKEDCLIENTMESSAGE(pm::Hwnd(1), pm::WM_CHAR, 0, 0), 1);  // dropped
+    host.answer = 2;
+    EXPECT_EQ(NXGUIHOOKEDCLIENTMESSAGE(pm::Hwnd(1), pm::WM_PAINT, 0, 0), 0);
+    host.answer = 1;
+    EXPECT_EQ(NXGUIHOOKEDCLIENTMESSAGE(pm::Hwnd(1), pm::WM_CHAR, 0, 0), 1);  // no editor window
+    EXPECT_TRUE(host.ran.empty());
+    host.editor_client = pm::Hwnd(9);
+    EXPECT_EQ(NXGUIHOOKEDCLIENTMESSAGE(pm::Hwnd(1), pm::WM_CHAR, 0, 0), 0);
+    ASSERT_EQ(host.ran.size(), 1u);
+    EXPECT_EQ(host.ran[0].command, 300);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include <string>
+#include <vector>
+
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "frontend_fixture.h"
+#include "pm/frontend/input_dispatch.h"
+#include "pm/frontend/input_wrappers.h"
+#include "pm/frontend/main_frame.h"
+#include "pm/frontend/mdi_child_window.h"
+#include "pm/frontend/menus.h"
+#include "pm/frontend/status_line.h"
+#include "pm/frontend/window_state.h"
+
+namespace {
+
+class ChildHost : public MdiChildHost {
+  public:
+    WindowRecord* AttachCreatedWindow(pm::Hwnd frame, pm::Hwnd client) override {
+        WindowRecord* w = AllocWindowRecord();
+        if (!w) return nullptr;
+        w->object_type = kObjectEditorWindow;
+        w->frame_handle = frame;
+        w->client_handle = client;
+        SetWindowWord32(client, ObjectWordOffset, uint32_t(w->id));
+        made.push_back(w);
+        return w;
+    }
+    bool KeyBoundTo(WindowRecord*, int32_t event, std::string_view command) override {
+        return command == "close-window" && event == 65800;  // Ctrl+F4
+    }
+    void FreeWindowObject(WindowRecord* w) override { freed.push_back(w->id); }
+    void RaiseEvent(WindowRecord* w, int32_t event, int32_t argc, int32_t argument) override {
+        events.push_back(event);
+    }
+    void StateChanged(WindowRecord*, char, char now) override { states.push_back(now); }
+    std::vector<WindowRecord*> made;
+    std::vector<int32_t> freed, events;
+    std::vector<char> states;
+};
+
+// Every WM_CHAR is an event; everything else is ordinary.
+class KeyDispatch : public InputDispatchHost {
+  public:
+    int32_t TranslateInput(pm::Hwnd, uint32_t msg, pm::MParam mp1, pm::MParam, int32_t) override {
+        if (msg != pm::WM_CHAR) return 2;
+        return (mp1 & pm::KC_KEYUP) ? 0 : 1;
+    }
+    KeyEvent CurrentEvent() override {
+        KeyEvent e;
+        e.code = 'q';
+        return e;
+    }
+    void RecordKeystroke(int32_t) override {}
+    int32_t FindEventHandler(WindowRecord*, int32_t, int32_t* c, WindowRecord** h) override {
+        *c = 0;
+        return 0;
+    }
+    int32_t KeyNotDefinedCommand() override { return 77; }
+    void StageLastCommand(int32_t) override {}
+    int32_t ExecuteKeyCommand(WindowRecord* w, const KeyEvent& e, int32_t c, bool) override {
+        ran.push_back({w ? w->id : 0, c});
+        return 0;
+    }
+    bool IsCommand(int32_t) override { return true; }
+    uint32_t CommandFlags(int32_t) override { return 0; }
+    WindowRecord* ActiveEditorWindow() override { return nullptr; }
+    pm::Hwnd ActiveEditorClient() override { return 0; }
+    WindowRecord* CommandLineObject() override { return nullptr; }
+    pm::MResult MainClientDefault(uint32_t, pm::MParam, pm::MParam) override { return 0; }
+    std::vector<std::pair<int32_t, int32_t>> ran;
+};
+
+class MdiChildTest : public FrontendTest {
+  protected:
+    void SetUp() override {
+        FrontendTest::SetUp();
+        ResetStatusLine();
+        ResetMainFrame();
+        SetMdiChildHost(&host);
+        previous_dispatch = SetInputDispatchHost(&dispatch);
+        ASSERT_EQ(CreateMainFrames(0, 0, 320, 240, 0, 0, 'N'), 0);
+        ShowWindowByCode(MainFrame().frame, 5);
+        RegisterMdiChildClass();
+        child = CreateMdiChild(MainFrame().mdi_client, 0, pm::FCF_TITLEBAR | pm::FCF_SYSMENU |
+                                                           pm::FCF_SIZEBORDER | pm::FCF_MINMAX,
+                               kMdiChildClass, "file.c", 0, 0, 200, 120, pm::WS_VISIBLE, 0,
+                               nullptr);
+        ASSERT_NE(child, 0u);
+        client = pm::WindowFromId(child, pm::FID_CLIENT);
+        Drain();
+    }
+    void TearDown() override {
+        if (MainFrame().frame) pm::DestroyWindow(MainFrame().frame);
+        if (MainFrame().application_frame) pm::DestroyWindow(MainFrame().application_frame);
+        for (WindowRecord* w : host.made) FreeWindowRecord(w);
+        SetInputDispatchHost(previous_dispatch);
+        SetMdiChildHost(nullptr);
+        ResetMainFrame();
+        ResetStatusLine();
+        FrontendTest::TearDown();
+    }
+    ChildHost host;
+    KeyDispatch dispatch;
+    InputDispatchHost* previous_dispatch = nullptr;
+    pm::Hwnd child = 0, client = 0;
+};
+
+TEST_F(MdiChildTest, TheSystemMenuShowsOnlyTheKeysTheModeTableBinds) {
+    ASSERT_EQ(host.made.size(), 1u);
+    const pm::Hwnd sys = QuerySystemMenu(child);
+    ASSERT_NE(sys, 0u);
+    char text[64];
+    ASSERT_GT(GetMenuItemText(sys, 0x8004, text, sizeof text, false), 0);
+    EXPECT_STREQ(text, "~Close\tCtrl+F4");
+    ASSERT_GT(GetMenuItemText(sys, 0x8010, text, sizeof text, false), 0);
+    EXPECT_STREQ(text, "Nex~t");
+    ASSERT_GT(GetMenuItemText(sys, 0x8003, text, sizeof text, false), 0);
+    EXPECT_STREQ(text, "Ma~ximize");
+    EXPECT_LE(GetMenuItemText(sys, 0x802A, text, sizeof text, false), 0);
+}
+
+TEST_F(MdiChildTest, KeysAreDispatchedAndCloseRaisesOnClose) {
+    SetFocusWindow(client);
+    pm::InjectChar('q');
+    Drain();
+    ASSERT_EQ(dispatch.ran.size(), 1u);
+    EXPECT_EQ(dispatch.ran[0].first, host.made[0]->id);
+    EXPECT_EQ(dispatch.ran[0].second, 77);  // key-not-defined
+    host.events.clear();
+    pm::SendMsg(client, pm::WM_CLOSE, 0, 0);
+    EXPECT_EQ(host.events, std::vector<int32_t>{kOnClose});
+    EXPECT_TRUE(pm::IsWindow(child)) << "the macros decide whether it closes";
+}
+
+TEST_F(MdiChildTest, MinimisingTellsTheStateChange) {
+    SetWindowState(child, 'I');
+    Drain();
+    ASSERT_FALSE(host.states.empty());
+    EXPECT_EQ(host.states.back(), 'I');
+    SetWindowState(child, 'N');
+    Drain();
+    EXPECT_EQ(host.states.back(), 'N');
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include <map>
+
+#include "engine/editing/window_record.h"
+#include "frontend_fixture.h"
+#include "pm/frontend/input_wrappers.h"
+#include "pm/frontend/window_object_geometry.h"
+
+namespace {
+
+pm::MResult Plain(pm::Hwnd h, uint32_t m, pm::MParam a, pm::MParam b) {
+    return DefaultWindowProc(h, m, a, b);
+}
+
+// Properties in a map, twips on request.
+class MapProperties : public ObjectGeometryHost {
+  public:
+    int32_t GetIntProperty(WindowRecord*, int32_t n) override { return ints[n]; }
+    void SetIntProperty(WindowRecord*, int32_t n, int32_t v) override { ints[n] = v; }
+    bool UsesTwips(WindowRecord*) override { return twips; }
+    bool QueryDockRect(int32_t id, int32_t side, int32_t* x, int32_t* y, int32_t* w,
+                       int32_t* h) override {
+        if (!dock) return false;
+        EXPECT_EQ(id, 3);
+        *x = 0;
+        *y = side * 10;
+        *w += 1;
+        *h = 50;
+        return true;
+    }
+    std::map<int32_t, int32_t> ints;
+    bool twips = false;
+    bool dock = false;
+};
+
+int g_setpos = 0;
+pm::WindowProc g_bar_proc = nullptr;
+pm::MResult CountingBar(pm::Hwnd h, uint32_t m, pm::MParam a, pm::MParam b) {
+    if (m == pm::SBM_SETPOS) ++g_setpos;
+    return g_bar_proc(h, m, a, b);
+}
+
+class GeometryTest : public FrontendTest {
+  protected:
+    void SetUp() override {
+        FrontendTest::SetUp();
+        SetObjectGeometryHost(&props);
+        ASSERT_TRUE(RegisterWindowClass("geo_client", Plain, ObjectWordOffset + 8, 0));
+        frame = CreateStdWindow(kCreateFrame, pm::FCF_TITLEBAR | pm::FCF_VERTSCROLL, "geo_client",
+                                "t", pm::WS_VISIBLE, 10, 10, 200, 150, 0, 0, nullptr, nullptr);
+        ASSERT_NE(frame, 0u);
+        object.id = 7;
+        object.frame_handle = frame;
+        object.client_handle = pm::WindowFromId(frame, pm::FID_CLIENT);
+        Drain();
+    }
+    void TearDown() override {
+        SetObjectGeometryHost(nullptr);
+        FrontendTest::TearDown();
+    }
+    MapProperties props;
+    pm::Hwnd frame = 0;
+    WindowRecord object{};
+};
+
+TEST_F(GeometryTest, TheSamePositionSendsNothingToTheScrollBar) {
+    const pm::Hwnd bar = pm::WindowFromId(frame, pm::FID_VERTSCROLL);
+    ASSERT_NE(bar, 0u);
+    pm::SendMsg(bar, pm::SBM_SETSCROLLBAR, 0, pm::MakeParam(0, 100));
+    g_bar_proc = pm::SubclassWindow(bar, CountingBar);
+    g_setpos = 0;
+    SetObjectScrollPos(&object, 40, 'V');
+    EXPECT_EQ(g_setpos, 1);
+    SetObjectScrollPos(&object, 40, 'V');
+    EXPECT_EQ(g_setpos, 1);
+    SetObjectScrollPos(&object, 41, 'V');
+    EXPECT_EQ(g_setpos, 2);
+    EXPECT_EQ(GetObjectScrollMax(&object, 'V'), 100);
+}
+
+TEST_F(GeometryTest, FrameExtentsAndBorderSizesByStyle) {
+    const int32_t cxf = QuerySystemMetric(32), cyf = QuerySystemMetric(33);
+    const int32_t cap = QuerySystemMetric(4);
+    struct Case {
+        int32_t style;
+        int32_t ex, ey;  // frame extent
+        int32_t bx, by;  // border-size difference
+    };
+    const Case cases[] = {
+        {kBorderNone, 0, 0, 2 * cxf, 2 * cyf + cap},
+        {kBorderSingle, 2 * QuerySystemMetric(5), QuerySystemMetric(6) + cap,
+         2 * cxf - 2 * QuerySystemMetric(5), 2 * cyf - QuerySystemMetric(6)},
+        {kBorderSizeable, 2 * cxf, 2 * cyf + cap, 0, 0},
+        {kBorderDouble, 2 * QuerySystemMetric(7), 2 * QuerySystemMetric(8) + cap,
+         2 * cxf - 2 * QuerySystemMetric(7), 2 * cyf - 2 * QuerySystemMetric(8)},
+        {9, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        props.ints[kPropBorderStyle] = c.style;
+        int32_t x = -1, y = -1;
+        GetObjectFrameExtent(&object, &x, &y);
+        EXPECT_EQ(x, c.ex) << c.style;
+        EXPECT_EQ(y, c.ey) << c.style;
+        GetObjectBorderSize(&object, &x, &y);
+        EXPECT_EQ(x, c.bx) << c.style;
+        EXPECT_EQ(y, c.by) << c.style;
+    }
+    // In twips mode the answers are twips.
+    props.twips = true;
+    props.ints[kPropBorderStyle] = kBorderNone;
+    int32_t x = 0, y = 0;
+    GetObjectBorderSize(&object, &x, &y);
+    EXPECT_EQ(x, 2 * cxf * ScreenMetrics.twipsPerPixelX);
+    EXPECT_EQ(y, (2 * cyf + cap) * ScreenMetrics.twipsPerPixelY);
+}
+
+TEST_F(GeometryTest, ScrollBarsComeAndGo) {
+    SetObjectScrollBars(&object, false, true);
+    EXPECT_EQ(pm::WindowFromId(frame, pm::FID_VERTSCROLL), 0u);
+    EXPECT_NE(pm::WindowFromId(frame, pm::FID_HORZSCROLL), 0u);
+    SetObjectScrollBars(&object, true, false);
+    EXPECT_NE(pm::WindowFromId(frame, pm::FID_VERTSCROLL), 0u);
+    EXPECT_EQ(pm::WindowFromId(frame, pm::FID_HORZSCROLL), 0u);
+}
+
+TEST_F(GeometryTest, DockingGoesThroughTheMainFrameCallbackInTheObjectsUnits) {
+    props.ints = {{kPropLeft, 5}, {kPropTop, 6}, {kPropWidth, 70}, {kPropHeight, 80}};
+    FitObjectToDockSide(&object, 2);  // no callback: nothing changes
+    EXPECT_EQ(props.ints[kPropWidth], 70);
+    props.dock = true;
+    props.twips = true;
+    const int32_t tx = ScreenMetrics.twipsPerPixelX, ty = ScreenMetrics.twipsPerPixelY;
+    props.ints[kPropWidth] = 70 * tx;
+    FitObjectToDockSide(&object, 2);
+    EXPECT_EQ(props.ints[kPropLeft], 0);
+    EXPECT_EQ(props.ints[kPropTop], 20 * ty);
+    EXPECT_EQ(props.ints[kPropWidth], 71 * tx);
+    EXPECT_EQ(props.ints[kPropHeight], 50 * ty);
+}
+
+TEST_F(GeometryTest, WithoutAFontMeasuringGivesZeroAndTheLineHeightFallsBack) {
+    EXPECT_EQ(MeasureObjectText(&object, "abc", 'P'), 0);
+    EXPECT_EQ(MeasureObjectText(&object, "abc", 'I'), 0);
+    EXPECT_GT(MeasureObjectText(&object, "abc", 'C'), 0);  // the space's own font
+    EXPECT_EQ(MeasureObjectText(&object, "", 'T'), 0);
+    EXPECT_EQ(MeasureObjectText(&object, "abc", 'C'), 0);  // released
+    EXPECT_EQ(GetObjectLineHeight(&object), 12);
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "engine/macro/key_builtins.h"
 #include "engine/macro/lexer_file_builtin.h"
 #include "engine/macro/module_loader.h"
+#include "engine/macro/name_match_builtins.h"
 #include "engine/macro/operators_cells.h"
 #include "engine/macro/print_cells.h"
 #include "engine/macro/process_builtins.h"
@@ -258,7 +259,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {221, "edit_221", "*", CellOwner::kEditing, OpRemoveDirectory},
     {222, "edit", "", CellOwner::kEditing, OpEditCommand},
     {223, "edit_223", "*", CellOwner::kEditing, OpIllegal},
-    {224, "edit_224", "*", CellOwner::kEditing, OpIllegal},
+    {224, "buffer_match", "b", CellOwner::kEditing, OpBufferMatch},
     {225, "object_225", "*", CellOwner::kObjectModel, OpIllegal},
     {226, "edit_226", "*", CellOwner::kEditing, OpIllegal},
     {227, "match_info", "b", CellOwner::kEditing, OpMatchInfo},
@@ -478,7 +479,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {441, "object_441", "*", CellOwner::kObjectModel, OpIllegal},
     {442, "illegal_442", "", CellOwner::kIllegal, OpIllegal},
     {443, "spell_delete_word", "b", CellOwner::kEditing, OpSpellDeleteWord},
-    {444, "edit_444", "*", CellOwner::kEditing, OpIllegal},
+    {444, "window_match", "b", CellOwner::kEditing, OpWindowMatch},
     {445, "object_445", "*", CellOwner::kObjectModel, OpIllegal},
     {446, "edit_446", "*", CellOwner::kEditing, OpIllegal},
     {447, "edit_447", "*", CellOwner::kEditing, OpIllegal},

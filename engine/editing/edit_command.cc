@@ -4,9 +4,11 @@
 #include <string>
 
 #include "common/dir_paths.h"
+#include "common/dir_search.h"
 #include "common/error_codes.h"
 #include "common/file_errors.h"
 #include "common/file_info.h"
+#include "common/file_names.h"
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/buffer_load.h"
 #include "engine/editing/buffer_names.h"
@@ -191,10 +193,8 @@ int32_t ShowKnownBuffer(BufferRecord* buffer, EditCommandOptions* o) {
     return ShowBuffer(buffer, false, o);
 }
 
-int32_t EditFileName(std::string_view word, EditCommandOptions* o) {
-    char absolute[PATH_MAX];
-    if (int rc = MakeAbsolutePath(absolute, sizeof absolute, word); rc != 0) return rc;
-    const std::string name(absolute);
+// One file name, absolute: found among the loaded buffers or loaded, then shown.
+int32_t EditOneFile(const std::string& name, EditCommandOptions* o) {
     ChooseWindowShowing(name, o);
     if (!o->Has(kEditNewFile) && !o->Has(kEditDuplicate)) {
         if (PositionRecord* home = FindBufferByName(name, 0); home != nullptr) {
@@ -204,6 +204,30 @@ int32_t EditFileName(std::string_view word, EditCommandOptions* o) {
     BufferRecord* buffer = nullptr;
     if (int32_t rc = LoadNamedFile(name, o, &buffer); rc != 0) return rc;
     return ShowBuffer(buffer, true, o);
+}
+
+// A name with wildcards edits every ordinary file its last step matches, in name order; one
+// that matches nothing ends the command with -2 "File not found".
+int32_t EditMatchingFiles(const std::string& pattern, EditCommandOptions* o) {
+    int slot = kNewDirSearchSlot;
+    FileInfoRecord found;
+    int32_t rc = OpenDirSearch(pattern.c_str(), &slot, 0, &found);
+    if (rc == kErrNoMoreFiles) return kErrFileNotFound;
+    if (rc != 0) return rc;
+    const std::string directory = pattern.substr(0, pattern.rfind('/') + 1);
+    do {
+        rc = EditOneFile(directory + found.name, o);
+    } while (rc == 0 && NextDirSearch(slot, &found) == 0);
+    CloseDirSearch(slot);
+    return rc;
+}
+
+int32_t EditFileName(std::string_view word, EditCommandOptions* o) {
+    char absolute[PATH_MAX];
+    if (int rc = MakeAbsolutePath(absolute, sizeof absolute, word); rc != 0) return rc;
+    const std::string name(absolute);
+    if (!o->Has(kEditNewFile) && HasWildcards(name)) return EditMatchingFiles(name, o);
+    return EditOneFile(name, o);
 }
 
 int32_t RunAction(const EditOptionAction& a, EditCommandOptions* o) {

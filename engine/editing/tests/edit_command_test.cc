@@ -265,4 +265,23 @@ TEST_F(EditCommandTest, ALoadedBufferHasTheDefaultWordCharacters) {
     EXPECT_EQ(BufferWordChars(Shown()), "A-Za-z0-9_$");
 }
 
+TEST_F(EditCommandTest, WildcardNamesEditEveryMatchingFile) {
+    const std::string a = Write("a.c", "a\n");
+    const std::string b = Write("b.c", "b\n");
+    Write("c.h", "c\n");
+    const size_t count = Buffers().size();
+    ASSERT_EQ(EditFiles(dir_.File("*.c")), 0);
+    EXPECT_EQ(Buffers().size(), count + 2);
+    EXPECT_EQ(Shown()->file_name.view(), b);  // name order: b comes last
+    // Again: the buffers are found, not loaded twice.
+    ASSERT_EQ(EditFiles(dir_.File("?.c")), 0);
+    EXPECT_EQ(Buffers().size(), count + 2);
+    // Nothing matches: -2 ends the command.
+    EXPECT_EQ(EditFiles(dir_.File("*.zz") + " " + dir_.File("c.h")), kErrFileNotFound);
+    EXPECT_EQ(Buffers().size(), count + 2);
+    // A new file is never looked for: the name stays as it is.
+    ASSERT_EQ(EditFiles("+t " + dir_.File("*.q")), 0);
+    EXPECT_EQ(Shown()->file_name.view(), dir_.File("*.q"));
+}
+
 }  // namespace

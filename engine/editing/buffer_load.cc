@@ -5,6 +5,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/buffer_text.h"
+#include "engine/editing/buffer_word_chars.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"
@@ -48,8 +49,7 @@ void ApplyBufferSettings(const BufferLoadSettings& s, BufferRecord* buffer) {
 // shown (the owner being an editor text window, or no owner at all).
 void PlaceHomeRow(BufferRecord* buffer, WindowRecord* owner) {
     PositionRecord* home = HomePosition(buffer);
-    const bool zero_shown =
-        (owner == nullptr || IsEditorTextWindow(owner)) && TopOfFileLineShown();
+    const bool zero_shown = (owner == nullptr || IsEditorTextWindow(owner)) && TopOfFileLineShown();
     home->cursor_row = home->line_number - (zero_shown ? 0 : 1);
 }
 
@@ -99,6 +99,9 @@ int32_t CreateAndLoadBuffer(const BufferLoadSettings& s, BufferRecord** out) {
     SetLine(HomePosition(buffer), line);
     PlaceHomeRow(buffer, s.owner);
     buffer->backup_state = 1;
+    // A buffer whose block could not be had reads the same default text, so a short block
+    // heap costs nothing here.
+    SetBufferWordChars(buffer, kDefaultWordChars);
     *out = buffer;
     return 0;
 }

@@ -36,12 +36,6 @@ bool PrefixNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-bool FileNameMatches(const BufferRecord* b, std::string_view name, bool whole) {
-    const std::string_view file = StripBlanks(b->file_name.view());
-    if (file.empty()) return false;
-    return whole ? SameFileName(file, name) : file.starts_with(name);
-}
-
 bool DocumentNameMatches(const BufferRecord* b, std::string_view name, bool whole) {
     if (b->document_name == nullptr) return false;
     const std::string_view doc = b->document_name->view();
@@ -53,7 +47,7 @@ bool DocumentNameMatches(const BufferRecord* b, std::string_view name, bool whol
 bool BufferMatches(const BufferRecord* b, std::string_view name, int32_t flags) {
     if ((b->buffer_flags & kBufferHidden) != 0 && (flags & kMatchHidden) == 0) return false;
     const bool whole = (flags & kMatchWhole) != 0;
-    if ((flags & kMatchNoFile) == 0 && FileNameMatches(b, name, whole)) {
+    if ((flags & kMatchNoFile) == 0 && BufferFileNameMatches(b, name, whole)) {
         g_last_match_document = false;
         return true;
     }
@@ -77,6 +71,12 @@ bool SameFileName(std::string_view a, std::string_view b) {
     if (a == b) return true;
     OsFileStatus sa, sb;
     return StatName(a, &sa) && StatName(b, &sb) && sa.device == sb.device && sa.inode == sb.inode;
+}
+
+bool BufferFileNameMatches(const BufferRecord* buffer, std::string_view name, bool whole) {
+    const std::string_view file = StripBlanks(buffer->file_name.view());
+    if (file.empty()) return false;
+    return whole ? SameFileName(file, name) : file.starts_with(name);
 }
 
 BufferRecord* MatchBufferName(std::string_view name, int32_t* index, int32_t flags) {

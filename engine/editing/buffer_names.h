@@ -22,6 +22,10 @@ inline constexpr int32_t kMatchNoFile = 0x20;          // do not try file names
 // True when the two file names denote the same file (see above).
 bool SameFileName(std::string_view a, std::string_view b);
 
+// True when the buffer's file name (stripped of blanks at both ends) matches `name`: wholly
+// (SameFileName) or, without `whole`, by beginning with it. An unnamed buffer matches nothing.
+bool BufferFileNameMatches(const BufferRecord* buffer, std::string_view name, bool whole);
+
 // The next buffer after the one whose id is *index (-1: from the start of the ring, which is
 // the current buffer) that matches `name`; *index becomes its id. Null when none is left
 // (the walk ends where the ring began). A buffer's file name is stripped of blanks at both

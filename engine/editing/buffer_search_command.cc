@@ -1,5 +1,6 @@
 #include "engine/editing/buffer_search_command.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "common/buffer_search.h"
@@ -9,9 +10,14 @@
 #include "common/regex_match.h"
 #include "common/text_search.h"
 #include "engine/editing/buffer_text.h"
+#include "engine/editing/buffer_word_chars.h"
+#include "engine/editing/cursor_rows.h"
+#include "engine/editing/macro_services.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/replacement_text.h"
+#include "engine/editing/search_colours.h"
 #include "engine/editing/search_options.h"
+#include "engine/editing/search_selection.h"
 #include "engine/editing/search_text_source.h"
 #include "engine/editing/text_columns.h"
 #include "engine/editing/view_points.h"
@@ -22,9 +28,6 @@
 
 namespace {
 
-// The word characters of 'W' when the buffer names none of its own.
-constexpr std::string_view kDefaultWordChars = "a-zA-Z0-9_";
-
 // What the search keeps beside its state: the compiled expression, the compiled word set
 // (whose first-character set is the word-character table) and the matcher.
 struct SearchMachinery {
@@ -34,6 +37,8 @@ struct SearchMachinery {
     // The plain pattern as the scan compares it: upper-cased when case is ignored, while the
     // state keeps it lower-cased.
     std::string scan_pattern;
+    // The selection an 'M' search stays inside, for the scan that runs now.
+    SearchSelection selection;
 };
 
 SearchMachinery& Machinery() {
@@ -76,21 +81,35 @@ bool IsWordByte(int byte) {
     return byte >= 0 && words.first_set[uint8_t(byte)] != 0;
 }
 
-// The read cursor stands on a candidate of `length` bytes. True when it is acceptable.
-bool Acceptable(const SearchState& state, TextStore& store, int32_t length) {
-    if ((state.flags & kSearchHiddenLines) == 0 && store.hidden_lines > 0) {
-        LinePosition line;
-        if (PosStorePosition(&line) == 0) {
-            const int64_t flags = QueryLineFlags(TextCache(), line, store);
-            if (flags >= 0 && (flags & kLineHidden) != 0) return false;
-        }
+// What a candidate's test says: accepted, rejected (the scan goes on one byte further), or
+// beyond the selected text (the search ends).
+enum class Verdict { kAccept, kReject, kBeyond };
+
+// The read cursor stands on a candidate of `length` bytes; `store` holds the buffer's text.
+Verdict JudgeCandidate(const SearchState& state, BufferRecord* buffer, TextStore& store,
+                       int32_t length) {
+    const bool hidden_test = (state.flags & kSearchHiddenLines) == 0 && store.hidden_lines > 0;
+    const bool colour_test = (state.flags & kSearchColour) != 0;
+    LinePosition line;
+    if ((hidden_test || colour_test) && PosStorePosition(&line) < 0) return Verdict::kReject;
+    if (state.flags & kSearchInSelection) {
+        const SelectionPlace place = Machinery().selection.Place(length);
+        if (place == SelectionPlace::kBeyond) return Verdict::kBeyond;
+        if (place != SelectionPlace::kInside) return Verdict::kReject;
+    }
+    if (colour_test) {
+        if (!ActiveSearchColours().Accepts(buffer, line, NXPOSQCOL())) return Verdict::kReject;
     }
     if (state.flags & kSearchWholeWord) {
         const int before = PosAtBufferStart() && PosIsLineStart(0) == 1 ? -1 : PosPeekCharBack(-1);
         const int after = PosPeekChar(length);
-        if (IsWordByte(before) || IsWordByte(after)) return false;
+        if (IsWordByte(before) || IsWordByte(after)) return Verdict::kReject;
     }
-    return true;
+    if (hidden_test) {
+        const int64_t flags = QueryLineFlags(TextCache(), line, store);
+        if (flags >= 0 && (flags & kLineHidden) != 0) return Verdict::kReject;
+    }
+    return Verdict::kAccept;
 }
 
 // Places the read cursor where a scan from `start_column` begins. Nonzero when there is no
@@ -156,7 +175,17 @@ void PlaceCursorOnMatch(SearchState& state, WindowRecord* window) {
     } else if (state.flags & kSearchCursorAfter) {
         at += state.match_length;
     }
+    PositionRecord* view = TextView(window);
+    const int32_t from_line = view->line_number;
+    const int32_t from_row = view->cursor_row;
     GotoPointAndColumn(window, at, 0, -1);
+    // A near move has moved the row with the line already; a far one (or one from an unknown
+    // line) sets it by the scroll style, which centres the match unless 'S' kept the window's.
+    const int32_t moved = from_line >= 0 && view->line_number >= 0 ? view->line_number - from_line
+                                                                   : window->text_rows + 1;
+    if (std::abs(moved) > window->text_rows) {
+        SetCursorRow(window, from_row + moved, moved >= 0 ? 1 : -1);
+    }
     state.cursor_offset = int32_t(at - state.match_offset);
     state.cursor_column = PhysicalCursorColumn(TextView(window));
 }
@@ -165,6 +194,12 @@ void PlaceCursorOnMatch(SearchState& state, WindowRecord* window) {
 
 const RegexState& LastSearchExpression() {
     return Machinery().expression;
+}
+
+void RestoreMatchGroups(uint32_t groups_set, const RegexGroupSpan* groups) {
+    RegexState& e = Machinery().expression;
+    e.groups_set = groups_set;
+    for (int g = 0; g < kRegexGroupCount; ++g) e.groups[g] = groups[g];
 }
 
 void ReleaseSearchMemory() {
@@ -200,13 +235,93 @@ int PlaceScanStart(const SearchState& state, const PositionRecord* view, const S
     return rc < 0 ? rc : 0;
 }
 
-int RunSearch(WindowRecord* window, const ScanStart& start) {
-    SearchState& state = TheSearchState();
-    PositionRecord* view = window ? TextView(window) : nullptr;
-    if (view == nullptr) return kErrNotAllowedOnObject;
-    if (!state.has_pattern) return kErrStringNotFound;
-    if (state.direction == 0) state.direction = 1;
-    TextStore& store = StoreOf(view);
+// The scroll style is 'C' (centre) for the time of a search unless 'S' keeps the window's.
+class CentringScope {
+  public:
+    explicit CentringScope(bool keep) : saved_(Scrolling().style) {
+        if (!keep) Scrolling().style = 'C';
+    }
+    ~CentringScope() { Scrolling().style = saved_; }
+    CentringScope(const CentringScope&) = delete;
+    CentringScope& operator=(const CentringScope&) = delete;
+
+  private:
+    char saved_;
+};
+
+// While a scan runs, the read cursor asks at every block boundary whether to go on: the break
+// key stops it (the search is cancelled), and so does leaving the selected lines of an 'M'
+// search. The matcher polls the break key itself while it backtracks.
+struct ScanWatch {
+    bool selection = false;  // stop once past the selected lines
+    int64_t reach = 0;       // how far a candidate extends past its start
+};
+ScanWatch& Watch() {
+    static ScanWatch watch;
+    return watch;
+}
+
+int StopScan() {
+    if (Macros().CheckBreakKey() != 0) {
+        TheSearchState().cancelled = 1;
+        return 1;
+    }
+    return Watch().selection && Machinery().selection.Left(PosQOffset(), Watch().reach) ? 1 : 0;
+}
+
+int MatcherBreakPressed(void*) {
+    if (Macros().CheckBreakKey() == 0) return 0;
+    TheSearchState().cancelled = 1;
+    return 1;
+}
+
+class ScanScope {
+  public:
+    ScanScope() { SetPosStopCallback(StopScan); }
+    ~ScanScope() {
+        SetPosStopCallback(nullptr);
+        Watch() = ScanWatch{};
+    }
+    ScanScope(const ScanScope&) = delete;
+    ScanScope& operator=(const ScanScope&) = delete;
+};
+
+// A colour search marks its colours for the time of the scan.
+class ColourScope {
+  public:
+    ColourScope(WindowRecord* window, uint32_t flags) : on_((flags & kSearchColour) != 0) {
+        set_ = (flags & kSearchColourSetMask) >> kSearchColourSetShift;
+        if (on_) ActiveSearchColours().Begin(window, set_);
+    }
+    ~ColourScope() {
+        if (on_) ActiveSearchColours().End(set_);
+    }
+    ColourScope(const ColourScope&) = delete;
+    ColourScope& operator=(const ColourScope&) = delete;
+
+  private:
+    bool on_;
+    uint32_t set_ = 0;
+};
+
+// Moves the read cursor past a rejected candidate: one byte in the search direction, or (a
+// forward search over a hidden line) to the start of the next line.
+int StepPast(const SearchState& state, bool whole_line) {
+    if (whole_line && state.direction > 0) return NXPOSNEXTBOL(1) == 1 ? 0 : kErrStringNotFound;
+    return StepPastCandidate(state.direction);
+}
+
+bool OnHiddenLine(const SearchState& state, TextStore& store) {
+    if ((state.flags & kSearchHiddenLines) != 0 || store.hidden_lines == 0) return false;
+    LinePosition line;
+    if (PosStorePosition(&line) < 0) return false;
+    const int64_t flags = QueryLineFlags(TextCache(), line, store);
+    return flags >= 0 && (flags & kLineHidden) != 0;
+}
+
+// Compiles or prepares what the scan needs: the expression or the plain pattern, the word set,
+// the selection of 'M'. 0 or the error.
+int PrepareScan(SearchState& state, const PositionRecord* view, TextStore& store) {
     const bool record_text = store.record_length > 0;
     if (state.flags & kSearchIgnoreCase) FoldPatternCase(state.pattern, state.IsRegex());
     int rc = 0;
@@ -222,22 +337,57 @@ int RunSearch(WindowRecord* window, const ScanStart& start) {
             state.pattern.find(char(store.last_line_end)) != std::string::npos ? 1 : 0;
     }
     if (rc == 0 && (state.flags & kSearchWholeWord)) rc = CompileWordSet(state);
+    if (rc != 0 || (state.flags & kSearchInSelection) == 0) return rc;
+    SearchSelection& selection = Machinery().selection;
+    if (!selection.Prepare(view, state.direction, &rc)) {
+        state.flags &= ~kSearchInSelection;
+        return 0;
+    }
+    state.block_first_column = selection.block_first_column();
+    state.block_last_column = selection.block_last_column();
+    if (rc == 0 && !state.IsRegex()) {
+        Watch().selection = true;
+        Watch().reach = int64_t(state.pattern.size());
+    }
+    return rc;
+}
+
+int RunSearch(WindowRecord* window, const ScanStart& start) {
+    SearchState& state = TheSearchState();
+    PositionRecord* view = window ? TextView(window) : nullptr;
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    if (!state.has_pattern) return kErrStringNotFound;
+    if (state.direction == 0) state.direction = 1;
+    TextStore& store = StoreOf(view);
+    CentringScope centring((state.flags & kSearchKeepScroll) != 0);
+    ColourScope colours(window, state.flags);
+    ScanScope scan;
+    state.cancelled = 0;
+    int rc = PrepareScan(state, view, store);
     if (rc == 0) rc = PlaceScanStart(state, view, start);
     if (rc != 0) return rc;
 
-    const RegexTextCallbacks text = BindSearchText(state.direction, record_text);
+    Machinery().matcher.hooks.IsBreakPressed = MatcherBreakPressed;
+    const RegexTextCallbacks text = BindSearchText(state.direction, store.record_length > 0);
     for (;;) {
-        rc = NextCandidate(state, text);
+        if (Macros().CheckBreakKey() != 0) state.cancelled = 1;
+        rc = state.cancelled ? kErrCommandCancelled : NextCandidate(state, text);
         if (rc == 1) rc = kErrStringNotFound;
+        if (state.cancelled) rc = kErrCommandCancelled;
         if (rc != 0) break;
-        const int32_t length = state.IsRegex() ? Machinery().expression.match_length
-                                               : int32_t(state.pattern.size());
-        if (Acceptable(state, store, length)) {
+        const int32_t length =
+            state.IsRegex() ? Machinery().expression.match_length : int32_t(state.pattern.size());
+        const Verdict verdict = JudgeCandidate(state, view->buffer, store, length);
+        if (verdict == Verdict::kBeyond) {
+            rc = kErrStringNotFound;
+            break;
+        }
+        if (verdict == Verdict::kAccept) {
             RecordMatch(state, length);
             PlaceCursorOnMatch(state, window);
             break;
         }
-        rc = StepPastCandidate(state.direction);
+        rc = StepPast(state, OnHiddenLine(state, store));
         if (rc != 0) break;
     }
     FreeRegexStack(&Machinery().matcher);
@@ -245,6 +395,13 @@ int RunSearch(WindowRecord* window, const ScanStart& start) {
 }
 
 }  // namespace
+
+int PollBreakEveryFifthCall() {
+    static int32_t countdown = 4;  // the calls left before the next poll
+    if (countdown-- > 0) return 0;
+    countdown = 4;
+    return Macros().CheckBreakKey() != 0 ? kErrBreakKeyPressed : 0;
+}
 
 int StartSearch(WindowRecord* window, int32_t start_column) {
     ScanStart start;
@@ -265,7 +422,7 @@ int NewBufferSearch(WindowRecord* window, std::string_view pattern, std::string_
     state.pattern.assign(pattern);
     state.has_pattern = true;
     state.regex_stale = true;
-    const int rc = ParseSearchOptions(state, options, true, kDefaultWordChars);
+    const int rc = ParseSearchOptions(state, options, true, BufferWordChars(view->buffer));
     if (rc != 0) return rc;
     return StartSearch(window, PhysicalCursorColumn(view));
 }
@@ -274,13 +431,14 @@ int RepeatBufferSearch(WindowRecord* window, std::string_view options, int32_t s
     SearchState& state = TheSearchState();
     PositionRecord* view = window ? TextView(window) : nullptr;
     if (view == nullptr) return kErrNotAllowedOnObject;
-    int rc = ParseSearchOptions(state, options, false, kDefaultWordChars);
+    int rc = PollBreakEveryFifthCall();
+    if (rc != 0) return rc;
+    rc = ParseSearchOptions(state, options, false, BufferWordChars(view->buffer));
     if (rc != 0) return rc;
     if (start_column < 1) {
         const int32_t column = PhysicalCursorColumn(view);
-        start_column = state.direction > 0
-                           ? (state.cursor_offset == 0 ? column + 1 : column)
-                           : column - state.cursor_offset - 1;
+        start_column = state.direction > 0 ? (state.cursor_offset == 0 ? column + 1 : column)
+                                           : column - state.cursor_offset - 1;
     } else {
         start_column = TranslateViewColumn(view, start_column, 'P');  // given as imaginary
     }

@@ -5,8 +5,11 @@
 // plain pattern with the buffer search of text_search.h, a regular expression with the matcher.
 // The compiled expression lives beside the one search state and is compiled again only when
 // the state marks it stale. A candidate is accepted unless it lies on a hidden line (without
-// 'H') or, with 'W', is not a whole word by the word set; a rejected candidate moves the scan
-// one byte on in the search direction.
+// 'H') or, with 'W', is not a whole word by the word set (the buffer's word characters unless
+// 'W=' names others), with 'M' lies outside the active selection, or in a colour search has a
+// colour outside the set; a rejected candidate moves the scan one byte on in the search
+// direction. The scroll style is 'C' while a search runs unless 'S' keeps it, and the break
+// key ends a long scan with -2038 "Command cancelled".
 #pragma once
 
 #include <cstdint>
@@ -33,8 +36,14 @@ int StartSearch(WindowRecord* window, int32_t start_column);
 // The same from a buffer byte offset (the search going on after a replacement).
 int ContinueSearchAt(WindowRecord* window, int64_t offset);
 
+// Repeats and replaces poll the break key every fifth call: 0, or -3020 "Break key pressed.
+// Macro halted" when it was pressed.
+int PollBreakEveryFifthCall();
+
 // The compiled expression of the last search (its groups after a regular-expression match).
 const RegexState& LastSearchExpression();
+// Puts back the tagged groups of a saved match.
+void RestoreMatchGroups(uint32_t groups_set, const RegexGroupSpan* groups);
 
 // Frees the matcher's stack and the compiled expressions (at shutdown, and in tests).
 void ReleaseSearchMemory();

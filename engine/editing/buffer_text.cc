@@ -1,5 +1,6 @@
 #include "engine/editing/buffer_text.h"
 
+#include "engine/editing/buffer_word_chars.h"
 #include "engine/editing/modified_range.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
@@ -109,6 +110,7 @@ BufferEdit::BufferEdit(BufferRecord* buffer)
 void FreeBufferRecordText(BufferRecord* buffer) {
     if (buffer->undo.cache != nullptr) FreeUndoChain(buffer->undo);
     buffer->undo = UndoLog{};
+    FreeBufferWordChars(buffer);
     if (buffer->text == nullptr) return;
     FreeBufferText(TextCache(), *buffer->text);
     delete buffer->text;  // the buffer's own (AttachBufferText)

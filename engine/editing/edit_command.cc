@@ -4,17 +4,23 @@
 #include <string>
 
 #include "common/dir_paths.h"
+#include "common/dir_search.h"
 #include "common/error_codes.h"
 #include "common/file_errors.h"
 #include "common/file_info.h"
+#include "common/file_names.h"
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/buffer_load.h"
 #include "engine/editing/buffer_names.h"
+#include "engine/editing/default_options.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/view_id.h"
 #include "engine/editing/window_close.h"
+#include "engine/editing/window_host.h"
+#include "engine/editing/window_names.h"
+#include "engine/editing/window_switch.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_path.h"
 
@@ -96,17 +102,81 @@ int32_t LoadNamedFile(const std::string& name, EditCommandOptions* o, BufferReco
     return rc;
 }
 
+// The view the current window shows (null when none) keeps its place in its buffer's home
+// position when it is left, unless M asks not to.
+void RememberViewLeft(const EditCommandOptions& o) {
+    WindowRecord* current = CurrentWindow();
+    if (o.Has(kEditDoNotRemember) || current == nullptr || current->current_view == nullptr) {
+        return;
+    }
+    PositionRecord* view = current->current_view;
+    CopyViewPlace(HomePosition(view->buffer), view);
+}
+
+bool IsEditorControlWindow(const WindowRecord* w) {
+    return w->editor_control != 0 || w->object_type == kObjectEditorControl;
+}
+
+// With W and no new window pending, picks the window that shows `name`: the current one when
+// it shows that file, else an MDI child that does (made current), else a new window. T, D and
+// C always ask for a new window.
+void ChooseWindowShowing(std::string_view name, EditCommandOptions* o) {
+    if (!o->Has(kEditShowWhereShown) || o->new_window_pending) return;
+    if (!o->Has(kEditNewFile) && !o->Has(kEditDuplicate) && !o->Has(kEditNewView)) {
+        WindowRecord* current = CurrentWindow();
+        if (current != nullptr && current->current_view != nullptr &&
+            !IsEditorControlWindow(current) && (current->window_flags & kWindowHidden) == 0 &&
+            BufferFileNameMatches(current->current_view->buffer, name, true)) {
+            return;
+        }
+        WindowRecord* shown =
+            FindWindowShowingName(name, kWindowMatchWhole | kWindowMatchNoEditorControls);
+        if (shown != nullptr) {
+            RememberViewLeft(*o);
+            MakeWindowCurrent(shown);
+            return;
+        }
+    }
+    o->new_window_pending = true;
+    o->geometry = EditWindowGeometry{};
+}
+
+// How many children the MDI frame has.
+int32_t MdiChildCount() {
+    const WindowRecord* frame = MdiFrameObject();
+    if (frame == nullptr || frame->first_child == nullptr) return 0;
+    int32_t n = 0;
+    const WindowRecord* w = frame->first_child;
+    do {
+        ++n;
+        w = w->sibling_next;
+    } while (w != nullptr && w != frame->first_child);
+    return n;
+}
+
+// Where the pending window appears: as "+i:" gave it, else at the default place, maximized
+// when it joins a single window and the default options ask for maximized windows.
+WindowPlacement PendingPlacement(const EditCommandOptions& o, int32_t children_before) {
+    if (o.geometry.given) return o.geometry;
+    WindowPlacement p;
+    if (children_before == 1 && Options().open_maximized != 0) p.state = 'M';
+    return p;
+}
+
 // Shows the buffer in the current window, in a new MDI editor window first when one is
 // pending. A buffer `made` for this name is freed again when that fails.
 int32_t ShowBuffer(BufferRecord* buffer, bool made, EditCommandOptions* o) {
     if (buffer->reload_state > kReasonRead) buffer->reload_state = kReasonRead;
     if (o->new_window_pending) {
+        RememberViewLeft(*o);
         WindowRecord* current = CurrentWindow();
         if (current != nullptr && current->current_view == nullptr) CloseCurrentWindow();
+        const int32_t children = MdiChildCount();
         if (int32_t rc = CreateMdiEditWindowRecord(); rc != 0) {
             if (made) DestroyLoadedBuffer(buffer);
             return rc;
         }
+        Host().PlaceNewWindow(CurrentWindow(), PendingPlacement(*o, children));
         o->new_window_pending = false;
     }
     int32_t mode = 0;
@@ -117,10 +187,15 @@ int32_t ShowBuffer(BufferRecord* buffer, bool made, EditCommandOptions* o) {
     return rc;
 }
 
-int32_t EditFileName(std::string_view word, EditCommandOptions* o) {
-    char absolute[PATH_MAX];
-    if (int rc = MakeAbsolutePath(absolute, sizeof absolute, word); rc != 0) return rc;
-    const std::string name(absolute);
+// A buffer already loaded ("+b", "+bi", "+v"): the window is chosen by its file name.
+int32_t ShowKnownBuffer(BufferRecord* buffer, EditCommandOptions* o) {
+    ChooseWindowShowing(std::string(buffer->file_name.view()), o);
+    return ShowBuffer(buffer, false, o);
+}
+
+// One file name, absolute: found among the loaded buffers or loaded, then shown.
+int32_t EditOneFile(const std::string& name, EditCommandOptions* o) {
+    ChooseWindowShowing(name, o);
     if (!o->Has(kEditNewFile) && !o->Has(kEditDuplicate)) {
         if (PositionRecord* home = FindBufferByName(name, 0); home != nullptr) {
             return ShowBuffer(home->buffer, false, o);
@@ -131,31 +206,56 @@ int32_t EditFileName(std::string_view word, EditCommandOptions* o) {
     return ShowBuffer(buffer, true, o);
 }
 
+// A name with wildcards edits every ordinary file its last step matches, in name order; one
+// that matches nothing ends the command with -2 "File not found".
+int32_t EditMatchingFiles(const std::string& pattern, EditCommandOptions* o) {
+    int slot = kNewDirSearchSlot;
+    FileInfoRecord found;
+    int32_t rc = OpenDirSearch(pattern.c_str(), &slot, 0, &found);
+    if (rc == kErrNoMoreFiles) return kErrFileNotFound;
+    if (rc != 0) return rc;
+    const std::string directory = pattern.substr(0, pattern.rfind('/') + 1);
+    do {
+        rc = EditOneFile(directory + found.name, o);
+    } while (rc == 0 && NextDirSearch(slot, &found) == 0);
+    CloseDirSearch(slot);
+    return rc;
+}
+
+int32_t EditFileName(std::string_view word, EditCommandOptions* o) {
+    char absolute[PATH_MAX];
+    if (int rc = MakeAbsolutePath(absolute, sizeof absolute, word); rc != 0) return rc;
+    const std::string name(absolute);
+    if (!o->Has(kEditNewFile) && HasWildcards(name)) return EditMatchingFiles(name, o);
+    return EditOneFile(name, o);
+}
+
 int32_t RunAction(const EditOptionAction& a, EditCommandOptions* o) {
     switch (a.kind) {
-        case EditOptionKind::kNone: return 0;
+        case EditOptionKind::kNone:
+            return 0;
         case EditOptionKind::kShowByName: {
             PositionRecord* home = FindBufferByName(a.text, a.flags);
             if (home == nullptr) return kErrFileNotFound;
-            return ShowBuffer(home->buffer, false, o);
+            return ShowKnownBuffer(home->buffer, o);
         }
         case EditOptionKind::kShowById: {
             BufferRecord* b = BufferRecordByHandle(a.number);
-            return b == nullptr ? kErrInvalidArgument : ShowBuffer(b, false, o);
+            return b == nullptr ? kErrInvalidArgument : ShowKnownBuffer(b, o);
         }
         case EditOptionKind::kShowView: {
             PositionRecord* view = PositionRecordByHandle(~a.number);
             if (a.number >= 0 || view == nullptr || !IsAttachedToWindow(view)) {
                 return kErrInvalidArgument;
             }
-            return ShowBuffer(view->buffer, false, o);
+            return ShowKnownBuffer(view->buffer, o);
         }
         case EditOptionKind::kShowCurrentView: {
             WindowRecord* w = CurrentWindow();
             if (w == nullptr) return 0;
             PositionRecord* view = w->current_view;
             if (view == nullptr && w->sibling_prev != nullptr) view = w->sibling_prev->current_view;
-            return view == nullptr ? 0 : ShowBuffer(view->buffer, false, o);
+            return view == nullptr ? 0 : ShowKnownBuffer(view->buffer, o);
         }
         case EditOptionKind::kNewUnnamed: {
             BufferRecord* buffer = nullptr;

@@ -3,9 +3,11 @@
 // inode, buffer_names.h) or loaded into a new buffer (buffer_load.h), then shown in the current
 // window or a new MDI editor window (buffer_attach.h).
 //
-// Not yet done here: wildcard names (a name is taken as it stands), "+w" (showing a file in a
-// window that already shows it), "+r" (replacing the current buffer's text) and the geometry
-// of "+i:" windows; the options are parsed and kept.
+// A name with wildcards ("*", "?" in its last step) edits every ordinary file it matches, in
+// name order. File names are made absolute and compared case-sensitively, so a name is always
+// kept as typed (the start-up switch that asks for that changes nothing here).
+//
+// Not yet done here: "+r" (replacing the current buffer's text); the option is parsed and kept.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +15,7 @@
 
 #include "engine/editing/edit_options.h"
 
-// Runs the command. 0; -2 when a "+b" name matched nothing; -2016 "New file" when a named file
+// Runs the command. 0; -2 when a "+b" name or a wildcard name matched nothing; -2016 "New file" when a named file
 // did not exist and an empty buffer was made for it; else the first error, which ends the
 // command (files before it stay loaded and shown). `*options` (may be null) gets the command's
 // options as they were at the end (the edit built-in reads Q from them).

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/editing/window_host.h"
+
 // Bits of the option word.
 inline constexpr uint32_t kEditNewFile = 0x1;           // T: not looked up on disk nor by name
 inline constexpr uint32_t kEditDoNotRemember = 0x2;     // M: the view left keeps no place
@@ -42,12 +44,9 @@ struct EditLoadLetters {
     bool stop_at_ctrl_z = false;  // Z
 };
 
-// Where and how a pending new MDI editor window appears.
-struct EditWindowGeometry {
-    bool given = false;  // false: default position, state as the MDI frame decides
-    int32_t x = 0, y = 0, width = 0, height = 0;
-    char state = 'N';  // 'M' maximized, 'I' iconic, 'N' normal
-};
+// Where and how a pending new MDI editor window appears; without `given` the state is decided
+// when the window is made.
+using EditWindowGeometry = WindowPlacement;
 
 struct EditCommandOptions {
     uint32_t word = 0;

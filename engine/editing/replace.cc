@@ -6,9 +6,11 @@
 #include "engine/editing/buffer_search_command.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/position_updates.h"
+#include "engine/editing/refresh_flags.h"
 #include "engine/editing/replacement_text.h"
 #include "engine/editing/search_options.h"
 #include "engine/editing/search_state.h"
+#include "engine/editing/text_columns.h"
 #include "engine/editing/view_points.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/line_edit.h"
@@ -18,6 +20,10 @@
 #include "engine/storage/text_store.h"
 
 namespace {
+
+// What a replacement asks the display to draw again: the buffer's views, their lines and the
+// modified indicator.
+constexpr uint32_t kReplaceRefresh = 0x1003;
 
 std::string_view LineEndOf(const TextStore& store, std::string& storage) {
     storage.clear();
@@ -79,9 +85,9 @@ int InsertSpan(EditBuffer& edit, LinePosition line, int64_t column, std::string_
         const size_t cut = line_end.empty() ? std::string_view::npos : text.find(line_end);
         const std::string_view piece = text.substr(0, cut);
         if (!piece.empty()) {
-            const int rc = hInsertLineText(edit, line, column,
-                                           reinterpret_cast<const uint8_t*>(piece.data()),
-                                           int64_t(piece.size()), nullptr);
+            const int rc =
+                hInsertLineText(edit, line, column, reinterpret_cast<const uint8_t*>(piece.data()),
+                                int64_t(piece.size()), nullptr);
             if (rc < 0) return rc;
         }
         if (cut == std::string_view::npos) return 0;
@@ -102,6 +108,7 @@ int ReplaceMatchText(WindowRecord* window, std::string_view replacement, int64_t
     PositionRecord* view = window ? TextView(window) : nullptr;
     if (view == nullptr) return kErrNotAllowedOnObject;
     TextStore& store = StoreOf(view);
+    MarkBufferRefresh(view->buffer, kReplaceRefresh);
     std::string matched;
     int rc = ReadMatchedText(view, state.match_offset, state.match_length, &matched);
     if (rc != 0) return rc;
@@ -117,9 +124,9 @@ int ReplaceMatchText(WindowRecord* window, std::string_view replacement, int64_t
     if (rc != 0) return rc;
     if (state.flags & kSearchPreserveCase) ApplyCasePattern(MatchCasePattern(matched), built);
     const char last_end = char(store.last_line_end);
-    state.multi_line_replace = store.record_length == 0 &&
-                               (matched.find(last_end) != std::string::npos ||
-                                built.find(last_end) != std::string::npos);
+    state.multi_line_replace =
+        store.record_length == 0 &&
+        (matched.find(last_end) != std::string::npos || built.find(last_end) != std::string::npos);
 
     rc = ReadCursorTo(view, state.match_offset);
     if (rc != 0) return rc;
@@ -128,10 +135,19 @@ int ReplaceMatchText(WindowRecord* window, std::string_view replacement, int64_t
     if (rc < 0) return rc;
     const int64_t column = PosQLineOffset();
     if (column < 0) return int(column);
+    // With 'P' the positions behind a replacement within one line move with the text.
+    const bool move_positions =
+        (state.flags & kSearchMovePositions) != 0 && !state.multi_line_replace;
+    const int32_t display_column = move_positions ? NXPOSQCOL() - 1 : 0;
     {
         BufferEdit edit(view->buffer);
         rc = DeleteSpan(edit.edit(), line, column, state.match_length, store);
         if (rc == 0) rc = InsertSpan(edit.edit(), line, column, built, source.line_end, store);
+    }
+    if (rc == 0 && move_positions) {
+        PositionRing ring = RingOf(view->buffer);
+        rc = AdjustColumnsOnLine(ring, display_column, int32_t(built.size()) - state.match_length,
+                                 0, line);
     }
     if (rc != 0) return rc;
     state.match_length = int32_t(built.size());
@@ -143,6 +159,7 @@ int ReplaceMatchText(WindowRecord* window, std::string_view replacement, int64_t
 int ReplaceMatch(WindowRecord* window, std::string_view replacement, bool find_next) {
     SearchState& state = TheSearchState();
     if (window == nullptr || TextView(window) == nullptr) return kErrNotAllowedOnObject;
+    if (const int rc = PollBreakEveryFifthCall(); rc != 0) return rc;
     if (state.direction == 0) state.direction = 1;
     const bool empty_match = state.match_length == 0;
     int64_t end = 0;
@@ -154,7 +171,7 @@ int ReplaceMatch(WindowRecord* window, std::string_view replacement, bool find_n
     }
     if (state.direction < 0) {
         return state.match_offset == 0 ? kErrStringNotFound
-                                        : ContinueSearchAt(window, state.match_offset - 1);
+                                       : ContinueSearchAt(window, state.match_offset - 1);
     }
     return ContinueSearchAt(window, end + (empty_match ? 1 : 0));
 }
@@ -163,6 +180,7 @@ int SearchAndReplace(WindowRecord* window, std::string_view pattern, std::string
                      std::string_view replacement, int32_t* count) {
     if (count) *count = 0;
     if (window == nullptr || TextView(window) == nullptr) return kErrNotAllowedOnObject;
+    if (const int rc = PollBreakEveryFifthCall(); rc != 0) return rc;
     if (pattern.empty()) return 0;
     int32_t replaced = 0;
     SearchState& state = TheSearchState();
@@ -194,8 +212,8 @@ int SearchAndReplace(WindowRecord* window, std::string_view pattern, std::string
     if (count) *count = replaced;
     if (replaced > 0) {
         const bool after = (state.flags & kSearchCursorAfter) != 0;
-        GotoPointAndColumn(window, after ? state.match_offset + state.match_length
-                                         : state.match_offset, 0, -1);
+        GotoPointAndColumn(
+            window, after ? state.match_offset + state.match_length : state.match_offset, 0, -1);
         if (rc == kErrStringNotFound) rc = 0;
     }
     return rc;

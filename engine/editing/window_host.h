@@ -19,6 +19,13 @@
 struct BufferRecord;
 struct WindowRecord;
 
+// Where and how a new MDI editor window appears.
+struct WindowPlacement {
+    bool given = false;  // false: the window system's default position and size
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    char state = 'N';  // 'M' maximized, 'I' iconic, 'N' normal
+};
+
 class WindowHost {
   public:
     virtual ~WindowHost() = default;
@@ -42,6 +49,11 @@ class WindowHost {
     virtual void SendFocusChangeEvents(WindowRecord* old_window, WindowRecord* new_window) = 0;
     // Visible and not minimized (object properties 143 and 155).
     virtual bool IsOnScreen(const WindowRecord* window) = 0;
+    // The object's visible property (property 11); minimized windows count as visible.
+    virtual bool IsVisible(const WindowRecord* /*window*/) { return true; }
+    // Tells where the MDI editor window just made (no view yet) is to appear when
+    // CreateViewWindow makes its frame.
+    virtual void PlaceNewWindow(WindowRecord* /*window*/, const WindowPlacement& /*placement*/) {}
 
     // Calls the delete hooks extension libraries registered for buffers.
     virtual void CallBufferDeleteHooks(BufferRecord* buffer) = 0;

@@ -22,6 +22,7 @@
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_exports.h"
 #include "engine/editing/search_exports.h"
+#include "engine/editing/search_save.h"
 #include "engine/editing/selections.h"
 #include "engine/editing/text_at_cursor.h"
 #include "engine/editing/text_columns.h"
@@ -203,6 +204,8 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXMATCHLENGTH, &NXMATCHLENGTH);
     NX_PUT(table, NXMATCHSTART, &NXMATCHSTART);
     NX_PUT(table, NXMATCHCURSORLENGTH, &NXMATCHCURSORLENGTH);
+    NX_PUT(table, NXSAVESEARCH, &NXSAVESEARCH);
+    NX_PUT(table, NXRESTORESEARCH, &NXRESTORESEARCH);
     NX_PUT(table, NXENDLINE, &NXENDLINE);
     NX_PUT(table, NXRUBOUT, &NXRUBOUT);
     NX_PUT(table, NXDELETECHAR, &NXDELETECHAR);

@@ -15,6 +15,7 @@
 #include "engine/macro/key_builtins.h"
 #include "engine/macro/lexer_file_builtin.h"
 #include "engine/macro/module_loader.h"
+#include "engine/macro/name_match_builtins.h"
 #include "engine/macro/operators_cells.h"
 #include "engine/macro/print_cells.h"
 #include "engine/macro/process_builtins.h"
@@ -243,10 +244,10 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {206, "repeat_search", "b", CellOwner::kEditing, OpRepeatSearch},
     {207, "search", "b", CellOwner::kEditing, OpSearch},
     {208, "replace", "b", CellOwner::kEditing, OpReplace},
-    {209, "edit_209", "*", CellOwner::kEditing, OpIllegal},
+    {209, "search_case", "b", CellOwner::kEditing, OpSearchCase},
     {210, "edit_210", "*", CellOwner::kEditing, OpIllegal},
     {211, "edit_211", "*", CellOwner::kEditing, OpIllegal},
-    {212, "edit_212", "*", CellOwner::kEditing, OpIllegal},
+    {212, "save_search", "b", CellOwner::kEditing, OpSaveSearch},
     {213, "scroll_213", "*", CellOwner::kScrolling, OpIllegal},
     {214, "illegal_214", "", CellOwner::kIllegal, OpIllegal},
     {215, "undo", "b", CellOwner::kEditing, OpUndo},
@@ -258,14 +259,14 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {221, "edit_221", "*", CellOwner::kEditing, OpRemoveDirectory},
     {222, "edit", "", CellOwner::kEditing, OpEditCommand},
     {223, "edit_223", "*", CellOwner::kEditing, OpIllegal},
-    {224, "edit_224", "*", CellOwner::kEditing, OpIllegal},
+    {224, "buffer_match", "b", CellOwner::kEditing, OpBufferMatch},
     {225, "object_225", "*", CellOwner::kObjectModel, OpIllegal},
     {226, "edit_226", "*", CellOwner::kEditing, OpIllegal},
     {227, "match_info", "b", CellOwner::kEditing, OpMatchInfo},
     {228, "edit_228", "*", CellOwner::kEditing, OpIllegal},
     {229, "edit_229", "*", CellOwner::kEditing, OpIllegal},
     {230, "storage_230", "*", CellOwner::kStorage, OpIllegal},
-    {231, "edit_231", "*", CellOwner::kEditing, OpIllegal},
+    {231, "scroll_style", "b", CellOwner::kEditing, OpScrollStyle},
     {232, "edit_232", "*", CellOwner::kEditing, OpIllegal},
     {233, "process_233", "b", CellOwner::kProcesses, OpStartConcurrentProcess},
     {234, "object_234", "*", CellOwner::kObjectModel, OpIllegal},
@@ -288,7 +289,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {251, "previous_buffer", "b", CellOwner::kEditing, OpPreviousBuffer},
     {252, "object_252", "*", CellOwner::kObjectModel, OpIllegal},
     {253, "delete_buffer", "", CellOwner::kEditing, OpDeleteBuffer},
-    {254, "edit_254", "*", CellOwner::kEditing, OpIllegal},
+    {254, "restore_search", "b", CellOwner::kEditing, OpRestoreSearch},
     {255, "escape2", "", CellOwner::kCore, OpEscapePage2},
     {256, "illegal_256", "", CellOwner::kIllegal, OpIllegal},
     {257, "illegal_257", "", CellOwner::kIllegal, OpIllegal},
@@ -478,7 +479,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {441, "object_441", "*", CellOwner::kObjectModel, OpIllegal},
     {442, "illegal_442", "", CellOwner::kIllegal, OpIllegal},
     {443, "spell_delete_word", "b", CellOwner::kEditing, OpSpellDeleteWord},
-    {444, "edit_444", "*", CellOwner::kEditing, OpIllegal},
+    {444, "window_match", "b", CellOwner::kEditing, OpWindowMatch},
     {445, "object_445", "*", CellOwner::kObjectModel, OpIllegal},
     {446, "edit_446", "*", CellOwner::kEditing, OpIllegal},
     {447, "edit_447", "*", CellOwner::kEditing, OpIllegal},

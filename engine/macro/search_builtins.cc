@@ -1,11 +1,18 @@
 #include "engine/macro/search_builtins.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
+#include "engine/editing/cursor_rows.h"
+#include "engine/editing/default_options.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/search_exports.h"
+#include "engine/editing/search_save.h"
+#include "engine/editing/search_state.h"
 #include "engine/editing/window_call.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
@@ -82,8 +89,8 @@ int BuiltinReplace(ValueMemory* vm, int32_t argc) {
     if (argc >= 1 && (status = PopText(vm, &replacement)) != 0) return status;
     if (!HasView(vm)) return kErrNotAllowedOnObject;
     const bool find_next = option.size() == 1 && (option[0] == 'R' || option[0] == 'r');
-    return PushInt(vm, NXSEARCHREPLACE(0, replacement.data(), int32_t(replacement.size()),
-                                       find_next ? 1 : 0));
+    return PushInt(
+        vm, NXSEARCHREPLACE(0, replacement.data(), int32_t(replacement.size()), find_next ? 1 : 0));
 }
 
 int BuiltinMatchInfo(ValueMemory* vm, int32_t argc) {
@@ -105,6 +112,102 @@ int BuiltinMatchInfo(ValueMemory* vm, int32_t argc) {
     return HaltValueError(vm, kErrInvalidArgument);
 }
 
+int BuiltinSaveSearch(ValueMemory* vm, int32_t argc) {
+    DropExtra(vm, argc, 4);
+    int32_t cells[4] = {};
+    for (int32_t i = std::min(argc, int32_t(4)) - 1; i >= 0; --i) cells[i] = PopCellIndex(vm);
+    SearchSaveParts parts;
+    SaveSearchParts(&parts);
+    int status = 0;
+    if (cells[0] != 0) {
+        status = SetCellBytes(vm, cells[0], parts.pattern.data(), int32_t(parts.pattern.size()));
+    }
+    if (status == 0 && cells[1] != 0) SetCellInt(vm, cells[1], int32_t(parts.flags));
+    if (status == 0 && cells[2] != 0) {
+        status = SetCellBytes(vm, cells[2], parts.word_set.data(), int32_t(parts.word_set.size()));
+    }
+    if (status == 0 && cells[3] != 0) {
+        status = SetCellBytes(vm, cells[3], parts.state.data(), int32_t(parts.state.size()));
+    }
+    return status == 0 ? 0 : ReportValueError(vm, status);
+}
+
+int BuiltinRestoreSearch(ValueMemory* vm, int32_t argc) {
+    DropExtra(vm, argc, 4);
+    std::string pattern, word_set, state;
+    int32_t flags = 0;
+    int status = 0;
+    if (argc >= 4 && (status = PopText(vm, &state)) != 0) return status;
+    if (argc >= 3 && (status = PopText(vm, &word_set)) != 0) return status;
+    if (argc >= 2 && (status = PopInt(vm, &flags)) != 0) return status;
+    if (argc >= 1 && (status = PopText(vm, &pattern)) != 0) return status;
+    const std::string_view state_view = state;
+    const int rc =
+        RestoreSearchParts(pattern, uint32_t(flags), word_set, argc >= 4 ? &state_view : nullptr);
+    return SetRcOrReport(vm, rc);
+}
+
+int BuiltinSearchCase(ValueMemory* vm, int32_t argc) {
+    DropExtra(vm, argc, 1);
+    std::string letter;
+    if (argc >= 1) {
+        if (const int status = PopText(vm, &letter); status != 0) return status;
+    }
+    int32_t& flags = Options().search_flags;
+    const size_t first = letter.find_first_not_of(" \t");
+    if (first != std::string::npos) {
+        const char c = char(std::toupper(uint8_t(letter[first])));
+        if (c != 'I' && c != 'E') {
+            ReportValueError(vm, kErrExpectingIgnoreOrExact);
+            return kErrExpectingIgnoreOrExact;
+        }
+        flags =
+            c == 'I' ? (flags | int32_t(kSearchIgnoreCase)) : (flags & ~int32_t(kSearchIgnoreCase));
+    }
+    return PushZString(vm, (flags & int32_t(kSearchIgnoreCase)) ? "I" : "E");
+}
+
+int BuiltinScrollStyle(ValueMemory* vm, int32_t argc) {
+    DropExtra(vm, argc, 1);
+    std::string text;
+    if (argc >= 1) {
+        if (const int status = PopText(vm, &text); status != 0) return status;
+    }
+    ScrollSettings& scrolling = Scrolling();
+    const size_t first = text.find_first_not_of(" \t");
+    if (first != std::string::npos) {
+        const char style = char(std::toupper(uint8_t(text[first])));
+        // The style word, then an optional decimal margin.
+        const size_t word_end = text.find_first_of(" \t", first);
+        const size_t number = word_end == std::string::npos
+                                  ? std::string::npos
+                                  : text.find_first_not_of(" \t", word_end);
+        int64_t margin = scrolling.margin;
+        bool valid = style == 'C' || style == 'S';
+        if (valid && number != std::string::npos) {
+            size_t i = number;
+            const bool negative = text[i] == '-';
+            if (negative || text[i] == '+') ++i;
+            valid = i < text.size() && std::isdigit(uint8_t(text[i]));
+            margin = 0;
+            for (; valid && i < text.size() && std::isdigit(uint8_t(text[i])); ++i) {
+                margin = std::min<int64_t>(margin * 10 + (text[i] - '0'), INT16_MAX);
+            }
+            valid = valid && text.find_first_not_of(" \t", i) == std::string::npos;
+            if (negative) margin = 0;
+        }
+        if (!valid) {
+            ReportValueError(vm, kErrInvalidOption);
+            return kErrInvalidOption;
+        }
+        scrolling.style = style;
+        scrolling.margin = int16_t(margin);
+    }
+    const std::string answer =
+        std::string(1, scrolling.style) + " " + std::to_string(scrolling.margin);
+    return PushZString(vm, answer.c_str());
+}
+
 void OpRepeatSearch(Interpreter& in) {
     BuiltinRepeatSearch(in.vm, in.FetchByte());
 }
@@ -116,4 +219,16 @@ void OpReplace(Interpreter& in) {
 }
 void OpMatchInfo(Interpreter& in) {
     BuiltinMatchInfo(in.vm, in.FetchByte());
+}
+void OpSaveSearch(Interpreter& in) {
+    BuiltinSaveSearch(in.vm, in.FetchByte());
+}
+void OpRestoreSearch(Interpreter& in) {
+    BuiltinRestoreSearch(in.vm, in.FetchByte());
+}
+void OpSearchCase(Interpreter& in) {
+    BuiltinSearchCase(in.vm, in.FetchByte());
+}
+void OpScrollStyle(Interpreter& in) {
+    BuiltinScrollStyle(in.vm, in.FetchByte());
 }

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "common/block_heap.h"
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/buffer_load.h"
+#include "engine/editing/buffer_word_chars.h"
 #include "engine/editing/default_options.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
@@ -18,6 +20,7 @@
 #include "engine/editing/scripted_user_interface.h"
 #include "engine/editing/scripted_window_host.h"
 #include "engine/editing/view_id.h"
+#include "engine/editing/window_names.h"
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
 
@@ -168,6 +171,117 @@ TEST_F(EditCommandTest, ApiExportReportsOnlyWithQuiet) {
     EXPECT_EQ(macros_.log[0], "run-time-error -2016");
     while (window_->current_view != nullptr) RemoveWindowCurrentView(window_);
     EXPECT_EQ(NXLOADFILES(missing.c_str()), kErrNotAllowedOnObject);
+}
+
+// A host that remembers where new windows were asked to appear.
+class PlacingHost : public ScriptedWindowHost {
+  public:
+    void PlaceNewWindow(WindowRecord* window, const WindowPlacement& p) override {
+        placed.push_back({window->id, p});
+    }
+    std::vector<std::pair<int32_t, WindowPlacement>> placed;
+};
+
+// The fixture's window as the only child of an MDI frame.
+class EditCommandMdi : public EditCommandTest {
+  protected:
+    void SetUp() override {
+        EditCommandTest::SetUp();
+        frame_ = AllocWindowRecord();
+        frame_->sibling_next = frame_->sibling_prev = frame_;
+        SetMdiFrameObject(frame_);
+        frame_->first_child = window_;
+        window_->parent = window_->host_mdi_frame = frame_;
+    }
+    void TearDown() override {
+        SetMdiFrameObject(nullptr);
+        EditCommandTest::TearDown();
+    }
+    int32_t Windows() const {
+        int32_t n = 0;
+        FindWindowInTableOrder([&](WindowRecord* w) {
+            n += w->parent == frame_ ? 1 : 0;
+            return false;
+        });
+        return n;
+    }
+    PlacingHost placing_;
+    ScopedWindowHost placing_scope_{&placing_};
+    WindowRecord* frame_ = nullptr;
+};
+
+TEST_F(EditCommandMdi, ShowWhereShownUsesTheWindowThatShowsTheFile) {
+    const std::string a = Write("a.txt", "a\n");
+    const std::string b = Write("b.txt", "b\n");
+    ASSERT_EQ(EditFiles("+i " + a), 0);
+    WindowRecord* shows_a = CurrentWindow();
+    ASSERT_EQ(EditFiles("+i " + b), 0);
+    ASSERT_EQ(Windows(), 3);
+    EXPECT_EQ(FindWindowShowingName(a, kWindowMatchWhole), shows_a);
+    EXPECT_EQ(FindWindowShowingName(dir_.File("a"), 0), shows_a);  // the start of the name
+    EXPECT_EQ(FindWindowShowingName(dir_.File("a"), kWindowMatchWhole), nullptr);
+
+    // From the scratch window: the window showing a becomes current, nothing new is made.
+    SetCurrentWindow(window_);
+    ASSERT_EQ(EditFiles("+w " + a), 0);
+    EXPECT_EQ(CurrentWindow(), shows_a);
+    EXPECT_EQ(Windows(), 3);
+    // Its own window keeps showing a file it already shows.
+    ASSERT_EQ(EditFiles("+w " + a), 0);
+    EXPECT_EQ(CurrentWindow(), shows_a);
+    // A file no window shows, and a duplicate, get new windows.
+    const std::string c = Write("c.txt", "c\n");
+    ASSERT_EQ(EditFiles("+w " + c), 0);
+    EXPECT_EQ(Windows(), 4);
+    ASSERT_EQ(EditFiles("+w +d " + a), 0);
+    EXPECT_EQ(Windows(), 5);
+    EXPECT_NE(CurrentWindow(), shows_a);
+    // Every new window was placed before its frame was made.
+    EXPECT_EQ(placing_.placed.size(), 4u);
+}
+
+TEST_F(EditCommandMdi, NewWindowsArePlacedAsTheCommandAsks) {
+    const std::string a = Write("a.txt", "a\n");
+    const std::string b = Write("b.txt", "b\n");
+    Options().open_maximized = 1;
+    ASSERT_EQ(EditFiles("+i " + a), 0);  // joins a single window: maximized
+    ASSERT_EQ(EditFiles("+i:10 20 300 200 icon " + b), 0);
+    ASSERT_EQ(EditFiles("+i +d " + a), 0);  // three windows already: default
+    ASSERT_EQ(placing_.placed.size(), 3u);
+    EXPECT_EQ(placing_.placed[0].second.state, 'M');
+    EXPECT_FALSE(placing_.placed[0].second.given);
+    const WindowPlacement& given = placing_.placed[1].second;
+    EXPECT_TRUE(given.given);
+    EXPECT_EQ(std::vector<int32_t>({given.x, given.y, given.width, given.height}),
+              std::vector<int32_t>({10, 20, 300, 200}));
+    EXPECT_EQ(given.state, 'I');
+    EXPECT_EQ(placing_.placed[2].second.state, 'N');
+}
+
+TEST_F(EditCommandTest, ALoadedBufferHasTheDefaultWordCharacters) {
+    ASSERT_EQ(InitBlockHeap(20, 2), 0);
+    ASSERT_EQ(EditFiles(Write("w.txt", "w\n")), 0);
+    EXPECT_NE(Shown()->word_chars, 0);
+    EXPECT_EQ(BufferWordChars(Shown()), "A-Za-z0-9_$");
+}
+
+TEST_F(EditCommandTest, WildcardNamesEditEveryMatchingFile) {
+    const std::string a = Write("a.c", "a\n");
+    const std::string b = Write("b.c", "b\n");
+    Write("c.h", "c\n");
+    const size_t count = Buffers().size();
+    ASSERT_EQ(EditFiles(dir_.File("*.c")), 0);
+    EXPECT_EQ(Buffers().size(), count + 2);
+    EXPECT_EQ(Shown()->file_name.view(), b);  // name order: b comes last
+    // Again: the buffers are found, not loaded twice.
+    ASSERT_EQ(EditFiles(dir_.File("?.c")), 0);
+    EXPECT_EQ(Buffers().size(), count + 2);
+    // Nothing matches: -2 ends the command.
+    EXPECT_EQ(EditFiles(dir_.File("*.zz") + " " + dir_.File("c.h")), kErrFileNotFound);
+    EXPECT_EQ(Buffers().size(), count + 2);
+    // A new file is never looked for: the name stays as it is.
+    ASSERT_EQ(EditFiles("+t " + dir_.File("*.q")), 0);
+    EXPECT_EQ(Shown()->file_name.view(), dir_.File("*.q"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/buffer_search_command.h"
 #include "engine/editing/search_state.h"
+#include "engine/editing/selections.h"
 #include "engine/editing/view_points.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/read_cursor.h"
@@ -52,16 +53,15 @@ TEST_F(Replace, ReplaceAllCases) {
     };
     const Case cases[] = {
         {"a cat, a cat\ncat\n", "cat", "", "dog", "a dog, a dog\ndog\n", 3},
-        {"aaaa\n", "aa", "", "a", "aa\n", 2},         // never matches its own output
+        {"aaaa\n", "aa", "", "a", "aa\n", 2},  // never matches its own output
         {"ab\n", "a", "", "aa", "aab\n", 1},
         {"ab\n", "x*", "U", "-", "-a-b-\n", 3},  // empty matches end
         {"ab\n", "x*", "U", "", "ab\n", 3},
         {"one two\n", "{[a-z]#} {[a-z]#}", "R", "#1 #0", "two one\n", 1},
         {"one two\n", "([a-z]+) ([a-z]+)", "U", "\\2\\n\\1", "two\none\n", 1},  // splits lines
-        {"ab\ncd\nef\n", "b\\nc", "U", "X", "aXd\nef\n", 1},                 // joins lines
+        {"ab\ncd\nef\n", "b\\nc", "U", "X", "aXd\nef\n", 1},                    // joins lines
         {"ab\ncd\nef\n", "b\ncd\ne", "", "", "af\n", 1},
-        {"Hello HELLO hELLO 123hello\n", "hello", "V", "world",
-         "World WORLD world 123world\n", 4},
+        {"Hello HELLO hELLO 123hello\n", "hello", "V", "world", "World WORLD world 123world\n", 4},
         {"x y x\n", "x", "-", "zz", "zz y x\n", 1},  // backward from the cursor
         {"abc\n", "q", "", "z", "abc\n", 0},
     };
@@ -106,6 +106,30 @@ TEST_F(Replace, ReplacingIsOneUndoableEditPerMatchAndKeepsTheCursorLine) {
     for (int i = 0; i < 300; ++i) want += "k " + std::to_string(i) + "\n";
     EXPECT_EQ(Text(), want);
     EXPECT_EQ(ViewLine(), 300);
+}
+
+TEST_F(Replace, OptionPMovesPositionsBehindTheReplacementOnItsLine) {
+    ASSERT_EQ(InitSelections(), 0);
+    for (const char* options : {"", "P"}) {
+        Load("aa bb cc\n");
+        GoLine(1, 0, 6);  // a character selection of "cc"
+        ASSERT_EQ(NXSELECTCHAR(0, 0), 0);
+        GoLine(1, 0, 8);
+        ASSERT_EQ(NXSELECTCHAR(0, 0), 0);
+        GoLine(1);
+        buffer_->refresh_flags = 0;
+        ASSERT_EQ(NewBufferSearch(window_, "bb", options), 0);
+        ASSERT_EQ(ReplaceMatch(window_, "XXXX", false), 0);
+        EXPECT_EQ(Text(), "aa XXXX cc\n");
+        const PositionRecord* begin = SelectionBegin(ActiveSelection());
+        const int32_t shift = options[0] == 'P' ? 2 : 0;
+        EXPECT_EQ(begin->column, 6 + shift) << options;
+        EXPECT_EQ(begin->buffer_next->column, 8 + shift) << options;
+        // The display is asked to draw the buffer's views and lines again.
+        EXPECT_EQ(buffer_->refresh_flags & 0x1003u, 0x1003u);
+        NXDESELECT(0, ActiveSelection());
+    }
+    EndSelections();
 }
 
 }  // namespace

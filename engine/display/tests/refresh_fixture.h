@@ -135,7 +135,8 @@ class RefreshCycle : public ViewBuiltins {
         GeometryInputs in;
         in.font = kMonospacedFont;
         ASSERT_EQ(InitEditScreen(&fresh, uint32_t(w->id), in), kGeometryOk);
-        fresh.line_number_width = w->edit_screen->line_number_width;
+        SetLineNumberWidth(&fresh, w->edit_screen->line_number_width);
+        fresh.hex_groups = w->edit_screen->hex_groups;
         ASSERT_EQ(BuildWindowRows(w, &fresh, true), 0);
         PmPaintTarget whole(fresh.width, fresh.height);
         EraseEditWindowMargins(&fresh, whole, kColourText, {0, 0, fresh.width, fresh.height},

@@ -12,6 +12,7 @@
 #include "engine/editing/position_updates.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/storage/line_numbers.h"
+#include "engine/storage/line_walk.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/storage/text_store.h"
 #include "engine/storage/visible_lines.h"
@@ -182,6 +183,20 @@ bool VerticalScrollBarOf(WindowRecord* window, ScrollBarRange* range, bool* line
             return false;
         }
         *range = LineModeScrollBar(top.line_number, last, s->visible_rows, top_of_file);
+        if (hidden) {
+            // Hidden lines take no row: the last top is the line whose page ends at the end.
+            LinePosition last_top = top;
+            int32_t passed = 0;
+            if (GotoBottom(cache, &last_top, store) == 0) {
+                MoveLinesVisible(cache, store, &last_top, LineStep::kPrevious,
+                                 s->visible_rows - 1, &passed, VisibleMotion{});
+                last_top.line_number = -1;
+                if (ComputeLineNumber(cache, &last_top, store, LineNumberMode::kRead, nullptr) ==
+                    0) {
+                    range->maximum = std::max(last_top.line_number, top.line_number);
+                }
+            }
+        }
     } else {
         const int32_t c = top_of_file ? std::max(store.record_length, 1) : 0;
         *range = ByteModeScrollBar(top.block_base + top.line_offset, store.size, s->visible_rows,

@@ -1,11 +1,16 @@
 #include "engine/display/window_top.h"
 
+#include <cstring>
+#include <random>
 #include <string>
 
+#include "engine/display/display_install.h"
+#include "engine/display/mdi_arrange_builtins.h"
 #include "engine/display/scroll_bars.h"
 #include "engine/display/text_cursor.h"
 #include "engine/display/window_top_builtins.h"
 #include "engine/editing/position_updates.h"
+#include "engine/macro/display_exports.h"
 #include "engine/storage/line_numbers.h"
 #include "refresh_fixture.h"
 
@@ -149,6 +154,43 @@ TEST_F(WindowTop, TheHorizontalThumbScrollsWholeColumns) {
     target1->WritePng(::testing::TempDir() + "window_top_left.png");
 }
 
+TEST_F(WindowTop, AfterRandomScrollsEditsAndMovesBothWindowsShowWhatFreshWindowsShow) {
+    std::mt19937 rng(213);
+    for (int step = 0; step < 60; ++step) {
+        const int32_t line = 1 + int32_t(rng() % 55);
+        switch (rng() % 7) {
+            case 0:
+                ScrollEditWindowDown(window_, 1 + int32_t(rng() % 12));
+                break;
+            case 1:
+                ScrollEditWindowUp(window_, 1 + int32_t(rng() % 12));
+                break;
+            case 2:
+                ScrollEditWindowVertically(window_, int32_t(rng() % 60));
+                break;
+            case 3:
+                InsertText(line, int32_t(rng() % 8), rng() % 2 ? "word " : "\t");
+                MarkViewRefresh(view_, 0x3);
+                break;
+            case 4:
+                DeleteText(line, 0, 1 + int32_t(rng() % 3));
+                MarkViewRefresh(view_, 0x3);
+                break;
+            default:
+                UpdateCursorRow(window_);
+                GoLine(line, std::min(int32_t(rng() % 10), line - 1), int32_t(rng() % 30));
+                MarkViewRefresh(view_, 0x10b0);
+                break;
+        }
+        RefreshScreen();
+        ASSERT_EQ(buffer_->refresh_flags, 0u);
+        ExpectFreshWindowLooksTheSame(window_, *target1, "top_random");
+        ExpectFreshWindowLooksTheSame(second, *target2, "top_random_second");
+        if (HasFailure()) return;
+    }
+    target1->WritePng(::testing::TempDir() + "window_top_random.png");
+}
+
 TEST_F(WindowTop, Builtin213ReportsTheTopPointAndMovesTheTop) {
     ScrollEditWindowDown(window_, 5);
     ASSERT_EQ(WindowTopBuiltin(&vm, 0), 0);
@@ -182,6 +224,66 @@ TEST_F(WindowTop, ACursorOnAHiddenLineMovesToTheNearestVisibleLine) {
     MoveCursorOffHiddenLine(window_);
     EXPECT_EQ(LineNumber(), 5);
     Options().flag_byte |= kFlagTopOfFile;
+}
+
+}  // namespace
+
+namespace {
+
+// A host that records the MDI arrangement callbacks it supplies.
+class ArrangingHost : public TestRefreshHost {
+  public:
+    bool TileMdiChildren(uint32_t letters, int32_t argument) override {
+        calls.push_back("tile " + std::to_string(letters) + " " + std::to_string(argument));
+        return supplies;
+    }
+    bool CascadeMdiChildren(int32_t argument) override {
+        calls.push_back("cascade " + std::to_string(argument));
+        return supplies;
+    }
+    bool ArrangeMdiIcons(int32_t argument) override {
+        calls.push_back("icons " + std::to_string(argument));
+        return supplies;
+    }
+    void GroupMdiChildren(bool numbered) override {
+        calls.push_back(numbered ? "group numbered" : "group");
+    }
+    bool supplies = true;
+    std::vector<std::string> calls;
+};
+
+TEST_F(WindowTop, TheMdiBuiltinsCallTheHostAndRegroupAsTheyMay) {
+    ArrangingHost arranging;
+    ScopedRefreshHost scope(&arranging);
+    Push("H");
+    ASSERT_EQ(TileWindowsBuiltin(&vm, 1), 0);
+    ASSERT_EQ(CascadeWindowsBuiltin(&vm, 0), 0);
+    ASSERT_EQ(ArrangeIconsBuiltin(&vm), 0);
+    arranging.supplies = false;
+    ASSERT_EQ(TileWindowsBuiltin(&vm, 0), 0);
+    ASSERT_EQ(CascadeWindowsBuiltin(&vm, 0), 0);
+    EXPECT_EQ(arranging.calls,
+              (std::vector<std::string>{"tile 2 3", "group", "cascade 3", "group numbered",
+                                        "icons 3", "tile 0 3", "group", "cascade 3"}));
+    window_->object_type = kObjectListBox;
+    EXPECT_EQ(ArrangeIconsBuiltin(&vm), kErrNotAllowedOnObject);
+    window_->object_type = kObjectEditorWindow;
+    EXPECT_EQ(halts, (std::vector<int32_t>{kErrNotAllowedOnObject}));
+}
+
+TEST_F(WindowTop, TheApiSlotsReachTheDisplayOnceItsExportsAreInstalled) {
+    char out[64] = {};
+    int length = 0;
+    EXPECT_EQ(ApiBufferNameToCaption(0, out, sizeof out, 0, &length), kErrNotAllowedOnObject);
+    InstallDisplayExports();
+    ASSERT_EQ(ApiBufferNameToCaption(0, out, sizeof out, 0, &length), 0);
+    EXPECT_EQ(length, int(std::strlen(out)) + 1);
+    MarkViewRefresh(view_, 0x3);
+    EXPECT_EQ(ApiRefresh(0, 'w'), 0);  // no cycle
+    EXPECT_NE(buffer_->refresh_flags & 0x3, 0u);
+    EXPECT_EQ(ApiRefresh(0, 'A'), 0);
+    EXPECT_EQ(buffer_->refresh_flags, 0u);
+    SetDisplayExports({});
 }
 
 }  // namespace

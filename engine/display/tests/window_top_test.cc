@@ -191,6 +191,22 @@ TEST_F(WindowTop, AfterRandomScrollsEditsAndMovesBothWindowsShowWhatFreshWindows
     target1->WritePng(::testing::TempDir() + "window_top_random.png");
 }
 
+TEST_F(WindowTop, NoBarIsSentWhileAThumbIsDraggedAndTheEndOfTheScrollSendsThem) {
+    refresh.vertical.clear();
+    screen1.scroll_tracking = 1;
+    ScrollEditWindowVertically(window_, 20);
+    ASSERT_EQ(refresh.vertical.count(window_), 1u);  // the thumb's own position, echoed
+    EXPECT_EQ(refresh.vertical[window_].position, 20);
+    refresh.vertical.clear();
+    ScrollEditWindowDown(window_, 3);
+    EXPECT_EQ(refresh.vertical.count(window_), 0u) << "the thumb is still being dragged";
+    EXPECT_EQ(Shown(0), "line 23 of the text");
+    EndScrollEditWindow(window_);
+    EXPECT_EQ(screen1.scroll_tracking, 0);
+    ASSERT_EQ(refresh.vertical.count(window_), 1u);
+    EXPECT_EQ(refresh.vertical[window_].position, 23);
+}
+
 TEST_F(WindowTop, Builtin213ReportsTheTopPointAndMovesTheTop) {
     ScrollEditWindowDown(window_, 5);
     ASSERT_EQ(WindowTopBuiltin(&vm, 0), 0);

@@ -151,4 +151,19 @@ struct EditScreen {
     int32_t list_picture_number = 0;
     int32_t margin_picture = 0;
     int32_t widest_line = 0;  // widest line seen by the row build (columns or pixels)
+
+    // Scroll bars (scroll_bars.h). The window system sets the tracking flag while the user drags
+    // a thumb (nothing updates the bars meanwhile); the factors and ranges are those last handed
+    // to the bars, for mapping a thumb position back.
+    uint8_t scroll_tracking = 0;
+    uint8_t vertical_line_mode = 0;
+    int32_t vertical_factor = 1;
+    int32_t vertical_range = 0;
+    int32_t horizontal_factor = 1;
+    int32_t horizontal_range = 0;
+
+    // Hex views (hex_view.h): groups of four bytes per row (a window property); whether the
+    // line-number column is the hex offset column, put there by the refresh.
+    int32_t hex_groups = 4;
+    uint8_t hex_offset_column = 0;
 };

@@ -1,14 +1,23 @@
 #include "engine/display/refresh_cycle.h"
 
+#include <algorithm>
+
 #include "engine/display/compare_paint.h"
+#include "engine/display/hex_view.h"
 #include "engine/display/recolour.h"
+#include "engine/display/scroll_bars.h"
 #include "engine/display/text_cursor.h"
+#include "engine/display/text_geometry.h"
 #include "engine/display/view_scroll.h"
 #include "engine/display/window_rows.h"
+#include "engine/display/window_top.h"
 #include "engine/editing/command_step.h"
 #include "engine/editing/cursor_rows.h"
+#include "engine/editing/default_options.h"
+#include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/editing/selections.h"
 #include "engine/macro/refresh_cell.h"
 #include "engine/storage/text_store.h"
 
@@ -17,6 +26,10 @@ namespace {
 RefreshHost* g_host = nullptr;
 // Guards the cycle against re-entry from paint hooks, status hooks and focus events.
 bool g_cycle_running = false;
+// The start-up banner is handled once for the program's life, at the first cycle that runs
+// with no macro below the outermost level.
+bool g_banner_handled = false;
+constexpr const char* kStartBanner = "Norvex: a programmer's editor";
 
 // Window flag bit: the window is never refreshed.
 constexpr uint32_t kWindowNotRefreshed = 0x1;
@@ -53,13 +66,66 @@ bool CursorLineRebuildsAll(const WindowRecord* w, const BufferRecord* b, const E
     return CurrentLineHighlighted(w, b) || s->row_frames != kRowFramesNone;
 }
 
-// Keeps the cursor of the window being painted in view horizontally and on a row of the
-// window.
+// Keeps the cursor of the window being painted off hidden lines, in view horizontally and on a
+// row of the window.
 void PrepareWindowPaint(WindowRecord* w) {
     PositionRecord* view = w->current_view;
-    if (view->buffer->hex_view) return;
+    if (view->buffer->hex_view || g_host->HiddenByHostedMaximisedChild(w)) return;
+    MoveCursorOffHiddenLine(w);
     ScrollCursorIntoView(w, nullptr);
     ClampCursorRow(view);
+}
+
+// The hex offset column stands in for the line-number column while a hex buffer shows; the
+// cursor is located in its own pane and in the other one, scrolling the view so that both
+// show where they can, and the cursor itself last, so that it always shows.
+void PrepareHexMargins(WindowRecord* w) {
+    PositionRecord* view = w->current_view;
+    EditScreen* s = w->edit_screen;
+    if (!view->buffer->hex_view) {
+        if (s->hex_offset_column) {
+            s->hex_offset_column = 0;
+            SetLineNumberWidth(s, 0);
+            MarkViewRefresh(view, kRefreshPlaceCursor | kRefreshText);
+        }
+        return;
+    }
+    if (!s->hex_offset_column || s->line_number_width != kHexOffsetColumn) {
+        s->hex_offset_column = 1;
+        SetLineNumberWidth(s, kHexOffsetColumn);
+        MarkViewRefresh(view, kRefreshPlaceCursor);
+    }
+    const uint8_t mirror = view->hex_pane == kHexDigitPane ? kHexCharacterPane : kHexDigitPane;
+    LocateHexCursor(w, view->hex_pane, true);
+    LocateHexCursor(w, mirror, true);
+    LocateHexCursor(w, view->hex_pane, true);
+    MarkViewRefresh(view, kRefreshRowsMoved | kRefreshPlaceCursor);
+}
+
+void ShowOnMessageLine(std::string_view text) {
+    g_host->MessageLine(text.substr(0, std::min(text.size(), kMessageLineLimit)));
+}
+
+// The pending message (an error status's text, or the kept message) goes to the message line.
+void FlushMessageLine() {
+    int32_t pending = 0;
+    const lstr* current = nullptr;
+    if (!TakeMessageLineRedraw(&pending, &current)) return;
+    if (pending != 0) {
+        LstrWork text;
+        GetMessageText(pending, &text);
+        ShowOnMessageLine(text.view());
+    } else {
+        ShowOnMessageLine(current != nullptr ? current->view() : std::string_view());
+    }
+}
+
+void ShowStartBannerOnce() {
+    if (g_banner_handled || !g_host->AtOutermostMacroLevel()) return;
+    g_banner_handled = true;
+    if (Options().quiet_start) return;
+    g_host->HideCommandLine();
+    NXMESSAGE(kStartBanner);
 }
 
 // Pass 1: colouring catches up with each buffer's modified range before any row is built.
@@ -126,16 +192,45 @@ void PlaceCursorOrMarkCell(WindowRecord* w, bool force, bool* cell_marked) {
     if (!IsEditorTextView(w)) {
         // List views: the focus rectangle follows the cursor row while the window has the
         // focus, and is removed otherwise.
-        s->focus_row = (force || g_host->HasKeyboardFocus(w)) ? w->current_view->cursor_row : -1;
+        if (force || g_host->HasKeyboardFocus(w)) {
+            PlaceListFocusRow(w);
+        } else {
+            s->focus_row = -1;
+        }
         *cell_marked = true;
         return;
     }
     if (force || g_host->HasKeyboardFocus(w)) {
         PlaceTextCursor(w);
+        // A hex view colours the cursor's byte in the other pane.
+        *cell_marked = w->current_view->buffer->hex_view != 0;
     } else {
-        MarkInactiveCursorCell(s, w->current_view);
+        MarkInactiveCursorCell(w);
         *cell_marked = true;
     }
+}
+
+// Extends a selection that is still being extended to the cursor, in the window that has the
+// focus (else the current window, else the active MDI child) when it shows a view.
+void TrackSelectionInFocusWindow() {
+    WindowRecord* target = nullptr;
+    ForEachRingWindow([&target](WindowRecord* w) {
+        if (target == nullptr && w->current_view != nullptr && g_host->HasKeyboardFocus(w)) {
+            target = w;
+        }
+    });
+    WindowRecord* const current = CurrentWindow();
+    if (target == nullptr && current != nullptr && current->current_view != nullptr) {
+        target = current;
+    }
+    if (target == nullptr) {
+        WindowRecord* child = g_host->ActiveMdiChild();
+        if (child != nullptr && child->current_view != nullptr) target = child;
+    }
+    if (target == nullptr) return;
+    SetCurrentWindow(target);
+    TrackSelectionToCursor();
+    SetCurrentWindow(current);
 }
 
 }  // namespace
@@ -156,15 +251,30 @@ bool RefreshCycleRunning() {
 
 void RefreshScreen() {
     LeaveTopOfFileLine();
-    if (g_cycle_running || g_host == nullptr) return;
+    if (g_host == nullptr) return;
+    g_host->ReleasePaintHoldBack();
+    ShowStartBannerOnce();
+    g_host->FixUpFocus();
+    if (g_cycle_running) return;
     g_cycle_running = true;
     WindowRecord* const current = CurrentWindow();
+    TrackSelectionInFocusWindow();
     RefreshDisplayedWindows();
     CallWindowPaintHooks();
     SetCurrentWindow(current);
     g_host->StatusLine(nullptr, GlobalRefreshFlags());
     ClearGlobalRefreshBits(kRefreshStatusBits);
+    FlushMessageLine();
     g_cycle_running = false;
+}
+
+void ForgetStartBanner() {
+    g_banner_handled = false;
+}
+
+void DisplayMessageText(std::string_view text) {
+    ClearGlobalRefreshBits(kRefreshMessage);
+    if (g_host != nullptr) ShowOnMessageLine(text);
 }
 
 bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
@@ -185,6 +295,7 @@ bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
     PaintTarget* target = g_host->PaintTargetFor(w);
     if (target == nullptr) return false;
 
+    if (IsEditorTextView(w)) PrepareHexMargins(w);
     PrepareWindowPaint(w);
     // Everything above may have marked more: read the buffer's bits only now.
     const uint32_t bits = b->refresh_flags;

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/display/paint_target.h"
+#include "engine/display/view_scroll.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/refresh_flags.h"
@@ -57,6 +59,36 @@ class RefreshHost {
     virtual void InvalidateWindow(WindowRecord* window) {}
     // Repaints the window's tree at once (controls and forms that are not editor windows).
     virtual void UpdateWindowTree(WindowRecord* window) {}
+    // Sets a scroll bar of the window ('H' horizontal, 'V' vertical): range, page and position.
+    virtual void SetScrollBar(WindowRecord* window, char bar, const ScrollBarRange& range) {}
+
+    // The cycle's first steps, before it paints: let the input polling dispatch WM_PAINT
+    // again; fix the focus up and deliver pending focus-change events.
+    virtual void ReleasePaintHoldBack() {}
+    virtual void FixUpFocus() {}
+    // Whether no macro runs below the outermost interpreter level (the start-up banner waits
+    // for it); hides the command line for the banner.
+    virtual bool AtOutermostMacroLevel() { return true; }
+    virtual void HideCommandLine() {}
+    // The active MDI child (selection tracking falls back to it); null when none.
+    virtual WindowRecord* ActiveMdiChild() { return nullptr; }
+    // Shows the text on the message line (already cut to its length).
+    virtual void MessageLine(std::string_view text) {}
+    // Whether the window's view is hidden behind another program's maximised child (a window
+    // hosted through the API while another child of its host is active and maximised): its
+    // cursor is then left where it is.
+    virtual bool HiddenByHostedMaximisedChild(WindowRecord* window) { return false; }
+
+    // Built-ins 368-370: whether the current window's object type allows arranging MDI
+    // windows; the host's tile, cascade and arrange-icons callbacks (false when it supplies
+    // none); regrouping the MDI windows with numbering on or off.
+    virtual bool AllowsMdiArrangement(WindowRecord* window) {
+        return window != nullptr && window->object_type == kObjectEditorWindow;
+    }
+    virtual bool TileMdiChildren(uint32_t letters, int32_t argument) { return false; }
+    virtual bool CascadeMdiChildren(int32_t argument) { return false; }
+    virtual bool ArrangeMdiIcons(int32_t argument) { return false; }
+    virtual void GroupMdiChildren(bool numbered) {}
 };
 
 // The installed host; null when none is (the cycle then paints nothing and clears nothing).
@@ -88,6 +120,13 @@ void RepaintEditWindow(WindowRecord* window, bool force);
 // (either case): 'R' invalidate the window and stop, 'F' no immediate repaint of the window's
 // tree, 'W' no refresh cycle; any other letter does both. An unknown window: nothing.
 void NXREFRESH(int32_t window_id, char option);
+
+// The start-up banner shows again at the next cycle (a new engine start).
+void ForgetStartBanner();
+
+// Clears the waiting-message bit and shows the text on the message line (cut to 499 bytes).
+void DisplayMessageText(std::string_view text);
+inline constexpr size_t kMessageLineLimit = 499;
 
 // Hands the refresh request of built-in 205 to the interpreter (NXREFRESH of the current window).
 void InstallRefreshBuiltin();

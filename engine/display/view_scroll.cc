@@ -6,11 +6,13 @@
 #include "common/error_codes.h"
 #include "engine/display/pixel_columns.h"
 #include "engine/display/window_rows.h"
+#include "engine/display/window_top.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/storage/line_numbers.h"
+#include "engine/storage/line_walk.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/storage/text_store.h"
 #include "engine/storage/visible_lines.h"
@@ -48,15 +50,9 @@ int32_t ScrollColumns(const EditScreen& s, PositionRecord* view) {
 int32_t ScrollPixels(WindowRecord* window, const EditScreen& s, PositionRecord* view) {
     view->column = std::min(view->column, kMaxPixelColumn);
     std::string line;
-    WindowRecord* const current = CurrentWindow();
-    SetCurrentWindow(window);
-    const int rc = GetCursorLineDisplayText(&line);
-    SetCurrentWindow(current);
-    if (rc < 0) line.clear();
-    size_t skip = 0;
-    if (s.list_mode != 0 && !line.empty()) skip = 1;  // the list line's flag character
-    const auto* text = reinterpret_cast<const uint8_t*>(line.data()) + skip;
-    const int32_t length = int32_t(line.size() - skip);
+    CursorRowText(window, &line);
+    const auto* text = reinterpret_cast<const uint8_t*>(line.data());
+    const int32_t length = int32_t(line.size());
     const bool editor = s.list_mode == 0;
     const int32_t x0 = TextSpanWidth(s, text, length, 0, view->column);
     int32_t left = view->left_edge;
@@ -82,6 +78,22 @@ int32_t ScrollPixels(WindowRecord* window, const EditScreen& s, PositionRecord* 
 }
 
 }  // namespace
+
+int CursorRowText(WindowRecord* window, std::string* text) {
+    WindowRecord* const current = CurrentWindow();
+    SetCurrentWindow(window);
+    const int rc = GetCursorLineDisplayText(text);
+    SetCurrentWindow(current);
+    if (rc < 0) {
+        text->clear();
+        return rc;
+    }
+    // A list line's first byte is its flag, which the row does not show.
+    if (window->edit_screen != nullptr && window->edit_screen->list_mode != 0 && !text->empty()) {
+        text->erase(0, 1);
+    }
+    return 0;
+}
 
 void ScrollCursorIntoView(WindowRecord* window, int32_t* cursor_x) {
     if (window == nullptr || window->current_view == nullptr) return;
@@ -155,13 +167,8 @@ bool VerticalScrollBarOf(WindowRecord* window, ScrollBarRange* range, bool* line
     }
     TextStore& store = *view->buffer->text;
     BlockCache& cache = TextCache();
-    LinePosition top = LineOf(*view);
-    int32_t passed = 0;
-    const int rc = MoveLinesVisible(cache, store, &top, LineStep::kPrevious, view->cursor_row,
-                                    &passed, VisibleMotion{});
-    if (rc != 0 && rc != kErrTopOfFile) return false;
-    const bool top_of_file =
-        s->list_mode == 0 && IsEditorTextWindow(window) && TopOfFileLineShown();
+    LinePosition top = FirstRowLine(window);
+    const bool top_of_file = ShowsTopOfFileLine(window);
     const bool hidden = store.hidden_lines > 0;
     // Counting the lines of a large buffer would read all of it: only small ones are counted.
     int32_t last = -1;
@@ -176,6 +183,20 @@ bool VerticalScrollBarOf(WindowRecord* window, ScrollBarRange* range, bool* line
             return false;
         }
         *range = LineModeScrollBar(top.line_number, last, s->visible_rows, top_of_file);
+        if (hidden) {
+            // Hidden lines take no row: the last top is the line whose page ends at the end.
+            LinePosition last_top = top;
+            int32_t passed = 0;
+            if (GotoBottom(cache, &last_top, store) == 0) {
+                MoveLinesVisible(cache, store, &last_top, LineStep::kPrevious,
+                                 s->visible_rows - 1, &passed, VisibleMotion{});
+                last_top.line_number = -1;
+                if (ComputeLineNumber(cache, &last_top, store, LineNumberMode::kRead, nullptr) ==
+                    0) {
+                    range->maximum = std::max(last_top.line_number, top.line_number);
+                }
+            }
+        }
     } else {
         const int32_t c = top_of_file ? std::max(store.record_length, 1) : 0;
         *range = ByteModeScrollBar(top.block_base + top.line_offset, store.size, s->visible_rows,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/display/edit_screen.h"
 #include "engine/editing/window_record.h"
@@ -14,6 +15,10 @@
 // the view 0x1080 (rows moved, cursor placed). *cursor_x (when given) receives the cursor's
 // pixel x in the window. Nothing without a view or screen.
 void ScrollCursorIntoView(WindowRecord* window, int32_t* cursor_x);
+
+// The cursor line of the window as its row shows it (tabs expanded; a list line without its
+// flag character); empty with the read error, or -2073 without a view.
+int CursorRowText(WindowRecord* window, std::string* text);
 
 // The ranges of a scroll bar as the window system takes them, and the factor that maps a
 // position back to columns, pixels or bytes (1: unscaled).
@@ -51,7 +56,7 @@ ScrollBarRange ByteModeScrollBar(int64_t top_offset, int64_t size, int32_t visib
 // lines or their last line number is known (last_line >= 0) and below the range limit.
 bool UsesLineScrollMode(int64_t size, bool hidden_lines, int32_t last_line);
 
-// The vertical bar of a window whose view follows its cursor, for its top line (the line the
-// cursor row's count of visible lines above the cursor line). *line_mode tells whether it
+// The vertical bar of a window for its top line (the line its first row shows, attached or
+// detached). *line_mode tells whether it
 // counts lines or bytes. False when the window shows fewer than 3 rows or has no text.
 bool VerticalScrollBarOf(WindowRecord* window, ScrollBarRange* range, bool* line_mode);

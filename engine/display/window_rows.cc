@@ -15,6 +15,9 @@
 #include "engine/display/screen_host.h"
 #include "engine/display/screen_line_image.h"
 #include "engine/display/text_geometry.h"
+#include "engine/display/hex_view.h"
+#include "engine/display/scroll_bars.h"
+#include "engine/display/window_top.h"
 #include "engine/display/recolour.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor_rows.h"
@@ -367,8 +370,9 @@ int32_t MarginPictureOf(const RowBuildOptions& options, uint32_t flags) {
     return 0;
 }
 
-// The buffer's display code-page table: 256 bytes in the block heap, or null.
-const uint8_t* CodePageTable(const BufferRecord* buffer) {
+}  // namespace
+
+const uint8_t* BufferCodePageTable(const BufferRecord* buffer) {
     if (buffer->display_table == 0) return nullptr;
     const char* data = GetBlockData(buffer->display_table);
     int32_t offset = 0;
@@ -378,6 +382,8 @@ const uint8_t* CodePageTable(const BufferRecord* buffer) {
     }
     return reinterpret_cast<const uint8_t*>(data);
 }
+
+namespace {
 
 void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const RowText& t,
                     int32_t line_number, bool number_shown) {
@@ -525,7 +531,7 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
     b.marks = TabMarksOf(b.buffer, &b.marks_storage);
     b.line_ends = (b.buffer->show_special & kShowLineEnds) != 0;
     FindActiveSelection(b);
-    b.code_page = CodePageTable(b.buffer);
+    b.code_page = BufferCodePageTable(b.buffer);
     if (b.lexer) {
         BeginLexing(const_cast<LexerDefinition*>(b.buffer->lexer), nullptr, true);
     }
@@ -535,6 +541,9 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
     if (options.detached_top != nullptr) {
         pos = *options.detached_top;
         b.left_pixel = options.detached_left_pixel;
+    } else if (IsTopDetached(view)) {
+        pos = FirstRowLine(window);
+        b.left_pixel = view->detached_left;
     } else {
         pos = b.cursor;
         b.left_pixel = view->left_edge;
@@ -594,6 +603,14 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
 int BuildWindowRows(WindowRecord* window, EditScreen* screen, bool full,
                     const RowBuildOptions& options) {
     if (!screen->new_rows) return 0;
+    PositionRecord* view = window->current_view;
+    if (view != nullptr && view->buffer != nullptr && view->buffer->hex_view &&
+        screen->list_mode == 0) {
+        // Hex views are byte rows from the top that keeps the cursor in view.
+        const HexCursorPlace place = LocateHexCursor(window, view->hex_pane, false);
+        BuildHexRows(window, screen, place.top, place.left);
+        return 0;
+    }
     RowBuild build;
     int rc = BuildRowsOnce(window, screen, full, options, &build);
     // A number wider than its column widens the column, and the rows are built again.
@@ -603,6 +620,7 @@ int BuildWindowRows(WindowRecord* window, EditScreen* screen, bool full,
         RowBuild again;
         rc = BuildRowsOnce(window, screen, true, options, &again);
     }
+    if (rc == 0 && screen == window->edit_screen) UpdateWindowScrollBars(window, full);
     return rc;
 }
 

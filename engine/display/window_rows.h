@@ -49,6 +49,10 @@ struct RowBuildOptions {
     int32_t expanded_picture = 0;
 };
 
+// The buffer's display code-page table (256 bytes in the block heap), or null when it has none
+// or the block is shorter than a table.
+const uint8_t* BufferCodePageTable(const BufferRecord* buffer);
+
 // Builds the images of the window's rows into screen->new_rows. full: every row and the filler
 // rows past the end; otherwise only the cursor row of the fast path. 0, or the text storage's
 // error when the top line cannot be reached.

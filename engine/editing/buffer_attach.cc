@@ -36,6 +36,7 @@ void ReuseView(PositionRecord* view, PositionRecord* start, BufferRecord* buffer
     if (remember) CopyViewPlace(HomePosition(view->buffer), view);
     view->buffer = buffer;
     CopyViewPlace(view, start);
+    view->detached_left = -1;  // a top kept for the old buffer means nothing in the new one
     LinkPosition(view);
 }
 

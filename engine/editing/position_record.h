@@ -51,6 +51,19 @@ struct PositionRecord {
     int32_t hex_word;
     uint8_t hex_digit;  // cursor on the low hex digit
     uint8_t hex_flag;
+
+    // The window's top while it does not follow the cursor (after scrolling by scroll bar or
+    // command): the top line as a point (the offset of the nearest line at or above it with
+    // text, and the empty lines after that line; hex views: the top byte offset, no empty
+    // lines) and the left column or pixel. detached_left is -1 while the top follows the
+    // cursor; the point stays as last stored.
+    int64_t top_point_offset;
+    int32_t top_point_down;
+    int32_t detached_left;
+    // Hex views while the top follows the cursor: the first visible column; and the pane the
+    // cursor is in (1 the digits, 0 the characters).
+    int32_t hex_left;
+    uint8_t hex_pane;
 };
 
 inline constexpr int kDisplayWordCount = 6;

@@ -91,6 +91,7 @@ PositionRecord* AllocPositionRecord() {
     p->row_hint = -1;
     p->mark_kind = 0;
     p->window_id = -1;
+    p->detached_left = -1;  // the window's top follows the cursor
     return p;
 }
 

@@ -32,6 +32,7 @@
 #include "engine/macro/api_window_slots.h"
 #include "engine/macro/command_execution.h"
 #include "engine/macro/default_color_settings.h"
+#include "engine/macro/display_exports.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/last_index_registers.h"
 #include "engine/macro/macro_call_exports.h"
@@ -268,6 +269,9 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXPREVBUFFER, &NXPREVBUFFER);
     NX_PUT(table, NXISWINDOWVALID, &NXISWINDOWVALID);
     NX_PUT(table, NXLASTWINDOWID, &NXLASTWINDOWID);
+    // The display's exports (installed by the display layer, display_exports.h).
+    NX_PUT(table, NXREFRESH, &ApiRefresh);
+    NX_PUT(table, NXBUFNAME2CAPTION, &ApiBufferNameToCaption);
     // The concurrent process (run by the front end, process_services.h).
     NX_PUT(table, NXCONCURPROCESSQRUNNING, &ApiConcurProcessRunning);
     NX_PUT(table, NXCONCURPROCESSQREADRUNNING, &ApiConcurProcessReadRunning);

@@ -5,6 +5,7 @@
 #include "engine/macro/command_line.h"
 #include "engine/macro/core_builtins.h"
 #include "engine/macro/default_color_settings.h"
+#include "engine/macro/display_cells.h"
 #include "engine/macro/dll_loader.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/edit_builtins.h"
@@ -173,7 +174,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {135, "edit_135", "*", CellOwner::kEditing, OpIllegal},
     {136, "object_136", "*", CellOwner::kObjectModel, OpIllegal},
     {137, "object_137", "*", CellOwner::kObjectModel, OpIllegal},
-    {138, "scroll_138", "*", CellOwner::kScrolling, OpIllegal},
+    {138, "make_cursor_visible", "", CellOwner::kScrolling, OpMakeCursorVisible},
     {139, "object_139", "*", CellOwner::kObjectModel, OpIllegal},
     {140, "object_140", "*", CellOwner::kObjectModel, OpIllegal},
     {141, "edit_141", "*", CellOwner::kEditing, OpExecuteCommand},
@@ -248,7 +249,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {210, "edit_210", "*", CellOwner::kEditing, OpIllegal},
     {211, "edit_211", "*", CellOwner::kEditing, OpIllegal},
     {212, "save_search", "b", CellOwner::kEditing, OpSaveSearch},
-    {213, "scroll_213", "*", CellOwner::kScrolling, OpIllegal},
+    {213, "window_top", "b", CellOwner::kScrolling, OpWindowTop},
     {214, "illegal_214", "", CellOwner::kIllegal, OpIllegal},
     {215, "undo", "b", CellOwner::kEditing, OpUndo},
     {216, "edit_216", "*", CellOwner::kEditing, OpIllegal},
@@ -403,9 +404,9 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {365, "edit_365", "*", CellOwner::kEditing, OpTouchFile},
     {366, "object_366", "*", CellOwner::kObjectModel, OpIllegal},
     {367, "object_367", "*", CellOwner::kObjectModel, OpIllegal},
-    {368, "refresh_368", "*", CellOwner::kRefresh, OpIllegal},
-    {369, "refresh_369", "*", CellOwner::kRefresh, OpIllegal},
-    {370, "refresh_370", "*", CellOwner::kRefresh, OpIllegal},
+    {368, "tile_windows", "b", CellOwner::kRefresh, OpTileWindows},
+    {369, "cascade_windows", "b", CellOwner::kRefresh, OpCascadeWindows},
+    {370, "arrange_icons", "", CellOwner::kRefresh, OpArrangeIcons},
     {371, "object_371", "*", CellOwner::kObjectModel, OpIllegal},
     {372, "object_372", "*", CellOwner::kObjectModel, OpIllegal},
     {373, "edit_373", "*", CellOwner::kEditing, OpRetrievePrevious},

@@ -248,17 +248,19 @@ TEST_F(WindowRows, TheCursorOfAnInactiveWindowMarksItsCell) {
     GoLine(1, 0, 8);  // on "c"
     view_->left_edge = 8;
     Build();
+    window_->edit_screen = &screen;
     Options().flag_byte = uint8_t(Options().flag_byte & ~kFlagCursorColour);
-    MarkInactiveCursorCell(&screen, view_);
+    MarkInactiveCursorCell(window_);
     EXPECT_EQ(Colours(0), "2*8 |2");
     Options().flag_byte |= kFlagCursorColour;
-    MarkInactiveCursorCell(&screen, view_);
+    MarkInactiveCursorCell(window_);
     EXPECT_EQ(Colours(0), "2*7 8*1 |2");
     // Past the text the row is padded up to the cell.
     view_->column = 12;
-    MarkInactiveCursorCell(&screen, view_);
+    MarkInactiveCursorCell(window_);
     EXPECT_EQ(Text(0), "b      c    ");
     EXPECT_EQ(Colours(0), "2*7 8*1 2*3 8*1 |2");
+    window_->edit_screen = nullptr;
 }
 
 TEST_F(WindowRows, TheCursorLineAsShown) {

@@ -1,0 +1,25 @@
+#include "engine/display/display_install.h"
+
+#include "engine/display/buffer_caption.h"
+#include "engine/display/mdi_arrange_builtins.h"
+#include "engine/display/refresh_cycle.h"
+#include "engine/display/window_top_builtins.h"
+#include "engine/macro/display_cells.h"
+#include "engine/macro/display_exports.h"
+
+void InstallDisplayBuiltins() {
+    DisplayBuiltins builtins;
+    builtins.make_cursor_visible = &MakeCursorVisibleBuiltin;
+    builtins.window_top = &WindowTopBuiltin;
+    builtins.tile_windows = &TileWindowsBuiltin;
+    builtins.cascade_windows = &CascadeWindowsBuiltin;
+    builtins.arrange_icons = &ArrangeIconsBuiltin;
+    SetDisplayBuiltins(builtins);
+}
+
+void InstallDisplayExports() {
+    DisplayExports exports;
+    exports.refresh = &NXREFRESH;
+    exports.buffer_caption = &NXBUFNAME2CAPTION;
+    SetDisplayExports(exports);
+}

@@ -1,0 +1,305 @@
+#include "engine/display/window_top.h"
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "engine/display/display_install.h"
+#include "engine/display/mdi_arrange_builtins.h"
+#include "engine/display/scroll_bars.h"
+#include "engine/display/text_cursor.h"
+#include "engine/display/window_top_builtins.h"
+#include "engine/editing/position_updates.h"
+#include "engine/macro/display_exports.h"
+#include "engine/storage/line_numbers.h"
+#include "refresh_fixture.h"
+
+namespace {
+
+// The first window, scrolled by scroll bars and commands; its rows are compared with a fresh
+// window on the same view after each step.
+class WindowTop : public RefreshCycle {
+  protected:
+    void SetUp() override {
+        RefreshCycle::SetUp();
+        window_->text_rows = screen1.visible_rows;
+        refresh.focus = window_;
+        ShowBoth();
+    }
+    // The text of a row as the window last painted it.
+    std::string Shown(int32_t row) {
+        const ScreenLine& line = screen1.previous_rows.get()[row];
+        return std::string(reinterpret_cast<const char*>(line.text), size_t(line.count));
+    }
+    int32_t LineNumber() {
+        LinePosition line = LineOf(*view_);
+        line.line_number = -1;
+        ComputeLineNumber(TextCache(), &line, *buffer_->text, LineNumberMode::kRead, nullptr);
+        return line.line_number;
+    }
+    // Offset of line n's first byte ("line N of the text\n": 19 bytes below 10, then 20).
+    static int64_t OffsetOfLine(int32_t n) {
+        return n <= 10 ? 19 * (n - 1) : 19 * 9 + 20 * (n - 10);
+    }
+};
+
+TEST_F(WindowTop, ScrollingDetachesTheTopUntilTheCursorIsPutBackIntoTheWindow) {
+    GoLine(3, 2, 4);  // the top-of-file line shows: rows show lines 1..
+    MarkViewRefresh(view_, 0x10b0);
+    RefreshScreen();
+    ASSERT_EQ(Shown(0), "line 1 of the text");
+
+    ScrollEditWindowDown(window_, 5);
+    EXPECT_TRUE(IsTopDetached(view_));
+    EXPECT_EQ(view_->top_point_offset, OffsetOfLine(6));
+    EXPECT_EQ(Shown(0), "line 6 of the text");
+    EXPECT_FALSE(screen1.cursor_exists) << "the cursor line lies above the window";
+    ExpectFreshWindowLooksTheSame(window_, *target1, "top_down");
+    target1->WritePng(::testing::TempDir() + "window_top_scrolled.png");
+
+    ScrollEditWindowUp(window_, 3);
+    EXPECT_EQ(Shown(0), "line 3 of the text");
+    const CursorPlace place = FindCursorInWindow(window_);
+    ASSERT_TRUE(place.inside);
+    EXPECT_EQ(place.row, 0);
+    EXPECT_EQ(place.x, 4 * screen1.character_width + screen1.text_margin);
+    EXPECT_EQ(screen1.cursor_x, place.x);
+    EXPECT_EQ(screen1.cursor_y, 0);
+
+    // Attached again, the cursor keeps its place on the screen.
+    UpdateCursorRow(window_);
+    EXPECT_FALSE(IsTopDetached(view_));
+    EXPECT_EQ(view_->cursor_row, 0);
+    RefreshScreen();
+    EXPECT_EQ(Shown(0), "line 3 of the text");
+    ExpectFreshWindowLooksTheSame(window_, *target1, "top_attached");
+}
+
+TEST_F(WindowTop, AttachingWithTheCursorOutsideScrollsBackToTheCursor) {
+    GoLine(3, 2, 4);
+    MoveWindowTop(window_, 'D', 20);
+    RefreshScreen();
+    EXPECT_EQ(Shown(0), "line 21 of the text");
+    UpdateCursorRow(window_);
+    EXPECT_EQ(view_->cursor_row, 2);
+    RefreshScreen();
+    EXPECT_EQ(Shown(0), "line 1 of the text");
+    ExpectFreshWindowLooksTheSame(window_, *target1, "top_back");
+}
+
+TEST_F(WindowTop, TheLettersMoveTheTopAndStoreItsPoint) {
+    struct Case {
+        char letter;
+        int64_t n;
+        int32_t first_line;  // shown in row 0
+    } const cases[] = {
+        {'L', 30, 30}, {'U', 4, 26}, {'D', -1, 35},  // -1: a page, the visible rows - 1
+        {'S', OffsetOfLine(12) + 3, 12}, {'B', 0, 60 - screen1.visible_rows + 1}, {'T', 0, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(MoveWindowTop(window_, c.letter, c.n), 0) << c.letter;
+        RefreshScreen();
+        EXPECT_EQ(Shown(c.letter == 'T' ? 1 : 0),
+                  "line " + std::to_string(c.first_line) + " of the text")
+            << c.letter;
+    }
+    EXPECT_EQ(Shown(0), kTopOfFileText);
+    EXPECT_EQ(MoveWindowTop(window_, 'X', 1), kErrInvalidArgument);
+    ExpectFreshWindowLooksTheSame(window_, *target1, "top_letters");
+}
+
+TEST_F(WindowTop, TheVerticalThumbMovesTheTopByLineOrByScaledBytes) {
+    // Line mode: the thumb position is the top line.
+    ASSERT_EQ(screen1.vertical_line_mode, 1);
+    ScrollEditWindowVertically(window_, 30);
+    EXPECT_EQ(Shown(0), "line 30 of the text");
+    EXPECT_EQ(refresh.vertical[window_].position, 30);
+    ScrollEditWindowVertically(window_, screen1.vertical_range);  // the end: the last page
+    EXPECT_EQ(Shown(screen1.visible_rows - 1), "line 60 of the text");
+
+    // Byte mode: 40,000 lines of 25 bytes, no top-of-file line; the factor is 32.
+    Options().flag_byte &= uint8_t(~kFlagTopOfFile);
+    std::string text;
+    for (int32_t n = 0; n < 40000; ++n) {
+        char line[32];
+        std::snprintf(line, sizeof line, "line %07d of the text\n", n);
+        text += line;
+    }
+    Load(text);
+    GoLine(1, 0);
+    MarkViewRefresh(view_, 0x103f);
+    RefreshScreen();
+    ASSERT_EQ(screen1.vertical_line_mode, 0);
+    ASSERT_EQ(screen1.vertical_factor, 32);
+    ScrollEditWindowVertically(window_, 20000);  // byte 640000: the start of line 25601
+    EXPECT_EQ(Shown(0), "line 0025600 of the text");
+    EXPECT_EQ(refresh.vertical[window_].position, 640000 / 32);
+    ExpectFreshWindowLooksTheSame(window_, *target1, "top_bytes");
+    Options().flag_byte |= kFlagTopOfFile;
+}
+
+TEST_F(WindowTop, TheHorizontalThumbScrollsWholeColumns) {
+    InsertText(2, 0, std::string(60, '-') + "|");
+    GoLine(2, 1, 0);
+    MarkViewRefresh(view_, 0x3);
+    RefreshScreen();
+    // The range reaches the widest line's end less a page.
+    ASSERT_EQ(screen1.horizontal_range, 61 + 18 - screen1.visible_columns + 2);
+    ScrollEditWindowHorizontally(window_, 25);
+    EXPECT_TRUE(IsTopDetached(view_));
+    EXPECT_EQ(view_->detached_left, 25 * screen1.character_width);
+    EXPECT_EQ(Shown(1).substr(0, 40), std::string(35, '-') + "|line");
+    EXPECT_EQ(Shown(0), "");  // the top-of-file line is shorter
+    ExpectFreshWindowLooksTheSame(window_, *target1, "top_left");
+    target1->WritePng(::testing::TempDir() + "window_top_left.png");
+}
+
+TEST_F(WindowTop, AfterRandomScrollsEditsAndMovesBothWindowsShowWhatFreshWindowsShow) {
+    std::mt19937 rng(213);
+    for (int step = 0; step < 60; ++step) {
+        const int32_t line = 1 + int32_t(rng() % 55);
+        switch (rng() % 7) {
+            case 0:
+                ScrollEditWindowDown(window_, 1 + int32_t(rng() % 12));
+                break;
+            case 1:
+                ScrollEditWindowUp(window_, 1 + int32_t(rng() % 12));
+                break;
+            case 2:
+                ScrollEditWindowVertically(window_, int32_t(rng() % 60));
+                break;
+            case 3:
+                InsertText(line, int32_t(rng() % 8), rng() % 2 ? "word " : "\t");
+                MarkViewRefresh(view_, 0x3);
+                break;
+            case 4:
+                DeleteText(line, 0, 1 + int32_t(rng() % 3));
+                MarkViewRefresh(view_, 0x3);
+                break;
+            default:
+                UpdateCursorRow(window_);
+                GoLine(line, std::min(int32_t(rng() % 10), line - 1), int32_t(rng() % 30));
+                MarkViewRefresh(view_, 0x10b0);
+                break;
+        }
+        RefreshScreen();
+        ASSERT_EQ(buffer_->refresh_flags, 0u);
+        ExpectFreshWindowLooksTheSame(window_, *target1, "top_random");
+        ExpectFreshWindowLooksTheSame(second, *target2, "top_random_second");
+        if (HasFailure()) return;
+    }
+    target1->WritePng(::testing::TempDir() + "window_top_random.png");
+}
+
+TEST_F(WindowTop, NoBarIsSentWhileAThumbIsDraggedAndTheEndOfTheScrollSendsThem) {
+    refresh.vertical.clear();
+    screen1.scroll_tracking = 1;
+    ScrollEditWindowVertically(window_, 20);
+    ASSERT_EQ(refresh.vertical.count(window_), 1u);  // the thumb's own position, echoed
+    EXPECT_EQ(refresh.vertical[window_].position, 20);
+    refresh.vertical.clear();
+    ScrollEditWindowDown(window_, 3);
+    EXPECT_EQ(refresh.vertical.count(window_), 0u) << "the thumb is still being dragged";
+    EXPECT_EQ(Shown(0), "line 23 of the text");
+    EndScrollEditWindow(window_);
+    EXPECT_EQ(screen1.scroll_tracking, 0);
+    ASSERT_EQ(refresh.vertical.count(window_), 1u);
+    EXPECT_EQ(refresh.vertical[window_].position, 23);
+}
+
+TEST_F(WindowTop, Builtin213ReportsTheTopPointAndMovesTheTop) {
+    ScrollEditWindowDown(window_, 5);
+    ASSERT_EQ(WindowTopBuiltin(&vm, 0), 0);
+    EXPECT_EQ(Pop(), std::to_string(OffsetOfLine(6)) + " 0");
+    Push("l");
+    ASSERT_EQ(PushInt(&vm, 20), 0);
+    ASSERT_EQ(WindowTopBuiltin(&vm, 2), 0);
+    EXPECT_EQ(Pop(), "");
+    ASSERT_EQ(WindowTopBuiltin(&vm, 0), 0);
+    EXPECT_EQ(Pop(), std::to_string(OffsetOfLine(20)) + " 0");
+    Push("S");  // 'S' needs a count
+    EXPECT_EQ(WindowTopBuiltin(&vm, 1), kErrInvalidArgument);
+    Push("Q");
+    EXPECT_EQ(WindowTopBuiltin(&vm, 1), kErrInvalidArgument);
+    EXPECT_EQ(halts, (std::vector<int32_t>{kErrInvalidArgument, kErrInvalidArgument}));
+}
+
+TEST_F(WindowTop, ACursorOnAHiddenLineMovesToTheNearestVisibleLine) {
+    for (int32_t n = 3; n <= 4; ++n) SetFlags(n, kLineHidden);
+    GoLine(4, 3);
+    MoveCursorOffHiddenLine(window_);
+    EXPECT_EQ(LineNumber(), 2);
+    EXPECT_NE(view_->refresh_flags & 0x90, 0u);
+
+    for (int32_t n = 1; n <= 2; ++n) SetFlags(n, kLineHidden);
+    GoLine(3, 0);
+    MoveCursorOffHiddenLine(window_);
+    EXPECT_EQ(LineNumber(), 0) << "the top-of-file line shows";
+    Options().flag_byte &= uint8_t(~kFlagTopOfFile);
+    GoLine(3, 0);
+    MoveCursorOffHiddenLine(window_);
+    EXPECT_EQ(LineNumber(), 5);
+    Options().flag_byte |= kFlagTopOfFile;
+}
+
+}  // namespace
+
+namespace {
+
+// A host that records the MDI arrangement callbacks it supplies.
+class ArrangingHost : public TestRefreshHost {
+  public:
+    bool TileMdiChildren(uint32_t letters, int32_t argument) override {
+        calls.push_back("tile " + std::to_string(letters) + " " + std::to_string(argument));
+        return supplies;
+    }
+    bool CascadeMdiChildren(int32_t argument) override {
+        calls.push_back("cascade " + std::to_string(argument));
+        return supplies;
+    }
+    bool ArrangeMdiIcons(int32_t argument) override {
+        calls.push_back("icons " + std::to_string(argument));
+        return supplies;
+    }
+    void GroupMdiChildren(bool numbered) override {
+        calls.push_back(numbered ? "group numbered" : "group");
+    }
+    bool supplies = true;
+    std::vector<std::string> calls;
+};
+
+TEST_F(WindowTop, TheMdiBuiltinsCallTheHostAndRegroupAsTheyMay) {
+    ArrangingHost arranging;
+    ScopedRefreshHost scope(&arranging);
+    Push("H");
+    ASSERT_EQ(TileWindowsBuiltin(&vm, 1), 0);
+    ASSERT_EQ(CascadeWindowsBuiltin(&vm, 0), 0);
+    ASSERT_EQ(ArrangeIconsBuiltin(&vm), 0);
+    arranging.supplies = false;
+    ASSERT_EQ(TileWindowsBuiltin(&vm, 0), 0);
+    ASSERT_EQ(CascadeWindowsBuiltin(&vm, 0), 0);
+    EXPECT_EQ(arranging.calls,
+              (std::vector<std::string>{"tile 2 3", "group", "cascade 3", "group numbered",
+                                        "icons 3", "tile 0 3", "group", "cascade 3"}));
+    window_->object_type = kObjectListBox;
+    EXPECT_EQ(ArrangeIconsBuiltin(&vm), kErrNotAllowedOnObject);
+    window_->object_type = kObjectEditorWindow;
+    EXPECT_EQ(halts, (std::vector<int32_t>{kErrNotAllowedOnObject}));
+}
+
+TEST_F(WindowTop, TheApiSlotsReachTheDisplayOnceItsExportsAreInstalled) {
+    char out[64] = {};
+    int length = 0;
+    EXPECT_EQ(ApiBufferNameToCaption(0, out, sizeof out, 0, &length), kErrNotAllowedOnObject);
+    InstallDisplayExports();
+    ASSERT_EQ(ApiBufferNameToCaption(0, out, sizeof out, 0, &length), 0);
+    EXPECT_EQ(length, int(std::strlen(out)) + 1);
+    MarkViewRefresh(view_, 0x3);
+    EXPECT_EQ(ApiRefresh(0, 'w'), 0);  // no cycle
+    EXPECT_NE(buffer_->refresh_flags & 0x3, 0u);
+    EXPECT_EQ(ApiRefresh(0, 'A'), 0);
+    EXPECT_EQ(buffer_->refresh_flags, 0u);
+    SetDisplayExports({});
+}
+
+}  // namespace

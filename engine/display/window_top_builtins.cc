@@ -1,0 +1,63 @@
+#include "engine/display/window_top_builtins.h"
+
+#include <cstdio>
+
+#include "common/error_codes.h"
+#include "engine/display/view_scroll.h"
+#include "engine/display/window_top.h"
+#include "engine/editing/record_tables.h"
+#include "engine/macro/eval_stack.h"
+#include "engine/macro/value_cell.h"
+
+namespace {
+
+PositionRecord* CurrentTextView() {
+    WindowRecord* w = CurrentWindow();
+    PositionRecord* view = w != nullptr ? w->current_view : nullptr;
+    if (view == nullptr || view->buffer == nullptr || view->buffer->text == nullptr) return nullptr;
+    return view;
+}
+
+}  // namespace
+
+int MakeCursorVisibleBuiltin(ValueMemory* vm) {
+    PositionRecord* view = CurrentTextView();
+    if (view == nullptr) return HaltValueError(vm, kErrNotAllowedOnObject);
+    if (view->buffer->hex_view) return 0;
+    WindowRecord* w = CurrentWindow();
+    MoveCursorOffHiddenLine(w);
+    ScrollCursorIntoView(w, nullptr);
+    return 0;
+}
+
+int WindowTopBuiltin(ValueMemory* vm, int32_t argc) {
+    int32_t count = -1;
+    bool has_count = false;
+    if (argc >= 2) {
+        if (const int status = PopInt(vm, &count); status != 0) return HaltValueError(vm, status);
+        has_count = true;
+    }
+    char letter = 0;
+    if (argc >= 1) {
+        if (PopOptionLetter(vm, &letter, "UDTBSL") != 0) {
+            return HaltValueError(vm, kErrInvalidArgument);
+        }
+    }
+    PositionRecord* view = CurrentTextView();
+    if (view == nullptr) return HaltValueError(vm, kErrNotAllowedOnObject);
+    if (letter == 0) {
+        char text[48];
+        const int n = std::snprintf(text, sizeof text, "%lld %d",
+                                    static_cast<long long>(view->top_point_offset),
+                                    view->top_point_down);
+        return PushBytes(vm, text, n);
+    }
+    if ((letter == 'L' || letter == 'S') && (!has_count || count < 0)) {
+        return HaltValueError(vm, kErrInvalidArgument);
+    }
+    if (const int status = MoveWindowTop(CurrentWindow(), letter, has_count ? count : -1);
+        status != 0) {
+        return HaltValueError(vm, status);
+    }
+    return PushBytes(vm, "", 0);
+}

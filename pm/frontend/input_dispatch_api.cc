@@ -1,6 +1,7 @@
 // The API entries of input dispatch and menus, put into the table handed to the API library.
 #include <cstdint>
 
+#include "api/api_call_argument.h"
 #include "common/lstr.h"
 #include "engine/macro/api_table.h"
 #include "pm/frontend/input_dispatch.h"

@@ -20,6 +20,7 @@
 #include "engine/macro/process_builtins.h"
 #include "engine/macro/recolour_cells.h"
 #include "engine/macro/refresh_cell.h"
+#include "engine/macro/save_builtins.h"
 #include "engine/macro/search_builtins.h"
 #include "engine/macro/selection_builtins.h"
 #include "engine/macro/small_builtins.h"
@@ -250,7 +251,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {213, "scroll_213", "*", CellOwner::kScrolling, OpIllegal},
     {214, "illegal_214", "", CellOwner::kIllegal, OpIllegal},
     {215, "undo", "b", CellOwner::kEditing, OpUndo},
-    {216, "edit_216", "*", CellOwner::kEditing, OpIllegal},
+    {216, "save", "b", CellOwner::kEditing, OpSave},
     {217, "edit_217", "*", CellOwner::kEditing, OpLastPathSeparator},
     {218, "edit_218", "*", CellOwner::kEditing, OpDeleteFile},
     {219, "edit_219", "*", CellOwner::kEditing, OpCreateDirectory},

@@ -21,7 +21,8 @@ class FaultingFileLayer final : public SaveFileLayer {
         calls = 0, fail_at = n, fail_errno = err, short_writes = short_write, fired = false;
         this->persistent = persistent;
     }
-    void FailRenamesWith(int err) { rename_errno = err; }
+    // The next `count` renames (-1: all) fail with `err`.
+    void FailRenamesWith(int err, int count = -1) { rename_errno = err, renames_to_fail = count; }
     void Reset() { FailAt(0, EIO), fail_read_at = -1, rename_errno = overwrite_errno = 0; }
 
     int64_t calls = 0;          // changing calls so far
@@ -32,7 +33,8 @@ class FaultingFileLayer final : public SaveFileLayer {
     bool persistent = false;
     int64_t fail_read_at = -1;  // 1-based read call that fails with EIO
     int64_t reads = 0;
-    int rename_errno = 0;  // every rename fails with this when set
+    int rename_errno = 0;  // renames fail with this while renames_to_fail is not 0
+    int renames_to_fail = 0;
     int overwrite_errno = 0;  // writes to a file opened for overwriting fail with this
     int overwrite_fd = -1;
     bool fired = false;    // a fault was injected since the last FailAt
@@ -74,7 +76,10 @@ class FaultingFileLayer final : public SaveFileLayer {
     }
     int Rename(const char* from, const char* to) override {
         if (Fails()) return -fail_errno;
-        if (rename_errno != 0) return -rename_errno;
+        if (rename_errno != 0 && renames_to_fail != 0) {
+            if (renames_to_fail > 0) --renames_to_fail;
+            return -rename_errno;
+        }
         return real_.Rename(from, to);
     }
     int Unlink(const char* path) override { return Fails() ? -fail_errno : real_.Unlink(path); }

@@ -34,6 +34,7 @@ namespace {
 
 constexpr uint32_t kRefreshSaveView = 0x3;
 constexpr uint32_t kRefreshCaption = 0x4;
+constexpr uint32_t kRefreshReadOnly = 0x8;
 constexpr uint32_t kRefreshCtrlZLine = 0x13;
 constexpr int32_t kNxSaveOptionsMax = 1024;
 constexpr int kCtrlZAdd = 0, kCtrlZRemove = 1;
@@ -315,7 +316,9 @@ PositionRecord* CurrentView() {
     return window == nullptr ? nullptr : window->current_view;
 }
 
-// Opens the buffer's file again as its lock after a save.
+// Opens the buffer's file again as its lock after a save: denying others write access after a
+// successful save, or when the file can be had for writing; else shared, the buffer then
+// reading all its unread blocks.
 void ReopenLock(BufferRecord* buffer, bool saved) {
     const std::string name(buffer->file_name.view());
     auto open = [&](OsAccess access, OsShare share) {
@@ -381,6 +384,40 @@ int NXSAVEFILE(int window_id, const char* options) {
     }
     if (switched) RestoreCurrentWindow(previous);
     return rc;
+}
+
+void SetBufferReadOnly(BufferRecord* buffer, bool on) {
+    const bool was = (buffer->read_only_flags & kBufferReadOnly) != 0;
+    TextStore* store = buffer->text;
+    if (was != on && store != nullptr && (store->lock_word & kLockKeepOpen) != 0) {
+        const int32_t handle = int32_t(store->lock_word & ~kLockKeepOpen);
+        if (handle > 0) OsClose(handle);
+        const std::string name(buffer->file_name.view());
+        int fd = -1;
+        if (!on) {
+            // Writing must be possible for the lock to deny it to others.
+            const int probe = OsOpenFile(
+                name.c_str(), {OsAccess::kReadWrite, OsDisposition::kOpenExisting,
+                               OsShare::kDenyWrite});
+            if (probe >= 0) {
+                OsClose(probe);
+                fd = OsOpenFile(name.c_str(), {OsAccess::kRead, OsDisposition::kOpenExisting,
+                                               OsShare::kDenyWrite});
+            }
+        }
+        if (fd < 0) {
+            fd = OsOpenFile(name.c_str(),
+                            {OsAccess::kRead, OsDisposition::kOpenExisting, OsShare::kDenyNone});
+            ReadAllSourceBlocks(TextCache(), *store);
+        }
+        store->lock_word = kLockKeepOpen | uint32_t(fd > 0 ? fd : 0);
+    }
+    if (on) {
+        buffer->read_only_flags |= kBufferReadOnly;
+    } else {
+        buffer->read_only_flags &= uint8_t(~kBufferReadOnly);
+    }
+    MarkBufferRefresh(buffer, kRefreshReadOnly);
 }
 
 int32_t ReadBuffersBackedBy(std::string_view name) {

@@ -65,6 +65,12 @@ int32_t SaveCurrentBuffer(std::string_view options);
 // a view. The window is current only for the save.
 int NXSAVEFILE(int window_id, const char* options);
 
+// Switches the buffer's read-only flag. When the flag changes and the buffer keeps its file
+// open as a lock, the lock is opened again: read-only on shares the file for reading and
+// writing (the buffer then reads all its unread blocks, since others may now change it); off
+// takes it back denying others write access when it can. The buffer is marked for refresh.
+void SetBufferReadOnly(BufferRecord* buffer, bool on);
+
 // Every buffer still reading unread blocks from the file named `name` (by device and inode)
 // reads them all now, before the file is overwritten. 0 or the first error.
 int32_t ReadBuffersBackedBy(std::string_view name);

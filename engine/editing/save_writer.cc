@@ -1,5 +1,6 @@
 #include "engine/editing/save_writer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>

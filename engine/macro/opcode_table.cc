@@ -11,6 +11,7 @@
 #include "engine/macro/edit_command_builtins.h"
 #include "engine/macro/event_table.h"
 #include "engine/macro/file_builtins.h"
+#include "engine/macro/file_copy_builtin.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/key_builtins.h"
 #include "engine/macro/lexer_file_builtin.h"
@@ -276,7 +277,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {238, "query_point", "b", CellOwner::kStorage, OpQueryPoint},
     {239, "goto_point", "b", CellOwner::kStorage, OpGotoPoint},
     {240, "edit_240", "*", CellOwner::kEditing, OpIllegal},
-    {241, "edit_241", "*", CellOwner::kEditing, OpIllegal},
+    {241, "copy_file", "b", CellOwner::kEditing, OpCopyFile},
     {242, "edit_242", "*", CellOwner::kEditing, OpIllegal},
     {243, "edit_243", "*", CellOwner::kEditing, OpIllegal},
     {244, "edit_244", "*", CellOwner::kEditing, OpIllegal},

@@ -66,11 +66,12 @@ bool SourceIs(const TextStore& store, const OsFileFacts& facts) {
            store.source_identity.inode == facts.inode;
 }
 
-// True when the file already holds the buffer's text as stored: every block is an unread
-// chunk, or a resident block that is an unchanged copy of one, at its own file offset, and
-// the file is as long as the text.
+// True when the file already holds the buffer's text as stored: the file is still what it was
+// at load, every block is an unread chunk, or a resident block that is an unchanged copy of
+// one, at its own file offset, and the file is as long as the text.
 bool FileHoldsText(TextStore& store, const OsFileFacts& facts) {
-    if (facts.size != store.size) return false;
+    // A file changed since the load (same inode, other bytes) holds other text.
+    if (facts.size != store.size || !SourceUnchanged(store)) return false;
     BlockCache& cache = TextCache();
     int64_t offset = 0;  // file offset of the block's first byte (line 0's byte is not in it)
     for (int32_t block = store.first_block; block >= 0;) {
@@ -140,8 +141,13 @@ int32_t DecidePlan(BufferRecord* buffer, std::string_view option_text, SavePlan*
     plan->make_backup = (buffer->backup_state != kBackupDone || !plan->own) &&
                         (bits & kSaveNoBackup) == 0;
     if (plan->make_backup) {
-        const BackupMode mode = o.backup_mode;
-        if (int32_t rc = MakeBackupName(&plan->backup, plan->target, bits, mode,
+        // The backup is named after the absolute name even without A: a mirrored tree
+        // mirrors where the file is, and ".." steps must not lead out of the backup root.
+        char absolute[PATH_MAX];
+        if (int rc = MakeAbsolutePath(absolute, sizeof absolute, plan->target); rc != 0) {
+            return rc;
+        }
+        if (int32_t rc = MakeBackupName(&plan->backup, absolute, bits, o.backup_mode,
                                         DefaultBackupRoot());
             rc != 0) {
             return rc;

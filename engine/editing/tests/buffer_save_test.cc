@@ -502,4 +502,28 @@ TEST_F(BufferSaveTest, ACtrlZOnACrOnlyBufferGetsItsOwnLine) {
     EXPECT_EQ(count, 3);
 }
 
+// A buffer that keeps its file open as a lock has it open again after a save, and the
+// read-only switch shares the file once the buffer no longer needs it.
+TEST_F(BufferSaveTest, TheLockIsOpenedAgainAfterASaveAndByTheReadOnlySwitch) {
+    std::string original;
+    for (int line = 0; line < 20000; ++line) original += "locked " + std::to_string(line) + "\n";
+    const std::string path = Write("lock.txt", original);
+    BufferRecord* buffer = Load(path, "+n");
+    ASSERT_NE(buffer->text->lock_word & kLockKeepOpen, 0u);
+    InsertAt(buffer, 1, "x");
+    ASSERT_EQ(SaveCurrentBuffer("+o"), 0);
+    const int32_t handle = int32_t(buffer->text->lock_word & ~kLockKeepOpen);
+    ASSERT_GT(handle, 0);
+    EXPECT_NE(fcntl(handle, F_GETFD), -1);
+    EXPECT_EQ(Read(path), "x" + original);
+
+    SetBufferReadOnly(buffer, true);
+    EXPECT_NE(buffer->read_only_flags & kBufferReadOnly, 0);
+    EXPECT_EQ(buffer->text->source_handle, kNoSourceHandle);  // everything was read
+    EXPECT_EQ(Text(buffer), "x" + original);
+    SetBufferReadOnly(buffer, false);
+    EXPECT_EQ(buffer->read_only_flags & kBufferReadOnly, 0);
+    EXPECT_GT(int32_t(buffer->text->lock_word & ~kLockKeepOpen), 0);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/lstr.h"
 #include "common/suballoc.h"
 #include "engine/editing/buffer_match_info.h"
+#include "engine/editing/buffer_save.h"
 #include "engine/editing/command_step.h"
 #include "engine/editing/cursor_line.h"
 #include "engine/editing/default_options.h"
@@ -264,6 +265,7 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXQUITVIEW, &NXQUITVIEW);
     NX_PUT(table, NXDELETEBUFFER, &NXDELETEBUFFER);
     NX_PUT(table, NXLOADFILES, &NXLOADFILES);
+    NX_PUT(table, NXSAVEFILE, &NXSAVEFILE);
     NX_PUT(table, NXBUFMATCH, &NXBUFMATCH);
     NX_PUT(table, NXNEXTBUFFER, &NXNEXTBUFFER);
     NX_PUT(table, NXPREVBUFFER, &NXPREVBUFFER);

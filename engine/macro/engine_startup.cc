@@ -10,6 +10,7 @@
 #include "common/program_lookup.h"
 #include "common/small_file.h"
 #include "common/suballoc.h"
+#include "engine/editing/buffer_save.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/default_color_settings.h"
 #include "engine/macro/dll_registry.h"
@@ -213,6 +214,8 @@ int32_t StartEngine(Interpreter& in, StartupState* state, EngineStartHost* host,
                     bool* started) {
     *started = false;
     if (!ParseCommandLine(state, in.env, host, program_path, argc, argv)) return 0;
+    SaveStartupSwitches().direct = state->save_option != 0;  // "sb", on unless "-sb"
+    SaveStartupSwitches().line_by_line = state->save_flag;    // "s3"
     ScreenGeometry geometry;
     RestoreScreenState(state, in.env, host, &geometry);
     if (StartEditorEngine(in, state, host) != 0) return 1;

@@ -12,6 +12,7 @@
 #include "engine/macro/edit_command_builtins.h"
 #include "engine/macro/event_table.h"
 #include "engine/macro/file_builtins.h"
+#include "engine/macro/file_copy_builtin.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/key_builtins.h"
 #include "engine/macro/lexer_file_builtin.h"
@@ -22,6 +23,7 @@
 #include "engine/macro/process_builtins.h"
 #include "engine/macro/recolour_cells.h"
 #include "engine/macro/refresh_cell.h"
+#include "engine/macro/save_builtins.h"
 #include "engine/macro/search_builtins.h"
 #include "engine/macro/selection_builtins.h"
 #include "engine/macro/small_builtins.h"
@@ -252,7 +254,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {213, "window_top", "b", CellOwner::kScrolling, OpWindowTop},
     {214, "illegal_214", "", CellOwner::kIllegal, OpIllegal},
     {215, "undo", "b", CellOwner::kEditing, OpUndo},
-    {216, "edit_216", "*", CellOwner::kEditing, OpIllegal},
+    {216, "save", "b", CellOwner::kEditing, OpSave},
     {217, "edit_217", "*", CellOwner::kEditing, OpLastPathSeparator},
     {218, "edit_218", "*", CellOwner::kEditing, OpDeleteFile},
     {219, "edit_219", "*", CellOwner::kEditing, OpCreateDirectory},
@@ -277,7 +279,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {238, "query_point", "b", CellOwner::kStorage, OpQueryPoint},
     {239, "goto_point", "b", CellOwner::kStorage, OpGotoPoint},
     {240, "edit_240", "*", CellOwner::kEditing, OpIllegal},
-    {241, "edit_241", "*", CellOwner::kEditing, OpIllegal},
+    {241, "copy_file", "b", CellOwner::kEditing, OpCopyFile},
     {242, "edit_242", "*", CellOwner::kEditing, OpIllegal},
     {243, "edit_243", "*", CellOwner::kEditing, OpIllegal},
     {244, "edit_244", "*", CellOwner::kEditing, OpIllegal},

@@ -1355,7 +1355,10 @@ int SetTrailingCtrlZ(EditBuffer& b, int mode, bool quiet) {
     if (mode == 0 && !present) {
         const uint8_t z = kCtrlZ;
         LinePosition changed = last;
-        if (final_byte == 10 || b.store.size == 0) {
+        // A last line that ends with the buffer's own line end gets a new line for the Ctrl-Z;
+        // testing for LF alone glued it after the CR of a CR-only buffer, making a line with a
+        // line end in its middle.
+        if (final_byte == b.store.last_line_end || b.store.size == 0) {
             rc = hinsertlineb(b, &changed, &z, 1, false, nullptr);
         } else {
             rc = hInsertLineText(b, last, full, &z, 1, nullptr);

@@ -1,0 +1,453 @@
+#include "engine/editing/buffer_save.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "common/dir_paths.h"
+#include "common/error_codes.h"
+#include "common/file_eas.h"
+#include "common/file_errors.h"
+#include "common/file_info.h"
+#include "common/messages.h"
+#include "engine/editing/backup_name.h"
+#include "engine/editing/buffer_names.h"
+#include "engine/editing/buffer_text.h"
+#include "engine/editing/file_move.h"
+#include "engine/editing/file_replace.h"
+#include "engine/editing/message_line.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/refresh_flags.h"
+#include "engine/editing/save_options.h"
+#include "engine/editing/save_writer.h"
+#include "engine/editing/view_id.h"
+#include "engine/editing/window_switch.h"
+#include "engine/storage/block_cache.h"
+#include "engine/storage/lazy_load.h"
+#include "engine/storage/line_edit.h"
+#include "engine/storage/text_store.h"
+#include "engine/storage/undo_recorders.h"
+#include "platform/os/os_file.h"
+#include "platform/os/os_private_file.h"
+
+namespace {
+
+constexpr uint32_t kRefreshSaveView = 0x3;
+constexpr uint32_t kRefreshCaption = 0x4;
+constexpr uint32_t kRefreshReadOnly = 0x8;
+constexpr uint32_t kRefreshCtrlZLine = 0x13;
+constexpr int32_t kNxSaveOptionsMax = 1024;
+constexpr int kCtrlZAdd = 0, kCtrlZRemove = 1;
+
+// Everything a save decides before it writes anything.
+struct SavePlan {
+    std::string target;    // the name saved to (absolute with A)
+    std::string file;      // the file written: `target` with symbolic links followed
+    bool own = false;      // the target is the buffer's own file
+    bool make_backup = false;
+    std::string backup;    // the backup name when one is due
+    bool clear_marks = false;
+    bool reset_old_numbers = false;
+    bool remove_ctrl_z = false;  // own file: the buffer's final Ctrl-Z goes after the save
+    bool add_ctrl_z = false;     // own file: a final Ctrl-Z comes into the buffer after it
+    bool translate_buffer = false;  // own file: the buffer's line ends become the output ones
+    bool absolute = true;
+    SaveConversions c;
+};
+
+bool OutputIsCrLf(const SaveConversions& c) {
+    return c.given && c.pair && c.out_first == 13 && c.out_last == 10;
+}
+
+// The file the buffer's unread text still comes from is `facts` (device and inode).
+bool SourceIs(const TextStore& store, const OsFileFacts& facts) {
+    return store.source_handle >= 0 && facts.exists &&
+           store.source_identity.device == facts.device &&
+           store.source_identity.inode == facts.inode;
+}
+
+// True when the file already holds the buffer's text as stored: the file is still what it was
+// at load, every block is an unread chunk, or a resident block that is an unchanged copy of
+// one, at its own file offset, and the file is as long as the text.
+bool FileHoldsText(TextStore& store, const OsFileFacts& facts) {
+    // A file changed since the load (same inode, other bytes) holds other text.
+    if (facts.size != store.size || !SourceUnchanged(store)) return false;
+    BlockCache& cache = TextCache();
+    int64_t offset = 0;  // file offset of the block's first byte (line 0's byte is not in it)
+    for (int32_t block = store.first_block; block >= 0;) {
+        const BlockEntry& e = cache.Entry(block);
+        int64_t copy = e.copy;
+        if (e.resident()) copy = e.node->dirty ? kNoCopy : e.node->stored_copy;
+        if (!IsSourceCopy(copy) || SourceOffsetOf(copy) != offset) return false;
+        offset += int64_t(e.byte_count) - (block == store.first_block ? 1 : 0);
+        block = e.next;
+    }
+    return offset == store.size;
+}
+
+int32_t DecidePlan(BufferRecord* buffer, std::string_view option_text, SavePlan* plan) {
+    TextStore& store = *buffer->text;
+    SaveOptions o = DefaultSaveOptions(store.record_length, store.first_line_end,
+                                       store.last_line_end, store.binary_load != 0);
+    if (int32_t rc = ParseSaveOptions(option_text, store.record_length, &o); rc != 0) return rc;
+    const std::string_view name = o.name.empty() ? buffer->file_name.view() : o.name;
+    if (name.empty()) return kErrMissingFilename;
+    plan->absolute = (o.bits & kSaveAbsolute) != 0;
+    if (plan->absolute) {
+        char absolute[PATH_MAX];
+        if (int rc = MakeAbsolutePath(absolute, sizeof absolute, name); rc != 0) return rc;
+        plan->target = absolute;
+    } else {
+        plan->target = std::string(name);
+    }
+    if (int32_t rc = ResolveWriteTarget(plan->target, &plan->file); rc != 0) return rc;
+    plan->own = plan->target == buffer->file_name.view() ||
+                SameFileName(plan->target, buffer->file_name.view());
+
+    uint32_t bits = o.bits;
+    const bool binary = (bits & kSaveBinary) != 0;
+    if (binary) bits &= ~(kSaveCompressTabs | kSaveExpandTabs | kSaveStripBlanks);
+    if ((bits & kSaveCompressTabs) != 0 && store.load_tab_width == 0) bits |= kSaveExpandTabs;
+    SaveConversions& c = plan->c;
+    c.expand_tabs = (bits & kSaveExpandTabs) != 0;
+    c.compress_tabs = (bits & kSaveCompressTabs) != 0;
+    c.strip_blanks = (bits & kSaveStripBlanks) != 0;
+    c.translate = o.translate && !binary;
+    c.out_first = o.out_first, c.out_last = o.out_last, c.pair = o.pair, c.given = o.given;
+    c.stops = store.record_length == 0 ? &buffer->tab_stops : nullptr;
+    plan->clear_marks = (bits & kSaveClearMarks) != 0 && plan->own;
+    plan->reset_old_numbers = (bits & kSaveResetOldNumbers) != 0 && plan->own;
+    c.block_write = !c.expand_tabs && !c.compress_tabs && !c.strip_blanks && !c.translate &&
+                    !plan->clear_marks && !plan->reset_old_numbers &&
+                    store.imaginary_lines == 0 && !SaveStartupSwitches().line_by_line;
+
+    // The final Ctrl-Z of CR LF text.
+    const bool crlf_text = !binary && store.record_length == 0 && store.first_line_end == 13 &&
+                           store.last_line_end == 10 && c.given;
+    if (crlf_text) {
+        const bool ends_with_z = BufferLastByte(store) == 26;
+        const bool not_wanted = !OutputIsCrLf(c) || (bits & kSaveNoCtrlZ) != 0;
+        if (ends_with_z && not_wanted && (!plan->own || store.keep_final_ctrl_z)) {
+            c.drop_final_ctrl_z = true;
+            plan->remove_ctrl_z = plan->own;
+        }
+        const bool z_wanted = (bits & kSaveAddCtrlZ) != 0 && (bits & kSaveNoCtrlZ) == 0 &&
+                              OutputIsCrLf(c);
+        if (z_wanted && (!ends_with_z || c.drop_final_ctrl_z)) c.append_ctrl_z = true;
+        plan->add_ctrl_z = plan->own && z_wanted && store.keep_final_ctrl_z && !ends_with_z;
+    }
+    plan->translate_buffer = plan->own && c.translate && c.given && store.record_length == 0;
+
+    plan->make_backup = (buffer->backup_state != kBackupDone || !plan->own) &&
+                        (bits & kSaveNoBackup) == 0;
+    if (plan->make_backup) {
+        // The backup is named after the absolute name even without A: a mirrored tree
+        // mirrors where the file is, and ".." steps must not lead out of the backup root.
+        char absolute[PATH_MAX];
+        if (int rc = MakeAbsolutePath(absolute, sizeof absolute, plan->target); rc != 0) {
+            return rc;
+        }
+        if (int32_t rc = MakeBackupName(&plan->backup, absolute, bits, o.backup_mode,
+                                        DefaultBackupRoot());
+            rc != 0) {
+            return rc;
+        }
+        // A backup that would be the target itself is no backup.
+        if (plan->backup == plan->target || plan->backup == plan->file ||
+            SameFileName(plan->backup, plan->file)) {
+            plan->make_backup = false;
+        }
+    }
+    return 0;
+}
+
+// Copies the existing target to the backup name.
+int32_t MakeBackup(const SavePlan& plan, const OsFileFacts& target) {
+    if (!plan.make_backup || !target.exists) return 0;
+    return MoveOrCopyFile(plan.backup, plan.file, true, false);
+}
+
+// The extended attributes of the file being replaced, carried over to the new one.
+int32_t CarryOverAttributes(const SavePlan& plan, const OsFileFacts& target, int fd) {
+    if (!plan.absolute || !target.exists) return 0;
+    const int old = SaveFiles().OpenRead(plan.file.c_str());
+    if (old < 0) return 0;  // nothing to carry
+    uint8_t* list = nullptr;
+    const int read = ReadFileEAs(old, &list);
+    SaveFiles().Close(old);
+    const int32_t rc = read == 0 ? WriteFileEAs(fd, list) : 0;
+    FreeFileEAs(list);
+    return rc;
+}
+
+// The new text in a finished temporary file. `*temp` names it; 0 or an error (then no
+// temporary file is left).
+int32_t WriteTempFile(BufferRecord* buffer, const SavePlan& plan, const OsFileFacts& target,
+                      std::string* temp) {
+    int32_t fd = CreateTempFileIn(DirectoryOf(plan.file), temp);
+    if (fd < 0) {
+        // The directory takes no new file (while the file itself may be writable): the text
+        // goes to the per-user directory first and is copied onto the target from there.
+        std::string private_dir;
+        if (OsPrivateTempDirectory(&private_dir) != 0) return fd;
+        const int32_t second = CreateTempFileIn(private_dir, temp);
+        if (second < 0) return fd;
+        fd = second;
+    }
+    int32_t rc;
+    {
+        SaveOutput out(fd);
+        rc = WriteBufferText(buffer, plan.c, &out);
+    }
+    if (rc == 0) rc = CarryOverAttributes(plan, target, fd);
+    if (rc == 0) {
+        rc = FinishTempFile(fd, target);
+    } else {
+        SaveFiles().Close(fd);
+    }
+    if (rc != 0) SaveFiles().Unlink(temp->c_str());
+    return rc;
+}
+
+// Writes the finished temporary file over the target itself, for when it cannot be renamed
+// there. The new text is safely on disk in `temp` before the target is touched.
+int32_t CopyOntoTarget(const std::string& temp, const std::string& file) {
+    if (int32_t rc = ReadBuffersBackedBy(file); rc != 0) return rc;
+    SaveFileLayer& files = SaveFiles();
+    const int in = files.OpenRead(temp.c_str());
+    if (in < 0) return LayerError(in, kErrReadingFile);
+    const int out = files.OpenOverwrite(file.c_str());
+    if (out < 0) {
+        files.Close(in);
+        return LayerError(out, kErrAccessDenied);
+    }
+    int32_t rc = LayerError(files.Truncate(out, 0), kErrWritingFile);
+    std::string chunk(32000, '\0');
+    while (rc == 0) {
+        const int64_t got = files.Read(in, chunk.data(), int64_t(chunk.size()));
+        if (got <= 0) {
+            rc = LayerError(got, kErrReadingFile);
+            break;
+        }
+        rc = WriteAllThrough(out, chunk.data(), got);
+    }
+    if (rc == 0) rc = LayerError(files.Sync(out), kErrWritingFile);
+    const int closed = files.Close(out);
+    if (rc == 0) rc = LayerError(closed, kErrWritingFile);
+    files.Close(in);
+    return rc;
+}
+
+// Tells the user where the new text is when neither the rename nor the copy put it in place.
+void ReportKeptTempFile(const std::string& temp) {
+    const std::string text = "Save failed; the new text is kept in " + temp;
+    LstrBuf<1024> line;
+    line.assign(std::string_view(text).substr(0, 1024));
+    SetMessageLine(line.get());
+}
+
+// Puts the finished temporary file in place of the target.
+int32_t InstallTempFile(const std::string& temp, const std::string& file) {
+    const int renamed = RenameOver(temp, file);
+    if (renamed == 0) return 0;
+    if (!RenameRefusedHere(renamed)) {
+        SaveFiles().Unlink(temp.c_str());
+        return LayerError(renamed, kErrWritingFile);
+    }
+    const int32_t rc = CopyOntoTarget(temp, file);
+    if (rc != 0) {
+        ReportKeptTempFile(temp);
+        return rc;
+    }
+    SaveFiles().Unlink(temp.c_str());
+    return 0;
+}
+
+// The buffer after a successful save to its own file.
+int32_t UpdateSavedBuffer(BufferRecord* buffer, const SavePlan& plan) {
+    TextStore& store = *buffer->text;
+    int32_t rc = 0;
+    const bool lines_change = plan.c.strip_blanks || plan.translate_buffer || plan.clear_marks ||
+                              plan.reset_old_numbers;
+    if (lines_change) {
+        rc = ApplySavedLineChanges(buffer, plan.c, plan.clear_marks, plan.reset_old_numbers);
+    }
+    if (rc == 0 && plan.translate_buffer &&
+        (store.first_line_end != (plan.c.pair ? plan.c.out_first : plan.c.out_last) ||
+         store.last_line_end != plan.c.out_last)) {
+        RecordLineEnds(buffer->undo, store.first_line_end, store.last_line_end);
+        store.first_line_end = plan.c.pair ? plan.c.out_first : plan.c.out_last;
+        store.last_line_end = plan.c.out_last;
+    }
+    if (rc == 0 && (plan.remove_ctrl_z || plan.add_ctrl_z)) {
+        BufferEdit edit(buffer);
+        rc = SetTrailingCtrlZ(edit.edit(), plan.remove_ctrl_z ? kCtrlZRemove : kCtrlZAdd, false);
+        MarkBufferRefresh(buffer, kRefreshCtrlZLine);
+    }
+    if (rc != 0) return rc;
+    buffer->modified &= ~1;
+    MarkBufferRefresh(buffer, kRefreshModifiedIndicator);
+    GetFileDateTime(plan.file.c_str(), &buffer->file_date);
+    buffer->backup_state = kBackupDone;
+    return 0;
+}
+
+int32_t SaveBuffer(BufferRecord* buffer, std::string_view option_text) {
+    if (buffer->text == nullptr) return kErrNotAllowedOnObject;
+    TextStore& store = *buffer->text;
+    SavePlan plan;
+    if (int32_t rc = DecidePlan(buffer, option_text, &plan); rc != 0) return rc;
+    OsFileFacts target;
+    if (int rc = OsQueryFileFacts(plan.file.c_str(), true, &target); rc != 0) {
+        return LayerError(rc, kErrAccessDenied);
+    }
+    if (target.exists && (!target.is_regular || !target.writable)) return kErrAccessDenied;
+
+    const bool in_place = SaveStartupSwitches().direct && plan.own && plan.c.block_write &&
+                          !plan.c.drop_final_ctrl_z && !plan.c.append_ctrl_z &&
+                          store.record_length == 0 && store.fully_read == 0 &&
+                          (buffer->read_only_flags & kBufferReadOnly) == 0 &&
+                          SourceIs(store, target) && FileHoldsText(store, target);
+    if (int32_t rc = MakeBackup(plan, target); rc != 0) return rc;
+    if (!in_place) {
+        std::string temp;
+        if (int32_t rc = WriteTempFile(buffer, plan, target, &temp); rc != 0) return rc;
+        if (int32_t rc = InstallTempFile(temp, plan.file); rc != 0) return rc;
+    }
+    return plan.own ? UpdateSavedBuffer(buffer, plan) : 0;
+}
+
+PositionRecord* CurrentView() {
+    WindowRecord* window = CurrentWindow();
+    return window == nullptr ? nullptr : window->current_view;
+}
+
+// Opens the buffer's file again as its lock after a save: denying others write access after a
+// successful save, or when the file can be had for writing; else shared, the buffer then
+// reading all its unread blocks.
+void ReopenLock(BufferRecord* buffer, bool saved) {
+    const std::string name(buffer->file_name.view());
+    auto open = [&](OsAccess access, OsShare share) {
+        return OsOpenFile(name.c_str(), {access, OsDisposition::kOpenExisting, share});
+    };
+    int fd = -1;
+    if (saved) {
+        fd = open(OsAccess::kRead, OsShare::kDenyWrite);
+    } else if (int probe = open(OsAccess::kReadWrite, OsShare::kDenyWrite); probe >= 0) {
+        OsClose(probe);
+        fd = open(OsAccess::kRead, OsShare::kDenyWrite);
+    }
+    if (fd < 0) {
+        // Others may write the file now: the buffer must not depend on it any more.
+        fd = open(OsAccess::kRead, OsShare::kDenyNone);
+        ReadAllSourceBlocks(TextCache(), *buffer->text);
+    }
+    buffer->text->lock_word = kLockKeepOpen | uint32_t(fd > 0 ? fd : 0);
+}
+
+}  // namespace
+
+SaveSwitches& SaveStartupSwitches() {
+    static SaveSwitches switches;
+    return switches;
+}
+
+int32_t SaveBufferFile(std::string_view options) {
+    PositionRecord* view = CurrentView();
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    MarkViewRefresh(view, kRefreshSaveView);
+    return SaveBuffer(view->buffer, options);
+}
+
+int32_t SaveCurrentBuffer(std::string_view options) {
+    PositionRecord* view = CurrentView();
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    BufferRecord* buffer = view->buffer;
+    TextStore* store = buffer->text;
+    if (store == nullptr || (store->lock_word & kLockKeepOpen) == 0) {
+        return SaveBufferFile(options);
+    }
+    const int32_t handle = int32_t(store->lock_word & ~kLockKeepOpen);
+    if (handle > 0) OsClose(handle);
+    store->lock_word = kLockKeepOpen;
+    const int32_t rc = SaveBufferFile(options);
+    if (buffer->text != nullptr) ReopenLock(buffer, rc == 0);
+    return rc;
+}
+
+int NXSAVEFILE(int window_id, const char* options) {
+    int32_t previous = 0;
+    const bool switched = window_id != 0;
+    if (switched) {
+        if (int32_t rc = SelectWindowById(window_id, &previous); rc != 0) return rc;
+    }
+    int32_t rc;
+    if (CurrentView() == nullptr) {
+        rc = kErrNotAllowedOnObject;
+    } else {
+        std::string_view text = options != nullptr ? options : "";
+        rc = SaveCurrentBuffer(text.substr(0, kNxSaveOptionsMax));
+    }
+    if (switched) RestoreCurrentWindow(previous);
+    return rc;
+}
+
+void SetBufferReadOnly(BufferRecord* buffer, bool on) {
+    const bool was = (buffer->read_only_flags & kBufferReadOnly) != 0;
+    TextStore* store = buffer->text;
+    if (was != on && store != nullptr && (store->lock_word & kLockKeepOpen) != 0) {
+        const int32_t handle = int32_t(store->lock_word & ~kLockKeepOpen);
+        if (handle > 0) OsClose(handle);
+        const std::string name(buffer->file_name.view());
+        int fd = -1;
+        if (!on) {
+            // Writing must be possible for the lock to deny it to others.
+            const int probe = OsOpenFile(
+                name.c_str(), {OsAccess::kReadWrite, OsDisposition::kOpenExisting,
+                               OsShare::kDenyWrite});
+            if (probe >= 0) {
+                OsClose(probe);
+                fd = OsOpenFile(name.c_str(), {OsAccess::kRead, OsDisposition::kOpenExisting,
+                                               OsShare::kDenyWrite});
+            }
+        }
+        if (fd < 0) {
+            fd = OsOpenFile(name.c_str(),
+                            {OsAccess::kRead, OsDisposition::kOpenExisting, OsShare::kDenyNone});
+            ReadAllSourceBlocks(TextCache(), *store);
+        }
+        store->lock_word = kLockKeepOpen | uint32_t(fd > 0 ? fd : 0);
+    }
+    if (on) {
+        buffer->read_only_flags |= kBufferReadOnly;
+    } else {
+        buffer->read_only_flags &= uint8_t(~kBufferReadOnly);
+    }
+    MarkBufferRefresh(buffer, kRefreshReadOnly);
+}
+
+int32_t ReadBuffersBackedBy(std::string_view name) {
+    OsFileFacts facts;
+    if (OsQueryFileFacts(std::string(name).c_str(), true, &facts) != 0 || !facts.exists) return 0;
+    BufferRecord* start = CurrentBuffer();
+    if (start == nullptr) return 0;
+    BufferRecord* buffer = start;
+    do {
+        if (buffer->text != nullptr && SourceIs(*buffer->text, facts)) {
+            if (int rc = ReadAllSourceBlocks(TextCache(), *buffer->text); rc < 0) return rc;
+        }
+        buffer = buffer->ring_next;
+    } while (buffer != nullptr && buffer != start);
+    return 0;
+}
+
+int32_t SetBufferFileName(std::string_view name) {
+    PositionRecord* view = CurrentView();
+    if (view == nullptr) return kErrNotAllowedOnObject;
+    BufferRecord* buffer = view->buffer;
+    if (buffer->file_name.view() == name) return 0;
+    if (int32_t rc = StoreFileName(&buffer->file_name, name); rc != 0) return rc;
+    MarkViewRefresh(view, kRefreshCaption);
+    buffer->backup_state = kBackupNameChanged;
+    return 0;
+}

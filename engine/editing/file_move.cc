@@ -1,0 +1,98 @@
+#include "engine/editing/file_move.h"
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "common/messages.h"
+#include "engine/editing/file_copy.h"
+#include "engine/editing/file_replace.h"
+
+namespace {
+
+bool Exists(const std::string& name) {
+    OsFileFacts facts;
+    return OsQueryFileFacts(name.c_str(), true, &facts) == 0 && facts.exists;
+}
+
+// Whether a failure may come from a missing directory on the destination's side.
+bool MissingDirectory(int32_t code) {
+    return code == kErrPathNotFound || code == kErrFileNotFound;
+}
+
+int32_t Move(const std::string& destination, const std::string& source) {
+    const int rc = SaveFiles().Rename(source.c_str(), destination.c_str());
+    if (rc == 0) {
+        SaveFiles().SyncDirectory(DirectoryOf(destination).c_str());
+        return 0;
+    }
+    if (rc == -EXDEV) return 1;  // another device: copy, check, delete
+    return LayerError(rc, kErrWritingFile);
+}
+
+// The copy of a move or of a copy with delete-source: the source goes only when the copy
+// holds the same bytes.
+int32_t CopyThenDelete(const std::string& destination, const std::string& source) {
+    int32_t rc = CopyFileWithAttributes(source, destination);
+    if (rc == 0) rc = CompareFileContents(source.c_str(), destination.c_str());
+    if (rc == 0) rc = LayerError(SaveFiles().Unlink(source.c_str()), kErrAccessDenied);
+    return rc;
+}
+
+int32_t TryOnce(const std::string& destination, const std::string& source, bool copy,
+                bool delete_source) {
+    if (!copy) {
+        const int32_t rc = Move(destination, source);
+        if (rc <= 0) return rc;
+        return CopyThenDelete(destination, source);
+    }
+    if (delete_source) return CopyThenDelete(destination, source);
+    return CopyFileWithAttributes(source, destination);
+}
+
+int32_t Failure(int32_t code, const std::string& destination, const std::string& source) {
+    SetMessageString(1, source.c_str());
+    SetMessageString(2, destination.c_str());
+    if (code == kErrAccessDenied) return kErrCopyMoveAccessDenied;
+    if (code == kErrInsufficientDiskSpace) return kErrCopyMoveDiskFull;
+    return kErrCopyMoveFailed;
+}
+
+}  // namespace
+
+int32_t MoveOrCopyFile(std::string_view destination_name, std::string_view source_name,
+                       bool copy, bool delete_source) {
+    const std::string destination(destination_name), source(source_name);
+    OsFileFacts from, to;
+    OsQueryFileFacts(source.c_str(), true, &from);
+    OsQueryFileFacts(destination.c_str(), true, &to);
+    if (from.exists && to.exists && from.device == to.device && from.inode == to.inode) {
+        return Failure(kErrCopyMoveFailed, destination, source);
+    }
+    int32_t rc = TryOnce(destination, source, copy, delete_source);
+    if (rc != 0 && MissingDirectory(rc) && Exists(source)) {
+        if (CreateDirectoryPath(DirectoryOf(destination)) == 0) {
+            rc = TryOnce(destination, source, copy, delete_source);
+        }
+    }
+    return rc == 0 ? 0 : Failure(rc, destination, source);
+}
+
+int32_t CreateDirectoryPath(std::string_view directory) {
+    // The missing directories, deepest first; the root and anything existing end the climb.
+    std::vector<std::string> missing;
+    std::string d(directory);
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    while (d.size() > 1 && !Exists(d)) {
+        missing.push_back(d);
+        const size_t slash = d.rfind('/');
+        if (slash == std::string::npos) break;
+        d.resize(slash == 0 ? 1 : slash);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        const int rc = SaveFiles().MakeDirectory(it->c_str());
+        if (rc != 0 && rc != -EEXIST) return LayerError(rc, kErrPathNotFound);
+    }
+    return 0;
+}

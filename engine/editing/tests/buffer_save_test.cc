@@ -1,0 +1,529 @@
+#include "engine/editing/buffer_save.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "common/tests/temp_dir.h"
+#include "engine/editing/buffer_attach.h"
+#include "engine/editing/buffer_load.h"
+#include "engine/editing/buffer_text.h"
+#include "engine/editing/default_options.h"
+#include "engine/editing/edit_command.h"
+#include "engine/editing/file_replace.h"
+#include "engine/editing/message_line.h"
+#include "engine/editing/position_updates.h"
+#include "engine/editing/record_rings.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/scripted_macro_services.h"
+#include "engine/editing/scripted_user_interface.h"
+#include "engine/editing/scripted_window_host.h"
+#include "engine/editing/tests/faulting_file_layer.h"
+#include "engine/editing/view_id.h"
+#include "engine/storage/block_cache.h"
+#include "engine/storage/line_edit.h"
+#include "engine/storage/line_numbers.h"
+#include "engine/storage/text_storage.h"
+#include "engine/storage/text_store.h"
+
+namespace {
+
+// An editor window, current, showing a scratch buffer; files are loaded into it with the edit
+// command and saved with the save calls.
+class BufferSaveTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(InitTextStorage(512, dir_.path().c_str(), 0), 0);
+        ResetDefaultOptions();
+        SaveStartupSwitches() = SaveSwitches{};
+        setenv("NORVEXBACKUP", (dir_.path() + "/mirror").c_str(), 1);
+        BufferLoadSettings s;
+        s.name = "scratch";
+        ASSERT_EQ(CreateAndLoadBuffer(s, &scratch_), 0);
+        window_ = AllocWindowRecord();
+        window_->object_type = kObjectEditorWindow;
+        window_->sibling_next = window_->sibling_prev = window_;
+        SetCurrentWindow(window_);
+        ASSERT_EQ(AttachBufferToWindow(HomePosition(scratch_), scratch_, nullptr, 0, false), 0);
+    }
+    void TearDown() override {
+        std::vector<BufferRecord*> buffers;
+        BufferRecord* b = scratch_;
+        do {
+            buffers.push_back(b);
+            b = b->ring_next;
+        } while (b != scratch_);
+        FindWindowInTableOrder([](WindowRecord* w) {
+            while (w->current_view != nullptr) RemoveWindowCurrentView(w);
+            UnlinkGlobalRingEntry(w);
+            FreeWindowRecord(w);
+            return false;
+        });
+        SetCurrentWindow(nullptr);
+        for (BufferRecord* buffer : buffers) DestroyLoadedBuffer(buffer);
+        ShutdownTextStorage();
+        unsetenv("NORVEXBACKUP");
+    }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::string path = dir_.File(name);
+        FILE* f = fopen(path.c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        return path;
+    }
+    static std::string Read(const std::string& path) {
+        std::string out;
+        FILE* f = fopen(path.c_str(), "rb");
+        if (f == nullptr) return "<missing>";
+        char chunk[65536];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
+        fclose(f);
+        return out;
+    }
+    // Loads the file into the current window (edit options may come first).
+    BufferRecord* Load(const std::string& path, const std::string& options = "") {
+        EXPECT_EQ(EditFiles(options + " " + path), 0);
+        return CurrentBuffer();
+    }
+    static std::string Text(BufferRecord* buffer) {
+        std::string out(size_t(buffer->text->size), '\0');
+        LinePosition home;
+        EXPECT_EQ(GotoLine(TextCache(), 0, &home, *buffer->text), 0);
+        EXPECT_EQ(ReadBytesAtOffset(TextCache(), reinterpret_cast<uint8_t*>(out.data()),
+                                    int64_t(out.size()), 0, home, *buffer->text),
+                  int64_t(out.size()));
+        return out;
+    }
+    // Puts text in front of line n, as typing would.
+    static void InsertAt(BufferRecord* buffer, int32_t n, const std::string& text) {
+        LinePosition line;
+        ASSERT_EQ(GotoLine(TextCache(), n, &line, *buffer->text), 0);
+        BufferEdit edit(buffer);
+        ASSERT_EQ(hInsertLineText(edit.edit(), line, 0,
+                                  reinterpret_cast<const uint8_t*>(text.data()),
+                                  int64_t(text.size()), nullptr),
+                  0);
+    }
+    std::vector<std::string> TempFilesIn(const std::string& dir) const {
+        std::vector<std::string> found;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                if (std::string(e->d_name).rfind(kSaveTempPrefix, 0) == 0) {
+                    found.push_back(e->d_name);
+                }
+            }
+            closedir(d);
+        }
+        return found;
+    }
+
+    ScriptedUserInterface ui_;
+    ScriptedMacroServices macros_;
+    ScriptedWindowHost host_;
+    ScopedUserInterface ui_scope_{&ui_};
+    ScopedMacroServices macro_scope_{&macros_};
+    ScopedWindowHost host_scope_{&host_};
+    TempDir dir_;
+    BufferRecord* scratch_ = nullptr;
+    WindowRecord* window_ = nullptr;
+};
+
+struct SaveCase {
+    const char* label;
+    std::string file;
+    const char* load;     // edit options
+    const char* options;  // save options ("%o" stands for another file's name)
+    std::string written;
+    std::string buffer_after;  // own file: the buffer after the save
+};
+
+TEST_F(BufferSaveTest, SaveOptionsWriteTheFileAndChangeTheBufferAsDescribed) {
+    const SaveCase cases[] = {
+        {"as stored", "a\r\nb\r\n", "", "", "a\r\nb\r\n", "a\r\nb\r\n"},
+        {"lf line ends", "a\r\nb\r\n", "", "+fu", "a\nb\n", "a\nb\n"},
+        {"cr line ends", "a\nb\n", "", "+fm", "a\rb\r", "a\rb\r"},
+        {"crlf line ends", "a\nb", "", "+fd", "a\r\nb", "a\r\nb"},
+        {"no line ends: the buffer keeps its own", "a\r\nb\r\n", "", "+fr", "ab",
+         "a\r\nb\r\n"},
+        {"strip trailing blanks", "a  \nb\t \n", "", "+s", "a\nb\t\n", "a\nb\t\n"},
+        {"expand tabs", "\tx\nab\ty\n", "", "+e", "        x\nab      y\n",
+         "\tx\nab\ty\n"},
+        {"compress blanks", "a       b\n", "", "+t", "a\tb\n", "a       b\n"},
+        {"no compression after a backslash", "x \\\na       b\n", "", "+t",
+         "x \\\na       b\n", "x \\\na       b\n"},
+        {"quotes stop compression", "s = \"a       b\"\n", "", "+t", "s = \"a       b\"\n",
+         "s = \"a       b\"\n"},
+        {"long line expanded whole", std::string(20, '\t') + "x\n", "", "+e",
+         std::string(160, ' ') + "x\n", std::string(20, '\t') + "x\n"},
+        {"ctrl-z kept", "a\r\n\x1a", "+le", "", "a\r\n\x1a", "a\r\n\x1a"},
+        {"ctrl-z not written, removed from the buffer", "a\r\n\x1a", "+le", "+zr", "a\r\n",
+         "a\r\n"},
+        {"ctrl-z dropped with other line ends", "a\r\n\x1a", "+le", "+fu", "a\n", "a\n"},
+        {"ctrl-z added", "a\r\n", "", "+z", "a\r\n\x1a", "a\r\n"},
+        {"ctrl-z added to a buffer that keeps one", "a\r\n", "+le", "+z", "a\r\n\x1a",
+         "a\r\n\x1a"},
+        {"binary ignores conversions", "a  \r\nb", "+lb", "+s +fu", "a  \r\nb", "a  \r\nb"},
+        {"a binary load converted after -b", "a  \nb", "+lb", "-b +s", "a\nb", "a\nb"},
+    };
+    int n = 0;
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = Write("case" + std::to_string(n++), c.file);
+        BufferRecord* buffer = Load(path, c.load);
+        ASSERT_EQ(SaveBufferFile(std::string(c.options) + " +o"), 0);
+        EXPECT_EQ(Read(path), c.written);
+        EXPECT_EQ(Text(buffer), c.buffer_after);
+        EXPECT_EQ(buffer->modified & 1, 0);
+    }
+}
+
+TEST_F(BufferSaveTest, SavingToAnotherNameLeavesTheBufferAlone) {
+    const std::string path = Write("z.txt", "a \r\n\x1a");
+    BufferRecord* buffer = Load(path, "+le");
+    InsertAt(buffer, 1, "x");
+    const std::string other = dir_.File("other.txt");
+    ASSERT_EQ(SaveBufferFile("+zr +s +o " + other), 0);
+    EXPECT_EQ(Read(other), "xa\r\n");
+    EXPECT_EQ(Text(buffer), "xa \r\n\x1a");
+    EXPECT_EQ(buffer->modified & 1, 1);  // its own file was not saved
+    EXPECT_EQ(Read(path), "a \r\n\x1a");
+}
+
+TEST_F(BufferSaveTest, LineEndTranslationIsRecordedForUndo) {
+    const std::string path = Write("u.txt", "a\r\nb\r\n");
+    BufferRecord* buffer = Load(path);
+    ASSERT_EQ(buffer->undo.undoNewest, kNoUndoBlock);
+    ASSERT_EQ(SaveBufferFile("+fu +o"), 0);
+    EXPECT_NE(buffer->undo.undoNewest, kNoUndoBlock);
+    EXPECT_EQ(buffer->text->first_line_end, 10);
+    EXPECT_EQ(buffer->text->last_line_end, 10);
+}
+
+TEST_F(BufferSaveTest, MissingNameAndBadOptionsTouchNothing) {
+    ASSERT_EQ(StoreFileName(&scratch_->file_name, ""), 0);
+    EXPECT_EQ(SaveBufferFile(""), kErrMissingFilename);
+    const std::string path = Write("keep.txt", "old\n");
+    BufferRecord* buffer = Load(path);
+    InsertAt(buffer, 1, "x");
+    EXPECT_EQ(SaveBufferFile("+q"), kErrInvalidOption);
+    EXPECT_EQ(SaveBufferFile("+zq"), kErrInvalidOption);
+    EXPECT_EQ(Read(path), "old\n");
+    EXPECT_EQ(buffer->modified & 1, 1);
+}
+
+TEST_F(BufferSaveTest, TheBackupKeepsTheTextFromBeforeTheFirstSave) {
+    const std::string path = Write("main.c", "one\n");
+    BufferRecord* buffer = Load(path);
+    InsertAt(buffer, 1, "2");
+    ASSERT_EQ(SaveBufferFile("+db"), 0);
+    EXPECT_EQ(Read(dir_.File("main.bak")), "one\n");
+    InsertAt(buffer, 1, "3");
+    ASSERT_EQ(SaveBufferFile("+db"), 0);  // a second save keeps the first backup
+    EXPECT_EQ(Read(dir_.File("main.bak")), "one\n");
+    EXPECT_EQ(Read(path), "32one\n");
+
+    // A new name makes the next save back up again.
+    const std::string renamed = Write("renamed.c", "other\n");
+    ASSERT_EQ(SetBufferFileName(renamed), 0);
+    ASSERT_EQ(SaveBufferFile("+db"), 0);
+    EXPECT_EQ(Read(dir_.File("renamed.bak")), "other\n");
+    EXPECT_EQ(Read(renamed), "32one\n");
+}
+
+TEST_F(BufferSaveTest, BackupsByEachRule) {
+    const std::string profile = Write(".profile", "p\n");
+    Load(profile);
+    ASSERT_EQ(SaveBufferFile("+db"), 0);
+    EXPECT_EQ(Read(dir_.File(".profile.bak")), "p\n");
+
+    const std::string sub = Write("sub.c", "s\n");
+    Load(sub);
+    ASSERT_EQ(SaveBufferFile("+dk"), 0);
+    EXPECT_EQ(Read(dir_.File("backup/sub.c")), "s\n");
+
+    const std::string tree = Write("tree.c", "t\n");
+    Load(tree);
+    ASSERT_EQ(SaveBufferFile(""), 0);  // the mirrored tree below $NORVEXBACKUP
+    EXPECT_EQ(Read(dir_.path() + "/mirror" + tree), "t\n");
+
+    const std::string none = Write("none.c", "n\n");
+    Load(none);
+    ASSERT_EQ(SaveBufferFile("+d"), 0);  // name only
+    EXPECT_EQ(Read(dir_.path() + "/mirror/none.c"), "n\n");
+    ASSERT_EQ(SaveBufferFile("+o"), 0);
+}
+
+TEST_F(BufferSaveTest, ASymlinkIsWrittenThroughAndTheModeKept) {
+    const std::string real = Write("real.txt", "old\n");
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    const std::string link = dir_.File("link.txt");
+    ASSERT_EQ(symlink("real.txt", link.c_str()), 0);
+    BufferRecord* buffer = Load(link);
+    InsertAt(buffer, 1, "new ");
+    ASSERT_EQ(SaveBufferFile("+o"), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Read(real), "new old\n");
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(TempFilesIn(dir_.path()).empty());
+}
+
+TEST_F(BufferSaveTest, AReadOnlyTargetIsRefusedUntouched) {
+    const std::string path = Write("ro.txt", "keep\n");
+    BufferRecord* buffer = Load(path);
+    InsertAt(buffer, 1, "x");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    if (access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "running with privileges";
+    EXPECT_EQ(SaveBufferFile("+o"), kErrAccessDenied);
+    EXPECT_EQ(Read(path), "keep\n");
+    EXPECT_EQ(buffer->modified & 1, 1);
+}
+
+// Every changing call of a save fails in turn, with each kind of fault: afterwards the file is
+// byte for byte what it was and the buffer unchanged and still modified, or the save worked
+// and the file holds the new text.
+TEST_F(BufferSaveTest, EveryFailingCallLeavesTheFileAndTheBuffer) {
+    struct Fault {
+        const char* label;
+        int err;
+        bool short_write, persistent;
+    } faults[] = {
+        {"EIO", EIO, false, false},
+        {"ENOSPC", ENOSPC, false, false},
+        {"short write", ENOSPC, true, false},
+        {"disk stays full", ENOSPC, true, true},
+    };
+    const char* option_sets[] = {"+db", "+db +fu +s", "+dk +z"};
+    std::string original;
+    for (int line = 0; line < 400; ++line) original += "line " + std::to_string(line) + "  \r\n";
+    FaultingFileLayer layer;
+    int file = 0;
+    for (const char* options : option_sets) {
+        for (const Fault& f : faults) {
+            SCOPED_TRACE(std::string(options) + " / " + f.label);
+            for (int64_t n = 1;; ++n) {
+                SCOPED_TRACE("failing call " + std::to_string(n));
+                layer.Reset();
+                const std::string path = Write("f" + std::to_string(file++) + ".txt", original);
+                BufferRecord* buffer = Load(path);
+                InsertAt(buffer, 2, "changed ");
+                const std::string text = Text(buffer);
+                const std::string reference = dir_.File("reference.txt");
+                ASSERT_EQ(SaveBufferFile(std::string(options) + " +o " + reference), 0);
+                const std::string expected = Read(reference);
+
+                layer.FailAt(n, f.err, f.short_write, f.persistent);
+                const int32_t rc = SaveBufferFile(options);
+                const bool fired = layer.fired;
+                layer.Reset();
+                if (rc == 0) {  // the fault hit nothing, or a call a save may do without
+                    EXPECT_EQ(Read(path), expected);
+                    EXPECT_EQ(buffer->modified & 1, 0);
+                    if (!fired) break;
+                    continue;
+                }
+                ASSERT_TRUE(fired) << rc;
+                EXPECT_EQ(Read(path), original);
+                EXPECT_EQ(Text(buffer), text);
+                EXPECT_EQ(buffer->modified & 1, 1);
+                // (A disk that refuses every call refuses deleting the temporary file too.)
+                if (!f.persistent) EXPECT_TRUE(TempFilesIn(dir_.path()).empty());
+                for (const std::string& d : {dir_.path(), dir_.File("backup")}) {
+                    for (const std::string& t : TempFilesIn(d)) unlink((d + "/" + t).c_str());
+                }
+                ASSERT_LT(n, 200);
+            }
+        }
+    }
+}
+
+TEST_F(BufferSaveTest, ALazyBufferReadsItsUnreadTextAfterItsFileWasReplaced) {
+    std::string original;
+    for (int line = 0; line < 60000; ++line) original += "text of line " + std::to_string(line) + "\n";
+    const std::string path = Write("lazy.txt", original);
+    BufferRecord* buffer = Load(path);
+    ASSERT_EQ(buffer->text->fully_read, 0);
+    // A second buffer of the same file, still unread too.
+    BufferRecord* second = Load("+d " + path);
+    ASSERT_NE(second, buffer);
+    ASSERT_EQ(AttachBufferToCurrentWindow(buffer, false), 0);  // shown again
+    InsertAt(buffer, 1, "first ");
+    ASSERT_EQ(SaveBufferFile("+o"), 0);
+    EXPECT_EQ(Read(path), "first " + original);
+    EXPECT_EQ(Text(buffer), "first " + original);
+    EXPECT_EQ(Text(second), original);
+}
+
+TEST_F(BufferSaveTest, WhenTheRenameIsRefusedTheNewTextIsCopiedOntoTheTarget) {
+    std::string original;
+    for (int line = 0; line < 20000; ++line) original += "row " + std::to_string(line) + "\n";
+    const std::string path = Write("busy.txt", original);
+    BufferRecord* buffer = Load(path);
+    BufferRecord* other = Load("+d " + path);
+    ASSERT_EQ(AttachBufferToCurrentWindow(buffer, false), 0);
+    InsertAt(buffer, 1, "x");
+    FaultingFileLayer layer;
+    layer.FailRenamesWith(EBUSY);
+    ASSERT_EQ(SaveBufferFile("+o"), 0);
+    EXPECT_EQ(Read(path), "x" + original);
+    EXPECT_EQ(Text(other), original);  // read before the file was overwritten
+    EXPECT_EQ(Text(buffer), "x" + original);
+    EXPECT_TRUE(TempFilesIn(dir_.path()).empty());
+
+    // The copy fails as well: the temporary file stays and the message line names it.
+    InsertAt(buffer, 1, "y");
+    layer.overwrite_errno = EIO;  // the target is cut, then nothing more can be written
+    const int32_t rc = SaveBufferFile("+o");
+    ASSERT_NE(rc, 0);
+    const std::vector<std::string> kept = TempFilesIn(dir_.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(Read(dir_.File(kept[0])), "yx" + original);
+    EXPECT_NE(MessageLine().current.view().find(kept[0]), std::string_view::npos);
+    EXPECT_EQ(buffer->modified & 1, 1);
+}
+
+// An unmodified buffer of a 200 MB file that was never read saves in place without reading or
+// writing its text: the file already holds it.
+TEST_F(BufferSaveTest, AnUnmodifiedLazyBufferSavesInPlaceWritingNothing) {
+    const std::string path = dir_.File("big.txt");
+    {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string head = "first line\nsecond line\n";
+        ASSERT_EQ(write(fd, head.data(), head.size()), ssize_t(head.size()));
+        ASSERT_EQ(ftruncate(fd, int64_t(200) << 20), 0);  // the rest is a hole
+        ASSERT_EQ(pwrite(fd, "\nlast\n", 6, (int64_t(200) << 20) - 6), 6);
+        close(fd);
+    }
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    BufferRecord* buffer = Load(path);
+    buffer->modified |= 1;
+    FaultingFileLayer layer;
+    const int64_t read_before = TextCache().stats().source_bytes;
+    ASSERT_EQ(SaveBufferFile("+o"), 0);
+    EXPECT_EQ(layer.bytes_written, 0);
+    EXPECT_LT(TextCache().stats().source_bytes - read_before, 1 << 20);
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(buffer->modified & 1, 0);
+
+    // One changed byte: the whole text goes through a new file.
+    InsertAt(buffer, 1, "x");
+    ASSERT_EQ(SaveBufferFile("+o"), 0);
+    EXPECT_EQ(layer.bytes_written, (int64_t(200) << 20) + 1);
+}
+
+// A child saving a large buffer is killed at random moments: the file is then either the old
+// text or the new one, never a mix and never missing.
+TEST_F(BufferSaveTest, ACrashDuringTheSaveLeavesTheOldOrTheNewFile) {
+    std::string old_text;
+    for (int line = 0; line < 100000; ++line) old_text += "old line " + std::to_string(line) + "\r\n";
+    const std::string new_text = "new line\r\n" + old_text;
+    const std::string path = Write("crash.txt", old_text);
+    BufferRecord* buffer = Load(path);
+    InsertAt(buffer, 1, "new line\r\n");
+
+    auto run_child = [&](int delay_us) {
+        const pid_t pid = fork();
+        if (pid == 0) _exit(SaveBufferFile("+o") == 0 ? 0 : 1);
+        if (delay_us >= 0) {
+            usleep(useconds_t(delay_us));
+            kill(pid, SIGKILL);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const int status = run_child(-1);
+    const int64_t full_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(Read(path), new_text);
+
+    std::mt19937 random(20261214);
+    int saw_old = 0, saw_new = 0;
+    for (int round = 0; round < 8; ++round) {
+        Write("crash.txt", old_text);  // the same inode holds the old text again
+        run_child(int(random() % uint32_t(full_us + 1)));
+        const std::string now = Read(path);
+        ASSERT_TRUE(now == old_text || now == new_text) << "round " << round << ": "
+                                                        << now.size() << " bytes";
+        (now == old_text ? saw_old : saw_new)++;
+        for (const std::string& temp : TempFilesIn(dir_.path())) unlink(dir_.File(temp).c_str());
+    }
+    EXPECT_EQ(saw_old + saw_new, 8);
+}
+
+TEST_F(BufferSaveTest, NxSaveFileSavesAnotherWindowsBuffer) {
+    const std::string path = Write("api.txt", "a\n");
+    BufferRecord* buffer = Load(path);
+    InsertAt(buffer, 1, "b");
+    WindowRecord* current = CurrentWindow();
+    EXPECT_EQ(NXSAVEFILE(0, "+o"), 0);
+    EXPECT_EQ(Read(path), "ba\n");
+    EXPECT_EQ(NXSAVEFILE(987654, nullptr), kErrInvalidObjectHandle);
+    EXPECT_EQ(CurrentWindow(), current);
+}
+
+// A Ctrl-Z added to a buffer whose lines end with CR alone goes on a line of its own.
+TEST_F(BufferSaveTest, ACtrlZOnACrOnlyBufferGetsItsOwnLine) {
+    const std::string path = Write("cr.txt", "a\rb\r");
+    BufferRecord* buffer = Load(path);
+    ASSERT_EQ(buffer->text->last_line_end, 13);
+    BufferEdit edit(buffer);
+    ASSERT_EQ(SetTrailingCtrlZ(edit.edit(), 0, false), 0);
+    EXPECT_EQ(Text(buffer), "a\rb\r\x1a");
+    int32_t count = 0;
+    LinePosition line;
+    ASSERT_EQ(GotoLine(TextCache(), 0, &line, *buffer->text), 0);
+    ASSERT_EQ(CountLines(TextCache(), &line, *buffer->text, &count), 0);
+    EXPECT_EQ(count, 3);
+}
+
+// A buffer that keeps its file open as a lock has it open again after a save, and the
+// read-only switch shares the file once the buffer no longer needs it.
+TEST_F(BufferSaveTest, TheLockIsOpenedAgainAfterASaveAndByTheReadOnlySwitch) {
+    std::string original;
+    for (int line = 0; line < 20000; ++line) original += "locked " + std::to_string(line) + "\n";
+    const std::string path = Write("lock.txt", original);
+    BufferRecord* buffer = Load(path, "+n");
+    ASSERT_NE(buffer->text->lock_word & kLockKeepOpen, 0u);
+    InsertAt(buffer, 1, "x");
+    ASSERT_EQ(SaveCurrentBuffer("+o"), 0);
+    const int32_t handle = int32_t(buffer->text->lock_word & ~kLockKeepOpen);
+    ASSERT_GT(handle, 0);
+    EXPECT_NE(fcntl(handle, F_GETFD), -1);
+    EXPECT_EQ(Read(path), "x" + original);
+
+    SetBufferReadOnly(buffer, true);
+    EXPECT_NE(buffer->read_only_flags & kBufferReadOnly, 0);
+    EXPECT_EQ(buffer->text->source_handle, kNoSourceHandle);  // everything was read
+    EXPECT_EQ(Text(buffer), "x" + original);
+    SetBufferReadOnly(buffer, false);
+    EXPECT_EQ(buffer->read_only_flags & kBufferReadOnly, 0);
+    EXPECT_GT(int32_t(buffer->text->lock_word & ~kLockKeepOpen), 0);
+}
+
+}  // namespace

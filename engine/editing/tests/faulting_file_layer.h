@@ -1,0 +1,113 @@
+// A save file layer that fails on purpose: the Nth call that changes something on disk
+// (create, open for writing, write, truncate, sync, close, rename, unlink, make directory,
+// mode, owner, time) fails with a chosen errno, or, for a write, comes up short; with
+// `persistent` every later call fails too, as on a disk that stays full. Reads fail when
+// `fail_read_at` says so. Everything else goes to the real layer. It counts calls and the
+// bytes written, so a test can also check that a save writes only what it must.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/os/os_save_files.h"
+
+class FaultingFileLayer final : public SaveFileLayer {
+  public:
+    FaultingFileLayer() : real_(SaveFiles()) { before_ = InstallSaveFileLayer(this); }
+    ~FaultingFileLayer() override { InstallSaveFileLayer(before_); }
+
+    // Fails the nth changing call (1-based) from now; 0 or less: none.
+    void FailAt(int64_t n, int err, bool short_write = false, bool persistent = false) {
+        calls = 0, fail_at = n, fail_errno = err, short_writes = short_write, fired = false;
+        this->persistent = persistent;
+    }
+    // The next `count` renames (-1: all) fail with `err`.
+    void FailRenamesWith(int err, int count = -1) { rename_errno = err, renames_to_fail = count; }
+    void Reset() { FailAt(0, EIO), fail_read_at = -1, rename_errno = overwrite_errno = 0; }
+
+    int64_t calls = 0;          // changing calls so far
+    int64_t bytes_written = 0;  // by writes that went through
+    int64_t fail_at = 0;
+    int fail_errno = EIO;
+    bool short_writes = false;
+    bool persistent = false;
+    int64_t fail_read_at = -1;  // 1-based read call that fails with EIO
+    int64_t reads = 0;
+    int rename_errno = 0;  // renames fail with this while renames_to_fail is not 0
+    int renames_to_fail = 0;
+    int overwrite_errno = 0;  // writes to a file opened for overwriting fail with this
+    int overwrite_fd = -1;
+    bool fired = false;    // a fault was injected since the last FailAt
+
+    int CreateNew(const char* path) override {
+        return Fails() ? -fail_errno : real_.CreateNew(path);
+    }
+    int OpenRead(const char* path) override { return real_.OpenRead(path); }
+    int OpenOverwrite(const char* path) override {
+        if (Fails()) return -fail_errno;
+        return overwrite_fd = real_.OpenOverwrite(path);
+    }
+    int64_t Read(int fd, void* buffer, int64_t count) override {
+        if (++reads == fail_read_at) return -EIO;
+        return real_.Read(fd, buffer, count);
+    }
+    int64_t Write(int fd, const void* bytes, int64_t count) override {
+        if (fd == overwrite_fd && overwrite_errno != 0) return -overwrite_errno;
+        if (Fails()) {
+            if (!short_writes || count < 2) return -fail_errno;
+            const int64_t put = real_.Write(fd, bytes, count / 2);  // stops half way
+            if (put > 0) bytes_written += put;
+            return put;
+        }
+        const int64_t put = real_.Write(fd, bytes, count);
+        if (put > 0) bytes_written += put;
+        return put;
+    }
+    int Truncate(int fd, int64_t size) override {
+        return Fails() ? -fail_errno : real_.Truncate(fd, size);
+    }
+    // Syncs succeed without waiting for the device: what a test sees does not depend on them.
+    int Sync(int) override { return Fails() ? -fail_errno : 0; }
+    int Close(int fd) override {
+        if (fd == overwrite_fd) overwrite_fd = -1;
+        const bool fail = Fails();
+        const int rc = real_.Close(fd);  // the descriptor goes either way
+        return fail ? -fail_errno : rc;
+    }
+    int Rename(const char* from, const char* to) override {
+        if (Fails()) return -fail_errno;
+        if (rename_errno != 0 && renames_to_fail != 0) {
+            if (renames_to_fail > 0) --renames_to_fail;
+            return -rename_errno;
+        }
+        return real_.Rename(from, to);
+    }
+    int Unlink(const char* path) override { return Fails() ? -fail_errno : real_.Unlink(path); }
+    int MakeDirectory(const char* path) override {
+        return Fails() ? -fail_errno : real_.MakeDirectory(path);
+    }
+    int SyncDirectory(const char* path) override {
+        (void)path;
+        return Fails() ? -fail_errno : 0;
+    }
+    int SetMode(int fd, uint32_t mode) override {
+        return Fails() ? -fail_errno : real_.SetMode(fd, mode);
+    }
+    int SetOwner(int fd, uint32_t uid, uint32_t gid) override {
+        return Fails() ? -fail_errno : real_.SetOwner(fd, uid, gid);
+    }
+    int SetModificationTime(int fd, int64_t mtime_ns) override {
+        return Fails() ? -fail_errno : real_.SetModificationTime(fd, mtime_ns);
+    }
+
+  private:
+    bool Fails() {
+        ++calls;
+        const bool fail = fail_at > 0 && (calls == fail_at || (persistent && calls > fail_at));
+        fired = fired || fail;
+        return fail;
+    }
+
+    SaveFileLayer& real_;
+    SaveFileLayer* before_ = nullptr;
+};

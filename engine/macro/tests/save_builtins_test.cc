@@ -1,0 +1,67 @@
+// The save (216) and file-copy (241) built-ins on a buffer shown in a window.
+#include "engine/macro/save_builtins.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/error_codes.h"
+#include "engine/editing/buffer_save.h"
+#include "engine/macro/file_copy_builtin.h"
+#include "engine/macro/opcode_table.h"
+#include "view_values_fixture.h"
+
+namespace {
+
+class SaveBuiltins : public ViewBuiltins {
+  protected:
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(SaveBuiltins, TheCellsRunTheseBuiltIns) {
+    EXPECT_EQ(kOpcodeTable[216].handler, OpSave);
+    EXPECT_EQ(kOpcodeTable[241].handler, OpCopyFile);
+}
+
+TEST_F(SaveBuiltins, SavesTheCurrentBufferWithItsOptions) {
+    Load("a\r\nb\r\n");
+    ASSERT_EQ(StoreFileName(&buffer_->file_name, dir_.File("file")), 0);
+    const std::string out = dir_.File("out.txt");
+    Push("+fu +o " + out);
+    BuiltinSave(&vm, 1);
+    EXPECT_EQ(Rc(), 0);
+    EXPECT_EQ(Read(out), "a\nb\n");
+
+    Push("+q");  // a bad option is reported as a macro error
+    BuiltinSave(&vm, 1);
+    EXPECT_EQ(reports, std::vector<int32_t>{kErrInvalidOption});
+
+    SetCurrentWindow(nullptr);  // no view: the macro halts
+    BuiltinSave(&vm, 0);
+    EXPECT_EQ(halts, std::vector<int32_t>{kErrNotAllowedOnObject});
+    SetCurrentWindow(window_);
+}
+
+TEST_F(SaveBuiltins, CopyGivesItsCodeInRcAndAsResult) {
+    const std::string source = dir_.File("src");
+    std::ofstream(source) << "copied";
+    const std::string destination = dir_.File("dst");
+    Push(source);
+    Push(destination);
+    BuiltinCopyFile(&vm, 2);
+    EXPECT_EQ(Pop(), "0");
+    EXPECT_EQ(Rc(), 0);
+    EXPECT_EQ(Read(destination), "copied");
+    Push(dir_.File("missing"));
+    Push(destination);
+    BuiltinCopyFile(&vm, 2);
+    EXPECT_EQ(Pop(), std::to_string(kErrFileNotFound));
+    EXPECT_EQ(Rc(), kErrFileNotFound);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "platform/os/os_save_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/os/os_file.h"
+#include "platform/os/os_path.h"
+
+namespace {
+
+int Retry(int (*call)(int), int fd) {
+    int rc;
+    do {
+        rc = call(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : -errno;
+}
+
+class PosixSaveFileLayer final : public SaveFileLayer {
+  public:
+    int CreateNew(const char* path) override {
+        int fd;
+        do {
+            fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (fd < 0 && errno == EINTR);
+        return fd < 0 ? -errno : fd;
+    }
+    int OpenRead(const char* path) override {
+        return OsOpenFile(path, {OsAccess::kRead, OsDisposition::kOpenExisting, OsShare::kDenyNone});
+    }
+    int OpenOverwrite(const char* path) override {
+        return OsOpenFile(path,
+                          {OsAccess::kWrite, OsDisposition::kOpenExisting, OsShare::kDenyWrite});
+    }
+    int64_t Read(int fd, void* buffer, int64_t count) override { return OsRead(fd, buffer, count); }
+    int64_t Write(int fd, const void* bytes, int64_t count) override {
+        return OsWrite(fd, bytes, count);
+    }
+    int Truncate(int fd, int64_t size) override { return OsTruncate(fd, size); }
+    int Sync(int fd) override { return Retry(fsync, fd); }
+    int Close(int fd) override { return OsClose(fd); }
+    int Rename(const char* from, const char* to) override { return OsRename(from, to, true); }
+    int Unlink(const char* path) override { return unlink(path) == 0 ? 0 : -errno; }
+    int MakeDirectory(const char* path) override {
+        return mkdir(path, 0777) == 0 ? 0 : -errno;
+    }
+    int SyncDirectory(const char* path) override {
+        const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return -errno;
+        const int rc = Retry(fsync, fd);
+        close(fd);
+        // Some file systems cannot sync a directory; the rename itself was made.
+        return rc == -EINVAL ? 0 : rc;
+    }
+    int SetMode(int fd, uint32_t mode) override {
+        return fchmod(fd, mode_t(mode & 07777)) == 0 ? 0 : -errno;
+    }
+    int SetOwner(int fd, uint32_t uid, uint32_t gid) override {
+        return fchown(fd, uid_t(uid), gid_t(gid)) == 0 ? 0 : -errno;
+    }
+    int SetModificationTime(int fd, int64_t mtime_ns) override {
+        struct timespec times[2];
+        times[0].tv_sec = 0;
+        times[0].tv_nsec = UTIME_OMIT;
+        times[1].tv_sec = time_t(mtime_ns / 1000000000);
+        times[1].tv_nsec = long(mtime_ns % 1000000000);
+        return futimens(fd, times) == 0 ? 0 : -errno;
+    }
+};
+
+PosixSaveFileLayer g_posix_layer;
+SaveFileLayer* g_layer = &g_posix_layer;
+
+void FillFacts(const struct stat& st, OsFileFacts* out) {
+    out->exists = true;
+    out->is_link = S_ISLNK(st.st_mode);
+    out->is_regular = S_ISREG(st.st_mode);
+    out->is_directory = S_ISDIR(st.st_mode);
+    out->mode = uint32_t(st.st_mode & 07777);
+    out->uid = uint32_t(st.st_uid);
+    out->gid = uint32_t(st.st_gid);
+    out->device = uint64_t(st.st_dev);
+    out->inode = uint64_t(st.st_ino);
+    out->size = int64_t(st.st_size);
+    out->mtime_ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+SaveFileLayer& SaveFiles() {
+    return *g_layer;
+}
+
+SaveFileLayer* InstallSaveFileLayer(SaveFileLayer* layer) {
+    SaveFileLayer* before = g_layer;
+    g_layer = layer != nullptr ? layer : &g_posix_layer;
+    return before;
+}
+
+int OsQueryFileFacts(const char* path, bool follow_links, OsFileFacts* out) {
+    *out = OsFileFacts{};
+    struct stat st;
+    const int rc = follow_links ? stat(path, &st) : lstat(path, &st);
+    if (rc != 0) return errno == ENOENT || errno == ENOTDIR ? 0 : -errno;
+    FillFacts(st, out);
+    out->writable = !out->is_link && access(path, W_OK) == 0;
+    return 0;
+}
+
+int OsQueryHandleFacts(int fd, OsFileFacts* out) {
+    *out = OsFileFacts{};
+    struct stat st;
+    if (fstat(fd, &st) != 0) return -errno;
+    FillFacts(st, out);
+    return 0;
+}
+
+int OsFollowLinks(const std::string& path, std::string* out) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *out = current;
+            return 0;
+        }
+        std::string target(size_t(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+        const ssize_t n = readlink(current.c_str(), target.data(), target.size());
+        if (n < 0) return -errno;
+        if (size_t(n) >= target.size()) return -ENAMETOOLONG;
+        target.resize(size_t(n));
+        if (!target.empty() && target[0] == '/') {
+            current = target;
+        } else {
+            const size_t slash = current.rfind('/');
+            current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) +
+                      target;
+        }
+    }
+    return -ELOOP;
+}
+
+uint32_t OsCurrentUmask() {
+    const mode_t mask = umask(022);
+    umask(mask);
+    return uint32_t(mask);
+}

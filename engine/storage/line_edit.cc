@@ -1399,6 +1399,23 @@ int hCopyLine(EditBuffer& destination, LinePosition* destination_position, TextS
                            ((flags & g_copied_flags_mask) | kLineInserted) & kLineFlagsMask, 0, 0);
 }
 
+int hCopyLineText(EditBuffer& destination, const LinePosition& destination_position,
+                  int64_t destination_column, TextStore& source,
+                  const LinePosition& source_position, int64_t source_column, int64_t count) {
+    BlockCache& cache = destination.cache;
+    const int64_t full = QueryLineLength(cache, true, source_position, source);
+    if (full < 0) return int(full);
+    if (source_column < 0 || source_column >= full || count <= 0) return 0;
+    count = std::min(count, full - source_column);
+    // A private copy: the insert may move the source when both lines share a block.
+    std::vector<uint8_t> text(size_t(full) + 1);
+    const int64_t length = GetLineCopy(cache, text.data(), full, true, source_position, source);
+    if (length < 0) return int(length);
+    Batch batch;
+    return hInsertLineText(destination, destination_position, destination_column,
+                           text.data() + source_column, count, nullptr);
+}
+
 int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
                 const LinePosition& first, const LinePosition& last, int32_t* copied_lines) {
     BlockCache& cache = destination.cache;

@@ -49,7 +49,7 @@ int ReadLineBytes(BufferRecord* buffer, const LinePosition& line, bool keep_line
 }
 
 std::string_view SeparatorOf(const char* separator, int32_t length) {
-    if (separator == nullptr) return {};
+    if (separator == nullptr) return kClipboardLineEnd;
     if (length < 0) return std::string_view(separator);
     return std::string_view(separator, size_t(length));
 }

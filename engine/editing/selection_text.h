@@ -34,7 +34,7 @@ int ReadLineBytes(BufferRecord* buffer, const LinePosition& line, bool keep_line
 int SelectionText(PositionRecord* begin, std::string_view separator, int32_t max_lines,
                   std::string* out, int32_t* line_count);
 
-// The separator given as bytes and a length (< 0: zero-terminated; null: none).
+// The separator given as bytes and a length (< 0: zero-terminated; null: CR LF).
 std::string_view SeparatorOf(const char* separator, int32_t length);
 
 // The number of bytes of the selection's text, or a negative read status; `*line_count` gets

@@ -117,6 +117,11 @@ int32_t SelectedLineCount(const SelectionOpContext& op) {
     return LineNumberOf(op.buffer, LineOf(*op.end)) - LineNumberOf(op.buffer, LineOf(*op.begin)) + 1;
 }
 
+// What every operation does with the walk's status: rc gets it, an error is reported.
+int SetRcOrReport(int status) {
+    return status < 0 ? Macros().HandleRunTimeError(status) : Macros().SetMacroRc(status);
+}
+
 PositionRing Ring(BufferRecord* buffer) {
     return RingOf(buffer);
 }
@@ -248,7 +253,7 @@ int ShiftSelectedLines(PositionRecord* begin, Op op) {
     if (!at.ok()) return kErrTooManySelections;
     rc = ForEachLine(at, LineOf(*op_context.end), ShiftedLineCount(op_context),
                      [&](WalkPosition& line) { return op(line, column); });
-    return Macros().SetMacroRc(rc);
+    return SetRcOrReport(rc);
 }
 
 }  // namespace
@@ -270,7 +275,7 @@ int DeleteSelectedText(PositionRecord* begin, int32_t flags) {
     Deselect(begin);
     MarkBufferRefresh(op.buffer, kRepaintBuffer);
     LeaveTopLineFlag() = true;
-    return rc;
+    return SetRcOrReport(rc);
 }
 
 int FillSelectionColumns(PositionRecord* begin, char fill) {
@@ -298,7 +303,7 @@ int FillSelectionColumns(PositionRecord* begin, char fill) {
         if (last) return FillColumns(line, 0, op.end_column + inclusive, fill);
         return FillColumns(line, 0, -1, fill);
     });
-    return Macros().SetMacroRc(rc);
+    return SetRcOrReport(rc);
 }
 
 int ShiftSelectedLinesLeft(PositionRecord* begin) {

@@ -80,6 +80,24 @@ std::vector<PositionRecord*> PositionsFrom(BufferRecord* buffer, const LinePosit
     return found;
 }
 
+// Mode bit of a copy: copied lines keep the imaginary-line flag.
+constexpr int32_t kCopyImaginaryLines = 8;
+constexpr uint32_t kCopiedFlags = 0x1FF800;
+constexpr uint32_t kCopiedFlagsWithImaginary = 0x3FF800;
+
+// Sets the flags copied lines keep for the time of a copy.
+class CopiedFlagsScope {
+  public:
+    explicit CopiedFlagsScope(int32_t mode) : saved_(CopiedFlagsMask()) {
+        const bool imaginary = mode != -1 && (mode & kCopyImaginaryLines) != 0;
+        CopiedFlagsMask() = imaginary ? kCopiedFlagsWithImaginary : kCopiedFlags;
+    }
+    ~CopiedFlagsScope() { CopiedFlagsMask() = saved_; }
+
+  private:
+    uint32_t saved_;
+};
+
 // Copies the lines of a line selection after the cursor's line; the selection then marks the
 // copies.
 int CopyLines(SelectionOpContext& op) {
@@ -285,7 +303,7 @@ int BlockCopyOp(PositionRecord* begin, int32_t kind, bool remove_source) {
 }
 
 int CopyToCursorOp(PositionRecord* begin, bool remove_source, int32_t mode) {
-    (void)mode;
+    CopiedFlagsScope flags(mode);
     const int32_t active = ActiveSelection();
     const uint8_t active_kind = active >= 0 ? SelectionBegin(active)->mark_kind : 0;
     int rc = PrepareSelectionOp(begin, kAllTypes);

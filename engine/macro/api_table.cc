@@ -11,6 +11,7 @@
 #include "common/suballoc.h"
 #include "engine/editing/buffer_match_info.h"
 #include "engine/editing/buffer_save.h"
+#include "engine/editing/clipboard_text.h"
 #include "engine/editing/command_step.h"
 #include "engine/editing/cursor_line.h"
 #include "engine/editing/default_options.h"
@@ -24,9 +25,13 @@
 #include "engine/editing/record_exports.h"
 #include "engine/editing/search_exports.h"
 #include "engine/editing/search_save.h"
+#include "engine/editing/selection_copy.h"
+#include "engine/editing/selection_operations.h"
+#include "engine/editing/selection_queries.h"
 #include "engine/editing/selections.h"
 #include "engine/editing/text_at_cursor.h"
 #include "engine/editing/text_columns.h"
+#include "engine/editing/text_insertion.h"
 #include "engine/editing/window_close.h"
 #include "engine/editing/window_switch.h"
 #include "engine/macro/api_table_adapters.h"
@@ -190,6 +195,25 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXFREESELECTION, &NXFREESELECTION);
     NX_PUT(table, NXDUPLICATESELECTION, &NXDUPLICATESELECTION);
     NX_PUT(table, NXSHOWSELECTION, &NXSHOWSELECTION);
+    // Selection operations, copies, queries and the clipboard.
+    NX_PUT(table, NXDELETESELECTION, &NXDELETESELECTION);
+    NX_PUT(table, NXFILLSELECTION, &NXFILLSELECTION);
+    NX_PUT(table, NXSHIFTSELECTIONLEFT, &NXSHIFTSELECTIONLEFT);
+    NX_PUT(table, NXSHIFTSELECTIONRIGHT, &NXSHIFTSELECTIONRIGHT);
+    NX_PUT(table, NXQSELECTEDTEXTLENGTH, &NXQSELECTEDTEXTLENGTH);
+    NX_PUT(table, NXGETSELECTEDTEXT, &NXGETSELECTEDTEXT);
+    NX_PUT(table, NXCOPYTOCURSOR, &NXCOPYTOCURSOR);
+    NX_PUT(table, NXSETSELECTTYPE, &NXSETSELECTTYPE);
+    NX_PUT(table, NXQSELECTTYPE, &NXQSELECTTYPE);
+    NX_PUT(table, NXGETSELINFO, &NXGETSELINFO);
+    NX_PUT(table, NXBEGINSELECT, &NXBEGINSELECT);
+    NX_PUT(table, NXENDSELECT, &NXENDSELECT);
+    NX_PUT(table, NXHAVESELECTION, &NXHAVESELECTION);
+    NX_PUT(table, NXBEGINSELECTCOMPARE, &NXBEGINSELECTCOMPARE);
+    NX_PUT(table, NXENDSELECTCOMPARE, &NXENDSELECTCOMPARE);
+    NX_PUT(table, NXSELECTMATCH, &NXSELECTMATCH);
+    NX_PUT(table, NXINSERTTEXT, &NXINSERTTEXT);
+    NX_PUT(table, NXHAVECLIPBOARD, &NXHAVECLIPBOARD);
     NX_PUT(table, NXQLASTINDEX, &NXQLASTINDEX);
     NX_PUT(table, NXSETLASTINDEX, &NXSETLASTINDEX);
     NX_PUT(table, NXQPREVINDEX, &NXQPREVINDEX);

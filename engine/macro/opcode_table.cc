@@ -1,5 +1,6 @@
 #include "engine/macro/opcode_table.h"
 
+#include "engine/macro/clipboard_builtins.h"
 #include "engine/macro/clock_builtins.h"
 #include "engine/macro/command_execution.h"
 #include "engine/macro/command_line.h"
@@ -26,6 +27,8 @@
 #include "engine/macro/save_builtins.h"
 #include "engine/macro/search_builtins.h"
 #include "engine/macro/selection_builtins.h"
+#include "engine/macro/selection_edit_builtins.h"
+#include "engine/macro/selection_query_builtins.h"
 #include "engine/macro/small_builtins.h"
 #include "engine/macro/spell_builtins_cells.h"
 #include "engine/macro/state_file.h"
@@ -201,20 +204,20 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {160, "select_block", "b", CellOwner::kEditing, OpSelectBlock},
     {161, "select_char", "b", CellOwner::kEditing, OpSelectChar},
     {162, "select_line", "b", CellOwner::kEditing, OpSelectLine},
-    {163, "edit_163", "*", CellOwner::kEditing, OpIllegal},
-    {164, "edit_164", "*", CellOwner::kEditing, OpIllegal},
-    {165, "edit_165", "*", CellOwner::kEditing, OpIllegal},
-    {166, "edit_166", "*", CellOwner::kEditing, OpIllegal},
-    {167, "edit_167", "*", CellOwner::kEditing, OpIllegal},
-    {168, "edit_168", "*", CellOwner::kEditing, OpIllegal},
-    {169, "edit_169", "*", CellOwner::kEditing, OpIllegal},
-    {170, "edit_170", "*", CellOwner::kEditing, OpIllegal},
-    {171, "edit_171", "*", CellOwner::kEditing, OpIllegal},
-    {172, "edit_172", "*", CellOwner::kEditing, OpIllegal},
-    {173, "edit_173", "*", CellOwner::kEditing, OpIllegal},
+    {163, "selection_style", "b", CellOwner::kEditing, OpSelectionStyle},
+    {164, "goto_selection_begin", "b", CellOwner::kEditing, OpGotoSelectionBegin},
+    {165, "goto_selection_end", "b", CellOwner::kEditing, OpGotoSelectionEnd},
+    {166, "selection_info", "bvvvv", CellOwner::kEditing, OpSelectionInfo},
+    {167, "fill_selection", "b", CellOwner::kEditing, OpFillSelection},
+    {168, "delete_selection", "b", CellOwner::kEditing, OpDeleteSelection},
+    {169, "shift_selection_left", "b", CellOwner::kEditing, OpShiftSelectionLeft},
+    {170, "shift_selection_right", "b", CellOwner::kEditing, OpShiftSelectionRight},
+    {171, "p_copy_to_cursor_op", "b", CellOwner::kEditing, OpCopyToCursor},
+    {172, "adjust_block", "b", CellOwner::kEditing, OpAdjustBlock},
+    {173, "overlay_block", "b", CellOwner::kEditing, OpOverlayBlock},
     {174, "copy_selection", "b", CellOwner::kEditing, OpCopySelection},
     {175, "make_selection_active", "b", CellOwner::kEditing, OpMakeActive},
-    {176, "edit_176", "*", CellOwner::kEditing, OpIllegal},
+    {176, "move_to_cursor", "b", CellOwner::kEditing, OpMoveToCursor},
     {177, "top", "", CellOwner::kStorage, OpTopOfBuffer},
     {178, "bottom", "", CellOwner::kStorage, OpBottomOfBuffer},
     {179, "up", "b", CellOwner::kEditing, OpCursorUp},
@@ -270,7 +273,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {229, "edit_229", "*", CellOwner::kEditing, OpIllegal},
     {230, "storage_230", "*", CellOwner::kStorage, OpIllegal},
     {231, "scroll_style", "b", CellOwner::kEditing, OpScrollStyle},
-    {232, "edit_232", "*", CellOwner::kEditing, OpIllegal},
+    {232, "select_match", "b", CellOwner::kEditing, OpSelectLastMatch},
     {233, "process_233", "b", CellOwner::kProcesses, OpStartConcurrentProcess},
     {234, "object_234", "*", CellOwner::kObjectModel, OpIllegal},
     {235, "object_235", "*", CellOwner::kObjectModel, OpIllegal},
@@ -280,8 +283,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {239, "goto_point", "b", CellOwner::kStorage, OpGotoPoint},
     {240, "edit_240", "*", CellOwner::kEditing, OpIllegal},
     {241, "copy_file", "b", CellOwner::kEditing, OpCopyFile},
-    {242, "edit_242", "*", CellOwner::kEditing, OpIllegal},
-    {243, "edit_243", "*", CellOwner::kEditing, OpIllegal},
+    {242, "compare_selection_begin", "b", CellOwner::kEditing, OpCompareSelectionBegin},
+    {243, "compare_selection_end", "b", CellOwner::kEditing, OpCompareSelectionEnd},
     {244, "edit_244", "*", CellOwner::kEditing, OpIllegal},
     {245, "object_245", "*", CellOwner::kObjectModel, OpIllegal},
     {246, "edit_246", "*", CellOwner::kEditing, OpRenameFile},
@@ -417,9 +420,9 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {376, "object_376", "*", CellOwner::kObjectModel, OpIllegal},
     {377, "object_377", "*", CellOwner::kObjectModel, OpIllegal},
     {378, "edit_378", "*", CellOwner::kEditing, OpIllegal},
-    {379, "edit_379", "*", CellOwner::kEditing, OpIllegal},
-    {380, "edit_380", "*", CellOwner::kEditing, OpIllegal},
-    {381, "edit_381", "*", CellOwner::kEditing, OpIllegal},
+    {379, "paste", "b", CellOwner::kEditing, OpPasteClipboard},
+    {380, "clipboard_format", "b", CellOwner::kEditing, OpClipboardFormat},
+    {381, "clipboard_empty", "b", CellOwner::kEditing, OpClipboardEmpty},
     {382, "undo_status", "b", CellOwner::kEditing, OpUndoStatus},
     {383, "macro_recording", "b", CellOwner::kEditing, OpMacroRecording},
     {384, "object_384", "*", CellOwner::kObjectModel, OpIllegal},
@@ -441,7 +444,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {400, "object_400", "*", CellOwner::kObjectModel, OpIllegal},
     {401, "object_401", "*", CellOwner::kObjectModel, OpIllegal},
     {402, "object_402", "*", CellOwner::kObjectModel, OpIllegal},
-    {403, "edit_403", "*", CellOwner::kEditing, OpIllegal},
+    {403, "copy_to_clipboard", "b", CellOwner::kEditing, OpCopyToClipboard},
     {404, "edit_404", "*", CellOwner::kEditing, OpIllegal},
     {405, "edit_405", "*", CellOwner::kEditing, OpIllegal},
     {406, "object_406", "*", CellOwner::kObjectModel, OpIllegal},

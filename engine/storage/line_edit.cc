@@ -1402,6 +1402,134 @@ int hCopyLine(EditBuffer& destination, LinePosition* destination_position, TextS
                            ((flags & g_copied_flags_mask) | kLineInserted) & kLineFlagsMask, 0, 0);
 }
 
+int hCopyLineText(EditBuffer& destination, const LinePosition& destination_position,
+                  int64_t destination_column, TextStore& source,
+                  const LinePosition& source_position, int64_t source_column, int64_t count) {
+    BlockCache& cache = destination.cache;
+    const int64_t full = QueryLineLength(cache, true, source_position, source);
+    if (full < 0) return int(full);
+    if (source_column < 0 || source_column >= full || count <= 0) return 0;
+    count = std::min(count, full - source_column);
+    // A private copy: the insert may move the source when both lines share a block.
+    std::vector<uint8_t> text(size_t(full) + 1);
+    const int64_t length = GetLineCopy(cache, text.data(), full, true, source_position, source);
+    if (length < 0) return int(length);
+    Batch batch;
+    return hInsertLineText(destination, destination_position, destination_column,
+                           text.data() + source_column, count, nullptr);
+}
+
+namespace {
+
+// The run copier's state: where the next source line is, the last source line, and how line
+// ends are written.
+struct LineRunCopy {
+    TextStore* source;
+    LinePosition from;
+    LinePosition last;
+    bool convert;
+    uint8_t eol[2];
+    int32_t eol_length;  // bytes the destination appends when converting
+    bool at_end = false;
+    int32_t lines = 0;
+    int64_t bytes = 0;
+};
+
+// Steps the source to its next line; at_end once the last line was copied.
+int AdvanceSource(BlockCache& cache, LineRunCopy& run) {
+    if (SameLine(run.from, run.last)) {
+        run.at_end = true;
+        return 0;
+    }
+    int rc = NextLine(cache, &run.from, *run.source);
+    if (rc == kErrBottomOfFile) run.at_end = true;
+    return rc == kErrBottomOfFile ? 0 : rc;
+}
+
+// One step of a run: with `single`, one line through hCopyLine; otherwise as many whole lines
+// as fit are appended to the destination's block behind the destination line (its block is
+// split after it first), with one position adjustment for all of them. The destination ends
+// on the last line copied.
+int hqlinecopy(EditBuffer& b, LinePosition* destination, LineRunCopy& run, bool single) {
+    BlockCache& cache = b.cache;
+    Piece last;
+    int rc = LocateLastPiece(b, *destination, &last);
+    if (rc < 0) return rc;
+    // A line that runs on into the next block, or a first piece that is not the line's only
+    // one, is not a place to append whole lines behind.
+    const bool spans = last.block != destination->block;
+    if (single || spans) {
+        rc = hCopyLine(b, destination, *run.source, run.from, run.convert);
+        if (rc < 0) return rc;
+        const int64_t length = QueryLineLength(cache, true, *destination, b.store);
+        run.bytes += length + 8;
+        ++run.lines;
+        return AdvanceSource(cache, run);
+    }
+    if (last.k != Img(b, last.block).entry_count() - 1) {
+        rc = SplitBlockAt(b, last.block, last.k + 1, 0);
+        if (rc < 0) return rc;
+    }
+    const int32_t block = last.block;
+    const int32_t area = Area(b);
+    const int32_t first_new = last.k + 1;
+    const int64_t first_offset = last.offset + last.length;
+    int32_t added = 0;
+    int64_t added_bytes = 0;
+    while (!run.at_end) {
+        // The destination block is fetched first: reading the source line then never evicts
+        // it (the cache keeps at least three nodes), and the text pointer stays valid.
+        rc = Res(b, block);
+        if (rc < 0) return rc;
+        const uint8_t* text = nullptr;
+        const int64_t length = GetLineText(cache, &text, !run.convert, run.from, *run.source);
+        if (length < 0) return int(length);
+        const uint32_t flags = CurrentLineInfo().flags;
+        const int64_t n = length + (run.convert ? run.eol_length : 0);
+        BlockImage image = Img(b, block);
+        const uint8_t shift = image.attribute_shift();
+        if (Used(b, block) + (n << shift) + kLineEntrySize >= area) break;
+        const int64_t at = Ent(b, block).byte_count;
+        InsertBytes(b, block, at, n);
+        uint8_t* to = image.text() + at;
+        CopyBytes(to, text, size_t(length));
+        if (run.convert) CopyBytes(to + length, run.eol, size_t(run.eol_length));
+        const uint32_t copied_flags =
+            ((flags & g_copied_flags_mask) | kLineInserted) & kLineFlagsMask;
+        InsertEntry(b, block, image.entry_count(), LineEntry{copied_flags, uint32_t(n), 0});
+        CountLineFlags(copied_flags, b.store);
+        Dirty(b, block);
+        b.store.size += n;
+        added_bytes += n;
+        ++added;
+        run.bytes += n + 8;
+        if ((rc = AdvanceSource(cache, run)) < 0) break;
+    }
+    if (added > 0) {
+        SetLineCount(b, block);
+        RecountImaginary(b, block);
+        Dirty(b, block);
+        const int32_t line_number =
+            destination->line_number >= 0 ? destination->line_number + 1 : -1;
+        LinePosition edit_point{block, int32_t(first_offset), -first_new, last.base, line_number};
+        Adjust(b, added, added_bytes, -1, edit_point, 0);
+        Modified(b);
+        const int32_t last_k = first_new + added - 1;
+        *destination = LinePosition{block, PieceOffset(b, block, last_k), -last_k, last.base,
+                                    destination->line_number >= 0
+                                        ? destination->line_number + added
+                                        : -1};
+        run.lines += added;
+        return rc;
+    }
+    if (rc < 0) return rc;
+    // Not even one line fits behind: that line goes through the line inserter, which makes
+    // room for it.
+    return hqlinecopy(b, destination, run, true);
+}
+
+}  // namespace
+
 int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
                 const LinePosition& first, const LinePosition& last, int32_t* copied_lines) {
     BlockCache& cache = destination.cache;
@@ -1418,21 +1546,49 @@ int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, Tex
                                LineNumberMode::kRead, nullptr);
     if (rc < 0) return rc;
     const int32_t first_line = destination_position->line_number + 1;
-    const bool convert = source.record_length != destination.store.record_length ||
-                         source.first_line_end != destination.store.first_line_end ||
-                         source.last_line_end != destination.store.last_line_end;
+    LineRunCopy run{&source, first, last, false, {0, 0}, 0};
+    run.convert = source.record_length != destination.store.record_length ||
+                  source.first_line_end != destination.store.first_line_end ||
+                  source.last_line_end != destination.store.last_line_end;
+    if (destination.store.record_length == 0) {
+        run.eol_length = destination.store.line_end_length();
+        run.eol[0] = run.eol_length == 2 ? destination.store.first_line_end
+                                         : destination.store.last_line_end;
+        run.eol[1] = destination.store.last_line_end;
+    }
+    // Within one buffer the source's place is kept as line numbers: every line copied in
+    // front of the source moves it down by one.
+    const bool same_store = &source == &destination.store;
+    int32_t source_first = 0, source_last = 0;
+    if (same_store) {
+        LinePosition a = first, z = last;
+        if ((rc = ComputeLineNumber(cache, &a, source, LineNumberMode::kRead, nullptr)) < 0 ||
+            (rc = ComputeLineNumber(cache, &z, source, LineNumberMode::kRead, nullptr)) < 0) {
+            return rc;
+        }
+        source_first = a.line_number;
+        source_last = z.line_number;
+    }
     {
         UndoOff off;
         Batch batch;
         ++g_hold_callbacks;
-        LinePosition from = first;
-        for (;;) {
-            rc = hCopyLine(destination, destination_position, source, from, convert);
-            if (rc < 0) break;
-            ++*copied_lines;
-            if (SameLine(from, last)) break;
-            rc = NextLine(cache, &from, source);
-            if (rc < 0) break;
+        if (same_store) {
+            const bool in_front = destination_position->line_number < source_first;
+            for (int32_t i = 0; i <= source_last - source_first; ++i) {
+                const int32_t shift = in_front ? i : 0;
+                rc = GotoLine(cache, source_first + i + shift, &run.from, source);
+                if (rc < 0) break;
+                rc = hCopyLine(destination, destination_position, source, run.from, run.convert);
+                if (rc < 0) break;
+                ++*copied_lines;
+            }
+        } else {
+            while (rc >= 0 && !run.at_end) {
+                const bool single = run.bytes < Area(destination);
+                rc = hqlinecopy(destination, destination_position, run, single);
+            }
+            *copied_lines = run.lines;
         }
         --g_hold_callbacks;
     }

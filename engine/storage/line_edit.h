@@ -173,6 +173,13 @@ uint32_t& CopiedFlagsMask();
 int hCopyLine(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
               const LinePosition& source_position, bool convert_line_end);
 
+// Inserts `count` bytes of the source line from its 0-based `source_column` (line ends
+// counted) into the destination line before the byte at `destination_column`; a count that
+// runs past the source line's end is cut there. Source and destination may be the same line.
+int hCopyLineText(EditBuffer& destination, const LinePosition& destination_position,
+                  int64_t destination_column, TextStore& source,
+                  const LinePosition& source_position, int64_t source_column, int64_t count);
+
 // Copies the source lines from `first` to `last` (inclusive) after the destination's line, as
 // one undo step; the destination position ends on the last copied line. Line ends are
 // converted when the two buffers end their lines differently. `*copied_lines` gets the number

@@ -346,6 +346,51 @@ TEST_F(EditTest, CopiedLinesConvertCrLfToLf) {
     FreeBufferText(cache_, source);
 }
 
+// Long runs go block-wise: whole lines appended behind the destination line, blocks split
+// and filled; the result must equal copying line by line, with every block invariant kept.
+TEST_F(EditTest, LongLineRunsCopyBlockWiseBetweenAndWithinBuffers) {
+    std::mt19937 rng(7);
+    std::string source_text;
+    std::vector<std::string> source_lines;
+    for (int i = 0; i < 900; ++i) {
+        std::string line = "src " + std::to_string(i) + std::string(rng() % 90, char('a' + i % 26));
+        source_lines.push_back(line);
+        source_text += line + "\r\n";
+    }
+    TextStore source;
+    WriteFile(dir_.File("source"), source_text);
+    source.source_handle = OpenForReading(dir_.File("source"));
+    LinePosition sp;
+    ASSERT_EQ(LoadBufferFile(cache_, &sp, source, {}), 0);
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "dst " + std::to_string(i) + "\n";
+    EditModel m = Start(text);
+    EditBuffer b = Buffer();
+    // Lines 100 to 849 of the source after destination line 120, CR LF made LF.
+    LinePosition first, last, at = Line(120);
+    ASSERT_EQ(GotoLine(cache_, 100, &first, source), 0);
+    ASSERT_EQ(GotoLine(cache_, 849, &last, source), 0);
+    int32_t copied = 0;
+    ASSERT_EQ(CopyLineRun(b, &at, source, first, last, &copied), 0);
+    EXPECT_EQ(copied, 750);
+    EXPECT_EQ(at.line_number, 870);
+    EXPECT_EQ(Text(at, false), source_lines[848]);
+    for (int i = 0; i < 750; ++i) {
+        m.lines.insert(m.lines.begin() + 121 + i, source_lines[99 + i] + "\n");
+        m.flags.insert(m.flags.begin() + 121 + i, kLineInserted);
+    }
+    Check(m, "between buffers");
+    // Within one buffer, in front of the source: the source moves down as lines go in.
+    at = Line(10);
+    ASSERT_EQ(CopyLineRun(b, &at, store_, Line(200), Line(260), &copied), 0);
+    EXPECT_EQ(copied, 61);
+    std::vector<std::string> run(m.lines.begin() + 200, m.lines.begin() + 261);
+    m.lines.insert(m.lines.begin() + 11, run.begin(), run.end());
+    m.flags.insert(m.flags.begin() + 11, run.size(), kLineInserted);
+    Check(m, "within one buffer");
+    FreeBufferText(cache_, source);
+}
+
 TEST_F(EditTest, AttributesOnAFullBlockSplitItAndReadBack) {
     std::string text;
     while (text.size() < size_t(S - 60))

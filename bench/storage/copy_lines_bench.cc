@@ -1,0 +1,100 @@
+// Copying 100 MB of lines from one buffer into another, against copying the same bytes with
+// memcpy:
+//
+//   copy_lines/ours     one iteration = CopyLineRun of every line of a 100 MB buffer (lines
+//                       of 20 to 100 characters, read and split at load) after line 1 of a
+//                       one-line buffer with the same line ends; the destination is made anew,
+//                       untimed, before each iteration. The cache holds both buffers.
+//   copy_lines/memcpy   the same 100 MB copied with one memcpy into a new allocation, as ours
+//                       copies into blocks it takes from the allocator as it goes.
+//
+// Goal: ours at most 3x memcpy. The source file is generated in $TMPDIR (else /tmp) and
+// deleted when the program ends.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/storage/bench_text.h"
+#include "engine/storage/block_cache.h"
+#include "engine/storage/lazy_load.h"
+#include "engine/storage/line_edit.h"
+#include "engine/storage/line_numbers.h"
+#include "engine/storage/line_walk.h"
+#include "engine/storage/text_store.h"
+
+namespace {
+
+using namespace bench_text;
+
+constexpr int64_t kCopyBytes = int64_t(100) << 20;
+
+struct CopyFiles {
+    CopyFiles()
+        : text(SourceLikeLines(11, kCopyBytes)),
+          source(WriteTempFile("copy_lines_src", text)),
+          destination(WriteTempFile("copy_lines_dst", "x\n")) {}
+    ~CopyFiles() {
+        unlink(source.c_str());
+        unlink(destination.c_str());
+    }
+    std::string text;
+    std::string source;
+    std::string destination;
+};
+
+CopyFiles& Files() {
+    static CopyFiles files;
+    return files;
+}
+
+void BM_Ours(benchmark::State& state) {
+    CopyFiles& files = Files();
+    BlockCache cache;
+    InitWholeFileCache(cache, 2 * int64_t(files.text.size()), 64);
+    TextStore source;
+    LinePosition position;
+    LoadIntoStore(cache, source, files.source, &position, ReadAndSplitAll());
+    LinePosition first, last;
+    if (PositionAtFirstLine(cache, &first, source) != 0) std::abort();
+    last = first;
+    if (GotoBottom(cache, &last, source) != 0) std::abort();
+    int32_t copied = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TextStore destination;
+        LinePosition at;
+        LoadIntoStore(cache, destination, files.destination, &at, ReadAndSplitAll());
+        if (PositionAtFirstLine(cache, &at, destination) != 0) std::abort();
+        EditBuffer edit{cache, destination, nullptr, nullptr};
+        state.ResumeTiming();
+        if (CopyLineRun(edit, &at, source, first, last, &copied) != 0) std::abort();
+        state.PauseTiming();
+        if (destination.size != int64_t(files.text.size()) + 2) std::abort();
+        FreeBufferText(cache, destination);
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = double(copied);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.text.size()));
+    FreeBufferText(cache, source);
+}
+BENCHMARK(BM_Ours)->Name("copy_lines/ours")->Unit(benchmark::kMillisecond);
+
+// Like ours, the copy lands in memory it takes for itself: a new allocation each time.
+void BM_Memcpy(benchmark::State& state) {
+    const std::string& text = Files().text;
+    for (auto _ : state) {
+        std::unique_ptr<char[]> destination(new char[text.size()]);
+        std::memcpy(destination.get(), text.data(), text.size());
+        benchmark::DoNotOptimize(destination.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_Memcpy)->Name("copy_lines/memcpy")->Unit(benchmark::kMillisecond);
+
+}  // namespace

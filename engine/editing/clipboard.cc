@@ -1,0 +1,50 @@
+#include "engine/editing/clipboard.h"
+
+#include "common/error_codes.h"
+
+namespace {
+
+// Private formats are numbered above the window system's predefined ones.
+constexpr int32_t kFirstPrivateFormat = 0xC000;
+
+MemoryClipboard g_memory_clipboard;
+ClipboardPort* g_clipboard = &g_memory_clipboard;
+
+}  // namespace
+
+ClipboardPort& Clipboard() {
+    return *g_clipboard;
+}
+
+ClipboardPort* InstallClipboard(ClipboardPort* port) {
+    ClipboardPort* previous = g_clipboard;
+    g_clipboard = port != nullptr ? port : &g_memory_clipboard;
+    return previous;
+}
+
+int32_t MemoryClipboard::PrivateFormat(std::string_view name) {
+    auto found = formats_.find(name);
+    if (found != formats_.end()) return found->second;
+    const int32_t number = kFirstPrivateFormat + int32_t(formats_.size());
+    formats_.emplace(std::string(name), number);
+    return number;
+}
+
+int32_t MemoryClipboard::QueryFormat(int32_t format) {
+    return data_.count(format) != 0 ? 1 : 0;
+}
+
+int MemoryClipboard::WriteText(std::string_view text, std::string_view header) {
+    if (fail_writes) return kErrNotEnoughMemory;
+    data_.clear();
+    data_[kClipboardTextFormat] = std::string(text);
+    data_[PrivateFormat(kNorvexTextFormat)] = std::string(header);
+    return 0;
+}
+
+int MemoryClipboard::Read(int32_t format, std::string* out) {
+    auto found = data_.find(format);
+    if (fail_reads || found == data_.end()) return kErrUnableToGetClipboardData;
+    *out = found->second;
+    return 0;
+}

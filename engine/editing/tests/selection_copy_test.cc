@@ -1,0 +1,137 @@
+#include "engine/editing/selection_copy.h"
+
+#include "common/error_codes.h"
+#include "engine/editing/selection_operations.h"
+#include "engine/editing/selection_walk.h"
+#include "selection_fixture.h"
+
+namespace {
+
+class SelectionCopy : public SelectionTest {
+  protected:
+    // The active selection's ends as line:column pairs.
+    std::string Ends() {
+        PositionRecord* b = Active();
+        PositionRecord* e = SelectionEndRecord(b);
+        return std::to_string(LineNumberOf(buffer_, LineOf(*b))) + ":" + std::to_string(b->column) +
+               "-" + std::to_string(LineNumberOf(buffer_, LineOf(*e))) + ":" +
+               std::to_string(e->column);
+    }
+};
+
+TEST_F(SelectionCopy, CopiesMarkTheCopy) {
+    struct Case {
+        uint8_t type;
+        int32_t l1, c1, l2, c2;
+        int32_t cursor_line, cursor_column;
+        const char* expected;
+        const char* ends;
+    };
+    const Case cases[] = {
+        // Line selections go after the cursor's line; the cursor may stand on the last one.
+        {kSelectionLine, 1, 0, 2, 0, 4, 0, "aaaa\nbbbb\ncccc\ndddd\naaaa\nbbbb\n", "5:0-6:0"},
+        {kSelectionLine, 3, 0, 4, 0, 1, 0, "aaaa\ncccc\ndddd\nbbbb\ncccc\ndddd\n", "2:0-3:0"},
+        {kSelectionLine, 1, 0, 2, 0, 2, 0, "aaaa\nbbbb\naaaa\nbbbb\ncccc\ndddd\n", "3:0-4:0"},
+        // Character selections go in at the cursor, split where they hold line ends.
+        {kSelectionChar, 1, 1, 1, 3, 3, 2, "aaaa\nbbbb\nccaacc\ndddd\n", "3:2-3:4"},
+        {kSelectionChar, 1, 2, 2, 1, 4, 1, "aaaa\nbbbb\ncccc\ndaa\nbddd\n", "4:1-5:1"},
+        {kSelectionChar, 3, 1, 3, 2, 1, 6, "aaaa  c\nbbbb\ncccc\ndddd\n", "1:6-1:7"},
+        // Blocks go in as a rectangle, lines appended at the buffer's end when needed.
+        {kSelectionBlock, 1, 1, 2, 2, 4, 2, "aaaa\nbbbb\ncccc\nddaadd\n  bb\n", "4:2-5:3"},
+        {kSelectionBlock, 1, 1, 2, 2, 2, 0, "aaaa\naabbbb\nbbcccc\ndddd\n", "2:0-3:1"},
+    };
+    for (const Case& c : cases) {
+        Load("aaaa\nbbbb\ncccc\ndddd\n");
+        Select(c.type, c.l1, c.c1, c.l2, c.c2);
+        GoLine(c.cursor_line, 0, c.cursor_column);
+        ASSERT_EQ(CopyToCursorOp(Active(), false, -1), 0) << c.expected;
+        EXPECT_EQ(Text(), c.expected);
+        EXPECT_EQ(Ends(), c.ends) << c.expected;
+        EXPECT_EQ(ViewLine(), c.cursor_line);
+    }
+}
+
+TEST_F(SelectionCopy, ACursorInsideTheSourceIsAConflictAndKeepsTheSelection) {
+    struct Case {
+        uint8_t type;
+        int32_t l1, c1, l2, c2, cursor_line, cursor_column;
+    };
+    const Case cases[] = {
+        {kSelectionLine, 1, 0, 3, 0, 1, 0},
+        {kSelectionLine, 1, 0, 3, 0, 2, 0},
+        {kSelectionChar, 1, 1, 3, 2, 2, 0},
+        {kSelectionChar, 1, 1, 1, 3, 1, 2},
+        {kSelectionChar, 1, 1, 1, 3, 0, 0},  // the top-of-file line
+    };
+    for (const Case& c : cases) {
+        Load("aaaa\nbbbb\ncccc\n");
+        Select(c.type, c.l1, c.c1, c.l2, c.c2);
+        const std::string ends = Ends();
+        GoLine(c.cursor_line, 0, c.cursor_column);
+        EXPECT_EQ(CopyToCursorOp(Active(), false, -1), kErrSourceDestinationConflict);
+        EXPECT_EQ(Text(), "aaaa\nbbbb\ncccc\n");
+        EXPECT_EQ(Ends(), ends);
+    }
+}
+
+TEST_F(SelectionCopy, CopyingACharacterSelectionThroughTheLastLineEndAddsNoLineOfItsOwn) {
+    Load("ab\ncd\n");
+    Select(kSelectionChar, 2, 1, 2, 3);  // takes in the last line's line end
+    GoLine(1, 0, 1);
+    ASSERT_EQ(CopyToCursorOp(Active(), false, -1), 0);
+    EXPECT_EQ(Text(), "ad\nb\ncd\n");
+    EXPECT_EQ(Ends(), "1:1-2:0");
+}
+
+TEST_F(SelectionCopy, MovesDeleteTheSource) {
+    struct Case {
+        uint8_t type;
+        int32_t l1, c1, l2, c2, cursor_line, cursor_column;
+        const char* expected;
+        const char* ends;
+    };
+    const Case cases[] = {
+        {kSelectionLine, 1, 0, 1, 0, 3, 0, "bbbb\ncccc\naaaa\n", "3:0-3:0"},
+        {kSelectionChar, 1, 0, 1, 2, 3, 4, "aa\nbbbb\nccccaa\n", "3:4-3:6"},
+        {kSelectionChar, 3, 1, 3, 3, 3, 0, "aaaa\nbbbb\ncccc\n", "3:0-3:2"},
+        {kSelectionBlock, 1, 2, 2, 3, 1, 0, "aaaa\nbbbb\ncccc\n", "1:0-2:1"},
+        {kSelectionBlock, 1, 0, 1, 1, 1, 4, "aaaa\nbbbb\ncccc\n", "1:2-1:3"},
+        {kSelectionBlock, 1, 0, 1, 1, 3, 1, "aa\nbbbb\ncaaccc\n", "3:1-3:2"},
+    };
+    for (const Case& c : cases) {
+        Load("aaaa\nbbbb\ncccc\n");
+        Select(c.type, c.l1, c.c1, c.l2, c.c2);
+        GoLine(c.cursor_line, 0, c.cursor_column);
+        ASSERT_EQ(MoveSelectionToCursor(Active()), 0) << c.expected;
+        EXPECT_EQ(Text(), c.expected);
+        EXPECT_EQ(Ends(), c.ends) << c.expected;
+    }
+    // A block moved onto its own lines must not have the cursor inside its columns.
+    Load("abcdef\n");
+    Select(kSelectionBlock, 1, 1, 1, 3);
+    GoLine(1, 0, 2);
+    EXPECT_EQ(MoveSelectionToCursor(Active()), kErrSourceDestinationConflict);
+    Load("abcdef\n");
+    Select(kSelectionBlock, 1, 3, 1, 4);
+    GoLine(1, 0, 0);
+    ASSERT_EQ(MoveSelectionToCursor(Active()), 0);
+    EXPECT_EQ(Text(), "deabcf\n");
+    EXPECT_EQ(Ends(), "1:0-1:1");
+}
+
+TEST_F(SelectionCopy, OverlayAndAdjust) {
+    Load("abcd\nefgh\nijkl\n");
+    Select(kSelectionBlock, 1, 0, 2, 1);
+    GoLine(2, 0, 2);
+    ASSERT_EQ(PrepareSelectionOp(Active(), kAllowLine | kAllowChar), 0);
+    ASSERT_EQ(BlockCopyOp(Active(), kBlockOverlay, false), 0);
+    EXPECT_EQ(Text(), "abcd\nefab\nijef\n");
+    Load("abcd\nefgh\nijkl\n");
+    Select(kSelectionBlock, 1, 0, 2, 1);
+    GoLine(2, 0, 2);
+    ASSERT_EQ(PrepareSelectionOp(Active(), kAllowLine | kAllowChar), 0);
+    ASSERT_EQ(BlockCopyOp(Active(), kBlockAdjust, false), 0);
+    EXPECT_EQ(Text(), "  cd\n  ab\nijef\n");
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include <string>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "common/file_info.h"
+#include "engine/editing/clipboard.h"
+#include "engine/editing/selections.h"
+#include "engine/macro/clipboard_builtins.h"
+#include "engine/macro/opcode_table.h"
+#include "engine/macro/selection_edit_builtins.h"
+#include "engine/macro/selection_query_builtins.h"
+#include "view_values_fixture.h"
+
+namespace {
+
+class ClipboardSelectionBuiltins : public ViewBuiltins {
+  protected:
+    void SetUp() override {
+        ViewBuiltins::SetUp();
+        ASSERT_EQ(InitSelections(), 0);
+        Load("line one\nline two\nline three\n");
+    }
+    void TearDown() override {
+        EndSelections();
+        ViewBuiltins::TearDown();
+    }
+    void Select(uint8_t type, int32_t l1, int32_t c1, int32_t l2, int32_t c2) {
+        Deselect(SelectionBegin(ActiveSelection()));
+        GoLine(l1, 0, c1);
+        ASSERT_EQ(SelectAtCursor(0, type, 0), 0);
+        GoLine(l2, 0, c2);
+        ASSERT_EQ(SelectAtCursor(0, type, 0), 0);
+    }
+    int32_t PopNumber() {
+        int32_t value = 0;
+        EXPECT_EQ(PopInt(&vm, &value), 0);
+        return value;
+    }
+    MemoryClipboard clipboard_;
+    ScopedClipboard scope_{&clipboard_};
+};
+
+TEST_F(ClipboardSelectionBuiltins, TheCellsRunTheseBuiltIns) {
+    const std::pair<int, OpcodeHandler> cells[] = {
+        {163, OpSelectionStyle},   {164, OpGotoSelectionBegin},    {165, OpGotoSelectionEnd},
+        {166, OpSelectionInfo},    {167, OpFillSelection},         {168, OpDeleteSelection},
+        {169, OpShiftSelectionLeft},        {170, OpShiftSelectionRight},            {171, OpCopyToCursor},
+        {172, OpAdjustBlock},      {173, OpOverlayBlock},          {176, OpMoveToCursor},
+        {232, OpSelectLastMatch},  {242, OpCompareSelectionBegin}, {243, OpCompareSelectionEnd},
+        {379, OpPasteClipboard},   {380, OpClipboardFormat},       {381, OpClipboardEmpty},
+        {403, OpCopyToClipboard},
+    };
+    for (auto [cell, handler] : cells) EXPECT_EQ(kOpcodeTable[cell].handler, handler) << cell;
+}
+
+TEST_F(ClipboardSelectionBuiltins, StyleLettersAndTheirNewValues) {
+    Select(kSelectionChar, 1, 5, 2, 9);
+    Push("-1");
+    Push("t");
+    Push("nblock");
+    ASSERT_EQ(BuiltinSelectionStyle(&vm, 3), 0);
+    EXPECT_EQ(Pop(), "BLOCK");
+    PositionRecord* begin = SelectionBegin(ActiveSelection());
+    EXPECT_EQ(begin->column, 5);
+    EXPECT_EQ(begin->buffer_next->column, 8);
+    const std::pair<const char*, std::string> queries[] = {
+        {"S", "E"}, {"I", "0"}, {"U", ""}, {"P", "BB"}, {"L", "BLOCK"}};
+    for (const auto& [letter, expected] : queries) {
+        Push("");
+        Push(letter);
+        ASSERT_EQ(BuiltinSelectionStyle(&vm, 2), 0);
+        EXPECT_EQ(Pop(), expected) << letter;
+    }
+    Push("");
+    Push("W");
+    ASSERT_EQ(BuiltinSelectionStyle(&vm, 2), 0);
+    EXPECT_EQ(PopNumber(), buffer_->id);
+    Push("");
+    Push("T");
+    Push("round");
+    EXPECT_EQ(BuiltinSelectionStyle(&vm, 3), kErrInvalidArgument);
+    EXPECT_EQ(halts, (std::vector<int32_t>{kErrInvalidArgument}));
+}
+
+TEST_F(ClipboardSelectionBuiltins, CopyQueryAndPaste) {
+    EXPECT_EQ(BuiltinClipboardEmpty(&vm, 0), 0);
+    EXPECT_EQ(PopNumber(), 1);
+    Select(kSelectionBlock, 1, 2, 2, 5);
+    ASSERT_EQ(BuiltinCopyToClipboard(&vm, 0), 0);
+    EXPECT_EQ(Rc(), 0);
+    Push("nxtext");
+    ASSERT_EQ(BuiltinClipboardFormat(&vm, 1), 0);
+    EXPECT_EQ(Pop(), "pid=" + std::to_string(mygetpid()) + " block 4");
+    Push("1");
+    ASSERT_EQ(BuiltinClipboardFormat(&vm, 1), 0);
+    EXPECT_EQ(PopNumber(), 1);
+    Push("nxcontrols");
+    ASSERT_EQ(BuiltinClipboardFormat(&vm, 1), 0);
+    EXPECT_EQ(PopNumber(), 0);
+    Push("pictures");
+    EXPECT_EQ(BuiltinClipboardFormat(&vm, 1), kErrInvalidArgument);
+    GoLine(3, 0, 0);
+    ASSERT_EQ(BuiltinPasteClipboard(&vm, 0), 0);
+    const uint8_t* text = nullptr;
+    const int64_t n = GetLineText(TextCache(), &text, false, Line(3), store_);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), size_t(n)), "ne o");
+    clipboard_.Empty();
+    EXPECT_EQ(BuiltinPasteClipboard(&vm, 0), kErrClipboardFormatNotSupported);
+}
+
+TEST_F(ClipboardSelectionBuiltins, EditsNeedAViewAndRefuseSingleMarks) {
+    Select(kSelectionLine, 1, 0, 1, 0);
+    Push("");
+    EXPECT_EQ(BuiltinFillSelection(&vm, 1), kErrInvalidArgument);
+    Push("x");
+    Push("-1");
+    ASSERT_EQ(BuiltinFillSelection(&vm, 2), 0);
+    const uint8_t* text = nullptr;
+    const int64_t n = GetLineText(TextCache(), &text, false, Line(1), store_);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), size_t(n)), "xxxxxxxx");
+    const int32_t mark = AllocSelection(true);
+    Push(std::to_string(mark));
+    EXPECT_EQ(BuiltinGotoSelectionEnd(&vm, 1, true), kErrInvalidSelectionHandle);
+    Push(std::to_string(mark));
+    EXPECT_EQ(BuiltinDeleteSelection(&vm, 1), kErrInvalidSelectionHandle);
+    ReleaseSelection(mark);
+    // 172 and 173 take block selections only.
+    EXPECT_EQ(BuiltinAdjustBlock(&vm, 0), kErrBlockSelectionRequired);
+}
+
+}  // namespace

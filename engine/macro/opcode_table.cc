@@ -11,6 +11,7 @@
 #include "engine/macro/edit_command_builtins.h"
 #include "engine/macro/event_table.h"
 #include "engine/macro/file_builtins.h"
+#include "engine/macro/host_window_builtins.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/key_builtins.h"
 #include "engine/macro/lexer_file_builtin.h"
@@ -395,7 +396,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {358, "object_358", "*", CellOwner::kObjectModel, OpIllegal},
     {359, "process_359", "b", CellOwner::kProcesses, OpSendProcessBreak},
     {360, "edit_360", "*", CellOwner::kEditing, OpIllegal},
-    {361, "host_361", "*", CellOwner::kHostWindows, OpIllegal},
+    {361, "editor_name", "b", CellOwner::kHostWindows, OpEditorName},
     {362, "object_362", "*", CellOwner::kObjectModel, OpIllegal},
     {363, "object_363", "*", CellOwner::kObjectModel, OpIllegal},
     {364, "object_364", "*", CellOwner::kObjectModel, OpIllegal},
@@ -593,9 +594,9 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {556, "control_556", "*", CellOwner::kControls, OpIllegal},
     {557, "control_557", "*", CellOwner::kControls, OpIllegal},
     {558, "control_558", "*", CellOwner::kControls, OpIllegal},
-    {559, "host_559", "*", CellOwner::kHostWindows, OpIllegal},
-    {560, "host_560", "*", CellOwner::kHostWindows, OpIllegal},
-    {561, "host_561", "*", CellOwner::kHostWindows, OpIllegal},
+    {559, "mdi_client_rect", "b", CellOwner::kHostWindows, OpMdiClientRect},
+    {560, "query_host_rect", "b", CellOwner::kHostWindows, OpQueryHostRect},
+    {561, "set_host_rect", "b", CellOwner::kHostWindows, OpSetHostRect},
     {562, "control_562", "*", CellOwner::kControls, OpIllegal},
     {563, "control_563", "*", CellOwner::kControls, OpIllegal},
     {564, "control_564", "*", CellOwner::kControls, OpIllegal},

@@ -22,7 +22,9 @@
 #include "platform/pm/pres_space.h"
 #include "platform/pm/window.h"
 #include "platform/pm/x11_display.h"
+#include "pm/frontend/api_host.h"
 #include "pm/frontend/event_names.h"
+#include "pm/frontend/utility_window.h"
 
 namespace {
 
@@ -81,8 +83,10 @@ pm::Hwnd CreateMainFrame() {
 // no window procedure or hook can call any more.
 void ShutDown(Interpreter& in, pm::Hwnd frame) {
     if (frame) pm::DestroyWindow(frame);
+    DestroyUtilityWindow();
     if (pm::IsInitialized()) pm::Terminate();
     FreeAllDlls(in);
+    InstallApiHost(nullptr);
 }
 
 }  // namespace
@@ -203,6 +207,7 @@ int RunProgram(int argc, char** argv, char** environment) {
         return 1;
     }
     const bool windowed = OpenWindowSystem();
+    InstallApiHost(&in);
     FrontEndStartHost start_host;
     EngineSession session;
     session.in = &in;

@@ -316,7 +316,7 @@ void RemoveHooksInLibrary(void* module) {
         for (void*& hook : w->callback_hooks) clear(hook);
         return false;
     });
-    for (int32_t id = 1; id < BufferTableHighWater(); ++id) {
+    for (int32_t id = 0; id < BufferTableHighWater(); ++id) {
         if (!IsBufferIdValid(id)) continue;
         BufferRecord* b = BufferRecordByHandle(id);
         for (void*& hook : b->display_hooks) clear(hook);

@@ -1,5 +1,6 @@
 #include "engine/macro/host_window_builtins.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/error_codes.h"
@@ -42,6 +43,20 @@ int32_t StoreInts(ValueMemory* vm, const int32_t* cells, const int32_t* values, 
     return 0;
 }
 
+int CellToInt(ValueMemory* vm, int32_t cell, int32_t* out) {
+    return ValueToIntNumber(vm, cell, out);
+}
+
+// The option letter of a value's text, matched on a copy (the value stays as it is).
+int CellToOptionLetter(ValueMemory* vm, int32_t cell, char* letter, const char* alphabet) {
+    LstrBuf<16> buffer;
+    const lstr* text = nullptr;
+    if (const int status = ValueToText(vm, cell, &text, &buffer)) return status;
+    LstrWork copy;
+    copy.assign(text->view());
+    return MatchOptionLetter(letter, alphabet, copy);
+}
+
 bool IsShownHostedWindow(const WindowRecord* w) {
     return w != nullptr && IsHostMdiChild(w) && !IsWindowHidden(w);
 }
@@ -82,17 +97,19 @@ int BuiltinMdiClientRect(ValueMemory* vm, int32_t argc) {
 }
 
 int BuiltinQueryHostRect(ValueMemory* vm, int32_t argc) {
+    // Every argument is popped before anything is reported: a report may halt the macro,
+    // which takes the stack back to the level's base.
     int32_t icon_cells[2] = {};
     if (argc >= 7) icon_cells[1] = PopCellIndex(vm);
     if (argc >= 6) icon_cells[0] = PopCellIndex(vm);
     char letter = 'C';
-    if (argc >= 5 && PopOptionLetter(vm, &letter, "CNR") != 0) {
-        for (int32_t i = 0; i < 4; ++i) PopCell(vm);
+    const bool bad_letter = argc >= 5 && PopOptionLetter(vm, &letter, "CNR") != 0;
+    int32_t cells[4] = {};
+    for (int32_t i = 3; i >= 0; --i) cells[i] = argc > i ? PopCellIndex(vm) : 0;
+    if (bad_letter) {
         ReportValueError(vm, kErrInvalidArgument);
         return PushInt(vm, kErrInvalidArgument);
     }
-    int32_t cells[4] = {};
-    for (int32_t i = 3; i >= 0; --i) cells[i] = argc > i ? PopCellIndex(vm) : 0;
     WindowRecord* current = CurrentWindow();
     if (!IsShownHostedWindow(current)) return HaltValueError(vm, kErrNotAllowedOnObject);
     const HostRect r = HostWindows().HostChildRect(current, letter == 'R' ? 'N' : letter);
@@ -108,33 +125,30 @@ int BuiltinQueryHostRect(ValueMemory* vm, int32_t argc) {
 }
 
 int BuiltinSetHostRect(ValueMemory* vm, int32_t argc) {
-    int32_t icon[2] = {};
-    bool has_icon = false;
-    int status = 0;
-    if (argc >= 7) {
-        status = PopInt(vm, &icon[1]);
-        if (status == 0) status = PopInt(vm, &icon[0]);
-        has_icon = true;
-    }
-    char letter = 'C';
-    if (status == 0 && argc >= 5 && PopOptionLetter(vm, &letter, "CN") != 0) {
-        status = ReportValueError(vm, kErrInvalidArgument);
-    }
+    // Popped as texts first, read as numbers after: a bad number is reported (which may halt
+    // the macro) only once the stack holds none of the arguments any more.
+    int32_t cells[7] = {};
+    for (int32_t i = std::min(argc, int32_t(7)) - 1; i >= 0; --i) cells[i] = PopCellIndex(vm);
     int32_t values[4] = {};
-    for (int32_t i = 3; i >= 0; --i) {
-        if (argc <= i) continue;
-        if (status != 0) {
-            PopCell(vm);
-        } else {
-            status = PopInt(vm, &values[i]);
-        }
+    int32_t icon[2] = {};
+    char letter = 'C';
+    int status = 0;
+    for (int32_t i = 0; i < 4 && i < argc && status == 0; ++i) {
+        status = CellToInt(vm, cells[i], &values[i]);
     }
-    if (status != 0) return PushInt(vm, status);
+    if (status == 0 && argc >= 5) status = CellToOptionLetter(vm, cells[4], &letter, "CN");
+    for (int32_t i = 0; i < 2 && argc >= 7 && status == 0; ++i) {
+        status = CellToInt(vm, cells[5 + i], &icon[i]);
+    }
+    if (status != 0) {
+        ReportValueError(vm, status);
+        return PushInt(vm, status);
+    }
     WindowRecord* current = CurrentWindow();
     if (!IsShownHostedWindow(current) || current->id == kCommandLineWindowId) {
         return HaltValueError(vm, kErrNotAllowedOnObject);
     }
-    if (has_icon) HostWindows().SetIconPosition(current, icon[0], icon[1]);
+    if (argc >= 7) HostWindows().SetIconPosition(current, icon[0], icon[1]);
     const HostRect r{values[0], values[1], values[2], values[3]};
     const int32_t result = HostWindows().SetHostChildRect(current, r, letter);
     if (result != 0) ReportValueError(vm, result);

@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "common/error_codes.h"
+#include "engine/editing/host_callback_selection.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/api_front_end_slots.h"
 #include "engine/macro/api_signature.h"
+#include "engine/macro/host_prototypes.h"
 #include "engine/macro/host_window_services.h"
 #include "engine/macro/interpreter.h"
 #include "platform/pm/input.h"
@@ -117,6 +119,10 @@ void PutFrontEndSlots(ApiTableEntry* table) {
     NX_PUT(table, NXGETEDITORNAME, &NXGETEDITORNAME);
 }
 
+void RegisterFrontEndPrototypes(Interpreter& in) {
+    RegisterSelectModeCallback(in);
+}
+
 }  // namespace
 
 void SetEditorNames(EditorNames names) {
@@ -183,6 +189,8 @@ void InstallApiHost(Interpreter* in) {
     g_api_host.in = in;
     SetFrontEndApiSlots(in ? &PutFrontEndSlots : nullptr);
     InstallCallbackRegistry(in);
+    SetHostCallbackSelector(in ? &SelectHostCallbacks : nullptr);
+    SetHostPrototypeRegistrar(in ? &RegisterFrontEndPrototypes : nullptr);
     InstallHostWindowServices(in ? &g_host_windows : nullptr);
     InstallFocusEventDelivery(in);
     if (in != nullptr) CreateUtilityWindow(in);

@@ -42,6 +42,7 @@ void ForwardCommandLine(const char* text);
 void NotifyHostEngineReady();
 
 // Installs the front end's services with the engine: the API slots of the front end's
-// exports, the callback registry's unload hook, the host-window services of the built-ins, the
-// focus-event delivery and the utility window's interpreter. Once at start; null uninstalls.
+// exports, the callback registry's unload hook and host-callback selector, the prototypes the
+// engine's start registers, the host-window services of the built-ins, the focus-event
+// delivery and the utility window's interpreter. Once at start; null uninstalls.
 void InstallApiHost(Interpreter* in);

@@ -122,4 +122,8 @@ struct BufferRecord {
     // The modified-range callbacks, called in order (NXCALLBACKADD type 3).
     int32_t range_callback_count;
     ModifiedRangeCallback range_callbacks[kBufferCallbackSlots];
+    // The display hooks a host or an extension library set on the buffer (NXCALLBACKSET types
+    // 12-16: line picture, per-line picture, first and second line colouring, per-line image
+    // hook); null when not set.
+    void* display_hooks[5];
 };

@@ -166,6 +166,10 @@ int32_t WindowTableHighWater() {
     return g_windows.high_water;
 }
 
+int32_t BufferTableHighWater() {
+    return g_buffers.high_water;
+}
+
 WindowRecord* CurrentWindow() {
     return g_current_window;
 }

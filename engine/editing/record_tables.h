@@ -63,6 +63,8 @@ WindowRecord* GetWindowRecord(int32_t id);
 template <typename Fn>
 WindowRecord* FindWindowInTableOrder(Fn fn);
 int32_t WindowTableHighWater();
+// Buffer handles ever handed out: every buffer id is below it.
+int32_t BufferTableHighWater();
 
 // --- Engine-wide state
 WindowRecord* CurrentWindow();

@@ -63,11 +63,22 @@ struct WindowRecord {
     int32_t value_cells[2];  // props 152, 153
     void* control_data;
     uint8_t repaint_byte;  // prop 179, at least 1
-    const void* host_hooks[3];
+    // The hooks a host or an extension library set on the window (NXCALLBACKSET types 0-5:
+    // status line, got focus, lost focus, command-line operations table, message-line set and
+    // get); null when not set.
+    void* callback_hooks[6];
     int32_t user_data;         // NXWINSETDATA, NXWINQDATA
     int32_t setting_words[2];  // props 227, 228
     uint8_t setting_byte_236;
     uint8_t read_only_mode;  // kReadOnlyFollowDefault, kReadOnlyOn, kReadOnlyOff (prop 237)
+
+    // Host-window state (pm/frontend/host_windows.h). The remembered rectangle (window values
+    // 133-136: x, y, width, height) and the group key of the window; for the MDI frame object
+    // also its active child and the window ids of the button bars docked on sides 1-4.
+    int32_t saved_rect[4];
+    int32_t group_key;
+    WindowRecord* active_child;
+    int32_t docked_bars[4];
 
     // Window-object tree state (pm/frontend/window_tree.h).
     uint8_t design_visit;     // walks enter this object in design mode; 1 for a new object

@@ -34,6 +34,8 @@
 #include "engine/editing/text_insertion.h"
 #include "engine/editing/window_close.h"
 #include "engine/editing/window_switch.h"
+#include "engine/macro/api_front_end_slots.h"
+#include "engine/macro/api_signature.h"
 #include "engine/macro/api_table_adapters.h"
 #include "engine/macro/api_window_slots.h"
 #include "engine/macro/command_execution.h"
@@ -81,24 +83,6 @@ int32_t ApiWindowId(const void* window) {
 }
 
 }  // namespace
-
-// Each export's slot and the type its forwarder calls the slot as (a window-id export's
-// operation takes the arguments after the window id), so that an engine function whose
-// signature differs from its export's does not compile into the table.
-namespace api_signature {
-using NxPmWindow = uint32_t;
-#define NX_API(result, name, ordinal, slot, words, ...) \
-    using name = result (*)(__VA_ARGS__);               \
-    inline constexpr int name##_slot = slot;
-#define NX_API_W NX_API
-#include "api/api_export_list.h"
-#undef NX_API
-#undef NX_API_W
-}  // namespace api_signature
-
-#define NX_PUT(table, name, function)     \
-    (table)[api_signature::name##_slot] = \
-        reinterpret_cast<ApiTableEntry>(static_cast<api_signature::name>(function))
 
 Interpreter* CurrentApiInterpreter() {
     return g_api_interpreter;
@@ -304,4 +288,6 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXCONCURPROCESSQCOL, &ApiConcurProcessColumn);
     NX_PUT(table, NXCONCURPROCESSISTHISBUFFER, &ApiConcurProcessIsThisBuffer);
     for (const ApiSlotFiller filler : SlotFillers()) filler(table);
+    // Message boxes, callbacks, host windows, focus and idle time (the front end's).
+    PutFrontEndApiSlots(table);
 }

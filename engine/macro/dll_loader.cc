@@ -1,6 +1,7 @@
 #include "engine/macro/dll_loader.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ constexpr size_t kEntryNameMax = 256;
 struct DllLoaderState {
     bool api_loaded = false;
     std::vector<std::string> fallback_directories;
+    LibraryUnloadHook unload_hook = nullptr;
 };
 
 DllLoaderState& LoaderState() {
@@ -76,8 +78,23 @@ bool StartLibrary(void* module) {
     return init == nullptr || init() != 0;
 }
 
-void FreeLibrary(void* module) {
+// Functions registered with an address inside the library (NXLIBEXPORT by address, as the
+// callback registry does for a library's hooks) leave the names table, then the layers above
+// drop their hooks into it.
+void ForgetLibraryAddresses(NamesTable* names, void* module) {
+    for (int32_t i = 1; i < names->count; ++i) {
+        const NameEntry& e = names->entries[i];
+        if ((e.kind & kNameDllFunction) && !(e.kind & (kNameDll | kNameForm)) &&
+            EntryLink16(e.data) == 0 && e.native && IsAddressInLibrary(e.native, module)) {
+            DeleteNameEntry(names, i, false);
+        }
+    }
+    if (LoaderState().unload_hook) LoaderState().unload_hook(module);
+}
+
+void FreeLibrary(NamesTable* names, void* module) {
     if (!module) return;
+    ForgetLibraryAddresses(names, module);
     if (auto exit = reinterpret_cast<LibraryExitEntry>(QueryDllEntry(module, kLibraryExitEntry)))
         exit();
     dlclose(module);
@@ -101,6 +118,7 @@ void* LoadLibraryAs(Interpreter& in, const std::string& path, int32_t dll) {
     in.current_dll = saved_dll;
     if (!started) {
         DeleteDllFunctions(in.names, dll);  // what it registered before giving up
+        ForgetLibraryAddresses(in.names, module);
         dlclose(module);
         return nullptr;
     }
@@ -133,6 +151,22 @@ int32_t LoadApiLibrary(Interpreter& in) {
 }
 
 }  // namespace
+
+LibraryUnloadHook SetLibraryUnloadHook(LibraryUnloadHook hook) {
+    return std::exchange(LoaderState().unload_hook, hook);
+}
+
+bool IsAddressInLibrary(const void* address, void* module) {
+    if (!address || !module) return false;
+    link_map* library = nullptr;
+    if (dlinfo(module, RTLD_DI_LINKMAP, &library) != 0 || !library) return false;
+    Dl_info info;
+    link_map* owner = nullptr;
+    if (dladdr1(address, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0) {
+        return false;
+    }
+    return owner == library;
+}
 
 void SetDllFallbackDirectories(std::vector<std::string> directories) {
     LoaderState().fallback_directories = std::move(directories);
@@ -231,12 +265,12 @@ int32_t LoadDllByName(Interpreter& in, std::string_view name, char option) {
         // Its functions leave the names table before the library's exit runs.
         void* module = names->entries[dll].native;
         DeleteNameEntry(names, dll, true);
-        FreeLibrary(module);
+        FreeLibrary(names, module);
         return 0;
     }
     if (dll > 0) {
         DeleteDllFunctions(names, dll);
-        FreeLibrary(std::exchange(names->entries[dll].native, nullptr));
+        FreeLibrary(names, std::exchange(names->entries[dll].native, nullptr));
     } else {
         dll = AddDllEntry(names, entry_name, nullptr);
         if (dll < 0) return kErrInterpreterOutOfMemory;
@@ -257,7 +291,7 @@ void FreeAllDlls(Interpreter& in) {
         NameEntry& entry = names->entries[i];
         if (!(entry.kind & kNameDll) || !entry.native) continue;
         DeleteDllFunctions(names, i);
-        FreeLibrary(std::exchange(names->entries[i].native, nullptr));
+        FreeLibrary(names, std::exchange(names->entries[i].native, nullptr));
     }
 }
 

@@ -15,6 +15,16 @@
 
 class Interpreter;
 
+// What the layers above do right before a library is freed: take out every hook and callback
+// of theirs that points into it, so that nothing calls into the library once it is gone. The
+// library's functions registered by address are already gone from the names table then, and
+// its exit routine has not run yet.
+using LibraryUnloadHook = void (*)(void* module);
+// Installs the hook (null: none); returns the one it replaces.
+LibraryUnloadHook SetLibraryUnloadHook(LibraryUnloadHook hook);
+// True when `address` lies in the code or data of the loaded library `module`.
+bool IsAddressInLibrary(const void* address, void* module);
+
 // Directories searched after NORVEXBIN and the executable's own; relative ones are skipped.
 void SetDllFallbackDirectories(std::vector<std::string> directories);
 

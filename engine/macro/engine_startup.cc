@@ -16,6 +16,7 @@
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/environment.h"
 #include "engine/macro/event_table.h"
+#include "engine/macro/host_prototypes.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/names_builtins.h"
@@ -204,6 +205,7 @@ int32_t StartEditorEngine(Interpreter& in, StartupState* state, EngineStartHost*
     host->RefreshAfterOptionChange();
     NXLIBEXPORT(in, "int _DragDropStart(int wid)", nullptr, 0,
                 reinterpret_cast<void*>(&DragDropStart));
+    RegisterHostPrototypes(in);
     CallNameInWindow(in, kCommandLineWindowId, "_firstinit", false, 0, nullptr);
     in.RunMacroLoop(true);
     return 0;

@@ -26,6 +26,7 @@
 #include "pm/frontend/path_pieces.h"
 #include "pm/frontend/process_output.h"
 #include "pm/frontend/program_search.h"
+#include "pm/frontend/message_box_api.h"
 #include "pm/frontend/window_timer.h"
 
 namespace {
@@ -44,7 +45,11 @@ ConcurrentProcess g_process;
 pm::MResult ProcessTimerWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     if (msg == pm::WM_CREATE) return 0;
     if (msg == pm::WM_TIMER) {
-        if (uint32_t(mp1) == kProcessTimerId) PollConcurrentProcessOnTimer();
+        // While a box or a macro of a timer runs its own loop, the poll waits: it would insert
+        // output under the running macro.
+        if (uint32_t(mp1) == kProcessTimerId && ModalNestingCount() == 0) {
+            PollConcurrentProcessOnTimer();
+        }
         return 0;
     }
     return pm::DefWindowProc(hwnd, msg, mp1, mp2);

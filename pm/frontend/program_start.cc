@@ -22,9 +22,11 @@
 #include "platform/pm/pres_space.h"
 #include "platform/pm/window.h"
 #include "platform/pm/x11_display.h"
+#include "pm/frontend/api_host.h"
 #include "pm/frontend/event_names.h"
 #include "pm/frontend/frame_hosts.h"
 #include "pm/frontend/single_instance.h"
+#include "pm/frontend/utility_window.h"
 
 namespace {
 
@@ -58,8 +60,10 @@ bool OpenWindowSystem() {
 // no window procedure or hook can call any more.
 void ShutDown(Interpreter& in, pm::Hwnd frame) {
     if (frame) pm::DestroyWindow(frame);
+    DestroyUtilityWindow();
     if (pm::IsInitialized()) pm::Terminate();
     FreeAllDlls(in);
+    InstallApiHost(nullptr);
 }
 
 }  // namespace
@@ -187,6 +191,7 @@ int RunProgram(int argc, char** argv, char** environment) {
     // The frames, the status line and the single instance (frame_hosts.h).
     FrameHosts frames(in);
     const int32_t title_status = windowed ? frames.ChooseInstanceTitle(kProductTitle) : 0;
+    InstallApiHost(&in);
     FrontEndStartHost start_host;
     EngineSession session;
     session.in = &in;

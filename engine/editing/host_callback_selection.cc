@@ -1,0 +1,17 @@
+#include "engine/editing/host_callback_selection.h"
+
+#include <utility>
+
+namespace {
+
+HostCallbackSelector g_selector = nullptr;
+
+}  // namespace
+
+HostCallbackSelector SetHostCallbackSelector(HostCallbackSelector selector) {
+    return std::exchange(g_selector, selector);
+}
+
+void SelectHostCallbacksFor(WindowRecord* window) {
+    if (g_selector) g_selector(window);
+}

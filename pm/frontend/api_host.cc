@@ -1,0 +1,197 @@
+#include "pm/frontend/api_host.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "common/error_codes.h"
+#include "engine/editing/host_callback_selection.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/api_front_end_slots.h"
+#include "engine/macro/api_signature.h"
+#include "engine/macro/host_prototypes.h"
+#include "engine/macro/host_window_services.h"
+#include "engine/macro/interpreter.h"
+#include "platform/pm/input.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/callback_registry.h"
+#include "pm/frontend/focus_events.h"
+#include "pm/frontend/host_message_line.h"
+#include "pm/frontend/host_windows.h"
+#include "pm/frontend/idle_time.h"
+#include "pm/frontend/message_box_api.h"
+#include "pm/frontend/program_start.h"
+#include "pm/frontend/program_termination.h"
+#include "pm/frontend/status_line_fonts.h"
+#include "pm/frontend/utility_window.h"
+#include "pm/frontend/window_state.h"
+
+namespace {
+
+constexpr size_t kProductTitleMax = 79;
+constexpr int32_t kProductTitleKind = 6;
+constexpr int32_t kUpdateCommandLineOp = 0;
+
+struct ApiHostState {
+    EditorNames names;
+    char product_title[kProductTitleMax + 1] = "Norvex";
+    Interpreter* in = nullptr;
+};
+
+ApiHostState g_api_host;
+
+// The host-window built-ins' view of the host.
+class FrontEndHostWindows : public HostWindowServices {
+  public:
+    std::string EditorName(int32_t kind) override { return EditorNameText(kind); }
+
+    HostRect MdiClientRect() override {
+        HostRect r;
+        if (pm::IsInitialized()) {
+            r.width = pm::QuerySysValue(pm::SV_CXSCREEN);
+            r.height = pm::QuerySysValue(pm::SV_CYSCREEN);
+        }
+        if (auto get = CurrentHostCallbacks().GetMdiClientRect) {
+            get(3, &r.x, &r.y, &r.width, &r.height);
+        }
+        return r;
+    }
+
+    HostRect HostChildRect(WindowRecord* window, char letter) override {
+        HostRect r;
+        if (auto get = CurrentHostCallbacks().GetMdiChildRect) {
+            get(window->id, &r.x, &r.y, &r.width, &r.height);
+        }
+        (void)letter;  // the host's callback answers the rectangle of the state it is in
+        return r;
+    }
+
+    int32_t SetHostChildRect(WindowRecord* window, const HostRect& rect, char letter) override {
+        const int32_t group = GetHostWindowGroup(window);
+        const bool form = window->object_type == kObjectEditorWindow && window->current_view == nullptr;
+        if (form && letter != 'N' && window->frame_handle != 0 &&
+            QueryWindowState(window->frame_handle) != 'N') {
+            return kErrInvalidArgument;
+        }
+        const HostCallbacks& host = CurrentHostCallbacks();
+        if (host.SetMdiChildRect) {
+            host.SetMdiChildRect(window->id, rect.x, rect.y, rect.width, rect.height, letter);
+        }
+        if (host.GetMdiChildRect) {
+            int32_t r[4] = {};
+            host.GetMdiChildRect(window->id, &r[0], &r[1], &r[2], &r[3]);
+            for (int32_t i = 0; i < 4; ++i) SetWindowSavedRect(window, kSavedRectX + i, r[i]);
+        }
+        SetHostWindowGroup(window, group);
+        return 0;
+    }
+
+};
+
+FrontEndHostWindows g_host_windows;
+
+void PutFrontEndSlots(ApiTableEntry* table) {
+    NX_PUT(table, NXMESSAGEBOX, &NXMESSAGEBOX);
+    NX_PUT(table, NXGETMESSAGELINE, &NXGETMESSAGELINE);
+    NX_PUT(table, NXPREPAREFORTERMINATE, &NXPREPAREFORTERMINATE);
+    NX_PUT(table, NXEXIT, &NXEXIT);
+    NX_PUT(table, NXCALLBACKSET, &NXCALLBACKSET);
+    NX_PUT(table, NXCALLBACKADD, &NXCALLBACKADD);
+    NX_PUT(table, NXCALLBACKREMOVE, &NXCALLBACKREMOVE);
+    NX_PUT(table, NXCALLBACKACTIVATE, &NXCALLBACKACTIVATE);
+    NX_PUT(table, NXRESETIDLE, &NXRESETIDLE);
+    NX_PUT(table, NXSETFOCUS, &NXSETFOCUS);
+    NX_PUT(table, NXSETFOCUS2, &NXSETFOCUS2);
+    NX_PUT(table, NXSETFOCUSTOMODALDIALOG, &NXSETFOCUSTOMODALDIALOG);
+    NX_PUT(table, NXGUIUPDATESTATUSFONT, &NXGUIUPDATESTATUSFONT);
+    NX_PUT(table, NXGUIQSTATUSHFONT, &NXGUIQSTATUSHFONT);
+    NX_PUT(table, NXMDICREATE, &NXMDICREATE);
+    NX_PUT(table, NXREGISTERWINDOW, &NXREGISTERWINDOW);
+    NX_PUT(table, NXUNREGISTERWINDOW, &NXUNREGISTERWINDOW);
+    NX_PUT(table, NXMDIREGISTERSTATUSWINDOW, &NXMDIREGISTERSTATUSWINDOW);
+    NX_PUT(table, NXGUIGETFILEWINDOW, &NXGUIGETFILEWINDOW);
+    NX_PUT(table, NXGUISETFILEWINDOW, &NXGUISETFILEWINDOW);
+    NX_PUT(table, NXMDISETACTIVECHILD, &NXMDISETACTIVECHILD);
+    NX_PUT(table, NXDESTROYEDITORCTL, &NXDESTROYEDITORCTL);
+    NX_PUT(table, NXQBUTTONBAR, &NXQBUTTONBAR);
+    NX_PUT(table, NXQUERYENDSESSION, &NXQUERYENDSESSION);
+    NX_PUT(table, NXGETEDITORNAME, &NXGETEDITORNAME);
+}
+
+void RegisterFrontEndPrototypes(Interpreter& in) {
+    RegisterSelectModeCallback(in);
+}
+
+}  // namespace
+
+void SetEditorNames(EditorNames names) {
+    g_api_host.names = std::move(names);
+}
+
+std::string EditorNameText(int32_t kind) {
+    const EditorNames& n = g_api_host.names;
+    switch (kind) {
+        case 1: return n.program;
+        case 2: return n.program_path;
+        case 3: return n.state_file;
+        case 4: return n.restore_file;
+        case 5: return n.instance_title;
+        case kProductTitleKind: return g_api_host.product_title;
+        default: return {};
+    }
+}
+
+const char* GetProductTitle() {
+    return g_api_host.product_title;
+}
+
+void SetProductTitle(std::string_view title) {
+    const size_t n = std::min(title.size(), kProductTitleMax);
+    std::memcpy(g_api_host.product_title, title.data(), n);
+    g_api_host.product_title[n] = '\0';
+}
+
+int NXGETEDITORNAME(int kind, char* buffer, int size, int* length) {
+    const bool known = kind >= 1 && kind <= kProductTitleKind;
+    const std::string text = known ? EditorNameText(kind) : std::string();
+    if (buffer != nullptr && size > 0) {
+        const size_t n = std::min(text.size(), size_t(size - 1));
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = '\0';
+    }
+    if (length != nullptr) *length = known ? int(text.size()) + 1 : 0;
+    return 0;
+}
+
+int NXQUERYENDSESSION() {
+    return g_api_host.in ? QueryEndSession(*g_api_host.in) : 0;
+}
+
+void UpdateHostCommandLine() {
+    const CurrentHostHooks& hooks = CurrentHooks();
+    if (hooks.command_line == nullptr) return;
+    auto update =
+        reinterpret_cast<CommandLineUpdateOp>(hooks.command_line->ops[kUpdateCommandLineOp]);
+    if (update) update(hooks.command_line_owner);
+}
+
+void ForwardCommandLine(const char* text) {
+    auto forward = CurrentHostCallbacks().ForwardToRunningInstance;
+    if (forward != nullptr && forward(text) != 0) RequestProgramExit(0);
+}
+
+void NotifyHostEngineReady() {
+    if (auto notice = CurrentHostCallbacks().EngineReadyNotice) notice(0);
+}
+
+void InstallApiHost(Interpreter* in) {
+    g_api_host.in = in;
+    SetFrontEndApiSlots(in ? &PutFrontEndSlots : nullptr);
+    InstallCallbackRegistry(in);
+    SetHostCallbackSelector(in ? &SelectHostCallbacks : nullptr);
+    SetHostPrototypeRegistrar(in ? &RegisterFrontEndPrototypes : nullptr);
+    InstallHostWindowServices(in ? &g_host_windows : nullptr);
+    InstallFocusEventDelivery(in);
+    if (in != nullptr) CreateUtilityWindow(in);
+}

@@ -1,0 +1,48 @@
+// The API host: what a host program asks of the engine besides windows (host_windows.h): the
+// editor's names and product title, the end-of-session question, the host's command line, the
+// forwarding of a command line to a running instance and the engine-ready notice; and the
+// installation of the front end's exports into the API table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class Interpreter;
+
+// The names NXGETEDITORNAME and built-in 361 answer; kinds 1-5 (the product title is kind 6).
+struct EditorNames {
+    std::string program;        // 1: the program as started
+    std::string program_path;   // 2: its full path
+    std::string state_file;     // 3
+    std::string restore_file;   // 4
+    std::string instance_title; // 5: this instance's unique title
+};
+void SetEditorNames(EditorNames names);
+// The text of a kind 1-6; empty for others.
+std::string EditorNameText(int32_t kind);
+
+// The product title (at most 79 characters; "Norvex" until set).
+const char* GetProductTitle();
+void SetProductTitle(std::string_view title);
+
+// Copies the kind's text into the buffer (when given, bounded by the size and always
+// terminated); the length (when given) gets its length + 1. Another kind gives an empty
+// buffer and length 0. 0.
+int NXGETEDITORNAME(int kind, char* buffer, int size, int* length);
+// "-on-exit" runs in window 1 with a refresh: 0 lets the session end, non-zero refuses.
+int NXQUERYENDSESSION();
+
+// Slot 0 of the current command-line operations table with its owner, when set.
+void UpdateHostCommandLine();
+// Hands the command line to a running instance through the host; when one took it the program
+// leaves with code 0. Returns only when none took it.
+void ForwardCommandLine(const char* text);
+// The host's engine-ready notice with 0, when the host has one.
+void NotifyHostEngineReady();
+
+// Installs the front end's services with the engine: the API slots of the front end's
+// exports, the callback registry's unload hook and host-callback selector, the prototypes the
+// engine's start registers, the host-window services of the built-ins, the focus-event
+// delivery and the utility window's interpreter. Once at start; null uninstalls.
+void InstallApiHost(Interpreter* in);

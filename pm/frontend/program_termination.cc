@@ -1,0 +1,33 @@
+#include "pm/frontend/program_termination.h"
+
+#include "pm/frontend/focus_events.h"
+#include "pm/frontend/program_start.h"
+
+namespace {
+
+TerminatingFlags g_terminating;
+
+}  // namespace
+
+const TerminatingFlags& Terminating() {
+    return g_terminating;
+}
+
+bool IsTerminating() {
+    return g_terminating.no_window_events != 0;
+}
+
+int NXPREPAREFORTERMINATE() {
+    g_terminating = {1, 1, 1, 1};
+    SuppressFocusEvents(true);
+    return 0;
+}
+
+int NXEXIT(int code) {
+    RequestProgramExit(code);
+    return 0;
+}
+
+void ResetTerminatingFlags() {
+    g_terminating = {};
+}

@@ -1,0 +1,24 @@
+// The two API functions that end the program, and the terminating flags that
+// NXPREPAREFORTERMINATE sets for the windows that must go quiet while the program ends.
+#pragma once
+
+#include <cstdint>
+
+// All 0 until NXPREPAREFORTERMINATE sets them; never cleared again.
+struct TerminatingFlags {
+    uint8_t no_window_events = 0;  // MDI child and control window procedures raise no events
+    uint8_t no_focus_events = 0;   // no focus-change events are sent to objects
+    uint8_t no_painting = 0;       // controls and editor windows stop painting
+    uint8_t no_focus_watch = 0;    // the hidden application window stops its focus poll
+};
+const TerminatingFlags& Terminating();
+bool IsTerminating();
+
+// Sets the four flags; 0.
+int NXPREPAREFORTERMINATE();
+// Leaves the program with the exit code: the message loop ends after the message being
+// dispatched (the caller's code runs to its end first, so nothing is cut off in the middle).
+int NXEXIT(int code);
+
+// Clears the flags (tests that start again).
+void ResetTerminatingFlags();

@@ -1,0 +1,81 @@
+// Focus-change events: lost focus to the object that had it, then got focus to the new one,
+// once each at the next delivery; nothing for objects that are gone or while the program ends.
+#include "pm/frontend/focus_events.h"
+
+#include <utility>
+#include <vector>
+
+#include "host_services_fixture.h"
+
+namespace {
+
+std::vector<std::pair<int32_t, int32_t>> g_events;
+
+void Record(int32_t window, int32_t code) {
+    g_events.emplace_back(window, code);
+}
+
+class FocusEventsTest : public HostServicesTest {
+  protected:
+    void SetUp() override {
+        HostServicesTest::SetUp();
+        g_events.clear();
+        SetFocusEventSink(&Record);
+    }
+};
+
+TEST_F(FocusEventsTest, FocusMovingFromAToBGivesLostThenGot) {
+    WindowRecord* a = NewWindow();
+    WindowRecord* b = NewWindow();
+    NoteFocusGained(a);
+    FlushFocusEventsAtRefresh();
+    NoteFocusGained(b);
+    FlushFocusEventsAtRefresh();
+    FlushFocusEventsAtRefresh();  // nothing pending: nothing more
+    const std::vector<std::pair<int32_t, int32_t>> want = {
+        {a->id, 65938}, {a->id, 65939}, {b->id, 65938}};
+    EXPECT_EQ(g_events, want);
+    EXPECT_EQ(FocusEvents().state, kFocusEventsNormal);
+    EXPECT_EQ(FocusEvents().delivery_running, 0);
+}
+
+TEST_F(FocusEventsTest, ObjectsThatAreGoneGetNothing) {
+    WindowRecord* a = AllocWindowRecord();
+    WindowRecord* b = NewWindow();
+    const int32_t a_id = a->id;
+    NoteFocusGained(a);
+    FlushFocusEvents();
+    FreeWindowRecord(a);
+    NoteFocusGained(b);
+    FlushFocusEvents();
+    const std::vector<std::pair<int32_t, int32_t>> want = {{a_id, 65938}, {b->id, 65938}};
+    EXPECT_EQ(g_events, want);
+}
+
+TEST_F(FocusEventsTest, NoEventsOnceTheProgramEnds) {
+    WindowRecord* a = NewWindow();
+    NXPREPAREFORTERMINATE();
+    NoteFocusGained(a);
+    FlushFocusEventsAtRefresh();
+    EXPECT_TRUE(g_events.empty());
+    SuppressFocusEvents(false);  // stays suppressed while terminating
+    EXPECT_EQ(FocusEvents().state, kFocusEventsSuppressed);
+}
+
+TEST_F(FocusEventsTest, SetFocusGivesTheClientTheFocusAndKeepsTheCurrentWindow) {
+    const pm::Hwnd client = pm::CreateWindow(pm::kDesktop, "#1", "", pm::WS_VISIBLE, 0, 0, 40,
+                                             40, 0, pm::HWND_TOP, 0, nullptr);
+    WindowRecord* a = NewWindow();
+    WindowRecord* current = NewWindow();
+    a->client_handle = client;
+    SetCurrentWindow(current);
+    EXPECT_EQ(NXSETFOCUS(a->id), 0);
+    EXPECT_EQ(pm::QueryFocus(), client);
+    EXPECT_EQ(CurrentWindow(), current);
+    EXPECT_EQ(NXSETFOCUS(4444), -2088);
+    // The current window without a window of its own: nothing happens.
+    EXPECT_EQ(NXSETFOCUS(0), 0);
+    EXPECT_EQ(pm::QueryFocus(), client);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// A fresh headless window system with the engine's names table, an interpreter over it and the
+// front end's host services installed (API slots, callback registry, utility window, focus
+// delivery), as program start installs them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/editing/record_tables.h"
+#include "engine/macro/environment.h"
+#include "engine/macro/eval_stack.h"
+#include "engine/macro/interpreter.h"
+#include "engine/macro/names_heap.h"
+#include "engine/macro/names_table.h"
+#include "engine/macro/scripted_macro_host.h"
+#include "engine/macro/value_cell.h"
+#include "frontend_fixture.h"
+#include "pm/frontend/api_host.h"
+#include "pm/frontend/callback_registry.h"
+#include "pm/frontend/focus_events.h"
+#include "pm/frontend/host_windows.h"
+#include "pm/frontend/mouse_pointer.h"
+#include "pm/frontend/program_termination.h"
+#include "pm/frontend/utility_window.h"
+
+class HostServicesTest : public FrontendTest {
+  protected:
+    void SetUp() override {
+        FrontendTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(InitValueMemory(&vm, kStackMaximum), 0);
+        ASSERT_EQ(InitNameHeap(), 0);
+        ASSERT_EQ(InitNamesTable(EngineNames(), EngineNameHeap()), 0);
+        in = std::make_unique<Interpreter>(&host, &vm, EngineNames(), EngineEnvironment());
+        ASSERT_EQ(in->Init(), 0);
+        in->break_checking = false;
+        InstallApiHost(in.get());
+        ASSERT_NE(UtilityWindow(), 0u);
+    }
+    void TearDown() override {
+        for (WindowRecord* w : windows_) FreeWindowRecord(w);
+        SetMdiFrameObject(nullptr);
+        SetCurrentWindow(nullptr);
+        DestroyUtilityWindow();
+        InstallApiHost(nullptr);
+        ResetCallbackRegistry();
+        ResetFocusEvents();
+        ResetHostWindows();
+        ResetMousePointerState();
+        ResetTerminatingFlags();
+        in.reset();
+        DestroyNamesTable(EngineNames());
+        DestroyValueMemory(&vm);
+        FrontendTest::TearDown();
+    }
+
+    // A window record freed at the end of the test.
+    WindowRecord* NewWindow(int32_t object_type = kObjectEditorWindow) {
+        WindowRecord* w = AllocWindowRecord();
+        EXPECT_NE(w, nullptr);
+        w->object_type = object_type;
+        w->sibling_next = w->sibling_prev = w;
+        windows_.push_back(w);
+        return w;
+    }
+
+    ValueMemory vm;
+    ScriptedMacroHost host;
+    std::unique_ptr<Interpreter> in;
+
+  private:
+    std::vector<WindowRecord*> windows_;
+};

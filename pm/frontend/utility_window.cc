@@ -1,0 +1,121 @@
+#include "pm/frontend/utility_window.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/pm/message_loop.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/deferred_commands.h"
+#include "pm/frontend/idle_time.h"
+#include "pm/frontend/message_box_api.h"
+#include "pm/frontend/mouse_pointer.h"
+#include "pm/frontend/window_timer.h"
+
+namespace {
+
+constexpr char kUtilityClass[] = "nx_util";
+constexpr char kWarningCaption[] = "Reze-R Warning";
+
+struct UtilityState {
+    pm::Hwnd window = 0;
+    Interpreter* in = nullptr;
+    MacroTimerHandler timer_handler = nullptr;
+};
+
+UtilityState g_utility;
+
+// Frees the texts and blocks of the messages still queued for the window.
+void FreeQueuedItems(pm::Hwnd hwnd) {
+    pm::QueueMessage m;
+    while (pm::PeekMsg(&m, hwnd, WM_UTIL_RUN_COMMAND, WM_UTIL_WARNING, true)) {
+        if (m.msg == WM_UTIL_WARNING) {
+            delete reinterpret_cast<std::string*>(m.mp2);
+        } else {
+            FreeDeferredItem(m.msg, m.mp2);
+        }
+    }
+}
+
+void ShowPostedWarning(pm::MParam text) {
+    std::unique_ptr<std::string> warning(reinterpret_cast<std::string*>(text));
+    if (warning) ShowMessageText(warning->c_str(), kWarningCaption);
+}
+
+}  // namespace
+
+pm::MResult UtilWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    switch (msg) {
+        case pm::WM_CREATE:
+            return 0;
+        case pm::WM_DESTROY:
+            FreeQueuedItems(hwnd);
+            break;
+        case pm::WM_TIMER:
+            if (uint32_t(mp1) <= kLastMacroTimerId && TimerElapsed(hwnd, uint32_t(mp1)) &&
+                g_utility.timer_handler) {
+                g_utility.timer_handler(uint32_t(mp1));
+            }
+            return 0;
+        case WM_UTIL_RUN_COMMAND:
+        case WM_UTIL_RUN_CALL:
+            if (g_utility.in) {
+                RunDeferredCall(*g_utility.in, msg, mp1, mp2);
+            } else {
+                FreeDeferredItem(msg, mp2);
+            }
+            return 0;
+        case WM_UTIL_RESTORE_POINTER:
+            RestoreWaitedPointer(uint32_t(mp1));
+            return 0;
+        case WM_UTIL_WARNING:
+            ShowPostedWarning(mp2);
+            return 0;
+        case WM_UTIL_RESET_IDLE:
+            NXRESETIDLE(0);
+            return 0;
+        default:
+            break;
+    }
+    return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+pm::Hwnd CreateUtilityWindow(Interpreter* in) {
+    g_utility.in = in;
+    if (g_utility.window != 0 && pm::IsWindow(g_utility.window)) return g_utility.window;
+    g_utility.window = 0;
+    if (!pm::IsInitialized()) return 0;
+    pm::RegisterClass(kUtilityClass, UtilWindowProc, 0, 0);
+    // Hidden and off the screen: it never shows, it only receives.
+    g_utility.window = pm::CreateWindow(pm::kDesktop, kUtilityClass, "", 0, -100, -100, 1, 1, 0,
+                                        pm::HWND_BOTTOM, 0, nullptr);
+    return g_utility.window;
+}
+
+void DestroyUtilityWindow() {
+    if (g_utility.window != 0 && pm::IsWindow(g_utility.window)) {
+        pm::DestroyWindow(g_utility.window);
+    }
+    g_utility.window = 0;
+}
+
+pm::Hwnd UtilityWindow() {
+    return g_utility.window != 0 && pm::IsWindow(g_utility.window) ? g_utility.window : 0;
+}
+
+Interpreter* UtilityInterpreter() {
+    return g_utility.in;
+}
+
+bool PostToUtilityWindow(uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    const pm::Hwnd window = UtilityWindow();
+    return window != 0 && pm::PostMsg(window, msg, mp1, mp2);
+}
+
+void PostWarningText(std::string_view text) {
+    auto* copy = new std::string(text);
+    if (!PostToUtilityWindow(WM_UTIL_WARNING, 0, reinterpret_cast<pm::MParam>(copy))) delete copy;
+}
+
+void SetMacroTimerHandler(MacroTimerHandler handler) {
+    g_utility.timer_handler = handler;
+}

@@ -1,0 +1,50 @@
+// The hidden utility window "nx_util": the engine posts to it what must not run in the middle
+// of a window message or while a macro runs (deferred commands and calls, warnings), and it
+// carries the macro timers, the restore of the pointer after a wait and the idle reset.
+//
+//   message                  parameters                       action
+//   WM_TIMER                 timer id                         ids below 0x7FFF: the macro timer,
+//                                                             once its full period has passed
+//   WM_UTIL_RUN_COMMAND      retries, command text            RunDeferredCall
+//   WM_UTIL_RUN_CALL         retries, DeferredCallBlock       RunDeferredCall
+//   WM_UTIL_RESTORE_POINTER  pointer                          RestoreWaitedPointer
+//   WM_UTIL_WARNING          0, warning text                  "Reze-R Warning" box of the text
+//   WM_UTIL_RESET_IDLE                                        NXRESETIDLE
+//
+// Every text and block posted belongs to the message: the receiver frees it, and so does the
+// window when it is destroyed with messages still queued (nothing leaks at the program's end).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/pm_types.h"
+
+class Interpreter;
+
+inline constexpr uint32_t WM_UTIL_RUN_COMMAND = pm::WM_USER + 44;
+inline constexpr uint32_t WM_UTIL_RUN_CALL = pm::WM_USER + 46;
+inline constexpr uint32_t WM_UTIL_RESTORE_POINTER = pm::WM_USER + 55;
+inline constexpr uint32_t WM_UTIL_WARNING = pm::WM_USER + 58;
+inline constexpr uint32_t WM_UTIL_RESET_IDLE = pm::WM_USER + 60;
+inline constexpr uint32_t kLastMacroTimerId = 0x7FFE;
+
+// Makes the window (once; again after it was destroyed); `in` runs what the window is posted.
+// 0 when the window system does not run.
+pm::Hwnd CreateUtilityWindow(Interpreter* in);
+// Destroys it, freeing what is still queued for it.
+void DestroyUtilityWindow();
+pm::Hwnd UtilityWindow();
+Interpreter* UtilityInterpreter();
+// Posts to the window; false when there is none or the queue is full (the caller keeps what
+// it meant to hand over).
+bool PostToUtilityWindow(uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+// Hands a warning text to the window for a later "Reze-R Warning" box.
+void PostWarningText(std::string_view text);
+
+// Who runs a macro timer's tick (the object model keeps the timers).
+using MacroTimerHandler = void (*)(uint32_t timer_id);
+void SetMacroTimerHandler(MacroTimerHandler handler);
+
+pm::MResult UtilWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);

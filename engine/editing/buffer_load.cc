@@ -4,6 +4,7 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_attach.h"
+#include "engine/editing/buffer_eas.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/buffer_word_chars.h"
 #include "engine/editing/cursor_rows.h"
@@ -75,6 +76,13 @@ int32_t CreateAndLoadBuffer(const BufferLoadSettings& s, BufferRecord** out) {
     StoreFileName(&buffer->file_name, s.name);  // fits: checked above
     ApplyStoreSettings(s, store);
     ApplyBufferSettings(s, buffer);
+    // The file's extended attributes go with the text, so that a save can write them back.
+    if (s.file_handle >= 0 && ReadBufferEAs(buffer, s.file_handle) != 0) {
+        CloseHandle(s.file_handle);
+        delete store;
+        FreeBufferRecord(buffer);
+        return kErrReadingFile;
+    }
 
     LoadOptions options;
     options.read_all = s.read_whole;
@@ -91,6 +99,7 @@ int32_t CreateAndLoadBuffer(const BufferLoadSettings& s, BufferRecord** out) {
     }
     if (rc < 0) {
         delete store;
+        FreeBufferEAs(buffer);
         FreeBufferRecord(buffer);
         return rc;
     }

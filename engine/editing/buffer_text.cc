@@ -1,5 +1,6 @@
 #include "engine/editing/buffer_text.h"
 
+#include "engine/editing/buffer_eas.h"
 #include "engine/editing/buffer_word_chars.h"
 #include "engine/editing/modified_range.h"
 #include "engine/editing/record_tables.h"
@@ -111,6 +112,7 @@ void FreeBufferRecordText(BufferRecord* buffer) {
     if (buffer->undo.cache != nullptr) FreeUndoChain(buffer->undo);
     buffer->undo = UndoLog{};
     FreeBufferWordChars(buffer);
+    FreeBufferEAs(buffer);
     if (buffer->text == nullptr) return;
     FreeBufferText(TextCache(), *buffer->text);
     delete buffer->text;  // the buffer's own (AttachBufferText)

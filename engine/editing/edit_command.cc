@@ -12,6 +12,7 @@
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/buffer_load.h"
 #include "engine/editing/buffer_names.h"
+#include "engine/editing/buffer_replace.h"
 #include "engine/editing/default_options.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/mdi_windows.h"
@@ -187,6 +188,18 @@ int32_t ShowBuffer(BufferRecord* buffer, bool made, EditCommandOptions* o) {
     return rc;
 }
 
+// A buffer just made: with R its text replaces that of the buffer the current window shows
+// (when that buffer may be replaced), else it is shown.
+int32_t ReplaceOrShow(BufferRecord* made, EditCommandOptions* o) {
+    WindowRecord* current = CurrentWindow();
+    BufferRecord* shown = current != nullptr && current->current_view != nullptr
+                              ? current->current_view->buffer
+                              : nullptr;
+    if (!o->Has(kEditReplace) || !MayReplaceBufferText(shown)) return ShowBuffer(made, true, o);
+    ReplaceBufferText(shown, made);
+    return 0;
+}
+
 // A buffer already loaded ("+b", "+bi", "+v"): the window is chosen by its file name.
 int32_t ShowKnownBuffer(BufferRecord* buffer, EditCommandOptions* o) {
     ChooseWindowShowing(std::string(buffer->file_name.view()), o);
@@ -203,7 +216,7 @@ int32_t EditOneFile(const std::string& name, EditCommandOptions* o) {
     }
     BufferRecord* buffer = nullptr;
     if (int32_t rc = LoadNamedFile(name, o, &buffer); rc != 0) return rc;
-    return ShowBuffer(buffer, true, o);
+    return ReplaceOrShow(buffer, o);
 }
 
 // A name with wildcards edits every ordinary file its last step matches, in name order; one
@@ -262,7 +275,7 @@ int32_t RunAction(const EditOptionAction& a, EditCommandOptions* o) {
             if (int32_t rc = CreateAndLoadBuffer(SettingsFor("", -1, 0, *o), &buffer); rc != 0) {
                 return rc;
             }
-            return ShowBuffer(buffer, true, o);
+            return ReplaceOrShow(buffer, o);
         }
     }
     return 0;

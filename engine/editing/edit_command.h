@@ -6,8 +6,8 @@
 // A name with wildcards ("*", "?" in its last step) edits every ordinary file it matches, in
 // name order. File names are made absolute and compared case-sensitively, so a name is always
 // kept as typed (the start-up switch that asks for that changes nothing here).
-//
-// Not yet done here: "+r" (replacing the current buffer's text); the option is parsed and kept.
+// With "+r" a file's text replaces the text of the buffer the current window shows
+// (buffer_replace.h) instead of being shown in a buffer of its own.
 #pragma once
 
 #include <cstdint>

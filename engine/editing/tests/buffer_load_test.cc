@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
 #include "engine/editing/buffer_attach.h"
+#include "engine/editing/buffer_eas.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/default_options.h"
 #include "engine/editing/position_updates.h"
@@ -77,34 +80,33 @@ TEST_F(BufferLoadTest, EachLoadOptionLoadsAsDescribed) {
         {"lf", "a\nbb\n", With([](BufferLoadSettings&) {}), "a\nbb\n", 10, 10},
         {"crlf", "a\r\nb\r\n", With([](BufferLoadSettings&) {}), "a\r\nb\r\n", 13, 10},
         {"cr only", "a\rb\r", With([](BufferLoadSettings&) {}), "a\rb\r", 13, 13},
-        {"given ends", "a\r\nb\n",
-         With([](BufferLoadSettings& s) {
+        {"given ends", "a\r\nb\n", With([](BufferLoadSettings& s) {
              s.first_line_end = s.last_line_end = 10;
              s.line_ends_given = true;
          }),
          "a\r\nb\n", 10, 10},
         {"no final end", "a\nlast", With([](BufferLoadSettings&) {}), "a\nlast", 10, 10},
         {"final ctrl-z dropped", "a\n\x1a", With([](BufferLoadSettings&) {}), "a\n", 10, 10},
-        {"final ctrl-z kept", "a\n\x1a",
-         With([](BufferLoadSettings& s) { s.keep_ctrl_z = true; }), "a\n\x1a", 10, 10},
-        {"binary keeps ctrl-z", "a\n\x1a",
-         With([](BufferLoadSettings& s) { s.binary = true; }), "a\n\x1a", 10, 10},
-        {"stop at ctrl-z", "a\nb\x1a" "c\nd\n",
+        {"final ctrl-z kept", "a\n\x1a", With([](BufferLoadSettings& s) { s.keep_ctrl_z = true; }),
+         "a\n\x1a", 10, 10},
+        {"binary keeps ctrl-z", "a\n\x1a", With([](BufferLoadSettings& s) { s.binary = true; }),
+         "a\n\x1a", 10, 10},
+        {"stop at ctrl-z",
+         "a\nb\x1a"
+         "c\nd\n",
          With([](BufferLoadSettings& s) { s.stop_at_ctrl_z = true; }), "a\nb", 10, 10},
         {"read whole", std::string("x\0y\n", 4),
          With([](BufferLoadSettings& s) { s.read_whole = true; }), std::string("x\0y\n", 4), 10,
          10},
         {"split at once", "a\nb\n",
-         With([](BufferLoadSettings& s) {
-             s.read_whole = s.split_at_once = true;
-         }),
-         "a\nb\n", 10, 10},
-        {"tabs expanded", "\tx\nab\ty\n",
-         With([](BufferLoadSettings& s) { s.tab_width = 4; }), "    x\nab  y\n", 10, 10},
-        {"fixed records", "abcdefgh",
-         With([](BufferLoadSettings& s) { s.record_length = 3; }), "abcdefgh", 13, 10},
-        {"count lines", "a\nb\nc\n",
-         With([](BufferLoadSettings& s) { s.count_lines = true; }), "a\nb\nc\n", 10, 10},
+         With([](BufferLoadSettings& s) { s.read_whole = s.split_at_once = true; }), "a\nb\n", 10,
+         10},
+        {"tabs expanded", "\tx\nab\ty\n", With([](BufferLoadSettings& s) { s.tab_width = 4; }),
+         "    x\nab  y\n", 10, 10},
+        {"fixed records", "abcdefgh", With([](BufferLoadSettings& s) { s.record_length = 3; }),
+         "abcdefgh", 13, 10},
+        {"count lines", "a\nb\nc\n", With([](BufferLoadSettings& s) { s.count_lines = true; }),
+         "a\nb\nc\n", 10, 10},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -189,6 +191,27 @@ TEST_F(BufferLoadTest, LoadErrorLeavesNoBuffer) {
     EXPECT_LT(rc, 0);
     EXPECT_EQ(buffer, nullptr);
     EXPECT_FALSE(HandleOpen(s.file_handle));
+}
+
+TEST_F(BufferLoadTest, TheFilesExtendedAttributesGoWithTheText) {
+    const int32_t fd = OpenWith("a\n");
+    if (fsetxattr(fd, "user.origin", "norvex", 6, 0) != 0) {
+        close(fd);
+        GTEST_SKIP() << "the temporary directory keeps no extended attributes";
+    }
+    BufferLoadSettings s;
+    s.name = "/tmp/name";
+    s.file_handle = fd;
+    BufferRecord* buffer = nullptr;
+    ASSERT_EQ(CreateAndLoadBuffer(s, &buffer), 0);
+    const uint8_t* list = BufferEAs(buffer);
+    ASSERT_NE(list, nullptr);
+    uint32_t size = 0;
+    std::memcpy(&size, list, 4);
+    const std::string bytes(reinterpret_cast<const char*>(list), size);
+    EXPECT_NE(bytes.find("origin"), std::string::npos);
+    EXPECT_NE(bytes.find("norvex"), std::string::npos);
+    DestroyLoadedBuffer(buffer);  // frees the list with the text (the leak check sees it)
 }
 
 }  // namespace

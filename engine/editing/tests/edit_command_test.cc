@@ -12,8 +12,11 @@
 #include "common/tests/temp_dir.h"
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/buffer_load.h"
+#include "engine/editing/buffer_text.h"
 #include "engine/editing/buffer_word_chars.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/fixed_records.h"
+#include "engine/editing/position_updates.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/scripted_macro_services.h"
@@ -21,6 +24,7 @@
 #include "engine/editing/scripted_window_host.h"
 #include "engine/editing/view_id.h"
 #include "engine/editing/window_names.h"
+#include "engine/storage/line_reading.h"
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
 
@@ -282,6 +286,38 @@ TEST_F(EditCommandTest, WildcardNamesEditEveryMatchingFile) {
     // A new file is never looked for: the name stays as it is.
     ASSERT_EQ(EditFiles("+t " + dir_.File("*.q")), 0);
     EXPECT_EQ(Shown()->file_name.view(), dir_.File("*.q"));
+}
+
+TEST_F(EditCommandTest, ReplaceGivesTheShownBufferTheFilesText) {
+    const std::string old_name = Write("old.txt", "one\ntwo\nthree\n");
+    const std::string new_name = Write("new.txt", "alpha\r\nbeta\r\n");
+    ASSERT_EQ(EditFiles(old_name), 0);
+    BufferRecord* b = Shown();
+    const int32_t id = b->id;
+    PositionRecord* view = window_->current_view;
+    const size_t count = Buffers().size();
+
+    ASSERT_EQ(EditFiles("+r " + new_name), 0);
+    EXPECT_EQ(Shown(), b);
+    EXPECT_EQ(b->id, id);
+    EXPECT_EQ(window_->current_view, view);
+    EXPECT_EQ(Buffers().size(), count);  // the loaded record was freed
+    EXPECT_EQ(b->file_name.view(), new_name);
+    EXPECT_EQ(b->text->first_line_end, 13);
+    EXPECT_EQ(b->text->size, 13);
+    EXPECT_EQ(view->column, 0);
+    const uint8_t* text = nullptr;
+    ASSERT_EQ(GetLineText(TextCache(), &text, false, LineOf(*view), *b->text), 5);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), 5), "alpha");
+
+    // A protected buffer (the process output, say) is never replaced: the file gets a buffer
+    // of its own.
+    host_.protected_buffers.insert(scratch_);
+    ASSERT_EQ(EditFiles("+bi " + std::to_string(scratch_->id)), 0);
+    ASSERT_EQ(EditFiles("+r " + old_name), 0);
+    EXPECT_NE(Shown(), scratch_);
+    EXPECT_EQ(scratch_->file_name.view(), "scratch");
+    EXPECT_EQ(Buffers().size(), count + 1);
 }
 
 }  // namespace

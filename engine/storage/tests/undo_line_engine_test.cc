@@ -122,9 +122,10 @@ class UndoLineEngineTest : public ::testing::Test {
         EXPECT_TRUE(cache_.CheckInvariants(&why)) << why;
     }
 
-    void Load(const std::string& text) {
+    void Load(const std::string& text, int32_t record_length = 0) {
         WriteFile(dir_.File("file"), text);
         store_.source_handle = OpenForReading(dir_.File("file"));
+        store_.record_length = record_length;
         LinePosition first;
         ASSERT_EQ(LoadBufferFile(cache_, &first, store_, {}), 0);
         hooks_.modified = false;
@@ -228,7 +229,8 @@ class UndoLineEngineTest : public ::testing::Test {
                 case 0:
                 case 1: {
                     std::string text = Text(rng, rng() % 30 == 0 ? 30000 : 60);
-                    LinePosition at = Line(n - 1);
+                    // In front of line n, or now and then after the last line.
+                    LinePosition at = Line(rng() % 8 == 0 ? count : n - 1);
                     rc = hinsertline(edit_, &at, reinterpret_cast<const uint8_t*>(text.data()),
                                      int64_t(text.size()));
                     break;
@@ -297,6 +299,53 @@ class UndoLineEngineTest : public ::testing::Test {
         if (rng() % 10 == 0) hooks_.modified = false;  // a save
     }
 
+    // A random script until `steps` undo steps were recorded, then every step undone and
+    // every step redone, each compared with the state it must give. The text as loaded, line
+    // ends included, goes to `*loaded` (may be null).
+    void RunScript(int steps_wanted, uint32_t seed, std::string* loaded) {
+        SetUndoSteps(replayer_, view_, 100000);
+        std::mt19937 rng(seed);
+        std::vector<Snapshot> states{Take()};
+        if (loaded != nullptr) {
+            loaded->clear();
+            for (const std::string& line : states[0].lines) *loaded += line;
+        }
+        while (states.size() <= size_t(steps_wanted)) {
+            auto newest = NewestRecord();
+            Command(rng);
+            if (HasFatalFailure()) return;
+            CloseUndoStep(replayer_, view_);
+            if (NewestRecord() != newest) states.push_back(Take());
+        }
+        const char* why = "";
+        EXPECT_TRUE(CheckUndoLog(log_, &why)) << why;
+        EXPECT_GT(cache_.stats().spill_writes, 0);
+
+        // Half the replay searches from the middle of the buffer, as a view there would.
+        replayer_.search_from_line = LineCount() / 2;
+        int steps = int(states.size()) - 1;
+        for (int step = steps; step > 0; --step) {
+            if (step == steps / 2) replayer_.search_from_line = 0;
+            ASSERT_GE(UndoRedo('U', replayer_, view_), 0) << "undo of step " << step;
+            Expect(states[size_t(step - 1)], "after undoing step " + std::to_string(step));
+            if (HasFailure()) return;
+        }
+        EXPECT_EQ(UndoRedo('U', replayer_, view_), kErrNothingToUndo);
+        if (loaded != nullptr) {
+            std::string text;
+            for (const std::string& line : Take().lines) text += line;
+            EXPECT_EQ(text, *loaded) << "the text after undoing everything";
+        }
+        for (int step = 1; step <= steps; ++step) {
+            if (step == steps / 2) replayer_.search_from_line = LineCount() / 3;
+            ASSERT_GE(UndoRedo('R', replayer_, view_), 0) << "redo of step " << step;
+            Expect(states[size_t(step)], "after redoing step " + std::to_string(step));
+            if (HasFailure()) return;
+        }
+        EXPECT_EQ(UndoRedo('R', replayer_, view_), kErrNothingToRedo);
+        EXPECT_TRUE(CheckUndoLog(log_, &why)) << why;
+    }
+
     std::pair<int32_t, int32_t> NewestRecord() {
         if (log_.undoNewest < 0) return {-1, 0};
         BlockNode* node;
@@ -331,39 +380,72 @@ std::string SourceText(int lines) {
 
 TEST_F(UndoLineEngineTest, RandomEditScriptUndoesAndRedoesEveryStep) {
     Load(SourceText(1500));  // several text blocks through a four-node cache
-    SetUndoSteps(replayer_, view_, 100000);
-    std::mt19937 rng(2026);
-    std::vector<Snapshot> states{Take()};
-    while (states.size() <= 300) {
-        auto newest = NewestRecord();
-        Command(rng);
-        if (HasFatalFailure()) return;
-        CloseUndoStep(replayer_, view_);
-        if (NewestRecord() != newest) states.push_back(Take());
-    }
-    const char* why = "";
-    EXPECT_TRUE(CheckUndoLog(log_, &why)) << why;
-    EXPECT_GT(cache_.stats().spill_writes, 0);
-
-    // Half the replay searches from the middle of the buffer, as a view there would.
-    replayer_.search_from_line = LineCount() / 2;
-    int steps = int(states.size()) - 1;
-    for (int step = steps; step > 0; --step) {
-        if (step == steps / 2) replayer_.search_from_line = 0;
-        ASSERT_GE(UndoRedo('U', replayer_, view_), 0) << "undo of step " << step;
-        Expect(states[size_t(step - 1)], "after undoing step " + std::to_string(step));
-        if (HasFailure()) return;
-    }
-    EXPECT_EQ(UndoRedo('U', replayer_, view_), kErrNothingToUndo);
-    for (int step = 1; step <= steps; ++step) {
-        if (step == steps / 2) replayer_.search_from_line = LineCount() / 3;
-        ASSERT_GE(UndoRedo('R', replayer_, view_), 0) << "redo of step " << step;
-        Expect(states[size_t(step)], "after redoing step " + std::to_string(step));
-        if (HasFailure()) return;
-    }
-    EXPECT_EQ(UndoRedo('R', replayer_, view_), kErrNothingToRedo);
-    EXPECT_TRUE(CheckUndoLog(log_, &why)) << why;
+    RunScript(300, 2026, nullptr);
 }
+
+// The same script over buffers loaded from other kinds of files: after undoing everything
+// the buffer holds the bytes it was loaded with.
+struct LoadCase {
+    const char* name;
+    std::string text;
+    int32_t record_length;
+    bool keep_final_ctrl_z;
+    std::string loaded;  // the text the buffer holds after the load
+};
+
+std::string WithLineEnds(std::string text, const std::string& end) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += end;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::vector<LoadCase> LoadCases() {
+    const std::string lf = SourceText(1500);  // ends without a line end
+    std::string nul = lf;
+    for (size_t i = 5; i < nul.size(); i += 37) {
+        if (nul[i] != '\n') nul[i] = '\0';
+    }
+    std::string records = lf;
+    for (char& c : records) {
+        if (c == '\n') c = '.';
+    }
+    return {
+        {"lf_final_line_end", lf + "\n", 0, false, lf + "\n"},
+        {"lf_no_final_line_end", lf, 0, false, lf},
+        {"cr_lf", WithLineEnds(lf, "\r\n") + "\r\n", 0, false, WithLineEnds(lf, "\r\n") + "\r\n"},
+        {"cr_only", WithLineEnds(lf, "\r"), 0, false, WithLineEnds(lf, "\r")},
+        {"nul_bytes", nul + "\n", 0, false, nul + "\n"},
+        {"fixed_records", records, 40, false, records},
+        // A final Ctrl-Z is dropped at load unless asked to keep it.
+        {"ctrl_z_at_the_end", lf + "\n\x1a", 0, false, lf + "\n"},
+        {"ctrl_z_kept", lf + "\n\x1a", 0, true, lf + "\n\x1a"},
+    };
+}
+
+void PrintTo(const LoadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UndoOverLoads : public UndoLineEngineTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(UndoOverLoads, RandomEditScriptGivesBackTheLoadedBytes) {
+    store_.keep_final_ctrl_z = GetParam().keep_final_ctrl_z ? 1 : 0;
+    Load(GetParam().text, GetParam().record_length);
+    std::string loaded;
+    RunScript(50, 77, &loaded);
+    EXPECT_EQ(loaded, GetParam().loaded) << "the text as loaded";
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, UndoOverLoads, ::testing::ValuesIn(LoadCases()),
+                         [](const ::testing::TestParamInfo<LoadCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A line running through several blocks is deleted and replaced; undo brings it back whole.
 TEST_F(UndoLineEngineTest, LongLineRoundTrips) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/display/colour_sets.h"
 #include "engine/display/compare_paint.h"
 #include "engine/display/hex_view.h"
 #include "engine/display/recolour.h"
@@ -295,6 +296,7 @@ bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
     PaintTarget* target = g_host->PaintTargetFor(w);
     if (target == nullptr) return false;
 
+    SelectWindowColorSet(s->colour_set);
     if (IsEditorTextView(w)) PrepareHexMargins(w);
     PrepareWindowPaint(w);
     // Everything above may have marked more: read the buffer's bits only now.

@@ -218,6 +218,17 @@ TEST_F(RefreshCycle, AWindowOfTheOtherColourSetPaintsWithTheAlternates) {
     EXPECT_EQ(text_background(), 0xFFFFFF);
 }
 
+TEST_F(RefreshCycle, AWindowShowingLineNumbersLearnsTheCursorsLineNumber) {
+    SetLineNumberWidth(&screen1, 4);
+    GoLine(7, 3);
+    view_->line_number = -1;
+    MarkViewRefresh(view_, 0x1);
+    RefreshScreen();
+    EXPECT_EQ(view_->line_number, 7);
+    ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_numbers");
+    target1->WritePng(::testing::TempDir() + "refresh_line_numbers.png");
+}
+
 TEST(ScrollBars, AMillionByteBufferGetsAByteModeBarScaledBelowTheLimit) {
     // 40 rows, no top-of-file line: the range is the byte count less 39, scaled by 32.
     const ScrollBarRange r = ByteModeScrollBar(0, 1000000, 40, 0);

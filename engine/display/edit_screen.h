@@ -166,4 +166,8 @@ struct EditScreen {
     // line-number column is the hex offset column, put there by the refresh.
     int32_t hex_groups = 4;
     uint8_t hex_offset_column = 0;
+
+    // The colour set the window paints with (a window property: 0 the base colours, 1 their
+    // alternates; colour_sets.h).
+    uint8_t colour_set = 0;
 };

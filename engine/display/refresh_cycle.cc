@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/display/colour_sets.h"
 #include "engine/display/compare_paint.h"
 #include "engine/display/hex_view.h"
 #include "engine/display/recolour.h"
@@ -17,7 +18,10 @@
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/editing/position_updates.h"
+#include "engine/editing/buffer_text.h"
 #include "engine/editing/selections.h"
+#include "engine/storage/line_numbers.h"
 #include "engine/macro/refresh_cell.h"
 #include "engine/storage/text_store.h"
 
@@ -100,6 +104,22 @@ void PrepareHexMargins(WindowRecord* w) {
     LocateHexCursor(w, mirror, true);
     LocateHexCursor(w, view->hex_pane, true);
     MarkViewRefresh(view, kRefreshRowsMoved | kRefreshPlaceCursor);
+}
+
+// A window that shows line numbers tells the status line the cursor's line number too.
+void KnowCursorLineNumber(WindowRecord* w) {
+    PositionRecord* view = w->current_view;
+    if (w->edit_screen->line_number_width == 0 || view->buffer->hex_view ||
+        view->buffer->text == nullptr || view->line_number >= 0) {
+        return;
+    }
+    LinePosition line = LineOf(*view);
+    if (ComputeLineNumber(TextCache(), &line, *view->buffer->text, LineNumberMode::kRead,
+                          nullptr) != 0) {
+        return;
+    }
+    view->line_number = line.line_number;
+    MarkViewRefresh(view, kRefreshCursorLine);
 }
 
 void ShowOnMessageLine(std::string_view text) {
@@ -295,7 +315,11 @@ bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
     PaintTarget* target = g_host->PaintTargetFor(w);
     if (target == nullptr) return false;
 
-    if (IsEditorTextView(w)) PrepareHexMargins(w);
+    SelectWindowColorSet(s->colour_set);
+    if (IsEditorTextView(w)) {
+        PrepareHexMargins(w);
+        KnowCursorLineNumber(w);
+    }
     PrepareWindowPaint(w);
     // Everything above may have marked more: read the buffer's bits only now.
     const uint32_t bits = b->refresh_flags;

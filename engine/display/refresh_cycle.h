@@ -57,7 +57,9 @@ class RefreshHost {
     virtual void CallPaintHook(WindowRecord* window) {}
     // Invalidates the whole window and has it repainted by the window system.
     virtual void InvalidateWindow(WindowRecord* window) {}
-    // Repaints the window's tree at once (controls and forms that are not editor windows).
+    // Repaints the window's tree at once (objects that are not editor windows); for the command
+    // line's object the host updates its command line instead, and the hidden default window
+    // and the screen object are left alone.
     virtual void UpdateWindowTree(WindowRecord* window) {}
     // Sets a scroll bar of the window ('H' horizontal, 'V' vertical): range, page and position.
     virtual void SetScrollBar(WindowRecord* window, char bar, const ScrollBarRange& range) {}

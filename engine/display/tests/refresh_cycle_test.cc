@@ -25,6 +25,7 @@
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_reading.h"
 #include "pm_paint_target.h"
+#include "engine/display/colour_sets.h"
 #include "refresh_fixture.h"
 
 namespace {
@@ -192,6 +193,40 @@ TEST_F(RefreshCycle, TheFocusedWindowGetsItsCursorAtTheCursorCell) {
     RefreshScreen();
     EXPECT_EQ(screen1.cursor_x, 7 * screen1.character_width + screen1.text_margin);
     EXPECT_EQ(screen1.cursor_y, 4 * screen1.line_height);
+}
+
+TEST_F(RefreshCycle, AWindowOfTheOtherColourSetPaintsWithTheAlternates) {
+    constexpr int32_t kYellow = 0x80FFFF;
+    SetColorEntry(kColourText + kEmbeddedColourOffset, 0x000000, kYellow, 0);
+    screen2.colour_set = 1;
+    ShowBoth();
+    // The same text, on another background.
+    EXPECT_FALSE(target1->surface() == target2->surface());
+    target2->WritePng(::testing::TempDir() + "refresh_colour_set.png");
+
+    auto text_background = [] {
+        int32_t foreground = 0, background = 0, font = 0;
+        GetColorEntry(kColourText, &foreground, &background, &font);
+        return background;
+    };
+    MarkViewRefresh(view_, 0x1);
+    RepaintEditWindow(second, false);
+    EXPECT_EQ(ColourSetInForce(), 1);
+    EXPECT_EQ(text_background(), kYellow);
+    RepaintEditWindow(window_, false);
+    EXPECT_EQ(ColourSetInForce(), 0);
+    EXPECT_EQ(text_background(), 0xFFFFFF);
+}
+
+TEST_F(RefreshCycle, AWindowShowingLineNumbersLearnsTheCursorsLineNumber) {
+    SetLineNumberWidth(&screen1, 4);
+    GoLine(7, 3);
+    view_->line_number = -1;
+    MarkViewRefresh(view_, 0x1);
+    RefreshScreen();
+    EXPECT_EQ(view_->line_number, 7);
+    ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_numbers");
+    target1->WritePng(::testing::TempDir() + "refresh_line_numbers.png");
 }
 
 TEST(ScrollBars, AMillionByteBufferGetsAByteModeBarScaledBelowTheLimit) {

@@ -14,6 +14,7 @@
 #include "engine/macro/event_table.h"
 #include "engine/macro/file_builtins.h"
 #include "engine/macro/file_copy_builtin.h"
+#include "engine/macro/host_window_builtins.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/key_builtins.h"
 #include "engine/macro/lexer_file_builtin.h"

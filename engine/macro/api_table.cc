@@ -34,6 +34,7 @@
 #include "engine/macro/names_api.h"
 #include "engine/macro/names_builtins.h"
 #include "engine/macro/process_services.h"
+#include "engine/macro/sort_builtins.h"
 #include "engine/macro/text_column_builtins.h"
 #include "engine/macro/variable_api.h"
 #include "engine/storage/read_cursor.h"
@@ -169,6 +170,7 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXFREESELECTION, &NXFREESELECTION);
     NX_PUT(table, NXDUPLICATESELECTION, &NXDUPLICATESELECTION);
     NX_PUT(table, NXSHOWSELECTION, &NXSHOWSELECTION);
+    NX_PUT(table, NXSORTSELECTION, &NXSORTSELECTION);
     NX_PUT(table, NXQLASTINDEX, &NXQLASTINDEX);
     NX_PUT(table, NXSETLASTINDEX, &NXSETLASTINDEX);
     NX_PUT(table, NXQPREVINDEX, &NXQPREVINDEX);

@@ -19,10 +19,12 @@
 #include "engine/macro/print_cells.h"
 #include "engine/macro/process_builtins.h"
 #include "engine/macro/recolour_cells.h"
+#include "engine/macro/reflow_builtins.h"
 #include "engine/macro/refresh_cell.h"
 #include "engine/macro/search_builtins.h"
 #include "engine/macro/selection_builtins.h"
 #include "engine/macro/small_builtins.h"
+#include "engine/macro/sort_builtins.h"
 #include "engine/macro/spell_builtins_cells.h"
 #include "engine/macro/state_file.h"
 #include "engine/macro/string_builtins_cells.h"
@@ -262,9 +264,9 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {225, "object_225", "*", CellOwner::kObjectModel, OpIllegal},
     {226, "edit_226", "*", CellOwner::kEditing, OpIllegal},
     {227, "match_info", "b", CellOwner::kEditing, OpMatchInfo},
-    {228, "edit_228", "*", CellOwner::kEditing, OpIllegal},
+    {228, "sort_selection", "b", CellOwner::kEditing, OpSortSelection},
     {229, "edit_229", "*", CellOwner::kEditing, OpIllegal},
-    {230, "storage_230", "*", CellOwner::kStorage, OpIllegal},
+    {230, "reflow_cursor", "vv", CellOwner::kStorage, OpReflowCursor},
     {231, "edit_231", "*", CellOwner::kEditing, OpIllegal},
     {232, "edit_232", "*", CellOwner::kEditing, OpIllegal},
     {233, "process_233", "b", CellOwner::kProcesses, OpStartConcurrentProcess},

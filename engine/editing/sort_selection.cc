@@ -65,20 +65,26 @@ int WriteSortedCopies(BufferRecord* destination, LinePosition at, BufferRecord* 
         const SortLineRef& r = lines[index];
         const LinePosition line{r.block, r.line_offset, r.line_index, r.block_base, -1};
         const uint8_t* text = nullptr;
-        const int64_t n = GetLineText(cache, &text, !convert, line, from);
+        int64_t n = GetLineText(cache, &text, true, line, from);
         if (n < 0) {
             rc = int(n);
             break;
         }
         const uint32_t flags = CurrentLineInfo().flags & kLineFlagsMask;
+        // A copy keeps its own line end only when the buffers end lines alike and it has one,
+        // and only after a line that surely has one (a copy of ours); otherwise the line end is
+        // added, to the line before as well when it lacks one (the buffer's last line).
+        const int64_t text_length = StripLineEnds(text, n, from);
+        const bool add_line_end = convert || written == 0 || text_length == n;
+        if (add_line_end) n = text_length;
         // A private copy: the text may sit in the shared line buffer, which the insert reuses.
         copy.assign(text, text + n);
         ++BatchEditDepth();
-        rc = hinsertlineb(b, &at, copy.data(), n, convert, nullptr);
+        rc = hinsertlineb(b, &at, copy.data(), n, add_line_end, nullptr);
         --BatchEditDepth();
         if (rc < 0) break;
         const uint32_t kept = ((flags & CopiedFlagsMask()) | kLineInserted) & kLineFlagsMask;
-        if ((rc = SetLineFlagBits(b, at, kept, 0, 0)) < 0) break;
+        if (kept != kLineInserted && (rc = SetLineFlagBits(b, at, kept, 0, 0)) < 0) break;
         ++written;
     }
     b.undo = undo;

@@ -1,5 +1,6 @@
 #include "engine/macro/opcode_table.h"
 
+#include "engine/macro/bookmark_builtins.h"
 #include "engine/macro/clock_builtins.h"
 #include "engine/macro/command_execution.h"
 #include "engine/macro/command_line.h"
@@ -611,12 +612,12 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {572, "control_572", "*", CellOwner::kControls, OpIllegal},
     {573, "control_573", "*", CellOwner::kControls, OpIllegal},
     {574, "control_574", "*", CellOwner::kControls, OpIllegal},
-    {575, "edit_575", "*", CellOwner::kEditing, OpIllegal},
-    {576, "edit_576", "*", CellOwner::kEditing, OpIllegal},
-    {577, "edit_577", "*", CellOwner::kEditing, OpIllegal},
-    {578, "edit_578", "*", CellOwner::kEditing, OpIllegal},
-    {579, "edit_579", "*", CellOwner::kEditing, OpIllegal},
-    {580, "edit_580", "*", CellOwner::kEditing, OpIllegal},
+    {575, "restore_bookmarks", "b", CellOwner::kEditing, OpRestoreBookmarks},
+    {576, "delete_bookmark", "b", CellOwner::kEditing, OpDeleteBookmark},
+    {577, "add_bookmark", "b", CellOwner::kEditing, OpAddBookmark},
+    {578, "bookmark_info", "*", CellOwner::kEditing, OpBookmarkInfo},
+    {579, "find_bookmark", "b", CellOwner::kEditing, OpFindBookmark},
+    {580, "bookmark_count", "b", CellOwner::kEditing, OpBookmarkCount},
     {581, "edit_581", "*", CellOwner::kEditing, OpPushUpdateReason},
     {582, "edit_582", "*", CellOwner::kEditing, OpSetUpdateReason},
     {583, "object_583", "*", CellOwner::kObjectModel, OpIllegal},

@@ -185,6 +185,18 @@ TEST_F(SortSelection, PathKeysOrderDirectoriesFirst) {
     EXPECT_EQ(LinesFrom(5), expected);
 }
 
+// The buffer's last line has no line end: its copy gets one, and so does the line the copies
+// follow, so no two lines run together.
+TEST_F(SortSelection, ALastLineWithoutLineEndIsNotGluedToItsNeighbours) {
+    Load("c\nb\na");
+    Select(kSelectionLine, 1, 3);
+    ASSERT_EQ(Sort(""), 0);
+    EXPECT_EQ(AllLines(), (Lines{"c", "b", "a", "a", "b", "c"}));
+    const uint8_t* text = nullptr;
+    EXPECT_EQ(GetLineText(TextCache(), &text, true, Line(3), store_), 2);
+    EXPECT_EQ(GetLineText(TextCache(), &text, true, Line(4), store_), 2);
+}
+
 TEST_F(SortSelection, UndoTakesTheCopiesAway) {
     LoadLines({"c", "b", "a"});
     BufferEdit edit(buffer_);

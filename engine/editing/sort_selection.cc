@@ -65,12 +65,16 @@ int WriteSortedCopies(BufferRecord* destination, LinePosition at, BufferRecord* 
         const SortLineRef& r = lines[index];
         const LinePosition line{r.block, r.line_offset, r.line_index, r.block_base, -1};
         const uint8_t* text = nullptr;
-        int64_t n = GetLineText(cache, &text, true, line, from);
+        uint32_t flags = 0;
+        int64_t n = ResidentLineText(cache, r, &text, &flags);
         if (n < 0) {
-            rc = int(n);
-            break;
+            n = GetLineText(cache, &text, true, line, from);
+            if (n < 0) {
+                rc = int(n);
+                break;
+            }
+            flags = CurrentLineInfo().flags & kLineFlagsMask;
         }
-        const uint32_t flags = CurrentLineInfo().flags & kLineFlagsMask;
         // A copy keeps its own line end only when the buffers end lines alike and it has one,
         // and only after a line that surely has one (a copy of ours); otherwise the line end is
         // added, to the line before as well when it lacks one (the buffer's last line).

@@ -35,10 +35,15 @@ struct SortEntry {
     uint32_t line;
 };
 
-// Where each line's key starts (bytes from the line's start).
+// Where each line's key starts (bytes from the line's start); kept only for block keys, the
+// others start at the line's start.
 struct KeyPlace {
     int32_t start;
 };
+
+int32_t KeyStart(const std::vector<KeyPlace>& places, uint32_t line) {
+    return places.empty() ? 0 : places[line].start;
+}
 
 struct FoldTable {
     uint8_t map[256];
@@ -74,6 +79,10 @@ const FoldTable& FoldFor(SortTextCompare kind) {
 // Missing bytes are zeros; the key lengths tell a zero byte from the end of a key.
 uint64_t PackPrefix(const uint8_t* text, int64_t length, const FoldTable& fold) {
     uint64_t v = 0;
+    if (length >= kPrefixBytes && &fold == &kFoldNone) {
+        std::memcpy(&v, text, sizeof v);
+        return __builtin_bswap64(v);  // big-endian: the first byte weighs most
+    }
     const int64_t n = std::clamp<int64_t>(length, 0, kPrefixBytes);
     for (int64_t i = 0; i < kPrefixBytes; ++i) {
         v = (v << 8) | (i < n ? fold.map[text[i]] : 0);
@@ -131,7 +140,7 @@ class ReadKeyComparer {
 
     int64_t ReadKey(const SortEntry& e, uint8_t* destination) const {
         const int32_t count = std::min(e.key_bytes, kSortKeyReadMax);
-        return GetLineBytesAt(cache_, destination, count, places_[e.line].start,
+        return GetLineBytesAt(cache_, destination, count, KeyStart(places_, e.line),
                               PositionOf(refs_[e.line]), store_);
     }
 
@@ -214,7 +223,7 @@ class TextKeySorter {
             }
             uint8_t bytes[kPrefixBytes];
             const int64_t n = GetLineBytesAt(cache_, bytes, std::min<int64_t>(left, kPrefixBytes),
-                                             int64_t(places_[e->line].start) + depth,
+                                             int64_t(KeyStart(places_, e->line)) + depth,
                                              PositionOf(refs_[e->line]), store_);
             e->prefix = PackPrefix(bytes, std::max<int64_t>(n, 0), fold_);
         }
@@ -339,6 +348,19 @@ void PinKeys(BlockCache& cache, const std::vector<SortLineRef>& refs,
 
 }  // namespace
 
+int64_t ResidentLineText(BlockCache& cache, const SortLineRef& line, const uint8_t** text,
+                         uint32_t* flags) {
+    const BlockEntry& e = cache.Entry(line.block);
+    if (!e.resident() || e.unsplit()) return -1;
+    const BlockImage image = cache.View(e.node);
+    const int32_t entry = -line.line_index;
+    if (entry == image.entry_count() - 1 && image.continues()) return -1;
+    const LineEntry le = image.entry(entry);
+    *text = image.text() + line.line_offset;
+    *flags = le.flags & kLineFlagsMask;
+    return le.length;
+}
+
 int64_t GetLineBytesAt(BlockCache& cache, uint8_t* destination, int64_t count, int64_t offset,
                        const LinePosition& position, TextStore& store) {
     int32_t block = position.block;
@@ -406,7 +428,7 @@ int SortLines(BlockCache& cache, TextStore& store, const LinePosition& begin,
         int rc = CountLines(cache, store, begin, end, &count);
         if (rc < 0) return rc;
         lines->reserve(count);
-        places.reserve(count);
+        if (key.block) places.reserve(count);
         entries.reserve(count);
         rc = WalkLines(cache, store, begin, end,
                        [&](const LinePosition& p, const uint8_t* text, int64_t length, int64_t full,
@@ -418,7 +440,7 @@ int SortLines(BlockCache& cache, TextStore& store, const LinePosition& begin,
                                prefix = PackPrefix(text + k.start, k.bytes, fold);
                            }
                            lines->push_back({p.block, p.line_offset, p.line_index, p.block_base});
-                           places.push_back({k.start});
+                           if (key.block) places.push_back({k.start});
                            const uint8_t* pinned = in_place ? text + k.start : nullptr;
                            entries.push_back({prefix, pinned, k.bytes, line});
                            return 0;

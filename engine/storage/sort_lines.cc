@@ -326,18 +326,27 @@ bool LineResident(BlockCache& cache, const SortLineRef& r) {
 }
 
 // Keys are compared in place, through the pointers the walk recorded, only when every line of
-// the range is still resident after the walk (a small cache may have evicted the first blocks
-// while the last were read). Then nothing during the sort loads a block, so the pointers stay
-// good; otherwise they are all dropped and keys are read through the cache.
+// the range is still resident after the walk, in the same node it was read from (a small cache
+// may have evicted the first blocks while the last were read, or read a block again into
+// another node). Then nothing during the sort loads a block, so the pointers stay good;
+// otherwise they are all dropped and keys are read through the cache. The entries are still in
+// buffer order here.
 void PinKeys(BlockCache& cache, const std::vector<SortLineRef>& refs,
-                std::vector<SortEntry>* entries) {
+             const std::vector<KeyPlace>& places, std::vector<SortEntry>* entries) {
     int32_t checked_block = -1;
-    for (const SortLineRef& r : refs) {
-        if (r.block == checked_block) continue;
-        if (!LineResident(cache, r)) {
-            for (SortEntry& e : *entries) e.key = nullptr;
+    for (size_t i = 0; i < refs.size(); ++i) {
+        const SortLineRef& r = refs[i];
+        SortEntry& e = (*entries)[i];
+        bool good = r.block == checked_block || LineResident(cache, r);
+        if (good && e.key != nullptr) {
+            const BlockImage image = cache.View(cache.Entry(r.block).node);
+            good = e.key == image.text() + r.line_offset + KeyStart(places, uint32_t(i));
+        }
+        if (!good) {
+            for (SortEntry& each : *entries) each.key = nullptr;
             return;
         }
+        if (r.block == checked_block) continue;
         // A line running on into the next block is checked whole; the block it starts in
         // counts as checked only for lines that lie in it.
         const BlockImage image = cache.View(cache.Entry(r.block).node);
@@ -452,7 +461,7 @@ int SortLines(BlockCache& cache, TextStore& store, const LinePosition& begin,
                 if (rc != 0) return rc;
             }
         }
-        PinKeys(cache, *lines, &entries);
+        PinKeys(cache, *lines, places, &entries);
         if (key.kind == SortKeyKind::kText) {
             TextKeySorter(cache, store, key, *lines, places).Sort(&entries);
         } else {

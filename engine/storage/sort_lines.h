@@ -6,18 +6,22 @@
 // numbers, or as file paths. The comparison is a total order: equal keys, and keys that cannot
 // be read, fall back to buffer order (the later line is the greater), and the direction
 // multiplies the whole result, so a descending sort gives ties in reverse buffer order. Since
-// no two lines compare equal the sorted order is unique, which lets the sort itself be any
-// bounded-depth O(n log n) algorithm (introsort here); no input can make it recurse deeply.
+// no two lines compare equal the sorted order is unique: descending is ascending backwards,
+// and any sound algorithm gives the same result. Sorting is bounded: introsort, with deep text
+// keys handled from an explicit stack, so no input can make it recurse deeply.
 //
-// Method: one walk over the lines records where each line is and, for text keys, the first
-// eight key bytes folded as the compare folds them (big-endian, so one integer compare orders
-// them). Most comparisons end there; only keys that agree over those bytes read further, in
-// place, piece by piece across blocks. Number and path keys are read into stack buffers of
-// 1024 bytes per comparison. Number keys are all read once before sorting: a key that does not
-// read as a number fails the sort with -2080 before anything changes.
+// Method for text keys (a multikey sort): one walk over the lines records where each line is
+// and its first eight key bytes, folded as the compare folds them, packed big-endian so that
+// one integer compare orders them. Lines are sorted on those; each run that agrees on them and
+// goes on is sorted again on its next eight bytes, read once per line in a pass that fetches
+// ahead. Comparisons therefore never chase pointers. Key bytes are read in place in the blocks
+// when every line stayed resident in its node through the walk, else through the cache.
+// Number and path keys are read into stack buffers of 1024 bytes per comparison; number keys
+// are all checked once before sorting, so a key that does not read as a number fails the sort
+// with -2080 before anything changes.
 //
 // What is deliberately left out: lines are never copied into a sort area; the text stays in
-// the blocks and only 16-byte sort entries move.
+// the blocks and only 24-byte sort entries move.
 #pragma once
 
 #include <cstdint>

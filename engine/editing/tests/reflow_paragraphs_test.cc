@@ -75,7 +75,9 @@ TEST_F(ReflowParagraphsTest, MarginsShapeTheParagraph) {
     EXPECT_EQ(out[0].substr(0, 5), "    o");
     std::string words;
     for (size_t i = 0; i < out.size(); ++i) {
-        if (i > 0) EXPECT_NE(out[i][0], ' ') << out[i];
+        if (i > 0) {
+            EXPECT_NE(out[i][0], ' ') << out[i];
+        }
         EXPECT_LE(Trimmed(out[i]).size(), 20u) << out[i];
         words += Trimmed(out[i]) + " ";
     }

@@ -218,12 +218,17 @@ TEST_F(SortSelection, MatchesAStableSortOfTheLineTexts) {
     std::mt19937 rng(99);
     const char* const stems[] = {"", "a", "ab", "abcdefgh", "abcdefghij", "ABCDEFGHIJKLMNOP",
                                  "_x", "\xE4pfel", "zz"};
-    for (int round = 0; round < 6; ++round) {
+    // The last round holds more text than the cache: blocks are evicted while the lines are
+    // read, and keys must be read back through the cache.
+    for (int round = 0; round < 7; ++round) {
+        const bool big = round == 6;
         Lines source;
-        const int n = 50 + int(rng() % 400);
+        const int n = big ? 1500 : 50 + int(rng() % 400);
         for (int i = 0; i < n; ++i) {
             std::string line = stems[rng() % std::size(stems)];
-            const int extra = rng() % 5 == 0 ? int(rng() % 3000) : int(rng() % 12);
+            const int extra = big               ? int(rng() % 900)
+                              : rng() % 5 == 0 ? int(rng() % 3000)
+                                               : int(rng() % 12);
             for (int k = 0; k < extra; ++k) line += char('a' + rng() % 3);
             source.push_back(line);
         }

@@ -41,6 +41,12 @@ int CompareDecimalTexts(const uint8_t* a, int32_t a_length, const uint8_t* b, in
 
 constexpr SortNumberRules kDecimalRules{ParsesAsDecimal, CompareDecimalTexts};
 
+// The errors of preparing the selection, which the preparation has reported already.
+bool IsSelectionError(int status) {
+    return status == kErrTextNotSelected || status == kErrLineSelectionRequired ||
+           status == kErrBlockSelectionRequired || status == kErrLineOrBlockSelectionRequired;
+}
+
 }  // namespace
 
 const SortNumberRules& DecimalSortRules() {
@@ -56,7 +62,8 @@ int BuiltinSortSelection(ValueMemory* vm, int32_t argc) {
     if (TextView(CurrentWindow()) == nullptr) return HaltValueError(vm, kErrNotAllowedOnObject);
     const int32_t bits = options != nullptr ? SortOptionBits(options->view()) : 0;
     if (bits < 0) return SetRcOrReport(vm, bits);
-    return SetRcOrReport(vm, SortSelectedLines(SelectionBegin(handle), bits, kDecimalRules));
+    const int result = SortSelectedLines(SelectionBegin(handle), bits, kDecimalRules);
+    return IsSelectionError(result) ? SetMacroRc(vm, result) : SetRcOrReport(vm, result);
 }
 
 void OpSortSelection(Interpreter& in) {

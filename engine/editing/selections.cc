@@ -1,6 +1,7 @@
 #include "engine/editing/selections.h"
 
 #include "common/error_codes.h"
+#include "engine/editing/bookmarks.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/record_rings.h"
@@ -395,6 +396,8 @@ void DropBufferSelections(BufferRecord* buffer) {
         PositionRecord* p = buffer->position_ring;
         do {
             if ((p->mark_kind & kMarkKinds) != 0 && Shown(p)) {
+                // Bookmarks on a mark save their place (or go) before it is hidden.
+                if (IsSingleMark(p)) RefreshBookmarksOfMark(p->id);
                 Deselect(p);
                 found = true;
                 break;

@@ -48,6 +48,7 @@
 #include "engine/macro/names_api.h"
 #include "engine/macro/names_builtins.h"
 #include "engine/macro/process_services.h"
+#include "engine/macro/sort_builtins.h"
 #include "engine/macro/text_column_builtins.h"
 #include "engine/macro/variable_api.h"
 #include "engine/storage/read_cursor.h"
@@ -198,6 +199,7 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXSELECTMATCH, &NXSELECTMATCH);
     NX_PUT(table, NXINSERTTEXT, &NXINSERTTEXT);
     NX_PUT(table, NXHAVECLIPBOARD, &NXHAVECLIPBOARD);
+    NX_PUT(table, NXSORTSELECTION, &NXSORTSELECTION);
     NX_PUT(table, NXQLASTINDEX, &NXQLASTINDEX);
     NX_PUT(table, NXSETLASTINDEX, &NXSETLASTINDEX);
     NX_PUT(table, NXQPREVINDEX, &NXQPREVINDEX);

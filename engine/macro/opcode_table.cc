@@ -1,5 +1,6 @@
 #include "engine/macro/opcode_table.h"
 
+#include "engine/macro/bookmark_builtins.h"
 #include "engine/macro/clipboard_builtins.h"
 #include "engine/macro/clock_builtins.h"
 #include "engine/macro/command_execution.h"
@@ -24,6 +25,7 @@
 #include "engine/macro/print_cells.h"
 #include "engine/macro/process_builtins.h"
 #include "engine/macro/recolour_cells.h"
+#include "engine/macro/reflow_builtins.h"
 #include "engine/macro/refresh_cell.h"
 #include "engine/macro/save_builtins.h"
 #include "engine/macro/search_builtins.h"
@@ -31,6 +33,7 @@
 #include "engine/macro/selection_edit_builtins.h"
 #include "engine/macro/selection_query_builtins.h"
 #include "engine/macro/small_builtins.h"
+#include "engine/macro/sort_builtins.h"
 #include "engine/macro/spell_builtins_cells.h"
 #include "engine/macro/state_file.h"
 #include "engine/macro/string_builtins_cells.h"
@@ -270,9 +273,9 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {225, "object_225", "*", CellOwner::kObjectModel, OpIllegal},
     {226, "edit_226", "*", CellOwner::kEditing, OpIllegal},
     {227, "match_info", "b", CellOwner::kEditing, OpMatchInfo},
-    {228, "edit_228", "*", CellOwner::kEditing, OpIllegal},
+    {228, "sort_selection", "b", CellOwner::kEditing, OpSortSelection},
     {229, "edit_229", "*", CellOwner::kEditing, OpIllegal},
-    {230, "storage_230", "*", CellOwner::kStorage, OpIllegal},
+    {230, "reflow_cursor", "vv", CellOwner::kStorage, OpReflowCursor},
     {231, "scroll_style", "b", CellOwner::kEditing, OpScrollStyle},
     {232, "select_match", "b", CellOwner::kEditing, OpSelectLastMatch},
     {233, "process_233", "b", CellOwner::kProcesses, OpStartConcurrentProcess},
@@ -617,12 +620,12 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {572, "control_572", "*", CellOwner::kControls, OpIllegal},
     {573, "control_573", "*", CellOwner::kControls, OpIllegal},
     {574, "control_574", "*", CellOwner::kControls, OpIllegal},
-    {575, "edit_575", "*", CellOwner::kEditing, OpIllegal},
-    {576, "edit_576", "*", CellOwner::kEditing, OpIllegal},
-    {577, "edit_577", "*", CellOwner::kEditing, OpIllegal},
-    {578, "edit_578", "*", CellOwner::kEditing, OpIllegal},
-    {579, "edit_579", "*", CellOwner::kEditing, OpIllegal},
-    {580, "edit_580", "*", CellOwner::kEditing, OpIllegal},
+    {575, "restore_bookmarks", "b", CellOwner::kEditing, OpRestoreBookmarks},
+    {576, "delete_bookmark", "b", CellOwner::kEditing, OpDeleteBookmark},
+    {577, "add_bookmark", "b", CellOwner::kEditing, OpAddBookmark},
+    {578, "bookmark_info", "*", CellOwner::kEditing, OpBookmarkInfo},
+    {579, "find_bookmark", "b", CellOwner::kEditing, OpFindBookmark},
+    {580, "bookmark_count", "b", CellOwner::kEditing, OpBookmarkCount},
     {581, "edit_581", "*", CellOwner::kEditing, OpPushUpdateReason},
     {582, "edit_582", "*", CellOwner::kEditing, OpSetUpdateReason},
     {583, "object_583", "*", CellOwner::kObjectModel, OpIllegal},

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "api/api_call_argument.h"
 #include "engine/macro/api_table_slots.h"
 
 namespace api_signature {

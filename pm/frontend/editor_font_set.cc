@@ -1,5 +1,6 @@
 // Font variants of editor windows and their WM_PAINT.
 #include "pm/frontend/editor_font_set.h"
+#include "pm/frontend/host_windows.h"
 
 #include <algorithm>
 

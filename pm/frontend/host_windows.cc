@@ -90,10 +90,13 @@ pm::Hwnd MainMdiClient() {
 }
 
 WindowRecord* WindowObjectFromHwnd(pm::Hwnd window) {
-    if (window == 0 || !pm::IsWindow(window)) return nullptr;
-    if (pm::GetWindowWordBytes(window) < ObjectWordOffset + 4) return nullptr;
-    const int32_t id = int32_t(GetWindowWord32(window, ObjectWordOffset));
-    return id != 0 ? GetWindowRecord(id) : nullptr;
+    if (window == 0) return nullptr;
+    if (pm::IsWindow(window) && pm::GetWindowWordBytes(window) >= ObjectWordOffset + 4) {
+        const int32_t id = int32_t(GetWindowWord32(window, ObjectWordOffset));
+        if (id > 0 && IsWindowIdValid(id)) return WindowRecordByHandle(id);
+    }
+    // A frame made before its object word was written is still found by its handle.
+    return FindWindowByHandle(window);
 }
 
 void SetWindowObjectId(pm::Hwnd window, const WindowRecord* object) {

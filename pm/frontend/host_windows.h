@@ -28,7 +28,8 @@ inline constexpr int32_t kStatusLineObjectId = 6;
 pm::Hwnd MainFrameWindow();
 pm::Hwnd MainMdiClient();
 
-// The window object named by a PM window's object word (null for none).
+// The window object named by a PM window's object word, else the window record whose frame
+// handle it is (null for none).
 WindowRecord* WindowObjectFromHwnd(pm::Hwnd window);
 // Writes the record's id (0 for none) into the window's object word.
 void SetWindowObjectId(pm::Hwnd window, const WindowRecord* object);

@@ -16,6 +16,7 @@
 #include "platform/pm/window.h"
 #include "pm/frontend/event_codes.h"
 #include "pm/frontend/event_names.h"
+#include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_translation.h"
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/mdi.h"
@@ -95,15 +96,6 @@ pm::MResult InputDispatchHost::CommonControlProc(pm::WindowProc previous, pm::Hw
 
 void InputDispatchHost::SetWindowObjectId(pm::Hwnd window, int32_t id) {
     SetWindowWord32(window, ObjectWordOffset, uint32_t(id));
-}
-
-WindowRecord* WindowObjectFromHwnd(pm::Hwnd window) {
-    if (!window) return nullptr;
-    if (pm::GetWindowWordBytes(window) >= ObjectWordOffset + 4) {
-        const int32_t id = int32_t(GetWindowWord32(window, ObjectWordOffset));
-        if (id > 0 && IsWindowIdValid(id)) return WindowRecordByHandle(id);
-    }
-    return FindWindowByHandle(window);
 }
 
 InputDispatchHost* SetInputDispatchHost(InputDispatchHost* host) {

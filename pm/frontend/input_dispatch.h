@@ -83,9 +83,6 @@ class EngineInputDispatch : public InputDispatchHost {
 InputDispatchHost* SetInputDispatchHost(InputDispatchHost* host);
 InputDispatchHost* InputDispatch();
 
-// The object of a window: the window record named by its object word, null when it has none.
-WindowRecord* WindowObjectFromHwnd(pm::Hwnd window);
-
 // The lookup's error (negative), 1 for an unbound mouse move or key-state change, else the
 // command's result.
 int32_t DispatchInputEvent(pm::Hwnd window);

@@ -1,28 +1,13 @@
 // The API entries of input dispatch and menus, put into the table handed to the API library.
 #include <cstdint>
 
-#include "api/api_call_argument.h"
 #include "common/lstr.h"
+#include "engine/macro/api_signature.h"
 #include "engine/macro/api_table.h"
 #include "pm/frontend/input_dispatch.h"
 #include "pm/frontend/menu_dispatch.h"
 
 namespace {
-
-namespace api_signature {
-using NxPmWindow = uint32_t;
-#define NX_API(result, name, ordinal, slot, words, ...) \
-    using name = result (*)(__VA_ARGS__);               \
-    inline constexpr int name##_slot = slot;
-#define NX_API_W NX_API
-#include "api/api_export_list.h"
-#undef NX_API
-#undef NX_API_W
-}  // namespace api_signature
-
-#define NX_PUT(table, name, function)     \
-    (table)[api_signature::name##_slot] = \
-        reinterpret_cast<ApiTableEntry>(static_cast<api_signature::name>(function))
 
 int ApiMenuSelect(uint32_t window, uint32_t mp1, uint32_t menu_window, int menu, int show_help) {
     return NXGUIMENUSELECT(window, mp1, menu_window, menu, show_help != 0);

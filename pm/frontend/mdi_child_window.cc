@@ -8,6 +8,7 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/editor_font_set.h"
+#include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_dispatch.h"
 #include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/main_frame.h"

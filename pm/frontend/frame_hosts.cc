@@ -100,6 +100,15 @@ class FrameHosts::StatusHost : public StatusLineHost {
 class FrameHosts::ChildHost : public MdiChildHost {
   public:
     explicit ChildHost(Interpreter& in) : in_(in) {}
+    // The record travels as the creation object of the child (CreateMdiChild).
+    WindowRecord* AttachCreatedWindow(pm::Hwnd frame, pm::Hwnd client) override {
+        auto* window = const_cast<WindowRecord*>(static_cast<const WindowRecord*>(CreationData));
+        if (!window) return nullptr;
+        window->frame_handle = frame;
+        window->client_handle = client;
+        SetWindowWord32(client, ObjectWordOffset, uint32_t(window->id));
+        return window;
+    }
     void RaiseEvent(WindowRecord* window, int32_t event, int32_t argc, int32_t argument) override {
         const CallArgument arg{kArgInt, argument, nullptr};
         CallEventCommand(in_, window->id, event, true, argc, argc > 0 ? &arg : nullptr);

@@ -301,6 +301,9 @@ void LayoutMainClient(pm::Hwnd client) {
 bool RunHandOverCommand(std::string_view text) {
     if (text.size() < 4 || text.substr(0, 4) != "dde ") return false;
     if (Host().MouseCaptured() || Host().MacroRunning()) return false;
+    // The user works here now: the main frame comes to the front with the focus.
+    if (const pm::Hwnd frame = MainFrame().frame)
+        pm::SetWindowPos(frame, pm::HWND_TOP, 0, 0, 0, 0, pm::SWP_ACTIVATE | pm::SWP_ZORDER);
     Host().ExecuteInWindow(0, text);
     return true;
 }

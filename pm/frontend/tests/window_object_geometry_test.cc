@@ -1,3 +1,4 @@
+#include <cstring>
 #include <map>
 
 #include "engine/editing/window_record.h"
@@ -17,6 +18,14 @@ class MapProperties : public ObjectGeometryHost {
     int32_t GetIntProperty(WindowRecord*, int32_t n) override { return ints[n]; }
     void SetIntProperty(WindowRecord*, int32_t n, int32_t v) override { ints[n] = v; }
     bool UsesTwips(WindowRecord*) override { return twips; }
+    bool ObjectFontKey(WindowRecord*, FontKey* key) override {
+        if (!font) return false;
+        *key = FontKey{};
+        std::strncpy(key->face, "Courier", sizeof key->face - 1);
+        key->size = 100;
+        return true;
+    }
+    bool font = false;
     bool QueryDockRect(int32_t id, int32_t side, int32_t* x, int32_t* y, int32_t* w,
                        int32_t* h) override {
         if (!dock) return false;
@@ -144,6 +153,19 @@ TEST_F(GeometryTest, WithoutAFontMeasuringGivesZeroAndTheLineHeightFallsBack) {
     EXPECT_EQ(MeasureObjectText(&object, "", 'T'), 0);
     EXPECT_EQ(MeasureObjectText(&object, "abc", 'C'), 0);  // released
     EXPECT_EQ(GetObjectLineHeight(&object), 12);
+}
+
+TEST_F(GeometryTest, MeasuringInTheObjectsFontAndUnits) {
+    props.font = true;
+    const int32_t pixels = MeasureObjectText(&object, "abcd", 'P');
+    ASSERT_GT(pixels, 0);
+    props.twips = true;
+    EXPECT_EQ(MeasureObjectText(&object, "abcd", 'M'), pixels * ScreenMetrics.twipsPerPixelX);
+    EXPECT_EQ(MeasureObjectText(&object, "", 'I'), 0);
+    EXPECT_EQ(MeasureObjectText(&object, "abcd", 'C'), pixels) << "kept spaces answer pixels";
+    MeasureObjectText(&object, "", 'T');
+    EXPECT_GT(GetObjectLineHeight(&object), 0);
+    ResetFontTable();
 }
 
 }  // namespace

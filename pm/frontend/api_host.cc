@@ -8,6 +8,7 @@
 #include "engine/editing/host_callback_selection.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
+#include "engine/editing/window_switch.h"
 #include "engine/macro/api_front_end_slots.h"
 #include "engine/macro/api_signature.h"
 #include "engine/macro/host_prototypes.h"
@@ -174,6 +175,13 @@ void UpdateHostCommandLine() {
     auto update =
         reinterpret_cast<CommandLineUpdateOp>(hooks.command_line->ops[kUpdateCommandLineOp]);
     if (update) update(hooks.command_line_owner);
+}
+
+void ReturnFromCommandLine(Interpreter& in) {
+    const int32_t window = in.commands->CommandLineHostWindow();
+    if (window == 0) return;
+    NXSETFOCUS(window);
+    if (WindowRecord* w = GetWindowRecord(window)) ActivateWindow(w, 0);
 }
 
 void ForwardCommandLine(const char* text) {

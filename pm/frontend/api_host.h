@@ -35,6 +35,9 @@ int NXQUERYENDSESSION();
 
 // Slot 0 of the current command-line operations table with its owner, when set.
 void UpdateHostCommandLine();
+// From the command line back to the window its host names (nothing when it names none): that
+// window gets the focus and becomes the current window.
+void ReturnFromCommandLine(Interpreter& in);
 // Hands the command line to a running instance through the host; when one took it the program
 // leaves with code 0. Returns only when none took it.
 void ForwardCommandLine(const char* text);

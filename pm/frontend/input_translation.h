@@ -45,6 +45,14 @@ struct InputState {
     bool mouse_reports_wanted = false;
     int32_t last_modifier_state = 0;  // as last reported by ON-KEYSTATECHANGE
     int32_t break_countdown = 400;
+    // An event delivered again: while the count is positive, reading an event takes this code
+    // instead of the queue's next (key dispatch pushes an event back this way).
+    int32_t pushed_back_count = 0;
+    int32_t pushed_back_code = 0;
+    // The timer a waiting macro set on the utility window: it ends an input wait with
+    // ON-TIMER. Other timers of that window are held back while a macro waits.
+    pm::Hwnd util_window = 0;
+    uint32_t wait_timer_id = 0;
 };
 
 InputState& FrontEndInput();

@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 
+#include "engine/editing/cursor_rows.h"
+#include "engine/editing/key_reading.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/window_call.h"
 #include "engine/editing/window_record.h"
 #include "platform/os/os_process.h"
 #include "platform/pm/input.h"
@@ -16,6 +19,17 @@ namespace {
 
 // What one pass of the reading loop ended with.
 enum class ReadEnd { kEvent, kQueueEnded, kBreak };
+
+ReadEnd ReadLoop(InputState& state);
+
+// The reading loop with the "reading input" flag set around it.
+ReadEnd ReadMarked(InputState& state) {
+    const bool before = state.reading_input;
+    state.reading_input = true;
+    const ReadEnd end = ReadLoop(state);
+    state.reading_input = before;
+    return end;
+}
 
 void SetPlainEvent(InputState& state, int32_t code) {
     state.last.code = code;
@@ -70,6 +84,36 @@ bool TimerEndsWait(InputState& state, const QueueMessage& m) {
     }
     return false;
 }
+
+// The engine's view of the loop. A quit is "no more input" for the engine, so a macro waiting
+// for a key ends its wait instead of asking again.
+class FrontEndInputSource final : public InputSource {
+  public:
+    int32_t ReadInputEvent() override {
+        const ReadEnd end = Read();
+        if (end == ReadEnd::kQueueEnded) return kNoMoreInput;
+        return end == ReadEnd::kEvent ? FrontEndInput().last.code : 0;
+    }
+    int32_t WaitInputEvent() override {
+        for (;;) {
+            const ReadEnd end = Read();
+            if (end == ReadEnd::kQueueEnded) return kNoMoreInput;
+            if (end == ReadEnd::kEvent && FrontEndInput().last.code != 0)
+                return FrontEndInput().last.code;
+        }
+    }
+    int32_t PendingInputEvent(bool reading) override {
+        return reading ? TestPendingInputEvent(FrontEndInput()) : PeekInputEvent(FrontEndInput());
+    }
+    void SetCurrentEvent(int32_t code) override { SetPlainEvent(FrontEndInput(), code); }
+    bool FocusOnEditorView() override {
+        const WindowRecord* w = CurrentWindow();
+        return w != nullptr && IsEditorTextWindow(w) && TextView(w) != nullptr;
+    }
+
+  private:
+    static ReadEnd Read() { return ReadMarked(FrontEndInput()); }
+};
 
 ReadEnd ReadLoop(InputState& state) {
     if (TakePushedBack(state)) return ReadEnd::kEvent;
@@ -147,19 +191,12 @@ int32_t TestPendingInputEvent(InputState& state) {
 }
 
 int32_t ReadNextInputEvent(InputState& state) {
-    const bool before = state.reading_input;
-    state.reading_input = true;
-    const ReadEnd end = ReadLoop(state);
-    state.reading_input = before;
-    return end == ReadEnd::kEvent ? state.last.code : 0;
+    return ReadMarked(state) == ReadEnd::kEvent ? state.last.code : 0;
 }
 
 int32_t WaitForInputEvent(InputState& state) {
     for (;;) {
-        const bool before = state.reading_input;
-        state.reading_input = true;
-        const ReadEnd end = ReadLoop(state);
-        state.reading_input = before;
+        const ReadEnd end = ReadMarked(state);
         if (end == ReadEnd::kQueueEnded) return 0;
         if (end == ReadEnd::kEvent && state.last.code != 0) return state.last.code;
     }
@@ -191,4 +228,9 @@ int32_t DelayWithInput(InputState& state, int32_t hundredths, bool stop_on_input
         if (break_check && break_check()) return 1;
         clock.sleep_ms(5);
     }
+}
+
+void InstallFrontEndInputSource() {
+    static FrontEndInputSource source;
+    InstallInputSource(&source);
 }

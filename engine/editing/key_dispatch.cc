@@ -244,9 +244,10 @@ int32_t CallKey(const KeyEvent& event, int32_t mode, bool from_builtin) {
     return status;
 }
 
-int NXCALLKEY(int32_t window_id, int32_t event, const char*, char mode, int32_t) {
+int NXCALLKEY(int32_t window_id, int32_t event, const char* sequence, char mode, int32_t) {
     WindowCall call(window_id == 3 ? kSystemWindowId : window_id);
     if (call.window() == nullptr) return kErrInvalidObjectHandle;
+    if (sequence != nullptr) Macros().ContinueKeySequence(sequence);
     KeyEvent key;
     key.code = event;
     return CallKey(key, mode, false);

@@ -110,3 +110,8 @@ int32_t InterpreterServices::FindEventHandler(int32_t event, int32_t /*mode*/, i
     in_->last_index->prefix_continue = false;
     return 0;
 }
+
+void InterpreterServices::ContinueKeySequence(std::string_view text) {
+    in_->last_index->key_sequence.assign(text.substr(0, kKeySequenceMax));
+    in_->last_index->prefix_continue = true;
+}

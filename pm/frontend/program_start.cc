@@ -30,8 +30,10 @@
 #include "engine/macro/interpreter.h"
 #include "engine/macro/lexer_file_builtin.h"
 #include "engine/macro/names_heap.h"
+#include "engine/macro/update_reason.h"
 #include "engine/macro/value_cell.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/undo_state.h"
 #include "platform/pm/frame.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
@@ -172,10 +174,12 @@ void InstallFrontEndHooks(ProgramSession& program) {
     SetLexerFileHooks(lexer_hooks);
     program.lexer_errors = std::make_unique<DeferredLexerErrors>(program.in.get());
     SetLexerErrorHook(program.lexer_errors.get());
+    UndoReplay().note_update_reason = [](int reason) { SetUpdateReason(reason); };
 }
 
 // The hooks go before the engine they point into.
 void RemoveFrontEndHooks(ProgramSession& program) {
+    UndoReplay().note_update_reason = nullptr;
     SetLexerErrorHook(nullptr);
     SetLexerFileHooks({});
     InstallInputSource(nullptr);

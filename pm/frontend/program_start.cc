@@ -22,6 +22,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/storage_reporting.h"
 #include "engine/editing/user_interface.h"
+#include "engine/editing/window_host.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/dll_loader.h"
 #include "engine/macro/engine_startup.h"
@@ -160,6 +161,7 @@ bool InitEditingEngine() {
 void InstallFrontEndHooks(ProgramSession& program) {
     program.ui = std::make_unique<FrontEndUserInterface>("Norvex", 0xFFFEFFFF);
     InstallUserInterface(program.ui.get());
+    InstallWindowHost(&program.window_host);
     program.services = std::make_unique<InterpreterServices>(program.in.get());
     InstallMacroServices(program.services.get());
     program.in->commands = &program.commands;
@@ -185,6 +187,7 @@ void RemoveFrontEndHooks(ProgramSession& program) {
     InstallInputSource(nullptr);
     if (program.in) program.in->commands = NeutralCommandEnvironment();
     InstallMacroServices(nullptr);
+    InstallWindowHost(nullptr);
     InstallUserInterface(nullptr);
 }
 
@@ -348,6 +351,7 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
     program.frame = CreateMainFrame();
     if (!program.frame) return 1;
     program.ui->SetMainFrame(program.frame);
+    program.window_host.SetMainClient(pm::WindowFromId(program.frame, pm::FID_CLIENT));
     return -1;
 }
 

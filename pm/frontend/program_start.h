@@ -26,6 +26,7 @@
 #include "platform/pm/pm_types.h"
 #include "pm/frontend/frontend_command_environment.h"
 #include "pm/frontend/frontend_user_interface.h"
+#include "pm/frontend/frontend_window_host.h"
 
 class Interpreter;
 
@@ -108,6 +109,7 @@ struct ProgramSession {
     std::unique_ptr<FrontEndUserInterface> ui;
     std::unique_ptr<InterpreterServices> services;
     FrontEndCommandEnvironment commands;
+    FrontEndWindowHost window_host;
     std::unique_ptr<DeferredLexerErrors> lexer_errors;
     pm::Hwnd frame = 0;
     bool windowed = false;

@@ -102,6 +102,7 @@ class ScriptedMacroServices : public MacroServices {
         out->assign(it == event_names.end() ? std::string() : it->second);
     }
     bool AtBaseLevel() override { return at_base_level; }
+    bool IsCallable(int32_t index) override { return procedures.count(index) != 0; }
     void ContinueKeySequence(std::string_view text) override {
         key_sequences.emplace_back(text);
     }

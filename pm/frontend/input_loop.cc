@@ -12,6 +12,7 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "pm/frontend/event_codes.h"
+#include "pm/frontend/window_classes.h"
 
 using namespace pm;
 
@@ -120,7 +121,7 @@ ReadEnd ReadLoop(InputState& state) {
     WaitCapture capture;
     QueueMessage m;
     for (;;) {
-        if (!GetMsg(&m, 0, 0, 0)) {
+        if (!GetMessageWithHook(&m, 0, 0, 0)) {
             // The main loop must see the quit too: it asks the macros whether to leave.
             PostMsg(0, WM_QUIT, m.mp1, m.mp2);
             state.last.code = 0;

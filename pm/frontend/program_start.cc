@@ -42,9 +42,11 @@
 #include "platform/pm/window.h"
 #include "platform/pm/x11_display.h"
 #include "pm/frontend/event_names.h"
+#include "pm/frontend/input_hook.h"
 #include "pm/frontend/input_loop.h"
 #include "pm/frontend/input_translation.h"
 #include "pm/frontend/process_services_frontend.h"
+#include "pm/frontend/window_classes.h"
 
 namespace {
 
@@ -316,7 +318,7 @@ int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors) {
     int32_t code = 0;
     pm::QueueMessage m;
     while (!ProgramExitRequested(&code)) {
-        if (!pm::GetMsg(&m, 0, 0, 0)) {
+        if (!GetMessageWithHook(&m, 0, 0, 0)) {
             // A quit never ends the editor by itself: the macros decide, nothing unsaved is
             // lost to it.
             if (QueryEndSession(in) == 0) RequestProgramExit(0);
@@ -351,6 +353,7 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
     program.frame = CreateMainFrame();
     if (!program.frame) return 1;
     program.ui->SetMainFrame(program.frame);
+    SetMessageHook(0, InputHook, 0);
     program.window_host.SetMainClient(pm::WindowFromId(program.frame, pm::FID_CLIENT));
     return -1;
 }
@@ -358,6 +361,7 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
 // Shut-down: the main frame and the window system first, then the extension libraries, which
 // no window procedure or hook can call any more.
 void ShutDownProgram(ProgramSession& program) {
+    ClearMessageHook(0);
     if (program.frame) pm::DestroyWindow(program.frame);
     program.frame = 0;
     if (program.windowed && pm::IsInitialized()) pm::Terminate();

@@ -11,6 +11,7 @@
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/break_poll.h"
+#include "pm/frontend/input_hook.h"
 #include "pm/frontend/input_loop.h"
 #include "pm/frontend/message_boxes.h"
 #include "pm/frontend/message_line_text.h"
@@ -88,6 +89,10 @@ void FrontEndUserInterface::RepaintMainFrame() {
 
 void FrontEndUserInterface::RefreshScreen() {
     ::RefreshScreen();
+}
+
+void FrontEndUserInterface::HidePointerWhileTyping(WindowRecord* window) {
+    if (window != nullptr && pm::IsInitialized()) HidePointerOverWindow(window->client_handle);
 }
 
 int32_t FrontEndUserInterface::AllocColorIndex() {

@@ -1,6 +1,8 @@
 #include "pm/frontend/input_hook.h"
 
+#include "platform/pm/input.h"
 #include "platform/pm/pm_constants.h"
+#include "platform/pm/window.h"
 #include "pm/frontend/input_wrappers.h"
 
 namespace {
@@ -26,10 +28,22 @@ int InputHook(int, int type, pm::QueueMessage* message) {
         hook.pointer_known = true;
         hook.pointer_x = x;
         hook.pointer_y = y;
+        if (hook.pointer_hidden_for_typing) {
+            hook.pointer_hidden_for_typing = false;
+            pm::ShowPointer(true);
+        }
         ResetIdle(hook);
     } else if ((message->msg > pm::WM_MOUSEMOVE && message->msg <= pm::WM_BUTTON3DBLCLK) ||
                message->msg == pm::WM_CHAR) {
         ResetIdle(hook);
     }
     return 0;
+}
+
+void HidePointerOverWindow(pm::Hwnd window) {
+    InputHookState& hook = TheInputHook();
+    if (hook.pointer_hidden_for_typing || window == 0) return;
+    const pm::Hwnd under = pm::WindowFromPoint(pm::kDesktop, pm::QueryPointerPos(), true);
+    if (under != window && !pm::IsChild(under, window)) return;
+    hook.pointer_hidden_for_typing = pm::ShowPointer(false);
 }

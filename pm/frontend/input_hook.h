@@ -14,9 +14,15 @@ struct InputHookState {
     int32_t pointer_y = 0;
     // What resetting the idle time does (the idle-time keeper sets it); none: nothing.
     void (*reset_idle)() = nullptr;
+    // The pointer was hidden because the user typed over it; the next real move shows it.
+    bool pointer_hidden_for_typing = false;
 };
 
 InputHookState& TheInputHook();
 
 // The hook (kind, type, message): only type 1 (a fetched message) is looked at. Answers 0.
 int InputHook(int kind, int type, pm::QueueMessage* message);
+
+// Hides the mouse pointer while it lies over the window (typing into it); once only until the
+// pointer moves again.
+void HidePointerOverWindow(pm::Hwnd window);

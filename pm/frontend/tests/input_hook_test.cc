@@ -52,4 +52,16 @@ TEST_F(InputHookTest, KeysButtonsAndRealMovesResetTheIdleTime) {
     EXPECT_EQ(g_resets, 5);
 }
 
+TEST_F(InputHookTest, TypingHidesThePointerOverTheWindowUntilItMoves) {
+    pm::SetPointerPos({150, 150});  // outside the window
+    HidePointerOverWindow(window);
+    EXPECT_FALSE(TheInputHook().pointer_hidden_for_typing);
+    pm::SetPointerPos({50, 50});
+    HidePointerOverWindow(window);
+    EXPECT_TRUE(TheInputHook().pointer_hidden_for_typing);
+    HidePointerOverWindow(window);  // hidden once, shown once
+    Hook(pm::WM_MOUSEMOVE, (pm::MParam(60) << 16) | 50);
+    EXPECT_FALSE(TheInputHook().pointer_hidden_for_typing);
+}
+
 }  // namespace

@@ -64,7 +64,7 @@ bool FrontEndUserInterface::AskRetry(int32_t status) {
 
 bool FrontEndUserInterface::DelayWithInput(int32_t hundredths, bool watch_input) {
     InputState& state = FrontEndInput();
-    if (!pm::IsInitialized()) watch_input = false;  // no queue to watch
+    if (!pm::IsInitialized()) return false;  // headless: nobody reads the message meanwhile
     ::DelayWithInput(state, hundredths, watch_input,
                      [&state] { return PollBreakKey(state, false) != 0; });
     return watch_input && TestPendingInputEvent(state) != 0;

@@ -91,6 +91,21 @@ void DispatchToCurrentWindow() {
     ExecuteKeyCommand(window, event, command, true);
 }
 
+}  // namespace
+
+void PlayRecordedKeys() {
+    if (!KeysLeftToPlay()) return;
+    // ReadNextKey takes the recorded key (and makes it the current event) only while keys are
+    // left and the focus is on an editor view; otherwise it would wait for typed input.
+    while (KeysLeftToPlay() && Input().FocusOnEditorView()) {
+        if (ReadNextKey() <= 0) break;  // a break stopped the playback
+        DispatchToCurrentWindow();
+    }
+    ::RefreshScreen();
+}
+
+namespace {
+
 pm::MResult MainClientProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     if (msg == pm::WM_CHAR || pm::IsMouseMessage(msg)) {
         const int32_t answer =
@@ -325,6 +340,7 @@ int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors) {
             continue;
         }
         pm::DispatchMsg(m);
+        PlayRecordedKeys();
         if (lexer_errors) lexer_errors->Run();
     }
     return code;

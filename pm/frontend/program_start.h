@@ -122,6 +122,11 @@ struct ProgramSession {
 // the program's exit code (the start failed, or the first macros already left the editor).
 int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** environment,
                      bool windowed);
+// The keys of a keyboard macro being played back ("KP") run as if typed, one command each, in
+// the current editor window, until the recording is played out or a break stops it; the screen
+// is refreshed once at the end. The message loop calls it after each message.
+void PlayRecordedKeys();
+
 // The shut-down: the main frame and the window system first, the extension libraries last.
 void ShutDownProgram(ProgramSession& program);
 

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "engine/editing/keystroke_recorder.h"
 #include "engine/editing/text_at_cursor.h"
 #include "platform/pm/input.h"
+#include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/program_start.h"
@@ -43,35 +45,52 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-class ScriptedKeys : public PmTest {};
+// The editor started on "notes.txt" (holding "hello") from the start module, with its frame.
+class ScriptedKeys : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        Assembly module;
+        AssemblyError error;
+        ASSERT_TRUE(AssembleListing(kStartListing, &module, &error)) << error.message;
+        start_file = dir.File("start.ex");
+        WriteFile(start_file, module.file);
+        text_file = dir.File("notes.txt");
+        {
+            std::ofstream out(text_file);
+            out << "hello\n";
+        }
+        words = {dir.File("nx"), "-q", "-new", "-x", start_file, text_file};
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        environment_words = {"NORVEXCONFIG=" + dir.path(), "NORVEXMISC=", "NORVEX="};
+        for (std::string& w : environment_words)
+            environment.push_back(w.data());
+        environment.push_back(nullptr);
+        ClearProgramExitRequest();
+        ASSERT_EQ(StartProgram(session, int(argv.size()), argv.data(), environment.data(), true),
+                  -1);
+        ASSERT_NE(session.frame, 0u);
+    }
+    void TearDown() override {
+        ShutDownProgram(session);
+        ClearProgramExitRequest();
+        PmTest::TearDown();
+    }
+    std::string Text() {
+        char text[64] = {};
+        EXPECT_GT(NXGETTEXT(0, 20, 0, text), 0);
+        return text;
+    }
+
+    TempDir dir;
+    std::string start_file, text_file;
+    std::vector<std::string> words, environment_words;
+    std::vector<char*> argv, environment;
+    ProgramSession session;
+};
 
 TEST_F(ScriptedKeys, TypedKeysEditTheFileAndALeaveKeyEndsWithItsCode) {
-    TempDir dir;
-    Assembly module;
-    AssemblyError error;
-    ASSERT_TRUE(AssembleListing(kStartListing, &module, &error)) << error.message;
-    const std::string start_file = dir.File("start.ex");
-    WriteFile(start_file, module.file);
-    const std::string text_file = dir.File("notes.txt");
-    {
-        std::ofstream out(text_file);
-        out << "hello\n";
-    }
-    std::string program = dir.File("nx");
-    std::vector<char*> argv;
-    std::string q = "-q", fresh = "-new", x = "-x";
-    for (std::string* s : {&program, &q, &fresh, &x})
-        argv.push_back(s->data());
-    argv.push_back(const_cast<char*>(start_file.c_str()));
-    argv.push_back(const_cast<char*>(text_file.c_str()));
-    std::string config = "NORVEXCONFIG=" + dir.path(), misc = "NORVEXMISC=", norvex = "NORVEX=";
-    char* environment[] = {config.data(), misc.data(), norvex.data(), nullptr};
-
-    ClearProgramExitRequest();
-    ProgramSession session;
-    ASSERT_EQ(StartProgram(session, int(argv.size()), argv.data(), environment, true), -1);
-    ASSERT_NE(session.frame, 0u);
-
     for (char c : std::string("ab c"))
         pm::InjectChar(c);
     pm::KeyEvent f2;
@@ -79,12 +98,21 @@ TEST_F(ScriptedKeys, TypedKeysEditTheFileAndALeaveKeyEndsWithItsCode) {
     f2.scanCode = 60;
     pm::InjectKey(f2);
     EXPECT_EQ(RunMainMessageLoop(*session.in, session.lexer_errors.get()), 3);
+    EXPECT_EQ(Text().substr(0, 10), "ab chello\n");
+}
 
-    char text[64] = {};
-    ASSERT_GT(NXGETTEXT(0, 20, 0, text), 0);
-    EXPECT_EQ(std::string(text).substr(0, 10), "ab chello\n");
-    ShutDownProgram(session);
-    ClearProgramExitRequest();
+TEST_F(ScriptedKeys, ARecordedKeyboardMacroPlaysBackAsTyping) {
+    KeystrokeMacroOp('B', '0');
+    pm::InjectChar('x');
+    pm::InjectChar('y');
+    pm::QueueMessage m;
+    while (pm::PeekMsg(&m, 0, 0, 0, true)) pm::DispatchMsg(m);
+    KeystrokeMacroOp('E', 0);
+    EXPECT_EQ(Text().substr(0, 8), "xyhello\n");
+    KeystrokeMacroOp('P', '0');
+    PlayRecordedKeys();
+    EXPECT_FALSE(KeysLeftToPlay());
+    EXPECT_EQ(Text().substr(0, 10), "xyxyhello\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/command_step.h"
 #include "engine/editing/cursor_rows.h"
+#include "engine/editing/default_options.h"
 #include "engine/editing/keyboard_macro_recorder.h"
 #include "engine/editing/keyin.h"
 #include "engine/editing/keystroke_recorder.h"
@@ -186,6 +187,9 @@ int32_t RunKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t comma
             ClearMacroRunningFlag();
             if (status < 0) break;
         } else {
+            if ((Options().flag_byte & kFlagHidePointer) && TextView(window) != nullptr) {
+                Ui().HidePointerWhileTyping(window);
+            }
             status = KeyinChar(event, record);
         }
         if (!WindowStillCurrent(window)) break;
@@ -244,9 +248,10 @@ int32_t CallKey(const KeyEvent& event, int32_t mode, bool from_builtin) {
     return status;
 }
 
-int NXCALLKEY(int32_t window_id, int32_t event, const char*, char mode, int32_t) {
+int NXCALLKEY(int32_t window_id, int32_t event, const char* sequence, char mode, int32_t) {
     WindowCall call(window_id == 3 ? kSystemWindowId : window_id);
     if (call.window() == nullptr) return kErrInvalidObjectHandle;
+    if (sequence != nullptr) Macros().ContinueKeySequence(sequence);
     KeyEvent key;
     key.code = event;
     return CallKey(key, mode, false);

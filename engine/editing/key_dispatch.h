@@ -94,7 +94,8 @@ int32_t CallKey(const KeyEvent& event, int32_t mode, bool from_builtin);
 
 // ---- API exports.
 // Makes the window current (id 3 is taken as 5, the system window), runs CallKey and makes the
-// previous window current again. The key-sequence text is not used yet.
+// previous window current again. A key-sequence text (when given) becomes the text shown on the
+// message line and the lookup continues the prefix sequence from the current prefix table.
 int NXCALLKEY(int32_t window_id, int32_t event, const char* sequence, char mode, int32_t unused);
 // Types the text as keys in the window; -2088 for an id that names no window.
 int NXKEYIN(int32_t window_id, const char* text, int32_t length);

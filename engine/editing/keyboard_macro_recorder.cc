@@ -9,6 +9,7 @@
 #include "engine/editing/window_call.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
+#include "engine/storage/undo_state.h"
 
 namespace {
 
@@ -55,14 +56,20 @@ bool IsRecordingBuffer(const BufferRecord* buffer) {
     return buffer != nullptr && buffer == g_recording;
 }
 
+// The status line shows the recording state; menus learn of it through update reason 8.
+void NoteRecordingChanged() {
+    SetGlobalRefreshBits(kRefreshRecordingState);
+    if (UndoReplay().note_update_reason) UndoReplay().note_update_reason(8);
+}
+
 void StartMacroRecording(BufferRecord* buffer) {
     g_recording = buffer;
-    SetGlobalRefreshBits(kRefreshRecordingState);
+    NoteRecordingChanged();
 }
 
 void EndMacroRecording() {
     g_recording = nullptr;
-    SetGlobalRefreshBits(kRefreshRecordingState);
+    NoteRecordingChanged();
 }
 
 int32_t GetMacroRunningFlag() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/lstr.h"
 
@@ -60,6 +61,14 @@ class MacroServices {
         *command = 0;
         return 0;
     }
+    // True for the names index of a procedure or command that can be called.
+    virtual bool IsCallable(int32_t /*index*/) { return false; }
+    // True while the interpreter asks for every key (not only printable ones) to go through the
+    // editor window's key choice.
+    virtual bool WantsAllKeys() { return false; }
+    // The key-sequence text shown on the message line becomes `text` (at most 30 bytes) and
+    // the next lookup continues the prefix sequence from the current prefix table.
+    virtual void ContinueKeySequence(std::string_view /*text*/) {}
     // Calls a command from within a running macro (no new level) with integer arguments.
     virtual int32_t CallCommandInPlace(int32_t index, const int32_t* arguments, int32_t count) {
         return CallMacroNested(index, arguments, count);

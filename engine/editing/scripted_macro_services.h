@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/editing/macro_services.h"
@@ -72,6 +73,7 @@ class ScriptedMacroServices : public MacroServices {
     std::map<int32_t, Procedure> procedures;
     std::map<int32_t, std::string> event_names;
     std::map<int32_t, int32_t> bindings;  // event -> command (missing: unbound)
+    std::vector<std::string> key_sequences;  // the texts ContinueKeySequence got
     std::function<int32_t(int32_t index)> on_call;
     bool at_base_level = true;
 
@@ -100,6 +102,10 @@ class ScriptedMacroServices : public MacroServices {
         out->assign(it == event_names.end() ? std::string() : it->second);
     }
     bool AtBaseLevel() override { return at_base_level; }
+    bool IsCallable(int32_t index) override { return procedures.count(index) != 0; }
+    void ContinueKeySequence(std::string_view text) override {
+        key_sequences.emplace_back(text);
+    }
     int32_t FindEventHandler(int32_t event, int32_t, int32_t* command) override {
         auto it = bindings.find(event);
         *command = it == bindings.end() ? 0 : it->second;

@@ -53,6 +53,9 @@ class UserInterface {
     virtual void ForceTopOfFileCheck() = 0;
     // Brings the screen up to date with the refresh bits set so far (after a key's command).
     virtual void RefreshScreen() {}
+    // A key is typed into the window: the mouse pointer is hidden while it lies in the window,
+    // until the mouse moves again.
+    virtual void HidePointerWhileTyping(WindowRecord* /*window*/) {}
 
     // --- Editor windows
     virtual void SetScrollBars(WindowRecord* mdi_child, bool vertical, bool horizontal) = 0;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/editing/choose_key_table.h"
+#include "engine/editing/record_tables.h"
 #include "engine/editing/view_id.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/eval_stack.h"
@@ -96,8 +98,18 @@ void InterpreterServices::EventName(int32_t event, LstrWork* out) {
     out->assign(in_->host->EventName(event, 'S'));
 }
 
-int32_t InterpreterServices::FindEventHandler(int32_t event, int32_t /*mode*/, int32_t* command) {
+int32_t InterpreterServices::FindEventHandler(int32_t event, int32_t mode, int32_t* command) {
     *command = 0;
+    // The editor window's own choice comes first (the buffer's key command, the selection
+    // command for a key typed over a selection); the lookup mode is its stage. The ON-SELECT
+    // lookup of that choice comes back here and never chooses again.
+    KeyEvent key;
+    key.code = event;
+    if (event >= kEventFirstExtended) key.character = in_->host->EventCodeToChar(event);
+    if (ChooseKeyTable(CurrentWindow(), key, mode, command)) {
+        in_->last_index->prefix_continue = false;
+        return 0;
+    }
     const BufferRecord* buffer = CurrentBuffer();
     const int32_t mode_table = buffer != nullptr ? buffer->mode_event_table : 0;
     int32_t binding = 0;
@@ -109,4 +121,13 @@ int32_t InterpreterServices::FindEventHandler(int32_t event, int32_t /*mode*/, i
     if (status == 0 && binding > 0) *command = binding;
     in_->last_index->prefix_continue = false;
     return 0;
+}
+
+void InterpreterServices::ContinueKeySequence(std::string_view text) {
+    in_->last_index->key_sequence.assign(text.substr(0, kKeySequenceMax));
+    in_->last_index->prefix_continue = true;
+}
+
+bool InterpreterServices::IsCallable(int32_t index) {
+    return index > 0 && index < 0x10000 && (IsValidNameIndex(in_->names, index) & kNameCallable);
 }

@@ -38,6 +38,8 @@ class InterpreterServices final : public MacroServices {
     // prefix keys; the command found is staged in the last-index registers.
     int32_t FindEventHandler(int32_t event, int32_t mode, int32_t* command) override;
     bool AtBaseLevel() override;
+    void ContinueKeySequence(std::string_view text) override;
+    bool IsCallable(int32_t index) override;
 
   private:
     Interpreter* in_;

@@ -78,16 +78,26 @@ int BuiltinKeyin(ValueMemory* vm) {
     return rc;
 }
 
-int BuiltinCallKey(ValueMemory* vm, int32_t argc) {
+int BuiltinCallKey(ValueMemory* vm, int32_t argc, LastIndexState* keys,
+                   CommandEnvironment* commands) {
     for (int32_t i = 3; i < argc; ++i) PopCell(vm);
     char mode = 'D';
     int status = 0;
     if (argc >= 3 && (status = PopOptionLetter(vm, &mode, "ESD")) != 0) {
         return HaltValueError(vm, kErrInvalidArgument);
     }
-    if (argc >= 2) PopCell(vm);  // the key-sequence text: shown by the key-binding resolution
+    // The key-sequence text: a first byte of 1 leaves the text "\1" and starts a new sequence;
+    // anything else empties it and continues the sequence from the current prefix table.
+    const lstr* sequence = nullptr;
+    if (argc >= 2 && (status = PopString(vm, &sequence)) != 0) return status;
+    const bool fresh = sequence != nullptr && sequence->len > 0 && sequence->text()[0] == 1;
     KeyEvent key;
     if ((status = PopInt(vm, &key.code)) != 0) return status;
+    if (argc >= 2 && keys != nullptr) {
+        keys->key_sequence.assign(fresh ? 1 : 0, '\1');
+        keys->prefix_continue = !fresh;
+    }
+    if (argc >= 2 && commands != nullptr) commands->SetLastEventCode(key.code, true);
     return SetMacroRc(vm, CallKey(key, mode, true));
 }
 
@@ -119,7 +129,7 @@ void OpKeyin(Interpreter& in) {
     BuiltinKeyin(in.vm);
 }
 void OpCallKey(Interpreter& in) {
-    BuiltinCallKey(in.vm, in.FetchByte());
+    BuiltinCallKey(in.vm, in.FetchByte(), in.last_index, in.commands);
 }
 void OpMacroRecording(Interpreter& in) {
     BuiltinMacroRecording(in.vm, in.FetchByte());

@@ -1,8 +1,8 @@
 // Input translation. The rules are stated on the window system's WM_CHAR values: KC_ flags in
 // the low word of mp1, the repeat count in bits 16-23 and the scan code in bits 24-31 (used
 // halved, bits 25-31); the character in the low word of mp2 and the virtual key in the high
-// word. Scroll-bar messages and menu mnemonics need the window's object and are answered by
-// the window procedures that own it.
+// word. What depends on the window's object (menu keys it binds, its scroll bars) is asked of
+// the InputTarget its window procedure supplies.
 #include "pm/frontend/input_translation.h"
 
 #include <cctype>
@@ -136,7 +136,7 @@ bool LeftToWindowSystem(uint16_t flags, uint16_t character, uint16_t vk) {
 }
 
 int32_t TranslateCharMessage(InputState& state, MParam mp1, MParam mp2, int32_t wait,
-                             bool alt_opens_menu) {
+                             bool alt_opens_menu, int32_t menu_mode, InputTarget* target) {
     uint16_t flags = uint16_t(mp1 & 0xFFFF);
     const int32_t repeat = int32_t((mp1 >> 16) & 0xFF);
     const int32_t halved_scan = int32_t((mp1 >> 25) & 0x7F);
@@ -158,7 +158,12 @@ int32_t TranslateCharMessage(InputState& state, MParam mp1, MParam mp2, int32_t 
     if (LeftToWindowSystem(flags, character, vk)) return kDefaultProcessing;
     if ((flags & KC_KEYUP) && (flags & KC_LONEKEY) && vk == VK_ALT)
         return alt_opens_menu ? kDefaultProcessing : kDropMessage;
-    if (TranslateWmChar(state, flags, halved_scan, character, vk) == 0) return kDropMessage;
+    const int32_t code = TranslateWmChar(state, flags, halved_scan, character, vk);
+    if (code == 0) return kDropMessage;
+    // F10 and Alt+letter open the menu (or select its mnemonic) unless the object binds them.
+    if (menu_mode != kNoMenuAccess && IsMenuAccessKey(code) &&
+        (target == nullptr || target->MenuKeyBound(code, menu_mode) != 1))
+        return kDefaultProcessing;
     state.last.repeat = count;
     return kEventReady;
 }
@@ -381,9 +386,59 @@ int32_t TranslateMouseMessage(InputState& state, uint32_t msg, bool reports_want
     return code;
 }
 
+bool IsMenuAccessKey(int32_t code) {
+    constexpr int32_t kF10 = 9;
+    for (int32_t group : {kFunctionPlain, kFunctionShift, kFunctionAlt, kFunctionCtrl,
+                          kFunctionCtrlShift}) {
+        if (code == group + kF10) return true;
+    }
+    return (code >= kAltBase + 'A' && code <= kAltBase + 'Z') ||
+           (code >= kAltBase + 'a' && code <= kAltBase + 'z');
+}
+
+int32_t TranslateScrollMessage(InputState& state, uint32_t msg, MParam mp2, InputTarget* target) {
+    const int32_t command = int32_t((mp2 >> 16) & 0xFFFF);
+    const int32_t position = int32_t(int16_t(mp2 & 0xFFFF));
+    state.last.argument_valid = 0;
+    state.scroll_event = true;
+    if (command == 0 || command > SB_ENDSCROLL) return kDefaultProcessing;
+    const bool vertical = msg == WM_VSCROLL;
+    const int32_t base = vertical ? kOnVsbLineUp : kOnHsbLineUp;
+    int32_t code = base + command - 1;  // line and page up and down
+    switch (command) {
+        case SB_SLIDERTRACK:
+            if (target) target->SetScrollTracking(true);
+            state.last.argument = position;
+            break;
+        case SB_SLIDERPOSITION:
+            if (target) target->SetScrollTracking(false);
+            state.last.argument = position;
+            if (!vertical && target) target->EndScroll();
+            break;
+        case SB_ENDSCROLL:
+            if (!vertical && target) target->EndScroll();
+            if (target) target->SetScrollTracking(false);
+            code = kOnSbEndScroll;
+            break;
+        default: break;
+    }
+    SetEvent(state, code, 1);
+    if (code == kOnVsbThumbTrack || code == kOnHsbThumbTrack) {
+        if (target && vertical) target->ScrollVertically(position);
+        if (target && !vertical) target->ScrollHorizontally(position);
+        return kDefaultProcessing;
+    }
+    if (code == kOnVsbThumbPos || code == kOnHsbThumbPos) return kDefaultProcessing;
+    return kEventReady;
+}
+
 int32_t TranslateInputMessage(InputState& state, Hwnd window, uint32_t msg, MParam mp1,
-                              MParam mp2, int32_t wait, bool alt_opens_menu) {
-    if (msg == WM_CHAR) return TranslateCharMessage(state, mp1, mp2, wait, alt_opens_menu);
+                              MParam mp2, int32_t wait, bool alt_opens_menu, int32_t menu_mode,
+                              InputTarget* target) {
+    if (msg == WM_CHAR)
+        return TranslateCharMessage(state, mp1, mp2, wait, alt_opens_menu, menu_mode, target);
+    if (msg == WM_VSCROLL || msg == WM_HSCROLL)
+        return TranslateScrollMessage(state, msg, mp2, target);
     if (!IsMouseMessage(msg)) return kDefaultProcessing;
     if (wait != kInsideWait) state.mouse_reports_wanted = false;
     Point at{int16_t(mp1 & 0xFFFF), int16_t((mp1 >> 16) & 0xFFFF)};

@@ -45,6 +45,14 @@ struct InputState {
     bool mouse_reports_wanted = false;
     int32_t last_modifier_state = 0;  // as last reported by ON-KEYSTATECHANGE
     int32_t break_countdown = 400;
+    // An event delivered again: while the count is positive, reading an event takes this code
+    // instead of the queue's next (key dispatch pushes an event back this way).
+    int32_t pushed_back_count = 0;
+    int32_t pushed_back_code = 0;
+    // The timer a waiting macro set on the utility window: it ends an input wait with
+    // ON-TIMER. Other timers of that window are held back while a macro waits.
+    pm::Hwnd util_window = 0;
+    uint32_t wait_timer_id = 0;
 };
 
 InputState& FrontEndInput();
@@ -67,11 +75,46 @@ int32_t TranslateWmChar(InputState& state, uint16_t flags, int32_t halved_scan,
 enum InputAnswer : int32_t { kDropMessage = 0, kEventReady = 1, kDefaultProcessing = 2 };
 enum InputWait : int32_t { kNormalCall = 0, kInsideWait = 2 };
 
-// WM_CHAR and the mouse messages; everything else answers kDefaultProcessing. `alt_opens_menu`
-// is default option 14 (a lone Alt release opens the menu bar). Mouse positions are taken from
-// mp1 as desktop coordinates (bottom-up) of the message's window.
+// Menu modes: which object's event tables decide whether F10 and Alt+letter run a command or
+// open the menu.
+enum MenuMode : int32_t { kNoMenuAccess = 0, kOwnObjectMenu = 1, kActiveChildMenu = 2 };
+
+// What the translation needs of the object behind the message's window: whether a menu key is
+// bound in its event tables, and its scroll bars. The window procedure that owns the object
+// supplies it; without one, menu keys open the menu and scroll bars only give their events.
+class InputTarget {
+  public:
+    virtual ~InputTarget() = default;
+    // 1 when the code is bound in the event tables of the window's object (kOwnObjectMenu) or of
+    // the active MDI child (kActiveChildMenu), 0 when not, -1 when there is no such object.
+    virtual int32_t MenuKeyBound(int32_t code, int32_t menu_mode) { return -1; }
+    // The object's "slider being dragged" flag.
+    virtual void SetScrollTracking(bool on) {}
+    // Scrolls the editor window at once while its slider is dragged (the slider position).
+    virtual void ScrollVertically(int32_t position) {}
+    virtual void ScrollHorizontally(int32_t position) {}
+    // Horizontal scrolling ended.
+    virtual void EndScroll() {}
+};
+
+// WM_CHAR, the mouse messages and the scroll-bar messages; everything else answers
+// kDefaultProcessing. `alt_opens_menu` is default option 14 (a lone Alt release opens the menu
+// bar). Mouse positions are taken from mp1 as desktop coordinates (bottom-up) of the message's
+// window.
 int32_t TranslateInputMessage(InputState& state, pm::Hwnd window, uint32_t msg, pm::MParam mp1,
-                              pm::MParam mp2, int32_t wait, bool alt_opens_menu);
+                              pm::MParam mp2, int32_t wait, bool alt_opens_menu,
+                              int32_t menu_mode = kNoMenuAccess, InputTarget* target = nullptr);
+
+// WM_VSCROLL and WM_HSCROLL (mp2: the slider position in the low word, the SB_ command in the
+// high word): the scroll event in state.last (argument-valid 0, "scroll event" set). Dragging the
+// slider scrolls at once and gives no event (kDefaultProcessing), as do the final slider
+// positions; commands 0 and above 7 are left to the window system.
+int32_t TranslateScrollMessage(InputState& state, uint32_t msg, pm::MParam mp2,
+                               InputTarget* target);
+
+// True for the keys that reach the menu unless the window's object binds them: F10 with any
+// modifiers and Alt with a letter.
+bool IsMenuAccessKey(int32_t code);
 
 // Mouse translation and click counting; `now_ms` on the monotonic clock.
 int32_t TranslateMouseMessage(InputState& state, uint32_t msg, bool reports_wanted, int32_t x,

@@ -2,20 +2,39 @@
 #include "pm/frontend/program_start.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/dir_paths.h"
+#include "engine/display/colour_search.h"
 #include "engine/display/ini_reader.h"
+#include "engine/display/lexer_file_install.h"
+#include "engine/display/print_builtins.h"
+#include "engine/display/refresh_cycle.h"
+#include "engine/editing/fixed_records.h"
+#include "engine/editing/key_dispatch.h"
+#include "engine/editing/key_reading.h"
+#include "engine/editing/keystroke_recorder.h"
+#include "engine/editing/macro_services.h"
 #include "engine/editing/message_line.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/storage_reporting.h"
+#include "engine/editing/user_interface.h"
+#include "engine/editing/window_host.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/dll_loader.h"
 #include "engine/macro/engine_startup.h"
 #include "engine/macro/environment.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/lexer_file_builtin.h"
 #include "engine/macro/names_heap.h"
+#include "engine/macro/update_reason.h"
 #include "engine/macro/value_cell.h"
+#include "engine/storage/text_storage.h"
+#include "engine/storage/undo_state.h"
 #include "platform/pm/frame.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
@@ -25,8 +44,14 @@
 #include "pm/frontend/api_host.h"
 #include "pm/frontend/event_names.h"
 #include "pm/frontend/frame_hosts.h"
+#include "pm/frontend/host_windows.h"
+#include "pm/frontend/input_hook.h"
+#include "pm/frontend/input_loop.h"
+#include "pm/frontend/input_translation.h"
+#include "pm/frontend/process_services_frontend.h"
 #include "pm/frontend/single_instance.h"
 #include "pm/frontend/utility_window.h"
+#include "pm/frontend/window_classes.h"
 
 namespace {
 
@@ -44,6 +69,66 @@ ExitRequest& TheExitRequest() {
     return request;
 }
 
+constexpr char kClientClass[] = "nx_main_client";
+
+// The event in LastEvent as key dispatch takes it.
+KeyEvent CurrentKeyEvent() {
+    const LastEvent& last = FrontEndInput().last;
+    KeyEvent event;
+    event.code = last.code;
+    if (last.code >= kEventFirstExtended) event.character = ::EventCodeToChar(last.code);
+    if (last.argument_valid) {
+        event.arguments[0] = last.argument;
+        event.argument_count = 1;
+    }
+    event.repeat = last.repeat > 0 ? last.repeat : 1;
+    return event;
+}
+
+// Runs the command bound to the translated event in the current editor window (an unbound
+// printable key types itself). Keys that reach the main frame's own client go here.
+void DispatchToCurrentWindow() {
+    WindowRecord* window = CurrentWindow();
+    if (window == nullptr) return;
+    const KeyEvent event = CurrentKeyEvent();
+    RecordKeystroke(event.code);
+    int32_t command = 0;
+    if (Macros().FindEventHandler(event.code, 1, &command) < 0) return;
+    ExecuteKeyCommand(window, event, command, true);
+}
+
+}  // namespace
+
+void PlayRecordedKeys() {
+    if (!KeysLeftToPlay()) return;
+    // ReadNextKey takes the recorded key (and makes it the current event) only while keys are
+    // left and the focus is on an editor view; otherwise it would wait for typed input.
+    while (KeysLeftToPlay() && Input().FocusOnEditorView()) {
+        if (ReadNextKey() <= 0) break;  // a break stopped the playback
+        DispatchToCurrentWindow();
+    }
+    ::RefreshScreen();
+}
+
+namespace {
+
+
+// Keys that reach the main frame's own client (no editor window has a frame of its own to take
+// them yet) run in the current editor window; everything else goes on to the client's own
+// procedure.
+pm::WindowProc g_main_client_proc = nullptr;
+
+pm::MResult MainClientKeyProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    if (msg == pm::WM_CHAR) {
+        const int32_t answer =
+            TranslateInputMessage(FrontEndInput(), hwnd, msg, mp1, mp2, kNormalCall, false);
+        if (answer == kEventReady) DispatchToCurrentWindow();
+        if (answer != kDefaultProcessing) return 0;
+    }
+    return g_main_client_proc ? g_main_client_proc(hwnd, msg, mp1, mp2)
+                              : pm::DefWindowProc(hwnd, msg, mp1, mp2);
+}
+
 // The window system over the display, when there is one: the screen is measured before the
 // engine starts. False without a display (headless never waits for one) or when it fails.
 bool OpenWindowSystem() {
@@ -56,17 +141,95 @@ bool OpenWindowSystem() {
     return pm::Initialize(std::move(options));
 }
 
-// Shut-down: the main frame and the window system first, then the extension libraries, which
-// no window procedure or hook can call any more.
-void ShutDown(Interpreter& in, pm::Hwnd frame) {
-    if (frame) pm::DestroyWindow(frame);
-    DestroyUtilityWindow();
-    if (pm::IsInitialized()) pm::Terminate();
-    FreeAllDlls(in);
-    InstallApiHost(nullptr);
+// The engine's memory: values, names, the environment and the interpreter over them.
+bool InitEngineMemory(ProgramSession& program, char** environment) {
+    ValueMemory* values = EngineValues();
+    if (InitValueMemory(values, kStackMaximum) != 0 || InitNameHeap() != 0 ||
+        InitNamesTable(EngineNames(), EngineNameHeap()) != 0 ||
+        InitEnvironment(EngineEnvironment(), environment) != 0) {
+        std::fputs("nx: Not enough memory\n", stderr);
+        return false;
+    }
+    program.in = std::make_unique<Interpreter>(&program.macro_host, values, EngineNames(),
+                                               EngineEnvironment());
+    if (program.in->Init() != 0) {
+        std::fputs("nx: Interpreter out of memory\n", stderr);
+        return false;
+    }
+    return true;
+}
+
+// The text storage and the records every running engine has, before any macro runs: the
+// start macros may already open files.
+bool InitEditingEngine() {
+    if (InitEditorTextStorage(-1, nullptr, 0) != 0) return false;
+    return ProbeRecordTables() == 0 && MakeSystemWindow() == 0;
+}
+
+// The front end's implementations of the engine's interfaces, and the built-ins and hooks of
+// the layers above the interpreter.
+void InstallFrontEndHooks(ProgramSession& program) {
+    program.ui = std::make_unique<FrontEndUserInterface>(kProductTitle, 0xFFFEFFFF);
+    InstallUserInterface(program.ui.get());
+    InstallWindowHost(&program.window_host);
+    program.services = std::make_unique<InterpreterServices>(program.in.get());
+    InstallMacroServices(program.services.get());
+    program.in->commands = &program.commands;
+    InstallFrontEndInputSource();
+    InstallFrontendProcessServices();
+    InstallRecolourBuiltins();
+    InstallPrintBuiltins();
+    InstallRefreshBuiltin();
+    InstallLexerFileBuiltin();
+    LexerFileHooks lexer_hooks = SetLexerFileHooks({});
+    lexer_hooks.refresh_all_views = [] { Ui().RefreshAllViews(nullptr, 2); };
+    SetLexerFileHooks(lexer_hooks);
+    program.lexer_errors = std::make_unique<DeferredLexerErrors>(program.in.get());
+    SetLexerErrorHook(program.lexer_errors.get());
+    UndoReplay().note_update_reason = [](int reason) { SetUpdateReason(reason); };
+}
+
+// The hooks go before the engine they point into.
+void RemoveFrontEndHooks(ProgramSession& program) {
+    UndoReplay().note_update_reason = nullptr;
+    SetLexerErrorHook(nullptr);
+    SetLexerFileHooks({});
+    InstallInputSource(nullptr);
+    if (program.in) program.in->commands = NeutralCommandEnvironment();
+    InstallMacroServices(nullptr);
+    InstallWindowHost(nullptr);
+    InstallUserInterface(nullptr);
 }
 
 }  // namespace
+
+bool DeferredLexerErrors::ErrorMacroExists() {
+    return FindCommandToRun(*in_, "_clex_error", kNameCallable, false) > 0;
+}
+
+void DeferredLexerErrors::PostErrorMacroCall(std::string_view argument) {
+    pending_.emplace_back(argument);
+}
+
+void DeferredLexerErrors::Run() {
+    while (!pending_.empty()) {
+        const std::string text = std::move(pending_.front());
+        pending_.pop_front();
+        // A length-prefixed argument: the text holds a zero byte between its parts.
+        std::vector<char> argument(sizeof(lstr) + text.size());
+        lstr* l = reinterpret_cast<lstr*>(argument.data());
+        l->len = int32_t(text.size());
+        std::memcpy(l->text(), text.data(), text.size());
+        const CallArgument arg{kArgLstr, 0, l};
+        WindowRecord* current = CurrentWindow();
+        CallNameInWindow(*in_, current ? current->id : 0, "_clex_error", true, 1, &arg);
+    }
+}
+
+ProgramSession::ProgramSession() = default;
+ProgramSession::~ProgramSession() {
+    RemoveFrontEndHooks(*this);
+}
 
 void RequestProgramExit(int32_t code) {
     TheExitRequest() = {true, code};
@@ -88,6 +251,11 @@ int32_t NXINIT(EngineSession& session, const EngineInitRecord& record) {
     if (record.version != kEngineInitVersion) return kWrongInitVersion;
     session.initialised = true;
     session.record = record;
+    if (record.config_directory != nullptr && *record.config_directory != '\0') {
+        std::vector<char> absolute(4096 + std::strlen(record.config_directory));
+        if (MakeAbsolutePath(absolute.data(), int(absolute.size()), record.config_directory) == 0)
+            SetEnvValue(session.in->env, "NORVEXCONFIG", absolute.data());
+    }
     // The program path is kept whole, however long; the engine finds its directory from it.
     const std::string program_path = record.program_path ? record.program_path : "nx";
     std::vector<const char*> argv{program_path.c_str()};
@@ -158,77 +326,94 @@ int32_t QueryEndSession(Interpreter& in) {
     return 0;
 }
 
-int32_t RunMainMessageLoop(Interpreter& in) {
+int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors) {
     int32_t code = 0;
     pm::QueueMessage m;
     while (!ProgramExitRequested(&code)) {
-        if (!pm::GetMsg(&m, 0, 0, 0)) {
+        if (!GetMessageWithHook(&m, 0, 0, 0)) {
             // A quit never ends the editor by itself: the macros decide, nothing unsaved is
             // lost to it.
             if (QueryEndSession(in) == 0) RequestProgramExit(0);
             continue;
         }
         pm::DispatchMsg(m);
+        PlayRecordedKeys();
+        if (lexer_errors) lexer_errors->Run();
     }
     return code;
 }
 
-int RunProgram(int argc, char** argv, char** environment) {
-    ValueMemory* values = EngineValues();
-    if (InitValueMemory(values, kStackMaximum) != 0 || InitNameHeap() != 0 ||
-        InitNamesTable(EngineNames(), EngineNameHeap()) != 0 ||
-        InitEnvironment(EngineEnvironment(), environment) != 0) {
+int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** environment,
+                     bool windowed) {
+    program.windowed = windowed;
+    if (!InitEngineMemory(program, environment)) return 1;
+    if (!InitEditingEngine()) {
         std::fputs("nx: Not enough memory\n", stderr);
         return 1;
     }
-    FrontEndMacroHost host;
-    Interpreter in(&host, values, EngineNames(), EngineEnvironment());
-    if (in.Init() != 0) {
-        std::fputs("nx: Interpreter out of memory\n", stderr);
-        return 1;
-    }
-    const bool windowed = OpenWindowSystem();
-    // The frames, the status line and the single instance (frame_hosts.h).
-    FrameHosts frames(in);
-    const int32_t title_status = windowed ? frames.ChooseInstanceTitle(kProductTitle) : 0;
-    InstallApiHost(&in);
-    FrontEndStartHost start_host;
-    EngineSession session;
-    session.in = &in;
+    InstallFrontEndHooks(program);
+    program.engine.in = program.in.get();
+    // The frames, the status line and the single instance (frame_hosts.h): this instance's
+    // title is taken before the engine starts, so a start that hands its files over to a
+    // running instance finds it.
+    program.frames = std::make_unique<FrameHosts>(*program.in);
+    const int32_t title_status = windowed ? program.frames->ChooseInstanceTitle(kProductTitle) : 0;
+    InstallApiHost(program.in.get());
     EngineInitRecord record;
     record.program_path = argc > 0 ? argv[0] : "nx";
     record.argument_count = argc > 0 ? argc - 1 : 0;
     record.arguments = argc > 0 ? argv + 1 : nullptr;
-    record.start_host = &start_host;
-    if (NXINIT(session, record) != 0) {
-        ShutDown(in, 0);
-        return session.initialised ? session.start_code : 1;
-    }
+    record.start_host = &program.start_host;
+    if (NXINIT(program.engine, record) != 0)
+        return program.engine.initialised ? program.engine.start_code : 1;
     int32_t code = 0;
-    if (ProgramExitRequested(&code)) {  // the first macros already left the editor
-        ShutDown(in, 0);
-        return code;
-    }
-    if (!windowed) {
-        if (!session.state.quiet) {
-            std::puts("Norvex: the engine started; no display to show the editor's window on "
-                      "(DISPLAY is not set, or NORVEX_HEADLESS=1).");
-        }
-        ShutDown(in, 0);
-        return 0;
-    }
+    if (ProgramExitRequested(&code)) return code;  // the first macros already left the editor
+    if (!windowed) return -1;
     if (title_status == kErrTooManyInstances) {
         std::fprintf(stderr, "nx: %d instances of %s run already; no other can start.\n",
                      int(kMaxInstances), kProductTitle);
-        ShutDown(in, 0);
         return 1;
     }
-    const pm::Hwnd frame = frames.CreateFrames();
-    if (!frame) {
-        ShutDown(in, 0);
-        return 1;
+    program.frame = program.frames->CreateFrames();
+    if (!program.frame) return 1;
+    program.ui->SetMainFrame(program.frame);
+    SetMessageHook(0, InputHook, 0);
+    const pm::Hwnd client = pm::WindowFromId(program.frame, pm::FID_CLIENT);
+    program.window_host.SetMainClient(client);
+    if (client) {
+        g_main_client_proc = pm::SubclassWindow(client, MainClientKeyProc);
+        // Until an editor window has a frame of its own, the keys go to the main client.
+        const WindowRecord* focused = WindowObjectFromHwnd(pm::QueryFocus());
+        if (focused == nullptr || focused->current_view == nullptr) pm::SetFocus(client);
     }
-    code = RunMainMessageLoop(in);
-    ShutDown(in, frame);
+    return -1;
+}
+
+// Shut-down: the main frame and the window system first, then the extension libraries, which
+// no window procedure or hook can call any more.
+void ShutDownProgram(ProgramSession& program) {
+    ClearMessageHook(0);
+    if (program.frame) pm::DestroyWindow(program.frame);
+    program.frame = 0;
+    DestroyUtilityWindow();
+    if (program.windowed && pm::IsInitialized()) pm::Terminate();
+    if (program.in) FreeAllDlls(*program.in);
+    InstallApiHost(nullptr);
+    DeleteSpillFile();
+}
+
+int RunProgram(int argc, char** argv, char** environment) {
+    ProgramSession program;
+    const bool windowed = OpenWindowSystem();
+    int32_t code = StartProgram(program, argc, argv, environment, windowed);
+    if (code < 0 && !windowed) {
+        if (!program.engine.state.quiet) {
+            std::puts("Norvex: the engine started; no display to show the editor's window on "
+                      "(DISPLAY is not set, or NORVEX_HEADLESS=1).");
+        }
+        code = 0;
+    }
+    if (code < 0) code = RunMainMessageLoop(*program.in, program.lexer_errors.get());
+    ShutDownProgram(program);
     return code;
 }

@@ -12,14 +12,23 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/display/lexer_error_hook.h"
 #include "engine/macro/engine_start_host.h"
+#include "engine/macro/interpreter_services.h"
 #include "engine/macro/macro_host.h"
 #include "engine/macro/startup_options.h"
+#include "platform/pm/pm_types.h"
+#include "pm/frontend/frontend_command_environment.h"
+#include "pm/frontend/frontend_user_interface.h"
+#include "pm/frontend/frontend_window_host.h"
 
+class FrameHosts;
 class Interpreter;
 
 inline constexpr int32_t kEngineInitVersion = 1;
@@ -34,6 +43,8 @@ struct EngineInitRecord {
     int32_t argument_count = 0;             // arguments after the program name
     const char* const* arguments = nullptr;
     const char* product_title = "Norvex";   // title of message boxes
+    const char* config_directory = nullptr; // when set: NORVEXCONFIG, made absolute
+    uint32_t option_word = 0xFFFEFFFF;
     int32_t startup_message = 1;            // 0: quiet start
     EngineStartHost* start_host = nullptr;  // the user-interface callbacks of the start
 };
@@ -74,6 +85,54 @@ class FrontEndMacroHost : public EditingMacroHost {
     int32_t EventCodeToChar(int32_t code) override;
 };
 
+// Errors in lexer definition files reach the macro "_clex_error" after the command that loaded
+// the file: the hook keeps them and the message loop calls the macro once the message being
+// dispatched is done (RunDeferredLexerErrors).
+class DeferredLexerErrors final : public LexerErrorHook {
+  public:
+    explicit DeferredLexerErrors(Interpreter* in) : in_(in) {}
+    bool ErrorMacroExists() override;
+    void PostErrorMacroCall(std::string_view argument) override;
+    // Calls "_clex_error" with each kept text, oldest first.
+    void Run();
+
+  private:
+    Interpreter* in_;
+    std::deque<std::string> pending_;
+};
+
+// Everything the running program keeps: the engine's interpreter and session, and the front
+// end's implementations of the engine's interfaces, installed for the program's life.
+struct ProgramSession {
+    FrontEndMacroHost macro_host;
+    FrontEndStartHost start_host;
+    std::unique_ptr<Interpreter> in;
+    EngineSession engine;
+    std::unique_ptr<FrontEndUserInterface> ui;
+    std::unique_ptr<InterpreterServices> services;
+    FrontEndCommandEnvironment commands;
+    FrontEndWindowHost window_host;
+    std::unique_ptr<DeferredLexerErrors> lexer_errors;
+    std::unique_ptr<FrameHosts> frames;
+    pm::Hwnd frame = 0;
+    bool windowed = false;
+    ProgramSession();
+    ~ProgramSession();
+};
+
+// Starts the program in the session: engine memory, the front end's hooks, NXINIT, and (when
+// `windowed`, the window system running) the main frame. -1 to go on to the message loop, else
+// the program's exit code (the start failed, or the first macros already left the editor).
+int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** environment,
+                     bool windowed);
+// The keys of a keyboard macro being played back ("KP") run as if typed, one command each, in
+// the current editor window, until the recording is played out or a break stops it; the screen
+// is refreshed once at the end. The message loop calls it after each message.
+void PlayRecordedKeys();
+
+// The shut-down: the main frame and the window system first, the extension libraries last.
+void ShutDownProgram(ProgramSession& program);
+
 // A leave request (from the macros or the start); the message loop ends after the message
 // being dispatched.
 void RequestProgramExit(int32_t code);
@@ -86,8 +145,9 @@ int32_t QueryEndSession(Interpreter& in);
 
 // Fetches and dispatches until an exit is requested. The loop survives WM_QUIT: a quit (the
 // frame closed, the session ending) becomes an exit request to the macros, and the editor
-// leaves only when "-on-exit" agrees. The exit code.
-int32_t RunMainMessageLoop(Interpreter& in);
+// leaves only when "-on-exit" agrees. The exit code. `lexer_errors` (when given) runs after
+// each dispatched message.
+int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors = nullptr);
 
 // The whole program: engine start, main frame and loop when a display is there, shut-down.
 // NORVEX_HEADLESS=1 or no DISPLAY: the engine starts, runs its first macros and the program

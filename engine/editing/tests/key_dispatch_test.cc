@@ -14,6 +14,7 @@
 #include "engine/editing/message_line.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/tests/text_view_fixture.h"
+#include "engine/storage/undo_state.h"
 #include "engine/storage/undo_step.h"
 
 namespace {
@@ -294,14 +295,21 @@ TEST_F(KeyDispatchTest, RecordedCommandsReplayExactlyWhatRan) {
     EXPECT_EQ(rest, ");");
 }
 
+int g_update_reason = 0;
+
 TEST_F(KeyDispatchTest, RecordingStateAndExports) {
     Load("\n");
+    UndoReplay().note_update_reason = [](int reason) { g_update_reason = reason; };
     EXPECT_EQ(NXMACROQRECORDING(), 0);
     EXPECT_EQ(NXMACROSTARTRECORDING(0), 0);
+    EXPECT_EQ(g_update_reason, 8);  // menus learn that recording started
+    g_update_reason = 0;
     EXPECT_EQ(NXMACROQRECORDING(), 1);
     EXPECT_TRUE(IsRecordingBuffer(buffer_));
     EXPECT_NE(GlobalRefreshFlags() & 0x20000, 0u);
     EXPECT_EQ(NXMACROENDRECORDING(), 0);
+    EXPECT_EQ(g_update_reason, 8);
+    UndoReplay().note_update_reason = nullptr;
     EXPECT_EQ(NXMACROQRECORDING(), 0);
     EXPECT_EQ(NXMACROSTARTRECORDING(4711), kErrInvalidObjectHandle);
 
@@ -365,6 +373,9 @@ TEST_F(KeyDispatchTest, CallKeyTypesUnboundKeysAndRunsBoundCommands) {
     EXPECT_EQ(NXKEYIN(0, "ab", -1), 0);
     EXPECT_EQ(TextOf(1), "qabx");
     EXPECT_EQ(NXKEYIN(4711, "ab", -1), kErrInvalidObjectHandle);
+    // A key-sequence text continues the prefix sequence in the lookup.
+    EXPECT_EQ(NXCALLKEY(0, 0x10050, "C-X", 'D', 0), 0);
+    EXPECT_EQ(macros_.key_sequences, std::vector<std::string>{"C-X"});
 }
 
 // The cursor shape follows the insert state and whether the cursor lies past the text.

@@ -204,3 +204,92 @@ TEST_F(InputMessages, AltTabCapsLockAndShiftEscAreLeftToTheWindowSystem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records what the translation asked of the window's object.
+class RecordingTarget : public InputTarget {
+  public:
+    int32_t MenuKeyBound(int32_t code, int32_t) override { return bound_code == code ? 1 : 0; }
+    void SetScrollTracking(bool on) override { tracking = on; }
+    void ScrollVertically(int32_t position) override { vertical = position; }
+    void ScrollHorizontally(int32_t position) override { horizontal = position; }
+    void EndScroll() override { ++ends; }
+
+    int32_t bound_code = 0;
+    bool tracking = false;
+    int32_t vertical = -1;
+    int32_t horizontal = -1;
+    int ends = 0;
+};
+
+pm::MParam ScrollParam(uint16_t command, int16_t position) {
+    return (pm::MParam(command) << 16) | uint16_t(position);
+}
+
+class ScrollAndMenuKeys : public PmTest {
+  protected:
+    InputState state;
+    RecordingTarget target;
+};
+
+TEST_F(ScrollAndMenuKeys, ScrollBarsGiveTheirEventsAndTheSliderScrollsAtOnce) {
+    struct Case {
+        uint32_t msg;
+        uint16_t command;
+        int32_t answer;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {WM_VSCROLL, SB_LINEUP, kEventReady, 65944},
+        {WM_VSCROLL, SB_PAGEDOWN, kEventReady, 65947},
+        {WM_HSCROLL, SB_LINERIGHT, kEventReady, 65953},
+        {WM_HSCROLL, SB_PAGELEFT, kEventReady, 65954},
+        {WM_VSCROLL, SB_ENDSCROLL, kEventReady, 65960},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TranslateScrollMessage(state, c.msg, ScrollParam(c.command, 0), &target),
+                  c.answer);
+        EXPECT_EQ(state.last.code, c.code);
+        EXPECT_TRUE(state.scroll_event);
+    }
+    EXPECT_EQ(TranslateScrollMessage(state, WM_VSCROLL, ScrollParam(SB_SLIDERTRACK, 42), &target),
+              kDefaultProcessing);
+    EXPECT_TRUE(target.tracking);
+    EXPECT_EQ(target.vertical, 42);
+    EXPECT_EQ(TranslateScrollMessage(state, WM_VSCROLL, ScrollParam(SB_SLIDERPOSITION, 43),
+                                     &target),
+              kDefaultProcessing);
+    EXPECT_FALSE(target.tracking);
+    EXPECT_EQ(state.last.argument, 43);
+    TranslateScrollMessage(state, WM_HSCROLL, ScrollParam(SB_SLIDERTRACK, 7), &target);
+    EXPECT_EQ(target.horizontal, 7);
+    TranslateScrollMessage(state, WM_HSCROLL, ScrollParam(SB_ENDSCROLL, 0), &target);
+    EXPECT_EQ(target.ends, 1);
+    EXPECT_EQ(TranslateScrollMessage(state, WM_HSCROLL, ScrollParam(8, 0), &target),
+              kDefaultProcessing);
+}
+
+TEST_F(ScrollAndMenuKeys, MenuKeysOpenTheMenuUnlessTheObjectBindsThem) {
+    EXPECT_TRUE(IsMenuAccessKey(65770));   // F10
+    EXPECT_TRUE(IsMenuAccessKey(65806));   // Ctrl+F10
+    EXPECT_TRUE(IsMenuAccessKey(65650));   // Alt+a
+    EXPECT_TRUE(IsMenuAccessKey(65643));   // Alt+Shift+z
+    EXPECT_FALSE(IsMenuAccessKey(65553 + '1'));
+    EXPECT_FALSE(IsMenuAccessKey(65769));  // F9
+    const pm::MParam f10_mp1 = KC_VIRTUALKEY | KC_SCANCODE | (1 << 16) | (68u << 24);
+    const pm::MParam f10_mp2 = pm::MParam(VK_F1 + 9) << 16;
+    EXPECT_EQ(TranslateInputMessage(state, 0, WM_CHAR, f10_mp1, f10_mp2, kNormalCall, false,
+                                    kActiveChildMenu, &target),
+              kDefaultProcessing);
+    target.bound_code = 65770;
+    EXPECT_EQ(TranslateInputMessage(state, 0, WM_CHAR, f10_mp1, f10_mp2, kNormalCall, false,
+                                    kActiveChildMenu, &target),
+              kEventReady);
+    EXPECT_EQ(state.last.code, 65770);
+    // Without menu access F10 is an ordinary key.
+    EXPECT_EQ(TranslateInputMessage(state, 0, WM_CHAR, f10_mp1, f10_mp2, kNormalCall, false),
+              kEventReady);
+}
+
+}  // namespace

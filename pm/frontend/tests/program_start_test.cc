@@ -68,6 +68,24 @@ TEST_F(ProgramStart, ARefusedVersionLeavesTheEngineToALaterCorrectCall) {
     EXPECT_EQ(NXINIT(session, record), 1);
 }
 
+TEST_F(ProgramStart, AConfigurationDirectoryBecomesAnAbsoluteNorvexConfig) {
+    FrontEndStartHost start_host;
+    EngineSession session;
+    session.in = in.get();
+    const char* args[] = {"-q", "-new", "-x", "no-such-state-file.sta"};
+    EngineInitRecord record;
+    record.argument_count = 4;
+    record.arguments = args;
+    record.start_host = &start_host;
+    record.config_directory = "conf/../settings";
+    NXINIT(session, record);
+    const char* value = GetEnvValue(in->env, "NORVEXCONFIG");
+    ASSERT_NE(value, nullptr);
+    const std::string config(value);
+    EXPECT_EQ(config.front(), '/');
+    EXPECT_EQ(config.substr(config.size() - 9), "/settings");
+}
+
 // A window that leaves the editor with code 7 when it gets WM_USER, as a macro would.
 pm::MResult LeaveProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     if (msg == pm::WM_USER) {

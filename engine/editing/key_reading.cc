@@ -1,0 +1,82 @@
+#include "engine/editing/key_reading.h"
+
+#include <cstddef>
+
+#include "engine/editing/keystroke_recorder.h"
+
+namespace {
+
+InputSource g_no_input;
+InputSource* g_input = &g_no_input;
+
+// The next recorded event while a keyboard macro plays to an editor view: true and the event
+// (made current); false when nothing is played, with *status -3020 when a break ended it.
+bool TakePlaybackKey(int32_t* key, int32_t* status) {
+    *status = 0;
+    if (!Keystrokes().playing || !g_input->FocusOnEditorView()) return false;
+    if (!NextPlaybackEvent(key, status)) return false;
+    g_input->SetCurrentEvent(*key);
+    return true;
+}
+
+// A key read from the queue for a macro: the host's key hook sees it.
+int32_t Hooked(int32_t code) {
+    if (code > 0) g_input->CallKeyHook(code);
+    return code;
+}
+
+bool Skipped(int32_t code, bool mouse_moves) {
+    return code == kMouseMoveEventCode && !mouse_moves;
+}
+
+}  // namespace
+
+InputSource& Input() {
+    return *g_input;
+}
+
+InputSource* InstallInputSource(InputSource* source) {
+    InputSource* before = g_input == &g_no_input ? nullptr : g_input;
+    g_input = source != nullptr ? source : &g_no_input;
+    return before;
+}
+
+int32_t ReadNextKey(bool fresh) {
+    if (fresh) Keystrokes().current.keys_of_command = 0;
+    int32_t key = 0;
+    int32_t status = 0;
+    if (TakePlaybackKey(&key, &status)) return key;
+    if (status != 0) return 0;  // the break ended the playback; the error is raised
+    const int32_t code = Hooked(g_input->ReadInputEvent());
+    if (code > 0) RecordKeystroke(code, true);
+    return code;
+}
+
+int32_t ReadKeyEvent(int32_t flags, bool mouse_moves) {
+    for (;;) {
+        int32_t code;
+        switch (flags) {
+            case 0: code = ReadNextKey(true); break;
+            case 2: code = Hooked(g_input->ReadInputEvent()); break;
+            case 8: code = ReadNextKey(false); break;
+            default: code = Hooked(g_input->WaitInputEvent()); break;
+        }
+        if (!Skipped(code, mouse_moves)) return code;
+    }
+}
+
+int32_t PeekKeyEvent() {
+    const KeystrokeRecorder& k = Keystrokes();
+    if (k.playing) {
+        if (k.current.play_position >= k.current.count) return 0;
+        const int32_t key = k.current.events[std::size_t(k.current.play_position)];
+        g_input->SetCurrentEvent(key);
+        return key;
+    }
+    return g_input->PendingInputEvent(false);
+}
+
+int32_t WaitForKeyEvent(bool flag, bool mouse_moves) {
+    const int32_t code = flag ? g_input->PendingInputEvent(true) : PeekKeyEvent();
+    return Skipped(code, mouse_moves) ? 0 : code;
+}

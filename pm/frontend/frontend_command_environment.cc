@@ -1,0 +1,45 @@
+#include "pm/frontend/frontend_command_environment.h"
+
+#include "engine/display/refresh_cycle.h"
+#include "engine/editing/key_reading.h"
+#include "engine/editing/keyboard_macro_recorder.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "pm/frontend/input_translation.h"
+
+int32_t FrontEndCommandEnvironment::CurrentWindow() {
+    const WindowRecord* w = ::CurrentWindow();
+    return w ? w->id : 0;
+}
+
+void FrontEndCommandEnvironment::RefreshScreen(int32_t) {
+    ::RefreshScreen();
+}
+
+int32_t FrontEndCommandEnvironment::ReadNextKey() {
+    return ::ReadNextKey();
+}
+
+std::vector<int32_t> FrontEndCommandEnvironment::EventArguments() {
+    const LastEvent& e = FrontEndInput().last;
+    if (e.argument_valid) return {e.argument};
+    return {};
+}
+
+void FrontEndCommandEnvironment::SetLastEventCode(int32_t code, bool clear_argument_valid) {
+    LastEvent& e = FrontEndInput().last;
+    e.code = code;
+    if (clear_argument_valid) e.argument_valid = 0;
+}
+
+bool FrontEndCommandEnvironment::IsMacroRecording() {
+    return ::IsMacroRecording();
+}
+
+void FrontEndCommandEnvironment::AppendRecordedLine(std::string_view line) {
+    ::AppendRecordedLine(line);
+}
+
+void FrontEndCommandEnvironment::ClearMacroRunningFlag() {
+    ::ClearMacroRunningFlag();
+}

@@ -1,0 +1,23 @@
+// What running commands and key bindings need of the front end (CommandEnvironment): the
+// current window, the next key of a prefix sequence (through the engine's key reading, so a
+// playing keyboard macro comes first), the current input event, keyboard-macro recording and
+// the screen refresh. Everything else keeps the neutral answers until the front end has it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/macro/command_environment.h"
+
+class FrontEndCommandEnvironment final : public CommandEnvironment {
+  public:
+    int32_t CurrentWindow() override;
+    void RefreshScreen(int32_t flags) override;
+    int32_t ReadNextKey() override;
+    std::vector<int32_t> EventArguments() override;
+    void SetLastEventCode(int32_t code, bool clear_argument_valid) override;
+    bool IsMacroRecording() override;
+    void AppendRecordedLine(std::string_view line) override;
+    void ClearMacroRunningFlag() override;
+};

@@ -1,0 +1,59 @@
+// The front end's side of the editing engine's UserInterface: the message line through the
+// init record's writer and reader, error and retry boxes, the delay that watches the keyboard,
+// the break-key countdown, repaint requests and the refresh cycle, the colour pool and the
+// facts about the host. Program start installs it.
+//
+// Parts the front end does not have yet answer as the silent interface does: the debug
+// window, editor-window fonts, text-cursor shapes and scroll bars (the windows that own them
+// do that work when they exist), hard-error pop-ups (no such thing on this system).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/editing/user_interface.h"
+
+class FrontEndUserInterface final : public UserInterface {
+  public:
+    // `title` captions the message boxes; `option_word` is the init record's.
+    FrontEndUserInterface(std::string title, uint32_t option_word)
+        : title_(std::move(title)), option_word_(option_word) {}
+
+    void DisplayMessageText(const lstr* text) override;
+    void GetMessageLineText(LstrWork* out) override;
+    void ShowErrorMessage(int32_t status) override;
+    bool AskRetry(int32_t status) override;
+    bool DelayWithInput(int32_t hundredths, bool watch_input) override;
+    void DebugWindowPrint(const lstr*) override {}
+    void SetBreakPollCountdown(int32_t n) override;
+    void RefreshAllViews(WindowRecord* object, int32_t mode) override;
+    void RepaintObject(WindowRecord* object) override;
+    void RepaintMainFrame() override;
+    void ForceTopOfFileCheck() override {}
+    void RefreshScreen() override;
+    void HidePointerWhileTyping(WindowRecord* window) override;
+    void SetScrollBars(WindowRecord*, bool, bool) override {}
+    void SetupEditorWindowFonts(WindowRecord*) override {}
+    void CreateTextCursor(int32_t) override {}
+    void SetBlockCursor(int32_t, int32_t, int32_t, bool) override {}
+    int32_t OverwriteCursorWidth() override { return 0; }
+    int32_t AllocColorIndex() override;
+    void FreeColorIndex(int32_t index) override;
+    int32_t TwipsPerPixel() override;
+    bool HasCommandLine() override { return false; }
+    bool HasSetMessageLineHook() override { return true; }
+    bool HasGetMessageLineHook() override { return true; }
+    uint32_t* OptionWord() override { return &option_word_; }
+    int32_t ViewRepaintOption() override { return 1; }
+    bool KeepsWindowObjects() override { return false; }
+    void EnableHardErrorPopups() override {}
+    void DisableHardErrorPopups() override {}
+
+    // The main frame that RepaintMainFrame repaints (0 while there is none).
+    void SetMainFrame(uint32_t frame) { main_frame_ = frame; }
+
+  private:
+    std::string title_;
+    uint32_t option_word_;
+    uint32_t main_frame_ = 0;
+};

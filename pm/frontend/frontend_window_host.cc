@@ -1,0 +1,100 @@
+#include "pm/frontend/frontend_window_host.h"
+
+#include <string>
+
+#include "common/error_codes.h"
+#include "engine/editing/buffer_record.h"
+#include "engine/editing/keyboard_macro_recorder.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/concurrent_process.h"
+#include "pm/frontend/mdi.h"
+#include "pm/frontend/window_classes.h"
+#include "pm/frontend/window_state.h"
+
+namespace {
+
+// Frame controls of an MDI editor window: title bar and system menu.
+constexpr uint32_t kMdiChildFrameControls = 0x22;
+
+WindowRecord* RecordOfFrame(pm::Hwnd frame) {
+    return FindWindowInTableOrder(
+        [frame](WindowRecord* w) { return frame != 0 && pm::Hwnd(w->frame_handle) == frame; });
+}
+
+bool IsHidden(const WindowRecord* w) {
+    return (w->window_flags & kWindowHidden) != 0;
+}
+
+}  // namespace
+
+WindowRecord* AdjacentMdiSibling(WindowRecord* window, bool next) {
+    WindowRecord* w = next ? window->sibling_next : window->sibling_prev;
+    if (w != nullptr && w != window && IsHidden(w)) w = next ? w->sibling_next : w->sibling_prev;
+    return w != nullptr ? w : window;
+}
+
+pm::Hwnd FrontEndWindowHost::MdiClient() const {
+    return main_client_ != 0 && pm::IsWindow(main_client_) ? GetMdiClient(main_client_) : 0;
+}
+
+int32_t FrontEndWindowHost::CreateViewWindow(WindowRecord* window, const BufferRecord* buffer) {
+    const pm::Hwnd mdi = MdiClient();
+    pm::ClassInfo info;
+    if (IsHidden(window) || mdi == 0 || !pm::QueryClassInfo(kMdiChildClass, &info)) return 0;
+    const std::string title(buffer ? buffer->file_name.view() : std::string_view());
+    const pm::Hwnd frame = CreateMdiChild(mdi, 0, kMdiChildFrameControls, kMdiChildClass,
+                                          title.c_str(), kSystemPlaced, kSystemPlaced,
+                                          kSystemPlaced, kSystemPlaced, 0, 0, nullptr);
+    if (frame == 0) return kErrNotEnoughMemory;
+    window->frame_handle = uint32_t(frame);
+    window->client_handle = uint32_t(pm::WindowFromId(frame, pm::FID_CLIENT));
+    pm::InvalidateRect(frame, nullptr, true);
+    return 0;
+}
+
+int32_t FrontEndWindowHost::DestroyObjectWindow(WindowRecord* window) {
+    const pm::Hwnd frame = pm::Hwnd(window->frame_handle);
+    if (frame != 0 && pm::IsWindow(frame)) {
+        const pm::Hwnd mdi = MdiClient();
+        if (mdi != 0 && pm::GetParent(frame) == mdi) {
+            DestroyMdiChild(mdi, frame);
+        } else {
+            pm::DestroyWindow(frame);
+        }
+    }
+    window->frame_handle = 0;
+    window->client_handle = 0;
+    return 0;
+}
+
+int32_t FrontEndWindowHost::DestroyHostedEditorControl(WindowRecord* window) {
+    return DestroyObjectWindow(window);
+}
+
+int32_t FrontEndWindowHost::ActivateAdjacentMdiChild(bool next) {
+    const pm::Hwnd mdi = MdiClient();
+    if (mdi == 0) return 0;
+    WindowRecord* active = RecordOfFrame(pm::Hwnd(GetWindowWord32(mdi, kMdiActiveWord)));
+    if (active == nullptr) return 0;
+    WindowRecord* target = AdjacentMdiSibling(active, next);
+    if (target == active || target->frame_handle == 0) return 0;
+    ActivateMdiChild(mdi, pm::Hwnd(target->frame_handle), 1);
+    return target->id;
+}
+
+int32_t FrontEndWindowHost::AdjacentMdiChildId(int32_t window_id, bool next) {
+    WindowRecord* window = GetWindowRecord(window_id);
+    return window != nullptr ? AdjacentMdiSibling(window, next)->id : 0;
+}
+
+bool FrontEndWindowHost::IsOnScreen(const WindowRecord* window) {
+    const pm::Hwnd frame = pm::Hwnd(window->frame_handle);
+    return frame != 0 && pm::IsWindowVisible(frame) && QueryWindowState(frame) != 'I';
+}
+
+bool FrontEndWindowHost::IsProtectedBuffer(const BufferRecord* buffer) {
+    return IsRecordingBuffer(buffer) || IsProcessBuffer(buffer);
+}

@@ -1,0 +1,41 @@
+// The front end's side of the editing engine's WindowHost: the PM windows of the engine's
+// window records. An editor window's first view gets an MDI child frame in the main frame's MDI
+// client, captioned with the buffer's file name; destroying the object destroys that frame.
+// Stepping through MDI children follows the records' sibling ring, passing over one hidden
+// sibling.
+//
+// Until the main frame holds an MDI client with the editor window class registered, a window
+// record lives without a PM window (as it does headless): typing still reaches it as the current
+// window. Focus-change events, the delete hooks of extension libraries and hosted editor
+// controls belong to the object model and the callback registry; they do nothing here yet.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/editing/window_host.h"
+#include "platform/pm/pm_types.h"
+#include "pm/frontend/mdi_child_window.h"
+
+class FrontEndWindowHost final : public WindowHost {
+  public:
+    // The main frame's client, in which the MDI client lives (0: none yet).
+    void SetMainClient(pm::Hwnd client) { main_client_ = client; }
+
+    int32_t CreateViewWindow(WindowRecord* window, const BufferRecord* buffer) override;
+    int32_t DestroyObjectWindow(WindowRecord* window) override;
+    int32_t DestroyHostedEditorControl(WindowRecord* window) override;
+    int32_t ActivateAdjacentMdiChild(bool next) override;
+    int32_t AdjacentMdiChildId(int32_t window_id, bool next) override;
+    void SendFocusChangeEvents(WindowRecord*, WindowRecord*) override {}
+    bool IsOnScreen(const WindowRecord* window) override;
+    void CallBufferDeleteHooks(BufferRecord*) override {}
+    bool IsProtectedBuffer(const BufferRecord* buffer) override;
+
+  private:
+    pm::Hwnd MdiClient() const;
+    pm::Hwnd main_client_ = 0;
+};
+
+// The sibling after (before) the window in its ring, passing over one hidden sibling; the
+// window itself when it is alone.
+WindowRecord* AdjacentMdiSibling(WindowRecord* window, bool next);

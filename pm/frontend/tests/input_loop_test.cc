@@ -1,0 +1,146 @@
+// The private input loop: peeking leaves input queued, reading takes it, the loop survives
+// what it does not consume, and the delay watches the keyboard on its own clock.
+#include "pm/frontend/input_loop.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/pm/input.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/tests/pm_fixture.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/event_codes.h"
+
+namespace {
+
+int g_timer_ticks = 0;       // of every window but the utility window
+int g_util_timer_ticks = 0;
+pm::Hwnd g_util_window = 0;
+
+pm::MResult CountingProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    if (msg == pm::WM_TIMER) ++(hwnd == g_util_window ? g_util_timer_ticks : g_timer_ticks);
+    return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class InputLoop : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        g_timer_ticks = g_util_timer_ticks = 0;
+        g_util_window = 0;
+        ASSERT_TRUE(pm::RegisterClass("input_loop_test", CountingProc, 0, 0));
+        window = pm::CreateWindow(pm::kDesktop, "input_loop_test", "", pm::WS_VISIBLE, 0, 0, 100,
+                                  100, 0, pm::HWND_TOP, 1, nullptr);
+        ASSERT_NE(window, 0u);
+        pm::SetFocus(window);
+    }
+
+    InputState state;
+    pm::Hwnd window = 0;
+};
+
+TEST_F(InputLoop, APeekLeavesTheKeyQueuedAndTheReadTakesIt) {
+    pm::InjectChar('a');
+    const size_t queued = pm::QueuedMessageCount();
+    EXPECT_EQ(PeekInputEvent(state), 'a');
+    EXPECT_EQ(TestPendingInputEvent(state), 'a');
+    EXPECT_EQ(pm::QueuedMessageCount(), queued);
+    EXPECT_FALSE(state.reading_input);
+    EXPECT_EQ(ReadNextInputEvent(state), 'a');
+    // The release gave no event and was dropped by the peek; nothing is left.
+    EXPECT_EQ(PeekInputEvent(state), 0);
+    EXPECT_EQ(pm::QueuedMessageCount(), 0u);
+}
+
+TEST_F(InputLoop, APeekedClickIsCountedOnceWhenItIsRead) {
+    const pm::Point at{50, 50};
+    pm::InjectButton(1, true, at);
+    EXPECT_EQ(PeekInputEvent(state), event_codes::kMousePlain + event_codes::kLeftDown);
+    EXPECT_EQ(PeekInputEvent(state), event_codes::kMousePlain + event_codes::kLeftDown);
+    EXPECT_EQ(ReadNextInputEvent(state), event_codes::kMousePlain + event_codes::kLeftDown);
+}
+
+TEST_F(InputLoop, APushedBackEventIsReadOnceBeforeTheQueue) {
+    pm::InjectChar('b');
+    PushBackInputEvent(state, 'x');
+    EXPECT_EQ(PeekInputEvent(state), 'x');
+    EXPECT_EQ(ReadNextInputEvent(state), 'x');
+    EXPECT_EQ(state.last.repeat, 1);
+    EXPECT_EQ(ReadNextInputEvent(state), 'b');
+}
+
+TEST_F(InputLoop, AQuitEndsTheReadWithNoEventAndReachesTheMainLoop) {
+    pm::PostMsg(0, pm::WM_QUIT, 0, 0);
+    EXPECT_EQ(ReadNextInputEvent(state), 0);
+    EXPECT_EQ(WaitForInputEvent(state), 0);  // the quit is still there for the main loop
+    pm::QueueMessage m;
+    EXPECT_FALSE(pm::GetMsg(&m, 0, 0, 0));
+}
+
+TEST_F(InputLoop, OnlyTheWaitingMacrosTimerEndsTheWait) {
+    const pm::Hwnd other = pm::CreateWindow(pm::kDesktop, "input_loop_test", "", 0, 0, 0, 10, 10,
+                                            0, pm::HWND_TOP, 2, nullptr);
+    state.util_window = g_util_window = window;
+    state.wait_timer_id = 7;
+    pm::StartTimer(window, 3, 10);    // a macro timer: held back while a macro waits
+    pm::StartTimer(other, 2, 10);     // another window's timer (the process poll): dispatched
+    pm::StartTimer(window, 7, 25);    // the waiting macro's timer
+    EXPECT_EQ(ReadNextInputEvent(state), event_codes::kOnTimer);
+    EXPECT_GE(g_timer_ticks, 1);
+    EXPECT_EQ(g_util_timer_ticks, 0);
+    pm::StopTimer(window, 3);
+    pm::StopTimer(other, 2);
+    pm::StopTimer(window, 7);
+}
+
+TEST_F(InputLoop, CtrlAltBreakWhileReadingRequestsABreakWithoutAnEvent) {
+    pm::KeyEvent ctrl{pm::VK_CTRL, 0, 29};
+    pm::KeyEvent alt{pm::VK_ALT, 0, 56};
+    pm::KeyEvent brk{pm::VK_BREAK, 0, 70};
+    pm::InjectKey(ctrl);
+    pm::InjectKey(alt);
+    pm::InjectKey(brk);
+    // Ctrl alone changes the key state (ON-KEYSTATECHANGE is not reported inside a wait);
+    // Alt is not tracked; Ctrl+Alt+Break ends the wait with no event.
+    EXPECT_EQ(ReadNextInputEvent(state), 0);
+    EXPECT_TRUE(state.break_requested);
+}
+
+// A clock that moves only when the delay sleeps, and types a key at a given time.
+struct ScriptedClock {
+    int64_t now = 0;
+    int64_t key_at = -1;
+    int64_t slept = 0;
+    DelayClock Clock() {
+        return {[this] { return now; },
+                [this](int64_t ms) {
+                    now += ms;
+                    slept += ms;
+                    if (key_at >= 0 && now >= key_at) {
+                        pm::InjectChar('k');
+                        key_at = -1;
+                    }
+                }};
+    }
+};
+
+TEST_F(InputLoop, ADelayAnswersAKeyTypedMeanwhileAndLeavesItQueued) {
+    ScriptedClock c;
+    c.key_at = 200;
+    EXPECT_EQ(DelayWithInput(state, 50, true, nullptr, c.Clock()), 'k');
+    EXPECT_GE(c.now, 200);
+    EXPECT_EQ(ReadNextInputEvent(state), 'k');
+}
+
+TEST_F(InputLoop, ADelayAnswersTheTimeThatPassedOrABreak) {
+    ScriptedClock c;
+    EXPECT_EQ(DelayWithInput(state, 30, true, nullptr, c.Clock()), 30);
+    EXPECT_EQ(DelayWithInput(state, 0, true, nullptr, c.Clock()), 0);
+    int polls = 0;
+    EXPECT_EQ(DelayWithInput(state, -1, true, [&] { return ++polls == 3; }, c.Clock()), 1);
+    c.slept = 0;
+    EXPECT_EQ(DelayWithInput(state, 20, false, nullptr, c.Clock()), 0);
+    EXPECT_EQ(c.slept, 200);
+}
+
+}  // namespace

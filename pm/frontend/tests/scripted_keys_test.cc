@@ -1,0 +1,118 @@
+// The whole program on a headless window system: the editor starts on a file, typed keys go
+// through the input translation and key dispatch into the buffer, and a key bound to a command
+// that leaves the editor ends the message loop with that command's exit code.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/tests/temp_dir.h"
+#include "engine/editing/keystroke_recorder.h"
+#include "engine/editing/text_at_cursor.h"
+#include "platform/pm/input.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/tests/pm_fixture.h"
+#include "pm/frontend/program_start.h"
+#include "tools/nxtw/assembler.h"
+
+namespace {
+
+// The start module: defmain opens the file arguments; F2 runs "leave", which ends the editor
+// with 3. Printable keys are unbound and type themselves.
+constexpr char kStartListing[] = R"(listing 1
+entry defmain main
+proc main params 1
+body
+    push_var 0
+    edit
+    push_short 0
+    return
+endproc
+proc leave command
+body
+    push_short 3
+    exit_editor 1
+    push_short 0
+    return
+endproc
+events "default-keys" parent none 355 leave
+)";
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The editor started on "notes.txt" (holding "hello") from the start module, with its frame.
+class ScriptedKeys : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        Assembly module;
+        AssemblyError error;
+        ASSERT_TRUE(AssembleListing(kStartListing, &module, &error)) << error.message;
+        start_file = dir.File("start.ex");
+        WriteFile(start_file, module.file);
+        text_file = dir.File("notes.txt");
+        {
+            std::ofstream out(text_file);
+            out << "hello\n";
+        }
+        words = {dir.File("nx"), "-q", "-new", "-x", start_file, text_file};
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        environment_words = {"NORVEXCONFIG=" + dir.path(), "NORVEXMISC=", "NORVEX="};
+        for (std::string& w : environment_words)
+            environment.push_back(w.data());
+        environment.push_back(nullptr);
+        ClearProgramExitRequest();
+        ASSERT_EQ(StartProgram(session, int(argv.size()), argv.data(), environment.data(), true),
+                  -1);
+        ASSERT_NE(session.frame, 0u);
+    }
+    void TearDown() override {
+        ShutDownProgram(session);
+        ClearProgramExitRequest();
+        PmTest::TearDown();
+    }
+    std::string Text() {
+        char text[64] = {};
+        EXPECT_GT(NXGETTEXT(0, 20, 0, text), 0);
+        return text;
+    }
+
+    TempDir dir;
+    std::string start_file, text_file;
+    std::vector<std::string> words, environment_words;
+    std::vector<char*> argv, environment;
+    ProgramSession session;
+};
+
+TEST_F(ScriptedKeys, TypedKeysEditTheFileAndALeaveKeyEndsWithItsCode) {
+    for (char c : std::string("ab c"))
+        pm::InjectChar(c);
+    pm::KeyEvent f2;
+    f2.virtualKey = pm::VK_F1 + 1;
+    f2.scanCode = 60;
+    pm::InjectKey(f2);
+    EXPECT_EQ(RunMainMessageLoop(*session.in, session.lexer_errors.get()), 3);
+    EXPECT_EQ(Text().substr(0, 10), "ab chello\n");
+}
+
+TEST_F(ScriptedKeys, ARecordedKeyboardMacroPlaysBackAsTyping) {
+    KeystrokeMacroOp('B', '0');
+    pm::InjectChar('x');
+    pm::InjectChar('y');
+    pm::QueueMessage m;
+    while (pm::PeekMsg(&m, 0, 0, 0, true)) pm::DispatchMsg(m);
+    KeystrokeMacroOp('E', 0);
+    EXPECT_EQ(Text().substr(0, 8), "xyhello\n");
+    KeystrokeMacroOp('P', '0');
+    PlayRecordedKeys();
+    EXPECT_FALSE(KeysLeftToPlay());
+    EXPECT_EQ(Text().substr(0, 10), "xyxyhello\n");
+}
+
+}  // namespace

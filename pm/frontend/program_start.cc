@@ -9,10 +9,12 @@
 
 #include "common/dir_paths.h"
 #include "engine/display/colour_search.h"
+#include "engine/display/display_install.h"
 #include "engine/display/ini_reader.h"
 #include "engine/display/lexer_file_install.h"
 #include "engine/display/print_builtins.h"
 #include "engine/display/refresh_cycle.h"
+#include "engine/display/search_colour_source.h"
 #include "engine/editing/fixed_records.h"
 #include "engine/editing/key_dispatch.h"
 #include "engine/editing/key_reading.h"
@@ -180,6 +182,9 @@ void InstallFrontEndHooks(ProgramSession& program) {
     InstallRecolourBuiltins();
     InstallPrintBuiltins();
     InstallRefreshBuiltin();
+    InstallDisplayBuiltins();
+    InstallDisplayExports();
+    InstallDisplaySearchColours();
     InstallLexerFileBuiltin();
     LexerFileHooks lexer_hooks = SetLexerFileHooks({});
     lexer_hooks.refresh_all_views = [] { Ui().RefreshAllViews(nullptr, 2); };

@@ -1,6 +1,7 @@
 #include "pm/frontend/frontend_command_environment.h"
 
 #include "engine/display/refresh_cycle.h"
+#include "engine/display/window_top.h"
 #include "engine/editing/key_reading.h"
 #include "engine/editing/keyboard_macro_recorder.h"
 #include "engine/editing/record_tables.h"
@@ -42,4 +43,14 @@ void FrontEndCommandEnvironment::AppendRecordedLine(std::string_view line) {
 
 void FrontEndCommandEnvironment::ClearMacroRunningFlag() {
     ::ClearMacroRunningFlag();
+}
+
+bool FrontEndCommandEnvironment::CurrentTopDetached() {
+    const WindowRecord* w = ::CurrentWindow();
+    return w != nullptr && w->current_view != nullptr && IsTopDetached(w->current_view);
+}
+
+void FrontEndCommandEnvironment::UpdateCursorRow() {
+    if (WindowRecord* w = ::CurrentWindow(); w != nullptr && w->current_view != nullptr)
+        ::UpdateCursorRow(w);
 }

@@ -1,7 +1,7 @@
 // What running commands and key bindings need of the front end (CommandEnvironment): the
 // current window, the next key of a prefix sequence (through the engine's key reading, so a
 // playing keyboard macro comes first), the current input event, keyboard-macro recording and
-// the screen refresh. Everything else keeps the neutral answers until the front end has it.
+// the screen refresh, the cursor row of a detached view. Everything else keeps the neutral answers until the front end has it.
 #pragma once
 
 #include <cstdint>
@@ -20,4 +20,8 @@ class FrontEndCommandEnvironment final : public CommandEnvironment {
     bool IsMacroRecording() override;
     void AppendRecordedLine(std::string_view line) override;
     void ClearMacroRunningFlag() override;
+    // The current window's view top is detached from the cursor; UpdateCursorRow puts the
+    // cursor back into the window after a command that moved it.
+    bool CurrentTopDetached() override;
+    void UpdateCursorRow() override;
 };

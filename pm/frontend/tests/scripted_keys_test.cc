@@ -3,6 +3,7 @@
 // that leaves the editor ends the message loop with that command's exit code.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ class ScriptedKeys : public PmTest {
   protected:
     void SetUp() override {
         PmTest::SetUp();
+        // A single-instance socket of its own: an editor started by another test running at
+        // the same time must not take this one's files over.
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
         Assembly module;
         AssemblyError error;
         ASSERT_TRUE(AssembleListing(kStartListing, &module, &error)) << error.message;
@@ -75,6 +79,7 @@ class ScriptedKeys : public PmTest {
     void TearDown() override {
         ShutDownProgram(session);
         ClearProgramExitRequest();
+        unsetenv("XDG_RUNTIME_DIR");
         PmTest::TearDown();
     }
     std::string Text() {

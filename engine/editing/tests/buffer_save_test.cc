@@ -30,6 +30,7 @@
 #include "engine/editing/scripted_macro_services.h"
 #include "engine/editing/scripted_user_interface.h"
 #include "engine/editing/scripted_window_host.h"
+#include "engine/editing/tests/edit_window_fixture.h"
 #include "engine/editing/tests/faulting_file_layer.h"
 #include "engine/editing/view_id.h"
 #include "engine/storage/block_cache.h"
@@ -42,59 +43,19 @@ namespace {
 
 // An editor window, current, showing a scratch buffer; files are loaded into it with the edit
 // command and saved with the save calls.
-class BufferSaveTest : public ::testing::Test {
+class BufferSaveTest : public EditWindowTest {
   protected:
     void SetUp() override {
-        ASSERT_EQ(InitTextStorage(512, dir_.path().c_str(), 0), 0);
-        ResetDefaultOptions();
         SaveStartupSwitches() = SaveSwitches{};
         setenv("NORVEXBACKUP", (dir_.path() + "/mirror").c_str(), 1);
-        BufferLoadSettings s;
-        s.name = "scratch";
-        ASSERT_EQ(CreateAndLoadBuffer(s, &scratch_), 0);
-        window_ = AllocWindowRecord();
-        window_->object_type = kObjectEditorWindow;
-        window_->sibling_next = window_->sibling_prev = window_;
-        SetCurrentWindow(window_);
-        ASSERT_EQ(AttachBufferToWindow(HomePosition(scratch_), scratch_, nullptr, 0, false), 0);
+        EditWindowTest::SetUp();
     }
     void TearDown() override {
-        std::vector<BufferRecord*> buffers;
-        BufferRecord* b = scratch_;
-        do {
-            buffers.push_back(b);
-            b = b->ring_next;
-        } while (b != scratch_);
-        FindWindowInTableOrder([](WindowRecord* w) {
-            while (w->current_view != nullptr) RemoveWindowCurrentView(w);
-            UnlinkGlobalRingEntry(w);
-            FreeWindowRecord(w);
-            return false;
-        });
-        SetCurrentWindow(nullptr);
-        for (BufferRecord* buffer : buffers) DestroyLoadedBuffer(buffer);
-        ShutdownTextStorage();
+        EditWindowTest::TearDown();
         unsetenv("NORVEXBACKUP");
     }
 
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const std::string path = dir_.File(name);
-        FILE* f = fopen(path.c_str(), "wb");
-        EXPECT_NE(f, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-        return path;
-    }
-    static std::string Read(const std::string& path) {
-        std::string out;
-        FILE* f = fopen(path.c_str(), "rb");
-        if (f == nullptr) return "<missing>";
-        char chunk[65536];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
-        fclose(f);
-        return out;
-    }
+    static std::string Read(const std::string& path) { return TempDir::Read(path); }
     // Loads the file into the current window (edit options may come first).
     BufferRecord* Load(const std::string& path, const std::string& options = "") {
         EXPECT_EQ(EditFiles(options + " " + path), 0);
@@ -132,15 +93,6 @@ class BufferSaveTest : public ::testing::Test {
         return found;
     }
 
-    ScriptedUserInterface ui_;
-    ScriptedMacroServices macros_;
-    ScriptedWindowHost host_;
-    ScopedUserInterface ui_scope_{&ui_};
-    ScopedMacroServices macro_scope_{&macros_};
-    ScopedWindowHost host_scope_{&host_};
-    TempDir dir_;
-    BufferRecord* scratch_ = nullptr;
-    WindowRecord* window_ = nullptr;
 };
 
 struct SaveCase {

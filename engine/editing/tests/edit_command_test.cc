@@ -22,6 +22,7 @@
 #include "engine/editing/scripted_macro_services.h"
 #include "engine/editing/scripted_user_interface.h"
 #include "engine/editing/scripted_window_host.h"
+#include "engine/editing/tests/edit_window_fixture.h"
 #include "engine/editing/view_id.h"
 #include "engine/editing/window_names.h"
 #include "engine/storage/line_reading.h"
@@ -31,60 +32,9 @@
 namespace {
 
 // An editor window showing a scratch buffer, the current window, as the edit command expects.
-class EditCommandTest : public ::testing::Test {
+class EditCommandTest : public EditWindowTest {
   protected:
-    void SetUp() override {
-        ASSERT_EQ(InitTextStorage(512, dir_.path().c_str(), 0), 0);
-        ResetDefaultOptions();
-        BufferLoadSettings s;
-        s.name = "scratch";
-        ASSERT_EQ(CreateAndLoadBuffer(s, &scratch_), 0);
-        window_ = AllocWindowRecord();
-        window_->object_type = kObjectEditorWindow;
-        window_->sibling_next = window_->sibling_prev = window_;
-        SetCurrentWindow(window_);
-        ASSERT_EQ(AttachBufferToWindow(HomePosition(scratch_), scratch_, nullptr, 0, false), 0);
-    }
-    void TearDown() override {
-        std::vector<BufferRecord*> buffers = Buffers();
-        FindWindowInTableOrder([](WindowRecord* w) {
-            while (w->current_view != nullptr) RemoveWindowCurrentView(w);
-            UnlinkGlobalRingEntry(w);
-            FreeWindowRecord(w);
-            return false;
-        });
-        SetCurrentWindow(nullptr);
-        for (BufferRecord* b : buffers) DestroyLoadedBuffer(b);
-        ShutdownTextStorage();
-    }
-    std::vector<BufferRecord*> Buffers() const {
-        std::vector<BufferRecord*> all;
-        BufferRecord* b = scratch_;
-        do {
-            all.push_back(b);
-            b = b->ring_next;
-        } while (b != scratch_);
-        return all;
-    }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const std::string path = dir_.File(name);
-        FILE* f = fopen(path.c_str(), "wb");
-        EXPECT_NE(f, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-        return path;
-    }
     BufferRecord* Shown() const { return CurrentBuffer(); }
-
-    ScriptedUserInterface ui_;
-    ScriptedMacroServices macros_;
-    ScriptedWindowHost host_;
-    ScopedUserInterface ui_scope_{&ui_};
-    ScopedMacroServices macro_scope_{&macros_};
-    ScopedWindowHost host_scope_{&host_};
-    TempDir dir_;
-    BufferRecord* scratch_ = nullptr;
-    WindowRecord* window_ = nullptr;
 };
 
 TEST_F(EditCommandTest, BlanksOnlyChangeNothing) {

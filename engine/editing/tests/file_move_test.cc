@@ -21,23 +21,9 @@ namespace {
 class FileMoveTest : public ::testing::Test {
   protected:
     std::string Write(const std::string& name, const std::string& bytes) {
-        const std::string path = dir_.File(name);
-        FILE* f = fopen(path.c_str(), "wb");
-        EXPECT_NE(f, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-        return path;
+        return dir_.Write(name, bytes);
     }
-    static std::string Read(const std::string& path) {
-        std::string out;
-        FILE* f = fopen(path.c_str(), "rb");
-        if (f == nullptr) return "<missing>";
-        char chunk[4096];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
-        fclose(f);
-        return out;
-    }
+    static std::string Read(const std::string& path) { return TempDir::Read(path); }
     int TempFiles() const {
         int count = 0;
         if (DIR* d = opendir(dir_.path().c_str())) {

@@ -1,0 +1,73 @@
+// A test with text storage over a private directory, one editor window showing a scratch
+// buffer, and the scripted user interface, macro services and window host installed: what a
+// test of loading or saving files needs. TearDown frees every window and buffer made since.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/tests/temp_dir.h"
+#include "engine/editing/buffer_attach.h"
+#include "engine/editing/buffer_load.h"
+#include "engine/editing/default_options.h"
+#include "engine/editing/position_updates.h"
+#include "engine/editing/record_rings.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/scripted_macro_services.h"
+#include "engine/editing/scripted_user_interface.h"
+#include "engine/editing/scripted_window_host.h"
+#include "engine/editing/view_id.h"
+#include "engine/storage/text_storage.h"
+
+class EditWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(InitTextStorage(512, dir_.path().c_str(), 0), 0);
+        ResetDefaultOptions();
+        BufferLoadSettings s;
+        s.name = "scratch";
+        ASSERT_EQ(CreateAndLoadBuffer(s, &scratch_), 0);
+        window_ = AllocWindowRecord();
+        window_->object_type = kObjectEditorWindow;
+        window_->sibling_next = window_->sibling_prev = window_;
+        SetCurrentWindow(window_);
+        ASSERT_EQ(AttachBufferToWindow(HomePosition(scratch_), scratch_, nullptr, 0, false), 0);
+    }
+    void TearDown() override {
+        std::vector<BufferRecord*> buffers = Buffers();
+        FindWindowInTableOrder([](WindowRecord* w) {
+            while (w->current_view != nullptr) RemoveWindowCurrentView(w);
+            UnlinkGlobalRingEntry(w);
+            FreeWindowRecord(w);
+            return false;
+        });
+        SetCurrentWindow(nullptr);
+        for (BufferRecord* b : buffers) DestroyLoadedBuffer(b);
+        ShutdownTextStorage();
+    }
+    // Every buffer of the ring, the scratch buffer first.
+    std::vector<BufferRecord*> Buffers() const {
+        std::vector<BufferRecord*> all;
+        BufferRecord* b = scratch_;
+        do {
+            all.push_back(b);
+            b = b->ring_next;
+        } while (b != scratch_);
+        return all;
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        return dir_.Write(name, bytes);
+    }
+
+    ScriptedUserInterface ui_;
+    ScriptedMacroServices macros_;
+    ScriptedWindowHost host_;
+    ScopedUserInterface ui_scope_{&ui_};
+    ScopedMacroServices macro_scope_{&macros_};
+    ScopedWindowHost host_scope_{&host_};
+    TempDir dir_;
+    BufferRecord* scratch_ = nullptr;
+    WindowRecord* window_ = nullptr;
+};

@@ -1,19 +1,12 @@
 #include "engine/macro/print_cells.h"
 
 #include "common/error_codes.h"
+#include "engine/macro/installed_builtin.h"
 #include "engine/macro/interpreter.h"
 
 namespace {
 PrintBuiltins g_builtins;
 
-void Run(Interpreter& in, int (*builtin)(ValueMemory*, int32_t)) {
-    const int32_t argc = in.FetchByte();
-    if (builtin == nullptr) {
-        in.ReportMacroError(kErrIllegalOpcode);
-        return;
-    }
-    builtin(in.vm, argc);
-}
 }  // namespace
 
 PrintBuiltins SetPrintBuiltins(PrintBuiltins builtins) {
@@ -32,7 +25,7 @@ void OpPrint(Interpreter& in) {
 }
 
 void OpPrinterSetup(Interpreter& in) {
-    Run(in, g_builtins.printer_setup);
+    RunInstalledBuiltin(in, g_builtins.printer_setup);
 }
 
 void OpCancelPrint(Interpreter& in) {

@@ -82,6 +82,12 @@ int BuiltinShiftSelectionRight(ValueMemory* vm, int32_t argc) {
     return status != 0 ? status : ShiftSelectedLinesRight(begin);
 }
 
+int BuiltinReflowSelection(ValueMemory* vm, int32_t argc) {
+    PositionRecord* begin = nullptr;
+    const int status = TakeSelection(vm, argc, 1, &begin);
+    return status != 0 ? status : ReflowSelection(begin);
+}
+
 int BuiltinCopyToCursor(ValueMemory* vm, int32_t argc) {
     int32_t mode = -1;
     if (argc >= 2) {
@@ -122,6 +128,9 @@ void OpShiftSelectionLeft(Interpreter& in) {
 }
 void OpShiftSelectionRight(Interpreter& in) {
     BuiltinShiftSelectionRight(in.vm, in.FetchByte());
+}
+void OpReflowSelection(Interpreter& in) {
+    BuiltinReflowSelection(in.vm, in.FetchByte());
 }
 void OpCopyToCursor(Interpreter& in) {
     BuiltinCopyToCursor(in.vm, in.FetchByte());

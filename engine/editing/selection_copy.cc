@@ -9,6 +9,7 @@
 #include "engine/editing/cursor_line.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/position_updates.h"
+#include "engine/editing/reflow_paragraphs.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/selection_marks.h"
@@ -22,6 +23,8 @@
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
+#include "engine/storage/tab_columns.h"
+#include "engine/storage/tab_stops.h"
 #include "engine/storage/text_store.h"
 
 namespace {
@@ -270,7 +273,66 @@ int WriteBlockRows(BufferRecord* buffer, const LinePosition& first_line, int32_t
     return 0;
 }
 
+// Indentation that reaches past this column is left alone.
+constexpr int32_t kRetabColumnLimit = 1024;
+
+// Rewrites the leading white space of the line as the buffer's indentation for the same
+// display width, when the line's first non-blank stands at or right of `column`.
+int RetabLine(WalkPosition& at, int32_t column, const TabStops* stops) {
+    BufferRecord* buffer = at.get()->buffer;
+    const uint8_t* text = nullptr;
+    const int64_t length = GetLineText(TextCache(), &text, false, at.line(), *buffer->text);
+    if (length < 0) return int(length);
+    const int32_t limit = MaxTabColumn();
+    int64_t count = 0;
+    while (count < length && count <= limit && (text[count] == ' ' || text[count] == '\t')) {
+        ++count;
+    }
+    if (count >= limit) return 0;
+    const int32_t first = TranslateTextColumn(text, length, int32_t(count + 1), 'I', stops);
+    if (first < column || first > kRetabColumnLimit) return 0;
+    const std::string indent = MakeIndent(first - 1, buffer);
+    if (indent.size() == size_t(count) &&
+        std::equal(indent.begin(), indent.end(), reinterpret_cast<const char*>(text))) {
+        return 0;
+    }
+    BufferEdit edit(buffer);
+    int rc = count > 0 ? hDeleteLineText(edit.edit(), at.line(), 0, count) : 0;
+    if (rc == 0 && !indent.empty()) {
+        rc = hInsertLineText(edit.edit(), at.line(), 0,
+                             reinterpret_cast<const uint8_t*>(indent.data()),
+                             int64_t(indent.size()), nullptr);
+    }
+    return rc;
+}
+
 }  // namespace
+
+int RetabIndentation(PositionRecord* begin, int32_t column) {
+    BufferRecord* buffer = begin->buffer;
+    if (begin->selection_type == 0 || buffer == nullptr || buffer->indent_with_tabs == 0 ||
+        column > MaxTabColumn()) {
+        return 0;
+    }
+    const PositionRecord* end = SelectionEndRecord(begin);
+    const int32_t lines =
+        LineNumberOf(buffer, LineOf(*end)) - LineNumberOf(buffer, LineOf(*begin)) + 1;
+    WalkPosition at(buffer, LineOf(*begin));
+    if (!at.ok()) return kErrTooManySelections;
+    // The indentation follows the tab stops of the buffer it is written into.
+    SetTextColumnBuffer(buffer);
+    const TabStops* stops = ColumnStops(buffer);
+    int rc = 0;
+    for (int32_t i = 0; i < lines && rc == 0; ++i) {
+        rc = RetabLine(at, column, stops);
+        if (rc < 0 || i + 1 == lines) break;
+        LinePosition line = at.line();
+        rc = NextLine(TextCache(), &line, *buffer->text);
+        if (rc == 0) at.set_line(line);
+    }
+    SetTextColumnBuffer(nullptr);
+    return rc == kErrBottomOfFile ? 0 : rc;
+}
 
 int BlockCopyOp(PositionRecord* begin, int32_t kind, bool remove_source) {
     SelectionOpContext& op = SelectionOp();
@@ -315,6 +377,7 @@ int CopyToCursorOp(PositionRecord* begin, bool remove_source, int32_t mode) {
     MarkViewRefresh(op.view, kRepaintSelectedLines);
     if (op.type == kSelectionBlock) {
         rc = BlockCopyOp(begin, kBlockCopy, remove_source);
+        if (rc == 0) rc = Report(RetabIndentation(begin, begin->column));
     } else {
         rc = Report(op.type == kSelectionLine ? CopyLines(op) : CopyCharacters(op));
     }
@@ -342,7 +405,8 @@ int MoveSelectionToCursor(PositionRecord* begin) {
             if (op.begin_column < op.view_column && op.view_column <= op.end_column) {
                 return Report(kErrSourceDestinationConflict);
             }
-            return BlockCopyOp(begin, kBlockCopy, true);
+            rc = BlockCopyOp(begin, kBlockCopy, true);
+            return rc == 0 ? Report(RetabIndentation(begin, begin->column)) : rc;
         }
     }
     const int32_t clone = CloneSelection(begin->id);

@@ -30,6 +30,12 @@ int CopyToCursorOp(PositionRecord* begin, bool remove_source, int32_t mode);
 int BlockCopyOp(PositionRecord* begin, int32_t kind, bool remove_source);
 // Moves the selection to the cursor; the selection then marks the moved text.
 int MoveSelectionToCursor(PositionRecord* begin);
+// After a block lands at display column `column` in a buffer that indents with tabs: every
+// line of the selection whose first non-blank stands at or right of the column (and within
+// the first 1024 columns, its white space shorter than the largest tab-stop column) gets its
+// leading white space rewritten as that buffer's indentation, tabs where they fit, so the
+// text keeps its place on the screen. Nothing for other buffers. 0 or a line-edit error.
+int RetabIndentation(PositionRecord* begin, int32_t column);
 
 // ---- API export: the selection (< 0: the active one) copied to the current view's cursor.
 // -2073 without a view (the macro halted); -2036 reported and returned.

@@ -42,7 +42,9 @@ int BlockOperation(ValueMemory* vm, int32_t argc, int32_t kind) {
     if (kind == kBlockOverlay && OnLineZero(CurrentTextView())) {
         return ReportValueError(vm, kErrSourceDestinationConflict);
     }
-    return BlockCopyOp(begin, kind, false);
+    status = BlockCopyOp(begin, kind, false);
+    if (status != 0) return status;
+    return SetRcOrReport(vm, RetabIndentation(begin, begin->column));
 }
 
 }  // namespace

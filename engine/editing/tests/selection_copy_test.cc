@@ -134,4 +134,26 @@ TEST_F(SelectionCopy, OverlayAndAdjust) {
     EXPECT_EQ(Text(), "  cd\n  ab\nijef\n");
 }
 
+TEST_F(SelectionCopy, CopiedBlocksTakeTheIndentationOfBuffersThatIndentWithTabs) {
+    struct Case {
+        uint8_t indent_with_tabs;
+        int32_t cursor_line, cursor_column;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, 3, 0, "        x\n          y\n\tx   z\n\t  y \n"},
+        // A line whose text starts left of the block keeps its blanks.
+        {1, 3, 2, "        x\n          y\nz         x   \n\t    y \n"},
+        {0, 3, 0, "        x\n          y\n        x   z\n          y \n"},
+    };
+    for (const Case& c : cases) {
+        Load("        x\n          y\nz\n");
+        buffer_->indent_with_tabs = c.indent_with_tabs;
+        Select(kSelectionBlock, 1, 0, 2, 11);
+        GoLine(c.cursor_line, 0, c.cursor_column);
+        ASSERT_EQ(CopyToCursorOp(Active(), false, -1), 0);
+        EXPECT_EQ(Text(), c.expected) << c.cursor_column;
+    }
+}
+
 }  // namespace

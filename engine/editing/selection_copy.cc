@@ -12,6 +12,7 @@
 #include "engine/editing/reflow_paragraphs.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/editing/selection_copy_outline.h"
 #include "engine/editing/selection_marks.h"
 #include "engine/editing/selection_operations.h"
 #include "engine/editing/selection_text.h"
@@ -379,7 +380,10 @@ int CopyToCursorOp(PositionRecord* begin, bool remove_source, int32_t mode) {
         rc = BlockCopyOp(begin, kBlockCopy, remove_source);
         if (rc == 0) rc = Report(RetabIndentation(begin, begin->column));
     } else {
-        rc = Report(op.type == kSelectionLine ? CopyLines(op) : CopyCharacters(op));
+        const CopyOutline outline = ReadCopyOutline(op);
+        rc = op.type == kSelectionLine ? CopyLines(op) : CopyCharacters(op);
+        if (rc == 0) rc = FixCopiedOutline(outline, begin);
+        rc = Report(rc);
     }
     // The persistent bit of a fixed active selection survives the copy.
     if (active >= 0 && (active_kind & kMarkPersistent) && (active_kind & kMarkTwoPosition)) {

@@ -156,4 +156,31 @@ TEST_F(SelectionCopy, CopiedBlocksTakeTheIndentationOfBuffersThatIndentWithTabs)
     }
 }
 
+TEST_F(SelectionCopy, CopiedLinesTakeTheOutlineLevelOfWhereTheyLand) {
+    // 1 a collapsed heading with two hidden children, 4 a plain line, 5 an expanded heading
+    // with a shown child.
+    const uint32_t flags[] = {0x4000, 0x9000, 0x9000, 0, 0x2000, 0x8000};
+    struct Case {
+        int32_t source, cursor;
+        uint32_t copied;
+    };
+    const Case cases[] = {
+        {4, 1, 0x9000},  // under a collapsed heading: a hidden child
+        {4, 2, 0x9000},  // between hidden children
+        {4, 3, 0},       // after the last hidden child: the level of the line that follows
+        {4, 5, 0x8000},  // under an expanded heading: a shown child
+        {6, 1, 0x9000},  // a child stays a child
+        {6, 4, 0x8000},  // a plain place changes nothing
+    };
+    for (const Case& c : cases) {
+        Load("head\nkid1\nkid2\nplain\ntop\nsub\n");
+        for (int32_t n = 1; n <= 6; ++n) SetFlags(n, flags[n - 1]);
+        Select(kSelectionLine, c.source, 0, c.source, 0);
+        GoLine(c.cursor);
+        ASSERT_EQ(CopyToCursorOp(Active(), false, -1), 0);
+        EXPECT_EQ(QueryLineFlags(TextCache(), Line(c.cursor + 1), store_) & 0x1FF000, c.copied)
+            << c.source << " after " << c.cursor;
+    }
+}
+
 }  // namespace

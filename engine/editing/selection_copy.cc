@@ -7,6 +7,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor_line.h"
+#include "engine/editing/cursor_rows.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/reflow_paragraphs.h"
@@ -22,6 +23,7 @@
 #include "engine/editing/text_insertion.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/line_edit.h"
+#include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/tab_columns.h"
@@ -84,7 +86,8 @@ std::vector<PositionRecord*> PositionsFrom(BufferRecord* buffer, const LinePosit
     return found;
 }
 
-// Mode bit of a copy: copied lines keep the imaginary-line flag.
+// Mode bits of a copy: hex mode; copied lines keep the imaginary-line flag.
+constexpr int32_t kCopyHex = 1;
 constexpr int32_t kCopyImaginaryLines = 8;
 constexpr uint32_t kCopiedFlags = 0x1FF800;
 constexpr uint32_t kCopiedFlagsWithImaginary = 0x3FF800;
@@ -127,10 +130,68 @@ int CopyLines(SelectionOpContext& op) {
     return 0;
 }
 
-// Inserts the text of a character selection at the cursor; the selection then marks it.
-int CopyCharacters(SelectionOpContext& op) {
+// Hex mode: a line's stored line end is part of it. The buffer's first line-end character
+// stands for its last one while the scope lasts (so the CR of a CR LF pair is a byte of the
+// line), and the cursor may stand on the line-end bytes.
+class HexLineEnds {
+  public:
+    HexLineEnds(BufferRecord* buffer, bool hex) : store_(hex ? buffer->text : nullptr) {
+        if (store_ == nullptr) return;
+        saved_ = store_->first_line_end;
+        store_->first_line_end = store_->last_line_end;
+    }
+    ~HexLineEnds() {
+        if (store_ != nullptr) store_->first_line_end = saved_;
+    }
+    HexLineEnds(const HexLineEnds&) = delete;
+    HexLineEnds& operator=(const HexLineEnds&) = delete;
+
+  private:
+    TextStore* store_;
+    uint8_t saved_ = 0;
+};
+
+// A hex cursor past the last byte of its line's line end goes to column 0 of the next line
+// (a new last line when there is none).
+int MoveHexCursorPastLineEnd(PositionRecord* view) {
+    BufferRecord* buffer = view->buffer;
+    TextStore& store = *buffer->text;
+    LinePosition line = LineOf(*view);
+    const int64_t length = QueryLineLength(TextCache(), false, line, store);
+    if (length < 0) return int(length);
+    const int64_t full = QueryLineLength(TextCache(), true, line, store);
+    if (full < 0) return int(full);
+    const int32_t physical = ExpandTabAtColumn(view, view->column);
+    if (physical < 0) return physical;
+    if (full == length || physical - 1 < full) return 0;
+    int rc = NextLine(TextCache(), &line, store);
+    if (rc == kErrBottomOfFile) {
+        BufferEdit edit(buffer);
+        rc = hinsertline(edit.edit(), &line, nullptr, 0);
+    }
+    if (rc < 0) return rc;
+    SetLine(view, line);
+    view->column = 0;
+    ShiftCursorRow(CurrentWindow(), 1, 1);
+    return 0;
+}
+
+// Inserts the text of a character selection at the cursor; the selection then marks it. In
+// hex mode the text goes in byte for byte: line ends are the destination's own bytes (no
+// padding past a line's end), and the bytes of the source's line ends are copied as they are.
+int CopyCharacters(SelectionOpContext& op, bool hex) {
     BufferRecord* source = op.buffer;
     BufferRecord* destination = op.view_buffer;
+    HexLineEnds hex_line_ends(destination, hex);
+    if (hex) {
+        const int rc = MoveHexCursorPastLineEnd(op.view);
+        if (rc < 0) return rc;
+        op.view_column = op.view->column;
+        if (source == destination) {
+            op.cursor_vs_begin = ComparePositions(LineOf(*op.view), LineOf(*op.begin));
+            op.cursor_vs_end = ComparePositions(LineOf(*op.view), LineOf(*op.end));
+        }
+    }
     const int32_t first = LineNumberOf(source, LineOf(*op.begin));
     const int32_t last = LineNumberOf(source, LineOf(*op.end));
     if (source == destination &&
@@ -157,7 +218,7 @@ int CopyCharacters(SelectionOpContext& op) {
     int64_t column = physical - 1;
     int32_t breaks = 0;
     rc = InsertTextWithLineEnds(at.get(), text.data(), int64_t(text.size()), &column, &breaks,
-                                false, line_end, line_end);
+                                hex, line_end, line_end);
     const int32_t after = TranslateViewColumn(at.get(), int32_t(column + 1), 'I') - 1;
     for (PositionRecord* p : followers) {
         SetLine(p, at.line());
@@ -381,7 +442,10 @@ int CopyToCursorOp(PositionRecord* begin, bool remove_source, int32_t mode) {
         if (rc == 0) rc = Report(RetabIndentation(begin, begin->column));
     } else {
         const CopyOutline outline = ReadCopyOutline(op);
-        rc = op.type == kSelectionLine ? CopyLines(op) : CopyCharacters(op);
+        // Hex mode (mode bit 0; -1: the cursor buffer's hex display) copies characters
+        // byte-wise.
+        const bool hex = mode == -1 ? op.view_buffer->hex_view != 0 : (mode & kCopyHex) != 0;
+        rc = op.type == kSelectionLine ? CopyLines(op) : CopyCharacters(op, hex);
         if (rc == 0) rc = FixCopiedOutline(outline, begin);
         rc = Report(rc);
     }

@@ -21,8 +21,11 @@ inline constexpr int32_t kBlockOverlay = 0;
 inline constexpr int32_t kBlockCopy = 1;
 inline constexpr int32_t kBlockAdjust = 2;  // overlay, then blank what is left of the source
 
-// Copies the selection to the cursor (`remove_source`: a block selection is moved). Mode bit 3
-// (8): copied whole lines keep their imaginary-line flag; -1 is no mode. Errors:
+// Copies the selection to the cursor (`remove_source`: a block selection is moved). Mode bit 0
+// (1): hex mode, a character selection is copied byte for byte, line-end bytes and all, and a
+// cursor past its line's line end copies to the start of the next line; bit 3 (8): copied
+// whole lines keep their imaginary-line flag; -1: hex mode when the cursor's buffer is shown
+// in hex, no other bit. Errors:
 // -2015 "Source destination conflict" when the cursor lies inside the source or on the top
 // pseudo line (non-line selections), -2029, and those of PrepareSelectionOp; each reported.
 int CopyToCursorOp(PositionRecord* begin, bool remove_source, int32_t mode);

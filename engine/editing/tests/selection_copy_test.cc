@@ -183,4 +183,39 @@ TEST_F(SelectionCopy, CopiedLinesTakeTheOutlineLevelOfWhereTheyLand) {
     }
 }
 
+TEST_F(SelectionCopy, HexCopiesGoByteForByte) {
+    struct Case {
+        int32_t mode;
+        int32_t l1, c1, l2, c2;
+        int32_t cursor_line, cursor_column;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // The CR of the line end is a byte of the line in hex mode.
+        {1, 1, 1, 1, 2, 2, 0, "ab\r\nb\rcd\r\n"},
+        {0, 1, 1, 1, 2, 2, 0, "ab\r\nb\r\ncd\r\n"},
+        // A cursor on the LF inserts before that byte; one past it copies to the start of the
+        // next line, where text mode pads the line with blanks.
+        {1, 2, 0, 2, 0, 1, 3, "ab\rc\ncd\r\n"},
+        {1, 2, 0, 2, 0, 1, 4, "ab\r\nccd\r\n"},
+        {0, 2, 0, 2, 0, 1, 4, "ab  c\r\ncd\r\n"},
+    };
+    for (const Case& c : cases) {
+        Load("ab\r\ncd\r\n");
+        Select(kSelectionChar, c.l1, c.c1, c.l2, c.c2, kSelectInclusive);
+        GoLine(c.cursor_line, 0, c.cursor_column);
+        ASSERT_EQ(CopyToCursorOp(Active(), false, c.mode), 0) << c.mode;
+        EXPECT_EQ(Text(), c.expected) << c.mode << " " << c.cursor_line;
+        EXPECT_EQ(store_.first_line_end, 13);
+    }
+    // -1 follows the buffer's hex display.
+    Load("ab\r\ncd\r\n");
+    buffer_->hex_view = 1;
+    Select(kSelectionChar, 1, 1, 1, 2, kSelectInclusive);
+    GoLine(2, 0, 0);
+    ASSERT_EQ(CopyToCursorOp(Active(), false, -1), 0);
+    EXPECT_EQ(Text(), "ab\r\nb\rcd\r\n");
+    buffer_->hex_view = 0;
+}
+
 }  // namespace

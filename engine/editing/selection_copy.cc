@@ -7,10 +7,13 @@
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor_line.h"
+#include "engine/editing/cursor_rows.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/position_updates.h"
+#include "engine/editing/reflow_paragraphs.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/editing/selection_copy_outline.h"
 #include "engine/editing/selection_marks.h"
 #include "engine/editing/selection_operations.h"
 #include "engine/editing/selection_text.h"
@@ -20,8 +23,11 @@
 #include "engine/editing/text_insertion.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/line_edit.h"
+#include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
+#include "engine/storage/tab_columns.h"
+#include "engine/storage/tab_stops.h"
 #include "engine/storage/text_store.h"
 
 namespace {
@@ -80,7 +86,8 @@ std::vector<PositionRecord*> PositionsFrom(BufferRecord* buffer, const LinePosit
     return found;
 }
 
-// Mode bit of a copy: copied lines keep the imaginary-line flag.
+// Mode bits of a copy: hex mode; copied lines keep the imaginary-line flag.
+constexpr int32_t kCopyHex = 1;
 constexpr int32_t kCopyImaginaryLines = 8;
 constexpr uint32_t kCopiedFlags = 0x1FF800;
 constexpr uint32_t kCopiedFlagsWithImaginary = 0x3FF800;
@@ -123,10 +130,68 @@ int CopyLines(SelectionOpContext& op) {
     return 0;
 }
 
-// Inserts the text of a character selection at the cursor; the selection then marks it.
-int CopyCharacters(SelectionOpContext& op) {
+// Hex mode: a line's stored line end is part of it. The buffer's first line-end character
+// stands for its last one while the scope lasts (so the CR of a CR LF pair is a byte of the
+// line), and the cursor may stand on the line-end bytes.
+class HexLineEnds {
+  public:
+    HexLineEnds(BufferRecord* buffer, bool hex) : store_(hex ? buffer->text : nullptr) {
+        if (store_ == nullptr) return;
+        saved_ = store_->first_line_end;
+        store_->first_line_end = store_->last_line_end;
+    }
+    ~HexLineEnds() {
+        if (store_ != nullptr) store_->first_line_end = saved_;
+    }
+    HexLineEnds(const HexLineEnds&) = delete;
+    HexLineEnds& operator=(const HexLineEnds&) = delete;
+
+  private:
+    TextStore* store_;
+    uint8_t saved_ = 0;
+};
+
+// A hex cursor past the last byte of its line's line end goes to column 0 of the next line
+// (a new last line when there is none).
+int MoveHexCursorPastLineEnd(PositionRecord* view) {
+    BufferRecord* buffer = view->buffer;
+    TextStore& store = *buffer->text;
+    LinePosition line = LineOf(*view);
+    const int64_t length = QueryLineLength(TextCache(), false, line, store);
+    if (length < 0) return int(length);
+    const int64_t full = QueryLineLength(TextCache(), true, line, store);
+    if (full < 0) return int(full);
+    const int32_t physical = ExpandTabAtColumn(view, view->column);
+    if (physical < 0) return physical;
+    if (full == length || physical - 1 < full) return 0;
+    int rc = NextLine(TextCache(), &line, store);
+    if (rc == kErrBottomOfFile) {
+        BufferEdit edit(buffer);
+        rc = hinsertline(edit.edit(), &line, nullptr, 0);
+    }
+    if (rc < 0) return rc;
+    SetLine(view, line);
+    view->column = 0;
+    ShiftCursorRow(CurrentWindow(), 1, 1);
+    return 0;
+}
+
+// Inserts the text of a character selection at the cursor; the selection then marks it. In
+// hex mode the text goes in byte for byte: line ends are the destination's own bytes (no
+// padding past a line's end), and the bytes of the source's line ends are copied as they are.
+int CopyCharacters(SelectionOpContext& op, bool hex) {
     BufferRecord* source = op.buffer;
     BufferRecord* destination = op.view_buffer;
+    HexLineEnds hex_line_ends(destination, hex);
+    if (hex) {
+        const int rc = MoveHexCursorPastLineEnd(op.view);
+        if (rc < 0) return rc;
+        op.view_column = op.view->column;
+        if (source == destination) {
+            op.cursor_vs_begin = ComparePositions(LineOf(*op.view), LineOf(*op.begin));
+            op.cursor_vs_end = ComparePositions(LineOf(*op.view), LineOf(*op.end));
+        }
+    }
     const int32_t first = LineNumberOf(source, LineOf(*op.begin));
     const int32_t last = LineNumberOf(source, LineOf(*op.end));
     if (source == destination &&
@@ -153,7 +218,7 @@ int CopyCharacters(SelectionOpContext& op) {
     int64_t column = physical - 1;
     int32_t breaks = 0;
     rc = InsertTextWithLineEnds(at.get(), text.data(), int64_t(text.size()), &column, &breaks,
-                                false, line_end, line_end);
+                                hex, line_end, line_end);
     const int32_t after = TranslateViewColumn(at.get(), int32_t(column + 1), 'I') - 1;
     for (PositionRecord* p : followers) {
         SetLine(p, at.line());
@@ -270,7 +335,66 @@ int WriteBlockRows(BufferRecord* buffer, const LinePosition& first_line, int32_t
     return 0;
 }
 
+// Indentation that reaches past this column is left alone.
+constexpr int32_t kRetabColumnLimit = 1024;
+
+// Rewrites the leading white space of the line as the buffer's indentation for the same
+// display width, when the line's first non-blank stands at or right of `column`.
+int RetabLine(WalkPosition& at, int32_t column, const TabStops* stops) {
+    BufferRecord* buffer = at.get()->buffer;
+    const uint8_t* text = nullptr;
+    const int64_t length = GetLineText(TextCache(), &text, false, at.line(), *buffer->text);
+    if (length < 0) return int(length);
+    const int32_t limit = MaxTabColumn();
+    int64_t count = 0;
+    while (count < length && count <= limit && (text[count] == ' ' || text[count] == '\t')) {
+        ++count;
+    }
+    if (count >= limit) return 0;
+    const int32_t first = TranslateTextColumn(text, length, int32_t(count + 1), 'I', stops);
+    if (first < column || first > kRetabColumnLimit) return 0;
+    const std::string indent = MakeIndent(first - 1, buffer);
+    if (indent.size() == size_t(count) &&
+        std::equal(indent.begin(), indent.end(), reinterpret_cast<const char*>(text))) {
+        return 0;
+    }
+    BufferEdit edit(buffer);
+    int rc = count > 0 ? hDeleteLineText(edit.edit(), at.line(), 0, count) : 0;
+    if (rc == 0 && !indent.empty()) {
+        rc = hInsertLineText(edit.edit(), at.line(), 0,
+                             reinterpret_cast<const uint8_t*>(indent.data()),
+                             int64_t(indent.size()), nullptr);
+    }
+    return rc;
+}
+
 }  // namespace
+
+int RetabIndentation(PositionRecord* begin, int32_t column) {
+    BufferRecord* buffer = begin->buffer;
+    if (begin->selection_type == 0 || buffer == nullptr || buffer->indent_with_tabs == 0 ||
+        column > MaxTabColumn()) {
+        return 0;
+    }
+    const PositionRecord* end = SelectionEndRecord(begin);
+    const int32_t lines =
+        LineNumberOf(buffer, LineOf(*end)) - LineNumberOf(buffer, LineOf(*begin)) + 1;
+    WalkPosition at(buffer, LineOf(*begin));
+    if (!at.ok()) return kErrTooManySelections;
+    // The indentation follows the tab stops of the buffer it is written into.
+    SetTextColumnBuffer(buffer);
+    const TabStops* stops = ColumnStops(buffer);
+    int rc = 0;
+    for (int32_t i = 0; i < lines && rc == 0; ++i) {
+        rc = RetabLine(at, column, stops);
+        if (rc < 0 || i + 1 == lines) break;
+        LinePosition line = at.line();
+        rc = NextLine(TextCache(), &line, *buffer->text);
+        if (rc == 0) at.set_line(line);
+    }
+    SetTextColumnBuffer(nullptr);
+    return rc == kErrBottomOfFile ? 0 : rc;
+}
 
 int BlockCopyOp(PositionRecord* begin, int32_t kind, bool remove_source) {
     SelectionOpContext& op = SelectionOp();
@@ -315,8 +439,15 @@ int CopyToCursorOp(PositionRecord* begin, bool remove_source, int32_t mode) {
     MarkViewRefresh(op.view, kRepaintSelectedLines);
     if (op.type == kSelectionBlock) {
         rc = BlockCopyOp(begin, kBlockCopy, remove_source);
+        if (rc == 0) rc = Report(RetabIndentation(begin, begin->column));
     } else {
-        rc = Report(op.type == kSelectionLine ? CopyLines(op) : CopyCharacters(op));
+        const CopyOutline outline = ReadCopyOutline(op);
+        // Hex mode (mode bit 0; -1: the cursor buffer's hex display) copies characters
+        // byte-wise.
+        const bool hex = mode == -1 ? op.view_buffer->hex_view != 0 : (mode & kCopyHex) != 0;
+        rc = op.type == kSelectionLine ? CopyLines(op) : CopyCharacters(op, hex);
+        if (rc == 0) rc = FixCopiedOutline(outline, begin);
+        rc = Report(rc);
     }
     // The persistent bit of a fixed active selection survives the copy.
     if (active >= 0 && (active_kind & kMarkPersistent) && (active_kind & kMarkTwoPosition)) {
@@ -342,7 +473,8 @@ int MoveSelectionToCursor(PositionRecord* begin) {
             if (op.begin_column < op.view_column && op.view_column <= op.end_column) {
                 return Report(kErrSourceDestinationConflict);
             }
-            return BlockCopyOp(begin, kBlockCopy, true);
+            rc = BlockCopyOp(begin, kBlockCopy, true);
+            return rc == 0 ? Report(RetabIndentation(begin, begin->column)) : rc;
         }
     }
     const int32_t clone = CloneSelection(begin->id);

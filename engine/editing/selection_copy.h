@@ -21,8 +21,11 @@ inline constexpr int32_t kBlockOverlay = 0;
 inline constexpr int32_t kBlockCopy = 1;
 inline constexpr int32_t kBlockAdjust = 2;  // overlay, then blank what is left of the source
 
-// Copies the selection to the cursor (`remove_source`: a block selection is moved). Mode bit 3
-// (8): copied whole lines keep their imaginary-line flag; -1 is no mode. Errors:
+// Copies the selection to the cursor (`remove_source`: a block selection is moved). Mode bit 0
+// (1): hex mode, a character selection is copied byte for byte, line-end bytes and all, and a
+// cursor past its line's line end copies to the start of the next line; bit 3 (8): copied
+// whole lines keep their imaginary-line flag; -1: hex mode when the cursor's buffer is shown
+// in hex, no other bit. Errors:
 // -2015 "Source destination conflict" when the cursor lies inside the source or on the top
 // pseudo line (non-line selections), -2029, and those of PrepareSelectionOp; each reported.
 int CopyToCursorOp(PositionRecord* begin, bool remove_source, int32_t mode);
@@ -30,6 +33,12 @@ int CopyToCursorOp(PositionRecord* begin, bool remove_source, int32_t mode);
 int BlockCopyOp(PositionRecord* begin, int32_t kind, bool remove_source);
 // Moves the selection to the cursor; the selection then marks the moved text.
 int MoveSelectionToCursor(PositionRecord* begin);
+// After a block lands at display column `column` in a buffer that indents with tabs: every
+// line of the selection whose first non-blank stands at or right of the column (and within
+// the first 1024 columns, its white space shorter than the largest tab-stop column) gets its
+// leading white space rewritten as that buffer's indentation, tabs where they fit, so the
+// text keeps its place on the screen. Nothing for other buffers. 0 or a line-edit error.
+int RetabIndentation(PositionRecord* begin, int32_t column);
 
 // ---- API export: the selection (< 0: the active one) copied to the current view's cursor.
 // -2073 without a view (the macro halted); -2036 reported and returned.

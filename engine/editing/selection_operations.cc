@@ -9,6 +9,7 @@
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/position_updates.h"
+#include "engine/editing/reflow_paragraphs.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/selection_marks.h"
@@ -232,6 +233,17 @@ int Prepare(PositionRecord* begin, int32_t allowed) {
     return 0;
 }
 
+// Prepares the context as Prepare does, and leaves the active selection extending when it
+// was: the operation works on where it stands now and the user goes on selecting afterwards.
+int PrepareKeepingMarkKind(PositionRecord* begin, int32_t allowed) {
+    const int32_t active = ActiveSelection();
+    PositionRecord* active_begin = active >= 0 ? SelectionBegin(active) : nullptr;
+    const uint8_t kind = active_begin != nullptr ? active_begin->mark_kind : 0;
+    const int rc = Prepare(begin, allowed);
+    if (active_begin != nullptr) active_begin->mark_kind = kind;
+    return rc;
+}
+
 // The lines a shift works on: a character selection counts as a line selection, without a
 // last line that a non-inclusive end in column 0 does not reach.
 int32_t ShiftedLineCount(const SelectionOpContext& op) {
@@ -245,7 +257,7 @@ int32_t ShiftedLineCount(const SelectionOpContext& op) {
 
 template <typename Op>
 int ShiftSelectedLines(PositionRecord* begin, Op op) {
-    int rc = Prepare(begin, kAllTypes);
+    int rc = PrepareKeepingMarkKind(begin, kAllTypes);
     if (rc < 0) return rc;
     SelectionOpContext& op_context = SelectionOp();
     const int32_t column = op_context.type == kSelectionBlock ? op_context.begin_column : 0;
@@ -279,7 +291,7 @@ int DeleteSelectedText(PositionRecord* begin, int32_t flags) {
 }
 
 int FillSelectionColumns(PositionRecord* begin, char fill) {
-    int rc = Prepare(begin, kAllTypes);
+    int rc = PrepareKeepingMarkKind(begin, kAllTypes);
     if (rc < 0) return rc;
     SelectionOpContext& op = SelectionOp();
     op.fill = fill;
@@ -316,6 +328,14 @@ int ShiftSelectedLinesRight(PositionRecord* begin) {
     return ShiftSelectedLines(begin, [](WalkPosition& line, int32_t column) {
         return InsertBlanks(line, column, 1);
     });
+}
+
+int ReflowSelection(PositionRecord* begin) {
+    const int rc = PrepareKeepingMarkKind(begin, kAllowLine | kAllowMessageLineOrBlock);
+    if (rc < 0) return rc;
+    const SelectionOpContext& op = SelectionOp();
+    const uint8_t kind = op.type == kSelectionBlock ? kReflowBlock : kReflowLines;
+    return SetRcOrReport(ReflowParagraphs(op.begin, op.end, kind));
 }
 
 // ---- API exports.

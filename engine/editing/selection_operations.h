@@ -32,6 +32,11 @@ int FillSelectionColumns(PositionRecord* begin, char fill);
 // leaves that line out.
 int ShiftSelectedLinesLeft(PositionRecord* begin);
 int ShiftSelectedLinesRight(PositionRecord* begin);
+// Reflows the lines of a line selection, or the columns of a block selection, between the
+// buffer's margins (reflow_paragraphs.h): the reflowed lines go after the selection, which
+// still marks the source lines for the caller to delete. -2035 "Line or block selection
+// required" for a character selection.
+int ReflowSelection(PositionRecord* begin);
 
 // ---- API exports (window id 0: the current window; -2088 "Invalid object handle" for an id
 // that names no window; a handle below 0: the active selection).

@@ -76,6 +76,7 @@ void DropEmptyLastLine(PositionRecord* begin) {
 }
 
 void ChangeSelectionType(PositionRecord* begin, int32_t type, char letter) {
+    NoteSelectionChange(begin);
     if (begin->id == ActiveSelection()) MarkBufferRefresh(begin->buffer, kRepaintSelection);
     PositionRecord* end = SelectionEndRecord(begin);
     switch (type) {

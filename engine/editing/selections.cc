@@ -10,7 +10,9 @@
 #include "engine/editing/view_points.h"
 #include "engine/editing/window_call.h"
 #include "engine/storage/line_numbers.h"
+#include "engine/storage/line_reading.h"
 #include "engine/storage/undo_selection.h"
+#include "engine/storage/undo_state.h"
 
 namespace {
 
@@ -132,7 +134,19 @@ class ActiveSelectionUndo final : public UndoSelectionModel {
 
 ActiveSelectionUndo g_undo_model;
 
+// Both ends on one line and in one column.
+bool IsEmptySelection(PositionRecord* begin) {
+    const PositionRecord* end = EndOf(begin);
+    return SameLine(LineOf(*begin), LineOf(*end)) && begin->column == end->column;
+}
+
 }  // namespace
+
+void NoteSelectionChange(const PositionRecord* begin) {
+    if (begin->id == g_active && UndoReplay().note_update_reason != nullptr) {
+        UndoReplay().note_update_reason(kUpdateReasonSelection);
+    }
+}
 
 int InitSelections() {
     g_scratch = AllocSelection(false);
@@ -227,12 +241,15 @@ int ExtendSelection(PositionRecord* begin, uint8_t type) {
     MarkViewRefresh(view, kRepaintView);
     if (OnLineZero(view)) return kErrTextNotSelected;
     if (!Shown(begin)) {
+        NoteSelectionChange(begin);
         SetSelectionToCursor(begin, type, view);
         return 0;
     }
     if (begin->selection_type != type || begin->buffer != view->buffer) {
         return kErrTextAlreadySelected;
     }
+    // Becoming empty or not empty enables or disables the commands that need selected text.
+    if (IsEmptySelection(begin)) NoteSelectionChange(begin);
     PositionRecord* end = EndOf(begin);
     const bool lines_in_begin = begin->selection_flags & kAnchorLineInBegin;
     const bool column_in_begin = begin->selection_flags & kAnchorColumnInBegin;
@@ -255,6 +272,7 @@ int ExtendSelection(PositionRecord* begin, uint8_t type) {
     end->column = anchor_first ? view->column : anchor_column;
     if (anchor_first) flags |= kAnchorColumnInBegin;
     begin->selection_flags = flags;
+    if (IsEmptySelection(begin)) NoteSelectionChange(begin);
     return 0;
 }
 
@@ -315,6 +333,7 @@ void TrackSelectionToCursor() {
 
 void Deselect(PositionRecord* begin) {
     if (!Shown(begin)) return;
+    NoteSelectionChange(begin);
     if (begin->id == g_active) MarkSelectedLines(begin);
     begin->selection_type = 0;
     if (IsSingleMark(begin)) {
@@ -331,6 +350,7 @@ void MakeSelectionActive(int32_t handle) {
     if (g_active >= 0) MarkSelectedLines(PositionRecordByHandle(g_active));
     g_active = handle;
     MarkSelectedLines(PositionRecordByHandle(handle));
+    NoteSelectionChange(PositionRecordByHandle(handle));
 }
 
 int32_t CloneSelection(int32_t handle) {

@@ -65,6 +65,11 @@ void TrackSelectionToCursor();
 bool& StopExtendingFlag();
 
 void Deselect(PositionRecord* begin);
+// The user interface's update reason for the active selection: noted (through the hook of
+// undo_state.h) whenever the active selection appears, disappears, becomes empty or changes
+// type, so that menus enable or disable the commands that need selected text.
+inline constexpr int kUpdateReasonSelection = 4;
+void NoteSelectionChange(const PositionRecord* begin);
 void MakeSelectionActive(int32_t handle);
 // A copy of a two-position selection (shown when the source is); its handle, -2036 for a
 // single mark, -2010.

@@ -274,7 +274,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {226, "edit_226", "*", CellOwner::kEditing, OpIllegal},
     {227, "match_info", "b", CellOwner::kEditing, OpMatchInfo},
     {228, "sort_selection", "b", CellOwner::kEditing, OpSortSelection},
-    {229, "edit_229", "*", CellOwner::kEditing, OpIllegal},
+    {229, "reflow_selection", "b", CellOwner::kEditing, OpReflowSelection},
     {230, "reflow_cursor", "vv", CellOwner::kStorage, OpReflowCursor},
     {231, "scroll_style", "b", CellOwner::kEditing, OpScrollStyle},
     {232, "select_match", "b", CellOwner::kEditing, OpSelectLastMatch},

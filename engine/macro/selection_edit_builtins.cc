@@ -42,7 +42,9 @@ int BlockOperation(ValueMemory* vm, int32_t argc, int32_t kind) {
     if (kind == kBlockOverlay && OnLineZero(CurrentTextView())) {
         return ReportValueError(vm, kErrSourceDestinationConflict);
     }
-    return BlockCopyOp(begin, kind, false);
+    status = BlockCopyOp(begin, kind, false);
+    if (status != 0) return status;
+    return SetRcOrReport(vm, RetabIndentation(begin, begin->column));
 }
 
 }  // namespace
@@ -80,6 +82,12 @@ int BuiltinShiftSelectionRight(ValueMemory* vm, int32_t argc) {
     PositionRecord* begin = nullptr;
     const int status = TakeSelection(vm, argc, 1, &begin);
     return status != 0 ? status : ShiftSelectedLinesRight(begin);
+}
+
+int BuiltinReflowSelection(ValueMemory* vm, int32_t argc) {
+    PositionRecord* begin = nullptr;
+    const int status = TakeSelection(vm, argc, 1, &begin);
+    return status != 0 ? status : ReflowSelection(begin);
 }
 
 int BuiltinCopyToCursor(ValueMemory* vm, int32_t argc) {
@@ -122,6 +130,9 @@ void OpShiftSelectionLeft(Interpreter& in) {
 }
 void OpShiftSelectionRight(Interpreter& in) {
     BuiltinShiftSelectionRight(in.vm, in.FetchByte());
+}
+void OpReflowSelection(Interpreter& in) {
+    BuiltinReflowSelection(in.vm, in.FetchByte());
 }
 void OpCopyToCursor(Interpreter& in) {
     BuiltinCopyToCursor(in.vm, in.FetchByte());

@@ -1,5 +1,5 @@
-// The built-ins that change the text of a selection: fill, delete, shift, copy and move to
-// the cursor, block adjust and overlay. Each needs a view in the current window (-2073 halts
+// The built-ins that change the text of a selection: fill, delete, shift, reflow, copy and
+// move to the cursor, block adjust and overlay. Each needs a view in the current window (-2073 halts
 // the macro otherwise) and refuses single-position marks; the selection argument is as for the
 // other selection built-ins (selection_builtins.h).
 #pragma once
@@ -13,6 +13,7 @@ int BuiltinFillSelection(ValueMemory* vm, int32_t argc);     // 167: fill string
 int BuiltinDeleteSelection(ValueMemory* vm, int32_t argc);   // 168: [selection]
 int BuiltinShiftSelectionLeft(ValueMemory* vm, int32_t argc);         // 169: [selection]
 int BuiltinShiftSelectionRight(ValueMemory* vm, int32_t argc);        // 170: [selection]
+int BuiltinReflowSelection(ValueMemory* vm, int32_t argc);   // 229: [selection]
 int BuiltinCopyToCursor(ValueMemory* vm, int32_t argc);      // 171: [selection], [mode]
 int BuiltinAdjustBlock(ValueMemory* vm, int32_t argc);       // 172: [selection]
 int BuiltinOverlayBlock(ValueMemory* vm, int32_t argc);      // 173: [selection]
@@ -22,6 +23,7 @@ void OpFillSelection(Interpreter& in);
 void OpDeleteSelection(Interpreter& in);
 void OpShiftSelectionLeft(Interpreter& in);
 void OpShiftSelectionRight(Interpreter& in);
+void OpReflowSelection(Interpreter& in);
 void OpCopyToCursor(Interpreter& in);
 void OpAdjustBlock(Interpreter& in);
 void OpOverlayBlock(Interpreter& in);

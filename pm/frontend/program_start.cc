@@ -44,6 +44,7 @@
 #include "platform/pm/window.h"
 #include "platform/pm/x11_display.h"
 #include "pm/frontend/api_host.h"
+#include "pm/frontend/clipboard_port_bridge.h"
 #include "pm/frontend/event_names.h"
 #include "pm/frontend/frame_hosts.h"
 #include "pm/frontend/host_windows.h"
@@ -179,6 +180,7 @@ void InstallFrontEndHooks(ProgramSession& program) {
     program.in->commands = &program.commands;
     InstallFrontEndInputSource();
     InstallFrontendProcessServices();
+    InstallSystemClipboard();  // headless: the engine keeps its in-memory clipboard
     InstallRecolourBuiltins();
     InstallPrintBuiltins();
     InstallRefreshBuiltin();
@@ -199,6 +201,7 @@ void RemoveFrontEndHooks(ProgramSession& program) {
     UndoReplay().note_update_reason = nullptr;
     SetLexerErrorHook(nullptr);
     SetLexerFileHooks({});
+    RemoveSystemClipboard();
     InstallInputSource(nullptr);
     if (program.in) program.in->commands = NeutralCommandEnvironment();
     InstallMacroServices(nullptr);
@@ -401,6 +404,7 @@ void ShutDownProgram(ProgramSession& program) {
     if (program.frame) pm::DestroyWindow(program.frame);
     program.frame = 0;
     DestroyUtilityWindow();
+    RemoveSystemClipboard();
     if (program.windowed && pm::IsInitialized()) pm::Terminate();
     if (program.in) FreeAllDlls(*program.in);
     InstallApiHost(nullptr);

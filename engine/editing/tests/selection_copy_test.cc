@@ -134,4 +134,88 @@ TEST_F(SelectionCopy, OverlayAndAdjust) {
     EXPECT_EQ(Text(), "  cd\n  ab\nijef\n");
 }
 
+TEST_F(SelectionCopy, CopiedBlocksTakeTheIndentationOfBuffersThatIndentWithTabs) {
+    struct Case {
+        uint8_t indent_with_tabs;
+        int32_t cursor_line, cursor_column;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, 3, 0, "        x\n          y\n\tx   z\n\t  y \n"},
+        // A line whose text starts left of the block keeps its blanks.
+        {1, 3, 2, "        x\n          y\nz         x   \n\t    y \n"},
+        {0, 3, 0, "        x\n          y\n        x   z\n          y \n"},
+    };
+    for (const Case& c : cases) {
+        Load("        x\n          y\nz\n");
+        buffer_->indent_with_tabs = c.indent_with_tabs;
+        Select(kSelectionBlock, 1, 0, 2, 11);
+        GoLine(c.cursor_line, 0, c.cursor_column);
+        ASSERT_EQ(CopyToCursorOp(Active(), false, -1), 0);
+        EXPECT_EQ(Text(), c.expected) << c.cursor_column;
+    }
+}
+
+TEST_F(SelectionCopy, CopiedLinesTakeTheOutlineLevelOfWhereTheyLand) {
+    // 1 a collapsed heading with two hidden children, 4 a plain line, 5 an expanded heading
+    // with a shown child.
+    const uint32_t flags[] = {0x4000, 0x9000, 0x9000, 0, 0x2000, 0x8000};
+    struct Case {
+        int32_t source, cursor;
+        uint32_t copied;
+    };
+    const Case cases[] = {
+        {4, 1, 0x9000},  // under a collapsed heading: a hidden child
+        {4, 2, 0x9000},  // between hidden children
+        {4, 3, 0},       // after the last hidden child: the level of the line that follows
+        {4, 5, 0x8000},  // under an expanded heading: a shown child
+        {6, 1, 0x9000},  // a child stays a child
+        {6, 4, 0x8000},  // a plain place changes nothing
+    };
+    for (const Case& c : cases) {
+        Load("head\nkid1\nkid2\nplain\ntop\nsub\n");
+        for (int32_t n = 1; n <= 6; ++n) SetFlags(n, flags[n - 1]);
+        Select(kSelectionLine, c.source, 0, c.source, 0);
+        GoLine(c.cursor);
+        ASSERT_EQ(CopyToCursorOp(Active(), false, -1), 0);
+        EXPECT_EQ(QueryLineFlags(TextCache(), Line(c.cursor + 1), store_) & 0x1FF000, c.copied)
+            << c.source << " after " << c.cursor;
+    }
+}
+
+TEST_F(SelectionCopy, HexCopiesGoByteForByte) {
+    struct Case {
+        int32_t mode;
+        int32_t l1, c1, l2, c2;
+        int32_t cursor_line, cursor_column;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // The CR of the line end is a byte of the line in hex mode.
+        {1, 1, 1, 1, 2, 2, 0, "ab\r\nb\rcd\r\n"},
+        {0, 1, 1, 1, 2, 2, 0, "ab\r\nb\r\ncd\r\n"},
+        // A cursor on the LF inserts before that byte; one past it copies to the start of the
+        // next line, where text mode pads the line with blanks.
+        {1, 2, 0, 2, 0, 1, 3, "ab\rc\ncd\r\n"},
+        {1, 2, 0, 2, 0, 1, 4, "ab\r\nccd\r\n"},
+        {0, 2, 0, 2, 0, 1, 4, "ab  c\r\ncd\r\n"},
+    };
+    for (const Case& c : cases) {
+        Load("ab\r\ncd\r\n");
+        Select(kSelectionChar, c.l1, c.c1, c.l2, c.c2, kSelectInclusive);
+        GoLine(c.cursor_line, 0, c.cursor_column);
+        ASSERT_EQ(CopyToCursorOp(Active(), false, c.mode), 0) << c.mode;
+        EXPECT_EQ(Text(), c.expected) << c.mode << " " << c.cursor_line;
+        EXPECT_EQ(store_.first_line_end, 13);
+    }
+    // -1 follows the buffer's hex display.
+    Load("ab\r\ncd\r\n");
+    buffer_->hex_view = 1;
+    Select(kSelectionChar, 1, 1, 1, 2, kSelectInclusive);
+    GoLine(2, 0, 0);
+    ASSERT_EQ(CopyToCursorOp(Active(), false, -1), 0);
+    EXPECT_EQ(Text(), "ab\r\nb\rcd\r\n");
+    buffer_->hex_view = 0;
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/search_state.h"
 #include "engine/editing/selection_walk.h"
+#include "engine/storage/undo_state.h"
 #include "selection_fixture.h"
 
 namespace {
@@ -47,6 +48,37 @@ TEST_F(SelectionQueries, TypeChanges) {
     EXPECT_EQ(NXQSELECTTYPE(0, -1, 'W'), 0);
     EXPECT_EQ(NXSETSELECTTYPE(0, -1, 1, 'T'), kErrInvalidArgument);
     EXPECT_EQ(NXQSELECTTYPE(77, -1, 'T'), kErrInvalidObjectHandle);
+}
+
+int g_noted_reason = 0;
+
+TEST_F(SelectionQueries, OnlyChangesOfTheActiveSelectionNoteTheUpdateReason) {
+    UndoReplay().note_update_reason = [](int reason) { g_noted_reason = reason; };
+    const auto noted = [](auto action) {
+        g_noted_reason = 0;
+        action();
+        return g_noted_reason;
+    };
+    const auto select_at = [&](int32_t line, int32_t column) {
+        GoLine(line, 0, column);
+        EXPECT_EQ(SelectAtCursor(0, kSelectionChar, 0), 0);
+    };
+    EXPECT_EQ(noted([&] { select_at(1, 2); }), 4);  // appears
+    EXPECT_EQ(noted([&] { select_at(1, 5); }), 4);  // was empty
+    EXPECT_EQ(noted([&] { select_at(2, 5); }), 0);  // stays not empty
+    EXPECT_EQ(noted([&] { select_at(2, 2); }), 0);
+    EXPECT_EQ(noted([&] { select_at(1, 2); }), 4);  // becomes empty
+    select_at(2, 5);
+    EXPECT_EQ(noted([&] { NXSETSELECTTYPE(0, -1, 16, 'U'); }), 0);
+    EXPECT_EQ(noted([&] { NXSETSELECTTYPE(0, -1, 8, 'T'); }), 4);
+    const int32_t clone = CloneSelection(ActiveSelection());
+    ASSERT_GT(clone, 0);
+    EXPECT_EQ(noted([&] { ChangeSelectionType(SelectionBegin(clone), 1, 'T'); }), 0);
+    EXPECT_EQ(noted([&] { Deselect(SelectionBegin(clone)); }), 0);
+    ReleaseSelection(clone);
+    EXPECT_EQ(noted([&] { Deselect(Active()); }), 4);
+    EXPECT_EQ(noted([&] { Deselect(Active()); }), 0);  // already hidden
+    UndoReplay().note_update_reason = nullptr;
 }
 
 TEST_F(SelectionQueries, InfoHaveAndCompare) {

@@ -46,7 +46,7 @@ TEST_F(ClipboardSelectionBuiltins, TheCellsRunTheseBuiltIns) {
         {166, OpSelectionInfo},    {167, OpFillSelection},         {168, OpDeleteSelection},
         {169, OpShiftSelectionLeft},        {170, OpShiftSelectionRight},            {171, OpCopyToCursor},
         {172, OpAdjustBlock},      {173, OpOverlayBlock},          {176, OpMoveToCursor},
-        {232, OpSelectLastMatch},  {242, OpCompareSelectionBegin}, {243, OpCompareSelectionEnd},
+        {229, OpReflowSelection},  {232, OpSelectLastMatch},  {242, OpCompareSelectionBegin}, {243, OpCompareSelectionEnd},
         {379, OpPasteClipboard},   {380, OpClipboardFormat},       {381, OpClipboardEmpty},
         {403, OpCopyToClipboard},
     };
@@ -126,6 +126,36 @@ TEST_F(ClipboardSelectionBuiltins, EditsNeedAViewAndRefuseSingleMarks) {
     ReleaseSelection(mark);
     // 172 and 173 take block selections only.
     EXPECT_EQ(BuiltinAdjustBlock(&vm, 0), kErrBlockSelectionRequired);
+}
+
+TEST_F(ClipboardSelectionBuiltins, ReflowTakesLineAndBlockSelections) {
+    buffer_->left_margin = 1;
+    buffer_->right_margin = 60;
+    buffer_->paragraph_margin = 1;
+    struct Case {
+        uint8_t type;
+        int32_t l1, c1, l2, c2;
+        int32_t rc;
+        const char* reflowed;  // the line after the source lines
+    };
+    const Case cases[] = {
+        {kSelectionLine, 1, 0, 2, 0, 0, "line one line two"},
+        {kSelectionBlock, 1, 5, 2, 7, 0, "one two"},
+        {kSelectionChar, 1, 0, 2, 3, kErrLineOrBlockSelectionRequired, "line three"},
+    };
+    for (const Case& c : cases) {
+        Load("line one\nline two\nline three\n");
+        Select(c.type, c.l1, c.c1, c.l2, c.c2);
+        halts.clear();
+        EXPECT_EQ(BuiltinReflowSelection(&vm, 0), c.rc);
+        const uint8_t* text = nullptr;
+        const int64_t n = GetLineText(TextCache(), &text, false, Line(3), store_);
+        std::string line(reinterpret_cast<const char*>(text), size_t(n));
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        EXPECT_EQ(line, c.reflowed) << int(c.type);
+        // The source stays selected for the macros to delete.
+        EXPECT_EQ(SelectionBegin(ActiveSelection())->selection_type, c.type);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+// The engine's copies and pastes through the window system's clipboard, and another
+// program's text through a display backend that shares that clipboard.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/error_codes.h"
+#include "common/file_info.h"
+#include "engine/editing/clipboard.h"
+#include "engine/editing/clipboard_text.h"
+#include "engine/editing/selection_text.h"
+#include "engine/editing/tests/selection_fixture.h"
+#include "platform/pm/display_backend.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/clipboard_port_bridge.h"
+
+namespace {
+
+// A system clipboard shared with one other program: `foreign` is that program's text while it
+// owns the clipboard; `published` is what we offer since we took it over.
+class SharingBackend final : public pm::DisplayBackend {
+  public:
+    void Present(const pm::Surface&, const pm::Rect&) override {}
+    bool WaitForInput(int64_t) override { return false; }
+    bool ForeignClipboardText(std::string* text) override {
+        if (!foreign) return false;
+        *text = *foreign;
+        return true;
+    }
+    void ClipboardPublished(std::string_view text) override {
+        foreign.reset();
+        published = std::string(text);
+    }
+    void ClipboardWithdrawn() override { published.reset(); }
+
+    std::optional<std::string> foreign;
+    std::optional<std::string> published;
+};
+
+class ClipboardPortBridge : public SelectionTest {
+  protected:
+    void SetUp() override {
+        SelectionTest::SetUp();
+        if (HasFatalFailure()) return;
+        auto backend = std::make_unique<SharingBackend>();
+        other_ = backend.get();
+        pm::InitOptions o;
+        o.width = 320;
+        o.height = 240;
+        o.backend = std::move(backend);
+        ASSERT_TRUE(pm::Initialize(std::move(o)));
+        InstallSystemClipboard();
+    }
+    void TearDown() override {
+        RemoveSystemClipboard();
+        if (pm::IsInitialized()) pm::Terminate();
+        SelectionTest::TearDown();
+    }
+    int Copy() {
+        int32_t lines = 0;
+        const int64_t size = SelectionTextSize(Active(), &lines, nullptr, 0);
+        if (size < 0) return int(size);
+        return CopySelectionToClipboard(Active(), size, lines);
+    }
+    std::string Header() {
+        ClipboardPort& clipboard = Clipboard();
+        std::string header;
+        EXPECT_EQ(clipboard.Read(clipboard.PrivateFormat(kNorvexTextFormat), &header), 0);
+        return header;
+    }
+
+    SharingBackend* other_ = nullptr;  // owned by the window system
+};
+
+TEST_F(ClipboardPortBridge, CopiesReachOtherProgramsAndTheDescriptionStaysInside) {
+    struct Case {
+        uint8_t type;
+        int32_t l1, c1, l2, c2;
+        const char* text;
+        const char* header;
+    };
+    const Case cases[] = {
+        {kSelectionBlock, 1, 2, 1, 5, "c   \r\n", " block 4"},
+        {kSelectionLine, 1, 0, 2, 0, "abc\r\n\td\r\n", " line"},
+        {kSelectionChar, 1, 1, 3, 1, "bc\r\n\td\r\nx", " char"},
+    };
+    for (const Case& c : cases) {
+        Load("abc\n\td\nxy\n");
+        Select(c.type, c.l1, c.c1, c.l2, c.c2);
+        other_->foreign = "theirs";
+        ASSERT_EQ(Copy(), 0);
+        ASSERT_TRUE(other_->published.has_value());
+        EXPECT_EQ(*other_->published, c.text);
+        EXPECT_FALSE(other_->foreign.has_value());
+        std::string text;
+        ASSERT_EQ(Clipboard().Read(kClipboardTextFormat, &text), 0);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(Header(), "pid=" + std::to_string(mygetpid()) + c.header);
+        EXPECT_EQ(ClipboardEmptyForPaste(), 0);
+    }
+}
+
+TEST_F(ClipboardPortBridge, PastesTakeOtherProgramsTextWithoutOurDescription) {
+    Load("abc\n");
+    Select(kSelectionLine, 1, 0, 1, 0);
+    ASSERT_EQ(Copy(), 0);
+    // Another program takes the clipboard over: its text replaces ours and our description.
+    other_->foreign = "a\r\nb";
+    Load("xyz\n");
+    GoLine(1, 0, 3);
+    ASSERT_EQ(PasteClipboardText(), 0);
+    EXPECT_EQ(Text(), "xyza\nb\n");
+    ClipboardPort& clipboard = Clipboard();
+    EXPECT_EQ(clipboard.QueryFormat(clipboard.PrivateFormat(kNorvexTextFormat)), 0);
+    std::string header;
+    EXPECT_EQ(clipboard.Read(clipboard.PrivateFormat(kNorvexTextFormat), &header),
+              kErrUnableToGetClipboardData);
+    // Our own copy pastes back in the same process.
+    Select(kSelectionChar, 2, 0, 2, 0, kSelectInclusive);
+    ASSERT_EQ(Copy(), 0);
+    GoLine(1, 0, 0);
+    ASSERT_EQ(PasteClipboardText(), 0);
+    EXPECT_EQ(Text(), "bxyza\nb\n");
+}
+
+TEST_F(ClipboardPortBridge, WithoutTheWindowSystemThereIsNoClipboard) {
+    SystemClipboardPort port;
+    pm::Terminate();
+    std::string text;
+    EXPECT_EQ(port.QueryFormat(kClipboardTextFormat), 0);
+    EXPECT_EQ(port.WriteText("x", "pid=1 char"), kErrUnableToGetClipboardData);
+    EXPECT_EQ(port.Read(kClipboardTextFormat, &text), kErrUnableToGetClipboardData);
+    // Headless, installing leaves the engine its in-memory clipboard.
+    RemoveSystemClipboard();
+    ClipboardPort* memory = &Clipboard();
+    InstallSystemClipboard();
+    EXPECT_EQ(&Clipboard(), memory);
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "engine/macro/event_wait_builtins.h"
 #include "engine/macro/file_builtins.h"
 #include "engine/macro/file_copy_builtin.h"
+#include "engine/macro/file_listing.h"
 #include "engine/macro/host_window_builtins.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/key_builtins.h"
@@ -287,7 +288,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {237, "edit_237", "*", CellOwner::kEditing, OpIllegal},
     {238, "query_point", "b", CellOwner::kStorage, OpQueryPoint},
     {239, "goto_point", "b", CellOwner::kStorage, OpGotoPoint},
-    {240, "edit_240", "*", CellOwner::kEditing, OpIllegal},
+    {240, "insert_file_listing", "b", CellOwner::kEditing, OpInsertFileListing},
     {241, "copy_file", "b", CellOwner::kEditing, OpCopyFile},
     {242, "compare_selection_begin", "b", CellOwner::kEditing, OpCompareSelectionBegin},
     {243, "compare_selection_end", "b", CellOwner::kEditing, OpCompareSelectionEnd},

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <deque>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/macro/event_table.h"
 #include "engine/macro/event_wait_builtins.h"
 #include "engine/macro/file_builtins.h"
+#include "engine/macro/file_listing.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/macro_host.h"
 #include "engine/macro/opcode_table.h"
@@ -58,6 +60,21 @@ class WaitAndFileBuiltins : public ViewBuiltins {
         const uint8_t code[3] = {uint8_t(args.size()), uint8_t(variable), uint8_t(variable >> 8)};
         in.frame.ip = code;
         kOpcodeTable[opcode].handler(in);
+    }
+
+    // Every line of the buffer, without line ends.
+    std::vector<std::string> BufferLines() {
+        std::vector<std::string> lines;
+        for (int32_t n = 1;; ++n) {
+            LinePosition p;
+            InitPositionAtBufferStart(&p, store_);
+            if (GotoLine(TextCache(), n, &p, store_) != 0) break;
+            const uint8_t* text = nullptr;
+            const int64_t length = GetLineText(TextCache(), &text, false, p, store_);
+            if (length < 0) break;
+            lines.emplace_back(reinterpret_cast<const char*>(text), size_t(length));
+        }
+        return lines;
     }
 
     MacroHost host;
@@ -212,6 +229,50 @@ TEST_F(WaitAndFileBuiltins, CurrentDirectoryTakesOneLetterOrNone) {
     Run(194, {"CD"});
     EXPECT_EQ(Pop(), "");
     EXPECT_EQ(reports, std::vector<int32_t>{kErrInvalidArgument});
+}
+
+TEST_F(WaitAndFileBuiltins, FileListingGoesIntoTheBufferAfterTheCursorLine) {
+    Load("first\nlast\n");
+    TempDir files;
+    for (const char* name : {"b.c", "a.c", "notes.txt"}) {
+        std::ofstream(files.File(name)) << "12345";
+    }
+    struct Case {
+        std::string argument;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"-V " + files.File("*.c"), {" a.c", " b.c"}},
+        {"-V +P " + files.File("*.c"), {" " + files.File("a.c"), " " + files.File("b.c")}},
+    };
+    for (const Case& c : cases) {
+        Load("first\nlast\n");
+        GoLine(1);
+        Run(240, {c.argument});
+        EXPECT_EQ(Rc(), 0) << c.argument;
+        std::vector<std::string> expected = {"first"};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        expected.push_back("last");
+        EXPECT_EQ(BufferLines(), expected) << c.argument;
+        EXPECT_EQ(ViewLine(), 1 + int32_t(c.lines.size()));
+    }
+
+    Load("first\nlast\n");
+    GoLine(1);
+    Run(240, {files.File("n*.txt")});  // V by default: size, date, time and attributes
+    const std::vector<std::string> lines = BufferLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find("        5 "), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 9), "notes.txt");
+
+    Load("first\nlast\n");
+    GoLine(1);
+    Run(240, {files.File("*.none")});
+    EXPECT_EQ(Rc(), kErrFileNotFound);
+    EXPECT_EQ(BufferLines(), (std::vector<std::string>{"first", "last"}));
+    EXPECT_EQ(view_->cursor_row, 0);
+
+    Run(240, {"+Q *"});
+    EXPECT_EQ(Rc(), kErrInvalidOption);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ class InputSource {
     virtual void CallKeyHook(int32_t code) {}
     // Recorded keys are played only while the focus is on an editor view.
     virtual bool FocusOnEditorView() { return true; }
+    // Forgets the clicks counted so far, so the next click is a single one.
+    virtual void ResetClickCount() {}
 };
 
 InputSource& Input();

@@ -1,5 +1,6 @@
 #include "engine/editing/save_options.h"
 
+#include "common/command_words.h"
 #include "common/error_codes.h"
 
 namespace {
@@ -128,14 +129,12 @@ SaveOptions DefaultSaveOptions(int32_t record_length, uint8_t first_line_end,
 }
 
 int32_t ParseSaveOptions(std::string_view text, int32_t record_length, SaveOptions* o) {
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && IsBlank(text[i])) ++i;
-        const size_t start = i;
-        while (i < text.size() && !IsBlank(text[i])) ++i;
-        const std::string_view word = text.substr(start, i - start);
-        if (word.empty()) break;
-        if (word[0] == '+' || word[0] == '-') {
+    std::string word;
+    bool quoted = false;
+    while (TakeCommandWord(&text, &word, &quoted)) {
+        if (word.empty() && !quoted) break;
+        // A quoted word is always a name, whatever it starts with.
+        if (!quoted && word.size() > 0 && (word[0] == '+' || word[0] == '-')) {
             if (int32_t rc = ApplyOptionWord(word, record_length, o); rc != 0) return rc;
         } else {
             o->name.assign(word);

@@ -1,6 +1,8 @@
 // The save option string: blank-separated words. A word starting with "+" turns on the options
 // of its letters, "-" turns them off (a sign alone changes nothing); any other word is the
-// output file name (the last one wins). Letters are case-insensitive:
+// output file name (the last one wins). A name in double quotes may hold blanks, signs and
+// (written \" and \\) quotes and backslashes (common/command_words.h). Letters are
+// case-insensitive:
 //
 //   A 0x40    absolute target name; extended attributes written (on by default)
 //   B 0x1     binary: written as stored (taken only by a buffer of text lines)

@@ -65,3 +65,11 @@ int InitEditorTextStorage(int32_t cache_kilobytes, const char* spill_directory,
     const StorageCallbacks callbacks = EditorStorageCallbacks();
     return InitTextStorage(cache_kilobytes, spill_directory, text_megabytes, &callbacks);
 }
+
+void SetSpillDirectory(std::string_view directory) {
+    GlobalBlockCache().spill().SetDirectory(directory);
+}
+
+const std::string& SpillDirectory() {
+    return GlobalBlockCache().spill().directory();
+}

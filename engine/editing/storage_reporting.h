@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 struct StorageCallbacks;
 
@@ -14,3 +16,8 @@ StorageCallbacks EditorStorageCallbacks();
 // InitTextStorage with the editor's callbacks; 0 or -2029.
 int InitEditorTextStorage(int32_t cache_kilobytes, const char* spill_directory,
                           int32_t text_megabytes);
+
+// The spill directory text storage is configured with. Setting it leaves a spill file already
+// made where it is; the next one is made in the new directory.
+void SetSpillDirectory(std::string_view directory);
+const std::string& SpillDirectory();

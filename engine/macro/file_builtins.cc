@@ -160,3 +160,28 @@ void OpTouchFile(Interpreter& in) {
 void OpFileDateKey(Interpreter& in) {
     BuiltinFileDateKey(in.vm, in.FetchByte());
 }
+
+int BuiltinCurrentDirectory(ValueMemory* vm, int32_t argc) {
+    DropArguments(vm, argc > 1 ? argc - 1 : 0);
+    if (argc >= 1) {
+        const lstr* drive = nullptr;
+        const int status = PopOptionalString(vm, &drive);
+        if (status != 0) return status;
+        if (drive != nullptr && drive->len != 1) {
+            ReportValueError(vm, kErrInvalidArgument);
+            return PushBytes(vm, "", 0);
+        }
+    }
+    char directory[kFileNameRoom];
+    const int status = OsGetCurrentDirectory(directory, int(sizeof directory));
+    if (status != 0) {
+        SetMacroRc(vm, status < 0 ? MapErrno(-status, kErrPathNotFound) : status);
+        return PushBytes(vm, "", 0);
+    }
+    SetMacroRc(vm, 0);
+    return PushZString(vm, directory);
+}
+
+void OpCurrentDirectory(Interpreter& in) {
+    BuiltinCurrentDirectory(in.vm, in.FetchByte());
+}

@@ -31,3 +31,8 @@ void OpRemoveDirectory(Interpreter& in);
 void OpRenameFile(Interpreter& in);
 void OpTouchFile(Interpreter& in);
 void OpFileDateKey(Interpreter& in);
+
+// 194: optional drive letter (one character; there is only one drive, so any letter names it);
+// the current directory. Another argument is -3015; rc is the code, the result "" on an error.
+int BuiltinCurrentDirectory(ValueMemory* vm, int32_t argc);
+void OpCurrentDirectory(Interpreter& in);

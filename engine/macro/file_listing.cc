@@ -4,9 +4,15 @@
 #include <cstdio>
 
 #include "common/date_time.h"
+#include "common/dir_paths.h"
 #include "common/error_codes.h"
 #include "common/file_info.h"
 #include "common/file_names.h"
+#include "engine/editing/cursor_rows.h"
+#include "engine/editing/line_primitives.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/refresh_flags.h"
+#include "engine/editing/window_call.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 
@@ -142,7 +148,7 @@ int32_t ReadEntries(const std::string& pattern, int32_t mask, std::vector<OsDirE
 
 class Listing {
   public:
-    explicit Listing(Interpreter& in) : in_(in), records_(in.file_searches.records) {}
+    explicit Listing(std::vector<FileSearchRecord>& records) : records_(records) {}
 
     // Closes the records from the top; with `innermost` only down to the first marker.
     void Close(bool innermost) {
@@ -256,8 +262,11 @@ class Listing {
 
     int32_t Format(const FileSearchRecord& level, const FileInfoRecord& info,
                    std::string* result) {
-        std::string path = level.dir + info.name;
+        std::string path = (level.options & kListNamesOnly) ? info.name : level.dir + info.name;
         if (info.attributes & 0x10) path += '/';
+        if ((level.options & kListBlankFirst) && !(level.options & kListVerbose)) {
+            path.insert(0, 1, ' ');
+        }
         if (level.options & kListVerbose) {
             path = LongListingLine(path, info.size, info.attributes, info.written.year,
                                    info.written.month, info.written.day, info.written.hour,
@@ -268,7 +277,6 @@ class Listing {
         return 0;
     }
 
-    Interpreter& in_;
     std::vector<FileSearchRecord>& records_;
 };
 
@@ -313,7 +321,7 @@ void OpListFiles(Interpreter& in) {
         if (PopString(in.vm, &text) != 0) return;
         argument.assign(text->view());
     }
-    Listing listing(in);
+    Listing listing(in.file_searches.records);
     if (state == 1 || state == 2) {
         listing.Close(state == 2);
         if (state == 2) {
@@ -339,4 +347,69 @@ void OpListFiles(Interpreter& in) {
     } else {
         PushBytes(in.vm, "", 0);
     }
+}
+
+int32_t WalkFileListing(std::string_view argument,
+                        const std::function<int32_t(const std::string& line)>& insert) {
+    ParsedOptions options;
+    options.attributes = 0;
+    options.options = kListVerbose;
+    if (const int32_t rc = ParseFileMatchOptions(argument, &options); rc != 0) return rc;
+    if (options.spec.empty()) options.spec = "*.*";
+    char absolute[kResultMax];
+    if (const int32_t rc = MakeAbsolutePath(absolute, int(sizeof absolute), options.spec); rc != 0) {
+        return rc;
+    }
+    // P puts the directory before each name; without it only the name is listed.
+    options.options = (options.options & kListPrefix) ? (options.options & ~kListPrefix)
+                                                      : (options.options | kListNamesOnly);
+    options.options |= kListBlankFirst;
+    options.spec = absolute;
+    std::vector<FileSearchRecord> records;
+    Listing listing(records);
+    listing.PushMarker(options);
+    listing.PushLevel(options.spec, options.attributes);
+    int32_t listed = 0;
+    for (;;) {
+        std::string line;
+        const int32_t rc = listing.Next(&line);
+        if (rc == kErrFileNotFound || rc == kEndLeaveRc) break;
+        if (rc != 0) {
+            listing.Close(false);
+            return rc;
+        }
+        if (const int32_t status = insert(line); status != 0) {
+            listing.Close(false);
+            return status;
+        }
+        ++listed;
+    }
+    listing.Close(false);
+    return listed > 0 ? 0 : kErrFileNotFound;
+}
+
+void OpInsertFileListing(Interpreter& in) {
+    const int32_t argc = in.FetchByte();
+    for (int32_t extra = argc; extra > 1; --extra) PopCell(in.vm);
+    std::string argument;
+    if (argc >= 1) {
+        const lstr* text = nullptr;
+        if (PopString(in.vm, &text) != 0) return;
+        argument.assign(text->view());
+    }
+    WindowRecord* window = CurrentWindow();
+    PositionRecord* view = TextView(window);
+    if (view == nullptr) {
+        HaltValueError(in.vm, kErrNotAllowedOnObject);
+        return;
+    }
+    MarkViewRefresh(view, 3);
+    int32_t row = view->cursor_row;
+    const int32_t rc = WalkFileListing(argument, [&](const std::string& line) {
+        const int status = InsertLineAfterCursor(line.data(), int64_t(line.size()));
+        if (status == 0) ++row;
+        return int32_t(status);
+    });
+    SetCursorRow(window, row, 0);
+    SetMacroRc(in.vm, rc);
 }

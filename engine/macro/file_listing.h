@@ -13,7 +13,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/os_dir.h"
@@ -49,6 +51,10 @@ inline constexpr int32_t kListTree = 0x1;
 inline constexpr int32_t kListPrefix = 0x2;
 inline constexpr int32_t kListVerbose = 0x4;
 inline constexpr int32_t kListDirectoriesOnly = 0x8;
+// Bits of the listing into a buffer: a line without the long details begins with one blank;
+// only the name is listed (no P).
+inline constexpr int32_t kListBlankFirst = 0x40;
+inline constexpr int32_t kListNamesOnly = 0x80;
 
 // Built-in 94: count byte; (file pattern with options [, state]). State 1 ends every listing
 // and starts one; 2 ends the innermost listing; 0 returns the next name; 3 starts a listing
@@ -62,3 +68,14 @@ void OpListFiles(Interpreter& in);
 std::string LongListingLine(const std::string& path, int64_t size, int32_t attributes,
                             int32_t year, int32_t month, int32_t day, int32_t hour,
                             int32_t minute);
+
+// Lists the files of a pattern with option words ("*.*" by default; attributes R H S D A select
+// files besides normal ones, none by default; T walks subdirectories, P puts the directory
+// before each name, V (the default) adds size, date, time and attributes, X lists directories
+// only), calling `insert` with each line in name order. 0 when at least one file was listed,
+// -2 when none matched, -3030 for a bad option, or the first error of the walk or of `insert`.
+int32_t WalkFileListing(std::string_view argument,
+                        const std::function<int32_t(const std::string& line)>& insert);
+// 240: inserts the listing after the current line of the current view, the cursor on the last
+// line inserted; rc is the walk's result. Without a view the macro halts with -2073.
+void OpInsertFileListing(Interpreter& in);

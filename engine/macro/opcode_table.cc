@@ -1,6 +1,5 @@
-#include "engine/macro/opcode_table.h"
-
 #include "engine/macro/bookmark_builtins.h"
+#include "engine/macro/buffer_file_builtins.h"
 #include "engine/macro/clipboard_builtins.h"
 #include "engine/macro/clock_builtins.h"
 #include "engine/macro/command_execution.h"
@@ -13,14 +12,17 @@
 #include "engine/macro/edit_builtins.h"
 #include "engine/macro/edit_command_builtins.h"
 #include "engine/macro/event_table.h"
+#include "engine/macro/event_wait_builtins.h"
 #include "engine/macro/file_builtins.h"
 #include "engine/macro/file_copy_builtin.h"
+#include "engine/macro/file_listing.h"
 #include "engine/macro/host_window_builtins.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/key_builtins.h"
 #include "engine/macro/lexer_file_builtin.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/name_match_builtins.h"
+#include "engine/macro/opcode_table.h"
 #include "engine/macro/operators_cells.h"
 #include "engine/macro/print_cells.h"
 #include "engine/macro/process_builtins.h"
@@ -36,6 +38,7 @@
 #include "engine/macro/sort_builtins.h"
 #include "engine/macro/spell_builtins_cells.h"
 #include "engine/macro/state_file.h"
+#include "engine/macro/storage_setting_builtins.h"
 #include "engine/macro/string_builtins_cells.h"
 #include "engine/macro/text_column_builtins.h"
 #include "engine/macro/update_reason.h"
@@ -238,8 +241,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {190, "rubout", "", CellOwner::kEditing, OpRubout},
     {191, "object_191", "*", CellOwner::kObjectModel, OpIllegal},
     {192, "object_192", "*", CellOwner::kObjectModel, OpIllegal},
-    {193, "edit_193", "*", CellOwner::kEditing, OpIllegal},
-    {194, "edit_194", "*", CellOwner::kEditing, OpIllegal},
+    {193, "wait_event", "b", CellOwner::kEditing, OpWaitForEvent},
+    {194, "current_directory", "b", CellOwner::kEditing, OpCurrentDirectory},
     {195, "object_195", "*", CellOwner::kObjectModel, OpIllegal},
     {196, "object_196", "*", CellOwner::kObjectModel, OpIllegal},
     {197, "object_197", "*", CellOwner::kObjectModel, OpIllegal},
@@ -268,10 +271,10 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {220, "object_220", "*", CellOwner::kObjectModel, OpIllegal},
     {221, "edit_221", "*", CellOwner::kEditing, OpRemoveDirectory},
     {222, "edit", "", CellOwner::kEditing, OpEditCommand},
-    {223, "edit_223", "*", CellOwner::kEditing, OpIllegal},
+    {223, "spill_directory", "b", CellOwner::kEditing, OpSpillDirectory},
     {224, "buffer_match", "b", CellOwner::kEditing, OpBufferMatch},
     {225, "object_225", "*", CellOwner::kObjectModel, OpIllegal},
-    {226, "edit_226", "*", CellOwner::kEditing, OpIllegal},
+    {226, "cache_sizes", "b", CellOwner::kEditing, OpCacheSizes},
     {227, "match_info", "b", CellOwner::kEditing, OpMatchInfo},
     {228, "sort_selection", "b", CellOwner::kEditing, OpSortSelection},
     {229, "reflow_selection", "b", CellOwner::kEditing, OpReflowSelection},
@@ -285,7 +288,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {237, "edit_237", "*", CellOwner::kEditing, OpIllegal},
     {238, "query_point", "b", CellOwner::kStorage, OpQueryPoint},
     {239, "goto_point", "b", CellOwner::kStorage, OpGotoPoint},
-    {240, "edit_240", "*", CellOwner::kEditing, OpIllegal},
+    {240, "insert_file_listing", "b", CellOwner::kEditing, OpInsertFileListing},
     {241, "copy_file", "b", CellOwner::kEditing, OpCopyFile},
     {242, "compare_selection_begin", "b", CellOwner::kEditing, OpCompareSelectionBegin},
     {243, "compare_selection_end", "b", CellOwner::kEditing, OpCompareSelectionEnd},
@@ -293,7 +296,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {245, "object_245", "*", CellOwner::kObjectModel, OpIllegal},
     {246, "edit_246", "*", CellOwner::kEditing, OpRenameFile},
     {247, "edit_247", "*", CellOwner::kEditing, OpDefaultColor},
-    {248, "edit_248", "*", CellOwner::kEditing, OpIllegal},
+    {248, "reload_state", "b", CellOwner::kEditing, OpReloadState},
     {249, "edit_249", "*", CellOwner::kEditing, OpIllegal},
     {250, "next_buffer", "b", CellOwner::kEditing, OpNextBuffer},
     {251, "previous_buffer", "b", CellOwner::kEditing, OpPreviousBuffer},
@@ -405,7 +408,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {357, "edit_357", "*", CellOwner::kEditing, OpIllegal},
     {358, "object_358", "*", CellOwner::kObjectModel, OpIllegal},
     {359, "process_359", "b", CellOwner::kProcesses, OpSendProcessBreak},
-    {360, "edit_360", "*", CellOwner::kEditing, OpIllegal},
+    {360, "delay", "b", CellOwner::kEditing, OpDelay},
     {361, "editor_name", "b", CellOwner::kHostWindows, OpEditorName},
     {362, "object_362", "*", CellOwner::kObjectModel, OpIllegal},
     {363, "object_363", "*", CellOwner::kObjectModel, OpIllegal},
@@ -539,8 +542,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {491, "object_491", "*", CellOwner::kObjectModel, OpIllegal},
     {492, "process_492", "*", CellOwner::kProcesses, OpProcessCellNotAvailable},
     {493, "process_493", "*", CellOwner::kProcesses, OpProcessCellNotAvailable},
-    {494, "edit_494", "*", CellOwner::kEditing, OpIllegal},
-    {495, "edit_495", "*", CellOwner::kEditing, OpIllegal},
+    {494, "read_file_handle", "bv", CellOwner::kEditing, OpReadFileHandle},
+    {495, "write_file_handle", "b", CellOwner::kEditing, OpWriteFileHandle},
     {496, "edit_496", "*", CellOwner::kEditing, OpIllegal},
     {497, "edit_497", "*", CellOwner::kEditing, OpIllegal},
     {498, "edit_498", "*", CellOwner::kEditing, OpIllegal},
@@ -631,7 +634,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {583, "object_583", "*", CellOwner::kObjectModel, OpIllegal},
     {584, "object_584", "*", CellOwner::kObjectModel, OpIllegal},
     {585, "object_585", "*", CellOwner::kObjectModel, OpIllegal},
-    {586, "edit_586", "*", CellOwner::kEditing, OpIllegal},
+    {586, "buffer_file_date", "b", CellOwner::kEditing, OpBufferFileDateKey},
     {587, "control_587", "*", CellOwner::kControls, OpIllegal},
     {588, "control_588", "*", CellOwner::kControls, OpIllegal},
     {589, "control_589", "*", CellOwner::kControls, OpIllegal},

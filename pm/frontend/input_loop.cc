@@ -107,6 +107,7 @@ class FrontEndInputSource final : public InputSource {
         return reading ? TestPendingInputEvent(FrontEndInput()) : PeekInputEvent(FrontEndInput());
     }
     void SetCurrentEvent(int32_t code) override { SetPlainEvent(FrontEndInput(), code); }
+    void ResetClickCount() override { ::ResetClickCount(FrontEndInput()); }
     bool FocusOnEditorView() override {
         const WindowRecord* w = CurrentWindow();
         return w != nullptr && IsEditorTextWindow(w) && TextView(w) != nullptr;

@@ -1,0 +1,212 @@
+// The editor as a user gets it: the program started from the default start file the build
+// writes beside nx, a C file given on its command line, and keys typed on a headless window
+// system. What the keys do is checked in the buffer and in the file's bytes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/tests/temp_dir.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/text_at_cursor.h"
+#include "engine/macro/command_line.h"
+#include "engine/macro/dll_loader.h"
+#include "platform/pm/input.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/tests/pm_fixture.h"
+#include "pm/frontend/callback_registry.h"
+#include "pm/frontend/program_start.h"
+
+namespace {
+
+constexpr char kSource[] = "int main(void) {\n    return 0;\n}\n";
+
+// Every message box the macros open: its text, answered with `answer`.
+std::vector<std::string> g_boxes;
+int32_t g_answer = 7;  // No
+int32_t AnswerBox(const char* text, const char*, int32_t) {
+    g_boxes.emplace_back(text ? text : "");
+    return g_answer;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class DefaultMacros : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        // A single-instance socket of its own, so parallel runs never hand files to each other.
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        // The API library, which the macros call for message boxes and the focus, sits
+        // beside nx.
+        SetDllFallbackDirectories({NX_TOOLS_DIR});
+        file = dir.File("demo.c");
+        std::ofstream(file, std::ios::binary) << kSource;
+        words = {dir.File("nx"), "-q", "-new", "-x", std::string(NX_TOOLS_DIR) + "/norvex.sta",
+                 file};
+        for (std::string& w : words) argv.push_back(w.data());
+        environment_words = {"NORVEXCONFIG=" + dir.path(), "NORVEXMISC=", "NORVEX="};
+        for (std::string& w : environment_words) environment.push_back(w.data());
+        environment.push_back(nullptr);
+        ClearProgramExitRequest();
+        ASSERT_EQ(StartProgram(session, int(argv.size()), argv.data(), environment.data(), true),
+                  -1);
+        g_boxes.clear();
+        g_answer = 7;
+        NXCALLBACKSET(0, kHookMessageBox, reinterpret_cast<void*>(&AnswerBox));
+        Pump();
+    }
+    void TearDown() override {
+        NXCALLBACKSET(0, kHookMessageBox, nullptr);
+        ShutDownProgram(session);
+        ClearProgramExitRequest();
+        SetDllFallbackDirectories({});
+        unsetenv("XDG_RUNTIME_DIR");
+        PmTest::TearDown();
+    }
+
+    // Dispatches everything queued, as the message loop does, and says whether the macros
+    // asked the editor to end.
+    bool Pump() {
+        pm::QueueMessage m;
+        while (pm::PeekMsg(&m, 0, 0, 0, true)) pm::DispatchMsg(m);
+        int32_t code = 0;
+        return ProgramExitRequested(&code);
+    }
+    void Type(const std::string& text) {
+        for (char c : text) pm::InjectChar(c);
+        Pump();
+    }
+    // A key with its scan code, pressed with the modifier keys held.
+    void Key(uint16_t vk, uint8_t scan, uint16_t character = 0,
+             std::vector<std::pair<uint16_t, uint8_t>> modifiers = {}) {
+        for (auto [mvk, mscan] : modifiers) pm::InjectKey({mvk, 0, mscan});
+        pm::KeyEvent key{vk, character, scan};
+        pm::InjectKey(key);
+        key.release = true;
+        pm::InjectKey(key);
+        for (auto [mvk, mscan] : modifiers) {
+            pm::KeyEvent up{mvk, 0, mscan};
+            up.release = true;
+            pm::InjectKey(up);
+        }
+        Pump();
+    }
+    void Ctrl(char letter, uint8_t scan) { Key(0, scan, uint16_t(letter), {{pm::VK_CTRL, 29}}); }
+    void ShiftKey(uint16_t vk, uint8_t scan) { Key(vk, scan, 0, {{pm::VK_SHIFT, 42}}); }
+    bool AltF4() {
+        Key(pm::VK_F1 + 3, 62, 0, {{pm::VK_ALT, 56}});
+        int32_t code = 0;
+        return ProgramExitRequested(&code);
+    }
+    // The whole text of the current buffer.
+    std::string Text() {
+        std::string text(4096, '\0');
+        const int n = NXGETTEXT(0, int32_t(text.size()) - 1, 0, text.data());
+        text.resize(n > 0 ? size_t(n) : 0);
+        return text;
+    }
+    int32_t Command(const std::string& line) {
+        // As the command line runs what was typed into it, in the window it serves.
+        const int32_t status = ExecuteCommandInWindow(*session.in, CurrentWindow()->id, line, 0,
+                                                      true);
+        Pump();
+        return status;
+    }
+
+    TempDir dir;
+    std::string file;
+    std::vector<std::string> words, environment_words;
+    std::vector<char*> argv, environment;
+    ProgramSession session;
+};
+
+TEST_F(DefaultMacros, TypingUndoRedoSearchReplaceSaveAndQuit) {
+    ASSERT_EQ(Text(), kSource);
+    Type("demo");
+    Key(pm::VK_NEWLINE, 28, '\r');
+    EXPECT_EQ(Text(), std::string("demo\n") + kSource);
+
+    // Undo takes back the line break, then the typed word; redo brings both again.
+    Ctrl('z', 44);
+    EXPECT_EQ(Text(), std::string("demo") + kSource);
+    Ctrl('z', 44);
+    EXPECT_EQ(Text(), kSource);
+    Ctrl('y', 21);
+    Ctrl('y', 21);
+    EXPECT_EQ(Text(), std::string("demo\n") + kSource);
+
+    // Finding moves the cursor onto the word; replacing changes every one from there on.
+    EXPECT_EQ(Command("find /return/"), 0);
+    EXPECT_EQ(Command("replace /return 0/return 1/"), 0);
+    EXPECT_EQ(Text(), "demo\nint main(void) {\n    return 1;\n}\n");
+    EXPECT_NE(Command("find /no such word/"), 0);
+
+    Ctrl('s', 31);
+    EXPECT_EQ(ReadFile(file), "demo\nint main(void) {\n    return 1;\n}\n");
+
+    // Nothing unsaved: Alt+F4 ends the editor without asking.
+    EXPECT_TRUE(AltF4());
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(DefaultMacros, QuittingWithUnsavedChangesAsksAndNoKeepsTheEditorRunning) {
+    Type("x");
+    g_answer = 7;  // No
+    EXPECT_FALSE(AltF4());
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].find("unsaved"), std::string::npos) << g_boxes[0];
+    Type("y");  // still editing
+    EXPECT_EQ(Text().substr(0, 5), "xyint");
+
+    g_answer = 6;  // Yes: leave without saving
+    EXPECT_TRUE(AltF4());
+    EXPECT_EQ(ReadFile(file), kSource);
+}
+
+TEST_F(DefaultMacros, ShiftRightSelectsAndTheClipboardCopiesAndPastes) {
+    ShiftKey(pm::VK_RIGHT, 77);
+    ShiftKey(pm::VK_RIGHT, 77);
+    ShiftKey(pm::VK_RIGHT, 77);
+    Ctrl('c', 46);
+    Key(pm::VK_END, 79);
+    Ctrl('v', 47);
+    EXPECT_EQ(Text(), "int main(void) {int\n    return 0;\n}\n");
+    // Cut takes the selection out and the clipboard keeps it.
+    Key(pm::VK_HOME, 71);
+    ShiftKey(pm::VK_RIGHT, 77);
+    ShiftKey(pm::VK_RIGHT, 77);
+    ShiftKey(pm::VK_RIGHT, 77);
+    ShiftKey(pm::VK_RIGHT, 77);
+    Ctrl('x', 45);
+    EXPECT_EQ(Text(), "main(void) {int\n    return 0;\n}\n");
+    Key(pm::VK_DOWN, 80);
+    Ctrl('v', 47);
+    EXPECT_EQ(Text(), "main(void) {int\nint     return 0;\n}\n");
+}
+
+TEST_F(DefaultMacros, EditingKeysMoveAndDelete) {
+    Key(pm::VK_DOWN, 80);
+    Key(pm::VK_END, 79);
+    Key(pm::VK_BACKSPACE, 14, 8);  // the ";" goes
+    Key(pm::VK_HOME, 71);
+    Key(pm::VK_DELETE, 83);
+    Key(pm::VK_TAB, 15, 9);
+    EXPECT_EQ(Text(), "int main(void) {\n\t   return 0\n}\n");
+    Key(pm::VK_HOME, 71, 0, {{pm::VK_CTRL, 29}});
+    Type("A");
+    Key(pm::VK_END, 79, 0, {{pm::VK_CTRL, 29}});
+    Type("Z");
+    EXPECT_EQ(Text(), "Aint main(void) {\n\t   return 0\n}Z\n");
+}
+
+}  // namespace

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/text_at_cursor.h"
+#include "engine/macro/command_calls.h"
 #include "engine/macro/command_line.h"
 #include "engine/macro/dll_loader.h"
 #include "platform/pm/input.h"
@@ -207,6 +209,43 @@ TEST_F(DefaultMacros, EditingKeysMoveAndDelete) {
     Key(pm::VK_END, 79, 0, {{pm::VK_CTRL, 29}});
     Type("Z");
     EXPECT_EQ(Text(), "Aint main(void) {\n\t   return 0\n}Z\n");
+}
+
+TEST_F(DefaultMacros, TheCommandLineRunsCommandsAndMacrosByName) {
+    const std::string other = dir.File("other.c");
+    std::ofstream(other, std::ios::binary) << "one\ntwo\nthree\n";
+    EXPECT_EQ(Command("edit " + other), 0);
+    EXPECT_EQ(Text(), "one\ntwo\nthree\n");
+    EXPECT_EQ(Command("3"), 0);  // a number goes to that line
+    Type("3:");
+    EXPECT_EQ(Command("save"), 0);
+    EXPECT_EQ(ReadFile(other), "one\ntwo\n3:three\n");
+    Type("x");
+    EXPECT_EQ(Command("undo_step"), 0);  // any macro by its name
+    EXPECT_EQ(Text(), "one\ntwo\n3:three\n");
+    const std::string copy = dir.File("copy.c");
+    EXPECT_EQ(Command("save " + copy), 0);
+    EXPECT_EQ(ReadFile(copy), "one\ntwo\n3:three\n");
+    Command("quit");
+    int32_t code = -1;
+    EXPECT_TRUE(ProgramExitRequested(&code));
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+// Key dispatch runs "key-not-defined" for a key bound to nothing that types nothing; the lexer
+// reports errors in definition files to "_clex_error".
+TEST_F(DefaultMacros, UnboundKeysAndLexerErrorsSpeakOnTheMessageLine) {
+    const int32_t window = CurrentWindow()->id;
+    EXPECT_EQ(CallNameInWindow(*session.in, window, "key-not-defined", false, 0, nullptr), 0);
+    EXPECT_EQ(MessageLine().current.view(), "Key not defined");
+    const std::string text("c.qlx\0-3547 c]keywords=\"", 25);
+    LstrWork argument;
+    argument.assign(text);
+    const CallArgument arg{kArgLstr, 0, argument.get()};
+    EXPECT_EQ(CallNameInWindow(*session.in, window, "_clex_error", false, 1, &arg), 0);
+    EXPECT_EQ(MessageLine().current.view(),
+              "Lexer definition error in c.qlx: -3547 c]keywords=\"");
 }
 
 }  // namespace

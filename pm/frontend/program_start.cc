@@ -168,7 +168,7 @@ bool InitEditingEngine() {
     if (InitEditorTextStorage(-1, nullptr, 0) != 0) return false;
     // The active and scratch selections live as long as the editor: every selection built-in
     // and the clipboard copy work on them.
-    return ProbeRecordTables() == 0 && MakeSystemWindow() == 0 && InitSelections() == 0;
+    return ProbeRecordTables() == 0 && InitSelections() == 0 && MakeSystemWindow() == 0;
 }
 
 // The front end's implementations of the engine's interfaces, and the built-ins and hooks of

@@ -16,11 +16,13 @@
 #include "engine/macro/command_calls.h"
 #include "engine/macro/command_line.h"
 #include "engine/macro/dll_loader.h"
+#include "engine/macro/variable_api.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/callback_registry.h"
+#include "pm/frontend/main_frame.h"
 #include "pm/frontend/program_start.h"
 
 namespace {
@@ -169,6 +171,11 @@ TEST_F(DefaultMacros, QuittingWithUnsavedChangesAsksAndNoKeepsTheEditorRunning) 
     EXPECT_NE(g_boxes[0].find("unsaved"), std::string::npos) << g_boxes[0];
     Type("y");  // still editing
     EXPECT_EQ(Text().substr(0, 5), "xyint");
+    // Closing the main window asks the same.
+    ASSERT_NE(MainFrame().client, 0u);
+    pm::PostMsg(MainFrame().client, pm::WM_CLOSE, 0, 0);
+    EXPECT_FALSE(Pump());
+    ASSERT_EQ(g_boxes.size(), 2u);
 
     g_answer = 6;  // Yes: leave without saving
     EXPECT_TRUE(AltF4());
@@ -209,6 +216,10 @@ TEST_F(DefaultMacros, EditingKeysMoveAndDelete) {
     Key(pm::VK_END, 79, 0, {{pm::VK_CTRL, 29}});
     Type("Z");
     EXPECT_EQ(Text(), "Aint main(void) {\n\t   return 0\n}Z\n");
+    // Esc goes to the command line; the text stays as it is and no error is shown.
+    Key(pm::VK_ESC, 1, 27);
+    EXPECT_EQ(Text(), "Aint main(void) {\n\t   return 0\n}Z\n");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 
 TEST_F(DefaultMacros, TheCommandLineRunsCommandsAndMacrosByName) {
@@ -246,6 +257,31 @@ TEST_F(DefaultMacros, UnboundKeysAndLexerErrorsSpeakOnTheMessageLine) {
     EXPECT_EQ(CallNameInWindow(*session.in, window, "_clex_error", false, 1, &arg), 0);
     EXPECT_EQ(MessageLine().current.view(),
               "Lexer definition error in c.qlx: -3547 c]keywords=\"");
+}
+
+// The API's temporary views: a file opened as another view of the window and dropped again.
+TEST_F(DefaultMacros, ATemporaryViewShowsAFileAndGoesAgain) {
+    const std::string other = dir.File("other.txt");
+    std::ofstream(other, std::ios::binary) << "other\n";
+    // The view with position handle 8 counts as made at start and is never closed: a second
+    // file takes it, so that the temporary view is an ordinary one.
+    const std::string second = dir.File("second.txt");
+    std::ofstream(second, std::ios::binary) << "second\n";
+    ASSERT_EQ(Command("edit " + second), 0);
+    const int32_t window = CurrentWindow()->id;
+    const int temp = NXHVARALLOC(0), before = NXHVARALLOC(0);
+    const CallArgument open[3] = {
+        {kArgZText, 0, other.c_str()}, {kArgReference, temp, nullptr}, {kArgReference, before, nullptr}};
+    EXPECT_EQ(CallNameInWindow(*session.in, window, "_open_temp_view", false, 3, open), 0);
+    EXPECT_EQ(Text(), "other\n");
+    EXPECT_NE(NXHVARGETI(temp), NXHVARGETI(before));
+    EXPECT_NE(NXHVARGETI(before), 0);
+    const CallArgument drop[2] = {{kArgInt, NXHVARGETI(temp), nullptr}, {kArgInt, 0, nullptr}};
+    EXPECT_EQ(CallNameInWindow(*session.in, window, "_delete_temp_view", false, 2, drop), 0);
+    EXPECT_EQ(Text(), "second\n");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+    NXHVARFREE(temp);
+    NXHVARFREE(before);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "engine/display/lexer_registry.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/text_at_cursor.h"
@@ -55,7 +56,8 @@ class DefaultMacros : public PmTest {
         SetDllFallbackDirectories({NX_TOOLS_DIR});
         file = dir.File("demo.c");
         std::ofstream(file, std::ios::binary) << kSource;
-        words = {dir.File("nx"), "-q", "-new", "-x", std::string(NX_TOOLS_DIR) + "/norvex.sta",
+        // The program as the build leaves it: the start file and the lexer definitions beside it.
+        words = {std::string(NX_TOOLS_DIR) + "/nx", "-q", "-new", "-x", std::string(NX_TOOLS_DIR) + "/norvex.sta",
                  file};
         for (std::string& w : words) argv.push_back(w.data());
         environment_words = {"NORVEXCONFIG=" + dir.path(), "NORVEXMISC=", "NORVEX="};
@@ -136,6 +138,8 @@ class DefaultMacros : public PmTest {
 
 TEST_F(DefaultMacros, TypingUndoRedoSearchReplaceSaveAndQuit) {
     ASSERT_EQ(Text(), kSource);
+    EXPECT_NE(FindLexerByName("C", true), nullptr);  // the definitions beside the program
+    EXPECT_EQ(MessageLine().current.view(), "");      // loaded without an error
     Type("demo");
     Key(pm::VK_NEWLINE, 28, '\r');
     EXPECT_EQ(Text(), std::string("demo\n") + kSource);

@@ -241,6 +241,23 @@ TEST_F(DefaultMacros, TheCommandLineRunsCommandsAndMacrosByName) {
     const std::string copy = dir.File("copy.c");
     EXPECT_EQ(Command("save " + copy), 0);
     EXPECT_EQ(ReadFile(copy), "one\ntwo\n3:three\n");
+    const std::string quoted = dir.File("quoted.c");  // the API's form: the name in quotes
+    EXPECT_EQ(Command("save \"" + quoted + "\" +o"), 0);
+    EXPECT_EQ(ReadFile(quoted), "one\ntwo\n3:three\n");
+
+    // F3 finds the last search's text again, after the match the cursor is on.
+    Command("1");
+    EXPECT_EQ(Command("find /t/"), 0);
+    Key(pm::VK_F1 + 2, 61);
+    Type("#");
+    EXPECT_EQ(Text(), "one\ntwo\n3:#three\n");
+    Command("undo_step");
+
+    // A name that does not exist yet is a new buffer, and the message line says so.
+    EXPECT_EQ(Command("edit " + dir.File("new.c")), -2016);
+    EXPECT_EQ(MessageLine().current.view(), "New file");
+    EXPECT_EQ(Text().find_first_not_of("\r\n"), std::string::npos);  // one empty line
+    EXPECT_EQ(Command("edit " + other), 0);
     Command("quit");
     int32_t code = -1;
     EXPECT_TRUE(ProgramExitRequested(&code));

@@ -22,6 +22,7 @@
 #include "engine/editing/macro_services.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/selections.h"
 #include "engine/editing/storage_reporting.h"
 #include "engine/editing/user_interface.h"
 #include "engine/editing/window_host.h"
@@ -166,7 +167,9 @@ bool InitEngineMemory(ProgramSession& program, char** environment) {
 // start macros may already open files.
 bool InitEditingEngine() {
     if (InitEditorTextStorage(-1, nullptr, 0) != 0) return false;
-    return ProbeRecordTables() == 0 && MakeSystemWindow() == 0;
+    // The active and scratch selections live as long as the editor: every selection built-in
+    // and the clipboard copy work on them.
+    return ProbeRecordTables() == 0 && InitSelections() == 0 && MakeSystemWindow() == 0;
 }
 
 // The front end's implementations of the engine's interfaces, and the built-ins and hooks of
@@ -407,6 +410,7 @@ void ShutDownProgram(ProgramSession& program) {
     RemoveSystemClipboard();
     if (program.windowed && pm::IsInitialized()) pm::Terminate();
     if (program.in) FreeAllDlls(*program.in);
+    EndSelections();
     InstallApiHost(nullptr);
     DeleteSpillFile();
 }

@@ -616,7 +616,11 @@ bool Assembler::EncodeOperand(const Line& line, char kind, const Token& t) {
             return true;
         }
         case 'v': {
-            const int32_t n = SymbolNumber(t.text);
+            // A variable is never named by digits: they are an argument or local number, even
+            // where a procedure has such a name (the command "0").
+            const bool digits = !t.quoted && !t.text.empty() &&
+                                t.text.find_first_not_of("0123456789") == std::string::npos;
+            const int32_t n = digits ? -1 : SymbolNumber(t.text);
             if (n >= 0) {
                 const uint16_t k =
                     symbols_[size_t(n - kFirstSymbol)].kind & kSymbolKindMask & ~kSymbolKindExtra;

@@ -60,7 +60,8 @@
 //   h     a number -32768..32767      d  a 32-bit number
 //   j     a label of the procedure    s  a symbol name or number
 //   c     a const name or a string literal (added to the constant pool)
-//   v     a number 0..1015 (argument 0-15, local 16 and up) or a global/static symbol name
+//   v     a number 0..1015 (argument 0-15, local 16 and up) or a global/static symbol name;
+//         digits are always the number, also where a procedure is named by them ("0")
 // Cells whose layout belongs to a subsystem not built yet ("*") take operands written with
 // their size: b:N w:N h:N d:N j:LABEL s:NAME c:"text" v:NAME.
 //

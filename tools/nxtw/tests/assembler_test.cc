@@ -156,4 +156,26 @@ TEST(Assembler, InitialValuesAreSerialised) {
     EXPECT_EQ(0, std::memcmp(v, expected, sizeof expected));
 }
 
+TEST(Assembler, DigitsNameAVariableNumberEvenBesideAProcedureNamedByThem) {
+    Assembly a;
+    AssemblyError e;
+    ASSERT_TRUE(AssembleListing(R"(listing 1
+proc 0 params 1 command
+body
+    push_var 0
+    call 1 0
+    return
+endproc
+)",
+                                &a, &e))
+        << e.line << ": " << e.message;
+    ModuleFileView view;
+    ASSERT_EQ(ParseModuleFile(a.file.data(), a.file.size(), &view), 0);
+    const int32_t body = a.procedures.at("0") + 4;  // after the head: no defaults
+    EXPECT_EQ(view.image[body], 6);                 // push_var
+    EXPECT_EQ(GetU16(view.image + body + 1), 0);    // argument 0
+    EXPECT_EQ(view.image[body + 3], 4);             // call
+    EXPECT_EQ(GetU16(view.image + body + 5), a.symbols.at("0"));
+}
+
 }  // namespace

@@ -142,8 +142,14 @@ void Paint(pm::Hwnd hwnd, FieldState& s) {
         const bool selected = run == 1;
         SetTextColorRef(&c, selected ? GetSysColorRef(pm::SYSCLR_HILITEFOREGROUND) : fore);
         SetBackColorRef(&c, selected ? GetSysColorRef(pm::SYSCLR_HILITEBACKGROUND) : back);
-        DrawTextAt(&c, x0 + PrefixWidth(&c, s, s.first, from), y, pm::CHS_OPAQUE | pm::CHS_CLIP,
-                   &inner, text.data() + from, to - from, nullptr);
+        // The opaque fill covers the run's own rectangle, never the runs drawn before it.
+        const int32_t left = x0 + PrefixWidth(&c, s, s.first, from);
+        const TopDownRect box{left, inner.top,
+                              std::min(inner.right, x0 + PrefixWidth(&c, s, s.first, to)),
+                              inner.bottom};
+        if (box.left >= box.right) break;
+        DrawTextAt(&c, left, y, pm::CHS_OPAQUE | pm::CHS_CLIP, &box, text.data() + from,
+                   to - from, nullptr);
     }
     if (QueryFocus() == hwnd) {
         const int32_t x = x0 + PrefixWidth(&c, s, s.first, s.text.cursor());

@@ -158,6 +158,7 @@ class CommandLineHost : public StatusLineHost {
                                      kCommandLineWindowId, 4);
     }
     int32_t CommandLineOwnHeight() override { return InputFieldHeight(StatusLine().command_line); }
+    bool HasActiveEditor() override { return true; }
 };
 
 class CommandLineOpsTest : public FrontendTest {
@@ -265,6 +266,15 @@ TEST_F(CommandLineOpsTest, TypingOnTheStatusLineOpensTheFieldHoldingTheKey) {
     EXPECT_TRUE(pm::IsWindowVisible(StatusLine().command_line));
     EXPECT_EQ(QueryFocus(), StatusLine().command_line);
     EXPECT_EQ(FieldText(), "x");
+    // What the user sees: the prompt, the line with "notes" selected, the fields to the right.
+    Op<CommandLineTextOp>(kOpSetPrompt)(0, "Command:", 8);
+    SetCmdLineText("e notes.txt", 3, 8);
+    SetStatusLineValues(12, 5, false, true);
+    Drain();
+    pm::WritePng(::testing::TempDir() + "command_line_status.png", pm::CaptureWindow(client));
+    const TopDownRect field = StatusLine().command_rect;
+    EXPECT_GT(field.left, StatusLine().prompt_width);
+    EXPECT_LT(field.right, StatusLine().field_x);
 }
 
 }  // namespace

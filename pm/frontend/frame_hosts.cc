@@ -15,6 +15,8 @@
 #include "engine/macro/command_calls.h"
 #include "engine/macro/command_execution.h"
 #include "engine/macro/interpreter.h"
+#include "pm/frontend/command_line_ops.h"
+#include "pm/frontend/input_field.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/single_instance.h"
 #include "pm/frontend/screen_metrics.h"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr int32_t kTipsOption = 23;
 constexpr int32_t kTipDelayOption = 24;
+constexpr int32_t kCommandLineRecord = 4;
 
 WindowRecord* ActiveEditorRecord() {
     return FindWindowByHandle(ActiveEditorFrame());
@@ -68,6 +71,9 @@ class FrameHosts::MainHost : public MainFrameHost {
                                     pm::MParam mp2) override {
         return NXGUIHOOKEDCLIENTMESSAGE(window, msg, mp1, mp2);
     }
+    bool HasFramelessEditor() override {
+        return !ActiveEditorFrame() && EditorWindowForKeys() != nullptr;
+    }
     int32_t BufferIdOfFrame(pm::Hwnd child_frame) override {
         WindowRecord* w = FindWindowByHandle(child_frame);
         return w && w->current_view && w->current_view->buffer ? w->current_view->buffer->id : 0;
@@ -85,6 +91,15 @@ class FrameHosts::StatusHost : public StatusLineHost {
         WindowRecord* active = ActiveEditorRecord();
         return Execute(in_, active ? active->id : 0, command);
     }
+    // The command line is an input field of window record 4.
+    pm::Hwnd CreateCommandLine(pm::Hwnd status, const TopDownRect& r) override {
+        const pm::Hwnd field = NXGUICREATEINPUTFIELD(r.left, r.top, r.right - r.left,
+                                                     r.bottom - r.top, status,
+                                                     kCommandLineWindowId, kCommandLineRecord);
+        if (field) NXGUICMDLINEINIT(field, field);
+        return field;
+    }
+    int32_t CommandLineOwnHeight() override { return InputFieldHeight(StatusLine().command_line); }
     pm::MResult CommandLineEvents(pm::WindowProc own, pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1,
                                   pm::MParam mp2) override {
         return NXGUICMDLINEEVENTS(own, hwnd, msg, mp1, mp2);
@@ -129,10 +144,12 @@ FrameHosts::FrameHosts(Interpreter& in)
     SetMdiChildHost(child_.get());
     SetInputDispatchHost(&dispatch_);
     RegisterInputDispatchApiSlots();
+    InstallMainCommandLine();
 }
 
 FrameHosts::~FrameHosts() {
     CloseInstanceListener();
+    RemoveMainCommandLine();
     SetInputDispatchHost(nullptr);
     SetMdiChildHost(nullptr);
     SetStatusLineHost(nullptr);

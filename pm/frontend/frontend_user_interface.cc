@@ -11,6 +11,7 @@
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/break_poll.h"
+#include "pm/frontend/host_callbacks.h"
 #include "pm/frontend/input_hook.h"
 #include "pm/frontend/input_loop.h"
 #include "pm/frontend/message_boxes.h"
@@ -105,4 +106,8 @@ void FrontEndUserInterface::FreeColorIndex(int32_t index) {
 
 int32_t FrontEndUserInterface::TwipsPerPixel() {
     return ScreenMetrics.twipsPerPixelX > 0 ? ScreenMetrics.twipsPerPixelX : 15;
+}
+
+bool FrontEndUserInterface::HasCommandLine() {
+    return CurrentHostCallbacks().command_line_ops != nullptr;
 }

@@ -40,7 +40,8 @@ class FrontEndUserInterface final : public UserInterface {
     int32_t AllocColorIndex() override;
     void FreeColorIndex(int32_t index) override;
     int32_t TwipsPerPixel() override;
-    bool HasCommandLine() override { return false; }
+    // A command line is there once the host's command-line operations are installed.
+    bool HasCommandLine() override;
     bool HasSetMessageLineHook() override { return true; }
     bool HasGetMessageLineHook() override { return true; }
     uint32_t* OptionWord() override { return &option_word_; }

@@ -7,8 +7,12 @@
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
+#include "engine/macro/api_table.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/command_environment.h"
+#include "engine/macro/command_execution.h"
+#include "engine/macro/command_line_control.h"
+#include "engine/macro/command_retrieve_list.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/key_binding.h"
 #include "engine/macro/names_table.h"
@@ -18,14 +22,16 @@
 #include "pm/frontend/event_names.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_translation.h"
+#include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/mdi.h"
+#include "pm/frontend/status_line.h"
 #include "pm/frontend/window_classes.h"
 
 namespace {
 
 constexpr int32_t kAltOpensMenuOption = 14;
-constexpr int32_t kCommandLineWindowId = 4;
+constexpr int32_t kCommandLineRecordId = 4;
 
 InputDispatchHost*& Installed() {
     static InputDispatchHost* host = nullptr;
@@ -44,6 +50,13 @@ bool IsQuietEvent(int32_t code) {
     return code == kMouseMoveEvent || code == event_codes::kOnKeyStateChange;
 }
 
+// "key-not-defined", staged as the last command.
+int32_t StageKeyNotDefined(InputDispatchHost* host) {
+    const int32_t command = host->KeyNotDefinedCommand();
+    host->StageLastCommand(command);
+    return command;
+}
+
 // Steps 3 and 4 of a dispatch: the command for the event, key-not-defined when nothing is
 // bound. Answers the lookup's error, 0 with *command 0 for a quiet event left unbound, or 0.
 int32_t LookUpCommand(InputDispatchHost* host, WindowRecord* object, int32_t code,
@@ -52,12 +65,50 @@ int32_t LookUpCommand(InputDispatchHost* host, WindowRecord* object, int32_t cod
     *holder = object;
     const int32_t status = host->FindEventHandler(object, code, command, holder);
     if (status < 0) return status;
-    if (*command == 0 && !IsQuietEvent(code)) {
-        *command = host->KeyNotDefinedCommand();
-        host->StageLastCommand(*command);
-    }
+    if (*command == 0 && !IsQuietEvent(code)) *command = StageKeyNotDefined(host);
     if (!*holder) *holder = object;
     return 0;
+}
+
+// Events with a meaning of their own on the command line: typed characters, the field's
+// editing keys, Enter, Esc, Up and Down, and the mouse.
+bool IsCommandLineFieldEvent(int32_t code) {
+    using namespace event_codes;
+    if (code >= 0x20 && code <= 0xFF && code != 0x7F) return true;
+    if (code >= kMousePlain && code <= kMouseLast) return true;
+    const int32_t plain = code - kSpecialPlain;
+    if (plain >= 0 && plain < kSpecialKeyCount) {
+        switch (plain) {
+        case kEnter: case kEsc: case kBackspace: case kDelete: case kHome: case kEnd:
+        case kLeft: case kRight: case kUp: case kDown: return true;
+        default: return false;
+        }
+    }
+    const int32_t shifted = code - kSpecialShift;
+    return shifted == kHome || shifted == kEnd || shifted == kLeft || shifted == kRight;
+}
+
+constexpr uint32_t kRunsOnCommandLine = 0x4 | 0x800;
+
+// A names-table command without the command-line flags: it runs in the editor window.
+bool RunsInEditor(InputDispatchHost* host, int32_t command) {
+    return host->IsCommand(command) && !(host->CommandFlags(command) & kRunsOnCommandLine);
+}
+
+// An event of the command line's own goes to the command line unless the macros bound it to
+// something that runs on the command line: nothing bound, "key-not-defined" and commands that
+// would run in the editor window leave it to the command line.
+bool CommandLineTakesEvent(InputDispatchHost* host, int32_t code, int32_t command) {
+    if (!IsCommandLineFieldEvent(code)) return false;
+    return command == 0 || command == host->KeyNotDefinedCommand() || RunsInEditor(host, command);
+}
+
+// Enter, Esc, Up and Down have the command line's own meaning; every other event goes to the
+// input field.
+void CommandLineDefault(InputDispatchHost* host, int32_t code, pm::WindowProc previous,
+                        pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    if (host->CommandLineKey(code)) return;
+    host->CommonControlProc(previous, window, msg, mp1, mp2);
 }
 
 }  // namespace
@@ -132,15 +183,23 @@ pm::MResult NXGUICMDLINEEVENTS(pm::WindowProc previous, pm::Hwnd window, uint32_
     if (answer == 1) {
         const KeyEvent event = host->CurrentEvent();
         int32_t command = 0;
-        WindowRecord* holder = nullptr;
-        if (LookUpCommand(host, object, event.code, &command, &holder) < 0 || command == 0) return 0;
+        WindowRecord* holder = object;
+        if (host->FindCommandLineHandler(object, event.code, &command, &holder) < 0) return 0;
+        if (!holder) holder = object;
+        if (CommandLineTakesEvent(host, event.code, command)) {
+            CommandLineDefault(host, event.code, previous, window, msg, mp1, mp2);
+            return 0;
+        }
+        if (command == 0) {
+            if (IsQuietEvent(event.code)) return 0;
+            command = StageKeyNotDefined(host);
+        }
         // Commands that do not run on the command line itself go to the editor window.
-        constexpr uint32_t kRunsOnCommandLine = 0x4 | 0x800;
         WindowRecord* target = holder;
-        if (host->IsCommand(command) && !(host->CommandFlags(command) & kRunsOnCommandLine)) {
+        if (RunsInEditor(host, command) || !target) {
             if (WindowRecord* editor = host->ActiveEditorWindow()) target = editor;
         }
-        host->ExecuteKeyCommand(target, event, command, true);
+        if (target) host->ExecuteKeyCommand(target, event, command, true);
         return 0;
     }
     switch (msg) {
@@ -186,17 +245,28 @@ pm::MResult NXGUIHOOKEDCLIENTMESSAGE(pm::Hwnd window, uint32_t msg, pm::MParam m
 
 int32_t EngineInputDispatch::FindEventHandler(WindowRecord* object, int32_t code,
                                               int32_t* command, WindowRecord** holder) {
+    return LookUp(object, object, code, command, holder);
+}
+
+int32_t EngineInputDispatch::FindCommandLineHandler(WindowRecord* object, int32_t code,
+                                                    int32_t* command, WindowRecord** holder) {
+    // The command line's keys are those of the active editor window's buffer.
+    return LookUp(object, ActiveEditorWindow(), code, command, holder);
+}
+
+int32_t EngineInputDispatch::LookUp(WindowRecord* object, WindowRecord* tables, int32_t code,
+                                    int32_t* command, WindowRecord** holder) {
     int32_t object_id = object ? object->id : 0;
     int32_t status =
         in_->commands->FindEventHandler(object ? object->id : 0, code, command, &object_id);
     if (status < 0) return status;
     *holder = object_id > 0 && IsWindowIdValid(object_id) ? WindowRecordByHandle(object_id)
                                                           : object;
-    if (*command != 0 || !object || !object->current_view) return 0;
+    if (*command != 0 || !tables || !tables->current_view) return 0;
     // An editor window's own tables: its buffer's mode table over "default-keys", looked up
     // with the window current.
     WindowRecord* previous = CurrentWindow();
-    SetCurrentWindow(object);
+    SetCurrentWindow(tables);
     status = Macros().FindEventHandler(code, 1, command);
     SetCurrentWindow(previous);
     *holder = object;
@@ -225,8 +295,20 @@ uint32_t EngineInputDispatch::CommandFlags(int32_t index) {
     return uint32_t(GetCommandFlags(*in_, index));
 }
 
+WindowRecord* EditorWindowForKeys() {
+    if (WindowRecord* active = FindWindowByHandle(ActiveEditorFrame())) return active;
+    // An editor window that has no frame of its own yet is still the one the keys serve: the
+    // MDI frame object's, else the current window when it shows text (before the main frame
+    // exists, the first files open in the system window).
+    if (WindowRecord* frame = MdiFrameObject(); frame && frame->first_child &&
+                                                 frame->first_child->current_view)
+        return frame->first_child;
+    WindowRecord* current = CurrentWindow();
+    return current && current->current_view ? current : nullptr;
+}
+
 WindowRecord* EngineInputDispatch::ActiveEditorWindow() {
-    return FindWindowByHandle(ActiveEditorFrame());
+    return EditorWindowForKeys();
 }
 
 pm::Hwnd EngineInputDispatch::ActiveEditorClient() {
@@ -235,11 +317,48 @@ pm::Hwnd EngineInputDispatch::ActiveEditorClient() {
 }
 
 WindowRecord* EngineInputDispatch::CommandLineObject() {
-    return IsWindowIdValid(kCommandLineWindowId) ? WindowRecordByHandle(kCommandLineWindowId)
+    return IsWindowIdValid(kCommandLineRecordId) ? WindowRecordByHandle(kCommandLineRecordId)
                                                  : nullptr;
 }
 
 pm::MResult EngineInputDispatch::MainClientDefault(uint32_t msg, pm::MParam mp1,
                                                       pm::MParam mp2) {
     return ::MainClientMdiDefault(MainFrameClient(), msg, mp1, mp2);
+}
+
+bool EngineInputDispatch::CommandLineKey(int32_t code) {
+    using namespace event_codes;
+    switch (code - kSpecialPlain) {
+    case kEnter: RunCommandLine(); return true;
+    case kEsc: LeaveCommandLine(); return true;
+    case kUp:
+    case kDown: {
+        CommandRetrieveList& list = TheRetrieveList();
+        const std::string* line = code - kSpecialPlain == kUp ? list.Previous() : list.Next();
+        if (line) SetCmdLineText(*line, -1, -1);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void EngineInputDispatch::RunCommandLine() {
+    const WindowRecord* editor = ActiveEditorWindow();
+    // The text is read before the focus moves: the field keeps it while hidden.
+    const std::string text = GetCmdLineText();
+    LeaveCommandLine();
+    if (text.empty()) return;
+    ApiInterpreterScope scope(*in_);
+    NXEXECUTE(editor ? editor->id : 0, nullptr, nullptr);
+    in_->commands->RefreshScreen(0);
+}
+
+void EngineInputDispatch::LeaveCommandLine() {
+    if (const pm::Hwnd client = ActiveEditorClient()) {
+        SetFocusWindow(client);
+    } else if (ActiveEditorWindow()) {
+        SetFocusWindow(MainFrameClient());  // the main client hands keys to that window
+    } else {
+        FocusStatusLine();
+    }
 }

@@ -7,6 +7,15 @@
 // lock-key state, which run nothing (answer 1): those arrive all the time and are only of use
 // where a macro asked for them.
 //
+// On the command line the keys are looked up in the active editor window's tables. A key of
+// the command line's own (a typed character, Left, Right, Home, End with or without Shift,
+// Backspace, Delete, Enter, Esc, Up, Down, or the mouse) stays on the command line unless the
+// macros bound it to something that runs there (a procedure, or a command flagged 0x4 or
+// 0x800): Enter runs the line (kept in the retrieve list) in the active editor window, Esc gives
+// the focus back to the text, Up and Down step through the retrieve list, and the input field
+// does the rest. Every other key runs what it is bound to, in the editor window unless the
+// command runs on the command line; an unbound one runs "key-not-defined" there.
+//
 // What the dispatch needs of the object model, the key-binding resolution and the key dispatch
 // comes through InputDispatchHost; EngineInputDispatch is the program's implementation over the
 // interpreter.
@@ -41,6 +50,12 @@ class InputDispatchHost {
     // object whose table holds it, or a negative lookup error.
     virtual int32_t FindEventHandler(WindowRecord* object, int32_t code, int32_t* command,
                                      WindowRecord** holder) = 0;
+    // The same for a command line (every window that feeds NXGUICMDLINEEVENTS is one; the
+    // object may be null when the command line has no window record).
+    virtual int32_t FindCommandLineHandler(WindowRecord* object, int32_t code, int32_t* command,
+                                           WindowRecord** holder) {
+        return FindEventHandler(object, code, command, holder);
+    }
     virtual int32_t KeyNotDefinedCommand() = 0;
     virtual void StageLastCommand(int32_t command) = 0;
     virtual int32_t ExecuteKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t command,
@@ -56,6 +71,9 @@ class InputDispatchHost {
     virtual pm::MResult CommonControlProc(pm::WindowProc previous, pm::Hwnd window, uint32_t msg,
                                           pm::MParam mp1, pm::MParam mp2);
     virtual void SetWindowObjectId(pm::Hwnd window, int32_t id);
+    // The command line's own keys (event codes) when nothing is bound to them; false for a key
+    // that has none.
+    virtual bool CommandLineKey(int32_t code) { return false; }
 };
 
 // The program's host over the interpreter and the engine's records.
@@ -64,6 +82,8 @@ class EngineInputDispatch : public InputDispatchHost {
     explicit EngineInputDispatch(Interpreter* in) : in_(in) {}
     int32_t FindEventHandler(WindowRecord* object, int32_t code, int32_t* command,
                              WindowRecord** holder) override;
+    int32_t FindCommandLineHandler(WindowRecord* object, int32_t code, int32_t* command,
+                                   WindowRecord** holder) override;
     int32_t KeyNotDefinedCommand() override;
     void StageLastCommand(int32_t command) override;
     int32_t ExecuteKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t command,
@@ -74,10 +94,25 @@ class EngineInputDispatch : public InputDispatchHost {
     pm::Hwnd ActiveEditorClient() override;
     WindowRecord* CommandLineObject() override;
     pm::MResult MainClientDefault(uint32_t msg, pm::MParam mp1, pm::MParam mp2) override;
+    bool CommandLineKey(int32_t code) override;
 
   private:
+    // The object's own tables, then (when nothing is bound) those of `tables`' buffer, looked
+    // up with that window current.
+    int32_t LookUp(WindowRecord* object, WindowRecord* tables, int32_t code, int32_t* command,
+                   WindowRecord** holder);
+    // Enter: the command line's text runs in the active editor window; the focus has gone back
+    // to the text first, so a command that opens the command line again keeps it there.
+    void RunCommandLine();
+    // Esc: the active editor window gets the focus, or the status line when there is none.
+    void LeaveCommandLine();
     Interpreter* in_;
 };
+
+// The editor window keys serve: the main frame's active editor window, else an editor window
+// that has no frame of its own yet (the MDI frame object's, or the current window when it shows
+// text); null when there is none.
+WindowRecord* EditorWindowForKeys();
 
 // The host the dispatch entries use (null: input is dropped); the previous one.
 InputDispatchHost* SetInputDispatchHost(InputDispatchHost* host);

@@ -58,7 +58,8 @@ bool CommandLineUsable() {
 // editor window or the command line had the focus when the program lost it.
 bool FocusStatusLineIfDue() {
     MainFrameState& m = MainFrame();
-    if (!CommandLineUsable() || (HasMdiChild() && !m.command_line_had_focus)) return false;
+    const bool editor = HasMdiChild() || Host().HasFramelessEditor();
+    if (!CommandLineUsable() || (editor && !m.command_line_had_focus)) return false;
     m.command_line_had_focus = false;
     FocusStatusLine();
     return true;
@@ -417,7 +418,7 @@ pm::MResult MainFrameClientProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm:
         if (focus != StatusLine().window && focus != child) {
             if (child) {
                 SetFocusWindow(child);
-            } else {
+            } else if (!Host().HasFramelessEditor()) {
                 FocusStatusLine();
             }
         }

@@ -67,6 +67,9 @@ class MainFrameHost {
     }
     // The buffer id of an editor window (0: none).
     virtual int32_t BufferIdOfFrame(pm::Hwnd child_frame) { return 0; }
+    // True while an editor window exists that has no MDI frame of its own: the keys that reach
+    // the main client go to it, so the client keeps the focus.
+    virtual bool HasFramelessEditor() { return false; }
 };
 
 // The process-wide state of the top-level windows (user-interface thread only).

@@ -11,17 +11,24 @@
 #include "common/tests/temp_dir.h"
 #include "engine/editing/keystroke_recorder.h"
 #include "engine/editing/text_at_cursor.h"
+#include "engine/macro/command_retrieve_list.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/tests/pm_fixture.h"
+#include "platform/pm/png_io.h"
+#include "pm/frontend/input_field.h"
+#include "pm/frontend/input_field_text.h"
+#include "pm/frontend/input_wrappers.h"
+#include "pm/frontend/main_frame.h"
 #include "pm/frontend/program_start.h"
+#include "pm/frontend/status_line.h"
 #include "tools/nxtw/assembler.h"
 
 namespace {
 
 // The start module: defmain opens the file arguments; F2 runs "leave", which ends the editor
-// with 3. Printable keys are unbound and type themselves.
+// with 3; the command "stamp" types "Z". Printable keys are unbound and type themselves.
 constexpr char kStartListing[] = R"(listing 1
 entry defmain main
 proc main params 1
@@ -35,6 +42,13 @@ proc leave command
 body
     push_short 3
     exit_editor 1
+    push_short 0
+    return
+endproc
+proc stamp command
+body
+    push_str "Z"
+    keyin
     push_short 0
     return
 endproc
@@ -82,6 +96,31 @@ class ScriptedKeys : public PmTest {
         unsetenv("XDG_RUNTIME_DIR");
         PmTest::TearDown();
     }
+    void Drain() {
+        pm::QueueMessage m;
+        while (pm::PeekMsg(&m, 0, 0, 0, true)) pm::DispatchMsg(m);
+    }
+    void Key(uint16_t virtual_key, uint8_t scan, char character = 0) {
+        pm::KeyEvent key;
+        key.virtualKey = virtual_key;
+        key.scanCode = scan;
+        key.character = uint8_t(character);
+        pm::InjectKey(key);
+        key.release = true;
+        pm::InjectKey(key);
+    }
+    void TypeOnCommandLine(const std::string& text) {
+        ShowCommandLine();
+        for (char c : text) pm::InjectChar(c);
+        Drain();
+    }
+    std::string CommandLineText() { return InputFieldOf(StatusLine().command_line)->text(); }
+    // Where typed keys reach the text: the editor window's client, or the main frame's client
+    // while the editor window has no frame of its own.
+    pm::Hwnd TextWindow() {
+        const pm::Hwnd frame = ActiveEditorFrame();
+        return frame ? pm::WindowFromId(frame, pm::FID_CLIENT) : MainFrameClient();
+    }
     std::string Text() {
         char text[64] = {};
         EXPECT_GT(NXGETTEXT(0, 20, 0, text), 0);
@@ -118,6 +157,68 @@ TEST_F(ScriptedKeys, ARecordedKeyboardMacroPlaysBackAsTyping) {
     PlayRecordedKeys();
     EXPECT_FALSE(KeysLeftToPlay());
     EXPECT_EQ(Text().substr(0, 10), "xyxyhello\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptedKeys, EnterRunsTheCommandLineInTheEditorWindowAndKeepsItForRetrieval) {
+    TypeOnCommandLine("stamp");
+    EXPECT_EQ(QueryFocus(), StatusLine().command_line);
+    EXPECT_EQ(CommandLineText(), "stamp");
+    pm::WritePng(::testing::TempDir() + "command_line_frame.png", pm::CaptureWindow(session.frame));
+    Key(pm::VK_NEWLINE, 28, '\r');
+    Drain();
+    EXPECT_EQ(Text().substr(0, 7), "Zhello\n");  // "stamp" typed into the file
+    EXPECT_EQ(QueryFocus(), TextWindow());     // the text has the focus again
+    EXPECT_FALSE(pm::IsWindowVisible(StatusLine().command_line));
+    EXPECT_EQ(CommandLineText(), "");
+    ASSERT_GE(TheRetrieveList().size(), 1u);
+    EXPECT_EQ(TheRetrieveList().line(TheRetrieveList().size() - 1), "stamp");
+    // Up on the command line fetches it back.
+    ShowCommandLine();
+    Key(pm::VK_UP, 72);
+    Drain();
+    EXPECT_EQ(CommandLineText(), "stamp");
+    // Shift+Home selects the line and typing replaces it; a command that leaves the editor
+    // ends the loop with its code.
+    pm::KeyEvent shift;
+    shift.virtualKey = pm::VK_SHIFT;
+    shift.scanCode = 42;
+    pm::InjectKey(shift);
+    Key(pm::VK_HOME, 71);
+    shift.release = true;
+    pm::InjectKey(shift);
+    for (char c : std::string("leave")) pm::InjectChar(c);
+    Drain();
+    EXPECT_EQ(CommandLineText(), "leave");
+    Key(pm::VK_NEWLINE, 28, '\r');
+    EXPECT_EQ(RunMainMessageLoop(*session.in, session.lexer_errors.get()), 3);
+}
+
+TEST_F(ScriptedKeys, EscGivesTheFocusBackToTheTextAndKeepsTheLine) {
+    TypeOnCommandLine("ab<");
+    Key(pm::VK_LEFT, 75);
+    Key(pm::VK_BACKSPACE, 14, 8);
+    Key(pm::VK_ESC, 1);
+    Drain();
+    EXPECT_EQ(QueryFocus(), TextWindow());
+    EXPECT_FALSE(pm::IsWindowVisible(StatusLine().command_line));
+    EXPECT_EQ(CommandLineText(), "a<");
+    pm::InjectChar('q');  // typing goes to the text again
+    Drain();
+    EXPECT_EQ(Text().substr(0, 7), "qhello\n");
+}
+
+TEST_F(ScriptedKeys, TypingOnTheStatusLineOpensTheCommandLineHoldingTheKey) {
+    FocusStatusLine();
+    pm::InjectChar('x');
+    Drain();
+    EXPECT_TRUE(pm::IsWindowVisible(StatusLine().command_line));
+    EXPECT_EQ(QueryFocus(), StatusLine().command_line);
+    EXPECT_EQ(CommandLineText(), "x");
+    EXPECT_EQ(Text().substr(0, 6), "hello\n");
 }
 
 }  // namespace

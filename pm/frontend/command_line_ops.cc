@@ -1,0 +1,217 @@
+// The command-line operations over the status line's input field, and the engine's view of the
+// command line through the table in force.
+#include "pm/frontend/command_line_ops.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "engine/editing/mdi_windows.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/command_line_control.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/callback_registry.h"
+#include "pm/frontend/input_field.h"
+#include "pm/frontend/main_frame.h"
+#include "pm/frontend/status_line.h"
+#include "pm/frontend/window_geometry.h"
+#include "pm/frontend/window_state.h"
+
+namespace {
+
+constexpr int32_t kCommandLineRecord = 4;
+
+pm::Hwnd Field() {
+    return StatusLine().command_line;
+}
+
+// Messages sent past the command line's events (the engine's own).
+int32_t SendOwn(uint32_t msg, pm::MParam mp1 = 0, pm::MParam mp2 = 0) {
+    return int32_t(SendToCommandLine(msg, mp1, mp2));
+}
+
+// Messages that pass the command line's hook as any other message does.
+int32_t Send(uint32_t msg, pm::MParam mp1 = 0, pm::MParam mp2 = 0) {
+    return Field() ? int32_t(pm::SendMsg(Field(), msg, mp1, mp2)) : 0;
+}
+
+// Copies min(size, length) bytes (no terminating zero) and gives the length.
+int32_t CopyOut(std::string_view text, char* buffer, int32_t size, int32_t* length) {
+    if (buffer && size > 0) std::memcpy(buffer, text.data(), std::min(size_t(size), text.size()));
+    if (length) *length = int32_t(text.size());
+    return 0;
+}
+
+std::string_view FieldText() {
+    InputFieldTextRef ref;
+    Send(WM_FIELD_GET_TEXT, 0, pm::MParam(&ref));
+    return ref.text ? std::string_view(ref.text, size_t(ref.length)) : std::string_view();
+}
+
+int32_t Update(int32_t) {
+    if (Field()) pm::UpdateWindow(Field());
+    return 0;
+}
+
+int32_t ShowAndFocus() {
+    ShowCommandLine();
+    return 0;
+}
+
+int32_t HostWindow(int32_t) {
+    const WindowRecord* active = FindWindowByHandle(ActiveEditorFrame());
+    return active ? active->id : 0;
+}
+
+int32_t Left() { return SendOwn(WM_FIELD_LEFT); }
+int32_t Right() { return SendOwn(WM_FIELD_RIGHT); }
+int32_t Rubout() { return SendOwn(WM_FIELD_RUBOUT); }
+int32_t Delete() { return SendOwn(WM_FIELD_DELETE); }
+
+int32_t Select(int32_t, int32_t start, int32_t end) {
+    return Send(WM_FIELD_SELECT, pm::MParam(std::max(0, start - 1)),
+                pm::MParam(std::max(0, end - 1)));
+}
+
+int32_t QuerySelection(int32_t, int32_t* start, int32_t* end) {
+    int32_t first = 0;
+    const int32_t last = Send(WM_FIELD_GET_SELECTION, 0, pm::MParam(&first));
+    if (start) *start = first + 1;
+    if (end) *end = last + 1;
+    return 0;
+}
+
+int32_t SetPrompt(int32_t, const char* text, int32_t length) {
+    return SetCommandLinePrompt(text ? std::string_view(text, size_t(std::max(0, length)))
+                                     : std::string_view());
+}
+
+int32_t SetText(int32_t, const char* text, int32_t length) {
+    return Send(WM_FIELD_SET_TEXT, pm::MParam(std::max(0, length)), pm::MParam(text));
+}
+
+int32_t InsertText(int32_t, const char* text, int32_t length) {
+    return SendOwn(WM_FIELD_INSERT, pm::MParam(std::max(0, length)), pm::MParam(text));
+}
+
+int32_t GetText(int32_t, char* buffer, int32_t size, int32_t* length) {
+    return CopyOut(FieldText(), buffer, size, length);
+}
+
+int32_t GetPrompt(int32_t, char* buffer, int32_t size, int32_t* length) {
+    return CopyOut(GetCommandLinePrompt(), buffer, size, length);
+}
+
+int32_t CursorColumn() {
+    return Send(WM_FIELD_GET_COLUMN);
+}
+
+int32_t SetCursorColumn(int32_t, int32_t column) {
+    return Send(WM_FIELD_SET_COLUMN, 1, pm::MParam(std::max(1, column)));
+}
+
+int32_t Show(int32_t, int32_t show) {
+    if (!Field()) return 0;
+    if (show) {
+        ShowWindowByCode(Field(), 5);
+    } else {
+        HideCommandLine();
+    }
+    return 0;
+}
+
+int32_t ResetFont() {
+    if (!Field()) return 0;
+    InvalidateWindowRect(Field(), nullptr);
+    return Send(WM_FIELD_FONT);
+}
+
+template <typename F>
+CommandLineOp Op(F f) {
+    return reinterpret_cast<CommandLineOp>(f);
+}
+
+// The table in force: the current window's, else the program's own (editor windows of this
+// program share the main frame's command line).
+const CommandLineOpsTable* TableInForce() {
+    if (const CommandLineOpsTable* t = CurrentHooks().command_line) return t;
+    return CurrentHostCallbacks().command_line_ops;
+}
+
+// The engine's command-line control: text and selection through the table in force.
+class TableCommandLine final : public CommandLineControl {
+  public:
+    std::string Text() override {
+        const CommandLineOpsTable* t = TableInForce();
+        auto get = t ? reinterpret_cast<CommandLineGetTextOp>(t->ops[kOpGetText]) : nullptr;
+        if (!get) return {};
+        int32_t length = 0;
+        get(0, nullptr, 0, &length);
+        std::string text(size_t(std::max(0, length)), '\0');
+        get(0, text.data(), int32_t(text.size()), &length);
+        text.resize(size_t(std::clamp(length, 0, int32_t(text.size()))));
+        return text;
+    }
+    void SetText(std::string_view text, int32_t start, int32_t end) override {
+        const CommandLineOpsTable* t = TableInForce();
+        if (!t) return;
+        if (auto set = reinterpret_cast<CommandLineTextOp>(t->ops[kOpSetText]))
+            set(0, text.data(), int32_t(text.size()));
+        if (start < 0) return;
+        if (auto select = reinterpret_cast<CommandLineSelectOp>(t->ops[kOpSelect]))
+            select(0, start, end < 0 ? start : end);
+    }
+};
+
+TableCommandLine& EngineView() {
+    static TableCommandLine view;
+    return view;
+}
+
+}  // namespace
+
+const CommandLineOpsTable& MainCommandLineOps() {
+    static const CommandLineOpsTable table{{
+        Op(&Update), Op(&ShowAndFocus), Op(&HostWindow), Op(&Left), Op(&Right), Op(&Rubout),
+        Op(&Delete), Op(&Select), Op(&QuerySelection), Op(&SetPrompt), Op(&SetText),
+        Op(&InsertText), Op(&GetText), Op(&GetPrompt), Op(&CursorColumn), Op(&SetCursorColumn),
+        Op(&Show),
+    }};
+    return table;
+}
+
+void InstallMainCommandLine() {
+    HostCallbacks host = CurrentHostCallbacks();
+    host.command_line_ops = &MainCommandLineOps();
+    host.ResetCommandLine = &ResetFont;
+    SetHostCallbacks(host);
+    InstallCommandLineControl(&EngineView());
+}
+
+void RemoveMainCommandLine() {
+    CommandLineControl* previous = InstallCommandLineControl(nullptr);
+    if (previous != &EngineView()) InstallCommandLineControl(previous);
+    HostCallbacks host = CurrentHostCallbacks();
+    if (host.command_line_ops == &MainCommandLineOps()) host.command_line_ops = nullptr;
+    if (host.ResetCommandLine == &ResetFont) host.ResetCommandLine = nullptr;
+    SetHostCallbacks(host);
+}
+
+int NXGUICMDLINEINIT(uint32_t frame, uint32_t window) {
+    if (!IsWindowIdValid(kCommandLineRecord)) return 0;
+    WindowRecord* record = WindowRecordByHandle(kCommandLineRecord);
+    record->frame_handle = frame;
+    record->client_handle = window;
+    return 0;
+}
+
+void HideCommandLineField() {
+    HideCommandLine();
+}
+
+void UpdateCommandLineField() {
+    if (Field()) pm::UpdateWindow(Field());
+}

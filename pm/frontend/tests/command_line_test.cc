@@ -1,0 +1,280 @@
+// The command line: the input field's editing, the field messages, the command-line operations
+// over the status line's field and the engine's view of its text.
+#include <string>
+#include <vector>
+
+#include "engine/macro/command_line_control.h"
+#include "frontend_fixture.h"
+#include "pm/frontend/command_line_ops.h"
+#include "pm/frontend/input_field.h"
+#include "pm/frontend/input_field_text.h"
+#include "pm/frontend/input_wrappers.h"
+#include "pm/frontend/status_line.h"
+
+namespace {
+
+// WM_CHAR parameters of a key: a character, or a virtual key ("<L>" Left, "<R>" Right, "<H>"
+// Home, "<E>" End, "<B>" Backspace, "<D>" Delete; "<S…>" with Shift held).
+struct Key {
+    uint16_t flags;
+    uint16_t character;
+    uint16_t virtual_key;
+};
+
+std::vector<Key> ParseKeys(const std::string& keys) {
+    std::vector<Key> out;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] != '<') {
+            out.push_back({pm::KC_CHAR, uint8_t(keys[i]), 0});
+            continue;
+        }
+        const size_t close = keys.find('>', i);
+        std::string name = keys.substr(i + 1, close - i - 1);
+        i = close;
+        uint16_t flags = pm::KC_VIRTUALKEY;
+        if (name.size() == 2 && name[0] == 'S') {
+            flags |= pm::KC_SHIFT;
+            name = name.substr(1);
+        }
+        const uint16_t vk = name == "L"   ? pm::VK_LEFT
+                            : name == "R" ? pm::VK_RIGHT
+                            : name == "H" ? pm::VK_HOME
+                            : name == "E" ? pm::VK_END
+                            : name == "B" ? pm::VK_BACKSPACE
+                                          : pm::VK_DELETE;
+        out.push_back({flags, 0, vk});
+    }
+    return out;
+}
+
+pm::MResult PlainClient(pm::Hwnd h, uint32_t m, pm::MParam a, pm::MParam b) {
+    return DefaultWindowProc(h, m, a, b);
+}
+
+class InputFieldTest : public FrontendTest {
+  protected:
+    void SetUp() override {
+        FrontendTest::SetUp();
+        ASSERT_TRUE(RegisterWindowClass("test_client", PlainClient, ObjectWordOffset + 8, 0));
+        parent = CreateStdWindow(0, 0, "test_client", "", pm::WS_VISIBLE, 0, 0, 320, 60, 0, 0,
+                                 nullptr, nullptr);
+        field = NXGUICREATEINPUTFIELD(10, 10, 120, 20, parent, 2, 4);
+        ASSERT_NE(field, 0u);
+        EXPECT_FALSE(pm::IsWindowVisible(field));  // made hidden
+        pm::ShowWindow(field, true);
+    }
+    void Type(const std::string& keys) {
+        for (const Key& k : ParseKeys(keys)) {
+            pm::SendMsg(field, pm::WM_CHAR, k.flags, pm::MParam(k.character) | (pm::MParam(k.virtual_key) << 16));
+        }
+    }
+    const InputFieldText& Text() { return *InputFieldOf(field); }
+    pm::Hwnd parent = 0, field = 0;
+};
+
+TEST_F(InputFieldTest, EditingKeysChangeTextCursorAndSelection) {
+    struct Case {
+        const char* keys;
+        const char* text;
+        int32_t cursor;
+        int32_t anchor;
+    };
+    const Case cases[] = {
+        {"abc", "abc", 3, 3},
+        {"abc<L><L>X", "aXbc", 2, 2},
+        {"abc<H><D>", "bc", 0, 0},
+        {"abc<B><B>", "a", 1, 1},
+        {"abc<B><B><B><B>", "", 0, 0},           // Backspace at the start removes nothing
+        {"abc<D>", "abc", 3, 3},                  // Delete at the end removes nothing
+        {"abc<H><E>d", "abcd", 4, 4},
+        {"abc<SH>z", "z", 1, 1},                  // typing replaces the selection
+        {"abcd<L><SL><SL><B>", "ad", 1, 1},       // Backspace removes the selection
+        {"abcd<H><SR><SR><D>", "cd", 0, 0},       // so does Delete
+        {"abcd<SL><SL>", "abcd", 2, 4},           // Shift keeps the anchor
+        {"abcd<SL><SL><L>", "abcd", 2, 2},        // a plain Left lands on the selection's start
+        {"abcd<H><SE><R>", "abcd", 4, 4},         // a plain Right on its end
+        {"ab<L><L><L><R><R><R><R>", "ab", 2, 2},  // the cursor stays inside the text
+    };
+    for (const Case& c : cases) {
+        pm::SendMsg(field, WM_FIELD_SET_TEXT, 0, 0);
+        Type(c.keys);
+        EXPECT_EQ(Text().text(), c.text) << c.keys;
+        EXPECT_EQ(Text().cursor(), c.cursor) << c.keys;
+        EXPECT_EQ(Text().anchor(), c.anchor) << c.keys;
+    }
+}
+
+TEST_F(InputFieldTest, ControlKeysAndKeyReleasesTypeNothing) {
+    Type("ab");
+    for (uint16_t flags : {uint16_t(pm::KC_CHAR | pm::KC_CTRL), uint16_t(pm::KC_CHAR | pm::KC_ALT),
+                           uint16_t(pm::KC_CHAR | pm::KC_KEYUP)}) {
+        EXPECT_EQ(pm::SendMsg(field, pm::WM_CHAR, flags, 'x'), 0u) << flags;
+    }
+    EXPECT_EQ(pm::SendMsg(field, pm::WM_CHAR, pm::KC_CHAR, '\t'), 0u);
+    EXPECT_EQ(Text().text(), "ab");
+}
+
+TEST_F(InputFieldTest, ALongTextScrollsSoTheCursorStaysInView) {
+    const std::string text(200, 'w');
+    pm::SendMsg(field, WM_FIELD_SET_TEXT, text.size(), pm::MParam(text.data()));
+    SetFocusWindow(field);
+    Drain();
+    // The cursor at the end: the field shows the text's tail, with the cursor inside it.
+    pm::Surface s = pm::CaptureWindow(field);
+    pm::WritePng(::testing::TempDir() + "input_field_scrolled.png", s);
+    const uint32_t back = GetSysColorRef(pm::SYSCLR_ENTRYFIELD);
+    auto ink_in = [&](int32_t from, int32_t to) {
+        bool ink = false;
+        for (int32_t x = from; x < to; ++x)
+            for (int32_t y = 3; y < 17; ++y) ink |= ColorRefToRgb(s.Row(y)[x]) != back;
+        return ink;
+    };
+    EXPECT_TRUE(ink_in(4, 20));     // the text fills the field from the left ...
+    EXPECT_TRUE(ink_in(100, 116));  // ... to the cursor at the right
+    // Home brings the start back.
+    Type("<H>X");
+    EXPECT_EQ(Text().text().substr(0, 2), "Xw");
+    EXPECT_EQ(Text().cursor(), 1);
+}
+
+TEST_F(InputFieldTest, AClickPutsTheCursorBetweenTheNearestCharacters) {
+    pm::SendMsg(field, WM_FIELD_SET_TEXT, 4, pm::MParam("iiii"));
+    PaintContext c;
+    ASSERT_TRUE(GetWindowPS(&c, field));
+    const int32_t two = GetTextWidth(&c, "ii", 2);
+    ReleasePS(&c);
+    pm::MParam mp1 = 0;
+    PackPointTopDown(field, &mp1, 0, 1 + 3 + two, 10);  // border, inset, then two characters
+    pm::SendMsg(field, pm::WM_BUTTON1DOWN, mp1, 0);
+    EXPECT_EQ(Text().cursor(), 2);
+    EXPECT_EQ(QueryFocus(), field);
+}
+
+// The status line with the real field, and the program's operations table installed.
+class CommandLineHost : public StatusLineHost {
+  public:
+    pm::Hwnd CreateCommandLine(pm::Hwnd status, const TopDownRect& r) override {
+        return NXGUICREATEINPUTFIELD(r.left, r.top, r.right - r.left, r.bottom - r.top, status,
+                                     kCommandLineWindowId, 4);
+    }
+    int32_t CommandLineOwnHeight() override { return InputFieldHeight(StatusLine().command_line); }
+    bool HasActiveEditor() override { return true; }
+};
+
+class CommandLineOpsTest : public FrontendTest {
+  protected:
+    void SetUp() override {
+        FrontendTest::SetUp();
+        pm::Terminate();
+        pm::InitOptions o;
+        o.width = 640;
+        o.height = 120;
+        o.clock = &clock;
+        ASSERT_TRUE(pm::Initialize(std::move(o)));
+        ResetStatusLine();
+        SetStatusLineHost(&host);
+        InstallMainCommandLine();
+        ASSERT_TRUE(RegisterWindowClass("test_client", PlainClient, ObjectWordOffset + 8, 0));
+        client = CreateStdWindow(0, 0, "test_client", "", pm::WS_VISIBLE, 0, 0, 640, 100, 0, 0,
+                                 nullptr, nullptr);
+        CreateStatusLine(client);
+        ASSERT_NE(StatusLine().command_line, 0u);
+        Drain();
+    }
+    void TearDown() override {
+        RemoveMainCommandLine();
+        SetStatusLineHost(nullptr);
+        ResetStatusLine();
+        FrontendTest::TearDown();
+    }
+    template <typename F>
+    F Op(int index) {
+        return reinterpret_cast<F>(MainCommandLineOps().ops[index]);
+    }
+    std::string FieldText() { return InputFieldOf(StatusLine().command_line)->text(); }
+    CommandLineHost host;
+    pm::Hwnd client = 0;
+};
+
+TEST_F(CommandLineOpsTest, TextSelectionAndCursorThroughTheOperations) {
+    Op<CommandLineTextOp>(kOpSetText)(0, "hello world", 11);
+    EXPECT_EQ(FieldText(), "hello world");
+    int32_t start = 0, end = 0;
+    // (1, 1) selects nothing at the start; the query answers 1-based.
+    Op<CommandLineSelectOp>(kOpSelect)(0, 1, 1);
+    Op<CommandLineQuerySelectionOp>(kOpQuerySelection)(0, &start, &end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 1);
+    Op<CommandLineSelectOp>(kOpSelect)(0, 7, 12);  // "world"
+    Op<CommandLineQuerySelectionOp>(kOpQuerySelection)(0, &start, &end);
+    EXPECT_EQ(start, 7);
+    EXPECT_EQ(end, 12);
+    Op<CommandLineTextOp>(kOpInsertText)(0, "there", 5);
+    EXPECT_EQ(FieldText(), "hello there");
+    // A short buffer takes what fits; the length is the whole text's.
+    char buffer[4] = {};
+    int32_t length = 0;
+    Op<CommandLineGetTextOp>(kOpGetText)(0, buffer, 4, &length);
+    EXPECT_EQ(std::string(buffer, 4), "hell");
+    EXPECT_EQ(length, 11);
+    // Cursor moves and deletions.
+    Op<CommandLineValueOp>(kOpSetCursorColumn)(0, 6);
+    EXPECT_EQ(Op<CommandLineQueryOp>(kOpCursorColumn)(), 6);
+    Op<CommandLineQueryOp>(kOpRubout)();
+    Op<CommandLineQueryOp>(kOpDelete)();
+    EXPECT_EQ(FieldText(), "hellthere");
+    Op<CommandLineQueryOp>(kOpLeft)();
+    Op<CommandLineQueryOp>(kOpRight)();
+    Op<CommandLineQueryOp>(kOpRight)();
+    EXPECT_EQ(Op<CommandLineQueryOp>(kOpCursorColumn)(), 6);
+    // The prompt.
+    Op<CommandLineTextOp>(kOpSetPrompt)(0, "Find:", 5);
+    Op<CommandLineGetTextOp>(kOpGetPrompt)(0, buffer, 4, &length);
+    EXPECT_EQ(std::string(buffer, 4), "Find");
+    EXPECT_EQ(length, 5);
+}
+
+TEST_F(CommandLineOpsTest, ShowFocusAndHide) {
+    const pm::Hwnd field = StatusLine().command_line;
+    Op<CommandLineValueOp>(kOpShow)(0, 1);
+    EXPECT_TRUE(pm::IsWindowVisible(field));
+    Op<CommandLineValueOp>(kOpShow)(0, 0);
+    EXPECT_FALSE(pm::IsWindowVisible(field));
+    Op<CommandLineShowOp>(kOpShowAndFocus)();
+    Drain();
+    EXPECT_TRUE(pm::IsWindowVisible(field));
+    EXPECT_EQ(QueryFocus(), field);
+    HideCommandLineField();
+    EXPECT_FALSE(pm::IsWindowVisible(field));
+}
+
+TEST_F(CommandLineOpsTest, TheEngineReadsAndSetsTheTextThroughTheTable) {
+    SetCmdLineText("e notes.txt", 3, 7);
+    EXPECT_EQ(GetCmdLineText(), "e notes.txt");
+    int32_t start = 0, end = 0;
+    Op<CommandLineQuerySelectionOp>(kOpQuerySelection)(0, &start, &end);
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(end, 7);
+    SetCmdLineText("", -1, -1);
+    EXPECT_EQ(GetCmdLineText(), "");
+}
+
+TEST_F(CommandLineOpsTest, TypingOnTheStatusLineOpensTheFieldHoldingTheKey) {
+    FocusStatusLine();
+    pm::InjectChar('x');
+    Drain();
+    EXPECT_TRUE(pm::IsWindowVisible(StatusLine().command_line));
+    EXPECT_EQ(QueryFocus(), StatusLine().command_line);
+    EXPECT_EQ(FieldText(), "x");
+    // What the user sees: the prompt, the line with "notes" selected, the fields to the right.
+    Op<CommandLineTextOp>(kOpSetPrompt)(0, "Command:", 8);
+    SetCmdLineText("e notes.txt", 3, 8);
+    SetStatusLineValues(12, 5, false, true);
+    Drain();
+    pm::WritePng(::testing::TempDir() + "command_line_status.png", pm::CaptureWindow(client));
+    const TopDownRect field = StatusLine().command_rect;
+    EXPECT_GT(field.left, StatusLine().prompt_width);
+    EXPECT_LT(field.right, StatusLine().field_x);
+}
+
+}  // namespace

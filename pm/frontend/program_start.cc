@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/dir_paths.h"
+#include "engine/display/colour_pool.h"
 #include "engine/display/colour_search.h"
 #include "engine/display/display_install.h"
 #include "engine/display/ini_reader.h"
@@ -25,6 +26,7 @@
 #include "engine/editing/storage_reporting.h"
 #include "engine/editing/user_interface.h"
 #include "engine/editing/window_host.h"
+#include "engine/macro/default_color_settings.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/dll_loader.h"
 #include "engine/macro/engine_startup.h"
@@ -408,6 +410,9 @@ void ShutDownProgram(ProgramSession& program) {
     if (program.windowed && pm::IsInitialized()) pm::Terminate();
     if (program.in) FreeAllDlls(*program.in);
     InstallApiHost(nullptr);
+    InstallColorPool(nullptr);
+    // The next start takes the default colours' entries 1 to 70 afresh.
+    ReleaseColorPool();
     DeleteSpillFile();
 }
 

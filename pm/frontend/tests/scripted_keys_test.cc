@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "engine/display/colour_pool.h"
+#include "engine/macro/default_color_settings.h"
 #include "engine/editing/keystroke_recorder.h"
 #include "engine/editing/text_at_cursor.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/tests/pm_fixture.h"
+#include "pm/frontend/colors.h"
 #include "pm/frontend/program_start.h"
 #include "tools/nxtw/assembler.h"
 
@@ -118,6 +121,27 @@ TEST_F(ScriptedKeys, ARecordedKeyboardMacroPlaysBackAsTyping) {
     PlayRecordedKeys();
     EXPECT_FALSE(KeysLeftToPlay());
     EXPECT_EQ(Text().substr(0, 10), "xyxyhello\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's start hands the default colours to the display's pool: entries 1 to 70, with
+// system colour numbers resolved to the window system's colours.
+TEST_F(ScriptedKeys, TheDefaultColoursReachTheDisplaysPool) {
+    int32_t foreground = -1, background = -1, font = -1;
+    GetColorEntry(7, &foreground, &background, &font);  // plain text
+    EXPECT_EQ(foreground, 0x000000);
+    EXPECT_EQ(background, 0xFFFFFF);
+    GetColorEntry(6, &foreground, &background, &font);  // the status line: system colours
+    EXPECT_EQ(uint32_t(foreground), GetSysColorRef(pm::SYSCLR_OUTPUTTEXT));
+    EXPECT_EQ(uint32_t(background), GetSysColorRef(pm::SYSCLR_DIALOGBACKGROUND));
+    EXPECT_TRUE(IsValidColorIndex(70));  // the embedded-language colours
+    // A colour set through the macros' export reaches the pool the painting reads.
+    ASSERT_EQ(NXSETDEFAULTCOLOR(13, 0x0000FF, 1, 0, 0, 0, 0), 0);
+    GetColorEntry(13, &foreground, &background, &font);
+    EXPECT_EQ(foreground, 0x0000FF);
 }
 
 }  // namespace

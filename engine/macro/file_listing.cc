@@ -28,7 +28,7 @@ constexpr int32_t kEndLeaveRc = 1;
 struct ParsedOptions {
     int32_t attributes = kDefaultAttributes;
     int32_t options = kDefaultOptions;
-    std::string spec;
+    std::string file_pattern;
 };
 
 // A letter's attribute bit (or option bit with *is_option); false for another letter.
@@ -65,7 +65,7 @@ int32_t ParseFileMatchOptions(std::string_view text, ParsedOptions* out) {
             const size_t end = close == std::string_view::npos ? text.size() : close;
             word = std::string(text.substr(at + 1, end - at - 1));
             at = end + 1;
-            out->spec = word;
+            out->file_pattern = word;
             continue;
         }
         const size_t end = std::min(text.find(' ', at), text.size());
@@ -81,7 +81,7 @@ int32_t ParseFileMatchOptions(std::string_view text, ParsedOptions* out) {
                 target = set ? (target | bit) : (target & ~bit);
             }
         } else {
-            out->spec = word;
+            out->file_pattern = word;
         }
     }
     return 0;
@@ -94,13 +94,13 @@ size_t NameStart(const std::string& path) {
 
 // A file pattern without wildcards becomes a prefix pattern: "ma" gives "ma*.*", "ma.c"
 // gives "ma.c*".
-std::string PrefixPattern(const std::string& spec) {
-    const size_t start = NameStart(spec);
-    std::string name = spec.substr(start);
-    if (HasWildcards(name)) return spec;
+std::string PrefixPattern(const std::string& file_pattern) {
+    const size_t start = NameStart(file_pattern);
+    std::string name = file_pattern.substr(start);
+    if (HasWildcards(name)) return file_pattern;
     if (name.find('.') == std::string::npos) name += "*.";
     name += "*";
-    return spec.substr(0, start) + name;
+    return file_pattern.substr(0, start) + name;
 }
 
 bool SameDirectory(const FileSearchRecord& r, const OsFileStatus& s) {
@@ -167,7 +167,7 @@ class Listing {
         m.handle = FileSearchRecord::kMarker;
         m.attributes = o.attributes;
         m.options = o.options;
-        m.pattern = o.spec.substr(NameStart(o.spec));
+        m.pattern = o.file_pattern.substr(NameStart(o.file_pattern));
         records_.push_back(std::move(m));
     }
 
@@ -335,10 +335,10 @@ void OpListFiles(Interpreter& in) {
         PushBytes(in.vm, "", 0);
         return;
     }
-    if (state != 0 && (options.options & kListPrefix)) options.spec = PrefixPattern(options.spec);
+    if (state != 0 && (options.options & kListPrefix)) options.file_pattern = PrefixPattern(options.file_pattern);
     if (listing.Empty()) state = 3;
     if (state == 3) listing.PushMarker(options);
-    if (state != 0) listing.PushLevel(options.spec, options.attributes);
+    if (state != 0) listing.PushLevel(options.file_pattern, options.attributes);
     std::string result;
     const int32_t rc = listing.Next(&result);
     if (rc != kEndLeaveRc) in.SetMacroRc(rc);
@@ -355,20 +355,20 @@ int32_t WalkFileListing(std::string_view argument,
     options.attributes = 0;
     options.options = kListVerbose;
     if (const int32_t rc = ParseFileMatchOptions(argument, &options); rc != 0) return rc;
-    if (options.spec.empty()) options.spec = "*.*";
+    if (options.file_pattern.empty()) options.file_pattern = "*.*";
     char absolute[kResultMax];
-    if (const int32_t rc = MakeAbsolutePath(absolute, int(sizeof absolute), options.spec); rc != 0) {
+    if (const int32_t rc = MakeAbsolutePath(absolute, int(sizeof absolute), options.file_pattern); rc != 0) {
         return rc;
     }
     // P puts the directory before each name; without it only the name is listed.
     options.options = (options.options & kListPrefix) ? (options.options & ~kListPrefix)
                                                       : (options.options | kListNamesOnly);
     options.options |= kListBlankFirst;
-    options.spec = absolute;
+    options.file_pattern = absolute;
     std::vector<FileSearchRecord> records;
     Listing listing(records);
     listing.PushMarker(options);
-    listing.PushLevel(options.spec, options.attributes);
+    listing.PushLevel(options.file_pattern, options.attributes);
     int32_t listed = 0;
     for (;;) {
         std::string line;

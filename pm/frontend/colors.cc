@@ -11,6 +11,23 @@ uint32_t GetSysColorRef(int32_t index) {
     return ColorRefToRgb(uint32_t(pm::QuerySysColor(index)));
 }
 
+uint32_t MapSystemColor(uint32_t word) {
+    constexpr uint32_t kSystemBit = 0x80000000u;
+    if ((word & kSystemBit) == 0) return word & 0x00FFFFFF;
+    switch (word & ~kSystemBit) {
+        case 5:
+            return GetSysColorRef(pm::SYSCLR_DIALOGBACKGROUND);
+        case 8:
+            return GetSysColorRef(pm::SYSCLR_OUTPUTTEXT);
+        case 13:
+            return GetSysColorRef(pm::SYSCLR_HILITEBACKGROUND);
+        case 14:
+            return GetSysColorRef(pm::SYSCLR_HILITEFOREGROUND);
+        default:
+            return word & 0x00FFFFFF;
+    }
+}
+
 bool SetPresColor(pm::Hwnd window, uint32_t presParamId, uint32_t colorRef) {
     uint32_t rgb = ColorRefToRgb(colorRef);
     return pm::SetPresParam(window, presParamId, &rgb, 4);

@@ -15,6 +15,10 @@ inline constexpr uint32_t ColorRefToRgb(uint32_t value) {
 
 // -5 black and -4 light yellow without asking; any other index the system colour as COLORREF.
 uint32_t GetSysColorRef(int32_t index);
+// A colour word of the default colour table as a COLORREF: a system colour number (top bit
+// set; 8 the output text, 5 the dialog background, 13 and 14 the selection background and text)
+// becomes that system colour, anything else keeps its low 24 bits.
+uint32_t MapSystemColor(uint32_t word);
 bool SetPresColor(pm::Hwnd window, uint32_t presParamId, uint32_t colorRef);
 // Refreshes the four cached button colours of `ScreenMetrics` (at start and when the system
 // colours change).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/dir_paths.h"
+#include "engine/display/colour_pool.h"
 #include "engine/display/colour_search.h"
 #include "engine/display/display_install.h"
 #include "engine/display/ini_reader.h"
@@ -26,6 +27,7 @@
 #include "engine/editing/storage_reporting.h"
 #include "engine/editing/user_interface.h"
 #include "engine/editing/window_host.h"
+#include "engine/macro/default_color_settings.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/dll_loader.h"
 #include "engine/macro/engine_startup.h"
@@ -412,6 +414,9 @@ void ShutDownProgram(ProgramSession& program) {
     if (program.in) FreeAllDlls(*program.in);
     EndSelections();
     InstallApiHost(nullptr);
+    InstallColorPool(nullptr);
+    // The next start takes the default colours' entries 1 to 70 afresh.
+    ReleaseColorPool();
     DeleteSpillFile();
 }
 

@@ -24,6 +24,7 @@
 #include "engine/macro/macro_host.h"
 #include "engine/macro/startup_options.h"
 #include "platform/pm/pm_types.h"
+#include "pm/frontend/frontend_colour_pool.h"
 #include "pm/frontend/frontend_command_environment.h"
 #include "pm/frontend/frontend_user_interface.h"
 #include "pm/frontend/frontend_window_host.h"
@@ -74,6 +75,10 @@ class FrontEndStartHost : public EngineStartHost {
     void GetScreenSize(int32_t* width, int32_t* height) override;
     std::vector<std::string> IniSectionLines(std::string_view ini,
                                              std::string_view section) override;
+    ColorPoolSink* ColorPool() override { return &colour_pool_; }
+
+  private:
+    FrontEndColorPool colour_pool_;
 };
 
 // The editing engine's macro host, with the front end's event names and a leave request that

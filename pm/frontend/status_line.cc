@@ -24,8 +24,6 @@ constexpr uint32_t kRecordingOffText = 0x808080;
 constexpr uint32_t kRecordingOnText = 0xFFFFFF;
 constexpr uint32_t kRecordingOnBack = 0x80;
 // Colour words of the default colour table that stand for system colours here.
-constexpr uint32_t kSysOutputText = 0x80000008;
-constexpr uint32_t kSysDialogBack = 0x80000005;
 constexpr int32_t kDefaultColorMessage = 5;
 constexpr int32_t kDefaultColorStatus = 6;
 // Twips of the layout: the command line's width, the room in front of the fields, the fields'
@@ -62,13 +60,6 @@ std::string MessageString(int32_t status) {
     LstrWork text;
     GetMessageText(status, &text);
     return std::string(reinterpret_cast<const char*>(text.bytes), text.len);
-}
-
-// A colour word of the default colour table as a COLORREF.
-uint32_t ResolveColorWord(uint32_t word) {
-    if (word == kSysOutputText) return GetSysColorRef(pm::SYSCLR_OUTPUTTEXT);
-    if (word == kSysDialogBack) return GetSysColorRef(pm::SYSCLR_DIALOGBACKGROUND);
-    return word & 0x00FFFFFF;
 }
 
 void SetRecordingColors() {
@@ -377,8 +368,8 @@ int32_t CreateStatusLine(pm::Hwnd client) {
 
 void SetStatusLineColors(uint32_t text, uint32_t back) {
     StatusLineState& s = StatusLine();
-    s.text_color = ResolveColorWord(text);
-    s.back_color = ResolveColorWord(back);
+    s.text_color = MapSystemColor(text);
+    s.back_color = MapSystemColor(back);
     SetRecordingColors();
 }
 
@@ -427,8 +418,8 @@ void PaintMessageLine(PaintContext* c, bool skip_update) {
     if (s.command_line && pm::IsWindowVisible(s.command_line)) return;
     if (!skip_update) pm::UpdateWindow(s.window);
     const DefaultColor& colors = DefaultColorEntry(kDefaultColorMessage).editor;
-    const uint32_t old_text = SetTextColorRef(c, ResolveColorWord(colors.foreground));
-    const uint32_t old_back = SetBackColorRef(c, ResolveColorWord(colors.background));
+    const uint32_t old_text = SetTextColorRef(c, MapSystemColor(colors.foreground));
+    const uint32_t old_back = SetBackColorRef(c, MapSystemColor(colors.background));
     const TopDownRect& r = s.message_rect;
     DrawTextAt(c, r.left, r.top + s.fields.y_offset, pm::CHS_OPAQUE | pm::CHS_CLIP, &r,
                s.message.data(), int32_t(s.message.size()), nullptr);

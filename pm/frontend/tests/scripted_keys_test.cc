@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "engine/display/colour_pool.h"
 #include "engine/editing/keystroke_recorder.h"
 #include "engine/editing/text_at_cursor.h"
 #include "engine/macro/command_retrieve_list.h"
+#include "engine/macro/default_color_settings.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "platform/pm/png_io.h"
+#include "pm/frontend/colors.h"
 #include "pm/frontend/input_field.h"
 #include "pm/frontend/input_field_text.h"
 #include "pm/frontend/input_wrappers.h"
@@ -219,6 +222,23 @@ TEST_F(ScriptedKeys, TypingOnTheStatusLineOpensTheCommandLineHoldingTheKey) {
     EXPECT_EQ(QueryFocus(), StatusLine().command_line);
     EXPECT_EQ(CommandLineText(), "x");
     EXPECT_EQ(Text().substr(0, 6), "hello\n");
+}
+
+// The engine's start hands the default colours to the display's pool: entries 1 to 70, with
+// system colour numbers resolved to the window system's colours.
+TEST_F(ScriptedKeys, TheDefaultColoursReachTheDisplaysPool) {
+    int32_t foreground = -1, background = -1, font = -1;
+    GetColorEntry(7, &foreground, &background, &font);  // plain text
+    EXPECT_EQ(foreground, 0x000000);
+    EXPECT_EQ(background, 0xFFFFFF);
+    GetColorEntry(6, &foreground, &background, &font);  // the status line: system colours
+    EXPECT_EQ(uint32_t(foreground), GetSysColorRef(pm::SYSCLR_OUTPUTTEXT));
+    EXPECT_EQ(uint32_t(background), GetSysColorRef(pm::SYSCLR_DIALOGBACKGROUND));
+    EXPECT_TRUE(IsValidColorIndex(70));  // the embedded-language colours
+    // A colour set through the macros' export reaches the pool the painting reads.
+    ASSERT_EQ(NXSETDEFAULTCOLOR(13, 0x0000FF, 1, 0, 0, 0, 0), 0);
+    GetColorEntry(13, &foreground, &background, &font);
+    EXPECT_EQ(foreground, 0x0000FF);
 }
 
 }  // namespace

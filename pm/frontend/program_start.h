@@ -24,7 +24,10 @@
 #include "engine/macro/macro_host.h"
 #include "engine/macro/startup_options.h"
 #include "platform/pm/pm_types.h"
+#include "pm/frontend/frontend_colour_pool.h"
 #include "pm/frontend/frontend_command_environment.h"
+#include "pm/frontend/frontend_refresh_host.h"
+#include "pm/frontend/frontend_screen_host.h"
 #include "pm/frontend/frontend_user_interface.h"
 #include "pm/frontend/frontend_window_host.h"
 
@@ -74,6 +77,11 @@ class FrontEndStartHost : public EngineStartHost {
     void GetScreenSize(int32_t* width, int32_t* height) override;
     std::vector<std::string> IniSectionLines(std::string_view ini,
                                              std::string_view section) override;
+    // The display's colour pool takes the editor colours.
+    ColorPoolSink* ColorPool() override;
+
+  private:
+    FrontEndColourPool colour_pool_;
 };
 
 // The editing engine's macro host, with the front end's event names and a leave request that
@@ -81,6 +89,11 @@ class FrontEndStartHost : public EngineStartHost {
 class FrontEndMacroHost : public EditingMacroHost {
   public:
     void ExitEditor(int32_t code) override;
+    // A macro warning waits in the utility window for its box.
+    void PostWarning(std::string_view text) override;
+    // The capture state of the pointer handling; releasing it releases it directly.
+    int32_t MouseCaptureState() override;
+    void ReleaseMouseCapture() override;
     std::string EventName(int32_t code, char style) override;
     int32_t EventCodeToChar(int32_t code) override;
 };
@@ -112,6 +125,11 @@ struct ProgramSession {
     std::unique_ptr<InterpreterServices> services;
     FrontEndCommandEnvironment commands;
     FrontEndWindowHost window_host;
+    // The display's hosts: measuring and the cursor, and painting editor windows.
+    FrontEndScreenHost screen_host;
+    std::unique_ptr<ScopedScreenHost> screen_scope;
+    std::unique_ptr<FrontEndRefreshHost> refresh_host;
+    std::unique_ptr<ScopedRefreshHost> refresh_scope;
     std::unique_ptr<DeferredLexerErrors> lexer_errors;
     std::unique_ptr<FrameHosts> frames;
     pm::Hwnd frame = 0;

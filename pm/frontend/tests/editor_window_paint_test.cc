@@ -1,0 +1,240 @@
+// The running program paints its editor windows: started on a small C file with its frames on a
+// headless window system, the file's window gets an MDI child whose client shows the text in the
+// editor font, with the text cursor at the cursor's place; typed keys show at once.
+//
+// The text is checked cell by cell: with the monospaced editor font every cell of a character
+// holds ink and every blank cell holds none, so what the window shows is the buffer's text at
+// the right rows and columns. Each test writes PNGs of the main frame for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/tests/temp_dir.h"
+#include "engine/display/edit_screen.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/text_at_cursor.h"
+#include "engine/macro/interpreter.h"
+#include "engine/editing/window_record.h"
+#include "platform/pm/input.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/png_io.h"
+#include "platform/pm/tick_clock.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/program_start.h"
+#include "tools/nxtw/assembler.h"
+
+namespace {
+
+// The start module: defmain opens the file arguments; F2 ends the editor with 3; "a", "b" and
+// the blank type themselves through their own commands (an editor window runs
+// "key-not-defined" for a key nothing is bound to, and this module has none).
+constexpr char kStartListing[] = R"(listing 1
+entry defmain main
+proc main params 1
+body
+    push_var 0
+    edit
+    push_short 0
+    return
+endproc
+proc leave command
+body
+    push_short 3
+    exit_editor 1
+    push_short 0
+    return
+endproc
+proc type_a command
+body
+    push_str "a"
+    keyin
+    push_short 0
+    return
+endproc
+proc type_b command
+body
+    push_str "b"
+    keyin
+    push_short 0
+    return
+endproc
+proc type_blank command
+body
+    push_str " "
+    keyin
+    push_short 0
+    return
+endproc
+events "default-keys" parent none 355 leave 97 type_a 98 type_b 32 type_blank
+)";
+
+constexpr char kSource[] =
+    "/* count to three */\n"
+    "int main(void)\n"
+    "{\n"
+    "    return 3;\n"
+    "}\n";
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// True when the pixel is not the window's background (white).
+bool Ink(uint32_t argb) {
+    return (argb & 0xFFFFFF) != 0xFFFFFF;
+}
+
+class EditorWindowPaint : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pm::InitOptions o;
+        o.width = 800;
+        o.height = 600;
+        o.clock = &clock;
+        ASSERT_TRUE(pm::Initialize(std::move(o)));
+        // A single-instance socket of its own (another editor started at the same time must
+        // not take this one's files).
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        Assembly module;
+        AssemblyError error;
+        ASSERT_TRUE(AssembleListing(kStartListing, &module, &error)) << error.message;
+        const std::string start_file = dir.File("start.ex");
+        WriteBytes(start_file, module.file);
+        const std::string text_file = dir.File("count.c");
+        {
+            std::ofstream out(text_file);
+            out << kSource;
+        }
+        // "+w": the file gets an editor window of its own, as the start macros open files.
+        words = {dir.File("nx"), "-q", "-new", "-x", start_file, "+w", text_file};
+        for (std::string& w : words) argv.push_back(w.data());
+        environment_words = {"NORVEXCONFIG=" + dir.path(), "NORVEXMISC=", "NORVEX="};
+        for (std::string& w : environment_words) environment.push_back(w.data());
+        environment.push_back(nullptr);
+        ClearProgramExitRequest();
+        ASSERT_EQ(StartProgram(session, int(argv.size()), argv.data(), environment.data(), true),
+                  -1);
+        ASSERT_NE(session.frame, 0u);
+        Drain();
+    }
+    void TearDown() override {
+        ShutDownProgram(session);
+        ClearProgramExitRequest();
+        unsetenv("XDG_RUNTIME_DIR");
+        if (pm::IsInitialized()) pm::Terminate();
+    }
+    void Drain() {
+        pm::QueueMessage m;
+        // Bounded: a window that keeps invalidating itself fails the test instead of hanging it.
+        int n = 0;
+        while (pm::PeekMsg(&m, 0, 0, 0, true)) {
+            ASSERT_LT(++n, 10000) << "messages keep coming (last " << m.msg << ")";
+            pm::DispatchMsg(m);
+            PlayRecordedKeys();
+        }
+    }
+    void WritePng(const std::string& name) {
+        pm::WritePng(::testing::TempDir() + name, pm::CaptureWindow(session.frame));
+    }
+    // The window that shows the file: an editor window with a client and a screen record.
+    WindowRecord* FileWindow() {
+        WindowRecord* w = CurrentWindow();
+        if (w == nullptr || w->current_view == nullptr) return nullptr;
+        return w;
+    }
+    // For each text row, the cells (columns) holding ink, as a string: '#' ink, '.' none.
+    std::vector<std::string> InkCells(WindowRecord* w, int32_t rows, int32_t columns) {
+        const EditScreen& s = *w->edit_screen;
+        const pm::Surface pixels = pm::CaptureWindow(pm::Hwnd(w->client_handle));
+        std::vector<std::string> out;
+        for (int32_t row = 0; row < rows; ++row) {
+            std::string cells;
+            for (int32_t column = 0; column < columns; ++column) {
+                bool ink = false;
+                const int32_t left = s.text_margin + column * s.character_width;
+                const int32_t top = s.top + row * s.line_height;
+                for (int32_t y = top; y < top + s.line_height && !ink; ++y)
+                    for (int32_t x = left; x < left + s.character_width && !ink; ++x)
+                        ink = Ink(pixels.Row(y)[x]);
+                cells += ink ? '#' : '.';
+            }
+            out.push_back(cells);
+        }
+        return out;
+    }
+    // The same pattern the text should give: ink wherever a character that is not blank is.
+    static std::vector<std::string> Expected(const std::vector<std::string>& lines,
+                                             int32_t columns) {
+        std::vector<std::string> out;
+        for (const std::string& line : lines) {
+            std::string cells;
+            for (int32_t c = 0; c < columns; ++c)
+                cells += c < int32_t(line.size()) && line[size_t(c)] != ' ' ? '#' : '.';
+            out.push_back(cells);
+        }
+        return out;
+    }
+
+    pm::ManualClock clock;
+    TempDir dir;
+    std::vector<std::string> words, environment_words;
+    std::vector<char*> argv, environment;
+    ProgramSession session;
+};
+
+TEST_F(EditorWindowPaint, TheFileShowsInItsOwnWindowAndTypedKeysShowAtOnce) {
+    WindowRecord* w = FileWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->client_handle, 0u) << "the editor window has no window of its own";
+    ASSERT_NE(w->edit_screen, nullptr);
+    EXPECT_GT(w->edit_screen->visible_rows, 6);
+    EXPECT_EQ(w->text_rows, w->edit_screen->visible_rows);
+    WritePng("editor_window_opened.png");
+
+    // Row 0 is the top-of-file line; the file's lines follow, then nothing.
+    const int32_t columns = 24;
+    std::vector<std::string> lines = {"/* count to three */", "int main(void)", "{",
+                                      "    return 3;", "}", ""};
+    std::vector<std::string> shown = InkCells(w, 7, columns);
+    ASSERT_EQ(shown.size(), 7u);
+    EXPECT_NE(shown[0].find('#'), std::string::npos);
+    shown.erase(shown.begin());
+    EXPECT_EQ(shown, Expected(lines, columns));
+
+    // The cursor: the window system's text cursor in this client, at line 1, column 1.
+    pm::CursorInfo cursor;
+    ASSERT_TRUE(pm::QueryCursorInfo(&cursor));
+    EXPECT_EQ(cursor.hwnd, pm::Hwnd(w->client_handle));
+    EXPECT_TRUE(cursor.visible);
+    EXPECT_EQ(cursor.rect.left, w->edit_screen->text_margin);
+    // Inside row 1 (the cursor's shape may cover a band of the cell), in the window system's
+    // bottom-up coordinates.
+    pm::Rect client;
+    ASSERT_TRUE(pm::QueryWindowRect(pm::Hwnd(w->client_handle), &client));
+    const int32_t row_top = client.top - (w->edit_screen->top + w->edit_screen->line_height);
+    EXPECT_LE(cursor.rect.top, row_top);
+    EXPECT_GE(cursor.rect.bottom, row_top - w->edit_screen->line_height);
+    EXPECT_GT(cursor.rect.top, cursor.rect.bottom);
+
+    for (char c : std::string("ab "))
+        pm::InjectChar(c);
+    Drain();
+    // The keys typed run at the base level, so each is followed by a refresh.
+    char text[64] = {};
+    ASSERT_GT(NXGETTEXT(0, 20, 0, text), 0);
+    EXPECT_EQ(std::string(text).substr(0, 6), "ab /* ");
+    EXPECT_EQ(session.in->level_count, 0);
+    WritePng("editor_window_typed.png");
+    lines[0] = "ab " + lines[0];
+    shown = InkCells(w, 7, columns);
+    shown.erase(shown.begin());
+    EXPECT_EQ(shown, Expected(lines, columns));
+    ASSERT_TRUE(pm::QueryCursorInfo(&cursor));
+    EXPECT_EQ(cursor.rect.left, w->edit_screen->text_margin + 3 * w->edit_screen->character_width);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 // the right rows and columns. Each test writes PNGs of the main frame for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -14,9 +15,12 @@
 
 #include "common/tests/temp_dir.h"
 #include "engine/display/edit_screen.h"
+#include "engine/display/refresh_cycle.h"
+#include "engine/display/window_top.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/text_at_cursor.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/names_table.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
@@ -166,6 +170,16 @@ class EditorWindowPaint : public ::testing::Test {
         }
         return out;
     }
+    // Whether any pixel of the text row has the colour (0xRRGGBB).
+    bool RowHasColour(WindowRecord* w, int32_t row, uint32_t rgb) {
+        const EditScreen& s = *w->edit_screen;
+        const pm::Surface pixels = pm::CaptureWindow(pm::Hwnd(w->client_handle));
+        const int32_t top = s.top + row * s.line_height;
+        for (int32_t y = top; y < top + s.line_height; ++y)
+            for (int32_t x = s.text_margin; x < s.width; ++x)
+                if ((pixels.Row(y)[x] & 0xFFFFFF) == rgb) return true;
+        return false;
+    }
     // The same pattern the text should give: ink wherever a character that is not blank is.
     static std::vector<std::string> Expected(const std::vector<std::string>& lines,
                                              int32_t columns) {
@@ -194,6 +208,12 @@ TEST_F(EditorWindowPaint, TheFileShowsInItsOwnWindowAndTypedKeysShowAtOnce) {
     EXPECT_GT(w->edit_screen->visible_rows, 6);
     EXPECT_EQ(w->text_rows, w->edit_screen->visible_rows);
     WritePng("editor_window_opened.png");
+
+    // The editor colours reach the screen: the cursor's line shows in the current-line colour
+    // (red), the others in black.
+    EXPECT_TRUE(RowHasColour(w, 1, 0xFF0000));
+    EXPECT_FALSE(RowHasColour(w, 2, 0xFF0000));
+    EXPECT_TRUE(RowHasColour(w, 2, 0x000000));
 
     // Row 0 is the top-of-file line; the file's lines follow, then nothing.
     const int32_t columns = 24;
@@ -235,6 +255,44 @@ TEST_F(EditorWindowPaint, TheFileShowsInItsOwnWindowAndTypedKeysShowAtOnce) {
     EXPECT_EQ(shown, Expected(lines, columns));
     ASSERT_TRUE(pm::QueryCursorInfo(&cursor));
     EXPECT_EQ(cursor.rect.left, w->edit_screen->text_margin + 3 * w->edit_screen->character_width);
+}
+
+}  // namespace
+
+namespace {
+
+// A view scrolled away from the cursor (its top detached) comes back to the cursor when a key
+// types: what is typed shows, and the text cursor is in the window again.
+TEST_F(EditorWindowPaint, TypingInAScrolledWindowBringsTheCursorBackIntoView) {
+    WindowRecord* w = FileWindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->edit_screen, nullptr);
+    ASSERT_EQ(MoveWindowTop(w, 'D', 4), 0);
+    RefreshScreen();
+    Drain();
+    ASSERT_TRUE(IsTopDetached(w->current_view));
+    const int32_t columns = 8;
+    // Line 4 is the first row now (line 0 is the top-of-file line); the cursor's line 1 is
+    // above the window.
+    EXPECT_EQ(InkCells(w, 1, columns), Expected({"    retu"}, columns));
+    WritePng("editor_window_scrolled.png");
+
+    // "a" runs a command that, as typing does, needs the cursor in an editor window.
+    const int32_t type_a = FindNameBytes(session.in->names, "type_a", 6, kNameCommand);
+    ASSERT_GT(type_a, 0);
+    ASSERT_EQ(SetNameInfo(session.in->names, type_a, ",65536", 6), 0);
+    pm::InjectChar('a');
+    Drain();
+    WritePng("editor_window_scrolled_typed.png");
+    EXPECT_FALSE(IsTopDetached(w->current_view));
+    pm::CursorInfo cursor;
+    ASSERT_TRUE(pm::QueryCursorInfo(&cursor));
+    EXPECT_EQ(cursor.hwnd, pm::Hwnd(w->client_handle));
+    EXPECT_TRUE(cursor.visible);
+    // The typed line is on the screen, in the cursor's row.
+    const std::vector<std::string> rows = InkCells(w, w->edit_screen->visible_rows, columns);
+    const std::string typed = Expected({"a/* coun"}, columns)[0];
+    EXPECT_NE(std::find(rows.begin(), rows.end(), typed), rows.end());
 }
 
 }  // namespace

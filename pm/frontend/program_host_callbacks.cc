@@ -39,6 +39,7 @@ void ShowMessageLineText(std::string_view text) {
 }
 
 int32_t RestoreEditorFocus() {
+    if (!pm::IsInitialized()) return 0;  // headless: no focus to restore
     const MainFrameState& main = MainFrame();
     const pm::Hwnd focus = QueryFocus();
     const WindowRecord* hidden =

@@ -19,6 +19,7 @@
 #include "engine/display/window_top.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/text_at_cursor.h"
+#include "engine/editing/user_interface.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/names_table.h"
 #include "engine/editing/window_record.h"
@@ -27,7 +28,9 @@
 #include "platform/pm/png_io.h"
 #include "platform/pm/tick_clock.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/main_frame.h"
 #include "pm/frontend/program_start.h"
+#include "pm/frontend/status_line.h"
 #include "tools/nxtw/assembler.h"
 
 namespace {
@@ -293,6 +296,29 @@ TEST_F(EditorWindowPaint, TypingInAScrolledWindowBringsTheCursorBackIntoView) {
     const std::vector<std::string> rows = InkCells(w, w->edit_screen->visible_rows, columns);
     const std::string typed = Expected({"a/* coun"}, columns)[0];
     EXPECT_NE(std::find(rows.begin(), rows.end(), typed), rows.end());
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's message line goes through the program's own host hooks to the status line and
+// reads back from there; a focus left on the main frame's client goes back to the editor window
+// at the next refresh.
+TEST_F(EditorWindowPaint, TheMessageLineAndTheFocusGoThroughTheProgramsHostHooks) {
+    LstrWork text;
+    text.assign("Saved count.c");
+    Ui().DisplayMessageText(text.get());
+    EXPECT_EQ(StatusLine().message, "Saved count.c");
+    LstrWork back;
+    Ui().GetMessageLineText(&back);
+    EXPECT_EQ(back.view(), "Saved count.c");
+
+    WindowRecord* w = FileWindow();
+    ASSERT_NE(w, nullptr);
+    pm::SetFocus(MainFrame().client);
+    RefreshScreen();
+    EXPECT_EQ(pm::QueryFocus(), pm::Hwnd(w->client_handle));
 }
 
 }  // namespace

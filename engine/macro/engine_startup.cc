@@ -171,6 +171,7 @@ int32_t InitInterpreter(Interpreter& in, std::string_view arguments, const char*
 }
 
 int32_t StartEditorEngine(Interpreter& in, StartupState* state, EngineStartHost* host) {
+    const int32_t levels = in.level_count;
     const std::string path = ChooseStateFile(state, in.env);
     const int64_t cache_limit =
         state->cache_limit_kb >= 0 ? int64_t(state->cache_limit_kb) * 1024
@@ -208,6 +209,9 @@ int32_t StartEditorEngine(Interpreter& in, StartupState* state, EngineStartHost*
     RegisterHostPrototypes(in);
     CallNameInWindow(in, kCommandLineWindowId, "_firstinit", false, 0, nullptr);
     in.RunMacroLoop(true);
+    // The start entries ran on a level of their own; once they are done the editor waits for
+    // input at the base level (key dispatch refreshes the screen only there).
+    while (in.level_count > levels) in.PopInterpreterLevel();
     return 0;
 }
 

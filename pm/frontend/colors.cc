@@ -14,15 +14,17 @@ uint32_t GetSysColorRef(int32_t index) {
 uint32_t MapSystemColor(uint32_t word) {
     constexpr uint32_t kSystemBit = 0x80000000u;
     if ((word & kSystemBit) == 0) return word & 0x00FFFFFF;
+    // Without a window system there are no system colours: the usual ones stand in.
+    const bool headless = !pm::IsInitialized();
     switch (word & ~kSystemBit) {
         case 5:
-            return GetSysColorRef(pm::SYSCLR_DIALOGBACKGROUND);
+            return headless ? 0xC0C0C0 : GetSysColorRef(pm::SYSCLR_DIALOGBACKGROUND);
         case 8:
-            return GetSysColorRef(pm::SYSCLR_OUTPUTTEXT);
+            return headless ? 0x000000 : GetSysColorRef(pm::SYSCLR_OUTPUTTEXT);
         case 13:
-            return GetSysColorRef(pm::SYSCLR_HILITEBACKGROUND);
+            return headless ? 0x800000 : GetSysColorRef(pm::SYSCLR_HILITEBACKGROUND);
         case 14:
-            return GetSysColorRef(pm::SYSCLR_HILITEFOREGROUND);
+            return headless ? 0xFFFFFF : GetSysColorRef(pm::SYSCLR_HILITEFOREGROUND);
         default:
             return word & 0x00FFFFFF;
     }

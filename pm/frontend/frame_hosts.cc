@@ -17,6 +17,7 @@
 #include "engine/macro/interpreter.h"
 #include "pm/frontend/command_line_ops.h"
 #include "pm/frontend/input_field.h"
+#include "pm/frontend/editor_screens.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/single_instance.h"
 #include "pm/frontend/screen_metrics.h"
@@ -129,6 +130,10 @@ class FrameHosts::ChildHost : public MdiChildHost {
         CallEventCommand(in_, window->id, event, true, argc, argc > 0 ? &arg : nullptr);
     }
     void MakeViewCurrent(WindowRecord* window) override { SetCurrentWindow(window); }
+    // The screen record of the editor window lives as long as its client window.
+    void SetUpScreen(WindowRecord* window) override { AttachEditorScreen(window); }
+    void HandleObjectResize(WindowRecord* window) override { ResizeEditorScreen(window); }
+    void FreeWindowObject(WindowRecord* window) override { DetachEditorScreen(window); }
 
   private:
     Interpreter& in_;

@@ -5,6 +5,7 @@
 #include "engine/editing/key_reading.h"
 #include "engine/editing/keyboard_macro_recorder.h"
 #include "engine/editing/record_tables.h"
+#include "pm/frontend/callback_registry.h"
 #include "engine/editing/window_record.h"
 #include "pm/frontend/input_translation.h"
 
@@ -53,4 +54,8 @@ bool FrontEndCommandEnvironment::CurrentTopDetached() {
 void FrontEndCommandEnvironment::UpdateCursorRow() {
     if (WindowRecord* w = ::CurrentWindow(); w != nullptr && w->current_view != nullptr)
         ::UpdateCursorRow(w);
+}
+
+void FrontEndCommandEnvironment::SelectHostCallbacks() {
+    ::SelectHostCallbacks(::CurrentWindow());
 }

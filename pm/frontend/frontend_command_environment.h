@@ -24,4 +24,6 @@ class FrontEndCommandEnvironment final : public CommandEnvironment {
     // cursor back into the window after a command that moved it.
     bool CurrentTopDetached() override;
     void UpdateCursorRow() override;
+    // The current window's host callbacks (its command line and message line) come in force.
+    void SelectHostCallbacks() override;
 };

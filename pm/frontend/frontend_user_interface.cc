@@ -5,30 +5,36 @@
 #include <string>
 
 #include "engine/display/colour_pool.h"
+#include "engine/display/edit_screen.h"
 #include "engine/display/refresh_cycle.h"
+#include "engine/display/text_cursor.h"
 #include "engine/editing/message_line.h"
+#include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/break_poll.h"
+#include "pm/frontend/editor_font_set.h"
+#include "pm/frontend/editor_screens.h"
+#include "pm/frontend/frontend_screen_host.h"
 #include "pm/frontend/host_callbacks.h"
+#include "pm/frontend/host_message_line.h"
 #include "pm/frontend/input_hook.h"
 #include "pm/frontend/input_loop.h"
-#include "pm/frontend/message_boxes.h"
-#include "pm/frontend/message_line_text.h"
+#include "pm/frontend/message_box_api.h"
 #include "pm/frontend/screen_metrics.h"
 
 namespace {
-
-// Buttons and symbols of ShowMessageBox (message_boxes.h).
-constexpr uint32_t kBoxOk = 0x0;
-constexpr uint32_t kBoxRetryCancel = 0x5;
-constexpr uint32_t kBoxStop = 0x10;
 
 std::string StatusText(int32_t status) {
     LstrWork text;
     GetMessageText(status, &text);
     return std::string(text.view());
+}
+
+EditScreen* CurrentScreen() {
+    WindowRecord* w = CurrentWindow();
+    return w != nullptr ? w->edit_screen : nullptr;
 }
 
 void Invalidate(uint32_t window) {
@@ -38,29 +44,25 @@ void Invalidate(uint32_t window) {
 }  // namespace
 
 void FrontEndUserInterface::DisplayMessageText(const lstr* text) {
-    SetMessageLineText(text ? text->view() : std::string_view(),
-                       true);
+    // Through the current message-line hook of the callback registry (the host's writer).
+    LstrWork empty;
+    SetHostMessageLine(CurrentWindow(), text != nullptr ? text : empty.get());
 }
 
 void FrontEndUserInterface::GetMessageLineText(LstrWork* out) {
-    int32_t length = 0;
-    ::GetMessageLineText(out->bytes, kLstrWorkSize, &length);
-    out->len = std::min(length > 0 ? length - 1 : 0, kLstrWorkSize);
+    GetMessageLineLstr(CurrentWindow(), out);
 }
 
 void FrontEndUserInterface::ShowErrorMessage(int32_t status) {
-    const std::string text = StatusText(status);
     if (!pm::IsInitialized()) {  // no window system: the error still reaches the user
-        std::fprintf(stderr, "%s: %s\n", title_.c_str(), text.c_str());
+        std::fprintf(stderr, "%s: %s\n", title_.c_str(), StatusText(status).c_str());
         return;
     }
-    ShowMessageBox(0, text.c_str(), title_.c_str(), kBoxOk | kBoxStop);
+    ::ShowErrorMessage(status);
 }
 
-bool FrontEndUserInterface::AskRetry(int32_t status) {
-    if (!pm::IsInitialized()) return false;
-    const std::string text = StatusText(status);
-    return ShowMessageBox(0, text.c_str(), "Error", kBoxRetryCancel | kBoxStop) == pm::MBID_RETRY;
+bool FrontEndUserInterface::AskRetry(int32_t) {
+    return pm::IsInitialized() && AskSpillIoRetry();
 }
 
 bool FrontEndUserInterface::DelayWithInput(int32_t hundredths, bool watch_input) {
@@ -110,4 +112,25 @@ int32_t FrontEndUserInterface::TwipsPerPixel() {
 
 bool FrontEndUserInterface::HasCommandLine() {
     return CurrentHostCallbacks().command_line_ops != nullptr;
+}
+
+void FrontEndUserInterface::SetupEditorWindowFonts(WindowRecord* window) {
+    if (window == nullptr || window->edit_screen == nullptr) return;
+    // The variants follow the font-style option; the rows follow the variants' heights.
+    ::SetupEditorWindowFonts(window, EditorFontKey());
+    ResizeEditorScreen(window);
+}
+
+void FrontEndUserInterface::CreateTextCursor(int32_t width) {
+    if (EditScreen* screen = CurrentScreen()) ::CreateTextCursor(screen, width, false);
+}
+
+void FrontEndUserInterface::SetBlockCursor(int32_t top, int32_t bottom, int32_t, bool) {
+    if (EditScreen* screen = CurrentScreen()) CreateBlockCursor(screen, top, bottom, false);
+}
+
+int32_t FrontEndUserInterface::OverwriteCursorWidth() {
+    // Overwriting replaces a whole character: the cursor covers one.
+    const EditScreen* screen = CurrentScreen();
+    return screen != nullptr ? screen->character_width : 0;
 }

@@ -1,11 +1,11 @@
 // The front end's side of the editing engine's UserInterface: the message line through the
-// init record's writer and reader, error and retry boxes, the delay that watches the keyboard,
+// current message-line hooks of the callback registry, error and spill-retry boxes, the delay that watches the keyboard,
 // the break-key countdown, repaint requests and the refresh cycle, the colour pool and the
 // facts about the host. Program start installs it.
 //
 // Parts the front end does not have yet answer as the silent interface does: the debug
-// window, editor-window fonts, text-cursor shapes and scroll bars (the windows that own them
-// do that work when they exist), hard-error pop-ups (no such thing on this system).
+// window, switching an editor window's scroll bars on and off, hard-error pop-ups (no such
+// thing on this system).
 #pragma once
 
 #include <cstdint>
@@ -33,10 +33,11 @@ class FrontEndUserInterface final : public UserInterface {
     void RefreshScreen() override;
     void HidePointerWhileTyping(WindowRecord* window) override;
     void SetScrollBars(WindowRecord*, bool, bool) override {}
-    void SetupEditorWindowFonts(WindowRecord*) override {}
-    void CreateTextCursor(int32_t) override {}
-    void SetBlockCursor(int32_t, int32_t, int32_t, bool) override {}
-    int32_t OverwriteCursorWidth() override { return 0; }
+    void SetupEditorWindowFonts(WindowRecord* window) override;
+    // The current window's text cursor, in its screen record (nothing for a window without).
+    void CreateTextCursor(int32_t width) override;
+    void SetBlockCursor(int32_t top, int32_t bottom, int32_t shape, bool blink) override;
+    int32_t OverwriteCursorWidth() override;
     int32_t AllocColorIndex() override;
     void FreeColorIndex(int32_t index) override;
     int32_t TwipsPerPixel() override;

@@ -1,23 +1,38 @@
 #include "pm/frontend/frontend_window_host.h"
 
 #include <string>
+#include <vector>
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_record.h"
+#include "engine/editing/default_options.h"
 #include "engine/editing/keyboard_macro_recorder.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
+#include "platform/pm/input.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/callback_registry.h"
 #include "pm/frontend/concurrent_process.h"
+#include "pm/frontend/focus_events.h"
 #include "pm/frontend/mdi.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/frontend/window_state.h"
 
 namespace {
 
-// Frame controls of an MDI editor window: title bar and system menu.
+// Frame controls of an MDI editor window: title bar and system menu; the scroll bars as default
+// options 11 (horizontal) and 12 (vertical) ask.
 constexpr uint32_t kMdiChildFrameControls = 0x22;
+constexpr int32_t kHorizontalBarOption = 11;
+constexpr int32_t kVerticalBarOption = 12;
+
+uint32_t EditorFrameControls() {
+    uint32_t controls = kMdiChildFrameControls;
+    if (QueryDefaultOption(kHorizontalBarOption) != 0) controls |= pm::FCF_HORZSCROLL;
+    if (QueryDefaultOption(kVerticalBarOption) != 0) controls |= pm::FCF_VERTSCROLL;
+    return controls;
+}
 
 WindowRecord* RecordOfFrame(pm::Hwnd frame) {
     return FindWindowInTableOrder(
@@ -45,14 +60,34 @@ int32_t FrontEndWindowHost::CreateViewWindow(WindowRecord* window, const BufferR
     pm::ClassInfo info;
     if (IsHidden(window) || mdi == 0 || !pm::QueryClassInfo(kMdiChildClass, &info)) return 0;
     const std::string title(buffer ? buffer->file_name.view() : std::string_view());
-    const pm::Hwnd frame = CreateMdiChild(mdi, 0, kMdiChildFrameControls, kMdiChildClass,
+    // The record travels as the creation object: the client attaches itself to it while it is
+    // created, and sets its screen up there.
+    const pm::Hwnd frame = CreateMdiChild(mdi, 0, EditorFrameControls(), kMdiChildClass,
                                           title.c_str(), kSystemPlaced, kSystemPlaced,
-                                          kSystemPlaced, kSystemPlaced, 0, 0, nullptr);
+                                          kSystemPlaced, kSystemPlaced, 0, 0, window);
     if (frame == 0) return kErrNotEnoughMemory;
     window->frame_handle = uint32_t(frame);
     window->client_handle = uint32_t(pm::WindowFromId(frame, pm::FID_CLIENT));
     pm::InvalidateRect(frame, nullptr, true);
     return 0;
+}
+
+void FrontEndWindowHost::CreateMissingViewWindows() {
+    std::vector<WindowRecord*> waiting;
+    FindWindowInTableOrder([&waiting](WindowRecord* w) {
+        if (w->object_type == kObjectEditorWindow && w->current_view != nullptr &&
+            w->frame_handle == 0 && !IsHidden(w))
+            waiting.push_back(w);
+        return false;
+    });
+    WindowRecord* current = CurrentWindow();
+    for (WindowRecord* w : waiting) CreateViewWindow(w, w->current_view->buffer);
+    // The current window is the one the user works in: its frame comes to the front.
+    const pm::Hwnd mdi = MdiClient();
+    if (mdi != 0 && current != nullptr && current->frame_handle != 0) {
+        ActivateMdiChild(mdi, pm::Hwnd(current->frame_handle), 1);
+        pm::SetFocus(pm::Hwnd(current->client_handle));
+    }
 }
 
 int32_t FrontEndWindowHost::DestroyObjectWindow(WindowRecord* window) {
@@ -97,4 +132,12 @@ bool FrontEndWindowHost::IsOnScreen(const WindowRecord* window) {
 
 bool FrontEndWindowHost::IsProtectedBuffer(const BufferRecord* buffer) {
     return IsRecordingBuffer(buffer) || IsProcessBuffer(buffer);
+}
+
+void FrontEndWindowHost::SendFocusChangeEvents(WindowRecord*, WindowRecord*) {
+    ::SendFocusChangeEvents();
+}
+
+void FrontEndWindowHost::CallBufferDeleteHooks(BufferRecord* buffer) {
+    ::CallBufferDeleteHooks(buffer);
 }

@@ -6,7 +6,9 @@
 //
 // Until the main frame holds an MDI client with the editor window class registered, a window
 // record lives without a PM window (as it does headless): typing still reaches it as the current
-// window. Focus-change events, the delete hooks of extension libraries and hosted editor
+// window, and CreateMissingViewWindows gives it its frame once the MDI client exists. The
+// client of the frame attaches itself to the record while it is created (the record is the
+// creation object) and gets its screen record there (editor_screens.h). Focus-change events, the delete hooks of extension libraries and hosted editor
 // controls belong to the object model and the callback registry; they do nothing here yet.
 #pragma once
 
@@ -20,15 +22,20 @@ class FrontEndWindowHost final : public WindowHost {
   public:
     // The main frame's client, in which the MDI client lives (0: none yet).
     void SetMainClient(pm::Hwnd client) { main_client_ = client; }
+    // Editor windows opened while there was no MDI client yet (by the start macros) get their
+    // frames now; the current one becomes the active child with the focus.
+    void CreateMissingViewWindows();
 
     int32_t CreateViewWindow(WindowRecord* window, const BufferRecord* buffer) override;
     int32_t DestroyObjectWindow(WindowRecord* window) override;
     int32_t DestroyHostedEditorControl(WindowRecord* window) override;
     int32_t ActivateAdjacentMdiChild(bool next) override;
     int32_t AdjacentMdiChildId(int32_t window_id, bool next) override;
-    void SendFocusChangeEvents(WindowRecord*, WindowRecord*) override {}
+    // The pending focus events go out (the lost-focus event of the object that had the last
+    // got-focus event first); the objects come from the focus-event record.
+    void SendFocusChangeEvents(WindowRecord*, WindowRecord*) override;
     bool IsOnScreen(const WindowRecord* window) override;
-    void CallBufferDeleteHooks(BufferRecord*) override {}
+    void CallBufferDeleteHooks(BufferRecord* buffer) override;
     bool IsProtectedBuffer(const BufferRecord* buffer) override;
 
   private:

@@ -1,6 +1,7 @@
 // Finding and running the command bound to a translated input event.
 #include "pm/frontend/input_dispatch.h"
 
+#include "engine/display/window_top.h"
 #include "engine/editing/default_options.h"
 #include "engine/editing/keystroke_recorder.h"
 #include "engine/editing/macro_services.h"
@@ -241,6 +242,15 @@ pm::MResult NXGUIHOOKEDCLIENTMESSAGE(pm::Hwnd window, uint32_t msg, pm::MParam m
     return 0;
 }
 
+void AttachTopForKey(WindowRecord* window, int32_t command) {
+    if (window == nullptr || !IsTopDetached(window->current_view)) return;
+    if (command != 0) {
+        const uint32_t flags = Macros().CommandFlags(command);
+        if (!(flags & kCommandNeedsEditor) || (flags & kCommandKeepsCursorRow)) return;
+    }
+    UpdateCursorRow(window);
+}
+
 // ---- The program's host
 
 int32_t EngineInputDispatch::FindEventHandler(WindowRecord* object, int32_t code,
@@ -283,6 +293,7 @@ void EngineInputDispatch::StageLastCommand(int32_t command) {
 
 int32_t EngineInputDispatch::ExecuteKeyCommand(WindowRecord* window, const KeyEvent& event,
                                                int32_t command, bool key) {
+    AttachTopForKey(window, command);
     return ::ExecuteKeyCommand(window, event, command, key);
 }
 

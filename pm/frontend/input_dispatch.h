@@ -114,6 +114,11 @@ class EngineInputDispatch : public InputDispatchHost {
 // text); null when there is none.
 WindowRecord* EditorWindowForKeys();
 
+// A key about to run in the window: typing (no command) or a command that needs the cursor in
+// an editor window (and does not keep the cursor row) puts a view top detached by scrolling back
+// onto the cursor first, so what is typed shows.
+void AttachTopForKey(WindowRecord* window, int32_t command);
+
 // The host the dispatch entries use (null: input is dropped); the previous one.
 InputDispatchHost* SetInputDispatchHost(InputDispatchHost* host);
 InputDispatchHost* InputDispatch();

@@ -48,13 +48,20 @@
 #include "platform/pm/x11_display.h"
 #include "pm/frontend/api_host.h"
 #include "pm/frontend/clipboard_port_bridge.h"
+#include "pm/frontend/editor_screens.h"
 #include "pm/frontend/event_names.h"
 #include "pm/frontend/frame_hosts.h"
+#include "pm/frontend/host_callbacks.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/idle_time.h"
+#include "pm/frontend/input_dispatch.h"
 #include "pm/frontend/input_hook.h"
 #include "pm/frontend/input_loop.h"
 #include "pm/frontend/input_translation.h"
+#include "pm/frontend/main_frame.h"
+#include "pm/frontend/mouse_pointer.h"
 #include "pm/frontend/process_services_frontend.h"
+#include "pm/frontend/program_host_callbacks.h"
 #include "pm/frontend/single_instance.h"
 #include "pm/frontend/utility_window.h"
 #include "pm/frontend/window_classes.h"
@@ -100,6 +107,7 @@ void DispatchToCurrentWindow() {
     RecordKeystroke(event.code);
     int32_t command = 0;
     if (Macros().FindEventHandler(event.code, 1, &command) < 0) return;
+    AttachTopForKey(window, command);
     ExecuteKeyCommand(window, event, command, true);
 }
 
@@ -147,6 +155,22 @@ bool OpenWindowSystem() {
     return pm::Initialize(std::move(options));
 }
 
+// What NXGETEDITORNAME answers: the program as started and its full path, the state and
+// restore files the start used, and this instance's title.
+EditorNames StartedEditorNames(const ProgramSession& program, const EngineInitRecord& record) {
+    EditorNames names;
+    names.program = record.program_path != nullptr ? record.program_path : "nx";
+    std::vector<char> absolute(4096 + names.program.size());
+    names.program_path = MakeAbsolutePath(absolute.data(), int(absolute.size()),
+                                          names.program.c_str()) == 0
+                             ? std::string(absolute.data())
+                             : names.program;
+    names.state_file = program.engine.state.state_file;
+    names.restore_file = program.engine.state.restore_file;
+    names.instance_title = MainFrame().unique_title;
+    return names;
+}
+
 // The engine's memory: values, names, the environment and the interpreter over them.
 bool InitEngineMemory(ProgramSession& program, char** environment) {
     ValueMemory* values = EngineValues();
@@ -177,12 +201,18 @@ bool InitEditingEngine() {
 // The front end's implementations of the engine's interfaces, and the built-ins and hooks of
 // the layers above the interpreter.
 void InstallFrontEndHooks(ProgramSession& program) {
+    // The editor is its own host: the record's callbacks (message line, focus fix-up) first.
+    SetHostCallbacks(ProgramHostCallbacks());
+    TheInputHook().reset_idle = [] { NXRESETIDLE(0); };
     program.ui = std::make_unique<FrontEndUserInterface>(kProductTitle, 0xFFFEFFFF);
     InstallUserInterface(program.ui.get());
     InstallWindowHost(&program.window_host);
     program.services = std::make_unique<InterpreterServices>(program.in.get());
     InstallMacroServices(program.services.get());
     program.in->commands = &program.commands;
+    program.screen_scope = std::make_unique<ScopedScreenHost>(&program.screen_host);
+    program.refresh_host = std::make_unique<FrontEndRefreshHost>(program.in.get());
+    program.refresh_scope = std::make_unique<ScopedRefreshHost>(program.refresh_host.get());
     InstallFrontEndInputSource();
     InstallFrontendProcessServices();
     InstallSystemClipboard();  // headless: the engine keeps its in-memory clipboard
@@ -203,11 +233,15 @@ void InstallFrontEndHooks(ProgramSession& program) {
 
 // The hooks go before the engine they point into.
 void RemoveFrontEndHooks(ProgramSession& program) {
+    TheInputHook().reset_idle = nullptr;
+    SetHostCallbacks({});
     UndoReplay().note_update_reason = nullptr;
     SetLexerErrorHook(nullptr);
     SetLexerFileHooks({});
     RemoveSystemClipboard();
     InstallInputSource(nullptr);
+    program.refresh_scope.reset();
+    program.screen_scope.reset();
     if (program.in) program.in->commands = NeutralCommandEnvironment();
     InstallMacroServices(nullptr);
     InstallWindowHost(nullptr);
@@ -296,6 +330,7 @@ void FrontEndStartHost::ExitEditor(int32_t code) {
     RequestProgramExit(code);
 }
 
+
 void FrontEndStartHost::GetScreenSize(int32_t* width, int32_t* height) {
     if (!pm::IsInitialized()) {  // headless: no screen
         *width = 0;
@@ -321,6 +356,20 @@ std::vector<std::string> FrontEndStartHost::IniSectionLines(std::string_view ini
 
 void FrontEndMacroHost::ExitEditor(int32_t code) {
     RequestProgramExit(code);
+}
+
+void FrontEndMacroHost::PostWarning(std::string_view text) {
+    PostWarningText(text);
+}
+
+int32_t FrontEndMacroHost::MouseCaptureState() {
+    return GetMouseCaptureState();
+}
+
+void FrontEndMacroHost::ReleaseMouseCapture() {
+    const int32_t holder = MacroCaptureObjectId();
+    ReleaseMouseForObject(holder > 0 && IsWindowIdValid(holder) ? GetWindowRecord(holder)
+                                                                : nullptr);
 }
 
 std::string FrontEndMacroHost::EventName(int32_t code, char style) {
@@ -379,6 +428,7 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
     record.start_host = &program.start_host;
     if (NXINIT(program.engine, record) != 0)
         return program.engine.initialised ? program.engine.start_code : 1;
+    SetEditorNames(StartedEditorNames(program, record));
     int32_t code = 0;
     if (ProgramExitRequested(&code)) return code;  // the first macros already left the editor
     if (!windowed) return -1;
@@ -393,6 +443,7 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
     SetMessageHook(0, InputHook, 0);
     const pm::Hwnd client = pm::WindowFromId(program.frame, pm::FID_CLIENT);
     program.window_host.SetMainClient(client);
+    program.window_host.CreateMissingViewWindows();
     if (client) {
         g_main_client_proc = pm::SubclassWindow(client, MainClientKeyProc);
         // Until an editor window has a frame of its own, the keys go to the main client.
@@ -408,6 +459,8 @@ void ShutDownProgram(ProgramSession& program) {
     ClearMessageHook(0);
     if (program.frame) pm::DestroyWindow(program.frame);
     program.frame = 0;
+    // Screens whose windows went with another window's tree go before the window system.
+    DetachAllEditorScreens();
     DestroyUtilityWindow();
     RemoveSystemClipboard();
     if (program.windowed && pm::IsInitialized()) pm::Terminate();

@@ -26,6 +26,8 @@
 #include "platform/pm/pm_types.h"
 #include "pm/frontend/frontend_colour_pool.h"
 #include "pm/frontend/frontend_command_environment.h"
+#include "pm/frontend/frontend_refresh_host.h"
+#include "pm/frontend/frontend_screen_host.h"
 #include "pm/frontend/frontend_user_interface.h"
 #include "pm/frontend/frontend_window_host.h"
 
@@ -86,6 +88,11 @@ class FrontEndStartHost : public EngineStartHost {
 class FrontEndMacroHost : public EditingMacroHost {
   public:
     void ExitEditor(int32_t code) override;
+    // A macro warning waits in the utility window for its box.
+    void PostWarning(std::string_view text) override;
+    // The capture state of the pointer handling; releasing it releases it directly.
+    int32_t MouseCaptureState() override;
+    void ReleaseMouseCapture() override;
     std::string EventName(int32_t code, char style) override;
     int32_t EventCodeToChar(int32_t code) override;
 };
@@ -117,6 +124,11 @@ struct ProgramSession {
     std::unique_ptr<InterpreterServices> services;
     FrontEndCommandEnvironment commands;
     FrontEndWindowHost window_host;
+    // The display's hosts: measuring and the cursor, and painting editor windows.
+    FrontEndScreenHost screen_host;
+    std::unique_ptr<ScopedScreenHost> screen_scope;
+    std::unique_ptr<FrontEndRefreshHost> refresh_host;
+    std::unique_ptr<ScopedRefreshHost> refresh_scope;
     std::unique_ptr<DeferredLexerErrors> lexer_errors;
     std::unique_ptr<FrameHosts> frames;
     pm::Hwnd frame = 0;

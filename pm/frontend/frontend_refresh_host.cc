@@ -1,0 +1,124 @@
+#include "pm/frontend/frontend_refresh_host.h"
+
+#include <string>
+
+#include "engine/display/buffer_caption.h"
+#include "engine/editing/keyboard_macro_recorder.h"
+#include "engine/editing/mdi_windows.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/interpreter.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/editor_screens.h"
+#include "pm/frontend/focus_events.h"
+#include "pm/frontend/frame_hosts.h"
+#include "pm/frontend/input_wrappers.h"
+#include "pm/frontend/main_frame.h"
+#include "pm/frontend/host_message_line.h"
+#include "pm/frontend/scroll_bars.h"
+#include "pm/frontend/status_line.h"
+#include "pm/frontend/window_state.h"
+
+namespace {
+
+// Buffer and view bits the status fields show: name, mode, read-only, line and column.
+constexpr uint32_t kStatusFieldBits = 0x3E;
+constexpr uint32_t kCaptionBit = 0x2;
+
+pm::Hwnd ClientOf(const WindowRecord* window) {
+    return window != nullptr ? pm::Hwnd(window->client_handle) : 0;
+}
+
+// The editor window whose values the status fields show: the active MDI child, else the
+// current window.
+WindowRecord* StatusWindow() {
+    WindowRecord* active = FindWindowByHandle(ActiveEditorFrame());
+    return active != nullptr ? active : CurrentWindow();
+}
+
+}  // namespace
+
+void UpdateEditorCaption(WindowRecord* window) {
+    const pm::Hwnd frame = window != nullptr ? pm::Hwnd(window->frame_handle) : 0;
+    if (frame == 0 || !pm::IsWindow(frame) || window->current_view == nullptr) return;
+    char caption[kCaptionNameMax + 8] = {};
+    int32_t length = 0;
+    FormatBufferCaption(window, caption, int32_t(sizeof caption), QueryWindowState(frame),
+                        &length);
+    if (pm::GetWindowText(frame) != caption) pm::SetWindowText(frame, caption);
+}
+
+PaintTarget* FrontEndRefreshHost::PaintTargetFor(WindowRecord* window) {
+    const pm::Hwnd client = ClientOf(window);
+    if (client == 0 || !pm::IsWindow(client)) return nullptr;
+    return EditorPaintTarget(window);
+}
+
+bool FrontEndRefreshHost::IsVisible(WindowRecord* window) {
+    const pm::Hwnd client = ClientOf(window);
+    // A window without a client paints nowhere: PaintTargetFor answers null for it.
+    return client == 0 || pm::IsWindowVisible(client);
+}
+
+bool FrontEndRefreshHost::HasKeyboardFocus(WindowRecord* window) {
+    const pm::Hwnd client = ClientOf(window);
+    return client != 0 && QueryFocus() == client;
+}
+
+void FrontEndRefreshHost::StatusLine(WindowRecord* window, uint32_t bits) {
+    if (window != nullptr) {
+        if (bits & kCaptionBit) UpdateEditorCaption(window);
+        if ((bits & kStatusFieldBits) && window == StatusWindow()) ShowWindowStatus(window);
+        return;
+    }
+    if (bits & kRefreshRecording) SetStatusRecording(IsMacroRecording());
+    if (bits & (kRefreshInsertState | kRefreshReadOnly)) ShowWindowStatus(StatusWindow());
+}
+
+void FrontEndRefreshHost::InvalidateWindow(WindowRecord* window) {
+    const pm::Hwnd client = ClientOf(window);
+    if (client != 0) pm::InvalidateRect(client, nullptr, true);
+}
+
+void FrontEndRefreshHost::UpdateWindowTree(WindowRecord* window) {
+    const pm::Hwnd frame = window != nullptr ? pm::Hwnd(window->frame_handle) : 0;
+    if (frame != 0 && pm::IsWindow(frame)) pm::UpdateWindow(frame);
+}
+
+void FrontEndRefreshHost::SetScrollBar(WindowRecord* window, char bar,
+                                       const ScrollBarRange& range) {
+    const pm::Hwnd frame = window != nullptr ? pm::Hwnd(window->frame_handle) : 0;
+    if (frame == 0 || !pm::IsWindow(frame)) return;
+    ScrollInfoRecord info;
+    info.flags = 1 | 2 | 4;
+    info.minimum = range.minimum;
+    info.maximum = range.maximum;
+    info.page = uint32_t(range.page > 0 ? range.page : 0);
+    info.position = range.position;
+    ApplyScrollInfo(frame, info, bar);
+}
+
+void FrontEndRefreshHost::FixUpFocus() {
+    RequestFocusRestore();
+    FlushFocusEventsAtRefresh();
+}
+
+bool FrontEndRefreshHost::AtOutermostMacroLevel() {
+    return in_ == nullptr || in_->frames.depth <= in_->base_depth;
+}
+
+void FrontEndRefreshHost::HideCommandLine() {
+    ::HideCommandLine();
+}
+
+WindowRecord* FrontEndRefreshHost::ActiveMdiChild() {
+    return FindWindowByHandle(ActiveEditorFrame());
+}
+
+void FrontEndRefreshHost::MessageLine(std::string_view text) {
+    // Through the current message-line hook of the callback registry (the host's writer).
+    LstrWork line;
+    line.assign(text);
+    SetHostMessageLine(CurrentWindow(), line.get());
+}

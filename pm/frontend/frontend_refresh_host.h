@@ -1,0 +1,40 @@
+// The refresh cycle's RefreshHost over the window system: editor windows paint into their own
+// client windows (editor_screens.h), the scroll bars are their frames', the message line and the
+// status fields are the status line's, and focus fix-ups go through the focus events.
+//
+// Program start installs one for the program's life (ScopedRefreshHost); it holds the
+// interpreter only to tell whether a macro runs below the outermost level.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/display/refresh_cycle.h"
+
+class Interpreter;
+
+class FrontEndRefreshHost final : public RefreshHost {
+  public:
+    explicit FrontEndRefreshHost(Interpreter* in) : in_(in) {}
+
+    PaintTarget* PaintTargetFor(WindowRecord* window) override;
+    bool IsVisible(WindowRecord* window) override;
+    bool HasKeyboardFocus(WindowRecord* window) override;
+    void StatusLine(WindowRecord* window, uint32_t bits) override;
+    void InvalidateWindow(WindowRecord* window) override;
+    void UpdateWindowTree(WindowRecord* window) override;
+    void SetScrollBar(WindowRecord* window, char bar, const ScrollBarRange& range) override;
+    void ReleasePaintHoldBack() override {}
+    void FixUpFocus() override;
+    bool AtOutermostMacroLevel() override;
+    void HideCommandLine() override;
+    WindowRecord* ActiveMdiChild() override;
+    void MessageLine(std::string_view text) override;
+
+  private:
+    Interpreter* in_;
+};
+
+// The caption the window's frame shows: the buffer's caption in the frame's state; the frame's
+// title is set only when it differs.
+void UpdateEditorCaption(WindowRecord* window);

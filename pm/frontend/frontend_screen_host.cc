@@ -1,0 +1,138 @@
+#include "pm/frontend/frontend_screen_host.h"
+
+#include <cstring>
+
+#include "platform/pm/input.h"
+#include "platform/pm/pres_space.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/input_wrappers.h"
+#include "pm/frontend/screen_metrics.h"
+
+namespace {
+
+// The local id under which ReadFont binds the font it measures; the current font is put back
+// afterwards.
+constexpr int32_t kMeasuredFontId = 200;
+constexpr char kEditorFace[] = "Courier";
+constexpr int32_t kEditorPoints = 12;
+
+pm::Hps Space(int32_t context) {
+    return pm::Hps(uint32_t(context));
+}
+
+bool ReadBound(pm::Hps space, const pm::FontAttrs& attrs, TextFontMetrics* out) {
+    const int32_t current = pm::QueryCharSet(space);
+    if (pm::CreateLogFont(space, kMeasuredFontId, attrs) == pm::FONT_ERROR ||
+        !pm::SetCharSet(space, kMeasuredFontId))
+        return false;
+    const bool read = ReadSpaceFont(space, out);
+    pm::SetCharSet(space, current);
+    pm::DeleteSetId(space, kMeasuredFontId);
+    return read;
+}
+
+}  // namespace
+
+FontKey EditorFontKey() {
+    FontKey key;
+    std::strncpy(key.face, kEditorFace, sizeof key.face - 1);
+    key.size = kEditorPoints;
+    return key;
+}
+
+int32_t EditorFontIndex() {
+    return FindOrAddFont(EditorFontKey());
+}
+
+bool ReadSpaceFont(pm::Hps space, TextFontMetrics* out) {
+    pm::FontMetrics m;
+    if (!pm::QueryFontMetrics(space, &m)) return false;
+    *out = TextFontMetrics{};
+    out->height = m.maxAscender + m.maxDescender;
+    out->ascent = m.maxAscender;
+    out->internal_leading = m.internalLeading;
+    out->external_leading = m.externalLeading;
+    out->average_width = m.avgCharWidth;
+    out->fixed_pitch = m.fixedPitch;
+    out->italic = (m.selection & pm::FATTR_SEL_ITALIC) != 0;
+    // Control characters have no glyph: their widths stay 0, as the geometry expects.
+    return pm::QueryWidthTable(space, 32, 224, out->widths.data() + 32);
+}
+
+ScreenTwips FrontEndScreenHost::Twips() {
+    ScreenTwips twips;
+    if (ScreenMetrics.initialised) {
+        twips.layout_x = ScreenMetrics.layoutTwipsX > 0 ? ScreenMetrics.layoutTwipsX : 15;
+        twips.layout_y = ScreenMetrics.layoutTwipsY > 0 ? ScreenMetrics.layoutTwipsY : 15;
+        twips.exact_x = ScreenMetrics.twipsPerPixelX > 0 ? ScreenMetrics.twipsPerPixelX : 15;
+    }
+    return twips;
+}
+
+int32_t FrontEndScreenHost::OpenPaintContext(uint32_t window) {
+    const pm::Hwnd hwnd = pm::Hwnd(window);
+    if (hwnd == 0 || !pm::IsWindow(hwnd)) return 0;
+    const pm::Hps space = pm::CreateWindowPS(hwnd);
+    if (space == 0) return 0;
+    pm::SetRgbMode(space, true);
+    const pm::FontAttrs* attrs = GetFontAttrs(EditorFontIndex());
+    if (attrs != nullptr && pm::CreateLogFont(space, kEditorPlainFontId, *attrs) != pm::FONT_ERROR)
+        pm::SetCharSet(space, kEditorPlainFontId);
+    return int32_t(space);
+}
+
+void FrontEndScreenHost::ClosePaintContext(int32_t context) {
+    if (context != 0) pm::DestroyPS(Space(context));
+}
+
+bool FrontEndScreenHost::ReadFont(int32_t context, int32_t font, TextFontMetrics* out) {
+    if (font == 0) return ReadSpaceFont(Space(context), out);
+    const pm::FontAttrs* attrs = GetFontAttrs(font);
+    return attrs != nullptr && ReadBound(Space(context), *attrs, out);
+}
+
+bool FrontEndScreenHost::ReadFallbackFont(int32_t context, TextFontMetrics* out) {
+    pm::FontAttrs attrs;
+    attrs.face = std::string(pm::kSystemProportional);
+    attrs.match = pm::kMatchSystemProportional;
+    return ReadBound(Space(context), attrs, out);
+}
+
+void FrontEndScreenHost::PictureSize(int32_t, int32_t* width, int32_t* height) {
+    // The front end keeps no margin or list pictures yet.
+    *width = 0;
+    *height = 0;
+}
+
+ClientArea FrontEndScreenHost::QueryClientArea(uint32_t window, bool) {
+    ClientArea area;
+    pm::Rect r;
+    if (window != 0 && pm::QueryWindowRect(pm::Hwnd(window), &r)) {
+        area.width = r.right - r.left;
+        area.height = r.top - r.bottom;
+    }
+    return area;
+}
+
+bool FrontEndScreenHost::CreateCursor(uint32_t window, int32_t width, int32_t height,
+                                      uint32_t style) {
+    return CreateCursorForWindow(pm::Hwnd(window), width, height, style);
+}
+
+void FrontEndScreenHost::MoveCursor(uint32_t window, int32_t x, int32_t y) {
+    SetCursorPosTopDown(pm::Hwnd(window), x, y);
+}
+
+void FrontEndScreenHost::ShowCursor(uint32_t window, bool show) {
+    pm::ShowCursor(pm::Hwnd(window), show);
+}
+
+void FrontEndScreenHost::DestroyCursor(uint32_t window) {
+    pm::DestroyCursor(pm::Hwnd(window));
+}
+
+bool FrontEndScreenHost::PaintInProgress(uint32_t) {
+    // Editor windows paint inside the refresh (PaintEditorWindow hides and shows the cursor
+    // around it itself).
+    return false;
+}

@@ -1,0 +1,42 @@
+// The display's ScreenHost over the window system: fonts of the font table measured in a
+// window's own presentation space, the client area of the window, and the window system's text
+// cursor.
+//
+// A paint context is a space that lives with the editor window (CreateWindowPS): the geometry
+// measures in it and the window's paint target draws through it, so one space serves a window
+// from set-up to destruction. A new space has the editor font selected as its current font;
+// font 0 ("the space's current font") therefore means the editor window's plain font.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/display/screen_host.h"
+#include "platform/pm/font.h"
+#include "pm/frontend/font_table.h"
+
+class FrontEndScreenHost final : public ScreenHost {
+  public:
+    ScreenTwips Twips() override;
+    int32_t OpenPaintContext(uint32_t window) override;
+    void ClosePaintContext(int32_t context) override;
+    bool ReadFont(int32_t context, int32_t font, TextFontMetrics* out) override;
+    bool ReadFallbackFont(int32_t context, TextFontMetrics* out) override;
+    void PictureSize(int32_t picture, int32_t* width, int32_t* height) override;
+    ClientArea QueryClientArea(uint32_t window, bool list_headers) override;
+    bool CreateCursor(uint32_t window, int32_t width, int32_t height, uint32_t style) override;
+    void MoveCursor(uint32_t window, int32_t x, int32_t y) override;
+    void ShowCursor(uint32_t window, bool show) override;
+    void DestroyCursor(uint32_t window) override;
+    bool PaintInProgress(uint32_t window) override;
+};
+
+// The local font id of a paint context under which the editor's plain font is bound (the
+// current font of a new context).
+inline constexpr int32_t kEditorPlainFontId = 1;
+
+// The editor windows' font: the built-in monospaced face at 12 points, and its font-table index
+// (made on first use; negative when the table cannot make it).
+FontKey EditorFontKey();
+int32_t EditorFontIndex();
+// Reads the current font of the space into `out`; false when it cannot be read.
+bool ReadSpaceFont(pm::Hps space, TextFontMetrics* out);

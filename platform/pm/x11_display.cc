@@ -104,7 +104,8 @@ X11Display::X11Display(Display* display, XIM im)
     utf8_ = XInternAtom(display_, "UTF8_STRING", False);
     motifHints_ = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
     selection_ = std::make_unique<X11Selection>(display_, utility_);
-    pixels_ = std::make_unique<X11Pixels>(display_, visual_, depth_, gc_);
+    pixels_ = std::make_unique<X11Pixels>(display_, visual_, depth_, gc_, screenWidth_,
+                                          screenHeight_);
     // A held key repeats as presses alone, which the stand-in counts as repeats.
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display_, True, &supported);
@@ -167,7 +168,7 @@ X11Window* X11Display::Create(Hwnd hwnd, bool managed) {
     WindowRec* w = FindWindow(hwnd);
     Rect r = DesktopRectOf(*w);
     XSetWindowAttributes a{};
-    a.background_pixmap = None;  // every pixel comes from the desktop surface
+    a.background_pixmap = None;  // every pixel comes from the window's layer
     a.bit_gravity = NorthWestGravity;
     a.override_redirect = managed ? False : True;
     a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
@@ -324,15 +325,19 @@ void X11Display::SyncFocusAndCapture() {
     }
 }
 
-void X11Display::PutPixels(const Surface& desktop, const X11Window& x, const Rect& area) {
-    Rect r = area.Intersect(x.rect);
-    if (!r.Empty()) pixels_->Send(x.xid, desktop, r, x.rect.left, x.rect.top);
+void X11Display::PutPixels(Hwnd hwnd, const X11Window& x, const Rect& area) {
+    WindowRec* w = FindWindow(hwnd);
+    // While the X window is not where the window is (being iconified), it shows nothing new.
+    if (!w || DesktopRectOf(*w) != x.rect) return;
+    Rect r = area.Intersect(x.rect).Offset(-x.rect.left, -x.rect.bottom);
+    Surface* layer = LayerOf(hwnd);
+    if (layer && !r.Empty()) pixels_->Send(x.xid, *layer, r, 0, layer->Height());
 }
 
-void X11Display::Present(const Surface& desktop, const Rect& dirty) {
+void X11Display::Present(const Surface&, const Rect& dirty) {
     Sync();
     for (const auto& [hwnd, x] : windows_)
-        if (x.viewable) PutPixels(desktop, x, dirty);
+        if (x.viewable) PutPixels(hwnd, x, dirty);
     XFlush(display_);
 }
 
@@ -364,7 +369,7 @@ void X11Display::Dispatch(XEvent& event) {
         case Expose: {
             const XExposeEvent& e = event.xexpose;
             int32_t left = x.rect.left + e.x, top = x.rect.top - e.y;
-            PutPixels(S().desktop, x, {left, top - e.height, left + e.width, top});
+            PutPixels(hwnd, x, {left, top - e.height, left + e.width, top});
             break;
         }
         case ConfigureNotify:

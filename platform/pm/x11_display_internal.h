@@ -4,8 +4,9 @@
 // own at the same place on the screen: frames (class "#1") are managed by the window manager but
 // undecorated, since they draw their own title bar and border; other top-level windows (menus,
 // pop-ups) are override-redirect. Sync() brings the X windows in line with the window tree; it
-// runs on every present and every pump. The pixels come from the desktop surface, so an X
-// window shows the desktop's pixels of its rectangle.
+// runs on every present and every pump. The pixels come from each top-level window's own layer
+// (session.h), so an X window shows its window's pixels also where another top-level window
+// covers it on the desktop.
 //
 // X moves and sizes that the window manager makes are followed by the frame; stale
 // notifications of our own earlier requests (their serial is older than our last request for
@@ -47,6 +48,7 @@ class X11Display final : public DisplayBackend {
     int32_t ScreenWidth() const { return screenWidth_; }
     int32_t ScreenHeight() const { return screenHeight_; }
 
+    bool ShowsWindowsApart() const override { return true; }
     void Present(const Surface& desktop, const Rect& dirty) override;
     bool WaitForInput(int64_t timeoutMs) override;
     int InputFd() const override { return ConnectionNumber(display_); }
@@ -64,7 +66,7 @@ class X11Display final : public DisplayBackend {
     X11Window* Create(Hwnd hwnd, bool managed);
     void Destroy(X11Window& x);
     void SetTitle(X11Window& x, const std::string& title);
-    void PutPixels(const Surface& desktop, const X11Window& x, const Rect& desktopRect);
+    void PutPixels(Hwnd hwnd, const X11Window& x, const Rect& desktopRect);
     void Dispatch(XEvent& event);
     void OnConfigure(Hwnd hwnd, X11Window& x, const XConfigureEvent& event);
     Hwnd HwndOf(Window xid) const;

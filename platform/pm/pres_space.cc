@@ -170,7 +170,14 @@ Target ComputeTarget(const PresSpace& ps) {
 
 Rect ReachOf(const PresSpace& ps) {
     const Target& t = TargetOf(ps);
-    return t.clip.Bounds().Offset(-t.origin.x, -t.origin.y);
+    Rect reach = t.clip.Bounds().Offset(-t.origin.x, -t.origin.y);
+    if (!t.layer.surface) return reach;
+    // The layer also holds what other windows cover and what lies off the desktop.
+    Rect more = t.layer.clip.Bounds().Offset(-t.layer.origin.x, -t.layer.origin.y);
+    if (reach.Empty()) return more;
+    if (more.Empty()) return reach;
+    return {std::min(reach.left, more.left), std::min(reach.bottom, more.bottom),
+            std::max(reach.right, more.right), std::max(reach.top, more.top)};
 }
 
 Rect BoundsOf(const Point* points, size_t count, int32_t pad) {

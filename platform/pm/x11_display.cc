@@ -19,6 +19,7 @@
 #include "platform/pm/window.h"
 #include "platform/pm/x11_display_internal.h"
 #include "platform/pm/x11_latin1.h"
+#include "platform/pm/x11_line_ends.h"
 
 namespace pm {
 
@@ -435,12 +436,15 @@ bool X11Display::WaitForInput(int64_t timeoutMs) {
 }
 
 bool X11Display::ForeignClipboardText(std::string* text) {
-    return selection_->Fetch(text, CurrentTime);
+    std::string fetched;
+    if (!selection_->Fetch(&fetched, CurrentTime)) return false;
+    *text = LfToCrLf(fetched);
+    return true;
 }
 
 void X11Display::ClipboardPublished(std::string_view text) {
     // CurrentTime: an older timestamp would lose to a program that took the clipboard since.
-    selection_->Publish(text, CurrentTime);
+    selection_->Publish(CrLfToLf(text), CurrentTime);
     XFlush(display_);
 }
 

@@ -642,11 +642,22 @@ TEST_F(X11DisplayTest, ClipboardTextReachesOtherProgramsAndBack) {
                     "de \xE2\x82\xAC end"),
               "\xFCnic\xF6"
               "de ? end");
-    std::string bigUtf8;
-    for (int i = 0; bigUtf8.size() < 1500000; ++i) bigUtf8 += "row " + std::to_string(i) + "\n";
+    std::string bigUtf8, bigText;
+    for (int i = 0; bigUtf8.size() < 1500000; ++i) {
+        bigUtf8 += "row " + std::to_string(i) + "\n";
+        bigText += "row " + std::to_string(i) + "\r\n";
+    }
     std::string got = paste(bigUtf8);
-    EXPECT_EQ(got.size(), bigUtf8.size());
-    EXPECT_TRUE(got == bigUtf8);
+    EXPECT_EQ(got.size(), bigText.size());
+    EXPECT_TRUE(got == bigText);
+
+    // Lines end in LF on X and in CR LF in the stand-in's text, both ways; a lone CR stays.
+    EXPECT_EQ(paste("a\nb"), "a\r\nb");
+    EXPECT_EQ(paste("c\rd\n"), "c\rd\r\n");
+    copy("a\r\nb");
+    EXPECT_EQ(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o"}, run), "a\nb");
+    copy("c\rd\r\n");
+    EXPECT_EQ(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o"}, run), "c\rd\n");
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ X11Display::X11Display(Display* display, XIM im)
                              CWEventMask, &a);
     wmProtocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
     wmDelete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    wmState_ = XInternAtom(display_, "WM_STATE", False);
     netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
     utf8_ = XInternAtom(display_, "UTF8_STRING", False);
     motifHints_ = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
@@ -174,6 +175,7 @@ X11Window* X11Display::Create(Hwnd hwnd, bool managed) {
     a.override_redirect = managed ? False : True;
     a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                    ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask;
+    if (managed) a.event_mask |= PropertyChangeMask;  // the window manager's WM_STATE
     a.cursor = CursorFor(shape_);
     X11Window x;
     x.managed = managed;
@@ -187,11 +189,6 @@ X11Window* X11Display::Create(Hwnd hwnd, bool managed) {
         XSetWMProtocols(display_, x.xid, &wmDelete_, 1);
         XClassHint cls{const_cast<char*>("norvex"), const_cast<char*>("norvex")};
         XSetClassHint(display_, x.xid, &cls);
-        XWMHints hints{};
-        hints.flags = InputHint | StateHint;
-        hints.input = True;
-        hints.initial_state = NormalState;
-        XSetWMHints(display_, x.xid, &hints);
         XSizeHints size{};
         size.flags = USPosition | USSize | PPosition | PSize;
         size.x = r.left;
@@ -229,10 +226,19 @@ void X11Display::SetTitle(X11Window& x, const std::string& title) {
                     reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
 }
 
+void X11Display::SetInitialState(const X11Window& x, bool iconic) {
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = iconic ? IconicState : NormalState;
+    XSetWMHints(display_, x.xid, &hints);
+}
+
 void X11Display::SyncWindow(Hwnd hwnd, X11Window& x) {
     WindowRec* w = FindWindow(hwnd);
     Rect r = DesktopRectOf(*w);
-    if (r != x.rect) {
+    bool minimized = x.managed && (w->style & WS_MINIMIZED);
+    if (r != x.rect && !minimized) {
         x.lastConfigureSerial = NextRequest(display_);
         XMoveResizeWindow(display_, x.xid, r.left, screenHeight_ - r.top, unsigned(r.Width()),
                           unsigned(r.Height()));
@@ -251,8 +257,18 @@ void X11Display::SyncWindow(Hwnd hwnd, X11Window& x) {
             XDeleteProperty(display_, x.xid, XA_WM_TRANSIENT_FOR);
     }
     if (!x.requested) {
+        // The window manager reads the state to start in when the window is mapped.
+        if (x.managed) SetInitialState(x, minimized);
         XMapRaised(display_, x.xid);
         x.requested = true;
+        x.iconic = minimized;
+    } else if (minimized && !x.iconic) {
+        XIconifyWindow(display_, x.xid, screen_);
+        x.iconic = true;
+    } else if (!minimized && x.iconic) {
+        // Mapping an iconified window asks the window manager to show it again.
+        XMapRaised(display_, x.xid);
+        x.iconic = false;
     }
 }
 
@@ -279,8 +295,10 @@ void X11Display::Sync() {
             if (it == windows_.end()) Create(h, w->cls && w->cls->name == kFrameClass);
             shown.push_back(h);
         } else if (it != windows_.end() && it->second.requested) {
-            XUnmapWindow(display_, it->second.xid);
+            // Withdrawn, also from its icon: the window manager forgets it until it is mapped.
+            XWithdrawWindow(display_, it->second.xid, screen_);
             it->second.requested = false;
+            it->second.iconic = false;
         }
     }
     // Every X window exists before any is mapped, so that an owned window is transient for its
@@ -343,7 +361,9 @@ void X11Display::Present(const Surface&, const Rect& dirty) {
 }
 
 void X11Display::OnConfigure(Hwnd hwnd, X11Window& x, const XConfigureEvent& event) {
-    if (!x.managed || event.serial < x.lastConfigureSerial) return;
+    if (!x.managed || x.iconic || event.serial < x.lastConfigureSerial) return;
+    // A minimised frame keeps its icon's place; the X window keeps the frame's normal one.
+    if (GetWindowStyle(hwnd) & WS_MINIMIZED) return;
     int rootX = 0, rootY = 0;
     Window child = 0;
     if (!XTranslateCoordinates(display_, x.xid, root_, 0, 0, &rootX, &rootY, &child)) return;
@@ -352,6 +372,33 @@ void X11Display::OnConfigure(Hwnd hwnd, X11Window& x, const XConfigureEvent& eve
     // The user (through the window manager) moved or sized it: the frame follows.
     x.rect = r;
     SetWindowPos(hwnd, 0, r.left, r.bottom, r.Width(), r.Height(), SWP_MOVE | SWP_SIZE);
+    injected_ = true;
+}
+
+void X11Display::OnWmState(Hwnd hwnd, X11Window& x) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    long state = WithdrawnState;
+    if (XGetWindowProperty(display_, x.xid, wmState_, 0, 2, False, wmState_, &type, &format,
+                           &items, &after, &data) == Success &&
+        data && format == 32 && items >= 1)
+        state = reinterpret_cast<long*>(data)[0];
+    XFree(data);
+    bool minimized = GetWindowStyle(hwnd) & WS_MINIMIZED;
+    // The user iconified or restored the window through the window manager (its task bar):
+    // the frame does as its own minimise and restore commands do. Sent at once, so that the
+    // sync after this pump finds the frame in the state X has.
+    if (state == IconicState) {
+        x.iconic = true;
+        if (!minimized) SendMsg(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, MakeParam(CMDSRC_OTHER, 0));
+    } else if (state == NormalState) {
+        x.iconic = false;
+        if (minimized) SendMsg(hwnd, WM_SYSCOMMAND, SC_RESTORE, MakeParam(CMDSRC_OTHER, 0));
+    } else {
+        return;
+    }
     injected_ = true;
 }
 
@@ -378,6 +425,9 @@ void X11Display::Dispatch(XEvent& event) {
             break;
         case MapNotify:
             x.viewable = true;
+            break;
+        case PropertyNotify:
+            if (event.xproperty.atom == wmState_ && x.managed) OnWmState(hwnd, x);
             break;
         case UnmapNotify:
             x.viewable = false;

@@ -8,6 +8,11 @@
 // (session.h), so an X window shows its window's pixels also where another top-level window
 // covers it on the desktop.
 //
+// A minimised frame is an iconified X window (the window manager shows it in its task bar or
+// as an icon), which keeps the place and size it had: the frame's own icon is not shown on X.
+// The window manager's WM_STATE tells when the user iconifies or restores it there; the frame
+// then gets the system command to minimise or restore itself.
+//
 // X moves and sizes that the window manager makes are followed by the frame; stale
 // notifications of our own earlier requests (their serial is older than our last request for
 // that window) are ignored, so a frame dragged by its tracking does not jump back.
@@ -31,6 +36,7 @@ struct X11Window {
     bool managed = false;    // a frame: placed by the window manager
     bool requested = false;  // mapping asked for
     bool viewable = false;   // mapped, as the server last told
+    bool iconic = false;     // iconified: asked of the window manager, or told by it
     Rect rect;               // desktop rectangle last given to X
     std::string title;
     Window transientFor = 0;
@@ -69,6 +75,8 @@ class X11Display final : public DisplayBackend {
     void PutPixels(Hwnd hwnd, const X11Window& x, const Rect& desktopRect);
     void Dispatch(XEvent& event);
     void OnConfigure(Hwnd hwnd, X11Window& x, const XConfigureEvent& event);
+    void SetInitialState(const X11Window& x, bool iconic);
+    void OnWmState(Hwnd hwnd, X11Window& x);
     Hwnd HwndOf(Window xid) const;
     Cursor CursorFor(uint32_t shape);
     void SyncFocusAndCapture();
@@ -89,7 +97,7 @@ class X11Display final : public DisplayBackend {
     GC gc_;
     Window utility_;  // unmapped: owns the clipboard, receives its answers
     int32_t screenWidth_, screenHeight_;
-    Atom wmProtocols_, wmDelete_, netWmName_, utf8_, motifHints_;
+    Atom wmProtocols_, wmDelete_, wmState_, netWmName_, utf8_, motifHints_;
     std::unique_ptr<X11Selection> selection_;
     std::unique_ptr<X11Pixels> pixels_;
     std::map<Hwnd, X11Window> windows_;

@@ -120,6 +120,21 @@ MResult SceneProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     }
 }
 
+// A second scene, unlike the first everywhere.
+MResult OtherSceneProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, mp1, mp2);
+    Hps hps = BeginPaint(hwnd, 0, nullptr);
+    SetRgbMode(hps, true);
+    Rect r;
+    QueryWindowRect(hwnd, &r);
+    FillRect(hps, r, 0x208040);
+    for (int32_t y = 0; y < r.top; y += 16) FillRect(hps, {0, y, r.right, y + 4}, 0xE0E060);
+    SetColor(hps, 0xFFFFFF);
+    CharStringAt(hps, {20, 100}, "the window above");
+    EndPaint(hps);
+    return 0;
+}
+
 class X11DisplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -137,6 +152,7 @@ class X11DisplayTest : public ::testing::Test {
         o.backend = std::move(c.backend);
         ASSERT_TRUE(Initialize(std::move(o)));
         ASSERT_TRUE(RegisterClass("x11scene", SceneProc, 0, 0));
+        ASSERT_TRUE(RegisterClass("x11other", OtherSceneProc, 0, 0));
         frame = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER, "x11scene",
                                "Norvex test \xE9", 0, 0, &client);
         ASSERT_NE(frame, 0u);
@@ -260,11 +276,16 @@ class X11DisplayTest : public ::testing::Test {
     }
 
     void CheckScreenshot(const std::string& name);
+    Surface Grab(Window w, int32_t width, int32_t height);
+    // Checks (within a while) that the X window shows `expected`; writes both as PNGs.
+    void ExpectShows(Window w, const Surface& expected, const std::string& name);
+    void AwaitPainted();
 
     std::vector<std::string> serverArgs_;
     pid_t server_ = -1;
     Display* test_ = nullptr;
     Hwnd frame = 0, client = 0;
+    Hwnd other = 0, otherClient = 0;  // a second frame, where a test makes one
     Window xwin = 0;
 };
 
@@ -536,29 +557,75 @@ TEST_F(X11DisplayWithoutSharedMemoryTest, ScreenshotEqualsTheHeadlessPicture) {
     CheckScreenshot("x11_screenshot_noshm");
 }
 
-void X11DisplayTest::CheckScreenshot(const std::string& name) {
-    ASSERT_TRUE(RunUntil([&] {
-        Rect r;
-        return !QueryUpdateRect(client, &r) && !QueryUpdateRect(frame, &r);
-    }));
-    // Everything painted is shown once the loop has gone idle.
-    Surface headless = CaptureWindow(frame);
-    Surface shown(300, 200);
-    auto grab = [&] {
-        XImage* image = XGetImage(test_, xwin, 0, 0, 300, 200, AllPlanes, ZPixmap);
-        if (!image) return false;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 300; ++x)
-                shown.Set(x, 199 - y, 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
-        XDestroyImage(image);
-        return shown == headless;
-    };
-    RunUntil(grab, 2000);
+Surface X11DisplayTest::Grab(Window w, int32_t width, int32_t height) {
+    Surface shown(width, height);
+    XImage* image = XGetImage(test_, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image) return {};
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            shown.Set(x, height - 1 - y, 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    return shown;
+}
+
+void X11DisplayTest::ExpectShows(Window w, const Surface& expected, const std::string& name) {
+    Surface shown;
+    RunUntil([&] { return (shown = Grab(w, expected.Width(), expected.Height())) == expected; },
+             2000);
     std::string dir = ::testing::TempDir();
     ASSERT_TRUE(WritePng(dir + name + ".png", shown));  // for a person to look at
-    ASSERT_TRUE(WritePng(dir + name + "_headless.png", headless));
-    EXPECT_TRUE(shown == headless)
+    ASSERT_TRUE(WritePng(dir + name + "_headless.png", expected));
+    EXPECT_TRUE(shown == expected)
         << "compare " << dir << name << ".png with " << dir << name << "_headless.png";
+}
+
+void X11DisplayTest::AwaitPainted() {
+    ASSERT_TRUE(RunUntil([&] {
+        for (Hwnd h : {client, frame, other, otherClient}) {
+            Rect r;
+            if (h && QueryUpdateRect(h, &r)) return false;
+        }
+        return true;
+    }));
+}
+
+void X11DisplayTest::CheckScreenshot(const std::string& name) {
+    AwaitPainted();
+    // Everything painted is shown once the loop has gone idle.
+    ExpectShows(xwin, CaptureWindow(frame), name);
+}
+
+TEST_F(X11DisplayTest, OverlappingWindowsEachShowOnlyTheirOwnPixels) {
+    other = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_SIZEBORDER, "x11other", "Above", 0, 0,
+                           &otherClient);
+    ASSERT_NE(other, 0u);
+    // Over the right half of the first frame, active, and so over it in X's stacking as well.
+    SetWindowPos(other, HWND_TOP, 200, 150, 250, 200,
+                 SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+    Window above = AwaitWindow("Above");
+    ASSERT_NE(above, 0u);
+    ASSERT_TRUE(RunUntil([&] { return XFocus() == above; }));
+    AwaitPainted();
+    ASSERT_EQ(WindowFromPoint(kDesktop, {220, 170}, false), other);
+    ExpectShows(above, CaptureWindow(other), "x11_overlap_above");
+
+    // Someone else (the window manager, on a click) brings the lower one to the top of the
+    // screen while the desktop keeps its order: it shows its own pixels where the other one
+    // covers it on the desktop.
+    Surface desktopBefore = CaptureDesktop();
+    XRaiseWindow(test_, xwin);
+    XFlush(test_);
+    // What the first frame shows on its own: the headless picture with it on top.
+    SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    AwaitPainted();
+    Surface ownPixels = CaptureWindow(frame);
+    SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    AwaitPainted();
+    EXPECT_TRUE(CaptureDesktop() == desktopBefore);
+    XRaiseWindow(test_, xwin);
+    XFlush(test_);
+    ExpectShows(xwin, ownPixels, "x11_overlap_below");
+    EXPECT_TRUE(WritePng(::testing::TempDir() + "x11_overlap_desktop.png", CaptureDesktop()));
 }
 
 // Runs `argv` with its standard output read through the stand-in's loop (the backend must keep

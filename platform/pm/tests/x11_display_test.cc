@@ -628,6 +628,141 @@ TEST_F(X11DisplayTest, OverlappingWindowsEachShowOnlyTheirOwnPixels) {
     EXPECT_TRUE(WritePng(::testing::TempDir() + "x11_overlap_desktop.png", CaptureDesktop()));
 }
 
+// The little of a window manager the iconic state needs, run on the test's own connection:
+// it maps what asks to be mapped, iconifies on WM_CHANGE_STATE, and keeps WM_STATE, as any
+// window manager does; Iconify and Deiconify are what its task bar does on a click.
+class MiniWindowManager {
+  public:
+    explicit MiniWindowManager(Display* display) : display_(display) {
+        wmState_ = XInternAtom(display_, "WM_STATE", False);
+        changeState_ = XInternAtom(display_, "WM_CHANGE_STATE", False);
+        XSelectInput(display_, DefaultRootWindow(display_),
+                     SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    ~MiniWindowManager() {
+        XSelectInput(display_, DefaultRootWindow(display_), NoEventMask);
+        XSync(display_, False);
+    }
+    // Takes a window that was mapped before the manager started.
+    void Adopt(Window w) { SetState(w, NormalState); }
+    void Iconify(Window w) {
+        XUnmapWindow(display_, w);
+        SetState(w, IconicState);
+    }
+    void Deiconify(Window w) {
+        XMapRaised(display_, w);
+        SetState(w, NormalState);
+    }
+    long State(Window w) {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        long state = -1;
+        if (XGetWindowProperty(display_, w, wmState_, 0, 2, False, wmState_, &type, &format,
+                               &items, &after, &data) == Success &&
+            data && items >= 1)
+            state = reinterpret_cast<long*>(data)[0];
+        XFree(data);
+        return state;
+    }
+    // Handles what has arrived.
+    void Pump() {
+        while (XPending(display_) > 0) {
+            XEvent e;
+            XNextEvent(display_, &e);
+            if (e.type == MapRequest) {
+                XWMHints* hints = XGetWMHints(display_, e.xmaprequest.window);
+                bool iconic = State(e.xmaprequest.window) == -1 && hints &&
+                              (hints->flags & StateHint) && hints->initial_state == IconicState;
+                XFree(hints);
+                if (iconic)
+                    SetState(e.xmaprequest.window, IconicState);
+                else
+                    Deiconify(e.xmaprequest.window);
+            } else if (e.type == ConfigureRequest) {
+                const XConfigureRequestEvent& r = e.xconfigurerequest;
+                XWindowChanges c{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+                XConfigureWindow(display_, r.window, unsigned(r.value_mask), &c);
+            } else if (e.type == ClientMessage && e.xclient.message_type == changeState_ &&
+                       e.xclient.data.l[0] == IconicState) {
+                Iconify(e.xclient.window);
+            }
+        }
+        XFlush(display_);
+    }
+
+  private:
+    void SetState(Window w, long state) {
+        long data[2] = {state, 0};
+        XChangeProperty(display_, w, wmState_, wmState_, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(data), 2);
+    }
+
+    Display* display_;
+    Atom wmState_, changeState_;
+};
+
+TEST_F(X11DisplayTest, MinimisedFrameIsIconifiedAndTheTaskBarRestoresIt) {
+    MiniWindowManager wm(test_);
+    wm.Adopt(xwin);
+    auto viewable = [&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(test_, xwin, &a) && a.map_state == IsViewable &&
+               a.width == 300 && a.height == 200;
+    };
+    auto minimized = [&] { return (GetWindowStyle(frame) & WS_MINIMIZED) != 0; };
+    auto until = [&](const std::function<bool()>& done) {
+        return RunUntil([&] {
+            wm.Pump();
+            return done();
+        });
+    };
+
+    // The frame's own minimise (its button, its system menu) iconifies the X window.
+    SendMsg(frame, WM_SYSCOMMAND, SC_MINIMIZE, MakeParam(CMDSRC_MENU, 0));
+    ASSERT_TRUE(minimized());
+    EXPECT_TRUE(until([&] { return wm.State(xwin) == IconicState && !viewable(); }));
+
+    // A click on it in the task bar: the frame is restored, at its size and place.
+    wm.Deiconify(xwin);
+    EXPECT_TRUE(until([&] { return !minimized() && viewable(); }));
+    WindowPos p;
+    QueryWindowPos(frame, &p);
+    EXPECT_EQ(p.x, 40);
+    EXPECT_EQ(p.y, 100);
+    EXPECT_EQ(p.cx, 300);
+    EXPECT_EQ(p.cy, 200);
+    CheckScreenshot("x11_restored");
+
+    // Iconified by the task bar: the frame minimises; restored by its own command (the window
+    // list, Alt+F5): the X window comes back.
+    wm.Iconify(xwin);
+    EXPECT_TRUE(until(minimized));
+    SendMsg(frame, WM_SYSCOMMAND, SC_RESTORE, MakeParam(CMDSRC_MENU, 0));
+    EXPECT_TRUE(until([&] { return wm.State(xwin) == NormalState && viewable(); }));
+    EXPECT_FALSE(minimized());
+
+    // A frame shown already minimised starts iconic.
+    Hwnd iconClient = 0;
+    Hwnd iconFrame = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_MINBUTTON, "x11scene",
+                                    "Starts minimised", 0, 0, &iconClient);
+    SetWindowPos(iconFrame, 0, 300, 50, 200, 150, SWP_MOVE | SWP_SIZE);
+    SetWindowPos(iconFrame, 0, 0, 0, 0, 0, SWP_MINIMIZE | SWP_SHOW);
+    Atom netName = XInternAtom(test_, "_NET_WM_NAME", False);
+    Window iconWin = 0;
+    EXPECT_TRUE(until([&] {
+        Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        XQueryTree(test_, DefaultRootWindow(test_), &root, &parent, &children, &n);
+        for (unsigned i = 0; i < n; ++i)
+            if (Property(children[i], netName) == "Starts minimised") iconWin = children[i];
+        XFree(children);
+        return iconWin && wm.State(iconWin) == IconicState;
+    }));
+}
+
 // Runs `argv` with its standard output read through the stand-in's loop (the backend must keep
 // answering the selection meanwhile); answers what it wrote.
 std::string OutputThroughLoop(const std::vector<std::string>& argv,

@@ -238,7 +238,10 @@ void X11Display::SyncWindow(Hwnd hwnd, X11Window& x) {
     WindowRec* w = FindWindow(hwnd);
     Rect r = DesktopRectOf(*w);
     bool minimized = x.managed && (w->style & WS_MINIMIZED);
-    if (r != x.rect && !minimized) {
+    // Iconified where a window manager can show it again; one first mapped minimised asks for
+    // the iconic state and keeps it until the frame is restored.
+    bool iconify = minimized && (x.wmState || x.iconic || !x.requested);
+    if (r != x.rect && !iconify) {
         x.lastConfigureSerial = NextRequest(display_);
         XMoveResizeWindow(display_, x.xid, r.left, screenHeight_ - r.top, unsigned(r.Width()),
                           unsigned(r.Height()));
@@ -258,15 +261,18 @@ void X11Display::SyncWindow(Hwnd hwnd, X11Window& x) {
     }
     if (!x.requested) {
         // The window manager reads the state to start in when the window is mapped.
-        if (x.managed) SetInitialState(x, minimized);
+        if (x.managed) SetInitialState(x, iconify);
+        x.lastStateSerial = NextRequest(display_);
         XMapRaised(display_, x.xid);
         x.requested = true;
-        x.iconic = minimized;
-    } else if (minimized && !x.iconic) {
+        x.iconic = iconify;
+    } else if (iconify && !x.iconic) {
+        x.lastStateSerial = NextRequest(display_);
         XIconifyWindow(display_, x.xid, screen_);
         x.iconic = true;
-    } else if (!minimized && x.iconic) {
+    } else if (!iconify && x.iconic) {
         // Mapping an iconified window asks the window manager to show it again.
+        x.lastStateSerial = NextRequest(display_);
         XMapRaised(display_, x.xid);
         x.iconic = false;
     }
@@ -361,9 +367,8 @@ void X11Display::Present(const Surface&, const Rect& dirty) {
 }
 
 void X11Display::OnConfigure(Hwnd hwnd, X11Window& x, const XConfigureEvent& event) {
+    // An iconified window keeps the frame's normal place, the frame its icon's.
     if (!x.managed || x.iconic || event.serial < x.lastConfigureSerial) return;
-    // A minimised frame keeps its icon's place; the X window keeps the frame's normal one.
-    if (GetWindowStyle(hwnd) & WS_MINIMIZED) return;
     int rootX = 0, rootY = 0;
     Window child = 0;
     if (!XTranslateCoordinates(display_, x.xid, root_, 0, 0, &rootX, &rootY, &child)) return;
@@ -375,7 +380,7 @@ void X11Display::OnConfigure(Hwnd hwnd, X11Window& x, const XConfigureEvent& eve
     injected_ = true;
 }
 
-void X11Display::OnWmState(Hwnd hwnd, X11Window& x) {
+void X11Display::OnWmState(Hwnd hwnd, X11Window& x, const XPropertyEvent& event) {
     Atom type = 0;
     int format = 0;
     unsigned long items = 0, after = 0;
@@ -386,19 +391,18 @@ void X11Display::OnWmState(Hwnd hwnd, X11Window& x) {
         data && format == 32 && items >= 1)
         state = reinterpret_cast<long*>(data)[0];
     XFree(data);
-    bool minimized = GetWindowStyle(hwnd) & WS_MINIMIZED;
+    if (state != IconicState && state != NormalState) return;
+    x.wmState = true;
+    if (event.serial < x.lastStateSerial) return;
     // The user iconified or restored the window through the window manager (its task bar):
     // the frame does as its own minimise and restore commands do. Sent at once, so that the
     // sync after this pump finds the frame in the state X has.
-    if (state == IconicState) {
-        x.iconic = true;
-        if (!minimized) SendMsg(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, MakeParam(CMDSRC_OTHER, 0));
-    } else if (state == NormalState) {
-        x.iconic = false;
-        if (minimized) SendMsg(hwnd, WM_SYSCOMMAND, SC_RESTORE, MakeParam(CMDSRC_OTHER, 0));
-    } else {
-        return;
-    }
+    bool iconic = state == IconicState;
+    if (iconic == x.iconic) return;
+    x.iconic = iconic;
+    bool minimized = GetWindowStyle(hwnd) & WS_MINIMIZED;
+    if (iconic != minimized)
+        SendMsg(hwnd, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, MakeParam(CMDSRC_OTHER, 0));
     injected_ = true;
 }
 
@@ -427,7 +431,7 @@ void X11Display::Dispatch(XEvent& event) {
             x.viewable = true;
             break;
         case PropertyNotify:
-            if (event.xproperty.atom == wmState_ && x.managed) OnWmState(hwnd, x);
+            if (event.xproperty.atom == wmState_ && x.managed) OnWmState(hwnd, x, event.xproperty);
             break;
         case UnmapNotify:
             x.viewable = false;

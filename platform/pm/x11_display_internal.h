@@ -11,7 +11,10 @@
 // A minimised frame is an iconified X window (the window manager shows it in its task bar or
 // as an icon), which keeps the place and size it had: the frame's own icon is not shown on X.
 // The window manager's WM_STATE tells when the user iconifies or restores it there; the frame
-// then gets the system command to minimise or restore itself.
+// then gets the system command to minimise or restore itself. Without a window manager (no
+// WM_STATE on the window) nothing would show an iconified window: the X window then shows the
+// frame's own icon, at its place, as the desktop does. Only a change of WM_STATE made after our
+// last request counts: a notification older than it says nothing of what we asked.
 //
 // X moves and sizes that the window manager makes are followed by the frame; stale
 // notifications of our own earlier requests (their serial is older than our last request for
@@ -37,6 +40,8 @@ struct X11Window {
     bool requested = false;  // mapping asked for
     bool viewable = false;   // mapped, as the server last told
     bool iconic = false;     // iconified: asked of the window manager, or told by it
+    bool wmState = false;    // a window manager keeps WM_STATE on it: it manages the window
+    unsigned long lastStateSerial = 0;  // of our last request to iconify or show it again
     Rect rect;               // desktop rectangle last given to X
     std::string title;
     Window transientFor = 0;
@@ -76,7 +81,7 @@ class X11Display final : public DisplayBackend {
     void Dispatch(XEvent& event);
     void OnConfigure(Hwnd hwnd, X11Window& x, const XConfigureEvent& event);
     void SetInitialState(const X11Window& x, bool iconic);
-    void OnWmState(Hwnd hwnd, X11Window& x);
+    void OnWmState(Hwnd hwnd, X11Window& x, const XPropertyEvent& event);
     Hwnd HwndOf(Window xid) const;
     Cursor CursorFor(uint32_t shape);
     void SyncFocusAndCapture();

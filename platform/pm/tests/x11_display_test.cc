@@ -763,6 +763,28 @@ TEST_F(X11DisplayTest, MinimisedFrameIsIconifiedAndTheTaskBarRestoresIt) {
     }));
 }
 
+TEST_F(X11DisplayTest, WithoutAWindowManagerAMinimisedFrameShowsItsOwnIcon) {
+    auto xRect = [&] {
+        XWindowAttributes a{};
+        XGetWindowAttributes(test_, xwin, &a);
+        return a.map_state == IsViewable ? Rect{a.x, kScreenHeight - a.y - a.height, a.x + a.width,
+                                                kScreenHeight - a.y}
+                                         : Rect{};
+    };
+    SendMsg(frame, WM_SYSCOMMAND, SC_MINIMIZE, MakeParam(CMDSRC_MENU, 0));
+    WindowPos icon;
+    QueryWindowPos(frame, &icon);
+    ASSERT_LT(icon.cx, 300);  // the icon's size
+    Rect iconRect{icon.x, icon.y, icon.x + icon.cx, icon.y + icon.cy};
+    EXPECT_TRUE(RunUntil([&] { return xRect() == iconRect; }));
+    AwaitPainted();
+    ExpectShows(xwin, CaptureWindow(frame), "x11_icon");
+
+    SendMsg(frame, WM_SYSCOMMAND, SC_RESTORE, MakeParam(CMDSRC_MENU, 0));
+    EXPECT_TRUE(RunUntil([&] { return xRect() == Rect{40, 100, 340, 300}; }));
+    CheckScreenshot("x11_icon_restored");
+}
+
 // Runs `argv` with its standard output read through the stand-in's loop (the backend must keep
 // answering the selection meanwhile); answers what it wrote.
 std::string OutputThroughLoop(const std::vector<std::string>& argv,

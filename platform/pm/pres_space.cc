@@ -128,12 +128,15 @@ Target ComputeTarget(const PresSpace& ps) {
             bool clipChildren = ps.hwnd == kDesktop || (w->style & WS_CLIPCHILDREN);
             t.clip = VisibleRegion(ps.hwnd, clipChildren);
             Hwnd top = TopLevelOf(ps.hwnd);
-            if (Surface* layer = LayerOf(top)) {
+            Region inLayer = s.keepLayers ? VisibleRegion(ps.hwnd, clipChildren, true) : Region();
+            // A hidden window draws nowhere and needs no layer.
+            Surface* layer = inLayer.Empty() ? nullptr : LayerOf(top);
+            if (layer) {
                 Rect at = DesktopRectOf(*FindWindow(top));
                 t.layer.surface = layer;
                 t.layer.shift = {at.left, at.bottom};
                 t.layer.origin = {r.left - at.left, r.bottom - at.bottom};
-                t.layer.clip = VisibleRegion(ps.hwnd, clipChildren, true);
+                t.layer.clip = std::move(inLayer);
                 t.layer.clip.Offset(-at.left, -at.bottom);
             }
             break;

@@ -252,9 +252,10 @@ Surface* LayerOf(Hwnd top) {
 }
 
 void DropStaleLayers() {
+    // A hidden window is painted whole when it shows again, so its pixels need not be kept.
     std::erase_if(S().layers, [](const auto& entry) {
         const WindowRec* w = FindWindow(entry.first);
-        return !w || w->parent != kDesktop;
+        return !w || w->parent != kDesktop || !(w->style & WS_VISIBLE);
     });
 }
 

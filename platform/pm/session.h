@@ -152,7 +152,7 @@ Region VisibleRegion(Hwnd hwnd, bool clipChildren, bool withinTopLevel = false);
 // no top-level window. A new layer, or the part a larger size adds, starts with what the
 // desktop shows there. The surface stays at its address while the window lives.
 Surface* LayerOf(Hwnd top);
-// Forgets the layers of windows that are no longer top-level windows.
+// Forgets the layers of windows that are hidden or no longer top-level windows.
 void DropStaleLayers();
 void MarkDirty(const Rect& desktopRect);
 void TreeChanged();

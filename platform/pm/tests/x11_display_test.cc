@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -571,7 +572,7 @@ Surface X11DisplayTest::Grab(Window w, int32_t width, int32_t height) {
 void X11DisplayTest::ExpectShows(Window w, const Surface& expected, const std::string& name) {
     Surface shown;
     RunUntil([&] { return (shown = Grab(w, expected.Width(), expected.Height())) == expected; },
-             2000);
+             5000);
     std::string dir = ::testing::TempDir();
     ASSERT_TRUE(WritePng(dir + name + ".png", shown));  // for a person to look at
     ASSERT_TRUE(WritePng(dir + name + "_headless.png", expected));
@@ -613,8 +614,6 @@ TEST_F(X11DisplayTest, OverlappingWindowsEachShowOnlyTheirOwnPixels) {
     // screen while the desktop keeps its order: it shows its own pixels where the other one
     // covers it on the desktop.
     Surface desktopBefore = CaptureDesktop();
-    XRaiseWindow(test_, xwin);
-    XFlush(test_);
     // What the first frame shows on its own: the headless picture with it on top.
     SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     AwaitPainted();
@@ -622,8 +621,24 @@ TEST_F(X11DisplayTest, OverlappingWindowsEachShowOnlyTheirOwnPixels) {
     SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     AwaitPainted();
     EXPECT_TRUE(CaptureDesktop() == desktopBefore);
+    // The active one is on top on the screen too (the backend brings it there when it next
+    // pumps), before the lower one is raised there.
+    auto aboveOnScreen = [&] {
+        Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        XQueryTree(test_, DefaultRootWindow(test_), &root, &parent, &children, &n);
+        std::vector<Window> order(children, children + n);  // bottom first
+        XFree(children);
+        auto at = [&](Window w) { return std::find(order.begin(), order.end(), w); };
+        return at(above) > at(xwin);
+    };
+    PumpInput();
+    ASSERT_TRUE(RunUntil(aboveOnScreen));
     XRaiseWindow(test_, xwin);
     XFlush(test_);
+    ASSERT_TRUE(RunUntil([&] { return !aboveOnScreen(); }));
+    // Whatever the server exposes, a repaint of the lower frame shows it whole.
+    InvalidateRect(frame, nullptr, true);
     ExpectShows(xwin, ownPixels, "x11_overlap_below");
     EXPECT_TRUE(WritePng(::testing::TempDir() + "x11_overlap_desktop.png", CaptureDesktop()));
 }

@@ -1,9 +1,10 @@
 // Where the desktop surface is shown and real input comes from.
 //
-// The stand-in always draws into one software surface. A backend shows that surface somewhere
-// and feeds input back through the calls of input.h and window.h. The headless backend shows
-// nothing and has no input of its own; a display backend (windows on an X server, x11_display.h)
-// plugs in behind the same calls.
+// The stand-in always draws into one software surface, the desktop, composed in z-order; for a
+// backend that shows top-level windows apart it keeps each one's own pixels as well (LayerOf in
+// session.h). A backend shows those pixels somewhere and feeds input back through the calls of
+// input.h and window.h. The headless backend shows nothing and has no input of its own; a
+// display backend (windows on an X server, x11_display.h) plugs in behind the same calls.
 //
 // What flows which way:
 // - stand-in to backend: the pixels to show (Present), the wait for input (WaitForInput, or the
@@ -28,6 +29,9 @@ namespace pm {
 class DisplayBackend {
   public:
     virtual ~DisplayBackend() = default;
+    // Whether each top-level window is shown on its own, so that the stand-in keeps each one's
+    // pixels apart as well (LayerOf in session.h) besides the desktop it composes.
+    virtual bool ShowsWindowsApart() const { return false; }
     // The pixels of `dirty` (desktop coordinates) changed; show them when convenient.
     virtual void Present(const Surface& desktop, const Rect& dirty) = 0;
     // Waits at most `timeoutMs` (-1: no limit) for outside input and injects what arrives.

@@ -190,6 +190,7 @@ void PresentNow() {
     if (s.dirty.Empty()) return;
     Rect dirty = s.dirty;
     s.dirty = {};
+    DropStaleLayers();
     s.backend->Present(s.desktop, dirty);
 }
 

@@ -125,21 +125,46 @@ Target ComputeTarget(const PresSpace& ps) {
             t.surface = &s.desktop;
             Rect r = DesktopRectOf(*w);
             t.origin = {r.left, r.bottom};
-            t.clip = VisibleRegion(ps.hwnd, ps.hwnd == kDesktop || (w->style & WS_CLIPCHILDREN));
-            if (ps.painting) {
-                Region p = ps.paint;
-                p.Offset(t.origin.x, t.origin.y);
-                t.clip.Intersect(p);
+            bool clipChildren = ps.hwnd == kDesktop || (w->style & WS_CLIPCHILDREN);
+            t.clip = VisibleRegion(ps.hwnd, clipChildren);
+            Hwnd top = TopLevelOf(ps.hwnd);
+            Region inLayer = s.keepLayers ? VisibleRegion(ps.hwnd, clipChildren, true) : Region();
+            // A hidden window draws nowhere and needs no layer.
+            Surface* layer = inLayer.Empty() ? nullptr : LayerOf(top);
+            if (layer) {
+                Rect at = DesktopRectOf(*FindWindow(top));
+                t.layer.surface = layer;
+                t.layer.shift = {at.left, at.bottom};
+                t.layer.origin = {r.left - at.left, r.bottom - at.bottom};
+                t.layer.clip = std::move(inLayer);
+                t.layer.clip.Offset(-at.left, -at.bottom);
             }
             break;
         }
     }
+    // The space's own limits, in space coordinates, cut every surface it draws on.
+    Region limit;
+    bool limited = false;
+    if (ps.kind == PresSpace::Kind::kWindow && ps.painting) {
+        limit = ps.paint;
+        limited = true;
+    }
     if (ps.clip) {
         auto it = s.regions.find(ps.clip);
         if (it != s.regions.end()) {
-            Region c = it->second;
-            c.Offset(t.origin.x, t.origin.y);
-            t.clip.Intersect(c);
+            if (limited)
+                limit.Intersect(it->second);
+            else
+                limit = it->second;
+            limited = true;
+        }
+    }
+    if (limited) {
+        for (TargetSurface* d : {static_cast<TargetSurface*>(&t), static_cast<TargetSurface*>(&t.layer)}) {
+            if (!d->surface) continue;
+            Region c = limit;
+            c.Offset(d->origin.x, d->origin.y);
+            d->clip.Intersect(c);
         }
     }
     return t;
@@ -148,7 +173,14 @@ Target ComputeTarget(const PresSpace& ps) {
 
 Rect ReachOf(const PresSpace& ps) {
     const Target& t = TargetOf(ps);
-    return t.clip.Bounds().Offset(-t.origin.x, -t.origin.y);
+    Rect reach = t.clip.Bounds().Offset(-t.origin.x, -t.origin.y);
+    if (!t.layer.surface) return reach;
+    // The layer also holds what other windows cover and what lies off the desktop.
+    Rect more = t.layer.clip.Bounds().Offset(-t.layer.origin.x, -t.layer.origin.y);
+    if (reach.Empty()) return more;
+    if (more.Empty()) return reach;
+    return {std::min(reach.left, more.left), std::min(reach.bottom, more.bottom),
+            std::max(reach.right, more.right), std::max(reach.top, more.top)};
 }
 
 Rect BoundsOf(const Point* points, size_t count, int32_t pad) {
@@ -700,7 +732,51 @@ Hbitmap SetBitmap(Hps hps, Hbitmap hbm) {
 
 namespace {
 
-bool Transfer(Hps target, const Surface* src, Point srcOrigin, const Point given[4], uint8_t rop) {
+// Where a transfer reads: a surface and the offset from source space to surface coordinates.
+struct Source {
+    const Surface* surface = nullptr;
+    Point origin;
+};
+
+// The transfer of `from` (source space) onto `dst` (target space) for one surface the target
+// draws on. What it changes on a shown surface (whose (0, 0) lies at `shown` on the desktop) is
+// marked for presenting.
+void TransferInto(const TargetSurface& t, Source src, const Rect& dst, const Rect& from,
+                  uint8_t rop, uint32_t pattern, const Point* shown) {
+    // A copy of the source keeps overlapping transfers (within one surface) correct. Only the
+    // source rectangle is read, so only it is copied; the origin moves to the copy's corner.
+    Surface copy;
+    if (src.surface == t.surface) {
+        Rect read = from.Offset(src.origin.x, src.origin.y).Intersect(src.surface->Bounds());
+        copy = src.surface->Extract(read);
+        src = {&copy, {src.origin.x - read.left, src.origin.y - read.bottom}};
+    }
+    Region area = t.clip;
+    area.Intersect(dst.Offset(t.origin.x, t.origin.y));
+    for (const Rect& r : area.Rects()) {
+        for (int32_t y = r.bottom; y < r.top; ++y) {
+            for (int32_t x = r.left; x < r.right; ++x) {
+                int32_t dx = x - t.origin.x - dst.left, dy = y - t.origin.y - dst.bottom;
+                uint32_t s = 0;
+                if (src.surface) {
+                    int32_t sx = from.left + int32_t(int64_t(dx) * from.Width() / dst.Width());
+                    int32_t sy = from.bottom + int32_t(int64_t(dy) * from.Height() / dst.Height());
+                    sx += src.origin.x;
+                    sy += src.origin.y;
+                    if (!src.surface->Bounds().Contains({sx, sy})) continue;
+                    s = src.surface->Get(sx, sy) & 0xFFFFFF;
+                }
+                uint32_t d = t.surface->Get(x, y) & 0xFFFFFF;
+                t.surface->Set(x, y, 0xFF000000 | ApplyRop(rop, pattern, s, d));
+            }
+        }
+        if (shown) MarkDirty(r.Offset(shown->x, shown->y));
+    }
+}
+
+// `src` is what the desktop's copy reads, `layerSrc` what the layer's copy reads (a window's
+// own pixels come from its layer there, so that covered parts copy what the window drew).
+bool Transfer(Hps target, Source src, Source layerSrc, const Point given[4], uint8_t rop) {
     const Point pts[4] = {ClampPoint(given[0]), ClampPoint(given[1]), ClampPoint(given[2]),
                           ClampPoint(given[3])};
     PresSpace* ps = FindSpace(target);
@@ -712,54 +788,30 @@ bool Transfer(Hps target, const Surface* src, Point srcOrigin, const Point given
     Rect from{pts[2].x, pts[2].y, pts[3].x, pts[3].y};
     if (from.Empty()) from = {pts[2].x, pts[2].y, pts[2].x + dst.Width(), pts[2].y + dst.Height()};
     uint32_t pattern = ResolveColor(*ps, ps->area.color, false);
-    // A copy of the source keeps overlapping transfers (within one surface) correct. Only the
-    // source rectangle is read, so only it is copied; the origin moves to the copy's corner.
-    Surface copy;
-    if (src == t.surface) {
-        Rect read = from.Offset(srcOrigin.x, srcOrigin.y).Intersect(src->Bounds());
-        copy = src->Extract(read);
-        srcOrigin = {srcOrigin.x - read.left, srcOrigin.y - read.bottom};
-        src = &copy;
-    }
-    Region area = t.clip;
-    area.Intersect(dst.Offset(t.origin.x, t.origin.y));
-    for (const Rect& r : area.Rects()) {
-        for (int32_t y = r.bottom; y < r.top; ++y) {
-            for (int32_t x = r.left; x < r.right; ++x) {
-                int32_t dx = x - t.origin.x - dst.left, dy = y - t.origin.y - dst.bottom;
-                uint32_t s = 0;
-                if (src) {
-                    int32_t sx = from.left + int32_t(int64_t(dx) * from.Width() / dst.Width());
-                    int32_t sy = from.bottom + int32_t(int64_t(dy) * from.Height() / dst.Height());
-                    sx += srcOrigin.x;
-                    sy += srcOrigin.y;
-                    if (!src->Bounds().Contains({sx, sy})) continue;
-                    s = src->Get(sx, sy) & 0xFFFFFF;
-                }
-                uint32_t d = t.surface->Get(x, y) & 0xFFFFFF;
-                t.surface->Set(x, y, 0xFF000000 | ApplyRop(rop, pattern, s, d));
-            }
-        }
-        if (t.surface == &S().desktop) MarkDirty(r);
-    }
+    // The layer first: its copy may read the desktop as it was before this transfer.
+    if (t.layer.surface) TransferInto(t.layer, layerSrc, dst, from, rop, pattern, &t.layer.shift);
+    const Point desktop{0, 0};
+    TransferInto(t, src, dst, from, rop, pattern, t.surface == &S().desktop ? &desktop : nullptr);
     return true;
 }
 
 }  // namespace
 
 bool BitBlt(Hps target, Hps source, const Point points[4], uint8_t rop) {
-    if (!source) return Transfer(target, nullptr, {}, points, rop);
+    if (!source) return Transfer(target, {}, {}, points, rop);
     PresSpace* sp = FindSpace(source);
     if (!sp) return false;
     const Target& st = TargetOf(*sp);
     if (!st.surface) return false;
-    return Transfer(target, st.surface, st.origin, points, rop);
+    Source src{st.surface, st.origin};
+    Source layerSrc = st.layer.surface ? Source{st.layer.surface, st.layer.origin} : src;
+    return Transfer(target, src, layerSrc, points, rop);
 }
 
 bool DrawBitmap(Hps target, Hbitmap source, const Point points[4], uint8_t rop) {
     const Surface* s = BitmapSurface(source);
     if (!s) return false;
-    return Transfer(target, s, {}, points, rop);
+    return Transfer(target, {s, {}}, {s, {}}, points, rop);
 }
 
 }  // namespace pm

@@ -45,11 +45,18 @@ void ReleaseSpacesOf(Hwnd hwnd);
 void ResetAttributes(PresSpace& ps);
 
 // Where a space's pixels go: the surface, the offset from space to surface coordinates, and
-// the surface pixels the space may touch.
-struct Target {
+// the surface pixels the space may touch. A window's drawing goes to the desktop and, where
+// layers are kept, to its top-level window's layer as well; `layer.shift` is where the layer's
+// (0, 0) lies on the desktop.
+struct TargetSurface {
     Surface* surface = nullptr;
     Point origin;
     Region clip;
+};
+struct Target : TargetSurface {
+    struct Layer : TargetSurface {
+        Point shift;
+    } layer;
 };
 const Target& TargetOf(const PresSpace& ps);
 

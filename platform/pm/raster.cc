@@ -268,9 +268,11 @@ void Mask::FillQuad(const double qx[4], const double qy[4]) {
     }
 }
 
-void Render(const PresSpace& ps, const Mask& mask, const Paint& paint) {
-    const Target& t = TargetOf(ps);
-    if (!t.surface) return;
+namespace {
+
+// Applies the mask to one surface the space draws on. What it changes on a shown surface (the
+// desktop or a layer, whose (0, 0) lies at `shown` on the desktop) is marked for presenting.
+void RenderInto(const TargetSurface& t, const Mask& mask, const Paint& paint, const Point* shown) {
     Rect box = mask.Box().Offset(t.origin.x, t.origin.y);
     Region area = t.clip;
     area.Intersect(box);
@@ -296,8 +298,18 @@ void Render(const PresSpace& ps, const Mask& mask, const Paint& paint) {
                 t.surface->Set(x, y, 0xFF000000 | out);
             }
         }
-        if (t.surface == &S().desktop) MarkDirty(r);
+        if (shown) MarkDirty(r.Offset(shown->x, shown->y));
     }
+}
+
+}  // namespace
+
+void Render(const PresSpace& ps, const Mask& mask, const Paint& paint) {
+    const Target& t = TargetOf(ps);
+    if (!t.surface) return;
+    const Point desktop{0, 0};
+    RenderInto(t, mask, paint, t.surface == &S().desktop ? &desktop : nullptr);
+    if (t.layer.surface) RenderInto(t.layer, mask, paint, &t.layer.shift);
 }
 
 }  // namespace pm

@@ -138,6 +138,7 @@ bool Initialize(InitOptions options) {
         s.clock = s.ownedClock.get();
     }
     s.backend = options.backend ? std::move(options.backend) : std::make_unique<HeadlessBackend>();
+    s.keepLayers = s.backend->ShowsWindowsApart();
     s.queueLimit = options.queueSize;
     SetDefaults(s, options.width, options.height);
     s.desktop = Surface(options.width, options.height,
@@ -201,7 +202,7 @@ Rect DesktopRectOf(const WindowRec& w) {
     return {left, bottom, ClampCoord(int64_t(left) + w.cx), ClampCoord(int64_t(bottom) + w.cy)};
 }
 
-Region VisibleRegion(Hwnd hwnd, bool clipChildren) {
+Region VisibleRegion(Hwnd hwnd, bool clipChildren, bool withinTopLevel) {
     WindowRec* w = FindWindow(hwnd);
     if (!w || !IsWindowVisible(hwnd)) return {};
     Rect mine = DesktopRectOf(*w);
@@ -211,6 +212,7 @@ Region VisibleRegion(Hwnd hwnd, bool clipChildren) {
     for (const WindowRec* c = w; c->hwnd != kDesktop;) {
         const WindowRec* p = FindWindow(c->parent);
         if (!p) return {};
+        if (withinTopLevel && p->hwnd == kDesktop) break;
         r = r.Intersect(DesktopRectOf(*p));
         levels.push_back({c, p});
         c = p;
@@ -232,6 +234,29 @@ Region VisibleRegion(Hwnd hwnd, bool clipChildren) {
         }
     }
     return reg;
+}
+
+Surface* LayerOf(Hwnd top) {
+    Session& s = S();
+    WindowRec* w = FindWindow(top);
+    if (!s.keepLayers || !w || w->parent != kDesktop) return nullptr;
+    std::unique_ptr<Surface>& layer = s.layers[top];
+    if (!layer) layer = std::make_unique<Surface>();
+    if (layer->Width() == w->cx && layer->Height() == w->cy) return layer.get();
+    Surface resized(w->cx, w->cy);
+    resized.CopyFrom(s.desktop, DesktopRectOf(*w), {0, 0});
+    // What the window had keeps its place under the top-left corner (X's north-west gravity).
+    resized.CopyFrom(*layer, layer->Bounds(), {0, w->cy - layer->Height()});
+    *layer = std::move(resized);
+    return layer.get();
+}
+
+void DropStaleLayers() {
+    // A hidden window is painted whole when it shows again, so its pixels need not be kept.
+    std::erase_if(S().layers, [](const auto& entry) {
+        const WindowRec* w = FindWindow(entry.first);
+        return !w || w->parent != kDesktop || !(w->style & WS_VISIBLE);
+    });
 }
 
 void MarkDirty(const Rect& r) {

@@ -77,6 +77,13 @@ struct Session {
     std::unique_ptr<DisplayBackend> backend;
     Surface desktop;
     Rect dirty;  // desktop area changed since the last present
+    // The own pixels of each top-level window, its children drawn in and other top-level windows
+    // left out, in the window's coordinates; kept only when the backend shows top-level windows
+    // apart (where one hidden behind another on the desktop can be in plain view). Every drawing
+    // into a window goes to the desktop, which stays the composition in z-order, and to its
+    // top-level window's layer. A layer may outlive its window until DropStaleLayers.
+    bool keepLayers = false;
+    std::unordered_map<Hwnd, std::unique_ptr<Surface>> layers;
 
     std::unordered_map<Hwnd, std::unique_ptr<WindowRec>> windows;
     Hwnd nextHwnd = 0x10001;  // far above the special "behind" values (HWND_TOP, ...)
@@ -137,8 +144,16 @@ Hwnd TopLevelOf(Hwnd hwnd);
 // Window rectangle in desktop coordinates.
 Rect DesktopRectOf(const WindowRec& w);
 // The pixels a drawing into `hwnd` may touch (desktop coordinates); clipChildren says
-// whether visible children are cut out.
-Region VisibleRegion(Hwnd hwnd, bool clipChildren);
+// whether visible children are cut out. withinTopLevel leaves out what lies outside its
+// top-level window's own pixels (other top-level windows and the desktop's edges): the pixels
+// of its layer.
+Region VisibleRegion(Hwnd hwnd, bool clipChildren, bool withinTopLevel = false);
+// The layer of the top-level window `top`, sized to it: 0 when layers are not kept or `top` is
+// no top-level window. A new layer, or the part a larger size adds, starts with what the
+// desktop shows there. The surface stays at its address while the window lives.
+Surface* LayerOf(Hwnd top);
+// Forgets the layers of windows that are hidden or no longer top-level windows.
+void DropStaleLayers();
 void MarkDirty(const Rect& desktopRect);
 void TreeChanged();
 

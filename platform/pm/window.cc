@@ -662,6 +662,34 @@ bool UpdateWindow(Hwnd hwnd) {
     return true;
 }
 
+namespace {
+
+// Moves the pixels that land on `dst` by (dx, dy) on `surface`, as far as both their place and
+// their target lie in `visible` (all in surface coordinates); answers where pixels landed. What
+// it changes is marked for presenting (the surface's (0, 0) lies at `shown` on the desktop).
+Region ShiftPixels(Surface& surface, const Rect& dst, int32_t dx, int32_t dy,
+                   const Region& visible, Point shown) {
+    Region movable(dst.Offset(-dx, -dy));
+    movable.Intersect(visible);
+    // The source pixels are copied out first: source and target overlap.
+    Rect from = movable.Bounds();
+    Surface copy = surface.Extract(from);
+    Region done;
+    for (const Rect& r : movable.Rects()) {
+        Region target(r.Offset(dx, dy));
+        target.Intersect(visible);
+        for (const Rect& t : target.Rects()) {
+            surface.CopyFrom(copy, t.Offset(-dx - from.left, -dy - from.bottom),
+                             {t.left, t.bottom});
+            done.Add(t);
+            MarkDirty(t.Offset(shown.x, shown.y));
+        }
+    }
+    return done;
+}
+
+}  // namespace
+
 bool ScrollWindow(Hwnd hwnd, int32_t dx, int32_t dy, const Rect* scroll, const Rect* clip) {
     WindowRec* w = FindWindow(hwnd);
     if (!w) return false;
@@ -674,23 +702,16 @@ bool ScrollWindow(Hwnd hwnd, int32_t dx, int32_t dy, const Rect* scroll, const R
     Rect dst = src.Offset(dx, dy).Intersect(lim);
     // Only pixels that are really on the screen may be moved; the rest is repainted.
     Rect origin = DesktopRectOf(*w);
-    Region visible = VisibleRegion(hwnd, true);
-    Region movable(dst.Offset(-dx, -dy).Offset(origin.left, origin.bottom));
-    movable.Intersect(visible);
-    // The source pixels are copied out first: source and target overlap.
-    Rect from = movable.Bounds();
-    Surface copy = S().desktop.Extract(from);
-    Region done;
-    for (const Rect& r : movable.Rects()) {
-        Rect to = r.Offset(dx, dy);
-        Region target(to);
-        target.Intersect(visible);
-        for (const Rect& t : target.Rects()) {
-            S().desktop.CopyFrom(copy, t.Offset(-dx - from.left, -dy - from.bottom),
-                                 {t.left, t.bottom});
-            done.Add(t);
-            MarkDirty(t);
-        }
+    Region done = ShiftPixels(S().desktop, dst.Offset(origin.left, origin.bottom), dx, dy,
+                              VisibleRegion(hwnd, true), {0, 0});
+    // The layer's pixels move as well, also where other top-level windows cover them.
+    Hwnd top = TopLevelOf(hwnd);
+    if (Surface* layer = LayerOf(top)) {
+        Rect at = DesktopRectOf(*FindWindow(top));
+        Region inLayer = VisibleRegion(hwnd, true, true);
+        inLayer.Offset(-at.left, -at.bottom);
+        ShiftPixels(*layer, dst.Offset(origin.left - at.left, origin.bottom - at.bottom), dx, dy,
+                    inLayer, {at.left, at.bottom});
     }
     // Update regions move with the pixels.
     Region moved = w->update;

@@ -19,6 +19,7 @@
 #include "platform/pm/window.h"
 #include "platform/pm/x11_display_internal.h"
 #include "platform/pm/x11_latin1.h"
+#include "platform/pm/x11_line_ends.h"
 
 namespace pm {
 
@@ -100,11 +101,13 @@ X11Display::X11Display(Display* display, XIM im)
                              CWEventMask, &a);
     wmProtocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
     wmDelete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    wmState_ = XInternAtom(display_, "WM_STATE", False);
     netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
     utf8_ = XInternAtom(display_, "UTF8_STRING", False);
     motifHints_ = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
     selection_ = std::make_unique<X11Selection>(display_, utility_);
-    pixels_ = std::make_unique<X11Pixels>(display_, visual_, depth_, gc_);
+    pixels_ = std::make_unique<X11Pixels>(display_, visual_, depth_, gc_, screenWidth_,
+                                          screenHeight_);
     // A held key repeats as presses alone, which the stand-in counts as repeats.
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display_, True, &supported);
@@ -167,11 +170,12 @@ X11Window* X11Display::Create(Hwnd hwnd, bool managed) {
     WindowRec* w = FindWindow(hwnd);
     Rect r = DesktopRectOf(*w);
     XSetWindowAttributes a{};
-    a.background_pixmap = None;  // every pixel comes from the desktop surface
+    a.background_pixmap = None;  // every pixel comes from the window's layer
     a.bit_gravity = NorthWestGravity;
     a.override_redirect = managed ? False : True;
     a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                    ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | FocusChangeMask;
+    if (managed) a.event_mask |= PropertyChangeMask;  // the window manager's WM_STATE
     a.cursor = CursorFor(shape_);
     X11Window x;
     x.managed = managed;
@@ -185,11 +189,6 @@ X11Window* X11Display::Create(Hwnd hwnd, bool managed) {
         XSetWMProtocols(display_, x.xid, &wmDelete_, 1);
         XClassHint cls{const_cast<char*>("norvex"), const_cast<char*>("norvex")};
         XSetClassHint(display_, x.xid, &cls);
-        XWMHints hints{};
-        hints.flags = InputHint | StateHint;
-        hints.input = True;
-        hints.initial_state = NormalState;
-        XSetWMHints(display_, x.xid, &hints);
         XSizeHints size{};
         size.flags = USPosition | USSize | PPosition | PSize;
         size.x = r.left;
@@ -227,10 +226,22 @@ void X11Display::SetTitle(X11Window& x, const std::string& title) {
                     reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
 }
 
+void X11Display::SetInitialState(const X11Window& x, bool iconic) {
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = iconic ? IconicState : NormalState;
+    XSetWMHints(display_, x.xid, &hints);
+}
+
 void X11Display::SyncWindow(Hwnd hwnd, X11Window& x) {
     WindowRec* w = FindWindow(hwnd);
     Rect r = DesktopRectOf(*w);
-    if (r != x.rect) {
+    bool minimized = x.managed && (w->style & WS_MINIMIZED);
+    // Iconified where a window manager can show it again; one first mapped minimised asks for
+    // the iconic state and keeps it until the frame is restored.
+    bool iconify = minimized && (x.wmState || x.iconic || !x.requested);
+    if (r != x.rect && !iconify) {
         x.lastConfigureSerial = NextRequest(display_);
         XMoveResizeWindow(display_, x.xid, r.left, screenHeight_ - r.top, unsigned(r.Width()),
                           unsigned(r.Height()));
@@ -249,8 +260,21 @@ void X11Display::SyncWindow(Hwnd hwnd, X11Window& x) {
             XDeleteProperty(display_, x.xid, XA_WM_TRANSIENT_FOR);
     }
     if (!x.requested) {
+        // The window manager reads the state to start in when the window is mapped.
+        if (x.managed) SetInitialState(x, iconify);
+        x.lastStateSerial = NextRequest(display_);
         XMapRaised(display_, x.xid);
         x.requested = true;
+        x.iconic = iconify;
+    } else if (iconify && !x.iconic) {
+        x.lastStateSerial = NextRequest(display_);
+        XIconifyWindow(display_, x.xid, screen_);
+        x.iconic = true;
+    } else if (!iconify && x.iconic) {
+        // Mapping an iconified window asks the window manager to show it again.
+        x.lastStateSerial = NextRequest(display_);
+        XMapRaised(display_, x.xid);
+        x.iconic = false;
     }
 }
 
@@ -277,8 +301,10 @@ void X11Display::Sync() {
             if (it == windows_.end()) Create(h, w->cls && w->cls->name == kFrameClass);
             shown.push_back(h);
         } else if (it != windows_.end() && it->second.requested) {
-            XUnmapWindow(display_, it->second.xid);
+            // Withdrawn, also from its icon: the window manager forgets it until it is mapped.
+            XWithdrawWindow(display_, it->second.xid, screen_);
             it->second.requested = false;
+            it->second.iconic = false;
         }
     }
     // Every X window exists before any is mapped, so that an owned window is transient for its
@@ -324,20 +350,25 @@ void X11Display::SyncFocusAndCapture() {
     }
 }
 
-void X11Display::PutPixels(const Surface& desktop, const X11Window& x, const Rect& area) {
-    Rect r = area.Intersect(x.rect);
-    if (!r.Empty()) pixels_->Send(x.xid, desktop, r, x.rect.left, x.rect.top);
+void X11Display::PutPixels(Hwnd hwnd, const X11Window& x, const Rect& area) {
+    WindowRec* w = FindWindow(hwnd);
+    // While the X window is not where the window is (being iconified), it shows nothing new.
+    if (!w || DesktopRectOf(*w) != x.rect) return;
+    Rect r = area.Intersect(x.rect).Offset(-x.rect.left, -x.rect.bottom);
+    Surface* layer = LayerOf(hwnd);
+    if (layer && !r.Empty()) pixels_->Send(x.xid, *layer, r, 0, layer->Height());
 }
 
-void X11Display::Present(const Surface& desktop, const Rect& dirty) {
+void X11Display::Present(const Surface&, const Rect& dirty) {
     Sync();
     for (const auto& [hwnd, x] : windows_)
-        if (x.viewable) PutPixels(desktop, x, dirty);
+        if (x.viewable) PutPixels(hwnd, x, dirty);
     XFlush(display_);
 }
 
 void X11Display::OnConfigure(Hwnd hwnd, X11Window& x, const XConfigureEvent& event) {
-    if (!x.managed || event.serial < x.lastConfigureSerial) return;
+    // An iconified window keeps the frame's normal place, the frame its icon's.
+    if (!x.managed || x.iconic || event.serial < x.lastConfigureSerial) return;
     int rootX = 0, rootY = 0;
     Window child = 0;
     if (!XTranslateCoordinates(display_, x.xid, root_, 0, 0, &rootX, &rootY, &child)) return;
@@ -346,6 +377,32 @@ void X11Display::OnConfigure(Hwnd hwnd, X11Window& x, const XConfigureEvent& eve
     // The user (through the window manager) moved or sized it: the frame follows.
     x.rect = r;
     SetWindowPos(hwnd, 0, r.left, r.bottom, r.Width(), r.Height(), SWP_MOVE | SWP_SIZE);
+    injected_ = true;
+}
+
+void X11Display::OnWmState(Hwnd hwnd, X11Window& x, const XPropertyEvent& event) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    long state = WithdrawnState;
+    if (XGetWindowProperty(display_, x.xid, wmState_, 0, 2, False, wmState_, &type, &format,
+                           &items, &after, &data) == Success &&
+        data && format == 32 && items >= 1)
+        state = reinterpret_cast<long*>(data)[0];
+    XFree(data);
+    if (state != IconicState && state != NormalState) return;
+    x.wmState = true;
+    if (event.serial < x.lastStateSerial) return;
+    // The user iconified or restored the window through the window manager (its task bar):
+    // the frame does as its own minimise and restore commands do. Sent at once, so that the
+    // sync after this pump finds the frame in the state X has.
+    bool iconic = state == IconicState;
+    if (iconic == x.iconic) return;
+    x.iconic = iconic;
+    bool minimized = GetWindowStyle(hwnd) & WS_MINIMIZED;
+    if (iconic != minimized)
+        SendMsg(hwnd, WM_SYSCOMMAND, iconic ? SC_MINIMIZE : SC_RESTORE, MakeParam(CMDSRC_OTHER, 0));
     injected_ = true;
 }
 
@@ -364,7 +421,7 @@ void X11Display::Dispatch(XEvent& event) {
         case Expose: {
             const XExposeEvent& e = event.xexpose;
             int32_t left = x.rect.left + e.x, top = x.rect.top - e.y;
-            PutPixels(S().desktop, x, {left, top - e.height, left + e.width, top});
+            PutPixels(hwnd, x, {left, top - e.height, left + e.width, top});
             break;
         }
         case ConfigureNotify:
@@ -372,6 +429,9 @@ void X11Display::Dispatch(XEvent& event) {
             break;
         case MapNotify:
             x.viewable = true;
+            break;
+        case PropertyNotify:
+            if (event.xproperty.atom == wmState_ && x.managed) OnWmState(hwnd, x, event.xproperty);
             break;
         case UnmapNotify:
             x.viewable = false;
@@ -430,12 +490,15 @@ bool X11Display::WaitForInput(int64_t timeoutMs) {
 }
 
 bool X11Display::ForeignClipboardText(std::string* text) {
-    return selection_->Fetch(text, CurrentTime);
+    std::string fetched;
+    if (!selection_->Fetch(&fetched, CurrentTime)) return false;
+    *text = LfToCrLf(fetched);
+    return true;
 }
 
 void X11Display::ClipboardPublished(std::string_view text) {
     // CurrentTime: an older timestamp would lose to a program that took the clipboard since.
-    selection_->Publish(text, CurrentTime);
+    selection_->Publish(CrLfToLf(text), CurrentTime);
     XFlush(display_);
 }
 

@@ -4,8 +4,17 @@
 // own at the same place on the screen: frames (class "#1") are managed by the window manager but
 // undecorated, since they draw their own title bar and border; other top-level windows (menus,
 // pop-ups) are override-redirect. Sync() brings the X windows in line with the window tree; it
-// runs on every present and every pump. The pixels come from the desktop surface, so an X
-// window shows the desktop's pixels of its rectangle.
+// runs on every present and every pump. The pixels come from each top-level window's own layer
+// (session.h), so an X window shows its window's pixels also where another top-level window
+// covers it on the desktop.
+//
+// A minimised frame is an iconified X window (the window manager shows it in its task bar or
+// as an icon), which keeps the place and size it had: the frame's own icon is not shown on X.
+// The window manager's WM_STATE tells when the user iconifies or restores it there; the frame
+// then gets the system command to minimise or restore itself. Without a window manager (no
+// WM_STATE on the window) nothing would show an iconified window: the X window then shows the
+// frame's own icon, at its place, as the desktop does. Only a change of WM_STATE made after our
+// last request counts: a notification older than it says nothing of what we asked.
 //
 // X moves and sizes that the window manager makes are followed by the frame; stale
 // notifications of our own earlier requests (their serial is older than our last request for
@@ -30,6 +39,9 @@ struct X11Window {
     bool managed = false;    // a frame: placed by the window manager
     bool requested = false;  // mapping asked for
     bool viewable = false;   // mapped, as the server last told
+    bool iconic = false;     // iconified: asked of the window manager, or told by it
+    bool wmState = false;    // a window manager keeps WM_STATE on it: it manages the window
+    unsigned long lastStateSerial = 0;  // of our last request to iconify or show it again
     Rect rect;               // desktop rectangle last given to X
     std::string title;
     Window transientFor = 0;
@@ -47,6 +59,7 @@ class X11Display final : public DisplayBackend {
     int32_t ScreenWidth() const { return screenWidth_; }
     int32_t ScreenHeight() const { return screenHeight_; }
 
+    bool ShowsWindowsApart() const override { return true; }
     void Present(const Surface& desktop, const Rect& dirty) override;
     bool WaitForInput(int64_t timeoutMs) override;
     int InputFd() const override { return ConnectionNumber(display_); }
@@ -64,9 +77,11 @@ class X11Display final : public DisplayBackend {
     X11Window* Create(Hwnd hwnd, bool managed);
     void Destroy(X11Window& x);
     void SetTitle(X11Window& x, const std::string& title);
-    void PutPixels(const Surface& desktop, const X11Window& x, const Rect& desktopRect);
+    void PutPixels(Hwnd hwnd, const X11Window& x, const Rect& desktopRect);
     void Dispatch(XEvent& event);
     void OnConfigure(Hwnd hwnd, X11Window& x, const XConfigureEvent& event);
+    void SetInitialState(const X11Window& x, bool iconic);
+    void OnWmState(Hwnd hwnd, X11Window& x, const XPropertyEvent& event);
     Hwnd HwndOf(Window xid) const;
     Cursor CursorFor(uint32_t shape);
     void SyncFocusAndCapture();
@@ -87,7 +102,7 @@ class X11Display final : public DisplayBackend {
     GC gc_;
     Window utility_;  // unmapped: owns the clipboard, receives its answers
     int32_t screenWidth_, screenHeight_;
-    Atom wmProtocols_, wmDelete_, netWmName_, utf8_, motifHints_;
+    Atom wmProtocols_, wmDelete_, wmState_, netWmName_, utf8_, motifHints_;
     std::unique_ptr<X11Selection> selection_;
     std::unique_ptr<X11Pixels> pixels_;
     std::map<Hwnd, X11Window> windows_;

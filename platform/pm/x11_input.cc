@@ -150,6 +150,9 @@ void X11Display::OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event
     if (event.type == FocusIn) {
         xFocus_ = hwnd;
         if (x.ic) XSetICFocus(x.ic);
+        // The answer to an earlier request of ours, after which the stand-in activated another
+        // window (whose X window is not yet there to take the focus): it gets the focus next.
+        if (hwnd == focusAsked_ && s.active != hwnd) return;
         RaiseOnDesktop(hwnd);
         Hwnd within = focusWithin_[hwnd];
         focusWithin_.erase(hwnd);

@@ -30,8 +30,14 @@ int NoteAttachError(Display*, XErrorEvent*) {
 
 }  // namespace
 
-X11Pixels::X11Pixels(Display* display, Visual* visual, int depth, GC gc)
-    : display_(display), visual_(visual), depth_(depth), gc_(gc) {}
+X11Pixels::X11Pixels(Display* display, Visual* visual, int depth, GC gc, int32_t screenWidth,
+                     int32_t screenHeight)
+    : display_(display),
+      visual_(visual),
+      depth_(depth),
+      gc_(gc),
+      screenWidth_(screenWidth),
+      screenHeight_(screenHeight) {}
 
 X11Pixels::~X11Pixels() {
     if (!shared_) return;
@@ -48,8 +54,9 @@ bool X11Pixels::SameLayout(const XImage* image) const {
            image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
 }
 
-void X11Pixels::AttachShared(int32_t width, int32_t height) {
+void X11Pixels::AttachShared() {
     sharedTried_ = true;
+    int32_t width = screenWidth_, height = screenHeight_;
     if (!XShmQueryExtension(display_)) return;
     XImage* image = XShmCreateImage(display_, visual_, unsigned(depth_), ZPixmap, nullptr,
                                     &segment_, unsigned(width), unsigned(height));
@@ -89,21 +96,21 @@ void X11Pixels::AttachShared(int32_t width, int32_t height) {
     shared_ = image;
 }
 
-void X11Pixels::Send(Window window, const Surface& desktop, const Rect& area, int32_t windowLeft,
+void X11Pixels::Send(Window window, const Surface& surface, const Rect& area, int32_t windowLeft,
                      int32_t windowTop) {
-    Rect r = area.Intersect(desktop.Bounds());
+    Rect r = area.Intersect(surface.Bounds());
     if (r.Empty()) return;
-    int32_t width = desktop.Width(), height = desktop.Height();
+    int32_t width = surface.Width(), height = surface.Height();
     int srcX = r.left, srcY = height - r.top;
     int dstX = r.left - windowLeft, dstY = windowTop - r.top;
     auto w = unsigned(r.Width()), h = unsigned(r.Height());
-    if (!sharedTried_) AttachShared(width, height);
-    if (shared_) {
+    if (!sharedTried_) AttachShared();
+    if (shared_ && width <= shared_->width && height <= shared_->height) {
         for (unsigned row = 0; row < h; ++row) {
             int y = srcY + int(row);
             std::memcpy(
                 shared_->data + size_t(y) * size_t(shared_->bytes_per_line) + size_t(srcX) * 4,
-                desktop.Row(y) + srcX, size_t(w) * 4);
+                surface.Row(y) + srcX, size_t(w) * 4);
         }
         XShmPutImage(display_, window, gc_, shared_, srcX, srcY, dstX, dstY, w, h, False);
         // The server has read the segment before anything is copied into it again.
@@ -111,17 +118,17 @@ void X11Pixels::Send(Window window, const Surface& desktop, const Rect& area, in
         return;
     }
     XImage* image = XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0,
-                                 reinterpret_cast<char*>(const_cast<uint32_t*>(desktop.Row(0))),
+                                 reinterpret_cast<char*>(const_cast<uint32_t*>(surface.Row(0))),
                                  unsigned(width), unsigned(height), 32, width * 4);
     if (!image) return;
     bool direct = SameLayout(image);
     if (direct) XPutImage(display_, window, gc_, image, srcX, srcY, dstX, dstY, w, h);
     image->data = nullptr;  // the surface's, not the image's
     XDestroyImage(image);
-    if (!direct) SendConverted(window, desktop, srcX, srcY, w, h, dstX, dstY);
+    if (!direct) SendConverted(window, surface, srcX, srcY, w, h, dstX, dstY);
 }
 
-void X11Pixels::SendConverted(Window window, const Surface& desktop, int srcX, int srcY, unsigned w,
+void X11Pixels::SendConverted(Window window, const Surface& surface, int srcX, int srcY, unsigned w,
                               unsigned h, int dstX, int dstY) {
     XImage* part =
         XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, w, h, 32, 0);
@@ -132,7 +139,7 @@ void X11Pixels::SendConverted(Window window, const Surface& desktop, int srcX, i
         return;
     }
     for (unsigned row = 0; row < h; ++row) {
-        const uint32_t* p = desktop.Row(srcY + int(row)) + srcX;
+        const uint32_t* p = surface.Row(srcY + int(row)) + srcX;
         for (unsigned col = 0; col < w; ++col) {
             uint32_t argb = p[col];
             XPutPixel(part, int(col), int(row),

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -120,6 +121,21 @@ MResult SceneProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     }
 }
 
+// A second scene, unlike the first everywhere.
+MResult OtherSceneProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    if (msg != WM_PAINT) return DefWindowProc(hwnd, msg, mp1, mp2);
+    Hps hps = BeginPaint(hwnd, 0, nullptr);
+    SetRgbMode(hps, true);
+    Rect r;
+    QueryWindowRect(hwnd, &r);
+    FillRect(hps, r, 0x208040);
+    for (int32_t y = 0; y < r.top; y += 16) FillRect(hps, {0, y, r.right, y + 4}, 0xE0E060);
+    SetColor(hps, 0xFFFFFF);
+    CharStringAt(hps, {20, 100}, "the window above");
+    EndPaint(hps);
+    return 0;
+}
+
 class X11DisplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -137,6 +153,7 @@ class X11DisplayTest : public ::testing::Test {
         o.backend = std::move(c.backend);
         ASSERT_TRUE(Initialize(std::move(o)));
         ASSERT_TRUE(RegisterClass("x11scene", SceneProc, 0, 0));
+        ASSERT_TRUE(RegisterClass("x11other", OtherSceneProc, 0, 0));
         frame = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER, "x11scene",
                                "Norvex test \xE9", 0, 0, &client);
         ASSERT_NE(frame, 0u);
@@ -260,11 +277,16 @@ class X11DisplayTest : public ::testing::Test {
     }
 
     void CheckScreenshot(const std::string& name);
+    Surface Grab(Window w, int32_t width, int32_t height);
+    // Checks (within a while) that the X window shows `expected`; writes both as PNGs.
+    void ExpectShows(Window w, const Surface& expected, const std::string& name);
+    void AwaitPainted();
 
     std::vector<std::string> serverArgs_;
     pid_t server_ = -1;
     Display* test_ = nullptr;
     Hwnd frame = 0, client = 0;
+    Hwnd other = 0, otherClient = 0;  // a second frame, where a test makes one
     Window xwin = 0;
 };
 
@@ -536,29 +558,246 @@ TEST_F(X11DisplayWithoutSharedMemoryTest, ScreenshotEqualsTheHeadlessPicture) {
     CheckScreenshot("x11_screenshot_noshm");
 }
 
-void X11DisplayTest::CheckScreenshot(const std::string& name) {
-    ASSERT_TRUE(RunUntil([&] {
-        Rect r;
-        return !QueryUpdateRect(client, &r) && !QueryUpdateRect(frame, &r);
-    }));
-    // Everything painted is shown once the loop has gone idle.
-    Surface headless = CaptureWindow(frame);
-    Surface shown(300, 200);
-    auto grab = [&] {
-        XImage* image = XGetImage(test_, xwin, 0, 0, 300, 200, AllPlanes, ZPixmap);
-        if (!image) return false;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 300; ++x)
-                shown.Set(x, 199 - y, 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
-        XDestroyImage(image);
-        return shown == headless;
-    };
-    RunUntil(grab, 2000);
+Surface X11DisplayTest::Grab(Window w, int32_t width, int32_t height) {
+    Surface shown(width, height);
+    XImage* image = XGetImage(test_, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image) return {};
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            shown.Set(x, height - 1 - y, 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF));
+    XDestroyImage(image);
+    return shown;
+}
+
+void X11DisplayTest::ExpectShows(Window w, const Surface& expected, const std::string& name) {
+    Surface shown;
+    RunUntil([&] { return (shown = Grab(w, expected.Width(), expected.Height())) == expected; },
+             5000);
     std::string dir = ::testing::TempDir();
     ASSERT_TRUE(WritePng(dir + name + ".png", shown));  // for a person to look at
-    ASSERT_TRUE(WritePng(dir + name + "_headless.png", headless));
-    EXPECT_TRUE(shown == headless)
+    ASSERT_TRUE(WritePng(dir + name + "_headless.png", expected));
+    EXPECT_TRUE(shown == expected)
         << "compare " << dir << name << ".png with " << dir << name << "_headless.png";
+}
+
+void X11DisplayTest::AwaitPainted() {
+    ASSERT_TRUE(RunUntil([&] {
+        for (Hwnd h : {client, frame, other, otherClient}) {
+            Rect r;
+            if (h && QueryUpdateRect(h, &r)) return false;
+        }
+        return true;
+    }));
+}
+
+void X11DisplayTest::CheckScreenshot(const std::string& name) {
+    AwaitPainted();
+    // Everything painted is shown once the loop has gone idle.
+    ExpectShows(xwin, CaptureWindow(frame), name);
+}
+
+TEST_F(X11DisplayTest, OverlappingWindowsEachShowOnlyTheirOwnPixels) {
+    other = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_SIZEBORDER, "x11other", "Above", 0, 0,
+                           &otherClient);
+    ASSERT_NE(other, 0u);
+    // Over the right half of the first frame, active, and so over it in X's stacking as well.
+    SetWindowPos(other, HWND_TOP, 200, 150, 250, 200,
+                 SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+    Window above = AwaitWindow("Above");
+    ASSERT_NE(above, 0u);
+    ASSERT_TRUE(RunUntil([&] { return XFocus() == above; }));
+    AwaitPainted();
+    ASSERT_EQ(WindowFromPoint(kDesktop, {220, 170}, false), other);
+    ExpectShows(above, CaptureWindow(other), "x11_overlap_above");
+
+    // Someone else (the window manager, on a click) brings the lower one to the top of the
+    // screen while the desktop keeps its order: it shows its own pixels where the other one
+    // covers it on the desktop.
+    Surface desktopBefore = CaptureDesktop();
+    // What the first frame shows on its own: the headless picture with it on top.
+    SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    AwaitPainted();
+    Surface ownPixels = CaptureWindow(frame);
+    SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    AwaitPainted();
+    EXPECT_TRUE(CaptureDesktop() == desktopBefore);
+    // The active one is on top on the screen too (the backend brings it there when it next
+    // pumps), before the lower one is raised there.
+    auto aboveOnScreen = [&] {
+        Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        XQueryTree(test_, DefaultRootWindow(test_), &root, &parent, &children, &n);
+        std::vector<Window> order(children, children + n);  // bottom first
+        XFree(children);
+        auto at = [&](Window w) { return std::find(order.begin(), order.end(), w); };
+        return at(above) > at(xwin);
+    };
+    PumpInput();
+    ASSERT_TRUE(RunUntil(aboveOnScreen));
+    XRaiseWindow(test_, xwin);
+    XFlush(test_);
+    ASSERT_TRUE(RunUntil([&] { return !aboveOnScreen(); }));
+    // Whatever the server exposes, a repaint of the lower frame shows it whole.
+    InvalidateRect(frame, nullptr, true);
+    ExpectShows(xwin, ownPixels, "x11_overlap_below");
+    EXPECT_TRUE(WritePng(::testing::TempDir() + "x11_overlap_desktop.png", CaptureDesktop()));
+}
+
+// The little of a window manager the iconic state needs, run on the test's own connection:
+// it maps what asks to be mapped, iconifies on WM_CHANGE_STATE, and keeps WM_STATE, as any
+// window manager does; Iconify and Deiconify are what its task bar does on a click.
+class MiniWindowManager {
+  public:
+    explicit MiniWindowManager(Display* display) : display_(display) {
+        wmState_ = XInternAtom(display_, "WM_STATE", False);
+        changeState_ = XInternAtom(display_, "WM_CHANGE_STATE", False);
+        XSelectInput(display_, DefaultRootWindow(display_),
+                     SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    ~MiniWindowManager() {
+        XSelectInput(display_, DefaultRootWindow(display_), NoEventMask);
+        XSync(display_, False);
+    }
+    // Takes a window that was mapped before the manager started.
+    void Adopt(Window w) { SetState(w, NormalState); }
+    void Iconify(Window w) {
+        XUnmapWindow(display_, w);
+        SetState(w, IconicState);
+    }
+    void Deiconify(Window w) {
+        XMapRaised(display_, w);
+        SetState(w, NormalState);
+    }
+    long State(Window w) {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        long state = -1;
+        if (XGetWindowProperty(display_, w, wmState_, 0, 2, False, wmState_, &type, &format,
+                               &items, &after, &data) == Success &&
+            data && items >= 1)
+            state = reinterpret_cast<long*>(data)[0];
+        XFree(data);
+        return state;
+    }
+    // Handles what has arrived.
+    void Pump() {
+        while (XPending(display_) > 0) {
+            XEvent e;
+            XNextEvent(display_, &e);
+            if (e.type == MapRequest) {
+                XWMHints* hints = XGetWMHints(display_, e.xmaprequest.window);
+                bool iconic = State(e.xmaprequest.window) == -1 && hints &&
+                              (hints->flags & StateHint) && hints->initial_state == IconicState;
+                XFree(hints);
+                if (iconic)
+                    SetState(e.xmaprequest.window, IconicState);
+                else
+                    Deiconify(e.xmaprequest.window);
+            } else if (e.type == ConfigureRequest) {
+                const XConfigureRequestEvent& r = e.xconfigurerequest;
+                XWindowChanges c{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+                XConfigureWindow(display_, r.window, unsigned(r.value_mask), &c);
+            } else if (e.type == ClientMessage && e.xclient.message_type == changeState_ &&
+                       e.xclient.data.l[0] == IconicState) {
+                Iconify(e.xclient.window);
+            }
+        }
+        XFlush(display_);
+    }
+
+  private:
+    void SetState(Window w, long state) {
+        long data[2] = {state, 0};
+        XChangeProperty(display_, w, wmState_, wmState_, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(data), 2);
+    }
+
+    Display* display_;
+    Atom wmState_, changeState_;
+};
+
+TEST_F(X11DisplayTest, MinimisedFrameIsIconifiedAndTheTaskBarRestoresIt) {
+    MiniWindowManager wm(test_);
+    wm.Adopt(xwin);
+    auto viewable = [&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(test_, xwin, &a) && a.map_state == IsViewable &&
+               a.width == 300 && a.height == 200;
+    };
+    auto minimized = [&] { return (GetWindowStyle(frame) & WS_MINIMIZED) != 0; };
+    auto until = [&](const std::function<bool()>& done) {
+        return RunUntil([&] {
+            wm.Pump();
+            return done();
+        });
+    };
+
+    // The frame's own minimise (its button, its system menu) iconifies the X window.
+    SendMsg(frame, WM_SYSCOMMAND, SC_MINIMIZE, MakeParam(CMDSRC_MENU, 0));
+    ASSERT_TRUE(minimized());
+    EXPECT_TRUE(until([&] { return wm.State(xwin) == IconicState && !viewable(); }));
+
+    // A click on it in the task bar: the frame is restored, at its size and place.
+    wm.Deiconify(xwin);
+    EXPECT_TRUE(until([&] { return !minimized() && viewable(); }));
+    WindowPos p;
+    QueryWindowPos(frame, &p);
+    EXPECT_EQ(p.x, 40);
+    EXPECT_EQ(p.y, 100);
+    EXPECT_EQ(p.cx, 300);
+    EXPECT_EQ(p.cy, 200);
+    CheckScreenshot("x11_restored");
+
+    // Iconified by the task bar: the frame minimises; restored by its own command (the window
+    // list, Alt+F5): the X window comes back.
+    wm.Iconify(xwin);
+    EXPECT_TRUE(until(minimized));
+    SendMsg(frame, WM_SYSCOMMAND, SC_RESTORE, MakeParam(CMDSRC_MENU, 0));
+    EXPECT_TRUE(until([&] { return wm.State(xwin) == NormalState && viewable(); }));
+    EXPECT_FALSE(minimized());
+
+    // A frame shown already minimised starts iconic.
+    Hwnd iconClient = 0;
+    Hwnd iconFrame = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_MINBUTTON, "x11scene",
+                                    "Starts minimised", 0, 0, &iconClient);
+    SetWindowPos(iconFrame, 0, 300, 50, 200, 150, SWP_MOVE | SWP_SIZE);
+    SetWindowPos(iconFrame, 0, 0, 0, 0, 0, SWP_MINIMIZE | SWP_SHOW);
+    Atom netName = XInternAtom(test_, "_NET_WM_NAME", False);
+    Window iconWin = 0;
+    EXPECT_TRUE(until([&] {
+        Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        XQueryTree(test_, DefaultRootWindow(test_), &root, &parent, &children, &n);
+        for (unsigned i = 0; i < n; ++i)
+            if (Property(children[i], netName) == "Starts minimised") iconWin = children[i];
+        XFree(children);
+        return iconWin && wm.State(iconWin) == IconicState;
+    }));
+}
+
+TEST_F(X11DisplayTest, WithoutAWindowManagerAMinimisedFrameShowsItsOwnIcon) {
+    auto xRect = [&] {
+        XWindowAttributes a{};
+        XGetWindowAttributes(test_, xwin, &a);
+        return a.map_state == IsViewable ? Rect{a.x, kScreenHeight - a.y - a.height, a.x + a.width,
+                                                kScreenHeight - a.y}
+                                         : Rect{};
+    };
+    SendMsg(frame, WM_SYSCOMMAND, SC_MINIMIZE, MakeParam(CMDSRC_MENU, 0));
+    WindowPos icon;
+    QueryWindowPos(frame, &icon);
+    ASSERT_LT(icon.cx, 300);  // the icon's size
+    Rect iconRect{icon.x, icon.y, icon.x + icon.cx, icon.y + icon.cy};
+    EXPECT_TRUE(RunUntil([&] { return xRect() == iconRect; }));
+    AwaitPainted();
+    ExpectShows(xwin, CaptureWindow(frame), "x11_icon");
+
+    SendMsg(frame, WM_SYSCOMMAND, SC_RESTORE, MakeParam(CMDSRC_MENU, 0));
+    EXPECT_TRUE(RunUntil([&] { return xRect() == Rect{40, 100, 340, 300}; }));
+    CheckScreenshot("x11_icon_restored");
 }
 
 // Runs `argv` with its standard output read through the stand-in's loop (the backend must keep
@@ -642,11 +881,22 @@ TEST_F(X11DisplayTest, ClipboardTextReachesOtherProgramsAndBack) {
                     "de \xE2\x82\xAC end"),
               "\xFCnic\xF6"
               "de ? end");
-    std::string bigUtf8;
-    for (int i = 0; bigUtf8.size() < 1500000; ++i) bigUtf8 += "row " + std::to_string(i) + "\n";
+    std::string bigUtf8, bigText;
+    for (int i = 0; bigUtf8.size() < 1500000; ++i) {
+        bigUtf8 += "row " + std::to_string(i) + "\n";
+        bigText += "row " + std::to_string(i) + "\r\n";
+    }
     std::string got = paste(bigUtf8);
-    EXPECT_EQ(got.size(), bigUtf8.size());
-    EXPECT_TRUE(got == bigUtf8);
+    EXPECT_EQ(got.size(), bigText.size());
+    EXPECT_TRUE(got == bigText);
+
+    // Lines end in LF on X and in CR LF in the stand-in's text, both ways; a lone CR stays.
+    EXPECT_EQ(paste("a\nb"), "a\r\nb");
+    EXPECT_EQ(paste("c\rd\n"), "c\rd\r\n");
+    copy("a\r\nb");
+    EXPECT_EQ(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o"}, run), "a\nb");
+    copy("c\rd\r\n");
+    EXPECT_EQ(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o"}, run), "c\rd\n");
 }
 
 }  // namespace

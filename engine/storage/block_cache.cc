@@ -253,12 +253,69 @@ void BlockCache::FreeBlockEntry(int32_t index) {
     DebugCheck();
 }
 
+int32_t BlockCache::UnmadeStretchAt(int32_t index) const {
+    for (const ChunkRun& run : runs_) {
+        int32_t j = index - run.base;
+        if (j < 0 || j >= run.count || run.made(j)) continue;
+        // Pages never touched hold no made entry: they are skipped whole.
+        int32_t k = j + 1;
+        while (k < run.count) {
+            if (run.made_pages[size_t(k) / kMadePageBits].empty()) {
+                k = int32_t(std::min<int64_t>(run.count, (int64_t(k) / kMadePageBits + 1) *
+                                                             int64_t(kMadePageBits)));
+            } else if (run.made(k)) {
+                break;
+            } else {
+                ++k;
+            }
+        }
+        return k - j;
+    }
+    return 0;
+}
+
+void BlockCache::ClaimUnmadeStretch(int32_t low, int32_t high) {
+    for (size_t r = 0; r < runs_.size(); ++r) {
+        ChunkRun& run = runs_[r];
+        int32_t j = low - run.base;
+        if (j < 0 || j >= run.count || run.made(j)) continue;
+        int32_t n = high - low + 1;
+        if (run.made_count + n == run.count) {
+            // The last entries the run still owed: the run goes without marking them.
+            runs_.erase(runs_.begin() + ptrdiff_t(r));
+            RecomputeLazyFloor();
+            return;
+        }
+        for (int32_t k = j; k < j + n; ++k) run.Mark(k);
+        run.made_count += n;
+        return;
+    }
+}
+
 void BlockCache::FreeBlockChain(int32_t first) {
+    // The chain as stretches of indices in chain order. Entries of a chunk run that were never
+    // written follow each other (index + 1) and hold nothing to release, so a stretch of them
+    // is taken whole: freeing a file that was opened and hardly read costs the same whatever
+    // its size.
+    struct Stretch {
+        int32_t low;
+        int32_t high;
+        bool unmade;
+    };
+    std::vector<Stretch> chain;
+    for (int32_t i = first; i >= 0;) {
+        int32_t n = UnmadeStretchAt(i);
+        if (n > 0) {
+            chain.push_back({i, i + n - 1, true});
+            i = PeekEntry(i + n - 1).next;
+        } else {
+            chain.push_back({i, i, false});
+            i = table_[i].next;
+        }
+    }
     // Freed from the last block back, so that a chain at the top of the table (the usual
     // case: the latest load) shrinks the table instead of filling the free list, and long
     // stretches are kept as ranges without writing their entries.
-    std::vector<int32_t> chain;
-    for (int32_t i = first; i >= 0; i = PeekEntry(i).next) chain.push_back(i);
     int32_t stretch_low = -1, stretch_high = -1;
     auto flush = [&] {
         if (stretch_low < 0) return;
@@ -270,18 +327,22 @@ void BlockCache::FreeBlockChain(int32_t first) {
         stretch_low = stretch_high = -1;
     };
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        int32_t i = *it;
-        ReleaseEntryStorage(i);
-        if (i == high_) {
-            --high_;
+        if (it->unmade) {
+            ClaimUnmadeStretch(it->low, it->high);
+        } else {
+            ReleaseEntryStorage(it->low);
+        }
+        if (it->high == high_) {
+            high_ = it->low - 1;
             continue;
         }
-        if (stretch_low >= 0 && i == stretch_low - 1) {
-            stretch_low = i;
+        if (stretch_low >= 0 && it->high == stretch_low - 1) {
+            stretch_low = it->low;
             continue;
         }
         flush();
-        stretch_low = stretch_high = i;
+        stretch_low = it->low;
+        stretch_high = it->high;
     }
     flush();
     // Free ranges that now touch the top give their entries back to it.

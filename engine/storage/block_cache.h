@@ -202,6 +202,11 @@ class BlockCache {
     // entry from the run first); a finished run goes.
     void ClaimRunEntry(int32_t index, bool fill);
     BlockEntry PeekEntry(int32_t index) const;
+    // How many entries from `index` on are unwritten entries of one chunk run (0: `index` is
+    // no such entry). They follow each other in the run's chain.
+    int32_t UnmadeStretchAt(int32_t index) const;
+    // Marks the unwritten run entries low..high made, without writing them.
+    void ClaimUnmadeStretch(int32_t low, int32_t high);
     void RecomputeLazyFloor();
 
     void RingPushHead(BlockNode* node);

@@ -434,6 +434,8 @@ BlockNode* BlockCache::EvictionVictim() const {
         for (int32_t i = 0; i < kWalkKeep; ++i) node = node->next;
         if (node != mru_) return node;
     }
+    // The block the walk just left goes before any block of the ring.
+    if (walk_count_ > 1 && walk_head_->prev != mru_) return walk_head_->prev;
     // The block used last is taken only when nothing else is resident: callers may still hold
     // its node across the one call that gets another (a split moving text into a new block).
     if (ring_head_ != nullptr && ring_head_->prev != mru_) return ring_head_->prev;

@@ -30,15 +30,15 @@
 // is a walk block that is used again after other blocks were used. While a walk goes on (the
 // block used last is its newest) the victim is, in this order:
 //   1. the newest walk block that is not among the kWalkKeep newest ones;
-//   2. the least recently used block of the ring;
-//   3. the oldest walk block.
+//   2. the oldest walk block other than the one in use (the block the walk just left);
+//   3. the least recently used block of the ring.
 // When no walk goes on, the blocks of the walk that ended go first, newest first. The block
 // attached or used last is never the victim while any other block is resident: a caller may
 // still hold its node across the one call that gets another.
 // A walk through more text than the cache holds therefore recycles a few nodes instead of
 // evicting every block just before the next walk needs it again (what a least-recently-used
-// order does to a repeated scan), and never pushes out the blocks in use around it; the
-// newest walk blocks stay, so a walk can look one block back.
+// order does to a repeated scan), and takes hardly any block of the ring; the newest
+// walk blocks stay while older ones remain, so a walk can look one block back.
 //
 // Node pointers handed out stay valid only until the next call that can get a node (any block
 // load, NewEmptyBlock, AllocOrEvict).

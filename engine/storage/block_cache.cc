@@ -51,11 +51,15 @@ int BlockCache::Init(const BlockSizes& sizes, int64_t default_limit_bytes) {
 }
 
 void BlockCache::Shutdown() {
-    while (ring_head_ != nullptr) {
-        BlockNode* node = ring_head_;
-        RingUnlink(node);
-        std::free(node);
+    for (BlockNode** head : {&ring_head_, &walk_head_}) {
+        while (*head != nullptr) {
+            BlockNode* node = *head;
+            RingUnlink(node);
+            std::free(node);
+        }
     }
+    last_used_ = -1;
+    mru_ = nullptr;
     while (free_nodes_ != nullptr) {
         BlockNode* node = free_nodes_;
         free_nodes_ = node->next;
@@ -87,8 +91,8 @@ int32_t BlockCache::SetCacheSize(int32_t kilobytes) {
 }
 
 int32_t BlockCache::resident_count() const {
-    int32_t n = 0;
-    if (ring_head_ == nullptr) return 0;
+    int32_t n = walk_count_;
+    if (ring_head_ == nullptr) return n;
     const BlockNode* node = ring_head_;
     do {
         ++n;
@@ -253,12 +257,69 @@ void BlockCache::FreeBlockEntry(int32_t index) {
     DebugCheck();
 }
 
+int32_t BlockCache::UnmadeStretchAt(int32_t index) const {
+    for (const ChunkRun& run : runs_) {
+        int32_t j = index - run.base;
+        if (j < 0 || j >= run.count || run.made(j)) continue;
+        // Pages never touched hold no made entry: they are skipped whole.
+        int32_t k = j + 1;
+        while (k < run.count) {
+            if (run.made_pages[size_t(k) / kMadePageBits].empty()) {
+                k = int32_t(std::min<int64_t>(run.count, (int64_t(k) / kMadePageBits + 1) *
+                                                             int64_t(kMadePageBits)));
+            } else if (run.made(k)) {
+                break;
+            } else {
+                ++k;
+            }
+        }
+        return k - j;
+    }
+    return 0;
+}
+
+void BlockCache::ClaimUnmadeStretch(int32_t low, int32_t high) {
+    for (size_t r = 0; r < runs_.size(); ++r) {
+        ChunkRun& run = runs_[r];
+        int32_t j = low - run.base;
+        if (j < 0 || j >= run.count || run.made(j)) continue;
+        int32_t n = high - low + 1;
+        if (run.made_count + n == run.count) {
+            // The last entries the run still owed: the run goes without marking them.
+            runs_.erase(runs_.begin() + ptrdiff_t(r));
+            RecomputeLazyFloor();
+            return;
+        }
+        for (int32_t k = j; k < j + n; ++k) run.Mark(k);
+        run.made_count += n;
+        return;
+    }
+}
+
 void BlockCache::FreeBlockChain(int32_t first) {
+    // The chain as stretches of indices in chain order. Entries of a chunk run that were never
+    // written follow each other (index + 1) and hold nothing to release, so a stretch of them
+    // is taken whole: freeing a file that was opened and hardly read costs the same whatever
+    // its size.
+    struct Stretch {
+        int32_t low;
+        int32_t high;
+        bool unmade;
+    };
+    std::vector<Stretch> chain;
+    for (int32_t i = first; i >= 0;) {
+        int32_t n = UnmadeStretchAt(i);
+        if (n > 0) {
+            chain.push_back({i, i + n - 1, true});
+            i = PeekEntry(i + n - 1).next;
+        } else {
+            chain.push_back({i, i, false});
+            i = table_[i].next;
+        }
+    }
     // Freed from the last block back, so that a chain at the top of the table (the usual
     // case: the latest load) shrinks the table instead of filling the free list, and long
     // stretches are kept as ranges without writing their entries.
-    std::vector<int32_t> chain;
-    for (int32_t i = first; i >= 0; i = PeekEntry(i).next) chain.push_back(i);
     int32_t stretch_low = -1, stretch_high = -1;
     auto flush = [&] {
         if (stretch_low < 0) return;
@@ -270,18 +331,22 @@ void BlockCache::FreeBlockChain(int32_t first) {
         stretch_low = stretch_high = -1;
     };
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        int32_t i = *it;
-        ReleaseEntryStorage(i);
-        if (i == high_) {
-            --high_;
+        if (it->unmade) {
+            ClaimUnmadeStretch(it->low, it->high);
+        } else {
+            ReleaseEntryStorage(it->low);
+        }
+        if (it->high == high_) {
+            high_ = it->low - 1;
             continue;
         }
-        if (stretch_low >= 0 && i == stretch_low - 1) {
-            stretch_low = i;
+        if (stretch_low >= 0 && it->high == stretch_low - 1) {
+            stretch_low = it->low;
             continue;
         }
         flush();
-        stretch_low = stretch_high = i;
+        stretch_low = it->low;
+        stretch_high = it->high;
     }
     flush();
     // Free ranges that now touch the top give their entries back to it.
@@ -306,33 +371,76 @@ BlockNode* BlockCache::NewNodeMemory() {
     void* memory = std::malloc(sizeof(BlockNode) + size_t(sizes_.image_size));
     if (memory == nullptr) return nullptr;
     BlockNode* node = static_cast<BlockNode*>(memory);
-    *node = BlockNode{nullptr, nullptr, -1, 0, kNoCopy};
+    *node = BlockNode{nullptr, nullptr, -1, 0, 0, kNoCopy};
     return node;
 }
 
-void BlockCache::RingPushHead(BlockNode* node) {
-    if (ring_head_ == nullptr) {
+void BlockCache::PushHead(BlockNode** head, BlockNode* node) {
+    if (*head == nullptr) {
         node->next = node;
         node->prev = node;
     } else {
-        node->next = ring_head_;
-        node->prev = ring_head_->prev;
-        ring_head_->prev->next = node;
-        ring_head_->prev = node;
+        node->next = *head;
+        node->prev = (*head)->prev;
+        (*head)->prev->next = node;
+        (*head)->prev = node;
     }
-    ring_head_ = node;
+    *head = node;
 }
 
-void BlockCache::RingUnlink(BlockNode* node) {
+void BlockCache::UnlinkFrom(BlockNode** head, BlockNode* node) {
     if (node->next == node) {
-        ring_head_ = nullptr;
+        *head = nullptr;
     } else {
         node->prev->next = node->next;
         node->next->prev = node->prev;
-        if (ring_head_ == node) ring_head_ = node->next;
+        if (*head == node) *head = node->next;
     }
     node->next = nullptr;
     node->prev = nullptr;
+}
+
+void BlockCache::RingUnlink(BlockNode* node) {
+    if (node == mru_) mru_ = nullptr;
+    if (node->walk) {
+        UnlinkFrom(&walk_head_, node);
+        --walk_count_;
+        node->walk = 0;
+    } else {
+        UnlinkFrom(&ring_head_, node);
+    }
+}
+
+void BlockCache::WalkPushHead(BlockNode* node) {
+    PushHead(&walk_head_, node);
+    mru_ = node;
+    node->walk = 1;
+    ++walk_count_;
+}
+
+bool BlockCache::ContinuesWalk(int32_t index) {
+    if (last_used_ < 0 || last_used_ == index) return false;
+    const BlockEntry& e = Entry(index);
+    return e.prev == last_used_ || e.next == last_used_;
+}
+
+BlockNode* BlockCache::EvictionVictim() const {
+    // A walk is going on while the block used last is its newest; the blocks of a walk that
+    // is over are worth less than any other.
+    const bool walking = mru_ != nullptr && mru_->walk;
+    if (walk_count_ > 0 && !walking) return walk_head_;
+    if (walk_count_ > kWalkKeep) {
+        BlockNode* node = walk_head_;
+        for (int32_t i = 0; i < kWalkKeep; ++i) node = node->next;
+        if (node != mru_) return node;
+    }
+    // The block the walk just left goes before any block of the ring.
+    if (walk_count_ > 1 && walk_head_->prev != mru_) return walk_head_->prev;
+    // The block used last is taken only when nothing else is resident: callers may still hold
+    // its node across the one call that gets another (a split moving text into a new block).
+    if (ring_head_ != nullptr && ring_head_->prev != mru_) return ring_head_->prev;
+    if (walk_head_ != nullptr && walk_head_->prev != mru_) return walk_head_->prev;
+    return mru_;
 }
 
 int BlockCache::GetFreeNode(BlockNode** out) {
@@ -397,7 +505,14 @@ int32_t BlockCache::NewEmptyBlock(int32_t index, int32_t next, int32_t prev) {
 
 void BlockCache::TouchBlockNode(int32_t index) {
     BlockNode* node = Entry(index).node;
-    if (node == nullptr || node == ring_head_) return;
+    const bool again = last_used_ != index;
+    last_used_ = index;
+    if (node == nullptr) return;
+    mru_ = node;
+    if (node == ring_head_) return;
+    // A walk block stays where it is while the walk is still on it; used again after other
+    // blocks, it becomes an ordinary block.
+    if (node->walk && !again) return;
     RingUnlink(node);
     RingPushHead(node);
 }
@@ -414,14 +529,26 @@ void BlockCache::DetachClean(BlockNode* node) {
 int BlockCache::FetchBlock(int32_t index, TextStore& store, BlockNode** out) {
     // A load can evict the block being loaded again (splitting a chunk may take several nodes),
     // so load until it stays; each round makes progress, and a spilled block loads in one.
+    bool walk = false;
     for (int round = 0;; ++round) {
         BlockEntry& e = Entry(index);
         if (e.resident()) {
-            TouchBlockNode(index);
+            if (walk && round > 0) {
+                // Just loaded for the walk: the newest walk block.
+                if (!e.node->walk) {
+                    RingUnlink(e.node);
+                    WalkPushHead(e.node);
+                }
+                last_used_ = index;
+                mru_ = e.node;
+            } else {
+                TouchBlockNode(index);
+            }
             *out = e.node;
             if (round > 0) DebugCheck();
             return 0;
         }
+        if (round == 0) walk = ContinuesWalk(index);
         store.reloaded = 1;
         const int64_t reports_before = reports_;
         int rc;
@@ -505,8 +632,8 @@ int BlockCache::WriteSpillSlot(BlockNode* node) {
 }
 
 int BlockCache::EvictBlock(BlockNode** out) {
-    if (ring_head_ == nullptr) return kErrNotEnoughMemory;
-    BlockNode* node = ring_head_->prev;
+    BlockNode* node = EvictionVictim();
+    if (node == nullptr) return kErrNotEnoughMemory;
     if (node->dirty || node->stored_copy == kNoCopy) {
         int rc = WriteSpillSlot(node);
         if (rc < 0) return rc;
@@ -579,23 +706,31 @@ bool BlockCache::CheckInvariants(std::string* why) const {
     if (table_ == nullptr) return high_ == -1 || fail("no table");
     if (high_ >= capacity_) return fail("highest index beyond the capacity");
 
-    // The ring: a proper doubly linked circle of nodes resident for their entries.
+    // The ring and the walk list: proper doubly linked circles of nodes resident for their
+    // entries.
     int32_t ring = 0;
     std::set<int64_t> slots;
-    if (ring_head_ != nullptr) {
-        const BlockNode* node = ring_head_;
+    for (const BlockNode* head : {ring_head_, walk_head_}) {
+        if (head == nullptr) continue;
+        const uint8_t walk = head == walk_head_ ? 1 : 0;
+        int32_t length = 0;
+        const BlockNode* node = head;
         do {
             if (node->next->prev != node) return fail("ring links disagree");
+            if (node->walk != walk) return fail("node in the wrong circle");
             if (node->index < 0 || node->index > high_) return fail("ring node without an entry");
             BlockEntry e = PeekEntry(node->index);
             if (!e.resident() || e.node != node) return fail("ring node not its entry's node");
             if (IsSpillCopy(node->stored_copy) && !slots.insert(node->stored_copy).second) {
                 return fail("two blocks share a spill slot");
             }
+            ++length;
             if (++ring > node_count_) return fail("ring longer than the node count");
             node = node->next;
-        } while (node != ring_head_);
+        } while (node != head);
+        if (walk && length != walk_count_) return fail("walk count wrong");
     }
+    if (walk_head_ == nullptr && walk_count_ != 0) return fail("walk count wrong");
     int32_t spare = 0;
     for (const BlockNode* node = free_nodes_; node != nullptr; node = node->next) {
         if (++spare + ring > node_count_) return fail("more nodes than counted");

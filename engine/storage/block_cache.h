@@ -20,9 +20,25 @@
 //
 // The cache holds at most max_nodes nodes (never fewer than 3, the minimum that is always kept).
 // The limit is always real: the cache-size setting when one is given, else the text-memory
-// setting, else 256 MiB. When the limit is reached, getting a node evicts the least recently
-// used block. Eviction writes only what would otherwise be lost: a clean chunk read from the
-// source becomes unread again, a clean block read from its slot keeps the slot.
+// setting, else 256 MiB. When the limit is reached, getting a node evicts a block. Eviction
+// writes only what would otherwise be lost: a clean chunk read from the source becomes unread
+// again, a clean block read from its slot keeps the slot.
+//
+// Which block is evicted: resident blocks are in one of two circles. A block loaded while
+// walking through the text (its load follows the use of the block just before or after it in
+// its chain) joins the walk list, newest first; every other block is in the LRU ring, and so
+// is a walk block that is used again after other blocks were used. While a walk goes on (the
+// block used last is its newest) the victim is, in this order:
+//   1. the newest walk block that is not among the kWalkKeep newest ones;
+//   2. the oldest walk block other than the one in use (the block the walk just left);
+//   3. the least recently used block of the ring.
+// When no walk goes on, the blocks of the walk that ended go first, newest first. The block
+// attached or used last is never the victim while any other block is resident: a caller may
+// still hold its node across the one call that gets another.
+// A walk through more text than the cache holds therefore recycles a few nodes instead of
+// evicting every block just before the next walk needs it again (what a least-recently-used
+// order does to a repeated scan), and takes hardly any block of the ring; the newest
+// walk blocks stay while older ones remain, so a walk can look one block back.
 //
 // Node pointers handed out stay valid only until the next call that can get a node (any block
 // load, NewEmptyBlock, AllocOrEvict).
@@ -65,6 +81,8 @@ struct CacheStats {
 };
 
 inline constexpr int32_t kMinNodes = 3;
+// The newest blocks of a walk that eviction leaves alone while older walk blocks remain.
+inline constexpr int32_t kWalkKeep = 2;
 inline constexpr int64_t kDefaultCacheBytes = int64_t(256) << 20;
 // Passing this spill size shows "Spill file too large" once; writing goes on.
 inline constexpr int64_t kSpillWarningSize = 2146483647;
@@ -202,10 +220,28 @@ class BlockCache {
     // entry from the run first); a finished run goes.
     void ClaimRunEntry(int32_t index, bool fill);
     BlockEntry PeekEntry(int32_t index) const;
+    // How many entries from `index` on are unwritten entries of one chunk run (0: `index` is
+    // no such entry). They follow each other in the run's chain.
+    int32_t UnmadeStretchAt(int32_t index) const;
+    // Marks the unwritten run entries low..high made, without writing them.
+    void ClaimUnmadeStretch(int32_t low, int32_t high);
     void RecomputeLazyFloor();
 
-    void RingPushHead(BlockNode* node);
+    // The LRU ring and the walk list are circles of nodes linked through next/prev; each is
+    // named by its head (the most recently used or loaded node).
+    static void PushHead(BlockNode** head, BlockNode* node);
+    static void UnlinkFrom(BlockNode** head, BlockNode* node);
+    void RingPushHead(BlockNode* node) {
+        PushHead(&ring_head_, node);
+        mru_ = node;
+    }
+    // Takes a resident node out of whichever circle holds it.
     void RingUnlink(BlockNode* node);
+    void WalkPushHead(BlockNode* node);
+    // Whether loading `index` continues a walk from the block used last.
+    bool ContinuesWalk(int32_t index);
+    // The node eviction takes (see the header comment); null when nothing is resident.
+    BlockNode* EvictionVictim() const;
     BlockNode* NewNodeMemory();
     int WriteSpillSlot(BlockNode* node);
     // Creates the spill file, through the recovery callback when the first try fails.
@@ -225,6 +261,10 @@ class BlockCache {
     int32_t lazy_floor_ = INT32_MAX;  // lowest index of any entry not yet written
 
     BlockNode* ring_head_ = nullptr;  // most recently used; its prev is the least
+    BlockNode* walk_head_ = nullptr;  // the newest walk block; its prev the oldest
+    int32_t walk_count_ = 0;
+    int32_t last_used_ = -1;  // the block a fetch or touch returned last
+    BlockNode* mru_ = nullptr;  // the node attached or used last, while resident
     BlockNode* free_nodes_ = nullptr;
     int32_t node_count_ = 0;  // nodes allocated: in the ring, on the free list or handed out
     int32_t max_nodes_ = kMinNodes;

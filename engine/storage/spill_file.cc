@@ -1,6 +1,8 @@
 #include "engine/storage/spill_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "common/error_codes.h"
 #include "common/file_errors.h"
@@ -64,6 +66,10 @@ void SpillFile::Unused(int64_t slot) {
 }
 
 int SpillFile::Write(int64_t slot, const uint8_t* image, int32_t size) {
+    // The read-ahead copy must not keep bytes the file no longer holds.
+    if (std::max(slot, ahead_start_) < std::min(slot + size, ahead_start_ + ahead_length_)) {
+        DropAhead();
+    }
     int64_t at = OsSeek(handle_, slot, 0);
     if (at != slot) return at < 0 ? int(MapOsResult(at, kErrWritingFile)) : kErrWritingFile;
     int64_t put = OsWrite(handle_, image, size);
@@ -73,7 +79,30 @@ int SpillFile::Write(int64_t slot, const uint8_t* image, int32_t size) {
     return 0;
 }
 
+bool SpillFile::ReadFromAhead(int64_t slot, uint8_t* image, int32_t size) const {
+    if (slot < ahead_start_ || slot + size > ahead_start_ + ahead_length_) return false;
+    std::memcpy(image, ahead_.data() + (slot - ahead_start_), size_t(size));
+    return true;
+}
+
+bool SpillFile::ReadAhead(int64_t slot, uint8_t* image, int32_t size) {
+    const int64_t length = std::min(kReadAheadBytes, end_ - slot);
+    if (length <= size) return false;
+    ahead_.resize(size_t(kReadAheadBytes));
+    if (OsSeek(handle_, slot, 0) != slot || OsRead(handle_, ahead_.data(), length) != length) {
+        DropAhead();
+        return false;
+    }
+    ahead_start_ = slot;
+    ahead_length_ = length;
+    return ReadFromAhead(slot, image, size);
+}
+
 int SpillFile::Read(int64_t slot, uint8_t* image, int32_t size) {
+    const bool follows = slot == last_read_end_;
+    last_read_end_ = slot + size;
+    if (ReadFromAhead(slot, image, size)) return 0;
+    if (follows && ReadAhead(slot, image, size)) return 0;
     if (OsSeek(handle_, slot, 0) != slot) return kErrReadingFile;
     return OsRead(handle_, image, size) == size ? 0 : kErrReadingFile;
 }
@@ -90,4 +119,7 @@ void SpillFile::Delete() {
     name_.clear();
     end_ = 0;
     free_slots_.clear();
+    last_read_end_ = -1;
+    DropAhead();
+    ahead_ = {};
 }

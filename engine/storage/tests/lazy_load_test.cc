@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <random>
 
 #include "storage_fixture.h"
@@ -421,6 +422,91 @@ TEST_F(LoadTest, RandomTabExpandedFilesMatchAPlainExpansion) {
         ExpectConsistent(cache_);
         FreeBufferText(cache_, store_);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Several files open at once, loaded lazily into one cache: blocks read at random, buffers
+// freed and loaded again so that new chunk runs reuse the table stretches of freed ones. The
+// table entries made on first use must read exactly as the file (chain links, byte counts, the
+// text itself), and freeing must leave nothing a later run could make again.
+TEST(ChunkRunTest, LazyEntriesOfManyBuffersReadAsTheirFiles) {
+    TempDir dir;
+    BlockCache cache;
+    InitSmallCache(cache, 4);
+    cache.spill().SetDirectory(dir.path());
+    std::mt19937 rng(3);
+    struct Open {
+        TextStore store;
+        std::string buffer;  // line 0's byte, then the file
+    };
+    std::vector<std::unique_ptr<Open>> open;
+    auto load = [&](int n) {
+        auto o = std::make_unique<Open>();
+        std::string text;
+        const size_t size = 1 + rng() % (S * (1 + rng() % 40));
+        while (text.size() < size) text.push_back(rng() % 30 == 0 ? '\n' : char('a' + rng() % 26));
+        text.back() = '\n';
+        const std::string path = dir.File("f" + std::to_string(n));
+        WriteFile(path, text);
+        o->store.source_handle = OpenForReading(path);
+        LinePosition position;
+        ASSERT_EQ(LoadBufferFile(cache, &position, o->store, {}), 0);
+        o->buffer = "\n" + text;
+        open.push_back(std::move(o));
+    };
+    auto block_text = [&](Open& o, int32_t block) {
+        BlockNode* node;
+        if (GetBlock(cache, block, o.store, &node) != 0) return std::string("<unreadable>");
+        return std::string(reinterpret_cast<const char*>(cache.View(node).text()),
+                           cache.Entry(block).byte_count);
+    };
+    for (int step = 0; step < 300; ++step) {
+        const int op = int(rng() % 8);
+        if (open.empty() || op == 0) {
+            load(step);
+        } else if (op == 1) {
+            const size_t pick = rng() % open.size();
+            FreeBufferText(cache, open[pick]->store);
+            open.erase(open.begin() + ptrdiff_t(pick));
+        } else if (op < 4) {
+            // Chunk j of a load is entry first + j and starts at byte j * S of the buffer (the
+            // run's layout): read straight from the middle, without the entries before it.
+            Open& o = *open[rng() % open.size()];
+            const int64_t chunks = (int64_t(o.buffer.size()) + S - 1) / S;
+            const int64_t j = int64_t(rng() % uint64_t(chunks));
+            std::string text = block_text(o, o.store.first_block + int32_t(j));
+            ASSERT_EQ(text, o.buffer.substr(size_t(j * S), text.size())) << "step " << step;
+        } else {
+            // A block some way into one buffer, found by following the links from its first
+            // block (only the entries passed are made): its text is the model's bytes at the
+            // offset the byte counts before it give.
+            Open& o = *open[rng() % open.size()];
+            const int32_t steps = int32_t(rng() % (o.buffer.size() / S + 1));
+            int32_t block = o.store.first_block;
+            for (int32_t i = 0; i < steps && cache.Entry(block).next >= 0; ++i) {
+                block = cache.Entry(block).next;
+            }
+            std::string text = block_text(o, block);
+            int64_t offset = 0;  // counted after the read: a split may have cut the block
+            for (int32_t b = o.store.first_block; b != block; b = cache.Entry(b).next) {
+                offset += cache.Entry(b).byte_count;
+            }
+            ASSERT_EQ(text, o.buffer.substr(size_t(offset), text.size())) << "step " << step;
+        }
+        ExpectConsistent(cache);
+    }
+    for (auto& o : open) {
+        std::string all;
+        for (int32_t b = o->store.first_block; b >= 0; b = cache.Entry(b).next) {
+            all += block_text(*o, b);
+        }
+        EXPECT_EQ(all, o->buffer);
+        FreeBufferText(cache, o->store);
+    }
+    ExpectConsistent(cache);
 }
 
 }  // namespace

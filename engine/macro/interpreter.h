@@ -156,6 +156,9 @@ class Interpreter {
         }
         return ++break_polls >= kBreakPollInterval && SampleBreakChord();
     }
+    // The break query of long searches: true when break checking is on and the poll sees the
+    // break chord. No level's marker is consulted and nothing is reported.
+    bool IsBreakKeyPressed() { return break_checking && PollBreakKey(); }
     // Asks for a break at the next poll (the front end's break request).
     void RequestBreak() { break_requested = true; }
 

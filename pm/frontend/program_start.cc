@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/dir_paths.h"
+#include "engine/display/colour_maps.h"
 #include "engine/display/colour_search.h"
 #include "engine/display/display_install.h"
 #include "engine/display/ini_reader.h"
@@ -27,6 +28,7 @@
 #include "engine/editing/window_host.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/dll_loader.h"
+#include "engine/macro/engine_functions.h"
 #include "engine/macro/engine_startup.h"
 #include "engine/macro/environment.h"
 #include "engine/macro/eval_stack.h"
@@ -50,6 +52,7 @@
 #include "pm/frontend/input_hook.h"
 #include "pm/frontend/input_loop.h"
 #include "pm/frontend/input_translation.h"
+#include "pm/frontend/main_frame.h"
 #include "pm/frontend/process_services_frontend.h"
 #include "pm/frontend/single_instance.h"
 #include "pm/frontend/utility_window.h"
@@ -192,10 +195,12 @@ void InstallFrontEndHooks(ProgramSession& program) {
     program.lexer_errors = std::make_unique<DeferredLexerErrors>(program.in.get());
     SetLexerErrorHook(program.lexer_errors.get());
     UndoReplay().note_update_reason = [](int reason) { SetUpdateReason(reason); };
+    InstallEngineStartHost(&program.start_host);
 }
 
 // The hooks go before the engine they point into.
 void RemoveFrontEndHooks(ProgramSession& program) {
+    InstallEngineStartHost(nullptr);
     UndoReplay().note_update_reason = nullptr;
     SetLexerErrorHook(nullptr);
     SetLexerFileHooks({});
@@ -309,6 +314,22 @@ std::vector<std::string> FrontEndStartHost::IniSectionLines(std::string_view ini
     while (IniNextRawLine(ini.data(), uint32_t(ini.size()), &position, line, sizeof line) == 0)
         lines.emplace_back(line);
     return lines;
+}
+
+bool FrontEndStartHost::AppHasFocus() {
+    return MainFrame().program_active;
+}
+
+void FrontEndStartHost::SetLexerColorMap(int32_t slot, int32_t colour) {
+    ::SetLexerColorMap(slot, colour);
+}
+
+void FrontEndStartHost::SetEmbeddedColorMap(int32_t slot, int32_t colour) {
+    ::SetEmbeddedColorMap(slot, colour);
+}
+
+std::string FrontEndStartHost::ServerName() {
+    return MainFrame().unique_title;
 }
 
 void FrontEndMacroHost::ExitEditor(int32_t code) {

@@ -74,6 +74,10 @@ class FrontEndStartHost : public EngineStartHost {
     void GetScreenSize(int32_t* width, int32_t* height) override;
     std::vector<std::string> IniSectionLines(std::string_view ini,
                                              std::string_view section) override;
+    bool AppHasFocus() override;
+    void SetLexerColorMap(int32_t slot, int32_t colour) override;
+    void SetEmbeddedColorMap(int32_t slot, int32_t colour) override;
+    std::string ServerName() override;
 };
 
 // The editing engine's macro host, with the front end's event names and a leave request that

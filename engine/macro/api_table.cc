@@ -43,6 +43,7 @@
 #include "engine/macro/macro_bridge_exports.h"
 #include "engine/macro/display_exports.h"
 #include "engine/macro/dll_registry.h"
+#include "engine/macro/engine_functions.h"
 #include "engine/macro/last_index_registers.h"
 #include "engine/macro/macro_call_exports.h"
 #include "engine/macro/message_export.h"
@@ -115,6 +116,7 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXLIBEXPORT, &ApiLibExport);
     NX_PUT(table, NXALLOC, &ApiAlloc);
     NX_PUT(table, NXFREE, &ApiFree);
+    NX_PUT(table, NXGETSERVERNAME, &NXGETSERVERNAME);
     NX_PUT(table, NXREALLOC, &ApiRealloc);
     // Variables and arguments.
     NX_PUT(table, NXHVARGETLSTR, &NXHVARGETLSTR);

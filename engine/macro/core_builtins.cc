@@ -164,11 +164,7 @@ void OpReturnIntoRc(Interpreter& in) {
 }
 
 void OpReturnFromCall(Interpreter& in) {
-    if (in.frame.call_mode == 1) {
-        in.ReturnIntoRc();
-    } else {
-        in.ReturnFromProcedure();
-    }
+    in.ReturnFromCall();
 }
 
 void OpReturnWithoutValue(Interpreter& in) {
@@ -176,17 +172,7 @@ void OpReturnWithoutValue(Interpreter& in) {
 }
 
 void OpCallSymbol(Interpreter& in) {
-    const int32_t argc = in.FetchByte();
-    const uint8_t* symbol = in.Symbol(in.FetchU16());
-    if (!symbol) {
-        in.ReportMacroError(kBadCode);
-        return;
-    }
-    if ((GetU16(symbol + 2) & kSymbolKindMask) == kSymbolStaticProcedure) {
-        in.EnterProcedure(argc, GetU16(symbol + 6), in.frame.module, 0);
-    } else {
-        in.CallCommandIndex(argc, GetU16(symbol));
-    }
+    in.CallSymbol();
 }
 
 void OpPushFuncPointer(Interpreter& in) {

@@ -1,7 +1,8 @@
 // EngineStartHost: what the engine's start needs of the front end that starts it, the user-
 // interface callbacks of the engine init record: handing the command line to an instance that
-// already runs, message boxes, leaving the program, the screen size, font translations, and
-// reading ini sections (the ini reader belongs to the display layer, above the interpreter).
+// already runs, message boxes, leaving the program, the screen size, font translations,
+// reading ini sections (the ini reader belongs to the display layer, above the interpreter),
+// the lexer colour maps, the focus and this instance's server name.
 //
 // Every method has a neutral default, so the engine starts headless; tests use a double that
 // records what was asked.
@@ -42,4 +43,10 @@ class EngineStartHost {
     virtual ColorPoolSink* ColorPool() { return nullptr; }
     // True while the program has the focus.
     virtual bool AppHasFocus() { return true; }
+    // The colour-pool entry that lexer colour slot `slot` of main text, or of embedded-language
+    // text, is drawn in.
+    virtual void SetLexerColorMap(int32_t slot, int32_t colour) {}
+    virtual void SetEmbeddedColorMap(int32_t slot, int32_t colour) {}
+    // This instance's server name (its unique title); empty while it has none.
+    virtual std::string ServerName() { return {}; }
 };

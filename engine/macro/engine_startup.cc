@@ -1,6 +1,7 @@
 #include "engine/macro/engine_startup.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "common/error_codes.h"
@@ -11,9 +12,10 @@
 #include "common/small_file.h"
 #include "common/suballoc.h"
 #include "engine/editing/buffer_save.h"
+#include "engine/editing/spell_checker.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/default_color_settings.h"
-#include "engine/macro/dll_registry.h"
+#include "engine/macro/engine_functions.h"
 #include "engine/macro/environment.h"
 #include "engine/macro/event_table.h"
 #include "engine/macro/host_prototypes.h"
@@ -66,9 +68,26 @@ void SetIniMacroVariables(Interpreter& in, const StartupState& state, EngineStar
     }
 }
 
-// Built-in functions of the engine that macros may call.
-int DragDropStart(int) {
-    return 0;
+// The colour-pool entries the lexer's colour slots 0-13 are drawn in, for main text and for
+// embedded-language text (the embedded colours are entries 36-70).
+constexpr int32_t kLexerColorEntries[] = {2, 12, 17, 19, 20, 21, 22, 18, 23, 24, 25, 26, 28, 32};
+constexpr int32_t kEmbeddedColorEntries[] = {37, 47, 52, 54, 55, 56, 57,
+                                             53, 58, 59, 60, 61, 63, 67};
+
+void SetLexerColorMaps(EngineStartHost* host) {
+    for (int32_t slot = 0; slot < int32_t(std::size(kLexerColorEntries)); ++slot) {
+        host->SetLexerColorMap(slot, kLexerColorEntries[slot]);
+        host->SetEmbeddedColorMap(slot, kEmbeddedColorEntries[slot]);
+    }
+}
+
+// The spell checker's four file names: one that is empty takes its default name again.
+void SetDefaultSpellFileNames() {
+    const SpellChecker defaults;
+    SpellChecker& checker = TheSpellChecker();
+    for (int32_t i = 0; i < int32_t(std::size(checker.file_names)); ++i) {
+        if (checker.file_names[i].empty()) checker.file_names[i] = defaults.file_names[i];
+    }
 }
 
 }  // namespace
@@ -204,8 +223,9 @@ int32_t StartEditorEngine(Interpreter& in, StartupState* state, EngineStartHost*
     SetIniMacroVariables(in, *state, host);
     state->ini_text.clear();
     host->RefreshAfterOptionChange();
-    NXLIBEXPORT(in, "int _DragDropStart(int wid)", nullptr, 0,
-                reinterpret_cast<void*>(&DragDropStart));
+    SetDefaultSpellFileNames();
+    SetLexerColorMaps(host);
+    RegisterEngineFunctions(in);
     RegisterHostPrototypes(in);
     CallNameInWindow(in, kCommandLineWindowId, "_firstinit", false, 0, nullptr);
     in.RunMacroLoop(true);

@@ -132,12 +132,12 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
                     break;
                 case kOpCallSymbol:
                     st.Save(*this);
-                    OpCallSymbol(*this);
+                    CallSymbol();
                     st.Load(*this);
                     break;
                 case kOpReturn:
                     st.Save(*this);
-                    OpReturnFromCall(*this);
+                    ReturnFromCall();
                     st.Load(*this);
                     break;
                 case kOpDrop:
@@ -279,8 +279,11 @@ int32_t Interpreter::RunDefaultCode() {
     return 0;
 }
 
-int32_t Interpreter::EnterProcedure(int32_t argc, int32_t code_offset, ModuleImage* image,
-                                    uint8_t call_mode) {
+// The body of EnterProcedure, inlined into the call cells' own path (CallSymbol) as well.
+[[gnu::always_inline]] inline int32_t Interpreter::EnterProcedureInline(int32_t argc,
+                                                                        int32_t code_offset,
+                                                                        ModuleImage* image,
+                                                                        uint8_t call_mode) {
     int32_t parameters = 0;
     uint16_t copy_in = 0;
     if (const int32_t rc = PushCallFrame(code_offset, image, argc, &parameters, &copy_in)) {
@@ -294,6 +297,11 @@ int32_t Interpreter::EnterProcedure(int32_t argc, int32_t code_offset, ModuleIma
         }
     }
     return CheckBreakKey();
+}
+
+int32_t Interpreter::EnterProcedure(int32_t argc, int32_t code_offset, ModuleImage* image,
+                                    uint8_t call_mode) {
+    return EnterProcedureInline(argc, code_offset, image, call_mode);
 }
 
 int32_t Interpreter::CallEntryByIndex(uint32_t code_word, ModuleImage* image, int32_t argc) {
@@ -321,7 +329,7 @@ int32_t Interpreter::CallEntryByIndex(uint32_t code_word, ModuleImage* image, in
     vm->stack_high_water = top;
 }
 
-void Interpreter::ReturnFromProcedure() {
+[[gnu::always_inline]] inline void Interpreter::ReturnFromProcedureInline() {
     // The result is the callee's top; it takes the place of the first argument.
     const int32_t result_slot = frame.argument_base;
     const int32_t argc = frame.args.arg_count;
@@ -336,6 +344,18 @@ void Interpreter::ReturnFromProcedure() {
     vm->stack.position = result_slot;
     CopyReferencedValueIn(cell);
     ReleaseCalleeSlots(result_slot, argc);
+}
+
+void Interpreter::ReturnFromProcedure() {
+    ReturnFromProcedureInline();
+}
+
+void Interpreter::ReturnFromCall() {
+    if (frame.call_mode == 1) {
+        ReturnIntoRc();
+    } else {
+        ReturnFromProcedureInline();
+    }
 }
 
 void Interpreter::ReturnIntoRc() {
@@ -405,6 +425,14 @@ bool PcodeTarget(NamesTable* names, int32_t index, int32_t* module, int32_t* off
 
 }  // namespace
 
+[[gnu::always_inline]] inline int32_t Interpreter::EnterModuleProcedure(int32_t module,
+                                                                        int32_t offset,
+                                                                        int32_t argc) {
+    ModuleImage* image = ModuleData(module);
+    if (!image) return kErrReadingFile;
+    return EnterProcedureInline(argc, offset, image, 0);
+}
+
 int32_t Interpreter::CheckCallableIndex(int32_t index, bool record_as_last) {
     const NameEntry* entry = CallableEntry(names, index);
     if (!entry) return kErrInvalidArgument;
@@ -425,7 +453,8 @@ int32_t Interpreter::CallIndexFromPcode(int32_t index, bool record_as_last, int3
     return EnterModuleProcedure(module, offset, argc);
 }
 
-int32_t Interpreter::CallCommandIndex(int32_t argc, int32_t index) {
+[[gnu::always_inline]] inline int32_t Interpreter::CallCommandIndexInline(int32_t argc,
+                                                                          int32_t index) {
     const NameEntry* entry = CallableEntry(names, index);
     if (entry) RecordIfCommand(entry, index);
     if (entry && (entry->kind & kNameDllFunction)) return CallDllFunction(*this, argc, 0, index);
@@ -437,10 +466,22 @@ int32_t Interpreter::CallCommandIndex(int32_t argc, int32_t index) {
     return EnterModuleProcedure(module, offset, argc);
 }
 
-int32_t Interpreter::EnterModuleProcedure(int32_t module, int32_t offset, int32_t argc) {
-    ModuleImage* image = ModuleData(module);
-    if (!image) return kErrReadingFile;
-    return EnterProcedure(argc, offset, image, 0);
+int32_t Interpreter::CallCommandIndex(int32_t argc, int32_t index) {
+    return CallCommandIndexInline(argc, index);
+}
+
+void Interpreter::CallSymbol() {
+    const int32_t argc = FetchByte();
+    const uint8_t* symbol = Symbol(FetchU16());
+    if (!symbol) {
+        ReportMacroError(kErrIllegalOpcode);
+        return;
+    }
+    if ((GetU16(symbol + 2) & kSymbolKindMask) == kSymbolStaticProcedure) {
+        EnterProcedureInline(argc, GetU16(symbol + 6), frame.module, 0);
+    } else {
+        CallCommandIndexInline(argc, GetU16(symbol));
+    }
 }
 
 int32_t Interpreter::GetDefiningModule(int32_t index) {

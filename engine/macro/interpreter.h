@@ -102,6 +102,13 @@ class Interpreter {
                            uint8_t call_mode);
     int32_t CallEntryByIndex(uint32_t code_word, ModuleImage* image, int32_t argc);
     void ReturnFromProcedure();
+    // The call and return cells (4 and 2): a call of the symbol named by the operands (a
+    // static procedure of the running module, or a procedure or command by names index), and
+    // the return that hands the result to the caller (into rc for a frame started from outside
+    // p-code). One function each with the whole call path inside: the dispatch loop calls them
+    // directly.
+    void CallSymbol();
+    void ReturnFromCall();
     void ReturnIntoRc();
     void ReturnWithoutValue();
     int32_t CallIndexFromPcode(int32_t index, bool record_as_last, int32_t argc);
@@ -149,6 +156,9 @@ class Interpreter {
         }
         return ++break_polls >= kBreakPollInterval && SampleBreakChord();
     }
+    // The break query of long searches: true when break checking is on and the poll sees the
+    // break chord. No level's marker is consulted and nothing is reported.
+    bool IsBreakKeyPressed() { return break_checking && PollBreakKey(); }
     // Asks for a break at the next poll (the front end's break request).
     void RequestBreak() { break_requested = true; }
 
@@ -277,6 +287,12 @@ class Interpreter {
     // The end of a call by names index: enters the procedure at `offset` in the module's image;
     // kErrReadingFile when the image is not in memory, else as EnterProcedure.
     int32_t EnterModuleProcedure(int32_t module, int32_t offset, int32_t argc);
+    // The bodies of EnterProcedure, CallCommandIndex and ReturnFromProcedure, inlined into
+    // CallSymbol and ReturnFromCall.
+    int32_t EnterProcedureInline(int32_t argc, int32_t code_offset, ModuleImage* image,
+                                 uint8_t call_mode);
+    int32_t CallCommandIndexInline(int32_t argc, int32_t index);
+    void ReturnFromProcedureInline();
     // A cell holding a reference takes a copy of the referenced value (copy-in arguments and
     // a returned reference); any other cell stays as it is.
     void CopyReferencedValueIn(int32_t cell) {

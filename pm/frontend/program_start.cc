@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/dir_paths.h"
+#include "engine/display/colour_maps.h"
 #include "engine/display/colour_pool.h"
 #include "engine/display/colour_search.h"
 #include "engine/display/display_install.h"
@@ -30,6 +31,7 @@
 #include "engine/macro/default_color_settings.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/dll_loader.h"
+#include "engine/macro/engine_functions.h"
 #include "engine/macro/engine_startup.h"
 #include "engine/macro/environment.h"
 #include "engine/macro/eval_stack.h"
@@ -229,12 +231,14 @@ void InstallFrontEndHooks(ProgramSession& program) {
     program.lexer_errors = std::make_unique<DeferredLexerErrors>(program.in.get());
     SetLexerErrorHook(program.lexer_errors.get());
     UndoReplay().note_update_reason = [](int reason) { SetUpdateReason(reason); };
+    InstallEngineStartHost(&program.start_host);
 }
 
 // The hooks go before the engine they point into.
 void RemoveFrontEndHooks(ProgramSession& program) {
     TheInputHook().reset_idle = nullptr;
     SetHostCallbacks({});
+    InstallEngineStartHost(nullptr);
     UndoReplay().note_update_reason = nullptr;
     SetLexerErrorHook(nullptr);
     SetLexerFileHooks({});
@@ -352,6 +356,22 @@ std::vector<std::string> FrontEndStartHost::IniSectionLines(std::string_view ini
     while (IniNextRawLine(ini.data(), uint32_t(ini.size()), &position, line, sizeof line) == 0)
         lines.emplace_back(line);
     return lines;
+}
+
+bool FrontEndStartHost::AppHasFocus() {
+    return MainFrame().program_active;
+}
+
+void FrontEndStartHost::SetLexerColorMap(int32_t slot, int32_t colour) {
+    ::SetLexerColorMap(slot, colour);
+}
+
+void FrontEndStartHost::SetEmbeddedColorMap(int32_t slot, int32_t colour) {
+    ::SetEmbeddedColorMap(slot, colour);
+}
+
+std::string FrontEndStartHost::ServerName() {
+    return MainFrame().unique_title;
 }
 
 void FrontEndMacroHost::ExitEditor(int32_t code) {

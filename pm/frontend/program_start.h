@@ -77,6 +77,10 @@ class FrontEndStartHost : public EngineStartHost {
     void GetScreenSize(int32_t* width, int32_t* height) override;
     std::vector<std::string> IniSectionLines(std::string_view ini,
                                              std::string_view section) override;
+    bool AppHasFocus() override;
+    void SetLexerColorMap(int32_t slot, int32_t colour) override;
+    void SetEmbeddedColorMap(int32_t slot, int32_t colour) override;
+    std::string ServerName() override;
     ColorPoolSink* ColorPool() override { return &colour_pool_; }
 
   private:

@@ -1,0 +1,61 @@
+#include "engine/macro/engine_functions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/macro/dll_registry.h"
+#include "engine/macro/variable_api.h"
+
+namespace {
+
+EngineStartHost* g_start_host = nullptr;
+
+EngineStartHost& StartHost() {
+    static EngineStartHost neutral;
+    return g_start_host ? *g_start_host : neutral;
+}
+
+void GetVisibleScreen(int x, int y, int screen_width, int screen_height) {
+    int32_t width = 0, height = 0;
+    StartHost().GetScreenSize(&width, &height);
+    NXHVARSETI(x, 0);
+    NXHVARSETI(y, 0);
+    NXHVARSETI(screen_width, width);
+    NXHVARSETI(screen_height, height);
+}
+
+int DragDropStart(int) {
+    return 0;
+}
+
+int AppHasFocus() {
+    return StartHost().AppHasFocus() ? 1 : 0;
+}
+
+}  // namespace
+
+void InstallEngineStartHost(EngineStartHost* host) {
+    g_start_host = host;
+}
+
+void RegisterEngineFunctions(Interpreter& in) {
+    NXLIBEXPORT(in,
+                "void _GetVisibleScreen(NXHREFVAR x,NXHREFVAR y,NXHREFVAR screen_width,"
+                "NXHREFVAR screen_height)",
+                nullptr, 0, reinterpret_cast<void*>(&GetVisibleScreen));
+    NXLIBEXPORT(in, "int _DragDropStart(int wid)", nullptr, 0,
+                reinterpret_cast<void*>(&DragDropStart));
+    NXLIBEXPORT(in, "int _AppHasFocus()", nullptr, 0, reinterpret_cast<void*>(&AppHasFocus));
+}
+
+int NXGETSERVERNAME(char* buffer, int size, int* length) {
+    const std::string name = StartHost().ServerName();
+    if (buffer != nullptr && size > 0) {
+        const size_t n = std::min(name.size(), size_t(size - 1));
+        std::memcpy(buffer, name.data(), n);
+        buffer[n] = '\0';
+    }
+    if (length != nullptr) *length = int(name.size()) + 1;
+    return 0;
+}

@@ -238,6 +238,33 @@ bool BTreeIndex::InThisTree(Database db, const Node& leaf) {
     return false;
 }
 
+int BTreeIndex::GuessEntry(Database db, const Node& leaf, const RecordBuffer& key,
+                           const std::vector<KeyField>& keys, int32_t key_prefix,
+                           int32_t position, int32_t* taken, int* comparison) {
+    auto compare = [&](int32_t i, int* c) {
+        return CompareEntry(db, key, keys, key_prefix, leaf.Prefix(i), leaf.KeyRecord(i),
+                            position, c);
+    };
+    int32_t last = leaf.Count() - 1;
+    int32_t guess = std::clamp(hint_entry_ + 1, 1, last);
+    int c = 0;
+    int rc = compare(guess, &c);
+    if (rc < 0) return rc;
+    if (c < 0) {
+        // Below the guess: the entry in front of it may still be the one.
+        if (guess == 1) return 0;
+        if ((rc = compare(--guess, &c)) < 0) return rc;
+        if (c < 0) return 0;
+    } else if (c > 0 && guess < last) {
+        int above = 0;
+        if ((rc = compare(guess + 1, &above)) < 0) return rc;
+        if (above >= 0) return 0;
+    }
+    *taken = guess;
+    *comparison = c;
+    return 1;
+}
+
 bool BTreeIndex::TryHintLeaf(Database db, Node& leaf, const RecordBuffer& key,
                              const std::vector<KeyField>& keys, int32_t key_prefix,
                              int32_t position, int* comparison) {
@@ -245,8 +272,11 @@ bool BTreeIndex::TryHintLeaf(Database db, Node& leaf, const RecordBuffer& key,
     if (LoadNode(db, leaf, hint_leaf_) < 0 || !leaf.Leaf() || leaf.Count() < 2) return false;
     int32_t taken = 0;
     int c = 0;
-    if (SearchNode(db, leaf, key, keys, key_prefix, position, &taken, &c) < 0 || taken < 1)
+    int guessed = GuessEntry(db, leaf, key, keys, key_prefix, position, &taken, &c);
+    if (guessed < 0) return false;
+    if (guessed == 0 && SearchNode(db, leaf, key, keys, key_prefix, position, &taken, &c) < 0)
         return false;
+    if (taken < 1) return false;
     if (taken == leaf.Count() - 1 && c > 0) {
         // Past the last entry: the key must come before the next leaf's smallest key.
         int32_t next = leaf.Next();
@@ -310,6 +340,7 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
             if ((rc = LoadNode(db, node, at)) < 0) return rc;
         }
     }
+    hint_entry_ = cursor_entry_;
     int32_t pointer = node.Pointer(cursor_entry_);
     int32_t record = cursor_entry_ >= 1 ? node.KeyRecord(cursor_entry_) : pointer;
     int c = 0;

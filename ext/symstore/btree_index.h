@@ -85,6 +85,13 @@ private:
     bool TryHintLeaf(Database db, btree_node::Node& leaf, const RecordBuffer& key,
                      const std::vector<KeyField>& keys, int32_t key_prefix, int32_t position,
                      int* comparison);
+    // The entries of a node are in strictly increasing key order, so the entry the binary
+    // search settles on is the one at most the key whose successor is above it (or the last).
+    // Keys in order find it at once just after the entry of the search before, or at it: 1 with
+    // *taken and *comparison as from SearchNode, 0 when neither is the one, or an error.
+    int GuessEntry(Database db, const btree_node::Node& leaf, const RecordBuffer& key,
+                   const std::vector<KeyField>& keys, int32_t key_prefix, int32_t position,
+                   int32_t* taken, int* comparison);
     // Whether the leaf's parent links lead to this index's root.
     bool InThisTree(Database db, const btree_node::Node& leaf);
     int SetAncestorKey(Database db, int32_t node, int32_t prefix, int32_t key_record);
@@ -111,6 +118,7 @@ private:
     int last_comparison_ = 0;
     bool empty_ = true;
     int32_t hint_leaf_ = -1;     // the leaf the last descent ended in
+    int32_t hint_entry_ = 0;     // the entry the last search settled on
     int32_t hint_failures_ = 0;  // searches since TryHintLeaf last succeeded
     const RecordLayout* layout_ = nullptr;
 };

@@ -9,7 +9,32 @@
 #include "common/file_io.h"
 #include "ext/symstore/block_kind.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SYMSTORE_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SYMSTORE_ASAN 1
+#endif
+#ifdef SYMSTORE_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace symstore {
+
+namespace {
+
+// Under the address sanitizer every node of a slab is followed by a poisoned gap, so that
+// reading or writing past a block is caught as it was when each node was an allocation of
+// its own.
+#ifdef SYMSTORE_ASAN
+constexpr size_t kNodeGap = 64;
+#else
+constexpr size_t kNodeGap = 0;
+#endif
+
+}  // namespace
 
 NodePool& ProcessNodePool() {
     static NodePool pool;
@@ -23,11 +48,21 @@ NodePool::~NodePool() {
     ReleaseSlabs();
 }
 
+// Bytes from one node of a slab to the next: the fields, the block and the gap, rounded up so
+// that the fields of every node stay aligned whatever the block size.
+size_t NodePool::NodeStride() const {
+    size_t bytes = sizeof(CacheNode) + static_cast<size_t>(block_size_) + kNodeGap;
+    return (bytes + alignof(CacheNode) - 1) / alignof(CacheNode) * alignof(CacheNode);
+}
+
+int32_t NodePool::SlabNodes(int32_t slab) const {
+    return std::min(kSlabNodes, max_nodes_ - slab * kSlabNodes);
+}
+
 CacheNode* NodePool::NodeAt(int32_t slot) const {
     auto place = static_cast<uint32_t>(slot);
     uint8_t* slab = static_cast<uint8_t**>(slabs_.base)[place / kSlabNodes];
-    size_t stride = sizeof(CacheNode) + static_cast<size_t>(block_size_);
-    return reinterpret_cast<CacheNode*>(slab + (place % kSlabNodes) * stride);
+    return reinterpret_cast<CacheNode*>(slab + (place % kSlabNodes) * NodeStride());
 }
 
 int32_t NodePool::CarveSlot() {
@@ -36,16 +71,22 @@ int32_t NodePool::CarveSlot() {
     if (carved_ == slabs_.count * kSlabNodes) {
         // Every slab but the last is full: a new one, never holding more nodes than the pool
         // may have.
-        int32_t nodes = std::min(kSlabNodes, max_nodes_ - carved_);
-        size_t stride = sizeof(CacheNode) + static_cast<size_t>(block_size_);
-        void* slab = ::operator new(static_cast<size_t>(nodes) * stride, std::nothrow);
+        int32_t nodes = SlabNodes(slabs_.count);
+        size_t stride = NodeStride();
+        auto* slab = static_cast<uint8_t*>(
+            ::operator new(static_cast<size_t>(nodes) * stride, std::nothrow));
         if (!slab) return kNoSlot;
         auto* entry = static_cast<uint8_t**>(AllocArrayItem(&slabs_));
         if (!entry) {
             ::operator delete(slab);
             return kNoSlot;
         }
-        *entry = static_cast<uint8_t*>(slab);
+        *entry = slab;
+#ifdef SYMSTORE_ASAN
+        size_t used = sizeof(CacheNode) + static_cast<size_t>(block_size_);
+        for (int32_t i = 0; i < nodes; ++i)
+            ASAN_POISON_MEMORY_REGION(slab + static_cast<size_t>(i) * stride + used, stride - used);
+#endif
     }
     int32_t slot = carved_++;
     NodeAt(slot)->slot = slot;
@@ -53,8 +94,13 @@ int32_t NodePool::CarveSlot() {
 }
 
 void NodePool::ReleaseSlabs() {
-    for (int32_t i = 0; i < slabs_.count; ++i)
-        ::operator delete(static_cast<uint8_t**>(slabs_.base)[i]);
+    for (int32_t i = 0; i < slabs_.count; ++i) {
+        uint8_t* slab = static_cast<uint8_t**>(slabs_.base)[i];
+#ifdef SYMSTORE_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(slab, static_cast<size_t>(SlabNodes(i)) * NodeStride());
+#endif
+        ::operator delete(slab);
+    }
     ReleaseGrowArray(&slabs_);
     ReleaseGrowArray(&links_);
     carved_ = 0;

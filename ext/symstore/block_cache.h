@@ -95,6 +95,9 @@ private:
     RingLinks& Links(int32_t slot) const {
         return static_cast<RingLinks*>(links_.base)[slot];
     }
+    size_t NodeStride() const;
+    // Nodes in slab number `slab`: kSlabNodes but for a last one cut short by N.
+    int32_t SlabNodes(int32_t slab) const;
     CacheNode* NodeAt(int32_t slot) const;
     CacheNode* Head() const { return NodeAt(head_); }
     void LinkAtMostRecent(int32_t slot);

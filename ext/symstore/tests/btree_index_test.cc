@@ -196,7 +196,8 @@ TEST_F(BTreeTest, AscendingRunsWithDeletesAgreeWithAModel) {
         }
         int32_t id = next_id++;
         char name[16];
-        std::snprintf(name, sizeof name, "n%06d", name_number++ / (1 + random() % 2));
+        std::snprintf(name, sizeof name, "n%06d",
+                      name_number++ / (1 + static_cast<int32_t>(random() % 2)));
         int rc = Insert(name, id);
         if (model.count(id)) {
             ASSERT_EQ(rc, kErrDbKeyExists) << step;

@@ -9,70 +9,171 @@
 #include "common/file_io.h"
 #include "ext/symstore/block_kind.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SYMSTORE_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SYMSTORE_ASAN 1
+#endif
+#ifdef SYMSTORE_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace symstore {
+
+namespace {
+
+// Under the address sanitizer every node of a slab is followed by a poisoned gap, so that
+// reading or writing past a block is caught as it was when each node was an allocation of
+// its own.
+#ifdef SYMSTORE_ASAN
+constexpr size_t kNodeGap = 64;
+#else
+constexpr size_t kNodeGap = 0;
+#endif
+
+}  // namespace
 
 NodePool& ProcessNodePool() {
     static NodePool pool;
     return pool;
 }
 
-// ---- the ring ------------------------------------------------------------------------------
+// ---- slabs and the ring -----------------------------------------------------------------
 
-// Links `node` just before the head (the most recently used end); an empty ring gets it as head.
-void NodePool::LinkAtMostRecent(CacheNode* node) {
-    RingNode* ring = &node->ring;
-    if (!head_) {
-        ring->next = ring;
-        ring->prev = ring;
-        head_ = ring;
-        return;
-    }
-    RingNode* last = head_->prev;
-    ring->next = head_;
-    ring->prev = last;
-    last->next = ring;
-    head_->prev = ring;
+NodePool::~NodePool() {
+    // Every database let its nodes go when it closed; what is left is slabs of free slots.
+    ReleaseSlabs();
 }
 
-void NodePool::MoveToMostRecent(CacheNode* node) {
-    RingNode* ring = &node->ring;
-    if (ring == head_) {
-        head_ = head_->next;  // the ring turns by one: the old head is now the newest
+// Bytes from one node of a slab to the next: the fields, the block and the gap, rounded up so
+// that the fields of every node stay aligned whatever the block size.
+size_t NodePool::NodeStride() const {
+    size_t bytes = sizeof(CacheNode) + static_cast<size_t>(block_size_) + kNodeGap;
+    return (bytes + alignof(CacheNode) - 1) / alignof(CacheNode) * alignof(CacheNode);
+}
+
+int32_t NodePool::SlabNodes(int32_t slab) const {
+    return std::min(kSlabNodes, max_nodes_ - slab * kSlabNodes);
+}
+
+CacheNode* NodePool::NodeAt(int32_t slot) const {
+    auto place = static_cast<uint32_t>(slot);
+    uint8_t* slab = static_cast<uint8_t**>(slabs_.base)[place / kSlabNodes];
+    return reinterpret_cast<CacheNode*>(slab + (place % kSlabNodes) * NodeStride());
+}
+
+int32_t NodePool::CarveSlot() {
+    if (carved_ >= max_nodes_) return kNoSlot;
+    if (links_.count == carved_ && !AllocArrayItem(&links_)) return kNoSlot;
+    if (carved_ == slabs_.count * kSlabNodes) {
+        // Every slab but the last is full: a new one, never holding more nodes than the pool
+        // may have.
+        int32_t nodes = SlabNodes(slabs_.count);
+        size_t stride = NodeStride();
+        auto* slab = static_cast<uint8_t*>(
+            ::operator new(static_cast<size_t>(nodes) * stride, std::nothrow));
+        if (!slab) return kNoSlot;
+        auto* entry = static_cast<uint8_t**>(AllocArrayItem(&slabs_));
+        if (!entry) {
+            ::operator delete(slab);
+            return kNoSlot;
+        }
+        *entry = slab;
+#ifdef SYMSTORE_ASAN
+        size_t used = sizeof(CacheNode) + static_cast<size_t>(block_size_);
+        for (int32_t i = 0; i < nodes; ++i)
+            ASAN_POISON_MEMORY_REGION(slab + static_cast<size_t>(i) * stride + used, stride - used);
+#endif
+    }
+    int32_t slot = carved_++;
+    NodeAt(slot)->slot = slot;
+    return slot;
+}
+
+void NodePool::ReleaseSlabs() {
+    for (int32_t i = 0; i < slabs_.count; ++i) {
+        uint8_t* slab = static_cast<uint8_t**>(slabs_.base)[i];
+#ifdef SYMSTORE_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(slab, static_cast<size_t>(SlabNodes(i)) * NodeStride());
+#endif
+        ::operator delete(slab);
+    }
+    ReleaseGrowArray(&slabs_);
+    ReleaseGrowArray(&links_);
+    carved_ = 0;
+    free_slot_ = kNoSlot;
+    head_ = kNoSlot;
+}
+
+// Links `slot` just before the head (the most recently used end); an empty ring gets it as head.
+void NodePool::LinkAtMostRecent(int32_t slot) {
+    RingLinks& links = Links(slot);
+    if (head_ == kNoSlot) {
+        links = {slot, slot};
+        head_ = slot;
         return;
     }
-    if (ring == head_->prev) return;
-    UnlinkRingNode(&head_, ring);
-    LinkAtMostRecent(node);
+    RingLinks& head = Links(head_);
+    int32_t last = head.prev;
+    links = {head_, last};
+    Links(last).next = slot;
+    head.prev = slot;
+}
+
+void NodePool::UnlinkSlot(int32_t slot) {
+    RingLinks links = Links(slot);
+    if (links.next == slot) {
+        head_ = kNoSlot;
+        return;
+    }
+    Links(links.prev).next = links.next;
+    Links(links.next).prev = links.prev;
+    if (head_ == slot) head_ = links.next;
+}
+
+void NodePool::MoveBehindHead(int32_t slot) {
+    if (slot == head_) {
+        head_ = Links(head_).next;  // the ring turns by one: the old head is now the newest
+        return;
+    }
+    if (slot == Links(head_).prev) return;
+    UnlinkSlot(slot);
+    LinkAtMostRecent(slot);
 }
 
 void NodePool::FreeNode(CacheNode* node) {
-    UnlinkRingNode(&head_, &node->ring);
-    --count_;
-    ::operator delete(node);
+    UnlinkSlot(node->slot);
+    Links(node->slot).next = free_slot_;
+    free_slot_ = node->slot;
+    if (--count_ == 0) ReleaseSlabs();
 }
 
 CacheNode* NodePool::GetFreeNode(int* error) {
     if (count_ < max_nodes_) {
-        void* memory = ::operator new(sizeof(CacheNode) + static_cast<size_t>(block_size_),
-                                      std::nothrow);
-        if (!memory) {
+        int32_t slot = free_slot_;
+        if (slot != kNoSlot) {
+            free_slot_ = Links(slot).next;
+        } else if ((slot = CarveSlot()) == kNoSlot) {
             *error = kErrInsufficientMemory;
             return nullptr;
         }
-        auto* node = static_cast<CacheNode*>(memory);
+        CacheNode* node = NodeAt(slot);
         node->owner = nullptr;
         ++count_;
-        LinkAtMostRecent(node);
+        LinkAtMostRecent(slot);
         return node;
     }
-    if (!head_) {
+    if (head_ == kNoSlot) {
         *error = kErrInsufficientMemory;
         return nullptr;
     }
-    RingNode* start = head_;
+    int32_t start = head_;
     CacheNode* victim = Head();
     while (victim->kept || victim->pins > 0) {
-        head_ = head_->next;
+        head_ = Links(head_).next;
         if (head_ == start) {
             *error = kErrInsufficientMemory;
             return nullptr;
@@ -91,7 +192,7 @@ CacheNode* NodePool::GetFreeNode(int* error) {
     }
     if (victim->owner) victim->owner->table_[victim->position / block_size_] = nullptr;
     victim->owner = nullptr;
-    head_ = head_->next;  // the victim is now at the most recently used end
+    head_ = Links(head_).next;  // the victim is now at the most recently used end
     return victim;
 }
 
@@ -102,11 +203,13 @@ bool NodePool::CheckInvariants(std::string* why) const {
     };
     if (count_ > max_nodes_) return fail("more nodes than the pool allows");
     int32_t seen = 0;
-    if (head_) {
-        const RingNode* ring = head_;
+    if (head_ != kNoSlot) {
+        int32_t slot = head_;
         do {
-            if (ring->next->prev != ring) return fail("ring links disagree");
-            const auto* node = reinterpret_cast<const CacheNode*>(ring);
+            if (slot < 0 || slot >= carved_) return fail("a ring link leads outside the slabs");
+            if (Links(Links(slot).next).prev != slot) return fail("ring links disagree");
+            const CacheNode* node = NodeAt(slot);
+            if (node->slot != slot) return fail("a node is not at its own slot");
             if (node->owner) {
                 const DatabaseCache* owner = node->owner;
                 int32_t index = node->position / block_size_;
@@ -115,8 +218,8 @@ bool NodePool::CheckInvariants(std::string* why) const {
                     return fail("a node is missing from its owner's table");
             }
             ++seen;
-            ring = ring->next;
-        } while (ring != head_ && seen <= count_);
+            slot = Links(slot).next;
+        } while (slot != head_ && seen <= count_);
     }
     if (seen != count_) return fail("the ring does not hold every node");
     return true;
@@ -132,10 +235,10 @@ int DatabaseCache::InitCache(BlockWriter* writer, int file_handle, int32_t block
                              int32_t cache_size) {
     if (block_size < kMinBlockSize || block_size > kMaxBlockSize) return kErrDbBlockSize;
     if (pool_->max_nodes_ == 0) {
+        pool_->ReleaseSlabs();
         pool_->block_size_ = block_size;
         pool_->max_nodes_ = cache_size / block_size;
         pool_->count_ = 0;
-        pool_->head_ = nullptr;
     } else if (pool_->block_size_ != block_size) {
         return kErrDbOpenBlockSize;
     }

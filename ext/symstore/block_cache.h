@@ -5,14 +5,22 @@
 // NodePool (the process-wide state; ProcessNodePool() is the one the databases share):
 //   block size S   set by the first database initialised in the pool, never changed after
 //   max nodes N    cache size / S of that same first initialisation
-//   count          nodes allocated (never above N)
+//   count          nodes in use (never above N)
 //   head           the least recently used node; head->prev is the most recently used
 // Every database in a pool must have block size S: a later database of another size is refused
 // with -3944, since its blocks would be written back in nodes of the wrong size.
 //
-// CacheNode: one heap allocation, the fields below followed by the S bytes of the block. Block
-// bytes handed out by FetchCacheBlock are always such node bytes, so PinBlock and friends find
-// their node just in front of them.
+// CacheNode: the fields below followed by the S bytes of the block. Block bytes handed out by
+// FetchCacheBlock are always such node bytes, so PinBlock and friends find their node just in
+// front of them.
+//
+// Nodes are carved from slabs of up to kSlabNodes nodes (never more than N in all), so a cache
+// filling up costs one allocation per slab rather than one per block. Each node has a slot
+// number: slot / kSlabNodes is its slab and slot % kSlabNodes its place there. The ring is kept
+// in a dense array of links indexed by slot, apart from the nodes, so that moving a node to the
+// most recently used end touches a few neighbouring words instead of the headers of three
+// nodes 8 KB apart. A node given back by FlushCache or CloseCache keeps its slot on a free list
+// for the next node; when no node is in use any more every slab goes back to the heap.
 //
 // Invariants (CheckInvariants):
 //   - the ring holds exactly `count` nodes and every node in it is in its owner's table at
@@ -30,7 +38,7 @@
 #include <memory>
 #include <string>
 
-#include "common/ring.h"
+#include "common/grow_array.h"
 
 namespace symstore {
 
@@ -47,8 +55,8 @@ protected:
 };
 
 struct CacheNode {
-    RingNode ring;  // first member: a RingNode* is a CacheNode*
     DatabaseCache* owner;
+    int32_t slot;  // the node's place in its pool: ring links and slab
     int32_t position;
     uint16_t pins;
     uint8_t dirty;
@@ -63,6 +71,7 @@ static_assert(sizeof(CacheNode) % 8 == 0);
 class NodePool {
 public:
     NodePool() = default;
+    ~NodePool();
     NodePool(const NodePool&) = delete;
     NodePool& operator=(const NodePool&) = delete;
 
@@ -75,10 +84,35 @@ public:
 private:
     friend class DatabaseCache;
 
-    CacheNode* Head() const { return reinterpret_cast<CacheNode*>(head_); }
-    void LinkAtMostRecent(CacheNode* node);
-    void MoveToMostRecent(CacheNode* node);
+    // The ring's links of one slot: the slots of its neighbours.
+    struct RingLinks {
+        int32_t next;
+        int32_t prev;
+    };
+    static constexpr int32_t kSlabNodes = 64;
+    static constexpr int32_t kNoSlot = -1;
+
+    RingLinks& Links(int32_t slot) const {
+        return static_cast<RingLinks*>(links_.base)[slot];
+    }
+    size_t NodeStride() const;
+    // Nodes in slab number `slab`: kSlabNodes but for a last one cut short by N.
+    int32_t SlabNodes(int32_t slab) const;
+    CacheNode* NodeAt(int32_t slot) const;
+    CacheNode* Head() const { return NodeAt(head_); }
+    void LinkAtMostRecent(int32_t slot);
+    void UnlinkSlot(int32_t slot);
+    void MoveToMostRecent(const CacheNode* node) {
+        // Most fetches are of the node fetched just before: nothing to move then.
+        if (node->slot != Links(head_).prev) MoveBehindHead(node->slot);
+    }
+    void MoveBehindHead(int32_t slot);
     void FreeNode(CacheNode* node);
+    // A slot never used since the pool was last emptied, from a new slab when the last one is
+    // used up; kNoSlot when the slab cannot be allocated.
+    int32_t CarveSlot();
+    // Gives every slab and the link array back (no node is in use).
+    void ReleaseSlabs();
     // A node for a new block: a fresh one while below N, else the least recently used one that
     // is neither pinned nor kept (written back first when dirty). Null with *error set.
     CacheNode* GetFreeNode(int* error);
@@ -86,7 +120,11 @@ private:
     int32_t block_size_ = 0;
     int32_t max_nodes_ = 0;
     int32_t count_ = 0;
-    RingNode* head_ = nullptr;
+    int32_t head_ = kNoSlot;
+    int32_t free_slot_ = kNoSlot;  // slots of freed nodes, chained through their links' next
+    int32_t carved_ = 0;           // slots handed out from the slabs so far
+    GrowArray links_ = GrowArray::Make(sizeof(RingLinks), 1024);  // by slot
+    GrowArray slabs_ = GrowArray::Make(sizeof(uint8_t*), 64);     // slab starts, by slab number
 };
 
 // The pool every database of this process shares.

@@ -14,14 +14,12 @@
 
 namespace symstore {
 
-namespace {
-
 using namespace btree_node;
 using Entry = BTreeIndex::Entry;
 
-// A tree deeper than this would need more keys than a file can hold: a cycle in damaged nodes.
-constexpr int32_t kMaxDepth = 64;
+namespace btree_node {
 
+// One node of the tree, viewed in its cached block.
 class Node : public BlockObject {
 public:
     explicit Node(int32_t capacity) : capacity_(capacity) {}
@@ -103,6 +101,17 @@ public:
 private:
     int32_t capacity_;
 };
+
+}  // namespace btree_node
+
+namespace {
+
+// A tree deeper than this would need more keys than a file can hold: a cycle in damaged nodes.
+constexpr int32_t kMaxDepth = 64;
+
+// Searches with keys in random order rarely find their place in the leaf of the search before.
+constexpr int32_t kHintSteadyMisses = 4;
+constexpr int32_t kHintRetryEvery = 16;
 
 int32_t Capacity(Database db, const IndexDefinition& definition) {
     return std::min(definition.SizeValue(), NodeCapacity(db.header->BlockSize()));
@@ -191,6 +200,104 @@ int BTreeIndex::EnterPointer(Database db, int32_t pointer, bool last_of_set) {
     return cursor_record_ < 0 ? cursor_record_ : kOk;
 }
 
+int BTreeIndex::SearchNode(Database db, const Node& node, const RecordBuffer& key,
+                           const std::vector<KeyField>& keys, int32_t key_prefix, int32_t position,
+                           int32_t* taken, int* comparison) {
+    *taken = 0;
+    *comparison = 0;
+    int32_t low = 1, high = node.Count() - 1;
+    while (low <= high) {
+        int32_t middle = low + (high - low) / 2;
+        int c = 0;
+        int rc = CompareEntry(db, key, keys, key_prefix, node.Prefix(middle),
+                              node.KeyRecord(middle), position, &c);
+        if (rc < 0) return rc;
+        if (c >= 0) {
+            *taken = middle;
+            *comparison = c;
+        }
+        if (c == 0) break;
+        if (c > 0)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return kOk;
+}
+
+bool BTreeIndex::InThisTree(Database db, const Node& leaf) {
+    int32_t at = hint_leaf_;
+    int32_t up = leaf.Parent();
+    Node node(Capacity(db, Definition()));
+    for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
+        if (up <= 0) return at == Definition().Root();
+        if (LoadNode(db, node, up) < 0 || node.Leaf()) return false;
+        at = up;
+        up = node.Parent();
+    }
+    return false;
+}
+
+int BTreeIndex::GuessEntry(Database db, const Node& leaf, const RecordBuffer& key,
+                           const std::vector<KeyField>& keys, int32_t key_prefix,
+                           int32_t position, int32_t* taken, int* comparison) {
+    auto compare = [&](int32_t i, int* c) {
+        return CompareEntry(db, key, keys, key_prefix, leaf.Prefix(i), leaf.KeyRecord(i),
+                            position, c);
+    };
+    int32_t last = leaf.Count() - 1;
+    int32_t guess = std::clamp(hint_entry_ + 1, 1, last);
+    int c = 0;
+    int rc = compare(guess, &c);
+    if (rc < 0) return rc;
+    if (c < 0) {
+        // Below the guess: the entry in front of it may still be the one.
+        if (guess == 1) return 0;
+        if ((rc = compare(--guess, &c)) < 0) return rc;
+        if (c < 0) return 0;
+    } else if (c > 0 && guess < last) {
+        int above = 0;
+        if ((rc = compare(guess + 1, &above)) < 0) return rc;
+        if (above >= 0) return 0;
+    }
+    *taken = guess;
+    *comparison = c;
+    return 1;
+}
+
+bool BTreeIndex::TryHintLeaf(Database db, Node& leaf, const RecordBuffer& key,
+                             const std::vector<KeyField>& keys, int32_t key_prefix,
+                             int32_t position, int* comparison) {
+    if (hint_leaf_ <= 0 || hint_failures_ > kHintSteadyMisses) return false;
+    if (LoadNode(db, leaf, hint_leaf_) < 0 || !leaf.Leaf() || leaf.Count() < 2) return false;
+    int32_t taken = 0;
+    int c = 0;
+    int guessed = GuessEntry(db, leaf, key, keys, key_prefix, position, &taken, &c);
+    if (guessed < 0) return false;
+    if (guessed == 0 && SearchNode(db, leaf, key, keys, key_prefix, position, &taken, &c) < 0)
+        return false;
+    if (taken < 1) return false;
+    if (taken == leaf.Count() - 1 && c > 0) {
+        // Past the last entry: the key must come before the next leaf's smallest key.
+        int32_t next = leaf.Next();
+        if (next > 0) {
+            Node after(Capacity(db, Definition()));
+            if (LoadNode(db, after, next) < 0 || !after.Leaf() || after.Count() < 1) return false;
+            int32_t smallest = after.Pointer(0);
+            if (smallest < 0) smallest = PositionAtOrdinal(*db.header, *db.cache, -smallest, 0);
+            int order = 0;
+            if (smallest <= 0 || CompareWithRecord(db, key, keys, smallest, &order) < 0 ||
+                order >= 0)
+                return false;
+        }
+    }
+    if (!InThisTree(db, leaf)) return false;
+    cursor_node_ = hint_leaf_;
+    cursor_entry_ = taken;
+    *comparison = c;
+    return true;
+}
+
 int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, int exact) {
     cursor_record_ = -1;
     set_index_ = 0;
@@ -199,47 +306,41 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
     last_comparison_ = 0;
     if (Definition().KeyCount() == 0 || !key.Layout()) return kErrDbKeyNotFound;
     int32_t capacity = Capacity(db, Definition());
-    Node node(capacity);
-    int32_t at = Definition().Root();
-    int rc = LoadNode(db, node, at);
-    if (rc < 0) return rc;
-    empty_ = node.Count() == 0;
-    if (empty_) return kErrDbRecordNotFound;
     const std::vector<KeyField>& keys = Definition().Keys();
     int32_t key_prefix = key.KeyPrefix(keys.front());
+    Node node(capacity);
+    int rc = kOk;
     // The comparison of the key with the entry the leaf search settled on (entry >= 1 only).
     int taken_comparison = 0;
-    for (int32_t depth = 0;; ++depth) {
-        if (depth > kMaxDepth) return kErrDbIndexNodeInvalid;
-        int32_t n = node.Count();
-        if (n == 0) return kErrDbIndexNodeInvalid;
-        int32_t taken = 0;
-        taken_comparison = 0;
-        int32_t low = 1, high = n - 1;
-        while (low <= high) {
-            int32_t middle = low + (high - low) / 2;
-            int c = 0;
-            rc = CompareEntry(db, key, keys, key_prefix, node.Prefix(middle),
-                              node.KeyRecord(middle), position, &c);
-            if (rc < 0) return rc;
-            if (c >= 0) {
-                taken = middle;
-                taken_comparison = c;
-            }
-            if (c == 0) break;
-            if (c > 0)
-                low = middle + 1;
-            else
-                high = middle - 1;
-        }
-        if (node.Leaf()) {
-            cursor_node_ = at;
-            cursor_entry_ = taken;
-            break;
-        }
-        at = node.Pointer(taken);
+    if (TryHintLeaf(db, node, key, keys, key_prefix, position, &taken_comparison)) {
+        hint_failures_ = 0;
+        empty_ = false;
+    } else {
+        // After kHintSteadyMisses misses in a row the leaf is tried once in kHintRetryEvery
+        // searches.
+        if (++hint_failures_ == kHintSteadyMisses + kHintRetryEvery)
+            hint_failures_ = kHintSteadyMisses;
+        int32_t at = Definition().Root();
         if ((rc = LoadNode(db, node, at)) < 0) return rc;
+        empty_ = node.Count() == 0;
+        if (empty_) return kErrDbRecordNotFound;
+        for (int32_t depth = 0;; ++depth) {
+            if (depth > kMaxDepth) return kErrDbIndexNodeInvalid;
+            if (node.Count() == 0) return kErrDbIndexNodeInvalid;
+            int32_t taken = 0;
+            rc = SearchNode(db, node, key, keys, key_prefix, position, &taken, &taken_comparison);
+            if (rc < 0) return rc;
+            if (node.Leaf()) {
+                cursor_node_ = at;
+                cursor_entry_ = taken;
+                hint_leaf_ = at;
+                break;
+            }
+            at = node.Pointer(taken);
+            if ((rc = LoadNode(db, node, at)) < 0) return rc;
+        }
     }
+    hint_entry_ = cursor_entry_;
     int32_t pointer = node.Pointer(cursor_entry_);
     int32_t record = cursor_entry_ >= 1 ? node.KeyRecord(cursor_entry_) : pointer;
     int c = 0;
@@ -823,6 +924,7 @@ int BTreeIndex::ClearIndex(Database db, TableObject&) {
         if (rc < 0) return rc;
     }
     Definition().SetRoot(kNoPosition);
+    hint_leaf_ = -1;
     Definition().SetFirstLeaf(kNoPosition);
     Definition().SetLastLeaf(kNoPosition);
     cursor_node_ = -1;

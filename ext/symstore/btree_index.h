@@ -24,6 +24,10 @@
 
 namespace symstore {
 
+namespace btree_node {
+class Node;
+}
+
 class BTreeIndex : public IndexAccess {
 public:
     explicit BTreeIndex(IndexDefinition& definition) : IndexAccess(definition) {}
@@ -66,6 +70,30 @@ private:
     int CompareEntry(Database db, const RecordBuffer& key, const std::vector<KeyField>& keys,
                      int32_t key_prefix, int32_t prefix, int32_t key_record, int32_t position,
                      int* result);
+    // Binary search of a node's entries 1..n-1 for the key (arguments as for CompareEntry):
+    // *taken is the last entry whose key is at most the key (0 when none), *comparison the
+    // key's comparison with that entry.
+    int SearchNode(Database db, const btree_node::Node& node, const RecordBuffer& key,
+                   const std::vector<KeyField>& keys, int32_t key_prefix, int32_t position,
+                   int32_t* taken, int* comparison);
+    // Keys inserted in order (or near it) land in the leaf of the search before. When that leaf
+    // is still a leaf of this tree and the key lies strictly inside its range (at or after its
+    // entry 1, before the smallest key of the next leaf), descending from the root would end
+    // at the same entry: the cursor is set there, *comparison as from SearchNode, and true is
+    // returned. Any doubt gives false and the caller descends. After a run of misses (keys in
+    // random order) the leaf is tried only now and then, so such searches pay next to nothing.
+    bool TryHintLeaf(Database db, btree_node::Node& leaf, const RecordBuffer& key,
+                     const std::vector<KeyField>& keys, int32_t key_prefix, int32_t position,
+                     int* comparison);
+    // The entries of a node are in strictly increasing key order, so the entry the binary
+    // search settles on is the one at most the key whose successor is above it (or the last).
+    // Keys in order find it at once just after the entry of the search before, or at it: 1 with
+    // *taken and *comparison as from SearchNode, 0 when neither is the one, or an error.
+    int GuessEntry(Database db, const btree_node::Node& leaf, const RecordBuffer& key,
+                   const std::vector<KeyField>& keys, int32_t key_prefix, int32_t position,
+                   int32_t* taken, int* comparison);
+    // Whether the leaf's parent links lead to this index's root.
+    bool InThisTree(Database db, const btree_node::Node& leaf);
     int SetAncestorKey(Database db, int32_t node, int32_t prefix, int32_t key_record);
     int KeyOfPointer(Database db, int32_t pointer, Entry* key);
     // Inserts `pending` at pointer number `at` of `node`, splitting full nodes upwards with
@@ -89,6 +117,9 @@ private:
     int32_t set_index_ = 0;
     int last_comparison_ = 0;
     bool empty_ = true;
+    int32_t hint_leaf_ = -1;     // the leaf the last descent ended in
+    int32_t hint_entry_ = 0;     // the entry the last search settled on
+    int32_t hint_failures_ = 0;  // searches since TryHintLeaf last succeeded
     const RecordLayout* layout_ = nullptr;
 };
 

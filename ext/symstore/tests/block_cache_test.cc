@@ -72,6 +72,26 @@ TEST(BlockCache, LeastRecentlyUsedGoesFirstAndTouchingTheHeadRenewsIt) {
     EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
 }
 
+TEST(BlockCache, NodesOfAnOddBlockSizeKeepApart) {
+    TestDatabase db(1001, 8 * 1001);
+    ASSERT_EQ(db.InitResult(), 0);
+    for (int32_t k = 1; k <= 5; ++k) {
+        uint8_t* block = Fetch(db, k);
+        ASSERT_NE(block, nullptr);
+        std::memset(block, k, 1001);
+    }
+    for (int32_t k = 1; k <= 5; ++k) {
+        const CacheNode* node = db.Cache().CachedNode(k * 1001);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->dirty, 1);
+        const uint8_t* bytes = const_cast<CacheNode*>(node)->Bytes();
+        EXPECT_EQ(bytes[0], k);
+        EXPECT_EQ(bytes[1000], k);
+    }
+    std::string why;
+    EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+}
+
 TEST(BlockCache, BlockMadeWithoutReadingIsZeroAndDirtyAndReachesTheFile) {
     TestDatabase db(512, 8 * 512);
     ASSERT_EQ(db.InitResult(), 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -88,6 +89,24 @@ protected:
         return seen;
     }
 
+    // Both indexes hold exactly the model's records (id -> name).
+    void CheckAgainst(const std::map<int32_t, std::string>& model) {
+        std::multiset<std::pair<std::string, int32_t>> expected;
+        for (const auto& [id, name] : model) expected.insert({name, id});
+        auto seen = WalkByName();
+        std::set<int32_t> seen_ids, model_ids;
+        for (const auto& entry : seen) seen_ids.insert(entry.second);
+        for (const auto& entry : model) model_ids.insert(entry.first);
+        ASSERT_EQ(seen.size(), expected.size());
+        ASSERT_EQ(seen_ids, model_ids);
+        for (const auto& [id, name] : model) {
+            RecordBuffer record;
+            RecordBuffer key = Key("", id);
+            ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << id;
+            ASSERT_EQ(Name(record), name);
+        }
+    }
+
     TempDir dir_;
     std::string path_;
     NodePool pool_;
@@ -104,22 +123,7 @@ TEST_F(BTreeTest, RandomChangesAgreeWithAModelAcrossAReopen) {
         for (char& c : name) c = static_cast<char>("abcAB\xe4_"[random() % 7]);
         return name;
     };
-    auto check = [&] {
-        std::multiset<std::pair<std::string, int32_t>> expected;
-        for (const auto& [id, name] : model) expected.insert({name, id});
-        auto seen = WalkByName();
-        std::set<int32_t> seen_ids, model_ids;
-        for (const auto& entry : seen) seen_ids.insert(entry.second);
-        for (const auto& entry : model) model_ids.insert(entry.first);
-        ASSERT_EQ(seen.size(), expected.size());
-        ASSERT_EQ(seen_ids, model_ids);
-        for (const auto& [id, name] : model) {
-            RecordBuffer record;
-            RecordBuffer key = Key("", id);
-            ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << id;
-            ASSERT_EQ(Name(record), name);
-        }
-    };
+    auto check = [&] { CheckAgainst(model); };
     for (int step = 0; step < 6000; ++step) {
         if (step == 3000) {
             check();
@@ -162,6 +166,51 @@ TEST_F(BTreeTest, RandomChangesAgreeWithAModelAcrossAReopen) {
         EXPECT_TRUE(index.GetIndexAccess(DatabaseOf(*db_), *table_)->IsEmpty());
     }
     EXPECT_GT(db_->FreeHead(), 0);
+}
+
+// Keys that arrive in ascending runs land next to the key before, in the same leaf; runs
+// start anywhere, and deletes in between merge leaves and give their blocks back (to be reused
+// by either index), so a leaf remembered from an earlier search may be gone or elsewhere.
+TEST_F(BTreeTest, AscendingRunsWithDeletesAgreeWithAModel) {
+    Create(512);
+    std::mt19937 random(48);
+    std::map<int32_t, std::string> model;  // id -> name
+    int32_t next_id = 0;
+    int32_t name_number = 0;
+    for (int step = 0; step < 8000; ++step) {
+        if (step % 40 == 0) {
+            next_id = static_cast<int32_t>(random() % 100000);
+            name_number = static_cast<int32_t>(random() % 1000) * 100;
+        }
+        if (random() % 4 == 0 && !model.empty()) {
+            // Delete a record near the run or anywhere.
+            int32_t near = random() % 2 ? next_id - 5 : static_cast<int32_t>(random() % 100000);
+            auto it = model.lower_bound(near);
+            if (it == model.end()) it = model.begin();
+            RecordBuffer record;
+            RecordBuffer key = Key("", it->first);
+            ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << step;
+            ASSERT_EQ(DeleteCurrentRecord(*db_, table_), 0) << step;
+            model.erase(it);
+            continue;
+        }
+        int32_t id = next_id++;
+        char name[16];
+        std::snprintf(name, sizeof name, "n%06d",
+                      name_number++ / (1 + static_cast<int32_t>(random() % 2)));
+        int rc = Insert(name, id);
+        if (model.count(id)) {
+            ASSERT_EQ(rc, kErrDbKeyExists) << step;
+            continue;
+        }
+        ASSERT_EQ(rc, 0) << step;
+        model[id] = name;
+        if (step == 4000) {
+            CheckAgainst(model);
+            Reopen();
+        }
+    }
+    CheckAgainst(model);
 }
 
 TEST_F(BTreeTest, ManyKeysWithDuplicatesThenDeletingAllGivesTheBlocksBack) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
@@ -19,6 +21,13 @@ pm::Hwnd g_util_window = 0;
 
 pm::MResult CountingProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     if (msg == pm::WM_TIMER) ++(hwnd == g_util_window ? g_util_timer_ticks : g_timer_ticks);
+    return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// A window that takes the pointer capture when it gets the message below.
+constexpr uint32_t kTakeCapture = pm::WM_USER + 900;
+pm::MResult CapturingProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    if (msg == kTakeCapture) pm::SetCapture(hwnd);
     return pm::DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -141,6 +150,34 @@ TEST_F(InputLoop, ADelayAnswersTheTimeThatPassedOrABreak) {
     c.slept = 0;
     EXPECT_EQ(DelayWithInput(state, 20, false, nullptr, c.Clock()), 0);
     EXPECT_EQ(c.slept, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// A macro waiting for a key holds the pointer capture for its window; when another window takes
+// the capture meanwhile, the wait ends with Esc so the macro stops waiting for input it cannot get.
+TEST_F(InputLoop, AMacroWaitingForAKeyGetsEscWhenTheCaptureIsTaken) {
+    ASSERT_TRUE(pm::RegisterClass("input_loop_capturing", CapturingProc, 0, 0));
+    const pm::Hwnd other = pm::CreateWindow(pm::kDesktop, "input_loop_capturing", "",
+                                            pm::WS_VISIBLE, 0, 0, 50, 50, 0, pm::HWND_TOP, 2,
+                                            nullptr);
+    ASSERT_NE(other, 0u);
+    WindowRecord* record = AllocWindowRecord();
+    ASSERT_NE(record, nullptr);
+    record->client_handle = uint32_t(window);
+    SetCurrentWindow(record);
+    pm::PostMsg(other, kTakeCapture, 0, 0);
+    EXPECT_EQ(ReadNextInputEvent(state), event_codes::kSpecialPlain + event_codes::kEsc);
+    EXPECT_EQ(pm::QueryCapture(), other);  // the wait leaves the other window's capture alone
+    // Without anyone taking it, the wait gives the capture back when it ends.
+    pm::SetCapture(0);
+    pm::InjectChar('k');
+    EXPECT_EQ(ReadNextInputEvent(state), 'k');
+    EXPECT_EQ(pm::QueryCapture(), 0u);
+    SetCurrentWindow(nullptr);
+    FreeWindowRecord(record);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@
 #include "platform/pm/x11_display.h"
 #include "pm/frontend/api_host.h"
 #include "pm/frontend/clipboard_port_bridge.h"
+#include "pm/frontend/concurrent_process.h"
 #include "pm/frontend/editor_screens.h"
 #include "pm/frontend/event_names.h"
 #include "pm/frontend/frame_hosts.h"
@@ -63,6 +64,7 @@
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/mouse_pointer.h"
 #include "pm/frontend/process_services_frontend.h"
+#include "pm/frontend/program_termination.h"
 #include "pm/frontend/program_host_callbacks.h"
 #include "pm/frontend/single_instance.h"
 #include "pm/frontend/utility_window.h"
@@ -428,6 +430,8 @@ int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors) {
 int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** environment,
                      bool windowed) {
     program.windowed = windowed;
+    // A start is never terminating (a test may start again after a shut-down).
+    ResetTerminatingFlags();
     if (!InitEngineMemory(program, environment)) return 1;
     if (!InitEditingEngine()) {
         std::fputs("nx: Not enough memory\n", stderr);
@@ -470,20 +474,44 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
         const WindowRecord* focused = WindowObjectFromHwnd(pm::QueryFocus());
         if (focused == nullptr || focused->current_view == nullptr) pm::SetFocus(client);
     }
+    FocusAfterStart();
     return -1;
 }
 
-// Shut-down: the main frame and the window system first, then the extension libraries, which
-// no window procedure or hook can call any more.
+namespace {
+
+// The hidden windows the program made for itself: the utility window and the window the
+// concurrent process's poll timer runs on (its timer stops first).
+void DestroyHiddenWindows() {
+    SetProcessTimer(false);
+    ConcurrentProcess& process = ProcessState();
+    if (process.timerWindow != 0 && pm::IsWindow(process.timerWindow))
+        pm::DestroyWindow(process.timerWindow);
+    process.timerWindow = 0;
+    DestroyUtilityWindow();
+}
+
+}  // namespace
+
+// Shut-down: the input hook goes, the windows go quiet (no painting, events or idle work), the
+// main frame is hidden and destroyed, then the hidden windows, the window system and the spill
+// file. The extension libraries are freed once the window system is gone: no window procedure
+// or hook can call into one any more.
 void ShutDownProgram(ProgramSession& program) {
     ClearMessageHook(0);
-    if (program.frame) pm::DestroyWindow(program.frame);
+    NXPREPAREFORTERMINATE();
+    if (program.frame && pm::IsWindow(program.frame)) {
+        pm::ShowWindow(program.frame, false);
+        pm::DestroyWindow(program.frame);
+    }
     program.frame = 0;
     // Screens whose windows went with another window's tree go before the window system.
     DetachAllEditorScreens();
-    DestroyUtilityWindow();
+    DestroyHiddenWindows();
     RemoveSystemClipboard();
     if (program.windowed && pm::IsInitialized()) pm::Terminate();
+    // A library's own exit routine may still call the engine's functions: the engine and its
+    // API stay until every library is gone.
     if (program.in) FreeAllDlls(*program.in);
     EndSelections();
     InstallApiHost(nullptr);

@@ -313,12 +313,15 @@ int32_t NXINIT(EngineSession& session, const EngineInitRecord& record) {
     const std::string program_path = record.program_path ? record.program_path : "nx";
     std::vector<const char*> argv{program_path.c_str()};
     for (int32_t i = 0; i < record.argument_count; ++i) argv.push_back(record.arguments[i]);
+    // The idle time counts from the start, and again from the end of the start macros.
+    PostToUtilityWindow(WM_UTIL_RESET_IDLE, 0, 0);
     bool started = false;
     const int32_t code = StartEngine(*session.in, &session.state, record.start_host, program_path,
                                      int(argv.size()), argv.data(), &started);
     if (record.startup_message == 0) session.state.quiet = true;
     session.started = started;
     session.start_code = code;
+    PostToUtilityWindow(WM_UTIL_RESET_IDLE, 0, 0);
     return started ? 0 : kEngineStartStopped;
 }
 

@@ -152,8 +152,18 @@ TEST_F(ScriptedKeys, TypedKeysEditTheFileAndALeaveKeyEndsWithItsCode) {
     EXPECT_EQ(Text().substr(0, 10), "ab chello\n");
 }
 
-TEST_F(ScriptedKeys, TheStartLeavesTheKeysWithTheEditorWindow) {
+TEST_F(ScriptedKeys, TheStartLeavesTheKeysWithTheEditorWindowAndTheIdleTimeToBeReset) {
     EXPECT_EQ(QueryFocus(), TextWindow());
+    // The hidden utility window lies off the screen and holds the idle resets of the start.
+    const pm::Hwnd utility = UtilityWindow();
+    ASSERT_NE(utility, 0u);
+    EXPECT_FALSE(pm::IsWindowVisible(utility));
+    pm::WindowPos pos;
+    ASSERT_TRUE(pm::QueryWindowPos(utility, &pos));
+    EXPECT_GE(pos.x, pm::QuerySysValue(pm::SV_CXSCREEN));
+    EXPECT_EQ(pos.cx, 10);
+    pm::QueueMessage m;
+    EXPECT_TRUE(pm::PeekMsg(&m, utility, WM_UTIL_RESET_IDLE, WM_UTIL_RESET_IDLE, false));
 }
 
 TEST_F(ScriptedKeys, TheShutDownQuietsTheWindowsAndDestroysTheHiddenOnes) {

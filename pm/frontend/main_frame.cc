@@ -14,6 +14,7 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/colors.h"
+#include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/mdi.h"
 #include "pm/frontend/menus.h"
@@ -227,6 +228,19 @@ pm::Hwnd ActiveEditorFrame() {
     if (!mdi || !pm::IsWindow(mdi)) return 0;
     const pm::Hwnd child = pm::Hwnd(GetWindowWord32(mdi, kMdiActiveWord));
     return child && pm::IsWindow(child) ? child : 0;
+}
+
+void FocusAfterStart() {
+    MainFrameState& m = MainFrame();
+    if (const pm::Hwnd active = ActiveEditorFrame()) {
+        WindowRecord* child = WindowObjectFromHwnd(active);
+        if (child == nullptr) child = WindowObjectFromHwnd(pm::WindowFromId(active, pm::FID_CLIENT));
+        if (child != nullptr) RaiseHostWindowGroup(child);
+        return;
+    }
+    if (Host().HasFramelessEditor() || !m.frame) return;
+    const pm::Hwnd focus = pm::QueryFocus();
+    if (focus != 0 && (focus == m.frame || pm::IsChild(focus, m.frame))) FocusStatusLine();
 }
 
 int32_t CreateMainFrames(int32_t x, int32_t y, int32_t width, int32_t height, int32_t icon_x,

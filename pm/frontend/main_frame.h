@@ -106,6 +106,12 @@ pm::Hwnd MainFrameClient();
 void SetDockedWindow(int32_t side, pm::Hwnd window);
 // The active editor window's frame; 0 when there is none.
 pm::Hwnd ActiveEditorFrame();
+// The focus once the main frames exist and the engine has started: with an active editor
+// window, the editor windows of its group come to the top (the window keeps the focus);
+// otherwise, when the focus lies inside the main frame, the status line takes it, unless an
+// editor window without a frame of its own is there: the keys reaching the main client run in
+// that window, so the client keeps the focus.
+void FocusAfterStart();
 
 pm::MResult ApplicationWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 pm::MResult ApplicationFrameProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);

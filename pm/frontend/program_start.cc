@@ -50,6 +50,7 @@
 #include "platform/pm/x11_display.h"
 #include "pm/frontend/api_host.h"
 #include "pm/frontend/clipboard_port_bridge.h"
+#include "pm/frontend/concurrent_process.h"
 #include "pm/frontend/editor_screens.h"
 #include "pm/frontend/event_names.h"
 #include "pm/frontend/frame_hosts.h"
@@ -63,6 +64,7 @@
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/mouse_pointer.h"
 #include "pm/frontend/process_services_frontend.h"
+#include "pm/frontend/program_termination.h"
 #include "pm/frontend/program_host_callbacks.h"
 #include "pm/frontend/single_instance.h"
 #include "pm/frontend/utility_window.h"
@@ -311,12 +313,15 @@ int32_t NXINIT(EngineSession& session, const EngineInitRecord& record) {
     const std::string program_path = record.program_path ? record.program_path : "nx";
     std::vector<const char*> argv{program_path.c_str()};
     for (int32_t i = 0; i < record.argument_count; ++i) argv.push_back(record.arguments[i]);
+    // The idle time counts from the start, and again from the end of the start macros.
+    PostToUtilityWindow(WM_UTIL_RESET_IDLE, 0, 0);
     bool started = false;
     const int32_t code = StartEngine(*session.in, &session.state, record.start_host, program_path,
                                      int(argv.size()), argv.data(), &started);
     if (record.startup_message == 0) session.state.quiet = true;
     session.started = started;
     session.start_code = code;
+    PostToUtilityWindow(WM_UTIL_RESET_IDLE, 0, 0);
     return started ? 0 : kEngineStartStopped;
 }
 
@@ -428,6 +433,8 @@ int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors) {
 int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** environment,
                      bool windowed) {
     program.windowed = windowed;
+    // A start is never terminating (a test may start again after a shut-down).
+    ResetTerminatingFlags();
     if (!InitEngineMemory(program, environment)) return 1;
     if (!InitEditingEngine()) {
         std::fputs("nx: Not enough memory\n", stderr);
@@ -470,20 +477,44 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
         const WindowRecord* focused = WindowObjectFromHwnd(pm::QueryFocus());
         if (focused == nullptr || focused->current_view == nullptr) pm::SetFocus(client);
     }
+    FocusAfterStart();
     return -1;
 }
 
-// Shut-down: the main frame and the window system first, then the extension libraries, which
-// no window procedure or hook can call any more.
+namespace {
+
+// The hidden windows the program made for itself: the utility window and the window the
+// concurrent process's poll timer runs on (its timer stops first).
+void DestroyHiddenWindows() {
+    SetProcessTimer(false);
+    ConcurrentProcess& process = ProcessState();
+    if (process.timerWindow != 0 && pm::IsWindow(process.timerWindow))
+        pm::DestroyWindow(process.timerWindow);
+    process.timerWindow = 0;
+    DestroyUtilityWindow();
+}
+
+}  // namespace
+
+// Shut-down: the input hook goes, the windows go quiet (no painting, events or idle work), the
+// main frame is hidden and destroyed, then the hidden windows, the window system and the spill
+// file. The extension libraries are freed once the window system is gone: no window procedure
+// or hook can call into one any more.
 void ShutDownProgram(ProgramSession& program) {
     ClearMessageHook(0);
-    if (program.frame) pm::DestroyWindow(program.frame);
+    NXPREPAREFORTERMINATE();
+    if (program.frame && pm::IsWindow(program.frame)) {
+        pm::ShowWindow(program.frame, false);
+        pm::DestroyWindow(program.frame);
+    }
     program.frame = 0;
     // Screens whose windows went with another window's tree go before the window system.
     DetachAllEditorScreens();
-    DestroyUtilityWindow();
+    DestroyHiddenWindows();
     RemoveSystemClipboard();
     if (program.windowed && pm::IsInitialized()) pm::Terminate();
+    // A library's own exit routine may still call the engine's functions: the engine and its
+    // API stay until every library is gone.
     if (program.in) FreeAllDlls(*program.in);
     EndSelections();
     InstallApiHost(nullptr);

@@ -151,7 +151,10 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
 // is refreshed once at the end. The message loop calls it after each message.
 void PlayRecordedKeys();
 
-// The shut-down: the main frame and the window system first, the extension libraries last.
+// The shut-down: the input hook goes, the windows go quiet (NXPREPAREFORTERMINATE), the main
+// frame is hidden and destroyed, then the hidden utility and process-timer windows and the
+// window system; the extension libraries are freed only after every window and hook that may
+// call them is gone.
 void ShutDownProgram(ProgramSession& program);
 
 // A leave request (from the macros or the start); the message loop ends after the message

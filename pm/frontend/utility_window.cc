@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/deferred_commands.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr char kUtilityClass[] = "nx_util";
 constexpr char kWarningCaption[] = "Reze-R Warning";
+constexpr int32_t kUtilitySize = 10;
 
 struct UtilityState {
     pm::Hwnd window = 0;
@@ -85,8 +87,11 @@ pm::Hwnd CreateUtilityWindow(Interpreter* in) {
     g_utility.window = 0;
     if (!pm::IsInitialized()) return 0;
     pm::RegisterClass(kUtilityClass, UtilWindowProc, 0, 0);
-    // Hidden and off the screen: it never shows, it only receives.
-    g_utility.window = pm::CreateWindow(pm::kDesktop, kUtilityClass, "", 0, -100, -100, 1, 1, 0,
+    // Hidden, 10 by 10, 100 pixels past the screen's far corner: it never shows, it only
+    // receives.
+    const int32_t screen_w = pm::QuerySysValue(pm::SV_CXSCREEN);
+    g_utility.window = pm::CreateWindow(pm::kDesktop, kUtilityClass, "", 0, screen_w + 100,
+                                        -100 - kUtilitySize, kUtilitySize, kUtilitySize, 0,
                                         pm::HWND_BOTTOM, 0, nullptr);
     return g_utility.window;
 }

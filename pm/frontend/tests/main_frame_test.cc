@@ -33,7 +33,9 @@ class RecordingHost : public MainFrameHost {
     void RaiseActivateApp(bool has_argument, int32_t argument) override {
         activations.push_back(has_argument ? argument : -1);
     }
+    bool HasFramelessEditor() override { return frameless; }
     int exits = 0;
+    bool frameless = false;
     std::vector<std::string> lines;
     std::vector<int32_t> activations;  // -1: raised with no argument
 };
@@ -101,6 +103,23 @@ TEST_F(MainFrameTest, TheClientHoldsTheMdiClientAboveTheStatusLine) {
     EXPECT_EQ(QueryFocus(), StatusLine().window);
     SetStatusMessage("Ready");
     pm::WritePng(::testing::TempDir() + "main_frame.png", pm::CaptureWindow(m.frame));
+}
+
+TEST_F(MainFrameTest, AfterTheStartTheStatusLineTakesTheFocusUnlessAFramelessEditorTakesKeys) {
+    const MainFrameState& m = MainFrame();
+    // An editor window without a frame of its own: the keys reaching the client run in it.
+    host.frameless = true;
+    pm::SetFocus(m.client);
+    FocusAfterStart();
+    EXPECT_EQ(QueryFocus(), m.client);
+    // No editor window: the focus inside the main frame moves to the status line.
+    host.frameless = false;
+    FocusAfterStart();
+    EXPECT_EQ(QueryFocus(), StatusLine().window);
+    // A focus outside the main frame stays where it is.
+    pm::SetFocus(0);
+    FocusAfterStart();
+    EXPECT_EQ(QueryFocus(), 0u);
 }
 
 TEST_F(MainFrameTest, ASizedFrameLaysTheClientOutAgain) {

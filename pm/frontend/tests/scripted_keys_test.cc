@@ -20,12 +20,15 @@
 #include "platform/pm/tests/pm_fixture.h"
 #include "platform/pm/png_io.h"
 #include "pm/frontend/colors.h"
+#include "pm/frontend/concurrent_process.h"
 #include "pm/frontend/input_field.h"
 #include "pm/frontend/input_field_text.h"
 #include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/program_start.h"
+#include "pm/frontend/program_termination.h"
 #include "pm/frontend/status_line.h"
+#include "pm/frontend/utility_window.h"
 #include "tools/nxtw/assembler.h"
 
 namespace {
@@ -94,7 +97,7 @@ class ScriptedKeys : public PmTest {
         ASSERT_NE(session.frame, 0u);
     }
     void TearDown() override {
-        ShutDownProgram(session);
+        if (!shut_down) ShutDownProgram(session);
         ClearProgramExitRequest();
         unsetenv("XDG_RUNTIME_DIR");
         PmTest::TearDown();
@@ -135,6 +138,7 @@ class ScriptedKeys : public PmTest {
     std::vector<std::string> words, environment_words;
     std::vector<char*> argv, environment;
     ProgramSession session;
+    bool shut_down = false;  // the test ended the program itself
 };
 
 TEST_F(ScriptedKeys, TypedKeysEditTheFileAndALeaveKeyEndsWithItsCode) {
@@ -146,6 +150,35 @@ TEST_F(ScriptedKeys, TypedKeysEditTheFileAndALeaveKeyEndsWithItsCode) {
     pm::InjectKey(f2);
     EXPECT_EQ(RunMainMessageLoop(*session.in, session.lexer_errors.get()), 3);
     EXPECT_EQ(Text().substr(0, 10), "ab chello\n");
+}
+
+TEST_F(ScriptedKeys, TheStartLeavesTheKeysWithTheEditorWindowAndTheIdleTimeToBeReset) {
+    EXPECT_EQ(QueryFocus(), TextWindow());
+    // The hidden utility window lies off the screen and holds the idle resets of the start.
+    const pm::Hwnd utility = UtilityWindow();
+    ASSERT_NE(utility, 0u);
+    EXPECT_FALSE(pm::IsWindowVisible(utility));
+    pm::WindowPos pos;
+    ASSERT_TRUE(pm::QueryWindowPos(utility, &pos));
+    EXPECT_GE(pos.x, pm::QuerySysValue(pm::SV_CXSCREEN));
+    EXPECT_EQ(pos.cx, 10);
+    pm::QueueMessage m;
+    EXPECT_TRUE(pm::PeekMsg(&m, utility, WM_UTIL_RESET_IDLE, WM_UTIL_RESET_IDLE, false));
+}
+
+TEST_F(ScriptedKeys, TheShutDownQuietsTheWindowsAndDestroysTheHiddenOnes) {
+    ASSERT_NE(UtilityWindow(), 0u);
+    ASSERT_EQ(SetProcessTimer(true), 0);  // the timer window is made on first use
+    const pm::Hwnd timer_window = ProcessState().timerWindow;
+    ASSERT_NE(timer_window, 0u);
+    shut_down = true;
+    ShutDownProgram(session);
+    EXPECT_TRUE(IsTerminating());
+    EXPECT_EQ(session.frame, 0u);
+    EXPECT_EQ(UtilityWindow(), 0u);
+    EXPECT_FALSE(ProcessTimerRunning());
+    EXPECT_EQ(ProcessState().timerWindow, 0u);
+    EXPECT_FALSE(pm::IsInitialized());
 }
 
 TEST_F(ScriptedKeys, ARecordedKeyboardMacroPlaysBackAsTyping) {

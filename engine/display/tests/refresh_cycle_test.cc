@@ -219,14 +219,40 @@ TEST_F(RefreshCycle, AWindowOfTheOtherColourSetPaintsWithTheAlternates) {
 }
 
 TEST_F(RefreshCycle, AWindowShowingLineNumbersLearnsTheCursorsLineNumber) {
-    SetLineNumberWidth(&screen1, 4);
+    buffer_->setting_byte_182 = 3;
     GoLine(7, 3);
     view_->line_number = -1;
     MarkViewRefresh(view_, 0x1);
     RefreshScreen();
     EXPECT_EQ(view_->line_number, 7);
+    EXPECT_EQ(screen1.line_number_width, 4) << "three digits and the colon";
     ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_numbers");
     target1->WritePng(::testing::TempDir() + "refresh_line_numbers.png");
+}
+
+TEST_F(RefreshCycle, TheLineNumberColumnFollowsTheBuffersDigitsAndKeepsAWidenedColumn) {
+    auto refresh_text = [&] {
+        MarkViewRefresh(view_, 0x1);
+        RefreshScreen();
+    };
+    buffer_->setting_byte_182 = 4;
+    refresh_text();
+    EXPECT_EQ(screen1.line_number_width, 5);
+    EXPECT_EQ(screen2.line_number_width, 5) << "every window of the buffer";
+    // One digit cannot show line 10: the rows widen the column, and the next refreshes keep
+    // that width instead of narrowing it again.
+    buffer_->setting_byte_182 = 1;
+    refresh_text();
+    EXPECT_EQ(screen1.line_number_width, 3);
+    const int32_t margin = screen1.text_margin;
+    refresh_text();
+    EXPECT_EQ(screen1.line_number_width, 3);
+    EXPECT_EQ(screen1.text_margin, margin);
+    ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_widened_numbers");
+    buffer_->setting_byte_182 = 0;
+    refresh_text();
+    EXPECT_EQ(screen1.line_number_width, 0) << "no digits: no column";
+    ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_no_numbers");
 }
 
 TEST(ScrollBars, AMillionByteBufferGetsAByteModeBarScaledBelowTheLimit) {

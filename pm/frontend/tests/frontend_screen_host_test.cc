@@ -22,8 +22,8 @@ class FrontEndScreenHostTest : public FrontendTest {
         other = NewClient();
     }
     pm::Hwnd NewClient() {
-        return CreateStdWindow(0, 0, "sh_client", "", pm::WS_VISIBLE, 0, 0, 200, 100, 0, 0,
-                               nullptr, nullptr);
+        return CreateStdWindow(0, 0, "sh_client", "", pm::WS_VISIBLE, 0, 0, 200, 100, 0, 0, nullptr,
+                               nullptr);
     }
     static bool CursorVisible() {
         pm::CursorInfo info;

@@ -227,6 +227,10 @@ void CallWindowPaintHooks() {
     });
 }
 
+bool IsHostsCurrentChild(const WindowRecord* w) {
+    return IsHostMdiChild(w) && w->host_mdi_frame->active_child == w;
+}
+
 void PlaceCursorOrMarkCell(WindowRecord* w, bool force, bool* cell_marked) {
     EditScreen* s = w->edit_screen;
     if (!IsEditorTextView(w)) {
@@ -244,7 +248,9 @@ void PlaceCursorOrMarkCell(WindowRecord* w, bool force, bool* cell_marked) {
         PlaceTextCursor(w);
         // A hex view colours the cursor's byte in the other pane.
         *cell_marked = w->current_view->buffer->hex_view != 0;
-    } else {
+    } else if (IsHostsCurrentChild(w)) {
+        // Without the focus only the window its host shows as current marks where the cursor
+        // is, so that the user sees where typing will go once the focus returns.
         MarkInactiveCursorCell(w);
         *cell_marked = true;
     }

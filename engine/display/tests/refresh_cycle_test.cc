@@ -195,6 +195,37 @@ TEST_F(RefreshCycle, TheFocusedWindowGetsItsCursorAtTheCursorCell) {
     EXPECT_EQ(screen1.cursor_y, 4 * screen1.line_height);
 }
 
+TEST_F(RefreshCycle, WithoutTheFocusOnlyTheHostsCurrentChildMarksItsCursorCell) {
+    const uint8_t saved_flags = Options().flag_byte;
+    Options().flag_byte |= kFlagCursorColour;
+    WindowRecord frame{};
+    window_->host_mdi_frame = &frame;
+    second->host_mdi_frame = &frame;
+    auto marked_cells = [](const EditScreen& s) {
+        int32_t n = 0;
+        for (int32_t r = 0; r < s.row_count; ++r) {
+            const ScreenLine& line = s.previous_rows.get()[r];
+            for (int32_t c = 0; c < line.count; ++c) n += line.colours[c] == kColourCursorCell;
+        }
+        return n;
+    };
+    refresh.focus = nullptr;
+    frame.active_child = window_;
+    GoLine(5, 4, 7);
+    MarkViewRefresh(view_, 0x10b1);
+    RefreshScreen();
+    EXPECT_EQ(marked_cells(screen1), 1);
+    EXPECT_EQ(marked_cells(screen2), 0) << "not its host's current child";
+    frame.active_child = second;
+    MarkViewRefresh(view_, 0x10b1);
+    RefreshScreen();
+    EXPECT_EQ(marked_cells(screen1), 0);
+    EXPECT_EQ(marked_cells(screen2), 1);
+    window_->host_mdi_frame = nullptr;
+    second->host_mdi_frame = nullptr;
+    Options().flag_byte = saved_flags;
+}
+
 TEST_F(RefreshCycle, AWindowOfTheOtherColourSetPaintsWithTheAlternates) {
     constexpr int32_t kYellow = 0x80FFFF;
     SetColorEntry(kColourText + kEmbeddedColourOffset, 0x000000, kYellow, 0);

@@ -167,6 +167,12 @@ struct EditScreen {
     int32_t hex_groups = 4;
     uint8_t hex_offset_column = 0;
 
+    // The buffer (its id) and its line-number digits the line-number column was last sized
+    // from; -1 digits when the column has not been sized from a text buffer since the window
+    // last showed hex (refresh_cycle.cc).
+    int32_t line_number_sized_buffer = 0;
+    int32_t line_number_sized_digits = -1;
+
     // The colour set the window paints with (a window property: 0 the base colours, 1 their
     // alternates; colour_sets.h).
     uint8_t colour_set = 0;

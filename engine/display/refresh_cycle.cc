@@ -94,6 +94,7 @@ void PrepareHexMargins(WindowRecord* w) {
         }
         return;
     }
+    s->line_number_sized_digits = -1;
     if (!s->hex_offset_column || s->line_number_width != kHexOffsetColumn) {
         s->hex_offset_column = 1;
         SetLineNumberWidth(s, kHexOffsetColumn);
@@ -104,6 +105,25 @@ void PrepareHexMargins(WindowRecord* w) {
     LocateHexCursor(w, mirror, true);
     LocateHexCursor(w, view->hex_pane, true);
     MarkViewRefresh(view, kRefreshRowsMoved | kRefreshPlaceCursor);
+}
+
+// A text buffer's line-number column is its line-number digits and the ":" wide, none when it
+// has no digits. The row builder widens the column for a number that does not fit; the widened
+// column stays until the digits or the buffer shown change, so that the margin is not sized
+// down and up again at every refresh.
+void SizeLineNumberColumn(WindowRecord* w) {
+    PositionRecord* view = w->current_view;
+    const BufferRecord* b = view->buffer;
+    EditScreen* s = w->edit_screen;
+    if (b->hex_view) return;
+    const int32_t digits = b->setting_byte_182;
+    if (s->line_number_sized_digits == digits && s->line_number_sized_buffer == b->id) return;
+    s->line_number_sized_digits = digits;
+    s->line_number_sized_buffer = b->id;
+    const int32_t width = digits == 0 ? 0 : std::min(digits + 1, kLineNumberWidthMax);
+    if (width == s->line_number_width) return;
+    SetLineNumberWidth(s, width);
+    MarkViewRefresh(view, kRefreshPlaceCursor);
 }
 
 // A window that shows line numbers tells the status line the cursor's line number too.
@@ -207,6 +227,10 @@ void CallWindowPaintHooks() {
     });
 }
 
+bool IsHostsCurrentChild(const WindowRecord* w) {
+    return IsHostMdiChild(w) && w->host_mdi_frame->active_child == w;
+}
+
 void PlaceCursorOrMarkCell(WindowRecord* w, bool force, bool* cell_marked) {
     EditScreen* s = w->edit_screen;
     if (!IsEditorTextView(w)) {
@@ -224,7 +248,9 @@ void PlaceCursorOrMarkCell(WindowRecord* w, bool force, bool* cell_marked) {
         PlaceTextCursor(w);
         // A hex view colours the cursor's byte in the other pane.
         *cell_marked = w->current_view->buffer->hex_view != 0;
-    } else {
+    } else if (IsHostsCurrentChild(w)) {
+        // Without the focus only the window its host shows as current marks where the cursor
+        // is, so that the user sees where typing will go once the focus returns.
         MarkInactiveCursorCell(w);
         *cell_marked = true;
     }
@@ -318,6 +344,7 @@ bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
     SelectWindowColorSet(s->colour_set);
     if (IsEditorTextView(w)) {
         PrepareHexMargins(w);
+        SizeLineNumberColumn(w);
         KnowCursorLineNumber(w);
     }
     PrepareWindowPaint(w);

@@ -101,7 +101,7 @@ struct BufferRecord {
     uint8_t hex_view;
     uint8_t read_only_flags;  // kBufferReadOnly (prop 199), kBufferReadOnlyForMacros (prop 183)
     uint8_t setting_byte_156;
-    uint8_t setting_byte_182;  // 0..10
+    uint8_t setting_byte_182;  // 0..10: line-number digits shown, 0 none (prop 182)
     int32_t modified;          // bit 0 the modified flag (props 111, 202)
     uint32_t refresh_flags;
     int32_t user_data;  // NXBUFSETDATA, NXBUFQDATA

@@ -11,6 +11,7 @@
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/input.h"
+#include "pm/frontend/frontend_screen_host.h"
 #include "pm/frontend/input_dispatch.h"
 #include "pm/frontend/paint_context.h"
 #include "pm/frontend/window_geometry.h"
@@ -103,6 +104,7 @@ int32_t PaintEditorWindow(pm::Hwnd window, bool terminating) {
         return 1;
     }
     EditScreen* screen = object->edit_screen;
+    const WindowPaintScope painting{uint32_t(window)};
     pm::ShowCursor(window, false);
     if (screen) screen->cursor_hide_count = 1;
     TopDownRect update;

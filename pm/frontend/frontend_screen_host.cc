@@ -16,6 +16,9 @@ constexpr int32_t kMeasuredFontId = 200;
 constexpr char kEditorFace[] = "Courier";
 constexpr int32_t kEditorPoints = 12;
 
+// The window whose WM_PAINT is being handled; 0 when none is.
+uint32_t g_window_being_painted = 0;
+
 pm::Hps Space(int32_t context) {
     return pm::Hps(uint32_t(context));
 }
@@ -131,8 +134,14 @@ void FrontEndScreenHost::DestroyCursor(uint32_t window) {
     pm::DestroyCursor(pm::Hwnd(window));
 }
 
-bool FrontEndScreenHost::PaintInProgress(uint32_t) {
-    // Editor windows paint inside the refresh (PaintEditorWindow hides and shows the cursor
-    // around it itself).
-    return false;
+bool FrontEndScreenHost::PaintInProgress(uint32_t window) {
+    return window != 0 && window == g_window_being_painted;
+}
+
+WindowPaintScope::WindowPaintScope(uint32_t window) : outer_(g_window_being_painted) {
+    g_window_being_painted = window;
+}
+
+WindowPaintScope::~WindowPaintScope() {
+    g_window_being_painted = outer_;
 }

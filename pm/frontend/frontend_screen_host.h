@@ -30,6 +30,21 @@ class FrontEndScreenHost final : public ScreenHost {
     bool PaintInProgress(uint32_t window) override;
 };
 
+// Marks the handling of a WM_PAINT of `window` (its client handle) for the scope's lifetime:
+// PaintInProgress answers true for that window, so a text cursor made while the paint runs
+// stays hidden until the paint shows it at its end. Scopes nest (a paint may dispatch another
+// window's paint); the outer window is painted again when the inner scope ends.
+class WindowPaintScope {
+  public:
+    explicit WindowPaintScope(uint32_t window);
+    ~WindowPaintScope();
+    WindowPaintScope(const WindowPaintScope&) = delete;
+    WindowPaintScope& operator=(const WindowPaintScope&) = delete;
+
+  private:
+    uint32_t outer_;
+};
+
 // The local font id of a paint context under which the editor's plain font is bound (the
 // current font of a new context).
 inline constexpr int32_t kEditorPlainFontId = 1;

@@ -12,6 +12,7 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "pm/frontend/event_codes.h"
+#include "pm/frontend/mouse_pointer.h"
 #include "pm/frontend/window_classes.h"
 
 using namespace pm;
@@ -45,23 +46,17 @@ bool TakePushedBack(InputState& state) {
     return true;
 }
 
-// The client window of the current editor window, 0 when there is none.
-Hwnd CurrentClientWindow() {
-    const WindowRecord* w = CurrentWindow();
-    return w ? Hwnd(w->client_handle) : 0;
-}
-
 // The pointer capture the reading loop takes for the current window while it waits, when no
-// window holds it; released when the wait ends, and only if it is still the loop's.
+// window holds it (marked as the macro's, mouse_pointer.h); given back when the wait ends.
 class WaitCapture {
   public:
     WaitCapture() {
         if (QueryCapture() != 0) return;
-        window_ = CurrentClientWindow();
-        taken_ = window_ != 0 && SetCapture(window_);
+        taken_ = CaptureMouseForCurrentWindow();
+        if (taken_) window_ = QueryCapture();
     }
     ~WaitCapture() {
-        if (taken_ && QueryCapture() == window_) SetCapture(0);
+        if (taken_) ReleaseMouseCapture();
     }
     // The loop had the capture and some other window took it away (or it was released).
     bool Lost() const { return taken_ && QueryCapture() != window_; }

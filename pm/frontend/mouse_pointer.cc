@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "platform/pm/input.h"
 #include "platform/pm/pm_constants.h"
@@ -71,6 +72,23 @@ void CaptureMouseForObject(WindowRecord* object) {
 void ReleaseMouseForObject(WindowRecord*) {
     g_capture = {};
     if (pm::QueryCapture() != 0) ClearMouseCapture();
+}
+
+bool CaptureMouseForCurrentWindow() {
+    WindowRecord* current = CurrentWindow();
+    if (current == nullptr) return false;
+    CaptureMouseForObject(current);
+    if (g_capture.window != 0 && pm::QueryCapture() == g_capture.window) return true;
+    g_capture = {};  // not taken: nothing is held for the macro
+    return false;
+}
+
+void ReleaseMouseCapture() {
+    if (g_capture.window != 0 && pm::QueryCapture() == g_capture.window) {
+        ReleaseMouseForObject(nullptr);
+        return;
+    }
+    g_capture = {};
 }
 
 uint32_t PointerOfShape(int32_t index) {

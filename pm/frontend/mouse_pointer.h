@@ -26,6 +26,14 @@ void CaptureMouseForObject(WindowRecord* object);
 // Clears the mark and releases the capture directly, whoever holds it.
 void ReleaseMouseForObject(WindowRecord* object);
 
+// A macro's wait for input captures the mouse for the current window object (as
+// CaptureMouseForObject); false when there is no current window or it did not get the capture.
+bool CaptureMouseForCurrentWindow();
+// Ends the capture a macro took: released (as ReleaseMouseForObject) while the window captured
+// for the macro still holds it; a window that took the capture away meanwhile keeps it, and
+// only the macro mark is cleared.
+void ReleaseMouseCapture();
+
 // Indexes 0-11 and 243-255 (others do nothing): the shape is set, and when nobody holds the
 // capture and the shape is the wait pointer (11), the pointer in use is posted to the utility
 // window, which puts it back once the queue is reached. Answers the index.

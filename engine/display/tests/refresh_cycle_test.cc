@@ -195,6 +195,37 @@ TEST_F(RefreshCycle, TheFocusedWindowGetsItsCursorAtTheCursorCell) {
     EXPECT_EQ(screen1.cursor_y, 4 * screen1.line_height);
 }
 
+TEST_F(RefreshCycle, WithoutTheFocusOnlyTheHostsCurrentChildMarksItsCursorCell) {
+    const uint8_t saved_flags = Options().flag_byte;
+    Options().flag_byte |= kFlagCursorColour;
+    WindowRecord frame{};
+    window_->host_mdi_frame = &frame;
+    second->host_mdi_frame = &frame;
+    auto marked_cells = [](const EditScreen& s) {
+        int32_t n = 0;
+        for (int32_t r = 0; r < s.row_count; ++r) {
+            const ScreenLine& line = s.previous_rows.get()[r];
+            for (int32_t c = 0; c < line.count; ++c) n += line.colours[c] == kColourCursorCell;
+        }
+        return n;
+    };
+    refresh.focus = nullptr;
+    frame.active_child = window_;
+    GoLine(5, 4, 7);
+    MarkViewRefresh(view_, 0x10b1);
+    RefreshScreen();
+    EXPECT_EQ(marked_cells(screen1), 1);
+    EXPECT_EQ(marked_cells(screen2), 0) << "not its host's current child";
+    frame.active_child = second;
+    MarkViewRefresh(view_, 0x10b1);
+    RefreshScreen();
+    EXPECT_EQ(marked_cells(screen1), 0);
+    EXPECT_EQ(marked_cells(screen2), 1);
+    window_->host_mdi_frame = nullptr;
+    second->host_mdi_frame = nullptr;
+    Options().flag_byte = saved_flags;
+}
+
 TEST_F(RefreshCycle, AWindowOfTheOtherColourSetPaintsWithTheAlternates) {
     constexpr int32_t kYellow = 0x80FFFF;
     SetColorEntry(kColourText + kEmbeddedColourOffset, 0x000000, kYellow, 0);
@@ -219,14 +250,40 @@ TEST_F(RefreshCycle, AWindowOfTheOtherColourSetPaintsWithTheAlternates) {
 }
 
 TEST_F(RefreshCycle, AWindowShowingLineNumbersLearnsTheCursorsLineNumber) {
-    SetLineNumberWidth(&screen1, 4);
+    buffer_->setting_byte_182 = 3;
     GoLine(7, 3);
     view_->line_number = -1;
     MarkViewRefresh(view_, 0x1);
     RefreshScreen();
     EXPECT_EQ(view_->line_number, 7);
+    EXPECT_EQ(screen1.line_number_width, 4) << "three digits and the colon";
     ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_numbers");
     target1->WritePng(::testing::TempDir() + "refresh_line_numbers.png");
+}
+
+TEST_F(RefreshCycle, TheLineNumberColumnFollowsTheBuffersDigitsAndKeepsAWidenedColumn) {
+    auto refresh_text = [&] {
+        MarkViewRefresh(view_, 0x1);
+        RefreshScreen();
+    };
+    buffer_->setting_byte_182 = 4;
+    refresh_text();
+    EXPECT_EQ(screen1.line_number_width, 5);
+    EXPECT_EQ(screen2.line_number_width, 5) << "every window of the buffer";
+    // One digit cannot show line 10: the rows widen the column, and the next refreshes keep
+    // that width instead of narrowing it again.
+    buffer_->setting_byte_182 = 1;
+    refresh_text();
+    EXPECT_EQ(screen1.line_number_width, 3);
+    const int32_t margin = screen1.text_margin;
+    refresh_text();
+    EXPECT_EQ(screen1.line_number_width, 3);
+    EXPECT_EQ(screen1.text_margin, margin);
+    ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_widened_numbers");
+    buffer_->setting_byte_182 = 0;
+    refresh_text();
+    EXPECT_EQ(screen1.line_number_width, 0) << "no digits: no column";
+    ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_no_numbers");
 }
 
 TEST(ScrollBars, AMillionByteBufferGetsAByteModeBarScaledBelowTheLimit) {

@@ -12,6 +12,7 @@
 #include "platform/pm/tests/pm_fixture.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/event_codes.h"
+#include "pm/frontend/mouse_pointer.h"
 
 namespace {
 
@@ -24,10 +25,17 @@ pm::MResult CountingProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam
     return pm::DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-// A window that takes the pointer capture when it gets the message below.
+// A window that takes the pointer capture when it gets the message below, noting first who
+// held it.
 constexpr uint32_t kTakeCapture = pm::WM_USER + 900;
+int32_t g_capture_state_seen = -1;
+int32_t g_capture_object_seen = -1;
 pm::MResult CapturingProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
-    if (msg == kTakeCapture) pm::SetCapture(hwnd);
+    if (msg == kTakeCapture) {
+        g_capture_state_seen = GetMouseCaptureState();
+        g_capture_object_seen = MacroCaptureObjectId();
+        pm::SetCapture(hwnd);
+    }
     return pm::DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -170,7 +178,12 @@ TEST_F(InputLoop, AMacroWaitingForAKeyGetsEscWhenTheCaptureIsTaken) {
     SetCurrentWindow(record);
     pm::PostMsg(other, kTakeCapture, 0, 0);
     EXPECT_EQ(ReadNextInputEvent(state), event_codes::kSpecialPlain + event_codes::kEsc);
+    // While it waited, the capture was the macro's, held for the current window object.
+    EXPECT_EQ(g_capture_state_seen, kCaptureForMacro);
+    EXPECT_EQ(g_capture_object_seen, record->id);
     EXPECT_EQ(pm::QueryCapture(), other);  // the wait leaves the other window's capture alone
+    EXPECT_EQ(MacroCaptureObjectId(), 0) << "nothing is held for the macro any more";
+    EXPECT_EQ(GetMouseCaptureState(), kCaptureByControl);
     // Without anyone taking it, the wait gives the capture back when it ends.
     pm::SetCapture(0);
     pm::InjectChar('k');

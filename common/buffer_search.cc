@@ -36,6 +36,10 @@ class Window {
     // True when the byte at offset o (on the search side of the base) is directly in memory.
     bool InMemory(int64_t o) const { return direction_ > 0 ? o < memory_ : o >= memory_; }
 
+    // Forward: the bytes directly in memory from the reference byte on, and their address.
+    int64_t MemoryAhead() const { return memory_ - off; }
+    const char* Here() const { return reinterpret_cast<const char*>(base_ + off); }
+
     // Moves the reference byte by d (negative backward); re-reads the pointers when it leaves
     // the current line. False when the source has no more text there.
     bool Move(int64_t d) {
@@ -87,6 +91,21 @@ int SearchBufferForward(const TextSearchTables& tables, const RegexTextCallbacks
     Window w(text, 1);
     if (!w.Read()) return kNotFound;
     for (;;) {
+        // Every window that lies wholly in memory is tried at once by the scan of text in
+        // memory, which finds the first of them that matches; line ends in memory are bytes
+        // like any other there, as they are to the comparisons below. The windows that reach
+        // past memory are left to the loop below, which leaves memory (and reads the pointers
+        // of the next block) once the window's first byte does.
+        const int64_t ahead = w.MemoryAhead();
+        if (ahead >= n) {
+            const int32_t at = tables.ScanForward(1, pattern, n, w.Here(), int32_t(ahead));
+            if (at > 0) {
+                if (!w.Move(at - 1)) return kNotFound;
+                w.Settle();
+                return kFound;
+            }
+            if (!w.Move(ahead - q)) return kNotFound;
+        }
         // The window's last byte decides how far it may jump.
         const int c = w.ByteAt(w.off + q);
         if (c < 0) return kNotFound;

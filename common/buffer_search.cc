@@ -36,6 +36,12 @@ class Window {
     // True when the byte at offset o (on the search side of the base) is directly in memory.
     bool InMemory(int64_t o) const { return direction_ > 0 ? o < memory_ : o >= memory_; }
 
+    // The bytes directly in memory from the reference byte on in the search direction (the
+    // reference byte included), and the address of the byte at offset o.
+    int64_t MemoryAhead() const { return direction_ > 0 ? memory_ - off : off - memory_ + 1; }
+    int64_t MemoryLimit() const { return memory_; }
+    const char* At(int64_t o) const { return reinterpret_cast<const char*>(base_ + o); }
+
     // Moves the reference byte by d (negative backward); re-reads the pointers when it leaves
     // the current line. False when the source has no more text there.
     bool Move(int64_t d) {
@@ -87,6 +93,21 @@ int SearchBufferForward(const TextSearchTables& tables, const RegexTextCallbacks
     Window w(text, 1);
     if (!w.Read()) return kNotFound;
     for (;;) {
+        // Every window that lies wholly in memory is tried at once by the scan of text in
+        // memory, which finds the first of them that matches; line ends in memory are bytes
+        // like any other there, as they are to the comparisons below. The windows that reach
+        // past memory are left to the loop below, which leaves memory (and reads the pointers
+        // of the next block) once the window's first byte does.
+        const int64_t ahead = w.MemoryAhead();
+        if (ahead >= n) {
+            const int32_t at = tables.ScanForward(1, pattern, n, w.At(w.off), int32_t(ahead));
+            if (at > 0) {
+                if (!w.Move(at - 1)) return kNotFound;
+                w.Settle();
+                return kFound;
+            }
+            if (!w.Move(ahead - q)) return kNotFound;
+        }
         // The window's last byte decides how far it may jump.
         const int c = w.ByteAt(w.off + q);
         if (c < 0) return kNotFound;
@@ -132,6 +153,20 @@ int SearchBufferBackward(const TextSearchTables& tables, const RegexTextCallback
     Window w(text, -1);
     if (!w.Read()) return kNotFound;
     for (;;) {
+        // As forward: every window wholly in memory is tried at once, the last one that
+        // matches found; the loop below takes the windows that reach before memory.
+        const int64_t ahead = w.MemoryAhead();
+        if (ahead >= n) {
+            const int64_t first = w.MemoryLimit();
+            const int32_t at = tables.ScanBackward(int32_t(ahead - q), pattern, n, w.At(first),
+                                                   int32_t(ahead));
+            if (at > 0) {
+                if (!w.Move(first + at - 1 + q - w.off)) return kNotFound;
+                w.Settle();
+                return text.MoveRelative(text.context, -q) == 0 ? kFound : kNotFound;
+            }
+            if (!w.Move(first + q - 1 - w.off)) return kNotFound;
+        }
         // The window's first byte decides how far it may jump back.
         const int c = w.ByteAt(w.off - q);
         if (c < 0) return kNotFound;

@@ -162,6 +162,45 @@ class Search {
     }
     int TryIfHopeful() { return Hope() == Start::kTry ? TryHere() : 0; }
 
+    // The first byte in [from, end) that can begin a match, or null.
+    const uint8_t* FindFirstMember(const uint8_t* from, const uint8_t* end) const {
+        const int one = st_->first_bytes[0], two = st_->first_bytes[1];
+        switch (st_->first_count) {
+            case 1:
+                return static_cast<const uint8_t*>(std::memchr(from, one, size_t(end - from)));
+            case 2:
+                return FindEither(from, end, uint8_t(one), uint8_t(two));
+            default:
+                for (const uint8_t* r = from; r < end; ++r) {
+                    if (st_->first_set[*r]) return r;
+                }
+                return nullptr;
+        }
+    }
+
+    // Forward, at the end of a segment that held no candidate: moves to the segment of the
+    // next candidate. The source's text directly in memory past the segment (its later lines,
+    // line ends included, in the order the segments give them) is searched at once, and the
+    // source moved onto the candidate found there, or past that text when there is none, so
+    // that lines without a candidate cost no move of their own. Fixed-length records, whose
+    // segments are not joined by the bytes in between, and sources that show no more than the
+    // segment go a segment at a time. False when there is no more text.
+    bool NextCandidateSegment() {
+        if (record_text_ || !cb_.GetPointers) return NextSegment();
+        Sync();
+        const uint8_t* at = nullptr;
+        const uint8_t* line_limit = nullptr;
+        const uint8_t* memory = nullptr;
+        if (cb_.GetPointers(ctx_, &at, &line_limit, &memory) != 0 || at != seg_end_ ||
+            memory == nullptr || memory <= seg_end_) {
+            return NextSegment();
+        }
+        const uint8_t* q = FindFirstMember(seg_end_, memory);
+        if (cb_.GotoPosition(ctx_, q ? q : memory) != 0) return false;
+        Refresh();
+        return true;
+    }
+
     int Candidates() {
         const uint8_t* set = st_->first_set;
         const int members = st_->first_count;
@@ -171,21 +210,10 @@ class Search {
         for (;;) {
             const uint8_t* q = nullptr;
             if (forward) {
-                if (members == 1) {
-                    q = static_cast<const uint8_t*>(std::memchr(p_, one, size_t(Remaining())));
-                } else if (members == 2) {
-                    q = FindEither(p_, seg_end_, uint8_t(one), uint8_t(two));
-                } else {
-                    for (const uint8_t* r = p_; r < seg_end_; ++r) {
-                        if (set[*r]) {
-                            q = r;
-                            break;
-                        }
-                    }
-                }
+                q = FindFirstMember(p_, seg_end_);
                 if (!q) {
                     p_ = seg_end_;
-                    if (!NextSegment()) return 1;
+                    if (!NextCandidateSegment()) return 1;
                     continue;
                 }
             } else {

@@ -1,6 +1,7 @@
 // The edit-buffer searches over a source shaped like a buffer: the text is cut into lines, each
-// its own segment; the text in memory is either one line at a time (each line its own
-// allocation, so a read past it is caught) or the whole text in one block.
+// its own segment, and the lines are held in blocks of a few lines, each block its own
+// allocation (so a read past it is caught); the text in memory is the rest of the current
+// block. One line a block and the whole text in one block are the extremes.
 #include "common/buffer_search.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,15 @@
 namespace {
 
 constexpr int kBeforeStart = -2025;
+constexpr size_t kOneBlock = 1000;  // more lines than any text here has
 
 class LineText {
   public:
     // `cuts`: the lengths of the lines, in order; the rest of the text is the last line.
-    LineText(const std::string& text, const std::vector<size_t>& cuts, bool backward, bool oneBlock)
-        : total_(int32_t(text.size())), backward_(backward), oneBlock_(oneBlock) {
+    // `blockLines`: the lines held in each block.
+    LineText(const std::string& text, const std::vector<size_t>& cuts, bool backward,
+             size_t blockLines)
+        : total_(int32_t(text.size())), backward_(backward), blockLines_(blockLines) {
         whole_.reset(new uint8_t[text.size()]);
         std::copy(text.begin(), text.end(), whole_.get());
         size_t at = 0;
@@ -30,10 +34,14 @@ class LineText {
                 i < cuts.size() ? std::min(cuts[i], text.size() - at) : text.size() - at;
             starts_.push_back(int32_t(at));
             sizes_.push_back(int32_t(len));
-            std::unique_ptr<uint8_t[]> own(new uint8_t[len]);
-            std::copy(text.begin() + int64_t(at), text.begin() + int64_t(at + len), own.get());
-            lines_.push_back(std::move(own));
             at += len;
+        }
+        for (size_t first = 0; first < starts_.size(); first += blockLines_) {
+            const size_t from = size_t(starts_[first]);
+            const size_t to = size_t(BlockEnd(first));
+            std::unique_ptr<uint8_t[]> own(new uint8_t[to - from]);
+            std::copy(text.begin() + int64_t(from), text.begin() + int64_t(to), own.get());
+            blocks_.push_back(std::move(own));
         }
     }
 
@@ -53,10 +61,10 @@ class LineText {
             *cur = base + (s.abs_ - s.starts_[s.line_]);
             if (s.backward_) {
                 *lineLimit = base;
-                *memoryLimit = s.oneBlock_ ? base - s.starts_[s.line_] : base;
+                *memoryLimit = base - (s.starts_[s.line_] - s.BlockStart(s.line_));
             } else {
                 *lineLimit = base + s.sizes_[s.line_];
-                *memoryLimit = s.oneBlock_ ? base + (s.total_ - s.starts_[s.line_]) : *lineLimit;
+                *memoryLimit = base + (s.BlockEnd(s.line_) - s.starts_[s.line_]);
             }
             return 0;
         };
@@ -97,8 +105,14 @@ class LineText {
 
   private:
     static LineText& Me(void* c) { return *static_cast<LineText*>(c); }
+    // The text offsets where the block holding a line begins and ends.
+    int32_t BlockStart(size_t line) const { return starts_[line - line % blockLines_]; }
+    int32_t BlockEnd(size_t line) const {
+        const size_t last = std::min(line - line % blockLines_ + blockLines_, starts_.size()) - 1;
+        return starts_[last] + sizes_[last];
+    }
     const uint8_t* Base(size_t line) const {
-        return oneBlock_ ? whole_.get() + starts_[line] : lines_[line].get();
+        return blocks_[line / blockLines_].get() + (starts_[line] - BlockStart(line));
     }
     // Pointers handed back are taken relative to the current line, as a cursor would.
     int64_t Abs(const uint8_t* p) const {
@@ -123,22 +137,23 @@ class LineText {
     }
 
     std::unique_ptr<uint8_t[]> whole_;
-    std::vector<std::unique_ptr<uint8_t[]>> lines_;
+    std::vector<std::unique_ptr<uint8_t[]>> blocks_;
     std::vector<int32_t> starts_, sizes_;
     int32_t total_;
     int32_t abs_ = 0;
     size_t line_ = 0;
-    bool backward_, oneBlock_;
+    bool backward_;
+    size_t blockLines_;
 };
 
 // Searches from the 0-based position; the match's 0-based start, or -1 when none.
 int32_t Search(const std::string& pattern, const std::string& text, const std::vector<size_t>& cuts,
-               int32_t from, int direction, bool noCase, bool oneBlock) {
+               int32_t from, int direction, bool noCase, size_t blockLines) {
     std::string p = pattern;
     if (noCase) UpperBuffer(p.data(), int32_t(p.size()));
     TextSearchTables tables;
     EXPECT_EQ(tables.Prepare(p.data(), int32_t(p.size()), direction, noCase, false), 0);
-    LineText source(text, cuts, direction < 0, oneBlock);
+    LineText source(text, cuts, direction < 0, blockLines);
     source.Set(from);
     const RegexTextCallbacks cb = source.Callbacks();
     const int rc = direction > 0 ? SearchBufferForward(tables, cb, p.data(), int32_t(p.size()))
@@ -222,12 +237,12 @@ TEST(BufferSearch, TableOfCasesAcrossLines) {
         {"\xe9", "\xc9\xe9", 0, 1, true, 1},
     };
     for (const Case& c : cases) {
-        for (bool oneBlock : {false, true}) {
+        for (size_t blockLines : {size_t(1), size_t(2), kOneBlock}) {
             SCOPED_TRACE("'" + c.pattern + "' " + (c.direction > 0 ? "forward" : "backward") +
                          " from " + std::to_string(c.from) + (c.noCase ? " no case" : "") +
-                         (oneBlock ? " one block" : ""));
+                         " lines a block " + std::to_string(blockLines));
             EXPECT_EQ(
-                Search(c.pattern, c.text, Lines(c.text), c.from, c.direction, c.noCase, oneBlock),
+                Search(c.pattern, c.text, Lines(c.text), c.from, c.direction, c.noCase, blockLines),
                 c.at);
         }
     }
@@ -243,7 +258,8 @@ TEST(BufferSearch, MatchesTheNaiveSearchOnRandomLines) {
             for (size_t i = 0; i < n; ++i) s += alphabet[rng() % alphabet.size()];
             return s;
         };
-        const std::string text = random(rng() % 40);
+        // Now and then a text long enough for the scan of memory to meet many candidates.
+        const std::string text = random(rng() % 8 == 0 ? rng() % 400 : rng() % 40);
         const std::string pattern = random(rng() % 6);
         // Lines at the text's own line ends, or cut anywhere (empty ones too).
         std::vector<size_t> cuts = Lines(text);
@@ -253,11 +269,12 @@ TEST(BufferSearch, MatchesTheNaiveSearchOnRandomLines) {
         }
         const int32_t from = int32_t(rng() % (text.size() + 1));
         const int direction = rng() % 2 ? 1 : -1;
-        const bool noCase = rng() % 2, oneBlock = rng() % 2;
+        const bool noCase = rng() % 2;
+        const size_t blockLines = rng() % 3 == 0 ? kOneBlock : 1 + rng() % 4;
         SCOPED_TRACE("'" + pattern + "' in '" + text + "' from " + std::to_string(from) +
                      (direction > 0 ? " forward" : " backward") + (noCase ? " no case" : "") +
-                     (oneBlock ? " one block" : ""));
-        ASSERT_EQ(Search(pattern, text, cuts, from, direction, noCase, oneBlock),
+                     " lines a block " + std::to_string(blockLines));
+        ASSERT_EQ(Search(pattern, text, cuts, from, direction, noCase, blockLines),
                   Naive(pattern, text, from, direction, noCase));
     }
 }

@@ -15,11 +15,25 @@ namespace {
 
 class LineSource {
   public:
-    LineSource(std::vector<std::string> lines, bool backward)
-        : lines_(std::move(lines)), backward_(backward) {
+    // `block_lines` > 0: the lines are held that many to a block of memory, which a forward
+    // source shows beyond the segment (GetPointers), as the editor's buffers do.
+    LineSource(std::vector<std::string> lines, bool backward, size_t block_lines = 0)
+        : lines_(std::move(lines)), backward_(backward), block_lines_(block_lines) {
         for (const std::string& l : lines_) {
             starts_.push_back(total_);
             total_ += int32_t(l.size());
+        }
+        const size_t per_block = block_lines_ > 0 ? block_lines_ : 1;
+        for (size_t first = 0; first < lines_.size(); first += per_block) {
+            std::string& block = blocks_.emplace_back();
+            for (size_t l = first; l < std::min(first + per_block, lines_.size()); ++l) {
+                block += lines_[l];
+            }
+        }
+        for (size_t l = 0; l < lines_.size(); ++l) {
+            const std::string& block = blocks_[l / per_block];
+            bases_.push_back(reinterpret_cast<const uint8_t*>(block.data()) +
+                             (starts_[l] - starts_[l - l % per_block]));
         }
     }
 
@@ -71,6 +85,20 @@ class LineSource {
             const int32_t q = s.abs_ + n;
             return (q == 0 || s.Byte(q - 1) == '\n') ? 1 : 0;
         };
+        if (!backward_ && block_lines_ > 0) {
+            cb.GetPointers = [](void* c, const uint8_t** cur, const uint8_t** line_limit,
+                                const uint8_t** memory_limit) {
+                LineSource& s = Me(c);
+                const size_t line = size_t(s.line_);
+                const size_t last = std::min(line - line % s.block_lines_ + s.block_lines_,
+                                             s.lines_.size()) -
+                                    1;
+                *cur = s.Base(s.line_) + (s.abs_ - s.starts_[line]);
+                *line_limit = s.Base(s.line_) + s.lines_[line].size();
+                *memory_limit = s.Base(int32_t(last)) + s.lines_[last].size();
+                return 0;
+            };
+        }
         if (!backward_) {
             cb.SeekLineStart = [](void* c, int32_t first) {
                 LineSource& s = Me(c);
@@ -121,9 +149,7 @@ class LineSource {
 
   private:
     static LineSource& Me(void* c) { return *static_cast<LineSource*>(c); }
-    const uint8_t* Base(int32_t line) const {
-        return reinterpret_cast<const uint8_t*>(lines_[size_t(line)].data());
-    }
+    const uint8_t* Base(int32_t line) const { return bases_[size_t(line)]; }
     // The offset of a pointer into any line's text (one past a line's end included).
     int32_t Abs(const uint8_t* p) const {
         // One before a line's first byte is the last byte of the line above.
@@ -154,11 +180,14 @@ class LineSource {
     }
 
     std::vector<std::string> lines_;
+    std::vector<std::string> blocks_;
+    std::vector<const uint8_t*> bases_;  // where each line's text is held
     std::vector<int32_t> starts_;
     int32_t total_ = 0;
     int32_t abs_ = 0;
     int32_t line_ = 0;
     bool backward_;
+    size_t block_lines_;
 };
 
 const std::vector<std::string> kLines = {"one two\n", "three\n", "four five\n"};
@@ -260,10 +289,10 @@ int StopAfter300Polls(void* context) {
 }
 
 LineOutcome SearchPieces(RegexState* state, bool with_check, const std::vector<std::string>& pieces,
-                         int32_t from, bool* over_budget) {
+                         int32_t from, bool* over_budget, size_t block_lines = 0) {
     const RegexRequirement kept = state->required;
     if (!with_check) state->required.length = 0;
-    LineSource source(pieces, state->direction < 0);
+    LineSource source(pieces, state->direction < 0, block_lines);
     source.Set(from);
     RegexMatcher matcher;
     int polls = 0;
@@ -328,6 +357,48 @@ TEST(RegexSearch, TheRequiredStringCheckChangesNoResultAcrossSegments) {
                                      << with.at << "+" << with.length << " with the check, rc "
                                      << without.rc << " at " << without.at << "+" << without.length
                                      << " without";
+        }
+        FreeRegexState(&state);
+    }
+    EXPECT_GT(compared, 2000);
+}
+
+// A forward search that looks for candidates through the blocks of memory beyond the segment
+// against the same search a segment at a time: the same outcome, over lines that end anywhere
+// and blocks of one line to the whole text.
+TEST(RegexSearch, CandidatesFoundAcrossBlocksMatchTheSearchBySegments) {
+    RandomRegexPatterns gen(1215);
+    int compared = 0;
+    for (int round = 0; round < 500; ++round) {
+        const std::string pattern = gen.Pattern();
+        RegexState state;
+        RegexCompileOptions options;
+        options.syntax = 'U';
+        if (CompileRegex(&state, pattern.data(), int32_t(pattern.size()), options) != 0) {
+            FreeRegexState(&state);
+            continue;
+        }
+        std::string text = gen.Text(60);
+        if (text.empty()) text = "a";
+        std::vector<std::string> pieces(1);
+        for (char c : text) {
+            pieces.back() += c;
+            if (c == '\n' || gen.Pick(8) == 0) pieces.emplace_back();
+        }
+        if (pieces.back().empty()) pieces.pop_back();
+        const size_t block_lines = gen.Pick(4) == 0 ? pieces.size() : 1 + size_t(gen.Pick(4));
+        for (int32_t from = 0; from < int32_t(text.size()); from += 1 + gen.Pick(6)) {
+            bool over_budget = false;
+            const LineOutcome blocks =
+                SearchPieces(&state, true, pieces, from, &over_budget, block_lines);
+            const LineOutcome segments = SearchPieces(&state, true, pieces, from, &over_budget);
+            if (over_budget) continue;
+            ++compared;
+            ASSERT_EQ(blocks, segments)
+                << "\"" << pattern << "\" in \"" << text << "\" from " << from << ", "
+                << block_lines << " lines a block: rc " << blocks.rc << " at " << blocks.at << "+"
+                << blocks.length << " by blocks, rc " << segments.rc << " at " << segments.at
+                << "+" << segments.length << " by segments";
         }
         FreeRegexState(&state);
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/display/screen_host.h"
+#include "engine/display/space_font_metrics.h"
 #include "platform/pm/font.h"
 #include "pm/frontend/font_table.h"
 
@@ -53,5 +54,3 @@ inline constexpr int32_t kEditorPlainFontId = 1;
 // (made on first use; negative when the table cannot make it).
 FontKey EditorFontKey();
 int32_t EditorFontIndex();
-// Reads the current font of the space into `out`; false when it cannot be read.
-bool ReadSpaceFont(pm::Hps space, TextFontMetrics* out);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/display/screen_host.h"
+#include "engine/display/space_font_metrics.h"
 #include "platform/pm/font.h"
 #include "platform/pm/pres_space.h"
 #include "platform/pm/window.h"
@@ -76,17 +77,7 @@ class BuiltinFontHost : public ScreenHost {
   private:
     static bool Read(pm::Hps hps, const pm::FontAttrs& attrs, TextFontMetrics* out) {
         if (pm::CreateLogFont(hps, 1, attrs) == 0 || !pm::SetCharSet(hps, 1)) return false;
-        pm::FontMetrics m;
-        if (!pm::QueryFontMetrics(hps, &m)) return false;
-        *out = TextFontMetrics{};
-        out->height = m.maxAscender + m.maxDescender;
-        out->ascent = m.maxAscender;
-        out->internal_leading = m.internalLeading;
-        out->external_leading = m.externalLeading;
-        out->average_width = m.avgCharWidth;
-        out->fixed_pitch = m.fixedPitch;
-        out->italic = (m.selection & pm::FATTR_SEL_ITALIC) != 0;
-        return pm::QueryWidthTable(hps, 32, 224, out->widths.data() + 32);
+        return ReadSpaceFont(hps, out);
     }
 };
 

@@ -25,6 +25,7 @@
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/program_start.h"
+#include "pm/frontend/tests/program_launch.h"
 
 namespace {
 
@@ -49,22 +50,15 @@ class DefaultMacros : public PmTest {
   protected:
     void SetUp() override {
         PmTest::SetUp();
-        // A single-instance socket of its own, so parallel runs never hand files to each other.
-        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
         // The API library, which the macros call for message boxes and the focus, sits
         // beside nx.
         SetDllFallbackDirectories({NX_TOOLS_DIR});
         file = dir.File("demo.c");
         std::ofstream(file, std::ios::binary) << kSource;
         // The program as the build leaves it: the start file and the lexer definitions beside it.
-        words = {std::string(NX_TOOLS_DIR) + "/nx", "-q", "-new", "-x", std::string(NX_TOOLS_DIR) + "/norvex.sta",
-                 file};
-        for (std::string& w : words) argv.push_back(w.data());
-        environment_words = {"NORVEXCONFIG=" + dir.path(), "NORVEXMISC=", "NORVEX="};
-        for (std::string& w : environment_words) environment.push_back(w.data());
-        environment.push_back(nullptr);
-        ClearProgramExitRequest();
-        ASSERT_EQ(StartProgram(session, int(argv.size()), argv.data(), environment.data(), true),
+        ASSERT_EQ(LaunchProgram(session, launch, dir,
+                                {std::string(NX_TOOLS_DIR) + "/nx", "-q", "-new", "-x",
+                                 std::string(NX_TOOLS_DIR) + "/norvex.sta", file}),
                   -1);
         g_boxes.clear();
         g_answer = 7;
@@ -73,10 +67,8 @@ class DefaultMacros : public PmTest {
     }
     void TearDown() override {
         NXCALLBACKSET(0, kHookMessageBox, nullptr);
-        ShutDownProgram(session);
-        ClearProgramExitRequest();
+        EndLaunchedProgram(session);
         SetDllFallbackDirectories({});
-        unsetenv("XDG_RUNTIME_DIR");
         PmTest::TearDown();
     }
 
@@ -131,8 +123,7 @@ class DefaultMacros : public PmTest {
 
     TempDir dir;
     std::string file;
-    std::vector<std::string> words, environment_words;
-    std::vector<char*> argv, environment;
+    ProgramLaunch launch;
     ProgramSession session;
 };
 

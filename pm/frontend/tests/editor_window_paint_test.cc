@@ -31,6 +31,7 @@
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/status_line.h"
+#include "pm/frontend/tests/program_launch.h"
 #include "tools/nxtw/assembler.h"
 
 namespace {
@@ -85,11 +86,6 @@ constexpr char kSource[] =
     "    return 3;\n"
     "}\n";
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 // True when the pixel is not the window's background (white).
 bool Ink(uint32_t argb) {
     return (argb & 0xFFFFFF) != 0xFFFFFF;
@@ -103,35 +99,22 @@ class EditorWindowPaint : public ::testing::Test {
         o.height = 600;
         o.clock = &clock;
         ASSERT_TRUE(pm::Initialize(std::move(o)));
-        // A single-instance socket of its own (another editor started at the same time must
-        // not take this one's files).
-        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-        Assembly module;
-        AssemblyError error;
-        ASSERT_TRUE(AssembleListing(kStartListing, &module, &error)) << error.message;
-        const std::string start_file = dir.File("start.ex");
-        WriteBytes(start_file, module.file);
+        const std::string start_file = WriteStartModule(dir, kStartListing);
+        ASSERT_FALSE(start_file.empty());
         const std::string text_file = dir.File("count.c");
         {
             std::ofstream out(text_file);
             out << kSource;
         }
         // "+w": the file gets an editor window of its own, as the start macros open files.
-        words = {dir.File("nx"), "-q", "-new", "-x", start_file, "+w", text_file};
-        for (std::string& w : words) argv.push_back(w.data());
-        environment_words = {"NORVEXCONFIG=" + dir.path(), "NORVEXMISC=", "NORVEX="};
-        for (std::string& w : environment_words) environment.push_back(w.data());
-        environment.push_back(nullptr);
-        ClearProgramExitRequest();
-        ASSERT_EQ(StartProgram(session, int(argv.size()), argv.data(), environment.data(), true),
+        ASSERT_EQ(LaunchProgram(session, launch, dir,
+                                {dir.File("nx"), "-q", "-new", "-x", start_file, "+w", text_file}),
                   -1);
         ASSERT_NE(session.frame, 0u);
         Drain();
     }
     void TearDown() override {
-        ShutDownProgram(session);
-        ClearProgramExitRequest();
-        unsetenv("XDG_RUNTIME_DIR");
+        EndLaunchedProgram(session);
         if (pm::IsInitialized()) pm::Terminate();
     }
     void Drain() {
@@ -198,8 +181,7 @@ class EditorWindowPaint : public ::testing::Test {
 
     pm::ManualClock clock;
     TempDir dir;
-    std::vector<std::string> words, environment_words;
-    std::vector<char*> argv, environment;
+    ProgramLaunch launch;
     ProgramSession session;
 };
 

@@ -29,6 +29,7 @@
 #include "pm/frontend/program_termination.h"
 #include "pm/frontend/status_line.h"
 #include "pm/frontend/utility_window.h"
+#include "pm/frontend/tests/program_launch.h"
 #include "tools/nxtw/assembler.h"
 
 namespace {
@@ -61,45 +62,25 @@ endproc
 events "default-keys" parent none 355 leave
 )";
 
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 // The editor started on "notes.txt" (holding "hello") from the start module, with its frame.
 class ScriptedKeys : public PmTest {
   protected:
     void SetUp() override {
         PmTest::SetUp();
-        // A single-instance socket of its own: an editor started by another test running at
-        // the same time must not take this one's files over.
-        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-        Assembly module;
-        AssemblyError error;
-        ASSERT_TRUE(AssembleListing(kStartListing, &module, &error)) << error.message;
-        start_file = dir.File("start.ex");
-        WriteFile(start_file, module.file);
+        start_file = WriteStartModule(dir, kStartListing);
+        ASSERT_FALSE(start_file.empty());
         text_file = dir.File("notes.txt");
         {
             std::ofstream out(text_file);
             out << "hello\n";
         }
-        words = {dir.File("nx"), "-q", "-new", "-x", start_file, text_file};
-        for (std::string& w : words)
-            argv.push_back(w.data());
-        environment_words = {"NORVEXCONFIG=" + dir.path(), "NORVEXMISC=", "NORVEX="};
-        for (std::string& w : environment_words)
-            environment.push_back(w.data());
-        environment.push_back(nullptr);
-        ClearProgramExitRequest();
-        ASSERT_EQ(StartProgram(session, int(argv.size()), argv.data(), environment.data(), true),
+        ASSERT_EQ(LaunchProgram(session, launch, dir,
+                                {dir.File("nx"), "-q", "-new", "-x", start_file, text_file}),
                   -1);
         ASSERT_NE(session.frame, 0u);
     }
     void TearDown() override {
-        if (!shut_down) ShutDownProgram(session);
-        ClearProgramExitRequest();
-        unsetenv("XDG_RUNTIME_DIR");
+        EndLaunchedProgram(session, shut_down);
         PmTest::TearDown();
     }
     void Drain() {
@@ -135,8 +116,7 @@ class ScriptedKeys : public PmTest {
 
     TempDir dir;
     std::string start_file, text_file;
-    std::vector<std::string> words, environment_words;
-    std::vector<char*> argv, environment;
+    ProgramLaunch launch;
     ProgramSession session;
     bool shut_down = false;  // the test ended the program itself
 };

@@ -1,0 +1,10 @@
+// The measurements of a presentation space's current font, as the display's geometry takes
+// them (screen_host.h).
+#pragma once
+
+#include "engine/display/screen_host.h"
+#include "platform/pm/pres_space.h"
+
+// Reads the current font of the space into `out` (control characters have no glyph: their
+// widths stay 0); false when it cannot be read.
+bool ReadSpaceFont(pm::Hps space, TextFontMetrics* out);

@@ -1,0 +1,58 @@
+// The whole program started for a test on the headless window system: a single-instance socket
+// directory of its own (so an editor started by another test at the same time never takes this
+// one's files), the configuration in the test's directory, and a start module assembled from a
+// listing. One start per process: the engine's record tables are process-wide.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/tests/temp_dir.h"
+#include "pm/frontend/program_start.h"
+#include "tools/nxtw/assembler.h"
+
+// The argument and environment words StartProgram reads; they live as long as the session.
+struct ProgramLaunch {
+    std::vector<std::string> words, environment_words;
+    std::vector<char*> argv, environment;
+};
+
+// Assembles the listing into "start.ex" in the directory; its path ("" after a failure).
+inline std::string WriteStartModule(const TempDir& dir, const char* listing) {
+    Assembly module;
+    AssemblyError error;
+    if (!AssembleListing(listing, &module, &error)) {
+        ADD_FAILURE() << "line " << error.line << ": " << error.message;
+        return {};
+    }
+    const std::string path = dir.File("start.ex");
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(module.file.data()), std::streamsize(module.file.size()));
+    return path;
+}
+
+// Starts the program on `words` (the program's path first); StartProgram's answer (-1 when it
+// runs and waits for its message loop).
+inline int32_t LaunchProgram(ProgramSession& session, ProgramLaunch& launch, const TempDir& dir,
+                             std::vector<std::string> words) {
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    launch.words = std::move(words);
+    for (std::string& w : launch.words) launch.argv.push_back(w.data());
+    launch.environment_words = {"NORVEXCONFIG=" + dir.path(), "NORVEXMISC=", "NORVEX="};
+    for (std::string& w : launch.environment_words) launch.environment.push_back(w.data());
+    launch.environment.push_back(nullptr);
+    ClearProgramExitRequest();
+    return StartProgram(session, int(launch.argv.size()), launch.argv.data(),
+                        launch.environment.data(), true);
+}
+
+// Shuts the program down (unless the test already did) and forgets the launch's settings.
+inline void EndLaunchedProgram(ProgramSession& session, bool already_shut_down = false) {
+    if (!already_shut_down) ShutDownProgram(session);
+    ClearProgramExitRequest();
+    unsetenv("XDG_RUNTIME_DIR");
+}

@@ -1,0 +1,41 @@
+// The property access in progress, and the form of property getters and setters.
+//
+// Every numbered property of a window object is read and written through one row of the
+// property table. The dispatcher checks the row against the addressed object, fills the one
+// PropertyAccess record below with the target and the value being set, and calls the row's
+// getter or setter; getters and setters take no arguments of their own and read this record.
+// A nested access (a setter that reads another property) overwrites the record, so a handler
+// reads what it needs before it calls out.
+#pragma once
+
+#include <cstdint>
+
+#include "common/lstr.h"
+
+class Interpreter;
+struct WindowRecord;
+struct PositionRecord;
+struct BufferRecord;
+
+struct PropertyAccess {
+    WindowRecord* target_object = nullptr;  // null when the target is a template record
+    uint32_t* target_block = nullptr;       // the target's 30-word property block
+    int32_t template_names_index = 0;       // the form's names index of a template target
+    PositionRecord* target_view = nullptr;  // set only for rows that need a view
+    BufferRecord* target_buffer = nullptr;  // that view's buffer
+    const lstr* string_value = nullptr;     // the value of a string-valued set
+    int32_t value_cell = 0;                 // the value cell of a by-reference set
+    int32_t numeric_value = 0;              // the value of a numeric set
+    int32_t integer_value = 0;              // the value of every other set
+};
+
+// The single access record; only the user-interface thread touches it.
+extern PropertyAccess g_property_access;
+
+// A getter pushes the property's value onto the interpreter's evaluation stack; a setter applies
+// the value held in g_property_access. Both return 0 or an error code they have reported.
+using PropertyHandler = int (*)(Interpreter& in);
+
+// Installs the getter and setter of one property row (0 to 238); the property Parts' handler
+// files call this from their install functions. A null setter leaves the row read-only.
+void SetPropertyHandlers(int property, PropertyHandler getter, PropertyHandler setter);

@@ -39,3 +39,8 @@ using PropertyHandler = int (*)(Interpreter& in);
 // Installs the getter and setter of one property row (0 to 238); the property Parts' handler
 // files call this from their install functions. A null setter leaves the row read-only.
 void SetPropertyHandlers(int property, PropertyHandler getter, PropertyHandler setter);
+
+// The handlers installed for a property row; null when none is (or the number is outside 0 to
+// 238).
+PropertyHandler InstalledPropertyGetter(int property);
+PropertyHandler InstalledPropertySetter(int property);

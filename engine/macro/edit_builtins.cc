@@ -9,6 +9,7 @@
 #include "engine/editing/line_primitives.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/text_at_cursor.h"
+#include "engine/editing/text_insertion.h"
 #include "engine/editing/window_call.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
@@ -164,6 +165,29 @@ int BuiltinDeleteText(ValueMemory* vm, int32_t argc) {
     return PushInt(vm, DeleteTextAtCursor(count, option));
 }
 
+int BuiltinInsertText(ValueMemory* vm, int32_t argc) {
+    DropExtra(vm, argc, 3);
+    char first_end = '\r';
+    char second_end = '\n';
+    int32_t raw = 0;
+    int status = 0;
+    if (argc >= 3) {
+        const lstr* ends = nullptr;
+        if ((status = PopOptionalString(vm, &ends)) != 0) return status;
+        if (ends != nullptr) {
+            // One character serves as both: it ends the line and is never dropped before itself.
+            if (ends->len < 1 || ends->len > 2) return HaltValueError(vm, kErrInvalidArgument);
+            first_end = ends->text()[0];
+            second_end = ends->text()[ends->len - 1];
+        }
+    }
+    if (argc >= 2 && (status = PopCount(vm, 0, &raw)) != 0) return status;
+    const lstr* text = nullptr;
+    if ((status = PopString(vm, &text)) != 0) return status;
+    if (!HasView(vm)) return kErrNotAllowedOnObject;
+    return PushInt(vm, NXINSERTTEXT(text->text(), text->len, raw, first_end, second_end));
+}
+
 int BuiltinUndoStatus(ValueMemory* vm, int32_t argc) {
     DropExtra(vm, argc, 1);
     char letter = 'U';
@@ -237,6 +261,9 @@ void OpJoinLine(Interpreter& in) {
 }
 void OpDeleteText(Interpreter& in) {
     BuiltinDeleteText(in.vm, in.FetchByte());
+}
+void OpInsertText(Interpreter& in) {
+    BuiltinInsertText(in.vm, in.FetchByte());
 }
 void OpUndoStatus(Interpreter& in) {
     BuiltinUndoStatus(in.vm, in.FetchByte());

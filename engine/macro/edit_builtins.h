@@ -29,6 +29,8 @@ int BuiltinCheckView(ValueMemory* vm);                            // 483
 int BuiltinSplitLine(ValueMemory* vm);                            // 487: column
 int BuiltinJoinLine(ValueMemory* vm);                             // 488: pushes the status
 int BuiltinDeleteText(ValueMemory* vm, int32_t argc);             // 489: [count [, "C"]]
+// 490: text [, raw flag [, line-end string of one or two characters]]; pushes the status.
+int BuiltinInsertText(ValueMemory* vm, int32_t argc);
 int BuiltinUndoStatus(ValueMemory* vm, int32_t argc);             // 382: [letter U or R]
 int BuiltinUndo(ValueMemory* vm, int32_t argc);                   // 215: [letter U, R, S or C]
 
@@ -51,5 +53,6 @@ void OpCheckView(Interpreter& in);
 void OpSplitLine(Interpreter& in);
 void OpJoinLine(Interpreter& in);
 void OpDeleteText(Interpreter& in);
+void OpInsertText(Interpreter& in);
 void OpUndoStatus(Interpreter& in);
 void OpUndo(Interpreter& in);

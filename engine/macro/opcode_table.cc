@@ -538,7 +538,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {487, "split_line", "", CellOwner::kEditing, OpSplitLine},
     {488, "join_line", "", CellOwner::kEditing, OpJoinLine},
     {489, "delete_text", "b", CellOwner::kEditing, OpDeleteText},
-    {490, "edit_490", "*", CellOwner::kEditing, OpIllegal},
+    {490, "insert_text", "b", CellOwner::kEditing, OpInsertText},
     {491, "object_491", "*", CellOwner::kObjectModel, OpIllegal},
     {492, "process_492", "*", CellOwner::kProcesses, OpProcessCellNotAvailable},
     {493, "process_493", "*", CellOwner::kProcesses, OpProcessCellNotAvailable},

@@ -75,6 +75,36 @@ TEST_F(EditBuiltins, KeyinGetLineAndDeleteText) {
     EXPECT_EQ(halts, std::vector<int32_t>{kErrInvalidArgument});
 }
 
+TEST_F(EditBuiltins, InsertTextTakesItsLineEnds) {
+    EXPECT_EQ(kOpcodeTable[490].handler, OpInsertText);
+    Load("ab\n");
+    GoLine(1, 0, 1);
+    Push("1\r\n2");
+    ASSERT_EQ(BuiltinInsertText(&vm, 1), 0);
+    EXPECT_EQ(Pop(), "0");
+    EXPECT_EQ(LineText(1), "a1");
+    EXPECT_EQ(LineText(2), "2b");
+
+    // A line end of one character given by the macro: it splits, nothing is dropped before it.
+    Push("x;y");
+    Push("0");
+    Push(";");
+    ASSERT_EQ(BuiltinInsertText(&vm, 3), 0);
+    EXPECT_EQ(Pop(), "0");
+    EXPECT_EQ(LineText(2), "2x");
+    EXPECT_EQ(LineText(3), "yb");
+
+    for (const char* ends : {"", "abc"}) {
+        halts.clear();
+        Push("z");
+        Push("0");
+        Push(ends);
+        BuiltinInsertText(&vm, 3);
+        EXPECT_EQ(halts, std::vector<int32_t>{kErrInvalidArgument}) << ends;
+    }
+    EXPECT_EQ(LineText(3), "yb");
+}
+
 TEST_F(EditBuiltins, UndoLettersAndStatus) {
     Load("abc\n");
     {

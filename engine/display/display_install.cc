@@ -3,6 +3,7 @@
 #include "engine/display/buffer_caption.h"
 #include "engine/display/mdi_arrange_builtins.h"
 #include "engine/display/refresh_cycle.h"
+#include "engine/display/view_pixel_position.h"
 #include "engine/display/window_top_builtins.h"
 #include "engine/macro/display_cells.h"
 #include "engine/macro/display_exports.h"
@@ -14,6 +15,7 @@ void InstallDisplayBuiltins() {
     builtins.tile_windows = &TileWindowsBuiltin;
     builtins.cascade_windows = &CascadeWindowsBuiltin;
     builtins.arrange_icons = &ArrangeIconsBuiltin;
+    builtins.view_pixel_position = &ViewPixelPositionBuiltin;
     SetDisplayBuiltins(builtins);
 }
 

@@ -22,6 +22,10 @@ void OpWindowTop(Interpreter& in) {
     RunInstalledBuiltin(in, g_builtins.window_top);
 }
 
+void OpViewPixelPosition(Interpreter& in) {
+    RunInstalledBuiltin(in, g_builtins.view_pixel_position);
+}
+
 void OpTileWindows(Interpreter& in) {
     RunInstalledBuiltin(in, g_builtins.tile_windows);
 }

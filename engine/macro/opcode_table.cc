@@ -297,7 +297,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {246, "edit_246", "*", CellOwner::kEditing, OpRenameFile},
     {247, "edit_247", "*", CellOwner::kEditing, OpDefaultColor},
     {248, "reload_state", "b", CellOwner::kEditing, OpReloadState},
-    {249, "edit_249", "*", CellOwner::kEditing, OpIllegal},
+    {249, "view_pixel_position", "", CellOwner::kEditing, OpViewPixelPosition},
     {250, "next_buffer", "b", CellOwner::kEditing, OpNextBuffer},
     {251, "previous_buffer", "b", CellOwner::kEditing, OpPreviousBuffer},
     {252, "object_252", "*", CellOwner::kObjectModel, OpIllegal},

@@ -8,6 +8,7 @@
 #include "engine/display/mdi_arrange_builtins.h"
 #include "engine/display/scroll_bars.h"
 #include "engine/display/text_cursor.h"
+#include "engine/display/view_pixel_position.h"
 #include "engine/display/window_top_builtins.h"
 #include "engine/editing/position_updates.h"
 #include "engine/macro/display_exports.h"
@@ -222,6 +223,32 @@ TEST_F(WindowTop, Builtin213ReportsTheTopPointAndMovesTheTop) {
     Push("Q");
     EXPECT_EQ(WindowTopBuiltin(&vm, 1), kErrInvalidArgument);
     EXPECT_EQ(halts, (std::vector<int32_t>{kErrInvalidArgument, kErrInvalidArgument}));
+}
+
+TEST_F(WindowTop, Builtin249PutsTheViewAtAPixelPosition) {
+    GoLine(12, 0, 4);
+    const int32_t pitch = screen1.line_height;
+    ASSERT_GT(pitch, 0);
+    struct Case {
+        int32_t x, y, left, row;
+    } cases[] = {
+        {30, 2 * pitch + pitch / 2, 30, 2},
+        {-5, 0, 0, 0},
+        {0, 1000 * pitch, 0, screen1.visible_rows - 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(PushInt(&vm, c.x), 0);
+        ASSERT_EQ(PushInt(&vm, c.y), 0);
+        ASSERT_EQ(ViewPixelPositionBuiltin(&vm), 0);
+        EXPECT_EQ(view_->left_edge, c.left) << c.x;
+        EXPECT_EQ(view_->cursor_row, c.row) << c.y;
+    }
+    window_->current_view = nullptr;
+    ASSERT_EQ(PushInt(&vm, 0), 0);
+    ASSERT_EQ(PushInt(&vm, 0), 0);
+    EXPECT_EQ(ViewPixelPositionBuiltin(&vm), kErrNotAllowedOnObject);
+    window_->current_view = view_;
+    EXPECT_EQ(halts, std::vector<int32_t>{kErrNotAllowedOnObject});
 }
 
 TEST_F(WindowTop, ACursorOnAHiddenLineMovesToTheNearestVisibleLine) {

@@ -276,6 +276,16 @@ int NXSELECTEDITMODE(int window, const char* mode, int) {
     return status == kErrInvalidObjectHandle ? status : 0;
 }
 
+int NXBUFEDIT(int a, int b, int c, int d, int e) {
+    const int values[5] = {a, b, c, d, e};
+    return CallForResult(
+        0, "_BufEdit", kNameProcedure, false, kErrStringNotFound,
+        [](MacroCall& call, const void* v) {
+            for (int i = 0; i < 5; ++i) call.Int(static_cast<const int*>(v)[i]);
+        },
+        values);
+}
+
 int NXCOMMANDSAVE(int window, const char* file, const char* options) {
     std::string argument;
     if (file != nullptr && *file != '\0') argument = QuoteCommandWord(file) + " ";

@@ -50,6 +50,9 @@ int NXCURWORD(int window, char* buffer, int size, int* start, int kind, int* len
 int NXMOUCURWORD(int window, int a, int b, int c, int d, char* buffer, int size, int* start,
                  int last, int* length);
 int NXSELECTEDITMODE(int window, const char* mode, int unused);  // select_edit_mode(mode); 0
+// _BufEdit(a, b, c, d, e) in the current window: its integer result; -3022 "String not found"
+// when the procedure does not exist.
+int NXBUFEDIT(int a, int b, int c, int d, int e);
 // The commands, with the window's host callbacks selected first. The file name and the name
 // are passed quoted (common/command_words.h), so they can never add options or commands.
 int NXCOMMANDSAVE(int window, const char* file, const char* options);  // save("file" options)

@@ -81,6 +81,15 @@ body
     push_short 0
     return
 endproc
+proc _BufEdit params 5
+body
+    push_var 0
+    push_var 4
+    concat
+    store got
+    push_short 42
+    return
+endproc
 proc save_pos params 1
 body
     push_str "12 3 40"
@@ -183,6 +192,9 @@ TEST_F(MacroBridgeExports, MacroVariablesComeBackThroughTheOutValues) {
     EXPECT_EQ(NXOPENTEMPVIEW(0, "f.c", &temp, &before, "+x"), 0);
     EXPECT_EQ(m_.Global("got"), "+x");
 
+    EXPECT_EQ(NXBUFEDIT(1, 2, 3, 4, 5), 42);
+    EXPECT_EQ(m_.Global("got"), "15");
+
     char saved[kSavedPositionBytes + 1];
     EXPECT_EQ(NXSAVEPOS(0, saved, sizeof saved), 0);
     EXPECT_STREQ(saved, "12 3 40");
@@ -203,6 +215,7 @@ TEST(MacroBridgeOutsideACall, EveryExportAnswersAsForAMissingName) {
     EXPECT_EQ(length, 0);
     EXPECT_EQ(NXOPENTEMPVIEW(0, "f", nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(NXCOMMANDSAVE(0, "f", ""), 0);
+    EXPECT_EQ(NXBUFEDIT(1, 2, 3, 4, 5), kErrStringNotFound);
     EXPECT_EQ(NXBUFGETNAME(987654, text, sizeof text, &length), kErrInvalidObjectHandle);
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_attach.h"
+#include "engine/editing/command_step.h"
+#include "engine/editing/macro_services.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_host.h"
@@ -105,6 +107,12 @@ void ActivateWindow(WindowRecord* window, int32_t options) {
     const KeptRefresh kept = TakeRefresh(view);
     ActivateView(view);
     if ((options & kWindowKeepRefresh) != 0) PutRefresh(view, kept);
+}
+
+void ActivateWindowView(WindowRecord* window) {
+    if (window == nullptr || window->current_view == nullptr || !Macros().AtBaseLevel()) return;
+    if (window != CurrentWindow()) MakeWindowCurrent(window);
+    FinishCommandStep(window);
 }
 
 int32_t SwitchWindow(bool next, int32_t options) {

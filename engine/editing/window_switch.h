@@ -39,6 +39,10 @@ void ActivateView(PositionRecord* view);
 // Same window: nothing. With a view: ActivateView (R keeps the refresh state); else the window
 // just becomes current.
 void ActivateWindow(WindowRecord* window, int32_t options);
+// A window got the focus: while no macro runs and the window shows a view, it becomes the
+// current window (unless it is) and its command step is finished; otherwise nothing, so a
+// macro's own current window is never changed under it.
+void ActivateWindowView(WindowRecord* window);
 // The previous (next) window; see the algorithm in window_switch.cc. 0, or the MDI host's
 // answer with M.
 int32_t SwitchWindow(bool next, int32_t options);

@@ -204,6 +204,25 @@ TEST_F(BufferRing, ActivateViewByIdRefusesHomePositionsAndUnknownIds) {
     EXPECT_EQ(CurrentWindow(), w2);
 }
 
+TEST_F(BufferRing, AFocusedWindowBecomesCurrentOnlyWhileNoMacroRuns) {
+    BufferRecord* b = Buffer("a.c");
+    WindowRecord* first = Window();
+    WindowRecord* second = Window(first);
+    WindowRecord* bare = Window(second);
+    Show(first, b);
+    Show(second, b);
+    SetCurrentWindow(first);
+
+    macros.at_base_level = false;
+    ActivateWindowView(second);
+    EXPECT_EQ(CurrentWindow(), first) << "a running macro keeps its current window";
+    macros.at_base_level = true;
+    ActivateWindowView(bare);
+    EXPECT_EQ(CurrentWindow(), first) << "a window without a view is not made current";
+    ActivateWindowView(second);
+    EXPECT_EQ(CurrentWindow(), second);
+}
+
 TEST_F(BufferRing, QuitViewClosesTheCurrentViewThenTheWindow) {
     BufferRecord* a = Buffer("a");
     WindowRecord* w = Window();

@@ -15,6 +15,17 @@
 
 #include "engine/macro/default_colors.h"
 
+// The main window's geometry saved in the restore file ("SCREEN:" and eight numbers, then the
+// state letter). Unless a restore line was found for this screen size, x, y, width and height
+// are all kSystemPlacedGeometry: the window system places the window.
+inline constexpr int32_t kSystemPlacedGeometry = 0x7FFFFFFF;
+struct ScreenGeometry {
+    int32_t x = kSystemPlacedGeometry, y = kSystemPlacedGeometry;
+    int32_t width = kSystemPlacedGeometry, height = kSystemPlacedGeometry;
+    int32_t icon_x = 0, icon_y = 0;
+    char state_letter = 0;  // 'N', 'I' or 'M'; 0 when none was restored
+};
+
 class EngineStartHost {
   public:
     virtual ~EngineStartHost() = default;
@@ -47,6 +58,9 @@ class EngineStartHost {
     // text, is drawn in.
     virtual void SetLexerColorMap(int32_t slot, int32_t colour) {}
     virtual void SetEmbeddedColorMap(int32_t slot, int32_t colour) {}
+    // The main frames are to be made with the restored geometry, before the engine's buffers and
+    // start macros.
+    virtual void CreateMainFrames(const ScreenGeometry& geometry) {}
     // This instance's server name (its unique title); empty while it has none.
     virtual std::string ServerName() { return {}; }
 };

@@ -244,6 +244,7 @@ int32_t StartEngine(Interpreter& in, StartupState* state, EngineStartHost* host,
     SaveStartupSwitches().line_by_line = state->save_flag;    // "s3"
     ScreenGeometry geometry;
     RestoreScreenState(state, in.env, host, &geometry);
+    host->CreateMainFrames(geometry);
     if (StartEditorEngine(in, state, host) != 0) return 1;
     *started = true;
     return 0;

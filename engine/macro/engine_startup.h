@@ -16,16 +16,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/macro/engine_start_host.h"
 #include "engine/macro/startup_options.h"
 
 class Interpreter;
-
-// The geometry saved in the restore file ("SCREEN:" and eight numbers, then the state letter).
-struct ScreenGeometry {
-    int32_t x = 0, y = 0, width = 0, height = 0;
-    int32_t icon_x = 0, icon_y = 0;
-    char state_letter = 0;  // 'N', 'I' or 'M'; 0 when none was restored
-};
 
 inline constexpr uint16_t kStateFileVersion = 40002;
 inline constexpr uint8_t kStateFileFormat = 1;

@@ -169,12 +169,13 @@ int32_t FrameHosts::ChooseInstanceTitle(std::string_view product_title) {
     return status;
 }
 
-pm::Hwnd FrameHosts::CreateFrames() {
+pm::Hwnd FrameHosts::CreateFrames(const ScreenGeometry& geometry) {
     // The window layer's word sizes come before any class; the screen is measured once.
     if (ObjectWordOffset == 0) ComputeWindowWordSizes(nullptr, nullptr);
     InitScreenMetrics();
     RegisterMdiChildClass();
-    CreateMainFrames(int32_t(0x7FFFFFFF), 0, 0, 0, 0, 0, 0);
+    CreateMainFrames(geometry.x, geometry.y, geometry.width, geometry.height, geometry.icon_x,
+                     geometry.icon_y, geometry.state_letter);
     if (MainFrame().frame) ShowWindowByCode(MainFrame().frame, 5);
     return MainFrame().frame;
 }

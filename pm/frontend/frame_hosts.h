@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/macro/engine_start_host.h"
 #include "pm/frontend/input_dispatch.h"
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/mdi_child_window.h"
@@ -30,7 +31,7 @@ class FrameHosts {
     // or -errno (the program then runs alone without the hand-over).
     int32_t ChooseInstanceTitle(std::string_view product_title);
     // The main frames at the system's place; the main frame, 0 when it could not be made.
-    pm::Hwnd CreateFrames();
+    pm::Hwnd CreateFrames(const ScreenGeometry& geometry = {});
 
   private:
     class MainHost;

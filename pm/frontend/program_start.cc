@@ -464,7 +464,7 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
                      int(kMaxInstances), kProductTitle);
         return 1;
     }
-    program.frame = program.frames->CreateFrames();
+    program.frame = program.frames->CreateFrames(program.start_host.SavedGeometry());
     if (!program.frame) return 1;
     program.ui->SetMainFrame(program.frame);
     SetMessageHook(0, InputHook, 0);

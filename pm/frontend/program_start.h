@@ -82,9 +82,13 @@ class FrontEndStartHost : public EngineStartHost {
     void SetEmbeddedColorMap(int32_t slot, int32_t colour) override;
     std::string ServerName() override;
     ColorPoolSink* ColorPool() override { return &colour_pool_; }
+    // The geometry is kept until the message loop's frames are made (CreateFrames).
+    void CreateMainFrames(const ScreenGeometry& geometry) override { geometry_ = geometry; }
+    const ScreenGeometry& SavedGeometry() const { return geometry_; }
 
   private:
     FrontEndColorPool colour_pool_;
+    ScreenGeometry geometry_;
 };
 
 // The editing engine's macro host, with the front end's event names and a leave request that

@@ -26,6 +26,8 @@ struct StartHost : EngineStartHost {
     }
     void ShowErrorMessage(int32_t status) override { errors.push_back(status); }
     void ExitEditor(int32_t code) override { exits.push_back(code); }
+    std::vector<ScreenGeometry> frames;
+    void CreateMainFrames(const ScreenGeometry& geometry) override { frames.push_back(geometry); }
     std::vector<std::string> IniSectionLines(std::string_view ini,
                                              std::string_view section) override {
         std::vector<std::string> lines;
@@ -202,7 +204,26 @@ TEST(ParseScreenLine, RestoresTheStateLetterOnlyOnTheSameScreen) {
     EXPECT_EQ(g.state_letter, 0);
     ScreenGeometry untouched;
     ParseScreenLine("SCREENS: 800 600 1 2 300 200 5 6 M", &untouched, 800, 600);
-    EXPECT_EQ(untouched.width, 0);
+    EXPECT_EQ(untouched.width, kSystemPlacedGeometry);
+}
+
+TEST_F(EngineStartup, TheMainFramesAreMadeWithTheRestoredGeometry) {
+    SetEnvValue(&env_, "NORVEXRESTORE", dir_.path().c_str());
+    EXPECT_EQ(Start({"-x", "my.sta"}), 0);
+    ASSERT_EQ(host_.frames.size(), 1u);
+    EXPECT_EQ(host_.frames[0].x, kSystemPlacedGeometry) << "nothing saved: the system places it";
+    EXPECT_EQ(host_.frames[0].state_letter, 0);
+
+    // The test host's screen is 0 by 0, so a line saved for that size restores its state.
+    std::ofstream(dir_.File("qrestore.nrv")) << "SCREEN: 0 0 10 20 300 200 5 6 M\n";
+    StartupState again;
+    state_ = again;
+    EXPECT_EQ(Start({"-x", "my.sta"}), 0);
+    ASSERT_EQ(host_.frames.size(), 2u);
+    const ScreenGeometry& g = host_.frames[1];
+    EXPECT_EQ((std::vector<int32_t>{g.x, g.y, g.width, g.height, g.icon_x, g.icon_y}),
+              (std::vector<int32_t>{10, 20, 300, 200, 5, 6}));
+    EXPECT_EQ(g.state_letter, 'M');
 }
 
 }  // namespace

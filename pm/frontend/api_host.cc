@@ -17,6 +17,7 @@
 #include "platform/pm/input.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/callback_registry.h"
+#include "pm/frontend/concurrent_process.h"
 #include "pm/frontend/focus_events.h"
 #include "pm/frontend/host_message_line.h"
 #include "pm/frontend/host_windows.h"
@@ -201,5 +202,8 @@ void InstallApiHost(Interpreter* in) {
     SetHostPrototypeRegistrar(in ? &RegisterFrontEndPrototypes : nullptr);
     InstallHostWindowServices(in ? &g_host_windows : nullptr);
     InstallFocusEventDelivery(in);
-    if (in != nullptr) CreateUtilityWindow(in);
+    if (in != nullptr) {
+        CreateUtilityWindow(in);
+        ProcessTimerWindow();
+    }
 }

@@ -55,7 +55,9 @@ pm::MResult ProcessTimerWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, 
     return pm::DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-pm::Hwnd TimerWindow() {
+}  // namespace
+
+pm::Hwnd ProcessTimerWindow() {
     ConcurrentProcess& st = g_process;
     if (st.timerWindow != 0 && pm::IsWindow(st.timerWindow)) return st.timerWindow;
     st.timerWindow = 0;
@@ -65,6 +67,8 @@ pm::Hwnd TimerWindow() {
                                       0, nullptr);
     return st.timerWindow;
 }
+
+namespace {
 
 // Output is read as soon as the pipe holds some: the message loop's waits watch the pipe and
 // run this from inside the wait. The watch ends when only the pipe's end is left (the end step
@@ -180,7 +184,7 @@ int SetProcessTimer(bool on) {
         st.timerOn = false;
         return 0;
     }
-    const pm::Hwnd window = TimerWindow();
+    const pm::Hwnd window = ProcessTimerWindow();
     if (window == 0) return 1;
     st.timerOn = StartWindowTimer(window, kProcessTimerId, kProcessTimerPeriodMs) != 0;
     return st.timerOn ? 0 : 1;

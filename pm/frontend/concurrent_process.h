@@ -78,8 +78,11 @@ void PollConcurrentProcess();
 void PollConcurrentProcessOnTimer();
 // While running: the break byte on the control socket.
 void SendProcessBreak();
-// On: the 100-ms timer on the hidden timer window (made on first use); 1 when it could not be
-// started, else 0. Off: stops it; 0.
+// The hidden window "nx_process_timer" the poll timer runs on: made at program start (and again
+// should it have gone); 0 without a window system.
+pm::Hwnd ProcessTimerWindow();
+// On: the 100-ms timer on the hidden timer window; 1 when it could not be started, else 0.
+// Off: stops it; 0.
 int SetProcessTimer(bool on);
 bool ProcessTimerRunning();
 

@@ -148,9 +148,10 @@ TEST_F(ScriptedKeys, TheStartLeavesTheKeysWithTheEditorWindowAndTheIdleTimeToBeR
 
 TEST_F(ScriptedKeys, TheShutDownQuietsTheWindowsAndDestroysTheHiddenOnes) {
     ASSERT_NE(UtilityWindow(), 0u);
-    ASSERT_EQ(SetProcessTimer(true), 0);  // the timer window is made on first use
     const pm::Hwnd timer_window = ProcessState().timerWindow;
-    ASSERT_NE(timer_window, 0u);
+    ASSERT_NE(timer_window, 0u) << "the timer window is made at start";
+    ASSERT_EQ(SetProcessTimer(true), 0);
+    EXPECT_EQ(ProcessState().timerWindow, timer_window);
     shut_down = true;
     ShutDownProgram(session);
     EXPECT_TRUE(IsTerminating());

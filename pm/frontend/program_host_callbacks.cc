@@ -31,7 +31,49 @@ int32_t RestoreFocusHook() {
     return RestoreEditorFocus();
 }
 
+// Window groups and remembered rectangles live in the window records themselves while the
+// editor is its own host.
+WindowRecord* RecordOf(int32_t id) {
+    return IsWindowIdValid(id) ? GetWindowRecord(id) : nullptr;
+}
+
+int32_t GetWindowGroupHook(int32_t id) {
+    const WindowRecord* w = RecordOf(id);
+    return w != nullptr ? w->group_key : 0;
+}
+
+void SetWindowGroupHook(int32_t id, int32_t key) {
+    if (WindowRecord* w = RecordOf(id)) w->group_key = key;
+}
+
+bool IsRememberedRectValue(int32_t value) {
+    return value >= 133 && value <= 136;
+}
+
+int32_t GetSavedRectValueHook(int32_t id, int32_t value) {
+    const WindowRecord* w = RecordOf(id);
+    return w != nullptr && IsRememberedRectValue(value) ? w->saved_rect[value - 133] : 0;
+}
+
+void SetSavedRectValueHook(int32_t id, int32_t value, int32_t number) {
+    WindowRecord* w = RecordOf(id);
+    if (w != nullptr && IsRememberedRectValue(value)) w->saved_rect[value - 133] = number;
+}
 }  // namespace
+
+int32_t RaiseWindowGroupHook(int32_t id, int32_t key) {
+    const WindowRecord* parent = RecordOf(id);
+    if (key == 0 || parent == nullptr || parent->first_child == nullptr) return 0;
+    int32_t result = 0;
+    const WindowRecord* first = parent->first_child;
+    const WindowRecord* w = first;
+    do {
+        if (w->group_key == key && (w->window_flags & kWindowHidden) == 0 && w->frame_handle != 0)
+            result = pm::SetWindowPos(w->frame_handle, pm::HWND_TOP, 0, 0, 0, 0, pm::SWP_ZORDER);
+        w = w->sibling_next;
+    } while (w != nullptr && w != first);
+    return result;
+}
 
 void ShowMessageLineText(std::string_view text) {
     SetMessageLineText(text, false);
@@ -61,5 +103,10 @@ HostCallbacks ProgramHostCallbacks() {
     callbacks.set_message_line = SetMessageLineHook;
     callbacks.get_message_line = GetMessageLineHook;
     callbacks.RestoreFocus = RestoreFocusHook;
+    callbacks.RaiseWindowGroup = RaiseWindowGroupHook;
+    callbacks.GetWindowGroup = GetWindowGroupHook;
+    callbacks.SetWindowGroup = SetWindowGroupHook;
+    callbacks.GetSavedRectValue = GetSavedRectValueHook;
+    callbacks.SetSavedRectValue = SetSavedRectValueHook;
     return callbacks;
 }

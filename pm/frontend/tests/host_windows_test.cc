@@ -3,12 +3,16 @@
 #include "pm/frontend/host_windows.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/host_window_builtins.h"
 #include "engine/macro/opcode_table.h"
 #include "host_services_fixture.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/program_host_callbacks.h"
 
 namespace {
 
@@ -149,7 +153,7 @@ TEST_F(HostWindows, EditorNamesAreCopiedBoundedWithTheirLengthPlusOne) {
     EXPECT_EQ(length, 12);
     // Built-in 361 by letter.
     const std::pair<const char*, const char*> cases[] = {
-        {nullptr, "nx"}, {"P", "/usr/bin/nx"}, {"s", "norvex.sta"},
+        {nullptr, "nx"},   {"P", "/usr/bin/nx"},   {"s", "norvex.sta"},
         {"V", "Norvex-1"}, {"A", "Norvex Editor"}, {"X", ""}};
     for (const auto& [letter, want] : cases) {
         if (letter) PushZString(&vm, letter);
@@ -160,6 +164,40 @@ TEST_F(HostWindows, EditorNamesAreCopiedBoundedWithTheirLengthPlusOne) {
     }
     SetProductTitle(std::string(100, 'x'));
     EXPECT_EQ(std::string(GetProductTitle()).size(), 79u);
+}
+
+TEST_F(HostWindows, AsItsOwnHostTheEditorKeepsGroupsInTheRecordsAndRaisesAGroup) {
+    SetHostCallbacks(ProgramHostCallbacks());
+    WindowRecord* a = NewWindow();
+    WindowRecord* b = NewWindow();
+    WindowRecord* c = NewWindow();
+    WindowRecord* frame = MdiFrameWith({a, b, c});
+    ASSERT_TRUE(pm::RegisterClass("nx_test_child", pm::DefWindowProc, 0, 0));
+    for (WindowRecord* w : {a, b, c}) {
+        w->frame_handle = pm::CreateWindow(pm::kDesktop, "nx_test_child", "", pm::WS_VISIBLE, 0, 0,
+                                           50, 50, 0, pm::HWND_TOP, 0, nullptr);
+        ASSERT_NE(w->frame_handle, 0u);
+    }
+    SetHostWindowGroup(a, 7);
+    SetHostWindowGroup(c, 7);
+    SetHostWindowGroup(b, 2);
+    EXPECT_EQ(a->group_key, 7);
+    EXPECT_EQ(GetHostWindowGroup(c), 7);
+    SetWindowSavedRect(b, 135, 321);
+    EXPECT_EQ(b->saved_rect[2], 321);
+    EXPECT_EQ(GetWindowSavedRect(b, 135), 321);
+
+    // b is put on top; raising group 7 brings a and c above it.
+    pm::SetWindowPos(b->frame_handle, pm::HWND_TOP, 0, 0, 0, 0, pm::SWP_ZORDER);
+    EXPECT_EQ(RaiseWindowGroupHook(frame->id, 0), 0);
+    EXPECT_EQ(pm::QueryWindow(pm::kDesktop, pm::Relation::kTop), b->frame_handle);
+    RaiseWindowGroupHook(frame->id, 7);
+    const pm::Hwnd first = pm::QueryWindow(pm::kDesktop, pm::Relation::kTop);
+    const pm::Hwnd second = pm::QueryWindow(first, pm::Relation::kNext);
+    EXPECT_EQ(std::set<pm::Hwnd>({first, second}),
+              std::set<pm::Hwnd>({a->frame_handle, c->frame_handle}));
+    EXPECT_EQ(pm::QueryWindow(second, pm::Relation::kNext), b->frame_handle);
+    for (WindowRecord* w : {a, b, c}) pm::DestroyWindow(w->frame_handle);
 }
 
 TEST_F(HostWindows, TheMdiClientRectangleIsOnlyForTheMdiFrameObject) {

@@ -69,6 +69,9 @@ int32_t FrontEndWindowHost::CreateViewWindow(WindowRecord* window, const BufferR
     window->frame_handle = uint32_t(frame);
     window->client_handle = uint32_t(pm::WindowFromId(frame, pm::FID_CLIENT));
     pm::InvalidateRect(frame, nullptr, true);
+    // A new editor window is where the user works next: it takes the keys.
+    ActivateMdiChild(mdi, frame, 1);
+    pm::SetFocus(pm::Hwnd(window->client_handle));
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #include "pm/frontend/input_dispatch.h"
 
 #include "engine/display/window_top.h"
+#include "engine/editing/choose_key_table.h"
 #include "engine/editing/default_options.h"
 #include "engine/editing/keystroke_recorder.h"
 #include "engine/editing/macro_services.h"
@@ -58,15 +59,23 @@ int32_t StageKeyNotDefined(InputDispatchHost* host) {
     return command;
 }
 
+// A character typed into a window that shows text: unbound, it types itself.
+bool TypesItself(const WindowRecord* object, const KeyEvent& event) {
+    return object != nullptr && object->current_view != nullptr && IsPrintableKey(event);
+}
+
 // Steps 3 and 4 of a dispatch: the command for the event, key-not-defined when nothing is
-// bound. Answers the lookup's error, 0 with *command 0 for a quiet event left unbound, or 0.
-int32_t LookUpCommand(InputDispatchHost* host, WindowRecord* object, int32_t code,
+// bound, except for a character typed into a window that shows text, which stays unbound
+// (command 0) and is typed. Answers the lookup's error, or 0.
+int32_t LookUpCommand(InputDispatchHost* host, WindowRecord* object, const KeyEvent& event,
                       int32_t* command, WindowRecord** holder) {
     *command = 0;
     *holder = object;
+    const int32_t code = event.code;
     const int32_t status = host->FindEventHandler(object, code, command, holder);
     if (status < 0) return status;
-    if (*command == 0 && !IsQuietEvent(code)) *command = StageKeyNotDefined(host);
+    if (*command == 0 && !IsQuietEvent(code) && !TypesItself(*holder ? *holder : object, event))
+        *command = StageKeyNotDefined(host);
     if (!*holder) *holder = object;
     return 0;
 }
@@ -168,9 +177,9 @@ int32_t DispatchInputEvent(pm::Hwnd window) {
     host->RecordKeystroke(event.code);
     int32_t command = 0;
     WindowRecord* holder = nullptr;
-    const int32_t status = LookUpCommand(host, object, event.code, &command, &holder);
+    const int32_t status = LookUpCommand(host, object, event, &command, &holder);
     if (status < 0) return status;
-    if (command == 0) return 1;
+    if (command == 0 && !TypesItself(holder, event)) return 1;
     return host->ExecuteKeyCommand(holder, event, command, !IsQuietEvent(event.code));
 }
 

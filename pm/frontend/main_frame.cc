@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include "common/dir_paths.h"
 #include "engine/editing/default_options.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
@@ -319,7 +321,15 @@ bool RunHandOverCommand(std::string_view text) {
     // The user works here now: the main frame comes to the front with the focus.
     if (const pm::Hwnd frame = MainFrame().frame)
         pm::SetWindowPos(frame, pm::HWND_TOP, 0, 0, 0, 0, pm::SWP_ACTIVATE | pm::SWP_ZORDER);
+    // The command runs in the later start's directory, so its relative file names mean what
+    // they meant there; this instance's own directory is put back afterwards.
+    std::vector<char> saved(4096);
+    HandOver hand_over;
+    const bool moved = ParseHandOver(text, &hand_over) &&
+                       QueryCurrentDir(saved.data(), int(saved.size()), 0) == 0 &&
+                       ChangeDirectory(hand_over.directory.c_str()) == 0;
     Host().ExecuteInWindow(0, text);
+    if (moved) ChangeDirectory(saved.data());
     return true;
 }
 

@@ -129,6 +129,23 @@ TEST_F(InputDispatchTest, BoundUnboundAndQuietEvents) {
     EXPECT_FALSE(host.ran[0].key);
 }
 
+TEST_F(InputDispatchTest, AnUnboundCharacterTypedIntoAWindowWithTextTypesItself) {
+    PositionRecord* some_view = reinterpret_cast<PositionRecord*>(&host.editor);  // never read
+    host.window.current_view = some_view;
+    host.event = kEventA;
+    EXPECT_EQ(DispatchInputEvent(pm::Hwnd(1)), 7);
+    ASSERT_EQ(host.ran.size(), 1u);
+    EXPECT_EQ(host.ran[0].command, 0) << "no command: the character is typed";
+    EXPECT_TRUE(host.staged.empty());
+    // F2 has no character: unbound, it still runs key-not-defined there.
+    host.ran.clear();
+    host.event = kEventF2;
+    EXPECT_EQ(DispatchInputEvent(pm::Hwnd(1)), 7);
+    ASSERT_EQ(host.ran.size(), 1u);
+    EXPECT_EQ(host.ran[0].command, kKeyNotDefined);
+    host.window.current_view = nullptr;
+}
+
 TEST_F(InputDispatchTest, ALookupErrorIsAnsweredAndNothingRuns) {
     host.lookup_error = -3020;
     host.event = kEventA;

@@ -1,9 +1,9 @@
 #include "engine/display/buffer_caption.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "common/error_codes.h"
+#include "common/text_out.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/record_tables.h"
 
@@ -38,13 +38,7 @@ int32_t FormatBufferCaption(WindowRecord* window, char* out, int32_t out_size, c
         window->current_view->buffer == nullptr) {
         return kErrNotAllowedOnObject;
     }
-    const std::string caption = BufferCaption(*window->current_view->buffer, style);
-    if (out != nullptr && out_size > 0) {
-        const size_t n = std::min(caption.size(), size_t(out_size - 1));
-        std::memcpy(out, caption.data(), n);
-        out[n] = '\0';
-    }
-    if (out_length != nullptr) *out_length = int32_t(caption.size()) + 1;
+    CopyTextOut(BufferCaption(*window->current_view->buffer, style), out, out_size, out_length);
     return 0;
 }
 

@@ -1,9 +1,9 @@
 #include "engine/editing/selection_queries.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "common/error_codes.h"
+#include "common/text_out.h"
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor_line.h"
@@ -236,13 +236,7 @@ int NXGETSELINFO(int32_t window_id, int32_t handle, int32_t* first_column, int32
     if (first_column != nullptr) *first_column = begin->column + 1;
     if (last_column != nullptr) *last_column = SelectionEndRecord(begin)->column + 1;
     if (buffer_id != nullptr) *buffer_id = begin->buffer->id;
-    const std::string_view buffer_name = begin->buffer->file_name.view();
-    if (name != nullptr && size > 0) {
-        const size_t n = std::min(buffer_name.size(), size_t(size - 1));
-        std::memcpy(name, buffer_name.data(), n);
-        name[n] = '\0';
-    }
-    if (name_size != nullptr) *name_size = int32_t(buffer_name.size()) + 1;
+    CopyTextOut(begin->buffer->file_name.view(), name, size, name_size);
     return 0;
 }
 

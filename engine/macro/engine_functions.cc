@@ -1,9 +1,9 @@
 #include "engine/macro/engine_functions.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
+#include "common/text_out.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/variable_api.h"
 
@@ -50,12 +50,6 @@ void RegisterEngineFunctions(Interpreter& in) {
 }
 
 int NXGETSERVERNAME(char* buffer, int size, int* length) {
-    const std::string name = StartHost().ServerName();
-    if (buffer != nullptr && size > 0) {
-        const size_t n = std::min(name.size(), size_t(size - 1));
-        std::memcpy(buffer, name.data(), n);
-        buffer[n] = '\0';
-    }
-    if (length != nullptr) *length = int(name.size()) + 1;
+    CopyTextOut(StartHost().ServerName(), buffer, size, length);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "common/command_words.h"
 #include "common/error_codes.h"
+#include "common/text_out.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/api_table_adapters.h"
@@ -37,12 +38,7 @@ PrintField PrintFieldOf(int element) {
 }
 
 void PutText(std::string_view text, char* buffer, int size, int* length) {
-    if (buffer != nullptr && size > 0) {
-        const size_t n = text.size() < size_t(size - 1) ? text.size() : size_t(size - 1);
-        std::memcpy(buffer, text.data(), n);
-        buffer[n] = '\0';
-    }
-    if (length != nullptr) *length = int(text.size()) + 1;
+    CopyTextOut(text, buffer, size, length);
 }
 
 void PutNoText(char* buffer, int size, int* length) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/error_codes.h"
+#include "common/text_out.h"
 #include "engine/editing/host_callback_selection.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
@@ -156,13 +157,8 @@ void SetProductTitle(std::string_view title) {
 
 int NXGETEDITORNAME(int kind, char* buffer, int size, int* length) {
     const bool known = kind >= 1 && kind <= kProductTitleKind;
-    const std::string text = known ? EditorNameText(kind) : std::string();
-    if (buffer != nullptr && size > 0) {
-        const size_t n = std::min(text.size(), size_t(size - 1));
-        std::memcpy(buffer, text.data(), n);
-        buffer[n] = '\0';
-    }
-    if (length != nullptr) *length = known ? int(text.size()) + 1 : 0;
+    CopyTextOut(known ? EditorNameText(kind) : std::string(), buffer, size, length);
+    if (!known && length != nullptr) *length = 0;
     return 0;
 }
 

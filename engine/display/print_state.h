@@ -6,6 +6,7 @@
 // `PrinterHost`, so the engine never includes the front end.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ class PrinterHost {
     virtual int EndDocument() = 0;
     // Disables (true) the user interface for the time of a print, and enables it again.
     virtual void SetPrintModal(bool modal) = 0;
+    // The printer translations of a print font asked for by name: face and size (points) may
+    // change.
+    virtual void TranslatePrintFont(std::string* face, int32_t* size) {}
 };
 
 struct PrintState {

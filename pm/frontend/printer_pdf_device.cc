@@ -3,6 +3,9 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 
 #include "common/error_codes.h"
@@ -35,13 +38,37 @@ int PdfPrintDevice::Open(const std::string& path) {
     return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? 0 : kErrUnableToStartPrinter;
 }
 
+cairo_status_t PdfPrintDevice::WriteToDescriptor(void* self, const unsigned char* data,
+                                                 unsigned int n) {
+    auto* device = static_cast<PdfPrintDevice*>(self);
+    while (n > 0) {
+        const ssize_t written = ::write(device->fd_, data, n);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            device->write_failed_ = true;
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+        data += written;
+        n -= unsigned(written);
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+int PdfPrintDevice::OpenDescriptor(int fd) {
+    fd_ = fd;
+    surface_ = cairo_pdf_surface_create_for_stream(WriteToDescriptor, this, kPageWidth, kPageHeight);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return kErrUnableToStartPrinter;
+    cr_ = cairo_create(surface_);
+    return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? 0 : kErrUnableToStartPrinter;
+}
+
 int PdfPrintDevice::Close() {
     if (surface_ == nullptr) return 0;
     cairo_show_page(cr_);
     cairo_destroy(cr_);
     cr_ = nullptr;
     cairo_surface_finish(surface_);
-    const bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+    const bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && !write_failed_;
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
     return ok ? 0 : kErrPrintingFailed;

@@ -151,9 +151,9 @@ int PrintBuiltin(Interpreter& in, int32_t argc) {
     if ((status = ParsePrintOptions(args.text[7], &options)) != 0) return ReportValueError(vm, status);
     PrintJob job;
     if (!ParsePrintFont(args.text[4], &job)) return ReportValueError(vm, kErrInvalidNumberArgument);
-    // A font asked for by name goes through the printer translations; without one the print
-    // takes the printer's default face unchanged.
-    if (argc >= 4 && p.host != nullptr) p.host->TranslatePrintFont(&job.face, &job.size);
+    // A font asked for by name goes through the printer translations; without one (an absent
+    // or empty argument) the print takes the printer's default face unchanged.
+    if (!args.text[4].empty() && p.host != nullptr) p.host->TranslatePrintFont(&job.face, &job.size);
     job.header_left = args.text[5];
     job.footer_left = args.text[6];
     job.header_centre = args.text[8];

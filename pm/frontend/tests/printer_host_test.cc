@@ -20,6 +20,7 @@
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/font_translation.h"
 #include "pm/frontend/printer_queue_dialog.h"
 #include "pm/frontend/tests/frontend_fixture.h"
 #include "pm/frontend/tests/pdf_reader.h"
@@ -234,6 +235,20 @@ TEST_F(PrinterHostTest, APrintDisablesTheTopLevelWindowsForItsTime) {
     host->SetPrintModal(false);
     EXPECT_TRUE(pm::IsWindowEnabled(a));
     EXPECT_FALSE(pm::IsWindowEnabled(b)) << "a window disabled before stays so";
+}
+
+TEST_F(PrinterHostTest, PrintFontsGoThroughThePrinterTranslationsOnly) {
+    ASSERT_EQ(AddFontTranslation(1, "Courier", 100, "DejaVu Sans Mono", 120), 0);
+    ASSERT_EQ(AddFontTranslation(0, "Helv", 0, "DejaVu Sans", 0), 0);
+    std::string face = "courier";
+    int32_t size = 10;
+    host->TranslatePrintFont(&face, &size);
+    EXPECT_EQ(face, "DejaVu Sans Mono");
+    EXPECT_EQ(size, 12);
+    face = "Helv";
+    host->TranslatePrintFont(&face, &size);
+    EXPECT_EQ(face, "Helv") << "a screen translation";
+    ResetFontTranslations();
 }
 
 // The real dialog, answered by keys through the idle hook.

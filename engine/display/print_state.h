@@ -18,6 +18,9 @@ class PrinterHost {
     // The chosen queue changed: drop what belongs to the old one (its device, its data), so
     // the next print opens the new queue.
     virtual void QueueChanged() = 0;
+    // Makes *queue name a queue that can be printed on: an unknown one is forgotten, none
+    // becomes the default queue. False when no printer can be had.
+    virtual bool UsableQueue(std::string* queue) { return !queue->empty(); }
     // Shows the queue dialog on *queue (empty: the default queue); a queue picked with OK
     // replaces it, Cancel keeps it.
     virtual void ChooseQueue(std::string* queue) = 0;

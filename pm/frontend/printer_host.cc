@@ -19,6 +19,7 @@
 #include "pm/frontend/message_boxes.h"
 #include "pm/frontend/printer_cups.h"
 #include "pm/frontend/printer_queue_dialog.h"
+#include "pm/frontend/printer_space.h"
 
 namespace {
 
@@ -132,7 +133,12 @@ FrontEndPrinterHost::~FrontEndPrinterHost() {
 }
 
 void FrontEndPrinterHost::QueueChanged() {
-    // Documents are opened afresh for every print, so nothing of the old queue is kept.
+    // Documents are opened afresh for every print; the printer space belongs to the old queue.
+    ClosePrinterPS();
+}
+
+bool FrontEndPrinterHost::UsableQueue(std::string* queue) {
+    return SelectPrinterQueue(false, queue);
 }
 
 bool FrontEndPrinterHost::LoadQueues() {

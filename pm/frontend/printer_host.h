@@ -48,6 +48,7 @@ class FrontEndPrinterHost : public PrinterHost {
 
     void QueueChanged() override;
     void ChooseQueue(std::string* queue) override;
+    bool UsableQueue(std::string* queue) override;
     int StartDocument(const std::string& queue, const std::string& job_name,
                       PrintDevice** device) override;
     int EndDocument() override;

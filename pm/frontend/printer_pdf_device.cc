@@ -11,10 +11,6 @@
 #include "common/error_codes.h"
 
 namespace {
-// A4 in points.
-constexpr int32_t kPageWidth = 595;
-constexpr int32_t kPageHeight = 842;
-constexpr int32_t kUnitsPerInch = 72;
 constexpr int32_t kTwipsPerInch = 1440;
 constexpr int32_t kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 8;
 constexpr char kDefaultFace[] = "monospace";
@@ -32,7 +28,7 @@ PdfPrintDevice::~PdfPrintDevice() {
 }
 
 int PdfPrintDevice::Open(const std::string& path) {
-    surface_ = cairo_pdf_surface_create(path.c_str(), kPageWidth, kPageHeight);
+    surface_ = cairo_pdf_surface_create(path.c_str(), kPdfPageWidth, kPdfPageHeight);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return kErrUnableToStartPrinter;
     cr_ = cairo_create(surface_);
     return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? 0 : kErrUnableToStartPrinter;
@@ -56,7 +52,7 @@ cairo_status_t PdfPrintDevice::WriteToDescriptor(void* self, const unsigned char
 
 int PdfPrintDevice::OpenDescriptor(int fd) {
     fd_ = fd;
-    surface_ = cairo_pdf_surface_create_for_stream(WriteToDescriptor, this, kPageWidth, kPageHeight);
+    surface_ = cairo_pdf_surface_create_for_stream(WriteToDescriptor, this, kPdfPageWidth, kPdfPageHeight);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return kErrUnableToStartPrinter;
     cr_ = cairo_create(surface_);
     return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? 0 : kErrUnableToStartPrinter;
@@ -75,13 +71,13 @@ int PdfPrintDevice::Close() {
 }
 
 void PdfPrintDevice::PageSize(int32_t* width, int32_t* height) {
-    *width = kPageWidth;
-    *height = kPageHeight;
+    *width = kPdfPageWidth;
+    *height = kPdfPageHeight;
 }
 
 void PdfPrintDevice::TwipsToUnits(int32_t* x, int32_t* y) {
-    *x = *x * kUnitsPerInch / kTwipsPerInch;
-    *y = *y * kUnitsPerInch / kTwipsPerInch;
+    *x = *x * kPdfUnitsPerInch / kTwipsPerInch;
+    *y = *y * kPdfUnitsPerInch / kTwipsPerInch;
 }
 
 void PdfPrintDevice::UseFont(int32_t style) {

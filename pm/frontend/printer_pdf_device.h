@@ -9,6 +9,11 @@
 
 #include "engine/display/print_device.h"
 
+// The page (A4) in printer pixels, and the printer's resolution.
+inline constexpr int32_t kPdfPageWidth = 595;
+inline constexpr int32_t kPdfPageHeight = 842;
+inline constexpr int32_t kPdfUnitsPerInch = 72;
+
 class PdfPrintDevice : public PrintDevice {
   public:
     // The cancel flag is read through `cancel` (the print state's flag).

@@ -21,7 +21,9 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/font_translation.h"
+#include "pm/frontend/font_services.h"
 #include "pm/frontend/printer_queue_dialog.h"
+#include "pm/frontend/printer_space.h"
 #include "pm/frontend/tests/frontend_fixture.h"
 #include "pm/frontend/tests/pdf_reader.h"
 
@@ -249,6 +251,39 @@ TEST_F(PrinterHostTest, PrintFontsGoThroughThePrinterTranslationsOnly) {
     host->TranslatePrintFont(&face, &size);
     EXPECT_EQ(face, "Helv") << "a screen translation";
     ResetFontTranslations();
+}
+
+// The printer space is opened on the default queue and closed when the queue changes; its
+// fonts are the machine's scalable faces only.
+TEST_F(PrinterHostTest, ThePrinterSpaceAndItsFonts) {
+    Printing().host = host.get();
+    PaintContext context;
+    ASSERT_NE(OpenPrinterPS(&context), 0u);
+    EXPECT_EQ(Printing().queue, "hall");
+    EXPECT_EQ(context.state->height, kPdfPageHeight);
+    EXPECT_TRUE(IsPrinterContext(&context));
+    const FontList* fonts = EnumPSFonts(&context);
+    ASSERT_EQ(fonts, EnumPrinterFonts());
+    for (const FontListEntry& e : *fonts) {
+        EXPECT_EQ(e.outline, 1) << e.face;
+        EXPECT_EQ(e.yRes, PrinterFontResolution());
+    }
+    std::vector<std::string> names;
+    EnumFontNames(2, nullptr, [](const lstr* text, void* out) {
+        static_cast<std::vector<std::string>*>(out)->emplace_back(text->view());
+    }, &names);
+    for (const std::string& name : names) EXPECT_NE(name, " System Monospaced");
+    if (!fonts->empty()) EXPECT_EQ(IsOutlineFontFace(fonts->front().face.c_str(), 2), 1);
+    EXPECT_EQ(IsOutlineFontFace("System Monospaced", 2), 0);
+    host->QueueChanged();
+    EXPECT_FALSE(IsPrinterContext(&context));
+    // Without any queue there is no printer space.
+    queues.queues.clear();
+    FrontEndPrinterHost lonely(&queues, &dialogs, [] { return false; });
+    Printing().host = &lonely;
+    Printing().queue.clear();
+    EXPECT_EQ(OpenPrinterPS(&context), 0u);
+    Printing().host = nullptr;
 }
 
 // The real dialog, answered by keys through the idle hook.

@@ -9,6 +9,7 @@
 #include "engine/display/print_options.h"
 #include "engine/display/print_pages.h"
 #include "engine/display/print_state.h"
+#include "engine/display/print_word_chars.h"
 #include "engine/display/recolour.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_call.h"
@@ -150,6 +151,9 @@ int PrintBuiltin(Interpreter& in, int32_t argc) {
     if ((status = ParsePrintOptions(args.text[7], &options)) != 0) return ReportValueError(vm, status);
     PrintJob job;
     if (!ParsePrintFont(args.text[4], &job)) return ReportValueError(vm, kErrInvalidNumberArgument);
+    // A font asked for by name goes through the printer translations; without one (an absent
+    // or empty argument) the print takes the printer's default face unchanged.
+    if (!args.text[4].empty() && p.host != nullptr) p.host->TranslatePrintFont(&job.face, &job.size);
     job.header_left = args.text[5];
     job.footer_left = args.text[6];
     job.header_centre = args.text[8];
@@ -164,7 +168,7 @@ int PrintBuiltin(Interpreter& in, int32_t argc) {
     job.right = options.right;
     job.bottom = options.bottom;
     job.column_space = options.column_space;
-    job.word_chars = DefaultWordChars();
+    job.word_chars = BuildWordCharTable(buffer);
     job.title = FileNamePart(buffer->file_name.view());
     job.date = LocaleNow("%x");
     job.time = LocaleNow("%X");

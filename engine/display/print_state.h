@@ -6,6 +6,7 @@
 // `PrinterHost`, so the engine never includes the front end.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ class PrinterHost {
     // The chosen queue changed: drop what belongs to the old one (its device, its data), so
     // the next print opens the new queue.
     virtual void QueueChanged() = 0;
+    // Makes *queue name a queue that can be printed on: an unknown one is forgotten, none
+    // becomes the default queue. False when no printer can be had.
+    virtual bool UsableQueue(std::string* queue) { return !queue->empty(); }
     // Shows the queue dialog on *queue (empty: the default queue); a queue picked with OK
     // replaces it, Cancel keeps it.
     virtual void ChooseQueue(std::string* queue) = 0;
@@ -28,6 +32,9 @@ class PrinterHost {
     virtual int EndDocument() = 0;
     // Disables (true) the user interface for the time of a print, and enables it again.
     virtual void SetPrintModal(bool modal) = 0;
+    // The printer translations of a print font asked for by name: face and size (points) may
+    // change.
+    virtual void TranslatePrintFont(std::string* face, int32_t* size) {}
 };
 
 struct PrintState {

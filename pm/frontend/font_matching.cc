@@ -4,6 +4,7 @@
 
 #include "common/chars.h"
 #include "pm/frontend/font_translation.h"
+#include "pm/frontend/printer_space.h"
 #include "pm/frontend/screen_metrics.h"
 
 FontListsRecord FontLists;
@@ -136,9 +137,8 @@ void InitLogFont(LogFontRecord* r, const char* face, int32_t size, int32_t weigh
     }
 }
 
-const FontList* EnumPSFonts(PaintContext*) {
-    // Printing has no device of its own in this build: spaces without a window draw with the
-    // screen's fonts, so every space gets the screen's list.
+const FontList* EnumPSFonts(PaintContext* context) {
+    if (IsPrinterContext(context)) return EnumPrinterFonts();
     if (!FontTableDirty && FontLists.screenBuilt) return &FontLists.screen;
     FontLists.screen = BuildScreenList();
     FontLists.screenBuilt = true;
@@ -162,7 +162,8 @@ int MatchLogicalFont(pm::FontAttrs* out, LogFontRecord* request, bool printer) {
     out->outline = request->outputPrecision == kOutlinePrecision;
     out->height = request->height;
     out->avgWidth = request->width;
-    (void)printer;  // one list: the printer draws with the screen's fonts here
+    // Matching takes the screen's list for the printer too: a printed face is found by name
+    // through fontconfig, which substitutes a face the machine lacks.
     const FontList* list = EnumPSFonts(nullptr);
     bool proportional = false;
     if (list && MatchInList(*list, pm::kScreenFontResolution, out, *request, &proportional))

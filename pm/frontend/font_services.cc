@@ -9,6 +9,7 @@
 #include "platform/pm/window.h"
 #include "pm/frontend/font_matching.h"
 #include "pm/frontend/font_translation.h"
+#include "pm/frontend/printer_space.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int EnumFontNames(uint32_t flags, const char* face, FontNameCallback callback, v
                 return 0;
             }
     }
-    const FontList* list = EnumPSFonts(nullptr);
+    const FontList* list = (flags & 2) ? EnumPrinterFonts() : EnumPSFonts(nullptr);
     if (!list) return 0;
     if (!face) {
         if (flags & 1) {
@@ -77,7 +78,7 @@ int EnumFontNames(uint32_t flags, const char* face, FontNameCallback callback, v
 
 int IsOutlineFontFace(const char* face, uint32_t flags) {
     std::string f = TranslatedFace(face, flags);
-    const FontList* list = EnumPSFonts(nullptr);
+    const FontList* list = (flags & 2) ? EnumPrinterFonts() : EnumPSFonts(nullptr);
     if (!list) return 0;
     for (const FontListEntry& e : *list)
         if (e.outline && SameFaceName(e.face, f)) return 1;
@@ -86,7 +87,7 @@ int IsOutlineFontFace(const char* face, uint32_t flags) {
 
 uint32_t FontTypeFlags(const char* face, uint32_t flags) {
     std::string f = TranslatedFace(face, flags);
-    const FontList* list = EnumPSFonts(nullptr);
+    const FontList* list = (flags & 2) ? EnumPrinterFonts() : EnumPSFonts(nullptr);
     if (!list) return 0;
     for (const FontListEntry& e : *list) {
         if (!e.outline || !SameFaceName(e.face, f)) continue;

@@ -3,15 +3,14 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 
 #include "common/error_codes.h"
 
 namespace {
-// A4 in points.
-constexpr int32_t kPageWidth = 595;
-constexpr int32_t kPageHeight = 842;
-constexpr int32_t kUnitsPerInch = 72;
 constexpr int32_t kTwipsPerInch = 1440;
 constexpr int32_t kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 8;
 constexpr char kDefaultFace[] = "monospace";
@@ -29,7 +28,31 @@ PdfPrintDevice::~PdfPrintDevice() {
 }
 
 int PdfPrintDevice::Open(const std::string& path) {
-    surface_ = cairo_pdf_surface_create(path.c_str(), kPageWidth, kPageHeight);
+    surface_ = cairo_pdf_surface_create(path.c_str(), kPdfPageWidth, kPdfPageHeight);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return kErrUnableToStartPrinter;
+    cr_ = cairo_create(surface_);
+    return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? 0 : kErrUnableToStartPrinter;
+}
+
+cairo_status_t PdfPrintDevice::WriteToDescriptor(void* self, const unsigned char* data,
+                                                 unsigned int n) {
+    auto* device = static_cast<PdfPrintDevice*>(self);
+    while (n > 0) {
+        const ssize_t written = ::write(device->fd_, data, n);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            device->write_failed_ = true;
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+        data += written;
+        n -= unsigned(written);
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+int PdfPrintDevice::OpenDescriptor(int fd) {
+    fd_ = fd;
+    surface_ = cairo_pdf_surface_create_for_stream(WriteToDescriptor, this, kPdfPageWidth, kPdfPageHeight);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return kErrUnableToStartPrinter;
     cr_ = cairo_create(surface_);
     return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? 0 : kErrUnableToStartPrinter;
@@ -41,20 +64,20 @@ int PdfPrintDevice::Close() {
     cairo_destroy(cr_);
     cr_ = nullptr;
     cairo_surface_finish(surface_);
-    const bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+    const bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS && !write_failed_;
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
     return ok ? 0 : kErrPrintingFailed;
 }
 
 void PdfPrintDevice::PageSize(int32_t* width, int32_t* height) {
-    *width = kPageWidth;
-    *height = kPageHeight;
+    *width = kPdfPageWidth;
+    *height = kPdfPageHeight;
 }
 
 void PdfPrintDevice::TwipsToUnits(int32_t* x, int32_t* y) {
-    *x = *x * kUnitsPerInch / kTwipsPerInch;
-    *y = *y * kUnitsPerInch / kTwipsPerInch;
+    *x = *x * kPdfUnitsPerInch / kTwipsPerInch;
+    *y = *y * kPdfUnitsPerInch / kTwipsPerInch;
 }
 
 void PdfPrintDevice::UseFont(int32_t style) {

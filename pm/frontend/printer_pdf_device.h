@@ -5,10 +5,14 @@
 
 #include <string>
 
+#include <cairo.h>
+
 #include "engine/display/print_device.h"
 
-typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
+// The page (A4) in printer pixels, and the printer's resolution.
+inline constexpr int32_t kPdfPageWidth = 595;
+inline constexpr int32_t kPdfPageHeight = 842;
+inline constexpr int32_t kPdfUnitsPerInch = 72;
 
 class PdfPrintDevice : public PrintDevice {
   public:
@@ -20,7 +24,10 @@ class PdfPrintDevice : public PrintDevice {
 
     // Starts the document in the file: 0 or kErrUnableToStartPrinter.
     int Open(const std::string& path);
-    // Ends the last page and closes the file: 0 or kErrPrintingFailed.
+    // Starts the document on an open descriptor, which stays the caller's.
+    int OpenDescriptor(int fd);
+    // Ends the last page and writes the rest of the file: 0 or kErrPrintingFailed (a write
+    // that failed on the way included).
     int Close();
 
     void PageSize(int32_t* width, int32_t* height) override;
@@ -41,7 +48,11 @@ class PdfPrintDevice : public PrintDevice {
     void UseFont(int32_t style);
     std::string Utf8(const uint8_t* text, int32_t length) const;
 
+    static cairo_status_t WriteToDescriptor(void* self, const unsigned char* data, unsigned int n);
+
     const bool* cancel_;
+    int fd_ = -1;
+    bool write_failed_ = false;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     std::string face_;

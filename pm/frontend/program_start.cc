@@ -58,6 +58,7 @@
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/idle_time.h"
 #include "pm/frontend/input_dispatch.h"
+#include "pm/frontend/printer_host.h"
 #include "pm/frontend/input_hook.h"
 #include "pm/frontend/input_loop.h"
 #include "pm/frontend/input_translation.h"
@@ -222,6 +223,7 @@ void InstallFrontEndHooks(ProgramSession& program) {
     InstallSystemClipboard();  // headless: the engine keeps its in-memory clipboard
     InstallRecolourBuiltins();
     InstallPrintBuiltins();
+    InstallPrinterHost(true);
     InstallRefreshBuiltin();
     InstallDisplayBuiltins();
     InstallDisplayExports();
@@ -239,6 +241,7 @@ void InstallFrontEndHooks(ProgramSession& program) {
 // The hooks go before the engine they point into.
 void RemoveFrontEndHooks(ProgramSession& program) {
     TheInputHook().reset_idle = nullptr;
+    InstallPrinterHost(false);
     SetHostCallbacks({});
     InstallEngineStartHost(nullptr);
     UndoReplay().note_update_reason = nullptr;

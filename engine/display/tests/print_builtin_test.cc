@@ -6,6 +6,8 @@
 #include "engine/display/print_builtins.h"
 #include "engine/display/print_state.h"
 #include "engine/display/tests/recording_print_device.h"
+#include "common/block_heap.h"
+#include "engine/editing/buffer_word_chars.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/names_table.h"
 #include "engine/macro/tests/view_values_fixture.h"
@@ -27,6 +29,10 @@ struct RecordingPrinter : PrinterHost {
         return 0;
     }
     void SetPrintModal(bool modal) override { calls.push_back(modal ? "modal" : "modeless"); }
+    void TranslatePrintFont(std::string* face, int32_t* size) override {
+        calls.push_back("translate " + *face + " " + std::to_string(*size));
+        if (*face == "Courier") *face = "mono", *size = 12;
+    }
 
     RecordingPrintDevice device;
     bool start_fails = false;
@@ -93,6 +99,37 @@ TEST_F(PrintBuiltinTest, BadOptionsAndNestedPrintsAreRefused) {
     EXPECT_EQ(PrintBuiltin(*interpreter, 1), kErrInvalidOption);
     EXPECT_EQ(halts, std::vector<int32_t>{kErrInvalidOption});
     EXPECT_TRUE(printer.calls.empty());
+}
+
+// A long line wraps where the buffer's own word characters end: with "." among them,
+// "a.b.c" stays whole; without, the line may break after a ".".
+TEST_F(PrintBuiltinTest, WrappingKeepsTheBuffersWordCharactersTogether) {
+    // The column is 600 - 2 x 200 = 200 pixels: 20 characters.
+    const std::string line = "xxxxxxxxxxxxxxx abc.def.ghi";
+    Load(line + "\n");
+    ASSERT_EQ(InitBlockHeap(20, 2), 0);
+    ASSERT_EQ(SetBufferWordChars(buffer_, "a-z."), 0);
+    EXPECT_EQ(Print({"", "", "0", "", "", "", "200,0,200,0"}), 0);
+    EXPECT_EQ(printer.device.OnPage(1), (std::vector<std::string>{"xxxxxxxxxxxxxxx", "abc.def.ghi"}));
+    printer.device.texts.clear();
+    ASSERT_EQ(SetBufferWordChars(buffer_, "a-z"), 0);
+    EXPECT_EQ(Print({"", "", "0", "", "", "", "200,0,200,0"}), 0);
+    EXPECT_EQ(printer.device.OnPage(1), (std::vector<std::string>{"xxxxxxxxxxxxxxx abc.", "def.ghi"}));
+    // A setting that is no character class gives the letters, "_" and "$".
+    printer.device.texts.clear();
+    ASSERT_EQ(SetBufferWordChars(buffer_, "z-a"), 0);
+    EXPECT_EQ(Print({"", "", "0", "", "", "", "200,0,200,0"}), 0);
+    EXPECT_EQ(printer.device.OnPage(1), (std::vector<std::string>{"xxxxxxxxxxxxxxx abc.", "def.ghi"}));
+}
+
+// The printer translations apply to a font the macro names, never to the default.
+TEST_F(PrintBuiltinTest, ANamedFontGoesThroughThePrinterTranslations) {
+    Load("alpha\n");
+    EXPECT_EQ(Print({"job", "", "0"}), 0);
+    EXPECT_EQ(printer.calls, (std::vector<std::string>{"modal", "start office job", "end", "modeless"}));
+    printer.calls.clear();
+    EXPECT_EQ(Print({"job", "", "0", "Courier,10,1"}), 0);
+    EXPECT_EQ(printer.calls.front(), "translate Courier 10");
 }
 
 }  // namespace

@@ -4,29 +4,15 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/error_codes.h"
 #include "engine/display/print_pages.h"
 #include "engine/display/tests/string_print_source.h"
+#include "pm/frontend/tests/pdf_reader.h"
 
 namespace {
-
-// Pages of a PDF file: its page objects ("/Type /Page", not the "/Type /Pages" tree).
-int CountPdfPages(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::string pdf = all.str();
-    int pages = 0;
-    for (size_t at = pdf.find("/Type /Page"); at != std::string::npos;
-         at = pdf.find("/Type /Page", at + 1))
-        if (at + 11 >= pdf.size() || pdf[at + 11] != 's') ++pages;
-    return pages;
-}
 
 // Cairo and fontconfig keep the fonts they found in caches of their own; they go with each
 // test.
@@ -70,7 +56,13 @@ TEST_F(PdfPrintTest, PageCountOfTheFileIsTheCountOfTheFooter) {
     ASSERT_EQ(PrintToPdf(device, FooterJob(), source, &pages), 0);
     ASSERT_EQ(device.Close(), 0);
     EXPECT_GT(pages, 1);
-    EXPECT_EQ(CountPdfPages(path), pages);
+    EXPECT_EQ(PdfPageCount(path), pages);
+    EXPECT_NE(PdfPageText(path, 0).find("Page 1 of " + std::to_string(pages)), std::string::npos);
+    EXPECT_NE(PdfPageText(path, 0).find("Line 1 of a report"), std::string::npos);
+    for (int page = 0; page < 2; ++page)
+        EXPECT_TRUE(WritePdfPagePng(path, page,
+                                    ::testing::TempDir() + "print_report_page" +
+                                        std::to_string(page + 1) + ".png"));
 }
 
 TEST_F(PdfPrintTest, CancelStopsAtTheNextPage) {

@@ -1,0 +1,316 @@
+// The program's printer layer over a print server double: the queue choice, documents that go
+// to a queue or to a file, aborted documents, and the "Printing Options" dialog.
+#include "pm/frontend/printer_host.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "common/tests/temp_dir.h"
+#include "engine/display/print_pages.h"
+#include "engine/display/tests/string_print_source.h"
+#include "platform/pm/input.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/font_translation.h"
+#include "pm/frontend/font_services.h"
+#include "pm/frontend/printer_queue_dialog.h"
+#include "pm/frontend/printer_space.h"
+#include "pm/frontend/tests/frontend_fixture.h"
+#include "pm/frontend/tests/pdf_reader.h"
+
+namespace {
+
+// A print server that keeps what it is sent.
+struct QueueDouble : PrintQueueService {
+    std::vector<PrintQueue> ListQueues() override {
+        ++listed;
+        return queues;
+    }
+    int SubmitPdf(const std::string& queue, const std::string& job, const std::string& path) override {
+        jobs.push_back(queue + " " + job);
+        job_pages.push_back(PdfPageCount(path));
+        return submit_rc;
+    }
+    std::vector<PrintQueue> queues;
+    std::vector<std::string> jobs;
+    std::vector<int> job_pages;
+    int submit_rc = 0;
+    int listed = 0;
+};
+
+// Messages are kept; the dialog answers as scripted and shows which entries it was given.
+struct DialogsDouble : PrinterDialogs {
+    void ShowMessage(const std::string& text, const std::string& title) override {
+        messages.push_back(title + ": " + text);
+    }
+    int ChooseQueue(const std::vector<std::string>& list, int32_t* selected) override {
+        entries = list;
+        shown_selected = *selected;
+        if (answer == 1) *selected = pick;
+        return answer;
+    }
+    std::vector<std::string> messages, entries;
+    int32_t shown_selected = -1;
+    int answer = 2;
+    int32_t pick = 0;
+};
+
+class PrinterHostTest : public FrontendTest {
+  protected:
+    void SetUp() override {
+        FrontendTest::SetUp();
+        Printing() = PrintState{};
+        queues.queues = {{"lab", "Lab laser", false}, {"hall", "", true}, {"desk", "Desk inkjet", false}};
+        host = std::make_unique<FrontEndPrinterHost>(&queues, &dialogs, [this] { return break_key; });
+    }
+    void TearDown() override {
+        host.reset();
+        Printing() = PrintState{};
+        cairo_debug_reset_static_data();
+        FcFini();
+        FrontendTest::TearDown();
+    }
+    // Both passes on a started document, as the print built-in runs them.
+    int PrintLines(PrintDevice* device, int count, int32_t* pages) {
+        std::vector<std::string> lines;
+        for (int i = 1; i <= count; ++i) lines.push_back("Printed line " + std::to_string(i));
+        StringPrintSource source(lines);
+        PrintJob job;
+        job.word_chars = DefaultWordChars();
+        job.footer_centre = "%P/%N";
+        job.left = job.top = job.right = job.bottom = 720;
+        device->TwipsToUnits(&job.left, &job.top);
+        device->TwipsToUnits(&job.right, &job.bottom);
+        device->PageSize(&job.width, &job.height);
+        int rc = PrintPages(0, job, source, *device, nullptr, pages);
+        if (rc == 0) rc = PrintPages(1, job, source, *device, nullptr, pages);
+        return rc;
+    }
+
+    QueueDouble queues;
+    DialogsDouble dialogs;
+    bool break_key = false;
+    std::unique_ptr<FrontEndPrinterHost> host;
+    TempDir dir;
+};
+
+TEST_F(PrinterHostTest, TheDefaultQueueTakesADocumentWhenNoneWasChosen) {
+    PrintDevice* device = nullptr;
+    ASSERT_EQ(host->StartDocument("", "notes.txt", &device), 0);
+    int32_t pages = 0;
+    ASSERT_EQ(PrintLines(device, 130, &pages), 0);
+    EXPECT_EQ(host->EndDocument(), 0);
+    EXPECT_EQ(queues.jobs, std::vector<std::string>{"hall notes.txt"});
+    EXPECT_GT(pages, 1);
+    EXPECT_EQ(queues.job_pages, std::vector<int>{pages});
+    // The spooled file is gone once the job was sent; the list was read once.
+    ASSERT_EQ(host->StartDocument("gone-queue", "again", &device), 0);
+    EXPECT_EQ(host->EndDocument(), 0);
+    EXPECT_EQ(queues.jobs.back(), "hall again") << "an unknown queue is forgotten";
+    EXPECT_EQ(queues.listed, 1);
+}
+
+TEST_F(PrinterHostTest, TheFirstQueueByDescriptionWhenNoneIsTheDefault) {
+    queues.queues[1].is_default = false;
+    PrintDevice* device = nullptr;
+    ASSERT_EQ(host->StartDocument("", "x", &device), 0);
+    EXPECT_EQ(host->EndDocument(), 0);
+    // Sorted: "Desk inkjet", "Lab laser", "hall".
+    EXPECT_EQ(queues.jobs, std::vector<std::string>{"desk x"});
+}
+
+TEST_F(PrinterHostTest, TheDialogOffersTheQueuesAndCancelKeepsTheChoice) {
+    std::string queue = "lab";
+    dialogs.answer = 2;
+    host->ChooseQueue(&queue);
+    EXPECT_EQ(dialogs.entries, (std::vector<std::string>{"Desk inkjet", "Lab laser", "hall"}));
+    EXPECT_EQ(dialogs.shown_selected, 1);
+    EXPECT_EQ(queue, "lab");
+    dialogs.answer = 1;
+    dialogs.pick = 2;
+    host->ChooseQueue(&queue);
+    EXPECT_EQ(queue, "hall");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(PrinterHostTest, WithoutQueuesTheUserIsToldAndNoDocumentStarts) {
+    queues.queues.clear();
+    std::string queue = "lab";
+    host->ChooseQueue(&queue);
+    EXPECT_EQ(queue, "");
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Error: No printers defined"});
+    PrintDevice* device = nullptr;
+    EXPECT_EQ(host->StartDocument("", "x", &device), kErrUnableToStartPrinter);
+    EXPECT_EQ(host->EndDocument(), 0);
+    // Printing to a file needs no queue.
+    const std::string file = dir.File("out.pdf");
+    ASSERT_EQ(host->StartDocument(file, "x", &device), 0);
+    int32_t pages = 0;
+    ASSERT_EQ(PrintLines(device, 10, &pages), 0);
+    EXPECT_EQ(host->EndDocument(), 0);
+    EXPECT_EQ(PdfPageCount(file), 1);
+    EXPECT_TRUE(queues.jobs.empty());
+}
+
+TEST_F(PrinterHostTest, PrintToFileReplacesTheFileOnlyWhenTheDocumentIsComplete) {
+    const std::string file = dir.File("report.pdf");
+    std::ofstream(file) << "older report";
+    PrintDevice* device = nullptr;
+    // The break key at a new page aborts the document: the old file stays, nothing is left.
+    ASSERT_EQ(host->StartDocument(file, "report", &device), 0);
+    break_key = true;
+    int32_t pages = 0;
+    EXPECT_EQ(PrintLines(device, 200, &pages), kErrCommandCancelled);
+    EXPECT_EQ(host->EndDocument(), 0);
+    EXPECT_EQ(std::filesystem::file_size(file), 12u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    // A complete document replaces it.
+    break_key = false;
+    ASSERT_EQ(host->StartDocument(file, "report", &device), 0);
+    ASSERT_EQ(PrintLines(device, 200, &pages), 0);
+    EXPECT_EQ(host->EndDocument(), 0);
+    EXPECT_EQ(PdfPageCount(file), pages);
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IRUSR, 0u);
+    EXPECT_TRUE(WritePdfPagePng(file, pages - 1, ::testing::TempDir() + "print_to_file_last.png"));
+}
+
+TEST_F(PrinterHostTest, AFailedSubmissionIsTheDocumentsError) {
+    queues.submit_rc = kErrPrintingFailed;
+    PrintDevice* device = nullptr;
+    ASSERT_EQ(host->StartDocument("lab", "x", &device), 0);
+    EXPECT_EQ(host->EndDocument(), kErrPrintingFailed);
+    EXPECT_EQ(queues.jobs, std::vector<std::string>{"lab x"});
+}
+
+// A message dispatched while a page is drawn runs (the windows stay alive); when it cancels the
+// print, the page engine stops before its next line and the document still ends normally.
+TEST_F(PrinterHostTest, MessagesRunDuringAPrintAndMayCancelIt) {
+    static int dispatched = 0;
+    dispatched = 0;
+    ASSERT_TRUE(pm::RegisterClass("print_test_canceller",
+                                  [](pm::Hwnd h, uint32_t m, pm::MParam a, pm::MParam b) -> pm::MResult {
+                                      if (m == pm::WM_USER) {
+                                          ++dispatched;
+                                          Printing().cancel = true;
+                                          return 0;
+                                      }
+                                      return pm::DefWindowProc(h, m, a, b);
+                                  },
+                                  0, 0));
+    const pm::Hwnd w = pm::CreateWindow(pm::kDesktop, "print_test_canceller", "", 0, 0, 0, 1, 1, 0,
+                                        pm::HWND_TOP, 0, nullptr);
+    PrintDevice* device = nullptr;
+    ASSERT_EQ(host->StartDocument("lab", "x", &device), 0);
+    ASSERT_TRUE(pm::PostMsg(w, pm::WM_USER, 0, 0));
+    int32_t pages = 0;
+    std::vector<std::string> lines(200, "text");
+    StringPrintSource source(lines);
+    PrintJob job;
+    job.word_chars = DefaultWordChars();
+    device->PageSize(&job.width, &job.height);
+    ASSERT_EQ(PrintPages(0, job, source, *device, nullptr, &pages), 0);
+    EXPECT_EQ(PrintPages(1, job, source, *device, nullptr, &pages), kErrCommandCancelled);
+    EXPECT_EQ(dispatched, 1);
+    EXPECT_EQ(host->EndDocument(), 0);
+    EXPECT_EQ(queues.job_pages, std::vector<int>{1}) << "the page drawn so far is printed";
+}
+
+TEST_F(PrinterHostTest, APrintDisablesTheTopLevelWindowsForItsTime) {
+    const pm::Hwnd a = pm::CreateWindow(pm::kDesktop, pm::kStaticClass, "", pm::WS_VISIBLE, 0, 0,
+                                        10, 10, 0, pm::HWND_TOP, 0, nullptr);
+    const pm::Hwnd b = pm::CreateWindow(pm::kDesktop, pm::kStaticClass, "", pm::WS_VISIBLE, 0, 0,
+                                        10, 10, 0, pm::HWND_TOP, 0, nullptr);
+    pm::EnableWindow(b, false);
+    host->SetPrintModal(true);
+    EXPECT_FALSE(pm::IsWindowEnabled(a));
+    host->SetPrintModal(false);
+    EXPECT_TRUE(pm::IsWindowEnabled(a));
+    EXPECT_FALSE(pm::IsWindowEnabled(b)) << "a window disabled before stays so";
+}
+
+TEST_F(PrinterHostTest, PrintFontsGoThroughThePrinterTranslationsOnly) {
+    ASSERT_EQ(AddFontTranslation(1, "Courier", 100, "DejaVu Sans Mono", 120), 0);
+    ASSERT_EQ(AddFontTranslation(0, "Helv", 0, "DejaVu Sans", 0), 0);
+    std::string face = "courier";
+    int32_t size = 10;
+    host->TranslatePrintFont(&face, &size);
+    EXPECT_EQ(face, "DejaVu Sans Mono");
+    EXPECT_EQ(size, 12);
+    face = "Helv";
+    host->TranslatePrintFont(&face, &size);
+    EXPECT_EQ(face, "Helv") << "a screen translation";
+    ResetFontTranslations();
+}
+
+// The printer space is opened on the default queue and closed when the queue changes; its
+// fonts are the machine's scalable faces only.
+TEST_F(PrinterHostTest, ThePrinterSpaceAndItsFonts) {
+    Printing().host = host.get();
+    PaintContext context;
+    ASSERT_NE(OpenPrinterPS(&context), 0u);
+    EXPECT_EQ(Printing().queue, "hall");
+    EXPECT_EQ(context.state->height, kPdfPageHeight);
+    EXPECT_TRUE(IsPrinterContext(&context));
+    const FontList* fonts = EnumPSFonts(&context);
+    ASSERT_EQ(fonts, EnumPrinterFonts());
+    for (const FontListEntry& e : *fonts) {
+        EXPECT_EQ(e.outline, 1) << e.face;
+        EXPECT_EQ(e.yRes, PrinterFontResolution());
+    }
+    std::vector<std::string> names;
+    EnumFontNames(2, nullptr, [](const lstr* text, void* out) {
+        static_cast<std::vector<std::string>*>(out)->emplace_back(text->view());
+    }, &names);
+    for (const std::string& name : names) EXPECT_NE(name, " System Monospaced");
+    if (!fonts->empty()) EXPECT_EQ(IsOutlineFontFace(fonts->front().face.c_str(), 2), 1);
+    EXPECT_EQ(IsOutlineFontFace("System Monospaced", 2), 0);
+    host->QueueChanged();
+    EXPECT_FALSE(IsPrinterContext(&context));
+    // Without any queue there is no printer space.
+    queues.queues.clear();
+    FrontEndPrinterHost lonely(&queues, &dialogs, [] { return false; });
+    Printing().host = &lonely;
+    Printing().queue.clear();
+    EXPECT_EQ(OpenPrinterPS(&context), 0u);
+    Printing().host = nullptr;
+}
+
+// The real dialog, answered by keys through the idle hook.
+TEST_F(PrinterHostTest, TheQueueDialogTakesKeys) {
+    auto answer = [](std::vector<uint16_t> keys, std::string png) {
+        auto next = std::make_shared<size_t>(0);
+        pm::SetIdleHook([keys, next, png] {
+            if (*next >= keys.size()) return false;
+            if (*next + 1 == keys.size() && !png.empty()) pm::DumpDesktopPng(png);
+            pm::KeyEvent k;
+            k.virtualKey = keys[*next];
+            ++*next;
+            pm::InjectKey(k);
+            return true;
+        });
+    };
+    const std::vector<std::string> entries = {"Desk inkjet", "Lab laser", "hall"};
+    int32_t selected = 1;
+    int helped = 0;
+    answer({pm::VK_DOWN, pm::VK_F1, pm::VK_ENTER}, ::testing::TempDir() + "printer_queue_dialog.png");
+    EXPECT_EQ(RunQueueDialog(0, entries, &selected, [&] { ++helped; }), 1);
+    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(helped, 1);
+    answer({pm::VK_UP, pm::VK_ESC}, "");
+    EXPECT_EQ(RunQueueDialog(0, entries, &selected, [] {}), 2);
+    EXPECT_EQ(selected, 2);
+    pm::SetIdleHook(nullptr);
+}
+
+}  // namespace

@@ -4,9 +4,12 @@
 // there, runs the message loop and shuts down. Without a display (DISPLAY unset, or
 // NORVEX_HEADLESS=1) the program ends once the engine has started.
 #include "pm/frontend/program_start.h"
+#include "pm/objects/property_dispatch_install.h"
 
 extern char** environ;
 
 int main(int argc, char** argv) {
+    // The layers above the front end put their built-ins and exports in before the engine starts.
+    InstallPropertyDispatch();
     return RunProgram(argc, argv, environ);
 }

@@ -48,6 +48,7 @@ struct WindowRecord {
     uint8_t modal_level;
     uint8_t editor_control;  // 1 for editor controls
     uint8_t design_mode;
+    uint8_t modified;  // changed by a macro while in design mode (prop 74)
     uint8_t created_flags[2];  // both 1 at creation
 
     // Window display state.

@@ -26,6 +26,7 @@
 #include "engine/macro/operators_cells.h"
 #include "engine/macro/print_cells.h"
 #include "engine/macro/process_builtins.h"
+#include "engine/macro/property_cells.h"
 #include "engine/macro/recolour_cells.h"
 #include "engine/macro/reflow_builtins.h"
 #include "engine/macro/refresh_cell.h"
@@ -108,7 +109,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {57, "push_int", "d", CellOwner::kEvalStack, OpPushInt},
     {58, "push_short", "h", CellOwner::kEvalStack, OpPushShort},
     {59, "array_ref", "v", CellOwner::kArrays, OpArrayElementRef},
-    {60, "object_60", "*", CellOwner::kObjectModel, OpIllegal},
+    {60, "with_object", "b", CellOwner::kObjectModel, OpRunWithObject},
     {61, "push_control", "c", CellOwner::kEvalStack, OpPushControl},
     {62, "nop2", "", CellOwner::kCore, OpNothing},
     {63, "error_position", "b", CellOwner::kRunTimeErrors, OpErrorPosition},
@@ -129,11 +130,11 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {78, "char", "b", CellOwner::kStrings, OpCharFromCode},
     {79, "keyin", "", CellOwner::kEditing, OpKeyin},
     {80, "call_key", "b", CellOwner::kEditing, OpCallKey},
-    {81, "object_81", "*", CellOwner::kObjectModel, OpIllegal},
+    {81, "set_property", "b", CellOwner::kObjectModel, OpSetCurrentProperty},
     {82, "translate", "b", CellOwner::kStrings, OpTranslate},
     {83, "defining_module", "", CellOwner::kCore, OpDefiningModule},
-    {84, "object_84", "*", CellOwner::kObjectModel, OpIllegal},
-    {85, "object_85", "*", CellOwner::kObjectModel, OpIllegal},
+    {84, "set_property_of", "bb", CellOwner::kObjectModel, OpSetHandleProperty},
+    {85, "get_property_of", "bb", CellOwner::kObjectModel, OpGetHandleProperty},
     {86, "center", "b", CellOwner::kStrings, OpCentre},
     {87, "find_name", "b", CellOwner::kNames, OpFindName},
     {88, "next_name_match", "b", CellOwner::kNames, OpNextNameMatch},
@@ -158,7 +159,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {107, "event_binding", "b", CellOwner::kEventTables, OpEventBinding},
     {108, "set_event_binding", "b", CellOwner::kEventTables, OpSetEventBinding},
     {109, "type_of", "", CellOwner::kEvalStack, OpTypeOf},
-    {110, "object_110", "*", CellOwner::kObjectModel, OpIllegal},
+    {110, "get_property", "b", CellOwner::kObjectModel, OpGetCurrentProperty},
     {111, "dup", "b", CellOwner::kEvalStack, OpDuplicate},
     {112, "assign", "b", CellOwner::kEvalStack, OpAssign},
     {113, "op_assign", "bv", CellOwner::kOperators, OpCompoundAssign},

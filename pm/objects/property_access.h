@@ -27,6 +27,7 @@ struct PropertyAccess {
     int32_t value_cell = 0;                 // the value cell of a by-reference set
     int32_t numeric_value = 0;              // the value of a numeric set
     int32_t integer_value = 0;              // the value of every other set
+    int32_t property = 0;                   // the number of the row being got or set
 };
 
 // The single access record; only the user-interface thread touches it.

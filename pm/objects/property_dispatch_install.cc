@@ -1,0 +1,38 @@
+#include "pm/objects/property_dispatch_install.h"
+
+#include "engine/macro/interpreter.h"
+#include "engine/macro/property_cells.h"
+#include "pm/objects/property_api.h"
+#include "pm/objects/property_block.h"
+#include "pm/objects/property_builtins.h"
+#include "pm/objects/stored_property_handlers.h"
+
+namespace {
+
+uint32_t GetTemplateProperty(const uint8_t* record, int32_t property) {
+    if (!IsValidPropertyNumber(property) || !IsStoredProperty(PropertyRow(property))) return 0;
+    return GetPropertyField(reinterpret_cast<const uint32_t*>(record), property);
+}
+
+void SetTemplateProperty(uint8_t* record, int32_t property, uint32_t value) {
+    if (!IsValidPropertyNumber(property) || !IsStoredProperty(PropertyRow(property))) return;
+    SetPropertyField(reinterpret_cast<uint32_t*>(record), property, value);
+}
+
+}  // namespace
+
+void InstallPropertyDispatch() {
+    PropertyBuiltins builtins;
+    builtins.get_current = GetCurrentObjectProperty;
+    builtins.set_current = SetCurrentObjectProperty;
+    builtins.get_by_handle = GetHandleObjectProperty;
+    builtins.set_by_handle = SetHandleObjectProperty;
+    builtins.run_with_object = RunWithObject;
+    SetPropertyBuiltins(builtins);
+    RegisterPropertyApiSlots();
+    InstallStoredPropertyHandlers();
+}
+
+void InstallTemplatePropertyAccess(Interpreter& in) {
+    in.forms.access = {GetTemplateProperty, SetTemplateProperty};
+}

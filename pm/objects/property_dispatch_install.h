@@ -1,0 +1,12 @@
+// Puts the property dispatch into the running editor: the bodies of the property built-ins,
+// the property exports of the API table and the generic handlers of plain stored rows. Once at
+// program start (tests call it themselves); repeating it changes nothing.
+#pragma once
+
+class Interpreter;
+
+void InstallPropertyDispatch();
+
+// Gives the template layer of an interpreter its access to the properties of template records
+// (the word, mask and shift of the property table).
+void InstallTemplatePropertyAccess(Interpreter& in);

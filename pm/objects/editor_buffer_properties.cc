@@ -13,6 +13,7 @@
 #include "engine/editing/buffer_save.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/buffer_word_chars.h"
+#include "engine/editing/macro_services.h"
 #include "engine/editing/property_text.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
@@ -49,7 +50,7 @@ BufferRecord& Buffer() {
 
 int SetFileName(Interpreter& in) {
     const int32_t rc = SetBufferFileName(StringValue()->view());
-    return rc != 0 ? in.ReportMacroError(rc) : 0;
+    return rc != 0 ? ReportPropertyError(in, rc) : 0;
 }
 
 int SetModifiedFlag(Interpreter&) {
@@ -60,7 +61,7 @@ int SetModifiedFlag(Interpreter&) {
 
 int SetBufferId(Interpreter& in) {
     BufferRecord* buffer = BufferRecordByHandle(IntegerValue());
-    if (buffer == nullptr) return in.ReportMacroError(kErrInvalidArgument);
+    if (buffer == nullptr) return ReportPropertyError(in, kErrInvalidArgument);
     AttachBufferToCurrentWindow(buffer, false);
     return 0;
 }
@@ -78,7 +79,7 @@ int SetModeEventTable(Interpreter& in) {
                                      ? GetNameEntry(in.names, index)
                                      : nullptr;
         if (entry == nullptr || !(entry->kind & kNameEventTable)) {
-            return in.ReportMacroError(kErrInvalidArgument);
+            return ReportPropertyError(in, kErrInvalidArgument);
         }
     }
     Buffer().mode_event_table = index;
@@ -157,8 +158,8 @@ int GetMargins(Interpreter& in) {
 }
 
 // Bad text leaves the margins and sets rc to -2005; the macro goes on.
-int SetMargins(Interpreter& in) {
-    SetMacroRc(in.vm, 0);
+int SetMargins(Interpreter&) {
+    Macros().SetMacroRc(0);
     BufferRecord& b = Buffer();
     int32_t values[3] = {b.left_margin, b.right_margin, b.paragraph_margin};
     if (ParseMarginSettings(StringValue(), values, 3) == 0) {
@@ -177,8 +178,8 @@ int GetTabStops(Interpreter& in) {
 }
 
 // The parser's status goes to rc (0, -2006, -2029); the macro goes on.
-int SetTabStops(Interpreter& in) {
-    SetMacroRc(in.vm, ParseTabSettings(&Buffer().tab_stops, StringValue()->view()));
+int SetTabStops(Interpreter&) {
+    Macros().SetMacroRc(ParseTabSettings(&Buffer().tab_stops, StringValue()->view()));
     MarkBufferRefresh(TargetBuffer(), kRefreshLines);
     return 0;
 }
@@ -193,7 +194,7 @@ int GetLineEnds(Interpreter& in) {
 }
 
 int SetUndoStepsRow(Interpreter& in) {
-    if (IntegerValue() < 0) return in.ReportMacroError(kErrInvalidArgument);
+    if (IntegerValue() < 0) return ReportPropertyError(in, kErrInvalidArgument);
     SetUndoStepsProperty(TargetWindow(), IntegerValue());
     return 0;
 }
@@ -214,14 +215,14 @@ int SetDisplayTable(Interpreter& in) {
         handle = 0;
         return 0;
     }
-    if (text->len != kDisplayTableSize) return in.ReportMacroError(kErrInvalidArgument);
+    if (text->len != kDisplayTableSize) return ReportPropertyError(in, kErrInvalidArgument);
     if (handle == 0) {
         handle = AllocBlock(text->text(), kDisplayTableSize, 0, 0);
-        if (handle == 0) return in.HaltMacroWithError(kErrNotEnoughMemory);
+        if (handle == 0) return HaltPropertyError(in, kErrNotEnoughMemory);
         return 0;
     }
     if (StoreBlockData(handle, text->text(), kDisplayTableSize, 0, 0) != 0) {
-        return in.HaltMacroWithError(kErrNotEnoughMemory);
+        return HaltPropertyError(in, kErrNotEnoughMemory);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "engine/display/color_line.h"
 #include "engine/display/colour_search.h"
 #include "engine/display/embedded_languages.h"
+#include "engine/display/lexer_parser.h"
 #include "engine/display/lexer_registry.h"
 #include "engine/display/recolour.h"
 #include "engine/editing/buffer_text.h"
@@ -38,8 +39,10 @@ int SetLexerName(Interpreter&) {
         buffer->lexer = nullptr;
         return 0;
     }
-    const LexerDefinition* lexer = FindLexerByName(name->view(), false);
+    LexerDefinition* lexer = FindLexerByName(name->view(), false);
     if (lexer == nullptr) return 0;
+    // Definitions are parsed on first use; the buffer's reads (its case rule) need it now.
+    ParseLexerDefinition(lexer);
     MarkBufferRefresh(buffer, kRefreshLines);
     buffer->lexer = lexer;
     buffer->modified_start = 0;

@@ -4,9 +4,12 @@
 // that the object has one.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
+#include "engine/macro/interpreter.h"
 #include "engine/storage/text_store.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/string_properties.h"
@@ -32,4 +35,15 @@ inline int32_t IntegerValue() {
 inline const lstr* StringValue() {
     const lstr* value = g_property_access.string_value;
     return value != nullptr ? value : EmptyLstr();
+}
+
+// A setter's refusal: the code is reported (the message table makes the macro halt) and
+// returned to the dispatcher. The halting form is for failures that halt whatever the code.
+inline int ReportPropertyError(Interpreter& in, int32_t code) {
+    in.ReportMacroError(code);
+    return code;
+}
+inline int HaltPropertyError(Interpreter& in, int32_t code) {
+    in.HaltMacroWithError(code);
+    return code;
 }

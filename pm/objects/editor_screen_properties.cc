@@ -55,7 +55,7 @@ int32_t StoreCount(int32_t TextStore::*count) {
 // tree) are refused.
 int GetVisibleRows(Interpreter& in) {
     const EditScreen* screen = TargetWindow()->edit_screen;
-    if (screen == nullptr) return in.HaltMacroWithError(kErrNotAllowedOnObject);
+    if (screen == nullptr) return HaltPropertyError(in, kErrNotAllowedOnObject);
     return PushInt(in.vm, screen->visible_rows);
 }
 

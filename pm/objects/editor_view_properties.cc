@@ -169,7 +169,7 @@ int GetViewId(Interpreter& in) {
 }
 
 int SetViewId(Interpreter& in) {
-    if (NXACTIVATEVIEW(IntegerValue()) != 0) return in.ReportMacroError(kErrInvalidArgument);
+    if (NXACTIVATEVIEW(IntegerValue()) != 0) return ReportPropertyError(in, kErrInvalidArgument);
     return 0;
 }
 

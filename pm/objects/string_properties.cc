@@ -169,7 +169,8 @@ int StoreStringProperty(Interpreter& in, int32_t property) {
     // The value may itself lie in the string space (a property read and set back); the heap
     // copies from its own blocks safely.
     if (SetPropertyBytes(access.target_block, property, value->text(), value->len) != 0) {
-        return in.HaltMacroWithError(kErrNotEnoughMemory);
+        in.HaltMacroWithError(kErrNotEnoughMemory);
+        return kErrNotEnoughMemory;
     }
     return 0;
 }

@@ -280,6 +280,25 @@ int SetReadOnlyForMacros(Interpreter&) {
     return 0;
 }
 
+// The read-only flag: the buffer's when the target shows one, else the stored bit (a template
+// record's). The stored bit is bit 26 of property word 0, which follows the block's two header
+// words.
+constexpr int32_t kReadOnlyWord = 2;
+constexpr uint32_t kReadOnlyBit = 1u << 26;
+
+int GetReadOnly(Interpreter& in) {
+    if (TargetView() != nullptr) return Push(in, Buffer().read_only_flags & kBufferReadOnly);
+    return Push(in, (g_property_access.target_block[kReadOnlyWord] & kReadOnlyBit) != 0);
+}
+
+int SetReadOnly(Interpreter&) {
+    const bool on = IntegerValue() != 0;
+    uint32_t& word = g_property_access.target_block[kReadOnlyWord];
+    word = on ? word | kReadOnlyBit : word & ~kReadOnlyBit;
+    if (TargetView() != nullptr) SetBufferReadOnly(TargetBuffer(), on);
+    return 0;
+}
+
 int SetShowSpecial(Interpreter&) {
     MarkBufferRefresh(TargetBuffer(), kRefreshLines);
     Buffer().show_special = uint8_t(IntegerValue());
@@ -352,6 +371,7 @@ const Row kRows[] = {
      SetSecondText},
     {172, GetBinaryLoad, SetBinaryLoad},
     {173, GetKeepAsIs, SetKeepAsIs},
+    {175, GetReadOnly, SetReadOnly},
     {182, GetField<&BufferRecord::setting_byte_182>, SetLineNumberWidth},
     {183, [](Interpreter& in) { return Push(in, (Buffer().read_only_flags >> 1) & 1); },
      SetReadOnlyForMacros},

@@ -68,7 +68,7 @@ int GetLeftEdge(Interpreter& in) {
     WindowRecord* window = TargetWindow();
     if (InHexMode()) return Push(in, GetHexLeftColumn(window));
     ScrollCursorIntoView(window, nullptr);
-    return Push(in, TargetView()->left_edge);
+    return Push(in, WindowLeftEdge(window));
 }
 
 int GetCursorX(Interpreter& in) {

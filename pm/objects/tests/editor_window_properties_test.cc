@@ -53,12 +53,18 @@ TEST_F(EditorPropertyTest, IntegerRowsStoreWhatTheyRead) {
         {202, 6, 6},      {225, 9, 1},       {226, 1, 1},      {229, -12, -12},
         {231, 77, 77},    {227, 5, 5},       {228, -1, -1},    {237, 2, 2},
         {176, 1, 1},      {178, 1, 1},       {180, 64, 64},    {147, -1, -1},
+        {175, 1, 1},      {175, 0, 0},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Set(c.property, c.set), 0) << c.property;
         EXPECT_EQ(GetInt(c.property), c.read) << c.property << " set to " << c.set;
         EXPECT_EQ(reported, 0) << c.property;
     }
+    // Row 175 is the buffer's read-only flag and also the stored bit (which templates keep).
+    ASSERT_EQ(Set(175, 1), 0);
+    EXPECT_EQ(buffer_->read_only_flags & kBufferReadOnly, kBufferReadOnly);
+    EXPECT_NE(window_->property_words[2] & (1u << 26), 0u);
+    ASSERT_EQ(Set(175, 0), 0);
     // Bit 1 of the read-only byte is row 183's alone; bit 0 stays as it was.
     buffer_->read_only_flags = kBufferReadOnly;
     ASSERT_EQ(Set(183, 1), 0);
@@ -147,6 +153,13 @@ TEST_F(EditorPropertyTest, CharacterTableIsExactly256BytesOrNone) {
     ASSERT_EQ(SetText(148, ""), 0);
     EXPECT_EQ(buffer_->display_table, 0);
     EXPECT_EQ(Get(148), "");
+}
+
+TEST_F(EditorPropertyTest, ViewIdNamesTheCurrentView) {
+    EXPECT_EQ(GetInt(155), ~view_->id);
+    ASSERT_EQ(Set(155, ~view_->id), 0);
+    EXPECT_EQ(reported, 0);
+    EXPECT_EQ(window_->current_view, view_);
 }
 
 TEST_F(EditorPropertyTest, LineEndsShowOneOrTwoCharacters) {

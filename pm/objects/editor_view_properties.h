@@ -1,0 +1,6 @@
+// Properties of an editor window's current view: cursor line, column and row in text and in
+// pixels, the window's top and left edge, the view id, and the hex display of the view.
+#pragma once
+
+// Rows 102, 104-109, 146, 147, 155, 176-180, 203, 206 and 207.
+void InstallEditorViewPropertyHandlers();

@@ -1,0 +1,205 @@
+#include "pm/objects/string_properties.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "common/block_heap.h"
+#include "common/error_codes.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/eval_stack.h"
+#include "engine/macro/form_template.h"
+#include "engine/macro/interpreter.h"
+#include "pm/objects/property_access.h"
+
+namespace {
+
+const lstr kEmpty{0};
+
+// The 16-bit field of a string property in the property words. The block starts with the
+// object type and the two template record indexes (two words), so property word k is block
+// word k + 2. Only string rows are passed here.
+struct StringField {
+    int32_t word;  // property word 0..27
+    int32_t shift;  // 0 or 16
+};
+
+constexpr int32_t kBlockHeaderWords = 2;
+
+StringField StringFieldOf(int32_t property) {
+    switch (property) {
+        case 25: return {4, 0};
+        case 26: return {4, 16};
+        case 28: return {5, 16};
+        case 29:
+        case 214: return {6, 0};
+        case 30: return {6, 16};
+        case 52:
+        case 94: return {7, 0};
+        case 86: return {9, 16};
+        case 92: return {24, 0};
+        case 93: return {24, 16};
+        case 162:
+        case 216: return {25, 0};
+        default: return {-1, 0};
+    }
+}
+
+int32_t ReadStringField(const uint32_t* block, int32_t property) {
+    const StringField f = StringFieldOf(property);
+    if (f.word < 0) return 0;
+    return int32_t((block[kBlockHeaderWords + f.word] >> f.shift) & 0xffff);
+}
+
+void WriteStringField(uint32_t* block, int32_t property, int32_t handle) {
+    const StringField f = StringFieldOf(property);
+    if (f.word < 0) return;
+    uint32_t& word = block[kBlockHeaderWords + f.word];
+    word = (word & ~(0xffffu << f.shift)) | ((uint32_t(handle) & 0xffff) << f.shift);
+}
+
+// The ten distinct string fields (214, 216 and 94 share those of 29, 162 and 52).
+constexpr int32_t kStringFields[] = {25, 26, 28, 29, 30, 52, 86, 92, 93, 162};
+
+// Writes length, bytes and the trailing zero into a property string block whose data is at
+// `data` (the bytes are already in place when `bytes` is null).
+void FillPropertyBlock(char* data, int32_t length) {
+    std::memcpy(data, &length, sizeof length);
+    data[4 + length] = '\0';
+}
+
+}  // namespace
+
+const lstr* EmptyLstr() {
+    return &kEmpty;
+}
+
+std::string_view StringHandleText(int32_t handle) {
+    const char* data = handle != 0 ? GetBlockData(handle) : nullptr;
+    if (data == nullptr) return {};
+    int32_t length;
+    std::memcpy(&length, data, sizeof length);
+    return {data + sizeof length, size_t(length)};
+}
+
+std::string_view GetPropertyString(const WindowRecord* object, int32_t property) {
+    return StringHandleText(ReadStringField(object->property_words, property));
+}
+
+int32_t SetPropertyBytes(uint32_t* block, int32_t property, const char* bytes, int32_t length) {
+    int32_t handle = ReadStringField(block, property);
+    if (bytes == nullptr) {
+        FreeBlockHandle(handle);
+        handle = 0;
+    } else if (handle == 0) {
+        handle = AllocBlock(bytes, length, 4, 1);
+        // A handle must fit the 16-bit field; a larger one would name another block.
+        if (handle >= 0x10000) {
+            FreeBlockHandle(handle);
+            handle = 0;
+        }
+        if (handle == 0) return kErrNotEnoughMemory;
+        FillPropertyBlock(GetBlockData(handle), length);
+    } else {
+        const int rc = StoreBlockData(handle, bytes, length, 4, 1);
+        if (rc != 0) return rc;
+        FillPropertyBlock(GetBlockData(handle), length);
+    }
+    WriteStringField(block, property, handle);
+    return 0;
+}
+
+int32_t SetPropertyString(WindowRecord* object, int32_t property, const lstr* text) {
+    if (text == nullptr) return SetPropertyBytes(object->property_words, property, nullptr, 0);
+    return SetPropertyBytes(object->property_words, property, text->text(), text->len);
+}
+
+int32_t SetPropertyStringZ(WindowRecord* object, int32_t property, const char* text) {
+    LstrWork copy;
+    CopyZToLstrBounded(copy, text, kLstrWorkSize);
+    return SetPropertyString(object, property, copy);
+}
+
+int32_t AssignStringHandle(int32_t* handle, const lstr* text) {
+    if (text == nullptr) {
+        FreeBlockHandle(*handle);
+        *handle = 0;
+        return 0;
+    }
+    // The whole lstr, its length word included.
+    const int32_t size = int32_t(sizeof(lstr)) + text->len;
+    if (*handle == 0) {
+        const int32_t fresh = AllocBlock(text, size, 0, 0);
+        if (fresh == 0) return kErrNotEnoughMemory;
+        *handle = fresh;
+        return 0;
+    }
+    return StoreBlockData(*handle, text, size, 0, 0) == 0 ? 0 : kErrNotEnoughMemory;
+}
+
+int32_t AssignStringHandleFromText(int32_t* handle, const char* text) {
+    LstrWork copy;
+    CopyZToLstrBounded(copy, text, kLstrWorkSize);
+    return AssignStringHandle(handle, copy);
+}
+
+void FreeObjectStringProperties(WindowRecord* object) {
+    for (int32_t property : kStringFields) {
+        SetPropertyBytes(object->property_words, property, nullptr, 0);
+    }
+}
+
+int PushStringProperty(Interpreter& in, int32_t property) {
+    const PropertyAccess& access = g_property_access;
+    if (access.target_object == nullptr) {
+        const std::string_view text = GetControlStringProp(
+            in, reinterpret_cast<const uint8_t*>(access.target_block), property);
+        return PushBytes(in.vm, text.data(), int32_t(text.size()));
+    }
+    const std::string_view text = StringHandleText(ReadStringField(access.target_block, property));
+    return PushBytes(in.vm, text.data(), int32_t(text.size()));
+}
+
+int StoreStringProperty(Interpreter& in, int32_t property) {
+    const PropertyAccess& access = g_property_access;
+    const lstr* value = access.string_value != nullptr ? access.string_value : &kEmpty;
+    if (access.target_object == nullptr) {
+        return SetControlStringProp(in, reinterpret_cast<uint8_t*>(access.target_block),
+                                    property, value->view());
+    }
+    // The value may itself lie in the string space (a property read and set back); the heap
+    // copies from its own blocks safely.
+    if (SetPropertyBytes(access.target_block, property, value->text(), value->len) != 0) {
+        in.HaltMacroWithError(kErrNotEnoughMemory);
+        return kErrNotEnoughMemory;
+    }
+    return 0;
+}
+
+namespace {
+
+template <int32_t N>
+int GetStringRow(Interpreter& in) {
+    return PushStringProperty(in, N);
+}
+
+template <int32_t N>
+int SetStringRow(Interpreter& in) {
+    return StoreStringProperty(in, N);
+}
+
+template <int32_t N>
+void InstallStringRow() {
+    SetPropertyHandlers(N, GetStringRow<N>, SetStringRow<N>);
+}
+
+}  // namespace
+
+void InstallStringPropertyHandlers() {
+    InstallStringRow<25>();
+    InstallStringRow<26>();
+    InstallStringRow<86>();
+    InstallStringRow<92>();
+    InstallStringRow<93>();
+    InstallStringRow<94>();
+    InstallStringRow<162>();
+}

@@ -1,6 +1,7 @@
 #include "engine/display/colour_search.h"
 
 #include <algorithm>
+#include <new>
 
 #include "common/error_codes.h"
 #include "engine/display/color_line.h"
@@ -69,6 +70,19 @@ struct SearchMarks {
     int32_t set_;
 };
 
+// The colour buffer of a walk grows to one and a half times the need (at least 1024 bytes), so
+// that a walk over lines of slowly rising length does not reallocate at every line. False when
+// it cannot grow.
+bool GrowColourBuffer(std::vector<uint8_t>* colours, size_t need) {
+    if (colours->capacity() >= need) return true;
+    try {
+        colours->reserve(std::max<size_t>(1024, need + need / 2));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 void SetColorSearchFlags(int32_t search_set, uint8_t value) {
@@ -89,6 +103,7 @@ int GetColoredLineImage(BufferRecord* buffer, const LinePosition& line, Coloured
     if ((uint32_t(flags) & kLineImaginary) != 0) return kImaginaryLine;
     if (buffer->lexer == nullptr) return kNoLexer;
     out->start_state = int32_t(uint32_t(flags) & kLexStateMask);
+    if (!GrowColourBuffer(&out->colours, out->text.size() + 1)) return kErrInsufficientMemory;
     out->colours.assign(out->text.size() + 1, 0);
     out->tail_state = ColorLine(reinterpret_cast<const char*>(out->text.data()),
                                 int32_t(out->text.size()), out->colours.data(), out->start_state);

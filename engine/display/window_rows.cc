@@ -58,11 +58,14 @@ WorkBuffers& Work() {
     return work;
 }
 
+// Grows a work buffer to hold n bytes: to one and a half times the need, so that rows of
+// slowly rising length do not reallocate at every row. False (the buffer as it was) when it
+// cannot grow.
 bool Reserve(std::vector<uint8_t>& v, int64_t n) {
     if (n < 0) return false;
     if (v.size() >= size_t(n)) return true;
     try {
-        v.resize(size_t(n));
+        v.resize(size_t(n) + size_t(n) / 2);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -230,7 +233,7 @@ int GeneralRowText(RowBuild& b, const LinePosition& pos, bool colouring, int32_t
         const int64_t raw = GetLineText(cache, &text, false, pos, *b.store);
         if (raw < 0) return int(raw);
         if (raw > INT32_MAX / 2 || !Reserve(work.raw, raw + 1) ||
-            !Reserve(work.scratch, std::max<int64_t>(1024, raw + raw / 2 + 1))) {
+            !Reserve(work.scratch, std::max<int64_t>(1024, raw + 1))) {
             return kErrInsufficientMemory;
         }
         std::memcpy(work.raw.data(), text, size_t(raw));

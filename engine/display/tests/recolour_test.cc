@@ -143,9 +143,18 @@ TEST(ModifiedRange, WidensByTheChange) {
     EXPECT_EQ(b.modified_end, 25);
     NoteModifiedRange(&b, 30, -4);  // removal past the end: the end becomes its offset
     EXPECT_EQ(b.modified_end, 30);
-    b.modified_end = INT32_MAX - 1;
-    NoteModifiedRange(&b, 0, 100);
-    EXPECT_EQ(b.modified_end, INT32_MAX);
+    // Offsets past 2 GiB keep their place; sums past the largest offset stay there.
+    const int64_t far = int64_t(5) << 30;
+    ResetModifiedRange(&b);
+    NoteModifiedRange(&b, far, 0);
+    NoteModifiedRange(&b, far - 10, 4);
+    EXPECT_EQ(b.modified_start, far - 10);
+    EXPECT_EQ(b.modified_end, far + 4);
+    NoteModifiedRange(&b, 0, kWholeTextCount);
+    EXPECT_EQ(b.modified_start, 0);
+    EXPECT_EQ(b.modified_end, INT64_MAX);
+    NoteModifiedRange(&b, 1, 1);
+    EXPECT_EQ(b.modified_end, INT64_MAX);
 }
 
 TEST_F(Recolour, StoredStatesEqualAColouringFromTheTopAfterRandomEdits) {
@@ -172,8 +181,8 @@ TEST_F(Recolour, RelexCallsTheRangeCallbacksWithTheRange) {
     RelexModifiedRange(window_);
     EXPECT_TRUE(g_calls.empty());  // no range, no call
     Insert(3, 0, "/*");
-    const int32_t first = buffer_->modified_start;
-    const int32_t last = buffer_->modified_end;
+    const int64_t first = buffer_->modified_start;
+    const int64_t last = buffer_->modified_end;
     ClearGlobalRefreshBits(0x1);
     EXPECT_EQ(RelexModifiedRange(window_), 0);
     EXPECT_TRUE(GlobalRefreshFlags() & 0x1);

@@ -289,8 +289,9 @@ int SetupEditScreenGeometry(EditScreen* screen, GeometryInputs in) {
     screen->top = top;
     screen->focus_row = -1;
     screen->painted_focus_row = -1;
-    screen->list_picture = ListPictureSizes{picture_width, picture_width / 2, text_y_offset,
-                                            picture_y_offset, indent_step, cell_width};
+    screen->list_picture = ListPictureSizes{picture_width,    picture_width / 2, text_y_offset,
+                                            picture_y_offset, indent_step,       cell_width,
+                                            picture_height};
     screen->overhang = fonts.font.overhang && fonts.font.italic ? 1 : 0;
     screen->row_frames = row_frames;
     screen->frame_offset = frame_offset;

@@ -290,12 +290,17 @@ void PaintMargin(PaintPass& pass, int32_t row, bool force) {
     const int32_t top = RowTop(*s, row);
     const Colours c = ColoursOf(n.margin_colour);
     bool erased = false;
+    uint8_t& drawn = pass.painted[size_t(row)];
     auto erase = [&] {
         EraseRowPictureArea(s, target, row);
         erased = true;
+        drawn = 1;
+    };
+    auto fill_cell = [&](const PaintRect& cell) {
+        target.FillRect(cell, c.background);
+        drawn = 1;
     };
     if (s->line_number_width > 0) {
-        if (n.row_flag == 1) pass.painted[size_t(row)] = 1;
         if (s->painted_line_number_width == 0) force = true;
         if (force) erase();
         const size_t width = size_t(s->line_number_width);
@@ -304,6 +309,7 @@ void PaintMargin(PaintPass& pass, int32_t row, bool force) {
             target.DrawText(NumberRect(*s, top), s->line_number_gap, top, text,
                             s->line_number_width, c.foreground, c.background, 0, true);
             std::memcpy(p.line_number, n.line_number, sizeof p.line_number);
+            drawn = 1;
         }
     }
     if (s->picture_width > 0) {
@@ -315,7 +321,7 @@ void PaintMargin(PaintPass& pass, int32_t row, bool force) {
             if ((force && !erased) || no_numbers)
                 erase();
             else
-                target.FillRect(cell, c.background);
+                fill_cell(cell);
             DrawPictureStrip(target, n.picture, cell.left, cell.top, s->picture_width,
                              s->picture_height, s->picture_shrink, s->picture_shrink,
                              s->picture_width, s->picture_height);
@@ -324,7 +330,7 @@ void PaintMargin(PaintPass& pass, int32_t row, bool force) {
             if (no_numbers)
                 erase();
             else if (!force)
-                target.FillRect(cell, c.background);
+                fill_cell(cell);
             else if (!erased)
                 erase();
             p.picture = 0;
@@ -376,11 +382,12 @@ void ComparePaintRows(EditScreen* screen, int32_t row_count, PaintTarget& target
     PaintPass pass(screen, target);
     for (int32_t row = 0; row < row_count; ++row) CompareRow(pass, row);
     const bool guide = DrawGuideLine(screen, target, row_count);
-    // The guide line runs through the frame: the frame is drawn again over it.
+    // A flat frame lies on its row: whatever drew over the row (its text, its margin, the guide
+    // line) is framed again. A three-dimensional frame is drawn again when a frame moved.
     const int32_t framed = pass.framed_row;
-    if (framed >= 0 && ((pass.any_changed && (screen->row_frames == kRowFrames3D ||
-                                              pass.painted[size_t(framed)])) ||
-                        (guide && screen->row_frames == kRowFramesFlat)))
+    const bool flat = screen->row_frames == kRowFramesFlat;
+    if (framed >= 0 && ((flat && (pass.painted[size_t(framed)] || guide)) ||
+                        (!flat && pass.any_changed)))
         DrawListFocusRect(screen, target, framed);
     // Rows and their margins are drawn from x 0: the border over them is drawn again.
     if (screen->border_style != 0 &&

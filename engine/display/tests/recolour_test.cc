@@ -7,6 +7,7 @@
 #include "engine/display/color_line.h"
 #include "engine/display/colour_pool.h"
 #include "engine/display/colour_search.h"
+#include "engine/display/display_hooks.h"
 #include "engine/display/colour_maps.h"
 #include "engine/display/lexer_registry.h"
 #include "engine/editing/buffer_text.h"
@@ -304,3 +305,24 @@ TEST(ColourPool, IndexZeroIsNeverGivenAndInvalidIndexesReadBlackOnWhite) {
 }
 
 }  // namespace
+
+TEST_F(ColourSearch, AHookColouredBufferIsSearchedByTheHooksColours) {
+    // No lexer: the hook's colours alone; the hook marks the third raw character as comment.
+    buffer_->lexer = nullptr;
+    buffer_->display_hooks[kLineColourHook - kFirstDisplayHook] = reinterpret_cast<void*>(
+        +[](int32_t, int32_t, int32_t line, int32_t, uint32_t, uint8_t* colours, int32_t length,
+            uint8_t*, int32_t) {
+            if (line == 4 && length > 2) colours[2] = 21;
+            return 0;
+        });
+    GoLine(1, 0, 0);
+    ASSERT_EQ(Search(kSearchComment, kSearchFind), 0);
+    EXPECT_EQ(ViewLine(), 4);
+    EXPECT_EQ(view_->column, 2);
+    int32_t value = 0;
+    EXPECT_EQ(Search(0, kSearchGet, &value), 1);
+    EXPECT_EQ(value, 21);
+    // Without the hook and the lexer there is nothing to search.
+    buffer_->display_hooks[kLineColourHook - kFirstDisplayHook] = nullptr;
+    EXPECT_EQ(Search(kSearchComment, kSearchFind), kErrStringNotFound);
+}

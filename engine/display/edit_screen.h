@@ -119,6 +119,7 @@ struct EditScreen {
     int32_t visible_columns = 0;      // at least 2
     int32_t height = 0, width = 0;    // client size in pixels
     int32_t font_height = 0;
+    int32_t font_ascent = 0;          // of the text font: places the margin picture
     int32_t line_height = 0;          // pixel pitch of the rows
     int32_t character_width = 0;      // average width of the text font
     uint32_t window = 0;              // the client window

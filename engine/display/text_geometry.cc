@@ -281,6 +281,7 @@ int SetupEditScreenGeometry(EditScreen* screen, GeometryInputs in) {
     screen->height = inner_bottom - inner_top;
     screen->width = inner_width;
     screen->font_height = fonts.font.height;
+    screen->font_ascent = fonts.font.ascent;
     screen->line_height = row_height;
     screen->character_width = average;
     screen->capacity = capacity;
@@ -389,6 +390,7 @@ void SetMarginPicture(EditScreen* screen, int32_t picture) {
     }
     screen->picture_width = width;
     screen->picture_height = height;
+    screen->picture_y_offset = std::max(0, screen->frame_offset + screen->font_ascent - height);
 }
 
 int32_t LineNumberColumnWidth(const EditScreen& screen) {

@@ -422,6 +422,57 @@ TEST_F(ComparePaint, MarginPicturesShowOnMarkedRowsOnly) {
     shown.WritePng(::testing::TempDir() + "compare_paint_unmarked.png");
 }
 
+// Records the runs drawn in the font set's fonts.
+class SpacedRecorder : public RecordingTarget {
+  public:
+    void DrawTextSpaced(const PaintRect& clip, int32_t x, int32_t, const uint8_t* text,
+                        int32_t count, const int32_t* increments, int32_t, int32_t,
+                        int32_t font) override {
+        spaced.push_back(std::to_string(font) + "@" + std::to_string(x) + "/" +
+                         std::to_string(clip.left) + " " +
+                         std::string(reinterpret_cast<const char*>(text), size_t(count)) + " +" +
+                         std::to_string(increments[0]));
+    }
+    std::vector<std::string> spaced;
+};
+
+TEST_F(ComparePaint, RunsInTheFontSetsFontsKeepTheColumnsAndItalicLeans) {
+    auto set = std::make_unique<FontSet>();
+    set->fonts[0] = 1;
+    set->fonts[1] = 11;
+    set->fonts[2] = 12;
+    set->flags = kFontSetEqualWidths;
+    set->italic_x_offset = -2;
+    set->default_increment = screen.character_width;
+    set->increments.assign(size_t(screen.capacity), screen.character_width);
+    screen.font_set = std::move(set);
+    int32_t fg = 0, bg = 0, font = 0;
+    GetColorEntry(17, &fg, &bg, &font);
+    SetColorEntry(17, fg, bg, 2);  // keywords in italics
+    GetColorEntry(21, &fg, &bg, &font);
+    SetColorEntry(21, fg, bg, 1);  // comments in bold
+    GoLine(1, 0);
+    Build();
+    SpacedRecorder drawn;
+    PaintWhole(drawn);
+    ASSERT_FALSE(drawn.spaced.empty());
+    bool italic = false, bold = false;
+    for (const std::string& run : drawn.spaced) {
+        const int32_t x = std::stoi(run.substr(2));
+        const int32_t clip_left = std::stoi(run.substr(run.find('/') + 1));
+        EXPECT_NE(run.find(" +" + std::to_string(screen.character_width)), std::string::npos) << run;
+        if (run[0] == '2') {
+            italic = true;
+            EXPECT_EQ(x, clip_left - 2) << run;  // moved by the set's italic offset
+        } else {
+            bold = bold || run[0] == '1';
+            EXPECT_EQ(x, clip_left) << run;
+        }
+    }
+    EXPECT_TRUE(italic);
+    EXPECT_TRUE(bold);
+}
+
 TEST_F(ComparePaint, IncrementalPaintingOfProportionalTextEqualsAFullRepaint) {
     font = kProportionalFont;
     Init();

@@ -1,9 +1,11 @@
 #include "engine/display/colour_search.h"
 
 #include <algorithm>
+#include <new>
 
 #include "common/error_codes.h"
 #include "engine/display/color_line.h"
+#include "engine/display/display_hooks.h"
 #include "engine/display/colour_pool.h"
 #include "engine/display/recolour.h"
 #include "engine/editing/buffer_text.h"
@@ -15,8 +17,10 @@
 #include "engine/macro/recolour_cells.h"
 #include "engine/storage/block_image.h"
 #include "engine/storage/line_edit.h"
+#include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
+#include "engine/storage/tab_columns.h"
 #include "engine/storage/text_store.h"
 
 namespace {
@@ -69,6 +73,19 @@ struct SearchMarks {
     int32_t set_;
 };
 
+// The colour buffer of a walk grows to one and a half times the need (at least 1024 bytes), so
+// that a walk over lines of slowly rising length does not reallocate at every line. False when
+// it cannot grow.
+bool GrowColourBuffer(std::vector<uint8_t>* colours, size_t need) {
+    if (colours->capacity() >= need) return true;
+    try {
+        colours->reserve(std::max<size_t>(1024, need + need / 2));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 void SetColorSearchFlags(int32_t search_set, uint8_t value) {
@@ -82,13 +99,81 @@ uint8_t ColorSearchFlagOfPair(uint8_t colour, int32_t start_state, int32_t tail_
     return GetColorSearchFlag(colour);
 }
 
+namespace {
+
+int32_t NumberOfLine(BufferRecord* buffer, LinePosition line) {
+    if (line.line_number >= 0) return line.line_number;
+    if (ComputeLineNumber(TextCache(), &line, *buffer->text, LineNumberMode::kRead, nullptr) != 0)
+        return 0;
+    return line.line_number;
+}
+
+// The colours the buffer's first line-colouring hook gives the line, carried through the tab
+// expansion of the line's text (one per character of `expanded`); the hook's tail state.
+int HookLineColours(BufferRecord* buffer, const LinePosition& line, uint32_t flags,
+                    size_t expanded, std::vector<uint8_t>* colours, int32_t* tail) {
+    const uint8_t* text = nullptr;
+    const int64_t length = GetLineText(TextCache(), &text, false, line, *buffer->text);
+    if (length < 0) return int(length);
+    if (length > INT32_MAX / 2) return kErrInsufficientMemory;
+    std::vector<uint8_t> raw(text, text + length);  // the cache may move during the call
+    std::vector<uint8_t> hooked(size_t(length) + 1, 0);
+    auto hook = reinterpret_cast<LineColourHook>(DisplayHook(*buffer, kLineColourHook));
+    WindowRecord* window = CurrentWindow();
+    PositionRecord* view = window != nullptr ? window->current_view : nullptr;
+    if (view != nullptr && view->buffer != buffer) view = nullptr;
+    const PositionRecord saved = view != nullptr ? *view : PositionRecord{};
+    if (view != nullptr) SetLine(view, line);
+    const int32_t number = NumberOfLine(buffer, line);
+    *tail = hook(buffer->id, window != nullptr ? window->id : 0, number, number, flags,
+                 hooked.data(), int32_t(length), hooked.data() + length, 0);
+    if (view != nullptr) *view = saved;
+    colours->assign(expanded, 0);
+    size_t at = 0;
+    for (int64_t i = 0; i < length && at < expanded; ++i) {
+        size_t end = at + 1;
+        if (raw[size_t(i)] == '\t') {
+            end = size_t(ExpandTabsInText(nullptr, raw.data(), i + 1, 1, -1, 'E',
+                                          &buffer->tab_stops, nullptr));
+        }
+        for (; at < end && at < expanded; ++at) (*colours)[at] = hooked[size_t(i)];
+    }
+    return 0;
+}
+
+}  // namespace
+
 int GetColoredLineImage(BufferRecord* buffer, const LinePosition& line, ColouredLineImage* out) {
     if (!ReadLineForColouring(buffer, line, &out->text)) return kErrReadFault;
     const int64_t flags = QueryLineFlags(TextCache(), line, *buffer->text);
     if (flags < 0) return int(flags);
     if ((uint32_t(flags) & kLineImaginary) != 0) return kImaginaryLine;
-    if (buffer->lexer == nullptr) return kNoLexer;
     out->start_state = int32_t(uint32_t(flags) & kLexStateMask);
+    if (HasDisplayHook(*buffer, kLineColourHook)) {
+        // The hook's colours, over the colour coding's where the buffer is colour-coded.
+        std::vector<uint8_t> hooked;
+        int32_t tail = 0;
+        const int rc = HookLineColours(buffer, line, uint32_t(flags), out->text.size(), &hooked,
+                                       &tail);
+        if (rc != 0) return rc;
+        if (!IsColourCoded(*buffer)) {
+            out->colours = std::move(hooked);
+            out->tail_state = tail;
+            return kColouredLine;
+        }
+        if (!GrowColourBuffer(&out->colours, out->text.size() + 1)) return kErrInsufficientMemory;
+        out->colours.assign(out->text.size() + 1, 0);
+        out->tail_state = ColorLine(reinterpret_cast<const char*>(out->text.data()),
+                                    int32_t(out->text.size()), out->colours.data(),
+                                    out->start_state);
+        out->colours.resize(out->text.size());
+        for (size_t i = 0; i < hooked.size(); ++i) {
+            if (hooked[i] != 0) out->colours[i] = hooked[i];
+        }
+        return kColouredLine;
+    }
+    if (buffer->lexer == nullptr) return kNoLexer;
+    if (!GrowColourBuffer(&out->colours, out->text.size() + 1)) return kErrInsufficientMemory;
     out->colours.assign(out->text.size() + 1, 0);
     out->tail_state = ColorLine(reinterpret_cast<const char*>(out->text.data()),
                                 int32_t(out->text.size()), out->colours.data(), out->start_state);
@@ -152,10 +237,16 @@ int ColorSearch(PositionRecord* view, int32_t search_set, int32_t options, int32
     const int32_t kinds = options & (kSearchFind | kSearchFindNot | kSearchTest | kSearchGet);
     if (kinds == 0 || (kinds & (kinds - 1)) != 0) return kErrStringNotFound;
     BufferRecord* buffer = view->buffer;
-    if (buffer == nullptr || buffer->text == nullptr || !IsColourCoded(*buffer))
-        return kErrStringNotFound;
+    if (buffer == nullptr || buffer->text == nullptr) return kErrStringNotFound;
+    const bool coded = IsColourCoded(*buffer);
+    if (!coded && !HasDisplayHook(*buffer, kLineColourHook)) return kErrStringNotFound;
     WindowRecord* window = CurrentWindow();
-    if (window != nullptr) RelexModifiedRange(window);
+    if (window != nullptr) {
+        if (coded)
+            RelexModifiedRange(window);
+        else
+            FlushModifiedRange(window);
+    }
     const bool get = kinds == kSearchGet;
     const int32_t marked = get ? 0 : search_set;
     SearchMarks marks(marked);

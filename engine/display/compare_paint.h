@@ -23,11 +23,15 @@ void ComparePaintRows(EditScreen* screen, int32_t row_count, PaintTarget& target
 // right of the text to the right edge; copies what it drew into the previous image.
 void PaintRowRange(EditScreen* screen, PaintTarget& target, int32_t start, int32_t row, int32_t n,
                    bool with_tail);
-// The line-number text and margin of a row, when they changed or when forced.
+// The line-number text and margin picture of a row, when they changed or when forced.
 void PaintRowMargin(EditScreen* screen, PaintTarget& target, int32_t row, bool force);
+// Fills the row's margin with the background of its margin colour: from x 0 to the text
+// margin, or for a picture-list row to its indent x plus its picture left.
+void EraseRowPictureArea(EditScreen* screen, PaintTarget& target, int32_t row);
 
-// Paints everything of the rectangle that is not a row and marks the rows it meets unknown, so
-// that the next comparison repaints them whole.
+// Paints everything of the rectangle that is not a row (with three-dimensional row frames the
+// whole rectangle), the view's border and a list's column header, and marks the rows it meets
+// unknown, so that the next comparison repaints them whole.
 void EraseEditWindowMargins(EditScreen* screen, PaintTarget& target, int32_t colour,
                             const PaintRect& rect, int32_t row_count);
 

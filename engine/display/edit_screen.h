@@ -88,6 +88,20 @@ struct ListPictureSizes {
     int32_t picture_y_offset = 0;
     int32_t indent_step = 0;      // pixels per indent level
     int32_t cell_width = 0;       // scaled cell width
+    int32_t height = 0;           // scaled picture height
+};
+
+// One column of a list view's header: its caption, whether it is drawn pressed, and its width
+// in pixels. The controls own the list; the painter draws it and makes the rows' column stops
+// follow its widths.
+struct ColumnHeader {
+    const char* caption = "";
+    bool pressed = false;
+    int32_t width = 0;
+};
+struct ColumnHeaderList {
+    const ColumnHeader* columns = nullptr;
+    int32_t count = 0;
 };
 
 // One per window that shows rows. Geometry fields are set by SetupEditScreenGeometry; the row
@@ -105,6 +119,7 @@ struct EditScreen {
     int32_t visible_columns = 0;      // at least 2
     int32_t height = 0, width = 0;    // client size in pixels
     int32_t font_height = 0;
+    int32_t font_ascent = 0;          // of the text font: places the margin picture
     int32_t line_height = 0;          // pixel pitch of the rows
     int32_t character_width = 0;      // average width of the text font
     uint32_t window = 0;              // the client window
@@ -140,7 +155,7 @@ struct EditScreen {
     int32_t row_height_without_frames = 0;
     std::unique_ptr<std::array<uint8_t, 256>> glyph_table;
     std::unique_ptr<FontSet> font_set;  // made by the front end's font set-up; none: plain
-    const void* column_headers = nullptr;
+    const ColumnHeaderList* column_headers = nullptr;  // list views: the header, or none
     int32_t list_mode = 0;
     int32_t guide_column = 0;
 

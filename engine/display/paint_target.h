@@ -3,6 +3,7 @@
 // over the window system's memory spaces and compare the pixels.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 // A rectangle in top-down pixels; right and bottom are exclusive.
@@ -33,4 +34,42 @@ class PaintTarget {
     virtual void ToggleFocusRect(const PaintRect& r) = 0;
     // Hides (false) or shows the window's text cursor around a paint.
     virtual void ShowTextCursor(bool show) = 0;
+
+    // Draws characters each increments[i] pixels right of the previous one (a font whose own
+    // advances differ from the row's columns), clipped to `clip`, which is filled with the
+    // background first. A target that cannot space characters draws them one by one.
+    virtual void DrawTextSpaced(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
+                                int32_t count, const int32_t* increments, int32_t foreground,
+                                int32_t background, int32_t font) {
+        FillRect(clip, background);
+        for (int32_t i = 0; i < count; x += increments[i], ++i)
+            DrawText(clip, x, top, text + i, 1, foreground, background, font, false);
+    }
+    // The outline of a rectangle drawn with a pen `pen` pixels wide, inside the rectangle.
+    virtual void FrameRect(const PaintRect& r, int32_t pen, int32_t rgb) {
+        if (r.Empty() || pen <= 0) return;
+        FillRect({r.left, r.top, r.right, std::min(r.top + pen, r.bottom)}, rgb);
+        FillRect({r.left, std::max(r.bottom - pen, r.top), r.right, r.bottom}, rgb);
+        FillRect({r.left, r.top, std::min(r.left + pen, r.right), r.bottom}, rgb);
+        FillRect({std::max(r.right - pen, r.left), r.top, r.right, r.bottom}, rgb);
+    }
+    // A dotted rectangle drawn opaquely, black dots on white: drawing it again changes
+    // nothing (row frames; the focus rectangle toggles instead).
+    virtual void DottedRect(const PaintRect& r, int32_t dot_rgb, int32_t gap_rgb) {
+        auto dot = [&](int32_t x, int32_t y) {
+            FillRect({x, y, x + 1, y + 1}, ((x + y) & 1) == 0 ? dot_rgb : gap_rgb);
+        };
+        for (int32_t x = r.left; x < r.right; ++x) {
+            dot(x, r.top);
+            if (r.bottom - 1 > r.top) dot(x, r.bottom - 1);
+        }
+        for (int32_t y = r.top + 1; y < r.bottom - 1; ++y) {
+            dot(r.left, y);
+            if (r.right - 1 > r.left) dot(r.right - 1, y);
+        }
+    }
+    // Combines the `source` part of a picture of the names table with what `dest` shows, by
+    // the raster operation `rop`, scaled to `dest`. A target without pictures draws nothing.
+    virtual void DrawPicture(int32_t picture, const PaintRect& dest, const PaintRect& source,
+                             uint8_t rop) {}
 };

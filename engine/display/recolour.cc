@@ -1,5 +1,6 @@
 #include "engine/display/recolour.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -120,8 +121,8 @@ int RelexModifiedRange(WindowRecord* window) {
     PositionRecord* view = window->current_view;
     if (view == nullptr || view->buffer == nullptr) return 1;
     BufferRecord* buffer = view->buffer;
-    const int32_t first = buffer->modified_start;
-    const int32_t last = buffer->modified_end;
+    const int64_t first = buffer->modified_start;
+    const int64_t last = buffer->modified_end;
     const LinePosition current = LineOf(*view);
     const int result = UpdateLineLexStates(buffer, &current);
     if (result == 0) SetGlobalRefreshBits(kRefreshAllRows);
@@ -133,8 +134,8 @@ void FlushModifiedRange(WindowRecord* window) {
     PositionRecord* view = window->current_view;
     if (view == nullptr || view->buffer == nullptr) return;
     BufferRecord* buffer = view->buffer;
-    const int32_t first = buffer->modified_start;
-    const int32_t last = buffer->modified_end;
+    const int64_t first = buffer->modified_start;
+    const int64_t last = buffer->modified_end;
     ResetModifiedRange(buffer);
     CallModifiedRangeCallbacks(buffer, window->id, first, last);
 }
@@ -145,11 +146,15 @@ int RegisterModifiedRangeCallback(BufferRecord* buffer, ModifiedRangeCallback ca
     return 0;
 }
 
-void CallModifiedRangeCallbacks(BufferRecord* buffer, int32_t window_id, int32_t first,
-                                int32_t last) {
+void CallModifiedRangeCallbacks(BufferRecord* buffer, int32_t window_id, int64_t first,
+                                int64_t last) {
     if (first == kNoModifiedOffset || buffer->range_callback_count == 0) return;
+    // The callbacks take 32-bit offsets; a range past them reaches to the largest they can
+    // hold, so that a callback never sees a range that ends before the change.
+    const int32_t first32 = int32_t(std::min<int64_t>(first, INT32_MAX));
+    const int32_t last32 = int32_t(std::min<int64_t>(last, INT32_MAX));
     WindowRecord* window = CurrentWindow();
     for (int32_t i = 0; i < buffer->range_callback_count; ++i)
-        buffer->range_callbacks[i](buffer->id, window_id, first, last);
+        buffer->range_callbacks[i](buffer->id, window_id, first32, last32);
     SetCurrentWindow(window);
 }

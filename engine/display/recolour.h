@@ -31,6 +31,8 @@ int RelexModifiedRange(WindowRecord* window);
 void FlushModifiedRange(WindowRecord* window);
 
 // A function called with (buffer id, window id, first offset, last offset) after each update.
+// The callbacks' offsets are 32-bit (an extension library's interface): offsets past that are
+// handed on as the largest 32-bit offset.
 int RegisterModifiedRangeCallback(BufferRecord* buffer, ModifiedRangeCallback callback);
-void CallModifiedRangeCallbacks(BufferRecord* buffer, int32_t window_id, int32_t first,
-                                int32_t last);
+void CallModifiedRangeCallbacks(BufferRecord* buffer, int32_t window_id, int64_t first,
+                                int64_t last);

@@ -4,6 +4,8 @@
 
 #include "engine/display/colour_sets.h"
 #include "engine/display/compare_paint.h"
+#include "engine/display/display_hooks.h"
+#include "engine/display/screen_host.h"
 #include "engine/display/hex_view.h"
 #include "engine/display/recolour.h"
 #include "engine/display/scroll_bars.h"
@@ -124,6 +126,35 @@ void SizeLineNumberColumn(WindowRecord* w) {
     if (width == s->line_number_width) return;
     SetLineNumberWidth(s, width);
     MarkViewRefresh(view, kRefreshPlaceCursor);
+}
+
+// The margin of an editor view: a picture column (the default margin picture, half its width
+// and 3 pixels wide) while the buffer has lines with margin marks or expand/collapse markers or
+// its line-picture hook is on, else the set-up margin; then the line-number column. A buffer
+// that shows modified lines keeps a margin of at least 100 twips for their colour. A changed
+// margin repaints the margins of the whole window.
+void SizeMarginColumns(WindowRecord* w, bool picture_hook, PaintTarget& target) {
+    const BufferRecord* b = w->current_view->buffer;
+    EditScreen* s = w->edit_screen;
+    const MarginPictureSet pictures = g_host->MarginPictures();
+    const TextStore* store = b->text;
+    const bool marked = store != nullptr && (store->selective_lines > 0 || store->margin_mark_lines > 0);
+    const int32_t picture =
+        !b->hex_view && pictures.column != 0 && (marked || picture_hook) ? pictures.column : 0;
+    if (picture != s->margin_picture) SetMarginPicture(s, picture);
+    const int32_t numbers = s->line_number_width != 0 ? LineNumberColumnWidth(*s) : 0;
+    s->picture_column_x = picture != 0 ? 1 + numbers : 0;
+    int32_t margin = picture != 0 ? MarginPictureWidth(*s, picture) : s->setup_text_margin;
+    const int32_t twips = CurrentScreenHost() != nullptr ? CurrentScreenHost()->Twips().layout_x : 15;
+    if ((b->display_setting & kDisplayModifiedLines) && twips > 0 && margin * twips < 100)
+        margin = 100 / twips;
+    const int32_t text_margin = margin + numbers;
+    if (text_margin == s->text_margin) return;
+    SetTextLeftMargin(s, text_margin);
+    if (!b->hex_view) {
+        EraseEditWindowMargins(s, target, kColourLineNumber, {0, 0, s->width, s->height},
+                               s->row_count);
+    }
 }
 
 // A window that shows line numbers tells the status line the cursor's line number too.
@@ -342,9 +373,11 @@ bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
     if (target == nullptr) return false;
 
     SelectWindowColorSet(s->colour_set);
+    const bool picture_hook = AskMarginPicturesHook(*b) || g_host->GlobalMarginPictures(b);
     if (IsEditorTextView(w)) {
         PrepareHexMargins(w);
         SizeLineNumberColumn(w);
+        SizeMarginColumns(w, picture_hook, *target);
         KnowCursorLineNumber(w);
     }
     PrepareWindowPaint(w);
@@ -366,7 +399,13 @@ bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
     const bool full = (bits & (kRefreshText | kRefreshRowsMoved)) ||
                       ((bits & kRefreshCursorLine) && CursorLineRebuildsAll(w, b, s));
     if (full || (bits & kRefreshCursorRow)) {
-        rebuilt = BuildWindowRows(w, s, full) == 0;
+        const MarginPictureSet pictures = g_host->MarginPictures();
+        RowBuildOptions options;
+        options.mark_picture = pictures.mark;
+        options.collapsed_picture = pictures.collapsed;
+        options.expanded_picture = pictures.expanded;
+        options.margin_pictures_hook = picture_hook;
+        rebuilt = BuildWindowRows(w, s, full, options) == 0;
     }
     bool cell_marked = false;
     if (!w->design_mode && cursor_bits) PlaceCursorOrMarkCell(w, force, &cell_marked);

@@ -42,6 +42,16 @@ inline constexpr uint32_t kRefreshStatusBits = 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0
 // Buffer bits that ask for the cursor to be placed or its cell marked again.
 inline constexpr uint32_t kRefreshCursorBits = 0x10C1;
 
+// The pictures of editor views' margins (pictures of the names table; 0 none): the default
+// margin picture that sizes the picture column, and the pictures of margin-marked, collapsed
+// and expanded lines.
+struct MarginPictureSet {
+    int32_t column = 0;
+    int32_t mark = 0;
+    int32_t collapsed = 0;
+    int32_t expanded = 0;
+};
+
 // What the cycle needs of the window system. The front end implements it; tests draw into
 // memory spaces. All calls come on the user-interface thread.
 class RefreshHost {
@@ -91,6 +101,11 @@ class RefreshHost {
     virtual bool CascadeMdiChildren(int32_t argument) { return false; }
     virtual bool ArrangeMdiIcons(int32_t argument) { return false; }
     virtual void GroupMdiChildren(bool numbered) {}
+
+    virtual MarginPictureSet MarginPictures() { return {}; }
+    // The global margin-pictures switch (callback type 19) together with the buffer's own
+    // picture flag.
+    virtual bool GlobalMarginPictures(const BufferRecord* buffer) { return false; }
 };
 
 // The installed host; null when none is (the cycle then paints nothing and clears nothing).

@@ -281,6 +281,7 @@ int SetupEditScreenGeometry(EditScreen* screen, GeometryInputs in) {
     screen->height = inner_bottom - inner_top;
     screen->width = inner_width;
     screen->font_height = fonts.font.height;
+    screen->font_ascent = fonts.font.ascent;
     screen->line_height = row_height;
     screen->character_width = average;
     screen->capacity = capacity;
@@ -289,8 +290,9 @@ int SetupEditScreenGeometry(EditScreen* screen, GeometryInputs in) {
     screen->top = top;
     screen->focus_row = -1;
     screen->painted_focus_row = -1;
-    screen->list_picture = ListPictureSizes{picture_width, picture_width / 2, text_y_offset,
-                                            picture_y_offset, indent_step, cell_width};
+    screen->list_picture = ListPictureSizes{picture_width,    picture_width / 2, text_y_offset,
+                                            picture_y_offset, indent_step,       cell_width,
+                                            picture_height};
     screen->overhang = fonts.font.overhang && fonts.font.italic ? 1 : 0;
     screen->row_frames = row_frames;
     screen->frame_offset = frame_offset;
@@ -388,6 +390,7 @@ void SetMarginPicture(EditScreen* screen, int32_t picture) {
     }
     screen->picture_width = width;
     screen->picture_height = height;
+    screen->picture_y_offset = std::max(0, screen->frame_offset + screen->font_ascent - height);
 }
 
 int32_t LineNumberColumnWidth(const EditScreen& screen) {

@@ -9,6 +9,7 @@
 #include "common/block_heap.h"
 #include "common/error_codes.h"
 #include "engine/display/color_line.h"
+#include "engine/display/display_hooks.h"
 #include "engine/display/line_number_text.h"
 #include "engine/display/picture_line_prefix.h"
 #include "engine/display/pixel_columns.h"
@@ -52,17 +53,21 @@ struct WorkBuffers {
     std::vector<uint8_t> colours;  // one colour per expanded character (0: none given)
     std::vector<uint8_t> raw;      // the raw line for the colouring engine
     std::vector<uint8_t> scratch;  // the colouring engine's colours, one per raw byte + 1
+    std::vector<uint8_t> hooked;   // the line-colouring hooks' colours, one per raw byte + 1
 };
 WorkBuffers& Work() {
     static WorkBuffers work;
     return work;
 }
 
+// Grows a work buffer to hold n bytes: to one and a half times the need, so that rows of
+// slowly rising length do not reallocate at every row. False (the buffer as it was) when it
+// cannot grow.
 bool Reserve(std::vector<uint8_t>& v, int64_t n) {
     if (n < 0) return false;
     if (v.size() >= size_t(n)) return true;
     try {
-        v.resize(size_t(n));
+        v.resize(size_t(n) + size_t(n) / 2);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -72,6 +77,7 @@ bool Reserve(std::vector<uint8_t>& v, int64_t n) {
 // The paint state of one window's row build.
 struct RowBuild {
     EditScreen* screen = nullptr;
+    WindowRecord* window = nullptr;
     BufferRecord* buffer = nullptr;
     TextStore* store = nullptr;
     LinePosition cursor;
@@ -80,6 +86,12 @@ struct RowBuild {
     bool highlight = false;
     bool modified_colours = false;
     bool lexer = false;
+    // The buffer's line-colouring hooks colour its rows (first, second, row image).
+    bool colour_hooks = false;
+    LineColourHook first_hook = nullptr;
+    SecondLineColourHook second_hook = nullptr;
+    RowImageHook image_hook = nullptr;
+    bool margin_hook = false;  // the line-picture hook is asked for each row
     int32_t left_column = 0;  // first visible column (fixed pitch)
     int32_t left_pixel = 0;
     const TabStops* stops = nullptr;
@@ -218,19 +230,50 @@ int FastRowText(RowBuild& b, const LinePosition& pos, RowText* out) {
     return out->cursor_row ? 1 : 0;
 }
 
+// The line-colouring hooks' colours of the raw line: the first hook (with the window's view on
+// the line for the call) or none, then the second. Over the colouring engine's colours
+// (`over_lexer`) the hooks' non-zero colours win; otherwise they are the line's colours. 0, -8
+// when memory is short, or a read error.
+int HookColours(RowBuild& b, const LinePosition& pos, uint32_t flags, int32_t number,
+                bool over_lexer) {
+    WorkBuffers& work = Work();
+    const uint8_t* text = nullptr;
+    const int64_t raw = GetLineText(TextCache(), &text, false, pos, *b.store);
+    if (raw < 0) return int(raw);
+    if (raw > INT32_MAX / 2 || !Reserve(work.hooked, raw + 1)) return kErrInsufficientMemory;
+    std::memset(work.hooked.data(), 0, size_t(raw) + 1);
+    const int32_t length = int32_t(raw);
+    const int32_t line_number = LineNumberOf(b, pos);
+    if (b.first_hook != nullptr) {
+        PositionRecord* view = b.window->current_view;
+        const PositionRecord saved = *view;
+        SetLine(view, pos);
+        b.first_hook(b.buffer->id, b.window->id, line_number, number, flags, work.hooked.data(),
+                     length, work.hooked.data() + length, 0);
+        *view = saved;
+    }
+    if (b.second_hook != nullptr) b.second_hook(b.buffer->id, line_number, work.hooked.data(), length);
+    if (over_lexer) {
+        for (int32_t i = 0; i < length; ++i) {
+            if (work.hooked[size_t(i)] != 0) work.scratch[size_t(i)] = work.hooked[size_t(i)];
+        }
+    }
+    return 0;
+}
+
 // Expands the whole line with the colour of each character; 0, -8 when memory is short, or a
 // read error.
 int GeneralRowText(RowBuild& b, const LinePosition& pos, bool colouring, int32_t start_state,
-                   RowText* out) {
+                   int32_t number, RowText* out) {
     BlockCache& cache = TextCache();
     WorkBuffers& work = Work();
     const uint8_t* colour_source = nullptr;
-    if (colouring) {
+    if (colouring && b.lexer) {
         const uint8_t* text = nullptr;
         const int64_t raw = GetLineText(cache, &text, false, pos, *b.store);
         if (raw < 0) return int(raw);
         if (raw > INT32_MAX / 2 || !Reserve(work.raw, raw + 1) ||
-            !Reserve(work.scratch, std::max<int64_t>(1024, raw + raw / 2 + 1))) {
+            !Reserve(work.scratch, std::max<int64_t>(1024, raw + 1))) {
             return kErrInsufficientMemory;
         }
         std::memcpy(work.raw.data(), text, size_t(raw));
@@ -240,6 +283,11 @@ int GeneralRowText(RowBuild& b, const LinePosition& pos, bool colouring, int32_t
         colour_source = work.scratch.data();
         out->lexer = true;
         if (!IsEmbedded(out->end_state)) out->offset = 0;
+    }
+    if (colouring && b.colour_hooks) {
+        const int rc = HookColours(b, pos, out->flags, number, out->lexer);
+        if (rc != 0) return rc;
+        colour_source = out->lexer ? work.scratch.data() : work.hooked.data();
     }
     const int64_t n = GetLineColumns(cache, *b.store, b.stops, pos, nullptr, 1, -1, 'E',
                                      b.line_ends, b.marks, nullptr);
@@ -263,7 +311,7 @@ int GeneralRowText(RowBuild& b, const LinePosition& pos, bool colouring, int32_t
 
 // The text of the line as its row shows it, with its colours, in the work buffers: 1 for the
 // cursor row on the fast path, 0 otherwise, -8 when memory is short, or a read error.
-int GetRowDisplayText(RowBuild& b, const LinePosition& pos, RowText* out) {
+int GetRowDisplayText(RowBuild& b, const LinePosition& pos, int32_t number, RowText* out) {
     *out = RowText{};
     out->cursor_row = SameLine(pos, b.cursor);
     const bool highlighted = b.highlight && out->cursor_row;
@@ -286,7 +334,7 @@ int GetRowDisplayText(RowBuild& b, const LinePosition& pos, RowText* out) {
     if (flags < 0) return int(flags);
     out->flags = uint32_t(flags);
     out->imaginary = (flags & kLineImaginary) != 0;
-    bool colouring = b.lexer;
+    bool colouring = b.lexer || b.colour_hooks;
     if (highlighted) {
         colouring = false;
     } else if (out->imaginary) {
@@ -302,7 +350,7 @@ int GetRowDisplayText(RowBuild& b, const LinePosition& pos, RowText* out) {
     const int32_t start_state = int32_t(flags & kLexStateMask);
     if (colouring && IsEmbedded(start_state)) out->offset = kEmbeddedColourOffset;
     if (b.screen->fixed_pitch && b.editor_view && !colouring) return FastRowText(b, pos, out);
-    return GeneralRowText(b, pos, colouring, start_state, out);
+    return GeneralRowText(b, pos, colouring, start_state, number, out);
 }
 
 // Appends text[from, to) of the work buffers with their base colours, through `table`.
@@ -363,8 +411,19 @@ void ResolveBaseColours(const RowText& t) {
     }
 }
 
-int32_t MarginPictureOf(const RowBuildOptions& options, uint32_t flags) {
+// The row's margin picture, in this order: the margin-mark picture of a marked line, the
+// line-picture hook's picture, the collapsed and the expanded marker.
+int32_t RowMarginPicture(RowBuild& b, const LinePosition& pos, uint32_t flags, int32_t number) {
+    const RowBuildOptions& options = *b.options;
     if ((flags & kLineMarginMark) && options.mark_picture != 0) return options.mark_picture;
+    if (b.margin_hook) {
+        const int64_t old = QueryOldLineNumber(TextCache(), pos, *b.store);
+        const int32_t picture =
+            CallLinePictureHook(*b.buffer, LineNumberOf(b, pos), number,
+                                old < 0 ? 0 : int32_t(std::min<int64_t>(old, INT32_MAX)),
+                                b.window->id);
+        if (picture != 0) return picture;
+    }
     if ((flags & kLineCollapsed) && options.collapsed_picture != 0) return options.collapsed_picture;
     if ((flags & kLineExpanded) && options.expanded_picture != 0) return options.expanded_picture;
     return 0;
@@ -408,7 +467,11 @@ void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const Row
         }
         SetLineNumberText(screen, row, number);
     }
-    if (!t.line_zero) SetLinePicture(screen, row, MarginPictureOf(*b.options, t.flags));
+    if (!t.line_zero) SetLinePicture(screen, row, RowMarginPicture(b, pos, t.flags, line_number));
+    if (b.image_hook != nullptr && !t.line_zero) {
+        b.image_hook(b.buffer->id, LineNumberOf(b, pos), Work().colours.data(),
+                     int32_t(std::min<int64_t>(t.length, INT32_MAX)));
+    }
     // Line 0 is the editor's own text: never through the buffer's code page.
     const uint8_t* table = t.line_zero ? nullptr : b.code_page;
     ResolveBaseColours(t);
@@ -527,6 +590,20 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
     b.highlight = HighlightOn(window, b.buffer);
     b.modified_colours = (b.buffer->display_setting & kDisplayModifiedLines) != 0;
     b.lexer = b.editor_view && IsColourCoded(*b.buffer);
+    b.window = window;
+    if (b.editor_view) {
+        BufferRecord& buffer = *b.buffer;
+        const bool coded = BufferRecordLength(&buffer) <= 1 &&
+                           (buffer.display_setting & kDisplayColourCoding) != 0;
+        b.first_hook = coded ? reinterpret_cast<LineColourHook>(
+                                   DisplayHook(buffer, kLineColourHook))
+                             : nullptr;
+        b.second_hook = reinterpret_cast<SecondLineColourHook>(
+            DisplayHook(buffer, kSecondLineColourHook));
+        b.image_hook = reinterpret_cast<RowImageHook>(DisplayHook(buffer, kRowImageHook));
+        b.colour_hooks = b.first_hook != nullptr || b.second_hook != nullptr;
+        b.margin_hook = options.margin_pictures_hook;
+    }
     b.stops = ColumnStops(b.buffer);
     b.marks = TabMarksOf(b.buffer, &b.marks_storage);
     b.line_ends = (b.buffer->show_special & kShowLineEnds) != 0;
@@ -566,10 +643,11 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
         }
     }
 
-    // The first row's line number.
+    // The first row's line number: shown, or handed to the hooks.
     const bool numbered = screen->line_number_width != 0;
+    const bool counted = numbered || b.margin_hook || b.first_hook != nullptr;
     int32_t number = 0;
-    if (numbered) {
+    if (counted) {
         int32_t real = 0;
         const bool imaginary = store.imaginary_lines > 0;
         pos.line_number = -1;
@@ -584,7 +662,7 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
             if (full) BuildListLineRow(b, window, row, pos, options);
         } else {
             RowText text;
-            const int rc = GetRowDisplayText(b, pos, &text);
+            const int rc = GetRowDisplayText(b, pos, number, &text);
             if (rc >= 0 && (full || rc == 1)) BuildEditorRow(b, row, pos, text, number, numbered);
         }
         if (NextRowLine(b, &pos, &number) != 0) {

@@ -10,8 +10,8 @@
 // by line and remembers the last coloured line, so consecutive rows never walk back.
 //
 // The images are handed over in the screen's new rows; comparing and painting them is the
-// painter's. Hooks of extension libraries that colour lines or choose margin pictures are not
-// called here: a line's own per-character colours stand in for hook colours.
+// painter's. The buffer's display hooks (display_hooks.h) colour lines over or instead of the
+// colour coding, change row colours and choose margin pictures.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +47,8 @@ struct RowBuildOptions {
     int32_t mark_picture = 0;
     int32_t collapsed_picture = 0;
     int32_t expanded_picture = 0;
+    // The buffer's margin-pictures hook answered non-zero: each row asks its line-picture hook.
+    bool margin_pictures_hook = false;
 };
 
 // The buffer's display code-page table (256 bytes in the block heap), or null when it has none

@@ -91,7 +91,7 @@ void ReplaceBufferText(BufferRecord* target, BufferRecord* loaded) {
     FreeBufferRecord(loaded);
 
     ResetModifiedRange(target);
-    NoteModifiedRange(target, 0, 2147483647);  // the whole text, as after a load
+    NoteModifiedRange(target, 0, kWholeTextCount);  // the whole text, as after a load
     PutPositionsOnLineOne(target);
     if (WindowRecord* window = CurrentWindow(); window != nullptr && window->current_view) {
         MarkViewRefresh(window->current_view, kRefreshReplacedText);

@@ -19,6 +19,7 @@
 #include "engine/editing/tests/text_view_fixture.h"
 #include "line_states.h"
 #include "engine/storage/line_edit.h"
+#include "engine/storage/line_reading.h"
 #include "pm_paint_target.h"
 
 namespace {
@@ -129,7 +130,7 @@ class ComparePaint : public TextViewTest {
     }
     void Init() {
         FreeEditScreen(&screen);
-        GeometryInputs in;
+        GeometryInputs in = inputs;
         in.font = font;
         ASSERT_EQ(InitEditScreen(&screen, 7, in), kGeometryOk);
         SetLineNumberWidth(&screen, 4);
@@ -138,7 +139,7 @@ class ComparePaint : public TextViewTest {
     void Build() {
         const LinePosition current = LineOf(*view_);
         UpdateLineLexStates(buffer_, &current);
-        ASSERT_EQ(BuildWindowRows(window_, &screen, true), 0);
+        ASSERT_EQ(BuildWindowRows(window_, &screen, true, options), 0);
     }
     // What the window shows after a paint of everything (as after WM_PAINT of the whole).
     void PaintWhole(PaintTarget& target) {
@@ -187,10 +188,37 @@ class ComparePaint : public TextViewTest {
     // and the stored line states equal a colouring from the top.
     void RunOracle(uint32_t seed, int steps, const std::string& png);
 
+    // Margin marks on some lines: their rows show the mark picture in the margin.
+    void ToggleMark(int32_t line) {
+        EditBuffer edit{TextCache(), store_, nullptr, nullptr};
+        const int64_t flags = QueryLineFlags(TextCache(), Line(line), store_);
+        ASSERT_GE(flags, 0);
+        if (flags & kLineMarginMark)
+            ASSERT_EQ(SetLineFlagBits(edit, Line(line), 0, 0, kLineMarginMark), 0);
+        else
+            ASSERT_EQ(SetLineFlagBits(edit, Line(line), 0, kLineMarginMark, 0), 0);
+    }
+    // An editor view with a margin picture column and a frame around the cursor row.
+    void UseMarginPicturesAndFrames() {
+        host.pictures[kMarkPicture] = {24, 12};
+        inputs.margin_picture = kMarkPicture;
+        inputs.frame_option = true;
+        inputs.text_margin = 24 / 2 + 3;  // the picture column: half the strip + 3
+        options.mark_picture = kMarkPicture;
+        marks = true;
+        Init();
+        ASSERT_EQ(screen.row_frames, kRowFramesFlat);
+        for (int32_t line = 3; line <= 120; line += 7) ToggleMark(line);
+    }
+
+    static constexpr int32_t kMarkPicture = 9;
     BuiltinFontHost host;
     ScopedScreenHost scope{&host};
     EditScreen screen;
     int32_t font = kMonospacedFont;
+    GeometryInputs inputs;
+    RowBuildOptions options;
+    bool marks = false;
 };
 
 TEST_F(ComparePaint, OneTypedCharacterRepaintsFromItsColumnToTheEdge) {
@@ -278,7 +306,9 @@ void ComparePaint::RunOracle(uint32_t seed, int steps, const std::string& png) {
     auto shown = Target();
     PaintWhole(*shown);
     int scrolled = 0;
+    std::mt19937 mark_rng(seed + 1);
     for (int step = 0; step < steps; ++step) {
+        if (marks && mark_rng() % 6 == 0) ToggleMark(1 + int32_t(mark_rng() % 120));
         const int32_t line = CursorLine();
         const int32_t row = view_->cursor_row;
         const int32_t lines = 120;
@@ -339,7 +369,14 @@ void ComparePaint::RunOracle(uint32_t seed, int steps, const std::string& png) {
         if (!(shown->surface() == whole.surface())) {
             shown->WritePng(::testing::TempDir() + "compare_paint_incremental.png");
             whole.WritePng(::testing::TempDir() + "compare_paint_whole.png");
-            FAIL() << "step " << step << " differs (PNGs written)";
+            std::string where;
+            const pm::Surface& a = shown->surface();
+            const pm::Surface& b = whole.surface();
+            for (int32_t y = 0; y < a.Height() && where.size() < 200; ++y)
+                for (int32_t x = 0; x < a.Width() && where.size() < 200; ++x)
+                    if (a.Get(x, a.Height() - 1 - y) != b.Get(x, a.Height() - 1 - y))
+                        where += " " + std::to_string(x) + "," + std::to_string(y);
+            FAIL() << "step " << step << " differs at" << where << " (PNGs written)";
             return;
         }
         if (step % 100 == 0) {
@@ -348,12 +385,92 @@ void ComparePaint::RunOracle(uint32_t seed, int steps, const std::string& png) {
                 << "step " << step << ": the stored line states equal a colouring from the top";
         }
     }
-    EXPECT_GT(scrolled, 2);  // the scroll path was taken, not only repaints
+    // The scroll path was taken, not only repaints (windows that frame rows never scroll).
+    if (screen.row_frames == kRowFramesNone) EXPECT_GT(scrolled, 2);
     shown->WritePng(::testing::TempDir() + png);
 }
 
 TEST_F(ComparePaint, IncrementalPaintingEqualsAFullRepaint) {
     RunOracle(122, 400, "compare_paint_oracle.png");
+}
+
+TEST_F(ComparePaint, IncrementalPaintingWithMarginPicturesAndFramesEqualsAFullRepaint) {
+    UseMarginPicturesAndFrames();
+    SetGuideLineColumn(&screen, 24);
+    RunOracle(38, 150, "compare_paint_margin_pictures.png");
+}
+
+TEST_F(ComparePaint, MarginPicturesShowOnMarkedRowsOnly) {
+    UseMarginPicturesAndFrames();
+    GoLine(3, 0);
+    Build();
+    PmPaintTarget shown(screen.width, screen.height);
+    PaintWhole(shown);
+    // Line 3 is marked, line 4 is not: the disc's centre in the picture column.
+    const int32_t cx = screen.picture_column_x + screen.picture_width / 2;
+    auto centre = [&](int32_t row) {
+        const int32_t y = RowTop(screen, row) + screen.picture_y_offset + screen.picture_height / 2;
+        return shown.surface().Get(cx, screen.height - 1 - y) & 0xFFFFFF;
+    };
+    EXPECT_EQ(centre(0), uint32_t(PmPaintTarget::TestPictureColour(kMarkPicture)));
+    EXPECT_NE(centre(1), uint32_t(PmPaintTarget::TestPictureColour(kMarkPicture)));
+    // Unmarking the line takes the picture away at the next paint.
+    ToggleMark(3);
+    Build();
+    ComparePaintRows(&screen, screen.row_count, shown);
+    EXPECT_NE(centre(0), uint32_t(PmPaintTarget::TestPictureColour(kMarkPicture)));
+    shown.WritePng(::testing::TempDir() + "compare_paint_unmarked.png");
+}
+
+// Records the runs drawn in the font set's fonts.
+class SpacedRecorder : public RecordingTarget {
+  public:
+    void DrawTextSpaced(const PaintRect& clip, int32_t x, int32_t, const uint8_t* text,
+                        int32_t count, const int32_t* increments, int32_t, int32_t,
+                        int32_t font) override {
+        spaced.push_back(std::to_string(font) + "@" + std::to_string(x) + "/" +
+                         std::to_string(clip.left) + " " +
+                         std::string(reinterpret_cast<const char*>(text), size_t(count)) + " +" +
+                         std::to_string(increments[0]));
+    }
+    std::vector<std::string> spaced;
+};
+
+TEST_F(ComparePaint, RunsInTheFontSetsFontsKeepTheColumnsAndItalicLeans) {
+    auto set = std::make_unique<FontSet>();
+    set->fonts[0] = 1;
+    set->fonts[1] = 11;
+    set->fonts[2] = 12;
+    set->flags = kFontSetEqualWidths;
+    set->italic_x_offset = -2;
+    set->default_increment = screen.character_width;
+    set->increments.assign(size_t(screen.capacity), screen.character_width);
+    screen.font_set = std::move(set);
+    int32_t fg = 0, bg = 0, font = 0;
+    GetColorEntry(17, &fg, &bg, &font);
+    SetColorEntry(17, fg, bg, 2);  // keywords in italics
+    GetColorEntry(21, &fg, &bg, &font);
+    SetColorEntry(21, fg, bg, 1);  // comments in bold
+    GoLine(1, 0);
+    Build();
+    SpacedRecorder drawn;
+    PaintWhole(drawn);
+    ASSERT_FALSE(drawn.spaced.empty());
+    bool italic = false, bold = false;
+    for (const std::string& run : drawn.spaced) {
+        const int32_t x = std::stoi(run.substr(2));
+        const int32_t clip_left = std::stoi(run.substr(run.find('/') + 1));
+        EXPECT_NE(run.find(" +" + std::to_string(screen.character_width)), std::string::npos) << run;
+        if (run[0] == '2') {
+            italic = true;
+            EXPECT_EQ(x, clip_left - 2) << run;  // moved by the set's italic offset
+        } else {
+            bold = bold || run[0] == '1';
+            EXPECT_EQ(x, clip_left) << run;
+        }
+    }
+    EXPECT_TRUE(italic);
+    EXPECT_TRUE(bold);
 }
 
 TEST_F(ComparePaint, IncrementalPaintingOfProportionalTextEqualsAFullRepaint) {

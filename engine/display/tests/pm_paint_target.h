@@ -4,6 +4,7 @@
 // shows.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "engine/display/paint_target.h"
@@ -97,8 +98,44 @@ class PmPaintTarget : public PaintTarget {
         }
     }
     void ShowTextCursor(bool) override {}
+    // Test pictures are drawn from TestPicturePixel: a picture of cells `size` pixels square.
+    void DrawPicture(int32_t picture, const PaintRect& dest, const PaintRect& source,
+                     uint8_t rop) override {
+        const int32_t dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+        const int32_t sw = source.right - source.left, sh = source.bottom - source.top;
+        if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+        ++pictures_drawn;
+        for (int32_t y = std::max(dest.top, 0); y < std::min(dest.bottom, height_); ++y) {
+            for (int32_t x = std::max(dest.left, 0); x < std::min(dest.right, width_); ++x) {
+                const int32_t sx = source.left + (x - dest.left) * sw / dw;
+                const int32_t sy = source.top + (y - dest.top) * sh / dh;
+                const int32_t src = TestPicturePixel(picture, picture_cell, sx, sy);
+                const int32_t dst = int32_t(surface().Get(x, height_ - 1 - y) & 0xFFFFFF);
+                const int32_t out = rop == 0x88 ? (src & dst) : rop == 0xEE ? (src | dst) : src;
+                FillRect({x, y, x + 1, y + 1}, out);
+            }
+        }
+    }
+
+    // The pictures of the tests: cells `cell` pixels square; cell 0 the image (a disc in the
+    // picture's colour on black), cell 1 its mask (black under the disc, white around it).
+    static int32_t TestPictureColour(int32_t picture) {
+        return int32_t((uint32_t(picture) * 0x9E3779u) & 0x7F7FFF) | 0x200000;
+    }
+    static int32_t TestPicturePixel(int32_t picture, int32_t cell, int32_t sx, int32_t sy) {
+        const int32_t which = sx / cell;
+        const int32_t lx = sx % cell, ly = sy;
+        const int32_t r = cell / 2;
+        const bool inside = (2 * lx + 1 - cell) * (2 * lx + 1 - cell) +
+                                (2 * ly + 1 - cell) * (2 * ly + 1 - cell) <=
+                            4 * r * r;
+        if (which == 0) return inside ? TestPictureColour(picture) : 0;
+        return inside ? 0 : 0xFFFFFF;
+    }
 
     int scrolls = 0;
+    int pictures_drawn = 0;
+    int32_t picture_cell = 12;  // cell size of the test pictures
 
   private:
     pm::Rect Pm(const PaintRect& r) const {

@@ -7,6 +7,7 @@
 #include "engine/display/color_line.h"
 #include "engine/display/colour_pool.h"
 #include "engine/display/colour_search.h"
+#include "engine/display/display_hooks.h"
 #include "engine/display/colour_maps.h"
 #include "engine/display/lexer_registry.h"
 #include "engine/editing/buffer_text.h"
@@ -143,9 +144,18 @@ TEST(ModifiedRange, WidensByTheChange) {
     EXPECT_EQ(b.modified_end, 25);
     NoteModifiedRange(&b, 30, -4);  // removal past the end: the end becomes its offset
     EXPECT_EQ(b.modified_end, 30);
-    b.modified_end = INT32_MAX - 1;
-    NoteModifiedRange(&b, 0, 100);
-    EXPECT_EQ(b.modified_end, INT32_MAX);
+    // Offsets past 2 GiB keep their place; sums past the largest offset stay there.
+    const int64_t far = int64_t(5) << 30;
+    ResetModifiedRange(&b);
+    NoteModifiedRange(&b, far, 0);
+    NoteModifiedRange(&b, far - 10, 4);
+    EXPECT_EQ(b.modified_start, far - 10);
+    EXPECT_EQ(b.modified_end, far + 4);
+    NoteModifiedRange(&b, 0, kWholeTextCount);
+    EXPECT_EQ(b.modified_start, 0);
+    EXPECT_EQ(b.modified_end, INT64_MAX);
+    NoteModifiedRange(&b, 1, 1);
+    EXPECT_EQ(b.modified_end, INT64_MAX);
 }
 
 TEST_F(Recolour, StoredStatesEqualAColouringFromTheTopAfterRandomEdits) {
@@ -172,8 +182,8 @@ TEST_F(Recolour, RelexCallsTheRangeCallbacksWithTheRange) {
     RelexModifiedRange(window_);
     EXPECT_TRUE(g_calls.empty());  // no range, no call
     Insert(3, 0, "/*");
-    const int32_t first = buffer_->modified_start;
-    const int32_t last = buffer_->modified_end;
+    const int64_t first = buffer_->modified_start;
+    const int64_t last = buffer_->modified_end;
     ClearGlobalRefreshBits(0x1);
     EXPECT_EQ(RelexModifiedRange(window_), 0);
     EXPECT_TRUE(GlobalRefreshFlags() & 0x1);
@@ -295,3 +305,24 @@ TEST(ColourPool, IndexZeroIsNeverGivenAndInvalidIndexesReadBlackOnWhite) {
 }
 
 }  // namespace
+
+TEST_F(ColourSearch, AHookColouredBufferIsSearchedByTheHooksColours) {
+    // No lexer: the hook's colours alone; the hook marks the third raw character as comment.
+    buffer_->lexer = nullptr;
+    buffer_->display_hooks[kLineColourHook - kFirstDisplayHook] = reinterpret_cast<void*>(
+        +[](int32_t, int32_t, int32_t line, int32_t, uint32_t, uint8_t* colours, int32_t length,
+            uint8_t*, int32_t) {
+            if (line == 4 && length > 2) colours[2] = 21;
+            return 0;
+        });
+    GoLine(1, 0, 0);
+    ASSERT_EQ(Search(kSearchComment, kSearchFind), 0);
+    EXPECT_EQ(ViewLine(), 4);
+    EXPECT_EQ(view_->column, 2);
+    int32_t value = 0;
+    EXPECT_EQ(Search(0, kSearchGet, &value), 1);
+    EXPECT_EQ(value, 21);
+    // Without the hook and the lexer there is nothing to search.
+    buffer_->display_hooks[kLineColourHook - kFirstDisplayHook] = nullptr;
+    EXPECT_EQ(Search(kSearchComment, kSearchFind), kErrStringNotFound);
+}

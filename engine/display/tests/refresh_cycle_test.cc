@@ -381,3 +381,38 @@ TEST_F(RefreshCycle, NxRefreshOfAnUnknownWindowDoesNothing) {
 }
 
 }  // namespace
+
+TEST_F(RefreshCycle, AMarginMarkOpensThePictureColumnAndShowsItsPicture) {
+    constexpr int32_t kMark = 9;
+    host.pictures[kMark] = {24, 12};
+    refresh.pictures = {kMark, kMark, 0, 0};
+    GoLine(5, 2);
+    ShowBoth();
+    const int32_t plain_margin = screen1.text_margin;
+    EXPECT_EQ(screen1.picture_width, 0);
+    {
+        BufferEdit edit(buffer_);
+        ASSERT_EQ(SetLineFlagBits(edit.edit(), Line(4), 0, kLineMarginMark, 0), 0);
+    }
+    MarkViewRefresh(view_, 0x1);
+    RefreshScreen();
+    // The column is half the picture strip and 3 pixels wide; the marked line's row shows it.
+    EXPECT_EQ(screen1.text_margin, plain_margin + 24 / 2 + 3);
+    EXPECT_EQ(screen1.picture_width, 12);
+    EXPECT_EQ(screen1.new_rows.get()[1].picture, kMark);
+    const int32_t y = RowTop(screen1, 1) + screen1.picture_y_offset + 6;
+    const int32_t x = screen1.picture_column_x + 6;
+    EXPECT_EQ(target1->surface().Get(x, screen1.height - 1 - y) & 0xFFFFFF,
+              uint32_t(PmPaintTarget::TestPictureColour(kMark)));
+    target1->WritePng(::testing::TempDir() + "refresh_margin_picture.png");
+    // The last mark goes: so does the column.
+    {
+        BufferEdit edit(buffer_);
+        ASSERT_EQ(SetLineFlagBits(edit.edit(), Line(4), 0, 0, kLineMarginMark), 0);
+    }
+    MarkViewRefresh(view_, 0x1);
+    RefreshScreen();
+    EXPECT_EQ(screen1.text_margin, plain_margin);
+    EXPECT_EQ(screen1.picture_width, 0);
+    ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_margin_unmarked");
+}

@@ -59,6 +59,7 @@ class TestRefreshHost : public RefreshHost {
     bool AtOutermostMacroLevel() override { return outermost; }
     void HideCommandLine() override { ++command_line_hidden; }
     void MessageLine(std::string_view text) override { messages.emplace_back(text); }
+    MarginPictureSet MarginPictures() override { return pictures; }
 
     std::map<WindowRecord*, PaintTarget*> targets;
     std::map<WindowRecord*, ScrollBarRange> vertical, horizontal;
@@ -68,6 +69,7 @@ class TestRefreshHost : public RefreshHost {
     WindowRecord* focus = nullptr;
     std::vector<uint32_t> global_words;
     std::vector<WindowRecord*> invalidated;
+    MarginPictureSet pictures;
 };
 
 // One buffer shown in two editor windows of the monospaced face, each with its own screen.

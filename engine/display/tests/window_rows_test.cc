@@ -7,6 +7,7 @@
 #include "common/block_heap.h"
 #include "engine/display/color_line.h"
 #include "engine/display/colour_maps.h"
+#include "engine/display/display_hooks.h"
 #include "engine/display/lexer_registry.h"
 #include "engine/display/pixel_columns.h"
 #include "engine/display/screen_line_image.h"
@@ -436,6 +437,68 @@ TEST(ListRows, TheFlagCharacterAndPicturePrefixSetTheRow) {
     EXPECT_EQ(rows[3].indent_x, 20);  // 300 twips at 15 twips per pixel
     FreeEditScreen(&screen);
     pm::Terminate();
+}
+
+}  // namespace
+
+namespace {
+
+// Display hooks as an extension library sets them: the first colours every "x" with colour 30
+// and records the line numbers and the view's line it was called on; the row-image hook turns
+// colour 2 into 5 on the first character; the line-picture hook shows picture 40 on even lines.
+struct HookCalls {
+    std::vector<int32_t> lines;
+    std::vector<int32_t> view_lines;
+    PositionRecord* view = nullptr;
+};
+HookCalls g_hooks;
+
+int FirstColourHook(int32_t, int32_t, int32_t line, int32_t, uint32_t, uint8_t* colours,
+                    int32_t length, uint8_t*, int32_t) {
+    g_hooks.lines.push_back(line);
+    g_hooks.view_lines.push_back(LineOf(*g_hooks.view).line_number);
+    for (int32_t i = 0; i < length; ++i) colours[i] = 0;
+    colours[0] = 30;  // the first raw character
+    return 0;
+}
+void RowImageHookFn(int32_t, int32_t, uint8_t* colours, int32_t length) {
+    if (length > 1) colours[1] = 31;
+}
+int EvenLinePicture(int32_t, int32_t line, int32_t, int32_t, int32_t) {
+    return line % 2 == 0 ? 40 : 0;
+}
+
+TEST_F(WindowRows, DisplayHooksColourRowsAndChooseMarginPictures) {
+    Init();
+    Load("\tab\ncd\nef\ngh\n");
+    buffer_->display_setting = kDisplayColourCoding;  // no lexer: the hooks colour alone
+    buffer_->display_hooks[kLineColourHook - kFirstDisplayHook] =
+        reinterpret_cast<void*>(&FirstColourHook);
+    buffer_->display_hooks[kRowImageHook - kFirstDisplayHook] =
+        reinterpret_cast<void*>(&RowImageHookFn);
+    buffer_->display_hooks[kLinePictureHook - kFirstDisplayHook] =
+        reinterpret_cast<void*>(&EvenLinePicture);
+    g_hooks = {};
+    g_hooks.view = view_;
+    GoLine(3, 2);
+    const LinePosition cursor = LineOf(*view_);
+    RowBuildOptions options;
+    options.margin_pictures_hook = true;
+    ASSERT_EQ(BuildWindowRows(window_, &screen, true, options), 0);
+    // The hook's colour of the tab covers its whole expansion; the row-image hook changed the
+    // second cell; the rest is text colour.
+    EXPECT_EQ(Colours(0), "30*1 31*1 30*6 2*2 |2");
+    EXPECT_EQ(Colours(1), "30*1 31*1 |2");
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4}), g_hooks.lines);
+    // The view stood on each line for the call and is back on the cursor afterwards.
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4}), g_hooks.view_lines);
+    EXPECT_TRUE(SameLine(LineOf(*view_), cursor));
+    EXPECT_EQ(Row(0).picture, 0);
+    EXPECT_EQ(Row(1).picture, 40);
+    EXPECT_EQ(Row(3).picture, 40);
+    // Without the margin-pictures switch the line-picture hook is not asked.
+    ASSERT_EQ(BuildWindowRows(window_, &screen, true), 0);
+    EXPECT_EQ(Row(1).picture, 0);
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ int BuiltinCursorShape(ValueMemory* vm, int32_t argc) {
     int32_t cells[1] = {};
     PopArgumentCells(vm, argc, cells, 1);
     if (argc >= 1) {
-        if (const int32_t status = ParseCursorShapeSetting(CellText(vm, cells[0]), &CursorShapes())) {
+        if (const int32_t status =
+                ParseCursorShapeSetting(CellText(vm, cells[0]), &CursorShapes())) {
             return HaltValueError(vm, status);
         }
     }

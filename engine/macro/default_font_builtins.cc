@@ -52,7 +52,8 @@ int BuiltinFontDialog(ValueMemory* vm, int32_t argc) {
     PopArgumentCells(vm, argc, cells, 2);
     int32_t flags = kDefaultDialogFlags;
     if (argc >= 1) {
-        if (const int32_t status = CellNumber(vm, cells[0], &flags)) return HaltValueError(vm, status);
+        if (const int32_t status = CellNumber(vm, cells[0], &flags))
+            return HaltValueError(vm, status);
     }
     FontChoice font;
     if (argc >= 2) {

@@ -138,9 +138,8 @@ int32_t ParseFontString(std::string_view text, FontChoice* font) {
             parsed.face.assign(part.substr(0, kDefaultFontFaceMax));
         } else if (field <= 4) {
             const std::string_view value = TrimBlanks(part);
-            const bool ok = value.empty() ||
-                            (field == 1 ? ReadSize(value, numbers[0])
-                                        : ReadNumber(value, numbers[field - 1]));
+            const bool ok = value.empty() || (field == 1 ? ReadSize(value, numbers[0])
+                                                         : ReadNumber(value, numbers[field - 1]));
             if (!ok) return kErrInvalidNumberArgument;
         }
         if (comma == std::string_view::npos) break;

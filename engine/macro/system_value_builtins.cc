@@ -35,7 +35,8 @@ int ConvertVariables(ValueMemory* vm, int32_t argc, Convert convert) {
     const int32_t tpp = ScreenTwipsPerPixel();
     for (int32_t i = 1; i < argc && i < 3; ++i) {
         int32_t value = 0;
-        if (CellNumber(vm, cells[i], &value) != 0) return HaltValueError(vm, kErrInvalidNumberArgument);
+        if (CellNumber(vm, cells[i], &value) != 0)
+            return HaltValueError(vm, kErrInvalidNumberArgument);
         SetCellInt(vm, cells[i], convert(value, tpp));
     }
     return 0;

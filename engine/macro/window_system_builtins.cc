@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "engine/editing/default_options.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/builtin_argument_cells.h"
@@ -10,7 +11,6 @@
 #include "engine/macro/interpreter.h"
 #include "engine/macro/system_value_builtins.h"
 #include "engine/macro/value_cell.h"
-#include "engine/editing/default_options.h"
 #include "engine/macro/window_system_services.h"
 
 namespace {

@@ -19,19 +19,19 @@ class Interpreter;
 // from the source's coordinates into the destination's (object 0: the screen); scale 1 twips,
 // else pixels. An object id that names nothing halts with -3015.
 int BuiltinMapObjectPoint(ValueMemory* vm, int32_t argc);
-int BuiltinActivateByTitle(ValueMemory* vm, int32_t argc);    // 508: rc 0 or -3022
-int BuiltinActivateObject(ValueMemory* vm, int32_t argc);     // 447: [order]
-int BuiltinDdeUnavailable(ValueMemory* vm, int32_t argc);     // 448: rc -2097
+int BuiltinActivateByTitle(ValueMemory* vm, int32_t argc);     // 508: rc 0 or -3022
+int BuiltinActivateObject(ValueMemory* vm, int32_t argc);      // 447: [order]
+int BuiltinDdeUnavailable(ValueMemory* vm, int32_t argc);      // 448: rc -2097
 int BuiltinDdeViewUnavailable(ValueMemory* vm, int32_t argc);  // 451: letter "PL": rc -2097
-int BuiltinShowHelpBook(ValueMemory* vm, int32_t argc);       // 449: book, topic [, flags]
-int BuiltinSysMenuItemText(ValueMemory* vm, int32_t argc);    // 434: text, item id
-int BuiltinFocusObjectId(ValueMemory* vm);                    // 463
+int BuiltinShowHelpBook(ValueMemory* vm, int32_t argc);        // 449: book, topic [, flags]
+int BuiltinSysMenuItemText(ValueMemory* vm, int32_t argc);     // 434: text, item id
+int BuiltinFocusObjectId(ValueMemory* vm);                     // 463
 int BuiltinHostWindowCallback(ValueMemory* vm, int32_t argc);  // 375: value: rc the answer
-int BuiltinSendKey(ValueMemory* vm, int32_t argc);            // 469: key
-int BuiltinPlaceBehind(ValueMemory* vm, int32_t argc);        // 481: object (0 top, -1 bottom)
-int BuiltinBubbleHelp(ValueMemory* vm, int32_t argc);         // 497
-int BuiltinWindowState(ValueMemory* vm, int32_t argc);        // 535: [state]
-int BuiltinTopWindowRect(ValueMemory* vm, int32_t argc);      // 565: four variables
+int BuiltinSendKey(ValueMemory* vm, int32_t argc);             // 469: key
+int BuiltinPlaceBehind(ValueMemory* vm, int32_t argc);         // 481: object (0 top, -1 bottom)
+int BuiltinBubbleHelp(ValueMemory* vm, int32_t argc);          // 497
+int BuiltinWindowState(ValueMemory* vm, int32_t argc);         // 535: [state]
+int BuiltinTopWindowRect(ValueMemory* vm, int32_t argc);       // 565: four variables
 
 void OpMapObjectPoint(Interpreter& in);
 void OpActivateByTitle(Interpreter& in);

@@ -151,9 +151,12 @@ int32_t FrontEndWindowSystem::WindowState(WindowRecord* object) {
     const pm::Hwnd frame = FrameOf(object);
     if (frame == 0 || !pm::IsWindowVisible(frame)) return kWindowStateHidden;
     switch (QueryWindowState(frame)) {
-        case 'I': return kShowMinimised;
-        case 'M': return kShowMaximised;
-        default: return kWindowStateRestored;
+        case 'I':
+            return kShowMinimised;
+        case 'M':
+            return kShowMaximised;
+        default:
+            return kWindowStateRestored;
     }
 }
 

@@ -38,7 +38,9 @@ class RecordingWindowSystem : public WindowSystemServices {
     }
     void PlaceWindowBehind(WindowRecord* object, WindowRecord* behind, bool bottom) override {
         log.push_back("behind " + std::to_string(object->id) + " " +
-                      (behind ? std::to_string(behind->id) : bottom ? "bottom" : "top"));
+                      (behind   ? std::to_string(behind->id)
+                       : bottom ? "bottom"
+                                : "top"));
     }
     void SetWindowState(WindowRecord* object, int32_t state) override {
         log.push_back("state " + std::to_string(object->id) + " " + std::to_string(state));

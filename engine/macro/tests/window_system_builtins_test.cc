@@ -53,14 +53,14 @@ class WindowSystemBuiltins : public ViewBuiltins {
 
 TEST_F(WindowSystemBuiltins, TheCellsRunTheseBuiltIns) {
     const std::pair<int, OpcodeHandler> cells[] = {
-        {210, OpCursorShape},       {236, OpTwipsToPixels},      {237, OpPixelsToTwips},
-        {357, OpMapObjectPoint},    {375, OpHostWindowCallback}, {434, OpSysMenuItemText},
-        {446, OpWaitForVariable},   {447, OpActivateObject},     {448, OpDdeUnavailable},
-        {449, OpShowHelpBook},      {450, OpPlatformCode},       {451, OpDdeViewUnavailable},
-        {462, OpCheckBreakAndFocus}, {463, OpFocusObjectId},     {469, OpSendKey},
-        {481, OpPlaceBehind},       {497, OpBubbleHelp},         {498, OpSystemMetric},
-        {508, OpActivateByTitle},   {511, OpIgnoredTexts},       {535, OpWindowState},
-        {537, OpKeyState},          {538, OpIgnoredValues},      {565, OpTopWindowRect},
+        {210, OpCursorShape},        {236, OpTwipsToPixels},      {237, OpPixelsToTwips},
+        {357, OpMapObjectPoint},     {375, OpHostWindowCallback}, {434, OpSysMenuItemText},
+        {446, OpWaitForVariable},    {447, OpActivateObject},     {448, OpDdeUnavailable},
+        {449, OpShowHelpBook},       {450, OpPlatformCode},       {451, OpDdeViewUnavailable},
+        {462, OpCheckBreakAndFocus}, {463, OpFocusObjectId},      {469, OpSendKey},
+        {481, OpPlaceBehind},        {497, OpBubbleHelp},         {498, OpSystemMetric},
+        {508, OpActivateByTitle},    {511, OpIgnoredTexts},       {535, OpWindowState},
+        {537, OpKeyState},           {538, OpIgnoredValues},      {565, OpTopWindowRect},
     };
     for (auto [cell, handler] : cells) EXPECT_EQ(kOpcodeTable[cell].handler, handler) << cell;
     EXPECT_EQ(kOpcodeTable[433].handler, OpIllegal);
@@ -90,8 +90,11 @@ TEST_F(WindowSystemBuiltins, MissingObjectsHaltTheMacro) {
         {"dde letter", {"Q"}, BuiltinDdeViewUnavailable, false, kErrInvalidArgument},
         {"map from", {"1", "4711", "0"}, BuiltinMapObjectPoint, false, kErrInvalidArgument},
         {"map to", {"1", "2", "0", "4711", "3"}, BuiltinMapObjectPoint, false, kErrInvalidArgument},
-        {"bubble", {"4711", "1", "2", "tip", "Helv", "10", "0", "0", "0", "M"},
-         BuiltinBubbleHelp, false, kErrInvalidArgument},
+        {"bubble",
+         {"4711", "1", "2", "tip", "Helv", "10", "0", "0", "0", "M"},
+         BuiltinBubbleHelp,
+         false,
+         kErrInvalidArgument},
         {"key state", {"65"}, BuiltinKeyState, false, kErrInvalidArgument},
     };
     for (const Case& c : cases) {
@@ -183,7 +186,8 @@ TEST_F(WindowSystemBuiltins, TheTopWindowRectAndMappedPointsGoIntoVariables) {
     Push("0");
     Push(std::to_string(window_->id));
     Push("1");
-    ASSERT_EQ(BuiltinMapObjectPoint(&vm, 4), 0) << "x only: a value second, so the fourth is the scale";
+    ASSERT_EQ(BuiltinMapObjectPoint(&vm, 4), 0)
+        << "x only: a value second, so the fourth is the scale";
     EXPECT_EQ(IntOf(x), 5 * 15);
 }
 

@@ -31,9 +31,9 @@ class WindowSystemHostTest : public FrontendTest {
         if (HasFatalFailure()) return;
         ASSERT_TRUE(RegisterWindowClass("nx_client", DefaultWindowProc, ObjectWordOffset + 4, 4));
         for (int i = 0; i < 2; ++i) {
-            frames[i] = CreateStdWindow(kCreateFrame, 0x3B, "nx_client", i == 0 ? "First" : "Second",
-                                        pm::WS_VISIBLE, 20 + 100 * i, 30, 200, 150, 0, 7, nullptr,
-                                        nullptr);
+            frames[i] =
+                CreateStdWindow(kCreateFrame, 0x3B, "nx_client", i == 0 ? "First" : "Second",
+                                pm::WS_VISIBLE, 20 + 100 * i, 30, 200, 150, 0, 7, nullptr, nullptr);
             ASSERT_NE(frames[i], 0u);
             objects[i] = AllocWindowRecord();
             objects[i]->frame_handle = uint32_t(frames[i]);

@@ -1,7 +1,7 @@
 // The shape of the text cursor: four block shapes, each the top and the bottom of the block in
 // thousandths of the character cell's height. Shape 0 insert mode, 1 overwrite mode, 2 and 3
 // the same modes while the cursor lies past the end of its line or inside a tab. A vertical
-// switch replaces the block by a plain vertical bar.
+// switch (on by default) replaces the block by a plain vertical bar.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@ struct CursorShape {
 
 struct CursorShapeTable {
     CursorShape shapes[4] = {{450, 1000}, {750, 1000}, {450, 1000}, {750, 1000}};
-    bool vertical = false;
+    bool vertical = true;  // on by default: a bar, not a block
 };
 
 CursorShapeTable& CursorShapes();

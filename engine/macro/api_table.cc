@@ -40,6 +40,7 @@
 #include "engine/macro/api_window_slots.h"
 #include "engine/macro/command_execution.h"
 #include "engine/macro/default_color_settings.h"
+#include "engine/macro/default_fonts.h"
 #include "engine/macro/macro_bridge_exports.h"
 #include "engine/macro/display_exports.h"
 #include "engine/macro/dll_registry.h"
@@ -285,6 +286,8 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXBUFGETNAME, &NXBUFGETNAME);
     NX_PUT(table, NXSETDEFAULTCOLOR, &NXSETDEFAULTCOLOR);
     NX_PUT(table, NXGETDEFAULTCOLOR, &NXGETDEFAULTCOLOR);
+    NX_PUT(table, NXSETDEFAULTFONT, &NXSETDEFAULTFONT);
+    NX_PUT(table, NXGETDEFAULTFONT, &NXGETDEFAULTFONT);
     NX_PUT(table, NXGOTOPOINT, &ApiGotoPoint);
     NX_PUT(table, NXQPOINT, &ApiQueryPoint);
     NX_PUT(table, NXQOFFSET, &ApiQueryOffset);

@@ -5,7 +5,9 @@
 #include "engine/macro/command_execution.h"
 #include "engine/macro/command_line.h"
 #include "engine/macro/core_builtins.h"
+#include "engine/macro/cursor_shape_builtin.h"
 #include "engine/macro/default_color_settings.h"
+#include "engine/macro/default_font_builtins.h"
 #include "engine/macro/display_cells.h"
 #include "engine/macro/dll_loader.h"
 #include "engine/macro/dll_registry.h"
@@ -41,10 +43,12 @@
 #include "engine/macro/state_file.h"
 #include "engine/macro/storage_setting_builtins.h"
 #include "engine/macro/string_builtins_cells.h"
+#include "engine/macro/system_value_builtins.h"
 #include "engine/macro/text_column_builtins.h"
 #include "engine/macro/update_reason.h"
 #include "engine/macro/view_builtins.h"
 #include "engine/macro/window_builtins.h"
+#include "engine/macro/window_system_builtins.h"
 
 // One row per cell, in cell order. The owner column says which subsystem gives the cell its
 // meaning; a subsystem that is built replaces OpIllegal in its rows by its handlers.
@@ -259,7 +263,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {207, "search", "b", CellOwner::kEditing, OpSearch},
     {208, "replace", "b", CellOwner::kEditing, OpReplace},
     {209, "search_case", "b", CellOwner::kEditing, OpSearchCase},
-    {210, "edit_210", "*", CellOwner::kEditing, OpIllegal},
+    {210, "cursor_shape", "b", CellOwner::kEditing, OpCursorShape},
     {211, "edit_211", "*", CellOwner::kEditing, OpIllegal},
     {212, "save_search", "b", CellOwner::kEditing, OpSaveSearch},
     {213, "window_top", "b", CellOwner::kScrolling, OpWindowTop},
@@ -285,8 +289,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {233, "process_233", "b", CellOwner::kProcesses, OpStartConcurrentProcess},
     {234, "object_234", "*", CellOwner::kObjectModel, OpIllegal},
     {235, "object_235", "*", CellOwner::kObjectModel, OpIllegal},
-    {236, "edit_236", "*", CellOwner::kEditing, OpIllegal},
-    {237, "edit_237", "*", CellOwner::kEditing, OpIllegal},
+    {236, "twips_to_pixels", "b", CellOwner::kEditing, OpTwipsToPixels},
+    {237, "pixels_to_twips", "b", CellOwner::kEditing, OpPixelsToTwips},
     {238, "query_point", "b", CellOwner::kStorage, OpQueryPoint},
     {239, "goto_point", "b", CellOwner::kStorage, OpGotoPoint},
     {240, "insert_file_listing", "b", CellOwner::kEditing, OpInsertFileListing},
@@ -406,7 +410,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {354, "illegal_354", "", CellOwner::kIllegal, OpIllegal},
     {355, "illegal_355", "", CellOwner::kIllegal, OpIllegal},
     {356, "edit_356", "*", CellOwner::kEditing, OpIllegal},
-    {357, "edit_357", "*", CellOwner::kEditing, OpIllegal},
+    {357, "map_object_point", "b", CellOwner::kEditing, OpMapObjectPoint},
     {358, "object_358", "*", CellOwner::kObjectModel, OpIllegal},
     {359, "process_359", "b", CellOwner::kProcesses, OpSendProcessBreak},
     {360, "delay", "b", CellOwner::kEditing, OpDelay},
@@ -424,7 +428,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {372, "object_372", "*", CellOwner::kObjectModel, OpIllegal},
     {373, "edit_373", "*", CellOwner::kEditing, OpRetrievePrevious},
     {374, "edit_374", "*", CellOwner::kEditing, OpRetrieveNext},
-    {375, "edit_375", "*", CellOwner::kEditing, OpIllegal},
+    {375, "host_window_callback", "b", CellOwner::kEditing, OpHostWindowCallback},
     {376, "object_376", "*", CellOwner::kObjectModel, OpIllegal},
     {377, "object_377", "*", CellOwner::kObjectModel, OpIllegal},
     {378, "edit_378", "*", CellOwner::kEditing, OpIllegal},
@@ -443,7 +447,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {391, "close_window", "b", CellOwner::kEditing, OpCloseWindow},
     {392, "object_392", "*", CellOwner::kObjectModel, OpIllegal},
     {393, "object_393", "*", CellOwner::kObjectModel, OpIllegal},
-    {394, "edit_394", "*", CellOwner::kEditing, OpIllegal},
+    {394, "default_font", "b", CellOwner::kEditing, OpDefaultFont},
     {395, "object_395", "*", CellOwner::kObjectModel, OpIllegal},
     {396, "object_396", "*", CellOwner::kObjectModel, OpIllegal},
     {397, "object_397", "*", CellOwner::kObjectModel, OpIllegal},
@@ -483,9 +487,9 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {431, "object_431", "*", CellOwner::kObjectModel, OpIllegal},
     {432, "edit_432", "*", CellOwner::kEditing, OpIllegal},
     {433, "edit_433", "*", CellOwner::kEditing, OpIllegal},
-    {434, "edit_434", "*", CellOwner::kEditing, OpIllegal},
+    {434, "sys_menu_text", "b", CellOwner::kEditing, OpSysMenuItemText},
     {435, "print", "b", CellOwner::kPrinting, OpPrint},
-    {436, "edit_436", "*", CellOwner::kEditing, OpIllegal},
+    {436, "font_dialog", "b", CellOwner::kEditing, OpFontDialog},
     {437, "object_437", "*", CellOwner::kObjectModel, OpIllegal},
     {438, "object_438", "*", CellOwner::kObjectModel, OpIllegal},
     {439, "printer_setup", "b", CellOwner::kPrinterDevice, OpPrinterSetup},
@@ -495,12 +499,12 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {443, "spell_delete_word", "b", CellOwner::kEditing, OpSpellDeleteWord},
     {444, "window_match", "b", CellOwner::kEditing, OpWindowMatch},
     {445, "object_445", "*", CellOwner::kObjectModel, OpIllegal},
-    {446, "edit_446", "*", CellOwner::kEditing, OpIllegal},
-    {447, "edit_447", "*", CellOwner::kEditing, OpIllegal},
-    {448, "edit_448", "*", CellOwner::kEditing, OpIllegal},
-    {449, "edit_449", "*", CellOwner::kEditing, OpIllegal},
-    {450, "edit_450", "*", CellOwner::kEditing, OpIllegal},
-    {451, "edit_451", "*", CellOwner::kEditing, OpIllegal},
+    {446, "wait_for_variable", "b", CellOwner::kEditing, OpWaitForVariable},
+    {447, "activate_object", "b", CellOwner::kEditing, OpActivateObject},
+    {448, "dde_connect", "b", CellOwner::kEditing, OpDdeUnavailable},
+    {449, "show_help_book", "b", CellOwner::kEditing, OpShowHelpBook},
+    {450, "platform_code", "", CellOwner::kEditing, OpPlatformCode},
+    {451, "dde_view", "b", CellOwner::kEditing, OpDdeViewUnavailable},
     {452, "edit_452", "*", CellOwner::kEditing, OpIllegal},
     {453, "object_453", "*", CellOwner::kObjectModel, OpIllegal},
     {454, "object_454", "*", CellOwner::kObjectModel, OpIllegal},
@@ -511,14 +515,14 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {459, "object_459", "*", CellOwner::kObjectModel, OpIllegal},
     {460, "object_460", "*", CellOwner::kObjectModel, OpIllegal},
     {461, "object_461", "*", CellOwner::kObjectModel, OpIllegal},
-    {462, "edit_462", "*", CellOwner::kEditing, OpIllegal},
-    {463, "edit_463", "*", CellOwner::kEditing, OpIllegal},
+    {462, "check_break_focus", "", CellOwner::kEditing, OpCheckBreakAndFocus},
+    {463, "focus_object_id", "", CellOwner::kEditing, OpFocusObjectId},
     {464, "object_464", "*", CellOwner::kObjectModel, OpIllegal},
     {465, "load_lexer_file", "b", CellOwner::kLexer, OpLoadLexerFile},
     {466, "colour_search", "b", CellOwner::kRecolour, OpColorSearch},
     {467, "object_467", "*", CellOwner::kObjectModel, OpIllegal},
     {468, "line_flags", "b", CellOwner::kRecolour, OpLineFlags},
-    {469, "edit_469", "*", CellOwner::kEditing, OpIllegal},
+    {469, "send_key", "b", CellOwner::kEditing, OpSendKey},
     {470, "control_470", "*", CellOwner::kControls, OpIllegal},
     {471, "control_471", "*", CellOwner::kControls, OpIllegal},
     {472, "control_472", "*", CellOwner::kControls, OpIllegal},
@@ -530,7 +534,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {478, "control_478", "*", CellOwner::kControls, OpIllegal},
     {479, "illegal_479", "", CellOwner::kIllegal, OpIllegal},
     {480, "print_480", "", CellOwner::kPrinting, OpUnsupported480},
-    {481, "edit_481", "*", CellOwner::kEditing, OpIllegal},
+    {481, "place_behind", "b", CellOwner::kEditing, OpPlaceBehind},
     {482, "line_length", "b", CellOwner::kEditing, OpLineLength},
     {483, "check_view", "", CellOwner::kEditing, OpCheckView},
     {484, "dbcs_active", "", CellOwner::kStorage, OpDoubleByteActive},
@@ -546,8 +550,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {494, "read_file_handle", "bv", CellOwner::kEditing, OpReadFileHandle},
     {495, "write_file_handle", "b", CellOwner::kEditing, OpWriteFileHandle},
     {496, "edit_496", "*", CellOwner::kEditing, OpIllegal},
-    {497, "edit_497", "*", CellOwner::kEditing, OpIllegal},
-    {498, "edit_498", "*", CellOwner::kEditing, OpIllegal},
+    {497, "bubble_help", "b", CellOwner::kEditing, OpBubbleHelp},
+    {498, "system_metric", "b", CellOwner::kEditing, OpSystemMetric},
     {499, "control_499", "*", CellOwner::kControls, OpIllegal},
     {500, "control_500", "*", CellOwner::kControls, OpIllegal},
     {501, "control_501", "*", CellOwner::kControls, OpIllegal},
@@ -557,10 +561,10 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {505, "control_505", "*", CellOwner::kControls, OpIllegal},
     {506, "control_506", "*", CellOwner::kControls, OpIllegal},
     {507, "control_507", "*", CellOwner::kControls, OpIllegal},
-    {508, "edit_508", "*", CellOwner::kEditing, OpIllegal},
+    {508, "activate_by_title", "b", CellOwner::kEditing, OpActivateByTitle},
     {509, "edit_509", "*", CellOwner::kEditing, OpIllegal},
     {510, "lead_byte", "b", CellOwner::kStorage, OpLeadByte},
-    {511, "edit_511", "*", CellOwner::kEditing, OpIllegal},
+    {511, "ignored_texts", "b", CellOwner::kEditing, OpIgnoredTexts},
     {512, "control_512", "*", CellOwner::kControls, OpIllegal},
     {513, "control_513", "*", CellOwner::kControls, OpIllegal},
     {514, "control_514", "*", CellOwner::kControls, OpIllegal},
@@ -584,10 +588,10 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {532, "control_532", "*", CellOwner::kControls, OpIllegal},
     {533, "control_533", "*", CellOwner::kControls, OpIllegal},
     {534, "object_534", "*", CellOwner::kObjectModel, OpIllegal},
-    {535, "edit_535", "*", CellOwner::kEditing, OpIllegal},
+    {535, "window_state", "b", CellOwner::kEditing, OpWindowState},
     {536, "object_536", "*", CellOwner::kObjectModel, OpIllegal},
-    {537, "edit_537", "*", CellOwner::kEditing, OpIllegal},
-    {538, "edit_538", "*", CellOwner::kEditing, OpIllegal},
+    {537, "key_state", "b", CellOwner::kEditing, OpKeyState},
+    {538, "ignored_values", "b", CellOwner::kEditing, OpIgnoredValues},
     {539, "number_old_lines", "", CellOwner::kStorage, OpNumberAllOldLines},
     {540, "goto_old_line", "b", CellOwner::kStorage, OpGotoOldLine},
     {541, "set_text_colour", "b", CellOwner::kStorage, OpSetTextColour},
@@ -614,7 +618,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {562, "control_562", "*", CellOwner::kControls, OpIllegal},
     {563, "control_563", "*", CellOwner::kControls, OpIllegal},
     {564, "control_564", "*", CellOwner::kControls, OpIllegal},
-    {565, "edit_565", "*", CellOwner::kEditing, OpIllegal},
+    {565, "top_window_rect", "b", CellOwner::kEditing, OpTopWindowRect},
     {566, "control_566", "*", CellOwner::kControls, OpIllegal},
     {567, "control_567", "*", CellOwner::kControls, OpIllegal},
     {568, "control_568", "*", CellOwner::kControls, OpIllegal},

@@ -70,6 +70,7 @@
 #include "pm/frontend/single_instance.h"
 #include "pm/frontend/utility_window.h"
 #include "pm/frontend/window_classes.h"
+#include "pm/frontend/window_system_host.h"
 
 namespace {
 
@@ -236,10 +237,12 @@ void InstallFrontEndHooks(ProgramSession& program) {
     SetLexerErrorHook(program.lexer_errors.get());
     UndoReplay().note_update_reason = [](int reason) { SetUpdateReason(reason); };
     InstallEngineStartHost(&program.start_host);
+    InstallFrontEndWindowSystem(true);
 }
 
 // The hooks go before the engine they point into.
 void RemoveFrontEndHooks(ProgramSession& program) {
+    InstallFrontEndWindowSystem(false);
     TheInputHook().reset_idle = nullptr;
     InstallPrinterHost(false);
     SetHostCallbacks({});

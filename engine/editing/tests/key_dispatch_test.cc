@@ -382,6 +382,7 @@ TEST_F(KeyDispatchTest, CallKeyTypesUnboundKeysAndRunsBoundCommands) {
 TEST_F(KeyDispatchTest, CursorShapeFollowsTheInsertState) {
     Load("a\tb\n");
     CursorShapes() = CursorShapeTable{};
+    CursorShapes().vertical = false;  // the block shapes
     GoLine(1, 0, 0);
     InsertState() = true;
     EXPECT_EQ(RefreshCursorShape(), 0);
@@ -393,6 +394,7 @@ TEST_F(KeyDispatchTest, CursorShapeFollowsTheInsertState) {
     GoLine(1, 0, 9);  // past the end
     EXPECT_EQ(RefreshCursorShape(), 4);
     EXPECT_EQ(ui_.log.back(), "block-cursor 450 1000 2 blink");
+    CursorShapes() = CursorShapeTable{};
 }
 
 }  // namespace

@@ -195,6 +195,7 @@ TEST_F(MessageLineTest, SpillFileErrorSwitchesToTheFallbackOnceAndNeverLoops) {
 }
 
 TEST_F(MessageLineTest, CursorShapeFollowsModeAndPlaceAndNeedsAView) {
+    CursorShapes().vertical = false;  // the block shapes
     EXPECT_EQ(SetCursorShape(true, false), 0);
     EXPECT_TRUE(ui.log.empty()) << "no current window, no cursor";
 
@@ -217,6 +218,7 @@ TEST_F(MessageLineTest, CursorShapeFollowsModeAndPlaceAndNeedsAView) {
     SetCurrentWindow(nullptr);
     FreeWindowRecord(w);
     FreeBufferRecord(b);
+    CursorShapes() = CursorShapeTable{};
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// The front end's side of the engine's window-system services (window_system_services.h):
+// default fonts applied to the message line, the command line and the main frame's menu; the
+// font dialog; object windows activated, ordered, sized and mapped; the keyboard, system
+// metrics, the focus and the nested message loop.
+//
+// Bubble help and help books answer "not available" here (0, not wanted; -2087) until the
+// front end's bubble window and book viewer are wired in.
+#pragma once
+
+#include "engine/macro/window_system_services.h"
+
+class FrontEndWindowSystem : public WindowSystemServices {
+  public:
+    void ApplyDefaultFont(int32_t number, const FontChoice& font) override;
+    bool QueryMenuFont(FontChoice* font) override;
+    int32_t ShowFontDialog(uint32_t flags, FontChoice* font) override;
+
+    int32_t ActivateObjectWindow(WindowRecord* object) override;
+    void SetFrameZOrder(WindowRecord* object, bool bottom) override;
+    void PlaceWindowBehind(WindowRecord* object, WindowRecord* behind, bool bottom) override;
+    void SetSysMenuItemText(WindowRecord* object, int32_t item, std::string_view text) override;
+    void SendKeyToWindow(WindowRecord* object, int32_t key) override;
+    int32_t WindowState(WindowRecord* object) override;
+    void SetWindowState(WindowRecord* object, int32_t state) override;
+    bool TopWindowRect(WindowRecord* object, ScreenRect* out) override;
+    void MapPoint(WindowRecord* from, WindowRecord* to, int32_t* x, int32_t* y) override;
+    int32_t ActivateWindowByTitle(std::string_view title, std::string_view window_class) override;
+
+    int32_t SystemMetric(int32_t index) override;
+    bool IsKeyDown(HeldKey key) override;
+    WindowRecord* FocusObject() override;
+    void SendFocusChangeEvents() override;
+    bool RunMessageLoopStep() override;
+};
+
+// The face a default font is realised in: the system names become the built-in faces and the
+// ini file's "font translations" apply, so the result is a face this machine has. `size` is in
+// points and may change with the translation.
+std::string RealisedDefaultFace(const std::string& face, int32_t* size);
+
+// Installs the front end's services (null: the neutral ones again).
+void InstallFrontEndWindowSystem(bool on);

@@ -1,6 +1,7 @@
 #include "engine/editing/record_tables.h"
 
 #include <cstring>
+#include <utility>
 
 #include "common/handle_table.h"
 #include "common/suballoc.h"
@@ -21,6 +22,7 @@ WindowRecord* g_current_window = nullptr;
 WindowRecord* g_mdi_frame = nullptr;
 WindowRecord* g_view_ring_head = nullptr;
 int32_t g_window_id_holds = 0;
+WindowObjectFreeHook g_window_object_free_hook = nullptr;
 bool g_buffer_switch_suppressed = false;
 
 // The record of a handle the caller knows to be valid.
@@ -112,8 +114,13 @@ WindowRecord* AllocWindowRecord() {
     return w;
 }
 
+WindowObjectFreeHook SetWindowObjectFreeHook(WindowObjectFreeHook hook) {
+    return std::exchange(g_window_object_free_hook, hook);
+}
+
 void FreeWindowRecord(WindowRecord* window) {
     if (Ui().KeepsWindowObjects()) return;
+    if (g_window_object_free_hook != nullptr) g_window_object_free_hook(window);
     if (g_current_window == window) g_current_window = nullptr;
     FreeHandle(&g_windows, window);
 }

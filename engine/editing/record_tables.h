@@ -41,6 +41,10 @@ void FreePositionRecord(PositionRecord* position);
 WindowRecord* AllocWindowRecord();
 // Releases the handle, except while the object model destroys a PM window and keeps its object.
 void FreeWindowRecord(WindowRecord* window);
+// What the object model frees with a window object (its string properties) just before its
+// record goes; installed once at program start, null for nothing. Returns the previous one.
+using WindowObjectFreeHook = void (*)(WindowRecord* window);
+WindowObjectFreeHook SetWindowObjectFreeHook(WindowObjectFreeHook hook);
 // release 0: take a hold on window-id reuse; non-zero: give one back.
 void HoldWindowIdReuse(int32_t release);
 

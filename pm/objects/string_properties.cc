@@ -10,51 +10,25 @@
 #include "engine/macro/form_template.h"
 #include "engine/macro/interpreter.h"
 #include "pm/objects/property_access.h"
+#include "pm/objects/property_block.h"
+#include "pm/objects/property_table.h"
 
 namespace {
 
 const lstr kEmpty{0};
 
-// The 16-bit field of a string property in the property words. The block starts with the
-// object type and the two template record indexes (two words), so property word k is block
-// word k + 2. Only string rows are passed here.
-struct StringField {
-    int32_t word;  // property word 0..27
-    int32_t shift;  // 0 or 16
-};
-
-constexpr int32_t kBlockHeaderWords = 2;
-
-StringField StringFieldOf(int32_t property) {
-    switch (property) {
-        case 25: return {4, 0};
-        case 26: return {4, 16};
-        case 28: return {5, 16};
-        case 29:
-        case 214: return {6, 0};
-        case 30: return {6, 16};
-        case 52:
-        case 94: return {7, 0};
-        case 86: return {9, 16};
-        case 92: return {24, 0};
-        case 93: return {24, 16};
-        case 162:
-        case 216: return {25, 0};
-        default: return {-1, 0};
-    }
+// The 16-bit field of a string property: the property table gives its word, mask and shift.
+// Only string rows with a field are passed here; any other row reads 0 and takes no store.
+bool HasStringField(int32_t property) {
+    return IsValidPropertyNumber(property) && kPropertyTable[property].word >= 0;
 }
 
 int32_t ReadStringField(const uint32_t* block, int32_t property) {
-    const StringField f = StringFieldOf(property);
-    if (f.word < 0) return 0;
-    return int32_t((block[kBlockHeaderWords + f.word] >> f.shift) & 0xffff);
+    return HasStringField(property) ? int32_t(GetPropertyField(block, property) & 0xffff) : 0;
 }
 
 void WriteStringField(uint32_t* block, int32_t property, int32_t handle) {
-    const StringField f = StringFieldOf(property);
-    if (f.word < 0) return;
-    uint32_t& word = block[kBlockHeaderWords + f.word];
-    word = (word & ~(0xffffu << f.shift)) | ((uint32_t(handle) & 0xffff) << f.shift);
+    if (HasStringField(property)) SetPropertyField(block, property, uint32_t(handle) & 0xffff);
 }
 
 // The ten distinct string fields (214, 216 and 94 share those of 29, 162 and 52).

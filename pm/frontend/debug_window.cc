@@ -193,7 +193,8 @@ bool OpenDebugWindow() {
 }
 
 void DebugWriteLine(const char* text, int32_t length) {
-    if (!OpenDebugWindow() || DebugWindow().painting) return;
+    if (DebugWindow().painting) return;
+    OpenDebugWindow();  // the line is kept also when no window can be shown now
     AddDebugLine(text, length, true);
 }
 

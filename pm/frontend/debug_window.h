@@ -54,7 +54,8 @@ void SetDebugClassName(std::string_view name);
 // Adds the text (length -1: zero-terminated) as a new line or joined to the last one, see
 // above; the line's index. -1 when memory runs out (the text is dropped).
 int32_t AddDebugLine(const char* text, int32_t length, bool complete);
-// Opens the window when it is closed, then adds the text as a complete line.
+// Opens the window when it is closed, then adds the text as a complete line (kept also when
+// the window cannot be opened).
 void DebugWriteLine(const char* text, int32_t length);
 // Opens the window when needed; formats as printf does (at most 4000 bytes) and adds the
 // result as a complete line, unless the window could not be opened or is painting.

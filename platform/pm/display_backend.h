@@ -13,7 +13,8 @@
 // - backend to stand-in, always from inside PumpInput or WaitForInput: keys and pointer through
 //   the injection calls (InjectKey, InjectButton, ...), a top-level window resized or moved by
 //   the user through SetWindowPos, focus gained or lost through SetFocus and SetActiveWindow, a
-//   close request as a posted WM_CLOSE.
+//   close request as a posted WM_CLOSE, files dragged from other programs as the drag messages
+//   of drag.h.
 // A backend finds the top-level windows it shows in the session (the desktop's children) each
 // time it presents or pumps; the window code needs no calls of its own for them.
 #pragma once

@@ -106,6 +106,9 @@ X11Display::X11Display(Display* display, XIM im)
     utf8_ = XInternAtom(display_, "UTF8_STRING", False);
     motifHints_ = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
     selection_ = std::make_unique<X11Selection>(display_, utility_);
+    drop_ = std::make_unique<X11DropTarget>(display_, selection_.get(), [this](int x, int y) {
+        return DesktopPoint(x, y);
+    });
     pixels_ = std::make_unique<X11Pixels>(display_, visual_, depth_, gc_, screenWidth_,
                                           screenHeight_);
     // A held key repeats as presses alone, which the stand-in counts as repeats.
@@ -119,6 +122,7 @@ X11Display::~X11Display() {
     for (auto& [hwnd, x] : windows_) Destroy(x);
     for (auto& [shape, cursor] : cursors_) XFreeCursor(display_, cursor);
     if (blank_) XFreeCursor(display_, blank_);
+    drop_.reset();
     selection_.reset();
     pixels_.reset();
     XDestroyWindow(display_, utility_);
@@ -185,6 +189,7 @@ X11Window* X11Display::Create(Hwnd hwnd, bool managed) {
                           unsigned(r.Height()), 0, depth_, InputOutput, visual_,
                           CWBackPixmap | CWBitGravity | CWOverrideRedirect | CWEventMask | CWCursor,
                           &a);
+    drop_->MakeAware(x.xid);
     if (managed) {
         XSetWMProtocols(display_, x.xid, &wmDelete_, 1);
         XClassHint cls{const_cast<char*>("norvex"), const_cast<char*>("norvex")};
@@ -437,6 +442,10 @@ void X11Display::Dispatch(XEvent& event) {
             x.viewable = false;
             break;
         case ClientMessage:
+            if (drop_->HandleClientMessage(hwnd, x.xid, event.xclient)) {
+                injected_ = true;
+                break;
+            }
             if (event.xclient.message_type == wmProtocols_ && event.xclient.format == 32 &&
                 Atom(event.xclient.data.l[0]) == wmDelete_) {
                 // As the system menu's Close does: the client decides (it may ask to save).

@@ -31,6 +31,7 @@
 #include "platform/pm/pm_types.h"
 #include "platform/pm/x11_pixels.h"
 #include "platform/pm/x11_selection.h"
+#include "platform/pm/x11_xdnd.h"
 
 namespace pm {
 
@@ -104,6 +105,7 @@ class X11Display final : public DisplayBackend {
     int32_t screenWidth_, screenHeight_;
     Atom wmProtocols_, wmDelete_, wmState_, netWmName_, utf8_, motifHints_;
     std::unique_ptr<X11Selection> selection_;
+    std::unique_ptr<X11DropTarget> drop_;  // uses selection_
     std::unique_ptr<X11Pixels> pixels_;
     std::map<Hwnd, X11Window> windows_;
     std::map<uint32_t, Cursor> cursors_;

@@ -248,4 +248,20 @@ bool X11Selection::Fetch(std::string* latin1, Time time) {
     return false;
 }
 
+bool X11Selection::FetchTarget(Atom selection, Atom target, Time time, std::string* data) {
+    Window owner = XGetSelectionOwner(display_, selection);
+    if (owner == None || owner == window_) return false;
+    XDeleteProperty(display_, window_, property_);
+    XConvertSelection(display_, selection, target, property_, window_, time);
+    XFlush(display_);
+    XEvent event;
+    auto answer = [](const XEvent& e, const X11Selection& self) {
+        return e.type == SelectionNotify && e.xselection.requestor == self.window_;
+    };
+    if (!Await(answer, &event) || event.xselection.property == None) return false;
+    Atom type = None;
+    if (!ReadProperty(data, &type)) return false;
+    return type != incr_ || ReadIncrementally(data);
+}
+
 }  // namespace pm

@@ -29,6 +29,9 @@ class X11Selection {
     // Another program's clipboard text; false when the clipboard is ours, empty, or the owner
     // does not answer within a short time.
     bool Fetch(std::string* latin1, Time time);
+    // The bytes another program's `selection` gives converted to `target` (read in one piece or
+    // incrementally); false when no other program owns it or the owner does not answer.
+    bool FetchTarget(Atom selection, Atom target, Time time, std::string* data);
     // Handles the selection events among the backend's events; false for any other event.
     bool HandleEvent(const XEvent& event);
     // Incoming and outgoing transfers give up after this long without progress.

@@ -16,6 +16,7 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/colors.h"
+#include "pm/frontend/drop_files.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/mdi.h"
@@ -425,6 +426,9 @@ pm::MResult MainFrameClientProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm:
         SetStatusRecording(StatusLine().recording);
         if (StatusLine().command_line) InvalidateWindowRect(StatusLine().command_line, nullptr);
         break;
+    case pm::DM_DRAGOVER:
+    case pm::DM_DROP:
+        return DragDropProc(hwnd, msg, mp1, mp2);
     case WM_FILES_DROPPED:
         Host().FilesDropped(mp1, mp2);
         break;

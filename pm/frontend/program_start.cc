@@ -54,6 +54,7 @@
 #include "pm/frontend/editor_screens.h"
 #include "pm/frontend/event_names.h"
 #include "pm/frontend/frame_hosts.h"
+#include "pm/frontend/help_program_services.h"
 #include "pm/frontend/host_callbacks.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/idle_time.h"
@@ -454,6 +455,7 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
     program.frames = std::make_unique<FrameHosts>(*program.in);
     const int32_t title_status = windowed ? program.frames->ChooseInstanceTitle(kProductTitle) : 0;
     InstallApiHost(program.in.get());
+    InstallProgramHelpServices(program.in.get());
     EngineInitRecord record;
     record.program_path = argc > 0 ? argv[0] : "nx";
     record.argument_count = argc > 0 ? argc - 1 : 0;
@@ -524,6 +526,7 @@ void ShutDownProgram(ProgramSession& program) {
     if (program.in) FreeAllDlls(*program.in);
     EndSelections();
     InstallApiHost(nullptr);
+    InstallProgramHelpServices(nullptr);
     InstallColorPool(nullptr);
     // The next start takes the default colours' entries 1 to 70 afresh.
     ReleaseColorPool();

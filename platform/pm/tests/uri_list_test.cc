@@ -1,0 +1,69 @@
+// Dropped-file lists: which URIs name files here, and how they decode.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/pm/drag.h"
+#include "platform/pm/uri_list.h"
+
+namespace {
+
+using pm::FilePathsFromUriList;
+
+TEST(UriListTest, LocalFileUrisDecodeInOrder) {
+    const std::string list =
+        "file:///home/ann/a%20b.txt\r\n"
+        "# a comment\r\n"
+        "FILE://localhost/tmp/caf%C3%A9\r\n"
+        "file://desk7/srv/x%25y\n"
+        "file:/etc/fstab\r\n"
+        "\r\n"
+        "file:///tail  \r\n";
+    EXPECT_EQ(FilePathsFromUriList(list, "desk7", 4095),
+              (std::vector<std::string>{"/home/ann/a b.txt", "/tmp/caf\xC3\xA9", "/srv/x%y",
+                                        "/etc/fstab", "/tail"}));
+}
+
+TEST(UriListTest, AnythingButAWholeLocalNameIsLeftOut) {
+    const char* refused[] = {
+        "http://example.org/a",    // not a file
+        "file://other/home/a",     // another machine
+        "file:///a%2",             // broken escape
+        "file:///a%zz",            // broken escape
+        "file:///a%00b",           // a NUL would cut the name
+        "file:relative/name",      // not absolute
+        "file://",                 // nothing
+        "file:///a?query",         // not a file's URI
+        "data:text/plain,file:///x",
+    };
+    for (const char* uri : refused)
+        EXPECT_TRUE(FilePathsFromUriList(uri, "desk7", 4095).empty()) << uri;
+    // A name longer than the limit is skipped, never cut; one at the limit is kept.
+    const std::string at_limit = "/" + std::string(9, 'n');
+    EXPECT_EQ(FilePathsFromUriList("file://" + at_limit + "\nfile://" + at_limit + "x\n", "", 10),
+              (std::vector<std::string>{at_limit}));
+}
+
+TEST(DragInfoTest, RecordsLiveUntilFreedAndOutcomesAreTakenOnce) {
+    pm::DragInfo info;
+    info.items.push_back(pm::FileDragItem("/home/ann/a.txt"));
+    info.items.push_back(pm::FileDragItem("b.txt"));
+    const pm::Hdraginfo h = pm::AllocDragInfo(info);
+    ASSERT_NE(h, 0u);
+    pm::DragInfo* got = pm::AccessDragInfo(h);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->items[0].container, "/home/ann/");
+    EXPECT_EQ(got->items[0].source, "a.txt");
+    EXPECT_EQ(got->items[1].container, "");
+    EXPECT_TRUE(pm::VerifyDragRendering(got->items[0], pm::kRenderFile));
+    pm::EndDragConversation(h, 1, true);
+    pm::EndDragConversation(h, 7, true);  // no such item: nothing
+    EXPECT_TRUE(pm::FreeDragInfo(h));
+    EXPECT_FALSE(pm::FreeDragInfo(h));
+    EXPECT_EQ(pm::AccessDragInfo(h), nullptr);
+    EXPECT_TRUE(pm::TakeDragOutcome(h));
+    EXPECT_FALSE(pm::TakeDragOutcome(h));
+}
+
+}  // namespace

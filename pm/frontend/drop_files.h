@@ -1,0 +1,33 @@
+// Files dropped on the main frame from other programs, handed to the macros as full names.
+//
+// The main frame's client passes the drag messages to DragDropProc. A drag is accepted when
+// its first item is a file; a drop collects every file item's full name, in the items' order,
+// into a DropVector and posts it to the window as WM_FILES_DROPPED (mp1: the vector). The
+// receiver of that message owns the vector and frees it with FreeDropVector. A name longer
+// than kMaxDragName bytes, an item that is not a file, and a name that cannot be copied are
+// left out; a name is never cut.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pm/drag.h"
+#include "platform/pm/pm_types.h"
+
+struct DropVector {
+    uint16_t count;      // names held
+    uint16_t operation;  // the drag's operation (DO_*)
+    char** names;        // `count` zero-terminated full names, each malloc'd
+};
+
+// The vector of a drop's file names; none when the drag has no items, no file item could be
+// taken, there are more items than 65535, or memory is short. The drag information is freed
+// in any case, and every item's conversation is ended.
+DropVector* CollectDroppedFiles(pm::Hwnd window, pm::Hdraginfo drag);
+void FreeDropVector(DropVector* vector);
+// The number of names (0 for none).
+int32_t DropVectorCount(const DropVector* vector);
+// Copies name `index` with its zero into `out` (size bytes); the name's length, or 0 when
+// the index is out of range or the name does not fit whole.
+int32_t DropVectorItem(const DropVector* vector, int32_t index, char* out, int32_t size);
+
+pm::MResult DragDropProc(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2);

@@ -1,0 +1,363 @@
+// Files dragged from another X program onto a frame, on a private Xvfb server: a small XDND
+// source on its own connection (and thread, since the stand-in fetches the list while the
+// source must answer) drags a list of files, and the frame's client receives their names.
+// GoogleTest first: Xlib defines None, True and Status as macros.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+// clang-format on
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/pm/drag.h"
+#include "platform/pm/frame.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/window.h"
+#include "platform/pm/x11_display.h"
+#include "pm/frontend/drop_files.h"
+#include "pm/frontend/main_frame.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace pm;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kScreenWidth = 640, kScreenHeight = 480;
+
+std::vector<std::vector<std::string>> g_drops;
+
+MResult TargetProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    switch (msg) {
+    case DM_DRAGOVER:
+    case DM_DROP:
+        return DragDropProc(hwnd, msg, mp1, mp2);
+    case WM_FILES_DROPPED: {
+        auto* vector = reinterpret_cast<DropVector*>(mp1);
+        std::vector<std::string> names;
+        char name[4096];
+        for (int32_t i = 0; i < DropVectorCount(vector); ++i) {
+            const int32_t n = DropVectorItem(vector, i, name, sizeof name);
+            names.emplace_back(name, size_t(n));
+        }
+        g_drops.push_back(names);
+        FreeDropVector(vector);
+        return 0;
+    }
+    default:
+        return DefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+// What the other program saw of the drag.
+struct SourceReport {
+    bool aware = false;         // the window says it takes drops
+    bool statusSeen = false;
+    bool accepted = false;      // XdndStatus accepted the drop
+    Atom statusAction = 0;
+    bool finished = false;
+    bool taken = false;         // XdndFinished says the drop was taken
+    Atom finishedAction = 0;
+    bool listAsked = false;     // the list was fetched
+};
+
+// Drags `list` (offered as `type`) to the root point (x, y) over `target`, as an XDND source
+// on its own connection.
+class XdndSource {
+  public:
+    XdndSource(const std::string& displayName, Window target, int x, int y, std::string type,
+               std::string list)
+        : target_(target), x_(x), y_(y), type_(std::move(type)), list_(std::move(list)) {
+        d_ = XOpenDisplay(displayName.c_str());
+    }
+    ~XdndSource() {
+        if (d_) XCloseDisplay(d_);
+    }
+    SourceReport Run() {
+        SourceReport r;
+        if (!d_) return r;
+        Atom A = Intern("XdndAware");
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d_, target_, A, 0, 1, False, XA_ATOM, &type, &format, &items,
+                               &after, &data) == Success &&
+            data && items == 1)
+            r.aware = *reinterpret_cast<Atom*>(data) >= 5;
+        XFree(data);
+        window_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(d_, Intern("XdndSelection"), window_, CurrentTime);
+        const Atom offered = Intern(type_.c_str());
+        Send("XdndEnter", 5L << 24, long(offered), long(Intern("text/plain;charset=utf-8")), 0);
+        Send("XdndPosition", 0, (long(x_) << 16) | long(y_), CurrentTime,
+             long(Intern("XdndActionMove")));
+        XEvent e;
+        if (Await([&](const XEvent& ev) { return IsMessage(ev, "XdndStatus"); }, &e, &r)) {
+            r.statusSeen = true;
+            r.accepted = e.xclient.data.l[1] & 1;
+            r.statusAction = Atom(e.xclient.data.l[4]);
+        }
+        Send("XdndDrop", 0, CurrentTime, 0, 0);
+        if (Await([&](const XEvent& ev) { return IsMessage(ev, "XdndFinished"); }, &e, &r)) {
+            r.finished = true;
+            r.taken = e.xclient.data.l[1] & 1;
+            r.finishedAction = Atom(e.xclient.data.l[2]);
+        }
+        return r;
+    }
+
+  private:
+    Atom Intern(const char* name) { return XInternAtom(d_, name, False); }
+    bool IsMessage(const XEvent& e, const char* name) {
+        return e.type == ClientMessage && e.xclient.message_type == Intern(name);
+    }
+    void Send(const char* name, long l1, long l2, long l3, long l4) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target_;
+        e.xclient.message_type = Intern(name);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(window_);
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        e.xclient.data.l[4] = l4;
+        XSendEvent(d_, target_, False, NoEventMask, &e);
+        XFlush(d_);
+    }
+    // Waits up to 5 s for an event `wanted` takes, answering requests for the list meanwhile.
+    bool Await(const std::function<bool(const XEvent&)>& wanted, XEvent* out, SourceReport* r) {
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (Clock::now() < deadline) {
+            while (XPending(d_) > 0) {
+                XNextEvent(d_, out);
+                if (out->type == SelectionRequest) {
+                    Answer(out->xselectionrequest);
+                    r->listAsked = true;
+                    continue;
+                }
+                if (wanted(*out)) return true;
+            }
+            pollfd p{ConnectionNumber(d_), POLLIN, 0};
+            poll(&p, 1, 50);
+        }
+        return false;
+    }
+    void Answer(const XSelectionRequestEvent& q) {
+        XEvent n{};
+        n.xselection.type = SelectionNotify;
+        n.xselection.requestor = q.requestor;
+        n.xselection.selection = q.selection;
+        n.xselection.target = q.target;
+        n.xselection.time = q.time;
+        n.xselection.property = None;
+        if (q.target == Intern(type_.c_str())) {
+            XChangeProperty(d_, q.requestor, q.property, q.target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(list_.data()),
+                            int(list_.size()));
+            n.xselection.property = q.property;
+        }
+        XSendEvent(d_, q.requestor, False, NoEventMask, &n);
+        XFlush(d_);
+    }
+
+    Display* d_ = nullptr;
+    Window window_ = 0, target_;
+    int x_, y_;
+    std::string type_, list_;
+};
+
+class DropX11Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_drops.clear();
+        StartServer();
+        if (IsSkipped() || HasFatalFailure()) return;
+        unsetenv("NORVEX_HEADLESS");
+        DisplayConnection c = OpenX11Display();
+        ASSERT_TRUE(c.backend) << "the backend cannot reach the server";
+        InitOptions o;
+        o.width = c.width;
+        o.height = c.height;
+        o.backend = std::move(c.backend);
+        ASSERT_TRUE(Initialize(std::move(o)));
+        ASSERT_TRUE(RegisterClass("droptarget", TargetProc, 0, 0));
+        frame_ = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR, "droptarget", "Drop here", 0, 0,
+                                &client_);
+        ASSERT_NE(frame_, 0u);
+        SetWindowPos(frame_, 0, 40, 100, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+        xwin_ = AwaitWindow("Drop here");
+        ASSERT_NE(xwin_, 0u) << "no X window named after the frame appeared";
+    }
+    void TearDown() override {
+        if (IsInitialized()) Terminate();
+        if (query_) XCloseDisplay(query_);
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+    }
+
+    void StartServer() {
+        if (access("/usr/bin/Xvfb", X_OK) != 0)
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no X server to test on";
+        int p[2];
+        ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, p[1], 3);
+        std::vector<std::string> argv = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
+                                         std::to_string(kScreenWidth) + "x" +
+                                             std::to_string(kScreenHeight) + "x24",
+                                         "-nolisten", "tcp", "-noreset"};
+        std::vector<char*> args;
+        for (std::string& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        const int rc = posix_spawn(&server_, args[0], &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(p[1]);
+        if (rc != 0) {
+            close(p[0]);
+            server_ = -1;
+            GTEST_SKIP() << "Xvfb could not be started";
+        }
+        std::string number;
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+            pollfd fd{p[0], POLLIN, 0};
+            if (poll(&fd, 1, 100) <= 0) continue;
+            char buf[32];
+            const ssize_t n = read(p[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, size_t(n));
+        }
+        close(p[0]);
+        if (number.find('\n') == std::string::npos)
+            GTEST_SKIP() << "Xvfb started but did not report a display";
+        display_ = ":" + number.substr(0, number.find('\n'));
+        setenv("DISPLAY", display_.c_str(), 1);
+        query_ = XOpenDisplay(display_.c_str());
+        ASSERT_NE(query_, nullptr);
+    }
+
+    // Runs the stand-in's loop until `done` holds; false after `ms` without it.
+    bool RunUntil(const std::function<bool()>& done, int ms = 8000) {
+        StartTimer(client_, 77, 10);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+        QueueMessage m;
+        bool ok = done();
+        while (!ok && Clock::now() < deadline && GetMsg(&m, 0, 0, 0)) {
+            if (!(m.msg == WM_TIMER && m.hwnd == client_ && m.mp1 == 77)) DispatchMsg(m);
+            ok = done();
+        }
+        StopTimer(client_, 77);
+        return ok;
+    }
+
+    Window AwaitWindow(const std::string& name) {
+        const Atom netName = XInternAtom(query_, "_NET_WM_NAME", False);
+        Window found = 0;
+        RunUntil([&] {
+            Window root, parent, *children = nullptr;
+            unsigned n = 0;
+            XQueryTree(query_, DefaultRootWindow(query_), &root, &parent, &children, &n);
+            for (unsigned i = 0; i < n && !found; ++i) {
+                Atom type;
+                int format;
+                unsigned long items, after;
+                unsigned char* data = nullptr;
+                XWindowAttributes a;
+                if (XGetWindowProperty(query_, children[i], netName, 0, 64, False,
+                                       AnyPropertyType, &type, &format, &items, &after,
+                                       &data) == Success &&
+                    data && std::string(reinterpret_cast<char*>(data), items) == name &&
+                    XGetWindowAttributes(query_, children[i], &a) && a.map_state == IsViewable)
+                    found = children[i];
+                XFree(data);
+            }
+            XFree(children);
+            return found != 0;
+        });
+        return found;
+    }
+
+    // Drags the list onto the middle of the frame; what the source saw.
+    SourceReport DragOnto(const std::string& type, const std::string& list) {
+        SourceReport report;
+        std::atomic<bool> done{false};
+        // Root coordinates of a point inside the frame's client (its top edge is at y 300
+        // from the bottom of the screen).
+        const int x = 40 + 150, y = kScreenHeight - 300 + 100;
+        std::thread source([&] {
+            XdndSource s(display_, xwin_, x, y, type, list);
+            report = s.Run();
+            done = true;
+        });
+        RunUntil([&] { return done.load(); }, 15000);
+        source.join();
+        // The vector was posted before the source heard the drop had ended.
+        QueueMessage m;
+        while (PeekMsg(&m, 0, 0, 0, true)) DispatchMsg(m);
+        return report;
+    }
+
+    pid_t server_ = -1;
+    std::string display_;
+    Display* query_ = nullptr;
+    Hwnd frame_ = 0, client_ = 0;
+    Window xwin_ = 0;
+};
+
+TEST_F(DropX11Test, ThreeDroppedFilesArriveInOrderAsCopies) {
+    const SourceReport r =
+        DragOnto("text/uri-list",
+                 "file:///home/ann/notes.txt\r\n"
+                 "# the second is on this machine by name\r\n"
+                 "file://localhost/srv/with%20blank.c\r\n"
+                 "file:///tmp/caf%E9%3Bx\r\n");
+    EXPECT_TRUE(r.aware);
+    ASSERT_TRUE(r.statusSeen);
+    EXPECT_TRUE(r.accepted);
+    // Told to copy, never to move: the other program keeps its files.
+    EXPECT_EQ(r.statusAction, XInternAtom(query_, "XdndActionCopy", False));
+    EXPECT_TRUE(r.listAsked);
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(r.taken);
+    EXPECT_EQ(r.finishedAction, XInternAtom(query_, "XdndActionCopy", False));
+    ASSERT_EQ(g_drops.size(), 1u);
+    EXPECT_EQ(g_drops[0], (std::vector<std::string>{"/home/ann/notes.txt", "/srv/with blank.c",
+                                                    "/tmp/caf\xE9;x"}));
+}
+
+TEST_F(DropX11Test, TextIsRefusedAndOtherMachinesFilesAreLeftOut) {
+    SourceReport r = DragOnto("text/plain", "just words");
+    ASSERT_TRUE(r.statusSeen);
+    EXPECT_FALSE(r.accepted);
+    ASSERT_TRUE(r.finished);
+    EXPECT_FALSE(r.taken);
+    EXPECT_FALSE(r.listAsked);
+    EXPECT_TRUE(g_drops.empty());
+
+    r = DragOnto("text/uri-list", "file://elsewhere/etc/passwd\r\nhttp://example.org/\r\n");
+    EXPECT_TRUE(r.accepted);
+    ASSERT_TRUE(r.finished);
+    EXPECT_FALSE(r.taken);
+    EXPECT_TRUE(g_drops.empty());
+}
+
+}  // namespace

@@ -430,7 +430,9 @@ pm::MResult MainFrameClientProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm:
     case pm::DM_DROP:
         return DragDropProc(hwnd, msg, mp1, mp2);
     case WM_FILES_DROPPED:
+        // The host reads the names during the call; the vector is freed here, after it.
         Host().FilesDropped(mp1, mp2);
+        FreeDropVector(reinterpret_cast<DropVector*>(mp1));
         break;
     case WM_FOCUS_GAINED:
         if (const pm::Hwnd modal = Host().ModalFormClient()) {

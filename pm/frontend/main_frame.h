@@ -58,6 +58,7 @@ class MainFrameHost {
     virtual int32_t CurrentWindowId() { return 0; }
     virtual void InitMenu() {}
     virtual void MenuSelect(pm::MParam mp1, pm::MParam mp2) {}
+    // mp1: the DropVector of the dropped names, valid during the call only.
     virtual void FilesDropped(pm::MParam mp1, pm::MParam mp2) {}
     // The hosted client messages the MDI client's hook hands on (NXGUIHOOKEDCLIENTMESSAGE);
     // non-zero when consumed.

@@ -49,8 +49,10 @@
 #include "platform/pm/window.h"
 #include "platform/pm/x11_display.h"
 #include "pm/frontend/api_host.h"
+#include "pm/frontend/bubble_help.h"
 #include "pm/frontend/clipboard_port_bridge.h"
 #include "pm/frontend/concurrent_process.h"
+#include "pm/frontend/debug_window.h"
 #include "pm/frontend/editor_screens.h"
 #include "pm/frontend/event_names.h"
 #include "pm/frontend/frame_hosts.h"
@@ -310,6 +312,8 @@ int32_t NXINIT(EngineSession& session, const EngineInitRecord& record) {
     // not make the next, correct call answer "already initialised".
     if (record.version != kEngineInitVersion) return kWrongInitVersion;
     session.initialised = true;
+    SetDebugClassName("nxapi.dll");
+    SetBubbleClassName("nxapiBBWin");
     session.record = record;
     if (record.config_directory != nullptr && *record.config_directory != '\0') {
         std::vector<char> absolute(4096 + std::strlen(record.config_directory));
@@ -519,6 +523,8 @@ void ShutDownProgram(ProgramSession& program) {
     // Screens whose windows went with another window's tree go before the window system.
     DetachAllEditorScreens();
     DestroyHiddenWindows();
+    ResetDebugWindow();
+    ResetBubbleHelp();
     RemoveSystemClipboard();
     if (program.windowed && pm::IsInitialized()) pm::Terminate();
     // A library's own exit routine may still call the engine's functions: the engine and its

@@ -78,6 +78,31 @@ int AskStop(Stop stop) {
     return answer != 0 ? kErrStringNotFound : 0;
 }
 
+// Moves the cursor forward to the entry that holds offset `t` of its block's text, or to the
+// block's last entry when `t` lies past the block. The entries' lengths add up to the block's
+// byte count, so the last entry ends at block_end: a target past the block is reached without
+// reading the entries between, and one in the block's later half is found walking back from
+// its end (a scan that leaves a block moves from just before its end).
+void StepToEntryOf(ReadCursor& c, int64_t t) {
+    const int32_t last = c.entry_count - 1;
+    if (t >= c.block_end - (c.block_end - c.line_end) / 2) {
+        int32_t k = last;
+        int32_t start = c.block_end - int32_t(EntryLength(c, k));
+        while (k > c.entry + 1 && t < start) {
+            --k;
+            start -= int32_t(EntryLength(c, k));
+        }
+        c.line_number += k - c.entry;
+        SetEntry(c, k, start);
+        return;
+    }
+    while (c.entry < last) {
+        c.line_number += 1;
+        SetEntry(c, c.entry + 1, c.line_end);
+        if (t < c.line_end) return;
+    }
+}
+
 // Forward to offset `t` (counted from the current block's text; may lie past it).
 int MoveForward(ReadCursor& c, int64_t t, Stop stop) {
     if (t < c.line_end) {
@@ -85,9 +110,8 @@ int MoveForward(ReadCursor& c, int64_t t, Stop stop) {
         return 0;
     }
     for (;;) {
-        while (c.entry < c.entry_count - 1) {
-            c.line_number += 1;
-            SetEntry(c, c.entry + 1, c.line_end);
+        if (c.entry < c.entry_count - 1) {
+            StepToEntryOf(c, t);
             if (t < c.line_end) {
                 c.cur = int32_t(t);
                 return 0;

@@ -5,8 +5,9 @@
 //   buffer_literal/contiguous  the same plain scan over the array
 //   buffer_regex/ours          the same for an absent regular expression
 //   buffer_regex/contiguous    the matcher over the array
-// The buffer is read whole at load with a cache of half its size, so about half of its blocks
-// are resident and the rest spilled; each search reads the spilled ones back.
+// The buffer is read whole at load with a cache of half its size; a node costs more than the
+// text it holds, so about a third of the blocks stay resident and the rest are spilled. Each
+// search reads the spilled ones back.
 // Goal: ours at most 1.3x the contiguous time (Release build, pinned, median of 5).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -18,6 +18,9 @@ ReadCursorBuffers g_buffers;
 // copies (peeks and tests) do not.
 enum class Stop : bool { kAsk = true, kIgnore = false };
 
+// Bytes between two prefetches: one cache line.
+constexpr uint32_t kPrefetchStride = 64;
+
 BlockImage ImageOf(const ReadCursor& c) {
     return c.cache->View(c.node);
 }
@@ -39,6 +42,25 @@ int Fetch(ReadCursor& c, int32_t index) {
     c.entry_count = image.entry_count();
     c.continues = image.continues();
     return 0;
+}
+
+// Asks the memory for the text of the block after the cursor's when that block is resident: a
+// move forward that left one block is likely to read the next one whole, and its text lies
+// apart from this one's, where the processor does not look ahead on its own. The fetch runs
+// while this block is read.
+void PrefetchNextBlock(const ReadCursor& c) {
+    const int32_t next = c.cache->Entry(c.block_index).next;
+    if (next < 0) return;
+    const BlockEntry& e = c.cache->Entry(next);
+    if (!e.resident()) return;
+    const uint8_t* text = c.cache->View(e.node).text();
+    for (uint32_t at = 0; at < e.byte_count; at += kPrefetchStride) __builtin_prefetch(text + at);
+}
+
+// Asks for the block's last line entry, which a scan through the block reads when it leaves
+// the block (it lies at the far end of the block's area).
+void PrefetchLastEntry(const ReadCursor& c) {
+    if (c.entry_count > 0) __builtin_prefetch(c.text + ImageOf(c).EntryOffset(c.entry_count - 1));
 }
 
 void SetEntry(ReadCursor& c, int32_t k, int32_t start) {
@@ -78,6 +100,31 @@ int AskStop(Stop stop) {
     return answer != 0 ? kErrStringNotFound : 0;
 }
 
+// Moves the cursor forward to the entry that holds offset `t` of its block's text, or to the
+// block's last entry when `t` lies past the block. The entries' lengths add up to the block's
+// byte count, so the last entry ends at block_end: a target past the block is reached without
+// reading the entries between, and one in the block's later half is found walking back from
+// its end (a scan that leaves a block moves from just before its end).
+void StepToEntryOf(ReadCursor& c, int64_t t) {
+    const int32_t last = c.entry_count - 1;
+    if (t >= c.block_end - (c.block_end - c.line_end) / 2) {
+        int32_t k = last;
+        int32_t start = c.block_end - int32_t(EntryLength(c, k));
+        while (k > c.entry + 1 && t < start) {
+            --k;
+            start -= int32_t(EntryLength(c, k));
+        }
+        c.line_number += k - c.entry;
+        SetEntry(c, k, start);
+        return;
+    }
+    while (c.entry < last) {
+        c.line_number += 1;
+        SetEntry(c, c.entry + 1, c.line_end);
+        if (t < c.line_end) return;
+    }
+}
+
 // Forward to offset `t` (counted from the current block's text; may lie past it).
 int MoveForward(ReadCursor& c, int64_t t, Stop stop) {
     if (t < c.line_end) {
@@ -85,9 +132,8 @@ int MoveForward(ReadCursor& c, int64_t t, Stop stop) {
         return 0;
     }
     for (;;) {
-        while (c.entry < c.entry_count - 1) {
-            c.line_number += 1;
-            SetEntry(c, c.entry + 1, c.line_end);
+        if (c.entry < c.entry_count - 1) {
+            StepToEntryOf(c, t);
             if (t < c.line_end) {
                 c.cur = int32_t(t);
                 return 0;
@@ -107,6 +153,8 @@ int MoveForward(ReadCursor& c, int64_t t, Stop stop) {
             Revalidate(c);
             return rc;
         }
+        PrefetchNextBlock(c);
+        PrefetchLastEntry(c);
         if (!continues) c.line_number += 1;
         t -= old_bytes;
         c.block_offset += old_bytes;

@@ -6,14 +6,17 @@
 
 #include "common/error_codes.h"
 #include "common/file_errors.h"
-#include "platform/os/os_private_file.h"
 #include "platform/os/os_file.h"
+#include "platform/os/os_file_map.h"
 #include "platform/os/os_path.h"
+#include "platform/os/os_private_file.h"
 
 namespace {
 
 constexpr int kMaxNumberedNames = 500;
 constexpr size_t kMaxDirectory = 256;
+// The view of the file grows by at least this much.
+constexpr int64_t kViewStep = int64_t(64) << 20;
 
 // Creates "<dir>/$nrv.<n>" for the first n whose name is free; the handle or an error code.
 int CreateNumbered(const std::string& dir, std::string* name) {
@@ -50,6 +53,7 @@ int SpillFile::Create() {
     if (rc < 0) return rc;
     handle_ = rc;
     end_ = 0;
+    written_end_ = 0;
     free_slots_.clear();
     return 0;
 }
@@ -66,43 +70,30 @@ void SpillFile::Unused(int64_t slot) {
 }
 
 int SpillFile::Write(int64_t slot, const uint8_t* image, int32_t size) {
-    // The read-ahead copy must not keep bytes the file no longer holds.
-    if (std::max(slot, ahead_start_) < std::min(slot + size, ahead_start_ + ahead_length_)) {
-        DropAhead();
-    }
     int64_t at = OsSeek(handle_, slot, 0);
     if (at != slot) return at < 0 ? int(MapOsResult(at, kErrWritingFile)) : kErrWritingFile;
     int64_t put = OsWrite(handle_, image, size);
     if (put < 0) return int(MapOsResult(put, kErrWritingFile));
     if (put != size) return kErrInsufficientDiskSpace;
     if (slot + size > end_) end_ = slot + size;
+    if (slot + size > written_end_) written_end_ = slot + size;
     return 0;
 }
 
-bool SpillFile::ReadFromAhead(int64_t slot, uint8_t* image, int32_t size) const {
-    if (slot < ahead_start_ || slot + size > ahead_start_ + ahead_length_) return false;
-    std::memcpy(image, ahead_.data() + (slot - ahead_start_), size_t(size));
-    return true;
-}
-
-bool SpillFile::ReadAhead(int64_t slot, uint8_t* image, int32_t size) {
-    const int64_t length = std::min(kReadAheadBytes, end_ - slot);
-    if (length <= size) return false;
-    ahead_.resize(size_t(kReadAheadBytes));
-    if (OsSeek(handle_, slot, 0) != slot || OsRead(handle_, ahead_.data(), length) != length) {
-        DropAhead();
-        return false;
-    }
-    ahead_start_ = slot;
-    ahead_length_ = length;
-    return ReadFromAhead(slot, image, size);
+bool SpillFile::ViewCovers(int64_t end) {
+    if (end <= view_.length) return true;
+    // Grown in large steps, so that a spill file growing block by block is seldom remapped.
+    const int64_t step = kViewStep;
+    const int64_t wanted = std::max((written_end_ + step - 1) / step * step, 2 * view_.length);
+    return OsMapFileView(handle_, wanted, &view_) == 0;
 }
 
 int SpillFile::Read(int64_t slot, uint8_t* image, int32_t size) {
-    const bool follows = slot == last_read_end_;
-    last_read_end_ = slot + size;
-    if (ReadFromAhead(slot, image, size)) return 0;
-    if (follows && ReadAhead(slot, image, size)) return 0;
+    // Only written bytes are read through the view: past the file's end it has nothing.
+    if (slot >= 0 && slot + size <= written_end_ && ViewCovers(slot + size) &&
+        OsCopyFromFileView(view_, slot, image, size_t(size))) {
+        return 0;
+    }
     if (OsSeek(handle_, slot, 0) != slot) return kErrReadingFile;
     return OsRead(handle_, image, size) == size ? 0 : kErrReadingFile;
 }
@@ -119,7 +110,6 @@ void SpillFile::Delete() {
     name_.clear();
     end_ = 0;
     free_slots_.clear();
-    last_read_end_ = -1;
-    DropAhead();
-    ahead_ = {};
+    written_end_ = 0;
+    OsUnmapFileView(&view_);
 }

@@ -7,10 +7,12 @@
 // here in memory (not in the file) and reused, most recently freed first, before the file
 // grows. The file is never shrunk.
 //
-// Read-ahead: blocks spilled one after another while a walk went through the text lie one
-// after another in the file, and a later walk reads them back in that order. A read that
-// starts where the previous one ended therefore reads kReadAheadBytes at once and serves the
-// slots that follow from memory; a write into those bytes drops the copy.
+// Reading back: slots are read through a read-only view of the file in memory (os_file_map.h),
+// so a block comes straight from the page cache with one copy and no system call; a walk that
+// reads back thousands of blocks would otherwise spend most of its time in read calls. The view
+// covers what has been written and grows when a read needs more; when it cannot be made, or a
+// page of it cannot be read, the slot is read with a system call instead, which reports the
+// failure.
 //
 // Name and place: "$nrv." followed by the first free number 0..499, in the configured spill
 // directory when one is set and usable, else in the per-user temporary directory; always
@@ -21,6 +23,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/os/os_file_map.h"
 
 class SpillFile {
   public:
@@ -53,8 +57,6 @@ class SpillFile {
     // Reads `size` bytes; 0, or -33 "Error reading file" (also for a short read).
     int Read(int64_t slot, uint8_t* image, int32_t size);
 
-    static constexpr int64_t kReadAheadBytes = int64_t(256) << 10;
-
     void FreeSlot(int64_t slot);
 
     // For tests: new slots start at `end` of an already created file, as if it held that
@@ -65,19 +67,14 @@ class SpillFile {
     void Delete();
 
   private:
-    // Copies [slot, slot + size) from the read-ahead bytes; false when they do not hold it.
-    bool ReadFromAhead(int64_t slot, uint8_t* image, int32_t size) const;
-    // Reads ahead from `slot` and copies the first `size` bytes; false when the read fell short.
-    bool ReadAhead(int64_t slot, uint8_t* image, int32_t size);
-    void DropAhead() { ahead_length_ = 0; }
+    // Makes the view cover [0, end); false when it cannot.
+    bool ViewCovers(int64_t end);
 
     std::string directory_;
     std::string name_;
     int handle_ = -1;
     int64_t end_ = 0;
     std::vector<int64_t> free_slots_;
-    int64_t last_read_end_ = -1;  // where the previous read ended
-    std::vector<uint8_t> ahead_;  // file bytes [ahead_start_, ahead_start_ + ahead_length_)
-    int64_t ahead_start_ = 0;
-    int64_t ahead_length_ = 0;
+    int64_t written_end_ = 0;  // the end of the bytes written so far: what the file holds
+    OsFileView view_;
 };

@@ -1,5 +1,8 @@
 #include "engine/storage/read_cursor.h"
 
+#include <algorithm>
+#include <random>
+
 #include "line_test_fixture.h"
 
 namespace {
@@ -239,6 +242,41 @@ TEST_F(CursorTest, LineHelpersAgreeWithAPlainModel) {
                 }
                 if (HasFailure()) return;
             }
+        }
+    }
+}
+
+// Forward moves of every length, from bytes all over a buffer of short, empty and block-long
+// lines: the cursor lands on the model's byte and line, whether the target lies in the same
+// piece, later in the block, near the block's end or blocks further on.
+TEST_F(CursorTest, ForwardSkipsLandOnTheModelsByteAndLine) {
+    std::mt19937 rng(25);
+    for (const char* eol : {"\n", "\r\n"}) {
+        std::string text;
+        while (text.size() < size_t(6 * S)) {
+            const uint32_t roll = rng() % 40;
+            const size_t length = roll == 0 ? S + rng() % S : roll < 4 ? 0 : rng() % 120;
+            for (size_t i = 0; i < length; ++i) text += char('a' + rng() % 26);
+            text += eol;
+        }
+        const LineModel m(text);
+        ASSERT_EQ(Load(text), 0);
+        const int64_t size = int64_t(text.size());
+        auto line_of = [&](int64_t offset) {
+            return int32_t(std::upper_bound(m.offsets.begin() + 1, m.offsets.end(), offset) -
+                           m.offsets.begin() - 1);
+        };
+        for (int trial = 0; trial < 400; ++trial) {
+            const int64_t from = int64_t(rng() % uint64_t(size));
+            const int64_t room = size - 1 - from;
+            const int64_t spans[] = {7, 200, S / 2, 3 * S};
+            const int64_t span = std::min<int64_t>(room, spans[trial % 4]);
+            const int64_t to = from + (span > 0 ? int64_t(rng() % uint64_t(span + 1)) : 0);
+            const int32_t n = line_of(from);
+            ASSERT_EQ(PosGotoLineByte(cache_, from - m.offsets[size_t(n)], Line(n), store_), 0);
+            ASSERT_EQ(PosSkip(to - from), 0) << from << " + " << to - from;
+            ASSERT_EQ(PosQOffset(), to) << from << " + " << to - from;
+            ASSERT_EQ(PosQLineNumber(), line_of(to)) << from << " + " << to - from;
         }
     }
 }

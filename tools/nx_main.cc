@@ -5,6 +5,7 @@
 // NORVEX_HEADLESS=1) the program ends once the engine has started.
 #include "engine/editing/record_tables.h"
 #include "pm/frontend/program_start.h"
+#include "pm/objects/editor_window_object.h"
 #include "pm/objects/editor_window_properties.h"
 #include "pm/objects/property_dispatch_install.h"
 #include "pm/objects/string_properties.h"
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     InstallStringPropertyHandlers();
     InstallEditorWindowPropertyHandlers();
     SetWindowObjectFreeHook(&FreeObjectStringProperties);
+    InstallEditorWindowObjects();
     return RunProgram(argc, argv, environ);
 }

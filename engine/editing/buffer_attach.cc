@@ -70,6 +70,7 @@ int32_t AttachBufferToWindow(PositionRecord* start, BufferRecord* buffer, Positi
     if (!had_view && !no_window) {
         const int32_t old_type = window->object_type;
         window->object_type = kObjectEditorWindow;
+        if (old_type != kObjectEditorWindow) InitEditorWindowObject(window);
         if (Host().CreateViewWindow(window, buffer) < 0) {
             window->object_type = old_type;
             RemoveWindowCurrentView(window);

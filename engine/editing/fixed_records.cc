@@ -51,6 +51,7 @@ int32_t MakeSystemWindow() {
     if (!window)
         return IsWindowIdValid(kSystemWindowId) ? kErrInvalidObjectHandle : kErrNotEnoughMemory;
     window->object_type = kObjectEditorWindow;
+    InitEditorWindowObject(window);
     window->window_flags = kWindowHidden;
     window->created_flags[0] = window->created_flags[1] = 1;
     window->sibling_next = window->sibling_prev = window;

@@ -64,6 +64,7 @@ int32_t CreateMdiEditWindowRecord() {
     if (w == nullptr) return kErrNotEnoughMemory;
     LinkAsChild(frame, w, frame_has_children ? current : nullptr);
     w->object_type = kObjectEditorWindow;
+    InitEditorWindowObject(w);
     w->host_mdi_frame = frame;
     w->text_rows = 1;
     w->text_columns = 2;

@@ -23,6 +23,7 @@ WindowRecord* g_mdi_frame = nullptr;
 WindowRecord* g_view_ring_head = nullptr;
 int32_t g_window_id_holds = 0;
 WindowObjectFreeHook g_window_object_free_hook = nullptr;
+WindowObjectInitHook g_editor_window_init_hook = nullptr;
 bool g_buffer_switch_suppressed = false;
 
 // The record of a handle the caller knows to be valid.
@@ -112,6 +113,14 @@ WindowRecord* AllocWindowRecord() {
     auto* w = static_cast<WindowRecord*>(AllocHandle(&g_windows));
     g_windows.free_head = saved_free_head;
     return w;
+}
+
+WindowObjectInitHook SetEditorWindowInitHook(WindowObjectInitHook hook) {
+    return std::exchange(g_editor_window_init_hook, hook);
+}
+
+void InitEditorWindowObject(WindowRecord* window) {
+    if (g_editor_window_init_hook != nullptr) g_editor_window_init_hook(window);
 }
 
 WindowObjectFreeHook SetWindowObjectFreeHook(WindowObjectFreeHook hook) {

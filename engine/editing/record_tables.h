@@ -45,6 +45,12 @@ void FreeWindowRecord(WindowRecord* window);
 // record goes; installed once at program start, null for nothing. Returns the previous one.
 using WindowObjectFreeHook = void (*)(WindowRecord* window);
 WindowObjectFreeHook SetWindowObjectFreeHook(WindowObjectFreeHook hook);
+// What the object model gives a new editor window record of the engine's own (its object type
+// and default properties in the property block); installed once at program start, null for
+// nothing. Returns the previous one. InitEditorWindowObject runs it on a record.
+using WindowObjectInitHook = void (*)(WindowRecord* window);
+WindowObjectInitHook SetEditorWindowInitHook(WindowObjectInitHook hook);
+void InitEditorWindowObject(WindowRecord* window);
 // release 0: take a hold on window-id reuse; non-zero: give one back.
 void HoldWindowIdReuse(int32_t release);
 

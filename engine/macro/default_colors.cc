@@ -50,11 +50,13 @@ constexpr DefaultColorPair kTable[kEditorColorCount] = {
     kPlain,                                                           // 25
     kPlain,                                                           // 26
     Pair(kBlack, kWhite, 0, kWhite, kGrey, 0),                        // 27
-    Pair(kBlack, kBlack, 1, kBlack, kGrey, 1),                        // 28
+    // Function names (28) and the lexers' last class (32) are text drawn among other text: a
+    // black background would hide it, so they take the window's white as the other text does.
+    Pair(kBlack, kWhite, 1, kBlack, kGrey, 1),                        // 28
     kDark,                                                            // 29
     Pair(Rgb(128, 0, 0), kGrey, 0, kBlack, kGrey, 0),                 // 30
     Pair(kWhite, kRed, 0, kBlack, kGrey, 0),                          // 31
-    kDark,                                                            // 32
+    kPlain,                                                           // 32
     kDark,                                                            // 33
     kDark,                                                            // 34
     kDark,                                                            // 35

@@ -1,7 +1,7 @@
 // The editor program itself on a private X server, driven as a user drives it: keys typed
 // through the X test extension, files checked byte for byte, the screen saved as PNGs. A file
-// opens in a window of its own, typed keys go into it, Ctrl+S saves, a second start hands its
-// file to the first one, and Alt+F4 ends the editor.
+// opens in a window of its own, colour coded by its language, typed keys go into it, Ctrl+S
+// saves, a second start hands its file to the first one, and Alt+F4 ends the editor.
 #include "platform/pm/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -93,19 +94,27 @@ class NxUnderXvfb : public ::testing::Test {
         for (const char ch : text) Press(KeySym(static_cast<unsigned char>(ch)));
     }
 
-    // The whole screen as a PNG beside the test's other output.
-    void Screenshot(const std::string& name) {
+    // The whole screen as a PNG beside the test's other output; the set of colours seen.
+    std::set<uint32_t> Screenshot(const std::string& name) {
+        std::set<uint32_t> colours;
         XImage* image = XGetImage(x_, DefaultRootWindow(x_), 0, 0, kScreenWidth, kScreenHeight,
                                   AllPlanes, ZPixmap);
-        ASSERT_NE(image, nullptr);
+        if (image == nullptr) {
+            ADD_FAILURE() << "no image of the screen";
+            return colours;
+        }
         pm::Surface surface(kScreenWidth, kScreenHeight);
         for (int y = 0; y < kScreenHeight; ++y) {
             uint32_t* row = surface.Row(y);
-            for (int x = 0; x < kScreenWidth; ++x)
-                row[x] = 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
+            for (int x = 0; x < kScreenWidth; ++x) {
+                const uint32_t rgb = uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
+                row[x] = 0xFF000000 | rgb;
+                colours.insert(rgb);
+            }
         }
         XDestroyImage(image);
         EXPECT_TRUE(pm::WritePng(::testing::TempDir() + name, surface));
+        return colours;
     }
 
     xvfb::Server server_;
@@ -115,7 +124,7 @@ class NxUnderXvfb : public ::testing::Test {
 };
 
 TEST_F(NxUnderXvfb, TypingSavingHandingOverAndLeaving) {
-    std::ofstream(dir_.File("a.c")) << "int x;\n";
+    std::ofstream(dir_.File("a.c")) << "int x;\n// note\nlong y;\n";
     std::ofstream(dir_.File("b.c")) << "b\n";
     first_ = StartEditor("a.c");
     ASSERT_GT(first_, 0);
@@ -125,9 +134,14 @@ TEST_F(NxUnderXvfb, TypingSavingHandingOverAndLeaving) {
     Type("xy");
     Press(XK_Return);
     Press(XK_s, XK_Control_L);
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("a.c")) == "xy\nint x;\n"; }, 10000))
+    const std::string typed = "xy\nint x;\n// note\nlong y;\n";
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("a.c")) == typed; }, 10000))
         << "a.c holds \"" << ReadFile(dir_.File("a.c")) << "\"";
-    Screenshot("nx_under_xvfb_typed.png");
+    // A C file is colour coded: the comment's green and the keyword's purple are on the screen
+    // (the cursor's line is drawn in the current-line colour instead).
+    const std::set<uint32_t> colours = Screenshot("nx_under_xvfb_typed.png");
+    EXPECT_TRUE(colours.count(0x008000)) << "no comment colour";
+    EXPECT_TRUE(colours.count(0x800080)) << "no keyword colour";
 
     // A second start hands its file (named relative to its own directory) to the first one and
     // ends; the file opens in a window of its own there and takes the keys.
@@ -139,7 +153,7 @@ TEST_F(NxUnderXvfb, TypingSavingHandingOverAndLeaving) {
     Press(XK_s, XK_Control_L);
     EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("b.c")) == "zb\n"; }, 10000))
         << "b.c holds \"" << ReadFile(dir_.File("b.c")) << "\"";
-    EXPECT_EQ(ReadFile(dir_.File("a.c")), "xy\nint x;\n");
+    EXPECT_EQ(ReadFile(dir_.File("a.c")), typed);
     Screenshot("nx_under_xvfb_handed_over.png");
 
     Press(XK_F4, XK_Alt_L);

@@ -1,16 +1,12 @@
-// The property words: the field accessors against a model of every row's field, the per-type
-// defaults, the kind conversions and the object-name hash.
+// The property words: the field accessors against a model of every row's field.
 #include "pm/objects/property_block.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <random>
-
-#include "engine/editing/window_record.h"
-#include "pm/objects/object_defaults.h"
-#include "pm/objects/object_name_hash.h"
-#include "pm/objects/object_types.h"
+#include <vector>
 
 namespace {
 

@@ -313,6 +313,22 @@ TEST_F(PropertyDispatch, WindowSelectionForTheApiTellsTemplatesFromBadHandles) {
     EXPECT_EQ(CurrentWindow(), other_);
 }
 
+TEST_F(PropertyDispatch, TheApiTableReachesTheExportsAndTheWindowSelection) {
+    ApiTableEntry table[300] = {};
+    BuildApiTable(table);
+    constexpr int kPropGetISlot = 2;
+    constexpr int kPropSetISlot = 4;
+    constexpr int kSelectSlot = 19;
+    auto set = reinterpret_cast<int (*)(int, int, int)>(table[kPropSetISlot]);
+    auto get = reinterpret_cast<int (*)(int, int)>(table[kPropGetISlot]);
+    ASSERT_TRUE(set && get);
+    EXPECT_EQ(set(other_->id, kHeight, 321), 0);
+    EXPECT_EQ(get(other_->id, kHeight), 321);
+    int saved = 0;
+    auto select = reinterpret_cast<int (*)(int, int*)>(table[kSelectSlot]);
+    EXPECT_EQ(select(Template(1), &saved), kErrNeedsDisplayedObject);
+}
+
 TEST_F(PropertyDispatch, GenericHandlersNeverReplaceInstalledOnes) {
     SetPropertyHandlers(kHeight, PushCaption, nullptr);
     InstallStoredPropertyHandlers();

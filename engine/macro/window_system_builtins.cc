@@ -223,6 +223,7 @@ int BuiltinBubbleHelp(ValueMemory* vm, int32_t argc) {
         }
     }
     int32_t numbers[kBubbleArguments] = {};
+    numbers[7] = numbers[8] = -1;  // colours not given: the bubble's own (black on light yellow)
     for (const int32_t i : {0, 1, 2, 5, 6, 7, 8}) {
         if (i < argc && CellNumber(vm, cells[i], &numbers[i]) != 0) {
             return HaltValueError(vm, kErrInvalidArgument);

@@ -9,6 +9,7 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/bubble_help.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/focus_events.h"
 #include "pm/frontend/font_chooser.h"
@@ -215,6 +216,16 @@ bool FrontEndWindowSystem::RunMessageLoopStep() {
     }
     pm::DispatchMsg(m);
     return true;
+}
+
+int32_t FrontEndWindowSystem::ShowBubbleHelp(char option, WindowRecord* object, int32_t x,
+                                             int32_t y, std::string_view text,
+                                             std::string_view face, int32_t size, int32_t style,
+                                             uint32_t text_color, uint32_t back_color) {
+    const pm::Hwnd owner = object != nullptr ? pm::Hwnd(object->client_handle) : 0;
+    // The colours pass as they are: a value with the top bit set is "the default" there.
+    return ::ShowBubbleHelp(option, owner, x, y, text, face, size, style, int32_t(text_color),
+                            int32_t(back_color), nullptr, 0);
 }
 
 void InstallFrontEndWindowSystem(bool on) {

@@ -3,8 +3,8 @@
 // font dialog; object windows activated, ordered, sized and mapped; the keyboard, system
 // metrics, the focus and the nested message loop.
 //
-// Bubble help and help books answer "not available" here (0, not wanted; -2087) until the
-// front end's bubble window and book viewer are wired in.
+// Bubble help shows the front end's bubble window over the object's window; help books answer
+// "not available" (-2087) until a book viewer exists.
 #pragma once
 
 #include "engine/macro/window_system_services.h"
@@ -31,6 +31,9 @@ class FrontEndWindowSystem : public WindowSystemServices {
     WindowRecord* FocusObject() override;
     void SendFocusChangeEvents() override;
     bool RunMessageLoopStep() override;
+    int32_t ShowBubbleHelp(char option, WindowRecord* object, int32_t x, int32_t y,
+                           std::string_view text, std::string_view face, int32_t size,
+                           int32_t style, uint32_t text_color, uint32_t back_color) override;
 };
 
 // The face a default font is realised in: the system names become the built-in faces and the

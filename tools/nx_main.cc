@@ -3,21 +3,13 @@
 // file beside the program when the user has none), shows the editor's frame when a display is
 // there, runs the message loop and shuts down. Without a display (DISPLAY unset, or
 // NORVEX_HEADLESS=1) the program ends once the engine has started.
-#include "engine/editing/record_tables.h"
 #include "pm/frontend/program_start.h"
-#include "pm/objects/editor_window_object.h"
-#include "pm/objects/editor_window_properties.h"
-#include "pm/objects/property_dispatch_install.h"
-#include "pm/objects/string_properties.h"
+#include "pm/objects/object_model_install.h"
 
 extern char** environ;
 
 int main(int argc, char** argv) {
     // The layers above the front end put their built-ins and exports in before the engine starts.
-    InstallPropertyDispatch();
-    InstallStringPropertyHandlers();
-    InstallEditorWindowPropertyHandlers();
-    SetWindowObjectFreeHook(&FreeObjectStringProperties);
-    InstallEditorWindowObjects();
+    InstallObjectModel();
     return RunProgram(argc, argv, environ);
 }

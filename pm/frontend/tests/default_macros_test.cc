@@ -26,6 +26,7 @@
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
+#include "pm/objects/object_model_install.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ class DefaultMacros : public PmTest {
   protected:
     void SetUp() override {
         PmTest::SetUp();
+        InstallObjectModel();  // the default macros read and set properties
         // The API library, which the macros call for message boxes and the focus, sits
         // beside nx.
         SetDllFallbackDirectories({NX_TOOLS_DIR});

@@ -1,0 +1,15 @@
+#include "pm/objects/object_model_install.h"
+
+#include "engine/editing/record_tables.h"
+#include "pm/objects/editor_window_object.h"
+#include "pm/objects/editor_window_properties.h"
+#include "pm/objects/property_dispatch_install.h"
+#include "pm/objects/string_properties.h"
+
+void InstallObjectModel() {
+    InstallPropertyDispatch();
+    InstallStringPropertyHandlers();
+    InstallEditorWindowPropertyHandlers();
+    SetWindowObjectFreeHook(&FreeObjectStringProperties);
+    InstallEditorWindowObjects();
+}

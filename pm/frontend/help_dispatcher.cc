@@ -33,10 +33,10 @@ std::string_view ExtensionOf(std::string_view file) {
     return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
 }
 
-int32_t ShowFromIndexes(std::string_view specification, std::string_view topic) {
-    if (specification.empty()) return kErrFileNotFound;
+int32_t ShowFromIndexes(std::string_view index_files, std::string_view topic) {
+    if (index_files.empty()) return kErrFileNotFound;
     HelpIndexCache& cache = HelpIndexes();
-    if (int32_t rc = cache.Load(specification); rc != 0) return rc;
+    if (int32_t rc = cache.Load(index_files); rc != 0) return rc;
     std::string command;
     if (!cache.Lookup(topic, &command)) return kErrStringNotFound;
     if (!g_services) return kErrSystemCallFailed;

@@ -98,22 +98,22 @@ std::string SubstituteHelpTopic(std::string_view command, std::string_view topic
     return out;
 }
 
-int32_t HelpIndexCache::Load(std::string_view specification) {
-    if (!specification_.empty() && specification == specification_) return 0;
+int32_t HelpIndexCache::Load(std::string_view index_files) {
+    if (!index_files_.empty() && index_files == index_files_) return 0;
     Clear();
-    if (TrimBlanks(specification).empty()) return kErrFileNotFound;
+    if (TrimBlanks(index_files).empty()) return kErrFileNotFound;
     try {
-        return Rebuild(specification);
+        return Rebuild(index_files);
     } catch (const std::bad_alloc&) {
         Clear();
         return kErrInsufficientMemory;
     }
 }
 
-int32_t HelpIndexCache::Rebuild(std::string_view specification) {
+int32_t HelpIndexCache::Rebuild(std::string_view index_files) {
     std::string block;
     std::vector<FileSpan> files;
-    std::string_view rest = specification;
+    std::string_view rest = index_files;
     while (true) {
         const size_t plus = rest.find('+');
         const std::string_view name = TrimBlanks(rest.substr(0, plus));
@@ -131,7 +131,7 @@ int32_t HelpIndexCache::Rebuild(std::string_view specification) {
     }
     block_ = std::move(block);
     files_ = std::move(files);
-    specification_.assign(specification);
+    index_files_.assign(index_files);
     return 0;
 }
 
@@ -143,7 +143,7 @@ bool HelpIndexCache::Lookup(std::string_view topic, std::string* command) const 
 }
 
 void HelpIndexCache::Clear() {
-    specification_.clear();
+    index_files_.clear();
     block_.clear();
     block_.shrink_to_fit();
     files_.clear();

@@ -1,5 +1,5 @@
 // Keyword indexes: text files that map help topics to commands, and the cache of the index
-// specification loaded last.
+// index list loaded last.
 //
 // An index file holds entries "(keyword,command)", any number on a line, lines ended by CR,
 // LF or CR LF; a final Ctrl-Z is not part of it. Keywords compare without regard to (ASCII)
@@ -8,9 +8,9 @@
 // closed on its line, has no ",", or whose command is longer than kMaxHelpCommand bytes is
 // skipped (a command cut short could do something else than the file says).
 //
-// The cache keeps one specification (a "+"-separated list of index files, each searched along
+// The cache keeps one index list (a "+"-separated list of index files, each searched along
 // BOOKSHELF): one block with all the files' bytes and a {start, length} per file. A request for
-// another specification replaces it; a failed rebuild leaves it empty.
+// another index list replaces it; a failed rebuild leaves it empty.
 #pragma once
 
 #include <cstdint>
@@ -37,20 +37,20 @@ std::string SubstituteHelpTopic(std::string_view command, std::string_view topic
 
 class HelpIndexCache {
   public:
-    // Makes sure the cache holds `specification`: 0, -2 "File not found" (an empty name or a
+    // Makes sure the cache holds `index_files`: 0, -2 "File not found" (an empty name or a
     // file not on the shelf), -8 "Insufficient memory", or a read error.
-    int32_t Load(std::string_view specification);
+    int32_t Load(std::string_view index_files);
     // Searches the files in the order of the list; false when no entry matches.
     bool Lookup(std::string_view topic, std::string* command) const;
     void Clear();
-    const std::string& Specification() const { return specification_; }
+    const std::string& IndexFiles() const { return index_files_; }
 
   private:
-    int32_t Rebuild(std::string_view specification);  // may throw std::bad_alloc
+    int32_t Rebuild(std::string_view index_files);  // may throw std::bad_alloc
     struct FileSpan {
         size_t start = 0, length = 0;
     };
-    std::string specification_;  // empty while nothing is loaded
+    std::string index_files_;  // empty while nothing is loaded
     std::string block_;
     std::vector<FileSpan> files_;
 };

@@ -152,7 +152,7 @@ TEST_F(HelpDispatcherTest, IndexListsAreSearchedInOrderAndCached) {
     EXPECT_EQ(ShowHelp("a.ndx+b.ndx", "beta", kHelpKey), kErrStringNotFound);
     EXPECT_EQ(help_.log, (std::vector<std::string>{"run from a", "run cmd b",
                                                    "run cmd a " + QuoteCommandWord("Alpha")}));
-    // The files are read once per specification.
+    // The files are read once per index list.
     Write("a.ndx", "(both,changed)");
     EXPECT_EQ(ShowHelp("a.ndx+b.ndx", "both", kHelpKey), 0);
     EXPECT_EQ(help_.log.back(), "run from a");
@@ -172,7 +172,7 @@ TEST_F(HelpDispatcherTest, ErrorsOfEachKind) {
     EXPECT_EQ(ShowHelp("a.ndx++a.ndx", "alpha", kHelpKey), kErrFileNotFound);
     EXPECT_EQ(ShowHelp(".ndx", "alpha", kHelpKey), kErrFileNotFound);
     // A failed rebuild leaves nothing behind; the next request loads again.
-    EXPECT_TRUE(HelpIndexes().Specification().empty());
+    EXPECT_TRUE(HelpIndexes().IndexFiles().empty());
     EXPECT_EQ(ShowHelp("a.ndx", "", kHelpKey), kErrStringNotFound);
     EXPECT_EQ(ShowHelp("book.inf", "x", kHelpContents), kErrStringNotFound);
     EXPECT_EQ(ShowHelp("/", "x", kHelpIndex), kErrStringNotFound);

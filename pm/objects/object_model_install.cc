@@ -1,6 +1,7 @@
 #include "pm/objects/object_model_install.h"
 
 #include "engine/editing/record_tables.h"
+#include "pm/objects/delete_all_export.h"
 #include "pm/objects/editor_window_object.h"
 #include "pm/objects/editor_window_properties.h"
 #include "pm/objects/property_dispatch_install.h"
@@ -12,4 +13,5 @@ void InstallObjectModel() {
     InstallEditorWindowPropertyHandlers();
     SetWindowObjectFreeHook(&FreeObjectStringProperties);
     InstallEditorWindowObjects();
+    RegisterDeleteAllApiSlot();
 }

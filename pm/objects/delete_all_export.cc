@@ -1,0 +1,71 @@
+#include "pm/objects/delete_all_export.h"
+
+#include "common/error_codes.h"
+#include "engine/editing/buffer_text.h"
+#include "engine/editing/cursor_line.h"
+#include "engine/editing/cursor_rows.h"
+#include "engine/editing/line_primitives.h"
+#include "engine/editing/position_updates.h"
+#include "engine/editing/selection_operations.h"
+#include "engine/editing/selections.h"
+#include "engine/editing/window_call.h"
+#include "engine/macro/api_signature.h"
+#include "engine/macro/api_table.h"
+#include "engine/storage/line_numbers.h"
+#include "pm/objects/object_types.h"
+#include "pm/objects/property_block.h"
+
+namespace {
+
+constexpr int32_t kListValueProperty = 88;
+
+// The lines of the view's buffer (line 0 not counted); 0 when they cannot be counted.
+int32_t LineCount(PositionRecord* view) {
+    LinePosition line = LineOf(*view);
+    int32_t count = 0;
+    if (CountLines(TextCache(), &line, *view->buffer->text, &count) < 0) return 0;
+    return count;
+}
+
+void EmptyCurrentBuffer(WindowRecord* window, PositionRecord* view) {
+    const int32_t selection = NXALLOCSELECTION(0);
+    NXTOP();
+    if (selection <= 0) {
+        // Without a selection: one line at a time, while any is left and deleting works.
+        while (LineCount(view) != 0 && NXDELETELINE() == 0) {
+        }
+        return;
+    }
+    if (LineCount(view) != 0) {
+        NXSELECTLINE(selection, 0);
+        NXBOTTOM();
+        SetCursorColumn(0, window);
+        NXSELECTLINE(selection, 0);
+        NXDELETESELECTION(0, selection, 0);
+    }
+    NXFREESELECTION(selection);
+}
+
+void PutDeleteAllSlot(ApiTableEntry* table) {
+    NX_PUT(table, NXDELETEALL, &NXDELETEALL);
+}
+
+}  // namespace
+
+int NXDELETEALL(int window_id) {
+    WindowCall call(window_id);
+    WindowRecord* window = call.window();
+    if (window == nullptr) return kErrInvalidObjectHandle;
+    PositionRecord* view = call.view();
+    if (view == nullptr || view->buffer == nullptr || view->buffer->text == nullptr)
+        return kErrNotAllowedOnObject;
+    EmptyCurrentBuffer(window, view);
+    const int32_t type = BlockObjectType(window->property_words);
+    if (type != kTypeList) return type;
+    SetPropertyField(window->property_words, kListValueProperty, 0);
+    return 0;
+}
+
+void RegisterDeleteAllApiSlot() {
+    AddApiSlotFiller(PutDeleteAllSlot);
+}

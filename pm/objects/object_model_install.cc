@@ -6,6 +6,7 @@
 #include "pm/objects/editor_window_properties.h"
 #include "pm/objects/property_dispatch_install.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/temp_view_export.h"
 
 void InstallObjectModel() {
     InstallPropertyDispatch();
@@ -14,4 +15,5 @@ void InstallObjectModel() {
     SetWindowObjectFreeHook(&FreeObjectStringProperties);
     InstallEditorWindowObjects();
     RegisterDeleteAllApiSlot();
+    RegisterTempViewApiSlot();
 }

@@ -1,0 +1,45 @@
+#include "pm/objects/temp_view_export.h"
+
+#include "engine/editing/buffer_record.h"
+#include "engine/editing/edit_command.h"
+#include "engine/editing/line_primitives.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/view_id.h"
+#include "engine/editing/window_switch.h"
+#include "engine/macro/api_signature.h"
+#include "engine/macro/api_table.h"
+#include "pm/frontend/message_box_api.h"
+
+namespace {
+
+// The view the engine makes at start for temporary buffers (position handle 8).
+constexpr ViewId kTemporaryWorkView = -9;
+
+ViewId CurrentViewId() {
+    return QueryWindowViewId(CurrentWindow());
+}
+
+void PutTempViewSlot(ApiTableEntry* table) {
+    NX_PUT(table, NXCREATETEMPVIEW, &NXCREATETEMPVIEW);
+}
+
+}  // namespace
+
+int NXCREATETEMPVIEW(int, int* temp_view, int* previous_view) {
+    if (previous_view != nullptr) *previous_view = CurrentViewId();
+    NXACTIVATEVIEW(kTemporaryWorkView);
+    if (EditFiles("+q +c +t") < 0) {
+        NXMESSAGEBOX("Unable to create temporary buffer", nullptr, 0);
+        return 1;
+    }
+    if (temp_view != nullptr) *temp_view = CurrentViewId();
+    // The new buffer's only line goes, so that it is empty.
+    NXDELETELINE();
+    // Hidden: the ring's switching skips it.
+    if (BufferRecord* buffer = CurrentBuffer()) buffer->buffer_flags |= kBufferHidden;
+    return 0;
+}
+
+void RegisterTempViewApiSlot() {
+    AddApiSlotFiller(PutTempViewSlot);
+}

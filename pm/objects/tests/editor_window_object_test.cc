@@ -1,29 +1,35 @@
-// The engine's own editor windows carry the MDI editor window's object type and defaults in
-// their property blocks, while their records keep the engine's type.
+// The engine's own editor windows carry an editor window's object type and settings in their
+// property blocks, while their records keep the engine's type.
 #include "pm/objects/editor_window_object.h"
 
 #include <gtest/gtest.h>
 
+#include "common/block_heap.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/property_block.h"
+#include "pm/objects/string_properties.h"
 
 namespace {
 
-TEST(EditorWindowObject, TheEnginesEditorWindowsAreMdiEditorObjects) {
+TEST(EditorWindowObject, TheEnginesEditorWindowsAreFormsShowingATextView) {
+    ASSERT_EQ(InitBlockHeap(20, 2), 0);  // string properties live there
     InstallEditorWindowObjects();
     ASSERT_EQ(CreateMdiEditWindowRecord(), 0);
     WindowRecord* w = CurrentWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->object_type, kObjectEditorWindow);
-    EXPECT_EQ(BlockObjectType(w->property_words), kTypeMdiEditor);
-    EXPECT_EQ(GetPropertyField(w->property_words, 16), 2u) << "the MDI editor window's default";
+    EXPECT_EQ(BlockObjectType(w->property_words), kTypeForm);
+    EXPECT_EQ(GetPropertyField(w->property_words, 19), 3u) << "an editor text view";
+    EXPECT_EQ(GetPropertyField(w->property_words, 47), 3u) << "positions in pixels";
+    EXPECT_EQ(GetPropertyString(w, 30), "OEM Fixed Font");
     SetEditorWindowInitHook(nullptr);
     SetCurrentWindow(nullptr);
     UnlinkGlobalRingEntry(w);
+    FreeObjectStringProperties(w);
     FreeWindowRecord(w);
 }
 

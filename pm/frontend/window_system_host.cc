@@ -15,6 +15,7 @@
 #include "pm/frontend/font_chooser.h"
 #include "pm/frontend/font_services.h"
 #include "pm/frontend/font_translation.h"
+#include "pm/frontend/help_dispatcher.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_dispatch.h"
 #include "pm/frontend/input_translation.h"
@@ -226,6 +227,11 @@ int32_t FrontEndWindowSystem::ShowBubbleHelp(char option, WindowRecord* object, 
     // The colours pass as they are: a value with the top bit set is "the default" there.
     return ::ShowBubbleHelp(option, owner, x, y, text, face, size, style, int32_t(text_color),
                             int32_t(back_color), nullptr, 0);
+}
+
+int32_t FrontEndWindowSystem::ShowHelpBook(std::string_view book, std::string_view topic,
+                                           int32_t) {
+    return ShowHelp(book, topic, kHelpKey);
 }
 
 void InstallFrontEndWindowSystem(bool on) {

@@ -3,8 +3,8 @@
 // font dialog; object windows activated, ordered, sized and mapped; the keyboard, system
 // metrics, the focus and the nested message loop.
 //
-// Bubble help shows the front end's bubble window over the object's window; help books answer
-// "not available" (-2087) until a book viewer exists.
+// Bubble help shows the front end's bubble window over the object's window; help books go to the
+// help dispatcher, which answers "not available" (-2087) for them until a book viewer exists.
 #pragma once
 
 #include "engine/macro/window_system_services.h"
@@ -34,6 +34,7 @@ class FrontEndWindowSystem : public WindowSystemServices {
     int32_t ShowBubbleHelp(char option, WindowRecord* object, int32_t x, int32_t y,
                            std::string_view text, std::string_view face, int32_t size,
                            int32_t style, uint32_t text_color, uint32_t back_color) override;
+    int32_t ShowHelpBook(std::string_view book, std::string_view topic, int32_t flags) override;
 };
 
 // The face a default font is realised in: the system names become the built-in faces and the

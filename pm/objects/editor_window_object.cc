@@ -4,6 +4,9 @@
 
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
+#include "platform/pm/input.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/window.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/property_block.h"
@@ -18,6 +21,8 @@ constexpr int32_t kWindowKindProperty = 19;  // 3: an editor text view
 constexpr int32_t kFontFaceProperty = 30;
 constexpr int32_t kLeftProperty = 40;
 constexpr int32_t kTopProperty = 41;
+constexpr int32_t kWidthProperty = 39;
+constexpr int32_t kHeightProperty = 36;
 constexpr std::string_view kEditorFontFace = "OEM Fixed Font";
 
 }  // namespace
@@ -35,6 +40,12 @@ void InitEngineEditorWindow(WindowRecord* window) {
         SetPropertyField(block, kVisibleProperty, 0);
         SetPropertyField(block, kLeftProperty, 1);
         SetPropertyField(block, kTopProperty, 0);
+        // A hidden editor window spans the screen (nothing when there is no window system).
+        const bool screen = pm::IsInitialized();
+        SetPropertyField(block, kWidthProperty,
+                         screen ? uint32_t(pm::QuerySysValue(pm::SV_CXSCREEN)) : 0);
+        SetPropertyField(block, kHeightProperty,
+                         screen ? uint32_t(pm::QuerySysValue(pm::SV_CYSCREEN)) : 0);
     }
 }
 

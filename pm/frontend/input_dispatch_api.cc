@@ -1,10 +1,13 @@
-// The API entries of input dispatch and menus, put into the table handed to the API library.
+// The API entries of input dispatch, menus and the command line, put into the table handed to
+// the API library.
 #include <cstdint>
 
 #include "common/lstr.h"
 #include "engine/macro/api_signature.h"
 #include "engine/macro/api_table.h"
+#include "pm/frontend/command_line_ops.h"
 #include "pm/frontend/input_dispatch.h"
+#include "pm/frontend/input_field.h"
 #include "pm/frontend/menu_dispatch.h"
 
 namespace {
@@ -27,7 +30,16 @@ uint32_t ApiCommandLineEvents(void* previous, uint32_t window, uint32_t msg, uin
                                        mp1, mp2));
 }
 
+// The record argument is 32 bits wide in the API: the window record's id, as the field keeps it.
+uint32_t ApiCreateInputField(int x, int y, int width, int height, uint32_t parent, int id,
+                             void* record) {
+    return uint32_t(NXGUICREATEINPUTFIELD(x, y, width, height, parent, uint16_t(id),
+                                          int32_t(reinterpret_cast<intptr_t>(record))));
+}
+
 void PutInputDispatchSlots(ApiTableEntry* table) {
+    NX_PUT(table, NXGUICMDLINEINIT, &NXGUICMDLINEINIT);
+    NX_PUT(table, NXGUICREATEINPUTFIELD, &ApiCreateInputField);
     NX_PUT(table, NXGUIMENUSELECT, &ApiMenuSelect);
     NX_PUT(table, NXGUIINITMENU, &ApiInitMenu);
     NX_PUT(table, NXGUIHOOKEDCLIENTMESSAGE, &ApiHookedClientMessage);

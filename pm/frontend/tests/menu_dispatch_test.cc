@@ -6,6 +6,7 @@
 #include "engine/macro/api_table.h"
 #include "pm/frontend/input_dispatch.h"
 #include "frontend_fixture.h"
+#include "pm/frontend/command_line_ops.h"
 #include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/menus.h"
 
@@ -172,6 +173,16 @@ TEST_F(MenuDispatchTest, TheApiTableReachesTheMenuEntries) {
     ASSERT_NE(table[kInitMenuSlot], nullptr);
     EXPECT_EQ(reinterpret_cast<int (*)(int)>(table[kInitMenuSlot])(4), 0);
     EXPECT_EQ(host.inits, std::vector<int32_t>{4});
+}
+
+TEST_F(MenuDispatchTest, TheApiTableReachesTheCommandLineEntries) {
+    RegisterInputDispatchApiSlots();
+    ApiTableEntry table[300] = {};
+    BuildApiTable(table);
+    constexpr int kCommandLineInitSlot = 188;  // NXGUICMDLINEINIT
+    constexpr int kCreateInputFieldSlot = 204;  // NXGUICREATEINPUTFIELD
+    EXPECT_EQ(table[kCommandLineInitSlot], reinterpret_cast<ApiTableEntry>(&NXGUICMDLINEINIT));
+    EXPECT_NE(table[kCreateInputFieldSlot], nullptr);
 }
 
 }  // namespace

@@ -332,13 +332,7 @@ int SetBoolField(Interpreter&) {
     return 0;
 }
 
-struct Row {
-    int property;
-    PropertyHandler get;
-    PropertyHandler set;
-};
-
-const Row kRows[] = {
+const PropertyHandlerRow kRows[] = {
     {110, [](Interpreter& in) { return PushLstr(in.vm, Buffer().file_name); }, SetFileName},
     {111, [](Interpreter& in) { return Push(in, Buffer().modified & 1); }, SetModifiedFlag},
     {112, GetField<&BufferRecord::id>, SetBufferId},
@@ -404,5 +398,5 @@ const Row kRows[] = {
 }  // namespace
 
 void InstallEditorBufferPropertyHandlers() {
-    for (const Row& row : kRows) SetPropertyHandlers(row.property, row.get, row.set);
+    SetPropertyHandlerRows(kRows);
 }

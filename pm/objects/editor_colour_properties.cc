@@ -77,13 +77,7 @@ std::string EmbeddedLanguageAtCursor() {
     return GetColorSlotLanguageName(lexer, state);
 }
 
-struct Row {
-    int property;
-    PropertyHandler get;
-    PropertyHandler set;
-};
-
-const Row kRows[] = {
+const PropertyHandlerRow kRows[] = {
     {167, GetLexerName, SetLexerName},
     {169, [](Interpreter& in) { return PushInt(in.vm, TargetBuffer()->display_setting); },
      SetColourFlags},
@@ -99,5 +93,5 @@ const Row kRows[] = {
 }  // namespace
 
 void InstallEditorColourPropertyHandlers() {
-    for (const Row& row : kRows) SetPropertyHandlers(row.property, row.get, row.set);
+    SetPropertyHandlerRows(kRows);
 }

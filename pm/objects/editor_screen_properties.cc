@@ -74,13 +74,7 @@ int SetSettingWord(Interpreter&) {
     return 0;
 }
 
-struct Row {
-    int property;
-    PropertyHandler get;
-    PropertyHandler set;
-};
-
-const Row kRows[] = {
+const PropertyHandlerRow kRows[] = {
     {101, [](Interpreter& in) { return PushInt(in.vm, int32_t(TargetWindow()->window_flags)); },
      SetWindowFlags},
     {124, [](Interpreter& in) { return PushDecimal(in, BufferSize()); }, nullptr},
@@ -120,5 +114,5 @@ const Row kRows[] = {
 }  // namespace
 
 void InstallEditorScreenPropertyHandlers() {
-    for (const Row& row : kRows) SetPropertyHandlers(row.property, row.get, row.set);
+    SetPropertyHandlerRows(kRows);
 }

@@ -203,13 +203,7 @@ int SetHexTop(Interpreter&) {
     return 0;
 }
 
-struct Row {
-    int property;
-    PropertyHandler get;
-    PropertyHandler set;
-};
-
-const Row kRows[] = {
+const PropertyHandlerRow kRows[] = {
     {102, [](Interpreter& in) { return Push(in, 0); }, nullptr},
     {104, GetLeftEdge, nullptr},
     {105, GetCursorX, SetCursorX},
@@ -237,5 +231,5 @@ const Row kRows[] = {
 }  // namespace
 
 void InstallEditorViewPropertyHandlers() {
-    for (const Row& row : kRows) SetPropertyHandlers(row.property, row.get, row.set);
+    SetPropertyHandlerRows(kRows);
 }

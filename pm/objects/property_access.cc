@@ -19,13 +19,20 @@ std::array<PropertyHandlers, kPropertyRows>& HandlerRows() {
     return rows;
 }
 
-bool IsPropertyNumber(int property) { return property >= 0 && property < kPropertyRows; }
+bool IsPropertyNumber(int property) {
+    return property >= 0 && property < kPropertyRows;
+}
 
 }  // namespace
 
 void SetPropertyHandlers(int property, PropertyHandler getter, PropertyHandler setter) {
     if (!IsPropertyNumber(property)) return;
     HandlerRows()[property] = {getter, setter};
+}
+
+void SetPropertyHandlerRows(std::span<const PropertyHandlerRow> rows) {
+    for (const PropertyHandlerRow& row : rows)
+        SetPropertyHandlers(row.property, row.getter, row.setter);
 }
 
 PropertyHandler InstalledPropertyGetter(int property) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "common/lstr.h"
 
@@ -40,6 +41,14 @@ using PropertyHandler = int (*)(Interpreter& in);
 // Installs the getter and setter of one property row (0 to 238); the property Parts' handler
 // files call this from their install functions. A null setter leaves the row read-only.
 void SetPropertyHandlers(int property, PropertyHandler getter, PropertyHandler setter);
+
+// One row of a handler file's table, installed with SetPropertyHandlerRows.
+struct PropertyHandlerRow {
+    int property;
+    PropertyHandler getter;
+    PropertyHandler setter;
+};
+void SetPropertyHandlerRows(std::span<const PropertyHandlerRow> rows);
 
 // The handlers installed for a property row; null when none is (or the number is outside 0 to
 // 238).

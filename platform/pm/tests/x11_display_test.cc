@@ -11,10 +11,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 // clang-format on
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,10 +29,9 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/pres_space.h"
+#include "platform/pm/tests/xvfb_server.h"
 #include "platform/pm/window.h"
 #include "platform/pm/x11_display.h"
-
-extern char** environ;
 
 namespace {
 
@@ -43,50 +39,8 @@ using namespace pm;
 
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
 
-// A child process with its standard input or output on a pipe (the other end stays here).
-struct Child {
-    pid_t pid = -1;
-    int fd = -1;
-};
-
-Child Spawn(const std::vector<std::string>& argv, int childFd, bool childReads) {
-    int p[2];
-    if (pipe2(p, O_CLOEXEC) != 0) return {};
-    int mine = childReads ? p[1] : p[0], theirs = childReads ? p[0] : p[1];
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, theirs, childFd);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    Child c;
-    if (posix_spawnp(&c.pid, args[0], &actions, nullptr, args.data(), environ) != 0) c.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(theirs);
-    c.fd = mine;
-    if (c.pid < 0) {
-        close(mine);
-        c.fd = -1;
-    }
-    return c;
-}
-
-// Reads one line from `fd` within `ms`.
-std::string ReadLine(int fd, int ms) {
-    std::string line;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (line.find('\n') == std::string::npos) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd p{fd, POLLIN, 0};
-        if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0) return {};
-        char buf[64];
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) return {};
-        line.append(buf, size_t(n));
-    }
-    return line.substr(0, line.find('\n'));
-}
+using xvfb::Child;
+using xvfb::Spawn;
 
 struct Seen {
     uint32_t msg;
@@ -169,34 +123,12 @@ class X11DisplayTest : public ::testing::Test {
     void TearDown() override {
         if (IsInitialized()) Terminate();
         if (test_) XCloseDisplay(test_);
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
-        }
     }
 
     void StartServer() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0)
-            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no X server to test on";
-        std::vector<std::string> argv = {
-            "/usr/bin/Xvfb",
-            "-displayfd",
-            "3",
-            "-screen",
-            "0",
-            std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
-            "-nolisten",
-            "tcp",
-            "-noreset"};
-        argv.insert(argv.end(), serverArgs_.begin(), serverArgs_.end());
-        Child c = Spawn(argv, 3, false);
-        if (c.pid < 0) GTEST_SKIP() << "Xvfb could not be started";
-        server_ = c.pid;
-        std::string number = ReadLine(c.fd, 10000);
-        close(c.fd);
-        if (number.empty()) GTEST_SKIP() << "Xvfb started but did not report a display";
-        std::string name = ":" + number;
-        setenv("DISPLAY", name.c_str(), 1);
+        std::string why;
+        const std::string name = server_.Start(kScreenWidth, kScreenHeight, &why, serverArgs_);
+        if (name.empty()) GTEST_SKIP() << why;
         test_ = XOpenDisplay(name.c_str());
         ASSERT_NE(test_, nullptr);
     }
@@ -283,7 +215,7 @@ class X11DisplayTest : public ::testing::Test {
     void AwaitPainted();
 
     std::vector<std::string> serverArgs_;
-    pid_t server_ = -1;
+    xvfb::Server server_;  // stopped after the display is closed
     Display* test_ = nullptr;
     Hwnd frame = 0, client = 0;
     Hwnd other = 0, otherClient = 0;  // a second frame, where a test makes one

@@ -88,16 +88,19 @@ class Server {
   public:
     ~Server() { Stop(); }
 
-    // Starts the server; the display's name (":N"), or empty with `why` set.
-    std::string Start(int width, int height, std::string* why) {
+    // Starts the server (with `extra` words on its command line); the display's name (":N"), or
+    // empty with `why` set.
+    std::string Start(int width, int height, std::string* why,
+                      const std::vector<std::string>& extra = {}) {
         if (access("/usr/bin/Xvfb", X_OK) != 0) {
             *why = "Xvfb is not installed (Debian package xvfb): no X server to test on";
             return {};
         }
-        const std::vector<std::string> argv = {
+        std::vector<std::string> argv = {
             "/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
             std::to_string(width) + "x" + std::to_string(height) + "x24",
             "-nolisten", "tcp", "-noreset"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
         const Child c = Spawn(argv, 3, false);
         if (c.pid < 0) {
             *why = "Xvfb could not be started";

@@ -7,12 +7,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 // clang-format on
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -25,12 +20,11 @@
 #include "platform/pm/drag.h"
 #include "platform/pm/frame.h"
 #include "platform/pm/message_loop.h"
+#include "platform/pm/tests/xvfb_server.h"
 #include "platform/pm/window.h"
 #include "platform/pm/x11_display.h"
 #include "pm/frontend/drop_files.h"
 #include "pm/frontend/main_frame.h"
-
-extern char** environ;
 
 namespace {
 
@@ -207,50 +201,12 @@ class DropX11Test : public ::testing::Test {
     void TearDown() override {
         if (IsInitialized()) Terminate();
         if (query_) XCloseDisplay(query_);
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
-        }
     }
 
     void StartServer() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0)
-            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no X server to test on";
-        int p[2];
-        ASSERT_EQ(pipe2(p, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, p[1], 3);
-        std::vector<std::string> argv = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
-                                         std::to_string(kScreenWidth) + "x" +
-                                             std::to_string(kScreenHeight) + "x24",
-                                         "-nolisten", "tcp", "-noreset"};
-        std::vector<char*> args;
-        for (std::string& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        const int rc = posix_spawn(&server_, args[0], &actions, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(p[1]);
-        if (rc != 0) {
-            close(p[0]);
-            server_ = -1;
-            GTEST_SKIP() << "Xvfb could not be started";
-        }
-        std::string number;
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
-            pollfd fd{p[0], POLLIN, 0};
-            if (poll(&fd, 1, 100) <= 0) continue;
-            char buf[32];
-            const ssize_t n = read(p[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, size_t(n));
-        }
-        close(p[0]);
-        if (number.find('\n') == std::string::npos)
-            GTEST_SKIP() << "Xvfb started but did not report a display";
-        display_ = ":" + number.substr(0, number.find('\n'));
-        setenv("DISPLAY", display_.c_str(), 1);
+        std::string why;
+        display_ = server_.Start(kScreenWidth, kScreenHeight, &why);
+        if (display_.empty()) GTEST_SKIP() << why;
         query_ = XOpenDisplay(display_.c_str());
         ASSERT_NE(query_, nullptr);
     }
@@ -316,7 +272,7 @@ class DropX11Test : public ::testing::Test {
         return report;
     }
 
-    pid_t server_ = -1;
+    xvfb::Server server_;  // stopped after the display is closed
     std::string display_;
     Display* query_ = nullptr;
     Hwnd frame_ = 0, client_ = 0;

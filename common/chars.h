@@ -27,6 +27,13 @@ constexpr uint8_t UpperByte(uint8_t c) {
 constexpr uint8_t LowerByte(uint8_t c) {
     return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c;
 }
+// The value of a hexadecimal digit (either case), -1 for any other character.
+constexpr int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 // The separators of blank-delimited words and numbers.
 constexpr bool IsBlankOrTab(char c) {
     return c == ' ' || c == '\t';

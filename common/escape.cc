@@ -5,13 +5,6 @@
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads up to three decimal digits from [p, end) into a byte value; at least one is needed and
@@ -49,7 +42,7 @@ int ParseEscape(const char** cursor, int32_t remaining, uint8_t* out, EscapeDial
             break;
         case 'x': {
             int n = 0, v = 0;
-            while (n < 2 && p + 1 + n < end && HexValue(p[1 + n]) >= 0) v = v * 16 + HexValue(p[1 + n++]);
+            while (n < 2 && p + 1 + n < end && HexDigitValue(p[1 + n]) >= 0) v = v * 16 + HexDigitValue(p[1 + n++]);
             if (n == 0) return kErrInvalidRegex;
             value = v;
             used = 1 + n;

@@ -1,25 +1,13 @@
 #include "platform/pm/uri_list.h"
 
+#include "common/chars.h"
+
 namespace pm {
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
+    return a.size() == b.size() && CompareBytesNoCase(a.data(), b.data(), int32_t(a.size())) == 0;
 }
 
 // The percent-decoded path; false when it does not decode to a name.
@@ -29,7 +17,7 @@ bool DecodePath(std::string_view encoded, std::string* path) {
         char c = encoded[i];
         if (c == '%') {
             if (i + 2 >= encoded.size()) return false;
-            const int high = HexValue(encoded[i + 1]), low = HexValue(encoded[i + 2]);
+            const int high = HexDigitValue(encoded[i + 1]), low = HexDigitValue(encoded[i + 2]);
             if (high < 0 || low < 0) return false;
             c = char(high * 16 + low);
             i += 2;

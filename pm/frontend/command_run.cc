@@ -115,11 +115,9 @@ int BuildCommandVector(const lstr* program, const lstr* arguments, bool split_fi
     return 0;
 }
 
-int RunSessionAndWait(bool async, const CommandVector& command, int* exit_code) {
-    *exit_code = 0;
-    if (command.argv.empty()) return kErrFileNotFound;
+int StartProgramChild(const std::vector<std::string>& words, int input_fd) {
     std::vector<char*> argv;
-    for (const std::string& a : command.argv) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : words) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<std::string> env_storage;
     std::vector<char*> env = ChildEnvironment(&env_storage);
@@ -127,10 +125,16 @@ int RunSessionAndWait(bool async, const CommandVector& command, int* exit_code) 
     start.program = argv[0];
     start.argv = argv.data();
     start.envp = env.empty() ? nullptr : env.data();
-    start.fds[0] = 0;
+    start.fds[0] = input_fd;
     start.fds[1] = 1;
     start.fds[2] = 2;
-    const pid_t pid = OsStartChild(start);
+    return OsStartChild(start);
+}
+
+int RunSessionAndWait(bool async, const CommandVector& command, int* exit_code) {
+    *exit_code = 0;
+    if (command.argv.empty()) return kErrFileNotFound;
+    const pid_t pid = StartProgramChild(command.argv, 0);
     if (pid < 0) return MapErrno(-pid, kErrFileNotFound);
     if (async) {
         OsAbandonChild(pid);

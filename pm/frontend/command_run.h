@@ -48,6 +48,11 @@ int RunCommandInSession(const lstr* program, const lstr* arguments, int* start_f
                         bool split_first_word, bool async, const RunCommandHook& before,
                         const RunCommandHook& after, bool invisible, bool keep_redirection);
 
+// Starts argv[0] with the words as its arguments and the engine's environment; standard input
+// from `input_fd` (-1: none), output and errors the editor's. The child's pid, or a negative
+// errno when it could not be started.
+int StartProgramChild(const std::vector<std::string>& argv, int input_fd);
+
 // Starts the vector with the engine's environment and, unless `async`, waits for it in the
 // modal loop. 0 or a negative error code; *exit_code as for RunCommandInSession.
 int RunSessionAndWait(bool async, const CommandVector& command, int* exit_code);

@@ -10,7 +10,7 @@
 #include "engine/macro/interpreter.h"
 #include "engine/macro/search_directories.h"
 #include "platform/os/os_child.h"
-#include "pm/frontend/child_environment.h"
+#include "pm/frontend/command_run.h"
 
 namespace {
 
@@ -54,19 +54,7 @@ class ProgramHelpServices final : public HelpServices {
   private:
     // Starts the program with the words as its arguments and does not wait for it.
     static int32_t StartProgram(const std::vector<std::string>& words) {
-        std::vector<char*> argv;
-        for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-        argv.push_back(nullptr);
-        std::vector<std::string> env_storage;
-        std::vector<char*> env = ChildEnvironment(&env_storage);
-        OsChildStart start;
-        start.program = argv[0];
-        start.argv = argv.data();
-        start.envp = env.empty() ? nullptr : env.data();
-        start.fds[0] = -1;
-        start.fds[1] = 1;
-        start.fds[2] = 2;
-        const pid_t pid = OsStartChild(start);
+        const pid_t pid = StartProgramChild(words, -1);
         if (pid < 0) return MapErrno(-pid, kErrFileNotFound);
         OsAbandonChild(pid);
         return 0;

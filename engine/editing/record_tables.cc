@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/block_heap.h"
 #include "common/handle_table.h"
 #include "common/suballoc.h"
 #include "engine/editing/macro_services.h"
@@ -84,6 +85,12 @@ void FreeBufferRecord(BufferRecord* buffer) {
     FreePositionRecord(home);
     UnlinkBufferFromRing(buffer);
     FreeTabStops(&buffer->tab_stops);
+    // The texts a macro gave the buffer through its properties belong to the record.
+    PoolFree(buffer->document_name);
+    buffer->document_name = nullptr;
+    FreeBlockHandle(buffer->display_table);
+    FreeBlockHandle(buffer->second_text_setting);
+    buffer->display_table = buffer->second_text_setting = 0;
     FreeHandle(&g_buffers, buffer);
 }
 

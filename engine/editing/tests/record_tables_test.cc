@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/block_heap.h"
+#include "common/suballoc.h"
 #include "engine/editing/default_options.h"
 #include "engine/editing/fixed_records.h"
 #include "engine/editing/record_exports.h"
@@ -136,6 +139,25 @@ TEST_F(Records, LoneBufferStaysLinkedToItselfWhenFreed) {
     EXPECT_EQ(b->ring_prev, b);
     EXPECT_FALSE(IsBufferIdValid(id));
     EXPECT_FALSE(IsPositionHandleValid(home));
+}
+
+// The document name, display table and second text go with the record (the leak checker of
+// the test build sees the name; the block heap answers no data for a freed handle).
+TEST_F(Records, FreeingABufferFreesTheTextsItsPropertiesHold) {
+    ASSERT_EQ(InitBlockHeap(20, 2), 0);
+    BufferRecord* b = CreateBufferRecord();
+    b->document_name = static_cast<lstr*>(PoolAlloc(int64_t(sizeof(lstr)) + 3));
+    b->document_name->len = 3;
+    std::memcpy(b->document_name->text(), "doc", 3);
+    const char table[256] = {};
+    b->display_table = AllocBlock(table, sizeof table, 0, 0);
+    b->second_text_setting = AllocBlock("xy", 2, 0, 0);
+    const int32_t display_table = b->display_table;
+    const int32_t second_text = b->second_text_setting;
+    ASSERT_NE(GetBlockData(display_table), nullptr);
+    FreeBufferRecord(b);
+    EXPECT_EQ(GetBlockData(display_table), nullptr);
+    EXPECT_EQ(GetBlockData(second_text), nullptr);
 }
 
 TEST_F(Records, NewBufferFollowsTheCurrentBuffer) {

@@ -46,6 +46,32 @@ SearchMachinery& Machinery() {
     return machinery;
 }
 
+// The memory question set at engine start, and its answer in the search running now.
+struct MemoryQuestion {
+    int (*ask)(void*) = nullptr;
+    void (*reset)() = nullptr;
+    void* context = nullptr;
+    int refusal = 0;  // the question's non-zero answer, kept as the search's result
+};
+
+MemoryQuestion& Question() {
+    static MemoryQuestion question;
+    return question;
+}
+
+int AskMemoryQuestion(void*) {
+    MemoryQuestion& q = Question();
+    if (q.ask == nullptr) return 0;
+    q.refusal = q.ask(q.context);
+    return q.refusal;
+}
+
+void EndMemoryQuestion() {
+    MemoryQuestion& q = Question();
+    q.refusal = 0;
+    if (q.reset != nullptr) q.reset();
+}
+
 // The cursor's 1-based physical column (its byte in the line + 1).
 int32_t PhysicalCursorColumn(const PositionRecord* view) {
     return TranslateViewColumn(view, view->column + 1, 'P');
@@ -133,6 +159,7 @@ int PlaceReadCursor(const SearchState& state, const PositionRecord* view, int32_
 int NextCandidate(SearchState& state, const RegexTextCallbacks& text) {
     if (state.IsRegex()) {
         const int rc = RegexSearch(&Machinery().matcher, &Machinery().expression, text);
+        if (rc == kRegexNoMemory && Question().refusal != 0) return Question().refusal;
         return rc == kRegexBreakPressed ? kErrCommandCancelled : rc;
     }
     const std::string& pattern = Machinery().scan_pattern;
@@ -368,6 +395,7 @@ int RunSearch(WindowRecord* window, const ScanStart& start) {
     if (rc != 0) return rc;
 
     Machinery().matcher.hooks.IsBreakPressed = MatcherBreakPressed;
+    Machinery().matcher.hooks.MemoryHook = AskMemoryQuestion;
     const RegexTextCallbacks text = BindSearchText(state.direction, store.record_length > 0);
     for (;;) {
         if (Macros().CheckBreakKey() != 0) state.cancelled = 1;
@@ -391,10 +419,15 @@ int RunSearch(WindowRecord* window, const ScanStart& start) {
         if (rc != 0) break;
     }
     FreeRegexStack(&Machinery().matcher);
+    EndMemoryQuestion();
     return rc;
 }
 
 }  // namespace
+
+void SetSearchMemoryQuestion(int (*ask)(void*), void (*reset)(), void* context) {
+    Question() = MemoryQuestion{ask, reset, context, 0};
+}
 
 int PollBreakEveryFifthCall() {
     static int32_t countdown = 4;  // the calls left before the next poll

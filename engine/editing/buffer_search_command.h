@@ -45,5 +45,11 @@ const RegexState& LastSearchExpression();
 // Puts back the tagged groups of a saved match.
 void RestoreMatchGroups(uint32_t groups_set, const RegexGroupSpan* groups);
 
+// The question a search asks when its backtracking stack grows very large: `ask` (with
+// `context`) is the matcher's memory hook, whose non-zero answer refuses the growth and becomes
+// the search's result; `reset` runs when each search ends, so the next one asks again. Set once
+// at engine start; null functions ask nothing (the growth is refused only when memory runs out).
+void SetSearchMemoryQuestion(int (*ask)(void* context), void (*reset)(), void* context);
+
 // Frees the matcher's stack and the compiled expressions (at shutdown, and in tests).
 void ReleaseSearchMemory();

@@ -19,6 +19,7 @@
 #include "engine/macro/environment.h"
 #include "engine/macro/event_table.h"
 #include "engine/macro/host_prototypes.h"
+#include "engine/macro/large_search_question.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/names_builtins.h"
@@ -227,6 +228,7 @@ int32_t StartEditorEngine(Interpreter& in, StartupState* state, EngineStartHost*
     SetLexerColorMaps(host);
     RegisterEngineFunctions(in);
     RegisterHostPrototypes(in);
+    InstallLargeSearchQuestion(in);
     CallNameInWindow(in, kCommandLineWindowId, "_firstinit", false, 0, nullptr);
     in.RunMacroLoop(true);
     // The start entries ran on a level of their own; once they are done the editor waits for

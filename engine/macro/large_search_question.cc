@@ -3,7 +3,9 @@
 #include "common/error_codes.h"
 #include "common/messages.h"
 #include "engine/macro/interpreter.h"
+#include "engine/editing/buffer_search_command.h"
 #include "engine/macro/macro_host.h"
+#include "engine/macro/string_builtins_cells.h"
 
 namespace {
 
@@ -38,4 +40,9 @@ int LargeSearchQuestion(void* context) {
 
 void ResetLargeSearchQuestion() {
     g_question = QuestionState{};
+}
+
+void InstallLargeSearchQuestion(Interpreter& in) {
+    SetSearchMemoryQuestion(LargeSearchQuestion, ResetLargeSearchQuestion, &in);
+    SetStringMatcherMemoryHook(LargeSearchQuestion, &in);
 }

@@ -9,7 +9,14 @@
 
 #include <cstdint>
 
+class Interpreter;
+
 // `context` is the Interpreter whose host asks and whose break key is polled.
 int LargeSearchQuestion(void* context);
 // Called when a search ends: the next large search asks again.
 void ResetLargeSearchQuestion();
+
+// Makes the question the memory hook of the buffer search and of the string built-ins' matcher,
+// with `in` asking; the buffer search resets it after each search, the string built-ins after
+// each match. Called once at engine start.
+void InstallLargeSearchQuestion(Interpreter& in);

@@ -8,6 +8,7 @@
 #include "common/error_codes.h"
 #include "common/regex_compile.h"
 #include "engine/macro/eval_stack.h"
+#include "engine/macro/large_search_question.h"
 
 StringBuiltins::~StringBuiltins() {
     FreeRegexState(&search.regex);
@@ -71,6 +72,7 @@ int32_t SearchString(StringBuiltins* s, RegexState* regex, const char* pattern,
         if (CompileRegex(regex, pattern, patternLength, compile) != 0) return -1;
         const int32_t found =
             MatchRegexInString(&s->matcher, regex, start, text, textLength, false);
+        ResetLargeSearchQuestion();  // each match asks anew
         if (found <= 0) return 0;
         *matchStart = found;
         *matchLength = regex->match_length;

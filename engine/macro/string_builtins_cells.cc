@@ -10,6 +10,12 @@ StringBuiltins& EngineStrings() {
     return strings;
 }
 
+void SetStringMatcherMemoryHook(int (*hook)(void* context), void* context) {
+    RegexHooks& hooks = EngineStrings().matcher.hooks;
+    hooks.MemoryHook = hook;
+    hooks.context = context;
+}
+
 void OpParseAbsolutePosition(Interpreter& in) {
     BuiltinParseAbsolutePosition(in.vm, &EngineStrings());
 }

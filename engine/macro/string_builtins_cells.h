@@ -8,6 +8,8 @@ class Interpreter;
 
 // The interpreter's search and parse states; the search API reaches the same ones.
 StringBuiltins& EngineStrings();
+// The memory hook of the string built-ins' matcher (the large-search question), with its context.
+void SetStringMatcherMemoryHook(int (*hook)(void* context), void* context);
 
 void OpParseAbsolutePosition(Interpreter& in);  // 45
 void OpParsePattern(Interpreter& in);           // 46

@@ -1,6 +1,7 @@
 #include "engine/editing/buffer_search_command.h"
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "common/error_codes.h"
@@ -158,6 +159,26 @@ TEST_F(BufferSearch, IgnoringCaseKeepsTheMeaningOfEscapes) {
     ASSERT_EQ(NewBufferSearch(window_, "ABW", "I"), 0);
     EXPECT_EQ(TheSearchState().match_offset, 5);
     EXPECT_EQ(TheSearchState().pattern, "abw");
+}
+
+// A search whose backtracking stack grows very large asks the memory question; a refusal is the
+// search's result, and the question is reset when the search ends.
+TEST_F(BufferSearch, ARefusedMemoryQuestionEndsTheSearchWithItsAnswer) {
+    struct Asked {
+        int asks = 0;
+        int resets = 0;
+    };
+    static Asked asked;
+    asked = Asked{};
+    SetSearchMemoryQuestion([](void*) { return ++asked.asks, int(kErrCommandCancelled); },
+                            [] { ++asked.resets; }, nullptr);
+    Load(std::string(6000, 'a') + "c\n");
+    EXPECT_EQ(NewBufferSearch(window_, "(a|b)*c", "U"), kErrCommandCancelled);
+    EXPECT_EQ(asked.asks, 1);
+    EXPECT_EQ(asked.resets, 1);
+    EXPECT_EQ(NewBufferSearch(window_, "aa", ""), 0) << "a plain search is not asked about";
+    EXPECT_EQ(asked.asks, 1);
+    SetSearchMemoryQuestion(nullptr, nullptr, nullptr);
 }
 
 TEST_F(BufferSearch, NoViewOrNoPattern) {

@@ -24,12 +24,6 @@ void FreePictureBitmapRecord(void* bitmap) {
     FreePicture(static_cast<PictureRecord*>(bitmap));
 }
 
-// The names table a picture index of the display names: the library call's, else the editor's.
-Interpreter* PictureInterpreter() {
-    if (Interpreter* in = CurrentApiInterpreter()) return in;
-    return UtilityInterpreter();
-}
-
 bool LookUpPictureImage(int32_t picture, PictureImage* out) {
     Interpreter* in = PictureInterpreter();
     const PictureRecord* record = in != nullptr ? LoadPictureBitmap(*in, picture) : nullptr;
@@ -41,6 +35,11 @@ bool LookUpPictureImage(int32_t picture, PictureImage* out) {
 }
 
 }  // namespace
+
+Interpreter* PictureInterpreter() {
+    if (Interpreter* in = CurrentApiInterpreter()) return in;
+    return UtilityInterpreter();
+}
 
 PictureRecord* LoadPictureBitmap(Interpreter& in, int32_t picture) {
     if (!(IsValidNameIndex(in.names, picture) & kNamePicture)) return nullptr;

@@ -16,4 +16,8 @@ struct PictureRecord;
 // data that cannot be paged in, or data that makes no picture.
 PictureRecord* LoadPictureBitmap(Interpreter& in, int32_t picture);
 
+// The interpreter whose names table picture indexes and names refer to: that of the
+// extension-library call in progress, else the editor's; null before the editor started.
+Interpreter* PictureInterpreter();
+
 void InstallPictureEntryBitmaps();

@@ -6,10 +6,9 @@
 #include "common/lstr.h"
 #include "engine/macro/api_signature.h"
 #include "engine/macro/api_table.h"
-#include "engine/macro/api_table_adapters.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/picture_entries.h"
-#include "pm/frontend/utility_window.h"
+#include "pm/controls/picture_entry_bitmaps.h"
 
 namespace {
 
@@ -20,8 +19,7 @@ void PutUpdatePictureSlot(ApiTableEntry* table) {
 }  // namespace
 
 int NXUPDATEPICTURE(const char* file, int) {
-    Interpreter* in = CurrentApiInterpreter();
-    if (in == nullptr) in = UtilityInterpreter();
+    Interpreter* in = PictureInterpreter();
     if (in == nullptr || file == nullptr) return kErrInvalidArgument;
     return ReloadOrInsertPicture(in->names, std::string_view(file, std::strlen(file)));
 }

@@ -20,8 +20,8 @@ int32_t Classify(const std::vector<uint8_t>& file) {
 }
 
 // An uncompressed 8-bit picture, w x h, with the full table.
-BitmapSpec EightBit(int32_t w = 3, int32_t h = 2) {
-    BitmapSpec s;
+BitmapDescription EightBit(int32_t w = 3, int32_t h = 2) {
+    BitmapDescription s;
     s.width = w;
     s.height = h;
     s.table = Grey(256);
@@ -31,7 +31,7 @@ BitmapSpec EightBit(int32_t w = 3, int32_t h = 2) {
 
 struct Case {
     const char* what;
-    BitmapSpec spec;
+    BitmapDescription bitmap;
     int32_t kind;
 };
 
@@ -39,7 +39,7 @@ TEST(BitmapFileFormat, ClassifiesByHeaderAndChecksOffsetsAndSizes) {
     std::vector<Case> cases;
     cases.push_back({"8 bits, full table", EightBit(), kPictureBitmap40});
     {
-        BitmapSpec s = EightBit();
+        BitmapDescription s = EightBit();
         s.colours_used = 16;
         s.table = Grey(16);
         cases.push_back({"8 bits, 16 colours used, 16 entries", s, kPictureBitmap40});
@@ -47,7 +47,7 @@ TEST(BitmapFileFormat, ClassifiesByHeaderAndChecksOffsetsAndSizes) {
         cases.push_back({"8 bits, 16 colours used, 256 entries", s, kErrInvalidBitmapFile});
     }
     {
-        BitmapSpec s;
+        BitmapDescription s;
         s.bit_count = 24;
         s.width = 3;
         s.bits.assign(12 * 2, 7);
@@ -57,7 +57,7 @@ TEST(BitmapFileFormat, ClassifiesByHeaderAndChecksOffsetsAndSizes) {
         cases.push_back({"24 bits with a counted table", s, kErrInvalidBitmapFile});
     }
     {
-        BitmapSpec s;
+        BitmapDescription s;
         s.compression = 2;
         s.bit_count = 4;
         s.table = Grey(16);
@@ -74,7 +74,7 @@ TEST(BitmapFileFormat, ClassifiesByHeaderAndChecksOffsetsAndSizes) {
         cases.push_back({"run-length of 24 bits", s, kErrUnsupportedGraphicsFormat});
     }
     {
-        BitmapSpec s;
+        BitmapDescription s;
         s.compression = 3;
         s.bit_count = 16;
         s.width = 3;
@@ -85,7 +85,7 @@ TEST(BitmapFileFormat, ClassifiesByHeaderAndChecksOffsetsAndSizes) {
         cases.push_back({"8 bits under masks", s, kErrUnsupportedGraphicsFormat});
     }
     {
-        BitmapSpec s = EightBit();
+        BitmapDescription s = EightBit();
         s.compression = 4;
         cases.push_back({"compression 4", s, kErrUnsupportedGraphicsFormat});
         s = EightBit();
@@ -113,7 +113,7 @@ TEST(BitmapFileFormat, ClassifiesByHeaderAndChecksOffsetsAndSizes) {
     {
         // A negative width makes a negative image size, which the negative remainder of bits
         // starting past the end would match.
-        BitmapSpec s = EightBit();
+        BitmapDescription s = EightBit();
         s.width = -7;
         s.height = 1;
         s.colours_used = 2;
@@ -126,7 +126,7 @@ TEST(BitmapFileFormat, ClassifiesByHeaderAndChecksOffsetsAndSizes) {
     }
     {
         // The 12-byte header is accepted without any check of what follows.
-        BitmapSpec s;
+        BitmapDescription s;
         s.header_size = 12;
         s.bit_count = 77;
         s.bits.assign(54 - 26, 0);
@@ -134,7 +134,7 @@ TEST(BitmapFileFormat, ClassifiesByHeaderAndChecksOffsetsAndSizes) {
         s.bits.pop_back();
         cases.push_back({"12-byte header, 53 bytes", s, kErrInvalidBitmapFile});
     }
-    for (const Case& c : cases) EXPECT_EQ(Classify(MakeBitmapFile(c.spec)), c.kind) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(Classify(MakeBitmapFile(c.bitmap)), c.kind) << c.what;
 }
 
 TEST(BitmapFileFormat, RecognisesXpmTextAndRefusesOtherData) {
@@ -155,11 +155,11 @@ TEST(BitmapFileFormat, TheLayoutFollowsTheRowRulesOfEachBitCount) {
     const Stride strides[] = {{1, 1, 1},  {1, 32, 1}, {1, 33, 2},  {4, 8, 1},  {4, 9, 2},
                               {8, 4, 1},  {8, 5, 2},  {24, 1, 1},  {24, 4, 3}, {24, 5, 4}};
     for (const Stride& s : strides) {
-        BitmapSpec spec;
-        spec.bit_count = s.bits;
-        spec.width = s.width;
-        spec.height = 3;
-        const std::vector<uint8_t> file = MakeBitmapFile(spec);
+        BitmapDescription bitmap;
+        bitmap.bit_count = s.bits;
+        bitmap.width = s.width;
+        bitmap.height = 3;
+        const std::vector<uint8_t> file = MakeBitmapFile(bitmap);
         BitmapLayout layout;
         ASSERT_EQ(ComputeBitmapLayout(file.data() + 14, &layout), 0);
         EXPECT_EQ(layout.row_words, s.words) << s.bits << " bits, width " << s.width;
@@ -169,7 +169,7 @@ TEST(BitmapFileFormat, TheLayoutFollowsTheRowRulesOfEachBitCount) {
 }
 
 TEST(BitmapFileFormat, A64ByteHeaderBecomesA40ByteOne) {
-    BitmapSpec s = EightBit(5, 3);
+    BitmapDescription s = EightBit(5, 3);
     s.colours_used = 3;
     s.table = {0x112233, 0x445566, 0x778899};
     for (size_t i = 0; i < s.bits.size(); ++i) s.bits[i] = uint8_t(i % 3);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct BitmapSpec {
+struct BitmapDescription {
     uint32_t header_size = 40;
     int32_t width = 2;
     int32_t height = 2;
@@ -28,7 +28,7 @@ inline void PutLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
 }
 
 // The whole file image.
-inline std::vector<uint8_t> MakeBitmapFile(const BitmapSpec& s) {
+inline std::vector<uint8_t> MakeBitmapFile(const BitmapDescription& s) {
     std::vector<uint8_t> info;
     PutLe(info, s.header_size, 4);
     if (s.header_size == 12) {

@@ -60,7 +60,7 @@ std::string MarginPictureFile() {
             const bool inside = InDiamond(x % kCell, y);
             p.indexes.push_back(x < kCell ? (inside ? 1 : 0) : (inside ? 0 : 2));
         }
-    BitmapSpec s;
+    BitmapDescription s;
     s.width = p.width;
     s.height = p.height;
     s.bit_count = 24;

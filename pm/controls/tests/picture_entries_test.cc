@@ -26,7 +26,7 @@ namespace {
 
 // A 24-bit picture of one colour.
 std::string SolidBitmap(int32_t width, int32_t height, uint32_t rgb) {
-    BitmapSpec s;
+    BitmapDescription s;
     s.width = width;
     s.height = height;
     s.bit_count = 24;

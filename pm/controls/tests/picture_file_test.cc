@@ -28,8 +28,8 @@ Loaded Load(const std::string& path) {
     return out;
 }
 
-BitmapSpec Small() {
-    BitmapSpec s;
+BitmapDescription Small() {
+    BitmapDescription s;
     s.width = 3;
     s.height = 2;
     s.colours_used = 2;
@@ -52,7 +52,7 @@ TEST(PictureFile, ABitmapFileBecomesItsHeaderTableAndBitsBehindTheFormatWord) {
 
 TEST(PictureFile, A64ByteHeaderLoadsLikeTheSamePictureWithA40ByteOne) {
     TempDir dir;
-    BitmapSpec s = Small();
+    BitmapDescription s = Small();
     const Loaded forty = Load(dir.Write("forty.bmp", AsString(MakeBitmapFile(s))));
     s.header_size = 64;
     const std::vector<uint8_t> file = MakeBitmapFile(s);

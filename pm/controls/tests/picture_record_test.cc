@@ -75,12 +75,12 @@ TEST_F(PictureRecordTest, EveryPixelFormatGivesTheSamePicture) {
     const IndexPicture two = Pattern(2);
     struct Format {
         const char* what;
-        BitmapSpec spec;
+        BitmapDescription bitmap;
         const IndexPicture* picture;
     };
     std::vector<Format> formats;
     auto indexed = [&](const char* what, uint16_t bits, const IndexPicture& p, int entries) {
-        BitmapSpec s;
+        BitmapDescription s;
         s.width = p.width;
         s.height = p.height;
         s.bit_count = bits;
@@ -93,7 +93,7 @@ TEST_F(PictureRecordTest, EveryPixelFormatGivesTheSamePicture) {
     indexed("4 bits", 4, four, 4);
     indexed("8 bits", 8, four, 4);
     {
-        BitmapSpec s;
+        BitmapDescription s;
         s.width = 5;
         s.height = 3;
         s.bit_count = 24;
@@ -110,7 +110,7 @@ TEST_F(PictureRecordTest, EveryPixelFormatGivesTheSamePicture) {
         formats.push_back({"32 bits under masks", s, &four});
     }
     for (uint16_t bits : {uint16_t(4), uint16_t(8)}) {
-        BitmapSpec s;
+        BitmapDescription s;
         s.width = 5;
         s.height = 3;
         s.bit_count = bits;
@@ -122,7 +122,7 @@ TEST_F(PictureRecordTest, EveryPixelFormatGivesTheSamePicture) {
         formats.push_back({bits == 8 ? "run-length 8 bits" : "run-length 4 bits", s, &four});
     }
     {
-        BitmapSpec s;
+        BitmapDescription s;
         s.header_size = 12;
         s.width = 5;
         s.height = 3;
@@ -133,13 +133,13 @@ TEST_F(PictureRecordTest, EveryPixelFormatGivesTheSamePicture) {
         formats.push_back({"12-byte header, 8 bits", s, &four});
     }
     for (const Format& f : formats) {
-        EXPECT_EQ(Pixels(MakeBitmapFile(f.spec)), Expected(*f.picture, kColours)) << f.what;
+        EXPECT_EQ(Pixels(MakeBitmapFile(f.bitmap)), Expected(*f.picture, kColours)) << f.what;
     }
 }
 
 TEST_F(PictureRecordTest, LightGreyTakesTheButtonColourWithoutChangingTheData) {
     pm::SetSysColor(pm::SYSCLR_BUTTONMIDDLE, 0x336699);
-    BitmapSpec s;
+    BitmapDescription s;
     s.width = 3;
     s.height = 1;
     s.colours_used = 3;
@@ -151,7 +151,7 @@ TEST_F(PictureRecordTest, LightGreyTakesTheButtonColourWithoutChangingTheData) {
     EXPECT_EQ(file, before);
 
     // The 12-byte header keeps its light grey.
-    BitmapSpec core;
+    BitmapDescription core;
     core.header_size = 12;
     core.width = 1;
     core.height = 1;
@@ -168,7 +168,7 @@ TEST_F(PictureRecordTest, SizeAndResolutionComeFromTheHeader) {
     };
     const Resolution cases[] = {{3780, 2835, 96012, 72009}, {0, 2835, 81280, 81280}, {1, 1, 25, 25}};
     for (const Resolution& r : cases) {
-        BitmapSpec s;
+        BitmapDescription s;
         s.width = 3;
         s.height = 2;
         s.bit_count = 24;
@@ -187,7 +187,7 @@ TEST_F(PictureRecordTest, SizeAndResolutionComeFromTheHeader) {
 }
 
 TEST_F(PictureRecordTest, RefusesDataThatDoesNotHoldWhatItsHeaderSays) {
-    BitmapSpec s;
+    BitmapDescription s;
     s.width = 5;
     s.height = 3;
     s.bit_count = 8;
@@ -196,14 +196,14 @@ TEST_F(PictureRecordTest, RefusesDataThatDoesNotHoldWhatItsHeaderSays) {
     s.bits = PackRunLength(Pattern(4), 8);
     s.compression = 1;
     s.image_size = uint32_t(s.bits.size());
-    for (const BitmapSpec& spec : {s, [&] {
-             BitmapSpec plain = s;
+    for (const BitmapDescription& bitmap : {s, [&] {
+             BitmapDescription plain = s;
              plain.compression = 0;
              plain.image_size = 0;
              plain.bits = PackRows(Pattern(4), 8);
              return plain;
          }()}) {
-        const std::vector<uint8_t> file = MakeBitmapFile(spec);
+        const std::vector<uint8_t> file = MakeBitmapFile(bitmap);
         // Every cut copy, in a block of its own size, so that a read past it shows.
         for (size_t n = 14; n < file.size(); ++n) {
             std::vector<uint8_t> cut(file.begin(), file.begin() + long(n));
@@ -218,7 +218,7 @@ TEST_F(PictureRecordTest, RefusesDataThatDoesNotHoldWhatItsHeaderSays) {
     const std::vector<uint8_t> file = MakeBitmapFile(s);
     EXPECT_EQ(CreatePictureFromBitmap(file.data(), int64_t(file.size()), 3, &p),
               kErrUnsupportedGraphicsFormat);
-    BitmapSpec huge = s;
+    BitmapDescription huge = s;
     huge.width = 100000;
     huge.height = 100000;
     const std::vector<uint8_t> big = MakeBitmapFile(huge);

@@ -4,6 +4,7 @@
 // there, runs the message loop and shuts down. Without a display (DISPLAY unset, or
 // NORVEX_HEADLESS=1) the program ends once the engine has started.
 #include "pm/frontend/program_start.h"
+#include "pm/controls/controls_install.h"
 #include "pm/objects/object_model_install.h"
 
 extern char** environ;
@@ -11,5 +12,6 @@ extern char** environ;
 int main(int argc, char** argv) {
     // The layers above the front end put their built-ins and exports in before the engine starts.
     InstallObjectModel();
+    InstallControls();
     return RunProgram(argc, argv, environ);
 }

@@ -11,6 +11,7 @@
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_cache.h"
 #include "engine/macro/module_format.h"
+#include "engine/macro/picture_entries.h"
 #include "engine/macro/run_length.h"
 
 namespace {
@@ -57,14 +58,7 @@ int32_t EventTableNamed(Interpreter& in, std::string_view name) {
 // The picture a module-file form names: an existing picture entry is rebuilt from its file, a
 // missing one inserted; 0 when it cannot be had.
 uint32_t LinkPicture(Interpreter& in, std::string_view name) {
-    int32_t picture = FindNameBytes(in.names, name.data(), int32_t(name.size()), kNamePicture);
-    if (picture > 0) {
-        LstrWork text;
-        text.assign(name);
-        return ReplaceNameEntry(in.names, text, picture, nullptr, -1, 0) == 0 ? uint32_t(picture)
-                                                                              : 0;
-    }
-    picture = InsertNameChecked(in.names, name, kNamePicture, nullptr, -1, 0);
+    const int32_t picture = ReloadOrInsertPicture(in.names, name);
     return picture > 0 ? uint32_t(picture) : 0;
 }
 
@@ -208,6 +202,11 @@ void InstallFormServices(Interpreter& in) {
     services.control_type = ControlTypeHook;
     services.control_name = ControlNameHook;
     services.init_form = InitFormHook;
+    InstallPictureServices(in);
+}
+
+FormTemplates::~FormTemplates() {
+    FreePictureBitmaps(bitmaps);
 }
 
 // ---- Records ---------------------------------------------------------------------------------
@@ -427,8 +426,8 @@ void* GetPictureBitmap(Interpreter& in, int32_t picture) {
 void ReleaseFormTemplateData(Interpreter& in, int32_t index, uint32_t kind) {
     if (kind & kNameForm) {
         ClearFormRecords(in, index);
-    } else if ((kind & kNamePicture) && size_t(index) < in.forms.bitmaps.size()) {
-        in.forms.bitmaps[size_t(index)] = nullptr;
+    } else if (kind & kNamePicture) {
+        FreePictureBitmap(in, index);
     }
 }
 

@@ -47,13 +47,20 @@ struct ControlPropertyAccess {
 
 // What the interpreter keeps for templates: the property access and the bitmaps loaded for
 // picture entries, by names index (grown to the index + 30, new entries null).
+// The bitmaps belong to the picture layer, which is called to free those left at the end.
 struct FormTemplates {
+    FormTemplates() = default;
+    FormTemplates(const FormTemplates&) = delete;
+    FormTemplates& operator=(const FormTemplates&) = delete;
+    ~FormTemplates();
+
     ControlPropertyAccess access;
     std::vector<void*> bitmaps;
 };
 
 // Installs the names-table hooks that reach into templates (controls by name, type and name,
-// the release of a form's texts and of a picture's bitmap).
+// the release of a form's texts and of a picture's bitmap) and the one that makes a picture
+// entry's data (picture_entries.h).
 void InstallFormServices(Interpreter& in);
 
 // Registers a template: `records` (a sub-allocator block the names table takes over) of `size`

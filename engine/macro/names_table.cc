@@ -730,6 +730,8 @@ int ReplaceNameEntry(NamesTable* table, const lstr* new_name, int32_t index, con
         InsertNode(table, node_a, HashName(EntryName(table, table->entries[index])), index);
         InsertNode(table, node_b, HashName(EntryName(table, table->entries[fresh])), fresh);
         DeleteNameEntry(table, fresh, true);
+        // The bitmap cached under the old index was made from the old data.
+        if (kind & kNamePicture) Release(table, index, kNamePicture);
     }
     return 0;
 }

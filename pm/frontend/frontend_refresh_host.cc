@@ -8,6 +8,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/names_table.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/editor_screens.h"
@@ -106,6 +107,21 @@ void FrontEndRefreshHost::FixUpFocus() {
 
 bool FrontEndRefreshHost::AtOutermostMacroLevel() {
     return in_ == nullptr || in_->frames.depth <= in_->base_depth;
+}
+
+MarginPictureSet FrontEndRefreshHost::MarginPictures() {
+    MarginPictureSet set;
+    if (in_ == nullptr || in_->names == nullptr) return set;
+    // Looked up at each refresh, so pictures the start macros load later still show.
+    auto find = [&](std::string_view name) {
+        return FindNameBytes(in_->names, name.data(), int32_t(name.size()), kNamePicture);
+    };
+    set.collapsed = find("_lbplus.bmp");
+    set.expanded = find("_lbminus.bmp");
+    set.mark = find("_stackex.bmp");
+    // The column is sized by one of them (they are made alike): the stack picture first.
+    set.column = set.mark != 0 ? set.mark : set.collapsed != 0 ? set.collapsed : set.expanded;
+    return set;
 }
 
 void FrontEndRefreshHost::HideCommandLine() {

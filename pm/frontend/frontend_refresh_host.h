@@ -30,6 +30,9 @@ class FrontEndRefreshHost final : public RefreshHost {
     void HideCommandLine() override;
     WindowRecord* ActiveMdiChild() override;
     void MessageLine(std::string_view text) override;
+    // The pictures "_lbplus.bmp" (collapsed lines), "_lbminus.bmp" (expanded lines) and
+    // "_stackex.bmp" (margin-marked lines) of the names table, when it has them.
+    MarginPictureSet MarginPictures() override;
 
   private:
     Interpreter* in_;

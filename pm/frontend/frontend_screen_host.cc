@@ -6,6 +6,7 @@
 #include "platform/pm/pres_space.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/input_wrappers.h"
+#include "pm/frontend/picture_source.h"
 #include "pm/frontend/screen_metrics.h"
 
 namespace {
@@ -86,10 +87,11 @@ bool FrontEndScreenHost::ReadFallbackFont(int32_t context, TextFontMetrics* out)
     return ReadBound(Space(context), attrs, out);
 }
 
-void FrontEndScreenHost::PictureSize(int32_t, int32_t* width, int32_t* height) {
-    // The front end keeps no margin or list pictures yet.
-    *width = 0;
-    *height = 0;
+void FrontEndScreenHost::PictureSize(int32_t picture, int32_t* width, int32_t* height) {
+    PictureImage image;
+    FindPictureImage(picture, &image);
+    *width = image.width;
+    *height = image.height;
 }
 
 ClientArea FrontEndScreenHost::QueryClientArea(uint32_t window, bool) {

@@ -11,6 +11,7 @@
 #include "pm/frontend/colors.h"
 #include "pm/frontend/font_table.h"
 #include "pm/frontend/frontend_screen_host.h"
+#include "pm/frontend/picture_source.h"
 
 namespace {
 
@@ -130,4 +131,17 @@ void WindowPaintTarget::ToggleFocusRect(const PaintRect& r) {
 
 void WindowPaintTarget::ShowTextCursor(bool show) {
     pm::ShowCursor(Window(), show);
+}
+
+void WindowPaintTarget::DrawPicture(int32_t picture, const PaintRect& dest,
+                                    const PaintRect& source, uint8_t rop) {
+    PictureImage image;
+    if (dest.Empty() || source.Empty() || !FindPictureImage(picture, &image)) return;
+    // Both rectangles arrive top-down; the window and the bitmap count rows from the bottom.
+    const pm::Rect to = ToPm(dest);
+    const pm::Point points[4] = {{to.left, to.bottom},
+                                 {to.right - 1, to.top - 1},
+                                 {source.left, image.height - source.bottom},
+                                 {source.right, image.height - source.top}};
+    pm::DrawBitmap(Space(), image.bitmap, points, rop);
 }

@@ -29,6 +29,9 @@ class WindowPaintTarget final : public PaintTarget {
     void VerticalLine(int32_t x, int32_t top, int32_t bottom, int32_t rgb) override;
     void ToggleFocusRect(const PaintRect& r) override;
     void ShowTextCursor(bool show) override;
+    // Pictures of the names table, from the installed picture source (picture_source.h).
+    void DrawPicture(int32_t picture, const PaintRect& dest, const PaintRect& source,
+                     uint8_t rop) override;
 
     // Forgets the bound variants (the font set was made again).
     void ForgetFonts();

@@ -1,0 +1,6 @@
+// Puts the controls layer into the program: what the engine and the front end reach of it
+// through the interfaces they define, and its exports in the API table. Called once at program
+// start, before the engine starts.
+#pragma once
+
+void InstallControls();

@@ -1,0 +1,29 @@
+#include "pm/controls/update_picture_export.h"
+
+#include <cstring>
+
+#include "common/error_codes.h"
+#include "common/lstr.h"
+#include "engine/macro/api_signature.h"
+#include "engine/macro/api_table.h"
+#include "engine/macro/interpreter.h"
+#include "engine/macro/picture_entries.h"
+#include "pm/controls/picture_entry_bitmaps.h"
+
+namespace {
+
+void PutUpdatePictureSlot(ApiTableEntry* table) {
+    NX_PUT(table, NXUPDATEPICTURE, &NXUPDATEPICTURE);
+}
+
+}  // namespace
+
+int NXUPDATEPICTURE(const char* file, int) {
+    Interpreter* in = PictureInterpreter();
+    if (in == nullptr || file == nullptr) return kErrInvalidArgument;
+    return ReloadOrInsertPicture(in->names, std::string_view(file, std::strlen(file)));
+}
+
+void RegisterUpdatePictureApiSlot() {
+    AddApiSlotFiller(PutUpdatePictureSlot);
+}

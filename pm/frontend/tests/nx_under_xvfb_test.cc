@@ -171,6 +171,14 @@ class NxUnderXvfb : public ::testing::Test {
         return surface;
     }
 
+    // The text area once it shows `want` (what it shows when it never does within 3 s: a
+    // loaded machine may take a moment to draw).
+    pm::Surface TextAreaOnceItShows(const pm::Surface& want) {
+        pm::Surface shown;
+        WaitFor([&] { return (shown = Grab(kTextArea)) == want; }, 3000);
+        return shown;
+    }
+
     // The whole screen as a PNG beside the test's other output; the set of colours seen.
     std::set<uint32_t> Screenshot(const std::string& name) {
         const pm::Surface screen = Grab({0, 0, kScreenWidth, kScreenHeight});
@@ -251,14 +259,17 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
 
     // The coloured text as opened, pixel for pixel: the editor draws with its built-in bitmap
     // fonts, which have no antialiasing, so the image is exact on every machine.
-    Screenshot("nx_under_xvfb_opened.png");
-    const pm::Surface opened = Grab(kTextArea);
+    // The cursor is the thin bar before the first character.
     const std::string golden = "tests/golden/nx_under_xvfb_text_area.png";
     const std::string actual = ::testing::TempDir() + "nx_under_xvfb_text_area.png";
-    ASSERT_TRUE(pm::WritePng(actual, opened));
-    if (std::getenv("NX_UPDATE_GOLDEN")) ASSERT_TRUE(pm::WritePng(golden, opened));
     pm::Surface want;
+    if (std::getenv("NX_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(pm::WritePng(golden, Grab(kTextArea)));
+    }
     ASSERT_TRUE(pm::ReadPng(golden, &want)) << "missing " << golden;
+    const pm::Surface opened = TextAreaOnceItShows(want);
+    Screenshot("nx_under_xvfb_opened.png");
+    ASSERT_TRUE(pm::WritePng(actual, opened));
     EXPECT_EQ(DifferingPixels(opened, want), 0)
         << "the coloured text area differs from " << golden << "; the screen's is " << actual;
 
@@ -266,10 +277,10 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
     // takes back the line end, the second the word, and the text area is as it was opened.
     Type("abc");
     Press(XK_Return);
+    EXPECT_EQ(SaveAndRead("m.c", std::string("abc\n") + kSource), std::string("abc\n") + kSource);
     Settle();
     Screenshot("nx_under_xvfb_typed.png");
     const pm::Surface typed = Grab(kTextArea);
-    EXPECT_EQ(SaveAndRead("m.c", std::string("abc\n") + kSource), std::string("abc\n") + kSource);
     Press(XK_z, XK_Control_L);
     Settle();
     Screenshot("nx_under_xvfb_undone_line_end.png");
@@ -277,13 +288,13 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
     Press(XK_z, XK_Control_L);
     Settle();
     Screenshot("nx_under_xvfb_undone.png");
-    EXPECT_EQ(DifferingPixels(Grab(kTextArea), opened), 0)
+    EXPECT_EQ(DifferingPixels(TextAreaOnceItShows(opened), opened), 0)
         << "two Ctrl+Z do not give back the text as opened";
     Press(XK_y, XK_Control_L);
     Press(XK_y, XK_Control_L);
     Settle();
     Screenshot("nx_under_xvfb_redone.png");
-    EXPECT_EQ(DifferingPixels(Grab(kTextArea), typed), 0)
+    EXPECT_EQ(DifferingPixels(TextAreaOnceItShows(typed), typed), 0)
         << "two Ctrl+Y do not bring the typed line back";
 
     // find moves to the first "total", F3 to the next; replace changes it from there on, so

@@ -556,9 +556,8 @@ TEST_F(UndoLineEngineTest, AnUndoAfterASaveTakesBackTheLastEdit) {
     SetUndoSteps(replayer_, view_, 100);
     const Snapshot loaded = Take();
     LinePosition first = Line(1);
-    ASSERT_EQ(hInsertLineText(edit_, first, 0, reinterpret_cast<const uint8_t*>("new "), 4,
-                              nullptr),
-              0);
+    ASSERT_EQ(
+        hInsertLineText(edit_, first, 0, reinterpret_cast<const uint8_t*>("new "), 4, nullptr), 0);
     view_.column = 4;
     CloseUndoStep(replayer_, view_);
     const Snapshot edited = Take();

@@ -71,7 +71,8 @@ class NxUnderXvfb : public ::testing::Test {
         unsetenv("NORVEX_HEADLESS");
     }
     void TearDown() override {
-        if (first_ > 0 && xvfb::AwaitExit(first_, 100) == -1) ADD_FAILURE() << "nx was still running";
+        if (first_ > 0 && xvfb::AwaitExit(first_, 100) == -1)
+            ADD_FAILURE() << "nx was still running";
         if (x_ != nullptr) XCloseDisplay(x_);
     }
 
@@ -156,8 +157,8 @@ class NxUnderXvfb : public ::testing::Test {
     // A part of the screen as it is now.
     pm::Surface Grab(const Area& area) {
         pm::Surface surface(area.width, area.height);
-        XImage* image = XGetImage(x_, DefaultRootWindow(x_), area.x, area.y,
-                                  unsigned(area.width), unsigned(area.height), AllPlanes, ZPixmap);
+        XImage* image = XGetImage(x_, DefaultRootWindow(x_), area.x, area.y, unsigned(area.width),
+                                  unsigned(area.height), AllPlanes, ZPixmap);
         if (image == nullptr) {
             ADD_FAILURE() << "no image of the screen";
             return surface;
@@ -243,8 +244,7 @@ TEST_F(NxUnderXvfb, TypingSavingHandingOverAndLeaving) {
     first_ = -1;
 }
 
-constexpr char kSource[] =
-    "int main(void) {\n    int total = 0;\n    return total;\n}\n// note\n";
+constexpr char kSource[] = "int main(void) {\n    int total = 0;\n    return total;\n}\n// note\n";
 
 // The user's script: a line typed, saved, taken back and brought again; a word found and
 // replaced from the command line, found again with F3; Ctrl+S; leaving with changes unsaved
@@ -258,8 +258,8 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
     Settle();
 
     // The coloured text as opened, pixel for pixel: the editor draws with its built-in bitmap
-    // fonts, which have no antialiasing, so the image is exact on every machine.
-    // The cursor is the thin bar before the first character.
+    // fonts, which have no antialiasing, so the image is exact on every machine. The cursor is
+    // the thin bar before the first character.
     const std::string golden = "tests/golden/nx_under_xvfb_text_area.png";
     const std::string actual = ::testing::TempDir() + "nx_under_xvfb_text_area.png";
     pm::Surface want;
@@ -320,7 +320,8 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
     Settle();
     Screenshot("nx_under_xvfb_quit_answered_no.png");
     ASSERT_EQ(waitpid(first_, nullptr, WNOHANG), 0) << "the editor ended although No was answered";
-    const std::string last = "abc\nint main(void) {\n    int total = 0;\n    return sum;\n}\n// notex\n";
+    const std::string last =
+        "abc\nint main(void) {\n    int total = 0;\n    return sum;\n}\n// notex\n";
     EXPECT_EQ(SaveAndRead("m.c", last), last);
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);

@@ -297,6 +297,20 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
     EXPECT_EQ(DifferingPixels(TextAreaOnceItShows(typed), typed), 0)
         << "two Ctrl+Y do not bring the typed line back";
 
+    // Esc on the command line goes back to the text: what is typed then goes there, and
+    // Ctrl+Z takes it back.
+    Click(kCommandLineX, kCommandLineY);
+    Settle();
+    Press(XK_Escape);
+    Settle();
+    Type("q");
+    Settle();
+    Screenshot("nx_under_xvfb_command_line_left.png");
+    EXPECT_NE(DifferingPixels(Grab(kTextArea), typed), 0) << "the key did not reach the text";
+    Press(XK_z, XK_Control_L);
+    Settle();
+    EXPECT_EQ(DifferingPixels(TextAreaOnceItShows(typed), typed), 0);
+
     // find moves to the first "total", F3 to the next; replace changes it from there on, so
     // only the second one changes.
     RunCommand("find /total/");

@@ -356,9 +356,23 @@ int ReplayUndoStep(char mode, UndoBuffer& buffer, UndoView& view) {
     int32_t room = UndoRecordRoom(*log.cache);
     bool replayed = false;
     bool first_cursor_only = false;
+    // True while nothing but modified-flag records was replayed (none at first). A step that
+    // holds nothing but the modified flag (what a save leaves: the flag went off
+    // and nothing else changed) is no change of its own the user could take back: it goes
+    // together with the step before it, so that one undo takes back the last edit and the
+    // flag with it, and its redo puts both back at once.
+    bool only_modified_flag = true;
+    // The flag value of such a step, which holds over the older step's own (-1: none). The
+    // file on disk is the saved text, so whatever the older step restores, the buffer differs
+    // from it: as after undoing the flag's step alone, the flag stays on for the rest of the run.
+    int32_t flag_step_value = -1;
     auto finish = [&](int rc) {
         log.undoReplayBlock = r.cursor.block;
         log.undoReplayOffset = r.cursor.offset;
+        if (flag_step_value >= 0) {
+            UndoReplay().modified_to_restore = uint8_t(flag_step_value);
+            if (flag_step_value == 1) UndoReplay().modified_lock = 2;
+        }
         return rc;
     };
     for (;;) {
@@ -378,13 +392,15 @@ int ReplayUndoStep(char mode, UndoBuffer& buffer, UndoView& view) {
         if (kind_byte & undo::kOldestKept) return finish(replayed ? 0 : kErrNothingToUndo);
         if (kind_byte & undo::kStepStart) {
             bool cursor_only = (kind_byte & undo::kCursorOnly) != 0;
-            if (!replayed) {
+            if (only_modified_flag) {
+                if (replayed) flag_step_value = UndoReplay().modified_to_restore;
                 first_cursor_only = cursor_only;
             } else if (!(mode == 'C' && first_cursor_only && cursor_only)) {
                 return finish(0);
             }
         }
         int kind = kind_byte & undo::kKindMask;
+        if (kind != undo::kModified) only_modified_flag = false;
         if (kind >= undo::kKindCount) return finish(kErrSpillFileIo);  // a damaged log
         int32_t size = undo::kRecordSize[kind];
         if (r.cursor.offset + size > room) return finish(kErrSpillFileIo);

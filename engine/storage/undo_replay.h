@@ -32,7 +32,8 @@ inline constexpr uint32_t kUndoLineEndsChanged = 0x80;
 inline constexpr uint32_t kUndoAttributesRestored = 0x100;
 
 // Mode 'U' undoes one step; 'C' undoes one step and, when it was cursor-only, every cursor-only
-// step right before it; 'R' redoes one step. The change mask (>= 0), -2033, -2034, or the error
+// step right before it; 'R' redoes one step. A step that holds nothing but the modified flag
+// (a save) counts as part of the step before it. The change mask (>= 0), -2033, -2034, or the error
 // of a handler (what was replayed before it stays replayed and is closed as a step).
 int UndoRedo(char mode, UndoBuffer& buffer, UndoView& view);
 

@@ -6,6 +6,7 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/session.h"
+#include "platform/pm/text_cursor_overlay.h"
 #include "platform/pm/window.h"
 
 namespace pm {
@@ -248,29 +249,36 @@ bool ShowPointer(bool show) {
     return true;
 }
 
+// Every change of the cursor marks where it was and where it is for the screen.
 bool CreateCursor(Hwnd hwnd, int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags) {
     if (!FindWindow(hwnd)) return false;
+    MarkCursorDirty();
     S().cursor = CursorRec{hwnd, {x, y, x + (cx ? cx : 1), y + (cy ? cy : 1)}, flags, 0};
     return true;
 }
 
 bool DestroyCursor(Hwnd hwnd) {
     if (S().cursor.hwnd != hwnd || !hwnd) return false;
+    MarkCursorDirty();
     S().cursor = CursorRec{};
     return true;
 }
 
 bool ShowCursor(Hwnd hwnd, bool show) {
     if (S().cursor.hwnd != hwnd || !hwnd) return false;
+    MarkCursorDirty();
     S().cursor.showLevel += show ? 1 : -1;
+    MarkCursorDirty();
     return true;
 }
 
 bool MoveCursor(Hwnd hwnd, int32_t x, int32_t y) {
     CursorRec& c = S().cursor;
     if (c.hwnd != hwnd || !hwnd) return false;
+    MarkCursorDirty();
     Point p = ClampPoint({x, y});
     c.rect = c.rect.Offset(p.x - c.rect.left, p.y - c.rect.bottom);
+    MarkCursorDirty();
     return true;
 }
 

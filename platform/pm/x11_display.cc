@@ -16,6 +16,7 @@
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/session.h"
+#include "platform/pm/text_cursor_overlay.h"
 #include "platform/pm/window.h"
 #include "platform/pm/x11_display_internal.h"
 #include "platform/pm/x11_latin1.h"
@@ -361,7 +362,18 @@ void X11Display::PutPixels(Hwnd hwnd, const X11Window& x, const Rect& area) {
     if (!w || DesktopRectOf(*w) != x.rect) return;
     Rect r = area.Intersect(x.rect).Offset(-x.rect.left, -x.rect.bottom);
     Surface* layer = LayerOf(hwnd);
-    if (layer && !r.Empty()) pixels_->Send(x.xid, *layer, r, 0, layer->Height());
+    if (!layer || r.Empty()) return;
+    // The text cursor goes onto the pixels sent, and off the layer again at once (every send
+    // has copied the pixels when it returns).
+    Region cursor;
+    if (CursorTopLevel() == hwnd) {
+        cursor = ShownCursorRegion();
+        cursor.Offset(-x.rect.left, -x.rect.bottom);
+        cursor.Intersect(r);
+    }
+    InvertCursorPixels(layer, cursor, CursorStyle());
+    pixels_->Send(x.xid, *layer, r, 0, layer->Height());
+    InvertCursorPixels(layer, cursor, CursorStyle());
 }
 
 void X11Display::Present(const Surface&, const Rect& dirty) {

@@ -21,6 +21,7 @@
 #include "engine/storage/undo_step.h"
 #include "gtest/gtest.h"
 #include "storage_fixture.h"
+#include "undo_step_probe.h"
 
 namespace {
 
@@ -315,7 +316,14 @@ class UndoLineEngineTest : public ::testing::Test {
             Command(rng);
             if (HasFatalFailure()) return;
             CloseUndoStep(replayer_, view_);
-            if (NewestRecord() != newest) states.push_back(Take());
+            if (NewestRecord() == newest) continue;
+            // A step that only turned the modified flag off (a save) is undone and redone
+            // together with the step before it.
+            if (StepHoldsOnlyTheModifiedFlag(log_, newest) && states.size() > 1) {
+                states.back() = Take();
+            } else {
+                states.push_back(Take());
+            }
         }
         const char* why = "";
         EXPECT_TRUE(CheckUndoLog(log_, &why)) << why;
@@ -538,6 +546,34 @@ TEST_F(UndoLineEngineTest, CopiedRunRoundTrips) {
         ASSERT_GE(UndoRedo('R', replayer_, view_), 0);
         Expect(states[s], "redo " + std::to_string(s));
     }
+}
+
+// Saving turns the modified flag off and changes nothing else; the next undo takes back the
+// last edit (and the buffer is modified again, its text now differs from the file), and redo
+// puts the edit back with the flag off, as saved.
+TEST_F(UndoLineEngineTest, AnUndoAfterASaveTakesBackTheLastEdit) {
+    Load("one\ntwo\n");
+    SetUndoSteps(replayer_, view_, 100);
+    const Snapshot loaded = Take();
+    LinePosition first = Line(1);
+    ASSERT_EQ(
+        hInsertLineText(edit_, first, 0, reinterpret_cast<const uint8_t*>("new "), 4, nullptr), 0);
+    view_.column = 4;
+    CloseUndoStep(replayer_, view_);
+    const Snapshot edited = Take();
+    hooks_.modified = false;  // saved
+    CloseUndoStep(replayer_, view_);
+
+    ASSERT_GE(UndoRedo('U', replayer_, view_), 0);
+    Expect(loaded, "after the undo");
+    EXPECT_TRUE(hooks_.modified);
+    EXPECT_EQ(UndoRedo('U', replayer_, view_), kErrNothingToUndo);
+    const int redone = UndoRedo('R', replayer_, view_);
+    ASSERT_GE(redone, 0);
+    EXPECT_NE(redone & kUndoNoLongerModified, 0);
+    Expect(edited, "after the redo");
+    EXPECT_FALSE(hooks_.modified);
+    EXPECT_EQ(UndoRedo('R', replayer_, view_), kErrNothingToRedo);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/storage/undo_step.h"
 #include "gtest/gtest.h"
 #include "undo_model.h"
+#include "undo_step_probe.h"
 
 namespace {
 
@@ -75,14 +76,6 @@ uint64_t Checksum(const std::vector<std::string>& lines) {
         h = (h ^ 0x1FF) * 1099511628211ull;
     }
     return h;
-}
-
-// Where the log's newest record is: a command that recorded nothing made no step.
-std::pair<int32_t, int32_t> NewestRecord(UndoLog& log) {
-    if (log.undoNewest < 0) return {-1, 0};
-    BlockNode* node;
-    EXPECT_EQ(GetUndoBlock(log, log.undoNewest, &node), 0);
-    return {log.undoNewest, UndoFreeOffset(node)};
 }
 
 // Line flags as undo restores them: the colour-coding state (bits 0-7) and bit 0x200 stay what
@@ -209,10 +202,17 @@ TEST_F(UndoLogTest, RandomScriptUndoesAndRedoesEveryStep) {
         SetUndoSteps(m, m, 100000);
         std::vector<State> states{Capture(m)};
         while (states.size() <= 250) {
-            auto newest = NewestRecord(m.Log());
+            auto newest = NewestUndoRecord(m.Log());
             RandomCommand(m, rng, 8);
             CloseUndoStep(m, m);
-            if (NewestRecord(m.Log()) != newest) states.push_back(Capture(m));
+            if (NewestUndoRecord(m.Log()) == newest) continue;
+            // A step that only turned the modified flag off (a save) is undone and redone
+            // together with the step before it.
+            if (StepHoldsOnlyTheModifiedFlag(m.Log(), newest) && states.size() > 1) {
+                states.back() = Capture(m);
+            } else {
+                states.push_back(Capture(m));
+            }
         }
         const int kSteps = int(states.size()) - 1;
         ExpectLogConsistent(m.Log());
@@ -248,10 +248,10 @@ TEST_F(UndoLogTest, MixedRunsFollowTheHistory) {
     SetUndoSteps(m, m, 1000);
     std::vector<State> states{Capture(m)};
     while (states.size() <= 40) {
-        auto newest = NewestRecord(m.Log());
+        auto newest = NewestUndoRecord(m.Log());
         RandomCommand(m, rng, 0);
         CloseUndoStep(m, m);
-        if (NewestRecord(m.Log()) != newest) states.push_back(Capture(m));
+        if (NewestUndoRecord(m.Log()) != newest) states.push_back(Capture(m));
     }
     size_t at = states.size() - 1;
     for (int i = 0; i < 10; ++i, --at) ASSERT_GE(UndoRedo('U', m, m), 0);

@@ -528,6 +528,28 @@ void X11DisplayTest::CheckScreenshot(const std::string& name) {
     ExpectShows(xwin, CaptureWindow(frame), name);
 }
 
+// The text cursor shows as the inverted pixels under it, steadily; moved or hidden, it leaves
+// the window's own pixels behind. The window's pixels themselves never hold it.
+TEST_F(X11DisplayTest, TheTextCursorShowsInvertedAndLeavesNoTrace) {
+    AwaitPainted();
+    const Surface plain = CaptureWindow(frame);
+    Point at{20, 50};  // the cursor's bottom-left corner in the client, in the frame
+    ASSERT_TRUE(MapWindowPoints(client, frame, &at, 1));
+    Surface withCursor = plain;
+    for (int32_t y = at.y; y < at.y + 16; ++y)
+        for (int32_t x = at.x; x < at.x + 2; ++x)
+            withCursor.Set(x, y, withCursor.Get(x, y) ^ 0x00FFFFFF);
+
+    ASSERT_TRUE(CreateCursor(client, 20, 50, 2, 16, 0));
+    ASSERT_TRUE(ShowCursor(client, true));
+    ExpectShows(xwin, withCursor, "x11_text_cursor");
+    EXPECT_TRUE(CaptureWindow(frame) == plain);
+    ASSERT_TRUE(MoveCursor(client, 200, 50));
+    ASSERT_TRUE(ShowCursor(client, false));
+    ExpectShows(xwin, plain, "x11_text_cursor_hidden");
+    ASSERT_TRUE(DestroyCursor(client));
+}
+
 TEST_F(X11DisplayTest, OverlappingWindowsEachShowOnlyTheirOwnPixels) {
     other = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_SIZEBORDER, "x11other", "Above", 0, 0,
                            &otherClient);

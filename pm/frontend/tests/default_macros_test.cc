@@ -145,6 +145,12 @@ TEST_F(DefaultMacros, TypingUndoRedoSearchReplaceSaveAndQuit) {
     Ctrl('y', 21);
     Ctrl('y', 21);
     EXPECT_EQ(Text(), std::string("demo\n") + kSource);
+    // Saving changes nothing undo could take back: the next Ctrl+Z takes back the line break.
+    Ctrl('s', 31);
+    Ctrl('z', 44);
+    EXPECT_EQ(Text(), std::string("demo") + kSource);
+    Ctrl('y', 21);
+    EXPECT_EQ(Text(), std::string("demo\n") + kSource);
 
     // Finding moves the cursor onto the word; replacing changes every one from there on.
     EXPECT_EQ(Command("find /return/"), 0);

@@ -1,7 +1,10 @@
 // The editor program itself on a private X server, driven as a user drives it: keys typed
-// through the X test extension, files checked byte for byte, the screen saved as PNGs. A file
-// opens in a window of its own, colour coded by its language, typed keys go into it, Ctrl+S
-// saves, a second start hands its file to the first one, and Alt+F4 ends the editor.
+// and clicks made through the X test extension, files checked byte for byte, the screen saved as
+// PNGs. A file opens in a window of its own, colour coded by its language (the text area is
+// compared with a golden image), typed keys go into it, Ctrl+Z and Ctrl+Y take them back and
+// bring them again, the command line finds and replaces, F3 finds again, Ctrl+S saves, a second
+// start hands its file to the first one, leaving with unsaved changes asks first, and Alt+F4
+// ends the editor.
 #include "platform/pm/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
@@ -10,6 +13,7 @@
 #include <X11/keysym.h>
 // clang-format on
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -24,6 +28,16 @@
 namespace {
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
+
+// A part of the screen, in screen pixels.
+struct Area {
+    int x, y, width, height;
+};
+// The first editor window's text area with its scroll bars (its title, which names the
+// temporary directory, left out), where the main window opens on the empty Xvfb screen.
+constexpr Area kTextArea{36, 78, 393, 239};
+// A point on the status line's command-line part: a click there opens the command line.
+constexpr int kCommandLineX = 200, kCommandLineY = 461;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -57,7 +71,8 @@ class NxUnderXvfb : public ::testing::Test {
         unsetenv("NORVEX_HEADLESS");
     }
     void TearDown() override {
-        if (first_ > 0 && xvfb::AwaitExit(first_, 100) == -1) ADD_FAILURE() << "nx was still running";
+        if (first_ > 0 && xvfb::AwaitExit(first_, 100) == -1)
+            ADD_FAILURE() << "nx was still running";
         if (x_ != nullptr) XCloseDisplay(x_);
     }
 
@@ -93,27 +108,85 @@ class NxUnderXvfb : public ::testing::Test {
     void Type(const std::string& text) {
         for (const char ch : text) Press(KeySym(static_cast<unsigned char>(ch)));
     }
+    void Click(int x, int y) {
+        XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+        XFlush(x_);
+    }
+    // Lets the editor take in what was sent and draw what it did: the program answers keys at
+    // once, so a short pause covers it.
+    void Settle() {
+        XSync(x_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // A command typed on the command line (opened with a click on it) and run with Enter.
+    void RunCommand(const std::string& command) {
+        Click(kCommandLineX, kCommandLineY);
+        Settle();
+        Type(command);
+        Press(XK_Return);
+        Settle();
+    }
+    // Ctrl+S, and the file's bytes once they are `want` (what they are when they never get so).
+    std::string SaveAndRead(const std::string& file, const std::string& want) {
+        Press(XK_s, XK_Control_L);
+        WaitFor([&] { return ReadFile(dir_.File(file)) == want; }, 5000);
+        return ReadFile(dir_.File(file));
+    }
+
+    // True while a top-level window with that title is on the screen.
+    bool WindowShown(const std::string& title) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return false;
+        bool found = false;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XWindowAttributes a;
+            char* name = nullptr;
+            if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable &&
+                XFetchName(x_, children[i], &name) && name != nullptr) {
+                found = title == name;
+            }
+            if (name != nullptr) XFree(name);
+        }
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    // A part of the screen as it is now.
+    pm::Surface Grab(const Area& area) {
+        pm::Surface surface(area.width, area.height);
+        XImage* image = XGetImage(x_, DefaultRootWindow(x_), area.x, area.y, unsigned(area.width),
+                                  unsigned(area.height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            ADD_FAILURE() << "no image of the screen";
+            return surface;
+        }
+        for (int y = 0; y < area.height; ++y) {
+            uint32_t* row = surface.Row(y);
+            for (int x = 0; x < area.width; ++x)
+                row[x] = 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
+        }
+        XDestroyImage(image);
+        return surface;
+    }
+
+    // The text area once it shows `want` (what it shows when it never does within 3 s: a
+    // loaded machine may take a moment to draw).
+    pm::Surface TextAreaOnceItShows(const pm::Surface& want) {
+        pm::Surface shown;
+        WaitFor([&] { return (shown = Grab(kTextArea)) == want; }, 3000);
+        return shown;
+    }
 
     // The whole screen as a PNG beside the test's other output; the set of colours seen.
     std::set<uint32_t> Screenshot(const std::string& name) {
+        const pm::Surface screen = Grab({0, 0, kScreenWidth, kScreenHeight});
         std::set<uint32_t> colours;
-        XImage* image = XGetImage(x_, DefaultRootWindow(x_), 0, 0, kScreenWidth, kScreenHeight,
-                                  AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            ADD_FAILURE() << "no image of the screen";
-            return colours;
-        }
-        pm::Surface surface(kScreenWidth, kScreenHeight);
-        for (int y = 0; y < kScreenHeight; ++y) {
-            uint32_t* row = surface.Row(y);
-            for (int x = 0; x < kScreenWidth; ++x) {
-                const uint32_t rgb = uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
-                row[x] = 0xFF000000 | rgb;
-                colours.insert(rgb);
-            }
-        }
-        XDestroyImage(image);
-        EXPECT_TRUE(pm::WritePng(::testing::TempDir() + name, surface));
+        for (int y = 0; y < screen.Height(); ++y)
+            for (int x = 0; x < screen.Width(); ++x) colours.insert(screen.Row(y)[x] & 0xFFFFFF);
+        EXPECT_TRUE(pm::WritePng(::testing::TempDir() + name, screen));
         return colours;
     }
 
@@ -122,6 +195,16 @@ class NxUnderXvfb : public ::testing::Test {
     TempDir dir_{"nxxvfb"};
     pid_t first_ = -1;
 };
+
+// How many pixels two images of the same size differ in (all of them when the sizes differ).
+int DifferingPixels(const pm::Surface& a, const pm::Surface& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Width() * a.Height();
+    int differing = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if ((a.Row(y)[x] & 0xFFFFFF) != (b.Row(y)[x] & 0xFFFFFF)) ++differing;
+    return differing;
+}
 
 TEST_F(NxUnderXvfb, TypingSavingHandingOverAndLeaving) {
     std::ofstream(dir_.File("a.c")) << "int x;\n// note\nlong y;\n";
@@ -158,6 +241,105 @@ TEST_F(NxUnderXvfb, TypingSavingHandingOverAndLeaving) {
 
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+}
+
+constexpr char kSource[] = "int main(void) {\n    int total = 0;\n    return total;\n}\n// note\n";
+
+// The user's script: a line typed, saved, taken back and brought again; a word found and
+// replaced from the command line, found again with F3; Ctrl+S; leaving with changes unsaved
+// asks, and "No" keeps the editor. Each step's screen is written as a PNG.
+TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
+    std::ofstream(dir_.File("m.c")) << kSource;
+    first_ = StartEditor("m.c");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+
+    // The coloured text as opened, pixel for pixel: the editor draws with its built-in bitmap
+    // fonts, which have no antialiasing, so the image is exact on every machine. The cursor is
+    // the thin bar before the first character.
+    const std::string golden = "tests/golden/nx_under_xvfb_text_area.png";
+    const std::string actual = ::testing::TempDir() + "nx_under_xvfb_text_area.png";
+    pm::Surface want;
+    if (std::getenv("NX_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(pm::WritePng(golden, Grab(kTextArea)));
+    }
+    ASSERT_TRUE(pm::ReadPng(golden, &want)) << "missing " << golden;
+    const pm::Surface opened = TextAreaOnceItShows(want);
+    Screenshot("nx_under_xvfb_opened.png");
+    ASSERT_TRUE(pm::WritePng(actual, opened));
+    EXPECT_EQ(DifferingPixels(opened, want), 0)
+        << "the coloured text area differs from " << golden << "; the screen's is " << actual;
+
+    // A typed line, saved. The save changes nothing Ctrl+Z could take back: the first Ctrl+Z
+    // takes back the line end, the second the word, and the text area is as it was opened.
+    Type("abc");
+    Press(XK_Return);
+    EXPECT_EQ(SaveAndRead("m.c", std::string("abc\n") + kSource), std::string("abc\n") + kSource);
+    Settle();
+    Screenshot("nx_under_xvfb_typed.png");
+    const pm::Surface typed = Grab(kTextArea);
+    Press(XK_z, XK_Control_L);
+    Settle();
+    Screenshot("nx_under_xvfb_undone_line_end.png");
+    EXPECT_NE(DifferingPixels(Grab(kTextArea), typed), 0) << "the first Ctrl+Z took back nothing";
+    Press(XK_z, XK_Control_L);
+    Settle();
+    Screenshot("nx_under_xvfb_undone.png");
+    EXPECT_EQ(DifferingPixels(TextAreaOnceItShows(opened), opened), 0)
+        << "two Ctrl+Z do not give back the text as opened";
+    Press(XK_y, XK_Control_L);
+    Press(XK_y, XK_Control_L);
+    Settle();
+    Screenshot("nx_under_xvfb_redone.png");
+    EXPECT_EQ(DifferingPixels(TextAreaOnceItShows(typed), typed), 0)
+        << "two Ctrl+Y do not bring the typed line back";
+
+    // Esc on the command line goes back to the text: what is typed then goes there, and
+    // Ctrl+Z takes it back.
+    Click(kCommandLineX, kCommandLineY);
+    Settle();
+    Press(XK_Escape);
+    Settle();
+    Type("q");
+    Settle();
+    Screenshot("nx_under_xvfb_command_line_left.png");
+    EXPECT_NE(DifferingPixels(Grab(kTextArea), typed), 0) << "the key did not reach the text";
+    Press(XK_z, XK_Control_L);
+    Settle();
+    EXPECT_EQ(DifferingPixels(TextAreaOnceItShows(typed), typed), 0);
+
+    // find moves to the first "total", F3 to the next; replace changes it from there on, so
+    // only the second one changes.
+    RunCommand("find /total/");
+    Screenshot("nx_under_xvfb_found.png");
+    Press(XK_F3);
+    RunCommand("replace /total/sum/");
+    Screenshot("nx_under_xvfb_replaced.png");
+    const std::string replaced =
+        "abc\nint main(void) {\n    int total = 0;\n    return sum;\n}\n// note\n";
+    EXPECT_EQ(SaveAndRead("m.c", replaced), replaced);
+
+    // Alt+F4 with an unsaved change asks; "No" keeps the editor and the change, which Ctrl+S
+    // then saves, and Alt+F4 ends the editor without asking again.
+    Press(XK_End, XK_Control_L);
+    Type("x");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_TRUE(WaitFor([&] { return WindowShown("Quit"); }, 5000)) << "no question was asked";
+    Screenshot("nx_under_xvfb_quit_asks.png");
+    Press(XK_n);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Quit"); }, 5000));
+    Settle();
+    Screenshot("nx_under_xvfb_quit_answered_no.png");
+    ASSERT_EQ(waitpid(first_, nullptr, WNOHANG), 0) << "the editor ended although No was answered";
+    const std::string last =
+        "abc\nint main(void) {\n    int total = 0;\n    return sum;\n}\n// notex\n";
+    EXPECT_EQ(SaveAndRead("m.c", last), last);
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    EXPECT_FALSE(WindowShown("Quit"));
     first_ = -1;
 }
 

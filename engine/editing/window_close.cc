@@ -37,6 +37,7 @@ std::vector<WindowRecord*> WindowTree(WindowRecord* root) {
     return tree;
 }
 
+// A first child that leaves its ring hands that place to its previous sibling.
 void UnlinkSibling(WindowRecord* w) {
     WindowRecord* parent = w->parent;
     const bool alone = w->sibling_next == nullptr || w->sibling_next == w;
@@ -45,7 +46,7 @@ void UnlinkSibling(WindowRecord* w) {
         w->sibling_next->sibling_prev = w->sibling_prev;
     }
     if (parent != nullptr && parent->first_child == w) {
-        parent->first_child = alone ? nullptr : w->sibling_next;
+        parent->first_child = alone ? nullptr : w->sibling_prev;
     }
     w->sibling_next = w->sibling_prev = nullptr;
     w->parent = nullptr;

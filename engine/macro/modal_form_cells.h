@@ -10,14 +10,14 @@ class Interpreter;
 
 struct ModalFormBuiltins {
     // The modal show runs a nested message loop with its own interpreter level.
-    int (*show_modal)(Interpreter& in, int32_t argc) = nullptr;        // 402
-    int (*end_modal)(Interpreter& in, int32_t argc) = nullptr;         // 429
-    int (*close_all_modal)(Interpreter& in, int32_t argc) = nullptr;   // 408
+    int (*show_modal)(Interpreter& in, int32_t argc) = nullptr;       // 402
+    int (*end_modal)(Interpreter& in, int32_t argc) = nullptr;        // 429
+    int (*close_all_modal)(Interpreter& in, int32_t argc) = nullptr;  // 408
 };
 
 // Installs the bodies; returns the ones they replace.
 ModalFormBuiltins SetModalFormBuiltins(ModalFormBuiltins builtins);
 
-void OpShowModalForm(Interpreter& in);     // 402: count byte
-void OpEndModalForm(Interpreter& in);      // 429: count byte
-void OpCloseModalForms(Interpreter& in);   // 408: count byte
+void OpShowModalForm(Interpreter& in);    // 402: count byte
+void OpEndModalForm(Interpreter& in);     // 429: count byte
+void OpCloseModalForms(Interpreter& in);  // 408: count byte

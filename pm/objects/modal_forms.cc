@@ -37,8 +37,8 @@ constexpr int32_t kMaxModalPasses = 256;
 // frame object and the command line among them) and the editor windows of the MDI frame.
 bool IsRefusedAsModal(const WindowRecord* w) {
     const WindowRecord* frame = MdiFrameObject();
-    return w->object_type != kTypeForm || IsFixedObject(w) || w == frame ||
-           (frame != nullptr && w->parent == frame);
+    return w->object_type != kTypeForm || (w->id >= 1 && w->id <= kLastFixedObjectId) ||
+           w == frame || (frame != nullptr && w->parent == frame);
 }
 
 bool StillExists(const WindowRecord* w, int32_t id) {

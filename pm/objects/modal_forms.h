@@ -20,6 +20,10 @@
 class Interpreter;
 struct WindowRecord;
 
+// The records the editor makes at start (ids 1 to 6: the two screen records, the MDI frame object,
+// the command line and two form records) are never shown modally.
+inline constexpr int32_t kLastFixedObjectId = 6;
+
 int ShowModalForm(Interpreter& in, int32_t argc);    // 402: form id (0: the last result)
 int EndModalForm(Interpreter& in, int32_t argc);     // 429: [result text]
 int CloseModalForms(Interpreter& in, int32_t argc);  // 408: [result text]

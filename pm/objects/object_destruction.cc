@@ -7,9 +7,13 @@
 #include "platform/pm/window.h"
 #include "pm/objects/modal_loop.h"
 #include "pm/objects/object_tree.h"
+#include "pm/objects/object_types.h"
 #include "pm/objects/object_window_state.h"
 
 namespace {
+
+// The command line is the text box the editor makes at start with this id.
+constexpr int32_t kCommandLineObjectId = 4;
 
 bool g_destroying_windows = false;
 DestroyEventsHook g_destroy_events_hook = nullptr;
@@ -17,6 +21,10 @@ DestroyEventsHook g_destroy_events_hook = nullptr;
 // The record still holds the object it held (ids can be given out again).
 bool StillExists(const WindowRecord* w, int32_t id) {
     return IsWindowIdValid(id) && WindowRecordByHandle(id) == w;
+}
+
+bool IsCommandLineObject(const WindowRecord* w) {
+    return w->id == kCommandLineObjectId && w->object_type == kTypeTextBox;
 }
 
 // The object that becomes current when `object` goes: its parent when it is an only child,
@@ -44,14 +52,10 @@ class DestroyingGuard {
 
 }  // namespace
 
-bool IsFixedObject(const WindowRecord* object) {
-    return object->id >= 1 && object->id <= kLastFixedObjectId;
-}
-
 int32_t DestroyCurrentWindow() {
     WindowRecord* object = CurrentWindow();
     if (object == nullptr || IsWindowHidden(object) || object == MdiFrameObject() ||
-        IsFixedObject(object)) {
+        IsCommandLineObject(object)) {
         return 0;
     }
     const int32_t id = object->id;

@@ -18,13 +18,8 @@
 
 struct WindowRecord;
 
-// The fixed records the editor makes at start (ids 1 to 6: the two screen records, the MDI frame
-// object, the command-line object and two form records) are never destroyed or shown modally.
-inline constexpr int32_t kLastFixedObjectId = 6;
-bool IsFixedObject(const WindowRecord* object);
-
 // Destroys the current object and its subtree. Nothing for a hidden window, the MDI frame
-// object, the command-line object and the other fixed records. 0 (also when the object's own
+// object and the command-line object. 0 (also when the object's own
 // destroy handlers destroyed it), or the error of the window host that refused to destroy its
 // PM window (every record is then kept).
 int32_t DestroyCurrentWindow();

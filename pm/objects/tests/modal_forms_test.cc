@@ -144,8 +144,8 @@ class ModalForms : public PmTest {
     WindowRecord* NewForm(const std::string& name) {
         WindowRecord* w = AllocWindowRecord();
         SetObjectType(w, w->property_words, kTypeForm);
-        const pm::Hwnd frame = pm::CreateWindow(pm::kDesktop, "modal_form", name, pm::WS_VISIBLE,
-                                                0, 0, 50, 50, 0, pm::HWND_TOP, 2, nullptr);
+        const pm::Hwnd frame = pm::CreateWindow(pm::kDesktop, "modal_form", name, pm::WS_VISIBLE, 0,
+                                                0, 50, 50, 0, pm::HWND_TOP, 2, nullptr);
         w->frame_handle = w->client_handle = frame;
         SetPropertyField(w->property_words, kVisible, 1);
         SetPropertyField(w->property_words, kEnabled, 1);
@@ -294,6 +294,7 @@ TEST_F(ModalForms, ClosingTheTopFormDestroysItAndReenablesTheFormBelow) {
         EXPECT_TRUE(Enabled(outer));
         EXPECT_FALSE(Enabled(main_));
         EXPECT_EQ(CurrentWindow(), outer);
+        EXPECT_EQ(pm::QueryFocus(), outer->client_handle);
         EXPECT_EQ(CurrentModalFormId(), outer->id);
     });
     Then([&] {

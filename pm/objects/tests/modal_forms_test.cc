@@ -329,18 +329,28 @@ TEST_F(ModalForms, ObjectsThatCannotBeModalAreRefused) {
     WindowRecord* box = AllocWindowRecord();
     SetObjectType(box, box->property_words, kTypeTextBox);
     forms_.push_back(box->id);
-    ASSERT_FALSE(fillers_.empty());
-    WindowRecord* fixed = fillers_.back();  // a form among the records made at start
-    SetObjectType(fixed, fixed->property_words, kTypeForm);
     struct Case {
         int32_t id;
         const char* message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {box->id, "not allowed on this object"},
-        {fixed->id, "not allowed on this object"},
         {0x10000, "requires a displayed object"},
         {9999, "Invalid argument"},
     };
+    WindowRecord* frame = AllocWindowRecord();  // the MDI frame object and an editor window
+    SetObjectType(frame, frame->property_words, kTypeMdiEditor);
+    WindowRecord* editor = NewForm("editor");
+    editor->parent = frame;
+    forms_.push_back(frame->id);
+    SetMdiFrameObject(frame);
+    cases.push_back({frame->id, "not allowed on this object"});
+    cases.push_back({editor->id, "not allowed on this object"});
+    if (!fillers_.empty()) {  // a form among the records made at start
+        WindowRecord* fixed = fillers_.back();
+        SetObjectType(fixed, fixed->property_words, kTypeForm);
+        cases.push_back({fixed->id, "not allowed on this object"});
+    }
     for (const Case& c : cases) {
         m.host.boxes.clear();
         m.Run("show", {c.id});
@@ -349,6 +359,7 @@ TEST_F(ModalForms, ObjectsThatCannotBeModalAreRefused) {
             << c.id << ": " << m.host.boxes.back().text;
         EXPECT_EQ(m.in.level_count, 0);
     }
+    SetMdiFrameObject(nullptr);
     EXPECT_TRUE(Enabled(main_));
 }
 

@@ -6,16 +6,20 @@
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/fixed_records.h"
+#include "engine/editing/host_callback_selection.h"
+#include "engine/editing/modal_state.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/selections.h"
 #include "engine/editing/view_id.h"
+#include "engine/editing/window_close_hooks.h"
 #include "engine/editing/window_host.h"
 #include "engine/editing/window_switch.h"
 
 namespace {
 
+WindowCloseHooks g_close_hooks;
 
 // The window and all its descendants, parents before children. Walked with an explicit list,
 // so a deep tree of forms and controls cannot exhaust the stack.
@@ -33,6 +37,7 @@ std::vector<WindowRecord*> WindowTree(WindowRecord* root) {
     return tree;
 }
 
+// A first child that leaves its ring hands that place to its previous sibling.
 void UnlinkSibling(WindowRecord* w) {
     WindowRecord* parent = w->parent;
     const bool alone = w->sibling_next == nullptr || w->sibling_next == w;
@@ -41,7 +46,7 @@ void UnlinkSibling(WindowRecord* w) {
         w->sibling_next->sibling_prev = w->sibling_prev;
     }
     if (parent != nullptr && parent->first_child == w) {
-        parent->first_child = alone ? nullptr : w->sibling_next;
+        parent->first_child = alone ? nullptr : w->sibling_prev;
     }
     w->sibling_next = w->sibling_prev = nullptr;
     w->parent = nullptr;
@@ -109,7 +114,73 @@ bool IsHostedEditorControl(const WindowRecord* w) {
            (w->parent == nullptr || w->parent == w->host_mdi_frame);
 }
 
+// The record still holds the object it held (ids can be given out again, so both are checked).
+bool StillExists(const WindowRecord* w, int32_t id) {
+    return IsWindowIdValid(id) && WindowRecordByHandle(id) == w;
+}
+
+// Destroys the current object: the object model's way (destroy events first) once installed.
+int32_t DestroyCurrentObject() {
+    return g_close_hooks.destroy_current_window != nullptr ? g_close_hooks.destroy_current_window()
+                                                           : CloseCurrentWindow();
+}
+
+int32_t CloseModalForm(WindowRecord* form, std::string_view result, int32_t keep) {
+    const WindowCloseHooks& h = g_close_hooks;
+    WindowRecord* top = nullptr;
+    WindowRecord* next = nullptr;
+    h.find_modal_forms(&top, &next);
+    if (form != top) return kErrInvalidArgument;
+    const int32_t next_id = next != nullptr ? next->id : 0;
+    if (next == nullptr) {
+        if (h.enable_top_level_windows != nullptr) h.enable_top_level_windows();
+    } else if (h.reenable_modal_form != nullptr) {
+        h.reenable_modal_form(next);
+    }
+    SetCurrentModalFormId(next_id);
+    const int32_t stored = SetModalResult(result);
+    const int32_t id = form->id;
+    int32_t rc = 0;
+    if (keep == 0 && (h.keeps_form_on_close == nullptr || !h.keeps_form_on_close(form))) {
+        rc = DestroyCurrentObject();
+    } else {
+        if (h.raise_destroy_events != nullptr) h.raise_destroy_events(form);
+        if (StillExists(form, id)) {
+            if (h.hide_object != nullptr) h.hide_object(form);
+            if (h.end_modal_state != nullptr) {
+                h.end_modal_state(form);
+            } else {
+                form->modal_level = 0;
+            }
+        }
+    }
+    if (next != nullptr && StillExists(next, next_id) && next != CurrentWindow() &&
+        h.activate_object != nullptr) {
+        h.activate_object(next);
+    }
+    SelectHostCallbacksFor(CurrentWindow());
+    return rc < 0 ? rc : stored;
+}
+
 }  // namespace
+
+WindowCloseHooks SetWindowCloseHooks(const WindowCloseHooks& hooks) {
+    const WindowCloseHooks old = g_close_hooks;
+    g_close_hooks = hooks;
+    return old;
+}
+
+int32_t CloseFormOrWindow(std::string_view result, int32_t keep) {
+    WindowRecord* window = CurrentWindow();
+    if (window == nullptr) return 0;
+    if (window->modal_level != 0 && g_close_hooks.find_modal_forms != nullptr) {
+        return CloseModalForm(window, result, keep);
+    }
+    if (IsHostedEditorControl(window)) return DestroyWindowObject(window);
+    const int32_t stored = SetModalResult(result);
+    const int32_t rc = DestroyCurrentObject();
+    return rc < 0 ? rc : stored;
+}
 
 int32_t DestroyWindowObject(WindowRecord* window) {
     const int32_t rc = IsHostedEditorControl(window) ? Host().DestroyHostedEditorControl(window)

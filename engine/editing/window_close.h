@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/window_record.h"
@@ -22,6 +23,15 @@ int32_t DestroyWindowObject(WindowRecord* window);
 int NXQUITVIEW();
 // Destroys the current window or form with its children. 0 or the host's error.
 int32_t CloseCurrentWindow();
+// The close built-in on the current object, whose type the caller has checked. A modal form must
+// be the topmost one (else -3015 "Invalid argument"): the form below it is shown and enabled and
+// becomes the current modal form, or, when it was the last, every top-level window is enabled
+// again; `result` becomes the modal result; then the form is destroyed, or, when `keep` is
+// non-zero or its settings keep it, it gets its destroy events, is hidden and leaves its modal
+// state; the form below is activated. Any other object: an editor control of a host MDI frame
+// is destroyed by the host; otherwise `result` becomes the modal result and the object is
+// destroyed. 0 or a negative error.
+int32_t CloseFormOrWindow(std::string_view result, int32_t keep);
 // Closes the current window when it shows no view; `result` is passed through.
 int32_t CloseCurrentWindowIfViewless(int32_t result);
 

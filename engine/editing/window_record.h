@@ -45,7 +45,8 @@ struct WindowRecord {
     WindowRecord* form;
     WindowRecord* text_box;
     WindowRecord* host_mdi_frame;  // set for MDI editor windows
-    uint8_t modal_level;
+    uint8_t modal_level;           // 0: not modal; n: the n-th modal form from the bottom
+    bool* modal_loop_done;         // while the form's modal loop runs: that loop's finish flag
     uint8_t editor_control;  // 1 for editor controls
     uint8_t design_mode;
     uint8_t modified;  // changed by a macro while in design mode (prop 74)

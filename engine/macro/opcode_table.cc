@@ -22,6 +22,7 @@
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/key_builtins.h"
 #include "engine/macro/lexer_file_builtin.h"
+#include "engine/macro/modal_form_cells.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/name_match_builtins.h"
 #include "engine/macro/opcode_table.h"
@@ -455,13 +456,13 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {399, "object_399", "*", CellOwner::kObjectModel, OpIllegal},
     {400, "object_400", "*", CellOwner::kObjectModel, OpIllegal},
     {401, "object_401", "*", CellOwner::kObjectModel, OpIllegal},
-    {402, "object_402", "*", CellOwner::kObjectModel, OpIllegal},
+    {402, "show_modal_form", "b", CellOwner::kObjectModel, OpShowModalForm},
     {403, "copy_to_clipboard", "b", CellOwner::kEditing, OpCopyToClipboard},
     {404, "edit_404", "*", CellOwner::kEditing, OpIllegal},
     {405, "edit_405", "*", CellOwner::kEditing, OpIllegal},
     {406, "object_406", "*", CellOwner::kObjectModel, OpIllegal},
     {407, "object_407", "*", CellOwner::kObjectModel, OpIllegal},
-    {408, "object_408", "*", CellOwner::kObjectModel, OpIllegal},
+    {408, "close_modal_forms", "b", CellOwner::kObjectModel, OpCloseModalForms},
     {409, "spell_check", "bvvv", CellOwner::kEditing, OpSpellCheck},
     {410, "spell_check_line", "bvvv", CellOwner::kEditing, OpSpellCheckLine},
     {411, "spell_suggest", "b", CellOwner::kEditing, OpSpellSuggest},
@@ -482,7 +483,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {426, "object_426", "*", CellOwner::kObjectModel, OpIllegal},
     {427, "edit_427", "*", CellOwner::kEditing, OpIllegal},
     {428, "edit_428", "*", CellOwner::kEditing, OpIllegal},
-    {429, "object_429", "*", CellOwner::kObjectModel, OpIllegal},
+    {429, "end_modal_form", "b", CellOwner::kObjectModel, OpEndModalForm},
     {430, "edit_430", "*", CellOwner::kEditing, OpIllegal},
     {431, "object_431", "*", CellOwner::kObjectModel, OpIllegal},
     {432, "edit_432", "*", CellOwner::kEditing, OpIllegal},

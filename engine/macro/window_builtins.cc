@@ -1,5 +1,7 @@
 #include "engine/macro/window_builtins.h"
 
+#include <string>
+
 #include "common/error_codes.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
@@ -85,8 +87,18 @@ int BuiltinFreeWindowNumber(ValueMemory* vm) {
 }
 
 int BuiltinCloseWindow(ValueMemory* vm, int32_t argc) {
-    for (int32_t i = 0; i < argc; ++i) PopCell(vm);  // result text and keep flag: no modal form
+    for (int32_t i = 2; i < argc; ++i) PopCell(vm);  // only the result text and keep flag count
     WindowRecord* w = CurrentWindow();
+    int32_t keep = w != nullptr ? w->editor_control : 0;
+    if (argc >= 2) {
+        if (int status = PopInt(vm, &keep); status != 0) return status;
+    }
+    std::string result;
+    if (argc >= 1) {
+        const lstr* text = nullptr;
+        if (int status = PopOptionalString(vm, &text); status != 0) return status;
+        if (text != nullptr) result.assign(text->view());
+    }
     if (w == nullptr) return HaltValueError(vm, kErrNotAllowedOnObject);
     const bool form_part = (w->template_object != nullptr || w->form != nullptr) &&
                            w->object_type != kObjectComboBox;
@@ -94,7 +106,7 @@ int BuiltinCloseWindow(ValueMemory* vm, int32_t argc) {
         form_part) {
         return HaltValueError(vm, kErrNotAllowedOnObject);
     }
-    return SetRcOrReport(vm, CloseCurrentWindow());
+    return SetRcOrReport(vm, CloseFormOrWindow(result, keep));
 }
 
 int BuiltinIsWindowValid(ValueMemory* vm) {

@@ -1,0 +1,24 @@
+// Showing, enabling and focusing window objects, and the sweep that disables every top-level
+// window around a modal operation (a modal form, a print) and enables them again.
+//
+// An object's visible (11) and enabled (2) properties follow what is done to its PM window;
+// an object without a PM window of its own only has its property changed.
+#pragma once
+
+struct WindowRecord;
+
+// Shows or hides the object's frame window; property 11 becomes 1 or 0.
+void ShowObjectWindow(WindowRecord* object, bool show);
+// Enables or disables the object's frame window; property 2 becomes 1 or 0.
+void EnableObjectWindow(WindowRecord* object, bool enable);
+// The object's client window (else its frame) takes the focus; nothing without a window.
+void FocusObjectWindow(const WindowRecord* object);
+// Shown: property 11 set, or a PM frame on screen (the engine's editor windows keep their
+// visibility in their frames).
+bool IsObjectShown(const WindowRecord* object);
+
+// Over every visible top-level form (a form without parent or API host that has a real PM
+// window) and every editor window (the MDI frame object and its children): with `enable` each
+// is enabled; otherwise each but `except` and the help form ("-os2hthelp-form") is disabled.
+// Hidden ones are left alone.
+void EnableTopLevelWindows(bool enable, const WindowRecord* except);

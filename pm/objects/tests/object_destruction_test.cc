@@ -1,0 +1,127 @@
+// Destroying the current object: the ring its siblings keep, the object made current after it,
+// the destroy events first (and a handler that destroys the object itself), the objects that are
+// never destroyed, and a form whose modal loop runs when its record goes.
+#include "pm/objects/object_destruction.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_close.h"
+#include "pm/objects/modal_loop.h"
+#include "pm/objects/object_defaults.h"
+#include "pm/objects/object_types.h"
+
+namespace {
+
+std::vector<int32_t> g_events;  // ids given destroy events
+bool g_handler_destroys = false;
+
+void NoteEvents(WindowRecord* object) {
+    g_events.push_back(object->id);
+    if (g_handler_destroys) DestroyWindowObject(object);
+}
+
+class ObjectDestruction : public ::testing::Test {
+  protected:
+    std::vector<int32_t> made_;
+    WindowObjectFreeHook free_hook_before_ = nullptr;
+
+    void SetUp() override {
+        g_events.clear();
+        g_handler_destroys = false;
+        SetDestroyEventsHook(&NoteEvents);
+        free_hook_before_ = SetWindowObjectFreeHook(nullptr);
+        SetWindowObjectFreeHook(free_hook_before_);
+        InstallModalLoop();
+    }
+    void TearDown() override {
+        SetCurrentWindow(nullptr);
+        for (int32_t id : made_) {
+            if (IsWindowIdValid(id)) FreeWindowRecord(WindowRecordByHandle(id));
+        }
+        SetDestroyEventsHook(nullptr);
+        SetWindowObjectFreeHook(free_hook_before_);
+    }
+
+    WindowRecord* Make(int32_t type, WindowRecord* parent = nullptr) {
+        WindowRecord* w = AllocWindowRecord();
+        made_.push_back(w->id);
+        SetObjectType(w, w->property_words, type);
+        w->sibling_next = w->sibling_prev = w;
+        w->parent = parent;
+        if (parent == nullptr) return w;
+        if (WindowRecord* first = parent->first_child) {
+            w->sibling_prev = first->sibling_prev;
+            w->sibling_next = first;
+            first->sibling_prev->sibling_next = w;
+            first->sibling_prev = w;
+        } else {
+            parent->first_child = w;
+        }
+        return w;
+    }
+};
+
+TEST_F(ObjectDestruction, TheFirstOfThreeGoesAndItsPreviousSiblingTakesItsPlace) {
+    WindowRecord* form = Make(kTypeForm);
+    WindowRecord* a = Make(kTypeCommandButton, form);
+    WindowRecord* b = Make(kTypeCommandButton, form);
+    WindowRecord* c = Make(kTypeCommandButton, form);
+    WindowRecord* a_child = Make(kTypeLabel, a);
+    const int32_t a_id = a->id, a_child_id = a_child->id;
+    SetCurrentWindow(a);
+    EXPECT_EQ(DestroyCurrentWindow(), 0);
+    EXPECT_FALSE(IsWindowIdValid(a_id));
+    EXPECT_FALSE(IsWindowIdValid(a_child_id));
+    EXPECT_EQ(g_events, std::vector<int32_t>{a_id});
+    EXPECT_EQ(form->first_child, c);
+    EXPECT_EQ(c->sibling_next, b);
+    EXPECT_EQ(b->sibling_next, c);
+    EXPECT_EQ(CurrentWindow(), c);
+
+    // An only child leaves its parent current.
+    SetCurrentWindow(b);
+    EXPECT_EQ(DestroyCurrentWindow(), 0);
+    SetCurrentWindow(c);
+    EXPECT_EQ(DestroyCurrentWindow(), 0);
+    EXPECT_EQ(form->first_child, nullptr);
+    EXPECT_EQ(CurrentWindow(), form);
+}
+
+TEST_F(ObjectDestruction, AHandlerThatDestroysTheObjectItselfStands) {
+    WindowRecord* form = Make(kTypeForm);
+    const int32_t id = form->id;
+    g_handler_destroys = true;
+    SetCurrentWindow(form);
+    EXPECT_EQ(DestroyCurrentWindow(), 0);
+    EXPECT_FALSE(IsWindowIdValid(id));
+    EXPECT_EQ(g_events, std::vector<int32_t>{id});
+}
+
+TEST_F(ObjectDestruction, HiddenWindowsTheFrameObjectAndTheCommandLineStay) {
+    WindowRecord* hidden = Make(kTypeForm);
+    hidden->window_flags |= kWindowHidden;
+    WindowRecord* frame = Make(kTypeMdiEditor);
+    SetMdiFrameObject(frame);
+    for (WindowRecord* w : {hidden, frame}) {
+        SetCurrentWindow(w);
+        EXPECT_EQ(DestroyCurrentWindow(), 0);
+        EXPECT_TRUE(IsWindowIdValid(w->id));
+    }
+    SetMdiFrameObject(nullptr);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_FALSE(DestroyingWindows());
+}
+
+TEST_F(ObjectDestruction, FreeingAFormWhoseLoopRunsEndsTheLoop) {
+    WindowRecord* form = Make(kTypeForm);
+    bool done = false;
+    form->modal_level = 1;
+    form->modal_loop_done = &done;  // as RunModalLoop sets it
+    FreeWindowRecord(form);
+    EXPECT_TRUE(done);
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/error_codes.h"
 #include "platform/pm/pm_types.h"
 #include "pm/frontend/font_table.h"
 
@@ -44,7 +45,6 @@ enum BorderStyle : int32_t {
 };
 
 inline constexpr uint32_t WM_CTLFRAME_RELAYOUT = 0x1000 + 14;
-inline constexpr int32_t kErrSystemCallFailed = -2087;
 // MeasureObjectText's answer when no presentation space can be had.
 inline constexpr int32_t kMeasureNoSpace = 30;
 

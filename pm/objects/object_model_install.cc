@@ -4,6 +4,8 @@
 #include "pm/objects/delete_all_export.h"
 #include "pm/objects/editor_window_object.h"
 #include "pm/objects/editor_window_properties.h"
+#include "pm/objects/form_templates.h"
+#include "pm/objects/object_geometry_host.h"
 #include "pm/objects/property_dispatch_install.h"
 #include "pm/objects/string_properties.h"
 #include "pm/objects/temp_view_export.h"
@@ -16,4 +18,6 @@ void InstallObjectModel() {
     InstallEditorWindowObjects();
     RegisterDeleteAllApiSlot();
     RegisterTempViewApiSlot();
+    InstallFormTemplateBuiltins();
+    InstallObjectGeometryHost();
 }

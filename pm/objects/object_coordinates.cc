@@ -118,8 +118,11 @@ void RelayoutCombo(WindowRecord* object) {
     }
 }
 
-bool FrameMinimised(const WindowRecord* w) {
-    return w != nullptr && w->frame_handle != 0 && QueryWindowState(w->frame_handle) == 'I';
+// The MDI frame object has no window of its own (placeholder handles); its window is the
+// program's main frame.
+bool MainFrameMinimised() {
+    const pm::Hwnd frame = MainFrameWindow();
+    return frame != 0 && QueryWindowState(frame) == 'I';
 }
 
 }  // namespace
@@ -217,7 +220,7 @@ void HandleObjectResize(Interpreter& in, pm::Hwnd client) {
     const int32_t id = object->id;
     const pm::Hwnd frame = object->frame_handle != 0 ? object->frame_handle : client;
     object->window_state = QueryWindowState(frame);
-    const bool host_minimised = object->api_host != nullptr && FrameMinimised(MdiFrameObject());
+    const bool host_minimised = object->api_host != nullptr && MainFrameMinimised();
     TopDownRect r;
     if (object->window_state != 'I' && !host_minimised && GetWindowScreenRect(frame, &r)) {
         const int32_t mode = GetObjectScaleMode(object, 'S');

@@ -86,10 +86,33 @@ struct WindowRecord {
     uint8_t design_visit;     // walks enter this object in design mode; 1 for a new object
     uint8_t repaint_pending;  // set when the whole client was invalidated; the paint clears it
 
+    // Object-model state of forms and controls (pm/objects). The three ids of a combo box's
+    // parts: its picture button, its list and its text box; in a part, the first holds the id
+    // of the combo box that owns it (0 when the object is not a combo box or a part). The
+    // names index of the template a form was made from or last saved to (0 = none), the id of
+    // the object whose window owns a form's frame, the attached-form slot of an embedded form
+    // (0 = not embedded), the window state letter ('N', 'I', 'M'; 0 before the first size),
+    // and the extension library's host of a window it hosts (null = none).
+    int32_t combo_parts[3];
+    uint16_t template_index;
+    int32_t owner_id;
+    uint8_t embedded_slot;
+    char window_state;
+    uint8_t object_flags;  // kObjectFlag* bits
+    void* api_host;
+
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.
     EditScreen* edit_screen;
 };
+
+// Bits of WindowRecord::object_flags. Bits 2 and 3 are read by the view layout: with bit 2
+// set, bit 3 is copied into the screen record.
+inline constexpr uint8_t kObjectFlagCreateEventsSent = 0x2;
+inline constexpr uint8_t kObjectFlagLayoutCopy = 0x4;
+inline constexpr uint8_t kObjectFlagLayoutValue = 0x8;
+inline constexpr uint8_t kObjectFlagHostOwned = 0x40;  // a window a host program owns
+inline constexpr uint8_t kObjectFlagResizeEventsSent = 0x80;
 
 inline bool IsWindowHidden(const WindowRecord* w) {
     return (w->window_flags & kWindowHidden) != 0;

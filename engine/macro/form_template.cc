@@ -365,6 +365,9 @@ int32_t RegisterForm(Interpreter& in, uint8_t* records, int32_t size, bool from_
     }
     const uint16_t type = TypeWord(records);
     if (type < 2 || type > 24 || name.empty()) return kBad;
+    // The entry and the event tables named after the form go by the name as the names table
+    // keeps it ('_' as '-').
+    NormalizeNameDashes(name.data(), int32_t(name.size()));
     const int32_t count = record_bytes / kControlRecordBytes;
     for (int32_t n = 0; n < count; ++n) {
         const int32_t status = LinkFormRecord(in, records + n * kControlRecordBytes,
@@ -406,6 +409,41 @@ int32_t RegisterForm(Interpreter& in, uint8_t* records, int32_t size, bool from_
         if (!RecordsUseTable(in, kept, count, table)) DeleteNameEntry(in.names, table, true);
     }
     return form << 16;
+}
+
+// ---- Defaults and built-in 293 ---------------------------------------------------------------
+
+namespace {
+
+// Both are installed once at start, on the user-interface thread, before any macro runs.
+ControlPropertyAccess g_default_access;
+SaveTemplateBuiltin g_save_template = nullptr;
+
+}  // namespace
+
+ControlPropertyAccess SetDefaultControlPropertyAccess(ControlPropertyAccess access) {
+    const ControlPropertyAccess old = g_default_access;
+    g_default_access = access;
+    return old;
+}
+
+ControlPropertyAccess DefaultControlPropertyAccess() {
+    return g_default_access;
+}
+
+SaveTemplateBuiltin SetSaveTemplateBuiltin(SaveTemplateBuiltin body) {
+    const SaveTemplateBuiltin old = g_save_template;
+    g_save_template = body;
+    return old;
+}
+
+void OpSaveFormTemplate(Interpreter& in) {
+    const int32_t argc = in.FetchByte();
+    if (g_save_template == nullptr) {
+        in.ReportMacroError(kErrIllegalOpcode);
+        return;
+    }
+    g_save_template(in, argc);
 }
 
 // ---- Picture bitmaps -------------------------------------------------------------------------

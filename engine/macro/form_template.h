@@ -45,6 +45,11 @@ struct ControlPropertyAccess {
     void (*set)(uint8_t* record, int32_t property, uint32_t value) = nullptr;
 };
 
+// The access every interpreter made afterwards starts with: the object model installs it once
+// at start, before the engine's interpreter is made. Returns the one it replaces.
+ControlPropertyAccess SetDefaultControlPropertyAccess(ControlPropertyAccess access);
+ControlPropertyAccess DefaultControlPropertyAccess();
+
 // What the interpreter keeps for templates: the property access and the bitmaps loaded for
 // picture entries, by names index (grown to the index + 30, new entries null).
 // The bitmaps belong to the picture layer, which is called to free those left at the end.
@@ -54,9 +59,16 @@ struct FormTemplates {
     FormTemplates& operator=(const FormTemplates&) = delete;
     ~FormTemplates();
 
-    ControlPropertyAccess access;
+    ControlPropertyAccess access = DefaultControlPropertyAccess();
     std::vector<void*> bitmaps;
 };
+
+// Built-in 293 (a count byte; no arguments used): save the current object as a template and
+// push the result. The object model installs the body; until then the cell answers -3014
+// "Illegal opcode", as an unwired cell does. Returns the body it replaces.
+using SaveTemplateBuiltin = int (*)(Interpreter& in, int32_t argc);
+SaveTemplateBuiltin SetSaveTemplateBuiltin(SaveTemplateBuiltin body);
+void OpSaveFormTemplate(Interpreter& in);
 
 // Installs the names-table hooks that reach into templates (controls by name, type and name,
 // the release of a form's texts and of a picture's bitmap) and the one that makes a picture

@@ -18,6 +18,7 @@
 #include "engine/macro/file_builtins.h"
 #include "engine/macro/file_copy_builtin.h"
 #include "engine/macro/file_listing.h"
+#include "engine/macro/form_template.h"
 #include "engine/macro/host_window_builtins.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/key_builtins.h"
@@ -347,7 +348,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {290, "event_table_parent", "b", CellOwner::kEventTables, OpEventTableParent},
     {291, "edit_291", "*", CellOwner::kEditing, OpIllegal},
     {292, "object_292", "*", CellOwner::kObjectModel, OpIllegal},
-    {293, "object_293", "*", CellOwner::kObjectModel, OpIllegal},
+    {293, "save_form_template", "b", CellOwner::kObjectModel, OpSaveFormTemplate},
     {294, "delete_elements", "b", CellOwner::kArrays, OpDeleteElements},
     {295, "next_element", "v", CellOwner::kArrays, OpNextElement},
     {296, "purge_names", "b", CellOwner::kNames, OpPurgeNames},

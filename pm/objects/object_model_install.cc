@@ -4,7 +4,9 @@
 #include "pm/objects/delete_all_export.h"
 #include "pm/objects/editor_window_object.h"
 #include "pm/objects/editor_window_properties.h"
+#include "pm/objects/form_templates.h"
 #include "pm/objects/modal_forms.h"
+#include "pm/objects/object_geometry_host.h"
 #include "pm/objects/property_dispatch_install.h"
 #include "pm/objects/string_properties.h"
 #include "pm/objects/temp_view_export.h"
@@ -18,4 +20,6 @@ void InstallObjectModel() {
     RegisterDeleteAllApiSlot();
     RegisterTempViewApiSlot();
     InstallModalForms();  // after the free hook above: the modal loop's part runs before it
+    InstallFormTemplateBuiltins();
+    InstallObjectGeometryHost();
 }

@@ -1,5 +1,6 @@
 #include "pm/objects/property_dispatch_install.h"
 
+#include "engine/macro/form_template.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/property_cells.h"
 #include "pm/objects/property_api.h"
@@ -31,6 +32,8 @@ void InstallPropertyDispatch() {
     SetPropertyBuiltins(builtins);
     RegisterPropertyApiSlots();
     InstallStoredPropertyHandlers();
+    // Interpreters made from now on (the engine's) read and write template records with it.
+    SetDefaultControlPropertyAccess({GetTemplateProperty, SetTemplateProperty});
 }
 
 void InstallTemplatePropertyAccess(Interpreter& in) {

@@ -80,9 +80,11 @@ TEST(ObjectDefaults, SettingTheTypeStoresItTwiceAndAppliesTheDefaults) {
     EXPECT_EQ(window.object_type, 17);
     EXPECT_EQ(BlockObjectType(window.property_words), 17);
     EXPECT_EQ(GetPropertyField(window.property_words, 31), 0x8000000Fu);
-    // Without a string store the face stays empty.
+    // Without a string store the face stays empty (other tests of this program install one).
+    const DefaultStringStore old = SetDefaultStringStore(nullptr);
     SetObjectType(&window, window.property_words, kTypeTextBox);
     EXPECT_EQ(GetPropertyField(window.property_words, 30), 0u);
+    SetDefaultStringStore(old);
 }
 
 TEST(ObjectKinds, NamesTableTypeWordsAndKindNumbersConvertBothWays) {

@@ -18,6 +18,8 @@ inline constexpr int32_t kObjectComboBox = 12;
 inline constexpr int32_t kObjectEditorControl = 24;
 
 inline constexpr uint32_t kWindowHidden = 0x1;  // window flags (prop 101)
+inline constexpr uint32_t kWindowCreateEventsSent = 0x2;
+inline constexpr uint32_t kWindowResizeEventsSent = 0x80;
 inline constexpr int kPropertyWords = 30;
 
 // Read-only mode of a window (prop 237).
@@ -84,6 +86,13 @@ struct WindowRecord {
     // Window-object tree state (pm/frontend/window_tree.h).
     uint8_t design_visit;     // walks enter this object in design mode; 1 for a new object
     uint8_t repaint_pending;  // set when the whole client was invalidated; the paint clears it
+
+    // Event-routing state (pm/objects/event_routing.h). A combo box names its parts here (the
+    // picture button, the list and the text box, by window id); in a part, the first word is
+    // the id of its combo box. The API host is set for a window an extension library hosts.
+    int32_t combo_links[3];
+    void* api_host;
+    uint8_t default_highlight;  // the default-button highlight is shown (prop 71)
 
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.

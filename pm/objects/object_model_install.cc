@@ -4,6 +4,7 @@
 #include "pm/objects/delete_all_export.h"
 #include "pm/objects/editor_window_object.h"
 #include "pm/objects/editor_window_properties.h"
+#include "pm/objects/event_routing.h"
 #include "pm/objects/property_dispatch_install.h"
 #include "pm/objects/string_properties.h"
 #include "pm/objects/temp_view_export.h"
@@ -16,4 +17,5 @@ void InstallObjectModel() {
     InstallEditorWindowObjects();
     RegisterDeleteAllApiSlot();
     RegisterTempViewApiSlot();
+    InstallEventRouting();
 }

@@ -1,0 +1,27 @@
+#include "engine/macro/event_table_chain.h"
+
+#include "engine/macro/event_table.h"
+#include "engine/macro/interpreter.h"
+#include "engine/macro/key_binding.h"
+#include "engine/macro/names_table.h"
+
+namespace {
+
+bool IsEventTable(Interpreter& in, int32_t table) {
+    return table > 0 && table <= 0xFFFF && (IsValidNameIndex(in.names, table) & kNameEventTable);
+}
+
+}  // namespace
+
+int32_t ResolveKeyInTableChain(Interpreter& in, int32_t code, int32_t* binding, int32_t table) {
+    *binding = 0;
+    for (int32_t n = 0; n < kEventTableChainMax && IsEventTable(in, table); ++n) {
+        const int32_t status = ResolveKeyInTable(in, code, binding, table);
+        if (status < 0) return status;
+        // A value that names no table or module (status 1) leaves the event unbound here.
+        if (status == 0 && *binding != 0) return 0;
+        *binding = 0;
+        table = GetSetEventTableParent(in.names, table, 0, false);
+    }
+    return 1;
+}

@@ -5,17 +5,13 @@
 #include "engine/macro/key_binding.h"
 #include "engine/macro/names_table.h"
 
-namespace {
-
-bool IsEventTable(Interpreter& in, int32_t table) {
-    return table > 0 && table <= 0xFFFF && (IsValidNameIndex(in.names, table) & kNameEventTable);
+bool IsEventTableIndex(NamesTable* names, int32_t index) {
+    return index > 0 && index <= 0xFFFF && (IsValidNameIndex(names, index) & kNameEventTable);
 }
-
-}  // namespace
 
 int32_t ResolveKeyInTableChain(Interpreter& in, int32_t code, int32_t* binding, int32_t table) {
     *binding = 0;
-    for (int32_t n = 0; n < kEventTableChainMax && IsEventTable(in, table); ++n) {
+    for (int32_t n = 0; n < kEventTableChainMax && IsEventTableIndex(in.names, table); ++n) {
         const int32_t status = ResolveKeyInTable(in, code, binding, table);
         if (status < 0) return status;
         // A value that names no table or module (status 1) leaves the event unbound here.

@@ -8,8 +8,12 @@
 #include <cstdint>
 
 class Interpreter;
+struct NamesTable;
 
 inline constexpr int32_t kEventTableChainMax = 20;
+
+// A names index (1 to 0xFFFF) of an event table.
+bool IsEventTableIndex(NamesTable* names, int32_t index);
 
 // Each table of the chain in turn (ResolveKeyInTable: prefix keys are followed and the binding
 // is staged): 0 with *binding set when one binds the event; a negative error at once; 1 when

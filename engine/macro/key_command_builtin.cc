@@ -14,16 +14,11 @@ namespace {
 
 constexpr int32_t kFixedArguments = 3;  // target, key, letter
 
-bool IsEventTable(Interpreter& in, int32_t table) {
-    return table > 0 && table <= 0xFFFF && (IsValidNameIndex(in.names, table) & kNameEventTable);
-}
-
 // The binding of the key: 0 when nothing runs; -3015 (halted) for a bad target.
-int32_t FindBinding(Interpreter& in, char letter, int32_t target, int32_t key,
-                    int32_t* binding) {
+int32_t FindBinding(Interpreter& in, char letter, int32_t target, int32_t key, int32_t* binding) {
     *binding = 0;
     if (letter == 'E') {
-        if (!IsEventTable(in, target)) return HaltValueError(in.vm, kErrInvalidArgument);
+        if (!IsEventTableIndex(in.names, target)) return HaltValueError(in.vm, kErrInvalidArgument);
         if (ResolveKeyInTableChain(in, key, binding, target) != 0) *binding = 0;
         return 0;
     }

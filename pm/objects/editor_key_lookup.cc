@@ -37,12 +37,8 @@ bool IsQuietEvent(int32_t code) {
     return code == kEventMouseMove || code == kOnKeyStateChange;
 }
 
-bool IsEventTable(Interpreter& in, int32_t table) {
-    return table > 0 && table <= 0xFFFF && (IsValidNameIndex(in.names, table) & kNameEventTable);
-}
-
 int32_t DefaultKeys(Interpreter& in) {
-    if (IsEventTable(in, in.default_keys)) return in.default_keys;
+    if (IsEventTableIndex(in.names, in.default_keys)) return in.default_keys;
     return FindNameBytes(in.names, "default-keys", 12, kNameEventTable);
 }
 

@@ -43,16 +43,12 @@ struct NamedTable {
 NamedTable g_form_editor_table{kFormEditorTable};
 NamedTable g_dialog_manager_table{kDialogManagerTable};
 
-bool IsEventTable(Interpreter& in, int32_t table) {
-    return table > 0 && table <= 0xFFFF && (IsValidNameIndex(in.names, table) & kNameEventTable);
-}
-
 int32_t NamedTableIndex(Interpreter& in, NamedTable& table) {
-    if (!IsEventTable(in, table.index)) {
-        table.index = FindNameBytes(in.names, table.name.data(), int32_t(table.name.size()),
-                                    kNameEventTable);
+    if (!IsEventTableIndex(in.names, table.index)) {
+        table.index =
+            FindNameBytes(in.names, table.name.data(), int32_t(table.name.size()), kNameEventTable);
     }
-    return IsEventTable(in, table.index) ? table.index : 0;
+    return IsEventTableIndex(in.names, table.index) ? table.index : 0;
 }
 
 int32_t TableProperty(const WindowRecord* object, int32_t property) {
@@ -66,9 +62,15 @@ bool IsCreateOrDestroyNotice(int32_t code) {
 // Events only the object's own tables handle.
 bool IsOwnTablesOnly(int32_t code) {
     switch (code) {
-    case kOnChange: case kOnTimer: case kOnPaint: case kOnCreate: case kOnDestroy:
-    case kOnChange2: return true;
-    default: return false;
+        case kOnChange:
+        case kOnTimer:
+        case kOnPaint:
+        case kOnCreate:
+        case kOnDestroy:
+        case kOnChange2:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -84,8 +86,8 @@ void MakeStagedLive(LastIndexState& state) {
 int32_t RouteInDesignMode(Interpreter& in, WindowRecord* object, int32_t code, int32_t* command,
                           bool* keep_staged) {
     if (IsCreateOrDestroyNotice(code)) {
-        const int32_t status = ResolveKeyInTableChain(
-            in, code, command, TableProperty(object, kSecondTableProperty));
+        const int32_t status =
+            ResolveKeyInTableChain(in, code, command, TableProperty(object, kSecondTableProperty));
         if (status < 0) *keep_staged = false;
         if (status <= 0) return status;
     }
@@ -96,8 +98,8 @@ int32_t RouteInDesignMode(Interpreter& in, WindowRecord* object, int32_t code, i
 }
 
 // The object's own chain (unless skipped) and its second chain: 0 found, 1 not, or an error.
-int32_t SearchObjectTables(Interpreter& in, const WindowRecord* object, int32_t code,
-                           bool skip_own, int32_t* command) {
+int32_t SearchObjectTables(Interpreter& in, const WindowRecord* object, int32_t code, bool skip_own,
+                           int32_t* command) {
     if (!skip_own) {
         const int32_t status =
             ResolveKeyInTableChain(in, code, command, TableProperty(object, kOwnTableProperty));

@@ -45,8 +45,7 @@ std::string TabPath(const WindowRecord* object) {
 
 bool IsActivePage(const WindowRecord* page) {
     const WindowRecord* tabs = page->parent;
-    return tabs == nullptr ||
-           Field(page, kPageIndexProperty) == Field(tabs, kActiveTabProperty);
+    return tabs == nullptr || Field(page, kPageIndexProperty) == Field(tabs, kActiveTabProperty);
 }
 
 bool IsChecked(const WindowRecord* object) {
@@ -89,8 +88,7 @@ void Walk(Search& s, WindowRecord* object, bool root) {
         Field(object, kVisibleProperty)) {
         Consider(s, object);
     }
-    if (object->object_type == kTypeTabPage && s.active_pages_only && !IsActivePage(object))
-        return;
+    if (object->object_type == kTypeTabPage && s.active_pages_only && !IsActivePage(object)) return;
     WindowRecord* first = object->first_child;
     WindowRecord* child = first;
     for (int32_t n = 0; child != nullptr && n < kMaxDepth; ++n) {

@@ -76,7 +76,8 @@ void RaiseCreateEvents(Interpreter& in, WindowRecord* root,
         object = StillThere(id);
         if (object == nullptr) return;
         if (!object->design_mode && arguments != nullptr) {
-            const int32_t count = int32_t(std::min<size_t>(arguments->size(), kMaxCreationArguments));
+            const int32_t count =
+                int32_t(std::min<size_t>(arguments->size(), kMaxCreationArguments));
             CallEventCommand(in, id, kOnCreate, false, count, arguments->data());
             if (StillThere(id) == nullptr) return;
         }

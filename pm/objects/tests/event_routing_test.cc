@@ -37,7 +37,8 @@ std::string Commands() {
     std::string text = "listing 1\n";
     for (const char* name : {"c_form", "c_box", "c_dlg", "c_edit", "c_create2", "c_plain",
                              "c_flagged", "c_resize", "c_x", "c_y", "key_not_defined"}) {
-        text += std::string("proc ") + name + " command\nbody\n    push_short 0\n    return\nendproc\n";
+        text +=
+            std::string("proc ") + name + " command\nbody\n    push_short 0\n    return\nendproc\n";
     }
     return text;
 }
@@ -48,8 +49,8 @@ std::string Tables() {
          " c_form\n";
     t += "events \"box-t\" 65 c_box " + Slot(kOnGotFocus) + " c_box " + Slot(kOnResize) +
          " c_box " + Slot(kMouseMove) + " c_box\n";
-    t += "events \"-ainh-dlg-manager\" 66 c_dlg " + Slot(kOnChange) + " c_dlg " +
-         Slot(kOnResize) + " c_dlg\n";
+    t += "events \"-ainh-dlg-manager\" 66 c_dlg " + Slot(kOnChange) + " c_dlg " + Slot(kOnResize) +
+         " c_dlg\n";
     t += "events \"-ainh-dlg-edit\" 65 c_edit\n";
     t += "events \"create-t\" " + Slot(kOnCreate2) + " c_create2\n";
     t += "events \"mode-t\" 2 c_plain 5 c_flagged " + Slot(kOnResize) + " c_resize\n";

@@ -54,8 +54,10 @@ class FormEvents : public ::testing::Test {
     Machine m;
     NotingEnvironment env;
     std::vector<WindowRecord*> objects;
+    std::vector<WindowRecord*> fixed;  // ids 1 to 6 stand for the engine's fixed records
 
     void SetUp() override {
+        while (fixed.size() < 6) fixed.push_back(AllocWindowRecord());
         ASSERT_EQ(InitBlockHeap(20, 2), 0);
         m.in.commands = &env;
     }
@@ -66,6 +68,7 @@ class FormEvents : public ::testing::Test {
                 FreeWindowRecord(w);
             }
         }
+        for (WindowRecord* w : fixed) FreeWindowRecord(w);
     }
 
     WindowRecord* NewObject(int32_t type, WindowRecord* parent, int32_t tab_index = 0) {
@@ -112,10 +115,10 @@ TEST_F(FormEvents, CreateEventsReachEveryObjectOnceInTreeOrder) {
     RaiseCreateEvents(m.in, form, &arguments);
     using E = std::pair<int32_t, int32_t>;
     const std::vector<E> expected = {
-        {form->id, 65968},     {form->id, 65966},     {frame->id, 65968}, {frame->id, 65966},
-        {inner->id, 65968},    {inner->id, 65966},    {designed->id, 65968},  // design: no ON-CREATE
-        {form->id, 65941},     {form->id, 65941},     {frame->id, 65941}, {frame->id, 65941},
-        {inner->id, 65941},    {inner->id, 65941},
+        {form->id, 65968},  {form->id, 65966},  {frame->id, 65968},    {frame->id, 65966},
+        {inner->id, 65968}, {inner->id, 65966}, {designed->id, 65968},  // design: no ON-CREATE
+        {form->id, 65941},  {form->id, 65941},  {frame->id, 65941},    {frame->id, 65941},
+        {inner->id, 65941}, {inner->id, 65941},
     };
     EXPECT_EQ(env.events, expected);
     // A second call finds every object marked.
@@ -145,8 +148,8 @@ TEST_F(FormEvents, DestroyEventsOnlyWhileAMacroRuns) {
     RaiseDestroyEvents(m.in, form);
     m.in.frames.depth = m.in.base_depth;
     using E = std::pair<int32_t, int32_t>;
-    EXPECT_EQ(env.events, (std::vector<E>{{form->id, 65967}, {form->id, 65969},
-                                          {hidden->id, 65969}}));
+    EXPECT_EQ(env.events,
+              (std::vector<E>{{form->id, 65967}, {form->id, 65969}, {hidden->id, 65969}}));
 }
 
 TEST_F(FormEvents, FirstFocusTakesTheLowestTabPathAndTheCheckedRadioButton) {

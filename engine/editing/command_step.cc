@@ -8,6 +8,7 @@
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/view_points.h"
 #include "engine/editing/window_call.h"
+#include "engine/editing/window_host.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/undo_replay.h"
@@ -119,6 +120,10 @@ void BufferUndoReplay::SetModified(bool modified) {
         buffer_->modified &= ~1;
     }
     MarkBufferRefresh(buffer_, kRefreshModifiedIndicator);
+}
+
+void BufferUndoReplay::AfterLinesDeleted() {
+    Host().RestoreProcessOutputLine();
 }
 
 void LeaveTopOfFileLine() {

@@ -42,6 +42,7 @@ class BufferUndoReplay final : public UndoLineBuffer {
     BufferUndoReplay(BufferRecord* buffer, BufferEdit& edit);
     bool Modified() override;
     void SetModified(bool modified) override;
+    void AfterLinesDeleted() override;
 
   private:
     BufferRecord* buffer_;

@@ -12,6 +12,7 @@
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/text_columns.h"
 #include "engine/editing/window_call.h"
+#include "engine/editing/window_host.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 
@@ -191,6 +192,7 @@ int NXDELETELINE() {
     const int rc = hdeleteline(edit.edit(), &line);
     if (rc == 0 || rc == kErrBottomOfFile) SetLine(view, line);
     MarkViewRefresh(view, kRefreshViewLines);
+    Host().RestoreProcessOutputLine();
     return rc;
 }
 

@@ -32,6 +32,7 @@ class ScriptedWindowHost : public WindowHost {
     bool IsOnScreen(const WindowRecord* window) override;
     void CallBufferDeleteHooks(BufferRecord* buffer) override;
     bool IsProtectedBuffer(const BufferRecord* buffer) override;
+    void RestoreProcessOutputLine() override { log.push_back("process-line"); }
 };
 
 // Installs a WindowHost for the lifetime of the object and puts the previous one back.

@@ -18,6 +18,7 @@
 #include "engine/editing/selections.h"
 #include "engine/editing/text_columns.h"
 #include "engine/editing/window_call.h"
+#include "engine/editing/window_host.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
@@ -287,6 +288,7 @@ int DeleteSelectedText(PositionRecord* begin, int32_t flags) {
     Deselect(begin);
     MarkBufferRefresh(op.buffer, kRepaintBuffer);
     LeaveTopLineFlag() = true;
+    Host().RestoreProcessOutputLine();
     return SetRcOrReport(rc);
 }
 

@@ -60,6 +60,10 @@ class WindowHost {
     // The buffers that are never deleted besides the command buffer: the concurrent process's
     // output buffer and the keyboard-macro recording buffer (null when none).
     virtual bool IsProtectedBuffer(const BufferRecord* buffer) = 0;
+    // Called after lines were deleted (selected text, the line deletion API, undo replay): while
+    // the concurrent process writes into its buffer and its output position was left on the
+    // top-of-file line, that buffer gets a first line again for the output to stand on.
+    virtual void RestoreProcessOutputLine() {}
 };
 
 // The installed host (the silent one when none is installed).

@@ -18,6 +18,8 @@ inline constexpr int32_t kObjectComboBox = 12;
 inline constexpr int32_t kObjectEditorControl = 24;
 
 inline constexpr uint32_t kWindowHidden = 0x1;  // window flags (prop 101)
+inline constexpr uint32_t kWindowCreateEventsSent = 0x2;
+inline constexpr uint32_t kWindowResizeEventsSent = 0x80;
 inline constexpr int kPropertyWords = 30;
 
 // Read-only mode of a window (prop 237).
@@ -100,6 +102,7 @@ struct WindowRecord {
     char window_state;
     uint8_t object_flags;  // kObjectFlag* bits
     void* api_host;
+    uint8_t default_highlight;  // the default-button highlight is shown (prop 71)
 
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.

@@ -131,3 +131,8 @@ void InterpreterServices::ContinueKeySequence(std::string_view text) {
 bool InterpreterServices::IsCallable(int32_t index) {
     return index > 0 && index < 0x10000 && (IsValidNameIndex(in_->names, index) & kNameCallable);
 }
+
+Interpreter* InstalledInterpreter() {
+    auto* services = dynamic_cast<InterpreterServices*>(&Macros());
+    return services != nullptr ? services->interpreter() : nullptr;
+}

@@ -41,6 +41,13 @@ class InterpreterServices final : public MacroServices {
     void ContinueKeySequence(std::string_view text) override;
     bool IsCallable(int32_t index) override;
 
+    Interpreter* interpreter() const { return in_; }
+
   private:
     Interpreter* in_;
 };
+
+// The interpreter behind the macro services installed now; null when they are not an
+// interpreter's (before the engine starts, in tests with scripted services). For the layers
+// above the engine that raise events outside a built-in's call.
+Interpreter* InstalledInterpreter();

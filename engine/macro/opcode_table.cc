@@ -22,6 +22,7 @@
 #include "engine/macro/host_window_builtins.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/key_builtins.h"
+#include "engine/macro/key_command_builtin.h"
 #include "engine/macro/lexer_file_builtin.h"
 #include "engine/macro/modal_form_cells.h"
 #include "engine/macro/module_loader.h"
@@ -346,7 +347,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {288, "replace_name", "b", CellOwner::kNames, OpReplaceName},
     {289, "debug_print", "b", CellOwner::kEditing, OpDebugPrint},
     {290, "event_table_parent", "b", CellOwner::kEventTables, OpEventTableParent},
-    {291, "edit_291", "*", CellOwner::kEditing, OpIllegal},
+    {291, "run_key_command", "b", CellOwner::kEditing, OpRunKeyCommand},
     {292, "object_292", "*", CellOwner::kObjectModel, OpIllegal},
     {293, "save_form_template", "b", CellOwner::kObjectModel, OpSaveFormTemplate},
     {294, "delete_elements", "b", CellOwner::kArrays, OpDeleteElements},

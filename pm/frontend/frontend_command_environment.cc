@@ -7,6 +7,7 @@
 #include "engine/editing/record_tables.h"
 #include "pm/frontend/callback_registry.h"
 #include "engine/editing/window_record.h"
+#include "engine/macro/object_event_lookup.h"
 #include "pm/frontend/input_translation.h"
 
 int32_t FrontEndCommandEnvironment::CurrentWindow() {
@@ -58,4 +59,20 @@ void FrontEndCommandEnvironment::UpdateCursorRow() {
 
 void FrontEndCommandEnvironment::SelectHostCallbacks() {
     ::SelectHostCallbacks(::CurrentWindow());
+}
+
+int32_t FrontEndCommandEnvironment::FindEventHandler(int32_t window, int32_t code,
+                                                     int32_t* binding, int32_t* object) {
+    *binding = 0;
+    *object = window;
+    WindowRecord* record = GetWindowRecord(window);
+    if (interpreter == nullptr || record == nullptr) return 0;
+    ObjectEventQuery query;
+    query.code = code;
+    WindowRecord* target = record;
+    const int32_t status = LookUpObjectEvent(*interpreter, record, query, binding, &target);
+    if (status < 0) return status;
+    if (status > 0) *binding = 0;
+    if (target != nullptr) *object = target->id;
+    return 0;
 }

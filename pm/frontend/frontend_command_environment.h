@@ -10,8 +10,13 @@
 
 #include "engine/macro/command_environment.h"
 
+class Interpreter;
+
 class FrontEndCommandEnvironment final : public CommandEnvironment {
   public:
+    // The interpreter this environment serves; event lookups need it (null: nothing is bound).
+    Interpreter* interpreter = nullptr;
+
     int32_t CurrentWindow() override;
     void RefreshScreen(int32_t flags) override;
     int32_t ReadNextKey() override;
@@ -26,4 +31,7 @@ class FrontEndCommandEnvironment final : public CommandEnvironment {
     void UpdateCursorRow() override;
     // The current window's host callbacks (its command line and message line) come in force.
     void SelectHostCallbacks() override;
+    // The object model's lookup (object_event_lookup.h) for the window's object.
+    int32_t FindEventHandler(int32_t window, int32_t code, int32_t* binding,
+                             int32_t* object) override;
 };

@@ -16,6 +16,7 @@
 #include "pm/frontend/concurrent_process.h"
 #include "pm/frontend/focus_events.h"
 #include "pm/frontend/mdi.h"
+#include "pm/frontend/process_output.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/frontend/window_state.h"
 
@@ -135,6 +136,10 @@ bool FrontEndWindowHost::IsOnScreen(const WindowRecord* window) {
 
 bool FrontEndWindowHost::IsProtectedBuffer(const BufferRecord* buffer) {
     return IsRecordingBuffer(buffer) || IsProcessBuffer(buffer);
+}
+
+void FrontEndWindowHost::RestoreProcessOutputLine() {
+    EnsureProcessOutputLine();
 }
 
 void FrontEndWindowHost::SendFocusChangeEvents(WindowRecord*, WindowRecord*) {

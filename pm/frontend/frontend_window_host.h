@@ -37,6 +37,7 @@ class FrontEndWindowHost final : public WindowHost {
     bool IsOnScreen(const WindowRecord* window) override;
     void CallBufferDeleteHooks(BufferRecord* buffer) override;
     bool IsProtectedBuffer(const BufferRecord* buffer) override;
+    void RestoreProcessOutputLine() override;
 
   private:
     pm::Hwnd MdiClient() const;

@@ -18,6 +18,7 @@
 #include "engine/macro/interpreter.h"
 #include "engine/macro/key_binding.h"
 #include "engine/macro/names_table.h"
+#include "engine/macro/object_event_lookup.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/event_codes.h"
@@ -264,13 +265,30 @@ void AttachTopForKey(WindowRecord* window, int32_t command) {
 
 int32_t EngineInputDispatch::FindEventHandler(WindowRecord* object, int32_t code,
                                               int32_t* command, WindowRecord** holder) {
+    if (object != nullptr && InstalledObjectEventLookup() != nullptr)
+        return LookUpInObjectModel(object, code, command, holder);
     return LookUp(object, object, code, command, holder);
 }
 
 int32_t EngineInputDispatch::FindCommandLineHandler(WindowRecord* object, int32_t code,
                                                     int32_t* command, WindowRecord** holder) {
-    // The command line's keys are those of the active editor window's buffer.
+    // The command line's object looks its keys up in the active editor window's tables itself;
+    // a command line without one uses that window's buffer directly.
+    if (object != nullptr && object == CommandLineObject() &&
+        InstalledObjectEventLookup() != nullptr)
+        return LookUpInObjectModel(object, code, command, holder);
     return LookUp(object, ActiveEditorWindow(), code, command, holder);
+}
+
+int32_t EngineInputDispatch::LookUpInObjectModel(WindowRecord* object, int32_t code,
+                                                 int32_t* command, WindowRecord** holder) {
+    ObjectEventQuery query;
+    query.code = code;
+    const int32_t status = LookUpObjectEvent(*in_, object, query, command, holder);
+    if (status < 0) return status;
+    if (status > 0) *command = 0;  // not bound: the dispatch decides what an unbound event does
+    if (*holder == nullptr) *holder = object;
+    return 0;
 }
 
 int32_t EngineInputDispatch::LookUp(WindowRecord* object, WindowRecord* tables, int32_t code,

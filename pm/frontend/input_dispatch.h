@@ -97,8 +97,11 @@ class EngineInputDispatch : public InputDispatchHost {
     bool CommandLineKey(int32_t code) override;
 
   private:
-    // The object's own tables, then (when nothing is bound) those of `tables`' buffer, looked
-    // up with that window current.
+    // The object model's lookup (when installed): an unbound event answers 0 with command 0.
+    int32_t LookUpInObjectModel(WindowRecord* object, int32_t code, int32_t* command,
+                                WindowRecord** holder);
+    // Without the object model: the object's own tables, then (when nothing is bound) those of
+    // `tables`' buffer, looked up with that window current.
     int32_t LookUp(WindowRecord* object, WindowRecord* tables, int32_t code, int32_t* command,
                    WindowRecord** holder);
     // Enter: the command line's text runs in the active editor window; the focus has gone back

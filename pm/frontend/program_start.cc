@@ -219,6 +219,7 @@ void InstallFrontEndHooks(ProgramSession& program) {
     program.services = std::make_unique<InterpreterServices>(program.in.get());
     InstallMacroServices(program.services.get());
     program.in->commands = &program.commands;
+    program.commands.interpreter = program.in.get();
     program.screen_scope = std::make_unique<ScopedScreenHost>(&program.screen_host);
     program.refresh_host = std::make_unique<FrontEndRefreshHost>(program.in.get());
     program.refresh_scope = std::make_unique<ScopedRefreshHost>(program.refresh_host.get());

@@ -4,6 +4,7 @@
 #include "pm/objects/delete_all_export.h"
 #include "pm/objects/editor_window_object.h"
 #include "pm/objects/editor_window_properties.h"
+#include "pm/objects/event_routing.h"
 #include "pm/objects/form_templates.h"
 #include "pm/objects/modal_forms.h"
 #include "pm/objects/object_geometry_host.h"
@@ -22,4 +23,5 @@ void InstallObjectModel() {
     InstallModalForms();  // after the free hook above: the modal loop's part runs before it
     InstallFormTemplateBuiltins();
     InstallObjectGeometryHost();
+    InstallEventRouting();
 }

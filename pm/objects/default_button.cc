@@ -1,0 +1,57 @@
+#include "pm/objects/default_button.h"
+
+#include "engine/editing/window_record.h"
+#include "pm/frontend/window_tree.h"
+#include "pm/objects/object_roles.h"
+#include "pm/objects/object_tree.h"
+#include "pm/objects/object_types.h"
+#include "pm/objects/property_block.h"
+
+namespace {
+
+constexpr int32_t kDefaultProperty = 1;
+
+// Set once by the control layer at start (one thread).
+DefaultHighlightChanged g_changed = nullptr;
+
+struct Found {
+    WindowRecord* default_button = nullptr;
+    WindowRecord* highlighted = nullptr;
+};
+
+intptr_t Note(WindowRecord* object, void* data) {
+    Found& found = *static_cast<Found*>(data);
+    if (GetPropertyField(object->property_words, kDefaultProperty) != 0)
+        found.default_button = object;
+    if (object->default_highlight) found.highlighted = object;
+    return 0;
+}
+
+void SetHighlight(WindowRecord* object, bool on) {
+    object->default_highlight = on ? 1 : 0;
+    if (g_changed != nullptr) g_changed(object);
+}
+
+}  // namespace
+
+DefaultHighlightChanged SetDefaultHighlightChanged(DefaultHighlightChanged hook) {
+    const DefaultHighlightChanged previous = g_changed;
+    g_changed = hook;
+    return previous;
+}
+
+void UpdateDefaultButton(WindowRecord* focus) {
+    if (focus == nullptr || IsSpecialObject(focus)) return;
+    Found found;
+    FindInWindowTree(FindObjectForm(focus), &found, &Note, false, false);
+    if (focus->object_type == kTypeCommandButton || IsImageButton(focus)) {
+        if (found.highlighted != nullptr && found.highlighted != focus)
+            SetHighlight(found.highlighted, false);
+        if (!focus->default_highlight) SetHighlight(focus, true);
+        return;
+    }
+    if (found.highlighted != nullptr && found.highlighted != found.default_button)
+        SetHighlight(found.highlighted, false);
+    if (found.default_button != nullptr && !found.default_button->default_highlight)
+        SetHighlight(found.default_button, true);
+}

@@ -1,0 +1,51 @@
+#include "pm/objects/event_table_binding.h"
+
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "pm/frontend/window_tree.h"
+#include "pm/objects/object_roles.h"
+#include "pm/objects/property_block.h"
+#include "pm/objects/string_properties.h"
+
+namespace {
+
+constexpr int32_t kOwnTableProperty = 27;
+constexpr int32_t kNameProperty = 28;
+
+struct ControlSearch {
+    std::string_view name;
+    const WindowRecord* form = nullptr;  // the walk's root is no control of itself
+};
+
+intptr_t MatchName(WindowRecord* object, void* data) {
+    const auto* search = static_cast<const ControlSearch*>(data);
+    return object != search->form && GetPropertyString(object, kNameProperty) == search->name
+               ? reinterpret_cast<intptr_t>(object)
+               : 0;
+}
+
+}  // namespace
+
+int32_t BindEventTableByName(std::string_view name, int32_t table) {
+    const size_t dot = name.find('.');
+    const std::string_view form_name = name.substr(0, dot);
+    const bool control = dot != std::string_view::npos;
+    ControlSearch search{control ? name.substr(dot + 1) : std::string_view()};
+    int32_t bound = 0;
+    FindWindowInTableOrder([&](WindowRecord* form) {
+        if (!IsFormObject(form) || GetPropertyString(form, kNameProperty) != form_name)
+            return false;
+        WindowRecord* target = form;
+        if (control) {
+            search.form = form;
+            target = reinterpret_cast<WindowRecord*>(
+                FindInWindowTree(form, &search, &MatchName, false, false));
+        }
+        if (target != nullptr) {
+            SetPropertyField(target->property_words, kOwnTableProperty, uint32_t(table));
+            ++bound;
+        }
+        return false;
+    });
+    return bound;
+}

@@ -1,12 +1,15 @@
 #include "pm/objects/object_model_install.h"
 
 #include "engine/editing/record_tables.h"
+#include "pm/objects/current_window_property.h"
 #include "pm/objects/delete_all_export.h"
 #include "pm/objects/editor_window_object.h"
 #include "pm/objects/editor_window_properties.h"
+#include "pm/objects/fixed_record_objects.h"
 #include "pm/objects/property_dispatch_install.h"
 #include "pm/objects/string_properties.h"
 #include "pm/objects/temp_view_export.h"
+#include "pm/objects/text_field_properties.h"
 
 void InstallObjectModel() {
     InstallPropertyDispatch();
@@ -14,6 +17,9 @@ void InstallObjectModel() {
     InstallEditorWindowPropertyHandlers();
     SetWindowObjectFreeHook(&FreeObjectStringProperties);
     InstallEditorWindowObjects();
+    InstallFixedRecordObjects();
+    InstallTextFieldPropertyHandlers();
+    InstallCurrentWindowPropertyHandlers();
     RegisterDeleteAllApiSlot();
     RegisterTempViewApiSlot();
 }

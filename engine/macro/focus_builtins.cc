@@ -8,6 +8,7 @@
 #include "engine/macro/command_line_control.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/value_cell.h"
 #include "engine/macro/window_system_services.h"
 
 namespace {
@@ -28,11 +29,11 @@ bool MayActivate(const WindowRecord* object) {
 
 }  // namespace
 
-int32_t ActivateCurrentObject(Interpreter& in) {
+int32_t ActivateCurrentObject(ValueMemory* vm) {
     WindowRecord* object = CurrentWindow();
     if (object == nullptr) return 0;
     if (!MayActivate(object)) {
-        in.HaltMacroWithError(kErrNotAllowedOnObject);
+        HaltValueError(vm, kErrNotAllowedOnObject);
         return 1;
     }
     if (const WindowRecord* frame = MdiFrameObject();
@@ -43,7 +44,7 @@ int32_t ActivateCurrentObject(Interpreter& in) {
     return 0;
 }
 
-int32_t ReturnFocusFromCommandLine(Interpreter&) {
+int32_t ReturnFocusFromCommandLine() {
     WindowRecord* target = GetWindowRecord(GetCmdLineHostWindow());
     if (target == nullptr) return 0;
     if (target != CurrentWindow()) ActivateWindow(target, 0);
@@ -53,17 +54,17 @@ int32_t ReturnFocusFromCommandLine(Interpreter&) {
 
 void OpToggleCommandLineFocus(Interpreter& in) {
     DropArguments(in);
-    const int32_t status = IsCommandLineRecord(CurrentWindow()) ? ReturnFocusFromCommandLine(in)
-                                                                : ActivateCurrentObject(in);
+    const int32_t status = IsCommandLineRecord(CurrentWindow()) ? ReturnFocusFromCommandLine()
+                                                                : ActivateCurrentObject(in.vm);
     if (status == 0) PushInt(in.vm, status);
 }
 
 void OpActivateCurrentObject(Interpreter& in) {
     DropArguments(in);
-    if (ActivateCurrentObject(in) == 0) PushInt(in.vm, 0);  // a refusal halted the macro
+    if (ActivateCurrentObject(in.vm) == 0) PushInt(in.vm, 0);  // a refusal halted the macro
 }
 
 void OpReturnFocusFromCommandLine(Interpreter& in) {
     DropArguments(in);
-    PushInt(in.vm, ReturnFocusFromCommandLine(in));
+    PushInt(in.vm, ReturnFocusFromCommandLine());
 }

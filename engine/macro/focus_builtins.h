@@ -16,9 +16,10 @@
 #include <cstdint>
 
 class Interpreter;
+struct ValueMemory;
 
-int32_t ActivateCurrentObject(Interpreter& in);
-int32_t ReturnFocusFromCommandLine(Interpreter& in);
+int32_t ActivateCurrentObject(ValueMemory* vm);
+int32_t ReturnFocusFromCommandLine();
 
 void OpToggleCommandLineFocus(Interpreter& in);  // 132
 void OpActivateCurrentObject(Interpreter& in);   // 133

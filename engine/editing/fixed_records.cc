@@ -1,5 +1,7 @@
 #include "engine/editing/fixed_records.h"
 
+#include <vector>
+
 #include "common/error_codes.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
@@ -8,29 +10,79 @@
 namespace {
 
 constexpr uint8_t kCommandBufferFlags = 7;
+constexpr int32_t kScaleModeProperty = 47;
+constexpr uint32_t kScaleModePixels = 3;
+constexpr int32_t kBorderProperty = 16;
+constexpr uint32_t kCommandLineBorder = 2;
 
 BufferRecord* g_command_buffer = nullptr;
 PositionRecord* g_system_view = nullptr;
+FixedRecordObjectHooks g_hooks;
 
-// Takes window records until id 5 comes up; the ones taken on the way are freed again so that
-// the front end's objects get them. Null when 5 is taken or memory runs out.
-WindowRecord* AllocSystemWindowRecord() {
-    if (IsWindowIdValid(kSystemWindowId)) return nullptr;
-    WindowRecord* taken[kSystemWindowId] = {};
-    int32_t count = 0;
+// Takes window records until `id` comes up; the ones taken on the way are freed again (lowest
+// first on the free list) so that later objects get them. Null when the id is in use or
+// memory runs out.
+WindowRecord* AllocWindowRecordWithId(int32_t id) {
+    if (IsWindowIdValid(id)) return nullptr;
+    std::vector<WindowRecord*> taken;
     WindowRecord* w = nullptr;
-    HoldWindowIdReuse(0);  // fresh ids only, so the walk ends at 5
-    while ((w = AllocWindowRecord()) && w->id < kSystemWindowId) taken[count++] = w;
-    HoldWindowIdReuse(1);
-    for (int32_t i = count; i-- > 0;) FreeWindowRecord(taken[i]);
-    if (w && w->id != kSystemWindowId) {
-        FreeWindowRecord(w);
-        return nullptr;
-    }
+    // Every id below `id` that is not in use is on the free list or not yet handed out, so
+    // the walk ends at `id` at the latest once the free list is empty.
+    while ((w = AllocWindowRecord()) && w->id != id) taken.push_back(w);
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) FreeWindowRecord(*it);
     return w;
 }
 
+void SetType(WindowRecord* window, int32_t object_type) {
+    window->object_type = object_type;
+    if (g_hooks.set_type) g_hooks.set_type(window, object_type);
+}
+
+void SetProperty(WindowRecord* window, int32_t property, uint32_t value) {
+    if (g_hooks.set_property) g_hooks.set_property(window, property, value);
+}
+
+void MarkCreated(WindowRecord* window) {
+    window->created_flags[0] = window->created_flags[1] = 1;
+}
+
+// The desktop records and the main MDI frame's record: the first desktop record and the frame
+// lay their children out in pixels.
+void InitFrameRecord(WindowRecord* window, int32_t object_type, bool created) {
+    if (created) MarkCreated(window);
+    SetType(window, object_type);
+    if (created) SetProperty(window, kScaleModeProperty, kScaleModePixels);
+}
+
+void InitCommandLineRecord(WindowRecord* window) {
+    SetType(window, kObjectTextBox);
+    window->sibling_next = window->sibling_prev = window;
+    SetProperty(window, kScaleModeProperty, kScaleModePixels);
+    SetProperty(window, kBorderProperty, kCommandLineBorder);
+}
+
+// Records 1 to 4, each taking its own id.
+int32_t MakeRecordsBelowSystemWindow() {
+    for (int32_t id = kDesktopRecordId; id <= kCommandLineRecordId; ++id) {
+        WindowRecord* w = AllocWindowRecordWithId(id);
+        if (!w) return IsWindowIdValid(id) ? kErrInvalidObjectHandle : kErrNotEnoughMemory;
+        switch (id) {
+            case kDesktopRecordId: InitFrameRecord(w, kObjectFixedEngine, true); break;
+            case kSecondDesktopRecordId: InitFrameRecord(w, kObjectFixedEngine, false); break;
+            case kMdiFrameRecordId: InitFrameRecord(w, kObjectMdiFrame, true); break;
+            default: InitCommandLineRecord(w); break;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
+
+FixedRecordObjectHooks SetFixedRecordObjectHooks(FixedRecordObjectHooks hooks) {
+    const FixedRecordObjectHooks previous = g_hooks;
+    g_hooks = hooks;
+    return previous;
+}
 
 int32_t ProbeRecordTables() {
     BufferRecord* buffer = CreateBufferRecord();
@@ -45,15 +97,25 @@ int32_t ProbeRecordTables() {
     return kErrNotEnoughMemory;
 }
 
+int32_t MakeFixedWindowRecords() {
+    for (int32_t id = kDesktopRecordId; id <= kStatusLineRecordId; ++id)
+        if (IsWindowIdValid(id)) return kErrInvalidObjectHandle;
+    if (const int32_t status = MakeRecordsBelowSystemWindow()) return status;
+    if (const int32_t status = MakeSystemWindow()) return status;
+    WindowRecord* status_line = AllocWindowRecordWithId(kStatusLineRecordId);
+    if (!status_line) return kErrNotEnoughMemory;
+    SetType(status_line, kObjectEditorWindow);
+    return 0;
+}
+
 int32_t MakeSystemWindow() {
     if (IsWindowIdValid(kSystemWindowId)) return kErrInvalidObjectHandle;
-    WindowRecord* window = AllocSystemWindowRecord();
-    if (!window)
-        return IsWindowIdValid(kSystemWindowId) ? kErrInvalidObjectHandle : kErrNotEnoughMemory;
+    WindowRecord* window = AllocWindowRecordWithId(kSystemWindowId);
+    if (!window) return kErrNotEnoughMemory;
     window->object_type = kObjectEditorWindow;
     InitEditorWindowObject(window);
     window->window_flags = kWindowHidden;
-    window->created_flags[0] = window->created_flags[1] = 1;
+    MarkCreated(window);
     window->sibling_next = window->sibling_prev = window;
 
     BufferRecord* buffer = CreateBufferRecord();
@@ -79,6 +141,15 @@ int32_t MakeSystemWindow() {
 
 BufferRecord* CommandBuffer() {
     return g_command_buffer;
+}
+
+WindowRecord* CommandLineRecord() {
+    WindowRecord* w = GetWindowRecord(kCommandLineRecordId);
+    return w && w->object_type == kObjectTextBox ? w : nullptr;
+}
+
+bool IsCommandLineRecord(const WindowRecord* window) {
+    return window != nullptr && window == CommandLineRecord();
 }
 
 bool IsFixedStartView(const PositionRecord* view) {

@@ -12,6 +12,7 @@
 #include "common/small_file.h"
 #include "common/suballoc.h"
 #include "engine/editing/buffer_save.h"
+#include "engine/editing/fixed_records.h"
 #include "engine/editing/spell_checker.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/default_color_settings.h"
@@ -28,8 +29,6 @@
 #include "engine/macro/state_or_pcode_file.h"
 
 namespace {
-
-constexpr int32_t kCommandLineWindowId = 4;
 
 // Whether the configuration directory's copy of the state file is current (see
 // ChooseStateFile).
@@ -229,7 +228,7 @@ int32_t StartEditorEngine(Interpreter& in, StartupState* state, EngineStartHost*
     RegisterEngineFunctions(in);
     RegisterHostPrototypes(in);
     InstallLargeSearchQuestion(in);
-    CallNameInWindow(in, kCommandLineWindowId, "_firstinit", false, 0, nullptr);
+    CallNameInWindow(in, kCommandLineRecordId, "_firstinit", false, 0, nullptr);
     in.RunMacroLoop(true);
     // The start entries ran on a level of their own; once they are done the editor waits for
     // input at the base level (key dispatch refreshes the screen only there).

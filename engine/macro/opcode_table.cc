@@ -4,6 +4,7 @@
 #include "engine/macro/clock_builtins.h"
 #include "engine/macro/command_execution.h"
 #include "engine/macro/command_line.h"
+#include "engine/macro/command_line_text_builtins.h"
 #include "engine/macro/core_builtins.h"
 #include "engine/macro/cursor_shape_builtin.h"
 #include "engine/macro/default_color_settings.h"
@@ -18,6 +19,7 @@
 #include "engine/macro/file_builtins.h"
 #include "engine/macro/file_copy_builtin.h"
 #include "engine/macro/file_listing.h"
+#include "engine/macro/focus_builtins.h"
 #include "engine/macro/form_template.h"
 #include "engine/macro/host_window_builtins.h"
 #include "engine/macro/hot_cells.h"
@@ -188,9 +190,9 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {129, "edit_129", "*", CellOwner::kEditing, OpIllegal},
     {130, "edit_130", "*", CellOwner::kEditing, OpIllegal},
     {131, "object_131", "*", CellOwner::kObjectModel, OpIllegal},
-    {132, "object_132", "*", CellOwner::kObjectModel, OpIllegal},
-    {133, "object_133", "*", CellOwner::kObjectModel, OpIllegal},
-    {134, "object_134", "*", CellOwner::kObjectModel, OpIllegal},
+    {132, "toggle_command_line_focus", "b", CellOwner::kObjectModel, OpToggleCommandLineFocus},
+    {133, "focus_current_object", "b", CellOwner::kObjectModel, OpActivateCurrentObject},
+    {134, "return_focus", "b", CellOwner::kObjectModel, OpReturnFocusFromCommandLine},
     {135, "edit_135", "*", CellOwner::kEditing, OpIllegal},
     {136, "object_136", "*", CellOwner::kObjectModel, OpIllegal},
     {137, "object_137", "*", CellOwner::kObjectModel, OpIllegal},
@@ -198,8 +200,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {139, "object_139", "*", CellOwner::kObjectModel, OpIllegal},
     {140, "object_140", "*", CellOwner::kObjectModel, OpIllegal},
     {141, "edit_141", "*", CellOwner::kEditing, OpExecuteCommand},
-    {142, "edit_142", "*", CellOwner::kEditing, OpIllegal},
-    {143, "edit_143", "*", CellOwner::kEditing, OpIllegal},
+    {142, "get_command_line", "b", CellOwner::kEditing, OpGetCommandLine},
+    {143, "set_command_line", "b", CellOwner::kEditing, OpSetCommandLine},
     {144, "activate_view", "b", CellOwner::kEditing, OpActivateView},
     {145, "query_view_id", "v", CellOwner::kEditing, OpQueryViewId},
     {146, "insert_line", "", CellOwner::kEditing, OpInsertLine},
@@ -300,7 +302,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {241, "copy_file", "b", CellOwner::kEditing, OpCopyFile},
     {242, "compare_selection_begin", "b", CellOwner::kEditing, OpCompareSelectionBegin},
     {243, "compare_selection_end", "b", CellOwner::kEditing, OpCompareSelectionEnd},
-    {244, "edit_244", "*", CellOwner::kEditing, OpIllegal},
+    {244, "command_line_selection", "b", CellOwner::kEditing, OpCommandLineSelection},
     {245, "object_245", "*", CellOwner::kObjectModel, OpIllegal},
     {246, "edit_246", "*", CellOwner::kEditing, OpRenameFile},
     {247, "edit_247", "*", CellOwner::kEditing, OpDefaultColor},
@@ -412,7 +414,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {353, "illegal_353", "", CellOwner::kIllegal, OpIllegal},
     {354, "illegal_354", "", CellOwner::kIllegal, OpIllegal},
     {355, "illegal_355", "", CellOwner::kIllegal, OpIllegal},
-    {356, "edit_356", "*", CellOwner::kEditing, OpIllegal},
+    {356, "select_command_line", "b", CellOwner::kEditing, OpSelectCommandLine},
     {357, "map_object_point", "b", CellOwner::kEditing, OpMapObjectPoint},
     {358, "object_358", "*", CellOwner::kObjectModel, OpIllegal},
     {359, "process_359", "b", CellOwner::kProcesses, OpSendProcessBreak},

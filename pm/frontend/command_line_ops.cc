@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/editing/fixed_records.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t kCommandLineRecord = 4;
+constexpr int32_t kHostTextBytes = 1024;
 
 pm::Hwnd Field() {
     return StatusLine().command_line;
@@ -141,7 +142,22 @@ const CommandLineOpsTable* TableInForce() {
     return CurrentHostCallbacks().command_line_ops;
 }
 
-// The engine's command-line control: text and selection through the table in force.
+// A text box's own field: the object's client window.
+pm::Hwnd TextBoxField(const WindowRecord* field) {
+    return field != nullptr ? pm::Hwnd(field->client_handle) : 0;
+}
+
+int32_t SendToField(pm::Hwnd window, uint32_t msg, pm::MParam mp1 = 0, pm::MParam mp2 = 0) {
+    return window != 0 && pm::IsWindow(window) ? int32_t(pm::SendMsg(window, msg, mp1, mp2)) : 0;
+}
+
+// The command line's object (or none named): its operations go through the table in force.
+bool IsTheCommandLine(const WindowRecord* field) {
+    return field == nullptr || IsCommandLineRecord(field);
+}
+
+// The engine's command-line control: the command line's text and selection through the table
+// in force; a text box's through its own field.
 class TableCommandLine final : public CommandLineControl {
   public:
     std::string Text() override {
@@ -161,8 +177,70 @@ class TableCommandLine final : public CommandLineControl {
         if (auto set = reinterpret_cast<CommandLineTextOp>(t->ops[kOpSetText]))
             set(0, text.data(), int32_t(text.size()));
         if (start < 0) return;
-        if (auto select = reinterpret_cast<CommandLineSelectOp>(t->ops[kOpSelect]))
-            select(0, start, end < 0 ? start : end);
+        SelectInField(nullptr, start, end < 0 ? start : end);
+    }
+
+    std::string FieldText(const WindowRecord* field) override {
+        if (IsTheCommandLine(field)) return Text();
+        InputFieldTextRef ref;
+        SendToField(TextBoxField(field), WM_FIELD_GET_TEXT, 0, pm::MParam(&ref));
+        return ref.text ? std::string(ref.text, size_t(ref.length)) : std::string();
+    }
+    void SetFieldText(const WindowRecord* field, std::string_view text, int32_t start,
+                      int32_t end) override {
+        if (IsTheCommandLine(field)) return SetText(text, start, end);
+        const pm::Hwnd window = TextBoxField(field);
+        SendToField(window, WM_FIELD_SET_TEXT, pm::MParam(text.size()), pm::MParam(text.data()));
+        if (start >= 0) SelectInField(field, start, end < 0 ? start : end);
+    }
+    void FieldSelection(const WindowRecord* field, int32_t* start, int32_t* end) override {
+        *start = *end = 1;
+        if (IsTheCommandLine(field)) {
+            const CommandLineOpsTable* t = TableInForce();
+            auto query =
+                t ? reinterpret_cast<CommandLineQuerySelectionOp>(t->ops[kOpQuerySelection])
+                  : nullptr;
+            if (query) query(0, start, end);
+            return;
+        }
+        int32_t first = 0;
+        const int32_t last =
+            SendToField(TextBoxField(field), WM_FIELD_GET_SELECTION, 0, pm::MParam(&first));
+        *start = first + 1;
+        *end = last + 1;
+    }
+    void SelectInField(const WindowRecord* field, int32_t start, int32_t end) override {
+        if (IsTheCommandLine(field)) {
+            const CommandLineOpsTable* t = TableInForce();
+            if (auto select = t ? reinterpret_cast<CommandLineSelectOp>(t->ops[kOpSelect])
+                                : nullptr)
+                select(0, start, end);
+            return;
+        }
+        SendToField(TextBoxField(field), WM_FIELD_SELECT, pm::MParam(std::max(0, start - 1)),
+                    pm::MParam(std::max(0, end - 1)));
+    }
+    std::string HostText(const WindowRecord* field) override {
+        if (!IsTheCommandLine(field)) return {};
+        const CommandLineOpsTable* t = TableInForce();
+        auto get = t ? reinterpret_cast<CommandLineGetTextOp>(t->ops[kOpGetPrompt]) : nullptr;
+        if (!get) return {};
+        std::string text(kHostTextBytes, '\0');
+        int32_t length = 0;
+        get(0, text.data(), int32_t(text.size()), &length);
+        text.resize(size_t(std::clamp(length, 0, int32_t(text.size()))));
+        return text;
+    }
+    int32_t SetHostText(const WindowRecord* field, std::string_view text) override {
+        if (!IsTheCommandLine(field)) return 0;
+        const CommandLineOpsTable* t = TableInForce();
+        auto set = t ? reinterpret_cast<CommandLineTextOp>(t->ops[kOpSetPrompt]) : nullptr;
+        return set ? set(0, text.data(), int32_t(text.size())) : 0;
+    }
+    int32_t HostWindow() override {
+        const CommandLineOpsTable* t = TableInForce();
+        auto host = t ? reinterpret_cast<CommandLineWindowOp>(t->ops[kOpHostWindow]) : nullptr;
+        return host ? host(0) : 0;
     }
 };
 
@@ -201,8 +279,8 @@ void RemoveMainCommandLine() {
 }
 
 int NXGUICMDLINEINIT(uint32_t frame, uint32_t window) {
-    if (!IsWindowIdValid(kCommandLineRecord)) return 0;
-    WindowRecord* record = WindowRecordByHandle(kCommandLineRecord);
+    WindowRecord* record = CommandLineRecord();
+    if (!record) return 0;
     record->frame_handle = frame;
     record->client_handle = window;
     return 0;

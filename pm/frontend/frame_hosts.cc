@@ -5,6 +5,7 @@
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/fixed_records.h"
 #include "engine/editing/key_dispatch.h"
 #include "engine/editing/keyin.h"
 #include "engine/editing/mdi_windows.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int32_t kTipsOption = 23;
 constexpr int32_t kTipDelayOption = 24;
-constexpr int32_t kCommandLineRecord = 4;
 
 WindowRecord* ActiveEditorRecord() {
     return FindWindowByHandle(ActiveEditorFrame());
@@ -96,7 +96,7 @@ class FrameHosts::StatusHost : public StatusLineHost {
     pm::Hwnd CreateCommandLine(pm::Hwnd status, const TopDownRect& r) override {
         const pm::Hwnd field = NXGUICREATEINPUTFIELD(r.left, r.top, r.right - r.left,
                                                      r.bottom - r.top, status,
-                                                     kCommandLineWindowId, kCommandLineRecord);
+                                                     kCommandLineWindowId, kCommandLineRecordId);
         if (field) NXGUICMDLINEINIT(field, field);
         return field;
     }

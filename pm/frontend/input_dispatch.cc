@@ -4,6 +4,7 @@
 #include "engine/display/window_top.h"
 #include "engine/editing/choose_key_table.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/fixed_records.h"
 #include "engine/editing/keystroke_recorder.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/mdi_windows.h"
@@ -34,7 +35,6 @@
 namespace {
 
 constexpr int32_t kAltOpensMenuOption = 14;
-constexpr int32_t kCommandLineRecordId = 4;
 
 InputDispatchHost*& Installed() {
     static InputDispatchHost* host = nullptr;
@@ -355,8 +355,7 @@ pm::Hwnd EngineInputDispatch::ActiveEditorClient() {
 }
 
 WindowRecord* EngineInputDispatch::CommandLineObject() {
-    return IsWindowIdValid(kCommandLineRecordId) ? WindowRecordByHandle(kCommandLineRecordId)
-                                                 : nullptr;
+    return CommandLineRecord();
 }
 
 pm::MResult EngineInputDispatch::MainClientDefault(uint32_t msg, pm::MParam mp1,

@@ -203,8 +203,9 @@ bool InitEngineMemory(ProgramSession& program, char** environment) {
 bool InitEditingEngine() {
     if (InitEditorTextStorage(-1, nullptr, 0) != 0) return false;
     // The active and scratch selections live as long as the editor: every selection built-in
-    // and the clipboard copy work on them.
-    return ProbeRecordTables() == 0 && InitSelections() == 0 && MakeSystemWindow() == 0;
+    // and the clipboard copy work on them. The fixed window records come after them: their
+    // ids are known to the front end, the macros and extension libraries.
+    return ProbeRecordTables() == 0 && InitSelections() == 0 && MakeFixedWindowRecords() == 0;
 }
 
 // The front end's implementations of the engine's interfaces, and the built-ins and hooks of

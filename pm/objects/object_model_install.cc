@@ -1,16 +1,19 @@
 #include "pm/objects/object_model_install.h"
 
 #include "engine/editing/record_tables.h"
+#include "pm/objects/current_window_property.h"
 #include "pm/objects/delete_all_export.h"
 #include "pm/objects/editor_window_object.h"
 #include "pm/objects/editor_window_properties.h"
 #include "pm/objects/event_routing.h"
+#include "pm/objects/fixed_record_objects.h"
 #include "pm/objects/form_templates.h"
 #include "pm/objects/modal_forms.h"
 #include "pm/objects/object_geometry_host.h"
 #include "pm/objects/property_dispatch_install.h"
 #include "pm/objects/string_properties.h"
 #include "pm/objects/temp_view_export.h"
+#include "pm/objects/text_field_properties.h"
 
 void InstallObjectModel() {
     InstallPropertyDispatch();
@@ -18,6 +21,9 @@ void InstallObjectModel() {
     InstallEditorWindowPropertyHandlers();
     SetWindowObjectFreeHook(&FreeObjectStringProperties);
     InstallEditorWindowObjects();
+    InstallFixedRecordObjects();
+    InstallTextFieldPropertyHandlers();
+    InstallCurrentWindowPropertyHandlers();
     RegisterDeleteAllApiSlot();
     RegisterTempViewApiSlot();
     InstallModalForms();  // after the free hook above: the modal loop's part runs before it

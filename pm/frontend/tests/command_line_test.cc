@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/editing/record_tables.h"
 #include "engine/macro/command_line_control.h"
 #include "frontend_fixture.h"
 #include "pm/frontend/command_line_ops.h"
@@ -257,6 +258,37 @@ TEST_F(CommandLineOpsTest, TheEngineReadsAndSetsTheTextThroughTheTable) {
     EXPECT_EQ(end, 7);
     SetCmdLineText("", -1, -1);
     EXPECT_EQ(GetCmdLineText(), "");
+}
+
+TEST_F(CommandLineOpsTest, ATextBoxIsDrivenThroughItsOwnFieldNeverTheHost) {
+    const pm::Hwnd own = NXGUICREATEINPUTFIELD(0, 0, 100, 20, client, 9, 0);
+    ASSERT_NE(own, 0u);
+    WindowRecord* box = AllocWindowRecord();
+    box->object_type = kObjectTextBox;
+    box->client_handle = own;
+    SetCmdLineText(box, "find me", 6, -1);  // an end below 0 takes the start
+    EXPECT_EQ(InputFieldOf(own)->text(), "find me");
+    EXPECT_EQ(FieldText(), "") << "the command line is not touched";
+    int32_t start = 0, end = 0;
+    EXPECT_EQ(GetCmdLineSelection(box, &start, &end), 6);
+    EXPECT_EQ(end, 6);
+    SetCmdLineSelection(box, 1, 5);
+    GetCmdLineSelection(box, &start, &end);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 5);
+    EXPECT_EQ(GetCmdLineText(box), "find me");
+    // Only the command line has a host's text and prompt.
+    Op<CommandLineTextOp>(kOpSetPrompt)(0, "Find:", 5);
+    EXPECT_EQ(GetCmdLineTextInto(box), "");
+    EXPECT_EQ(GetCmdLineTextInto(nullptr), "Find:");
+    SetCmdLinePrompt(box, "Other:");
+    EXPECT_EQ(GetCmdLineTextInto(nullptr), "Find:");
+    // The command line itself (no object named) goes through the table.
+    SetCmdLineText(nullptr, "e x", 0, 3);  // start 0: nothing selected
+    EXPECT_EQ(FieldText(), "e x");
+    GetCmdLineSelection(nullptr, &start, &end);
+    EXPECT_EQ(start, end);
+    FreeWindowRecord(box);
 }
 
 TEST_F(CommandLineOpsTest, TypingOnTheStatusLineOpensTheFieldHoldingTheKey) {

@@ -1,0 +1,33 @@
+#include "pm/objects/current_window_property.h"
+
+#include "common/error_codes.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_switch.h"
+#include "engine/macro/eval_stack.h"
+#include "engine/macro/interpreter.h"
+#include "pm/objects/editor_property_target.h"
+#include "pm/objects/property_access.h"
+
+namespace {
+
+int GetWindowId(Interpreter& in) {
+    const WindowRecord* window = TargetWindow();  // null for a template record
+    return PushInt(in.vm, window != nullptr ? window->id : 0);
+}
+
+int SetCurrentWindowById(Interpreter& in) {
+    WindowRecord* window = GetWindowRecord(IntegerValue());
+    if (window == nullptr) return ReportPropertyError(in, kErrInvalidArgument);
+    if (window != CurrentWindow()) ActivateWindow(window, 0);
+    return 0;
+}
+
+const PropertyHandlerRow kRows[] = {
+    {103, GetWindowId, SetCurrentWindowById},
+};
+
+}  // namespace
+
+void InstallCurrentWindowPropertyHandlers() {
+    SetPropertyHandlerRows(kRows);
+}

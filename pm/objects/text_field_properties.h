@@ -1,0 +1,6 @@
+// Properties of text fields (text boxes, combo boxes' text parts and the command line).
+#pragma once
+
+// Row 138, the selection's length: read, the distance between the selection's two ends; set,
+// the selection keeps its smaller end and gets that length (a negative length counts as 0).
+void InstallTextFieldPropertyHandlers();

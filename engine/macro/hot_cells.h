@@ -51,7 +51,8 @@ namespace hot_cells {
 struct HotState {
     const uint8_t* ip;
     int32_t top;
-    int32_t count;  // slots the stack has
+    int32_t count;          // slots the stack has
+    int32_t argument_base;  // the running frame's
     int32_t* slots;
     ValueCell* cells;
     ValueMemory* vm;
@@ -65,6 +66,7 @@ struct HotState {
         vm = in.vm;
         top = vm->stack.position;
         count = vm->stack.count;
+        argument_base = in.frame.argument_base;
         slots = vm->stack.slots;
         cells = vm->pool.cells;
     }
@@ -76,24 +78,48 @@ struct HotState {
 
 // Runs `slow` with the frame and value memory current, and takes back what it left.
 template <typename F>
-inline void OutOfLine(Interpreter& in, HotState& st, F slow) {
+[[gnu::always_inline]] inline void OutOfLine(Interpreter& in, HotState& st, F slow) {
     st.Save(in);
     slow();
     st.Load(in);
 }
 
 // The cell a two-byte variable operand names, as Interpreter::VariableCell.
-inline int32_t VariableCell(Interpreter& in, const HotState& st, uint16_t operand) {
+[[gnu::always_inline]] inline int32_t VariableCell(Interpreter& in, const HotState& st, uint16_t operand) {
     if (operand > kGlobalOperandBase) return in.GlobalOperandCell(operand);
-    const int32_t slot = in.frame.argument_base + operand;
-    if (slot <= 0 || slot >= st.count) return 0;
+    const int32_t slot = st.argument_base + operand;
+    // 0 < slot < count in one unsigned comparison (the stack always has slot 0, so count >= 1).
+    if (uint32_t(slot - 1) >= uint32_t(st.count - 1)) return 0;
     const int32_t cell = st.slots[slot];
     const ValueCell& c = st.cells[cell];
     return c.type == kCellReference ? c.payload : cell;
 }
 
+// The cell of a frame-slot operand when it holds a plain integer, the loops' usual case; null
+// for a global, a slot the stack does not have, a reference or any other value (VariableCell's
+// path). For such a slot VariableCell names the same cell.
+[[gnu::always_inline]] inline ValueCell* FrameIntCell(const HotState& st, uint16_t operand) {
+    if (operand > kGlobalOperandBase) return nullptr;
+    const int32_t slot = st.argument_base + operand;
+    if (uint32_t(slot - 1) >= uint32_t(st.count - 1)) return nullptr;
+    ValueCell* c = &st.cells[st.slots[slot]];
+    return c->type == kCellInt ? c : nullptr;
+}
+
+// Bit n set: opcode byte n takes an integer pushed just before it off again (add, subtract,
+// remainder, the integer compare-and-branch cells); and the constant pushes a variable's
+// integer may be compared with. All are below 64, so one shift tests a byte.
+inline constexpr uint64_t kTakesPushedInt =
+    uint64_t(1) << kOpAdd | uint64_t(1) << kOpSubtract | uint64_t(1) << kOpRemainder |
+    uint64_t(0x3F) << kOpBranchEqual;
+inline constexpr uint64_t kPushesConstant = uint64_t(1) << kOpPushInt | uint64_t(1) << kOpPushShort;
+static_assert(kOpBranchGreaterOrEqual < 64 && kOpPushInt < 64 && kOpPushShort < 64);
+[[gnu::always_inline]] inline bool InOpcodeSet(uint64_t set, uint8_t op) {
+    return op < 64 && (set >> op) & 1;
+}
+
 // SetCellInt on the cached arrays.
-inline void SetInt(Interpreter& in, HotState& st, int32_t cell, int32_t value) {
+[[gnu::always_inline]] inline void SetInt(Interpreter& in, HotState& st, int32_t cell, int32_t value) {
     if (OwnsPayload(st.cells[cell].type)) {
         OutOfLine(in, st, [&] { FreeCellPayload(st.vm, cell); });
     }
@@ -101,7 +127,7 @@ inline void SetInt(Interpreter& in, HotState& st, int32_t cell, int32_t value) {
 }
 
 // A push of an integer into the next slot when it exists; false when the stack must grow.
-inline bool TryPushInt(Interpreter& in, HotState& st, int32_t value) {
+[[gnu::always_inline]] inline bool TryPushInt(Interpreter& in, HotState& st, int32_t value) {
     if (st.top + 1 >= st.count) return false;
     ++st.top;
     if (st.top > st.vm->stack_high_water) st.vm->stack_high_water = st.top;
@@ -110,7 +136,7 @@ inline bool TryPushInt(Interpreter& in, HotState& st, int32_t value) {
 }
 
 // The top two entries when both are plain integer cells.
-inline bool TopTwoInts(const HotState& st, int32_t* left, int32_t* right) {
+[[gnu::always_inline]] inline bool TopTwoInts(const HotState& st, int32_t* left, int32_t* right) {
     if (st.top < 2) return false;
     const ValueCell& l = st.cells[st.slots[st.top - 1]];
     const ValueCell& r = st.cells[st.slots[st.top]];
@@ -124,25 +150,30 @@ inline bool TopTwoInts(const HotState& st, int32_t* left, int32_t* right) {
 // variable that holds a plain integer: the variable takes the result at once, the entry is
 // popped and ip passes the store, and the result is true. (The store would only swap the
 // entry's cell with the variable's, leaving a popped cell behind that nothing reads.)
-inline bool StoreIntoNextCell(Interpreter& in, HotState& st, int32_t result) {
+[[gnu::always_inline]] inline bool StoreIntoNextCell(Interpreter& in, HotState& st, int32_t result) {
     if (*st.ip != kOpStore) return false;
-    const int32_t target = VariableCell(in, st, GetU16(st.ip + 1));
-    if (target == 0 || st.cells[target].type != kCellInt) return false;
-    WriteCell(st.cells[target], kCellInt, result);
+    const uint16_t operand = GetU16(st.ip + 1);
+    ValueCell* target = FrameIntCell(st, operand);
+    if (target == nullptr) {
+        const int32_t cell = VariableCell(in, st, operand);
+        if (cell == 0 || st.cells[cell].type != kCellInt) return false;
+        target = &st.cells[cell];
+    }
+    WriteCell(*target, kCellInt, result);
     --st.top;
     st.ip += 3;
     return true;
 }
 
 // The result replaces the left entry (an integer cell: nothing to free); the right is popped.
-inline void ReplaceTopTwo(Interpreter& in, HotState& st, int32_t value) {
+[[gnu::always_inline]] inline void ReplaceTopTwo(Interpreter& in, HotState& st, int32_t value) {
     --st.top;
     if (!StoreIntoNextCell(in, st, value)) WriteCell(st.cells[st.slots[st.top]], kCellInt, value);
 }
 
 // The break poll after a loop's branch: counting inline; a pending request or the 400th poll
 // goes to the full check (the same steps as Interpreter::CheckBreakKey).
-inline void PollAfterBranch(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline void PollAfterBranch(Interpreter& in, HotState& st) {
     if (!in.break_checking) return;
     if (!in.break_requested && in.break_polls + 1 < kBreakPollInterval) {
         ++in.break_polls;
@@ -156,21 +187,20 @@ inline void PollAfterBranch(Interpreter& in, HotState& st) {
 // their integer paths, runs the pair (the pushed value never reaches a cell, which a popped
 // entry's cell never needs) and returns true; otherwise nothing has happened and the push goes
 // ahead as usual. A branch into the pair's second cell runs that cell alone, as always.
-inline bool PushIntoNextCell(Interpreter& in, HotState& st, int32_t b) {
+[[gnu::always_inline]] inline bool PushIntoNextCell(Interpreter& in, HotState& st, int32_t b) {
     const uint8_t next = *st.ip;
-    const bool branch = next >= kOpBranchEqual && next <= kOpBranchGreaterOrEqual;
-    if (!branch && next != kOpAdd && next != kOpSubtract && next != kOpRemainder) return false;
+    if (!InOpcodeSet(kTakesPushedInt, next)) return false;
     if (st.top < 1) return false;
     ValueCell& left = st.cells[st.slots[st.top]];
     if (left.type != kCellInt) return false;
     const int32_t a = left.payload;
-    if (branch) {
+    if (next >= kOpBranchEqual) {
         // As HotCompareBranch: non-negative integers compare as decimals do.
         if (a < 0 || b < 0) return false;
         const uint8_t* offset = st.ip + 1;
         st.ip += 3;
         --st.top;
-        if (IntBranchTaken(next, a, b)) st.ip = offset + GetI16(offset);
+        if (IntBranchTakenBits(next, a, b)) st.ip = offset + GetI16(offset);
         PollAfterBranch(in, st);
         return true;
     }
@@ -191,7 +221,7 @@ inline bool PushIntoNextCell(Interpreter& in, HotState& st, int32_t b) {
 // push_short, then an integer compare-and-branch), the usual test of a counted loop: when the
 // branch takes its integer path, runs all three cells and returns true; otherwise nothing has
 // happened.
-inline bool CompareWithNextConstant(Interpreter& in, HotState& st, int32_t a) {
+[[gnu::always_inline]] inline bool CompareWithNextConstant(Interpreter& in, HotState& st, int32_t a) {
     const uint8_t next = *st.ip;
     int32_t b = 0;
     const uint8_t* branch = nullptr;
@@ -207,12 +237,12 @@ inline bool CompareWithNextConstant(Interpreter& in, HotState& st, int32_t a) {
     const uint8_t cell = *branch;
     if (cell < kOpBranchEqual || cell > kOpBranchGreaterOrEqual || a < 0 || b < 0) return false;
     const uint8_t* offset = branch + 1;
-    st.ip = IntBranchTaken(cell, a, b) ? offset + GetI16(offset) : offset + 2;
+    st.ip = IntBranchTakenBits(cell, a, b) ? offset + GetI16(offset) : offset + 2;
     PollAfterBranch(in, st);
     return true;
 }
 
-inline uint16_t FetchU16(HotState& st) {
+[[gnu::always_inline]] inline uint16_t FetchU16(HotState& st) {
     const uint16_t v = GetU16(st.ip);
     st.ip += 2;
     return v;
@@ -222,9 +252,19 @@ inline uint16_t FetchU16(HotState& st) {
 
 using hot_cells::HotState;
 
-inline void HotPushVariable(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline void HotPushVariable(Interpreter& in, HotState& st) {
     using namespace hot_cells;
-    const int32_t cell = VariableCell(in, st, FetchU16(st));
+    const uint16_t operand = FetchU16(st);
+    if (const ValueCell* from = FrameIntCell(st, operand)) {
+        const int32_t v = from->payload;
+        const uint8_t next = *st.ip;
+        if (InOpcodeSet(kTakesPushedInt | kPushesConstant, next) &&
+            (PushIntoNextCell(in, st, v) || CompareWithNextConstant(in, st, v))) {
+            return;
+        }
+        if (TryPushInt(in, st, v)) return;
+    }
+    const int32_t cell = VariableCell(in, st, operand);
     if (!cell) return OutOfLine(in, st, [&] { in.ReportMacroError(kErrIllegalOpcode); });
     const ValueCell from = st.cells[cell];
     if (from.type == kCellInt &&
@@ -235,7 +275,7 @@ inline void HotPushVariable(Interpreter& in, HotState& st) {
     OutOfLine(in, st, [&] { PushCellCopy(st.vm, cell); });
 }
 
-inline void HotPushInt(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline void HotPushInt(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     const int32_t v = int32_t(GetU32(st.ip));
     st.ip += 4;
@@ -243,14 +283,14 @@ inline void HotPushInt(Interpreter& in, HotState& st) {
     OutOfLine(in, st, [&] { PushInt(st.vm, v); });
 }
 
-inline void HotPushShort(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline void HotPushShort(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     const int32_t v = int16_t(FetchU16(st));
     if (PushIntoNextCell(in, st, v) || TryPushInt(in, st, v)) return;
     OutOfLine(in, st, [&] { PushInt(st.vm, v); });
 }
 
-inline void HotStore(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline void HotStore(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     const int32_t target = VariableCell(in, st, FetchU16(st));
     assert(st.top > 0);
@@ -264,26 +304,26 @@ inline void HotStore(Interpreter& in, HotState& st) {
 }
 
 // The drop cell's whole body: the entry is popped, its cell keeps its value.
-inline void HotDrop(HotState& st) {
+[[gnu::always_inline]] inline void HotDrop(HotState& st) {
     assert(st.top > 0);
     --st.top;
 }
 
-inline void HotAdd(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline void HotAdd(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     int32_t a = 0, b = 0;
     if (TopTwoInts(st, &a, &b) && InSmall(a) && InSmall(b)) return ReplaceTopTwo(in, st, a + b);
     OutOfLine(in, st, [&] { BuiltinAdd(st.vm); });
 }
 
-inline void HotSubtract(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline void HotSubtract(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     int32_t a = 0, b = 0;
     if (TopTwoInts(st, &a, &b) && InSmall(a) && InSmall(b)) return ReplaceTopTwo(in, st, a - b);
     OutOfLine(in, st, [&] { BuiltinSubtract(st.vm); });
 }
 
-inline void HotRemainder(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline void HotRemainder(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     int32_t a = 0, b = 0;
     if (TopTwoInts(st, &a, &b) && b > 0) return ReplaceTopTwo(in, st, a % b);
@@ -293,7 +333,7 @@ inline void HotRemainder(Interpreter& in, HotState& st) {
 // Cells 27..38. The offset is passed over first, so an error never leaves ip inside the
 // instruction.
 template <int kCell>
-inline void HotCompareBranch(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline void HotCompareBranch(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     const uint8_t* offset = st.ip;
     st.ip += 2;
@@ -315,9 +355,14 @@ inline void HotCompareBranch(Interpreter& in, HotState& st) {
     if (kCell != 33 && kCell != 34) PollAfterBranch(in, st);
 }
 
-inline void HotIntIncrement(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline void HotIntIncrement(Interpreter& in, HotState& st) {
     using namespace hot_cells;
-    const int32_t cell = VariableCell(in, st, FetchU16(st));
+    const uint16_t operand = FetchU16(st);
+    if (ValueCell* c = FrameIntCell(st, operand)) {
+        WriteCell(*c, kCellInt, int32_t(uint32_t(c->payload) + 1u));
+        return;
+    }
+    const int32_t cell = VariableCell(in, st, operand);
     if (cell == 0) return OutOfLine(in, st, [&] { in.ReportMacroError(kErrIllegalOpcode); });
     ValueCell& c = st.cells[cell];
     if (c.type == kCellInt) {

@@ -108,12 +108,14 @@ std::string_view Interpreter::NameOf(int32_t index) {
     NX_CELL_LABELS_16(n), NX_CELL_LABELS_16(n + 16), NX_CELL_LABELS_16(n + 32), \
         NX_CELL_LABELS_16(n + 48)
 // The next cell: its byte indexes the label table directly (each cell ends in its own jump,
-// which the processor predicts from that cell's own history). The run ends once a cell that
-// went out of line found no frame above the level's base.
-#define NX_NEXT_CELL()                            \
-    do {                                          \
-        if (!st.running) goto run_ended;          \
-        goto* kCellLabels[op = *st.ip++];         \
+// which the processor predicts from that cell's own history). After a cell that went out of
+// line, the run ends once no frame is left above the level's base (the inline cells say so
+// themselves).
+#define NX_JUMP_TO_NEXT_CELL() goto* kCellLabels[*st.ip++]
+#define NX_NEXT_CELL()                   \
+    do {                                 \
+        if (!st.running) goto run_ended; \
+        NX_JUMP_TO_NEXT_CELL();          \
     } while (0)
 
 void Interpreter::RunMacroLoop(bool allow_reloads) {
@@ -127,50 +129,49 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
         // written back first and takes back whatever they hold afterwards.
         HotState st;
         st.Load(*this);
-        uint8_t op = 0;
         NX_NEXT_CELL();
     push_variable:
-        HotPushVariable(*this, st);
-        NX_NEXT_CELL();
+        if (!HotPushVariable(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
     push_int:
-        HotPushInt(*this, st);
-        NX_NEXT_CELL();
+        if (!HotPushInt(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
     push_short:
-        HotPushShort(*this, st);
-        NX_NEXT_CELL();
+        if (!HotPushShort(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
     store:
-        HotStore(*this, st);
-        NX_NEXT_CELL();
+        if (!HotStore(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
     add:
-        HotAdd(*this, st);
-        NX_NEXT_CELL();
+        if (!HotAdd(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
     subtract:
-        HotSubtract(*this, st);
-        NX_NEXT_CELL();
+        if (!HotSubtract(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
     remainder:
-        HotRemainder(*this, st);
-        NX_NEXT_CELL();
+        if (!HotRemainder(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
     branch_equal:
-        HotCompareBranch<27>(*this, st);
-        NX_NEXT_CELL();
+        if (!HotCompareBranch<27>(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
     branch_not_equal:
-        HotCompareBranch<28>(*this, st);
-        NX_NEXT_CELL();
+        if (!HotCompareBranch<28>(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
     branch_less:
-        HotCompareBranch<29>(*this, st);
-        NX_NEXT_CELL();
+        if (!HotCompareBranch<29>(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
     branch_greater:
-        HotCompareBranch<30>(*this, st);
-        NX_NEXT_CELL();
+        if (!HotCompareBranch<30>(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
     branch_less_or_equal:
-        HotCompareBranch<31>(*this, st);
-        NX_NEXT_CELL();
+        if (!HotCompareBranch<31>(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
     branch_greater_or_equal:
-        HotCompareBranch<32>(*this, st);
-        NX_NEXT_CELL();
+        if (!HotCompareBranch<32>(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
     int_increment:
-        HotIntIncrement(*this, st);
-        NX_NEXT_CELL();
+        if (!HotIntIncrement(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
     call_symbol:
         st.Save(*this);
         CallSymbolInline();
@@ -182,8 +183,8 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
         st.Load(*this);
         NX_NEXT_CELL();
     drop:
-        HotDrop(st);
-        NX_NEXT_CELL();
+        if (!HotDrop(st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
     push_string:
         st.Save(*this);
         OpPushString(*this);
@@ -197,8 +198,9 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
         st.Load(*this);
         NX_NEXT_CELL();
     table_cell:
+        // The byte just passed over.
         st.Save(*this);
-        kOpcodeTable[op].handler(*this);
+        kOpcodeTable[st.ip[-1]].handler(*this);
         st.Load(*this);
         NX_NEXT_CELL();
     run_ended:
@@ -224,6 +226,7 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
     }
 }
 #undef NX_NEXT_CELL
+#undef NX_JUMP_TO_NEXT_CELL
 #undef NX_CELL_LABELS_64
 #undef NX_CELL_LABELS_16
 #undef NX_CELL_LABELS_4

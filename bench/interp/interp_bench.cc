@@ -4,8 +4,8 @@
 //   hash        1 million hash-table inserts, then 1 million lookups
 //   calls       1000 calls of a procedure that returns a constant (the core's call path),
 //               found through the names table; static_calls: of a module-local procedure
-// Goal for the first three: ours at most 1.5 times Lua's time. The two call cases show what a
-// call and return cost.
+// Goal for every case: ours at most 1.5 times Lua's time (medians of 5 repetitions, pinned to
+// one core). The two call cases show what a call and return cost.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

@@ -51,7 +51,8 @@ namespace hot_cells {
 struct HotState {
     const uint8_t* ip;
     int32_t top;
-    int32_t count;  // slots the stack has
+    int32_t count;          // slots the stack has
+    int32_t argument_base;  // the running frame's
     int32_t* slots;
     ValueCell* cells;
     ValueMemory* vm;
@@ -65,6 +66,7 @@ struct HotState {
         vm = in.vm;
         top = vm->stack.position;
         count = vm->stack.count;
+        argument_base = in.frame.argument_base;
         slots = vm->stack.slots;
         cells = vm->pool.cells;
     }
@@ -74,26 +76,56 @@ struct HotState {
     }
 };
 
-// Runs `slow` with the frame and value memory current, and takes back what it left.
+// Runs `slow` with the frame and value memory current, and takes back what it left. True when
+// the run goes on (a frame above the level's base still runs).
 template <typename F>
-inline void OutOfLine(Interpreter& in, HotState& st, F slow) {
+[[gnu::always_inline]] inline bool OutOfLine(Interpreter& in, HotState& st, F slow) {
     st.Save(in);
     slow();
     st.Load(in);
+    return st.running;
 }
 
+// What a cell that may run its neighbour with it did: nothing yet (the cell goes ahead alone),
+// or the pair ran and the run goes on or has ended.
+enum class Pair { kNotRun, kRunGoesOn, kRunEnded };
+
 // The cell a two-byte variable operand names, as Interpreter::VariableCell.
-inline int32_t VariableCell(Interpreter& in, const HotState& st, uint16_t operand) {
+[[gnu::always_inline]] inline int32_t VariableCell(Interpreter& in, const HotState& st, uint16_t operand) {
     if (operand > kGlobalOperandBase) return in.GlobalOperandCell(operand);
-    const int32_t slot = in.frame.argument_base + operand;
-    if (slot <= 0 || slot >= st.count) return 0;
+    const int32_t slot = st.argument_base + operand;
+    // 0 < slot < count in one unsigned comparison (the stack always has slot 0, so count >= 1).
+    if (uint32_t(slot - 1) >= uint32_t(st.count - 1)) return 0;
     const int32_t cell = st.slots[slot];
     const ValueCell& c = st.cells[cell];
     return c.type == kCellReference ? c.payload : cell;
 }
 
-// SetCellInt on the cached arrays.
-inline void SetInt(Interpreter& in, HotState& st, int32_t cell, int32_t value) {
+// The cell of a frame-slot operand when it holds a plain integer, the loops' usual case; null
+// for a global, a slot the stack does not have, a reference or any other value (VariableCell's
+// path). For such a slot VariableCell names the same cell.
+[[gnu::always_inline]] inline ValueCell* FrameIntCell(const HotState& st, uint16_t operand) {
+    if (operand > kGlobalOperandBase) return nullptr;
+    const int32_t slot = st.argument_base + operand;
+    if (uint32_t(slot - 1) >= uint32_t(st.count - 1)) return nullptr;
+    ValueCell* c = &st.cells[st.slots[slot]];
+    return c->type == kCellInt ? c : nullptr;
+}
+
+// Bit n set: opcode byte n takes an integer pushed just before it off again (add, subtract,
+// remainder, the integer compare-and-branch cells); and the constant pushes a variable's
+// integer may be compared with. All are below 64, so one shift tests a byte.
+inline constexpr uint64_t kTakesPushedInt =
+    uint64_t(1) << kOpAdd | uint64_t(1) << kOpSubtract | uint64_t(1) << kOpRemainder |
+    uint64_t(0x3F) << kOpBranchEqual;
+inline constexpr uint64_t kPushesConstant = uint64_t(1) << kOpPushInt | uint64_t(1) << kOpPushShort;
+static_assert(kOpBranchGreaterOrEqual < 64 && kOpPushInt < 64 && kOpPushShort < 64);
+[[gnu::always_inline]] inline bool InOpcodeSet(uint64_t set, uint8_t op) {
+    return op < 64 && (set >> op) & 1;
+}
+
+// SetCellInt on the cached arrays. (Freeing a payload reports nothing: the run goes on.)
+[[gnu::always_inline]] inline void SetInt(Interpreter& in, HotState& st, int32_t cell, int32_t value) {
     if (OwnsPayload(st.cells[cell].type)) {
         OutOfLine(in, st, [&] { FreeCellPayload(st.vm, cell); });
     }
@@ -101,7 +133,7 @@ inline void SetInt(Interpreter& in, HotState& st, int32_t cell, int32_t value) {
 }
 
 // A push of an integer into the next slot when it exists; false when the stack must grow.
-inline bool TryPushInt(Interpreter& in, HotState& st, int32_t value) {
+[[gnu::always_inline]] inline bool TryPushInt(Interpreter& in, HotState& st, int32_t value) {
     if (st.top + 1 >= st.count) return false;
     ++st.top;
     if (st.top > st.vm->stack_high_water) st.vm->stack_high_water = st.top;
@@ -110,7 +142,7 @@ inline bool TryPushInt(Interpreter& in, HotState& st, int32_t value) {
 }
 
 // The top two entries when both are plain integer cells.
-inline bool TopTwoInts(const HotState& st, int32_t* left, int32_t* right) {
+[[gnu::always_inline]] inline bool TopTwoInts(const HotState& st, int32_t* left, int32_t* right) {
     if (st.top < 2) return false;
     const ValueCell& l = st.cells[st.slots[st.top - 1]];
     const ValueCell& r = st.cells[st.slots[st.top]];
@@ -124,74 +156,82 @@ inline bool TopTwoInts(const HotState& st, int32_t* left, int32_t* right) {
 // variable that holds a plain integer: the variable takes the result at once, the entry is
 // popped and ip passes the store, and the result is true. (The store would only swap the
 // entry's cell with the variable's, leaving a popped cell behind that nothing reads.)
-inline bool StoreIntoNextCell(Interpreter& in, HotState& st, int32_t result) {
+[[gnu::always_inline]] inline bool StoreIntoNextCell(Interpreter& in, HotState& st, int32_t result) {
     if (*st.ip != kOpStore) return false;
-    const int32_t target = VariableCell(in, st, GetU16(st.ip + 1));
-    if (target == 0 || st.cells[target].type != kCellInt) return false;
-    WriteCell(st.cells[target], kCellInt, result);
+    const uint16_t operand = GetU16(st.ip + 1);
+    ValueCell* target = FrameIntCell(st, operand);
+    if (target == nullptr) {
+        const int32_t cell = VariableCell(in, st, operand);
+        if (cell == 0 || st.cells[cell].type != kCellInt) return false;
+        target = &st.cells[cell];
+    }
+    WriteCell(*target, kCellInt, result);
     --st.top;
     st.ip += 3;
     return true;
 }
 
 // The result replaces the left entry (an integer cell: nothing to free); the right is popped.
-inline void ReplaceTopTwo(Interpreter& in, HotState& st, int32_t value) {
+[[gnu::always_inline]] inline void ReplaceTopTwo(Interpreter& in, HotState& st, int32_t value) {
     --st.top;
     if (!StoreIntoNextCell(in, st, value)) WriteCell(st.cells[st.slots[st.top]], kCellInt, value);
 }
 
 // The break poll after a loop's branch: counting inline; a pending request or the 400th poll
-// goes to the full check (the same steps as Interpreter::CheckBreakKey).
-inline void PollAfterBranch(Interpreter& in, HotState& st) {
-    if (!in.break_checking) return;
+// goes to the full check (the same steps as Interpreter::CheckBreakKey). True when the run
+// goes on.
+[[gnu::always_inline]] inline bool PollAfterBranch(Interpreter& in, HotState& st) {
+    if (!in.break_checking) return true;
     if (!in.break_requested && in.break_polls + 1 < kBreakPollInterval) {
         ++in.break_polls;
-        return;
+        return true;
     }
-    OutOfLine(in, st, [&] { in.CheckBreakKey(); });
+    return OutOfLine(in, st, [&] { in.CheckBreakKey(); });
+}
+
+[[gnu::always_inline]] inline Pair PairAfterBranch(Interpreter& in, HotState& st) {
+    return PollAfterBranch(in, st) ? Pair::kRunGoesOn : Pair::kRunEnded;
 }
 
 // An integer about to be pushed that the next cell takes straight off again: add, subtract,
 // remainder or an integer compare-and-branch on the entry below it. When both cells take
 // their integer paths, runs the pair (the pushed value never reaches a cell, which a popped
-// entry's cell never needs) and returns true; otherwise nothing has happened and the push goes
-// ahead as usual. A branch into the pair's second cell runs that cell alone, as always.
-inline bool PushIntoNextCell(Interpreter& in, HotState& st, int32_t b) {
+// entry's cell never needs); otherwise nothing has happened and the push goes ahead as usual.
+// A branch into the pair's second cell runs that cell alone, as always.
+[[gnu::always_inline]] inline Pair PushIntoNextCell(Interpreter& in, HotState& st, int32_t b) {
     const uint8_t next = *st.ip;
-    const bool branch = next >= kOpBranchEqual && next <= kOpBranchGreaterOrEqual;
-    if (!branch && next != kOpAdd && next != kOpSubtract && next != kOpRemainder) return false;
-    if (st.top < 1) return false;
+    if (!InOpcodeSet(kTakesPushedInt, next)) return Pair::kNotRun;
+    if (st.top < 1) return Pair::kNotRun;
     ValueCell& left = st.cells[st.slots[st.top]];
-    if (left.type != kCellInt) return false;
+    if (left.type != kCellInt) return Pair::kNotRun;
     const int32_t a = left.payload;
-    if (branch) {
+    if (next >= kOpBranchEqual) {
         // As HotCompareBranch: non-negative integers compare as decimals do.
-        if (a < 0 || b < 0) return false;
+        if (a < 0 || b < 0) return Pair::kNotRun;
         const uint8_t* offset = st.ip + 1;
         st.ip += 3;
         --st.top;
-        if (IntBranchTaken(next, a, b)) st.ip = offset + GetI16(offset);
-        PollAfterBranch(in, st);
-        return true;
+        if (IntBranchTakenBits(next, a, b)) st.ip = offset + GetI16(offset);
+        return PairAfterBranch(in, st);
     }
     int32_t result = 0;
     if (next == kOpRemainder) {
-        if (b <= 0) return false;
+        if (b <= 0) return Pair::kNotRun;
         result = a % b;
     } else {
-        if (!InSmall(a) || !InSmall(b)) return false;
+        if (!InSmall(a) || !InSmall(b)) return Pair::kNotRun;
         result = next == kOpAdd ? a + b : a - b;
     }
     ++st.ip;
     if (!StoreIntoNextCell(in, st, result)) WriteCell(left, kCellInt, result);
-    return true;
+    return Pair::kRunGoesOn;
 }
 
 // A variable's integer pushed to be compared with a constant pushed after it (push_int or
 // push_short, then an integer compare-and-branch), the usual test of a counted loop: when the
-// branch takes its integer path, runs all three cells and returns true; otherwise nothing has
-// happened.
-inline bool CompareWithNextConstant(Interpreter& in, HotState& st, int32_t a) {
+// branch takes its integer path, runs all three cells; otherwise nothing has happened.
+[[gnu::always_inline]] inline Pair CompareWithNextConstant(Interpreter& in, HotState& st,
+                                                           int32_t a) {
     const uint8_t next = *st.ip;
     int32_t b = 0;
     const uint8_t* branch = nullptr;
@@ -202,17 +242,25 @@ inline bool CompareWithNextConstant(Interpreter& in, HotState& st, int32_t a) {
         b = int32_t(GetU32(st.ip + 1));
         branch = st.ip + 5;
     } else {
-        return false;
+        return Pair::kNotRun;
     }
     const uint8_t cell = *branch;
-    if (cell < kOpBranchEqual || cell > kOpBranchGreaterOrEqual || a < 0 || b < 0) return false;
+    if (cell < kOpBranchEqual || cell > kOpBranchGreaterOrEqual || a < 0 || b < 0) {
+        return Pair::kNotRun;
+    }
     const uint8_t* offset = branch + 1;
-    st.ip = IntBranchTaken(cell, a, b) ? offset + GetI16(offset) : offset + 2;
-    PollAfterBranch(in, st);
-    return true;
+    st.ip = IntBranchTakenBits(cell, a, b) ? offset + GetI16(offset) : offset + 2;
+    return PairAfterBranch(in, st);
 }
 
-inline uint16_t FetchU16(HotState& st) {
+// The push of a variable's integer run together with the cell after it, when it can be.
+[[gnu::always_inline]] inline Pair PushIntWithNextCell(Interpreter& in, HotState& st, int32_t v) {
+    if (!InOpcodeSet(kTakesPushedInt | kPushesConstant, *st.ip)) return Pair::kNotRun;
+    const Pair pair = PushIntoNextCell(in, st, v);
+    return pair != Pair::kNotRun ? pair : CompareWithNextConstant(in, st, v);
+}
+
+[[gnu::always_inline]] inline uint16_t FetchU16(HotState& st) {
     const uint16_t v = GetU16(st.ip);
     st.ip += 2;
     return v;
@@ -222,109 +270,141 @@ inline uint16_t FetchU16(HotState& st) {
 
 using hot_cells::HotState;
 
-inline void HotPushVariable(Interpreter& in, HotState& st) {
+// Each cell below returns whether the run goes on: true on every path that stays inline (those
+// pop or unwind no frame), the flag Load took back on every path that went out of line. The
+// dispatch loop ends the run on false.
+
+[[gnu::always_inline]] inline bool HotPushVariable(Interpreter& in, HotState& st) {
     using namespace hot_cells;
-    const int32_t cell = VariableCell(in, st, FetchU16(st));
+    const uint16_t operand = FetchU16(st);
+    if (const ValueCell* from = FrameIntCell(st, operand)) {
+        const int32_t v = from->payload;
+        const Pair pair = PushIntWithNextCell(in, st, v);
+        if (pair != Pair::kNotRun) return pair == Pair::kRunGoesOn;
+        if (TryPushInt(in, st, v)) return true;
+    }
+    const int32_t cell = VariableCell(in, st, operand);
     if (!cell) return OutOfLine(in, st, [&] { in.ReportMacroError(kErrIllegalOpcode); });
     const ValueCell from = st.cells[cell];
-    if (from.type == kCellInt &&
-        (PushIntoNextCell(in, st, from.payload) || CompareWithNextConstant(in, st, from.payload) ||
-         TryPushInt(in, st, from.payload))) {
-        return;
+    if (from.type == kCellInt) {
+        const Pair pair = PushIntWithNextCell(in, st, from.payload);
+        if (pair != Pair::kNotRun) return pair == Pair::kRunGoesOn;
+        if (TryPushInt(in, st, from.payload)) return true;
     }
-    OutOfLine(in, st, [&] { PushCellCopy(st.vm, cell); });
+    return OutOfLine(in, st, [&] { PushCellCopy(st.vm, cell); });
 }
 
-inline void HotPushInt(Interpreter& in, HotState& st) {
+// push_int and push_short.
+[[gnu::always_inline]] inline bool HotPushConstant(Interpreter& in, HotState& st, int32_t v) {
     using namespace hot_cells;
+    const Pair pair = PushIntoNextCell(in, st, v);
+    if (pair != Pair::kNotRun) return pair == Pair::kRunGoesOn;
+    if (TryPushInt(in, st, v)) return true;
+    return OutOfLine(in, st, [&] { PushInt(st.vm, v); });
+}
+
+[[gnu::always_inline]] inline bool HotPushInt(Interpreter& in, HotState& st) {
     const int32_t v = int32_t(GetU32(st.ip));
     st.ip += 4;
-    if (PushIntoNextCell(in, st, v) || TryPushInt(in, st, v)) return;
-    OutOfLine(in, st, [&] { PushInt(st.vm, v); });
+    return HotPushConstant(in, st, v);
 }
 
-inline void HotPushShort(Interpreter& in, HotState& st) {
-    using namespace hot_cells;
-    const int32_t v = int16_t(FetchU16(st));
-    if (PushIntoNextCell(in, st, v) || TryPushInt(in, st, v)) return;
-    OutOfLine(in, st, [&] { PushInt(st.vm, v); });
+[[gnu::always_inline]] inline bool HotPushShort(Interpreter& in, HotState& st) {
+    return HotPushConstant(in, st, int16_t(hot_cells::FetchU16(st)));
 }
 
-inline void HotStore(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline bool HotStore(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     const int32_t target = VariableCell(in, st, FetchU16(st));
     assert(st.top > 0);
     const int32_t cell = st.slots[st.top--];
     if (!target) return OutOfLine(in, st, [&] { in.ReportMacroError(kErrIllegalOpcode); });
     if (st.cells[cell].type == kCellReference) {
-        OutOfLine(in, st, [&] { AssignValue(st.vm, target, Cell(st.vm, cell).payload); });
-    } else if (target != cell) {
-        std::swap(st.cells[target], st.cells[cell]);
+        return OutOfLine(in, st, [&] { AssignValue(st.vm, target, Cell(st.vm, cell).payload); });
     }
+    if (target != cell) std::swap(st.cells[target], st.cells[cell]);
+    return true;
 }
 
 // The drop cell's whole body: the entry is popped, its cell keeps its value.
-inline void HotDrop(HotState& st) {
+[[gnu::always_inline]] inline bool HotDrop(HotState& st) {
     assert(st.top > 0);
     --st.top;
+    return true;
 }
 
-inline void HotAdd(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline bool HotAdd(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     int32_t a = 0, b = 0;
-    if (TopTwoInts(st, &a, &b) && InSmall(a) && InSmall(b)) return ReplaceTopTwo(in, st, a + b);
-    OutOfLine(in, st, [&] { BuiltinAdd(st.vm); });
+    if (TopTwoInts(st, &a, &b) && InSmall(a) && InSmall(b)) {
+        ReplaceTopTwo(in, st, a + b);
+        return true;
+    }
+    return OutOfLine(in, st, [&] { BuiltinAdd(st.vm); });
 }
 
-inline void HotSubtract(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline bool HotSubtract(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     int32_t a = 0, b = 0;
-    if (TopTwoInts(st, &a, &b) && InSmall(a) && InSmall(b)) return ReplaceTopTwo(in, st, a - b);
-    OutOfLine(in, st, [&] { BuiltinSubtract(st.vm); });
+    if (TopTwoInts(st, &a, &b) && InSmall(a) && InSmall(b)) {
+        ReplaceTopTwo(in, st, a - b);
+        return true;
+    }
+    return OutOfLine(in, st, [&] { BuiltinSubtract(st.vm); });
 }
 
-inline void HotRemainder(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline bool HotRemainder(Interpreter& in, HotState& st) {
     using namespace hot_cells;
     int32_t a = 0, b = 0;
-    if (TopTwoInts(st, &a, &b) && b > 0) return ReplaceTopTwo(in, st, a % b);
-    OutOfLine(in, st, [&] { BuiltinRemainder(st.vm); });
+    if (TopTwoInts(st, &a, &b) && b > 0) {
+        ReplaceTopTwo(in, st, a % b);
+        return true;
+    }
+    return OutOfLine(in, st, [&] { BuiltinRemainder(st.vm); });
 }
 
 // Cells 27..38. The offset is passed over first, so an error never leaves ip inside the
 // instruction.
 template <int kCell>
-inline void HotCompareBranch(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline bool HotCompareBranch(Interpreter& in, HotState& st) {
     using namespace hot_cells;
+    constexpr bool kPolls = kCell != 33 && kCell != 34;
     const uint8_t* offset = st.ip;
     st.ip += 2;
-    bool taken = false;
     int32_t a = 0, b = 0;
     // Non-negative integers compare exactly as the decimal comparison would.
     if (kCell <= 32 && TopTwoInts(st, &a, &b) && a >= 0 && b >= 0) {
         st.top -= 2;
-        taken = IntBranchTaken(kCell, a, b);
-    } else {
-        int status = 0;
-        OutOfLine(in, st, [&] {
-            status = kCell <= 32 ? BuiltinCompareBranch(st.vm, kCell, &taken)
-                                 : BuiltinStringCompareBranch(st.vm, kCell, &taken);
-        });
-        if (status != 0) return;
+        if (IntBranchTaken(kCell, a, b)) st.ip = offset + GetI16(offset);
+        return kPolls ? PollAfterBranch(in, st) : true;
     }
+    bool taken = false;
+    int status = 0;
+    OutOfLine(in, st, [&] {
+        status = kCell <= 32 ? BuiltinCompareBranch(st.vm, kCell, &taken)
+                             : BuiltinStringCompareBranch(st.vm, kCell, &taken);
+    });
+    if (status != 0) return st.running;
     if (taken) st.ip = offset + GetI16(offset);
-    if (kCell != 33 && kCell != 34) PollAfterBranch(in, st);
+    if (kPolls) PollAfterBranch(in, st);
+    return st.running;
 }
 
-inline void HotIntIncrement(Interpreter& in, HotState& st) {
+[[gnu::always_inline]] inline bool HotIntIncrement(Interpreter& in, HotState& st) {
     using namespace hot_cells;
-    const int32_t cell = VariableCell(in, st, FetchU16(st));
+    const uint16_t operand = FetchU16(st);
+    if (ValueCell* c = FrameIntCell(st, operand)) {
+        WriteCell(*c, kCellInt, int32_t(uint32_t(c->payload) + 1u));
+        return true;
+    }
+    const int32_t cell = VariableCell(in, st, operand);
     if (cell == 0) return OutOfLine(in, st, [&] { in.ReportMacroError(kErrIllegalOpcode); });
     ValueCell& c = st.cells[cell];
     if (c.type == kCellInt) {
         WriteCell(c, kCellInt, int32_t(uint32_t(c.payload) + 1u));
-        return;
+        return true;
     }
-    OutOfLine(in, st, [&] { BuiltinIntIncrement(st.vm, cell); });
+    return OutOfLine(in, st, [&] { BuiltinIntIncrement(st.vm, cell); });
 }
 
 // The opcode table's handlers: the same bodies on the frame's and value memory's own state.

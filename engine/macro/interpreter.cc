@@ -76,92 +76,134 @@ std::string_view Interpreter::NameOf(int32_t index) {
 // ---------------------------------------------------------------------------------------------
 // Dispatch
 
+// The label of the dispatch loop that runs opcode byte n: the inline cells and the direct calls
+// have their own, every other byte goes through the opcode table.
+#define NX_CELL_LABEL(n)                                                         \
+    ((n) == kOpPushVariable           ? &&push_variable                          \
+     : (n) == kOpPushInt              ? &&push_int                               \
+     : (n) == kOpPushShort            ? &&push_short                             \
+     : (n) == kOpStore                ? &&store                                  \
+     : (n) == kOpAdd                  ? &&add                                    \
+     : (n) == kOpSubtract             ? &&subtract                               \
+     : (n) == kOpRemainder            ? &&remainder                              \
+     : (n) == kOpBranchEqual          ? &&branch_equal                           \
+     : (n) == kOpBranchEqual + 1      ? &&branch_not_equal                       \
+     : (n) == kOpBranchEqual + 2      ? &&branch_less                            \
+     : (n) == kOpBranchEqual + 3      ? &&branch_greater                         \
+     : (n) == kOpBranchEqual + 4      ? &&branch_less_or_equal                   \
+     : (n) == kOpBranchGreaterOrEqual ? &&branch_greater_or_equal                \
+     : (n) == kOpIntIncrement         ? &&int_increment                          \
+     : (n) == kOpCallSymbol           ? &&call_symbol                            \
+     : (n) == kOpReturn               ? &&return_from_call                       \
+     : (n) == kOpDrop                 ? &&drop                                   \
+     : (n) == kOpPushString           ? &&push_string                            \
+     : (n) == kEscapePage2            ? &&escape_page2                           \
+                                      : &&table_cell)
+#define NX_CELL_LABELS_4(n) \
+    NX_CELL_LABEL(n), NX_CELL_LABEL(n + 1), NX_CELL_LABEL(n + 2), NX_CELL_LABEL(n + 3)
+#define NX_CELL_LABELS_16(n)                                                    \
+    NX_CELL_LABELS_4(n), NX_CELL_LABELS_4(n + 4), NX_CELL_LABELS_4(n + 8), \
+        NX_CELL_LABELS_4(n + 12)
+#define NX_CELL_LABELS_64(n)                                                        \
+    NX_CELL_LABELS_16(n), NX_CELL_LABELS_16(n + 16), NX_CELL_LABELS_16(n + 32), \
+        NX_CELL_LABELS_16(n + 48)
+// The next cell: its byte indexes the label table directly (each cell ends in its own jump,
+// which the processor predicts from that cell's own history). After a cell that went out of
+// line, the run ends once no frame is left above the level's base (the inline cells say so
+// themselves).
+#define NX_JUMP_TO_NEXT_CELL() goto* kCellLabels[*st.ip++]
+#define NX_NEXT_CELL()                   \
+    do {                                 \
+        if (!st.running) goto run_ended; \
+        NX_JUMP_TO_NEXT_CELL();          \
+    } while (0)
+
 void Interpreter::RunMacroLoop(bool allow_reloads) {
+    static const void* const kCellLabels[256] = {NX_CELL_LABELS_64(0), NX_CELL_LABELS_64(64),
+                                                 NX_CELL_LABELS_64(128), NX_CELL_LABELS_64(192)};
     for (;;) {
-        // The whole machine: fetch, index, call. Handlers check what they need themselves. The
-        // cells that loops live in are called inline here: the same bodies as their handlers.
+        // The whole machine: fetch, index, jump. Handlers check what they need themselves. The
+        // cells that loops live in run inline here: the same bodies as their handlers.
         // ip, the stack's top and its arrays live in locals here (HotState); every path that
         // leaves the inline cells (the table's handlers, errors, full built-ins) finds them
         // written back first and takes back whatever they hold afterwards.
         HotState st;
         st.Load(*this);
-        while (st.running) {
-            const uint8_t op = *st.ip++;
-            switch (op) {
-                case kOpPushVariable:
-                    HotPushVariable(*this, st);
-                    break;
-                case kOpPushInt:
-                    HotPushInt(*this, st);
-                    break;
-                case kOpPushShort:
-                    HotPushShort(*this, st);
-                    break;
-                case kOpStore:
-                    HotStore(*this, st);
-                    break;
-                case kOpAdd:
-                    HotAdd(*this, st);
-                    break;
-                case kOpSubtract:
-                    HotSubtract(*this, st);
-                    break;
-                case kOpRemainder:
-                    HotRemainder(*this, st);
-                    break;
-                case kOpBranchEqual:
-                    HotCompareBranch<27>(*this, st);
-                    break;
-                case kOpBranchEqual + 1:
-                    HotCompareBranch<28>(*this, st);
-                    break;
-                case kOpBranchEqual + 2:
-                    HotCompareBranch<29>(*this, st);
-                    break;
-                case kOpBranchEqual + 3:
-                    HotCompareBranch<30>(*this, st);
-                    break;
-                case kOpBranchEqual + 4:
-                    HotCompareBranch<31>(*this, st);
-                    break;
-                case kOpBranchGreaterOrEqual:
-                    HotCompareBranch<32>(*this, st);
-                    break;
-                case kOpIntIncrement:
-                    HotIntIncrement(*this, st);
-                    break;
-                case kOpCallSymbol:
-                    st.Save(*this);
-                    CallSymbol();
-                    st.Load(*this);
-                    break;
-                case kOpReturn:
-                    st.Save(*this);
-                    ReturnFromCall();
-                    st.Load(*this);
-                    break;
-                case kOpDrop:
-                    HotDrop(st);
-                    break;
-                case kOpPushString:
-                    st.Save(*this);
-                    OpPushString(*this);
-                    st.Load(*this);
-                    break;
-                case kEscapePage2:
-                    // The second page's cell, straight from its byte (OpEscapePage2's step).
-                    st.Save(*this);
-                    frame.ip = st.ip + 1;
-                    kOpcodeTable[kPage2First + *st.ip].handler(*this);
-                    st.Load(*this);
-                    break;
-                default:
-                    st.Save(*this);
-                    kOpcodeTable[op].handler(*this);
-                    st.Load(*this);
-                    break;
-            }
-        }
+        NX_NEXT_CELL();
+    push_variable:
+        if (!HotPushVariable(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
+    push_int:
+        if (!HotPushInt(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
+    push_short:
+        if (!HotPushShort(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
+    store:
+        if (!HotStore(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
+    add:
+        if (!HotAdd(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
+    subtract:
+        if (!HotSubtract(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
+    remainder:
+        if (!HotRemainder(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
+    branch_equal:
+        if (!HotCompareBranch<27>(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
+    branch_not_equal:
+        if (!HotCompareBranch<28>(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
+    branch_less:
+        if (!HotCompareBranch<29>(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
+    branch_greater:
+        if (!HotCompareBranch<30>(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
+    branch_less_or_equal:
+        if (!HotCompareBranch<31>(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
+    branch_greater_or_equal:
+        if (!HotCompareBranch<32>(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
+    int_increment:
+        if (!HotIntIncrement(*this, st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
+    call_symbol:
+        st.Save(*this);
+        CallSymbolInline();
+        st.Load(*this);
+        NX_NEXT_CELL();
+    return_from_call:
+        st.Save(*this);
+        ReturnFromCallInline();
+        st.Load(*this);
+        NX_NEXT_CELL();
+    drop:
+        if (!HotDrop(st)) goto run_ended;
+        NX_JUMP_TO_NEXT_CELL();
+    push_string:
+        st.Save(*this);
+        OpPushString(*this);
+        st.Load(*this);
+        NX_NEXT_CELL();
+    escape_page2:
+        // The second page's cell, straight from its byte (OpEscapePage2's step).
+        st.Save(*this);
+        frame.ip = st.ip + 1;
+        kOpcodeTable[kPage2First + *st.ip].handler(*this);
+        st.Load(*this);
+        NX_NEXT_CELL();
+    table_cell:
+        // The byte just passed over.
+        st.Save(*this);
+        kOpcodeTable[st.ip[-1]].handler(*this);
+        st.Load(*this);
+        NX_NEXT_CELL();
+    run_ended:
         frame.module = nullptr;
         if (level_count > 0 && CurrentLevel().unload_module > 0) {
             PopInterpreterLevel();
@@ -183,6 +225,12 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
         // Loading pushed the entry procedures of the new modules: run them.
     }
 }
+#undef NX_NEXT_CELL
+#undef NX_JUMP_TO_NEXT_CELL
+#undef NX_CELL_LABELS_64
+#undef NX_CELL_LABELS_16
+#undef NX_CELL_LABELS_4
+#undef NX_CELL_LABEL
 
 int32_t Interpreter::RunDefaultCode() {
     while (frames.depth > base_depth && *frame.ip != 44) {
@@ -350,12 +398,16 @@ void Interpreter::ReturnFromProcedure() {
     ReturnFromProcedureInline();
 }
 
-void Interpreter::ReturnFromCall() {
+[[gnu::always_inline]] inline void Interpreter::ReturnFromCallInline() {
     if (frame.call_mode == 1) {
         ReturnIntoRc();
     } else {
         ReturnFromProcedureInline();
     }
+}
+
+void Interpreter::ReturnFromCall() {
+    ReturnFromCallInline();
 }
 
 void Interpreter::ReturnIntoRc() {
@@ -471,6 +523,10 @@ int32_t Interpreter::CallCommandIndex(int32_t argc, int32_t index) {
 }
 
 void Interpreter::CallSymbol() {
+    CallSymbolInline();
+}
+
+[[gnu::always_inline]] inline void Interpreter::CallSymbolInline() {
     const int32_t argc = FetchByte();
     const uint8_t* symbol = Symbol(FetchU16());
     if (!symbol) {

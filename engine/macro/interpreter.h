@@ -293,6 +293,9 @@ class Interpreter {
                                  uint8_t call_mode);
     int32_t CallCommandIndexInline(int32_t argc, int32_t index);
     void ReturnFromProcedureInline();
+    // The bodies of CallSymbol and ReturnFromCall, inlined into the dispatch loop as well.
+    void CallSymbolInline();
+    void ReturnFromCallInline();
     // A cell holding a reference takes a copy of the referenced value (copy-in arguments and
     // a returned reference); any other cell stays as it is.
     void CopyReferencedValueIn(int32_t cell) {

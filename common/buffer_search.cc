@@ -1,11 +1,18 @@
 #include "common/buffer_search.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "common/regex_state.h"
 
 namespace {
 
 constexpr int kFound = 0;
 constexpr int kNotFound = 1;
+
+const char* AsChars(const uint8_t* p) {
+    return reinterpret_cast<const char*>(p);
+}
 
 // The window's place in the text source. `base` is the source's position when the pointers
 // were last read; `off` is the window's reference byte (forward: its first; backward: its
@@ -88,47 +95,49 @@ class Window {
 int SearchBufferForward(const TextSearchTables& tables, const RegexTextCallbacks& text,
                         const char* pattern, int32_t n) {
     if (n <= 0 || !tables.Ready(n, 1)) return kNotFound;
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(pattern);
-    const int32_t q = n - 1;
-    Window w(text, 1);
-    if (!w.Read()) return kNotFound;
+    const size_t q = size_t(n) - 1;
+    // The text is read a stretch in memory at a time (the rest of a block from the position).
+    // Every window wholly inside a stretch is tried by one scan of it; the windows that begin in
+    // the last q bytes of a stretch reach into the next, so those bytes are carried over and
+    // tried joined with the next stretch's first bytes. Line ends are bytes like any other.
+    // Invariant at the top of the loop: `carry` holds the (at most q) bytes just before the
+    // position, the first bytes of the windows not tried yet that begin before it.
+    std::vector<uint8_t> carry;
+    carry.reserve(2 * q);
     for (;;) {
-        // Every window that lies wholly in memory is tried at once by the scan of text in
-        // memory, which finds the first of them that matches; line ends in memory are bytes
-        // like any other there, as they are to the comparisons below. The windows that reach
-        // past memory are left to the loop below, which leaves memory (and reads the pointers
-        // of the next block) once the window's first byte does.
-        const int64_t ahead = w.MemoryAhead();
-        if (ahead >= n) {
-            const int32_t at = tables.ScanForward(1, pattern, n, w.At(w.off), int32_t(ahead));
-            if (at > 0) {
-                if (!w.Move(at - 1)) return kNotFound;
-                w.Settle();
-                return kFound;
+        const uint8_t* cur = nullptr;
+        const uint8_t* lineLimit = nullptr;
+        const uint8_t* memoryLimit = nullptr;
+        if (text.GetPointers(text.context, &cur, &lineLimit, &memoryLimit) != 0) return kNotFound;
+        const uint8_t* end = memoryLimit ? memoryLimit : lineLimit;
+        const size_t m = size_t(end - cur);
+        const size_t before = carry.size();
+        carry.insert(carry.end(), cur, cur + std::min(m, q));
+        if (before > 0) {
+            const int32_t at = tables.ScanForward(1, pattern, n, AsChars(carry.data()),
+                                                  int32_t(carry.size()));
+            // A match that begins in the stretch is found by its own scan below.
+            if (at > 0 && size_t(at - 1) < before) {
+                const int32_t back = int32_t(before - size_t(at - 1));
+                return text.MoveBack(text.context, -back) == 0 ? kFound : kNotFound;
             }
-            if (!w.Move(ahead - q)) return kNotFound;
         }
-        // The window's last byte decides how far it may jump.
-        const int c = w.ByteAt(w.off + q);
-        if (c < 0) return kNotFound;
-        int32_t k = tables.LastOccurrence(tables.TextByte(uint8_t(c)));
-        if (k < 0) {
-            if (!w.Move(n)) return kNotFound;
-            continue;
+        if (m >= size_t(n)) {
+            const int32_t at = tables.ScanForward(1, pattern, n, AsChars(cur), int32_t(m));
+            if (at > 0) return text.GotoPosition(text.context, cur + at - 1) == 0 ? kFound : kNotFound;
         }
-        // Every alignment that puts an occurrence of that byte over it, rightmost first.
-        if (!w.Move(q - k)) return kNotFound;
-        for (;;) {
-            const int r = w.Compare(tables, p, n);
-            if (r < 0) return kNotFound;
-            if (r > 0) {
-                w.Settle();
-                return kFound;
-            }
-            const int32_t d = tables.SkipAt(k);
-            k -= d;
-            if (!w.Move(d)) return kNotFound;
-            if (k < 0) break;
+        // The windows still untried begin in the last q bytes read.
+        if (m >= q) {
+            carry.assign(end - q, end);
+        } else if (carry.size() > q) {
+            carry.erase(carry.begin(), carry.end() - int64_t(q));
+        }
+        // On to the next stretch; a source that cannot move past this one has no more text.
+        if (text.GotoPosition(text.context, end) != 0) return kNotFound;
+        if (m == 0) {
+            const uint8_t* next = nullptr;
+            if (text.GetPointers(text.context, &next, &lineLimit, &memoryLimit) != 0 || next == cur)
+                return kNotFound;
         }
     }
 }

@@ -1,18 +1,21 @@
 // Plain-text search in an edit buffer: the literal prepared in text_search.h, found forward or
-// backward through a text source reached by `RegexTextCallbacks`, a line at a time.
+// backward through a text source reached by `RegexTextCallbacks`.
 //
-// The window is kept as an offset from the source's position while it stays in the current
-// line; bytes are read straight from memory up to the limit of the text in memory and through
-// `PeekChar` beyond it; a window move that leaves the line goes through `GotoPosition` and
-// reads the pointers again. The slots used, as the search front end installs them per
-// direction:
+// Forward, the text is read a stretch in memory at a time (from the position to the limit of
+// the text in memory) and each stretch is scanned whole; the last bytes of a stretch are carried
+// over and tried joined with the next one, so a match may span stretches. Backward, the window
+// is kept as an offset from the source's position while it stays in the current line; bytes are
+// read straight from memory up to the limit of the text in memory and through `PeekChar` beyond
+// it; a window move that leaves the line goes through `GotoPosition` and reads the pointers
+// again. The slots used, as the search front end installs them per direction:
 //   GetPointers (&current, &line limit, &memory limit): the position, the end of its line in
 //     the search direction (forward: one past the line's last byte; backward: the line's first
 //     byte), and the end of the text directly in memory beyond it in that direction (forward:
-//     one past the last such byte; backward: the first).
-//   PeekChar (n): the byte at the position + n (forward n >= 0, backward n <= 0), crossing lines;
+//     one past the last such byte; backward: the first); a null memory limit means the line's.
+//   PeekChar (n): backward only: the byte at the position + n (n <= 0), crossing lines;
 //     negative outside the text.
 //   GotoPosition (p): forward p >= the position, backward p <= it; nonzero = no more text.
+//   MoveBack (n <= 0): forward only, onto a match that began in an earlier stretch.
 //   SetPosition, Skip, MoveRelative: as for the matcher.
 // The double-byte value of the record is not consulted: the double-byte switch is never on in
 // this system (see text_search.h), so every match begins on a character.

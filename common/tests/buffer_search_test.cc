@@ -86,6 +86,14 @@ class LineText {
             s.Set(int32_t(std::min<int64_t>(q, s.total_)));
             return q > s.total_ ? -1 : q == s.total_ ? kRegexAtTextEnd : 0;
         };
+        cb.MoveBack = [](void* c, int32_t n) {
+            LineText& s = Me(c);
+            EXPECT_LE(n, 0) << "a move back forward";
+            const int64_t q = int64_t(s.abs_) + n;
+            if (q < 0) return kBeforeStart;
+            s.Set(int32_t(q));
+            return 0;
+        };
         cb.MoveRelative = [](void* c, int32_t n) {
             LineText& s = Me(c);
             return s.Goto(int64_t(s.abs_) + n);

@@ -16,6 +16,8 @@ namespace {
 
 // The table grows by half its capacity, at least by this many entries.
 constexpr int64_t kMinTableGrowth = 400;
+// Bytes between two prefetches: one cache line.
+constexpr int32_t kPrefetchStride = 64;
 // Debug builds check every invariant at each transition while the table is this small; bigger
 // tables would make every step cost the whole table.
 constexpr int32_t kDebugCheckLimit = 2048;
@@ -503,6 +505,30 @@ int32_t BlockCache::NewEmptyBlock(int32_t index, int32_t next, int32_t prev) {
     return index;
 }
 
+void BlockCache::PrefetchBlock(int32_t index) {
+    const BlockEntry& e = Entry(index);
+    if (e.unsplit() || e.byte_count == 0) return;  // no text image (see ReadSpilledImage)
+    const int32_t size = sizes_.image_size;
+    const int32_t text_end = kBlockHeaderSize + int32_t(e.byte_count);
+    if (e.resident()) {
+        // The text, and the two ends of the line table: a scan reads the first entry and the
+        // last ones.
+        const uint8_t* image = e.node->image();
+        for (int32_t at = 0; at < text_end; at += kPrefetchStride) __builtin_prefetch(image + at);
+        const int32_t lines = int32_t(e.line_count());
+        __builtin_prefetch(image + size - kLineEntrySize);
+        __builtin_prefetch(image + size - (lines + 1) * kLineEntrySize);  // a continuing piece
+        __builtin_prefetch(image + size - lines * kLineEntrySize);
+        return;
+    }
+    if (!IsSpillCopy(e.copy)) return;
+    // A load copies the whole line table. Every entry but the one that a continuing last piece
+    // adds counts as a line.
+    const int32_t table = int32_t(e.line_count() + 1) * kLineEntrySize;
+    spill_.Prefetch(e.copy, 0, text_end);
+    spill_.Prefetch(e.copy, size - table, table);
+}
+
 void BlockCache::TouchBlockNode(int32_t index) {
     BlockNode* node = Entry(index).node;
     const bool again = last_used_ != index;
@@ -568,12 +594,35 @@ int BlockCache::FetchBlock(int32_t index, TextStore& store, BlockNode** out) {
     }
 }
 
+int BlockCache::ReadSpilledImage(int32_t index, uint8_t* image) {
+    const BlockEntry& e = Entry(index);
+    const int64_t slot = e.copy;
+    const int32_t size = sizes_.image_size;
+    // Only a block that holds text has a text image; the others (an empty block, and the undo
+    // log's blocks, which lay out their image their own way and count no text) are read whole,
+    // and so is an unsplit chunk.
+    if (e.unsplit() || e.byte_count == 0) return spill_.Read(slot, image, size);
+    int rc = spill_.Read(slot, image, kBlockHeaderSize);
+    if (rc < 0) return rc;
+    // The header tells how much of the area is used: the text (and as many attribute bytes
+    // when the block has them) from its start, the line table at its end.
+    const BlockImage view(image, sizes_.area_size);
+    const int64_t text = int64_t(e.byte_count) << view.attribute_shift();
+    const int64_t table = int64_t(view.entry_count()) * kLineEntrySize;
+    if (view.entry_count() < 0 || view.attribute_shift() > 1 ||
+        kBlockHeaderSize + text + table > size) {
+        return spill_.Read(slot, image, size);
+    }
+    rc = spill_.Read(slot + kBlockHeaderSize, image + kBlockHeaderSize, int32_t(text));
+    if (rc < 0) return rc;
+    return spill_.Read(slot + size - table, image + size - table, int32_t(table));
+}
+
 int BlockCache::LoadSpilledBlock(int32_t index, TextStore& store) {
     BlockNode* node;
     int rc = GetFreeNode(&node);
     if (rc < 0) return rc;
-    int64_t slot = Entry(index).copy;
-    while ((rc = spill_.Read(slot, node->image(), sizes_.image_size)) < 0) {
+    while ((rc = ReadSpilledImage(index, node->image())) < 0) {
         if (!callbacks_.ask_retry || !callbacks_.ask_retry(kErrSpillFileIo)) {
             ReleaseNode(node);
             return kErrReadingFile;

@@ -147,6 +147,10 @@ class BlockCache {
     // the error callback gets the code, which is returned.
     int FetchBlock(int32_t index, TextStore& store, BlockNode** out);
     void TouchBlockNode(int32_t index);
+    // Asks the memory for the block's text and line table where they lie now, in its node or
+    // in its spill slot, so that a load or read of the block soon after finds them in the
+    // processor's cache. A hint only: nothing is loaded, moved or counted.
+    void PrefetchBlock(int32_t index);
     // Evicts the least recently used node and hands it over, still counted; 0 or an error
     // (-2029 when nothing is resident; a spill write error leaves the node resident).
     int EvictBlock(BlockNode** out);
@@ -246,6 +250,10 @@ class BlockCache {
     int WriteSpillSlot(BlockNode* node);
     // Creates the spill file, through the recovery callback when the first try fails.
     int CreateSpillFile();
+    // Reads the image of spilled block `index` from its slot: for a block of text the header,
+    // the text and the line table (the free space between them is left as it was), for any
+    // other the whole image. 0 or the read error.
+    int ReadSpilledImage(int32_t index, uint8_t* image);
     int LoadSpilledBlock(int32_t index, TextStore& store);
     // Frees evicted nodes until `size` bytes went back to the heap; false when the minimum
     // nodes are reached or an eviction fails first.

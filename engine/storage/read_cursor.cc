@@ -14,12 +14,9 @@ ReadCursor g_cursor;
 PosStopCallback g_stop_callback = nullptr;
 ReadCursorBuffers g_buffers;
 
-// Whether a move may ask the stop callback: the cursor's own moves do, the private locating
-// copies (peeks and tests) do not.
+// Whether a move is the cursor's own, which asks the stop callback and looks ahead for the next
+// block, or a private locating copy's (peeks and tests), which does neither.
 enum class Stop : bool { kAsk = true, kIgnore = false };
-
-// Bytes between two prefetches: one cache line.
-constexpr uint32_t kPrefetchStride = 64;
 
 BlockImage ImageOf(const ReadCursor& c) {
     return c.cache->View(c.node);
@@ -44,17 +41,13 @@ int Fetch(ReadCursor& c, int32_t index) {
     return 0;
 }
 
-// Asks the memory for the text of the block after the cursor's when that block is resident: a
-// move forward that left one block is likely to read the next one whole, and its text lies
-// apart from this one's, where the processor does not look ahead on its own. The fetch runs
+// Asks the memory for the block after the cursor's: a move forward that left one block is
+// likely to read the next one whole, and its text lies apart from this one's (in another node
+// or in the spill file), where the processor does not look ahead on its own. The fetch runs
 // while this block is read.
 void PrefetchNextBlock(const ReadCursor& c) {
     const int32_t next = c.cache->Entry(c.block_index).next;
-    if (next < 0) return;
-    const BlockEntry& e = c.cache->Entry(next);
-    if (!e.resident()) return;
-    const uint8_t* text = c.cache->View(e.node).text();
-    for (uint32_t at = 0; at < e.byte_count; at += kPrefetchStride) __builtin_prefetch(text + at);
+    if (next >= 0) c.cache->PrefetchBlock(next);
 }
 
 // Asks for the block's last line entry, which a scan through the block reads when it leaves
@@ -153,7 +146,7 @@ int MoveForward(ReadCursor& c, int64_t t, Stop stop) {
             Revalidate(c);
             return rc;
         }
-        PrefetchNextBlock(c);
+        if (stop == Stop::kAsk) PrefetchNextBlock(c);
         PrefetchLastEntry(c);
         if (!continues) c.line_number += 1;
         t -= old_bytes;

@@ -17,6 +17,8 @@ constexpr int kMaxNumberedNames = 500;
 constexpr size_t kMaxDirectory = 256;
 // The view of the file grows by at least this much.
 constexpr int64_t kViewStep = int64_t(64) << 20;
+// Bytes between two prefetches: one cache line.
+constexpr int64_t kPrefetchStride = 64;
 
 // Creates "<dir>/$nrv.<n>" for the first n whose name is free; the handle or an error code.
 int CreateNumbered(const std::string& dir, std::string* name) {
@@ -96,6 +98,13 @@ int SpillFile::Read(int64_t slot, uint8_t* image, int32_t size) {
     }
     if (OsSeek(handle_, slot, 0) != slot) return kErrReadingFile;
     return OsRead(handle_, image, size) == size ? 0 : kErrReadingFile;
+}
+
+void SpillFile::Prefetch(int64_t slot, int32_t from, int32_t count) const {
+    const int64_t start = slot + from;
+    const int64_t end = start + count;
+    if (slot < 0 || end > written_end_ || end > view_.length) return;
+    for (int64_t at = start; at < end; at += kPrefetchStride) __builtin_prefetch(view_.base + at);
 }
 
 void SpillFile::FreeSlot(int64_t slot) {

@@ -57,6 +57,10 @@ class SpillFile {
     // Reads `size` bytes; 0, or -33 "Error reading file" (also for a short read).
     int Read(int64_t slot, uint8_t* image, int32_t size);
 
+    // Asks the memory for bytes [from, from + count) of the slot's image in the view, when the
+    // view already covers them: a hint that starts a later Read early. Never faults.
+    void Prefetch(int64_t slot, int32_t from, int32_t count) const;
+
     void FreeSlot(int64_t slot);
 
     // For tests: new slots start at `end` of an already created file, as if it held that

@@ -7,6 +7,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/view_points.h"
 #include "engine/storage/line_reading.h"
+#include "engine/storage/text_storage.h"
 #include "text_view_fixture.h"
 
 namespace {
@@ -71,6 +72,26 @@ TEST_F(BufferSearch, ForwardRepeatsFindEveryOccurrenceAcrossBlocksAndLines) {
     // The same through the matcher.
     GoLine(1);
     EXPECT_EQ(AllMatches("ab", "R"), Occurrences(text, "ab"));
+}
+
+// With a cache of three nodes nearly every block is read back from the spill file while the
+// search walks on, and many matches straddle two blocks or more.
+TEST_F(BufferSearch, MatchesAcrossSpilledBlocksAgreeWithAPlainFind) {
+    SetCacheSize(0);
+    std::mt19937 random(55);
+    std::string text;
+    while (text.size() < 60000) {
+        const int length = int(random() % 30);
+        for (int i = 0; i < length; ++i) text += "ab"[random() % 2];
+        text += random() % 4 == 0 ? "\r\n" : "\n";
+    }
+    Load(text);
+    for (const std::string pattern : {"abab", "b\na", "b\r\na", "aabba", "ab\nab", "babbabab"}) {
+        GoLine(1);
+        EXPECT_EQ(AllMatches(pattern, ""), Occurrences(text, pattern)) << pattern;
+    }
+    GoLine(1);
+    EXPECT_EQ(AllMatches("aabba", "R"), Occurrences(text, "aabba"));
 }
 
 TEST_F(BufferSearch, BackwardRepeatsFindThemInReverse) {

@@ -63,6 +63,9 @@ class NxUnderXvfb : public ::testing::Test {
         if (display.empty()) GTEST_SKIP() << why;
         x_ = XOpenDisplay(display.c_str());
         ASSERT_NE(x_, nullptr);
+        // A window the editor closes between listing the windows and asking about one is no
+        // failure of the test: Xlib's default handler would end the test process on it.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         // The editor's configuration, instance socket and files live in the test's directory.
         setenv("NORVEXCONFIG", dir_.path().c_str(), 1);
         setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);

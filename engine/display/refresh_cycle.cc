@@ -276,10 +276,11 @@ void PlaceCursorOrMarkCell(WindowRecord* w, bool force, bool* cell_marked) {
         return;
     }
     if (force || g_host->HasKeyboardFocus(w)) {
+        if (w->cursor_hidden) return;
         PlaceTextCursor(w);
         // A hex view colours the cursor's byte in the other pane.
         *cell_marked = w->current_view->buffer->hex_view != 0;
-    } else if (IsHostsCurrentChild(w)) {
+    } else if (IsHostsCurrentChild(w) && !w->cursor_hidden) {
         // Without the focus only the window its host shows as current marks where the cursor
         // is, so that the user sees where typing will go once the focus returns.
         MarkInactiveCursorCell(w);

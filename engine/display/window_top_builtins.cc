@@ -21,6 +21,11 @@ PositionRecord* CurrentTextView() {
 }  // namespace
 
 int MakeCursorVisibleBuiltin(ValueMemory* vm) {
+    // A text box (a combo box's too) keeps its cursor in view itself, at every move.
+    if (const WindowRecord* w = CurrentWindow();
+        w != nullptr && (w->object_type == kObjectTextBox || w->object_type == kObjectComboBox)) {
+        return 0;
+    }
     PositionRecord* view = CurrentTextView();
     if (view == nullptr) return HaltValueError(vm, kErrNotAllowedOnObject);
     if (view->buffer->hex_view) return 0;

@@ -90,6 +90,9 @@ struct WindowRecord {
     // Window-object tree state (pm/frontend/window_tree.h).
     uint8_t design_visit;     // walks enter this object in design mode; 1 for a new object
     uint8_t repaint_pending;  // set when the whole client was invalidated; the paint clears it
+    // The window's text cursor is kept hidden: the refresh neither places it nor marks the
+    // inactive cursor's cell (0 for every window the editor makes).
+    uint8_t cursor_hidden;
 
     // Object-model state of forms and controls (pm/objects). The three ids of a combo box's
     // parts: its picture button, its list and its text box; in a part, the first holds the id

@@ -195,6 +195,19 @@ TEST_F(RefreshCycle, TheFocusedWindowGetsItsCursorAtTheCursorCell) {
     EXPECT_EQ(screen1.cursor_y, 4 * screen1.line_height);
 }
 
+TEST_F(RefreshCycle, AWindowWhoseCursorIsHiddenGetsNoCursor) {
+    ShowBoth();
+    refresh.focus = window_;
+    window_->cursor_hidden = 1;
+    screen1.cursor_x = screen1.cursor_y = -1;
+    GoLine(5, 4, 7);
+    MarkViewRefresh(view_, 0x10b0);
+    RefreshScreen();
+    window_->cursor_hidden = 0;
+    EXPECT_EQ(screen1.cursor_x, -1);
+    EXPECT_EQ(screen1.cursor_y, -1);
+}
+
 TEST_F(RefreshCycle, WithoutTheFocusOnlyTheHostsCurrentChildMarksItsCursorCell) {
     const uint8_t saved_flags = Options().flag_byte;
     Options().flag_byte |= kFlagCursorColour;

@@ -251,6 +251,18 @@ TEST_F(WindowTop, Builtin249PutsTheViewAtAPixelPosition) {
     EXPECT_EQ(halts, std::vector<int32_t>{kErrNotAllowedOnObject});
 }
 
+// Built-in 138: a text box keeps its own cursor in view; another window without a view halts.
+TEST_F(WindowTop, MakingTheCursorVisibleInATextBoxOrAWindowWithoutAView) {
+    window_->current_view = nullptr;
+    const int32_t type = window_->object_type;
+    window_->object_type = kObjectTextBox;
+    EXPECT_EQ(MakeCursorVisibleBuiltin(&vm), 0);
+    window_->object_type = type;
+    EXPECT_EQ(MakeCursorVisibleBuiltin(&vm), kErrNotAllowedOnObject);
+    window_->current_view = view_;
+    EXPECT_EQ(halts, std::vector<int32_t>{kErrNotAllowedOnObject});
+}
+
 TEST_F(WindowTop, ACursorOnAHiddenLineMovesToTheNearestVisibleLine) {
     for (int32_t n = 3; n <= 4; ++n) SetFlags(n, kLineHidden);
     GoLine(4, 3);

@@ -9,6 +9,7 @@
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/text_columns.h"
 #include "engine/editing/window_call.h"
+#include "engine/editing/window_host.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/tab_stops.h"
 
@@ -63,7 +64,41 @@ int32_t ExpandTabAtColumn(PositionRecord* view, int32_t column) {
     return tab + (x - first);
 }
 
+namespace {
+
+// The text box that carries out a cursor primitive for the current object: a text box itself,
+// a combo box's text part; null for every other object.
+WindowRecord* CurrentTextBox() {
+    WindowRecord* w = CurrentWindow();
+    if (w == nullptr) return nullptr;
+    if (w->object_type == kObjectTextBox) return w;
+    if (w->object_type == kObjectComboBox) {
+        WindowRecord* text = GetWindowRecord(w->combo_parts[2]);
+        return text != nullptr && text->object_type == kObjectTextBox ? text : nullptr;
+    }
+    return nullptr;
+}
+
+// Runs `edit` in the current text box when there is one (its result in *status); false for
+// any other object.
+bool EditInTextBox(TextBoxEdit edit, int* status) {
+    WindowRecord* box = CurrentTextBox();
+    if (box == nullptr) return false;
+    *status = Host().EditTextBox(box, edit);
+    return true;
+}
+
+}  // namespace
+
+bool InsertInCurrentTextBox(std::string_view text, int* status) {
+    WindowRecord* box = CurrentTextBox();
+    if (box == nullptr) return false;
+    *status = Host().InsertTextBoxText(box, text);
+    return true;
+}
+
 int CursorBeginLine() {
+    if (int rc = 0; EditInTextBox(TextBoxEdit::kBeginLine, &rc)) return rc;
     PositionRecord* view = CurrentTextView();
     if (view == nullptr) return kErrNotAllowedOnObject;
     SetViewColumn(view, 0);
@@ -71,6 +106,7 @@ int CursorBeginLine() {
 }
 
 int CursorEndLine() {
+    if (int rc = 0; EditInTextBox(TextBoxEdit::kEndLine, &rc)) return rc;
     PositionRecord* view = CurrentTextView();
     if (view == nullptr) return kErrNotAllowedOnObject;
     SetViewColumn(view, TranslateViewColumn(view, 0, 'L'));
@@ -78,6 +114,7 @@ int CursorEndLine() {
 }
 
 int CursorLeft() {
+    if (int rc = 0; EditInTextBox(TextBoxEdit::kLeft, &rc)) return rc;
     PositionRecord* view = CurrentTextView();
     if (view == nullptr) return kErrNotAllowedOnObject;
     if (view->column == 0) return 0;
@@ -91,6 +128,7 @@ int CursorLeft() {
 }
 
 int CursorRight() {
+    if (int rc = 0; EditInTextBox(TextBoxEdit::kRight, &rc)) return rc;
     PositionRecord* view = CurrentTextView();
     if (view == nullptr) return kErrNotAllowedOnObject;
     const int32_t t = TranslateViewColumn(view, view->column + 1, 'T');
@@ -110,6 +148,7 @@ int CursorToTabStop(int direction) {
 }
 
 int DeleteCharAtCursor() {
+    if (int rc = 0; EditInTextBox(TextBoxEdit::kDelete, &rc)) return rc;
     PositionRecord* view = CurrentTextView();
     if (view == nullptr) return kErrNotAllowedOnObject;
     if (OnLineZero(view)) return 0;
@@ -125,6 +164,7 @@ int DeleteCharAtCursor() {
 }
 
 int RuboutAtCursor() {
+    if (int rc = 0; EditInTextBox(TextBoxEdit::kRubout, &rc)) return rc;
     PositionRecord* view = CurrentTextView();
     if (view == nullptr) return kErrNotAllowedOnObject;
     if (OnLineZero(view) || view->column == 0) return 0;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/editing/position_record.h"
 #include "engine/editing/refresh_flags.h"
@@ -31,6 +32,13 @@ int64_t CursorLineLength(const PositionRecord* view);
 // the column falls inside is replaced by blanks first (through the line engine). Negative: the
 // edit's error.
 int32_t ExpandTabAtColumn(PositionRecord* view, int32_t column);
+
+// The cursor primitives below work on the current window's view; a text box (a combo box
+// through its text part) carries each out in its own field instead (WindowHost::EditTextBox).
+
+// Typed text replacing the selection of the current text box (a combo box's through its text
+// part), its result in *status; false, and nothing happens, for any other object.
+bool InsertInCurrentTextBox(std::string_view text, int* status);
 
 // The cursor of the current window: to column 1 / just past its line's last character.
 // -2073 "This property or method is not allowed on this object" without a view.

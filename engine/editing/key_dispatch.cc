@@ -7,6 +7,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/command_step.h"
+#include "engine/editing/cursor_line.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/default_options.h"
 #include "engine/editing/keyboard_macro_recorder.h"
@@ -146,8 +147,10 @@ int KeyinChar(const KeyEvent& event, bool record) {
 }
 
 int KeyinText(const char* text, int32_t length, bool record) {
-    if (TextView(CurrentWindow()) == nullptr) return kErrNotAllowedOnObject;
     const size_t n = length < 0 ? std::strlen(text) : size_t(length);
+    // A text box takes the whole text in place of its selection.
+    if (int rc = 0; InsertInCurrentTextBox({text, n}, &rc)) return rc;
+    if (TextView(CurrentWindow()) == nullptr) return kErrNotAllowedOnObject;
     for (size_t i = 0; i < n; ++i) {
         KeyEvent key;
         key.code = uint8_t(text[i]);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/editing/window_host.h"
+#include "engine/editing/window_record.h"
 
 class ScriptedWindowHost : public WindowHost {
   public:
@@ -33,6 +34,15 @@ class ScriptedWindowHost : public WindowHost {
     void CallBufferDeleteHooks(BufferRecord* buffer) override;
     bool IsProtectedBuffer(const BufferRecord* buffer) override;
     void RestoreProcessOutputLine() override { log.push_back("process-line"); }
+    int32_t EditTextBox(WindowRecord* box, TextBoxEdit edit) override {
+        log.push_back("text-box " + std::to_string(box->id) + " edit " +
+                      std::to_string(int(edit)));
+        return 0;
+    }
+    int32_t InsertTextBoxText(WindowRecord* box, std::string_view text) override {
+        log.push_back("text-box " + std::to_string(box->id) + " insert " + std::string(text));
+        return 0;
+    }
 };
 
 // Installs a WindowHost for the lifetime of the object and puts the previous one back.

@@ -15,9 +15,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 struct BufferRecord;
 struct WindowRecord;
+
+// The cursor primitives a text box carries out in its own field.
+enum class TextBoxEdit { kBeginLine, kEndLine, kLeft, kRight, kRubout, kDelete };
 
 // Where and how a new MDI editor window appears.
 struct WindowPlacement {
@@ -64,6 +68,12 @@ class WindowHost {
     // the concurrent process writes into its buffer and its output position was left on the
     // top-of-file line, that buffer gets a first line again for the output to stand on.
     virtual void RestoreProcessOutputLine() {}
+    // A text box (the command line's object too) carries out a cursor primitive itself, and
+    // typed text replaces its selection; 0, or an error. Without a front end nothing happens.
+    virtual int32_t EditTextBox(WindowRecord* /*box*/, TextBoxEdit /*edit*/) { return 0; }
+    virtual int32_t InsertTextBoxText(WindowRecord* /*box*/, std::string_view /*text*/) {
+        return 0;
+    }
 };
 
 // The installed host (the silent one when none is installed).

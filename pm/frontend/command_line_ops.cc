@@ -244,12 +244,63 @@ class TableCommandLine final : public CommandLineControl {
     }
 };
 
+TableCommandLine& EngineView();
+
+// The table operation of a cursor primitive on the command line (the ends are selections).
+int32_t EditThroughTable(TextBoxEdit edit) {
+    const CommandLineOpsTable* t = TableInForce();
+    if (t == nullptr) return 0;
+    if (edit == TextBoxEdit::kBeginLine || edit == TextBoxEdit::kEndLine) {
+        const int32_t at =
+            edit == TextBoxEdit::kBeginLine ? 1 : int32_t(EngineView().Text().size()) + 1;
+        auto select = reinterpret_cast<CommandLineSelectOp>(t->ops[kOpSelect]);
+        return select != nullptr ? select(0, at, at) : 0;
+    }
+    const int index = edit == TextBoxEdit::kLeft    ? kOpLeft
+                      : edit == TextBoxEdit::kRight ? kOpRight
+                      : edit == TextBoxEdit::kRubout ? kOpRubout
+                                                     : kOpDelete;
+    auto op = reinterpret_cast<CommandLineQueryOp>(t->ops[index]);
+    return op != nullptr ? op() : 0;
+}
+
 TableCommandLine& EngineView() {
     static TableCommandLine view;
     return view;
 }
 
 }  // namespace
+
+int32_t EditTextField(const WindowRecord* field, TextBoxEdit edit) {
+    if (IsTheCommandLine(field)) return EditThroughTable(edit);
+    const pm::Hwnd window = TextBoxField(field);
+    switch (edit) {
+        case TextBoxEdit::kBeginLine:
+            SendToField(window, WM_FIELD_SELECT, 0, 0);
+            return 0;
+        case TextBoxEdit::kEndLine: {
+            const auto end = pm::MParam(EngineView().FieldText(field).size());
+            SendToField(window, WM_FIELD_SELECT, end, end);
+            return 0;
+        }
+        case TextBoxEdit::kLeft: SendToField(window, WM_FIELD_LEFT); return 0;
+        case TextBoxEdit::kRight: SendToField(window, WM_FIELD_RIGHT); return 0;
+        case TextBoxEdit::kRubout: SendToField(window, WM_FIELD_RUBOUT); return 0;
+        case TextBoxEdit::kDelete: SendToField(window, WM_FIELD_DELETE); return 0;
+    }
+    return 0;
+}
+
+int32_t InsertTextFieldText(const WindowRecord* field, std::string_view text) {
+    if (IsTheCommandLine(field)) {
+        const CommandLineOpsTable* t = TableInForce();
+        auto insert = t ? reinterpret_cast<CommandLineTextOp>(t->ops[kOpInsertText]) : nullptr;
+        return insert != nullptr ? insert(0, text.data(), int32_t(text.size())) : 0;
+    }
+    SendToField(TextBoxField(field), WM_FIELD_INSERT, pm::MParam(text.size()),
+                pm::MParam(text.data()));
+    return 0;
+}
 
 const CommandLineOpsTable& MainCommandLineOps() {
     static const CommandLineOpsTable table{{

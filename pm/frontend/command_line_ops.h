@@ -22,8 +22,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "engine/editing/window_host.h"
 #include "pm/frontend/host_callbacks.h"
+
+struct WindowRecord;
 
 // The operations' types (the table keeps them as plain function pointers).
 using CommandLineSelectOp = int32_t (*)(int32_t owner, int32_t start, int32_t end);
@@ -63,6 +67,11 @@ const CommandLineOpsTable& MainCommandLineOps();
 // RemoveMainCommandLine.
 void InstallMainCommandLine();
 void RemoveMainCommandLine();
+
+// A cursor primitive, or typed text replacing the selection, in a text field: the command
+// line's object (or none named) through the table in force, a text box in its own field.
+int32_t EditTextField(const WindowRecord* field, TextBoxEdit edit);
+int32_t InsertTextFieldText(const WindowRecord* field, std::string_view text);
 
 // Records the field as window record 4's frame and client (nothing before the record exists).
 int NXGUICMDLINEINIT(uint32_t frame, uint32_t window);

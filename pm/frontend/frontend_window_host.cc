@@ -13,6 +13,7 @@
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/callback_registry.h"
+#include "pm/frontend/command_line_ops.h"
 #include "pm/frontend/concurrent_process.h"
 #include "pm/frontend/focus_events.h"
 #include "pm/frontend/mdi.h"
@@ -140,6 +141,14 @@ bool FrontEndWindowHost::IsProtectedBuffer(const BufferRecord* buffer) {
 
 void FrontEndWindowHost::RestoreProcessOutputLine() {
     EnsureProcessOutputLine();
+}
+
+int32_t FrontEndWindowHost::EditTextBox(WindowRecord* box, TextBoxEdit edit) {
+    return EditTextField(box, edit);
+}
+
+int32_t FrontEndWindowHost::InsertTextBoxText(WindowRecord* box, std::string_view text) {
+    return InsertTextFieldText(box, text);
 }
 
 void FrontEndWindowHost::SendFocusChangeEvents(WindowRecord*, WindowRecord*) {

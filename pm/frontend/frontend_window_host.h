@@ -38,6 +38,8 @@ class FrontEndWindowHost final : public WindowHost {
     void CallBufferDeleteHooks(BufferRecord* buffer) override;
     bool IsProtectedBuffer(const BufferRecord* buffer) override;
     void RestoreProcessOutputLine() override;
+    int32_t EditTextBox(WindowRecord* box, TextBoxEdit edit) override;
+    int32_t InsertTextBoxText(WindowRecord* box, std::string_view text) override;
 
   private:
     pm::Hwnd MdiClient() const;

@@ -291,6 +291,28 @@ TEST_F(CommandLineOpsTest, ATextBoxIsDrivenThroughItsOwnFieldNeverTheHost) {
     FreeWindowRecord(box);
 }
 
+// The cursor primitives and typed text in a text box's own field and in the command line.
+TEST_F(CommandLineOpsTest, CursorPrimitivesAndTypedTextEditAFieldInPlace) {
+    const pm::Hwnd own = NXGUICREATEINPUTFIELD(0, 0, 100, 20, client, 9, 0);
+    ASSERT_NE(own, 0u);
+    WindowRecord* box = AllocWindowRecord();
+    box->object_type = kObjectTextBox;
+    box->client_handle = own;
+    for (WindowRecord* field : {box, static_cast<WindowRecord*>(nullptr)}) {
+        SetCmdLineText(field, "abcd", -1, -1);
+        EditTextField(field, TextBoxEdit::kBeginLine);
+        EditTextField(field, TextBoxEdit::kRight);
+        EditTextField(field, TextBoxEdit::kDelete);   // b
+        InsertTextFieldText(field, "XY");              // aXYcd
+        EditTextField(field, TextBoxEdit::kLeft);
+        EditTextField(field, TextBoxEdit::kRubout);    // aYcd
+        EditTextField(field, TextBoxEdit::kEndLine);
+        InsertTextFieldText(field, "!");
+        EXPECT_EQ(GetCmdLineText(field), "aYcd!") << (field ? "text box" : "command line");
+    }
+    FreeWindowRecord(box);
+}
+
 TEST_F(CommandLineOpsTest, TypingOnTheStatusLineOpensTheFieldHoldingTheKey) {
     FocusStatusLine();
     pm::InjectChar('x');

@@ -85,19 +85,11 @@ class MarginPictureWindow : public ::testing::Test {
                                 {dir.File("nx"), "-q", "-new", "-x", start_file, "+w", text_file}),
                   -1);
         ASSERT_NE(session.frame, 0u);
-        Drain();
+        DrainMessages();
     }
     void TearDown() override {
         EndLaunchedProgram(session);
         if (pm::IsInitialized()) pm::Terminate();
-    }
-    void Drain() {
-        pm::QueueMessage m;
-        int n = 0;
-        while (pm::PeekMsg(&m, 0, 0, 0, true)) {
-            ASSERT_LT(++n, 10000) << "messages keep coming (last " << m.msg << ")";
-            pm::DispatchMsg(m);
-        }
     }
 
     pm::ManualClock clock;
@@ -121,7 +113,7 @@ TEST_F(MarginPictureWindow, AMarginMarkedLineShowsTheStackPictureInItsWindow) {
     ASSERT_EQ(NXSETLINEFLAGS(0, 0x200, 0), 0);
     MarkViewRefresh(w->current_view, 0x1);
     RefreshScreen();
-    Drain();
+    DrainMessages();
     pm::WritePng(::testing::TempDir() + "margin_picture_window.png",
                  pm::CaptureWindow(session.frame));
 

@@ -107,16 +107,12 @@ class CommandLineObject : public PmTest {
                                  dir.File("notes.txt")}),
                   -1);
         ASSERT_NE(session.frame, 0u);
-        Drain();
+        DrainMessages();
         RefreshScreen();  // the first refresh shows the start banner in place of the command line
     }
     void TearDown() override {
         EndLaunchedProgram(session);
         PmTest::TearDown();
-    }
-    void Drain() {
-        pm::QueueMessage m;
-        while (pm::PeekMsg(&m, 0, 0, 0, true)) pm::DispatchMsg(m);
     }
     void FunctionKey(int n) {
         pm::KeyEvent key;
@@ -125,7 +121,7 @@ class CommandLineObject : public PmTest {
         pm::InjectKey(key);
         key.release = true;
         pm::InjectKey(key);
-        Drain();
+        DrainMessages();
     }
     const InputFieldText& Field() { return *InputFieldOf(StatusLine().command_line); }
 
@@ -154,7 +150,7 @@ TEST_F(CommandLineObject, AMacroGivesTheCommandLineTheFocus) {
     EXPECT_TRUE(pm::IsWindowVisible(StatusLine().command_line));
     EXPECT_EQ(QueryFocus(), StatusLine().command_line);
     pm::InjectChar('x');
-    Drain();
+    DrainMessages();
     EXPECT_EQ(Field().text(), "x");
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "platform/pm/message_loop.h"
 #include "pm/frontend/program_start.h"
 #include "tools/nxtw/assembler.h"
 
@@ -48,6 +49,17 @@ inline int32_t LaunchProgram(ProgramSession& session, ProgramLaunch& launch, con
     ClearProgramExitRequest();
     return StartProgram(session, int(launch.argv.size()), launch.argv.data(),
                         launch.environment.data(), true);
+}
+
+// Dispatches every queued message. Bounded: a window that keeps invalidating itself fails the
+// test instead of hanging it.
+inline void DrainMessages() {
+    pm::QueueMessage m;
+    int n = 0;
+    while (pm::PeekMsg(&m, 0, 0, 0, true)) {
+        ASSERT_LT(++n, 10000) << "messages keep coming (last " << m.msg << ")";
+        pm::DispatchMsg(m);
+    }
 }
 
 // Shuts the program down (unless the test already did) and forgets the launch's settings.

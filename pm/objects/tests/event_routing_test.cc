@@ -15,6 +15,7 @@
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/property_block.h"
+#include "pm/objects/tests/object_records.h"
 #include "tools/nxtw/tests/machine.h"
 
 namespace {
@@ -120,18 +121,7 @@ class EventRouting : public ::testing::Test {
     WindowRecord* NewObject(int32_t type, WindowRecord* parent) {
         WindowRecord* w = AllocWindowRecord();
         SetObjectType(w, w->property_words, type);
-        w->sibling_next = w->sibling_prev = w;
-        if (parent != nullptr) {
-            w->parent = parent;
-            if (WindowRecord* first = parent->first_child) {
-                w->sibling_prev = first->sibling_prev;
-                w->sibling_next = first;
-                first->sibling_prev->sibling_next = w;
-                first->sibling_prev = w;
-            } else {
-                parent->first_child = w;
-            }
-        }
+        AppendChildObject(w, parent);
         return w;
     }
     // A view of a buffer of its own whose mode table is "mode-t", in the editor text style.

@@ -17,6 +17,7 @@
 #include "pm/objects/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/tests/object_records.h"
 #include "tools/nxtw/tests/machine.h"
 
 namespace {
@@ -75,18 +76,7 @@ class FormEvents : public ::testing::Test {
         WindowRecord* w = AllocWindowRecord();
         SetObjectType(w, w->property_words, type);
         SetPropertyField(w->property_words, kTabIndex, uint32_t(tab_index));
-        w->sibling_next = w->sibling_prev = w;
-        if (parent != nullptr) {
-            w->parent = parent;
-            if (WindowRecord* first = parent->first_child) {
-                w->sibling_prev = first->sibling_prev;
-                w->sibling_next = first;
-                first->sibling_prev->sibling_next = w;
-                first->sibling_prev = w;
-            } else {
-                parent->first_child = w;
-            }
-        }
+        AppendChildObject(w, parent);
         objects.push_back(w);
         return w;
     }

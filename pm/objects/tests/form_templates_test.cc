@@ -20,6 +20,7 @@
 #include "pm/objects/property_block.h"
 #include "pm/objects/property_dispatch_install.h"
 #include "pm/objects/string_properties.h"
+#include "pm/objects/tests/object_records.h"
 #include "pm/objects/tests/property_fixture.h"
 
 namespace {
@@ -66,18 +67,7 @@ class FormTemplates : public PropertyTest {
                       0);
         }
         w->design_visit = 1;
-        w->sibling_next = w->sibling_prev = w;
-        w->parent = parent;
-        if (parent != nullptr) {
-            if (WindowRecord* first = parent->first_child) {
-                w->sibling_prev = first->sibling_prev;
-                w->sibling_next = first;
-                first->sibling_prev->sibling_next = w;
-                first->sibling_prev = w;
-            } else {
-                parent->first_child = w;
-            }
-        }
+        AppendChildObject(w, parent);
         return w;
     }
 

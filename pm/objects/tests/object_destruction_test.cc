@@ -12,6 +12,7 @@
 #include "pm/objects/modal_loop.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_types.h"
+#include "pm/objects/tests/object_records.h"
 
 namespace {
 
@@ -49,17 +50,7 @@ class ObjectDestruction : public ::testing::Test {
         WindowRecord* w = AllocWindowRecord();
         made_.push_back(w->id);
         SetObjectType(w, w->property_words, type);
-        w->sibling_next = w->sibling_prev = w;
-        w->parent = parent;
-        if (parent == nullptr) return w;
-        if (WindowRecord* first = parent->first_child) {
-            w->sibling_prev = first->sibling_prev;
-            w->sibling_next = first;
-            first->sibling_prev->sibling_next = w;
-            first->sibling_prev = w;
-        } else {
-            parent->first_child = w;
-        }
+        AppendChildObject(w, parent);
         return w;
     }
 };

@@ -11,6 +11,7 @@
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/property_block.h"
+#include "pm/objects/tests/object_records.h"
 
 namespace {
 
@@ -30,18 +31,7 @@ class ObjectTree : public ::testing::Test {
         SetObjectType(w, w->property_words, type);
         SetPropertyField(w->property_words, 38, tab_index);
         w->design_visit = 1;
-        w->sibling_next = w->sibling_prev = w;
-        w->parent = parent;
-        if (parent != nullptr) {
-            if (WindowRecord* first = parent->first_child) {
-                w->sibling_prev = first->sibling_prev;
-                w->sibling_next = first;
-                first->sibling_prev->sibling_next = w;
-                first->sibling_prev = w;
-            } else {
-                parent->first_child = w;
-            }
-        }
+        AppendChildObject(w, parent);
         return w;
     }
 

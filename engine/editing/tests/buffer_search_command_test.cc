@@ -108,28 +108,36 @@ TEST_F(BufferSearch, SparseMatchesPastUnreadBlocksKeepOffsetsAndLines) {
         for (int i = 0; i < length; ++i) text += random() % 3000 == 0 ? 'x' : "ab"[random() % 2];
         text += random() % 4 == 0 ? "\r\n" : "\n";
     }
-    Load(text);
-    for (const std::string pattern : {"x", "xa", "bx", "x\na", "ab\nabab", "xxxxx"}) {
+    Load(text, 0, true);
+    struct Case {
+        const char* pattern;
+        const char* options;
+    };
+    for (const Case c : {Case{"x", ""}, Case{"xa", ""}, Case{"bx", ""}, Case{"x\na", ""},
+                         Case{"ab\nabab", ""}, Case{"xxxxx", ""}, Case{"x", "U"},
+                         Case{"xa", "U"}, Case{"bx", "U"}}) {
+        const std::string pattern = c.pattern;
         GoLine(1);
-        std::vector<int64_t> lines;
-        int rc = NewBufferSearch(window_, pattern, "");
+        int rc = NewBufferSearch(window_, pattern, c.options);
         std::vector<int64_t> found;
         while (rc == 0 && found.size() < 1000) {
             const int64_t at = TheSearchState().match_offset;
             found.push_back(at);
             EXPECT_EQ(view_->line_number,
                       1 + std::count(text.begin(), text.begin() + at, '\n'))
-                << pattern << " at " << at;
+                << pattern << " " << c.options << " at " << at;
             rc = RepeatBufferSearch(window_, "", 0);
         }
         EXPECT_EQ(rc, kErrStringNotFound) << pattern;
-        EXPECT_EQ(found, Occurrences(text, pattern)) << pattern;
+        EXPECT_EQ(found, Occurrences(text, pattern)) << pattern << " " << c.options;
     }
     // An absent pattern reads back hardly any of the spilled blocks.
-    GoLine(1);
-    const int64_t reads = TextCache().stats().spill_reads;
-    EXPECT_EQ(NewBufferSearch(window_, "xyz", ""), kErrStringNotFound);
-    EXPECT_LT(TextCache().stats().spill_reads - reads, 5);
+    for (const Case c : {Case{"xyz", ""}, Case{"z[0-9]+", "U"}}) {
+        GoLine(1);
+        const int64_t reads = TextCache().stats().spill_reads;
+        EXPECT_EQ(NewBufferSearch(window_, c.pattern, c.options), kErrStringNotFound);
+        EXPECT_LT(TextCache().stats().spill_reads - reads, 5) << c.pattern;
+    }
 }
 
 TEST_F(BufferSearch, BackwardRepeatsFindThemInReverse) {

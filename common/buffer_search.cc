@@ -1,6 +1,8 @@
 #include "common/buffer_search.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <vector>
 
 #include "common/regex_state.h"
@@ -92,18 +94,88 @@ class Window {
 
 }  // namespace
 
+namespace {
+
+// The forward scan's carry: the (at most q) bytes just before the position, the first bytes of
+// the windows not tried yet that begin before it. Two buffers of 2q bytes: the carry and up to q
+// bytes joined after it in the current one, the next carry built in the other and taken by one
+// flip, so that a stretch scanned where a fault can stop it half way (PassStretch) leaves
+// either the old carry or the new one, never a mix.
+class ForwardCarry {
+  public:
+    ForwardCarry(const TextSearchTables& tables, const char* pattern, int32_t n)
+        : tables_(tables), pattern_(pattern), n_(n), q_(size_t(n) - 1), storage_(4 * q_ + 2) {}
+
+    // Joins the first bytes of a stretch to the carry and tries the windows that begin in the
+    // carry: the number of carry bytes before the start of such a match, or 0 for none.
+    size_t TryJoin(const uint8_t* bytes, size_t m) {
+        if (carry_ == 0) return 0;
+        uint8_t* join = Buffer(active_);
+        const size_t add = std::min(m, q_);
+        std::memcpy(join + carry_, bytes, add);
+        const int32_t at =
+            tables_.ScanForward(1, pattern_, n_, AsChars(join), int32_t(carry_ + add));
+        return at > 0 && size_t(at - 1) < carry_ ? carry_ - size_t(at - 1) : 0;
+    }
+
+    // A match that begins in the stretch: its 0-based offset, or -1.
+    int64_t FindIn(const uint8_t* bytes, size_t m) const {
+        if (m < size_t(n_)) return -1;
+        const int32_t at = tables_.ScanForward(1, pattern_, n_, AsChars(bytes), int32_t(m));
+        return at > 0 ? at - 1 : -1;
+    }
+
+    // The carry becomes the last q bytes of the carry followed by the stretch.
+    void CarryOver(const uint8_t* bytes, size_t m) {
+        uint8_t* next = Buffer(1 - active_);
+        size_t size = q_;
+        if (m >= q_) {
+            std::memcpy(next, bytes + (m - q_), q_);
+        } else {
+            const size_t keep = std::min(carry_, q_ - m);
+            std::memcpy(next, Buffer(active_) + (carry_ - keep), keep);
+            std::memcpy(next + keep, bytes, m);
+            size = keep + m;
+        }
+        // The copies above may read pages that fault; the flip must not be seen before them.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        carry_ = size;
+        active_ = 1 - active_;
+    }
+
+    // For GotoPassing: a stretch outside memory is passed when no window that begins in the
+    // carry or in it can match; the carry then moves past it.
+    static int PassStretch(void* context, const uint8_t* bytes, size_t m) {
+        auto* carry = static_cast<ForwardCarry*>(context);
+        if (carry->TryJoin(bytes, m) != 0 || carry->FindIn(bytes, m) >= 0) return 0;
+        carry->CarryOver(bytes, m);
+        return 1;
+    }
+
+  private:
+    uint8_t* Buffer(int which) { return storage_.data() + size_t(which) * (2 * q_ + 1); }
+
+    const TextSearchTables& tables_;
+    const char* pattern_;
+    const int32_t n_;
+    const size_t q_;
+    std::vector<uint8_t> storage_;
+    size_t carry_ = 0;
+    int active_ = 0;
+};
+
+}  // namespace
+
 int SearchBufferForward(const TextSearchTables& tables, const RegexTextCallbacks& text,
                         const char* pattern, int32_t n) {
     if (n <= 0 || !tables.Ready(n, 1)) return kNotFound;
-    const size_t q = size_t(n) - 1;
     // The text is read a stretch in memory at a time (the rest of a block from the position).
     // Every window wholly inside a stretch is tried by one scan of it; the windows that begin in
     // the last q bytes of a stretch reach into the next, so those bytes are carried over and
     // tried joined with the next stretch's first bytes. Line ends are bytes like any other.
-    // Invariant at the top of the loop: `carry` holds the (at most q) bytes just before the
-    // position, the first bytes of the windows not tried yet that begin before it.
-    std::vector<uint8_t> carry;
-    carry.reserve(2 * q);
+    // Where the source can pass a stretch outside memory unread, the same tries run over it
+    // where it lies, and it is read in only when they find a match in it.
+    ForwardCarry carry(tables, pattern, n);
     for (;;) {
         const uint8_t* cur = nullptr;
         const uint8_t* lineLimit = nullptr;
@@ -111,29 +183,20 @@ int SearchBufferForward(const TextSearchTables& tables, const RegexTextCallbacks
         if (text.GetPointers(text.context, &cur, &lineLimit, &memoryLimit) != 0) return kNotFound;
         const uint8_t* end = memoryLimit ? memoryLimit : lineLimit;
         const size_t m = size_t(end - cur);
-        const size_t before = carry.size();
-        carry.insert(carry.end(), cur, cur + std::min(m, q));
-        if (before > 0) {
-            const int32_t at = tables.ScanForward(1, pattern, n, AsChars(carry.data()),
-                                                  int32_t(carry.size()));
-            // A match that begins in the stretch is found by its own scan below.
-            if (at > 0 && size_t(at - 1) < before) {
-                const int32_t back = int32_t(before - size_t(at - 1));
-                return text.MoveBack(text.context, -back) == 0 ? kFound : kNotFound;
-            }
+        // A match that begins in the stretch is found by its own scan below.
+        if (const size_t back = carry.TryJoin(cur, m); back != 0) {
+            return text.MoveBack(text.context, -int32_t(back)) == 0 ? kFound : kNotFound;
         }
-        if (m >= size_t(n)) {
-            const int32_t at = tables.ScanForward(1, pattern, n, AsChars(cur), int32_t(m));
-            if (at > 0) return text.GotoPosition(text.context, cur + at - 1) == 0 ? kFound : kNotFound;
+        if (const int64_t at = carry.FindIn(cur, m); at >= 0) {
+            return text.GotoPosition(text.context, cur + at) == 0 ? kFound : kNotFound;
         }
-        // The windows still untried begin in the last q bytes read.
-        if (m >= q) {
-            carry.assign(end - q, end);
-        } else if (carry.size() > q) {
-            carry.erase(carry.begin(), carry.end() - int64_t(q));
-        }
+        carry.CarryOver(cur, m);
         // On to the next stretch; a source that cannot move past this one has no more text.
-        if (text.GotoPosition(text.context, end) != 0) return kNotFound;
+        const int moved = text.GotoPassing != nullptr && memoryLimit != nullptr
+                              ? text.GotoPassing(text.context, end, ForwardCarry::PassStretch,
+                                                 &carry)
+                              : text.GotoPosition(text.context, end);
+        if (moved != 0) return kNotFound;
         if (m == 0) {
             const uint8_t* next = nullptr;
             if (text.GetPointers(text.context, &next, &lineLimit, &memoryLimit) != 0 || next == cur)

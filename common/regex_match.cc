@@ -196,9 +196,19 @@ class Search {
             return NextSegment();
         }
         const uint8_t* q = FindFirstMember(seg_end_, memory);
-        if (cb_.GotoPosition(ctx_, q ? q : memory) != 0) return false;
+        // Past the text in memory, a source that can pass stretches unread passes those
+        // without a candidate.
+        const int rc = q == nullptr && cb_.GotoPassing
+                           ? cb_.GotoPassing(ctx_, memory, PassWithoutCandidate, this)
+                           : cb_.GotoPosition(ctx_, q ? q : memory);
+        if (rc != 0) return false;
         Refresh();
         return true;
+    }
+    // For GotoPassing: 1 when no byte of the stretch can begin a match. Only reads.
+    static int PassWithoutCandidate(void* context, const uint8_t* bytes, size_t count) {
+        const auto* self = static_cast<const Search*>(context);
+        return self->FindFirstMember(bytes, bytes + count) == nullptr ? 1 : 0;
     }
 
     int Candidates() {

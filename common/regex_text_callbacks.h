@@ -8,6 +8,7 @@
 // called for the programs and directions that do not need them (see each slot).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct RegexTextCallbacks {
@@ -61,6 +62,15 @@ struct RegexTextCallbacks {
     int (*LineAdjust)(void* context, int32_t k) = nullptr;
     int (*NextLineStart)(void* context, int32_t n) = nullptr;  // returns the lines moved
     int (*PrevLines)(void* context, int32_t n) = nullptr;
+    // Optional, forward plain-text search only: GotoPosition to `p`, the end of the text
+    // directly in memory, where each stretch after it that is not in memory is first offered
+    // to `scan` as it lies in the source's backing store (under a guard against unreadable
+    // pages: `scan` may only read and compute, never allocate or lock). A stretch it answers 1
+    // for is passed unread and the next one offered; the position ends on the first byte of
+    // the first stretch not passed. Null: GotoPosition is used.
+    int (*GotoPassing)(void* context, const uint8_t* p,
+                       int (*scan)(void* scan_context, const uint8_t* bytes, size_t count),
+                       void* scan_context) = nullptr;
     // 22: set when the text is fixed-length records without line-end characters; characters
     // are then tested with CharAllowed.
     uint8_t record_text = 0;

@@ -69,6 +69,9 @@ int GetPointersForward(void*, const uint8_t** cur, const uint8_t** line_end,
     NXPOSGETPOINTERS(cur, line_end, block_end);
     return 0;
 }
+int GotoPassingForward(void*, const uint8_t* p, OsViewScan scan, void* scan_context) {
+    return PosGotoPassing(p, scan, scan_context);
+}
 int PeekForward(void*, int32_t n) {
     return PosPeekChar(n);
 }
@@ -137,6 +140,7 @@ RegexTextCallbacks BindSearchText(int32_t direction, bool record_text) {
         text.GetPointers = GetPointersForward;
         text.PeekChar = PeekForward;
         text.GotoPosition = GotoForward;
+        text.GotoPassing = GotoPassingForward;
         text.MoveRelative = Skip;
         text.SeekLineEnd = SeekLineEndForward;
         text.SeekLineStart = SeekLineStartForward;

@@ -529,6 +529,30 @@ void BlockCache::PrefetchBlock(int32_t index) {
     spill_.Prefetch(e.copy, size - table, table);
 }
 
+namespace {
+
+int CopyHeader(void* out, const uint8_t* bytes, size_t count) {
+    std::memcpy(out, bytes, count);
+    return 0;
+}
+
+}  // namespace
+
+int BlockCache::ScanSpilledText(int32_t index, OsViewScan scan, void* context,
+                                uint8_t (&header)[kBlockHeaderSize]) {
+    const BlockEntry& e = Entry(index);
+    if (e.resident() || !IsSpillCopy(e.copy) || e.unsplit() || e.byte_count == 0) return -1;
+    if (spill_.Scan(e.copy, 0, kBlockHeaderSize, CopyHeader, header) != 0) return -1;
+    // The header must agree with the entry, as a load would find it.
+    const BlockImage image(header, sizes_.area_size);
+    if (image.attribute_shift() > 1 ||
+        image.entry_count() != int32_t(e.line_count()) + (image.continues() ? 1 : 0) ||
+        kBlockHeaderSize + int64_t(e.byte_count) > sizes_.image_size) {
+        return -1;
+    }
+    return spill_.Scan(e.copy, kBlockHeaderSize, int32_t(e.byte_count), scan, context);
+}
+
 void BlockCache::TouchBlockNode(int32_t index) {
     BlockNode* node = Entry(index).node;
     const bool again = last_used_ != index;

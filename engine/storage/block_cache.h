@@ -151,6 +151,14 @@ class BlockCache {
     // in its spill slot, so that a load or read of the block soon after finds them in the
     // processor's cache. A hint only: nothing is loaded, moved or counted.
     void PrefetchBlock(int32_t index);
+    // For a block whose text lies only in its spill slot (not resident, split into lines):
+    // runs `scan` over the text where it lies in the spill file's view, without loading the
+    // block, and fills `header` with the slot's image header (the continuation flag and the
+    // entry count a walk past the block needs). The scan's answer, or -1 when the block is
+    // not such a block or its bytes cannot be read there (loading it then reports why).
+    // os_file_map.h says what `scan` may do.
+    int ScanSpilledText(int32_t index, OsViewScan scan, void* context,
+                        uint8_t (&header)[kBlockHeaderSize]);
     // Evicts the least recently used node and hands it over, still counted; 0 or an error
     // (-2029 when nothing is resident; a spill write error leaves the node resident).
     int EvictBlock(BlockNode** out);

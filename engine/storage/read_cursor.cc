@@ -118,8 +118,38 @@ void StepToEntryOf(ReadCursor& c, int64_t t) {
     }
 }
 
-// Forward to offset `t` (counted from the current block's text; may lie past it).
-int MoveForward(ReadCursor& c, int64_t t, Stop stop) {
+// What a move offers the blocks it would enter at their first byte (see PosGotoPassing).
+struct PassScan {
+    OsViewScan scan = nullptr;
+    void* context = nullptr;
+};
+
+// Walks the cursor's counts past the blocks after its own that `pass` lets it pass unread, as
+// the move would have counted them reading them: for each, the line number at its last entry
+// and its offset; `next` and `continues`/`bytes` (of the block before `next`) follow. Stops at
+// the buffer's last block (the cursor must end in a block) and where the stop callback asks.
+int PassBlocks(ReadCursor& c, const PassScan& pass, int32_t* next, bool* continues,
+               int32_t* bytes) {
+    for (;;) {
+        const BlockEntry& e = c.cache->Entry(*next);
+        if (e.next < 0) return 0;
+        // The block after this one is asked for while this one is scanned, as a move does.
+        c.cache->PrefetchBlock(e.next);
+        uint8_t header[kBlockHeaderSize];
+        if (c.cache->ScanSpilledText(*next, pass.scan, pass.context, header) != 1) return 0;
+        if (int rc = AskStop(Stop::kAsk); rc < 0) return rc;
+        const BlockImage image(header, 0);
+        c.line_number += (*continues ? 0 : 1) + image.entry_count() - 1;
+        c.block_offset += *bytes;
+        *continues = image.continues();
+        *bytes = int32_t(e.byte_count);
+        *next = e.next;
+    }
+}
+
+// Forward to offset `t` (counted from the current block's text; may lie past it). With `pass`,
+// blocks entered at their first byte may be passed unread (PosGotoPassing).
+int MoveForward(ReadCursor& c, int64_t t, Stop stop, const PassScan* pass = nullptr) {
     if (t < c.line_end) {
         c.cur = int32_t(t);
         return 0;
@@ -134,15 +164,23 @@ int MoveForward(ReadCursor& c, int64_t t, Stop stop) {
         }
         int rc = AskStop(stop);
         if (rc < 0) return rc;
-        const bool continues = c.continues;
-        const int32_t next = c.cache->Entry(c.block_index).next;
+        bool continues = c.continues;
+        int32_t next = c.cache->Entry(c.block_index).next;
         if (next < 0) {
             c.cur = c.line_end;
             return kPosEndOfBuffer;
         }
-        const int32_t old_bytes = c.block_end;
-        rc = Fetch(c, next);
+        int32_t old_bytes = c.block_end;
+        const int32_t line_number = c.line_number;
+        const int64_t block_offset = c.block_offset;
+        if (pass != nullptr && t == old_bytes) {
+            rc = PassBlocks(c, *pass, &next, &continues, &old_bytes);
+            t = old_bytes;  // still the first byte of `next`
+        }
+        if (rc >= 0) rc = Fetch(c, next);
         if (rc < 0) {
+            c.line_number = line_number;
+            c.block_offset = block_offset;
             Revalidate(c);
             return rc;
         }
@@ -414,6 +452,11 @@ void NXPOSGETLINEPOINTERS(const uint8_t** cur, const uint8_t** line_start, const
 
 int NXPOSRELPGOTO(const uint8_t* target) {
     return MoveForward(g_cursor, PointerOffset(g_cursor, target), Stop::kAsk);
+}
+
+int PosGotoPassing(const uint8_t* target, OsViewScan scan, void* context) {
+    const PassScan pass{scan, context};
+    return MoveForward(g_cursor, PointerOffset(g_cursor, target), Stop::kAsk, &pass);
 }
 
 int32_t NXPOSNEXTBOL(int32_t n) {

@@ -37,6 +37,7 @@
 #include <cstdint>
 
 #include "engine/storage/line_position.h"
+#include "platform/os/os_file_map.h"
 
 class BlockCache;
 struct BlockNode;
@@ -99,6 +100,13 @@ void NXPOSGETLINEPOINTERS(const uint8_t** cur, const uint8_t** line_start, const
 int NXPOSRELPGOTO(const uint8_t* target);
 // To the start of the line n lines further (n <= 0: -n lines up). The lines moved, negative
 // when moving back; fewer than asked at the ends.
+// NXPOSRELPGOTO for a target at the end of the cursor's block: each block after it that lies
+// only in the spill file is first offered to `scan`, run over its text where it lies there
+// (BlockCache::ScanSpilledText; os_file_map.h says what `scan` may do). A block it answers 1
+// for is passed without being read in, and the next one is offered; the move ends on the first
+// byte of the first block not passed. The buffer's last block is never passed. For a scan that
+// rejects whole blocks (a search that cannot match in them) without the cost of loading them.
+int PosGotoPassing(const uint8_t* target, OsViewScan scan, void* context);
 int32_t NXPOSNEXTBOL(int32_t n);
 // 1 when cur + n is the end of a line record that does not go on in the next block; 0 inside;
 // -2503 past the buffer's end.

@@ -107,6 +107,13 @@ void SpillFile::Prefetch(int64_t slot, int32_t from, int32_t count) const {
     for (int64_t at = start; at < end; at += kPrefetchStride) __builtin_prefetch(view_.base + at);
 }
 
+int SpillFile::Scan(int64_t slot, int32_t from, int32_t count, OsViewScan scan, void* context) {
+    const int64_t start = slot + from;
+    const int64_t end = start + count;
+    if (slot < 0 || from < 0 || count < 0 || end > written_end_ || !ViewCovers(end)) return -1;
+    return OsScanFileView(view_, start, size_t(count), scan, context);
+}
+
 void SpillFile::FreeSlot(int64_t slot) {
     if (slot >= 0) free_slots_.push_back(slot);
 }

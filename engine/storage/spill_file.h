@@ -61,6 +61,12 @@ class SpillFile {
     // view already covers them: a hint that starts a later Read early. Never faults.
     void Prefetch(int64_t slot, int32_t from, int32_t count) const;
 
+    // Runs `scan` over bytes [from, from + count) of the slot's image where they lie in the
+    // view, under the view's guard (os_file_map.h says what `scan` may do): its answer, or -1
+    // when the view does not cover them or a page of them cannot be read (a Read of them then
+    // reports the failure).
+    int Scan(int64_t slot, int32_t from, int32_t count, OsViewScan scan, void* context);
+
     void FreeSlot(int64_t slot);
 
     // For tests: new slots start at `end` of an already created file, as if it held that

@@ -74,14 +74,33 @@ void OsUnmapFileView(OsFileView* view) {
     view->length = 0;
 }
 
-bool OsCopyFromFileView(const OsFileView& view, int64_t offset, void* out, size_t count) {
-    if (offset < 0 || offset + int64_t(count) > view.length) return false;
+namespace {
+
+// Runs `body` with the view's faults turned into a false answer. `body` must hold no resource a
+// jump out of it would leave held (no allocation, no lock, no object with a destructor).
+template <typename Body>
+bool Guarded(Body&& body) {
     if (sigsetjmp(t_copy_fault, 0) != 0) return false;
     t_copying = 1;
-    // The fences keep the copy between the two stores, as the handler sees them.
+    // The fences keep the body between the two stores, as the handler sees them.
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    std::memcpy(out, view.base + offset, count);
+    body();
     std::atomic_signal_fence(std::memory_order_seq_cst);
     t_copying = 0;
     return true;
+}
+
+}  // namespace
+
+bool OsCopyFromFileView(const OsFileView& view, int64_t offset, void* out, size_t count) {
+    if (offset < 0 || offset + int64_t(count) > view.length) return false;
+    return Guarded([&] { std::memcpy(out, view.base + offset, count); });
+}
+
+int OsScanFileView(const OsFileView& view, int64_t offset, size_t count, OsViewScan scan,
+                   void* context) {
+    if (offset < 0 || offset + int64_t(count) > view.length) return -1;
+    int answer = -1;
+    if (!Guarded([&] { answer = scan(context, view.base + offset, count); })) return -1;
+    return answer;
 }

@@ -1,11 +1,13 @@
 #include "engine/editing/buffer_search_command.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "common/error_codes.h"
 #include "engine/editing/view_points.h"
+#include "engine/storage/block_cache.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/text_storage.h"
 #include "text_view_fixture.h"
@@ -92,6 +94,50 @@ TEST_F(BufferSearch, MatchesAcrossSpilledBlocksAgreeWithAPlainFind) {
     }
     GoLine(1);
     EXPECT_EQ(AllMatches("aabba", "R"), Occurrences(text, "aabba"));
+}
+
+// Rare matches: most blocks hold none and are passed where they lie in the spill file without
+// being read back; the matches found after them must have the offsets and line numbers a
+// block-by-block walk gives, also where a match straddles a passed block's edge.
+TEST_F(BufferSearch, SparseMatchesPastUnreadBlocksKeepOffsetsAndLines) {
+    SetCacheSize(0);
+    std::mt19937 random(56);
+    std::string text;
+    while (text.size() < 120000) {
+        const int length = int(random() % 40);
+        for (int i = 0; i < length; ++i) text += random() % 3000 == 0 ? 'x' : "ab"[random() % 2];
+        text += random() % 4 == 0 ? "\r\n" : "\n";
+    }
+    Load(text, 0, true);
+    struct Case {
+        const char* pattern;
+        const char* options;
+    };
+    for (const Case c : {Case{"x", ""}, Case{"xa", ""}, Case{"bx", ""}, Case{"x\na", ""},
+                         Case{"ab\nabab", ""}, Case{"xxxxx", ""}, Case{"x", "U"},
+                         Case{"xa", "U"}, Case{"bx", "U"}}) {
+        const std::string pattern = c.pattern;
+        GoLine(1);
+        int rc = NewBufferSearch(window_, pattern, c.options);
+        std::vector<int64_t> found;
+        while (rc == 0 && found.size() < 1000) {
+            const int64_t at = TheSearchState().match_offset;
+            found.push_back(at);
+            EXPECT_EQ(view_->line_number,
+                      1 + std::count(text.begin(), text.begin() + at, '\n'))
+                << pattern << " " << c.options << " at " << at;
+            rc = RepeatBufferSearch(window_, "", 0);
+        }
+        EXPECT_EQ(rc, kErrStringNotFound) << pattern;
+        EXPECT_EQ(found, Occurrences(text, pattern)) << pattern << " " << c.options;
+    }
+    // An absent pattern reads back hardly any of the spilled blocks.
+    for (const Case c : {Case{"xyz", ""}, Case{"z[0-9]+", "U"}}) {
+        GoLine(1);
+        const int64_t reads = TextCache().stats().spill_reads;
+        EXPECT_EQ(NewBufferSearch(window_, c.pattern, c.options), kErrStringNotFound);
+        EXPECT_LT(TextCache().stats().spill_reads - reads, 5) << c.pattern;
+    }
 }
 
 TEST_F(BufferSearch, BackwardRepeatsFindThemInReverse) {

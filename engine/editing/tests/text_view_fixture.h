@@ -83,7 +83,9 @@ class TextViewTest : public ::testing::Test {
     }
 
     // Loads the text and puts the view on line 1, row 0, column 0.
-    void Load(const std::string& text, int32_t record_length = 0) {
+    // With `read_all`, the whole file is read at once: no block stays backed by the file, so
+    // the blocks evicted from a small cache lie in the spill file.
+    void Load(const std::string& text, int32_t record_length = 0, bool read_all = false) {
         if (buffer_->undo.cache != nullptr) FreeUndoChain(buffer_->undo);
         FreeBufferText(TextCache(), store_);
         store_ = TextStore{};
@@ -95,7 +97,9 @@ class TextViewTest : public ::testing::Test {
         close(fd);
         store_.source_handle = open(path.c_str(), O_RDONLY);
         LinePosition line;
-        ASSERT_EQ(LoadBufferFile(TextCache(), &line, store_, {}), 0);
+        LoadOptions options;
+        options.read_all = read_all;
+        ASSERT_EQ(LoadBufferFile(TextCache(), &line, store_, options), 0);
         AttachBufferText(buffer_, &store_);
         GoLine(1);
     }

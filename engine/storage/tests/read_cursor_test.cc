@@ -1,6 +1,7 @@
 #include "engine/storage/read_cursor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "line_test_fixture.h"
@@ -278,6 +279,65 @@ TEST_F(CursorTest, ForwardSkipsLandOnTheModelsByteAndLine) {
             ASSERT_EQ(PosQOffset(), to) << from << " + " << to - from;
             ASSERT_EQ(PosQLineNumber(), line_of(to)) << from << " + " << to - from;
         }
+    }
+}
+
+// Passing blocks unread from a block's end: each passed block's bytes, as the scan sees them in
+// the spill file, are the model's bytes there, and the cursor lands on the first byte of the
+// first block not passed with the model's offset and line number (lines running over several
+// blocks included).
+TEST_F(CursorTest, PassingUnreadBlocksLandsOnTheModelsByteAndLine) {
+    std::mt19937 rng(57);
+    for (const char* eol : {"\n", "\r\n"}) {
+        std::string text;
+        while (text.size() < size_t(12 * S)) {
+            const uint32_t roll = rng() % 40;
+            const size_t length = roll == 0 ? S + rng() % (2 * S) : roll < 4 ? 0 : rng() % 120;
+            for (size_t i = 0; i < length; ++i) text += char('a' + rng() % 26);
+            text += eol;
+        }
+        const LineModel m(text);
+        LoadOptions read_all;
+        read_all.read_all = true;  // no block is backed by the file: evicted ones are spilled
+        ASSERT_EQ(Load(text, read_all), 0);
+        struct Pass {
+            const std::string* text;
+            int64_t offset;  // of the next block offered
+            int left;        // blocks still to pass
+            int offered;
+            static int Scan(void* context, const uint8_t* bytes, size_t count) {
+                auto* p = static_cast<Pass*>(context);
+                ++p->offered;
+                if (p->left == 0) return 0;
+                if (std::memcmp(bytes, p->text->data() + p->offset, count) != 0) return 0;
+                --p->left;
+                p->offset += int64_t(count);
+                return 1;
+            }
+        };
+        int passed_any = 0;
+        for (int trial = 0; trial < 60; ++trial) {
+            Churn();  // most blocks back in the spill file
+            const int64_t from = int64_t(rng() % uint64_t(text.size()));
+            const int32_t n = m.LineAt(from);
+            ASSERT_EQ(PosGotoLineByte(cache_, from - m.offsets[size_t(n)], Line(n), store_), 0);
+            const uint8_t *cur, *line_end, *block_end;
+            NXPOSGETPOINTERS(&cur, &line_end, &block_end);
+            const int64_t end = from + (block_end - cur);
+            Pass pass{&text, end, int(rng() % 4), 0};
+            const int want_left = pass.left;
+            const int rc = PosGotoPassing(block_end, Pass::Scan, &pass);
+            if (end == int64_t(text.size())) {
+                EXPECT_EQ(rc, kPosEndOfBuffer);
+                continue;
+            }
+            ASSERT_EQ(rc, 0) << from;
+            passed_any += want_left - pass.left;
+            EXPECT_EQ(PosQOffset(), pass.offset) << from;
+            EXPECT_EQ(PosQLineNumber(), m.LineAt(pass.offset)) << from;
+            EXPECT_EQ(PosPeekChar(0), uint8_t(text[size_t(pass.offset)])) << from;
+        }
+        EXPECT_GT(passed_any, 20) << "too few blocks were passed to test anything";
     }
 }
 

@@ -53,7 +53,8 @@ TEST(SpillFileTest, ReadsGiveWhatWasWrittenLastWhereverTheSlotLies) {
 }
 
 // A file cut short behind the cache's back (what a failing device looks like): the read fails
-// with an error, as a read call would, and the process goes on.
+// with an error, as a read call would, and the process goes on; so does a scan of the slot
+// where it lies, stopped by the fault half way.
 TEST(SpillFileTest, ASlotTheFileNoLongerHoldsFailsToRead) {
     TempDir dir;
     SpillFile spill;
@@ -68,6 +69,21 @@ TEST(SpillFileTest, ASlotTheFileNoLongerHoldsFailsToRead) {
     EXPECT_EQ(spill.Read(2 * kSlot, got.data(), kSlot), kErrReadingFile);
     ASSERT_EQ(spill.Read(0, got.data(), kSlot), 0);
     EXPECT_EQ(got, Image(0));
+
+    struct Sum {
+        static int Bytes(void* context, const uint8_t* bytes, size_t count) {
+            auto* sum = static_cast<uint64_t*>(context);
+            for (size_t i = 0; i < count; ++i) *sum += bytes[i];
+            return 1;
+        }
+    };
+    uint64_t sum = 0;
+    EXPECT_EQ(spill.Scan(0, 0, kSlot, Sum::Bytes, &sum), 1);
+    uint64_t want = 0;
+    for (uint8_t b : Image(0)) want += b;
+    EXPECT_EQ(sum, want);
+    EXPECT_EQ(spill.Scan(0, kSlot / 2, kSlot, Sum::Bytes, &sum), -1);  // half past the end
+    EXPECT_EQ(spill.Scan(2 * kSlot, 0, kSlot, Sum::Bytes, &sum), -1);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "engine/macro/key_builtins.h"
 #include "engine/macro/key_command_builtin.h"
 #include "engine/macro/lexer_file_builtin.h"
+#include "engine/macro/macro_timer_cells.h"
 #include "engine/macro/modal_form_cells.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/name_match_builtins.h"
@@ -443,7 +444,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {382, "undo_status", "b", CellOwner::kEditing, OpUndoStatus},
     {383, "macro_recording", "b", CellOwner::kEditing, OpMacroRecording},
     {384, "object_384", "*", CellOwner::kObjectModel, OpIllegal},
-    {385, "object_385", "*", CellOwner::kObjectModel, OpIllegal},
+    {385, "start_macro_timer", "b", CellOwner::kObjectModel, OpStartMacroTimer},
     {386, "free_window_number", "", CellOwner::kEditing, OpFreeWindowNumber},
     {387, "process_id", "", CellOwner::kEditing, OpProcessId},
     {388, "object_388", "*", CellOwner::kObjectModel, OpIllegal},
@@ -475,8 +476,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {414, "spell_add_word", "b", CellOwner::kEditing, OpSpellAddWord},
     {415, "spell_add_history", "b", CellOwner::kEditing, OpSpellAddHistory},
     {416, "spell_save", "b", CellOwner::kEditing, OpSpellSave},
-    {417, "object_417", "*", CellOwner::kObjectModel, OpIllegal},
-    {418, "object_418", "*", CellOwner::kObjectModel, OpIllegal},
+    {417, "kill_macro_timer", "b", CellOwner::kObjectModel, OpKillMacroTimer},
+    {418, "idle_time_text", "b", CellOwner::kObjectModel, OpIdleTimeText},
     {419, "object_419", "*", CellOwner::kObjectModel, OpIllegal},
     {420, "object_420", "*", CellOwner::kObjectModel, OpIllegal},
     {421, "object_421", "*", CellOwner::kObjectModel, OpIllegal},

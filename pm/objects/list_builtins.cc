@@ -14,6 +14,7 @@
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/names_table.h"
+#include "platform/pm/window.h"
 #include "pm/frontend/font_services.h"
 #include "pm/frontend/font_translation.h"
 #include "pm/objects/object_roles.h"
@@ -108,6 +109,7 @@ std::string FaceName(ValueMemory* vm, int32_t cell) {
 // The type bits of a face for the checks, with the other platform's names translated first
 // when screen fonts are asked for.
 uint32_t FaceTypeFlags(ValueMemory* vm, int32_t face_cell, int32_t bits) {
+    if (!pm::IsInitialized()) return 0;  // no window system, no fonts
     char face[kFaceNameBytes] = {};
     const std::string name = FaceName(vm, face_cell);
     std::memcpy(face, name.data(), name.size());
@@ -192,6 +194,7 @@ int FontListBuiltin(Interpreter& in, int32_t argc) {
     ViewFiller filler(vm);
     if (!filler.HasView()) return HaltValueError(vm, kErrNotAllowedOnObject);
     const std::string face = argc >= 2 ? FaceName(vm, cells[1]) : std::string();
+    if (!pm::IsInitialized()) return filler.Finish();  // no window system, no fonts
     EnumFontNames(uint32_t(bits & kFontListFlags), face.empty() ? nullptr : face.c_str(),
                   &InsertFontName, &filler);
     return filler.Finish();

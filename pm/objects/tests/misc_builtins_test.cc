@@ -252,8 +252,8 @@ TEST_F(MiscBuiltins, KeyStringsStandForEventCodes) {
         {0, ""},
         {65, "A"},
         {0x1234, "\x34\x12"},
-        // Shift+Left: no character of its own, so its low byte, then the low 16 bits.
-        {65747, std::string("\xD3\xD3\x00", 3)},
+        // Shift+Left: the character of its key (the keypad's "4"), then the low 16 bits.
+        {65747, std::string("4\xD3\x00", 3)},
     };
     for (const Case& c : cases) {
         const std::string text = EventCodeToKeyString(c.code);

@@ -18,18 +18,10 @@
 
 namespace {
 
-constexpr int32_t kDefaultAttributes = 0x10;  // D
-constexpr int32_t kDefaultOptions = kListPrefix;
 constexpr size_t kResultMax = kLstrWorkSize;  // longer paths are refused, never cut
 
 // Result of one step of a listing.
 constexpr int32_t kEndLeaveRc = 1;
-
-struct ParsedOptions {
-    int32_t attributes = kDefaultAttributes;
-    int32_t options = kDefaultOptions;
-    std::string file_pattern;
-};
 
 // A letter's attribute bit (or option bit with *is_option); false for another letter.
 bool OptionLetter(char letter, int32_t* bit, bool* is_option) {
@@ -50,41 +42,6 @@ bool OptionLetter(char letter, int32_t* bit, bool* is_option) {
         }
     }
     return false;
-}
-
-// Blank-separated words (double quotes group); "+LETTERS" sets, "-LETTERS" clears, any other
-// word is the file pattern (the last one wins). 0 or -3030.
-int32_t ParseFileMatchOptions(std::string_view text, ParsedOptions* out) {
-    size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && text[at] == ' ') ++at;
-        if (at >= text.size()) break;
-        std::string word;
-        if (text[at] == '"') {
-            const size_t close = text.find('"', at + 1);
-            const size_t end = close == std::string_view::npos ? text.size() : close;
-            word = std::string(text.substr(at + 1, end - at - 1));
-            at = end + 1;
-            out->file_pattern = word;
-            continue;
-        }
-        const size_t end = std::min(text.find(' ', at), text.size());
-        word = std::string(text.substr(at, end - at));
-        at = end;
-        if ((word[0] == '+' || word[0] == '-') && word.size() > 1) {
-            const bool set = word[0] == '+';
-            for (size_t i = 1; i < word.size(); ++i) {
-                int32_t bit = 0;
-                bool is_option = false;
-                if (!OptionLetter(word[i], &bit, &is_option)) return kErrInvalidOption;
-                int32_t& target = is_option ? out->options : out->attributes;
-                target = set ? (target | bit) : (target & ~bit);
-            }
-        } else {
-            out->file_pattern = word;
-        }
-    }
-    return 0;
 }
 
 size_t NameStart(const std::string& path) {
@@ -281,6 +238,40 @@ class Listing {
 };
 
 }  // namespace
+
+int32_t ParseFileMatchOptions(std::string_view text, ParsedOptions* out) {
+    size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && text[at] == ' ') ++at;
+        if (at >= text.size()) break;
+        std::string word;
+        if (text[at] == '"') {
+            const size_t close = text.find('"', at + 1);
+            const size_t end = close == std::string_view::npos ? text.size() : close;
+            word = std::string(text.substr(at + 1, end - at - 1));
+            at = end + 1;
+            out->file_pattern = word;
+            continue;
+        }
+        const size_t end = std::min(text.find(' ', at), text.size());
+        word = std::string(text.substr(at, end - at));
+        at = end;
+        if ((word[0] == '+' || word[0] == '-') && word.size() > 1) {
+            const bool set = word[0] == '+';
+            for (size_t i = 1; i < word.size(); ++i) {
+                int32_t bit = 0;
+                bool is_option = false;
+                if (!OptionLetter(word[i], &bit, &is_option)) return kErrInvalidOption;
+                int32_t& target = is_option ? out->options : out->attributes;
+                target = set ? (target | bit) : (target & ~bit);
+            }
+        } else {
+            out->file_pattern = word;
+        }
+    }
+    return 0;
+}
+
 
 std::string LongListingLine(const std::string& path, int64_t size, int32_t attributes,
                             int32_t year, int32_t month, int32_t day, int32_t hour,

@@ -56,6 +56,17 @@ inline constexpr int32_t kListDirectoriesOnly = 0x8;
 inline constexpr int32_t kListBlankFirst = 0x40;
 inline constexpr int32_t kListNamesOnly = 0x80;
 
+// The option words of a listing or a file-match argument: blank-separated words (double quotes
+// group); "+LETTERS" sets, "-LETTERS" clears attribute or option letters, any other word is the
+// file pattern (the last one wins). Attributes start as D, options as P.
+struct ParsedOptions {
+    int32_t attributes = 0x10;
+    int32_t options = kListPrefix;
+    std::string file_pattern;
+};
+// 0 or -3030 "Invalid option" for a letter that is neither.
+int32_t ParseFileMatchOptions(std::string_view text, ParsedOptions* out);
+
 // Built-in 94: count byte; (file pattern with options [, state]). State 1 ends every listing
 // and starts one; 2 ends the innermost listing; 0 returns the next name; 3 starts a listing
 // inside the open ones; any other state adds a directory level to the innermost listing. Pushes

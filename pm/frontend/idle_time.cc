@@ -38,7 +38,15 @@ int NXRESETIDLE(int) {
 
 uint32_t IdleMilliseconds() {
     if (!g_idle.input_seen || !pm::IsInitialized()) return 0;
-    return pm::GetCurrentTime() - g_idle.last_input_time;
+    return pm::QueryMsgTime() - g_idle.last_input_time;
+}
+
+int NXQIDLE() {
+    return int(IdleMilliseconds());
+}
+
+void ResetIdleReference() {
+    g_idle = {};
 }
 
 void PumpMessages(Interpreter* in, const std::function<bool()>& stop, bool stop_at_input) {

@@ -16,8 +16,14 @@ const IdleReference& Idle();
 // Marks input as seen and takes the time of the message fetched last as the time of the last
 // input. 0. (The argument is the export's window word; it is not used.)
 int NXRESETIDLE(int);
-// Milliseconds since the last input (0 before any input was seen).
+// Milliseconds from the last input to the message taken from the queue most recently (0
+// before any input was seen). The time of that message, not the clock: a macro that runs long
+// reads the idle time of the moment its message came.
 uint32_t IdleMilliseconds();
+// The same as an export (API slot 281).
+int NXQIDLE();
+// Forgets the input seen (tests that start again).
+void ResetIdleReference();
 
 // Runs pending messages until `stop` (when given) answers true, no message is left, or the
 // break key is reported while break checking is on. With `stop_at_input` a key press or a

@@ -410,6 +410,10 @@ void FrontEndMacroHost::ReleaseMouseCapture() {
                                                                 : nullptr);
 }
 
+void FrontEndMacroHost::KillFailingMacroTimer() {
+    StopRunningMacroTimer();
+}
+
 std::string FrontEndMacroHost::EventName(int32_t code, char style) {
     return EventCodeToName(code, style);
 }
@@ -511,7 +515,7 @@ void DestroyHiddenWindows() {
 }  // namespace
 
 // Shut-down: the input hook goes, the windows go quiet (no painting, events or idle work), the
-// main frame is hidden and destroyed, then the hidden windows, the window system and the spill
+// main frame is hidden and destroyed, the macro timers stop, then the hidden windows, the window system and the spill
 // file. The extension libraries are freed once the window system is gone: no window procedure
 // or hook can call into one any more.
 void ShutDownProgram(ProgramSession& program) {
@@ -524,6 +528,9 @@ void ShutDownProgram(ProgramSession& program) {
     program.frame = 0;
     // Screens whose windows went with another window's tree go before the window system.
     DetachAllEditorScreens();
+    // No timer may tick into a macro once the windows are going; their records and user data
+    // go while the interpreter is still whole.
+    StopAllMacroTimers();
     DestroyHiddenWindows();
     ResetDebugWindow();
     ResetBubbleHelp();

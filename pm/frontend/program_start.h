@@ -101,6 +101,8 @@ class FrontEndMacroHost : public EditingMacroHost {
     // The capture state of the pointer handling; releasing it releases it directly.
     int32_t MouseCaptureState() override;
     void ReleaseMouseCapture() override;
+    // The macro timer whose function raised the error stops for good.
+    void KillFailingMacroTimer() override;
     std::string EventName(int32_t code, char style) override;
     int32_t EventCodeToChar(int32_t code) override;
 };
@@ -156,8 +158,8 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
 void PlayRecordedKeys();
 
 // The shut-down: the input hook goes, the windows go quiet (NXPREPAREFORTERMINATE), the main
-// frame is hidden and destroyed, then the hidden utility and process-timer windows and the
-// window system; the extension libraries are freed only after every window and hook that may
+// frame is hidden and destroyed, the macro timers are stopped and freed, then the hidden
+// utility and process-timer windows and the window system; the extension libraries are freed only after every window and hook that may
 // call them is gone.
 void ShutDownProgram(ProgramSession& program);
 

@@ -8,6 +8,7 @@
 #include "platform/pm/window.h"
 #include "pm/frontend/deferred_commands.h"
 #include "pm/frontend/idle_time.h"
+#include "pm/frontend/input_translation.h"
 #include "pm/frontend/message_box_api.h"
 #include "pm/frontend/mouse_pointer.h"
 #include "pm/frontend/window_timer.h"
@@ -22,6 +23,7 @@ struct UtilityState {
     pm::Hwnd window = 0;
     Interpreter* in = nullptr;
     MacroTimerHandler timer_handler = nullptr;
+    MacroTimerStoppers stoppers;
 };
 
 UtilityState g_utility;
@@ -93,6 +95,8 @@ pm::Hwnd CreateUtilityWindow(Interpreter* in) {
     g_utility.window = pm::CreateWindow(pm::kDesktop, kUtilityClass, "", 0, screen_w + 100,
                                         -100 - kUtilitySize, kUtilitySize, kUtilitySize, 0,
                                         pm::HWND_BOTTOM, 0, nullptr);
+    // An input wait tells the macro timers' ticks from other windows' by this window.
+    FrontEndInput().util_window = g_utility.window;
     return g_utility.window;
 }
 
@@ -101,6 +105,7 @@ void DestroyUtilityWindow() {
         pm::DestroyWindow(g_utility.window);
     }
     g_utility.window = 0;
+    FrontEndInput().util_window = 0;
 }
 
 pm::Hwnd UtilityWindow() {
@@ -123,4 +128,16 @@ void PostWarningText(std::string_view text) {
 
 void SetMacroTimerHandler(MacroTimerHandler handler) {
     g_utility.timer_handler = handler;
+}
+
+void SetMacroTimerStoppers(MacroTimerStoppers stoppers) {
+    g_utility.stoppers = stoppers;
+}
+
+void StopAllMacroTimers() {
+    if (g_utility.stoppers.kill_all) g_utility.stoppers.kill_all();
+}
+
+void StopRunningMacroTimer() {
+    if (g_utility.stoppers.kill_running) g_utility.stoppers.kill_running();
 }

@@ -46,5 +46,15 @@ void PostWarningText(std::string_view text);
 // Who runs a macro timer's tick (the object model keeps the timers).
 using MacroTimerHandler = void (*)(uint32_t timer_id);
 void SetMacroTimerHandler(MacroTimerHandler handler);
+// How the front end stops the object model's timers: all of them at shut-down (before the
+// window they tick on goes), and the one whose function raised the error being reported.
+struct MacroTimerStoppers {
+    void (*kill_all)() = nullptr;
+    void (*kill_running)() = nullptr;
+};
+void SetMacroTimerStoppers(MacroTimerStoppers stoppers);
+// Each does nothing while no stoppers are installed.
+void StopAllMacroTimers();
+void StopRunningMacroTimer();
 
 pm::MResult UtilWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);

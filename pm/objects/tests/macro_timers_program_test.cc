@@ -1,0 +1,79 @@
+// Macro timers in the whole program on the headless window system: a timer a start macro sets
+// ticks through the program's utility window, and the program's shut-down stops and frees it
+// (its user data with it) before the utility window and the engine go.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/tests/temp_dir.h"
+#include "engine/macro/interpreter.h"
+#include "engine/macro/value_cell.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/tests/pm_fixture.h"
+#include "pm/frontend/program_start.h"
+#include "pm/frontend/tests/program_launch.h"
+#include "pm/frontend/utility_window.h"
+#include "pm/objects/macro_timers.h"
+#include "pm/objects/object_model_install.h"
+
+namespace {
+
+constexpr char kStartListing[] = R"(
+listing 1
+entry defmain main
+global rc
+proc grow params 1
+    push_var 0
+    push_str "+"
+    concat
+    store 0
+    push_short 0
+    return
+endproc
+proc main params 1 optional 1
+default 1
+    push_str ""
+body
+    push_short 100
+    push_funcptr grow
+    push_str "x"
+    start_macro_timer 3
+    push_short 0
+    return
+endproc
+)";
+
+class MacroTimersInTheProgram : public PmTest {
+  protected:
+    TempDir dir;
+    ProgramSession session;
+    ProgramLaunch launch;
+};
+
+TEST_F(MacroTimersInTheProgram, AStartedTimerTicksAndShutDownFreesIt) {
+    InstallObjectModel();
+    const std::string start_file = WriteStartModule(dir, kStartListing);
+    ASSERT_FALSE(start_file.empty());
+    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "-new", "-x", start_file}),
+              -1);
+    DrainMessages();
+    const MacroTimer* timer = FindMacroTimer(0);
+    ASSERT_NE(timer, nullptr);
+    ASSERT_NE(timer->user_data, 0);
+    const int32_t cell = timer->user_data;
+    for (int i = 0; i < 3; ++i) {
+        clock.Advance(100);
+        DrainMessages();
+    }
+    LstrBuf<16> buffer;
+    const lstr* text = nullptr;
+    ASSERT_EQ(ValueToText(session.in->vm, cell, &text, &buffer), 0);
+    EXPECT_EQ(std::string(text->view()), "x+++");
+
+    ShutDownProgram(session);
+    EXPECT_EQ(FindMacroTimer(0), nullptr);
+    EXPECT_EQ(UtilityWindow(), 0u);
+    EndLaunchedProgram(session, true);
+}
+
+}  // namespace

@@ -93,6 +93,7 @@ class FocusEventsHeld {
 
 // The object whose window (or a window inside it) has the focus; null when none does.
 WindowRecord* ObjectOfFocus() {
+    if (!pm::IsInitialized()) return nullptr;
     for (pm::Hwnd w = pm::QueryFocus(); w != 0 && w != pm::kDesktop; w = pm::GetParent(w)) {
         if (WindowRecord* object = WindowObjectFromHwnd(w)) return object;
     }
@@ -129,7 +130,7 @@ void HandFocusToOwner(WindowRecord* object) {
 
 // The references the program keeps to an object's window are dropped with it.
 void ForgetWindowReferences(WindowRecord* object) {
-    const pm::Hwnd capture = pm::QueryCapture();
+    const pm::Hwnd capture = pm::IsInitialized() ? pm::QueryCapture() : 0;
     if (capture != 0 && (capture == pm::Hwnd(object->client_handle) ||
                          capture == pm::Hwnd(object->frame_handle))) {
         ReleaseMouseForObject(object);

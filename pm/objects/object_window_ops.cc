@@ -212,7 +212,8 @@ void RaiseObjectEvent(int32_t window_id, int32_t event_code, bool refresh) {
 
 bool HasRealWindow(const WindowRecord* object) {
     const uint32_t frame = object->frame_handle;
-    return frame != 0 && frame != kPlaceholderWindow && pm::IsWindow(pm::Hwnd(frame)) &&
+    return frame != 0 && frame != kPlaceholderWindow && pm::IsInitialized() &&
+           pm::IsWindow(pm::Hwnd(frame)) &&
            pm::GetParent(pm::Hwnd(frame)) != 0;
 }
 

@@ -17,6 +17,7 @@
 #include "pm/frontend/host_callbacks.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/menus.h"
+#include "pm/frontend/paint_context.h"
 #include "pm/frontend/window_geometry.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_destruction.h"
@@ -149,7 +150,10 @@ void InvertSpinHalf(WindowRecord* object, bool first_arrow) {
         const int32_t middle = (r.top + r.bottom) / 2;
         (first_arrow ? r.bottom : r.top) = middle;
     }
-    InvalidateWindowRect(window, &r);
+    PaintContext c;
+    if (GetWindowPS(&c, window) == 0) return;
+    InvertRectTopDown(&c, r);
+    ReleasePS(&c);
 }
 
 // The value a check box takes at a click, by its style: 0 alternates 0 and 1; 1 runs 0, 2, 1;

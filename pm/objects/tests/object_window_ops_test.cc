@@ -15,6 +15,7 @@
 #include "common/tests/temp_dir.h"
 #include "engine/editing/record_tables.h"
 #include "platform/pm/frame.h"
+#include "platform/pm/png_io.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/window_geometry.h"
 #include "pm/objects/object_defaults.h"
@@ -177,6 +178,24 @@ TEST_F(ObjectWindowOps, ValuesShowInTheButtonWindows) {
     g_events.clear();
     EXPECT_EQ(Set(bar, 42, 3), 0);
     EXPECT_EQ(g_events, (std::vector<std::pair<int32_t, int32_t>>{{bar->id, 65940}}));
+}
+
+TEST_F(ObjectWindowOps, ASpinInvertsTheHalvesOfTheArrowsThatChanged) {
+    const pm::Hwnd top = pm::CreateWindow(pm::kDesktop, "button_stand_in", "", pm::WS_VISIBLE, 0,
+                                          0, 200, 200, 0, pm::HWND_TOP, 0, nullptr);
+    WindowRecord* form = Make(kTypeForm);
+    WindowRecord* spin = MakeShown(kTypeSpin, form, top);  // 20 x 20
+    const pm::Hwnd window = pm::Hwnd(spin->frame_handle);
+    auto at = [&](int32_t x, int32_t y) { return pm::CaptureWindow(window).Row(y)[x] & 0xFFFFFF; };
+    const uint32_t upper = at(10, 2), lower = at(10, 17);
+    ShowObjectValue(spin, 1, 0);  // bit 0: the upper half
+    EXPECT_NE(at(10, 2), upper);
+    EXPECT_EQ(at(10, 17), lower);
+    ShowObjectValue(spin, 1, 1);  // nothing changed: nothing inverted
+    EXPECT_NE(at(10, 2), upper);
+    ShowObjectValue(spin, 2, 1);  // both bits changed
+    EXPECT_EQ(at(10, 2), upper);
+    EXPECT_NE(at(10, 17), lower);
 }
 
 TEST_F(ObjectWindowOps, TheRectangleMovesTheWindowInItsParentsPixels) {

@@ -109,6 +109,11 @@ struct WindowRecord {
     uint8_t object_flags;  // kObjectFlag* bits
     void* api_host;
     uint8_t default_highlight;  // the default-button highlight is shown (prop 71)
+    // The control of a form that last had the focus (0 = none; may name an object that is gone,
+    // so it is looked up before use), and the redraw switch (prop 165) kept inverted so that a
+    // new record redraws: non-zero while property changes must not repaint the object.
+    int32_t last_focus_id;
+    uint8_t redraw_off;
 
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.

@@ -12,6 +12,8 @@ namespace {
 
 constexpr size_t kMostDroppedItems = 0xFFFF;
 
+DroppedFilesHandler g_dropped_files_handler = nullptr;
+
 // The item's full name: the container, a "/" when it does not end in one, and the source.
 // Empty when the item is no file or its name cannot be carried whole.
 std::string FullName(const pm::DragItem& item) {
@@ -85,6 +87,16 @@ int32_t DropVectorItem(const DropVector* vector, int32_t index, char* out, int32
     if (length + 1 > size_t(size)) return 0;
     std::memcpy(out, vector->names[index], length + 1);
     return int32_t(length);
+}
+
+DroppedFilesHandler SetDroppedFilesHandler(DroppedFilesHandler handler) {
+    const DroppedFilesHandler old = g_dropped_files_handler;
+    g_dropped_files_handler = handler;
+    return old;
+}
+
+void DeliverDroppedFiles(const DropVector* vector) {
+    if (g_dropped_files_handler != nullptr && vector != nullptr) g_dropped_files_handler(vector);
 }
 
 pm::MResult DragDropProc(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {

@@ -30,4 +30,11 @@ int32_t DropVectorCount(const DropVector* vector);
 // the index is out of range or the name does not fit whole.
 int32_t DropVectorItem(const DropVector* vector, int32_t index, char* out, int32_t size);
 
+// Who takes a drop's names (the object model hands them to the macros); returns the previous.
+using DroppedFilesHandler = void (*)(const DropVector* vector);
+DroppedFilesHandler SetDroppedFilesHandler(DroppedFilesHandler handler);
+// Hands the names of a WM_FILES_DROPPED to the handler (nothing without one); the vector stays
+// the caller's.
+void DeliverDroppedFiles(const DropVector* vector);
+
 pm::MResult DragDropProc(pm::Hwnd window, uint32_t msg, pm::MParam mp1, pm::MParam mp2);

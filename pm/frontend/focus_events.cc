@@ -22,6 +22,7 @@ constexpr int32_t kShowCommandLineOp = 1;
 FocusEventState g_focus;
 FocusEventSink g_sink = nullptr;
 Interpreter* g_interpreter = nullptr;
+ModalFormFocusHook g_modal_form_focus = nullptr;
 
 void DeliverThroughInterpreter(int32_t window_id, int32_t code) {
     if (g_interpreter) CallEventCommand(*g_interpreter, window_id, code, false, 0, nullptr);
@@ -168,7 +169,12 @@ int NXSETFOCUS2(int window_id) {
 }
 
 int NXSETFOCUSTOMODALDIALOG() {
+    if (g_modal_form_focus != nullptr && !IsTerminating()) g_modal_form_focus();
     return 0;
+}
+
+ModalFormFocusHook SetModalFormFocusHook(ModalFormFocusHook hook) {
+    return std::exchange(g_modal_form_focus, hook);
 }
 
 int32_t HasFormKeyHandler(Interpreter& in, int32_t event_code, const WindowRecord* object) {

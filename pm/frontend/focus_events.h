@@ -61,8 +61,10 @@ int NXSETFOCUS(int window_id);
 // The window (0 current) whose frame is not a top-level window gets the focus on its client.
 int NXSETFOCUS2(int window_id);
 // Unless the program ends: the topmost modal form gets the focus (the object model keeps the
-// forms; without one there is none). 0.
+// forms and installs how; without it there is none). 0.
 int NXSETFOCUSTOMODALDIALOG();
+using ModalFormFocusHook = void (*)();
+ModalFormFocusHook SetModalFormFocusHook(ModalFormFocusHook hook);
 
 // For a form or an editor control showing a view: whether the event tables of the object and
 // its form bind the event.

@@ -1,22 +1,46 @@
 #include "pm/objects/object_destruction.h"
 
+#include <utility>
+
+#include "engine/editing/buffer_record.h"
+#include "engine/editing/fixed_records.h"
+#include "engine/editing/position_record.h"
+#include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_close.h"
+#include "engine/editing/window_host.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/window_switch.h"
+#include "platform/pm/input.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/editor_screens.h"
+#include "pm/frontend/focus_events.h"
+#include "pm/frontend/host_windows.h"
+#include "pm/frontend/input_wrappers.h"
+#include "pm/frontend/mouse_pointer.h"
+#include "pm/objects/form_focus.h"
+#include "pm/objects/form_templates.h"
 #include "pm/objects/modal_loop.h"
 #include "pm/objects/object_tree.h"
 #include "pm/objects/object_types.h"
+#include "pm/objects/object_window_ops.h"
 #include "pm/objects/object_window_state.h"
 
 namespace {
 
 // The command line is the text box the editor makes at start with this id.
 constexpr int32_t kCommandLineObjectId = 4;
+// A frame handle of 1 stands for a window that is not made yet: there is nothing to destroy.
+constexpr uint32_t kPlaceholderWindow = 1;
 
 bool g_destroying_windows = false;
+bool g_busy = false;
+bool g_keep_records = false;
+int32_t g_pending_modal_focus = 0;
+// The object that the last unlinking left current (by id: it is looked up before use).
+int32_t g_left_current_id = 0;
 DestroyEventsHook g_destroy_events_hook = nullptr;
+ObjectMenuDestroyHook g_menu_destroy_hook = nullptr;
 
 // The record still holds the object it held (ids can be given out again).
 bool StillExists(const WindowRecord* w, int32_t id) {
@@ -27,72 +51,308 @@ bool IsCommandLineObject(const WindowRecord* w) {
     return w->id == kCommandLineObjectId && w->object_type == kTypeTextBox;
 }
 
-// The object that becomes current when `object` goes: its parent when it is an only child,
-// else its previous sibling; without a parent the MDI frame object's first child.
-WindowRecord* SuccessorOf(const WindowRecord* object) {
-    if (object->parent == nullptr) {
-        const WindowRecord* frame = MdiFrameObject();
-        return frame != nullptr && frame->first_child != object ? frame->first_child : nullptr;
-    }
-    const bool only_child = object->sibling_prev == nullptr || object->sibling_prev == object;
-    return only_child ? object->parent : object->sibling_prev;
+bool IsEditorWindow(const WindowRecord* w) {
+    const WindowRecord* frame = MdiFrameObject();
+    return frame != nullptr && w->parent == frame;
 }
 
-// Restores the guard however DestroyCurrentWindow leaves.
-class DestroyingGuard {
+// The engine's fixed records, the MDI frame object and its children are never design objects.
+bool IsSpecialObject(const WindowRecord* w) {
+    return w->object_type == kTypeFixedEngine || w == MdiFrameObject() || IsCommandLineObject(w) ||
+           IsEditorWindow(w);
+}
+
+// Sets a flag for the time of a scope and puts back what it held.
+class FlagScope {
   public:
-    DestroyingGuard() : before_(g_destroying_windows) { g_destroying_windows = true; }
-    ~DestroyingGuard() { g_destroying_windows = before_; }
-    DestroyingGuard(const DestroyingGuard&) = delete;
-    DestroyingGuard& operator=(const DestroyingGuard&) = delete;
+    FlagScope(bool& flag, bool value) : flag_(flag), saved_(std::exchange(flag, value)) {}
+    ~FlagScope() { flag_ = saved_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
 
   private:
-    bool before_;
+    bool& flag_;
+    bool saved_;
 };
 
-}  // namespace
+// Focus events wait while windows go (the focus passes through windows that are going).
+class FocusEventsHeld {
+  public:
+    FocusEventsHeld() : was_suppressed_(FocusEvents().state == kFocusEventsSuppressed) {
+        SuppressFocusEvents(true);
+    }
+    ~FocusEventsHeld() {
+        if (!was_suppressed_) SuppressFocusEvents(false);
+    }
+    FocusEventsHeld(const FocusEventsHeld&) = delete;
+    FocusEventsHeld& operator=(const FocusEventsHeld&) = delete;
 
-int32_t DestroyCurrentWindow() {
+  private:
+    bool was_suppressed_;
+};
+
+// The object whose window (or a window inside it) has the focus; null when none does.
+WindowRecord* ObjectOfFocus() {
+    if (!pm::IsInitialized()) return nullptr;
+    for (pm::Hwnd w = pm::QueryFocus(); w != 0 && w != pm::kDesktop; w = pm::GetParent(w)) {
+        if (WindowRecord* object = WindowObjectFromHwnd(w)) return object;
+    }
+    return nullptr;
+}
+
+bool IsInSubtree(const WindowRecord* object, const WindowRecord* root) {
+    for (; object != nullptr; object = object->parent) {
+        if (object == root) return true;
+    }
+    return false;
+}
+
+// Before the windows go, the focus moves where the user expects it: a form's focus to the
+// object recorded as its owner (unless the focus is in another form); a control that holds the
+// focus hands it to its parent.
+void HandFocusToOwner(WindowRecord* object) {
+    if (object->api_host != nullptr || !HasRealWindow(object)) return;
+    WindowRecord* focused = ObjectOfFocus();
+    if (object->object_type == kTypeForm) {
+        if (focused != nullptr && !IsInSubtree(focused, object) &&
+            FindObjectForm(focused)->object_type == kTypeForm) {
+            return;
+        }
+        WindowRecord* owner = GetWindowRecord(object->owner_id);
+        if (owner != nullptr && HasRealWindow(owner)) FocusObjectWindow(owner);
+        return;
+    }
+    if (focused != nullptr && IsInSubtree(focused, object) && object->parent != nullptr &&
+        HasRealWindow(object->parent)) {
+        FocusObjectWindow(object->parent);
+    }
+}
+
+// The references the program keeps to an object's window are dropped with it.
+void ForgetWindowReferences(WindowRecord* object) {
+    const pm::Hwnd capture = pm::IsInitialized() ? pm::QueryCapture() : 0;
+    if (capture != 0 && (capture == pm::Hwnd(object->client_handle) ||
+                         capture == pm::Hwnd(object->frame_handle))) {
+        ReleaseMouseForObject(object);
+    }
+    ForgetFocusObject(object->id);
+}
+
+void DestroyMenuOf(WindowRecord* object) {
+    if (g_menu_destroy_hook != nullptr) g_menu_destroy_hook(object);
+}
+
+// The buffer of a list box or an editor control: hidden and made for it.
+bool IsControlBuffer(const BufferRecord* buffer) {
+    constexpr uint8_t kControlBuffer = kBufferHidden | kBufferOwnedByControl;
+    return (buffer->buffer_flags & kControlBuffer) == kControlBuffer;
+}
+
+bool IsShownByOtherWindow(const BufferRecord* buffer, const WindowRecord* object) {
+    return FindWindowInTableOrder([&](WindowRecord* w) {
+               return w != object && w->current_view != nullptr &&
+                      w->current_view->buffer == buffer;
+           }) != nullptr;
+}
+
+// Every view but the last goes; the last one's buffer is deleted when it was the control's own
+// hidden buffer and no other window shows it; then the last view goes too.
+void ReleaseViews(WindowRecord* object) {
+    while (object->current_view != nullptr &&
+           object->current_view->window_next != object->current_view) {
+        RemoveWindowCurrentView(object);
+    }
+    PositionRecord* last = object->current_view;
+    if (last != nullptr && !IsEditorWindow(object) && last->buffer != nullptr &&
+        IsControlBuffer(last->buffer) && !IsShownByOtherWindow(last->buffer, object)) {
+        WindowRecord* current = CurrentWindow();
+        const int32_t current_id = current != nullptr ? current->id : 0;
+        SetCurrentWindow(object);
+        DeleteBufferRecord(last->buffer);
+        SetCurrentWindow(StillExists(current, current_id) ? current : nullptr);
+    }
+    while (object->current_view != nullptr) RemoveWindowCurrentView(object);
+    UnlinkGlobalRingEntry(object);
+}
+
+// Takes the object out of its parent's ring of children and notes who becomes current: the
+// parent for an only child, else the previous sibling (which takes a first child's place); for
+// an object without parent the MDI frame object's first child.
+void UnlinkObject(WindowRecord* object) {
+    WindowRecord* parent = object->parent;
+    const bool alone = object->sibling_prev == nullptr || object->sibling_prev == object;
+    WindowRecord* left_current = nullptr;
+    if (parent == nullptr) {
+        if (!alone) {
+            object->sibling_prev->sibling_next = object->sibling_next;
+            object->sibling_next->sibling_prev = object->sibling_prev;
+        }
+        const WindowRecord* frame = MdiFrameObject();
+        left_current = frame != nullptr && frame->first_child != object ? frame->first_child
+                                                                        : nullptr;
+    } else if (alone) {
+        if (parent->first_child == object) parent->first_child = nullptr;
+        left_current = parent;
+    } else {
+        object->sibling_prev->sibling_next = object->sibling_next;
+        object->sibling_next->sibling_prev = object->sibling_prev;
+        if (parent->first_child == object) parent->first_child = object->sibling_prev;
+        left_current = object->sibling_prev;
+    }
+    object->sibling_next = object->sibling_prev = nullptr;
+    object->parent = nullptr;
+    g_left_current_id = left_current != nullptr ? left_current->id : 0;
+}
+
+// Frees what the object owns and its record, and unlinks it; its parent.
+WindowRecord* ReleaseObject(WindowRecord* object) {
+    WindowRecord* parent = object->parent;
+    if (object->object_type != kTypeTextBox) DetachEditorScreen(object);
+    ReleaseViews(object);
+    UnlinkObject(object);
+    object->first_child = nullptr;
+    FreeWindowRecord(object);  // with its string properties and value cells (free hook)
+    return parent;
+}
+
+// Windows only: the subtree's windows go, children first; every record stays.
+void DestroyWindowsOnly(WindowRecord* object) {
+    if (WindowRecord* first = object->first_child) {
+        WindowRecord* child = first;
+        do {
+            WindowRecord* next = child->sibling_next;
+            DestroyWindowsOnly(child);
+            child = next;
+        } while (child != nullptr && child != first);
+    }
+    SyncComboTextProperties(object);
+    if (object->frame_handle > kPlaceholderWindow) {
+        FlagScope keep(g_keep_records, true);
+        Host().DestroyObjectWindow(object);
+    }
+    DestroyMenuOf(object);
+    ForgetWindowReferences(object);
+    object->frame_handle = 0;
+    object->client_handle = 0;
+    DetachEditorScreen(object);
+}
+
+// The modal form to get the focus after `form` goes: the top one, or the next lower one when
+// `form` is the top.
+void ChoosePendingModalFocus(const WindowRecord* form) {
+    const ModalForms modal = FindModalForms();
+    const WindowRecord* next = modal.top == form ? modal.next : modal.top;
+    g_pending_modal_focus = next != nullptr ? next->id : 0;
+}
+
+void DestroyWindowOf(WindowRecord* object) {
+    if (object->modal_level != 0) ChoosePendingModalFocus(object);
+    DestroyMenuOf(object);
+    ForgetWindowReferences(object);
+    if (object->api_host != nullptr && object->object_type != kTypeEditorControl) {
+        DestroyHostMdiChild(object);
+    } else if (object->frame_handle > kPlaceholderWindow) {
+        Host().DestroyObjectWindow(object);  // the window procedure may free the record
+    }
+}
+
+int32_t DestroyCurrent(bool windows_only) {
     WindowRecord* object = CurrentWindow();
     if (object == nullptr || IsWindowHidden(object) || object == MdiFrameObject() ||
         IsCommandLineObject(object)) {
         return 0;
     }
     const int32_t id = object->id;
-    RaiseDestroyEvents(object);
-    if (!StillExists(object, id)) return 0;  // its handlers destroyed it themselves
-    if (CurrentWindow() != object) MakeWindowCurrent(object);
+    if (!windows_only) {
+        RaiseDestroyEvents(object);
+        if (!StillExists(object, id)) return 0;  // its handlers destroyed it themselves
+        if (CurrentWindow() != object) MakeWindowCurrent(object);
+    }
+    if (object->design_mode && !IsSpecialObject(object)) InvalidateSelectionFrame(object);
 
-    DestroyingGuard guard;
+    FlagScope guard(g_destroying_windows, true);
+    FlagScope busy(g_busy, true);
+    FocusEventsHeld held;
     if (object->modal_level != 0) {
         object->modal_level = 0;
         EndModalLoop(object);
     }
-    WindowRecord* successor = SuccessorOf(object);
-    const int32_t successor_id = successor != nullptr ? successor->id : 0;
-    if (object->host_mdi_frame == nullptr && object->frame_handle != 0 &&
-        pm::IsWindow(pm::Hwnd(object->frame_handle))) {
+    HandFocusToOwner(object);
+    if (object->api_host == nullptr && HasRealWindow(object)) {
         pm::ShowWindow(pm::Hwnd(object->frame_handle), false);
     }
-    if (const int32_t rc = DestroyWindowObject(object); rc < 0) return rc;
+    g_left_current_id = 0;
+    DestroyObjectTree(object, windows_only);
+    if (windows_only) return 0;
 
-    if (successor != nullptr && StillExists(successor, successor_id)) {
-        MakeWindowCurrent(successor);
+    if (WindowRecord* top = FindModalForms().top) RestoreFormFocus(top);
+    if (WindowRecord* left = GetWindowRecord(g_left_current_id)) {
+        MakeWindowCurrent(left);
+    } else if (CurrentWindow() == nullptr) {
+        MakeWindowCurrent(GetWindowRecord(kSystemWindowId));
     }
-    if (WindowRecord* top = FindModalForms().top) FocusObjectWindow(top);
     return 0;
+}
+
+}  // namespace
+
+int32_t DestroyCurrentWindow() {
+    return DestroyCurrent(false);
+}
+
+int32_t DestroyCurrentWindowsOnly() {
+    return DestroyCurrent(true);
+}
+
+void DestroyObjectTree(WindowRecord* object, bool windows_only) {
+    if (windows_only) {
+        DestroyWindowsOnly(object);
+        return;
+    }
+    // Every pass frees the first child (a child that cannot be freed any other way is freed
+    // below), so the loop ends.
+    while (WindowRecord* child = object->first_child) DestroyObjectTree(child, false);
+    const int32_t id = object->id;
+    if (object->frame_handle != 0) {
+        DestroyWindowOf(object);
+        if (!StillExists(object, id)) return;  // its window procedure released it
+        object->frame_handle = 0;
+        object->client_handle = 0;
+    }
+    // A windowless object, or one whose window left its record: freed here.
+    ForgetFocusObject(id);
+    ReleaseObject(object);
+}
+
+WindowRecord* FreeWindowObject(WindowRecord* object) {
+    if (g_keep_records || object == nullptr) return nullptr;
+    return ReleaseObject(object);
 }
 
 bool DestroyingWindows() {
     return g_destroying_windows;
 }
 
+bool ObjectModelBusy() {
+    return g_busy;
+}
+
+bool KeepingObjectRecords() {
+    return g_keep_records;
+}
+
+int32_t PendingModalFocusId() {
+    return g_pending_modal_focus;
+}
+
 DestroyEventsHook SetDestroyEventsHook(DestroyEventsHook hook) {
-    const DestroyEventsHook old = g_destroy_events_hook;
-    g_destroy_events_hook = hook;
-    return old;
+    return std::exchange(g_destroy_events_hook, hook);
 }
 
 void RaiseDestroyEvents(WindowRecord* object) {
     if (g_destroy_events_hook != nullptr) g_destroy_events_hook(object);
+}
+
+ObjectMenuDestroyHook SetObjectMenuDestroyHook(ObjectMenuDestroyHook hook) {
+    return std::exchange(g_menu_destroy_hook, hook);
 }

@@ -1,17 +1,24 @@
-// Destroying the current object with its subtree.
+// Destroying the current object with its subtree, or only the PM windows of the subtree.
 //
-// Destruction gives the macros their on-destroy events first (RaiseDestroyEvents; the event
-// routing installs how, until then there are none), then takes down the PM windows and the
-// records of the whole subtree through the engine (DestroyWindowObject, children with it),
-// and leaves the right object current: the destroyed object's parent when it was an only child,
-// else its previous sibling; for an object without parent the MDI frame object's first child.
-// A modal form that goes leaves its modal state and its loop ends (the engine frees no record of
-// a form whose loop runs without ending that loop, see modal_loop.h); when modal forms are
-// left, the top one gets the focus back.
+// Full destruction gives the macros their on-destroy events first (RaiseDestroyEvents; the
+// event routing installs how, until then there are none), then hands the focus on to where the
+// user expects it (a form's owner; the parent of a control that had it), takes down the PM
+// windows and the records of the whole subtree, children first (DestroyObjectTree), and leaves
+// the right object current: the destroyed object's parent when it was an only child, else its
+// previous sibling; for an object without parent the MDI frame object's first child. A modal
+// form that goes leaves its modal state and its loop ends; when modal forms are left, the top
+// one gets the focus back on the control it last had.
 //
-// Not built here: taking down only the PM windows and keeping the records (recreating a form's
-// windows), the focus hand-over to the owner before the windows go, the buffers of list boxes
-// and editor controls, menus and the per-form name table.
+// Windows-only destruction takes down the PM windows of the subtree and keeps every record,
+// property and view, so that the windows can be made again from the objects. The live text of
+// text and combo boxes is copied into their properties first.
+//
+// FreeWindowObject is the last step for an object that had a PM window: the window procedures
+// call it as their window is destroyed; DestroyObjectTree frees what no procedure freed. It
+// deletes the hidden buffer of a list box or editor control that no other window shows.
+//
+// Drawing and menus belong to other layers: the selection outline goes through the draw hooks
+// of object_window_ops.h, an object's menu through SetObjectMenuDestroyHook.
 #pragma once
 
 #include <cstdint>
@@ -19,14 +26,34 @@
 struct WindowRecord;
 
 // Destroys the current object and its subtree. Nothing for a hidden window, the MDI frame
-// object and the command-line object. 0 (also when the object's own
-// destroy handlers destroyed it), or the error of the window host that refused to destroy its
-// PM window (every record is then kept).
+// object and the command-line object. 0, also when the object's own destroy handlers destroyed
+// it.
 int32_t DestroyCurrentWindow();
+// Destroys only the PM windows of the current object and its subtree; the records stay. No
+// destroy events. 0.
+int32_t DestroyCurrentWindowsOnly();
+// The recursive part: full destruction frees the children (the current first child again and
+// again), the object's window and record; windows only destroys the windows after the children.
+void DestroyObjectTree(WindowRecord* object, bool windows_only);
+// Releases an object whose PM window is being destroyed (nothing while windows are destroyed
+// with their records kept); its parent (null when none or nothing was released).
+WindowRecord* FreeWindowObject(WindowRecord* object);
+
 // True while DestroyCurrentWindow runs: focus and activation handlers skip their work.
 bool DestroyingWindows();
+// True while the object model destroys objects (other object-model work waits).
+bool ObjectModelBusy();
+// True while PM windows are destroyed and their objects kept.
+bool KeepingObjectRecords();
+// The modal form chosen to get the focus after the last modal form destroyed (0 none).
+int32_t PendingModalFocusId();
 
 // The on-destroy events of an object's subtree; none until the event routing installs them.
 using DestroyEventsHook = void (*)(WindowRecord* object);
 DestroyEventsHook SetDestroyEventsHook(DestroyEventsHook hook);
 void RaiseDestroyEvents(WindowRecord* object);
+
+// Destroys the menu attached to an object whose window goes (installed by the menus); returns
+// the previous hook.
+using ObjectMenuDestroyHook = void (*)(WindowRecord* object);
+ObjectMenuDestroyHook SetObjectMenuDestroyHook(ObjectMenuDestroyHook hook);

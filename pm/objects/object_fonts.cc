@@ -26,7 +26,7 @@ void InitFontKey(FontKey* key, std::string_view face, int32_t size, uint32_t sty
                  int32_t char_set) {
     *key = FontKey{};
     const size_t length = std::min(face.size(), sizeof key->face - 1);
-    std::memcpy(key->face, face.data(), length);
+    if (length != 0) std::memcpy(key->face, face.data(), length);
     key->size = size;
     key->style = style;
     key->charSet = uint32_t(char_set);

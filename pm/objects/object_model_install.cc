@@ -7,10 +7,13 @@
 #include "pm/objects/editor_window_properties.h"
 #include "pm/objects/event_routing.h"
 #include "pm/objects/fixed_record_objects.h"
+#include "pm/objects/form_focus.h"
 #include "pm/objects/form_templates.h"
 #include "pm/objects/misc_builtins.h"
 #include "pm/objects/modal_forms.h"
 #include "pm/objects/object_geometry_host.h"
+#include "pm/objects/object_window_ops_dropped_files.h"
+#include "pm/objects/object_window_ops_properties.h"
 #include "pm/objects/property_dispatch_install.h"
 #include "pm/objects/string_properties.h"
 #include "pm/objects/temp_view_export.h"
@@ -32,4 +35,7 @@ void InstallObjectModel() {
     InstallObjectGeometryHost();
     InstallEventRouting();
     InstallMiscBuiltins();  // the macro timers among them
+    InstallObjectWindowPropertyHandlers();
+    InstallFormFocus();
+    InstallDroppedFiles();
 }

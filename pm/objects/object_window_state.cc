@@ -6,7 +6,10 @@
 #include "engine/editing/window_record.h"
 #include "platform/pm/input.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/callback_registry.h"
+#include "pm/frontend/command_line_ops.h"
 #include "pm/objects/object_types.h"
+#include "pm/objects/object_window_ops.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 
@@ -15,6 +18,9 @@ namespace {
 constexpr int32_t kEnabledProperty = 2;
 constexpr int32_t kVisibleProperty = 11;
 constexpr int32_t kNameProperty = 28;
+constexpr int32_t kCommandLineObjectId = 4;
+// Non-zero while this file enables or disables a window (the control procedures ask).
+int32_t g_enabling = 0;
 // The help viewer's form stays usable while a modal operation runs.
 constexpr std::string_view kHelpFormName = "-os2hthelp-form";
 
@@ -39,6 +45,17 @@ bool IsEditorWindow(const WindowRecord* w) {
     return w->object_type == kTypeMdiEditor || (frame != nullptr && w->parent == frame);
 }
 
+bool IsCommandLineObject(const WindowRecord* w) {
+    return w->id == kCommandLineObjectId && w->object_type == kTypeTextBox;
+}
+
+// The command line is the host's: it shows and hides it through its command-line operations.
+void ShowCommandLine(const WindowRecord* object, bool show) {
+    const CommandLineOpsTable* ops = CurrentHooks().command_line;
+    if (ops == nullptr || ops->ops[kOpShow] == nullptr) return;
+    reinterpret_cast<CommandLineValueOp>(ops->ops[kOpShow])(object->id, show ? 1 : 0);
+}
+
 bool IsTopLevelForm(const WindowRecord* w) {
     return w->object_type == kTypeForm && w->parent == nullptr && w->host_mdi_frame == nullptr &&
            RealWindow(w->frame_handle) != 0;
@@ -47,13 +64,37 @@ bool IsTopLevelForm(const WindowRecord* w) {
 }  // namespace
 
 void ShowObjectWindow(WindowRecord* object, bool show) {
-    if (const pm::Hwnd frame = RealWindow(object->frame_handle)) pm::ShowWindow(frame, show);
     SetPropertyField(object->property_words, kVisibleProperty, show ? 1 : 0);
+    if (IsCommandLineObject(object)) {
+        ShowCommandLine(object, show);
+        return;
+    }
+    if (!HasRealWindow(object)) {
+        // An editor window without a window of its own is left alone; a windowless object is
+        // drawn by its parent.
+        if (!IsEditorWindow(object) && object->frame_handle == 0) RepaintObject(object);
+        return;
+    }
+    pm::ShowWindow(pm::Hwnd(object->frame_handle), show);
+    if (show && object->object_type == kTypeForm && !object->design_mode &&
+        object->client_handle != 0 && pm::IsWindow(object->client_handle)) {
+        pm::UpdateWindow(pm::Hwnd(object->client_handle));
+    }
 }
 
 void EnableObjectWindow(WindowRecord* object, bool enable) {
-    if (const pm::Hwnd frame = RealWindow(object->frame_handle)) pm::EnableWindow(frame, enable);
     SetPropertyField(object->property_words, kEnabledProperty, enable ? 1 : 0);
+    if (HasRealWindow(object)) {
+        ++g_enabling;
+        pm::EnableWindow(pm::Hwnd(object->frame_handle), enable);
+        --g_enabling;
+    } else if (object->object_type == kTypeImage) {
+        RepaintObject(object);
+    }
+}
+
+bool EnablingFromObjectModel() {
+    return g_enabling != 0;
 }
 
 void FocusObjectWindow(const WindowRecord* object) {

@@ -7,10 +7,16 @@
 
 struct WindowRecord;
 
-// Shows or hides the object's frame window; property 11 becomes 1 or 0.
+// Property 11 becomes 1 or 0 and the object is shown or hidden: the command line through the
+// host's command-line operations, a windowless object repainted in its parent, a real window
+// shown or hidden (a form outside design mode has its client drawn at once). An editor window
+// without a window of its own is left alone.
 void ShowObjectWindow(WindowRecord* object, bool show);
-// Enables or disables the object's frame window; property 2 becomes 1 or 0.
+// Property 2 becomes 1 or 0; a real window is enabled or disabled, an image repainted.
 void EnableObjectWindow(WindowRecord* object, bool enable);
+// True while EnableObjectWindow changes a window's state (the control procedures tell such a
+// change from the user's).
+bool EnablingFromObjectModel();
 // The object's client window (else its frame) takes the focus; nothing without a window.
 void FocusObjectWindow(const WindowRecord* object);
 // Shown: property 11 set, or a PM frame on screen (the engine's editor windows keep their

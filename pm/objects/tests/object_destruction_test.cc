@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_close.h"
 #include "pm/objects/modal_loop.h"
@@ -17,6 +18,11 @@
 namespace {
 
 std::vector<int32_t> g_events;  // ids given destroy events
+std::vector<int32_t> g_menus;   // ids whose menus were destroyed
+
+void NoteMenu(WindowRecord* object) {
+    g_menus.push_back(object->id);
+}
 bool g_handler_destroys = false;
 
 void NoteEvents(WindowRecord* object) {
@@ -31,7 +37,9 @@ class ObjectDestruction : public ::testing::Test {
 
     void SetUp() override {
         g_events.clear();
+        g_menus.clear();
         g_handler_destroys = false;
+        SetObjectMenuDestroyHook(&NoteMenu);
         SetDestroyEventsHook(&NoteEvents);
         free_hook_before_ = SetWindowObjectFreeHook(nullptr);
         SetWindowObjectFreeHook(free_hook_before_);
@@ -43,7 +51,16 @@ class ObjectDestruction : public ::testing::Test {
             if (IsWindowIdValid(id)) FreeWindowRecord(WindowRecordByHandle(id));
         }
         SetDestroyEventsHook(nullptr);
+        SetObjectMenuDestroyHook(nullptr);
         SetWindowObjectFreeHook(free_hook_before_);
+    }
+
+    // A view of `buffer` in the object's window ring.
+    static void Show(WindowRecord* w, BufferRecord* buffer) {
+        PositionRecord* view = AllocPositionRecord();
+        view->buffer = buffer;
+        LinkPosition(view);
+        LinkViewIntoWindow(w, view);
     }
 
     WindowRecord* Make(int32_t type, WindowRecord* parent = nullptr) {
@@ -113,6 +130,45 @@ TEST_F(ObjectDestruction, FreeingAFormWhoseLoopRunsEndsTheLoop) {
     form->modal_loop_done = &done;  // as RunModalLoop sets it
     FreeWindowRecord(form);
     EXPECT_TRUE(done);
+}
+
+TEST_F(ObjectDestruction, AListBoxTakesItsHiddenBufferAlongButASharedBufferStays) {
+    WindowRecord* editor = Make(kTypeForm);  // stands for an editor window showing `shared`
+    WindowRecord* form = Make(kTypeForm);
+    WindowRecord* list = Make(kTypeList, form);
+    WindowRecord* control = Make(kTypeEditorControl, form);
+    BufferRecord* own = CreateBufferRecord();
+    own->buffer_flags |= kBufferHidden | kBufferOwnedByControl;
+    BufferRecord* shared = CreateBufferRecord();
+    shared->buffer_flags |= kBufferHidden | kBufferOwnedByControl;
+    const int32_t own_id = own->id, shared_id = shared->id;
+    Show(list, own);
+    Show(control, shared);
+    Show(editor, shared);
+    SetCurrentWindow(form);
+    EXPECT_EQ(DestroyCurrentWindow(), 0);
+    EXPECT_FALSE(IsBufferIdValid(own_id));
+    EXPECT_TRUE(IsBufferIdValid(shared_id));
+    EXPECT_EQ(editor->current_view->buffer, shared);
+    RemoveWindowCurrentView(editor);
+}
+
+TEST_F(ObjectDestruction, DestroyingOnlyTheWindowsKeepsEveryRecord) {
+    WindowRecord* form = Make(kTypeForm);
+    WindowRecord* box = Make(kTypeTextBox, form);
+    form->frame_handle = form->client_handle = 0x7001;  // windows the host takes down
+    box->frame_handle = box->client_handle = 0x7002;
+    SetCurrentWindow(form);
+    EXPECT_EQ(DestroyCurrentWindowsOnly(), 0);
+    EXPECT_TRUE(IsWindowIdValid(form->id));
+    EXPECT_TRUE(IsWindowIdValid(box->id));
+    EXPECT_EQ(form->first_child, box);
+    EXPECT_EQ(box->frame_handle, 0u);
+    EXPECT_EQ(form->client_handle, 0u);
+    EXPECT_TRUE(g_events.empty());  // no destroy events
+    EXPECT_EQ(g_menus, (std::vector<int32_t>{box->id, form->id}));
+    EXPECT_EQ(CurrentWindow(), form);
+    EXPECT_FALSE(KeepingObjectRecords());
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+// The focus of a form's controls: a form remembers the control that last had the focus and
+// gives the focus back to it when the form is activated again, and the focus events of forms
+// and controls (lost focus to the object that had it, then got focus to the new one,
+// focus_events.h).
+//
+// The remembered id may name an object that is gone, or one that moved to another form: it is
+// checked before use and the form itself takes the focus then.
+#pragma once
+
+struct WindowRecord;
+
+// For anything but a form, the object's form records the object as its last-focus control.
+void RememberFormFocus(WindowRecord* object);
+// The focus goes to the client window of the last-focus control of the object's form, else to
+// the form's; nothing when that object has no window.
+void RestoreFormFocus(WindowRecord* object);
+
+// An object's window took the focus (the control window procedures call this): its form
+// remembers it (unless it is an editor window) and its got-focus event waits for the next
+// delivery.
+void ObjectWindowGainedFocus(WindowRecord* object);
+
+// The focus API's "focus to the modal form" gives the top modal form its focus back.
+void InstallFormFocus();

@@ -1,0 +1,162 @@
+// Images drawn into their parent's window over the headless window system: a line image draws
+// its line and nothing else, button images raised or pressed by their value, splitter bars and
+// etched lines, and only the windowless children that are visible and meet the painted area.
+// The scene is written to "windowless_images.png" beside the test.
+#include "pm/objects/windowless_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/block_heap.h"
+#include "engine/editing/record_tables.h"
+#include "platform/pm/png_io.h"
+#include "platform/pm/tests/pm_fixture.h"
+#include "pm/frontend/colors.h"
+#include "pm/frontend/paint_context.h"
+#include "pm/objects/object_defaults.h"
+#include "pm/objects/object_types.h"
+#include "pm/objects/property_block.h"
+#include "pm/objects/string_properties.h"
+#include "pm/objects/tests/object_records.h"
+
+namespace {
+
+int g_picture_loads = 0;
+
+bool CountLoad(int32_t, pm::Hbitmap*, int32_t*, int32_t*) {
+    ++g_picture_loads;
+    return false;
+}
+
+class WindowlessObjects : public PmTest {
+  protected:
+    std::vector<int32_t> made_;
+    WindowRecord* form_ = nullptr;
+    pm::Hwnd window_ = 0;
+    WindowlessDrawHooks hooks_before_;
+
+    void SetUp() override {
+        PmTest::SetUp();
+        ASSERT_EQ(InitBlockHeap(20, 2), 0);
+        ASSERT_TRUE(pm::RegisterClass("image_parent", pm::DefWindowProc, 0, 0));
+        window_ = pm::CreateWindow(pm::kDesktop, "image_parent", "", pm::WS_VISIBLE, 0, 0, 200,
+                                   120, 0, pm::HWND_TOP, 0, nullptr);
+        ASSERT_NE(window_, 0u);
+        form_ = Make(kTypeForm, nullptr);
+        form_->frame_handle = form_->client_handle = window_;
+        SetPropertyField(form_->property_words, 47, 3);  // children placed in pixels
+        g_picture_loads = 0;
+        WindowlessDrawHooks hooks;
+        hooks.load_picture = &CountLoad;
+        hooks_before_ = SetWindowlessDrawHooks(hooks);
+        PaintContext c;
+        ASSERT_NE(GetWindowPS(&c, window_), 0u);
+        BrushRecord white;
+        FillRectWithBrush(&c, {0, 0, 200, 120}, *MakeSolidBrush(&white, 0xFFFFFF));
+        ReleasePS(&c);
+    }
+    void TearDown() override {
+        for (int32_t id : made_) {
+            if (IsWindowIdValid(id)) FreeWindowRecord(WindowRecordByHandle(id));
+        }
+        SetWindowlessDrawHooks(hooks_before_);
+        PmTest::TearDown();
+    }
+
+    WindowRecord* Make(int32_t type, WindowRecord* parent) {
+        WindowRecord* w = AllocWindowRecord();
+        made_.push_back(w->id);
+        SetObjectType(w, w->property_words, type);
+        AppendChildObject(w, parent);
+        return w;
+    }
+    WindowRecord* Image(int32_t style, int32_t x, int32_t y, int32_t width, int32_t height) {
+        WindowRecord* image = Make(kTypeImage, form_);
+        SetPropertyField(image->property_words, 15, uint32_t(style));
+        SetPropertyField(image->property_words, 40, uint32_t(x));
+        SetPropertyField(image->property_words, 41, uint32_t(y));
+        SetPropertyField(image->property_words, 39, uint32_t(width));
+        SetPropertyField(image->property_words, 36, uint32_t(height));
+        SetPropertyField(image->property_words, 11, 1);
+        return image;
+    }
+    uint32_t Pixel(int32_t x, int32_t y) {
+        const pm::Surface surface = pm::CaptureWindow(window_);
+        return surface.Row(y)[x] & 0xFFFFFF;
+    }
+    static uint32_t Sys(int32_t index) { return ColorRefToRgb(GetSysColorRef(index)) & 0xFFFFFF; }
+};
+
+TEST_F(WindowlessObjects, ALineImageDrawsItsLineWhateverItsPicture) {
+    WindowRecord* line = Image(0, 10, 10, 40, 1);
+    SetPropertyField(line->property_words, 16, 1);
+    SetPropertyField(line->property_words, 57, 3);  // a picture it never draws
+    PaintImage(nullptr, line);
+    for (int32_t x = 10; x < 50; ++x) EXPECT_EQ(Pixel(x, 10), 0u) << x;
+    EXPECT_EQ(Pixel(30, 11), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(30, 9), 0xFFFFFFu);
+    EXPECT_EQ(g_picture_loads, 0);
+}
+
+TEST_F(WindowlessObjects, ButtonImagesAreRaisedForValueZeroAndTwoAndPressedOtherwise) {
+    struct Case {
+        int32_t value;
+        bool raised;
+    };
+    int32_t x = 10;
+    for (const Case& c : {Case{0, true}, Case{2, true}, Case{1, false}}) {
+        WindowRecord* button = Image(4, x, 20, 30, 20);
+        SetPropertyField(button->property_words, 42, uint32_t(c.value));
+        PaintImage(nullptr, button);
+        const uint32_t top_left = Pixel(x, 20);
+        const uint32_t bottom_right = Pixel(x + 29, 39);
+        EXPECT_EQ(top_left, Sys(c.raised ? pm::SYSCLR_BUTTONLIGHT : pm::SYSCLR_BUTTONDEFAULT))
+            << c.value;
+        EXPECT_EQ(bottom_right, Sys(c.raised ? pm::SYSCLR_BUTTONDEFAULT : pm::SYSCLR_BUTTONLIGHT))
+            << c.value;
+        EXPECT_EQ(Pixel(x + 15, 30), Sys(pm::SYSCLR_BUTTONMIDDLE));
+        x += 40;
+    }
+}
+
+TEST_F(WindowlessObjects, BarsAndLinesDrawTheirStrips) {
+    PaintImage(nullptr, Image(7, 10, 50, 10, 40));
+    EXPECT_EQ(Pixel(10, 60), Sys(pm::SYSCLR_BUTTONLIGHT));
+    EXPECT_EQ(Pixel(11, 60), Sys(pm::SYSCLR_BUTTONMIDDLE));
+    PaintImage(nullptr, Image(12, 30, 50, 60, 8));  // the line pair at y = 50 + 8 / 2 - 1
+    EXPECT_EQ(Pixel(40, 53), Sys(pm::SYSCLR_BUTTONDARK));
+    EXPECT_EQ(Pixel(40, 54), Sys(pm::SYSCLR_BUTTONLIGHT));
+    EXPECT_EQ(Pixel(40, 50), Sys(pm::SYSCLR_BUTTONMIDDLE));
+    PaintImage(nullptr, Image(9, 100, 50, 20, 20));
+    EXPECT_EQ(Pixel(100, 60), Sys(pm::SYSCLR_BUTTONLIGHT));
+    EXPECT_EQ(Pixel(119, 60), Sys(pm::SYSCLR_BUTTONDARK));
+}
+
+TEST_F(WindowlessObjects, TheParentPaintsOnlyVisibleChildrenThatMeetTheArea) {
+    WindowRecord* shown = Image(11, 10, 10, 8, 30);
+    WindowRecord* hidden = Image(11, 30, 10, 8, 30);
+    SetPropertyField(hidden->property_words, 11, 0);
+    WindowRecord* outside = Image(11, 150, 10, 8, 30);
+    WindowRecord* caption = Image(0, 60, 60, 80, 24);
+    ASSERT_EQ(SetPropertyStringZ(caption, 29, "&Open"), 0);
+    PaintContext c;
+    ASSERT_NE(GetWindowPS(&c, window_), 0u);
+    PaintWindowlessChildren(&c, form_, 0, 0, 145, 120);
+    ReleasePS(&c);
+    EXPECT_EQ(Pixel(13, 20), Sys(pm::SYSCLR_BUTTONDARK));
+    EXPECT_EQ(Pixel(33, 20), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(153, 20), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(61, 61), Sys(pm::SYSCLR_BUTTONMIDDLE));  // a caption image fills its area
+    (void)shown;
+    (void)outside;
+
+    // The scene for a person to look at: bars, lines, buttons and the caption image.
+    PaintImage(nullptr, Image(7, 20, 60, 10, 50));
+    WindowRecord* pressed = Image(4, 150, 70, 40, 30);
+    SetPropertyField(pressed->property_words, 42, 1);
+    PaintImage(nullptr, pressed);
+    ASSERT_TRUE(pm::WritePng("windowless_images.png", pm::CaptureWindow(window_)));
+}
+
+}  // namespace

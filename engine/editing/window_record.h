@@ -109,6 +109,9 @@ struct WindowRecord {
     uint8_t object_flags;  // kObjectFlag* bits
     void* api_host;
     uint8_t default_highlight;  // the default-button highlight is shown (prop 71)
+    // The forms embedded in an MDI editor window, by slot (0 = empty; slots 1 to 4 are used,
+    // slot 2 is also prop 160). An embedded form's embedded_slot names its slot here.
+    int32_t attached_forms[5];
 
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.

@@ -15,6 +15,7 @@
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/form_template.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/object_creation_cells.h"
 #include "engine/macro/value_cell.h"
 #include "pm/frontend/window_object_geometry.h"
 #include "pm/objects/first_focus.h"
@@ -52,6 +53,15 @@ uint32_t Prop(const WindowRecord* object, int32_t property) {
 
 bool StillExists(const WindowRecord* object, int32_t id) {
     return IsWindowIdValid(id) && WindowRecordByHandle(id) == object;
+}
+
+// The current window of before a failed creation, unless the destruction took it.
+void RestoreCurrent(int32_t previous_id) {
+    if (previous_id == 0) {
+        SetCurrentWindow(nullptr);
+    } else if (IsWindowIdValid(previous_id)) {
+        SetCurrentWindow(WindowRecordByHandle(previous_id));
+    }
 }
 
 // A new window record, the parent's last child (top-level when the parent is the MDI frame
@@ -377,6 +387,7 @@ int32_t CreateObjectFromTemplate(Interpreter& in, bool top, int32_t template_han
     if (record == nullptr) return 0;
     const bool into_parent = top && (flags & kCreateIntoParent);
     WindowRecord* previous_current = CurrentWindow();
+    const int32_t previous_id = previous_current != nullptr ? previous_current->id : 0;
     WindowRecord* last_before = nullptr;
     WindowRecord* object = parent;
     if (into_parent) {
@@ -406,10 +417,7 @@ int32_t CreateObjectFromTemplate(Interpreter& in, bool top, int32_t template_han
         if (rc < 0) {
             if (!top) return rc;
             DiscardObjectTree(object);
-            SetCurrentWindow(StillExists(previous_current, previous_current ? previous_current->id
-                                                                             : 0)
-                                 ? previous_current
-                                 : CurrentWindow());
+            RestoreCurrent(previous_id);
             SetRcOrReport(in.vm, rc);
             return rc;
         }
@@ -422,9 +430,7 @@ int32_t CreateObjectFromTemplate(Interpreter& in, bool top, int32_t template_han
     if (!top) return rc;
     if (rc < 0) {
         DiscardCreated(object, into_parent, last_before);
-        if (previous_current != nullptr && IsWindowIdValid(previous_current->id)) {
-            SetCurrentWindow(previous_current);
-        }
+        RestoreCurrent(previous_id);
         SetRcOrReport(in.vm, rc);
         return rc;
     }
@@ -483,4 +489,10 @@ int CreateObjectsBuiltin(Interpreter& in, int32_t argc) {
     }
     if (still_running()) ReplaceArguments(in, argc, result);
     return 0;
+}
+
+void InstallObjectCreationBuiltins() {
+    ObjectCreationBuiltins builtins;
+    builtins.create_objects = &CreateObjectsBuiltin;
+    SetObjectCreationBuiltins(builtins);
 }

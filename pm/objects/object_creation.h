@@ -45,3 +45,6 @@ int32_t ReinitialiseForm(Interpreter& in, WindowRecord* form, bool reset);
 // Built-in 292 (template or form, [parent], [letters], creation arguments...): pushes the new
 // object's id or the negative error.
 int CreateObjectsBuiltin(Interpreter& in, int32_t argc);
+
+// Installs the bodies of built-ins 292, 534, 536, 131, 150, 151 and 585.
+void InstallObjectCreationBuiltins();

@@ -9,6 +9,7 @@
 #include "pm/objects/fixed_record_objects.h"
 #include "pm/objects/form_templates.h"
 #include "pm/objects/modal_forms.h"
+#include "pm/objects/object_creation.h"
 #include "pm/objects/object_geometry_host.h"
 #include "pm/objects/property_dispatch_install.h"
 #include "pm/objects/string_properties.h"
@@ -28,6 +29,7 @@ void InstallObjectModel() {
     RegisterTempViewApiSlot();
     InstallModalForms();  // after the free hook above: the modal loop's part runs before it
     InstallFormTemplateBuiltins();
+    InstallObjectCreationBuiltins();
     InstallObjectGeometryHost();
     InstallEventRouting();
 }

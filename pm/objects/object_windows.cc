@@ -10,6 +10,7 @@
 #include "engine/editing/buffer_load.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/buffer_text.h"
+#include "engine/editing/line_primitives.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
@@ -339,11 +340,14 @@ int32_t AttachHiddenBuffer(WindowRecord* object) {
     PositionRecord* view = nullptr;
     const int32_t rc = AttachBufferToWindow(HomePosition(buffer), buffer, &view, kAttachNewView,
                                             true);
-    SetCurrentWindow(previous);
     if (rc < 0) {
+        SetCurrentWindow(previous);
         DestroyLoadedBuffer(buffer);
         return rc;
     }
+    // An empty list has no lines; an editor control keeps its one empty line.
+    if (object->object_type == kTypeList) NXDELETELINE();
+    SetCurrentWindow(previous);
     return 0;
 }
 

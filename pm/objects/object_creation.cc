@@ -18,6 +18,7 @@
 #include "engine/macro/object_creation_cells.h"
 #include "engine/macro/value_cell.h"
 #include "pm/frontend/window_object_geometry.h"
+#include "pm/objects/embedded_forms.h"
 #include "pm/objects/first_focus.h"
 #include "pm/objects/object_events.h"
 #include "pm/objects/object_roles.h"
@@ -71,7 +72,6 @@ WindowRecord* NewChildRecord(WindowRecord* parent) {
     const int32_t rc = CreateChildWindowRecord(parent == MdiFrameObject() ? nullptr : parent);
     WindowRecord* made = rc == 0 ? CurrentWindow() : nullptr;
     SetCurrentWindow(previous);
-    if (made != nullptr && parent == MdiFrameObject()) made->parent = parent;
     return made;
 }
 
@@ -103,7 +103,13 @@ void SetUpForm(WindowRecord* form, int32_t form_index, uint32_t flags, int32_t s
     form->design_mode = (flags & kCreateDesign) ? 1 : 0;
     form->embedded_slot = uint8_t(slot);
     form->template_index = uint16_t(form_index);
-    if ((flags & kCreateChildForm) || slot != 0) return;
+    if (flags & kCreateChildForm) return;
+    if (slot != 0) {
+        if (CurrentEmbeddedFormHost().place_form != nullptr) {
+            CurrentEmbeddedFormHost().place_form(form, slot);
+        }
+        return;
+    }
     int32_t x = 0, y = 0;
     GetObjectFrameExtent(form, &x, &y);
     SetPropertyField(block, 39, Prop(form, 39) + uint32_t(x));
@@ -352,17 +358,6 @@ int32_t ReadArguments(Interpreter& in, int32_t argc, BuiltinArguments* out) {
     return 0;
 }
 
-// Create events, first focus and ON-LOAD of a new tree (not with C).
-void RunCreateEvents(Interpreter& in, WindowRecord* object, const BuiltinArguments& args) {
-    const int32_t id = object->id;
-    const std::span<const CallArgument> list(args.creation);
-    RaiseCreateEvents(in, object, &list);
-    if ((args.flags & kCreateDesign) || !StillExists(object, id)) return;
-    if (object->object_type != kTypeForm) return;
-    if (WindowRecord* focus = FindFirstFocusObject(object, true)) FocusObjectWindow(focus);
-    if (StillExists(object, id)) CallEventCommand(in, id, kOnLoadEvent, false, 0, nullptr);
-}
-
 void ReplaceArguments(Interpreter& in, int32_t argc, int32_t result) {
     for (int32_t i = 0; i < argc; ++i) PopCell(in.vm);
     PushInt(in.vm, result);
@@ -439,6 +434,15 @@ int32_t CreateObjectFromTemplate(Interpreter& in, bool top, int32_t template_han
     return id;
 }
 
+void RaiseCreateAndLoadEvents(Interpreter& in, WindowRecord* object,
+                              std::span<const CallArgument> arguments, bool focus_and_load) {
+    const int32_t id = object->id;
+    RaiseCreateEvents(in, object, &arguments);
+    if (!focus_and_load || !StillExists(object, id) || object->object_type != kTypeForm) return;
+    if (WindowRecord* focus = FindFirstFocusObject(object, true)) FocusObjectWindow(focus);
+    if (StillExists(object, id)) CallEventCommand(in, id, kOnLoadEvent, false, 0, nullptr);
+}
+
 int32_t ReinitialiseForm(Interpreter& in, WindowRecord* form, bool reset) {
     if (form == nullptr || form->object_type != kTypeForm) {
         in.HaltMacroWithError(kErrInvalidArgument);
@@ -485,7 +489,9 @@ int CreateObjectsBuiltin(Interpreter& in, int32_t argc) {
                                    : ArrayArguments(in, extra, &args.creation);
             if (rc < 0) return in.HaltMacroWithError(rc);
         }
-        if (WindowRecord* object = GetWindowRecord(result)) RunCreateEvents(in, object, args);
+        if (WindowRecord* object = GetWindowRecord(result)) {
+            RaiseCreateAndLoadEvents(in, object, args.creation, !(args.flags & kCreateDesign));
+        }
     }
     if (still_running()) ReplaceArguments(in, argc, result);
     return 0;
@@ -494,5 +500,7 @@ int CreateObjectsBuiltin(Interpreter& in, int32_t argc) {
 void InstallObjectCreationBuiltins() {
     ObjectCreationBuiltins builtins;
     builtins.create_objects = &CreateObjectsBuiltin;
+    builtins.embed_form = &EmbedFormBuiltin;
+    builtins.embedded_form_id = &EmbeddedFormIdBuiltin;
     SetObjectCreationBuiltins(builtins);
 }

@@ -9,6 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "engine/macro/command_calls.h"
 
 class Interpreter;
 struct WindowRecord;
@@ -35,6 +38,12 @@ inline constexpr char kCreateLetters[] = "HEAWRCPNSY";
 int32_t CreateObjectFromTemplate(Interpreter& in, bool top, int32_t template_handle,
                                  int32_t record, WindowRecord* parent, uint32_t flags,
                                  int32_t slot);
+
+// The create events of a new tree with the arguments; then, with `focus_and_load`, a form's
+// first focus object gets the focus and the form its ON-LOAD (each step only while the object
+// still exists).
+void RaiseCreateAndLoadEvents(Interpreter& in, WindowRecord* object,
+                              std::span<const CallArgument> arguments, bool focus_and_load);
 
 // Re-initialises a displayed form: the create-events-sent and resize-sent marks of the form and
 // its objects are cleared (combo-box parts left alone), and with `reset` each object takes its

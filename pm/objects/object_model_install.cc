@@ -5,6 +5,7 @@
 #include "pm/objects/delete_all_export.h"
 #include "pm/objects/editor_window_object.h"
 #include "pm/objects/editor_window_properties.h"
+#include "pm/objects/embedded_forms.h"
 #include "pm/objects/event_routing.h"
 #include "pm/objects/fixed_record_objects.h"
 #include "pm/objects/form_templates.h"
@@ -30,6 +31,7 @@ void InstallObjectModel() {
     InstallModalForms();  // after the free hook above: the modal loop's part runs before it
     InstallFormTemplateBuiltins();
     InstallObjectCreationBuiltins();
+    InstallEmbeddedFormProperty();
     InstallObjectGeometryHost();
     InstallEventRouting();
 }

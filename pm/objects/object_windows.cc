@@ -430,7 +430,8 @@ ObjectWindowClass ChooseObjectWindowClass(const WindowRecord* object, uint32_t f
 
 int32_t CreatePMWindowForObject(WindowRecord* object, WindowRecord* parent, uint32_t flags) {
     if (object->object_type == kTypeForm) object->owner_id = parent != nullptr ? parent->id : 0;
-    if ((flags & kWindowChild) && parent != nullptr) {
+    // An embedded form's parent is the MDI frame object, whose flags are not the form's.
+    if ((flags & kWindowChild) && parent != nullptr && parent != MdiFrameObject()) {
         object->design_mode = parent->design_mode;
         object->embedded_slot = parent->embedded_slot;
     }

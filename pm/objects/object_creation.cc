@@ -20,6 +20,7 @@
 #include "pm/frontend/window_object_geometry.h"
 #include "pm/objects/embedded_forms.h"
 #include "pm/objects/first_focus.h"
+#include "pm/objects/insert_state.h"
 #include "pm/objects/object_events.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
@@ -502,5 +503,9 @@ void InstallObjectCreationBuiltins() {
     builtins.create_objects = &CreateObjectsBuiltin;
     builtins.embed_form = &EmbedFormBuiltin;
     builtins.embedded_form_id = &EmbeddedFormIdBuiltin;
+    builtins.is_text_field = &IsTextFieldBuiltin;
+    builtins.insert_state = &InsertStateBuiltin;
+    builtins.toggle_insert_state = &ToggleInsertStateBuiltin;
+    builtins.read_only_mode = &ReadOnlyModeBuiltin;
     SetObjectCreationBuiltins(builtins);
 }

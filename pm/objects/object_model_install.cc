@@ -8,6 +8,7 @@
 #include "pm/objects/embedded_forms.h"
 #include "pm/objects/event_routing.h"
 #include "pm/objects/fixed_record_objects.h"
+#include "pm/objects/insert_state.h"
 #include "pm/objects/form_templates.h"
 #include "pm/objects/modal_forms.h"
 #include "pm/objects/object_creation.h"
@@ -28,6 +29,7 @@ void InstallObjectModel() {
     InstallCurrentWindowPropertyHandlers();
     RegisterDeleteAllApiSlot();
     RegisterTempViewApiSlot();
+    RegisterInsertStateApiSlots();
     InstallModalForms();  // after the free hook above: the modal loop's part runs before it
     InstallFormTemplateBuiltins();
     InstallObjectCreationBuiltins();

@@ -293,7 +293,6 @@ TEST_F(ObjectCreation, LettersAreCheckedAndChildFormsHaveNoFrame) {
 }
 
 TEST_F(ObjectCreation, ReinitialisingResetsObjectsFromTheirRecords) {
-    InstallObjectModel();
     WindowRecord* form = Make(kTypeForm, "Re");
     WindowRecord* check = Make(kTypeCheckBox, "check", form, 1);
     SetPropertyField(check->property_words, 42, 1);

@@ -3,6 +3,7 @@
 #include "engine/editing/record_tables.h"
 #include "pm/objects/current_window_property.h"
 #include "pm/objects/delete_all_export.h"
+#include "pm/objects/editor_control_export.h"
 #include "pm/objects/editor_window_object.h"
 #include "pm/objects/editor_window_properties.h"
 #include "pm/objects/embedded_forms.h"
@@ -30,6 +31,7 @@ void InstallObjectModel() {
     RegisterDeleteAllApiSlot();
     RegisterTempViewApiSlot();
     RegisterInsertStateApiSlots();
+    RegisterEditorControlApiSlot();
     InstallModalForms();  // after the free hook above: the modal loop's part runs before it
     InstallFormTemplateBuiltins();
     InstallObjectCreationBuiltins();

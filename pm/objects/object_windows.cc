@@ -531,11 +531,11 @@ void DiscardObjectTree(WindowRecord* root) {
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         WindowRecord* w = *it;
+        ReleaseObjectBuffer(w);
         if (w->frame_handle != 0 && pm::IsWindow(w->frame_handle)) {
             pm::DestroyWindow(w->frame_handle);
         }
         w->frame_handle = w->client_handle = 0;
-        ReleaseObjectBuffer(w);
     }
     DestroyWindowObject(root);
 }

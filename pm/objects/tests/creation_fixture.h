@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@
 #include "pm/objects/form_templates.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_geometry_host.h"
-#include "pm/objects/object_model_install.h"
+#include "engine/macro/object_creation_cells.h"
+#include "pm/objects/embedded_forms.h"
+#include "pm/objects/object_creation.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/property_dispatch_install.h"
@@ -77,7 +80,10 @@ class CreationTest : public TextViewTest {
         }
         g_raised_events.clear();
         g_refused_classes.clear();
-        InstallObjectModel();
+        InstallPropertyDispatch();
+        InstallStringPropertyHandlers();
+        InstallObjectCreationBuiltins();
+        InstallEmbeddedFormProperty();
         InstallTemplatePropertyAccess(m.in);
         m.in.commands = &events_;
         ScreenMetrics.twipsPerPixelX = 15;
@@ -85,12 +91,14 @@ class CreationTest : public TextViewTest {
         SetCurrentWindow(nullptr);
     }
     void TearDown() override {
+        SetObjectCreationBuiltins({});
         SetCurrentWindow(nullptr);
         for (WindowRecord* w : made_) {
             if (!IsWindowIdValid(w->id) || WindowRecordByHandle(w->id) != w) continue;
             FreeObjectStringProperties(w);
             FreeWindowRecord(w);
         }
+        NormaliseFreeWindowIds();
         ScreenMetrics = ScreenMetricsRecord{};
         ResetWindowClassRegistry();
         pm::Terminate();
@@ -153,6 +161,22 @@ class CreationTest : public TextViewTest {
         return out;
     }
     static std::string Name(const WindowRecord* w) { return std::string(GetPropertyString(w, 28)); }
+    // Freed window ids are handed out again last-freed first; tests that follow expect the
+    // lowest free id first, so the free ids are taken and given back highest first.
+    static void NormaliseFreeWindowIds() {
+        const int32_t high_water = WindowTableHighWater();
+        std::vector<WindowRecord*> taken;
+        while (WindowRecord* w = AllocWindowRecord()) {
+            if (w->id >= high_water) {
+                FreeWindowRecord(w);
+                break;
+            }
+            taken.push_back(w);
+        }
+        std::sort(taken.begin(), taken.end(),
+                  [](const WindowRecord* a, const WindowRecord* b) { return a->id > b->id; });
+        for (WindowRecord* w : taken) FreeWindowRecord(w);
+    }
     static int32_t LiveRecords() {
         int32_t n = 0;
         for (int32_t id = 1; id <= WindowTableHighWater(); ++id) n += IsWindowIdValid(id) ? 1 : 0;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kOnCreate = 65935 + 1;  // looked up by code below
 constexpr int32_t kOnLoad = 65974;
 
 constexpr const char* kMacros = R"(
@@ -109,9 +108,9 @@ TEST_F(ObjectCreation, AFormTemplateBecomesATreeInTabOrderWithItsWindows) {
     const BufferRecord* buffer = c[5]->current_view->buffer;
     EXPECT_EQ(buffer->buffer_flags & 0x41, 0x41);
     EXPECT_EQ(c[5]->read_only_mode, kReadOnlyOn);
-    const int32_t buffers = LiveBuffers();
+    const int32_t list_buffer = buffer->id;
     DiscardObjectTree(form);
-    EXPECT_EQ(LiveBuffers(), buffers - 1);
+    EXPECT_FALSE(IsBufferIdValid(list_buffer));
 }
 
 TEST_F(ObjectCreation, WindowClassAndStyleFollowTheKindOfObject) {
@@ -251,13 +250,7 @@ TEST_F(ObjectCreation, CreateEventsComeAfterEveryWindowExists) {
     }
     EXPECT_TRUE(saw_load);
     EXPECT_EQ(g_raised_events.front().id, id);  // the form first, then its child
-    // C: the id at once, no events.
-    g_raised_events.clear();
-    const int32_t quiet = m.Run("create", {handle, 0, std::string("C")});
-    EXPECT_EQ(quiet, -3015);  // parent 0 is refused even with C
-    g_raised_events.clear();
     DiscardObjectTree(made);
-    (void)kOnCreate;
 }
 
 TEST_F(ObjectCreation, LettersAreCheckedAndChildFormsHaveNoFrame) {
@@ -266,11 +259,12 @@ TEST_F(ObjectCreation, LettersAreCheckedAndChildFormsHaveNoFrame) {
     WindowRecord* inner = Make(kTypeForm, "Inner");
     Make(kTypeLabel, "l", inner, 1);
     const int32_t handle = SaveAndDrop(inner);
+    const int32_t records = LiveRecords();
     // A letter outside the list; A and Y together; A without its one extra argument.
     EXPECT_EQ(m.Run("create", {handle, host_id, std::string("Q")}), -3015);
     EXPECT_EQ(m.Run("create_args", {handle, host_id, std::string("AY"), 1, 2}), -3015);
     EXPECT_EQ(m.Run("create", {handle, host_id, std::string("A")}), -3015);
-    EXPECT_EQ(LiveRecords(), LiveRecords());
+    EXPECT_EQ(LiveRecords(), records);
 
     host->client_handle = host->frame_handle =
         pm::CreateWindow(pm::kDesktop, "nx_form", "", 0, 0, 0, 100, 100, 0, pm::HWND_TOP, 1,

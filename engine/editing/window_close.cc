@@ -119,6 +119,16 @@ bool StillExists(const WindowRecord* w, int32_t id) {
     return IsWindowIdValid(id) && WindowRecordByHandle(id) == w;
 }
 
+// An editor window whose attached-form slot still holds the closed form's id forgets it.
+void ClearEmbeddedFormSlot(int32_t form_id, uint8_t slot) {
+    if (slot >= kAttachedFormSlots) return;
+    FindWindowInTableOrder([&](WindowRecord* w) {
+        if (w->attached_forms[slot] != form_id) return false;
+        w->attached_forms[slot] = 0;
+        return true;
+    });
+}
+
 // Destroys the current object: the object model's way (destroy events first) once installed.
 int32_t DestroyCurrentObject() {
     return g_close_hooks.destroy_current_window != nullptr ? g_close_hooks.destroy_current_window()
@@ -173,13 +183,21 @@ WindowCloseHooks SetWindowCloseHooks(const WindowCloseHooks& hooks) {
 int32_t CloseFormOrWindow(std::string_view result, int32_t keep) {
     WindowRecord* window = CurrentWindow();
     if (window == nullptr) return 0;
+    const int32_t id = window->id;
+    const uint8_t slot = window->embedded_slot;
+    int32_t rc = 0;
     if (window->modal_level != 0 && g_close_hooks.find_modal_forms != nullptr) {
-        return CloseModalForm(window, result, keep);
+        rc = CloseModalForm(window, result, keep);
+    } else if (IsHostedEditorControl(window)) {
+        rc = DestroyWindowObject(window);
+    } else {
+        const int32_t stored = SetModalResult(result);
+        rc = DestroyCurrentObject();
+        if (rc >= 0) rc = stored;
     }
-    if (IsHostedEditorControl(window)) return DestroyWindowObject(window);
-    const int32_t stored = SetModalResult(result);
-    const int32_t rc = DestroyCurrentObject();
-    return rc < 0 ? rc : stored;
+    // A form that was kept (hidden) stays in its slot.
+    if (slot != 0 && !StillExists(window, id)) ClearEmbeddedFormSlot(id, slot);
+    return rc;
 }
 
 int32_t DestroyWindowObject(WindowRecord* window) {

@@ -30,7 +30,8 @@ int32_t CloseCurrentWindow();
 // non-zero or its settings keep it, it gets its destroy events, is hidden and leaves its modal
 // state; the form below is activated. Any other object: an editor control of a host MDI frame
 // is destroyed by the host; otherwise `result` becomes the modal result and the object is
-// destroyed. 0 or a negative error.
+// destroyed. A form embedded in an editor window that the close took away leaves the window's
+// attached-form slot (a kept form stays in it). 0 or a negative error.
 int32_t CloseFormOrWindow(std::string_view result, int32_t keep);
 // Closes the current window when it shows no view; `result` is passed through.
 int32_t CloseCurrentWindowIfViewless(int32_t result);

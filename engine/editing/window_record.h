@@ -24,6 +24,7 @@ inline constexpr uint32_t kWindowHidden = 0x1;  // window flags (prop 101)
 inline constexpr uint32_t kWindowCreateEventsSent = 0x2;
 inline constexpr uint32_t kWindowResizeEventsSent = 0x80;
 inline constexpr int kPropertyWords = 30;
+inline constexpr int kAttachedFormSlots = 5;  // slots 1 to 4 used
 
 // Read-only mode of a window (prop 237).
 inline constexpr uint8_t kReadOnlyFollowDefault = 0;
@@ -114,6 +115,9 @@ struct WindowRecord {
     // new record redraws: non-zero while property changes must not repaint the object.
     int32_t last_focus_id;
     uint8_t redraw_off;
+    // The forms embedded in an MDI editor window, by slot (0 = empty; slots 1 to 4 are used,
+    // slot 2 is also prop 160). An embedded form's embedded_slot names its slot here.
+    int32_t attached_forms[kAttachedFormSlots];
 
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.

@@ -29,6 +29,7 @@
 #include "engine/macro/macro_timer_cells.h"
 #include "engine/macro/misc_builtin_cells.h"
 #include "engine/macro/modal_form_cells.h"
+#include "engine/macro/object_creation_cells.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/name_match_builtins.h"
 #include "engine/macro/opcode_table.h"
@@ -191,7 +192,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {128, "edit_128", "*", CellOwner::kEditing, OpIllegal},
     {129, "edit_129", "*", CellOwner::kEditing, OpIllegal},
     {130, "edit_130", "*", CellOwner::kEditing, OpIllegal},
-    {131, "object_131", "*", CellOwner::kObjectModel, OpIllegal},
+    {131, "is_text_field", "b", CellOwner::kObjectModel, OpIsTextField},
     {132, "toggle_command_line_focus", "b", CellOwner::kObjectModel, OpToggleCommandLineFocus},
     {133, "focus_current_object", "b", CellOwner::kObjectModel, OpActivateCurrentObject},
     {134, "return_focus", "b", CellOwner::kObjectModel, OpReturnFocusFromCommandLine},
@@ -210,8 +211,8 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {147, "get_line", "v", CellOwner::kEditing, OpGetLine},
     {148, "delete_line", "", CellOwner::kEditing, OpDeleteLine},
     {149, "replace_line", "", CellOwner::kEditing, OpReplaceLine},
-    {150, "object_150", "*", CellOwner::kObjectModel, OpIllegal},
-    {151, "object_151", "*", CellOwner::kObjectModel, OpIllegal},
+    {150, "insert_state", "b", CellOwner::kObjectModel, OpInsertState},
+    {151, "toggle_insert_state", "b", CellOwner::kObjectModel, OpToggleInsertState},
     {152, "previous_window", "b", CellOwner::kEditing, OpPreviousWindow},
     {153, "next_window", "b", CellOwner::kEditing, OpNextWindow},
     {154, "next_view", "", CellOwner::kEditing, OpNextView},
@@ -352,7 +353,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {289, "debug_print", "b", CellOwner::kEditing, OpDebugPrint},
     {290, "event_table_parent", "b", CellOwner::kEventTables, OpEventTableParent},
     {291, "run_key_command", "b", CellOwner::kEditing, OpRunKeyCommand},
-    {292, "object_292", "*", CellOwner::kObjectModel, OpIllegal},
+    {292, "create_objects", "b", CellOwner::kObjectModel, OpCreateObjects},
     {293, "save_form_template", "b", CellOwner::kObjectModel, OpSaveFormTemplate},
     {294, "delete_elements", "b", CellOwner::kArrays, OpDeleteElements},
     {295, "next_element", "v", CellOwner::kArrays, OpNextElement},
@@ -594,9 +595,9 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {531, "control_531", "*", CellOwner::kControls, OpIllegal},
     {532, "control_532", "*", CellOwner::kControls, OpIllegal},
     {533, "control_533", "*", CellOwner::kControls, OpIllegal},
-    {534, "object_534", "*", CellOwner::kObjectModel, OpIllegal},
+    {534, "embed_form", "b", CellOwner::kObjectModel, OpEmbedForm},
     {535, "window_state", "b", CellOwner::kEditing, OpWindowState},
-    {536, "object_536", "*", CellOwner::kObjectModel, OpIllegal},
+    {536, "embedded_form_id", "b", CellOwner::kObjectModel, OpEmbeddedFormId},
     {537, "key_state", "b", CellOwner::kEditing, OpKeyState},
     {538, "ignored_values", "b", CellOwner::kEditing, OpIgnoredValues},
     {539, "number_old_lines", "", CellOwner::kStorage, OpNumberAllOldLines},
@@ -645,7 +646,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {582, "edit_582", "*", CellOwner::kEditing, OpSetUpdateReason},
     {583, "write_stack_trace", "b", CellOwner::kObjectModel, OpMiscBuiltin<MiscBuiltin::kWriteStackTrace>},
     {584, "insert_stack_trace", "b", CellOwner::kObjectModel, OpMiscBuiltin<MiscBuiltin::kInsertStackTrace>},
-    {585, "object_585", "*", CellOwner::kObjectModel, OpIllegal},
+    {585, "read_only_mode", "b", CellOwner::kObjectModel, OpReadOnlyMode},
     {586, "buffer_file_date", "b", CellOwner::kEditing, OpBufferFileDateKey},
     {587, "control_587", "*", CellOwner::kControls, OpIllegal},
     {588, "control_588", "*", CellOwner::kControls, OpIllegal},

@@ -3,14 +3,18 @@
 #include "engine/editing/record_tables.h"
 #include "pm/objects/current_window_property.h"
 #include "pm/objects/delete_all_export.h"
+#include "pm/objects/editor_control_export.h"
 #include "pm/objects/editor_window_object.h"
 #include "pm/objects/editor_window_properties.h"
+#include "pm/objects/embedded_forms.h"
 #include "pm/objects/event_routing.h"
 #include "pm/objects/fixed_record_objects.h"
 #include "pm/objects/form_focus.h"
+#include "pm/objects/insert_state.h"
 #include "pm/objects/form_templates.h"
 #include "pm/objects/misc_builtins.h"
 #include "pm/objects/modal_forms.h"
+#include "pm/objects/object_creation.h"
 #include "pm/objects/object_geometry_host.h"
 #include "pm/objects/object_window_ops_dropped_files.h"
 #include "pm/objects/object_window_ops_properties.h"
@@ -30,8 +34,12 @@ void InstallObjectModel() {
     InstallCurrentWindowPropertyHandlers();
     RegisterDeleteAllApiSlot();
     RegisterTempViewApiSlot();
+    RegisterInsertStateApiSlots();
+    RegisterEditorControlApiSlot();
     InstallModalForms();  // after the free hook above: the modal loop's part runs before it
     InstallFormTemplateBuiltins();
+    InstallObjectCreationBuiltins();
+    InstallEmbeddedFormProperty();
     InstallObjectGeometryHost();
     InstallEventRouting();
     InstallMiscBuiltins();  // the macro timers among them

@@ -1,0 +1,122 @@
+#include "pm/objects/editor_control_export.h"
+
+#include <string_view>
+
+#include "engine/editing/buffer_attach.h"
+#include "engine/editing/mdi_windows.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/refresh_flags.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/api_signature.h"
+#include "engine/macro/api_table.h"
+#include "engine/macro/api_table_adapters.h"
+#include "engine/macro/command_calls.h"
+#include "engine/macro/interpreter.h"
+#include "pm/frontend/utility_window.h"
+#include "pm/objects/object_coordinates.h"
+#include "pm/objects/object_defaults.h"
+#include "pm/objects/object_types.h"
+#include "pm/objects/object_windows.h"
+#include "pm/objects/property_block.h"
+#include "pm/objects/string_properties.h"
+
+namespace {
+
+constexpr std::string_view kEditModeMacro = "select_edit_mode";
+constexpr std::string_view kEditorControlFont = "OEM Fixed Font";
+
+Interpreter* ApiInterpreter() {
+    if (Interpreter* in = CurrentApiInterpreter()) return in;
+    return UtilityInterpreter();
+}
+
+// A new record without parent (the current window stays current), or null.
+WindowRecord* NewParentlessRecord() {
+    WindowRecord* previous = CurrentWindow();
+    WindowRecord* made = CreateChildWindowRecord(nullptr) == 0 ? CurrentWindow() : nullptr;
+    SetCurrentWindow(previous);
+    return made;
+}
+
+void SetUpEditorControl(WindowRecord* control, int x, int y, int width, int height,
+                        int border_style, int visible, int user_data) {
+    uint32_t* block = control->property_words;
+    if (control->object_type != kTypeEditorControl) {
+        SetObjectType(control, block, kTypeEditorControl);
+    }
+    control->design_visit = 1;
+    control->user_data = user_data;
+    SetPropertyField(block, 16, uint32_t(border_style));
+    SetPropertyField(block, 19, 3);
+    SetPropertyField(block, 61, 0);
+    SetPropertyField(block, kPropScaleMode, kScaleModePixels);
+    SetPropertyField(block, 40, uint32_t(x));
+    SetPropertyField(block, 41, uint32_t(y));
+    SetPropertyField(block, 39, uint32_t(width));
+    SetPropertyField(block, 36, uint32_t(height));
+    SetPropertyField(block, 18, 3);
+    SetPropertyField(block, 11, visible != 0 ? 1 : 0);
+    control->read_only_mode = kReadOnlyOn;
+    SetPropertyBytes(block, 30, kEditorControlFont.data(), int32_t(kEditorControlFont.size()));
+}
+
+// The control shows the given buffer instead of the one made for it.
+void ShowGivenBuffer(WindowRecord* control, BufferRecord* buffer) {
+    ReleaseObjectBuffer(control);
+    WindowRecord* previous = CurrentWindow();
+    SetCurrentWindow(control);
+    PositionRecord* view = nullptr;
+    AttachBufferToWindow(HomePosition(buffer), buffer, &view, kAttachNewView, true);
+    SetCurrentWindow(previous);
+}
+
+void RunEditModeMacro(int32_t id) {
+    Interpreter* in = ApiInterpreter();
+    if (in == nullptr) return;
+    const int32_t index = FindCommandToRun(*in, kEditModeMacro, kNameProcedure | kNameCommand,
+                                           false);
+    if (index == 0) return;
+    const CallArgument argument{kArgInt, id, nullptr};
+    CallIndexNested(*in, index, 1, &argument, false, false);
+}
+
+void PutEditorControlSlot(ApiTableEntry* table) {
+    NX_PUT(table, NXCREATEEDITORCTL, &NXCREATEEDITORCTL);
+}
+
+}  // namespace
+
+int NXCREATEEDITORCTL(int window_id, uint32_t parent, int x, int y, int width, int height,
+                      int border_style, int visible, int buffer_id, int user_data,
+                      int host_window_id, int, int) {
+    if (host_window_id != 0) return 0;
+    Interpreter* in = ApiInterpreter();
+    if (in == nullptr) return 0;
+    const bool reused = window_id != 0;
+    WindowRecord* control = reused ? GetWindowRecord(window_id) : NewParentlessRecord();
+    if (control == nullptr) return 0;
+    SetUpEditorControl(control, x, y, width, height, border_style, visible, user_data);
+    // The parent window stands in for a parent object: nothing of it but its window is used.
+    WindowRecord stand_in{};
+    stand_in.client_handle = stand_in.frame_handle = parent;
+    const int32_t rc = reused ? CreatePMWindowForObject(control, &stand_in, kWindowChild)
+                              : CreateObjectWindow(*in, control, &stand_in, kWindowChild);
+    if (rc < 0) {
+        DiscardObjectTree(control);
+        return 0;
+    }
+    const int32_t id = control->id;
+    if (!reused && buffer_id >= 0) {
+        if (IsBufferIdValid(buffer_id)) ShowGivenBuffer(control, BufferRecordByHandle(buffer_id));
+    }
+    SetCurrentWindow(control);
+    if (!reused && buffer_id < 0) RunEditModeMacro(id);
+    if (IsWindowIdValid(id) && control->current_view != nullptr) {
+        MarkViewRefresh(control->current_view, kRefreshViewLines);
+    }
+    return id;
+}
+
+void RegisterEditorControlApiSlot() {
+    AddApiSlotFiller(PutEditorControlSlot);
+}

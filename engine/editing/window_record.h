@@ -109,6 +109,7 @@ struct WindowRecord {
     uint8_t object_flags;  // kObjectFlag* bits
     void* api_host;
     uint8_t default_highlight;  // the default-button highlight is shown (prop 71)
+    int32_t menu;               // the menu record shown as the window's menu bar (0 = none)
 
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.

@@ -8,6 +8,7 @@
 #include "pm/objects/event_routing.h"
 #include "pm/objects/fixed_record_objects.h"
 #include "pm/objects/form_templates.h"
+#include "pm/objects/menu_builtins.h"
 #include "pm/objects/modal_forms.h"
 #include "pm/objects/object_geometry_host.h"
 #include "pm/objects/property_dispatch_install.h"
@@ -30,4 +31,5 @@ void InstallObjectModel() {
     InstallFormTemplateBuiltins();
     InstallObjectGeometryHost();
     InstallEventRouting();
+    InstallMenus();
 }

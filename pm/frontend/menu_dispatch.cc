@@ -108,6 +108,10 @@ bool RunWindowMenuCommand(int32_t window_id, uint16_t id) {
     return selected != 0 && selected != own && host.RunMenuCommand(selected, id, window_id);
 }
 
+int32_t MainFrameMenuHandle() {
+    return Host().MainFrameMenu();
+}
+
 bool RunPopupMenuCommand(uint16_t id) {
     PopupMenuState& popup = MenuDispatch().popup;
     if (popup.menu == 0) return false;

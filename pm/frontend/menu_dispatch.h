@@ -108,6 +108,8 @@ int32_t NXGUIBBHELPALLOWED();
 // runs in the window. WM_COMMAND of an open popup (its owner forwards it): the popup's item runs
 // in the window that opened it, and the popup is forgotten.
 bool RunWindowMenuCommand(int32_t window_id, uint16_t id);
+// The menu handle shown on the main frame (0 none).
+int32_t MainFrameMenuHandle();
 bool RunPopupMenuCommand(uint16_t id);
 // WM_DESTROY_MENU_RECORD: the record goes; when it is the open popup's, the popup is forgotten.
 void DestroyPostedMenu(int32_t menu);

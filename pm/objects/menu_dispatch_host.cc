@@ -6,6 +6,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/api_table.h"
+#include "engine/macro/command_calls.h"
 #include "engine/macro/command_execution.h"
 #include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/utility_window.h"
@@ -37,9 +38,22 @@ class MenuHost : public MenuDispatchHost {
         if (Interpreter* in = MenuInterpreter())
             ::RunMenuOnUpdate(*in, menu, window_id, first_call, fourth != 0);
     }
+    // The menu on the main frame: the current MDI editor window's, else the frame object's own.
     int32_t MainFrameMenu() override {
+        const WindowRecord* current = CurrentWindow();
+        if (current != nullptr && current->host_mdi_frame != nullptr && current->menu != 0)
+            return current->menu;
         const WindowRecord* frame = MdiFrameObject();
         return frame ? frame->menu : 0;
+    }
+    int32_t ActiveChildIdForMenu() override {
+        const WindowRecord* current = CurrentWindow();
+        return current != nullptr && current->host_mdi_frame != nullptr ? current->id : 0;
+    }
+    int32_t RaiseInitMenu(int32_t window_id) override {
+        Interpreter* in = MenuInterpreter();
+        if (in == nullptr || GetWindowRecord(window_id) == nullptr) return 0;
+        return CallEventCommand(*in, window_id, kOnInitMenu, true, 0, nullptr);
     }
     int32_t ObjectIdOfWindow(pm::Hwnd window) override {
         const WindowRecord* w = FindWindowByHandle(window);

@@ -15,6 +15,14 @@ Interpreter* g_popup_interpreter = nullptr;
 
 void PlaceMenuOnFrame(uint32_t menu_window, uint32_t frame) {
     if (menu_window == 0 || !pm::IsWindow(menu_window)) return;
+    // A frame has one menu bar: one of another window that shares the frame steps aside.
+    if (frame != 0) {
+        const pm::Hwnd shown = pm::WindowFromId(frame, pm::FID_MENU);
+        if (shown != 0 && shown != menu_window) {
+            pm::SetParent(shown, pm::kDesktop);
+            pm::ShowWindow(shown, false);
+        }
+    }
     pm::SetParent(menu_window, frame != 0 ? frame : pm::kDesktop);
     pm::SetOwner(menu_window, frame);
     if (frame != 0) {
@@ -26,6 +34,13 @@ void PlaceMenuOnFrame(uint32_t menu_window, uint32_t frame) {
 
 void UpdateFrame(uint32_t frame) {
     if (frame != 0 && pm::IsWindow(frame)) pm::SendMsg(frame, pm::WM_UPDATEFRAME, pm::FCF_MENU, 0);
+}
+
+// An MDI editor window shows its menu bar on the main frame; other windows on their own frame.
+uint32_t MenuFrameOf(const WindowRecord* window) {
+    const WindowRecord* main = window->host_mdi_frame;
+    if (main != nullptr && main->frame_handle != 0) return main->frame_handle;
+    return window->frame_handle;
 }
 
 void DetachCurrentMenu(WindowRecord* window) {
@@ -48,11 +63,11 @@ int32_t AttachMenuBar(WindowRecord* window, int32_t menu) {
     }
     DetachCurrentMenu(window);
     if (MenuRecord* record = GetMenuRecord(menu)) {
-        PlaceMenuOnFrame(record->pm_menu, window->frame_handle);
+        PlaceMenuOnFrame(record->pm_menu, MenuFrameOf(window));
         record->owner = window->id;
         window->menu = menu;
     }
-    UpdateFrame(window->frame_handle);
+    UpdateFrame(MenuFrameOf(window));
     return 0;
 }
 
@@ -83,7 +98,7 @@ void PostMenuRecordDestroy(int32_t menu) {
 void RedrawMenuBar(int32_t menu) {
     const MenuRecord* record = GetMenuRecord(menu);
     if (record == nullptr || record->owner == 0) return;
-    if (const WindowRecord* window = GetWindowRecord(record->owner)) UpdateFrame(window->frame_handle);
+    if (const WindowRecord* window = GetWindowRecord(record->owner)) UpdateFrame(MenuFrameOf(window));
 }
 
 void DestroyObjectMenu(WindowRecord* object) {
@@ -91,7 +106,7 @@ void DestroyObjectMenu(WindowRecord* object) {
     const int32_t menu = object->menu;
     DetachCurrentMenu(object);
     DestroyMenuRecord(menu, true);
-    UpdateFrame(object->frame_handle);
+    UpdateFrame(MenuFrameOf(object));
 }
 
 Interpreter* MenuInterpreter() {

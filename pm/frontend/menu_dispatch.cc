@@ -121,6 +121,11 @@ bool RunPopupMenuCommand(uint16_t id) {
     return Host().RunMenuCommand(menu, id, window_id);
 }
 
+void DestroyMenusAtShutDown() {
+    MenuDispatch().popup = PopupMenuState{};
+    Host().DestroyAllMenus();
+}
+
 void DestroyPostedMenu(int32_t menu) {
     PopupMenuState& popup = MenuDispatch().popup;
     if (popup.menu == menu) popup.menu = 0;

@@ -64,6 +64,8 @@ class MenuDispatchHost {
     virtual int32_t MenuOfWindow(int32_t window_id) { return 0; }
     // Destroys the menu record with its window (a posted WM_DESTROY_MENU_RECORD).
     virtual void DestroyMenu(int32_t menu) {}
+    // At shut-down, while the frames still stand: every menu record goes.
+    virtual void DestroyAllMenus() {}
     // The init record's system-menu callbacks (nothing when not set).
     virtual void MainFrameSysCommand(int32_t first, int32_t code) {}
     virtual void MdiChildSysCommand(int32_t window_id, int32_t code) {}
@@ -111,6 +113,8 @@ bool RunWindowMenuCommand(int32_t window_id, uint16_t id);
 // The menu handle shown on the main frame (0 none).
 int32_t MainFrameMenuHandle();
 bool RunPopupMenuCommand(uint16_t id);
+// At shut-down, before the frames go: every menu record and its window.
+void DestroyMenusAtShutDown();
 // WM_DESTROY_MENU_RECORD: the record goes; when it is the open popup's, the popup is forgotten.
 void DestroyPostedMenu(int32_t menu);
 

@@ -84,6 +84,11 @@ class MenuHost : public MenuDispatchHost {
         return w ? w->menu : 0;
     }
     void DestroyMenu(int32_t menu) override { DestroyMenuRecord(menu, true); }
+    // The menus no window shows, then those that windows show (their windows still stand).
+    void DestroyAllMenus() override {
+        ::DestroyAllMenus();
+        ReleaseMenuPool();
+    }
 };
 
 }  // namespace

@@ -190,7 +190,8 @@ int32_t DestroyMenuRecord(int32_t menu, bool destroy_window) {
     if (destroy_window) {
         FreeMenuLookupTable(record->lookup);
         record->lookup = nullptr;
-        if (record->pm_menu != 0) pm::DestroyWindow(record->pm_menu);
+        // The window may have gone with the frame that showed it.
+        if (record->pm_menu != 0 && pm::IsWindow(record->pm_menu)) pm::DestroyWindow(record->pm_menu);
     }
     // Without destroy_window the lookup table still belongs to the record and goes with it.
     FreeMenuLookupTable(record->lookup);

@@ -9,6 +9,7 @@
 #include "engine/macro/form_template.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_cache.h"
+#include "pm/objects/menu_fonts.h"
 #include "pm/objects/menu_item_state.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_types.h"
@@ -75,6 +76,14 @@ void FreeSubtree(Interpreter& in, int32_t names_index, int32_t record) {
     }
 }
 
+bool InSubtree(Interpreter& in, int32_t names_index, int32_t root, int32_t record) {
+    if (root == record) return true;
+    for (const int32_t child : Children(in, names_index, root)) {
+        if (InSubtree(in, names_index, child, record)) return true;
+    }
+    return false;
+}
+
 std::string Text(Interpreter& in, int32_t names_index, int32_t record, int32_t property) {
     const uint8_t* r = RecordAt(in, names_index, record);
     return r ? std::string(GetControlStringProp(in, r, property)) : std::string();
@@ -139,6 +148,7 @@ int32_t LoadMenuTemplate(Interpreter& in, int32_t window_id, int32_t handle, cha
         DestroyMenuRecord(menu, true);
         return rc;
     }
+    ApplyEditorMenuFont(menu);
     return menu;
 }
 
@@ -193,7 +203,8 @@ int32_t MoveTemplateMenuItem(Interpreter& in, int32_t source, int32_t source_pos
     std::vector<int32_t> from = Children(in, names_index, source & 0xFFFF);
     if (source_position < 0 || source_position >= int32_t(from.size())) return kErrInvalidArgument;
     const int32_t child = from[size_t(source_position)];
-    if (child == (target & 0xFFFF)) return kErrInvalidArgument;  // into itself
+    // A menu cannot move into itself or below itself.
+    if (InSubtree(in, names_index, child, target & 0xFFFF)) return kErrInvalidArgument;
     MakeNameDataResident(in.names, names_index);
     from.erase(from.begin() + source_position);
     Relink(in, names_index, source & 0xFFFF, from);

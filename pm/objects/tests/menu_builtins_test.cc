@@ -274,6 +274,7 @@ TEST_F(MenuBuiltins, TemplateItemsAreDeletedAndMovedWithinOneEntry) {
     EXPECT_EQ(m.Run("insert", {a, -1, 0, "second"}), 0);
     EXPECT_EQ(m.Run("insert", {b, -1, 0, "only"}), 0);
     EXPECT_EQ(m.Run("move", {a, 1, b, 0}), kErrInvalidArgument);  // another entry
+    EXPECT_EQ(m.Run("move", {a, 0, a | 1, 0}), kErrInvalidArgument);  // "sub" into itself
     EXPECT_EQ(m.Run("move", {a, 1, a | 1, 0}), 0);               // "second" into "sub"
     const int32_t loaded = m.Run("load", {a, "P"});
     ASSERT_EQ(MenuItemCount(loaded), 1);

@@ -12,10 +12,12 @@
 #include "engine/editing/window_record.h"
 #include "platform/pm/frame.h"
 #include "platform/pm/message_loop.h"
+#include "platform/pm/png_io.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/menus.h"
 #include "pm/objects/menu_api.h"
+#include "pm/objects/menu_fonts.h"
 #include "pm/objects/menu_item_state.h"
 #include "pm/objects/menu_windows.h"
 #include "pm/objects/object_types.h"
@@ -266,6 +268,36 @@ TEST_F(MenuRecords, DestroyingAMenuFreesItsWholeTree) {
     // Shut-down: menus that no window shows go.
     DestroyAllMenus();
     EXPECT_EQ(GetMenuRecord(again), nullptr);
+}
+
+// Written to menu_bar.png: a form with the bar "File Edit(disabled) Help" under its title.
+TEST_F(MenuRecords, AnAttachedMenuBarIsDrawnUnderTheTitle) {
+    WindowRecord* form = Form();
+    pm::SetWindowPos(form->frame_handle, 0, 10, 10, 240, 90, pm::SWP_MOVE | pm::SWP_SIZE | pm::SWP_SHOW);
+    const int32_t bar = CreateMenuRecord(form->frame_handle, kMakeMenuBar);
+    const int32_t file = Submenu(bar, "&File");
+    Add(file, "&Open", "open");
+    Add(bar, "&Edit", "edit", nullptr, -1, 8 | kMenuDisabled);
+    Add(bar, "&Help", "help");
+    ASSERT_EQ(MenuSet(form->id, bar), 0);
+    pm::WindowPos pos{};
+    ASSERT_TRUE(pm::QueryWindowPos(GetMenuPmHandle(bar), &pos));
+    EXPECT_GT(pos.cy, 0);
+    EXPECT_GT(pos.cx, 200);
+    EXPECT_TRUE(pm::WritePng(::testing::TempDir() + "menu_bar.png", pm::CaptureWindow(form->frame_handle)));
+}
+
+TEST_F(MenuRecords, AMenuFontReadsBackInTenthsOfAPoint) {
+    const int32_t menu = Popup();
+    EXPECT_EQ(SetMenuFont(menu, "Helv", 95, 0), 0);  // whole points only
+    std::string face;
+    int32_t size = 0, attributes = 7;
+    EXPECT_EQ(GetMenuFont(menu, &face, &size, &attributes), 0);
+    EXPECT_EQ(face, "Helv");
+    EXPECT_EQ(size, 90);
+    EXPECT_EQ(attributes, 0);
+    EXPECT_EQ(SetMenuFont(menu + 5, "Helv", 90, 0), kErrInvalidMenuHandle);
+    EXPECT_EQ(GetMenuFont(menu + 5, &face, &size, &attributes), kErrInvalidMenuHandle);
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ struct WindowRecord {
     // The forms embedded in an MDI editor window, by slot (0 = empty; slots 1 to 4 are used,
     // slot 2 is also prop 160). An embedded form's embedded_slot names its slot here.
     int32_t attached_forms[kAttachedFormSlots];
+    int32_t menu;               // the menu record shown as the window's menu bar (0 = none)
 
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.

@@ -18,6 +18,7 @@
 #include "engine/macro/interpreter.h"
 #include "pm/frontend/command_line_ops.h"
 #include "pm/frontend/input_field.h"
+#include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/editor_screens.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/single_instance.h"
@@ -63,6 +64,12 @@ class FrameHosts::MainHost : public MainFrameHost {
     }
     bool MacroRunning() override { return in_.level_count > 0; }
     int32_t CurrentWindowId() override { return CurrentId(); }
+    // Menu bars on the main frame: updates, item help and the chosen item's command.
+    void RunMenuItem(uint16_t id) override { RunWindowMenuCommand(CurrentId(), id); }
+    void InitMenu() override { NXGUIINITMENU(CurrentId()); }
+    void MenuSelect(pm::MParam mp1, pm::MParam mp2) override {
+        NXGUIMENUSELECT(MainFrame().client, mp1, pm::Hwnd(mp2), MainFrameMenuHandle(), true);
+    }
     void MoreWindows() override {
         WindowRecord* active = ActiveEditorRecord();
         CallNameInWindow(in_, active ? active->id : CurrentId(), "_on_more_windows", true, 0,

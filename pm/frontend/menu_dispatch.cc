@@ -11,20 +11,21 @@ namespace {
 constexpr int32_t kObjectMainFrame = 1;
 constexpr int32_t kMainFrameCallbackFirst = 3;
 constexpr int kSubmenuKind = 2;
+constexpr uint16_t kSystemCommandBit = 0x8000;
 
 MenuDispatchHost& Host() {
     static MenuDispatchHost neutral;
     return MenuDispatch().host ? *MenuDispatch().host : neutral;
 }
 
-// The position on the menu as PM counts it.
+}  // namespace
+
 int32_t PmPosition(pm::Hwnd menu_window, int32_t position) {
+    if (position < 0) return position;
     if (!MenuDispatch().popup.running && Host().IsMenuBarWithMaximizedChild(menu_window))
         return position + 1;
     return position;
 }
-
-}  // namespace
 
 MenuDispatchState& MenuDispatch() {
     static MenuDispatchState state;
@@ -82,8 +83,9 @@ int32_t ShowPopupMenu(WindowRecord* object, int32_t menu, pm::Hwnd menu_window, 
     MenuDispatchState& state = MenuDispatch();
     MenuDispatchHost& host = Host();
     const int32_t window_id = object ? object->id : 0;
-    host.RunMenuOnUpdate(menu, window_id, true, 0);
+    // Running first: the update macros see the popup as open (no bubble help meanwhile).
     state.popup.running = true;
+    host.RunMenuOnUpdate(menu, window_id, true, 0);
     state.popup.window_id = window_id;
     state.popup.menu = menu;
     state.popup.owner = host.PopupOwner(object);
@@ -91,6 +93,43 @@ int32_t ShowPopupMenu(WindowRecord* object, int32_t menu, pm::Hwnd menu_window, 
     if (state.popup.owner) pm::PostMsg(state.popup.owner, WM_POPUP_MENU_ENDED, 0, 0);
     state.popup.running = false;
     return shown ? 0 : kErrPopupNotShown;
+}
+
+int32_t NXGUIBBHELPALLOWED() {
+    return MenuDispatch().popup.running ? 0 : 1;
+}
+
+bool RunWindowMenuCommand(int32_t window_id, uint16_t id) {
+    if (id & kSystemCommandBit) return false;
+    MenuDispatchHost& host = Host();
+    const int32_t own = host.MenuOfWindow(window_id);
+    if (own != 0 && host.RunMenuCommand(own, id, window_id)) return true;
+    const int32_t selected = MenuDispatch().selected_menu;
+    return selected != 0 && selected != own && host.RunMenuCommand(selected, id, window_id);
+}
+
+int32_t MainFrameMenuHandle() {
+    return Host().MainFrameMenu();
+}
+
+bool RunPopupMenuCommand(uint16_t id) {
+    PopupMenuState& popup = MenuDispatch().popup;
+    if (popup.menu == 0) return false;
+    const int32_t menu = popup.menu;
+    const int32_t window_id = popup.window_id;
+    popup.menu = 0;
+    return Host().RunMenuCommand(menu, id, window_id);
+}
+
+void DestroyMenusAtShutDown() {
+    MenuDispatch().popup = PopupMenuState{};
+    Host().DestroyAllMenus();
+}
+
+void DestroyPostedMenu(int32_t menu) {
+    PopupMenuState& popup = MenuDispatch().popup;
+    if (popup.menu == menu) popup.menu = 0;
+    Host().DestroyMenu(menu);
 }
 
 uint16_t InsertMenuItemAt(pm::Hwnd menu_window, int32_t position, const char* text,

@@ -23,6 +23,7 @@ struct WindowRecord;
 inline constexpr int32_t kOnInitMenu = 65975;
 inline constexpr int32_t kErrPopupNotShown = -2052;
 inline constexpr uint32_t WM_POPUP_MENU_ENDED = 0x1000 + 61;
+inline constexpr uint32_t WM_DESTROY_MENU_RECORD = 0x1000 + 50;  // mp2: the menu handle
 
 // An item as the menu table describes it.
 struct MenuItemInfo {
@@ -56,6 +57,15 @@ class MenuDispatchHost {
     virtual pm::Hwnd PopupOwner(WindowRecord* object) { return 0; }
     virtual bool IsMenuBarWithMaximizedChild(pm::Hwnd menu_window) { return false; }
     virtual uint16_t AllocMenuItemId() { return 0; }
+    // Runs the command of the item with the id in the menu, in the window (or, when it is gone,
+    // the active editor window). False when the menu has no such item with a command.
+    virtual bool RunMenuCommand(int32_t menu, uint16_t id, int32_t window_id) { return false; }
+    // The menu of the window's menu bar, 0 none.
+    virtual int32_t MenuOfWindow(int32_t window_id) { return 0; }
+    // Destroys the menu record with its window (a posted WM_DESTROY_MENU_RECORD).
+    virtual void DestroyMenu(int32_t menu) {}
+    // At shut-down, while the frames still stand: every menu record goes.
+    virtual void DestroyAllMenus() {}
     // The init record's system-menu callbacks (nothing when not set).
     virtual void MainFrameSysCommand(int32_t first, int32_t code) {}
     virtual void MdiChildSysCommand(int32_t window_id, int32_t code) {}
@@ -92,9 +102,25 @@ int32_t NXGUIMENUSELECT(pm::Hwnd window, pm::MParam mp1, pm::Hwnd menu_window, i
                         bool show_help);
 int32_t ShowPopupMenu(WindowRecord* object, int32_t menu, pm::Hwnd menu_window, uint32_t flags,
                       int32_t x, int32_t y);
+// Whether bubble help may show: not while a popup shown by the menu-show built-in is open.
+int32_t NXGUIBBHELPALLOWED();
+
+// WM_COMMAND of a menu item: ids with bit 0x8000 (system commands) are left alone; the item is
+// looked up in the window's menu bar, else in the menu of the latest selection, and its command
+// runs in the window. WM_COMMAND of an open popup (its owner forwards it): the popup's item runs
+// in the window that opened it, and the popup is forgotten.
+bool RunWindowMenuCommand(int32_t window_id, uint16_t id);
+// The menu handle shown on the main frame (0 none).
+int32_t MainFrameMenuHandle();
+bool RunPopupMenuCommand(uint16_t id);
+// At shut-down, before the frames go: every menu record and its window.
+void DestroyMenusAtShutDown();
+// WM_DESTROY_MENU_RECORD: the record goes; when it is the open popup's, the popup is forgotten.
+void DestroyPostedMenu(int32_t menu);
 
 // Positions on the main frame's menu bar move up by one while a maximised child's system menu
-// sits in front of its items.
+// sits in front of its items. PmPosition is that position (a negative one, the end, stays).
+int32_t PmPosition(pm::Hwnd menu_window, int32_t position);
 uint16_t InsertMenuItemAt(pm::Hwnd menu_window, int32_t position, const char* text,
                           uint32_t* out_word, uint32_t flags);
 pm::Hwnd InsertSubmenuAt(pm::Hwnd menu_window, int32_t position, uint16_t id, const char* text,

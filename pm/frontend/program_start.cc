@@ -66,6 +66,7 @@
 #include "pm/frontend/input_loop.h"
 #include "pm/frontend/input_translation.h"
 #include "pm/frontend/main_frame.h"
+#include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/mouse_pointer.h"
 #include "pm/frontend/process_services_frontend.h"
 #include "pm/frontend/program_termination.h"
@@ -521,6 +522,7 @@ void DestroyHiddenWindows() {
 void ShutDownProgram(ProgramSession& program) {
     ClearMessageHook(0);
     NXPREPAREFORTERMINATE();
+    DestroyMenusAtShutDown();
     if (program.frame && pm::IsWindow(program.frame)) {
         pm::ShowWindow(program.frame, false);
         pm::DestroyWindow(program.frame);

@@ -9,6 +9,7 @@
 #include "pm/frontend/deferred_commands.h"
 #include "pm/frontend/idle_time.h"
 #include "pm/frontend/input_translation.h"
+#include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/message_box_api.h"
 #include "pm/frontend/mouse_pointer.h"
 #include "pm/frontend/window_timer.h"
@@ -76,6 +77,15 @@ pm::MResult UtilWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MPar
             return 0;
         case WM_UTIL_RESET_IDLE:
             NXRESETIDLE(0);
+            return 0;
+        case pm::WM_COMMAND:
+            RunPopupMenuCommand(pm::LowWord(mp1));
+            return 0;
+        case pm::WM_MENUSELECT:
+            NXGUIMENUSELECT(hwnd, mp1, pm::Hwnd(mp2), MenuDispatch().popup.menu, false);
+            return 1;
+        case WM_DESTROY_MENU_RECORD:
+            DestroyPostedMenu(int32_t(mp2));
             return 0;
         default:
             break;

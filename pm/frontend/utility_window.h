@@ -10,6 +10,9 @@
 //   WM_UTIL_RESTORE_POINTER  pointer                          RestoreWaitedPointer
 //   WM_UTIL_WARNING          0, warning text                  "Reze-R Warning" box of the text
 //   WM_UTIL_RESET_IDLE                                        NXRESETIDLE
+//   WM_COMMAND               item id                          the open popup's item runs
+//   WM_MENUSELECT            item id, menu window             NXGUIMENUSELECT of the popup
+//   WM_DESTROY_MENU_RECORD   0, menu handle                   the menu record is destroyed
 //
 // Every text and block posted belongs to the message: the receiver frees it, and so does the
 // window when it is destroyed with messages still queued (nothing leaks at the program's end).

@@ -13,6 +13,7 @@
 #include "pm/objects/insert_state.h"
 #include "pm/objects/form_templates.h"
 #include "pm/objects/misc_builtins.h"
+#include "pm/objects/menu_builtins.h"
 #include "pm/objects/modal_forms.h"
 #include "pm/objects/object_creation.h"
 #include "pm/objects/object_geometry_host.h"
@@ -46,4 +47,5 @@ void InstallObjectModel() {
     InstallObjectWindowPropertyHandlers();
     InstallFormFocus();
     InstallDroppedFiles();
+    InstallMenus();
 }

@@ -1,0 +1,6 @@
+// The bodies of the menu built-ins (engine/macro/menu_cells.h) and the hook that serves the
+// front end's menu dispatch (menu updates, item lookups, menu commands, posted destruction).
+#pragma once
+
+// Installs the built-in bodies, the dispatch host and the API slots.
+void InstallMenus();

@@ -1,0 +1,99 @@
+#include "pm/objects/menu_dispatch_host.h"
+
+#include <string>
+
+#include "engine/editing/mdi_windows.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/api_table.h"
+#include "engine/macro/command_calls.h"
+#include "engine/macro/command_execution.h"
+#include "pm/frontend/menu_dispatch.h"
+#include "pm/frontend/utility_window.h"
+#include "pm/objects/menu_item_state.h"
+#include "pm/objects/menu_lookup.h"
+#include "pm/objects/menu_update.h"
+#include "pm/objects/menu_windows.h"
+#include "pm/objects/object_types.h"
+
+namespace {
+
+constexpr size_t kCommandTextMax = 608;
+
+class MenuHost : public MenuDispatchHost {
+  public:
+    int32_t FindMenuInfo(int32_t menu, uint16_t id, MenuItemInfo* out) override {
+        if (GetMenuRecord(menu) == nullptr) return -2055;
+        int32_t holder = 0, position = 0;
+        const MenuItem* item = FindMenuItemById(menu, id, 0, &holder, &position);
+        if (item == nullptr) return -1;
+        out->caption = item->caption;
+        out->command = item->is_submenu ? "" : std::string(CommandKey(item->command));
+        out->help = item->help;
+        out->holder = holder;
+        out->submenu = item->is_submenu ? item->submenu : 0;
+        return 0;
+    }
+    void RunMenuOnUpdate(int32_t menu, int32_t window_id, bool first_call, int32_t fourth) override {
+        if (Interpreter* in = MenuInterpreter())
+            ::RunMenuOnUpdate(*in, menu, window_id, first_call, fourth != 0);
+    }
+    // The menu on the main frame: the current MDI editor window's, else the frame object's own.
+    int32_t MainFrameMenu() override {
+        const WindowRecord* current = CurrentWindow();
+        if (current != nullptr && current->host_mdi_frame != nullptr && current->menu != 0)
+            return current->menu;
+        const WindowRecord* frame = MdiFrameObject();
+        return frame ? frame->menu : 0;
+    }
+    int32_t ActiveChildIdForMenu() override {
+        const WindowRecord* current = CurrentWindow();
+        return current != nullptr && current->host_mdi_frame != nullptr ? current->id : 0;
+    }
+    int32_t RaiseInitMenu(int32_t window_id) override {
+        Interpreter* in = MenuInterpreter();
+        if (in == nullptr || GetWindowRecord(window_id) == nullptr) return 0;
+        return CallEventCommand(*in, window_id, kOnInitMenu, true, 0, nullptr);
+    }
+    int32_t ObjectIdOfWindow(pm::Hwnd window) override {
+        const WindowRecord* w = FindWindowByHandle(window);
+        return w ? w->id : 0;
+    }
+    pm::Hwnd PopupOwner(WindowRecord* object) override {
+        if (object != nullptr && object->client_handle != 0 &&
+            (object->object_type == kTypeForm || object->object_type == kTypeEditorControl)) {
+            return object->client_handle;
+        }
+        return UtilityWindow();
+    }
+    uint16_t AllocMenuItemId() override { return ::AllocMenuItemId(); }
+    bool RunMenuCommand(int32_t menu, uint16_t id, int32_t window_id) override {
+        int32_t holder = 0, position = 0;
+        const MenuItem* item = FindMenuItemById(menu, id, 0, &holder, &position);
+        if (item == nullptr || item->is_submenu || item->command.empty()) return false;
+        const std::string command = item->command.substr(0, kCommandTextMax);
+        Interpreter* in = MenuInterpreter();
+        if (in == nullptr) return false;
+        const int32_t target = GetWindowRecord(window_id) != nullptr ? window_id : 0;
+        ApiInterpreterScope scope(*in);
+        NXEXECUTE(target, command.c_str(), "SMD");
+        return true;
+    }
+    int32_t MenuOfWindow(int32_t window_id) override {
+        const WindowRecord* w = GetWindowRecord(window_id);
+        return w ? w->menu : 0;
+    }
+    void DestroyMenu(int32_t menu) override { DestroyMenuRecord(menu, true); }
+    // The menus no window shows, then those that windows show (their windows still stand).
+    void DestroyAllMenus() override {
+        ::DestroyAllMenus();
+        ReleaseMenuPool();
+    }
+};
+
+}  // namespace
+
+void InstallMenuDispatchHost() {
+    static MenuHost host;
+    SetMenuDispatchHost(&host);
+}

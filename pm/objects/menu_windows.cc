@@ -1,0 +1,114 @@
+#include "pm/objects/menu_windows.h"
+
+#include "common/error_codes.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/menu_dispatch.h"
+#include "pm/frontend/utility_window.h"
+#include "pm/objects/menu_records.h"
+
+namespace {
+
+Interpreter* g_popup_interpreter = nullptr;
+
+void PlaceMenuOnFrame(uint32_t menu_window, uint32_t frame) {
+    if (menu_window == 0 || !pm::IsWindow(menu_window)) return;
+    // A frame has one menu bar: one of another window that shares the frame steps aside.
+    if (frame != 0) {
+        const pm::Hwnd shown = pm::WindowFromId(frame, pm::FID_MENU);
+        if (shown != 0 && shown != menu_window) {
+            pm::SetParent(shown, pm::kDesktop);
+            pm::ShowWindow(shown, false);
+        }
+    }
+    pm::SetParent(menu_window, frame != 0 ? frame : pm::kDesktop);
+    pm::SetOwner(menu_window, frame);
+    if (frame != 0) {
+        pm::ShowWindow(menu_window, true);
+    } else {
+        pm::ShowWindow(menu_window, false);
+    }
+}
+
+void UpdateFrame(uint32_t frame) {
+    if (frame != 0 && pm::IsWindow(frame)) pm::SendMsg(frame, pm::WM_UPDATEFRAME, pm::FCF_MENU, 0);
+}
+
+// An MDI editor window shows its menu bar on the main frame; other windows on their own frame.
+uint32_t MenuFrameOf(const WindowRecord* window) {
+    const WindowRecord* main = window->host_mdi_frame;
+    if (main != nullptr && main->frame_handle != 0) return main->frame_handle;
+    return window->frame_handle;
+}
+
+void DetachCurrentMenu(WindowRecord* window) {
+    if (MenuRecord* previous = GetMenuRecord(window->menu)) {
+        previous->owner = 0;
+        PlaceMenuOnFrame(previous->pm_menu, 0);
+    }
+    window->menu = 0;
+}
+
+}  // namespace
+
+int32_t AttachMenuBar(WindowRecord* window, int32_t menu) {
+    if (menu != 0) {
+        MenuRecord* record = GetMenuRecord(menu);
+        if (record == nullptr) return kErrInvalidMenuHandle;
+        if (record->kind != kMenuKindBar) return kErrMenuCannotBePopup;
+        if (window->menu == menu) return 0;
+        if (record->owner != 0) return kErrMenuAlreadyAttached;
+    }
+    DetachCurrentMenu(window);
+    if (MenuRecord* record = GetMenuRecord(menu)) {
+        PlaceMenuOnFrame(record->pm_menu, MenuFrameOf(window));
+        record->owner = window->id;
+        window->menu = menu;
+    }
+    UpdateFrame(MenuFrameOf(window));
+    return 0;
+}
+
+int32_t ShowPopupMenuRecord(Interpreter& in, int32_t window_id, int32_t menu, uint32_t flags,
+                            int32_t x, int32_t y) {
+    WindowRecord* window = window_id == 0 ? CurrentWindow() : GetWindowRecord(window_id);
+    if (window == nullptr) return kErrInvalidObjectHandle;
+    const MenuRecord* record = GetMenuRecord(menu);
+    if (record == nullptr) return kErrInvalidMenuHandle;
+    if (record->kind != kMenuKindPopup) return kErrMenuMustBePopup;
+    Interpreter* outer = g_popup_interpreter;
+    g_popup_interpreter = &in;
+    const int32_t rc = ShowPopupMenu(window, menu, record->pm_menu, flags, x, y);
+    g_popup_interpreter = outer;
+    return rc;
+}
+
+void PostMenuRecordDestroy(int32_t menu) {
+    const PopupMenuState& popup = MenuDispatch().popup;
+    const pm::Hwnd target = popup.running && popup.menu == menu && popup.owner != 0
+                                ? popup.owner
+                                : UtilityWindow();
+    if (target == 0 || !pm::PostMsg(target, WM_DESTROY_MENU_RECORD, 0, pm::MParam(menu))) {
+        DestroyPostedMenu(menu);
+    }
+}
+
+void RedrawMenuBar(int32_t menu) {
+    const MenuRecord* record = GetMenuRecord(menu);
+    if (record == nullptr || record->owner == 0) return;
+    if (const WindowRecord* window = GetWindowRecord(record->owner)) UpdateFrame(MenuFrameOf(window));
+}
+
+void DestroyObjectMenu(WindowRecord* object) {
+    if (object == nullptr || object->menu == 0) return;
+    const int32_t menu = object->menu;
+    DetachCurrentMenu(object);
+    DestroyMenuRecord(menu, true);
+    UpdateFrame(MenuFrameOf(object));
+}
+
+Interpreter* MenuInterpreter() {
+    return g_popup_interpreter != nullptr ? g_popup_interpreter : UtilityInterpreter();
+}

@@ -10,6 +10,7 @@
 
 struct PositionRecord;
 struct EditScreen;
+struct LabelSegment;
 
 // Object types that the editing code tells apart.
 inline constexpr int32_t kObjectMdiFrame = 1;      // the main MDI frame's object
@@ -109,6 +110,9 @@ struct WindowRecord {
     uint8_t object_flags;  // kObjectFlag* bits
     void* api_host;
     uint8_t default_highlight;  // the default-button highlight is shown (prop 71)
+    // The text segments of a label, in order (pm/controls/label_segments.h); null when it has
+    // none. Owned by the label: freed with its window.
+    LabelSegment* label_segments;
 
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.

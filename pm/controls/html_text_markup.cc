@@ -170,7 +170,8 @@ bool TakeTagValue(MarkupPiece* p, std::string_view attribute, std::string_view v
     switch (TextTagEffectOf(p->tag)) {
         case TextTagEffect::kSepChars:
             if (!EqualNoCase(attribute, "sepchars")) return false;
-            return value.find_first_of("\r\n&<") == std::string_view::npos;
+            if (value.find_first_of("\r\n&<") != std::string_view::npos) return false;
+            break;
         case TextTagEffect::kHangingIndent: {
             if (!EqualNoCase(attribute, "width")) return false;
             if (!value.empty() && (value.back() == 'T' || value.back() == 't')) {

@@ -116,10 +116,9 @@ void DrawPictureButtonFace(PaintContext* c, const PictureRecord* picture, bool p
     const uint32_t light = ScreenMetrics.buttonLight;
     const uint32_t dark = ScreenMetrics.buttonDark;
     const uint32_t face = ScreenMetrics.buttonMiddle;
-    uint32_t oldText = SetTextColorRef(c, 0);
+    SetTextColorRef(c, 0);
     BrushRecord brush;
     FillRectWithBrush(c, rect, *MakeSolidBrush(&brush, face));
-    SetTextColorRef(c, oldText);
 
     if (pressed) {
         DrawRectEdges(c, rect, dark, light, kEdgeAll);

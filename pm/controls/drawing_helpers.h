@@ -57,7 +57,7 @@ void DrawRectEdges(PaintContext* c, const TopDownRect& rect, uint32_t colorA, ui
 void FillHalftone(PaintContext* c, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 // The face of a picture button in the cached button colours (light, dark, face = middle):
-// filled with the face colour; a pressed button has dark left and top and light right and
+// filled with the face colour (the text colour becomes black); a pressed button has dark left and top and light right and
 // bottom edges (and, when not raised, a ring of the face colour inside them); a raised enabled
 // one the opposite; another enabled one face-coloured edges; a disabled unpressed one none. The
 // picture is centred (one pixel right and down when pressed) and a disabled face is greyed.

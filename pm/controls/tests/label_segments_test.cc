@@ -227,7 +227,7 @@ TEST_F(LabelSegments, BuiltinAppendsChangesAndRefusesOtherIndexes) {
     EXPECT_EQ(s[0]->text, "left");
 }
 
-TEST_F(LabelSegments, ATextChangeLaysOutAgainOnlyWhenTheKindArgumentAsksForIt) {
+TEST_F(LabelSegments, ATextChangeAloneRepaintsTheSegmentInItsOldRectangle) {
     EXPECT_EQ(Run({0, "first", 0, 0, 0, -1, 0, 0}), 0u);
     EXPECT_EQ(Run({1, "second", 0, 0, 0, -1, 0, 0}), 0u);
     const std::vector<LabelSegment*> s = Segments();

@@ -10,6 +10,7 @@
 
 struct PositionRecord;
 struct EditScreen;
+struct LabelSegment;
 
 // Object types that the editing code tells apart.
 inline constexpr int32_t kObjectMdiFrame = 1;      // the main MDI frame's object
@@ -119,6 +120,9 @@ struct WindowRecord {
     // slot 2 is also prop 160). An embedded form's embedded_slot names its slot here.
     int32_t attached_forms[kAttachedFormSlots];
     int32_t menu;               // the menu record shown as the window's menu bar (0 = none)
+    // The text segments of a label, in order (pm/controls/label_segments.h); null when it has
+    // none. Owned by the label: freed with its window.
+    LabelSegment* label_segments;
 
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.

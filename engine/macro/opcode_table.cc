@@ -25,6 +25,7 @@
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/key_builtins.h"
 #include "engine/macro/key_command_builtin.h"
+#include "engine/macro/label_segment_cell.h"
 #include "engine/macro/lexer_file_builtin.h"
 #include "engine/macro/macro_timer_cells.h"
 #include "engine/macro/misc_builtin_cells.h"
@@ -574,7 +575,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {509, "edit_509", "*", CellOwner::kEditing, OpIllegal},
     {510, "lead_byte", "b", CellOwner::kStorage, OpLeadByte},
     {511, "ignored_texts", "b", CellOwner::kEditing, OpIgnoredTexts},
-    {512, "control_512", "*", CellOwner::kControls, OpIllegal},
+    {512, "set_label_segment", "b", CellOwner::kControls, OpSetLabelSegment},
     {513, "control_513", "*", CellOwner::kControls, OpIllegal},
     {514, "control_514", "*", CellOwner::kControls, OpIllegal},
     {515, "control_515", "*", CellOwner::kControls, OpIllegal},

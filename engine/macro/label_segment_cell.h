@@ -1,0 +1,16 @@
+// Built-in 512: set one text segment of the current label. Labels belong to the controls layer,
+// which sits above the interpreter and installs the body when the program starts; until then
+// the cell answers -3014 "Illegal opcode", as an unwired cell would. The cell reads its
+// argument count and hands it on.
+#pragma once
+
+#include <cstdint>
+
+class Interpreter;
+
+using LabelSegmentBuiltin = int (*)(Interpreter& in, int32_t argc);
+
+// Installs the body; returns the one it replaces.
+LabelSegmentBuiltin SetLabelSegmentBuiltin(LabelSegmentBuiltin body);
+
+void OpSetLabelSegment(Interpreter& in);  // 512: count byte

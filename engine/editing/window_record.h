@@ -109,6 +109,7 @@ struct WindowRecord {
     uint8_t object_flags;  // kObjectFlag* bits
     void* api_host;
     uint8_t default_highlight;  // the default-button highlight is shown (prop 71)
+    uint8_t design_selected;    // selected in the form editor (prop 73)
 
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.

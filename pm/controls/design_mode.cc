@@ -233,6 +233,10 @@ void DrawSelectionHandles(WindowRecord* form) {
     if (g_handles_drawing || ControlProcGlobals().design_paint_running) return;
     g_handles_drawing = true;
     const pm::Hwnd client = form->client_handle;
+    // Handles reach over the edges of the selected controls: they are drawn over the child
+    // windows, and drawn again whenever a child of the form in design mode has painted.
+    const uint32_t clip_children = pm::GetWindowStyle(client) & pm::WS_CLIPCHILDREN;
+    pm::SetWindowBits(client, 0, pm::WS_CLIPCHILDREN);
     const pm::Hps hps = pm::GetPS(client);
     pm::Rect size;
     pm::QueryWindowRect(client, &size);
@@ -240,6 +244,7 @@ void DrawSelectionHandles(WindowRecord* form) {
     DrawContext c{form, hps, size.Height(), MapObjectSystemColor(kSysColorHighlight)};
     FindInWindowTree(form, &c, &DrawObjectHandles, false, false);
     pm::ReleasePS(hps);
+    pm::SetWindowBits(client, clip_children, pm::WS_CLIPCHILDREN);
     g_handles_drawing = false;
 }
 

@@ -110,6 +110,7 @@ struct WindowRecord {
     void* api_host;
     uint8_t default_highlight;  // the default-button highlight is shown (prop 71)
     uint8_t design_selected;    // selected in the form editor (prop 73)
+    int32_t combo_last_input;   // combo box: id of the part that last had input
 
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.

@@ -2,6 +2,7 @@
 // translation and the routing of events, then the message table.
 #include "pm/controls/common_control_proc.h"
 
+#include "engine/editing/default_options.h"
 #include "engine/editing/key_dispatch.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
@@ -43,6 +44,7 @@ constexpr int32_t kOnScroll = 65972;
 constexpr int32_t kOnChange2 = 65973;
 constexpr int32_t kErrRecursionTooDeep = -3010;
 constexpr int32_t kCommandFlags = 608;
+constexpr int32_t kAltOpensMenuOption = 14;
 
 ControlProcState g_state;
 ControlProcServices g_hooks;
@@ -147,7 +149,9 @@ bool RunBoundCommand(WindowRecord* object) {
 // Routes the translated event of the message; true when routing consumed it.
 bool RouteInputEvent(pm::Hwnd hwnd, uint32_t msg, WindowRecord* object) {
     WindowRecord* target = object;
-    if (WindowRecord* combo = ComboOfPart(object)) {
+    WindowRecord* combo = object->object_type == kTypeCombo ? object : ComboOfPart(object);
+    if (combo != nullptr) {
+        combo->combo_last_input = object->id;
         if (object->design_mode) target = combo;
     }
     if (pm::IsMouseMessage(msg)) {
@@ -376,8 +380,9 @@ pm::MResult CommonControlWindowProc(pm::WindowProc next, pm::Hwnd hwnd, uint32_t
     if (object == nullptr) return PassOn(next, hwnd, msg, mp1, mp2);
     ObjectInputTarget target(object);
     const int32_t answer =
-        TranslateInputMessage(FrontEndInput(), hwnd, msg, mp1, mp2, kNormalCall, false,
-                              kOwnObjectMenu, &target);
+        TranslateInputMessage(FrontEndInput(), hwnd, msg, mp1, mp2, kNormalCall,
+                              QueryDefaultOption(kAltOpensMenuOption) != 0, kOwnObjectMenu,
+                              &target);
     if (answer == kEventReady) {
         const int32_t id = object->id;
         if (RouteInputEvent(hwnd, msg, object)) return 0;

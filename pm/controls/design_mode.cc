@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/editing/default_options.h"
 #include "engine/editing/window_record.h"
+#include "engine/macro/event_table.h"
+#include "engine/macro/interpreter.h"
 #include "platform/pm/pres_space.h"
 #include "platform/pm/window.h"
 #include "platform/pm/message_loop.h"
@@ -21,6 +24,19 @@ namespace {
 
 constexpr int32_t kMaxGridRowPixels = 8000;
 constexpr uint32_t kFormEditorOptionBit = 0x1000;
+constexpr int32_t kFormEditorOption = 20;
+constexpr char kDialogManagerTable[] = "-ainh-dlg-manager";
+constexpr int32_t kShiftSpaceEvent = 0x10000;
+constexpr int32_t kCtrlShiftSpaceEvent = 0x10009;
+
+// The dialog manager's table binds the event.
+bool DialogManagerBinds(Interpreter& in, int32_t code) {
+    const int32_t table = FindNameBytes(in.names, kDialogManagerTable,
+                                        int32_t(sizeof kDialogManagerTable - 1), kNameEventTable);
+    if (table <= 0) return false;
+    const uint8_t* data = EventTableData(in.names, table);
+    return data != nullptr && GetEventSlot(data, EventCodeToSlot(code)) != 0;
+}
 
 // Set while handles are drawn: a nested call does nothing.
 bool g_handles_drawing = false;
@@ -305,6 +321,16 @@ void AddFormEditorMenuItems(pm::Hwnd frame, const std::vector<SystemMenuItem>& i
         m.id = item.command;
         pm::SendMsg(menu, pm::MM_INSERTITEM, pm::MParam(&m), pm::MParam(item.text.c_str()));
     }
+}
+
+void AddFormEditorSystemMenu(Interpreter& in, WindowRecord* form) {
+    if (form == nullptr || form->embedded_slot != 0 || form->frame_handle == 0) return;
+    const bool design = form->design_mode != 0;
+    const uint32_t option = design ? 0 : uint32_t(QueryDefaultOption(kFormEditorOption));
+    const bool shift_space = !design && DialogManagerBinds(in, kShiftSpaceEvent);
+    const bool ctrl_shift_space = !design && !shift_space && DialogManagerBinds(in, kCtrlShiftSpaceEvent);
+    AddFormEditorMenuItems(form->frame_handle,
+                           FormEditorMenuItems(design, option, shift_space, ctrl_shift_space));
 }
 
 const char* FormEditorCommandMacro(uint32_t command) {

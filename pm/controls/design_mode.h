@@ -19,6 +19,7 @@
 #include "platform/pm/pm_types.h"
 #include "pm/frontend/paint_context.h"
 
+class Interpreter;
 struct WindowRecord;
 
 inline constexpr int32_t kHandleTwips = 75;
@@ -90,7 +91,10 @@ struct SystemMenuItem {
 std::vector<SystemMenuItem> FormEditorMenuItems(bool design_mode, uint32_t option_20,
                                                 bool binds_shift_space,
                                                 bool binds_ctrl_shift_space);
-// Adds the items to the system menu of a form's frame (not for an embedded form).
+// Adds the items to the system menu of a form's frame.
 void AddFormEditorMenuItems(pm::Hwnd frame, const std::vector<SystemMenuItem>& items);
+// The items of the form (by its design state, default option 20 and the dialog manager's table)
+// added to its frame's system menu; nothing for an embedded form.
+void AddFormEditorSystemMenu(Interpreter& in, WindowRecord* form);
 // The macros the commands 1-5 run; null for other commands.
 const char* FormEditorCommandMacro(uint32_t command);

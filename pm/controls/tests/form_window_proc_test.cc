@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/pm/menu.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/png_io.h"
 #include "pm/controls/design_mode.h"
@@ -119,6 +120,47 @@ TEST_F(FormWindow, TheSystemMenuCarriesTheFormEditorsItems) {
     EXPECT_EQ(texts(FormEditorMenuItems(false, 0x1000, false, true)),
               (V{"1 Edit Form\tCtrl+Shift+Space bar"}));
     EXPECT_EQ(texts(FormEditorMenuItems(false, 0x1000, false, false)), (V{"1 EditForm"}));
+}
+
+// The texts of the items of a frame's system menu (the submenu of its one item).
+std::vector<std::string> SystemMenuTexts(pm::Hwnd frame) {
+    std::vector<std::string> out;
+    const pm::Hwnd sys = pm::WindowFromId(frame, pm::FID_SYSMENU);
+    if (sys == 0) return out;
+    pm::MenuItem top;
+    const uint16_t id = uint16_t(pm::SendMsg(sys, pm::MM_ITEMIDFROMPOSITION, 0, 0));
+    if (!pm::SendMsg(sys, pm::MM_QUERYITEM, id, pm::MParam(&top)) || top.submenu == 0) return out;
+    const int32_t count = int32_t(pm::SendMsg(top.submenu, pm::MM_QUERYITEMCOUNT, 0, 0));
+    for (int32_t i = 0; i < count; ++i) {
+        const uint16_t item = uint16_t(pm::SendMsg(top.submenu, pm::MM_ITEMIDFROMPOSITION, i, 0));
+        char text[100] = {};
+        pm::SendMsg(top.submenu, pm::MM_QUERYITEMTEXT, pm::MakeParam(item, 99), pm::MParam(text));
+        out.push_back(std::to_string(item) + " " + text);
+    }
+    return out;
+}
+
+TEST_F(FormWindow, AFormInDesignModeGetsTheFormEditorsSystemMenuItems) {
+    WindowRecord* designed = NewObject(kTypeForm, nullptr);
+    designed->design_mode = 1;
+    const pm::Hwnd frame = CreateStdWindow(kCreateFrame, pm::FCF_TITLEBAR | pm::FCF_SYSMENU,
+                                           "nx_editform", "Form", pm::WS_VISIBLE, 10, 10, 200,
+                                           150, 0, 0, nullptr, nullptr);
+    ASSERT_NE(frame, 0u);
+    designed->frame_handle = frame;
+    designed->client_handle = pm::WindowFromId(frame, pm::FID_CLIENT);
+    SetWindowObjectId(designed->client_handle, designed);
+    const size_t before = SystemMenuTexts(frame).size();
+    AddFormEditorSystemMenu(m.in, designed);
+    const std::vector<std::string> texts = SystemMenuTexts(frame);
+    ASSERT_EQ(texts.size(), before + 4);
+    EXPECT_EQ(texts[before], "2 Save Form\tCtrl+S");
+    EXPECT_EQ(texts[before + 3], "5 Show Properties");
+    // An embedded form gets none.
+    designed->embedded_slot = 1;
+    AddFormEditorSystemMenu(m.in, designed);
+    EXPECT_EQ(SystemMenuTexts(frame).size(), before + 4);
+    pm::DestroyWindow(frame);
 }
 
 TEST_F(FormWindow, SystemCommandsRunTheFormEditorsMacros) {

@@ -14,7 +14,6 @@
 #include "platform/pm/message_loop.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/frontend/event_names.h"
-#include "pm/frontend/focus_events.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/window_object_geometry.h"
 #include "pm/frontend/input_dispatch.h"
@@ -77,7 +76,7 @@ class ObjectInputTarget : public InputTarget {
                                 (object_->object_type == kTypeEditorControl &&
                                  object_->current_view != nullptr);
         if (!menu_owner) return -1;
-        return HasFormKeyHandler(*in, code, object_) ? 1 : 0;
+        return ObjectBindsEvent(object_, code) ? 1 : 0;
     }
 
   private:
@@ -348,6 +347,19 @@ void SetControlInterpreter(Interpreter* in) {
 
 Interpreter* ControlInterpreter() {
     return g_interpreter != nullptr ? g_interpreter : UtilityInterpreter();
+}
+
+bool ObjectBindsEvent(WindowRecord* object, int32_t code) {
+    Interpreter* in = ControlInterpreter();
+    if (in == nullptr) return false;
+    const LastIndexRegisters saved = in->last_index->live;
+    ObjectEventQuery query;
+    query.code = code;
+    int32_t command = 0;
+    WindowRecord* target = object;
+    const int32_t status = FindEventHandler(*in, object, query, &command, &target);
+    in->last_index->live = saved;
+    return status == 0 && command != 0;
 }
 
 pm::MResult PassOn(pm::WindowProc next, pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1,

@@ -13,6 +13,8 @@ pm::MResult PassOn(pm::WindowProc next, pm::Hwnd hwnd, uint32_t msg, pm::MParam 
 int32_t PropertyOf(const WindowRecord* object, int32_t property);
 // The object of the id when it still exists (a handler may have destroyed it).
 WindowRecord* ObjectIfAlive(int32_t id);
+// The object's tables bind the event (the last-command registers are left as they were).
+bool ObjectBindsEvent(WindowRecord* object, int32_t code);
 // Raises the object's event through its tables (no arguments).
 void RaiseObjectEvent(int32_t id, int32_t code, bool refresh);
 // Below the minimum: the minimum; else above the maximum: the maximum.

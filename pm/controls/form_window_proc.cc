@@ -17,7 +17,6 @@
 #include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/frontend/window_tree.h"
-#include "pm/objects/event_routing.h"
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_types.h"
@@ -42,20 +41,6 @@ intptr_t HideDropDown(WindowRecord* object, void*) {
 pm::MResult RunFormEditorCommand(WindowRecord* form, const char* macro) {
     if (Interpreter* in = ControlInterpreter()) CallNameInWindow(*in, form->id, macro, false, 0, nullptr);
     return 0;
-}
-
-// F10 on a form: the form keeps it when its tables bind the menu-key event.
-bool FormBindsMenuKey(WindowRecord* form) {
-    Interpreter* in = ControlInterpreter();
-    if (in == nullptr) return false;
-    const LastIndexRegisters saved = in->last_index->live;
-    ObjectEventQuery query;
-    query.code = kFormMenuKeyEvent;
-    int32_t command = 0;
-    WindowRecord* target = form;
-    const int32_t status = FindEventHandler(*in, form, query, &command, &target);
-    in->last_index->live = saved;
-    return status == 0 && command != 0;
 }
 
 // The point (screen, top-down in the low and high words) lies on the form frame's title bar.
@@ -175,7 +160,7 @@ pm::MResult FormWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MPar
         const uint16_t flags = pm::LowWord(mp1);
         const bool f10 = (flags & pm::KC_VIRTUALKEY) && !(flags & pm::KC_KEYUP) &&
                          pm::HighWord(mp2) == pm::VK_F10;
-        if (f10 && !FormBindsMenuKey(form)) return DefaultWindowProc(hwnd, msg, mp1, mp2);
+        if (f10 && !ObjectBindsEvent(form, kFormMenuKeyEvent)) return DefaultWindowProc(hwnd, msg, mp1, mp2);
         return ViewWindowProc(hwnd, msg, mp1, mp2);
     }
     case WM_HIT_TEST:

@@ -163,6 +163,44 @@ TEST_F(FormWindow, AFormInDesignModeGetsTheFormEditorsSystemMenuItems) {
     pm::DestroyWindow(frame);
 }
 
+TEST_F(FormWindow, F10IsTheFormsOnlyWhenItsTablesBindIt) {
+    LoadTables({"c_menu_key"}, "events \"menu-t\" " + Slot(kFormMenuKeyEvent) + " c_menu_key\n");
+    const auto f10 = [&] {
+        RunCommands().clear();
+        pm::SendMsg(form_hwnd, pm::WM_CHAR, pm::KC_VIRTUALKEY, pm::MakeParam(0, pm::VK_F10));
+        return RunCommands().size();
+    };
+    EXPECT_EQ(f10(), 0u);
+    SetPropertyField(form->property_words, 27, uint32_t(Table("menu-t")));
+    EXPECT_EQ(f10(), 1u);
+}
+
+TEST_F(FormWindow, AFormMovedByItsBodyTakesClicksOnItsTitleBar) {
+    WindowRecord* moving = NewObject(kTypeForm, nullptr);
+    const pm::Hwnd frame = CreateStdWindow(kCreateFrame, pm::FCF_TITLEBAR | pm::FCF_SYSMENU,
+                                           "nx_form", "Form", pm::WS_VISIBLE, 10, 10, 200, 150, 0,
+                                           0, nullptr, nullptr);
+    ASSERT_NE(frame, 0u);
+    moving->frame_handle = frame;
+    moving->client_handle = pm::WindowFromId(frame, pm::FID_CLIENT);
+    SetWindowObjectId(moving->client_handle, moving);
+    SetPropertyField(moving->property_words, 205, 1);
+    SetPropertyField(moving->property_words, 16, 1);
+    // The centre of the title bar, on the screen top-down.
+    const pm::Point title = CentreOf(pm::WindowFromId(frame, pm::FID_TITLEBAR));
+    pm::Rect desktop;
+    pm::QueryWindowRect(pm::kDesktop, &desktop);
+    const auto hit = [&](pm::Point p) {
+        const pm::MParam at = pm::MakeParam(uint16_t(p.x), uint16_t(desktop.Height() - 1 - p.y));
+        return pm::SendMsg(moving->client_handle, WM_HIT_TEST, 99, at);
+    };
+    EXPECT_EQ(hit(title), 1);
+    EXPECT_EQ(hit(CentreOf(moving->client_handle)), 99);  // the window layer's answer
+    moving->design_mode = 1;
+    EXPECT_EQ(hit(title), 99);
+    pm::DestroyWindow(frame);
+}
+
 TEST_F(FormWindow, SystemCommandsRunTheFormEditorsMacros) {
     ASSERT_TRUE(m.Load(R"(listing 1
 proc _on_run command

@@ -123,6 +123,8 @@ struct WindowRecord {
     // The text segments of a label, in order (pm/controls/label_segments.h); null when it has
     // none. Owned by the label: freed with its window.
     LabelSegment* label_segments;
+    uint8_t design_selected;    // selected in the form editor (prop 73)
+    int32_t combo_last_input;   // combo box: id of the part that last had input
 
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.

@@ -181,6 +181,7 @@ pm::Hwnd FrameHosts::CreateFrames(const ScreenGeometry& geometry) {
     if (ObjectWordOffset == 0) ComputeWindowWordSizes(nullptr, nullptr);
     InitScreenMetrics();
     RegisterMdiChildClass();
+    RunClassRegistrations();
     CreateMainFrames(geometry.x, geometry.y, geometry.width, geometry.height, geometry.icon_x,
                      geometry.icon_y, geometry.state_letter);
     if (MainFrame().frame) ShowWindowByCode(MainFrame().frame, 5);

@@ -184,6 +184,26 @@ int QueryWindowClassInfo(std::string_view name, WindowClassInfo* out) {
     return pm::QueryClassInfo(name, out) ? 1 : 0;
 }
 
+namespace {
+
+std::vector<ClassRegistration>& ClassRegistrations() {
+    static std::vector<ClassRegistration> registrations;
+    return registrations;
+}
+
+}  // namespace
+
+void AddClassRegistration(ClassRegistration registration) {
+    std::vector<ClassRegistration>& all = ClassRegistrations();
+    if (std::find(all.begin(), all.end(), registration) == all.end()) all.push_back(registration);
+}
+
+int RunClassRegistrations() {
+    int refused = 0;
+    for (ClassRegistration registration : ClassRegistrations()) refused += registration();
+    return refused;
+}
+
 void ResetWindowClassRegistry() {
     g_registry.reset();
     CreatingClassEntry = nullptr;

@@ -97,6 +97,13 @@ int QueryWindowClassInfo(std::string_view name, WindowClassInfo* out);
 // never removed).
 void ResetWindowClassRegistry();
 
+// The classes of the layers above the front end (forms and controls): each registration is
+// added once at program start, before the window system runs, and is run with the front end's
+// own classes when the frames are made. Answers the number of classes refused.
+using ClassRegistration = int (*)();
+void AddClassRegistration(ClassRegistration registration);
+int RunClassRegistrations();
+
 // Creation flags of CreateStdWindow.
 inline constexpr uint32_t kCreateDlgBorder = 0x100;
 inline constexpr uint32_t kCreateFrame = 0x200;

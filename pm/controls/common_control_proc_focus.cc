@@ -1,0 +1,216 @@
+// Focus gain and loss, mouse activation and bringing the focus back into a form.
+#include <cstdint>
+#include <initializer_list>
+
+#include "engine/display/text_cursor.h"
+#include "engine/editing/command_step.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/refresh_flags.h"
+#include "engine/editing/window_record.h"
+#include "engine/editing/window_switch.h"
+#include "engine/macro/interpreter.h"
+#include "platform/pm/input.h"
+#include "platform/pm/window.h"
+#include "pm/controls/common_control_proc.h"
+#include "pm/controls/common_control_proc_internal.h"
+#include "pm/frontend/callback_registry.h"
+#include "pm/frontend/focus_events.h"
+#include "pm/frontend/host_windows.h"
+#include "pm/frontend/window_classes.h"
+#include "pm/frontend/window_tree.h"
+#include "pm/objects/default_button.h"
+#include "pm/objects/object_roles.h"
+#include "pm/objects/object_tree.h"
+#include "pm/objects/object_types.h"
+
+namespace {
+
+constexpr int32_t kPropWindowKind = 19;
+constexpr int32_t kPropTabStop = 12;
+constexpr int32_t kEditorStyle = 3;
+constexpr int32_t kOnGotFocus = 65938;
+constexpr int32_t kOnLostFocus = 65939;
+constexpr uint32_t kNoInitialRepaint = 0x1;
+
+// Activation answers.
+constexpr pm::MResult kActivate = 1;
+constexpr pm::MResult kNoActivate = 3;
+
+using FocusHook = void (*)(int32_t window_id);
+
+bool FocusEventsOff() {
+    return FocusEvents().state == kFocusEventsSuppressed;
+}
+
+bool NoMacroAtCurrentLevel() {
+    Interpreter* in = ControlInterpreter();
+    return in == nullptr || in->frames.depth <= in->base_depth;
+}
+
+bool HasEditorView(const WindowRecord* object) {
+    return object->current_view != nullptr && PropertyOf(object, kPropWindowKind) == kEditorStyle;
+}
+
+void CallFocusHook(WindowRecord* object, int hook) {
+    if (!HasEditorView(object) || object->callback_hooks[hook] == nullptr) return;
+    reinterpret_cast<FocusHook>(object->callback_hooks[hook])(object->id);
+}
+
+bool ParentIsMdiFrame(const WindowRecord* object) {
+    return object->parent != nullptr && IsMdiFrameObject(object->parent);
+}
+
+bool OneOf(int32_t type, std::initializer_list<int32_t> types) {
+    for (int32_t t : types)
+        if (t == type) return true;
+    return false;
+}
+
+// What the focus messages answer in design mode: the window system's control must not show
+// the focus on these types.
+bool DesignSwallowsFocus(int32_t type, bool gained) {
+    if (OneOf(type, {4, 5, 6, 7, 9, 10, 11, 20, 21, 24})) return true;
+    return gained && type == kTypeTabPage;
+}
+
+pm::MResult FocusAnswer(pm::WindowProc next, pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1,
+                        pm::MParam mp2, const WindowRecord* object, bool gained) {
+    const bool swallow = object->design_mode ? DesignSwallowsFocus(object->object_type, gained)
+                                             : object->object_type == kTypeFrame;
+    return swallow ? 0 : PassOn(next, hwnd, msg, mp1, mp2);
+}
+
+// Takes the focus for a click; for a control the form's frame is marked as click-activated
+// around the change, so that the form raises no focus events of its own.
+void TakeFocusForClick(pm::Hwnd hwnd, WindowRecord* object) {
+    if (pm::QueryFocus() == hwnd) return;
+    ControlProcState& s = ControlProcGlobals();
+    const pm::Hwnd saved = s.click_activated_frame;
+    if (object->object_type != kTypeForm) {
+        WindowRecord* form = FindObjectForm(object);
+        s.click_activated_frame = form != nullptr ? pm::Hwnd(form->frame_handle) : 0;
+    }
+    pm::SetFocus(hwnd);
+    s.click_activated_frame = saved;
+}
+
+// Types that never take the focus from a click: frames, scroll bars, pictures, gauges, spins.
+bool IsPassiveControl(int32_t type) {
+    return OneOf(type, {kTypeFrame, kTypeHScroll, kTypeVScroll, kTypePicture, kTypeGauge,
+                        kTypeSpin});
+}
+
+}  // namespace
+
+pm::MResult FocusGained(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* object, pm::MParam mp1,
+                        pm::MParam mp2) {
+    ControlProcState& s = ControlProcGlobals();
+    const uint32_t msg = WM_FOCUS_GAINED;
+    if (object->object_type == kTypeEditorControl && object->api_host != nullptr &&
+        !(object->window_flags & kNoInitialRepaint) && s.focus_source != kFocusByDestruction) {
+        RaiseHostWindowGroup(object);
+    }
+    CallFocusHook(object, kHookGotFocus);
+    if (FocusEventsOff()) return PassOn(next, hwnd, msg, mp1, mp2);
+    if (!ParentIsMdiFrame(object)) {
+        if (!object->design_mode) UpdateDefaultButton(object);
+        if (s.focus_source == kFocusByUser) ActivateWindowView(object);
+    }
+    const int32_t id = object->id;
+    if (hwnd != s.click_activated_frame && !s.lost_focus_running && s.got_focus_running != id) {
+        if (s.focus_events_deferred || s.pending_got_focus != 0) {
+            s.pending_got_focus = id;
+        } else {
+            s.last_got_focus = id;
+            s.got_focus_running = id;
+            RaiseObjectEvent(id, kOnGotFocus, false);
+            s.got_focus_running = 0;
+            object = ObjectIfAlive(id);
+            if (object == nullptr) return PassOn(next, hwnd, msg, mp1, mp2);
+        }
+    }
+    s.got_focus_running = 0;
+    if (!ParentIsMdiFrame(object)) {
+        if (ControlProcServices& hooks = ControlProcHooks(); hooks.remember_form_focus) {
+            hooks.remember_form_focus(object);
+        }
+    }
+    if (object->current_view != nullptr && object->object_type != kTypeForm) {
+        MarkViewRefresh(object->current_view, 0x1040);
+        if (NoMacroAtCurrentLevel()) InvalidateWindowObject(object);
+    }
+    return FocusAnswer(next, hwnd, msg, mp1, mp2, object, true);
+}
+
+pm::MResult FocusLost(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* object, pm::MParam mp1,
+                      pm::MParam mp2) {
+    ControlProcState& s = ControlProcGlobals();
+    const uint32_t msg = WM_FOCUS_LOST;
+    CallFocusHook(object, kHookLostFocus);
+    if (FocusEventsOff()) return PassOn(next, hwnd, msg, mp1, mp2);
+    if (!object->design_mode && object->current_view != nullptr) {
+        if (object->edit_screen != nullptr) DestroyTextCursor(object->edit_screen);
+        MarkViewRefresh(object->current_view, 0x1000);
+        if (NoMacroAtCurrentLevel()) InvalidateWindowObject(object);
+        FinishCommandStep(object);
+    }
+    const int32_t id = object->id;
+    if (hwnd != s.click_activated_frame && !s.lost_focus_running && !s.focus_events_deferred &&
+        s.pending_got_focus == 0) {
+        s.lost_focus_running = true;
+        RaiseObjectEvent(id, kOnLostFocus, false);
+        s.lost_focus_running = false;
+        object = ObjectIfAlive(id);
+        if (object == nullptr) return PassOn(next, hwnd, msg, mp1, mp2);
+    }
+    return FocusAnswer(next, hwnd, msg, mp1, mp2, object, false);
+}
+
+pm::MResult MouseActivation(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* object,
+                            pm::MParam mp1, pm::MParam mp2) {
+    const uint16_t hit = pm::LowWord(mp2);
+    if (IsPassiveControl(object->object_type)) {
+        if (hit == 0) return kActivate;
+        if (hit != 1) return PassOn(next, hwnd, WM_MOUSE_ACTIVATE, mp1, mp2);
+        if (object->design_mode) {
+            TakeFocusForClick(hwnd, object);
+        } else {
+            ActivateFormOfObject(object);
+        }
+        return kActivate;
+    }
+    if (hit == 0) {
+        if (pm::QueryFocus() != hwnd) pm::SetFocus(hwnd);
+        return kNoActivate;
+    }
+    if (hit != 1) return PassOn(next, hwnd, WM_MOUSE_ACTIVATE, mp1, mp2);
+    if (object->design_mode) {
+        TakeFocusForClick(hwnd, object);
+        return kActivate;
+    }
+    if (pm::QueryFocus() == hwnd) return kNoActivate;
+    const int32_t id = object->id;
+    if (object->object_type != kTypeForm) {
+        TakeFocusForClick(hwnd, object);
+    } else if (object->embedded_slot == 0) {
+        ActivateFormOfObject(object);
+    }
+    (void)id;
+    return kNoActivate;
+}
+
+void ActivateFormOfObject(WindowRecord* object) {
+    if (object == nullptr || object->design_mode) return;
+    if (object->object_type != kTypeForm && PropertyOf(object, kPropTabStop) != 0) return;
+    WindowRecord* form = FindObjectForm(object);
+    if (form == nullptr) return;
+    const pm::Hwnd client = form->client_handle;
+    for (pm::Hwnd w = pm::QueryFocus(); w != 0 && w != pm::kDesktop; w = pm::GetParent(w)) {
+        if (w == client) return;
+    }
+    if (OneOf(form->object_type, {2, 7, 10, 11, 14, 16, 17})) {
+        if (ControlProcServices& hooks = ControlProcHooks(); hooks.restore_form_focus) {
+            hooks.restore_form_focus(form);
+        }
+    }
+}

@@ -1,0 +1,41 @@
+// The window classes of the object model's windows, registered once at program start (and by
+// tests that start the window system again):
+//
+//   class           procedure chain                                      class style
+//   nx_frame        common -> the system's static class                  static's, no SIZEREDRAW
+//   nx_control      common -> the system's button class                  button's
+//   nx_scroll       common -> the system's scroll-bar class              scroll bar's
+//   nx_form         form -> view -> common -> default                    0x80000000
+//   nx_editform     the same (a form in design mode)                     0xA0000000
+//   nx_picture      view -> common -> default                            0x80000000
+//   nx_sstab        view -> common -> default                            0xA0000000
+//   nx_combo, nx_guage, nx_spin, nx_list, nx_tree, nx_cblist
+//                   view -> common -> default                            0x80000004
+//   nx_label        view -> common -> default                            4
+//   nx_hthelp_hook  common -> the help viewer's class (nx_hthelp) when   that class's, else
+//                   it is registered, else the default                   0x80000004
+//
+// The classes whose own level is not here yet (lists, combo boxes, pictures, labels, gauges,
+// spins, trees, tabs) go straight to the view level.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/pm/pm_types.h"
+
+// Registers every class; the number of classes the window system refused (0 on success).
+int RegisterObjectWindowClasses();
+
+// The procedures of the classes without an own level of their own here.
+pm::MResult ListWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+pm::MResult ControlButtonProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+pm::MResult ControlFrameProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+pm::MResult ControlScrollProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+pm::MResult HelpHookProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+
+// The object classes in registration order.
+inline constexpr std::string_view kObjectWindowClasses[] = {
+    "nx_frame", "nx_control", "nx_scroll", "nx_form",  "nx_editform",
+    "nx_combo", "nx_picture", "nx_label",  "nx_guage", "nx_spin",
+    "nx_list",  "nx_sstab",   "nx_tree",   "nx_cblist", "nx_hthelp_hook"};

@@ -1,0 +1,177 @@
+#include "pm/controls/form_window_proc.h"
+
+#include "engine/editing/user_interface.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/command_calls.h"
+#include "engine/macro/interpreter.h"
+#include "platform/pm/input.h"
+#include "platform/pm/pres_space.h"
+#include "platform/pm/window.h"
+#include "platform/pm/message_loop.h"
+#include "pm/controls/common_control_proc.h"
+#include "pm/controls/common_control_proc_internal.h"
+#include "pm/controls/design_mode.h"
+#include "pm/controls/view_window_proc.h"
+#include "pm/frontend/colors.h"
+#include "pm/frontend/host_windows.h"
+#include "pm/frontend/menu_dispatch.h"
+#include "pm/frontend/window_classes.h"
+#include "pm/frontend/window_tree.h"
+#include "pm/objects/object_colours.h"
+#include "pm/objects/object_coordinates.h"
+#include "pm/objects/object_types.h"
+
+namespace {
+
+constexpr int32_t kPropBackground = 31;
+constexpr int32_t kPropBorderStyle = 16;
+constexpr int32_t kPropMovedByBody = 205;
+
+// The grip: two raised lines of 3 pixels, 2 and 6 pixels from the left edge.
+constexpr int32_t kGripLeft = 2;
+constexpr int32_t kGripGap = 4;
+constexpr int32_t kGripWidth = 3;
+constexpr int32_t kGripInset = 2;
+
+intptr_t HideDropDown(WindowRecord* object, void*) {
+    if (object->client_handle != 0) pm::SendMsg(object->client_handle, WM_HIDE_DROP_DOWN, 0, 0);
+    return 0;
+}
+
+pm::MResult RunFormEditorCommand(WindowRecord* form, const char* macro) {
+    if (Interpreter* in = ControlInterpreter()) CallNameInWindow(*in, form->id, macro, false, 0, nullptr);
+    return 0;
+}
+
+// The point (screen, top-down in the low and high words) lies on the form frame's title bar.
+bool OnTitleBar(WindowRecord* form, pm::MParam mp2) {
+    if (form->frame_handle == 0) return false;
+    const pm::Hwnd title = pm::WindowFromId(form->frame_handle, pm::FID_TITLEBAR);
+    if (title == 0) return false;
+    pm::Rect desktop;
+    pm::QueryWindowRect(pm::kDesktop, &desktop);
+    pm::Point p{pm::LowShort(mp2), desktop.Height() - 1 - pm::HighShort(mp2)};
+    pm::MapWindowPoints(pm::kDesktop, title, &p, 1);
+    pm::Rect r;
+    pm::QueryWindowRect(title, &r);
+    return r.Contains(p);
+}
+
+pm::MResult FormActivation(pm::Hwnd hwnd, WindowRecord* form, pm::MParam mp1, pm::MParam mp2) {
+    switch (pm::LowWord(mp2)) {
+    case 0:
+        return 1;
+    case 1:
+        if (form->design_mode) {
+            if (pm::QueryFocus() != hwnd) pm::SetFocus(hwnd);
+            return 1;
+        }
+        if (form->embedded_slot != 0) return 3;
+        ViewWindowProc(hwnd, WM_MOUSE_ACTIVATE, mp1, mp2);
+        return 1;
+    default:
+        return ViewWindowProc(hwnd, WM_MOUSE_ACTIVATE, mp1, mp2);
+    }
+}
+
+void DrawGrip(pm::Hps hps, int32_t height) {
+    const ControlProcServices& hooks = ControlProcHooks();
+    for (int32_t x : {kGripLeft, kGripLeft + kGripGap}) {
+        if (hooks.draw_raised_line != nullptr) {
+            hooks.draw_raised_line(hps, x, kGripInset, height - kGripInset, kGripWidth);
+        } else {
+            // The least grip without the drawing helpers: a light and a dark line.
+            pm::FillRect(hps, {x, kGripInset, x + 1, height - kGripInset}, 0xFFFFFF);
+            pm::FillRect(hps, {x + kGripWidth - 1, kGripInset, x + kGripWidth, height - kGripInset},
+                         0x808080);
+        }
+    }
+}
+
+}  // namespace
+
+void PaintForm(pm::Hwnd hwnd, WindowRecord* form) {
+    ControlProcState& s = ControlProcGlobals();
+    pm::Rect update;
+    const pm::Hps hps = pm::BeginPaint(hwnd, 0, &update);
+    if (hps == 0) return;
+    pm::SetRgbMode(hps, true);
+    pm::Rect size;
+    pm::QueryWindowRect(hwnd, &size);
+    const int32_t height = size.Height();
+    const int32_t id = form->id;
+    if (form->design_mode) {
+        const bool outer = s.design_paint_running;
+        s.design_paint_running = true;
+        UpdateWindowTree(form, form);
+        s.design_paint_running = outer;
+    }
+    // Background first, then the windowless children over it.
+    pm::FillRect(hps, update, int32_t(ColorRefToRgb(GetDialogColor(form, kPropBackground))));
+    if (const auto paint = ControlProcHooks().paint_windowless_children) paint(form, hps, update);
+    if (form->setting_byte_236 & kFormGripFlag) DrawGrip(hps, height);
+    if (form->design_mode) {
+        if (const auto grid = VisibleGridPixels(DesignGridSpacing(), TwipsPerPixelX(),
+                                                TwipsPerPixelY())) {
+            const TopDownRect top_down{update.left, height - update.top, update.right,
+                                       height - update.bottom};
+            DrawDesignGrid(hps, height, top_down, *grid);
+        }
+    }
+    pm::EndPaint(hps);
+    if (WindowRecord* still = ObjectIfAlive(id); still != nullptr && still->design_mode) {
+        DrawSelectionHandles(still);
+    }
+}
+
+pm::MResult FormWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    WindowRecord* form = WindowObjectFromHwnd(hwnd);
+    if (form == nullptr) return ViewWindowProc(hwnd, msg, mp1, mp2);
+    switch (msg) {
+    case pm::WM_MOVE:
+        FindInWindowTree(form, nullptr, &HideDropDown, true, false);
+        return ViewWindowProc(hwnd, msg, mp1, mp2);
+    case pm::WM_ACTIVATE: {
+        const bool handles = form->design_mode && IsDesignSelected(form);
+        const int32_t id = form->id;
+        const pm::MResult result = ViewWindowProc(hwnd, msg, mp1, mp2);
+        if (handles && (form = ObjectIfAlive(id)) != nullptr) DrawSelectionHandles(form);
+        return result;
+    }
+    case pm::WM_SYSCOMMAND:
+        if (const char* macro = FormEditorCommandMacro(pm::LowWord(mp1))) {
+            return RunFormEditorCommand(form, macro);
+        }
+        return ViewWindowProc(hwnd, msg, mp1, mp2);
+    case pm::WM_PAINT:
+        PaintForm(hwnd, form);
+        return 0;
+    case pm::WM_SYSCOLORCHANGE:
+        LoadSystemColors();
+        Ui().RefreshAllViews(form, 0);
+        return ViewWindowProc(hwnd, msg, mp1, mp2);
+    case pm::WM_INITMENU:
+        NXGUIINITMENU(form->id);
+        return 0;
+    case pm::WM_MENUSELECT:
+        NXGUIMENUSELECT(hwnd, mp1, pm::Hwnd(mp2), 0, false);
+        return 1;
+    case pm::WM_CHAR: {
+        const uint16_t flags = pm::LowWord(mp1);
+        const bool f10 = (flags & pm::KC_VIRTUALKEY) && !(flags & pm::KC_KEYUP) &&
+                         pm::HighWord(mp2) == pm::VK_F10;
+        if (f10 && !ObjectBindsEvent(form, kFormMenuKeyEvent)) return DefaultWindowProc(hwnd, msg, mp1, mp2);
+        return ViewWindowProc(hwnd, msg, mp1, mp2);
+    }
+    case WM_HIT_TEST:
+        if (!form->design_mode && PropertyOf(form, kPropMovedByBody) != 0 &&
+            PropertyOf(form, kPropBorderStyle) != 0 && OnTitleBar(form, mp2)) {
+            return 1;
+        }
+        return ViewWindowProc(hwnd, msg, mp1, mp2);
+    case WM_MOUSE_ACTIVATE:
+        return FormActivation(hwnd, form, mp1, mp2);
+    default:
+        return ViewWindowProc(hwnd, msg, mp1, mp2);
+    }
+}

@@ -1,0 +1,287 @@
+// The common control procedure on real windows of the object classes: clicks and keys routed
+// through the form's tables, focus events (with a handler that destroys its object), scroll
+// bars turned into value changes, the design-mode key rules, close and deferred events.
+#include "pm/controls/common_control_proc.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/pm/input.h"
+#include "platform/pm/message_loop.h"
+#include "pm/controls/tests/control_windows_fixture.h"
+#include "pm/frontend/window_classes.h"
+
+namespace {
+
+constexpr int32_t kLButtonDown = 65886;
+constexpr int32_t kLButtonUp = 65895;
+constexpr int32_t kOnClose = 65937;
+constexpr int32_t kOnGotFocus = 65938;
+constexpr int32_t kOnLostFocus = 65939;
+constexpr int32_t kOnChange = 65940;
+constexpr int32_t kOnSbEndScroll = 65960;
+constexpr int32_t kOnScroll = 65972;
+constexpr int32_t kOnChange2 = 65973;
+constexpr int32_t kOwnTable = 27;
+constexpr int32_t kValue = 42;
+constexpr int32_t kMinimum = 77;
+constexpr int32_t kMaximum = 78;
+constexpr int32_t kLargeChange = 79;
+constexpr int32_t kSmallChange = 80;
+
+// What reached the procedure below the common one.
+std::vector<uint32_t> g_next_messages;
+pm::MResult NotingNext(pm::Hwnd, uint32_t msg, pm::MParam, pm::MParam) {
+    g_next_messages.push_back(msg);
+    return 77;
+}
+
+// WM_COMMAND/WM_CONTROL notices of the buttons (the click reached the button itself).
+std::vector<uint32_t> g_notifications;
+void NoteNotification(Interpreter&, pm::Hwnd, pm::MParam mp1, pm::MParam) {
+    g_notifications.push_back(uint32_t(mp1));
+}
+
+class CommonControlProc : public ControlWindows {
+  protected:
+    WindowRecord* form = nullptr;
+    WindowRecord* button = nullptr;
+    WindowRecord* other = nullptr;
+    pm::Hwnd form_hwnd = 0;
+
+    void SetUp() override {
+        ControlWindows::SetUp();
+        if (HasFatalFailure()) return;
+        g_next_messages.clear();
+        g_notifications.clear();
+        ControlProcHooks().control_notification = &NoteNotification;
+        LoadTables({"c_down", "c_up", "c_form_key", "c_own_key"},
+                   "events \"form-t\" " + Slot(kLButtonDown) + " c_down " + Slot(kLButtonUp) +
+                       " c_up 97 c_form_key\n"
+                       "events \"button-t\" 97 c_own_key 98 c_own_key\n");
+        form = NewObject(kTypeForm, nullptr);
+        SetPropertyField(form->property_words, kOwnTable, uint32_t(Table("form-t")));
+        form_hwnd = MakeWindow(form, "nx_form", 10, 10, 200, 150);
+        button = NewObject(kTypeCommandButton, form);
+        SetPropertyField(button->property_words, kOwnTable, uint32_t(Table("button-t")));
+        MakeWindow(button, "nx_control", 10, 10, 80, 24, pm::BS_PUSHBUTTON, "OK");
+        other = NewObject(kTypeCommandButton, form);
+        MakeWindow(other, "nx_control", 10, 50, 80, 24, pm::BS_PUSHBUTTON, "Other");
+        Drain();
+        env.events.clear();
+    }
+    void Click(pm::Hwnd hwnd) {
+        const pm::Point at = CentreOf(hwnd);
+        pm::InjectButton(1, true, at);
+        Drain();
+        pm::InjectButton(1, false, at);
+        Drain();
+    }
+    WindowRecord* ScrollBar(int32_t value, int32_t minimum, int32_t maximum) {
+        WindowRecord* bar = NewObject(kTypeVScroll, form);
+        SetPropertyField(bar->property_words, kValue, uint32_t(value));
+        SetPropertyField(bar->property_words, kMinimum, uint32_t(minimum));
+        SetPropertyField(bar->property_words, kMaximum, uint32_t(maximum));
+        SetPropertyField(bar->property_words, kLargeChange, 5);
+        SetPropertyField(bar->property_words, kSmallChange, 1);
+        MakeWindow(bar, "nx_scroll", 150, 10, 16, 100, pm::SBS_VERT);
+        return bar;
+    }
+    void Scroll(WindowRecord* bar, uint16_t command, uint16_t position = 0) {
+        env.events.clear();
+        pm::SendMsg(form_hwnd, pm::WM_VSCROLL, pm::MParam(uint16_t(bar->id)),
+                    pm::MakeParam(position, command));
+    }
+    int32_t Value(WindowRecord* w) { return int32_t(GetPropertyField(w->property_words, kValue)); }
+};
+
+TEST_F(CommonControlProc, AClickRunsTheHandlersTheFormBindsAndNeverReachesTheButton) {
+    Click(button->client_handle);
+    ASSERT_EQ(RunCommands().size(), 2u);
+    EXPECT_EQ(RunCommands()[0].second, Command("c_down"));
+    EXPECT_EQ(RunCommands()[1].second, Command("c_up"));
+    EXPECT_TRUE(g_notifications.empty()) << "a bound click must not press the button";
+    // Unbound, the click reaches the button, which tells its form.
+    SetPropertyField(form->property_words, kOwnTable, 0);
+    RunCommands().clear();
+    Click(other->client_handle);
+    EXPECT_TRUE(RunCommands().empty());
+    ASSERT_EQ(g_notifications.size(), 1u);
+    EXPECT_EQ(pm::LowWord(g_notifications[0]), uint16_t(other->id));
+}
+
+TEST_F(CommonControlProc, AKeyInAControlGoesToTheFormsTablesFirst) {
+    pm::SetFocus(button->client_handle);
+    Drain();
+    pm::InjectChar('a');  // bound in both tables: the form's wins
+    pm::InjectChar('b');  // only the button binds it
+    Drain();
+    ASSERT_EQ(RunCommands().size(), 2u);
+    EXPECT_EQ(RunCommands()[0].second, Command("c_form_key"));
+    EXPECT_EQ(RunCommands()[1].second, Command("c_own_key"));
+}
+
+TEST_F(CommonControlProc, FocusChangesRaiseLostThenGotFocus) {
+    pm::SetFocus(button->client_handle);
+    Drain();
+    env.events.clear();
+    pm::SetFocus(other->client_handle);
+    Drain();
+    using P = std::pair<int32_t, int32_t>;
+    EXPECT_EQ(env.events, (std::vector<P>{{button->id, kOnLostFocus}, {other->id, kOnGotFocus}}));
+    EXPECT_EQ(ControlProcGlobals().last_got_focus, other->id);
+    // Deferred: the object only becomes the pending one.
+    env.events.clear();
+    ControlProcGlobals().focus_events_deferred = true;
+    pm::SetFocus(button->client_handle);
+    Drain();
+    EXPECT_TRUE(EventsOf(kOnGotFocus).empty());
+    EXPECT_EQ(ControlProcGlobals().pending_got_focus, button->id);
+}
+
+TEST_F(CommonControlProc, AFocusChangeMadeByALostFocusHandlerRaisesNoGotFocus) {
+    pm::SetFocus(button->client_handle);
+    Drain();
+    env.events.clear();
+    env.on_event = [&](int32_t window, int32_t code) {
+        if (window == button->id && code == kOnLostFocus) pm::SetFocus(form_hwnd);
+    };
+    pm::SetFocus(other->client_handle);
+    Drain();
+    EXPECT_TRUE(EventsOf(kOnGotFocus).empty());
+}
+
+TEST_F(CommonControlProc, AHandlerThatDestroysItsControlDuringTheEventIsSurvived) {
+    // The got-focus handler frees the object and its window: nothing of it is touched after.
+    const int32_t id = button->id;
+    const pm::Hwnd hwnd = button->client_handle;
+    env.on_event = [&](int32_t window, int32_t code) {
+        if (window != id || code != kOnGotFocus) return;
+        SetWindowObjectId(hwnd, nullptr);
+        FreeWindowRecord(WindowRecordByHandle(id));
+        pm::DestroyWindow(hwnd);
+    };
+    pm::SetFocus(hwnd);
+    Drain();
+    EXPECT_FALSE(IsWindowIdValid(id));
+    EXPECT_FALSE(pm::IsWindow(hwnd));
+    // A click handler that destroys the control while its button is down.
+    const int32_t other_id = other->id;
+    const pm::Hwnd other_hwnd = other->client_handle;
+    SetControlCommandRunner([](WindowRecord* target, int32_t command) {
+        RunCommands().emplace_back(target->id, command);
+        const pm::Hwnd w = target->client_handle;
+        SetWindowObjectId(w, nullptr);
+        FreeWindowRecord(target);
+        pm::DestroyWindow(w);
+        return 0;
+    });
+    pm::InjectButton(1, true, CentreOf(other_hwnd));
+    Drain();
+    EXPECT_FALSE(IsWindowIdValid(other_id));
+    EXPECT_EQ(RunCommands().size(), 1u);
+}
+
+TEST_F(CommonControlProc, ScrollNotificationsBecomeValueChangesAndEvents) {
+    struct Case {
+        int32_t value, minimum, maximum;
+        uint16_t command, position;
+        int32_t expected_value;
+        std::vector<int32_t> events;
+    };
+    const std::vector<Case> cases = {
+        {3, 0, 10, pm::SB_LINEDOWN, 0, 4, {kOnChange}},
+        {10, 0, 10, pm::SB_LINEDOWN, 0, 10, {}},  // at the maximum: nothing
+        {3, 0, 10, pm::SB_PAGEUP, 0, 0, {kOnChange}},  // clamped to the minimum
+        {8, 0, 10, pm::SB_PAGEDOWN, 0, 10, {kOnChange}},
+        {4, 0, 10, pm::SB_SLIDERPOSITION, 4, 4, {kOnChange}},  // unchanged still changes
+        {4, 0, 10, pm::SB_SLIDERTRACK, 7, 7, {kOnScroll}},
+        {4, 0, 10, pm::SB_ENDSCROLL, 0, 4, {kOnSbEndScroll}},
+        // Minimum above maximum: below it the minimum, anything else the maximum.
+        {3, 8, 2, pm::SB_LINEUP, 0, 8, {kOnChange}},
+        {9, 8, 2, pm::SB_LINEDOWN, 0, 2, {kOnChange}},
+    };
+    for (const Case& c : cases) {
+        WindowRecord* bar = ScrollBar(c.value, c.minimum, c.maximum);
+        Scroll(bar, c.command, c.position);
+        EXPECT_EQ(Value(bar), c.expected_value) << "command " << c.command << " from " << c.value;
+        std::vector<int32_t> codes;
+        for (const auto& e : env.events) {
+            EXPECT_EQ(e.first, bar->id);
+            codes.push_back(e.second);
+        }
+        EXPECT_EQ(codes, c.events) << "command " << c.command << " from " << c.value;
+    }
+}
+
+TEST_F(CommonControlProc, DesignModeSwallowsEveryKeyButF10AndRunModeShiftSpace) {
+    const pm::Hwnd hwnd = button->client_handle;
+    const auto key = [&](uint16_t flags, uint16_t ch, uint16_t vk) {
+        g_next_messages.clear();
+        CommonControlWindowProc(&NotingNext, hwnd, pm::WM_CHAR, flags, pm::MakeParam(ch, vk));
+        return !g_next_messages.empty();
+    };
+    button->design_mode = 1;
+    EXPECT_FALSE(key(pm::KC_CHAR, 'x', 0));
+    EXPECT_TRUE(key(pm::KC_VIRTUALKEY, 0, pm::VK_F10));
+    button->design_mode = 0;
+    EXPECT_TRUE(key(pm::KC_CHAR, 'x', 0));
+    pm::InjectKey({pm::VK_SHIFT, 0, 0, false});  // Shift held down
+    Drain();
+    EXPECT_FALSE(key(pm::KC_CHAR | pm::KC_SHIFT, ' ', 0));
+    pm::InjectKey({pm::VK_SHIFT, 0, 0, true});
+    Drain();
+    EXPECT_TRUE(key(pm::KC_CHAR, ' ', 0));
+}
+
+TEST_F(CommonControlProc, CloseOnlyRaisesOnCloseAndDeferredChangesAreBounded) {
+    pm::SendMsg(button->client_handle, pm::WM_CLOSE, 0, 0);
+    EXPECT_EQ(EventsOf(kOnClose).size(), 1u);
+    EXPECT_TRUE(pm::IsWindow(button->client_handle));
+
+    env.events.clear();
+    pm::SendMsg(button->client_handle, WM_DEFERRED_ON_EVENT, 0, kOnChange);
+    EXPECT_EQ(EventsOf(kOnChange).size(), 1u);
+    // A part of a combo box raises ON-CHANGE2.
+    WindowRecord* combo = NewObject(kTypeCombo, form);
+    WindowRecord* text = NewObject(kTypeTextBox, combo);
+    combo->combo_parts[2] = text->id;
+    text->combo_parts[0] = combo->id;
+    MakeWindow(text, "nx_control", 0, 0, 40, 20);
+    env.events.clear();
+    pm::SendMsg(text->client_handle, WM_DEFERRED_ON_EVENT, 0, kOnChange);
+    EXPECT_EQ(EventsOf(kOnChange2).size(), 1u);
+    // Off while windows are made; refused beyond 20 levels.
+    env.events.clear();
+    ControlProcGlobals().change_events_off = true;
+    pm::SendMsg(button->client_handle, WM_DEFERRED_ON_EVENT, 0, kOnChange);
+    ControlProcGlobals().change_events_off = false;
+    ControlProcGlobals().deferred_change_depth = kMaxDeferredChangeDepth + 1;
+    pm::SendMsg(button->client_handle, WM_DEFERRED_ON_EVENT, 0, kOnChange);
+    EXPECT_TRUE(env.events.empty());
+}
+
+// A gauge does not take the focus from a click, but brings it back into its form.
+WindowRecord* g_restored = nullptr;
+TEST_F(CommonControlProc, AClickOnAGaugeBringsTheFocusBackIntoItsForm) {
+    WindowRecord* gauge = NewObject(kTypeGauge, form);
+    MakeWindow(gauge, "nx_guage", 100, 100, 60, 20);
+    WindowRecord* elsewhere = NewObject(kTypeForm, nullptr);
+    MakeWindow(elsewhere, "nx_form", 220, 10, 80, 80);
+    pm::SetFocus(elsewhere->client_handle);
+    Drain();
+    g_restored = nullptr;
+    ControlProcHooks().restore_form_focus = [](WindowRecord* f) { g_restored = f; };
+    const pm::MResult answer =
+        pm::SendMsg(gauge->client_handle, WM_MOUSE_ACTIVATE, 0, pm::MakeParam(1, 0));
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(g_restored, form);
+    EXPECT_EQ(pm::QueryFocus(), pm::Hwnd(elsewhere->client_handle));
+    // Already inside the form: nothing to bring back.
+    g_restored = nullptr;
+    pm::SetFocus(button->client_handle);
+    Drain();
+    pm::SendMsg(gauge->client_handle, WM_MOUSE_ACTIVATE, 0, pm::MakeParam(1, 0));
+    EXPECT_EQ(g_restored, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// A headless window system with the object window classes registered, a p-code machine whose
+// event tables come from a listing, and window objects made by hand with windows of their
+// classes. Events raised through the command environment are noted (and can destroy their
+// object); commands found for routed input are noted instead of run.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/editing/record_tables.h"
+#include "engine/macro/command_environment.h"
+#include "engine/macro/event_table.h"
+#include "engine/macro/last_index_registers.h"
+#include "pm/controls/common_control_proc.h"
+#include "pm/controls/control_window_classes.h"
+#include "pm/frontend/host_windows.h"
+#include "pm/frontend/input_translation.h"
+#include "pm/frontend/tests/frontend_fixture.h"
+#include "pm/objects/object_defaults.h"
+#include "pm/objects/object_types.h"
+#include "pm/objects/property_block.h"
+#include "pm/objects/string_properties.h"
+#include "pm/objects/tests/object_records.h"
+#include "tools/nxtw/tests/machine.h"
+
+// Notes every event raised (object id, event); a test can act when one is raised.
+struct NotingEnvironment : CommandEnvironment {
+    std::vector<std::pair<int32_t, int32_t>> events;
+    std::function<void(int32_t window, int32_t code)> on_event;
+    int32_t FindEventHandler(int32_t window, int32_t code, int32_t* binding,
+                             int32_t* object) override {
+        events.emplace_back(window, code);
+        if (on_event) on_event(window, code);
+        *binding = 0;
+        *object = window;
+        return 0;
+    }
+};
+
+// Commands found for routed input: (object whose context runs it, names index).
+inline std::vector<std::pair<int32_t, int32_t>>& RunCommands() {
+    static std::vector<std::pair<int32_t, int32_t>> commands;
+    return commands;
+}
+
+class ControlWindows : public FrontendTest {
+  protected:
+    Machine m;
+    NotingEnvironment env;
+    LastIndexState registers;
+    std::vector<WindowRecord*> objects;
+    std::vector<WindowRecord*> fixed;  // ids 1 to 6 stand for the engine's fixed records
+
+    void SetUp() override {
+        FrontendTest::SetUp();
+        if (HasFatalFailure()) return;
+        while (fixed.size() < 6) fixed.push_back(AllocWindowRecord());
+        m.in.last_index = &registers;
+        m.in.commands = &env;
+        ResetControlProcState();
+        FrontEndInput() = InputState{};  // no click sequence of an earlier test goes on
+        SetControlInterpreter(&m.in);
+        RunCommands().clear();
+        SetControlCommandRunner([](WindowRecord* target, int32_t command) {
+            RunCommands().emplace_back(target->id, command);
+            return 0;
+        });
+        ASSERT_EQ(RegisterObjectWindowClasses(), 0);
+    }
+    void TearDown() override {
+        ResetControlProcState();
+        for (WindowRecord* w : objects) {
+            if (IsWindowIdValid(w->id) && WindowRecordByHandle(w->id) == w) {
+                if (w->client_handle != 0 && pm::IsWindow(w->client_handle)) {
+                    SetWindowObjectId(w->client_handle, nullptr);
+                }
+                FreeObjectStringProperties(w);
+                FreeWindowRecord(w);
+            }
+        }
+        for (WindowRecord* w : fixed) FreeWindowRecord(w);
+        FrontendTest::TearDown();
+    }
+
+    // Loads the commands and the event tables (listing lines "events ...").
+    void LoadTables(const std::vector<std::string>& commands, const std::string& tables) {
+        std::string text = "listing 1\n";
+        for (const std::string& name : commands) {
+            text += "proc " + name + " command\nbody\n    push_short 0\n    return\nendproc\n";
+        }
+        ASSERT_TRUE(m.Load(text + tables));
+    }
+    int32_t Table(const char* name) {
+        return FindNameBytes(&m.memory.names, name, int32_t(strlen(name)), kNameEventTable);
+    }
+    int32_t Command(const char* name) {
+        return FindNameBytes(&m.memory.names, name, int32_t(strlen(name)), kNameCommand);
+    }
+    static std::string Slot(int32_t code) { return std::to_string(EventCodeToSlot(code)); }
+
+    WindowRecord* NewObject(int32_t type, WindowRecord* parent) {
+        WindowRecord* w = AllocWindowRecord();
+        SetObjectType(w, w->property_words, type);
+        AppendChildObject(w, parent);
+        w->design_visit = 1;
+        objects.push_back(w);
+        return w;
+    }
+    // A window of the class for the object: a top-level one for an object without a parent,
+    // else a child of the parent's client. Coordinates top-down.
+    pm::Hwnd MakeWindow(WindowRecord* w, const char* class_name, int32_t x, int32_t y,
+                        int32_t cx, int32_t cy, uint32_t style = 0, const char* text = "") {
+        const pm::Hwnd parent = w->parent != nullptr ? pm::Hwnd(w->parent->client_handle) : 0;
+        const pm::Hwnd hwnd =
+            CreateStdWindow(parent != 0 ? kCreateWithParent : 0, 0, class_name, text,
+                            pm::WS_VISIBLE | style, x, y, cx, cy, parent, uint16_t(w->id),
+                            nullptr, nullptr);
+        EXPECT_NE(hwnd, 0u) << class_name;
+        w->frame_handle = w->client_handle = hwnd;
+        SetWindowObjectId(hwnd, w);
+        return hwnd;
+    }
+    // The centre of a window in desktop coordinates (bottom-up).
+    pm::Point CentreOf(pm::Hwnd hwnd) {
+        pm::Rect r;
+        pm::QueryWindowRect(hwnd, &r);
+        pm::Point p{r.Width() / 2, r.Height() / 2};
+        pm::MapWindowPoints(hwnd, pm::kDesktop, &p, 1);
+        return p;
+    }
+    std::vector<std::pair<int32_t, int32_t>> EventsOf(int32_t code) {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (const auto& e : env.events)
+            if (e.second == code) out.push_back(e);
+        return out;
+    }
+};

@@ -249,7 +249,16 @@ int32_t Interpreter::RunDefaultCode() {
 [[gnu::always_inline]] inline int32_t Interpreter::PushCallFrame(int32_t code_offset,
                                                                  ModuleImage* image, int32_t argc,
                                                                  int32_t* parameter_count,
-                                                                 uint16_t* copy_in_mask) {
+                                                                 uint16_t* copy_in_mask,
+                                                                 bool from_running_code) {
+    // The arguments are the top argc entries, all above the running p-code frame's own slots
+    // (arguments and free room; its locals base when nothing more was pushed) and above slot 0.
+    // A larger count comes only from damaged p-code: the callee's frame would lie over the
+    // caller's, or below the stack, and its return would write there.
+    const int32_t lowest = frame.module ? frame.argument_base + kArgumentSlots : 1;
+    if (argc > StackTop() + 1 - lowest) {
+        return ReportMacroError(kErrIllegalOpcode), kErrIllegalOpcode;
+    }
     ++frames.depth;
     if (frames.depth >= frames.capacity() && frames.Grow() != 0) {
         --frames.depth;  // no entry exists at that depth: the frame was never pushed
@@ -259,18 +268,21 @@ int32_t Interpreter::RunDefaultCode() {
     // there, and it releases only what it used itself.
     {
         const int32_t top = StackTop();
-        const int32_t high = std::min(vm->stack_high_water, vm->stack.count - 1);
-        for (int32_t slot = top + 1; slot <= high; ++slot) {
-            if (MayHoldLargeValue(slot)) ReleaseLargeValue(slot);
-        }
+        ReleaseLargeValuesBetween(top + 1, vm->stack_high_water);
         vm->stack_high_water = top;
     }
     CopyFrame(frames[frames.depth], frame);
     frame.kind = kFramePcode;
-    frame.module = image;
-    frame.pool = image->bytes + image->Word(kImageConstantPool);
-    frame.symbols = image->bytes + image->Word(kImageSymbolTable);
-    frame.ip = image->bytes + code_offset;
+    // A call into the running module keeps its constant pool and symbol table. (Only from the
+    // running code: a frame left behind by an ended or unwound run may name an image that is
+    // gone, whose address a new one may have taken.)
+    uint8_t* const bytes = image->bytes;
+    if (!from_running_code || image != frame.module) {
+        frame.module = image;
+        frame.pool = bytes + GetU16(bytes + kImageConstantPool);
+        frame.symbols = bytes + GetU16(bytes + kImageSymbolTable);
+    }
+    frame.ip = bytes + code_offset;
 
     const uint8_t* head = frame.ip;
     const int32_t local_count = head[0];
@@ -328,13 +340,13 @@ int32_t Interpreter::RunDefaultCode() {
 }
 
 // The body of EnterProcedure, inlined into the call cells' own path (CallSymbol) as well.
-[[gnu::always_inline]] inline int32_t Interpreter::EnterProcedureInline(int32_t argc,
-                                                                        int32_t code_offset,
-                                                                        ModuleImage* image,
-                                                                        uint8_t call_mode) {
+[[gnu::always_inline]] inline int32_t Interpreter::EnterProcedureInline(
+    int32_t argc, int32_t code_offset, ModuleImage* image, uint8_t call_mode,
+    bool from_running_code) {
     int32_t parameters = 0;
     uint16_t copy_in = 0;
-    if (const int32_t rc = PushCallFrame(code_offset, image, argc, &parameters, &copy_in)) {
+    if (const int32_t rc =
+            PushCallFrame(code_offset, image, argc, &parameters, &copy_in, from_running_code)) {
         return rc;
     }
     frame.call_mode = call_mode;
@@ -361,19 +373,16 @@ int32_t Interpreter::CallEntryByIndex(uint32_t code_word, ModuleImage* image, in
 // The returned callee's slots above the top: its arguments, and its locals and temporaries up
 // to the high-water slot. The free room between its last argument and its locals is not
 // walked: a procedure never uses it, and the call released what it held. Inlined into the
-// returns: a slot holding an integer, the usual case, costs one test.
+// returns: slots holding integers, the usual case, cost one test each.
 [[gnu::always_inline]] inline void Interpreter::ReleaseCalleeSlots(int32_t argument_base,
                                                                    int32_t argc) {
+    // The top is the result's slot (the first argument's) or the slot below it, so the walk
+    // starts just above it and never below the arguments or above the locals' base.
     const int32_t top = StackTop();
-    const int32_t locals_base = argument_base + kArgumentSlots;
-    const int32_t last_argument = std::min(argument_base + argc, locals_base) - 1;
-    for (int32_t slot = std::max(top + 1, argument_base); slot <= last_argument; ++slot) {
-        if (MayHoldLargeValue(slot)) ReleaseLargeValue(slot);
-    }
-    const int32_t high = std::min(vm->stack_high_water, vm->stack.count - 1);
-    for (int32_t slot = std::max(top + 1, locals_base); slot <= high; ++slot) {
-        if (MayHoldLargeValue(slot)) ReleaseLargeValue(slot);
-    }
+    assert(top == argument_base || top == argument_base - 1);
+    const int32_t last_argument = argument_base + std::min(argc, kArgumentSlots) - 1;
+    ReleaseLargeValuesBetween(top + 1, last_argument);
+    ReleaseLargeValuesBetween(argument_base + kArgumentSlots, vm->stack_high_water);
     vm->stack_high_water = top;
 }
 
@@ -442,12 +451,14 @@ void Interpreter::ReleaseLargeValue(int32_t slot) {
 }
 
 void Interpreter::ReleaseSlotsAboveFrom(int32_t top) {
-    int32_t slot = vm->stack_high_water;
-    if (slot >= vm->stack.count) slot = vm->stack.count - 1;
-    for (; slot > top && slot > 0; --slot) {
+    ReleaseLargeValuesFrom(std::max(top + 1, 1), vm->stack_high_water);
+    vm->stack_high_water = top;
+}
+
+void Interpreter::ReleaseLargeValuesFrom(int32_t first, int32_t last) {
+    for (int32_t slot = first; slot <= last; ++slot) {
         if (MayHoldLargeValue(slot)) ReleaseLargeValue(slot);
     }
-    vm->stack_high_water = top;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -534,9 +545,16 @@ void Interpreter::CallSymbol() {
         return;
     }
     if ((GetU16(symbol + 2) & kSymbolKindMask) == kSymbolStaticProcedure) {
-        EnterProcedureInline(argc, GetU16(symbol + 6), frame.module, 0);
+        EnterProcedureInline(argc, GetU16(symbol + 6), frame.module, 0, true);
+        return;
+    }
+    const int32_t index = GetU16(symbol);
+    ModuleImage* image = nullptr;
+    int32_t offset = 0;
+    if (PlainProcedureTarget(index, &image, &offset)) {
+        EnterProcedureInline(argc, offset, image, 0, true);
     } else {
-        CallCommandIndexInline(argc, GetU16(symbol));
+        CallCommandIndex(argc, index);
     }
 }
 
@@ -609,6 +627,21 @@ void Interpreter::UnwindToLevelBase() {
 bool Interpreter::SampleBreakChord() {
     break_polls = 0;
     return host->BreakChordDown();
+}
+
+// CheckBreakKey's full poll: the count it raised is taken back, as the poll counts itself.
+int32_t Interpreter::CheckBreakKeyAtInterval() {
+    --break_polls;
+    if (!break_checking) {
+        // Nothing is sampled while checking is off; a pending request waits at the count that
+        // brings the first poll after checking comes back on here.
+        if (!break_requested) break_polls = 0;
+        return 0;
+    }
+    if (PollBreakKey() && CurrentLevel().break_marker != -1) {
+        return ReportBreakKey();
+    }
+    return 0;
 }
 
 int32_t Interpreter::ReportBreakKey() {

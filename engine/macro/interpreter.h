@@ -19,6 +19,7 @@
 // Everything runs on the user-interface thread.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -96,8 +97,11 @@ class Interpreter {
     // --- Running
     void RunMacroLoop(bool allow_reloads);
     // Defined inline in interpreter.cc: EnterProcedure is its only caller.
+    // `from_running_code`: the call cell of the running frame calls, so the frame's module is
+    // the live image its code runs from (not one left behind by an ended run).
     int32_t PushCallFrame(int32_t code_offset, ModuleImage* image, int32_t argc,
-                          int32_t* parameter_count, uint16_t* copy_in_mask);
+                          int32_t* parameter_count, uint16_t* copy_in_mask,
+                          bool from_running_code = false);
     int32_t EnterProcedure(int32_t argc, int32_t code_offset, ModuleImage* image,
                            uint8_t call_mode);
     int32_t CallEntryByIndex(uint32_t code_word, ModuleImage* image, int32_t argc);
@@ -141,12 +145,13 @@ class Interpreter {
     InterpreterLevel& CurrentLevel() { return levels[level_count]; }
 
     // --- Break key
-    // The poll after a backward jump or a loop's branch: inline, since it runs every iteration.
+    // The poll at every procedure entry and after a loop's branch: inline, since it runs every
+    // iteration. A pending request lifts the poll count to the last poll before the sample (see
+    // RequestBreak), so the usual case is one count and one test; the full poll undoes the count
+    // and polls as always.
     int32_t CheckBreakKey() {
-        if (break_checking && PollBreakKey() && CurrentLevel().break_marker != -1) {
-            return ReportBreakKey();
-        }
-        return 0;
+        if (++break_polls < kBreakPollInterval) return 0;
+        return CheckBreakKeyAtInterval();
     }
     // True when the break chord was seen: a pending request at once, the keyboard every 400 polls.
     bool PollBreakKey() {
@@ -159,8 +164,12 @@ class Interpreter {
     // The break query of long searches: true when break checking is on and the poll sees the
     // break chord. No level's marker is consulted and nothing is reported.
     bool IsBreakKeyPressed() { return break_checking && PollBreakKey(); }
-    // Asks for a break at the next poll (the front end's break request).
-    void RequestBreak() { break_requested = true; }
+    // Asks for a break at the next poll (the front end's break request). The poll count is
+    // lifted so that the next poll of CheckBreakKey goes the full way and sees the request.
+    void RequestBreak() {
+        break_requested = true;
+        if (break_polls < kBreakPollInterval - 1) break_polls = kBreakPollInterval - 1;
+    }
 
     // Releases large values in the slots between the high-water slot and the top; the
     // high-water slot becomes the top.
@@ -175,6 +184,23 @@ class Interpreter {
         }
     }
     void ReleaseSlotsAboveFrom(int32_t top);
+    // Releases the large values in slots first .. last (last at most the high-water slot, which
+    // never exceeds the stack's last slot: every push and every call's locals raise it only to
+    // slots the stack has, and the stack never shrinks). Inline: the walk itself only reads
+    // types, and the rare slot holding something to release goes out of line from there on.
+    void ReleaseLargeValuesBetween(int32_t first, int32_t last) {
+        assert(last < vm->stack.count);
+        const int32_t* const slots = vm->stack.slots;
+        const ValueCell* const cells = vm->pool.cells;
+        for (int32_t slot = first; slot <= last; ++slot) {
+            const int32_t type = cells[slots[slot]].type;
+            if (type != kCellInt && type != kCellReference) {
+                ReleaseLargeValuesFrom(slot, last);
+                return;
+            }
+        }
+    }
+    void ReleaseLargeValuesFrom(int32_t first, int32_t last);
     // A string over the short size, an array or a hash table in the slot's cell is freed and
     // the cell becomes the integer 0; short strings keep their block for reuse.
     void ReleaseLargeValue(int32_t slot);
@@ -266,6 +292,7 @@ class Interpreter {
 
   private:
     bool SampleBreakChord();
+    int32_t CheckBreakKeyAtInterval();
     int32_t ReportBreakKey();
     std::string TraceValueText(int32_t cell);
     void TraceElements(int32_t container, const std::string& prefix, int32_t depth, int32_t* lines,
@@ -290,8 +317,29 @@ class Interpreter {
     // The bodies of EnterProcedure, CallCommandIndex and ReturnFromProcedure, inlined into
     // CallSymbol and ReturnFromCall.
     int32_t EnterProcedureInline(int32_t argc, int32_t code_offset, ModuleImage* image,
-                                 uint8_t call_mode);
+                                 uint8_t call_mode, bool from_running_code = false);
     int32_t CallCommandIndexInline(int32_t argc, int32_t index);
+    // The usual target of a call by names index, found with one look at each of two entries: a
+    // p-code procedure (neither a command nor a DLL function) whose module's image is in
+    // memory. Its image and code offset, and true; false for anything else, which the full
+    // path (CallCommandIndex) takes, so what a call does is the same either way.
+    bool PlainProcedureTarget(int32_t index, ModuleImage** image, int32_t* offset) {
+        const NameEntry* const entries = names->entries;
+        const int32_t count = names->count;
+        if (index < 1 || index >= count) return false;
+        const NameEntry& procedure = entries[index];
+        constexpr uint32_t kKindBits = kNameProcedure | kNameCommand | kNameDllFunction;
+        if ((procedure.kind & kKindBits) != kNameProcedure) return false;
+        const int32_t module = EntryLink16(procedure.data);
+        if (module < 1 || module >= count) return false;
+        const NameEntry& owner = entries[module];
+        if (!(owner.kind & kNameModule) || !(owner.state & kEntryInMemory) || !owner.native) {
+            return false;
+        }
+        *image = static_cast<ModuleImage*>(owner.native);
+        *offset = EntryHigh16(procedure.data);
+        return true;
+    }
     void ReturnFromProcedureInline();
     // The bodies of CallSymbol and ReturnFromCall, inlined into the dispatch loop as well.
     void CallSymbolInline();

@@ -130,6 +130,27 @@ TEST_F(ProcedureCallsTest, ReturnsReleaseTheLargeValuesOfTheCallee) {
     EXPECT_TRUE(halts.empty());
 }
 
+// A call's argument count that is more than its caller pushed comes only from damaged p-code:
+// the callee's frame would reach into its caller's slots, or below the stack, and its return
+// would write there. Such a call is refused as bad p-code and the stack stays as it was.
+TEST_F(ProcedureCallsTest, CallsWithMoreArgumentsThanPushedAreRefused) {
+    ImageBuilder b;
+    b.Add({0, 0, 0, 0, kPushShort, 9, 0, kReturn});  // symbol 3: returns 9
+    const std::vector<std::pair<int32_t, std::string>> callers = {
+        {b.Add({0, 0, 0, 0, kPushShort, 4, 0, kCall, 1, 3, 0, kReturn}), "9"},
+        {b.Add({0, 0, 0, 0, kCall, 1, 3, 0, kPushShort, 5, 0, kReturn}), "-3014"},
+        {b.Add({0, 0, 0, 0, kPushShort, 4, 0, kCall, 2, 3, 0, kReturn}), "-3014"},
+        {b.Add({0, 0, 0, 0, kCall, 200, 3, 0, kPushShort, 5, 0, kReturn}), "-3014"},
+    };
+    image = b.Build();
+    ASSERT_NE(image, nullptr);
+    for (const auto& [caller, result] : callers) {
+        EXPECT_EQ(Run(caller), result) << "caller at " << caller;
+        EXPECT_EQ(in.frames.depth, 0);
+        EXPECT_EQ(vm.stack.position, 0);
+    }
+}
+
 // A constant appended at once to a variable runs as one step when the text fits the variable's
 // block; a variable that is no text, a text that must grow and a constant with a longer length
 // header take the built-ins; the results are the same.

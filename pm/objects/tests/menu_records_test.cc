@@ -284,6 +284,8 @@ TEST_F(MenuRecords, AnAttachedMenuBarIsDrawnUnderTheTitle) {
     ASSERT_TRUE(pm::QueryWindowPos(GetMenuPmHandle(bar), &pos));
     EXPECT_GT(pos.cy, 0);
     EXPECT_GT(pos.cx, 200);
+    pm::QueueMessage q;
+    while (pm::PeekMsg(&q, 0, 0, 0, true)) pm::DispatchMsg(q);  // the paints
     EXPECT_TRUE(pm::WritePng(::testing::TempDir() + "menu_bar.png", pm::CaptureWindow(form->frame_handle)));
 }
 

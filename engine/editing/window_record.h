@@ -109,6 +109,9 @@ struct WindowRecord {
     uint8_t object_flags;  // kObjectFlag* bits
     void* api_host;
     uint8_t default_highlight;  // the default-button highlight is shown (prop 71)
+    // Set while the object is being laid out again after a size or font change, so that the
+    // re-layout it causes (a move, a WM_SIZE) does not start another one.
+    uint8_t layout_guard;
 
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.

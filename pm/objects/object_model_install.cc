@@ -1,6 +1,7 @@
 #include "pm/objects/object_model_install.h"
 
 #include "engine/editing/record_tables.h"
+#include "pm/objects/control_layout.h"
 #include "pm/objects/current_window_property.h"
 #include "pm/objects/delete_all_export.h"
 #include "pm/objects/editor_window_object.h"
@@ -30,4 +31,5 @@ void InstallObjectModel() {
     InstallFormTemplateBuiltins();
     InstallObjectGeometryHost();
     InstallEventRouting();
+    InstallControlLayout();
 }

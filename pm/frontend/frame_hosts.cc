@@ -121,7 +121,14 @@ class FrameHosts::StatusHost : public StatusLineHost {
         if (field) NXGUICMDLINEINIT(field, field);
         return field;
     }
-    int32_t CommandLineOwnHeight() override { return InputFieldHeight(StatusLine().command_line); }
+    // The object model's entry height for the command-line object, else the field's own.
+    int32_t CommandLineOwnHeight() override {
+        const WindowRecord* command_line = CommandLineRecord();
+        if (ObjectHooks().entry_height != nullptr && command_line != nullptr) {
+            return ObjectHooks().entry_height(command_line);
+        }
+        return InputFieldHeight(StatusLine().command_line);
+    }
     pm::MResult CommandLineEvents(pm::WindowProc own, pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1,
                                   pm::MParam mp2) override {
         return NXGUICMDLINEEVENTS(own, hwnd, msg, mp1, mp2);

@@ -55,6 +55,8 @@ struct ObjectWindowHooks {
     void (*relayout_view)(pm::Hwnd client) = nullptr;
     // True when the window handles its pointer itself (its property 24 is set).
     bool (*own_pointer)(const WindowRecord* window) = nullptr;
+    // The pixel height a single-line entry of the object needs (the command line's row).
+    int32_t (*entry_height)(const WindowRecord* object) = nullptr;
 };
 // Installs the hooks (all null: none); returns the previous ones.
 ObjectWindowHooks SetObjectWindowHooks(const ObjectWindowHooks& hooks);

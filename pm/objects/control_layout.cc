@@ -253,6 +253,10 @@ bool HandlesOwnPointer(const WindowRecord* window) {
     return Property(window, kPropPointer) != 0;
 }
 
+int32_t EntryHeight(const WindowRecord* object) {
+    return CommandLineAutoHeight(object, nullptr);
+}
+
 int32_t FieldFont(pm::Hwnd field) {
     const WindowRecord* object = WindowObjectFromHwnd(field);
     return object != nullptr ? GetObjectFontIndex(object) : -1;
@@ -265,6 +269,7 @@ void InstallControlLayout() {
     hooks.handle_resize = &HandleObjectResize;
     hooks.relayout_view = &LayoutEditorViewWindow;
     hooks.own_pointer = &HandlesOwnPointer;
+    hooks.entry_height = &EntryHeight;
     SetObjectWindowHooks(hooks);
     SetInputFieldFontSource(&FieldFont);
     RegisterAutoSizeApiSlot();

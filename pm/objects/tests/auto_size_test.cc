@@ -9,6 +9,7 @@
 
 #include "common/block_heap.h"
 #include "common/error_codes.h"
+#include "engine/editing/position_record.h"
 #include "engine/editing/record_tables.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/font_table.h"
@@ -95,6 +96,16 @@ class AutoSize : public PmTest {
                                    int32_t(face.size())),
                   0);
         Set(w, kPropFontSize, points);
+    }
+    // A window of its own at (x, top) in screen pixels, as the object's frame and client.
+    pm::Hwnd GiveWindow(WindowRecord* w, int32_t x, int32_t top, int32_t cx, int32_t cy,
+                        uint32_t style) {
+        const pm::Hwnd h = pm::CreateWindow(pm::kDesktop, pm::kStaticClass, "", style, 0, 0, 1,
+                                            1, 0, pm::HWND_TOP, 1, nullptr);
+        EXPECT_NE(h, 0u);
+        EXPECT_TRUE(SetWindowRectInParent(h, x, top, cx, cy, 0));
+        w->frame_handle = w->client_handle = h;
+        return h;
     }
     int32_t Border() const { return 2 * (QuerySystemMetric(kMetricBorderHeight) + 1); }
 
@@ -296,6 +307,38 @@ TEST_F(AutoSize, ALabelFitsItsCaptionThroughTheRenderer) {
     EXPECT_EQ(g_label.measured.size(), 1u);
 }
 
+TEST_F(AutoSize, AListWindowIsMovedToWholeLinesOnceAtATime) {
+    WindowRecord* list = Control(kTypeList, 100, 120);
+    Set(list, kPropAutoSize, 1);
+    SetFont(list, kFace, 10);
+    PositionRecord view{};  // the layout only asks whether the object shows a view
+    list->current_view = &view;
+    const pm::Hwnd window = GiveWindow(list, 5, 5, 100, 120, pm::WS_VISIBLE);
+    ObjectFontMeasure m;
+    ASSERT_TRUE(MeasureObjectFont(list, &m));
+    const int32_t fitted = m.line_extent * (120 / m.line_extent) + 2;
+    ASSERT_NE(fitted, 120);
+
+    // While the object is being laid out, a nested request does nothing.
+    list->layout_guard = 1;
+    LayoutEditorViewWindow(window);
+    TopDownRect r;
+    ASSERT_TRUE(GetWindowRectInParent(window, &r));
+    EXPECT_EQ(r.bottom - r.top, 120);
+    EXPECT_EQ(Get(list, kPropHeight), 120);
+
+    list->layout_guard = 0;
+    list->modified = 0;
+    LayoutEditorViewWindow(window);
+    ASSERT_TRUE(GetWindowRectInParent(window, &r));
+    EXPECT_EQ(r.bottom - r.top, fitted);
+    EXPECT_EQ(r.right - r.left, 100);
+    EXPECT_EQ(Get(list, kPropHeight), fitted);
+    EXPECT_EQ(list->modified, 0);
+    EXPECT_EQ(list->layout_guard, 0);
+    list->current_view = nullptr;
+}
+
 class ComboLayout : public AutoSize {
   protected:
     void MakeCombo(int32_t style) {
@@ -314,16 +357,6 @@ class ComboLayout : public AutoSize {
         combo_->combo_parts[2] = text_->id;
         for (WindowRecord* part : {button_, list_, text_}) part->combo_parts[0] = combo_->id;
         Set(button_, kPropPicture, kPictureEntry);
-    }
-    // A window of its own at (x, top) in screen pixels, as the object's frame and client.
-    pm::Hwnd GiveWindow(WindowRecord* w, int32_t x, int32_t top, int32_t cx, int32_t cy,
-                        uint32_t style) {
-        const pm::Hwnd h = pm::CreateWindow(pm::kDesktop, pm::kStaticClass, "", style, 0, 0, 1,
-                                            1, 0, pm::HWND_TOP, 1, nullptr);
-        EXPECT_NE(h, 0u);
-        EXPECT_TRUE(SetWindowRectInParent(h, x, top, cx, cy, 0));
-        w->frame_handle = w->client_handle = h;
-        return h;
     }
     WindowRecord *combo_ = nullptr, *button_ = nullptr, *list_ = nullptr, *text_ = nullptr;
 };

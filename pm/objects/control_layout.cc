@@ -193,8 +193,9 @@ void ShowComboList(WindowRecord* list, bool show) {
 
 void LayoutObjectView(WindowRecord* object) {
     if (object->current_view == nullptr || object->edit_screen == nullptr) return;
-    if (object->object_type == kTypeMdiEditor) {
-        ResizeEditorScreen(object);  // editor windows take the editor's own font
+    if (EditorPaintTarget(object) != nullptr) {
+        // Editor windows keep their screen in the front end's table, in the editor's font.
+        ResizeEditorScreen(object);
     } else {
         SetUpControlScreen(object);
     }

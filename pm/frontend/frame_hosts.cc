@@ -121,14 +121,7 @@ class FrameHosts::StatusHost : public StatusLineHost {
         if (field) NXGUICMDLINEINIT(field, field);
         return field;
     }
-    // The object model's entry height for the command-line object, else the field's own.
-    int32_t CommandLineOwnHeight() override {
-        const WindowRecord* command_line = CommandLineRecord();
-        if (ObjectHooks().entry_height != nullptr && command_line != nullptr) {
-            return ObjectHooks().entry_height(command_line);
-        }
-        return InputFieldHeight(StatusLine().command_line);
-    }
+    int32_t CommandLineOwnHeight() override { return InputFieldHeight(StatusLine().command_line); }
     pm::MResult CommandLineEvents(pm::WindowProc own, pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1,
                                   pm::MParam mp2) override {
         return NXGUICMDLINEEVENTS(own, hwnd, msg, mp1, mp2);
@@ -258,12 +251,10 @@ FrameHosts::FrameHosts(Interpreter& in)
     SetInputDispatchHost(dispatch_.get());
     RegisterInputDispatchApiSlots();
     InstallMainCommandLine();
-    InstallStatusLineCallbacks();
 }
 
 FrameHosts::~FrameHosts() {
     CloseInstanceListener();
-    RemoveStatusLineCallbacks();
     RemoveMainCommandLine();
     SetInputDispatchHost(nullptr);
     SetMdiChildHost(nullptr);
@@ -286,8 +277,6 @@ pm::Hwnd FrameHosts::CreateFrames(const ScreenGeometry& geometry) {
     RegisterMdiChildClass();
     CreateMainFrames(geometry.x, geometry.y, geometry.width, geometry.height, geometry.icon_x,
                      geometry.icon_y, geometry.state_letter);
-    // The command line takes its own font (the status line took its font when it was made).
-    ResetCommandLineFont();
     if (MainFrame().frame) ShowWindowByCode(MainFrame().frame, 5);
     return MainFrame().frame;
 }

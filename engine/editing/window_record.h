@@ -125,6 +125,9 @@ struct WindowRecord {
     LabelSegment* label_segments;
     uint8_t design_selected;    // selected in the form editor (prop 73)
     int32_t combo_last_input;   // combo box: id of the part that last had input
+    // Set while the object is being laid out again after a size or font change, so that the
+    // re-layout it causes (a move, a WM_SIZE) does not start another one.
+    uint8_t layout_guard;
 
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.

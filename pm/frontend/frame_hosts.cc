@@ -16,7 +16,19 @@
 #include "engine/macro/command_calls.h"
 #include "engine/macro/command_execution.h"
 #include "engine/macro/interpreter.h"
+#include "engine/display/edit_screen.h"
+#include "engine/editing/refresh_flags.h"
+#include "engine/macro/event_table.h"
+#include "engine/macro/names_table.h"
+#include "engine/macro/update_reason.h"
 #include "pm/frontend/command_line_ops.h"
+#include "pm/frontend/frontend_refresh_host.h"
+#include "pm/frontend/host_windows.h"
+#include "pm/frontend/input_field_change.h"
+#include "pm/frontend/menu_dispatch.h"
+#include "pm/frontend/program_termination.h"
+#include "pm/frontend/status_line_fonts.h"
+#include "pm/frontend/utility_window.h"
 #include "pm/frontend/input_field.h"
 #include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/editor_screens.h"
@@ -30,6 +42,15 @@ namespace {
 
 constexpr int32_t kTipsOption = 23;
 constexpr int32_t kTipDelayOption = 24;
+
+ObjectWindowHooks& ObjectHooks() {
+    static ObjectWindowHooks hooks;
+    return hooks;
+}
+
+// The state letter of a minimised window.
+constexpr char kMinimised = 'I';
+constexpr int32_t kUpdateReasonWindowState = 6;
 
 WindowRecord* ActiveEditorRecord() {
     return FindWindowByHandle(ActiveEditorFrame());
@@ -139,22 +160,102 @@ class FrameHosts::ChildHost : public MdiChildHost {
     void MakeViewCurrent(WindowRecord* window) override { SetCurrentWindow(window); }
     // The screen record of the editor window lives as long as its client window.
     void SetUpScreen(WindowRecord* window) override { AttachEditorScreen(window); }
-    void HandleObjectResize(WindowRecord* window) override { ResizeEditorScreen(window); }
+    // The object model writes the size back and raises ON-RESIZE; the screen follows the
+    // client's size whatever the object's properties said (unless a handler closed the window).
+    void HandleObjectResize(WindowRecord* window) override {
+        const int32_t id = window->id;
+        if (ObjectHooks().handle_resize != nullptr && window->client_handle != 0) {
+            ObjectHooks().handle_resize(in_, pm::Hwnd(window->client_handle));
+            if (GetWindowRecord(id) != window) return;
+        }
+        ResizeEditorScreen(window);
+    }
+    void RelayoutView(WindowRecord* window) override {
+        if (ObjectHooks().relayout_view != nullptr && window->client_handle != 0) {
+            ObjectHooks().relayout_view(pm::Hwnd(window->client_handle));
+        }
+    }
     void FreeWindowObject(WindowRecord* window) override { DetachEditorScreen(window); }
+    // The window became or stopped being minimised: a window whose macro runs on gets its view
+    // refreshed later; otherwise its title follows the new state at once.
+    void StateChanged(WindowRecord* window, char old_state, char new_state) override {
+        SetUpdateReason(kUpdateReasonWindowState);
+        if ((old_state == kMinimised) == (new_state == kMinimised)) return;
+        if (in_.level_count > 0 && new_state != kMinimised && window->current_view != nullptr) {
+            MarkViewRefresh(window->current_view, kRefreshActivated);
+        } else {
+            UpdateEditorCaption(window);
+        }
+    }
+    // The system menu shows a command's key when the buffer's mode event table binds the key
+    // to that very command.
+    bool KeyBoundTo(WindowRecord* window, int32_t event, std::string_view command) override {
+        const PositionRecord* view = window->current_view;
+        if (view == nullptr || view->buffer == nullptr || view->buffer->mode_event_table <= 0) {
+            return false;
+        }
+        const int32_t binding = NXEVENTTABINDEX(in_.names, view->buffer->mode_event_table, 0,
+                                                EventCodeToSlot(event), false);
+        if (binding <= 0) return false;
+        return binding == FindNameBytes(in_.names, command.data(), int32_t(command.size()),
+                                        kNameCommand | kNameProcedure);
+    }
+    void SetActiveChild(WindowRecord* window) override { NXMDISETACTIVECHILD(window->id); }
+    bool Terminating() override { return IsTerminating(); }
+    bool PopupRunning() override { return MenuDispatch().popup.running; }
+    pm::MResult UtilWindowMessage(uint32_t msg, pm::MParam mp1, pm::MParam mp2) override {
+        const pm::Hwnd util = UtilityWindow();
+        return util != 0 ? UtilWindowProc(util, msg, mp1, mp2) : 0;
+    }
+    bool OwnPointer(WindowRecord* window) override {
+        return ObjectHooks().own_pointer != nullptr && ObjectHooks().own_pointer(window);
+    }
+    // The rows' area: right of the margins, below the top offset.
+    bool TextArea(WindowRecord* window, int32_t* left, int32_t* top, int32_t* right,
+                  int32_t* bottom) override {
+        const EditScreen* screen = window->edit_screen;
+        if (screen == nullptr) return false;
+        *left = screen->text_margin;
+        *top = screen->top;
+        *right = screen->width;
+        *bottom = screen->height;
+        return true;
+    }
 
   private:
     Interpreter& in_;
 };
 
+// The command line's messages that reach the controls' common handling: its change notice
+// becomes ON-CHANGE on the command-line object; everything else goes on to the field.
+class FrameHosts::Dispatch : public EngineInputDispatch {
+  public:
+    explicit Dispatch(Interpreter& in) : EngineInputDispatch(&in), in_(in) {}
+    pm::MResult CommonControlProc(pm::WindowProc previous, pm::Hwnd window, uint32_t msg,
+                                  pm::MParam mp1, pm::MParam mp2) override {
+        if (msg == WM_DEFERRED_EVENT) return RaiseDeferredOnEvent(in_, window, int32_t(mp2));
+        return EngineInputDispatch::CommonControlProc(previous, window, msg, mp1, mp2);
+    }
+
+  private:
+    Interpreter& in_;
+};
+
+ObjectWindowHooks SetObjectWindowHooks(const ObjectWindowHooks& hooks) {
+    const ObjectWindowHooks previous = ObjectHooks();
+    ObjectHooks() = hooks;
+    return previous;
+}
+
 FrameHosts::FrameHosts(Interpreter& in)
     : main_(std::make_unique<MainHost>(in)),
       status_(std::make_unique<StatusHost>(in)),
       child_(std::make_unique<ChildHost>(in)),
-      dispatch_(&in) {
+      dispatch_(std::make_unique<Dispatch>(in)) {
     SetMainFrameHost(main_.get());
     SetStatusLineHost(status_.get());
     SetMdiChildHost(child_.get());
-    SetInputDispatchHost(&dispatch_);
+    SetInputDispatchHost(dispatch_.get());
     RegisterInputDispatchApiSlots();
     InstallMainCommandLine();
 }

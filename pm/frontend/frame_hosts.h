@@ -37,11 +37,29 @@ class FrameHosts {
     class MainHost;
     class StatusHost;
     class ChildHost;
+    class Dispatch;
     std::unique_ptr<MainHost> main_;
     std::unique_ptr<StatusHost> status_;
     std::unique_ptr<ChildHost> child_;
-    EngineInputDispatch dispatch_;
+    std::unique_ptr<Dispatch> dispatch_;
 };
+
+// What the editor windows need of the object model, a layer above the front end, which
+// installs it at start. Without it an editor window sets its screen up again after a size
+// change and raises nothing, keeps its screen on a font change, and handles its pointer.
+struct ObjectWindowHooks {
+    // After the window system sized an object's window (its client): the size written back
+    // into the object, its view laid out again, ON-RESIZE raised.
+    void (*handle_resize)(Interpreter& in, pm::Hwnd client) = nullptr;
+    // WM_USER+48: the view window laid out again after a font or layout change.
+    void (*relayout_view)(pm::Hwnd client) = nullptr;
+    // True when the window handles its pointer itself (its property 24 is set).
+    bool (*own_pointer)(const WindowRecord* window) = nullptr;
+    // The pixel height a single-line entry of the object needs (the command line's row).
+    int32_t (*entry_height)(const WindowRecord* object) = nullptr;
+};
+// Installs the hooks (all null: none); returns the previous ones.
+ObjectWindowHooks SetObjectWindowHooks(const ObjectWindowHooks& hooks);
 
 // The status fields for the window's view: its line and column, read-only state and insert
 // mode (the refresh cycle's status-line hook calls it).

@@ -5,10 +5,16 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/editing/window_record.h"
 #include "platform/pm/font.h"
+#include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/colors.h"
+#include "pm/frontend/font_services.h"
+#include "pm/frontend/font_table.h"
+#include "pm/frontend/host_windows.h"
+#include "pm/frontend/input_field_change.h"
 #include "pm/frontend/input_field_text.h"
 #include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/paint_context.h"
@@ -21,10 +27,19 @@ namespace {
 constexpr int32_t kTextInset = 3;
 constexpr int32_t kBorder = 1;
 
+// The local font id under which a field's own font is selected while it is measured or drawn.
+constexpr int32_t kFieldFontId = 12;
+
 struct FieldState {
     InputFieldText text;
     int32_t first = 0;  // the first byte shown (sideways scrolling)
+    int32_t font = -1;  // font-table index of the field's font; -1 the window's default
 };
+
+FieldFontSource& FontSource() {
+    static FieldFontSource source = nullptr;
+    return source;
+}
 
 // The state of every field window, made at WM_CREATE, dropped at WM_DESTROY.
 std::unordered_map<pm::Hwnd, FieldState>& Fields() {
@@ -40,6 +55,19 @@ FieldState* StateOf(pm::Hwnd hwnd) {
 std::string_view View(pm::MParam text, pm::MParam length) {
     if (!text) return {};
     return {reinterpret_cast<const char*>(text), size_t(uint32_t(length))};
+}
+
+// Selects the field's own font into a space taken for the field (each space starts with the
+// window's default font).
+void SelectFieldFont(PaintContext* c, const FieldState& s) {
+    if (s.font < 0) return;
+    if (const pm::FontAttrs* attrs = GetFontAttrs(s.font)) SelectLogicalFont(c, *attrs, kFieldFontId);
+}
+
+bool FieldSpace(PaintContext* c, pm::Hwnd hwnd, const FieldState& s) {
+    if (!GetWindowPS(c, hwnd)) return false;
+    SelectFieldFont(c, s);
+    return true;
 }
 
 int32_t PrefixWidth(PaintContext* c, const FieldState& s, int32_t from, int32_t to) {
@@ -62,7 +90,7 @@ void KeepCursorInView(pm::Hwnd hwnd, FieldState& s) {
         return;
     }
     PaintContext c;
-    if (!GetWindowPS(&c, hwnd)) return;
+    if (!FieldSpace(&c, hwnd, s)) return;
     const int32_t room = TextRoom(hwnd);
     while (s.first < cursor && PrefixWidth(&c, s, s.first, cursor) > room) ++s.first;
     ReleasePS(&c);
@@ -73,17 +101,20 @@ void Changed(pm::Hwnd hwnd, FieldState& s) {
     InvalidateWindowRect(hwnd, nullptr);
 }
 
-// The editing keys; false for a key the field leaves alone.
-bool EditKey(FieldState& s, uint16_t flags, uint16_t character, uint16_t virtual_key) {
+// The editing keys; false for a key the field leaves alone. *edited tells a key that edits the
+// text (typing, Backspace, Delete) from one that only moves the cursor.
+bool EditKey(FieldState& s, uint16_t flags, uint16_t character, uint16_t virtual_key,
+             bool* edited) {
     const bool shift = (flags & pm::KC_SHIFT) != 0;
+    *edited = false;
     if (flags & pm::KC_VIRTUALKEY) {
         switch (virtual_key) {
         case pm::VK_LEFT: s.text.Left(shift); return true;
         case pm::VK_RIGHT: s.text.Right(shift); return true;
         case pm::VK_HOME: s.text.Home(shift); return true;
         case pm::VK_END: s.text.End(shift); return true;
-        case pm::VK_BACKSPACE: s.text.Rubout(); return true;
-        case pm::VK_DELETE: s.text.DeleteAtCursor(); return true;
+        case pm::VK_BACKSPACE: s.text.Rubout(); *edited = true; return true;
+        case pm::VK_DELETE: s.text.DeleteAtCursor(); *edited = true; return true;
         case pm::VK_SPACE: break;  // typed as its character
         default: return false;
         }
@@ -95,13 +126,14 @@ bool EditKey(FieldState& s, uint16_t flags, uint16_t character, uint16_t virtual
     }
     const char byte = char(uint8_t(character));
     s.text.ReplaceSelection(std::string_view(&byte, 1));
+    *edited = true;
     return true;
 }
 
 // The byte boundary nearest to x (pixels in the window).
 int32_t PositionAt(pm::Hwnd hwnd, const FieldState& s, int32_t x) {
     PaintContext c;
-    if (!GetWindowPS(&c, hwnd)) return s.text.cursor();
+    if (!FieldSpace(&c, hwnd, s)) return s.text.cursor();
     const int32_t target = x - kBorder - kTextInset;
     int32_t position = s.first;
     int32_t left = 0;
@@ -119,6 +151,7 @@ void Paint(pm::Hwnd hwnd, FieldState& s) {
     PaintContext c;
     pm::Rect update;
     if (!BeginPaintPS(&c, hwnd, &update)) return;
+    SelectFieldFont(&c, s);
     TopDownRect r;
     GetWindowSizeRect(hwnd, &r);
     BrushRecord brush;
@@ -159,6 +192,36 @@ void Paint(pm::Hwnd hwnd, FieldState& s) {
     EndPaintPS(&c, hwnd);
 }
 
+// The font changed: the field takes its object's font again, keeps its cursor in view, and asks
+// the window that holds it to fit it to the new height (WM_USER+43 to the parent of the
+// field's frame, with the field's object; for the command line that lays out the status line).
+void ReadFieldFont(pm::Hwnd hwnd, FieldState& s) {
+    s.font = FontSource() != nullptr ? FontSource()(hwnd) : -1;
+    KeepCursorInView(hwnd, s);
+    InvalidateWindowRect(hwnd, nullptr);
+    WindowRecord* object = WindowObjectFromHwnd(hwnd);
+    const pm::Hwnd frame = object != nullptr && object->frame_handle != 0
+                               ? pm::Hwnd(object->frame_handle)
+                               : hwnd;
+    const pm::Hwnd parent = pm::QueryWindow(frame, pm::Relation::kParent);
+    if (parent != 0 && parent != pm::kDesktop) {
+        pm::SendMsg(parent, kFitToFontMessage, 0, reinterpret_cast<pm::MParam>(object));
+    }
+}
+
+// The requests that change the text raise ON-CHANGE: an insert of some text (an empty one
+// only re-synchronises), a delete or rubout even when nothing was there to remove, and a
+// replacement of the whole text even by an empty one.
+bool ChangesText(uint32_t msg, pm::MParam mp1) {
+    switch (msg) {
+    case WM_FIELD_INSERT: return mp1 != 0;
+    case WM_FIELD_DELETE:
+    case WM_FIELD_RUBOUT:
+    case WM_FIELD_SET_TEXT: return true;
+    default: return false;
+    }
+}
+
 // The field messages; `handled` is cleared for a message that is none of them.
 pm::MResult FieldMessage(pm::Hwnd hwnd, FieldState& s, uint32_t msg, pm::MParam mp1,
                          pm::MParam mp2, bool* handled) {
@@ -179,7 +242,7 @@ pm::MResult FieldMessage(pm::Hwnd hwnd, FieldState& s, uint32_t msg, pm::MParam 
     case WM_FIELD_GET_SELECTION:
         if (mp2) *reinterpret_cast<int32_t*>(mp2) = s.text.SelectionStart();
         return pm::MResult(s.text.SelectionEnd());
-    case WM_FIELD_FONT: InvalidateWindowRect(hwnd, nullptr); return 0;
+    case WM_FIELD_FONT: ReadFieldFont(hwnd, s); return 0;
     case WM_FIELD_GET_TEXT:
         if (mp2) {
             auto* out = reinterpret_cast<InputFieldTextRef*>(mp2);
@@ -194,6 +257,7 @@ pm::MResult FieldMessage(pm::Hwnd hwnd, FieldState& s, uint32_t msg, pm::MParam 
     default: *handled = false; return 0;
     }
     Changed(hwnd, s);
+    if (ChangesText(msg, mp1)) NotifyFieldChanged(hwnd);
     return 1;
 }
 
@@ -221,8 +285,10 @@ pm::MResult InputFieldWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm
     case pm::WM_CHAR: {
         const uint16_t flags = uint16_t(mp1 & 0xFFFF);
         if (flags & pm::KC_KEYUP) return 0;
-        if (!EditKey(*s, flags, uint16_t(mp2 & 0xFFFF), pm::HighWord(mp2))) break;
+        bool edited = false;
+        if (!EditKey(*s, flags, uint16_t(mp2 & 0xFFFF), pm::HighWord(mp2), &edited)) break;
         Changed(hwnd, *s);
+        if (edited) NotifyFieldChanged(hwnd);
         return 1;
     }
     case pm::WM_BUTTON1DOWN: {
@@ -235,6 +301,7 @@ pm::MResult InputFieldWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm
     }
     case WM_FOCUS_GAINED:
     case WM_FOCUS_LOST: InvalidateWindowRect(hwnd, nullptr); break;
+    case WM_OWN_FONT_SET: ReadFieldFont(hwnd, *s); return 0;
     case pm::WM_SIZE: KeepCursorInView(hwnd, *s); break;
     case pm::WM_PAINT: Paint(hwnd, *s); return 0;
     default: break;
@@ -253,10 +320,23 @@ pm::Hwnd NXGUICREATEINPUTFIELD(int32_t x, int32_t y, int32_t width, int32_t heig
 
 int32_t InputFieldHeight(pm::Hwnd field) {
     PaintContext c;
+    const FieldState* s = StateOf(field);
     if (!field || !GetWindowPS(&c, field)) return 0;
+    if (s != nullptr) SelectFieldFont(&c, *s);
     const int32_t height = GetCharHeight(&c) + GetFontLeading(&c) + 2 * kBorder + 2;
     ReleasePS(&c);
     return height;
+}
+
+FieldFontSource SetInputFieldFontSource(FieldFontSource source) {
+    const FieldFontSource previous = FontSource();
+    FontSource() = source;
+    return previous;
+}
+
+int32_t InputFieldFont(pm::Hwnd field) {
+    const FieldState* s = StateOf(field);
+    return s != nullptr ? s->font : -1;
 }
 
 const InputFieldText* InputFieldOf(pm::Hwnd field) {

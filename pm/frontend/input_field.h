@@ -10,7 +10,9 @@
 //   +39 the cursor column, 1-based (answered, and stored through mp2 when it is not 0)
 //   +40 select mp1 .. mp2 (0-based)
 //   +41 the selection: its start (0-based) stored through mp2, its end answered
-//   +48 re-read the font (the field is repainted)
+//   +48 (and +3, the font-changed notice) re-read the font: the field takes its object's font
+//       (FieldFontSource), is repainted, and sends +43 (fit to the font's height) to its parent
+//   +45 sent by the field to itself after each change of its text (input_field_change.h)
 //   +51 the text: an InputFieldTextRef through mp2, valid until the text next changes
 //   +52 replace the whole text (mp1 length, mp2 text); the cursor goes to its end
 //
@@ -37,6 +39,15 @@ inline constexpr uint32_t WM_FIELD_GET_SELECTION = 0x1000 + 41;
 inline constexpr uint32_t WM_FIELD_FONT = 0x1000 + 48;
 inline constexpr uint32_t WM_FIELD_GET_TEXT = 0x1000 + 51;
 inline constexpr uint32_t WM_FIELD_SET_TEXT = 0x1000 + 52;
+
+inline constexpr uint32_t kFitToFontMessage = 0x1000 + 43;
+
+// The font of the object a field belongs to, as a font-table index (-1: the window's default
+// font). The object model installs it; without it a field keeps the default font.
+using FieldFontSource = int32_t (*)(pm::Hwnd field);
+FieldFontSource SetInputFieldFontSource(FieldFontSource source);
+// The font-table index the field draws with (-1 the default font).
+int32_t InputFieldFont(pm::Hwnd field);
 
 struct InputFieldTextRef {
     const char* text = nullptr;

@@ -13,6 +13,7 @@
 #include "pm/frontend/colors.h"
 #include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/screen_metrics.h"
+#include "pm/frontend/status_line_fonts.h"
 #include "pm/frontend/window_geometry.h"
 #include "pm/frontend/window_state.h"
 #include "pm/frontend/window_timer.h"
@@ -32,6 +33,8 @@ constexpr int32_t kCommandLineTwips = 3270;
 constexpr int32_t kFieldRoomTwips = 180;
 constexpr int32_t kFieldMarginTwips = 30;
 constexpr int32_t kPaintAtOnceEvery = 10;
+// The local font id of the status font in the spaces it is selected into.
+constexpr int32_t kStatusFontId = 13;
 
 constexpr std::array<StatusFieldAction, kStatusFieldCount> kFieldActions{{
     {"Click here to jump to a specific line", "gui_goto_line"},
@@ -40,6 +43,15 @@ constexpr std::array<StatusFieldAction, kStatusFieldCount> kFieldActions{{
     {nullptr, nullptr},
     {"Click here to togle insert/replace mode", "insert_toggle"},
 }};
+
+// The status window's own space keeps the status font for every later paint.
+void SelectStatusWindowFont(StatusLineState& s) {
+    if (!s.window || !s.has_font) return;
+    PaintContext c;
+    if (!GetWindowPS(&c, s.window)) return;
+    SelectLogicalFont(&c, s.font, kStatusFontId);
+    ReleasePS(&c);
+}
 
 StatusLineHost& Host() {
     static StatusLineHost neutral;
@@ -275,6 +287,9 @@ void ComputeFrameLayout(pm::Hwnd client, FrameLayout* out, bool with_status, int
     StatusLineState& s = StatusLine();
     PaintContext c;
     if (!GetWindowPS(&c, client)) return;
+    // The layout measures in the status font; the client's space gets its own font back.
+    pm::FontAttrs client_font;
+    if (s.has_font) client_font = SelectLogicalFont(&c, s.font, kStatusFontId);
     const TopDownRect area = WindowRectOf(client);
     const int32_t width = area.right - area.left;
     const int32_t height = area.bottom - area.top - reserve;
@@ -314,6 +329,7 @@ void ComputeFrameLayout(pm::Hwnd client, FrameLayout* out, bool with_status, int
     if (with_status) s.field_x = right + room;
     out->command_line = {left, 2, left + (right - s.prompt_width), 2 + row};
     s.height = status_height;
+    if (s.has_font) SelectLogicalFont(&c, client_font, kStatusFontId);
     ReleasePS(&c);
 }
 
@@ -353,6 +369,7 @@ int32_t CreateStatusLine(pm::Hwnd client) {
                                r.left, r.top, r.right - r.left, r.bottom - r.top, client,
                                kStatusWindowId, nullptr, nullptr);
     if (!s.window) return 0;
+    NXGUIUPDATESTATUSFONT();
     s.command_line = Host().CreateCommandLine(s.window, layout.command_line);
     if (s.command_line) {
         // The hook goes in front of the control's real procedure, behind the common one, so
@@ -371,6 +388,16 @@ void SetStatusLineColors(uint32_t text, uint32_t back) {
     s.text_color = MapSystemColor(text);
     s.back_color = MapSystemColor(back);
     SetRecordingColors();
+}
+
+int32_t SetStatusLineFont(const pm::FontAttrs* font) {
+    StatusLineState& s = StatusLine();
+    s.has_font = font != nullptr;
+    if (font != nullptr) s.font = *font;
+    if (!s.window) return 0;
+    SelectStatusWindowFont(s);
+    pm::SendMsg(s.window, WM_RELAYOUT_STATUS, 0, 0);
+    return 1;
 }
 
 void ResetStatusFieldValues(bool repaint) {
@@ -547,6 +574,7 @@ pm::MResult StatusLineWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm
     }
     case pm::WM_CREATE: {
         s.window = hwnd;
+        SelectStatusWindowFont(s);
         const DefaultColor& colors = DefaultColorEntry(kDefaultColorStatus).editor;
         SetStatusLineColors(colors.foreground, colors.background);
         break;

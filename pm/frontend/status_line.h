@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pm/font.h"
 #include "platform/pm/pm_types.h"
 #include "pm/frontend/paint_context.h"
 #include "pm/frontend/status_fields.h"
@@ -101,6 +102,9 @@ struct StatusLineState {
     int32_t tip_field = -1;    // the field whose tip is shown
     bool tip_timer = false;
     bool sent_by_engine = false;  // SendToCommandLine in progress
+    // The status line's font (the host's message-line font); none: the window's default.
+    bool has_font = false;
+    pm::FontAttrs font;
 };
 
 StatusLineState& StatusLine();
@@ -131,6 +135,10 @@ void PaintMessageLine(PaintContext* c, bool skip_update);
 void RepaintStatusFieldsArea();
 void ResetStatusFieldValues(bool repaint);
 void SetStatusLineColors(uint32_t text, uint32_t back);
+// The status line's font (null: the default font again): selected into the status window's
+// own presentation space and used by the layout; the status line is laid out and repainted.
+// 1 when the status window exists, else 0 (the font is kept for its creation).
+int32_t SetStatusLineFont(const pm::FontAttrs* font);
 
 // The engine's status callbacks: new values are pending until the next paint.
 void SetStatusLineValues(int32_t line, int32_t column, bool read_only, bool insert);

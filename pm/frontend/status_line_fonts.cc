@@ -2,19 +2,47 @@
 
 #include <cstring>
 
+#include "engine/editing/fixed_records.h"
+#include "engine/macro/default_fonts.h"
 #include "pm/frontend/callback_registry.h"
-#include "pm/frontend/font_table.h"
+#include "pm/frontend/status_line.h"
+#include "pm/frontend/window_geometry.h"
+#include "pm/frontend/window_object_geometry.h"
 
 namespace {
 
 int32_t StatusLineFontIndex() {
-    FontKey key;
-    std::strncpy(key.face, kStatusLineFace, sizeof key.face - 1);
-    key.size = kStatusLinePoints;
-    return FindOrAddFont(key);
+    return FindOrAddFont(DefaultFontKey(kStatusLineFontNumber));
+}
+
+int32_t SetMessageLineFont(const pm::FontAttrs* font) {
+    return SetStatusLineFont(font);
+}
+
+int32_t SetMessageLineColors(uint32_t text, uint32_t background) {
+    const pm::Hwnd window = StatusLine().window;
+    if (window != 0) InvalidateWindowRect(window, nullptr);
+    SetStatusLineColors(text, background);
+    return 0;
+}
+
+int32_t RepaintMessageLine() {
+    const pm::Hwnd window = StatusLine().window;
+    return window != 0 && InvalidateWindowRect(window, nullptr) ? 1 : 0;
 }
 
 }  // namespace
+
+FontKey DefaultFontKey(int32_t number) {
+    FontKey key;
+    const FontChoice* font = FindDefaultFont(number);
+    if (font == nullptr) return key;
+    std::strncpy(key.face, font->face.c_str(), sizeof key.face - 1);
+    // A cell size (width and height in pixels) asks for the height.
+    key.size = IsCellSize(font->size) ? (font->size & 0xFFFF) : font->size;
+    key.style = uint32_t(font->style);
+    return key;
+}
 
 int NXGUIUPDATESTATUSFONT() {
     auto set_font = CurrentHostCallbacks().SetMessageLineFont;
@@ -29,8 +57,31 @@ int NXGUIQSTATUSHFONT() {
     return StatusLineFontIndex();
 }
 
+void ResetCommandLineFont() {
+    if (WindowRecord* command_line = CommandLineRecord()) {
+        SetObjectFontProps(DefaultFontKey(kCommandLineFontNumber), command_line);
+    }
+    if (auto reset = CurrentHostCallbacks().ResetCommandLine) reset();
+}
+
 void ApplyStatusLineColors(uint32_t text, uint32_t background) {
     const HostCallbacks& host = CurrentHostCallbacks();
     if (host.RepaintMessageLine) host.RepaintMessageLine();
     if (host.SetMessageLineColors) host.SetMessageLineColors(text, background);
+}
+
+void InstallStatusLineCallbacks() {
+    HostCallbacks host = CurrentHostCallbacks();
+    host.SetMessageLineFont = &SetMessageLineFont;
+    host.SetMessageLineColors = &SetMessageLineColors;
+    host.RepaintMessageLine = &RepaintMessageLine;
+    SetHostCallbacks(host);
+}
+
+void RemoveStatusLineCallbacks() {
+    HostCallbacks host = CurrentHostCallbacks();
+    if (host.SetMessageLineFont == &SetMessageLineFont) host.SetMessageLineFont = nullptr;
+    if (host.SetMessageLineColors == &SetMessageLineColors) host.SetMessageLineColors = nullptr;
+    if (host.RepaintMessageLine == &RepaintMessageLine) host.RepaintMessageLine = nullptr;
+    SetHostCallbacks(host);
 }

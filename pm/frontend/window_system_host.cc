@@ -78,7 +78,7 @@ void FrontEndWindowSystem::ApplyDefaultFont(int32_t number, const FontChoice& fo
     }
     if (number <= kMenuFont && number >= kFirstMacroOnlyFont) return;
     NXGUIUPDATESTATUSFONT();
-    if (auto reset = CurrentHostCallbacks().ResetCommandLine) reset();
+    ResetCommandLineFont();
 }
 
 bool FrontEndWindowSystem::QueryMenuFont(FontChoice* font) {

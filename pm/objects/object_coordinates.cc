@@ -267,11 +267,6 @@ void HandleObjectMove(Interpreter& in, pm::Hwnd client) {
     if (object != nullptr) RelayoutCombo(object);
 }
 
-void LayoutObjectView(WindowRecord* object) {
-    if (object->current_view == nullptr || object->edit_screen == nullptr) return;
-    ResizeEditorScreen(object);
-}
-
 bool IsObjectFocused(const WindowRecord* object) {
     return object->client_handle != 0 && QueryFocus() == pm::Hwnd(object->client_handle);
 }

@@ -1,6 +1,7 @@
 #include "pm/objects/object_model_install.h"
 
 #include "engine/editing/record_tables.h"
+#include "pm/objects/control_layout.h"
 #include "pm/objects/current_window_property.h"
 #include "pm/objects/delete_all_export.h"
 #include "pm/objects/editor_control_export.h"
@@ -48,4 +49,5 @@ void InstallObjectModel() {
     InstallFormFocus();
     InstallDroppedFiles();
     InstallMenus();
+    InstallControlLayout();
 }

@@ -99,11 +99,11 @@ pm::MResult ScrollBarNotification(WindowRecord* bar, pm::MParam mp2) {
     case pm::SB_SLIDERTRACK:
         SetPropertyField(bar->property_words, kPropValue, pm::LowWord(mp2));
         SetObjectScrollPos(bar, pm::LowWord(mp2), 0);
-        RaiseObjectEvent(bar->id, kOnScroll, false);
+        RaiseControlEvent(bar->id, kOnScroll, false);
         return 0;
     case pm::SB_SLIDERPOSITION: wanted = pm::LowWord(mp2); break;
     case pm::SB_ENDSCROLL:
-        RaiseObjectEvent(bar->id, kOnSbEndScroll, false);
+        RaiseControlEvent(bar->id, kOnSbEndScroll, false);
         return 0;
     default:
         return 0;
@@ -112,7 +112,7 @@ pm::MResult ScrollBarNotification(WindowRecord* bar, pm::MParam mp2) {
     if (wanted != value || command == pm::SB_SLIDERPOSITION) {
         SetPropertyField(bar->property_words, kPropValue, uint32_t(wanted));
         SetObjectScrollPos(bar, wanted, 0);
-        RaiseObjectEvent(bar->id, kOnChange, true);
+        RaiseControlEvent(bar->id, kOnChange, true);
     }
     return 0;
 }
@@ -247,7 +247,7 @@ pm::MResult DeferredOnEvent(WindowRecord* object, pm::MParam mp2) {
     }
     ++g_state.deferred_change_depth;
     if (int32_t(mp2) == kOnChange) {
-        RaiseObjectEvent(object->id, ComboOfPart(object) != nullptr ? kOnChange2 : kOnChange,
+        RaiseControlEvent(object->id, ComboOfPart(object) != nullptr ? kOnChange2 : kOnChange,
                          false);
     }
     --g_state.deferred_change_depth;
@@ -283,7 +283,7 @@ pm::MResult MessageTable(pm::WindowProc next, pm::Hwnd hwnd, uint32_t msg, pm::M
     case pm::WM_PAINT:
         return PaintControl(next, hwnd, object, mp1, mp2);
     case pm::WM_CLOSE:
-        RaiseObjectEvent(object->id, kOnClose, true);
+        RaiseControlEvent(object->id, kOnClose, true);
         return 0;
     case pm::WM_CONTROL:
         if (in != nullptr && g_hooks.control_notification != nullptr) {
@@ -375,7 +375,7 @@ WindowRecord* ObjectIfAlive(int32_t id) {
     return IsWindowIdValid(id) ? WindowRecordByHandle(id) : nullptr;
 }
 
-void RaiseObjectEvent(int32_t id, int32_t code, bool refresh) {
+void RaiseControlEvent(int32_t id, int32_t code, bool refresh) {
     if (Interpreter* in = ControlInterpreter()) CallEventCommand(*in, id, code, refresh, 0, nullptr);
 }
 

@@ -123,7 +123,7 @@ pm::MResult FocusGained(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* object
         } else {
             s.last_got_focus = id;
             s.got_focus_running = id;
-            RaiseObjectEvent(id, kOnGotFocus, false);
+            RaiseControlEvent(id, kOnGotFocus, false);
             s.got_focus_running = 0;
             object = ObjectIfAlive(id);
             if (object == nullptr) return PassOn(next, hwnd, msg, mp1, mp2);
@@ -158,7 +158,7 @@ pm::MResult FocusLost(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* object, 
     if (hwnd != s.click_activated_frame && !s.lost_focus_running && !s.focus_events_deferred &&
         s.pending_got_focus == 0) {
         s.lost_focus_running = true;
-        RaiseObjectEvent(id, kOnLostFocus, false);
+        RaiseControlEvent(id, kOnLostFocus, false);
         s.lost_focus_running = false;
         object = ObjectIfAlive(id);
         if (object == nullptr) return PassOn(next, hwnd, msg, mp1, mp2);

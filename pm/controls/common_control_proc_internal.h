@@ -16,7 +16,7 @@ WindowRecord* ObjectIfAlive(int32_t id);
 // The object's tables bind the event (the last-command registers are left as they were).
 bool ObjectBindsEvent(WindowRecord* object, int32_t code);
 // Raises the object's event through its tables (no arguments).
-void RaiseObjectEvent(int32_t id, int32_t code, bool refresh);
+void RaiseControlEvent(int32_t id, int32_t code, bool refresh);
 // Below the minimum: the minimum; else above the maximum: the maximum.
 int32_t ClampScrollValue(int32_t value, int32_t minimum, int32_t maximum);
 

@@ -14,6 +14,7 @@
 #include "pm/frontend/event_codes.h"
 #include "pm/frontend/mouse_pointer.h"
 #include "pm/frontend/window_classes.h"
+#include "pm/frontend/window_timer.h"
 
 using namespace pm;
 
@@ -75,6 +76,8 @@ bool TimerEndsWait(InputState& state, const QueueMessage& m) {
         return false;
     }
     if (state.wait_timer_id != 0 && uint32_t(m.mp1) == state.wait_timer_id) {
+        // The key-wait timer fires once: a wait it ended is not ended again by its next tick.
+        StopWindowTimer(state.util_window, state.wait_timer_id);
         SetPlainEvent(state, event_codes::kOnTimer);
         return true;
     }

@@ -1,6 +1,7 @@
 #include "pm/objects/object_model_install.h"
 
 #include "engine/editing/record_tables.h"
+#include "pm/objects/auto_size.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/current_window_property.h"
 #include "pm/objects/delete_all_export.h"
@@ -11,19 +12,40 @@
 #include "pm/objects/event_routing.h"
 #include "pm/objects/fixed_record_objects.h"
 #include "pm/objects/form_focus.h"
-#include "pm/objects/insert_state.h"
 #include "pm/objects/form_templates.h"
-#include "pm/objects/misc_builtins.h"
+#include "pm/objects/insert_state.h"
 #include "pm/objects/menu_builtins.h"
+#include "pm/objects/menu_windows.h"
+#include "pm/objects/misc_builtins.h"
 #include "pm/objects/modal_forms.h"
 #include "pm/objects/object_creation.h"
+#include "pm/objects/object_destruction.h"
 #include "pm/objects/object_geometry_host.h"
 #include "pm/objects/object_window_ops_dropped_files.h"
 #include "pm/objects/object_window_ops_properties.h"
+#include "pm/objects/object_windows.h"
 #include "pm/objects/property_dispatch_install.h"
 #include "pm/objects/string_properties.h"
 #include "pm/objects/temp_view_export.h"
 #include "pm/objects/text_field_properties.h"
+
+namespace {
+
+// Creation sizes an object by its automatic-size property before its window is placed.
+void ApplyAutoSizeOnCreation(WindowRecord* object) {
+    AutoSizeObject(object, false);
+}
+
+// The parts of the object model that serve each other through hooks.
+void ConnectObjectModelParts() {
+    SetObjectMenuDestroyHook(&DestroyObjectMenu);
+    ObjectWindowHooks creation;
+    creation.apply_auto_size = &ApplyAutoSizeOnCreation;
+    creation.layout_combo_parts = &LayoutComboParts;
+    SetObjectWindowHooks(creation);
+}
+
+}  // namespace
 
 void InstallObjectModel() {
     InstallPropertyDispatch();
@@ -50,4 +72,5 @@ void InstallObjectModel() {
     InstallDroppedFiles();
     InstallMenus();
     InstallControlLayout();
+    ConnectObjectModelParts();
 }

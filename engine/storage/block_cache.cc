@@ -553,6 +553,12 @@ int BlockCache::ScanSpilledText(int32_t index, OsViewScan scan, void* context,
     return spill_.Scan(e.copy, kBlockHeaderSize, int32_t(e.byte_count), scan, context);
 }
 
+void BlockCache::PrefetchSpilledText(int32_t index) {
+    const BlockEntry& e = Entry(index);
+    if (e.resident() || !IsSpillCopy(e.copy) || e.unsplit()) return;
+    spill_.Prefetch(e.copy, 0, kBlockHeaderSize + int32_t(e.byte_count));
+}
+
 void BlockCache::TouchBlockNode(int32_t index) {
     BlockNode* node = Entry(index).node;
     const bool again = last_used_ != index;

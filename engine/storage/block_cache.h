@@ -151,6 +151,9 @@ class BlockCache {
     // in its spill slot, so that a load or read of the block soon after finds them in the
     // processor's cache. A hint only: nothing is loaded, moved or counted.
     void PrefetchBlock(int32_t index);
+    // The same for the text of a block in the spill file only, without its line table: for a
+    // scan that passes blocks without loading them (ScanSpilledText).
+    void PrefetchSpilledText(int32_t index);
     // For a block whose text lies only in its spill slot (not resident, split into lines):
     // runs `scan` over the text where it lies in the spill file's view, without loading the
     // block, and fills `header` with the slot's image header (the continuation flag and the

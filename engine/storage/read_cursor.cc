@@ -133,8 +133,8 @@ int PassBlocks(ReadCursor& c, const PassScan& pass, int32_t* next, bool* continu
     for (;;) {
         const BlockEntry& e = c.cache->Entry(*next);
         if (e.next < 0) return 0;
-        // The block after this one is asked for while this one is scanned, as a move does.
-        c.cache->PrefetchBlock(e.next);
+        // The text of the block after this one is asked for while this one is scanned.
+        c.cache->PrefetchSpilledText(e.next);
         uint8_t header[kBlockHeaderSize];
         if (c.cache->ScanSpilledText(*next, pass.scan, pass.context, header) != 1) return 0;
         if (int rc = AskStop(Stop::kAsk); rc < 0) return rc;

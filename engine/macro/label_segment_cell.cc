@@ -1,7 +1,6 @@
 #include "engine/macro/label_segment_cell.h"
 
-#include "common/error_codes.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/installed_cell.h"
 
 namespace {
 
@@ -16,10 +15,5 @@ LabelSegmentBuiltin SetLabelSegmentBuiltin(LabelSegmentBuiltin body) {
 }
 
 void OpSetLabelSegment(Interpreter& in) {
-    const int32_t argc = in.FetchByte();
-    if (g_body == nullptr) {
-        in.ReportMacroError(kErrIllegalOpcode);
-        return;
-    }
-    g_body(in, argc);
+    RunInstalledCell(in, g_body);
 }

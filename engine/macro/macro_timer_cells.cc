@@ -1,20 +1,10 @@
 #include "engine/macro/macro_timer_cells.h"
 
-#include "common/error_codes.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/installed_cell.h"
 
 namespace {
 
 MacroTimerBuiltins g_builtins;
-
-void RunBody(Interpreter& in, int (*body)(Interpreter&, int32_t)) {
-    const int32_t argc = in.FetchByte();
-    if (body == nullptr) {
-        in.ReportMacroError(kErrIllegalOpcode);
-        return;
-    }
-    body(in, argc);
-}
 
 }  // namespace
 
@@ -25,13 +15,13 @@ MacroTimerBuiltins SetMacroTimerBuiltins(MacroTimerBuiltins builtins) {
 }
 
 void OpStartMacroTimer(Interpreter& in) {
-    RunBody(in, g_builtins.start);
+    RunInstalledCell(in, g_builtins.start);
 }
 
 void OpKillMacroTimer(Interpreter& in) {
-    RunBody(in, g_builtins.kill);
+    RunInstalledCell(in, g_builtins.kill);
 }
 
 void OpIdleTimeText(Interpreter& in) {
-    RunBody(in, g_builtins.idle_text);
+    RunInstalledCell(in, g_builtins.idle_text);
 }

@@ -1,7 +1,6 @@
 #include "engine/macro/menu_cells.h"
 
-#include "common/error_codes.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/installed_cell.h"
 
 namespace {
 
@@ -15,13 +14,7 @@ int32_t Slot(int32_t opcode) {
 }
 
 void RunBody(Interpreter& in, int32_t opcode) {
-    const int32_t argc = in.FetchByte();
-    const MenuBuiltin body = g_bodies[Slot(opcode)];
-    if (body == nullptr) {
-        in.ReportMacroError(kErrIllegalOpcode);
-        return;
-    }
-    body(in, argc);
+    RunInstalledCell(in, g_bodies[Slot(opcode)]);
 }
 
 }  // namespace

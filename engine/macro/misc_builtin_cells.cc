@@ -1,9 +1,9 @@
 #include "engine/macro/misc_builtin_cells.h"
 
 #include <array>
+#include <cstddef>
 
-#include "common/error_codes.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/installed_cell.h"
 
 namespace {
 
@@ -19,11 +19,5 @@ MiscBuiltinBody SetMiscBuiltin(MiscBuiltin cell, MiscBuiltinBody body) {
 }
 
 void RunMiscBuiltin(Interpreter& in, MiscBuiltin cell) {
-    const int32_t argc = in.FetchByte();
-    const MiscBuiltinBody body = g_bodies[size_t(cell)];
-    if (body == nullptr) {
-        in.ReportMacroError(kErrIllegalOpcode);
-        return;
-    }
-    body(in, argc);
+    RunInstalledCell(in, g_bodies[size_t(cell)]);
 }

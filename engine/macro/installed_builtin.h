@@ -1,4 +1,5 @@
-// Running a built-in whose body a higher layer installs (the display, printing): the cell reads
+// Running a built-in whose body a higher layer installs (the display, printing, the object
+// model, the controls): the cell reads
 // its argument count when it has one, and a body not installed yet reports -3014
 // "Illegal opcode", as an unbuilt cell does.
 #pragma once
@@ -23,4 +24,14 @@ inline void RunInstalledBuiltin(Interpreter& in, int (*builtin)(ValueMemory*)) {
         return;
     }
     builtin(in.vm);
+}
+
+// A body that takes the interpreter itself (it reads operands or calls macros).
+inline void RunInstalledBuiltin(Interpreter& in, int (*builtin)(Interpreter&, int32_t)) {
+    const int32_t argc = in.FetchByte();
+    if (builtin == nullptr) {
+        in.ReportMacroError(kErrIllegalOpcode);
+        return;
+    }
+    builtin(in, argc);
 }

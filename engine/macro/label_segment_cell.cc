@@ -1,6 +1,6 @@
 #include "engine/macro/label_segment_cell.h"
 
-#include "engine/macro/installed_cell.h"
+#include "engine/macro/installed_builtin.h"
 
 namespace {
 
@@ -15,5 +15,5 @@ LabelSegmentBuiltin SetLabelSegmentBuiltin(LabelSegmentBuiltin body) {
 }
 
 void OpSetLabelSegment(Interpreter& in) {
-    RunInstalledCell(in, g_body);
+    RunInstalledBuiltin(in, g_body);
 }

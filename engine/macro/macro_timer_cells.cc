@@ -1,6 +1,6 @@
 #include "engine/macro/macro_timer_cells.h"
 
-#include "engine/macro/installed_cell.h"
+#include "engine/macro/installed_builtin.h"
 
 namespace {
 
@@ -15,13 +15,13 @@ MacroTimerBuiltins SetMacroTimerBuiltins(MacroTimerBuiltins builtins) {
 }
 
 void OpStartMacroTimer(Interpreter& in) {
-    RunInstalledCell(in, g_builtins.start);
+    RunInstalledBuiltin(in, g_builtins.start);
 }
 
 void OpKillMacroTimer(Interpreter& in) {
-    RunInstalledCell(in, g_builtins.kill);
+    RunInstalledBuiltin(in, g_builtins.kill);
 }
 
 void OpIdleTimeText(Interpreter& in) {
-    RunInstalledCell(in, g_builtins.idle_text);
+    RunInstalledBuiltin(in, g_builtins.idle_text);
 }

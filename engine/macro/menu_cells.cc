@@ -1,6 +1,6 @@
 #include "engine/macro/menu_cells.h"
 
-#include "engine/macro/installed_cell.h"
+#include "engine/macro/installed_builtin.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ int32_t Slot(int32_t opcode) {
 }
 
 void RunBody(Interpreter& in, int32_t opcode) {
-    RunInstalledCell(in, g_bodies[Slot(opcode)]);
+    RunInstalledBuiltin(in, g_bodies[Slot(opcode)]);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "engine/macro/installed_cell.h"
+#include "engine/macro/installed_builtin.h"
 
 namespace {
 
@@ -19,5 +19,5 @@ MiscBuiltinBody SetMiscBuiltin(MiscBuiltin cell, MiscBuiltinBody body) {
 }
 
 void RunMiscBuiltin(Interpreter& in, MiscBuiltin cell) {
-    RunInstalledCell(in, g_bodies[size_t(cell)]);
+    RunInstalledBuiltin(in, g_bodies[size_t(cell)]);
 }

@@ -1,6 +1,6 @@
 #include "engine/macro/modal_form_cells.h"
 
-#include "engine/macro/installed_cell.h"
+#include "engine/macro/installed_builtin.h"
 
 namespace {
 
@@ -15,13 +15,13 @@ ModalFormBuiltins SetModalFormBuiltins(ModalFormBuiltins builtins) {
 }
 
 void OpShowModalForm(Interpreter& in) {
-    RunInstalledCell(in, g_builtins.show_modal);
+    RunInstalledBuiltin(in, g_builtins.show_modal);
 }
 
 void OpEndModalForm(Interpreter& in) {
-    RunInstalledCell(in, g_builtins.end_modal);
+    RunInstalledBuiltin(in, g_builtins.end_modal);
 }
 
 void OpCloseModalForms(Interpreter& in) {
-    RunInstalledCell(in, g_builtins.close_all_modal);
+    RunInstalledBuiltin(in, g_builtins.close_all_modal);
 }

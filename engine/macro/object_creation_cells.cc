@@ -1,6 +1,6 @@
 #include "engine/macro/object_creation_cells.h"
 
-#include "engine/macro/installed_cell.h"
+#include "engine/macro/installed_builtin.h"
 
 namespace {
 
@@ -15,29 +15,29 @@ ObjectCreationBuiltins SetObjectCreationBuiltins(ObjectCreationBuiltins builtins
 }
 
 void OpCreateObjects(Interpreter& in) {
-    RunInstalledCell(in, g_builtins.create_objects);
+    RunInstalledBuiltin(in, g_builtins.create_objects);
 }
 
 void OpEmbedForm(Interpreter& in) {
-    RunInstalledCell(in, g_builtins.embed_form);
+    RunInstalledBuiltin(in, g_builtins.embed_form);
 }
 
 void OpEmbeddedFormId(Interpreter& in) {
-    RunInstalledCell(in, g_builtins.embedded_form_id);
+    RunInstalledBuiltin(in, g_builtins.embedded_form_id);
 }
 
 void OpIsTextField(Interpreter& in) {
-    RunInstalledCell(in, g_builtins.is_text_field);
+    RunInstalledBuiltin(in, g_builtins.is_text_field);
 }
 
 void OpInsertState(Interpreter& in) {
-    RunInstalledCell(in, g_builtins.insert_state);
+    RunInstalledBuiltin(in, g_builtins.insert_state);
 }
 
 void OpToggleInsertState(Interpreter& in) {
-    RunInstalledCell(in, g_builtins.toggle_insert_state);
+    RunInstalledBuiltin(in, g_builtins.toggle_insert_state);
 }
 
 void OpReadOnlyMode(Interpreter& in) {
-    RunInstalledCell(in, g_builtins.read_only_mode);
+    RunInstalledBuiltin(in, g_builtins.read_only_mode);
 }

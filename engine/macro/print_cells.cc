@@ -16,12 +16,7 @@ PrintBuiltins SetPrintBuiltins(PrintBuiltins builtins) {
 }
 
 void OpPrint(Interpreter& in) {
-    const int32_t argc = in.FetchByte();
-    if (g_builtins.print == nullptr) {
-        in.ReportMacroError(kErrIllegalOpcode);
-        return;
-    }
-    g_builtins.print(in, argc);
+    RunInstalledBuiltin(in, g_builtins.print);
 }
 
 void OpPrinterSetup(Interpreter& in) {
@@ -29,11 +24,7 @@ void OpPrinterSetup(Interpreter& in) {
 }
 
 void OpCancelPrint(Interpreter& in) {
-    if (g_builtins.cancel_print == nullptr) {
-        in.ReportMacroError(kErrIllegalOpcode);
-        return;
-    }
-    g_builtins.cancel_print(in.vm);
+    RunInstalledBuiltin(in, g_builtins.cancel_print);
 }
 
 void OpUnsupported480(Interpreter& in) {

@@ -78,6 +78,9 @@
 
 namespace {
 
+// Installed by the object model: takes down the windows of forms standing on the desktop.
+TopLevelFormsCloser g_top_level_forms_closer = nullptr;
+
 inline constexpr int32_t kWrongInitVersion = -3000;
 inline constexpr int32_t kMainWindowRecord = 1;
 inline constexpr char kProductTitle[] = "Norvex";
@@ -515,9 +518,13 @@ void DestroyHiddenWindows() {
 
 }  // namespace
 
+void SetTopLevelFormsCloser(TopLevelFormsCloser closer) {
+    g_top_level_forms_closer = closer;
+}
+
 // Shut-down: the input hook goes, the windows go quiet (no painting, events or idle work), the
-// main frame is hidden and destroyed, the macro timers stop, then the hidden windows, the window system and the spill
-// file. The extension libraries are freed once the window system is gone: no window procedure
+// main frame is hidden and destroyed, the macro timers stop, the top-level forms' windows go,
+// then the hidden windows, the window system and the spill file. The extension libraries are freed once the window system is gone: no window procedure
 // or hook can call into one any more.
 void ShutDownProgram(ProgramSession& program) {
     ClearMessageHook(0);
@@ -533,6 +540,7 @@ void ShutDownProgram(ProgramSession& program) {
     // No timer may tick into a macro once the windows are going; their records and user data
     // go while the interpreter is still whole.
     StopAllMacroTimers();
+    if (g_top_level_forms_closer != nullptr && pm::IsInitialized()) g_top_level_forms_closer();
     DestroyHiddenWindows();
     ResetDebugWindow();
     ResetBubbleHelp();

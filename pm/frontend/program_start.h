@@ -158,10 +158,14 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
 void PlayRecordedKeys();
 
 // The shut-down: the input hook goes, the windows go quiet (NXPREPAREFORTERMINATE), the main
-// frame is hidden and destroyed, the macro timers are stopped and freed, then the hidden
-// utility and process-timer windows and the window system; the extension libraries are freed only after every window and hook that may
-// call them is gone.
+// frame is hidden and destroyed, the macro timers are stopped and freed, the windows of the
+// top-level forms go, then the hidden utility and process-timer windows and the window system;
+// the extension libraries are freed only after every window and hook that may call them is gone.
 void ShutDownProgram(ProgramSession& program);
+// How the shut-down takes down the windows of the forms that stand on the desktop (the object
+// model installs it; without it they go with the window system).
+using TopLevelFormsCloser = void (*)();
+void SetTopLevelFormsCloser(TopLevelFormsCloser closer);
 
 // A leave request (from the macros or the start); the message loop ends after the message
 // being dispatched.

@@ -1,6 +1,7 @@
 #include "pm/objects/object_destruction.h"
 
 #include <utility>
+#include <vector>
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/fixed_records.h"
@@ -21,6 +22,7 @@
 #include "pm/objects/form_focus.h"
 #include "pm/objects/form_templates.h"
 #include "pm/objects/modal_loop.h"
+#include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/object_window_ops.h"
@@ -45,21 +47,6 @@ ObjectMenuDestroyHook g_menu_destroy_hook = nullptr;
 // The record still holds the object it held (ids can be given out again).
 bool StillExists(const WindowRecord* w, int32_t id) {
     return IsWindowIdValid(id) && WindowRecordByHandle(id) == w;
-}
-
-bool IsCommandLineObject(const WindowRecord* w) {
-    return w->id == kCommandLineObjectId && w->object_type == kTypeTextBox;
-}
-
-bool IsEditorWindow(const WindowRecord* w) {
-    const WindowRecord* frame = MdiFrameObject();
-    return frame != nullptr && w->parent == frame;
-}
-
-// The engine's fixed records, the MDI frame object and its children are never design objects.
-bool IsSpecialObject(const WindowRecord* w) {
-    return w->object_type == kTypeFixedEngine || w == MdiFrameObject() || IsCommandLineObject(w) ||
-           IsEditorWindow(w);
 }
 
 // Sets a flag for the time of a scope and puts back what it held.
@@ -163,7 +150,7 @@ void ReleaseViews(WindowRecord* object) {
         RemoveWindowCurrentView(object);
     }
     PositionRecord* last = object->current_view;
-    if (last != nullptr && !IsEditorWindow(object) && last->buffer != nullptr &&
+    if (last != nullptr && !IsEditorWindowObject(object) && last->buffer != nullptr &&
         IsControlBuffer(last->buffer) && !IsShownByOtherWindow(last->buffer, object)) {
         WindowRecord* current = CurrentWindow();
         const int32_t current_id = current != nullptr ? current->id : 0;
@@ -302,6 +289,21 @@ int32_t DestroyCurrentWindow() {
 
 int32_t DestroyCurrentWindowsOnly() {
     return DestroyCurrent(true);
+}
+
+void DestroyTopLevelFormWindows() {
+    // Ids first: taking a tree's windows down must not change the walk.
+    std::vector<int32_t> forms;
+    FindWindowInTableOrder([&forms](WindowRecord* w) {
+        if (IsFormObject(w) && w->frame_handle > kPlaceholderWindow &&
+            pm::GetParent(pm::Hwnd(w->frame_handle)) == pm::kDesktop) {
+            forms.push_back(w->id);
+        }
+        return false;
+    });
+    for (int32_t id : forms) {
+        if (IsWindowIdValid(id)) DestroyWindowsOnly(WindowRecordByHandle(id));
+    }
 }
 
 void DestroyObjectTree(WindowRecord* object, bool windows_only) {

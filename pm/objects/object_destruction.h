@@ -32,6 +32,9 @@ int32_t DestroyCurrentWindow();
 // Destroys only the PM windows of the current object and its subtree; the records stay. No
 // destroy events. 0.
 int32_t DestroyCurrentWindowsOnly();
+// Shut-down: takes down the PM windows of every form whose window stands on the desktop, with
+// its subtree; the records stay for the engine to free. No destroy events.
+void DestroyTopLevelFormWindows();
 // The recursive part: full destruction frees the children (the current first child again and
 // again), the object's window and record; windows only destroys the windows after the children.
 void DestroyObjectTree(WindowRecord* object, bool windows_only);

@@ -1,6 +1,7 @@
 #include "pm/objects/object_model_install.h"
 
 #include "engine/editing/record_tables.h"
+#include "pm/frontend/program_start.h"
 #include "pm/objects/auto_size.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/current_window_property.h"
@@ -43,6 +44,7 @@ void ConnectObjectModelParts() {
     creation.apply_auto_size = &ApplyAutoSizeOnCreation;
     creation.layout_combo_parts = &LayoutComboParts;
     SetObjectWindowHooks(creation);
+    SetTopLevelFormsCloser(&DestroyTopLevelFormWindows);
 }
 
 }  // namespace

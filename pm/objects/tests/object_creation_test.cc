@@ -9,7 +9,9 @@
 #include "common/error_codes.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
+#include "engine/editing/scripted_window_host.h"
 #include "platform/pm/frame.h"
+#include "pm/objects/object_destruction.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/tests/creation_fixture.h"
 
@@ -284,6 +286,42 @@ TEST_F(ObjectCreation, LettersAreCheckedAndChildFormsHaveNoFrame) {
     DiscardObjectTree(child);
     pm::DestroyWindow(host->frame_handle);
     host->frame_handle = host->client_handle = 0;
+}
+
+// At shut-down the windows of forms on the desktop go with their subtrees; the records stay.
+TEST_F(ObjectCreation, ShutDownTakesDownTheWindowsOfTopLevelFormsOnly) {
+    WindowRecord* host = Make(kTypeForm, "Host");
+    WindowRecord* inner = Make(kTypeForm, "Inner");
+    Make(kTypeLabel, "l", inner, 1);
+    const int32_t handle = SaveAndDrop(inner);
+    const pm::Hwnd host_window = pm::CreateWindow(pm::kDesktop, "nx_form", "", 0, 0, 0, 100, 100,
+                                                  0, pm::HWND_TOP, 1, nullptr);
+    host->client_handle = host->frame_handle = host_window;
+    const int32_t id = m.Run("create", {handle, host->id, std::string("PNC")});
+    ASSERT_GT(id, 0);
+    WindowRecord* child = GetWindowRecord(id);
+    const pm::Hwnd child_window = child->frame_handle;
+    // A window that is no form's stays.
+    const pm::Hwnd other = pm::CreateWindow(pm::kDesktop, "nx_form", "", 0, 0, 0, 10, 10, 0,
+                                            pm::HWND_TOP, 2, nullptr);
+
+    ScriptedWindowHost windows;  // takes the windows down as the front end's host would
+    {
+        ScopedWindowHost scope(&windows);
+        DestroyTopLevelFormWindows();
+    }
+    // Children first: the inner form's label, the inner form, the host.
+    ASSERT_NE(child->first_child, nullptr);
+    EXPECT_EQ(windows.log, (std::vector<std::string>{
+                               "destroy " + std::to_string(child->first_child->id),
+                               "destroy " + std::to_string(id),
+                               "destroy " + std::to_string(host->id)}));
+    EXPECT_EQ(host->frame_handle, 0u);
+    EXPECT_EQ(child->frame_handle, 0u);
+    EXPECT_EQ(GetWindowRecord(id), child);  // records kept
+    EXPECT_EQ(child->parent, host);
+    for (pm::Hwnd w : {host_window, child_window, other}) pm::DestroyWindow(w);
+    DiscardObjectTree(child);
 }
 
 TEST_F(ObjectCreation, ReinitialisingResetsObjectsFromTheirRecords) {

@@ -201,12 +201,19 @@ int32_t CloseFormOrWindow(std::string_view result, int32_t keep) {
 }
 
 int32_t DestroyWindowObject(WindowRecord* window) {
+    // The tree is taken first: a window procedure may release its object's record while the
+    // host takes the windows down, and a released record is neither read nor freed again.
+    const std::vector<WindowRecord*> tree = WindowTree(window);
+    std::vector<int32_t> ids;
+    ids.reserve(tree.size());
+    for (const WindowRecord* w : tree) ids.push_back(w->id);
     const int32_t rc = IsHostedEditorControl(window) ? Host().DestroyHostedEditorControl(window)
                                                      : Host().DestroyObjectWindow(window);
     if (rc < 0) return rc;
-    std::vector<WindowRecord*> tree = WindowTree(window);
-    UnlinkSibling(window);
-    for (WindowRecord* w : tree) {
+    if (StillExists(window, ids[0])) UnlinkSibling(window);
+    for (size_t i = 0; i < tree.size(); ++i) {
+        WindowRecord* w = tree[i];
+        if (!StillExists(w, ids[i])) continue;
         FreeWindowViews(w);
         UnlinkGlobalRingEntry(w);
         w->first_child = nullptr;

@@ -277,6 +277,31 @@ TEST_F(BufferRing, FailingWindowHostLeavesTheRecordsAsTheyWere) {
     EXPECT_EQ(RingCount(a), 1);
 }
 
+// A host whose window procedure releases the object's own record while its window goes, as
+// a control's procedure does on its destroy message.
+class ReleasingHost : public ScriptedWindowHost {
+  public:
+    int32_t DestroyObjectWindow(WindowRecord* window) override {
+        const int32_t rc = ScriptedWindowHost::DestroyObjectWindow(window);
+        FreeWindowRecord(window);
+        return rc;
+    }
+};
+
+TEST_F(BufferRing, ARecordReleasedWhileItsWindowGoesIsNotFreedAgain) {
+    ReleasingHost releasing;
+    ScopedWindowHost scope{&releasing};
+    WindowRecord* w = Window();
+    WindowRecord* child = AllocWindowRecord();
+    const int32_t ids[] = {w->id, child->id};
+    child->parent = w;
+    child->sibling_next = child->sibling_prev = child;
+    w->first_child = child;
+    SetCurrentWindow(w);
+    EXPECT_EQ(CloseCurrentWindow(), 0);  // a second free of the window's record fails an assertion
+    for (int32_t id : ids) EXPECT_FALSE(IsWindowIdValid(id)) << "the child goes all the same";
+}
+
 TEST_F(BufferRing, SwitchWindowStepsOverHiddenSiblingsAndRaisesFocusEvents) {
     BufferRecord* a = Buffer("a");
     WindowRecord* w1 = Window();

@@ -1,5 +1,6 @@
 #include "pm/controls/help_file.h"
 
+#include <algorithm>
 #include <new>
 
 #include "common/error_codes.h"
@@ -173,17 +174,18 @@ int32_t ReadHelpTopicText(HelpViewState& state, int32_t topic) {
         StreamClearError(state.stream);
         return kErrReadingFile;
     }
-    if (state.text.size() < size_t(entry.length) + 1) {
-        try {
-            state.text.resize(size_t(entry.length) + 1);
-        } catch (const std::bad_alloc&) {
-            return 1;
-        }
+    // The text is read aside, so that a failed read leaves the topic on show whole.
+    std::vector<char> text;
+    try {
+        text.resize(std::max(state.text.size(), size_t(entry.length) + 1));
+    } catch (const std::bad_alloc&) {
+        return 1;
     }
-    if (StreamRead(state.text.data(), 1, entry.length, state.stream) != entry.length) {
+    if (StreamRead(text.data(), 1, entry.length, state.stream) != entry.length) {
         StreamClearError(state.stream);
         return 1;
     }
+    state.text.swap(text);
     state.text[size_t(entry.length)] = 0;
     state.text_length = entry.length;
     state.current_topic = topic;

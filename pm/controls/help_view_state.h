@@ -92,6 +92,7 @@ struct HelpViewState {
     HelpTables tables;
     std::vector<HelpPictureSlot> pictures[2];  // [0] screen, [1] printer
     std::vector<HelpFontSlot> fonts[2];
+    HelpFontSlot fallback_font[2];  // for text of a file without styles
 
     pm::Hwnd window = 0;
     pm::Hwnd frame = 0;

@@ -14,7 +14,7 @@ TEST_F(HelpViewer, ShowsATopicAsLinesOfRuns) {
     Open(HelpSample());
     ASSERT_EQ(ShowHelpTopic(*state, 0, 0), 0);
     EXPECT_EQ(state->current_topic, 0);
-    EXPECT_EQ(Lines(), "Contents|\n / See |editing text@0|or |searching@1| for more.|\n"
+    EXPECT_EQ(Lines(), "Contents|\n / See |editing text@0| or |searching@1| for more.|\n"
                        " / The end.|\n");
     // Every line starts at the margin; the bold title's runs share its baseline.
     for (const HelpLine& line : state->lines) EXPECT_EQ(line.runs.front().x, HelpMargin());

@@ -89,7 +89,7 @@ inline HelpFileWriter HelpSample() {
     w.formats = {{}, {-360, 720, {1440, 2880}}};
     w.topics = {
         {"Contents",
-         "\x01" "c1 Contents\x01" "c0 \nSee \x01" "c2 editing text\x01l0 \x01" "c0 or \x01"
+         "\x01" "c1 Contents\x01" "c0 \nSee \x01" "c2 editing text\x01l0 \x01" "c0  or \x01"
          "c2 searching\x01l1 \x01" "c0  for more.\nThe end.\n"},
         {"Editing", "Editing text.\n"},
         {"Searching", "Searching\nline two\nline three\n"},

@@ -27,3 +27,16 @@ void AddHelpFontTranslation(HelpViewState& state, bool printer, std::string_view
 // or `size` replaces the face, and the size unless its new size is 0.
 void TranslateHelpFont(const HelpViewState& state, bool printer, std::string* face,
                        int32_t* size);
+
+// Reads a help options file: 0, or the error of reading it (nothing changes then).
+int32_t ReadHelpOptions(HelpViewState& state, std::string_view file_name);
+
+// "fontstyle": the argument "name,face,size" gives every screen translation of that name the
+// face and size as its new ones; the scale is derived again, fonts are realised anew, and the
+// topic is laid out again keeping its first visible text. 0.
+int32_t SetHelpFontStyle(HelpViewState& state, std::string_view argument);
+
+// Unless an options file set the scale: from the first screen translation named "Help
+// Default", Scale Mul / Scale Div make the file's twips fit that font (measured on "Applies
+// To" in bold italic and on a long title in bold).
+void ComputeHelpScale(HelpViewState& state);

@@ -17,6 +17,8 @@
 #include "pm/controls/help_selection.h"
 #include "pm/controls/help_view.h"
 #include "pm/controls/help_viewer_window.h"
+#include "pm/controls/help_word_index.h"
+#include "platform/pm/window.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/property_api.h"
 
@@ -26,6 +28,8 @@ constexpr size_t kFileNameChars = 255;
 constexpr size_t kArgumentChars = 1023;
 constexpr size_t kPropertyBuffer = 1024;
 constexpr size_t kListLineChars = 1023;
+// The list's count of selected lines.
+constexpr int kListSelectedCountProperty = 88;
 
 // The arguments of one call as texts by position, popped last first; positions not given stay
 // empty. A value that cannot be read as text ends the call with its status.
@@ -215,6 +219,96 @@ int ShowTopic(Interpreter& in, int32_t argc) {
     return PushInt(in.vm, ShowHelpTopic(*s, topic, Number(a.at[1]).value_or(0)));
 }
 
+int OpenIndex(Interpreter& in, int32_t argc) {
+    PopTexts(in, argc, 0, 0);
+    HelpViewState* s = CurrentViewer(in);
+    if (s == nullptr) return kErrNotAllowedOnObject;
+    return PushInt(in.vm, OpenHelpWordIndex(*s));
+}
+
+int ListTopics(Interpreter& in, int32_t argc) {
+    Arguments a = PopTexts(in, argc, 2, kArgumentChars);
+    if (a.status != 0) return a.status;
+    HelpViewState* s = CurrentViewer(in);
+    if (s == nullptr) return kErrNotAllowedOnObject;
+    return WithListWindow(in, a.at[0], [&] {
+        ListMatchingTopics(*s, [](std::string_view title) { InsertListLine(' ', title); });
+    });
+}
+
+int ListWords(Interpreter& in, int32_t argc) {
+    Arguments a = PopTexts(in, argc, 2, kArgumentChars);
+    if (a.status != 0) return a.status;
+    HelpViewState* s = CurrentViewer(in);
+    if (s == nullptr) return kErrNotAllowedOnObject;
+    int32_t selected = 0;
+    const int rc = WithListWindow(in, a.at[0], [&] {
+        ListTermWords(*s, Number(a.at[1]).value_or(0), [&](const std::string& text, bool on) {
+            InsertListLine(on ? '>' : ' ', text);
+            selected += on ? 1 : 0;
+        });
+    });
+    if (rc == 0) object_api::NXPROPSETI(Number(a.at[0]).value_or(0), kListSelectedCountProperty, selected);
+    return rc;
+}
+
+int TermAt(Interpreter& in, int32_t argc) {
+    Arguments a = PopTexts(in, argc, 2, kArgumentChars);
+    if (a.status != 0) return a.status;
+    HelpViewState* s = CurrentViewer(in);
+    if (s == nullptr) return kErrNotAllowedOnObject;
+    return PushInt(in.vm, TermAtPosition(*s, a.at[0].value_or(""), Number(a.at[1]).value_or(0)));
+}
+
+// The marks of a list: its lines from the first on, a line starting with ">" being selected.
+// The list's cursor line is where it was afterwards.
+int ApplyWords(Interpreter& in, int32_t argc) {
+    Arguments a = PopTexts(in, argc, 2, kArgumentChars);
+    if (a.status != 0) return a.status;
+    HelpViewState* s = CurrentViewer(in);
+    if (s == nullptr) return kErrNotAllowedOnObject;
+    return WithListWindow(in, a.at[0], [&] {
+        int32_t up = 0, down = 0;
+        while (NXUP(1) == 0) ++up;
+        char line[4] = {};
+        ApplyWordSelection(*s, Number(a.at[1]).value_or(0), [&](bool* selected) {
+            if (NXDOWN(1) != 0) return false;
+            ++down;
+            NXGETLINE(line, int32_t(sizeof(line)));
+            *selected = line[0] == '>';
+            return true;
+        });
+        if (down > up) NXUP(down - up);
+        else if (up > down) NXDOWN(up - down);
+    });
+}
+
+int QuerySettings(Interpreter& in, int32_t argc) {
+    Arguments a = PopTexts(in, argc, 3, kArgumentChars);
+    if (a.status != 0) return a.status;
+    HelpViewState* s = CurrentViewer(in);
+    if (s == nullptr) return kErrNotAllowedOnObject;
+    SetQuerySettings(*s, Number(a.at[0]).value_or(-1), Number(a.at[1]).value_or(-1));
+    return 0;
+}
+
+int Query(Interpreter& in, int32_t argc) {
+    Arguments a = PopTexts(in, argc, 2, kArgumentChars);
+    if (a.status != 0) return a.status;
+    HelpViewState* s = CurrentViewer(in);
+    if (s == nullptr) return kErrNotAllowedOnObject;
+    return PushInt(in.vm, RunHelpQuery(*s, a.at[0].value_or("")));
+}
+
+int HitRanges(Interpreter& in, int32_t argc) {
+    PopTexts(in, argc, 0, 0);
+    HelpViewState* s = CurrentViewer(in);
+    if (s == nullptr) return kErrNotAllowedOnObject;
+    const int32_t count = HelpHitRanges(*s);
+    if (s->window != 0) pm::InvalidateRect(s->window, nullptr, false);
+    return PushInt(in.vm, count);
+}
+
 struct Row {
     int32_t opcode;
     HelpViewerBody body;
@@ -224,6 +318,9 @@ constexpr Row kRows[] = {
     {470, OpenFile},     {471, CloseFile},     {472, ShowKeyword},
     {473, Property},     {474, MousePress},    {475, Command},
     {476, ListKeywords}, {477, KeywordTopics}, {478, ShowTopic},
+    {500, OpenIndex},    {501, ListTopics},    {502, ListWords},
+    {503, TermAt},       {504, ApplyWords},    {505, QuerySettings},
+    {506, Query},        {507, HitRanges},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/chars.h"
 #include "common/error_codes.h"
 #include "engine/editing/line_primitives.h"
 #include "engine/editing/record_tables.h"
@@ -14,6 +15,7 @@
 #include "engine/macro/interpreter.h"
 #include "pm/controls/help_commands.h"
 #include "pm/controls/help_file.h"
+#include "pm/controls/help_print.h"
 #include "pm/controls/help_selection.h"
 #include "pm/controls/help_view.h"
 #include "pm/controls/help_viewer_window.h"
@@ -57,10 +59,7 @@ std::optional<int32_t> Number(const std::optional<std::string>& text) {
 }
 
 bool SameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) return false;
-    return true;
+    return a.size() == b.size() && CompareBytesNoCase(a.data(), b.data(), int32_t(a.size())) == 0;
 }
 
 // The viewer of the current object, or none after halting the macro with -2073.
@@ -219,6 +218,20 @@ int ShowTopic(Interpreter& in, int32_t argc) {
     return PushInt(in.vm, ShowHelpTopic(*s, topic, Number(a.at[1]).value_or(0)));
 }
 
+// The margins are accepted and not used: the print layer's page is its printable area.
+int PrintTopic(Interpreter& in, int32_t argc) {
+    if (argc > 2) {
+        for (int32_t i = 0; i < argc; ++i) PopCell(in.vm);
+        return in.HaltMacroWithError(kErrInvalidArgument);
+    }
+    if (argc == 2) PopCell(in.vm);
+    Arguments a = PopTexts(in, std::min(argc, 1), 1, kArgumentChars);
+    if (a.status != 0) return a.status;
+    HelpViewState* s = CurrentViewer(in);
+    if (s == nullptr) return kErrNotAllowedOnObject;
+    return PushInt(in.vm, PrintHelpTopic(*s, a.at[0].value_or("")));
+}
+
 int OpenIndex(Interpreter& in, int32_t argc) {
     PopTexts(in, argc, 0, 0);
     HelpViewState* s = CurrentViewer(in);
@@ -318,7 +331,7 @@ constexpr Row kRows[] = {
     {470, OpenFile},     {471, CloseFile},     {472, ShowKeyword},
     {473, Property},     {474, MousePress},    {475, Command},
     {476, ListKeywords}, {477, KeywordTopics}, {478, ShowTopic},
-    {500, OpenIndex},    {501, ListTopics},    {502, ListWords},
+    {499, PrintTopic},   {500, OpenIndex},    {501, ListTopics},    {502, ListWords},
     {503, TermAt},       {504, ApplyWords},    {505, QuerySettings},
     {506, Query},        {507, HitRanges},
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/pm/input.h"
+#include "engine/display/print_device.h"
 #include "pm/controls/help_options.h"
 #include "pm/frontend/font_matching.h"
 
@@ -20,11 +21,41 @@ HelpFontSlot& SlotOf(HelpViewState& state, int32_t style, int32_t* realised_styl
     return slots[size_t(style)];
 }
 
+// Print-device style bits.
+constexpr int32_t kPrintBold = 1, kPrintItalic = 2, kPrintUnderline = 8;
+constexpr int32_t kPrintFallbackPoints = 10;
+
+// A style's font on the print device: its metrics and widths come from the device, which
+// also draws it. The device tells no ascent: four fifths of the line stand above the baseline.
+void RealiseForPrinter(HelpViewState& state, const HelpStyleEntry& entry, const std::string& face,
+                       int32_t size, HelpFontSlot& slot) {
+    slot.realised = true;
+    slot.print_face = face;
+    slot.print_size = size >= 10 ? size / 10 : kPrintFallbackPoints;
+    slot.print_style = ((entry.flags & kHelpStyleBold) ? kPrintBold : 0) |
+                       ((entry.flags & kHelpStyleItalic) ? kPrintItalic : 0) |
+                       ((entry.flags & kHelpStyleUnderline) ? kPrintUnderline : 0);
+    PrintFontMetrics metrics;
+    if (state.print_device->SelectBaseFont(face, slot.print_size, slot.print_style, &metrics) != 0) {
+        pm::Alarm(0);
+        pm::Alarm(0);
+        return;
+    }
+    slot.line_height = metrics.line_height;
+    slot.ascent = metrics.line_height * 4 / 5;
+    slot.has_widths = true;
+    slot.widths = metrics.widths;
+}
+
 void Realise(HelpViewState& state, int32_t style, HelpFontSlot& slot) {
     const HelpStyleEntry entry = state.tables.Style(style);
     std::string face(state.tables.StyleFace(style));
     int32_t size = entry.size;
     TranslateHelpFont(state, state.printing, &face, &size);
+    if (state.print_device != nullptr) {
+        RealiseForPrinter(state, entry, face, size, slot);
+        return;
+    }
     LogFontRecord request;
     const uint32_t bits = ((entry.flags & kHelpStyleItalic) ? 2u : 0u) |
                           ((entry.flags & kHelpStyleUnderline) ? 8u : 0u);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/chars.h"
 #include "common/small_file.h"
 #include "common/suballoc.h"
 #include "engine/display/ini_reader.h"
@@ -20,6 +21,10 @@ constexpr size_t kNameChars = 99;
 constexpr int32_t kLineBytes = 1024;
 constexpr int32_t kNarrowScreen = 1024;
 constexpr int32_t kHelpFontId = 1;
+
+bool SameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CompareBytesNoCase(a.data(), b.data(), int32_t(a.size())) == 0;
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -71,15 +76,15 @@ void ReadSettings(HelpViewState& state, const char* text, int32_t length) {
         std::string_view rest(line.data());
         const std::string_view key = PopField(&rest, '=');
         std::string_view value = rest;
-        if (SameFaceName(key, "Scale Mul")) {
+        if (SameKey(key, "Scale Mul")) {
             state.scale_mul = Number(PopField(&value, ','));
             state.scale_set = true;
-        } else if (SameFaceName(key, "Scale Div")) {
+        } else if (SameKey(key, "Scale Div")) {
             state.scale_div = Number(PopField(&value, ','));
             state.scale_set = true;
-        } else if (SameFaceName(key, "SearchForTopicsContaining")) {
+        } else if (SameKey(key, "SearchForTopicsContaining")) {
             state.search_for_topics_containing = uint8_t(Number(value));
-        } else if (SameFaceName(key, "ShowWordsThat")) {
+        } else if (SameKey(key, "ShowWordsThat")) {
             state.show_words_that = uint8_t(Number(value));
         }
     }
@@ -154,7 +159,7 @@ int32_t SetHelpFontStyle(HelpViewState& state, std::string_view argument) {
     const std::string face(PopField(&rest, ',').substr(0, kHelpFaceNameChars));
     const int32_t size = Number(PopField(&rest, ','));
     for (HelpFontTranslation& t : state.translations[0]) {
-        if (!SameFaceName(t.name, name)) continue;
+        if (!SameKey(t.name, name)) continue;
         t.new_face = face;
         t.new_size = size;
     }
@@ -168,7 +173,7 @@ void ComputeHelpScale(HelpViewState& state) {
     if (state.scale_set) return;
     const HelpFontTranslation* reference = nullptr;
     for (const HelpFontTranslation& t : state.translations[0]) {
-        if (SameFaceName(t.name, "Help Default")) {
+        if (SameKey(t.name, "Help Default")) {
             reference = &t;
             break;
         }

@@ -51,6 +51,10 @@ struct HelpFontSlot {
     int32_t overhang = 0;
     bool has_widths = false;  // widths are additive: measured from the table
     std::array<int32_t, 256> widths{};
+    // On a print device: the font to select again before drawing (size in points).
+    std::string print_face;
+    int32_t print_size = 0;
+    int32_t print_style = 0;
 };
 
 struct HelpPictureSlot {
@@ -76,6 +80,7 @@ struct HelpRange {
 };
 
 struct HelpWordIndex;
+class PrintDevice;
 
 struct HelpViewState {
     std::string file_name;  // at most 255 characters; empty: no file
@@ -115,6 +120,7 @@ struct HelpViewState {
 
     bool printing = false;     // the copy that a topic is printed from
     int32_t page_width = 0;    // printable width of the page, while printing
+    PrintDevice* print_device = nullptr;  // what the printing copy measures and draws on
     int32_t sel_start = 0;
     int32_t sel_end = 0;
     std::vector<HelpRange> hits;

@@ -11,7 +11,6 @@
 #include "platform/pm/pm_types.h"
 #include "pm/controls/help_view_state.h"
 
-inline constexpr const char* kHelpViewerClassName = "nx_hthelp";
 // Class style: a private presentation space, redrawn whole when sized.
 inline constexpr uint32_t kHelpViewerClassStyle = 0x80000004;
 

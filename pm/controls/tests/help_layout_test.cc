@@ -154,3 +154,35 @@ TEST_F(HelpViewer, UnreadableTopicKeepsTheTopicOnShow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HelpViewer, PictureOfATopicWithAPictureOnItsBaseline) {
+    HelpFileWriter w = HelpSample();
+    BitmapDescription red;
+    red.width = 24;
+    red.height = 24;
+    red.bit_count = 24;
+    for (int i = 0; i < 24 * 24; ++i) {
+        red.bits.push_back(0x20);  // blue
+        red.bits.push_back(0x20);  // green
+        red.bits.push_back(0xE0);  // red
+    }
+    w.pictures.push_back(MakeBitmapFile(red));
+    w.topics = {{"Picture", "\x01" "c1 A picture\x01" "c0 \nText \x01" "b0  beside a picture.\n"}};
+    Open(w, "picture_view.hlp");
+    ASSERT_EQ(ShowHelpTopic(*state, 0, 0), 0);
+    Drain();
+    const std::string png = testing::TempDir() + "help_viewer_picture.png";
+    ASSERT_TRUE(pm::DumpWindowPng(frame, png));
+    std::cout << "picture: " << png << "\n";
+    const HelpLine& line = state->lines[1];
+    const HelpRun& picture = line.runs[1];
+    ASSERT_EQ(picture.picture, 0);
+    const int32_t top = state->lines[0].height;
+    // The picture's bottom row stands on the baseline.
+    EXPECT_EQ(PixelAt(client, picture.x + 5, top + line.ascent - 1), 0x2020E0u);
+    EXPECT_EQ(PixelAt(client, picture.x + 5, top + line.ascent - 24), 0x2020E0u);
+}
+
+}  // namespace

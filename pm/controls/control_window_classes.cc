@@ -5,6 +5,7 @@
 #include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/form_window_proc.h"
+#include "pm/controls/help_viewer_window.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/window_classes.h"
 
@@ -90,6 +91,7 @@ int RegisterObjectWindowClasses() {
     own("nx_sstab", &ViewWindowProc, kPrivateSpaceClipChildren);
     own("nx_tree", &ViewWindowProc, kPrivateSpaceSizeRedraw);
     own("nx_cblist", &ListWindowProc, kPrivateSpaceSizeRedraw);
+    own(kHelpViewerClass, &HelpViewerWindowProc, kHelpViewerClassStyle);
     if (const WindowClassEntry* help = FindWindowClass(kHelpViewerClass)) {
         g_help_viewer_proc = help->realProc;
         derived(kHelpViewerClass, "nx_hthelp_hook", &HelpHookProc, help->classStyle);

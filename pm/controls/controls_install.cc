@@ -2,6 +2,7 @@
 
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/control_window_classes.h"
+#include "pm/controls/help_builtins.h"
 #include "pm/controls/html_text_caption.h"
 #include "pm/controls/label_segments.h"
 #include "pm/controls/picture_entry_bitmaps.h"
@@ -42,6 +43,7 @@ void InstallControls() {
     InstallPictureEntryBitmaps();
     RegisterUpdatePictureApiSlot();
     InstallLabelSegments();
+    InstallHelpViewerBuiltins();
     // The form and control classes are registered with the front end's own at start.
     AddClassRegistration(&RegisterObjectWindowClasses);
     ConnectControlsToObjects();

@@ -310,4 +310,28 @@ TEST_F(DefaultMacroCalls, TheFormEditorsCommandsSayItIsNotThere) {
     }
 }
 
+// Commands the extension libraries run by name.
+TEST_F(DefaultMacroCalls, CommandsTheExtensionLibrariesRun) {
+    Key(pm::VK_RIGHT, 77);  // the first screen refresh shows the start banner: past it
+    EXPECT_EQ(Command("say Checking in demo.c"), 0);
+    EXPECT_EQ(MessageLine().current.view(), "Checking in demo.c");
+    EXPECT_EQ(Command("popup_message An error occured inserting an entry"), 0);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0], "An error occured inserting an entry");
+    EXPECT_EQ(Command("end-line"), 0);
+    EXPECT_EQ(Cursor(), std::make_pair(1, 17));
+
+    // A buffer loaded for a moment goes again: the next edit reads the file anew.
+    const std::string comment = dir.File("comment.txt");
+    std::ofstream(comment, std::ios::binary) << "old\n";
+    ASSERT_EQ(Command("edit " + comment), 0);
+    std::ofstream(comment, std::ios::binary) << "new\n";
+    EXPECT_EQ(Command("DLLdelete_buffer_cl"), 0);
+    ASSERT_EQ(Command("edit " + comment), 0);
+    EXPECT_EQ(Text(), "new\n");
+
+    EXPECT_EQ(Command("delete_all"), 0);
+    EXPECT_EQ(Text().find_first_not_of("\r\n"), std::string::npos) << Text();
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/macro/display_cells.h"
 #include "engine/macro/dll_loader.h"
 #include "engine/macro/dll_registry.h"
+#include "engine/macro/dropped_file_cell.h"
 #include "engine/macro/edit_builtins.h"
 #include "engine/macro/edit_command_builtins.h"
 #include "engine/macro/event_table.h"
@@ -431,7 +432,7 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {364, "mouse_move_flag", "b", CellOwner::kObjectModel, OpMiscBuiltin<MiscBuiltin::kMouseMoveFlag>},
     {365, "edit_365", "*", CellOwner::kEditing, OpTouchFile},
     {366, "set_pointer_position", "b", CellOwner::kObjectModel, OpMiscBuiltin<MiscBuiltin::kSetPointerPosition>},
-    {367, "object_367", "*", CellOwner::kObjectModel, OpIllegal},
+    {367, "next_dropped_file", "b", CellOwner::kObjectModel, OpNextDroppedFile},
     {368, "tile_windows", "b", CellOwner::kRefresh, OpTileWindows},
     {369, "cascade_windows", "b", CellOwner::kRefresh, OpCascadeWindows},
     {370, "arrange_icons", "", CellOwner::kRefresh, OpArrangeIcons},

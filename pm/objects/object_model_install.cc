@@ -6,6 +6,7 @@
 #include "pm/objects/control_layout.h"
 #include "pm/objects/current_window_property.h"
 #include "pm/objects/delete_all_export.h"
+#include "pm/objects/dropped_file_builtin.h"
 #include "pm/objects/editor_control_export.h"
 #include "pm/objects/editor_window_object.h"
 #include "pm/objects/editor_window_properties.h"
@@ -22,6 +23,7 @@
 #include "pm/objects/object_creation.h"
 #include "pm/objects/object_destruction.h"
 #include "pm/objects/object_geometry_host.h"
+#include "pm/objects/object_tree_properties.h"
 #include "pm/objects/object_window_ops_dropped_files.h"
 #include "pm/objects/object_window_ops_properties.h"
 #include "pm/objects/object_windows.h"
@@ -72,6 +74,8 @@ void InstallObjectModel() {
     InstallObjectWindowPropertyHandlers();
     InstallFormFocus();
     InstallDroppedFiles();
+    InstallDroppedFileBuiltin();
+    InstallObjectTreeProperties();
     InstallMenus();
     InstallControlLayout();
     ConnectObjectModelParts();

@@ -1,0 +1,16 @@
+// Built-in 367: the next name of the files dropped on the editor, while "-on-drop-files" runs.
+// The drop state belongs to the object model, which sits above the interpreter and installs the
+// body when the program starts; until then the cell answers -3014 "Illegal opcode", as an
+// unwired cell would. The cell reads its argument count (it takes none) and hands it on.
+#pragma once
+
+#include <cstdint>
+
+class Interpreter;
+
+using NextDroppedFileBuiltin = int (*)(Interpreter& in, int32_t argc);
+
+// Installs the body (null: unwired again); returns the one it replaces.
+NextDroppedFileBuiltin SetNextDroppedFileBuiltin(NextDroppedFileBuiltin body);
+
+void OpNextDroppedFile(Interpreter& in);  // 367: count byte

@@ -1,0 +1,134 @@
+// The editor as a user gets it, for the end-to-end tests of the default macros: the program
+// started from the default start file the build writes beside nx, a C file given on its command
+// line, keys typed on a headless window system and every message box answered by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/tests/temp_dir.h"
+#include "engine/display/lexer_registry.h"
+#include "engine/editing/message_line.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/text_at_cursor.h"
+#include "engine/macro/command_calls.h"
+#include "engine/macro/command_line.h"
+#include "engine/macro/dll_loader.h"
+#include "engine/macro/variable_api.h"
+#include "platform/pm/input.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/tests/pm_fixture.h"
+#include "pm/frontend/callback_registry.h"
+#include "pm/frontend/main_frame.h"
+#include "pm/frontend/program_start.h"
+#include "pm/frontend/tests/program_launch.h"
+#include "pm/objects/object_model_install.h"
+
+namespace default_macros {
+
+inline constexpr char kSource[] = "int main(void) {\n    return 0;\n}\n";
+
+// Every message box the macros open: its text, answered with `answer`.
+inline std::vector<std::string> g_boxes;
+inline int32_t g_answer = 7;  // No
+inline int32_t AnswerBox(const char* text, const char*, int32_t) {
+    g_boxes.emplace_back(text ? text : "");
+    return g_answer;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class DefaultMacros : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        InstallObjectModel();  // the default macros read and set properties
+        // The API library, which the macros call for message boxes and the focus, sits
+        // beside nx.
+        SetDllFallbackDirectories({NX_TOOLS_DIR});
+        file = dir.File("demo.c");
+        std::ofstream(file, std::ios::binary) << kSource;
+        // The program as the build leaves it: the start file and the lexer definitions beside it.
+        ASSERT_EQ(LaunchProgram(session, launch, dir,
+                                {std::string(NX_TOOLS_DIR) + "/nx", "-q", "-new", "-x",
+                                 std::string(NX_TOOLS_DIR) + "/norvex.sta", file}),
+                  -1);
+        g_boxes.clear();
+        g_answer = 7;
+        NXCALLBACKSET(0, kHookMessageBox, reinterpret_cast<void*>(&AnswerBox));
+        Pump();
+    }
+    void TearDown() override {
+        NXCALLBACKSET(0, kHookMessageBox, nullptr);
+        EndLaunchedProgram(session);
+        SetDllFallbackDirectories({});
+        PmTest::TearDown();
+    }
+
+    // Dispatches everything queued, as the message loop does, and says whether the macros
+    // asked the editor to end.
+    bool Pump() {
+        pm::QueueMessage m;
+        while (pm::PeekMsg(&m, 0, 0, 0, true)) pm::DispatchMsg(m);
+        int32_t code = 0;
+        return ProgramExitRequested(&code);
+    }
+    void Type(const std::string& text) {
+        for (char c : text) pm::InjectChar(c);
+        Pump();
+    }
+    // A key with its scan code, pressed with the modifier keys held.
+    void Key(uint16_t vk, uint8_t scan, uint16_t character = 0,
+             std::vector<std::pair<uint16_t, uint8_t>> modifiers = {}) {
+        for (auto [mvk, mscan] : modifiers) pm::InjectKey({mvk, 0, mscan});
+        pm::KeyEvent key{vk, character, scan};
+        pm::InjectKey(key);
+        key.release = true;
+        pm::InjectKey(key);
+        for (auto [mvk, mscan] : modifiers) {
+            pm::KeyEvent up{mvk, 0, mscan};
+            up.release = true;
+            pm::InjectKey(up);
+        }
+        Pump();
+    }
+    void Ctrl(char letter, uint8_t scan) { Key(0, scan, uint16_t(letter), {{pm::VK_CTRL, 29}}); }
+    void ShiftKey(uint16_t vk, uint8_t scan) { Key(vk, scan, 0, {{pm::VK_SHIFT, 42}}); }
+    bool AltF4() {
+        Key(pm::VK_F1 + 3, 62, 0, {{pm::VK_ALT, 56}});
+        int32_t code = 0;
+        return ProgramExitRequested(&code);
+    }
+    // The whole text of the current buffer.
+    std::string Text() {
+        std::string text(4096, '\0');
+        const int n = NXGETTEXT(0, int32_t(text.size()) - 1, 0, text.data());
+        text.resize(n > 0 ? size_t(n) : 0);
+        return text;
+    }
+    int32_t Command(const std::string& line) {
+        // As the command line runs what was typed into it, in the window it serves.
+        const int32_t status = ExecuteCommandInWindow(*session.in, CurrentWindow()->id, line, 0,
+                                                      true);
+        Pump();
+        return status;
+    }
+
+    TempDir dir;
+    std::string file;
+    ProgramLaunch launch;
+    ProgramSession session;
+};
+
+}  // namespace default_macros

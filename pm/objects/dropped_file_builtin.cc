@@ -1,0 +1,23 @@
+#include "pm/objects/dropped_file_builtin.h"
+
+#include <string>
+
+#include "engine/macro/builtin_argument_cells.h"
+#include "engine/macro/dropped_file_cell.h"
+#include "engine/macro/eval_stack.h"
+#include "engine/macro/interpreter.h"
+#include "pm/objects/object_window_ops_dropped_files.h"
+
+namespace {
+
+int NextDroppedFileBody(Interpreter& in, int32_t argc) {
+    PopArgumentCells(in.vm, argc, nullptr, 0);  // it takes none: extra ones are dropped
+    const std::string name = NextDroppedFile();
+    return PushBytes(in.vm, name.data(), int32_t(name.size()));
+}
+
+}  // namespace
+
+void InstallDroppedFileBuiltin() {
+    SetNextDroppedFileBuiltin(&NextDroppedFileBody);
+}

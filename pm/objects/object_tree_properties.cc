@@ -1,0 +1,46 @@
+#include "pm/objects/object_tree_properties.h"
+
+#include "common/error_codes.h"
+#include "engine/macro/eval_stack.h"
+#include "pm/objects/editor_property_target.h"
+#include "pm/objects/object_tree.h"
+#include "pm/objects/property_access.h"
+
+namespace {
+
+// The id of the object the getter answers with; a template record has no object (refused).
+template <WindowRecord* (*kRelative)(WindowRecord*)>
+int GetRelativeId(Interpreter& in) {
+    WindowRecord* window = TargetWindow();
+    if (window == nullptr) return ReportPropertyError(in, kErrNotAllowedOnObject);
+    const WindowRecord* relative = kRelative(window);
+    return PushInt(in.vm, relative != nullptr ? relative->id : 0);
+}
+
+WindowRecord* FirstChild(WindowRecord* w) {
+    return w->first_child;
+}
+// An object alone in its ring is its own sibling.
+WindowRecord* NextSibling(WindowRecord* w) {
+    return w->sibling_next != nullptr ? w->sibling_next : w;
+}
+WindowRecord* PreviousSibling(WindowRecord* w) {
+    return w->sibling_prev != nullptr ? w->sibling_prev : w;
+}
+WindowRecord* Parent(WindowRecord* w) {
+    return w->parent;
+}
+
+const PropertyHandlerRow kRows[] = {
+    {67, GetRelativeId<FirstChild>, nullptr},
+    {68, GetRelativeId<NextSibling>, nullptr},
+    {84, GetRelativeId<FindObjectForm>, nullptr},
+    {91, GetRelativeId<PreviousSibling>, nullptr},
+    {142, GetRelativeId<Parent>, nullptr},
+};
+
+}  // namespace
+
+void InstallObjectTreeProperties() {
+    SetPropertyHandlerRows(kRows);
+}

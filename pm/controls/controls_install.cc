@@ -4,6 +4,7 @@
 #include "pm/controls/control_window_classes.h"
 #include "pm/controls/html_text_caption.h"
 #include "pm/controls/label_segments.h"
+#include "pm/controls/list_window.h"
 #include "pm/controls/picture_entry_bitmaps.h"
 #include "pm/controls/update_picture_export.h"
 #include "pm/frontend/window_classes.h"
@@ -42,6 +43,7 @@ void InstallControls() {
     InstallPictureEntryBitmaps();
     RegisterUpdatePictureApiSlot();
     InstallLabelSegments();
+    InstallListWindows();
     // The form and control classes are registered with the front end's own at start.
     AddClassRegistration(&RegisterObjectWindowClasses);
     ConnectControlsToObjects();

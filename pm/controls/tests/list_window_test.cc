@@ -11,13 +11,16 @@
 
 #include "common/tests/temp_dir.h"
 #include "engine/display/edit_screen.h"
+#include "engine/display/frame_colours.h"
 #include "engine/display/refresh_cycle.h"
 #include "engine/display/text_geometry.h"
+#include "engine/editing/cursor_rows.h"
 #include "engine/editing/line_primitives.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/command_environment.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/names_table.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/png_io.h"
@@ -26,6 +29,7 @@
 #include "platform/pm/window.h"
 #include "pm/controls/column_header_builtins.h"
 #include "pm/controls/column_headers.h"
+#include "pm/controls/common_control_proc.h"
 #include "pm/controls/controls_install.h"
 #include "pm/controls/list_window.h"
 #include "pm/frontend/host_windows.h"
@@ -33,6 +37,7 @@
 #include "pm/frontend/tests/program_launch.h"
 #include "pm/frontend/utility_window.h"
 #include "pm/frontend/window_classes.h"
+#include "pm/objects/control_layout.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_model_install.h"
@@ -149,6 +154,7 @@ class ListWindowProgram : public ::testing::Test {
     }
     // Press at one point, move through the others, release at the last; then every message.
     void Drag(const WindowRecord* list, std::vector<pm::Point> path) {
+        clock.Advance(5000);  // not a double click
         pm::InjectMouseMove(OnDesktop(list, path.front().x, path.front().y));
         pm::InjectButton(1, true, OnDesktop(list, path.front().x, path.front().y));
         for (const pm::Point& p : path) pm::InjectMouseMove(OnDesktop(list, p.x, p.y));
@@ -205,6 +211,169 @@ TEST_F(ListWindowProgram, AListBoxShowsItsLinesWithTheSelectedOne) {
     EXPECT_GT(dark_in_row(0), 10);
     EXPECT_GT(dark_in_row(2), 10);
     EXPECT_EQ(dark_in_row(5), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class ListHeaders : public ListWindowProgram {
+  protected:
+    void SetUp() override {
+        ListWindowProgram::SetUp();
+        if (HasFatalFailure()) return;
+        list = MakeList({" alpha.c\t1024\tC source", ">beta.h\t77\tC header", " gamma\t5\ttext"});
+        ASSERT_NE(list, nullptr);
+        NoteEvents();
+    }
+    // The middle of column n's caption (1-based), top-down in the list's window.
+    pm::Point CaptionPoint(int32_t n) {
+        const int32_t left = list->edit_screen->text_margin + ColumnHeaderX(list, n);
+        return {left + GetColumnHeaderField(list, n, 'W') / 2, ColumnHeaderHeight(list) / 2};
+    }
+    pm::Point DividerPoint(int32_t n) {
+        const int32_t right = list->edit_screen->text_margin + ColumnHeaderX(list, n) +
+                              GetColumnHeaderField(list, n, 'W');
+        return {right, ColumnHeaderHeight(list) / 2};
+    }
+    WindowRecord* list = nullptr;
+};
+
+TEST_F(ListHeaders, TheRowsStartBelowTheHeaderWhichIsPaintedAboveThem) {
+    DefineColumns(list, {{"Name", 80}, {"Size", 50}, {"Kind", 60}}, kColumnToggle);
+    SetColumnHeaderState(list, 2, 1);  // drawn pressed
+    SetCurrentWindow(list);
+    NXTOP();
+    NXDOWN(2);  // the cursor (the selected line, framed) on "gamma"; "beta.h" is marked
+    pm::SetFocus(pm::Hwnd(list->client_handle));
+    pm::InvalidateRect(pm::Hwnd(list->client_handle), nullptr, false);
+    Show();
+    WritePng(list, "list_window_headers.png");
+    const EditScreen& s = *list->edit_screen;
+    const int32_t band = ColumnHeaderHeight(list);
+    EXPECT_GT(band, 3 + 8);  // a caption's height + 3
+    EXPECT_EQ(s.top, band);
+    // The band shows the button face, the rows their background.
+    EXPECT_EQ(Pixel(list, s.text_margin + 40, 1), uint32_t(kButtonFaceRgb));
+    EXPECT_EQ(Pixel(list, s.width - 5, band + s.line_height * 2 + 1), 0xFFFFFFu);
+}
+
+TEST_F(ListHeaders, CaptionPressesFollowTheColumnsStyle) {
+    struct Case {
+        int32_t style;
+        int32_t state_before;
+        bool off_header;  // dragged off the header before the release
+        int32_t state_after;
+        size_t events;
+    };
+    const Case cases[] = {
+        {kColumnInert, 0, false, 0, 0},      {kColumnToggle, 0, false, 1, 1},
+        {kColumnToggle, 1, false, 0, 1},     {kColumnPushButton, 0, false, 0, 1},
+        {kColumnPushButton, 0, true, 0, 1},  {7, 1, false, 1, 1},  // another style keeps it
+    };
+    DefineColumns(list, {{"Name", 80}, {"Size", 50}, {"Kind", 60}}, kColumnInert);
+    for (const Case& c : cases) {
+        SetColumnHeaderField(list, 2, 'F', c.style);
+        SetColumnHeaderState(list, 2, c.state_before);
+        env.events.clear();
+        const pm::Point press = CaptionPoint(2);
+        std::vector<pm::Point> path = {press};
+        if (c.off_header) path.push_back({press.x, ColumnHeaderHeight(list) + 30});
+        Drag(list, path);
+        EXPECT_EQ(GetColumnHeaderState(list, 2), c.state_after) << "style " << c.style;
+        EXPECT_EQ(EventsOf(kOnChange).size(), c.events) << "style " << c.style;
+    }
+    EXPECT_EQ(pm::QueryCapture(), 0u);
+}
+
+TEST_F(ListHeaders, ADividerDragResizesTheColumnWithinTheWindow) {
+    DefineColumns(list, {{"Name", 80}, {"Size", 50}, {"Kind", 60}}, kColumnInert);
+    pm::Rect r;
+    pm::QueryWindowRect(pm::Hwnd(list->client_handle), &r);
+    const int32_t left = ColumnHeaderX(list, 2);
+    struct Case {
+        int32_t dx;
+        int32_t width;
+    };
+    const Case cases[] = {
+        {20, 70},                           // wider by the pointer's move
+        {-30, 20},                          // narrower
+        {300, r.Width() - 1 - left},        // never past the window's right edge - 1
+        {-150, 0},                          // past the column's left edge: collapsed
+    };
+    for (const Case& c : cases) {
+        SetColumnHeaderField(list, 2, 'W', 50);
+        RelayoutColumnHeaders(list, 2);
+        Show();
+        env.events.clear();
+        const pm::Point at = DividerPoint(2);
+        Drag(list, {at, {at.x + c.dx / 2, at.y}, {at.x + c.dx, at.y + 40}});
+        EXPECT_EQ(GetColumnHeaderField(list, 2, 'W'), c.width) << c.dx;
+        EXPECT_EQ(GetColumnStop(list->edit_screen, 1), c.width) << c.dx;
+        EXPECT_EQ(EventsOf(kOnChange).size(), 1u) << c.dx;
+    }
+    // A key ends a drag with the width as last moved; nothing is raised.
+    SetColumnHeaderField(list, 2, 'W', 50);
+    env.events.clear();
+    const pm::Point at = DividerPoint(2);
+    clock.Advance(5000);
+    pm::InjectMouseMove(OnDesktop(list, at.x, at.y));
+    pm::InjectButton(1, true, OnDesktop(list, at.x, at.y));
+    pm::InjectMouseMove(OnDesktop(list, at.x + 10, at.y));
+    pm::KeyEvent esc;
+    esc.virtualKey = pm::VK_ESC;
+    pm::InjectKey(esc);
+    pm::InjectButton(1, false, OnDesktop(list, at.x + 30, at.y));
+    DrainMessages();
+    EXPECT_EQ(GetColumnHeaderField(list, 2, 'W'), 60);
+    EXPECT_TRUE(EventsOf(kOnChange).empty());
+}
+
+TEST_F(ListHeaders, InDesignModeAPressOnTheHeaderIsNoHeaderAction) {
+    DefineColumns(list, {{"Name", 80}, {"Size", 50}}, kColumnToggle);
+    list->design_mode = 1;
+    Drag(list, {CaptionPoint(1)});
+    EXPECT_EQ(GetColumnHeaderState(list, 1), 0);
+    EXPECT_TRUE(EventsOf(kOnChange).empty());
+    list->design_mode = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListWindowProgram, TheDroppedListOfAComboBoxLeavesTheFocusInTheTextPartAndHidesOnRequest) {
+    NameEntry arrow;
+    arrow.kind = kNamePicture;
+    ASSERT_GT(AddNameEntryBytes(in->names, "_cbarrow.bmp", 12, arrow, nullptr, -1), 0);
+    form = NewObject(kTypeForm, nullptr, 40, 40, 300, 220);
+    ASSERT_EQ(CreateObjectWindow(*in, form, nullptr, kWindowTopLevel), 0);
+    WindowRecord* combo = NewObject(kTypeCombo, form, 20, 20, 200, 24);
+    ASSERT_EQ(CreateObjectWindow(*in, combo, form, kWindowChild), 0);
+    WindowRecord* list = GetWindowRecord(combo->combo_parts[1]);
+    WindowRecord* text = GetWindowRecord(combo->combo_parts[2]);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(pm::QueryClassName(pm::Hwnd(list->client_handle)), "nx_cblist");
+    SetCurrentWindow(list);
+    for (const char* line : {" red", " green", " blue"}) NXINSERTLINE(line, -1);
+    ShowComboList(list, true);
+    Show();
+    ASSERT_EQ(GetPropertyField(list->property_words, 11), 1u);
+    ASSERT_TRUE(pm::IsWindowVisible(pm::Hwnd(list->client_handle)));
+    pm::SetFocus(pm::Hwnd(text->client_handle));
+    DrainMessages();
+
+    const pm::Point row = OnDesktop(list, 20, list->edit_screen->top + list->edit_screen->line_height + 2);
+    pm::InjectMouseMove(row);
+    pm::InjectButton(1, true, row);
+    pm::InjectButton(1, false, row);
+    DrainMessages();
+    EXPECT_EQ(pm::QueryFocus(), pm::Hwnd(text->client_handle));
+
+    pm::SendMsg(pm::Hwnd(list->client_handle), WM_HIDE_DROP_DOWN, 0, 0);
+    EXPECT_EQ(GetPropertyField(list->property_words, 11), 0u);
+    EXPECT_FALSE(pm::IsWindowVisible(pm::Hwnd(list->client_handle)));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "pm/controls/controls_install.h"
 #include "pm/controls/list_window.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/input_translation.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
 #include "pm/frontend/utility_window.h"
@@ -374,6 +375,59 @@ TEST_F(ListWindowProgram, TheDroppedListOfAComboBoxLeavesTheFocusInTheTextPartAn
     pm::SendMsg(pm::Hwnd(list->client_handle), WM_HIDE_DROP_DOWN, 0, 0);
     EXPECT_EQ(GetPropertyField(list->property_words, 11), 0u);
     EXPECT_FALSE(pm::IsWindowVisible(pm::Hwnd(list->client_handle)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListWindowProgram, MouseActivationOfAListTakesTheFocusByTheHitCode) {
+    WindowRecord* list = MakeList({" one", " two"});
+    const pm::Hwnd hwnd = pm::Hwnd(list->client_handle);
+    struct Case {
+        bool design;
+        uint16_t hit;
+        pm::MResult answer;
+        bool posts_press;  // a press on the list's own scroll bar is handed to the list
+    };
+    const Case cases[] = {
+        {false, 1, 1, false}, {true, 1, 1, false},  {false, 7, 1, false},
+        {true, 7, 4, true},   {true, 6, 4, true},   {false, 0, 4, false},
+    };
+    for (const Case& c : cases) {
+        list->design_mode = c.design ? 1 : 0;
+        pm::SetFocus(pm::Hwnd(form->client_handle));
+        DrainMessages();
+        const pm::MResult answer =
+            pm::SendMsg(hwnd, WM_MOUSE_ACTIVATE, 0, pm::MakeParam(c.hit, pm::WM_BUTTON1DOWN));
+        EXPECT_EQ(answer, c.answer) << c.design << " " << c.hit;
+        EXPECT_EQ(pm::QueryFocus(), hwnd) << c.design << " " << c.hit;
+        pm::QueueMessage m;
+        EXPECT_EQ(pm::PeekMsg(&m, hwnd, pm::WM_BUTTON1DOWN, pm::WM_BUTTON1DOWN, true),
+                  c.posts_press)
+            << c.design << " " << c.hit;
+    }
+    list->design_mode = 0;
+}
+
+TEST_F(ListHeaders, ClicksBelowTheHeaderAndKeysBecomeTheListsInputEvents) {
+    DefineColumns(list, {{"Name", 80}, {"Size", 50}}, kColumnToggle);
+    const EditScreen& s = *list->edit_screen;
+    const auto last_event_in = [](int32_t first, int32_t last) {
+        const int32_t code = FrontEndInput().last.code;
+        return code >= first && code <= last;
+    };
+    FrontEndInput().last.code = 0;
+    Drag(list, {{30, s.top + s.line_height + 2}});
+    EXPECT_TRUE(last_event_in(65886, 65898)) << FrontEndInput().last.code;  // a mouse event
+    EXPECT_EQ(GetColumnHeaderState(list, 1), 0);  // no header action
+    EXPECT_TRUE(EventsOf(kOnChange).empty());
+    EXPECT_EQ(pm::QueryFocus(), pm::Hwnd(list->client_handle));
+    pm::KeyEvent down;
+    down.virtualKey = pm::VK_DOWN;
+    pm::InjectKey(down);
+    DrainMessages();
+    EXPECT_TRUE(last_event_in(65681, 65699)) << FrontEndInput().last.code;  // a special key
 }
 
 }  // namespace

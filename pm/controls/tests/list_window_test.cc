@@ -41,6 +41,7 @@
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
+#include "pm/objects/object_destruction.h"
 #include "pm/objects/object_model_install.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/object_windows.h"
@@ -428,6 +429,22 @@ TEST_F(ListHeaders, ClicksBelowTheHeaderAndKeysBecomeTheListsInputEvents) {
     pm::InjectKey(down);
     DrainMessages();
     EXPECT_TRUE(last_event_in(65681, 65699)) << FrontEndInput().last.code;  // a special key
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListHeaders, DestroyingTheListReleasesItWithItsHeaders) {
+    DefineColumns(list, {{"Name", 80}, {"Size", 50}}, kColumnToggle);
+    const int32_t id = list->id;
+    const pm::Hwnd hwnd = pm::Hwnd(list->client_handle);
+    SetCurrentWindow(list);
+    EXPECT_EQ(DestroyCurrentWindow(), 0);
+    DrainMessages();
+    EXPECT_FALSE(pm::IsWindow(hwnd));
+    EXPECT_FALSE(IsWindowIdValid(id));  // the sanitizer checks that nothing of it is left
+    list = nullptr;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/pm/pm_types.h"
+#include "pm/controls/column_headers.h"
 
 struct WindowRecord;
 
@@ -34,7 +35,6 @@ void DestroyListWindowObject(pm::Hwnd hwnd);
 // no headers.
 int32_t ListHeaderBand(const WindowRecord* list);
 // The header hit test at a point of the window (top-down).
-struct ColumnHit;
 ColumnHit ListHeaderHitTest(const WindowRecord* list, int32_t x, int32_t y);
 // The header handling of a button press at (x, y) (top-down window pixels); false when the
 // press is not in the header band (a normal list click).

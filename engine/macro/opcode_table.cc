@@ -2,6 +2,7 @@
 #include "engine/macro/buffer_file_builtins.h"
 #include "engine/macro/clipboard_builtins.h"
 #include "engine/macro/clock_builtins.h"
+#include "engine/macro/column_header_cells.h"
 #include "engine/macro/command_execution.h"
 #include "engine/macro/command_line.h"
 #include "engine/macro/command_line_text_builtins.h"
@@ -578,10 +579,10 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {510, "lead_byte", "b", CellOwner::kStorage, OpLeadByte},
     {511, "ignored_texts", "b", CellOwner::kEditing, OpIgnoredTexts},
     {512, "set_label_segment", "b", CellOwner::kControls, OpSetLabelSegment},
-    {513, "control_513", "*", CellOwner::kControls, OpIllegal},
-    {514, "control_514", "*", CellOwner::kControls, OpIllegal},
-    {515, "control_515", "*", CellOwner::kControls, OpIllegal},
-    {516, "control_516", "*", CellOwner::kControls, OpIllegal},
+    {513, "set_column_header", "b", CellOwner::kControls, OpSetColumnHeader},
+    {514, "set_column_caption", "b", CellOwner::kControls, OpSetColumnHeaderCaption},
+    {515, "query_column_header", "b", CellOwner::kControls, OpQueryColumnHeader},
+    {516, "column_caption", "b", CellOwner::kControls, OpColumnHeaderCaption},
     {517, "control_517", "*", CellOwner::kControls, OpIllegal},
     {518, "control_518", "*", CellOwner::kControls, OpIllegal},
     {519, "control_519", "*", CellOwner::kControls, OpIllegal},

@@ -3,6 +3,7 @@
 #include "platform/pm/button.h"
 #include "platform/pm/scroll_bar.h"
 #include "platform/pm/window.h"
+#include "pm/controls/combo_list_window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/form_window_proc.h"
 #include "pm/controls/help_viewer_window.h"
@@ -43,10 +44,6 @@ uint32_t BaseClassStyle(std::string_view base) {
 }
 
 }  // namespace
-
-pm::MResult ListWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
-    return ViewWindowProc(hwnd, msg, mp1, mp2);
-}
 
 pm::MResult ControlButtonProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     return CommonControlWindowProc(&ButtonNext, hwnd, msg, mp1, mp2);
@@ -90,8 +87,8 @@ int RegisterObjectWindowClasses() {
     own("nx_list", &ListWindowProc, kPrivateSpaceSizeRedraw);
     own("nx_sstab", &ViewWindowProc, kPrivateSpaceClipChildren);
     own("nx_tree", &ViewWindowProc, kPrivateSpaceSizeRedraw);
-    own("nx_cblist", &ListWindowProc, kPrivateSpaceSizeRedraw);
     own(kHelpViewerClass, &HelpViewerWindowProc, kHelpViewerClassStyle);
+    own("nx_cblist", &ComboListWindowProc, kPrivateSpaceSizeRedraw);
     if (const WindowClassEntry* help = FindWindowClass(kHelpViewerClass)) {
         g_help_viewer_proc = help->realProc;
         derived(kHelpViewerClass, "nx_hthelp_hook", &HelpHookProc, help->classStyle);

@@ -9,26 +9,28 @@
 //   nx_editform     the same (a form in design mode)                     0xA0000000
 //   nx_picture      view -> common -> default                            0x80000000
 //   nx_sstab        view -> common -> default                            0xA0000000
-//   nx_combo, nx_guage, nx_spin, nx_list, nx_tree, nx_cblist
+//   nx_combo, nx_guage, nx_spin, nx_tree
 //                   view -> common -> default                            0x80000004
+//   nx_list         list -> view -> common -> default                    0x80000004
+//   nx_cblist       combo list -> view -> common -> default              0x80000004
 //   nx_label        view -> common -> default                            4
 //   nx_hthelp_hook  common -> the help viewer's class (nx_hthelp) when   that class's, else
 //                   it is registered, else the default                   0x80000004
 //
-// The classes whose own level is not here yet (lists, combo boxes, pictures, labels, gauges,
-// spins, trees, tabs) go straight to the view level.
+// The classes whose own level is not here yet (combo boxes, pictures, labels, gauges, spins,
+// trees, tabs) go straight to the view level.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "platform/pm/pm_types.h"
+#include "pm/controls/list_window.h"
 
 // Registers every class; the number of classes the window system refused (0 on success).
 int RegisterObjectWindowClasses();
 
 // The procedures of the classes without an own level of their own here.
-pm::MResult ListWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 pm::MResult ControlButtonProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 pm::MResult ControlFrameProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 pm::MResult ControlScrollProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);

@@ -5,6 +5,7 @@
 #include "pm/controls/help_builtins.h"
 #include "pm/controls/html_text_caption.h"
 #include "pm/controls/label_segments.h"
+#include "pm/controls/list_window.h"
 #include "pm/controls/picture_entry_bitmaps.h"
 #include "pm/controls/update_picture_export.h"
 #include "pm/frontend/window_classes.h"
@@ -44,6 +45,7 @@ void InstallControls() {
     RegisterUpdatePictureApiSlot();
     InstallLabelSegments();
     InstallHelpViewerBuiltins();
+    InstallListWindows();
     // The form and control classes are registered with the front end's own at start.
     AddClassRegistration(&RegisterObjectWindowClasses);
     ConnectControlsToObjects();

@@ -1,8 +1,201 @@
 #include "pm/controls/view_window_proc.h"
 
+#include <algorithm>
+
+#include "engine/display/colour_pool.h"
+#include "engine/display/compare_paint.h"
+#include "engine/display/edit_screen.h"
+#include "engine/editing/default_options.h"
+#include "engine/editing/refresh_flags.h"
+#include "engine/editing/window_record.h"
+#include "platform/pm/input.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"
+#include "pm/controls/list_window_screen.h"
+#include "pm/frontend/editor_font_set.h"
+#include "pm/frontend/font_table.h"
+#include "pm/frontend/host_windows.h"
+#include "pm/frontend/program_termination.h"
 #include "pm/frontend/window_classes.h"
+#include "pm/frontend/window_tree.h"
+#include "pm/objects/control_fonts.h"
+#include "pm/objects/control_layout.h"
+#include "pm/objects/object_colours.h"
+#include "pm/objects/object_fonts.h"
+#include "pm/objects/object_types.h"
+#include "pm/objects/property_block.h"
+
+namespace {
+
+constexpr int32_t kPropViewStyle = 19;
+constexpr int32_t kPropForeground = 35;
+constexpr int32_t kPropBackground = 31;
+constexpr int32_t kPropListPicture = 57;
+constexpr int32_t kPropDesignSize = 53;
+constexpr int32_t kPropIndentStep = 54;
+constexpr int32_t kPropRowSpacing = 55;
+constexpr int32_t kEditorStyle = 3;
+constexpr int32_t kGuideColumnOption = 3;
+constexpr int32_t kRowFrameOption = 15;
+constexpr uint32_t kNoInitialRepaint = 0x1;
+
+// Answers of the mouse-activation request.
+constexpr pm::MResult kActivateClick = 1;
+constexpr pm::MResult kActivateAndPass = 4;
+
+// The one colour entry of the list windows; 0 until made (or when the pool had none).
+int32_t g_list_colour_slot = 0;
+
+int32_t Property(const WindowRecord* object, int32_t property) {
+    return int32_t(GetPropertyField(object->property_words, property));
+}
+
+bool IsEditorStyle(const WindowRecord* object) {
+    return Property(object, kPropViewStyle) == kEditorStyle;
+}
+
+// The objects whose clicks this level answers: list boxes (with combo lists), editor controls
+// and trees. The other classes keep the common procedure's activation (pictures, gauges and
+// spins never take the focus; a form brings back its own focus control).
+bool IsViewObject(const WindowRecord* object) {
+    return object->object_type == kTypeList || object->object_type == kTypeEditorControl ||
+           object->object_type == kTypeTree;
+}
+
+void TakeFocus(pm::Hwnd hwnd) {
+    if (pm::QueryFocus() != hwnd) pm::SetFocus(hwnd);
+}
+
+pm::MResult CreateView(pm::WindowProc next, pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
+    auto* object = const_cast<WindowRecord*>(static_cast<const WindowRecord*>(CreationData));
+    SetWindowObjectId(hwnd, nullptr);
+    if (object == nullptr) return CommonControlWindowProc(next, hwnd, pm::WM_CREATE, mp1, mp2);
+    object->frame_handle = uint32_t(FrameOfClient(hwnd));
+    object->client_handle = uint32_t(hwnd);
+    if (object->current_view != nullptr) {
+        if (!AttachListScreen(object, uint32_t(hwnd), ViewGeometryInputs(object))) {
+            return pm::MResult(-1);
+        }
+        EditScreen* screen = object->edit_screen;
+        if (IsEditorStyle(object)) {
+            FontKey key;
+            BuildObjectFontKey(object, &key);
+            if (SetupEditorWindowFonts(object, key) != nullptr) {
+                SetupEditScreenGeometry(screen, ViewGeometryInputs(object));
+            }
+            SetGuideLineColumn(screen, QueryDefaultOption(kGuideColumnOption));
+        }
+        object->text_rows = screen->visible_rows;
+        object->text_columns = screen->visible_columns;
+        MarkViewRefresh(object->current_view, 0x103f);
+    }
+    SetWindowObjectId(hwnd, object);
+    if (!(object->window_flags & kNoInitialRepaint)) InvalidateWindowObject(object);
+    return 0;
+}
+
+pm::MResult PaintView(pm::WindowProc next, pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
+    WindowRecord* object = WindowObjectFromHwnd(hwnd);
+    if (object == nullptr) return DefaultWindowProc(hwnd, pm::WM_PAINT, mp1, mp2);
+    object->repaint_pending = 0;
+    if (IsTerminating()) return DefaultWindowProc(hwnd, pm::WM_PAINT, mp1, mp2);
+    if (object->current_view == nullptr || object->edit_screen == nullptr) {
+        return CommonControlWindowProc(next, hwnd, pm::WM_PAINT, mp1, mp2);
+    }
+    if (!IsEditorStyle(object)) PrepareListColourSlot(object);
+    PaintEditorWindow(hwnd, false);
+    if (object->design_mode) return CommonControlWindowProc(next, hwnd, pm::WM_PAINT, mp1, mp2);
+    return 0;
+}
+
+// The pointer position in the window (bottom-up), for a click handed on.
+pm::MParam PointerParam(pm::Hwnd hwnd) {
+    pm::Point p = pm::QueryPointerPos();
+    pm::MapWindowPoints(pm::kDesktop, hwnd, &p, 1);
+    return pm::MakeParam(uint16_t(p.x), uint16_t(p.y));
+}
+
+pm::MResult MouseActivation(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* object,
+                            pm::MParam mp1, pm::MParam mp2) {
+    const auto pass = [&] { return CommonControlWindowProc(next, hwnd, WM_MOUSE_ACTIVATE, mp1, mp2); };
+    const uint16_t hit = pm::LowWord(mp2);
+    const bool plain_list = (object->object_type == kTypeList && !IsEditorStyle(object)) ||
+                            object->object_type == kTypeTree;
+    switch (hit) {
+    case 0:
+        if (pm::QueryFocus() == hwnd) return pass();
+        pm::SetFocus(hwnd);
+        return kActivateAndPass;
+    case kHitClient:
+        if (plain_list || object->design_mode) {
+            TakeFocus(hwnd);
+            return kActivateClick;
+        }
+        if (pm::QueryFocus() == hwnd) return pass();
+        pm::SetFocus(hwnd);
+        // The object's own answer (property 201) is not kept yet: the click is passed on.
+        return kActivateAndPass;
+    case kHitHorzScroll:
+    case kHitVertScroll:
+        TakeFocus(hwnd);
+        if (!object->design_mode) return kActivateClick;
+        pm::PostMsg(hwnd, pm::WM_BUTTON1DOWN, PointerParam(hwnd), 0);
+        return kActivateAndPass;
+    default:
+        return pass();
+    }
+}
+
+}  // namespace
+
+GeometryInputs ViewGeometryInputs(const WindowRecord* object) {
+    const bool editor_view = IsEditorStyle(object);
+    GeometryInputs in;
+    in.text_margin = object->left_margin_pixels;
+    in.font = std::max(0, GetObjectFontIndex(object));
+    in.row_font = std::max(0, GetEditorControlBoldFontIndex(object));
+    in.list_picture = Property(object, kPropListPicture);
+    in.design_size = Property(object, kPropDesignSize);
+    in.indent_step = Property(object, kPropIndentStep);
+    in.spacing = Property(object, kPropRowSpacing);
+    in.list_mode = editor_view ? 0 : 1;
+    in.frame_option = QueryDefaultOption(kRowFrameOption) != 0;
+    return in;
+}
+
+int32_t PrepareListColourSlot(const WindowRecord* object) {
+    if (g_list_colour_slot <= 0 || !IsValidColorIndex(g_list_colour_slot)) {
+        g_list_colour_slot = std::max(AllocColorIndex(), 0);
+    }
+    if (g_list_colour_slot > 0) {
+        SetColorEntry(g_list_colour_slot, int32_t(GetDialogColor(object, kPropForeground)),
+                      int32_t(GetDialogColor(object, kPropBackground)), 0);
+    }
+    return g_list_colour_slot;
+}
+
+pm::MResult ViewWindowProc(pm::WindowProc next, pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1,
+                           pm::MParam mp2) {
+    switch (msg) {
+    case pm::WM_CREATE:
+        return CreateView(next, hwnd, mp1, mp2);
+    case pm::WM_PAINT:
+        return PaintView(next, hwnd, mp1, mp2);
+    case WM_MOUSE_ACTIVATE:
+        if (WindowRecord* object = WindowObjectFromHwnd(hwnd); object != nullptr && IsViewObject(object)) {
+            return MouseActivation(next, hwnd, object, mp1, mp2);
+        }
+        break;
+    case WM_RELAYOUT_OBJECT:
+        LayoutEditorViewWindow(hwnd);
+        return 0;
+    default:
+        break;
+    }
+    return CommonControlWindowProc(next, hwnd, msg, mp1, mp2);
+}
 
 pm::MResult ViewWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
-    return CommonControlWindowProc(&DefaultWindowProc, hwnd, msg, mp1, mp2);
+    return ViewWindowProc(&DefaultWindowProc, hwnd, msg, mp1, mp2);
 }

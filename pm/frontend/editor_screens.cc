@@ -15,6 +15,8 @@
 
 namespace {
 
+ControlScreenTargets g_control_targets = nullptr;
+
 // A window's screen record and the target that paints its client. The target reads the
 // record, so both live and die together.
 struct EditorScreen {
@@ -95,4 +97,13 @@ void DetachAllEditorScreens() {
 PaintTarget* EditorPaintTarget(WindowRecord* window) {
     auto it = Screens().find(window);
     return it == Screens().end() ? nullptr : &it->second->target;
+}
+
+void SetControlScreenTargets(ControlScreenTargets targets) {
+    g_control_targets = targets;
+}
+
+PaintTarget* ViewPaintTarget(WindowRecord* window) {
+    if (PaintTarget* target = EditorPaintTarget(window)) return target;
+    return g_control_targets != nullptr ? g_control_targets(window) : nullptr;
 }

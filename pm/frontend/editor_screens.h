@@ -23,3 +23,10 @@ void DetachEditorScreen(WindowRecord* window);
 void DetachAllEditorScreens();
 // The paint target of the window's client; null when the window has no screen record.
 PaintTarget* EditorPaintTarget(WindowRecord* window);
+
+// The paint targets of the view windows whose screens the controls keep (list boxes, editor
+// controls, combo lists): installed by the controls. ViewPaintTarget answers the editor
+// window's target from the table above, else the controls'.
+using ControlScreenTargets = PaintTarget* (*)(WindowRecord* window);
+void SetControlScreenTargets(ControlScreenTargets targets);
+PaintTarget* ViewPaintTarget(WindowRecord* window);

@@ -53,7 +53,7 @@ void UpdateEditorCaption(WindowRecord* window) {
 PaintTarget* FrontEndRefreshHost::PaintTargetFor(WindowRecord* window) {
     const pm::Hwnd client = ClientOf(window);
     if (client == 0 || !pm::IsWindow(client)) return nullptr;
-    return EditorPaintTarget(window);
+    return ViewPaintTarget(window);
 }
 
 bool FrontEndRefreshHost::IsVisible(WindowRecord* window) {

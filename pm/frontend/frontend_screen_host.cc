@@ -11,6 +11,9 @@
 
 namespace {
 
+// Installed by the controls (list windows with column headers).
+ListHeaderHeightSource g_list_header_height = nullptr;
+
 // The local id under which ReadFont binds the font it measures; the current font is put back
 // afterwards.
 constexpr int32_t kMeasuredFontId = 200;
@@ -94,14 +97,21 @@ void FrontEndScreenHost::PictureSize(int32_t picture, int32_t* width, int32_t* h
     *height = image.height;
 }
 
-ClientArea FrontEndScreenHost::QueryClientArea(uint32_t window, bool) {
+ClientArea FrontEndScreenHost::QueryClientArea(uint32_t window, bool list_headers) {
     ClientArea area;
     pm::Rect r;
     if (window != 0 && pm::QueryWindowRect(pm::Hwnd(window), &r)) {
         area.width = r.right - r.left;
         area.height = r.top - r.bottom;
     }
+    if (list_headers && window != 0 && g_list_header_height != nullptr) {
+        area.header_height = g_list_header_height(window);
+    }
     return area;
+}
+
+void SetListHeaderHeightSource(ListHeaderHeightSource source) {
+    g_list_header_height = source;
 }
 
 bool FrontEndScreenHost::CreateCursor(uint32_t window, int32_t width, int32_t height,

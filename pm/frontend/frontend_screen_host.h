@@ -54,3 +54,8 @@ inline constexpr int32_t kEditorPlainFontId = 1;
 // (made on first use; negative when the table cannot make it).
 FontKey EditorFontKey();
 int32_t EditorFontIndex();
+
+// The height of the column headers of a list window (0 without headers), from the controls
+// that keep them; the client area of a list view reports it. Null: no list has headers.
+using ListHeaderHeightSource = int32_t (*)(uint32_t window);
+void SetListHeaderHeightSource(ListHeaderHeightSource source);

@@ -529,13 +529,17 @@ void DiscardObjectTree(WindowRecord* root) {
             child = child->sibling_next;
         } while (child != first);
     }
+    const int32_t root_id = root->id;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         WindowRecord* w = *it;
+        const int32_t id = w->id;
         ReleaseObjectBuffer(w);
         if (w->frame_handle != 0 && pm::IsWindow(w->frame_handle)) {
             pm::DestroyWindow(w->frame_handle);
         }
+        // A window procedure may have released its object with its window (list windows do).
+        if (!IsWindowIdValid(id) || WindowRecordByHandle(id) != w) continue;
         w->frame_handle = w->client_handle = 0;
     }
-    DestroyWindowObject(root);
+    if (IsWindowIdValid(root_id) && WindowRecordByHandle(root_id) == root) DestroyWindowObject(root);
 }

@@ -13,6 +13,21 @@
 
 namespace pm {
 
+// Check boxes and radio buttons (the low four bits of a button's style). The automatic kinds
+// change their own state when clicked; the others leave it to their owner.
+inline constexpr uint32_t BS_CHECKBOX = 0x0001;
+inline constexpr uint32_t BS_AUTOCHECKBOX = 0x0002;
+inline constexpr uint32_t BS_RADIOBUTTON = 0x0003;
+inline constexpr uint32_t BS_AUTORADIOBUTTON = 0x0004;
+inline constexpr uint32_t BS_3STATE = 0x0005;
+inline constexpr uint32_t BS_AUTO3STATE = 0x0006;
+inline constexpr uint32_t BS_PRIMARYSTYLES = 0x000F;
+inline constexpr uint32_t BM_QUERYCHECK = 0x0124;  // (0; 0) the check state
+inline constexpr uint32_t BM_SETCHECK = 0x0125;    // (0, 1 or 2 for the third state; 0) old state
+// Notification codes of WM_CONTROL from a check box or radio button (mp2: the button).
+inline constexpr uint16_t BN_CLICKED = 1;
+inline constexpr uint16_t BN_DBLCLICKED = 2;
+
 inline constexpr uint32_t SS_TEXT = 0x0001;
 inline constexpr uint32_t SS_GROUPBOX = 0x0002;
 inline constexpr uint32_t SS_KINDS = 0x000F;  // the kind bits of a static's style

@@ -13,6 +13,7 @@
 // set while a double click is being pressed.
 #pragma once
 
+#include "platform/pm/button.h"
 #include "platform/pm/pm_types.h"
 
 namespace pm {

@@ -85,8 +85,6 @@ inline constexpr uint32_t SBM_QUERYRANGE = 0x01A3;    // (0; 0) first | last << 
 inline constexpr uint32_t SBM_SETTHUMBSIZE = 0x01A6;  // (visible | total << 16; 0)
 // Buttons.
 inline constexpr uint32_t BM_CLICK = 0x0120;
-inline constexpr uint32_t BM_QUERYCHECK = 0x0124;  // (0; 0) the check state
-inline constexpr uint32_t BM_SETCHECK = 0x0125;    // (0, 1 or 2 for the third state; 0) old state
 inline constexpr uint32_t WM_USER = 0x1000;
 
 // Message range helpers.
@@ -235,18 +233,6 @@ inline constexpr uint16_t SB_ENDSCROLL = 7;
 // Push buttons.
 inline constexpr uint32_t BS_PUSHBUTTON = 0x0000;
 inline constexpr uint32_t BS_DEFAULT = 0x0400;
-// Check boxes and radio buttons (the low four bits of a button's style). The automatic kinds
-// change their own state when clicked; the others leave it to their owner.
-inline constexpr uint32_t BS_CHECKBOX = 0x0001;
-inline constexpr uint32_t BS_AUTOCHECKBOX = 0x0002;
-inline constexpr uint32_t BS_RADIOBUTTON = 0x0003;
-inline constexpr uint32_t BS_AUTORADIOBUTTON = 0x0004;
-inline constexpr uint32_t BS_3STATE = 0x0005;
-inline constexpr uint32_t BS_AUTO3STATE = 0x0006;
-inline constexpr uint32_t BS_PRIMARYSTYLES = 0x000F;
-// Notification codes of WM_CONTROL from a check box or radio button (mp2: the button).
-inline constexpr uint16_t BN_CLICKED = 1;
-inline constexpr uint16_t BN_DBLCLICKED = 2;
 
 // Message boxes: buttons (low 4 bits), icons, default button, modality; answers MBID_*.
 inline constexpr uint32_t MB_OK = 0x0000;

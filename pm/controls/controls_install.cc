@@ -3,6 +3,7 @@
 #include "pm/controls/button_window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/control_window_classes.h"
+#include "pm/controls/control_window_setup.h"
 #include "pm/controls/design_mode.h"
 #include "pm/controls/drawing_helpers.h"
 #include "pm/controls/html_text_caption.h"
@@ -16,6 +17,7 @@
 #include "pm/objects/auto_size.h"
 #include "pm/objects/form_focus.h"
 #include "pm/objects/object_tree.h"
+#include "pm/objects/object_windows.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/windowless_objects.h"
 
@@ -81,6 +83,9 @@ void ConnectControlWindows() {
     images.draw_bitmap_button = &DrawImageBitmapButton;
     images.draw_disabled_pattern = &GreyImage;
     SetWindowlessDrawHooks(images);
+    ObjectWindowHooks creation = SetObjectWindowHooks({});
+    creation.window_created = &SetUpControlWindow;
+    SetObjectWindowHooks(creation);
     ObjectDrawHooks drawing = SetObjectDrawHooks({});
     drawing.invalidate_selection_frame = &InvalidateSelectionOfObject;
     SetObjectDrawHooks(drawing);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/block_heap.h"
 #include "platform/pm/button.h"
 #include "platform/pm/frame.h"
 #include "platform/pm/input.h"
@@ -20,10 +21,14 @@
 #include "pm/controls/gauge_window.h"
 #include "pm/controls/picture_window.h"
 #include "pm/controls/spin_window.h"
+#include "pm/controls/picture_record.h"
+#include "pm/controls/tests/bitmap_files.h"
 #include "pm/controls/tests/control_windows_fixture.h"
+#include "pm/frontend/font_table.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/frontend/window_state.h"
 #include "pm/objects/object_window_ops.h"
+#include "pm/objects/string_properties.h"
 
 namespace {
 
@@ -277,6 +282,147 @@ TEST_F(ControlWindowProcs, ASmallFormWithEachKindOfControl) {
     const uint32_t* row = bar40.Row(bar40.Height() / 2);
     EXPECT_EQ(row[4] & 0xFFFFFF, 0x000080u);
     EXPECT_EQ(row[bar40.Width() - 5] & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(ControlWindowProcs, ScrollBarsScrollInRunModeOnly) {
+    WindowRecord* bar = Control(kTypeHScroll, "nx_scroll", 20, 20, 150, 16, pm::SBS_HORZ);
+    SetPropertyField(bar->property_words, kPropValue, 50);
+    SetPropertyField(bar->property_words, kPropMinimum, 0);
+    SetPropertyField(bar->property_words, kPropMaximum, 100);
+    SetPropertyField(bar->property_words, 79, 10);  // large change
+    SetPropertyField(bar->property_words, 80, 1);   // small change
+    pm::SendMsg(bar->client_handle, pm::SBM_SETSCROLLBAR, 50, pm::MakeParam(0, 100));
+    Drain();
+    pm::Point left_arrow = CentreOf(bar->client_handle);
+    left_arrow.x -= 150 / 2 - 4;
+    pm::Point right_arrow = CentreOf(bar->client_handle);
+    right_arrow.x += 150 / 2 - 4;
+    const auto press = [&](pm::Point at) {
+        pm::InjectButton(1, true, at);
+        Drain();
+        pm::InjectButton(1, false, at);
+        Drain();
+    };
+    struct Case {
+        pm::Point at;
+        bool design;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {left_arrow, false, 49}, {right_arrow, false, 50}, {right_arrow, false, 51},
+        {right_arrow, true, 51},  // design mode: the bar is only an object to select
+        {left_arrow, true, 51},
+    };
+    for (const Case& c : cases) {
+        bar->design_mode = c.design ? 1 : 0;
+        env.events.clear();
+        press(c.at);
+        EXPECT_EQ(Value(bar), c.value);
+        EXPECT_EQ(int32_t(pm::SendMsg(bar->client_handle, pm::SBM_QUERYPOS, 0, 0)), c.value);
+        EXPECT_EQ(EventsOf(65940).size(), c.design ? 0u : 1u) << "ON-CHANGE";
+    }
+}
+
+TEST_F(ControlWindowProcs, AClickOnASpinReachesItsObjectAsAMouseEvent) {
+    LoadTables({"c_spin_down"}, "events \"spin-t\" " + Slot(65886) + " c_spin_down\n");
+    WindowRecord* spin = Control(kTypeSpin, "nx_spin", 20, 20, 18, 30);
+    SetPropertyField(spin->property_words, 27, uint32_t(Table("spin-t")));
+    Drain();
+    RunCommands().clear();
+    pm::Point upper = CentreOf(spin->client_handle);
+    upper.y += 7;
+    pm::InjectButton(1, true, upper);
+    Drain();
+    pm::InjectButton(1, false, upper);
+    Drain();
+    ASSERT_EQ(RunCommands().size(), 1u);
+    EXPECT_EQ(RunCommands()[0], std::make_pair(spin->id, Command("c_spin_down")));
+}
+
+// Labels with each border, centred and greyed captions, and pictures: a strip of two cells
+// (red, blue) showing the cell its value names, a picture button up and down.
+TEST_F(ControlWindowProcs, LabelsAndPicturesLookAsTheyShould) {
+    ASSERT_EQ(InitBlockHeap(20, 2), 0);  // the captions' storage
+    ResetFontTable();
+    const auto label = [&](int32_t y, int32_t border, int32_t alignment, bool enabled,
+                           const char* caption) {
+        WindowRecord* w = NewObject(kTypeLabel, form);
+        SetPropertyField(w->property_words, 16, uint32_t(border));
+        SetPropertyField(w->property_words, 22, uint32_t(alignment));
+        SetPropertyField(w->property_words, 2, enabled ? 1 : 0);
+        SetPropertyField(w->property_words, 5, 10);
+        EXPECT_EQ(SetPropertyStringZ(w, 30, "System Proportional"), 0);
+        EXPECT_EQ(SetPropertyStringZ(w, 29, caption), 0);
+        MakeWindow(w, "nx_label", 10, y, 180, 26);
+        return w;
+    };
+    label(10, 0, 0, true, "Plain &label");
+    label(42, 1, 2, true, "Line border, centred");
+    label(74, 4, 6, true, "Raised, \x01<B>bold\x01</B>, middle");
+    label(106, 4, 0, false, "Disabled label");
+
+    BitmapDescription d;
+    d.width = 16;
+    d.height = 8;
+    d.table = {0xFF0000, 0x0000FF};
+    d.colours_used = 2;
+    for (int32_t row = 0; row < 8; ++row) {
+        for (int32_t x = 0; x < 16; ++x) d.bits.push_back(x < 8 ? 0 : 1);
+    }
+    const std::vector<uint8_t> file = MakeBitmapFile(d);
+    PictureRecord* picture = nullptr;
+    ASSERT_EQ(CreatePictureFromBitmap(file.data(), int64_t(file.size()), kPictureFromFileImage,
+                                      &picture), 0);
+    WindowRecord* strip = Control(kTypePicture, "nx_picture", 210, 10, 8, 8);
+    SetPropertyField(strip->property_words, kPropValue, 9);
+    WindowRecord* up = Control(kTypePicture, "nx_picture", 210, 40, 40, 30);
+    WindowRecord* down = Control(kTypePicture, "nx_picture", 260, 40, 40, 30);
+    SetPropertyField(down->property_words, kPropValue, 1);
+    Drain();
+    const auto draw = [&](WindowRecord* w, int32_t style, int32_t cells) {
+        PaintContext c;
+        ASSERT_NE(GetWindowPS(&c, w->client_handle), 0u);
+        PictureLook look;
+        look.picture = picture;
+        look.style = style;
+        look.cells = cells;
+        pm::Rect r;
+        pm::QueryWindowRect(w->client_handle, &r);
+        DrawPictureWindow(&c, w, w->client_handle, {0, 0, r.Width(), r.Height()}, look);
+        ReleasePS(&c);
+    };
+    draw(strip, 0, 2);
+    draw(up, 1, 1);
+    draw(down, 1, 1);
+    const pm::Surface shot = pm::CaptureWindow(form_hwnd);
+    pm::WritePng(::testing::TempDir() + "labels_and_pictures.png", shot);
+    const pm::Surface cell = pm::CaptureWindow(strip->client_handle);
+    EXPECT_EQ(cell.Row(4)[4] & 0xFFFFFF, 0x0000FFu) << "value 9 of two cells shows the last";
+    FreePicture(picture);
+}
+
+TEST_F(ControlWindowProcs, DockedFormsDropTheEdgesTheyShare) {
+    WindowRecord* docked = NewObject(kTypeForm, form);
+    const auto place = [](WindowRecord* w, int32_t x, int32_t y, int32_t cx, int32_t cy) {
+        SetPropertyField(w->property_words, 40, uint32_t(x));
+        SetPropertyField(w->property_words, 41, uint32_t(y));
+        SetPropertyField(w->property_words, 39, uint32_t(cx));
+        SetPropertyField(w->property_words, 36, uint32_t(cy));
+    };
+    place(docked, 0, 0, 1500, 300);
+    constexpr uint32_t kAll = kDockEdgeLeft | kDockEdgeTop | kDockEdgeRight | kDockEdgeBottom;
+    EXPECT_EQ(DockedFormEdges(docked, 1), kAll & ~kDockEdgeLeft);
+    EXPECT_EQ(DockedFormEdges(docked, 2), kAll & ~kDockEdgeTop);
+    EXPECT_EQ(DockedFormEdges(docked, 0), kAll);
+    place(docked, 600, 0, 1500, 300);
+    WindowRecord* splitter = NewObject(kTypeImage, form);
+    SetPropertyField(splitter->property_words, kPropStyle, 7);
+    place(splitter, 2100, 0, 60, 300);  // just right of the form
+    EXPECT_EQ(DockedFormEdges(docked, 3), kAll & ~kDockEdgeRight);
+    place(splitter, 540, 0, 60, 300);  // just left of it
+    EXPECT_EQ(DockedFormEdges(docked, 3), kAll & ~kDockEdgeLeft);
+    EXPECT_EQ(DockedFormEdges(docked, 2), kAll & ~kDockEdgeTop)
+        << "a vertical splitter does not matter on side 2: only the top edge at y 0 goes";
 }
 
 }  // namespace

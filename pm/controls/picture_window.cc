@@ -145,6 +145,10 @@ PictureLook LookOf(WindowRecord* object) {
 
 void PaintPicture(pm::Hwnd hwnd, WindowRecord* object) {
     ControlProcState& s = ControlProcGlobals();
+    // Child windows under the update area (an embedded form's controls) paint again after it.
+    pm::Rect invalid;
+    pm::QueryUpdateRect(hwnd, &invalid);
+    pm::InvalidateRect(hwnd, &invalid, true);
     PaintContext c;
     pm::Rect bottom_up;
     if (BeginPaintPS(&c, hwnd, &bottom_up) == 0) {

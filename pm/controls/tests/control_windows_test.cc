@@ -17,17 +17,21 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/png_io.h"
 #include "pm/controls/button_window.h"
+#include "pm/controls/control_window_setup.h"
 #include "pm/controls/frame_decorations.h"
 #include "pm/controls/gauge_window.h"
 #include "pm/controls/picture_window.h"
 #include "pm/controls/spin_window.h"
 #include "pm/controls/picture_record.h"
 #include "pm/controls/tests/bitmap_files.h"
+#include "pm/controls/windowless_children.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/font_table.h"
+#include "pm/frontend/input_field.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/frontend/window_state.h"
 #include "pm/objects/object_window_ops.h"
+#include "pm/objects/object_coordinates.h"
 #include "pm/objects/string_properties.h"
 
 namespace {
@@ -423,6 +427,66 @@ TEST_F(ControlWindowProcs, DockedFormsDropTheEdgesTheyShare) {
     EXPECT_EQ(DockedFormEdges(docked, 3), kAll & ~kDockEdgeLeft);
     EXPECT_EQ(DockedFormEdges(docked, 2), kAll & ~kDockEdgeTop)
         << "a vertical splitter does not matter on side 2: only the top edge at y 0 goes";
+}
+
+// A combo box whose text part is a real input field behind the shared procedure: when the text
+// part loses the focus the dropped list closes, unless the list is always shown (style 1).
+TEST_F(ControlWindowProcs, LeavingTheTextPartClosesTheDroppedList) {
+    ASSERT_EQ(RegisterInputFieldClass(), 0);
+    for (const int32_t style : {0, 1}) {
+        WindowRecord* combo = Control(kTypeCombo, "nx_combo", 10, 10, 150, 24);
+        SetPropertyField(combo->property_words, kPropStyle, uint32_t(style));
+        WindowRecord* text = NewObject(kTypeTextBox, combo);
+        MakeWindow(text, kInputFieldClass, 2, 2, 120, 20);
+        SetUpControlWindow(text);
+        ASSERT_EQ(RealProcOf(text->client_handle), &SubclassedObjectProc);
+        WindowRecord* list = NewObject(kTypeLabel, form);  // any window serves as the list
+        MakeWindow(list, "nx_label", 10, 40, 150, 60);
+        SetPropertyField(list->property_words, 11, 1);
+        combo->combo_parts[1] = list->id;
+        combo->combo_parts[2] = text->id;
+        text->combo_parts[0] = list->combo_parts[0] = combo->id;
+        pm::SetFocus(text->client_handle);
+        Drain();
+        pm::SetFocus(form_hwnd);
+        Drain();
+        EXPECT_EQ(GetPropertyField(list->property_words, 11), style == 1 ? 1u : 0u) << style;
+        EXPECT_EQ(pm::IsWindowVisible(list->client_handle), style == 1) << style;
+    }
+}
+
+// A run-mode frame answers a hit test where one of its images lies (so the click reaches the
+// image), and leaves the rest of its area to the common procedure.
+TEST_F(ControlWindowProcs, AFrameIsHitWhereAnImageLies) {
+    ControlProcHooks().find_child_at_point = &FindWindowlessChildAt;
+    WindowRecord* frame = Control(kTypeFrame, "nx_frame", 20, 20, 200, 100, kGroupBoxStyle, "F");
+    WindowRecord* image = NewObject(kTypeImage, frame);
+    const auto twips_x = TwipsPerPixelX(), twips_y = TwipsPerPixelY();
+    SetPropertyField(image->property_words, 40, uint32_t(10 * twips_x));
+    SetPropertyField(image->property_words, 41, uint32_t(10 * twips_y));
+    SetPropertyField(image->property_words, 39, uint32_t(40 * twips_x));
+    SetPropertyField(image->property_words, 36, uint32_t(20 * twips_y));
+    SetPropertyField(image->property_words, 11, 1);
+    Drain();
+    pm::Rect screen;
+    pm::QueryWindowRect(pm::kDesktop, &screen);
+    // A point of the frame's client (top-down) as the hit test gets it: top-down on the screen.
+    const auto hit = [&](int32_t x, int32_t y) {
+        pm::Point p{x, 100 - 1 - y};
+        pm::MapWindowPoints(frame->client_handle, pm::kDesktop, &p, 1);
+        return pm::SendMsg(frame->client_handle, WM_HIT_TEST, 0,
+                           pm::MakeParam(uint16_t(p.x), uint16_t(screen.Height() - 1 - p.y)));
+    };
+    EXPECT_EQ(hit(20, 15), pm::MResult(kHitClient));
+    EXPECT_EQ(hit(120, 70), 0u) << "elsewhere the frame's own answer stands";
+    EXPECT_EQ(FindWindowlessChildAt(frame, 0, 0), nullptr);
+    image->design_visit = 1;
+    SetPropertyField(image->property_words, 11, 0);  // hidden: no longer there to hit
+    pm::Point p{20, 100 - 1 - 15};
+    pm::MapWindowPoints(frame->client_handle, pm::kDesktop, &p, 1);
+    EXPECT_EQ(FindWindowlessChildAt(frame, p.x, screen.Height() - 1 - p.y), nullptr);
+    SetPropertyField(image->property_words, 11, 1);
+    EXPECT_EQ(FindWindowlessChildAt(frame, p.x, screen.Height() - 1 - p.y), image);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "platform/pm/button.h"
 
+#include <string>
+#include <utility>
+
+#include "platform/pm/check_button.h"
 #include "platform/pm/control_paint.h"
 #include "platform/pm/font.h"
 #include "platform/pm/input.h"
@@ -12,6 +16,7 @@ namespace pm {
 namespace {
 
 constexpr uint32_t kPressedWord = 0;  // 1 while pressed and the pointer is over the button
+constexpr int32_t kGroupTextIndent = 8;  // the group box's text from its left edge
 
 void Click(Hwnd button, bool byPointer) {
     Hwnd owner = QueryWindow(button, Relation::kOwner);
@@ -45,9 +50,42 @@ void PaintButton(Hwnd button) {
     EndPaint(hps);
 }
 
+// A group box: an etched frame whose top edge runs through the middle of the text's line and
+// is cut where the text stands. The inside is the parent's to paint.
+void PaintGroupBox(Hwnd box) {
+    Hps hps = BeginPaint(box, 0, nullptr);
+    SetRgbMode(hps, true);
+    Rect r;
+    QueryWindowRect(box, &r);
+    const std::string text = GetWindowText(box);
+    const int32_t line = LineHeightOf(hps);
+    const int32_t y = r.top - line / 2 - 1;  // the frame's top edge
+    const int32_t text_left = r.left + kGroupTextIndent;
+    const int32_t text_right = text.empty() ? text_left : text_left + TextWidthOf(hps, text) + 2;
+    // Dark edges, then light ones one pixel right and down of them.
+    for (const auto& [offset, colour] : {std::pair{0, SYSCLR_BUTTONDARK},
+                                         std::pair{1, SYSCLR_BUTTONLIGHT}}) {
+        const int32_t left = r.left + offset, right = r.right - 1 + offset;
+        const int32_t top = y - offset, bottom = r.bottom + 1 - offset;
+        FillSys(hps, {left, top, text_left - 2, top + 1}, colour);
+        FillSys(hps, {text_right, top, right, top + 1}, colour);
+        FillSys(hps, {left, bottom, right, bottom + 1}, colour);
+        FillSys(hps, {left, bottom, left + 1, top + 1}, colour);
+        FillSys(hps, {right - 1, bottom, right, top + 1}, colour);
+    }
+    if (!text.empty()) {
+        Rect t{text_left, r.top - line, text_right, r.top};
+        DrawText(hps, text, &t,
+                 IsWindowEnabled(box) ? SYSCLR_WINDOWSTATICTEXT : SYSCLR_MENUDISABLEDTEXT, 0,
+                 DT_LEFT | DT_TOP | DT_MNEMONIC);
+    }
+    EndPaint(hps);
+}
+
 }  // namespace
 
 MResult ButtonProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    if (IsCheckButtonStyle(GetWindowStyle(hwnd))) return CheckButtonProc(hwnd, msg, mp1, mp2);
     switch (msg) {
         case WM_PAINT:
             PaintButton(hwnd);
@@ -94,7 +132,11 @@ MResult ButtonProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
 }
 
 MResult StaticProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
-    if (msg == WM_PAINT && (GetWindowStyle(hwnd) & SS_TEXT)) {
+    if (msg == WM_PAINT && (GetWindowStyle(hwnd) & SS_KINDS) == SS_GROUPBOX) {
+        PaintGroupBox(hwnd);
+        return 0;
+    }
+    if (msg == WM_PAINT && (GetWindowStyle(hwnd) & SS_KINDS) == SS_TEXT) {
         Hps hps = BeginPaint(hwnd, 0, nullptr);
         SetRgbMode(hps, true);
         Rect r;

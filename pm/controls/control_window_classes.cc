@@ -1,12 +1,18 @@
 #include "pm/controls/control_window_classes.h"
 
-#include "platform/pm/button.h"
-#include "platform/pm/scroll_bar.h"
 #include "platform/pm/window.h"
+#include "pm/controls/button_window.h"
 #include "pm/controls/combo_list_window.h"
+#include "pm/controls/combo_window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/form_window_proc.h"
+#include "pm/controls/frame_window.h"
+#include "pm/controls/gauge_window.h"
 #include "pm/controls/help_viewer_window.h"
+#include "pm/controls/label_window.h"
+#include "pm/controls/picture_window.h"
+#include "pm/controls/scroll_window.h"
+#include "pm/controls/spin_window.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/window_classes.h"
 
@@ -17,18 +23,6 @@ constexpr uint32_t kPrivateSpaceClipChildren = 0xA0000000;
 constexpr uint32_t kPrivateSpaceSizeRedraw = 0x80000004;
 constexpr uint32_t kSizeRedraw = pm::CS_SIZEREDRAW;
 constexpr std::string_view kHelpViewerClass = "nx_hthelp";
-
-// The window system's own classes as the last level: the private messages of the window layer
-// are answered there (BaseDefWindowProc), everything else goes to the class.
-pm::MResult ButtonNext(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
-    return BaseDefWindowProc(&pm::ButtonProc, h, msg, mp1, mp2);
-}
-pm::MResult StaticNext(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
-    return BaseDefWindowProc(&pm::StaticProc, h, msg, mp1, mp2);
-}
-pm::MResult ScrollBarNext(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
-    return BaseDefWindowProc(&pm::ScrollBarProc, h, msg, mp1, mp2);
-}
 
 // The help viewer's procedure under nx_hthelp_hook (null until that class is registered).
 pm::WindowProc g_help_viewer_proc = nullptr;
@@ -45,18 +39,6 @@ uint32_t BaseClassStyle(std::string_view base) {
 
 }  // namespace
 
-pm::MResult ControlButtonProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
-    return CommonControlWindowProc(&ButtonNext, hwnd, msg, mp1, mp2);
-}
-
-pm::MResult ControlFrameProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
-    return CommonControlWindowProc(&StaticNext, hwnd, msg, mp1, mp2);
-}
-
-pm::MResult ControlScrollProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
-    return CommonControlWindowProc(&ScrollBarNext, hwnd, msg, mp1, mp2);
-}
-
 pm::MResult HelpHookProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     return CommonControlWindowProc(&HelpNext, hwnd, msg, mp1, mp2);
 }
@@ -72,18 +54,18 @@ int RegisterObjectWindowClasses() {
                              uint32_t style) {
         refused += RegisterDerivedWindowClass(base, name, proc, word_bytes, style) ? 0 : 1;
     };
-    derived(pm::kStaticClass, "nx_frame", &ControlFrameProc,
+    derived(pm::kStaticClass, "nx_frame", &FrameWindowProc,
             BaseClassStyle(pm::kStaticClass) & ~kSizeRedraw);
-    derived(pm::kButtonClass, "nx_control", &ControlButtonProc, BaseClassStyle(pm::kButtonClass));
-    derived(pm::kScrollBarClass, "nx_scroll", &ControlScrollProc,
+    derived(pm::kButtonClass, "nx_control", &ButtonWindowProc, BaseClassStyle(pm::kButtonClass));
+    derived(pm::kScrollBarClass, "nx_scroll", &ScrollWindowProc,
             BaseClassStyle(pm::kScrollBarClass));
     own("nx_form", &FormWindowProc, kPrivateSpace);
     own("nx_editform", &FormWindowProc, kPrivateSpaceClipChildren);
-    own("nx_combo", &ViewWindowProc, kPrivateSpaceSizeRedraw);
-    own("nx_picture", &ViewWindowProc, kPrivateSpace);
-    own("nx_label", &ViewWindowProc, kSizeRedraw);
-    own("nx_guage", &ViewWindowProc, kPrivateSpaceSizeRedraw);
-    own("nx_spin", &ViewWindowProc, kPrivateSpaceSizeRedraw);
+    own("nx_combo", &ComboWindowProc, kPrivateSpaceSizeRedraw);
+    own("nx_picture", &PictureWindowProc, kPrivateSpace);
+    own("nx_label", &LabelWindowProc, kSizeRedraw);
+    own("nx_guage", &GaugeWindowProc, kPrivateSpaceSizeRedraw);
+    own("nx_spin", &SpinWindowProc, kPrivateSpaceSizeRedraw);
     own("nx_list", &ListWindowProc, kPrivateSpaceSizeRedraw);
     own("nx_sstab", &ViewWindowProc, kPrivateSpaceClipChildren);
     own("nx_tree", &ViewWindowProc, kPrivateSpaceSizeRedraw);

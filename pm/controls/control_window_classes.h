@@ -2,23 +2,23 @@
 // tests that start the window system again):
 //
 //   class           procedure chain                                      class style
-//   nx_frame        common -> the system's static class                  static's, no SIZEREDRAW
-//   nx_control      common -> the system's button class                  button's
-//   nx_scroll       common -> the system's scroll-bar class              scroll bar's
+//   nx_frame        frame -> native -> common -> the system's static     static's, no SIZEREDRAW
+//   nx_control      button -> native -> common -> the system's button    button's
+//   nx_scroll       scroll -> common -> the system's scroll bar          scroll bar's
 //   nx_form         form -> view -> common -> default                    0x80000000
 //   nx_editform     the same (a form in design mode)                     0xA0000000
-//   nx_picture      view -> common -> default                            0x80000000
+//   nx_picture      picture -> view -> common -> default                 0x80000000
 //   nx_sstab        view -> common -> default                            0xA0000000
-//   nx_combo, nx_guage, nx_spin, nx_tree
-//                   view -> common -> default                            0x80000004
+//   nx_combo, nx_guage, nx_spin
+//                   own class -> view -> common -> default               0x80000004
+//   nx_tree         view -> common -> default                            0x80000004
 //   nx_list         list -> view -> common -> default                    0x80000004
 //   nx_cblist       combo list -> view -> common -> default              0x80000004
-//   nx_label        view -> common -> default                            4
+//   nx_label        label -> view -> common -> default                   4
 //   nx_hthelp_hook  common -> the help viewer's class (nx_hthelp) when   that class's, else
 //                   it is registered, else the default                   0x80000004
 //
-// The classes whose own level is not here yet (combo boxes, pictures, labels, gauges, spins,
-// trees, tabs) go straight to the view level.
+// The classes whose own level is not here yet (trees, tabs) go straight to the view level.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +31,6 @@
 int RegisterObjectWindowClasses();
 
 // The procedures of the classes without an own level of their own here.
-pm::MResult ControlButtonProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
-pm::MResult ControlFrameProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
-pm::MResult ControlScrollProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 pm::MResult HelpHookProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 
 // The object classes in registration order.

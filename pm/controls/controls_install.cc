@@ -1,16 +1,27 @@
 #include "pm/controls/controls_install.h"
 
+#include "pm/controls/button_window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/control_window_classes.h"
+#include "pm/controls/control_window_setup.h"
+#include "pm/controls/design_mode.h"
+#include "pm/controls/drawing_helpers.h"
 #include "pm/controls/help_builtins.h"
 #include "pm/controls/html_text_caption.h"
 #include "pm/controls/label_segments.h"
 #include "pm/controls/list_window.h"
 #include "pm/controls/picture_entry_bitmaps.h"
+#include "pm/controls/picture_record.h"
 #include "pm/controls/update_picture_export.h"
+#include "pm/controls/windowless_children.h"
+#include "pm/frontend/colors.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/objects/auto_size.h"
 #include "pm/objects/form_focus.h"
+#include "pm/objects/object_tree.h"
+#include "pm/objects/object_windows.h"
+#include "pm/objects/object_window_ops.h"
+#include "pm/objects/windowless_objects.h"
 
 namespace {
 
@@ -23,6 +34,63 @@ bool MeasureLabelCaption(const LabelTextRequest& request, int32_t* width, int32_
 int32_t AutoSizeHeight(WindowRecord* object) {
     int32_t line_height = 0;
     return CommandLineAutoHeight(object, &line_height);
+}
+
+// A raised bar of the given width: light left and top edges, dark right and bottom ones.
+void DrawRaisedLine(pm::Hps hps, int32_t x, int32_t top, int32_t bottom, int32_t width) {
+    PaintContext c;
+    SetUpPS(&c, hps, pm::WindowOfPS(hps), false);
+    DrawEdges(&c, x, top, width, bottom - top, GetSysColorRef(pm::SYSCLR_BUTTONLIGHT),
+              GetSysColorRef(pm::SYSCLR_BUTTONDARK), kEdgeAll);
+}
+
+void InvalidateSelectionOfObject(WindowRecord* object) {
+    InvalidateSelectionFrame(object, FindObjectForm(object));
+}
+
+bool LoadImagePicture(int32_t picture, pm::Hbitmap* bitmap, int32_t* width, int32_t* height) {
+    Interpreter* in = PictureInterpreter();
+    const PictureRecord* loaded = in != nullptr ? LoadPictureBitmap(*in, picture) : nullptr;
+    if (loaded == nullptr) return false;
+    *bitmap = loaded->bitmap;
+    *width = loaded->width;
+    *height = loaded->height;
+    return true;
+}
+
+// An image drawn as a bitmap button: the picture button face around its bitmap.
+void DrawImageBitmapButton(PaintContext* c, pm::Hbitmap bitmap, const TopDownRect& rect,
+                           bool pressed, bool greyed) {
+    PictureRecord face;
+    face.bitmap = bitmap;
+    pm::QueryBitmapSize(bitmap, &face.width, &face.height);
+    DrawPictureButtonFace(c, bitmap != 0 ? &face : nullptr, pressed, !greyed, false, rect);
+}
+
+void GreyImage(PaintContext* c, const TopDownRect& rect) {
+    FillHalftone(c, rect.left, rect.top, rect.right, rect.bottom);
+}
+
+// The window procedures of the controls reach the object model's clicks and windowless
+// children; the object model reaches the drawing of pictures, bitmap buttons and selection
+// outlines.
+void ConnectControlWindows() {
+    ControlProcServices& hooks = ControlProcHooks();
+    hooks.control_notification = &NotifyButtonClick;
+    hooks.find_child_at_point = &FindWindowlessChildAt;
+    hooks.paint_windowless_children = &PaintWindowlessChildrenInSpace;
+    hooks.draw_raised_line = &DrawRaisedLine;
+    WindowlessDrawHooks images;
+    images.load_picture = &LoadImagePicture;
+    images.draw_bitmap_button = &DrawImageBitmapButton;
+    images.draw_disabled_pattern = &GreyImage;
+    SetWindowlessDrawHooks(images);
+    ObjectWindowHooks creation = SetObjectWindowHooks({});
+    creation.window_created = &SetUpControlWindow;
+    SetObjectWindowHooks(creation);
+    ObjectDrawHooks drawing = SetObjectDrawHooks({});
+    drawing.invalidate_selection_frame = &InvalidateSelectionOfObject;
+    SetObjectDrawHooks(drawing);
 }
 
 // The control procedures reach the object model's form focus and sizes, the object model the
@@ -49,4 +117,5 @@ void InstallControls() {
     // The form and control classes are registered with the front end's own at start.
     AddClassRegistration(&RegisterObjectWindowClasses);
     ConnectControlsToObjects();
+    ConnectControlWindows();
 }

@@ -29,7 +29,8 @@ uint32_t Property(const WindowRecord* label, int32_t property) {
     return GetPropertyField(label->property_words, property);
 }
 
-// The attributes of the label's font in the font table; null when the table cannot give it.
+}  // namespace
+
 const pm::FontAttrs* LabelFontAttrs(const WindowRecord* label) {
     FontKey key;
     BuildObjectFontKey(label, &key);
@@ -37,7 +38,13 @@ const pm::FontAttrs* LabelFontAttrs(const WindowRecord* label) {
     return index >= 0 ? GetFontAttrs(index) : nullptr;
 }
 
-}  // namespace
+bool SelectLabelFont(const WindowRecord* label, PaintContext* c) {
+    const pm::FontAttrs* found = LabelFontAttrs(label);
+    if (found == nullptr) return false;
+    const pm::FontAttrs attrs = *found;  // the table's buffer is static
+    SelectLogicalFont(c, attrs, kLabelFontId);
+    return true;
+}
 
 LabelTextStyle GetLabelTextStyle(const WindowRecord* label) {
     LabelTextStyle s;

@@ -22,6 +22,12 @@ struct LabelTextStyle {
 };
 LabelTextStyle GetLabelTextStyle(const WindowRecord* label);
 
+// The attributes of the label's font in the font table (a static buffer the next look-up
+// overwrites); null when the table cannot give it.
+const pm::FontAttrs* LabelFontAttrs(const WindowRecord* label);
+// Selects the label's font into `c`; false (nothing selected) when the table cannot give it.
+bool SelectLabelFont(const WindowRecord* label, PaintContext* c);
+
 // Draws the caption into `textRect` (the label's rectangle less its border), centred vertically
 // when the alignment asks for it. Colours, background and border are the caller's; the label's
 // font is selected in `c` on return. Nothing for an empty caption or a font the table cannot

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/pm/button.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "pm/controls/tests/control_windows_fixture.h"
@@ -41,6 +42,16 @@ void NoteNotification(Interpreter&, pm::Hwnd, pm::MParam mp1, pm::MParam) {
     g_notifications.push_back(uint32_t(mp1));
 }
 
+// A button class whose own level is the common procedure alone (the button class of the
+// controls hands a run-mode click straight to the window-system button, before any routing).
+pm::MResult ButtonNext(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    return BaseDefWindowProc(&pm::ButtonProc, h, msg, mp1, mp2);
+}
+pm::MResult CommonButtonProc(pm::Hwnd h, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    return CommonControlWindowProc(&ButtonNext, h, msg, mp1, mp2);
+}
+constexpr const char* kCommonButtonClass = "test_common_button";
+
 class CommonControlProc : public ControlWindows {
   protected:
     WindowRecord* form = nullptr;
@@ -54,6 +65,12 @@ class CommonControlProc : public ControlWindows {
         g_next_messages.clear();
         g_notifications.clear();
         ControlProcHooks().control_notification = &NoteNotification;
+        uint32_t word_offset = 0, word_bytes = 0;
+        ComputeWindowWordSizes(&word_offset, &word_bytes);
+        if (FindWindowClass(kCommonButtonClass) == nullptr) {
+            ASSERT_TRUE(RegisterDerivedWindowClass(pm::kButtonClass, kCommonButtonClass,
+                                                   &CommonButtonProc, word_bytes, 0));
+        }
         LoadTables({"c_down", "c_up", "c_form_key", "c_own_key"},
                    "events \"form-t\" " + Slot(kLButtonDown) + " c_down " + Slot(kLButtonUp) +
                        " c_up 97 c_form_key\n"
@@ -63,9 +80,9 @@ class CommonControlProc : public ControlWindows {
         form_hwnd = MakeWindow(form, "nx_form", 10, 10, 200, 150);
         button = NewObject(kTypeCommandButton, form);
         SetPropertyField(button->property_words, kOwnTable, uint32_t(Table("button-t")));
-        MakeWindow(button, "nx_control", 10, 10, 80, 24, pm::BS_PUSHBUTTON, "OK");
+        MakeWindow(button, kCommonButtonClass, 10, 10, 80, 24, pm::BS_PUSHBUTTON, "OK");
         other = NewObject(kTypeCommandButton, form);
-        MakeWindow(other, "nx_control", 10, 50, 80, 24, pm::BS_PUSHBUTTON, "Other");
+        MakeWindow(other, kCommonButtonClass, 10, 50, 80, 24, pm::BS_PUSHBUTTON, "Other");
         Drain();
         env.events.clear();
     }

@@ -1,0 +1,86 @@
+#include "pm/controls/control_window_setup.h"
+
+#include "engine/editing/window_record.h"
+#include "platform/pm/button.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/window.h"
+#include "pm/controls/common_control_proc_internal.h"
+#include "pm/controls/frame_decorations.h"
+#include "pm/controls/native_control_proc.h"
+#include "pm/frontend/input_field.h"
+#include "pm/frontend/window_classes.h"
+#include "pm/frontend/window_object_geometry.h"
+#include "pm/objects/auto_size.h"
+#include "pm/objects/object_types.h"
+
+namespace {
+
+constexpr int32_t kPropMaxButton = 9;
+constexpr int32_t kPropMinButton = 10;
+constexpr int32_t kSizableBorder = 2;
+constexpr int32_t kPropValue = 42;
+constexpr int32_t kPropMinimum = 77;
+constexpr int32_t kPropMaximum = 78;
+
+// The check a button shows for its value: a negative value checks it, and a two-state check
+// box shows any value above 1 as checked.
+void ShowCheckState(WindowRecord* button) {
+    const int32_t value = PropertyOf(button, kPropValue);
+    int32_t state = value < 0 ? 1 : value;
+    if (button->object_type == kTypeCheckBox && state > 1 && PropertyOf(button, kPropStyle) == 0) {
+        state = 1;
+    }
+    if (state > 2) state = 1;
+    pm::SendMsg(pm::Hwnd(button->client_handle), pm::BM_SETCHECK, pm::MParam(state), 0);
+}
+
+void ShowScrollRange(WindowRecord* bar) {
+    const int32_t minimum = PropertyOf(bar, kPropMinimum);
+    const int32_t maximum = PropertyOf(bar, kPropMaximum);
+    pm::SendMsg(pm::Hwnd(bar->client_handle), pm::SBM_SETSCROLLBAR,
+                pm::MParam(PropertyOf(bar, kPropValue)),
+                pm::MakeParam(uint16_t(minimum), uint16_t(maximum)));
+}
+
+void SubclassTextBox(WindowRecord* text_box) {
+    const pm::Hwnd window = pm::Hwnd(text_box->client_handle);
+    if (window == 0 || RealProcOf(window) != &InputFieldWindowProc) return;
+    SetWindowLongCompat(window, 0, reinterpret_cast<intptr_t>(&SubclassedObjectProc));
+}
+
+void TrimFormSystemMenu(WindowRecord* form) {
+    if (form->embedded_slot != 0 || form->frame_handle == 0) return;
+    const bool design = form->design_mode != 0;
+    TrimSystemMenu(pm::Hwnd(form->frame_handle),
+                   design || PropertyOf(form, kPropMinButton) != 0,
+                   PropertyOf(form, kPropMaxButton) != 0,
+                   design || PropertyOf(form, kPropBorderStyle) == kSizableBorder);
+}
+
+}  // namespace
+
+pm::MResult SubclassedObjectProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    // Every text box is an input field: its own procedure is always the last level.
+    return NativeControlWindowProc(&InputFieldWindowProc, hwnd, msg, mp1, mp2);
+}
+
+void SetUpControlWindow(WindowRecord* object) {
+    switch (object->object_type) {
+    case kTypeTextBox:
+        SubclassTextBox(object);
+        return;
+    case kTypeForm:
+        TrimFormSystemMenu(object);
+        return;
+    case kTypeCheckBox:
+    case kTypeRadioButton:
+        ShowCheckState(object);
+        return;
+    case kTypeHScroll:
+    case kTypeVScroll:
+        ShowScrollRange(object);
+        return;
+    default:
+        return;
+    }
+}

@@ -1,0 +1,13 @@
+// Frames (class nx_frame): a window-system group box under the shared native-control procedure.
+// A frame takes no clicks of its own: its windowless children and the form under it get them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pm/pm_types.h"
+
+pm::MResult FrameWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
+
+// The level under FrameWindowProc: mouse messages are answered 0, everything else goes to the
+// window-system static procedure.
+pm::MResult StaticSubclassProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);

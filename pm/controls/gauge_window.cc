@@ -1,0 +1,125 @@
+#include "pm/controls/gauge_window.h"
+
+#include "engine/editing/window_record.h"
+#include "platform/pm/window.h"
+#include "pm/controls/common_control_proc.h"
+#include "pm/controls/common_control_proc_internal.h"
+#include "pm/controls/native_control_proc.h"
+#include "pm/controls/view_window_proc.h"
+#include "pm/frontend/host_windows.h"
+#include "pm/frontend/input_wrappers.h"
+#include "pm/frontend/paint_context.h"
+#include "pm/frontend/window_classes.h"
+#include "pm/objects/auto_size.h"
+#include "pm/objects/object_colours.h"
+
+namespace {
+
+constexpr int32_t kPropForeground = 35;
+constexpr int32_t kPropBackground = 31;
+constexpr int32_t kPropValue = 42;
+constexpr int32_t kPropMinimum = 77;
+constexpr int32_t kPropMaximum = 78;
+
+bool IsVertical(int32_t style) {
+    return style == 1 || style == 3;
+}
+
+bool HasBar(int32_t style) {
+    return style >= 0 && style <= 3;
+}
+
+// One part of the bar in its colours, with the text clipped to it.
+void DrawPart(PaintContext* c, const TopDownRect& part, const TopDownPoint& at,
+              const std::string& text, uint32_t back, uint32_t fore) {
+    if (part.left >= part.right || part.top >= part.bottom) return;
+    const uint32_t old_back = SetBackColorRef(c, back);
+    const uint32_t old_text = SetTextColorRef(c, fore);
+    if (text.empty()) {
+        BrushRecord brush;
+        FillRectWithBrush(c, part, *MakeSolidBrush(&brush, back));
+    } else {
+        DrawTextAt(c, at.x, at.y, pm::CHS_OPAQUE | pm::CHS_CLIP, &part, text.data(),
+                   int32_t(text.size()), nullptr);
+    }
+    SetTextColorRef(c, old_text);
+    SetBackColorRef(c, old_back);
+}
+
+void PaintGauge(pm::Hwnd hwnd, WindowRecord* object) {
+    PaintContext c;
+    if (BeginPaintPS(&c, hwnd, nullptr) == 0) return;
+    pm::Rect window;
+    pm::QueryWindowRect(hwnd, &window);
+    const int32_t w = window.Width(), h = window.Height();
+    const uint32_t filled_colour = GetObjectColor(object, kPropForeground);
+    const uint32_t empty_colour = GetObjectColor(object, kPropBackground);
+
+    BrushRecord hollow;
+    const BrushRecord old_brush = SelectBrushRecord(&c, *MakeSystemColorBrush(&hollow, 5));
+    DrawRectangle(&c, 0, 0, w, h);
+    SelectBrushRecord(&c, old_brush);
+
+    const int32_t style = PropertyOf(object, kPropStyle);
+    if (HasBar(style)) {
+        const int32_t bx = QuerySystemMetric(kMetricBorderWidth);
+        const int32_t by = QuerySystemMetric(kMetricBorderHeight);
+        const TopDownRect bar{bx, by, w - bx, h - by};
+        const bool vertical = IsVertical(style);
+        const GaugeFill fill = ComputeGaugeFill(
+            PropertyOf(object, kPropMinimum), PropertyOf(object, kPropMaximum),
+            PropertyOf(object, kPropValue), style,
+            vertical ? bar.bottom - bar.top : bar.right - bar.left);
+        TopDownRect filled = bar, empty = bar;
+        if (vertical) {
+            filled.top = empty.bottom = bar.bottom - fill.filled;
+        } else {
+            filled.right = empty.left = bar.left + fill.filled;
+        }
+        TextSize size;
+        if (!fill.text.empty()) {
+            QueryTextExtent(&c, fill.text.data(), int32_t(fill.text.size()), &size);
+        }
+        const TopDownPoint at{bar.left + (bar.right - bar.left - size.width) / 2,
+                              bar.top + (bar.bottom - bar.top - size.height) / 2};
+        DrawPart(&c, filled, at, fill.text, filled_colour, empty_colour);
+        DrawPart(&c, empty, at, fill.text, empty_colour, filled_colour);
+    }
+    EndPaintPS(&c, hwnd);
+}
+
+}  // namespace
+
+GaugeFill ComputeGaugeFill(int32_t minimum, int32_t maximum, int32_t value, int32_t style,
+                           int32_t length) {
+    int64_t range = int64_t(maximum) - minimum;
+    int64_t position = int64_t(value) - minimum;
+    if (range <= 0) {
+        range = 1;
+        position = 0;
+    }
+    if (position < 0) position = 0;  // a position past the range is not limited
+    GaugeFill out;
+    if (!HasBar(style)) return out;
+    out.filled = int32_t(position * length / range);
+    if (style <= 1) out.text = std::to_string(position * 100 / range) + "%";
+    return out;
+}
+
+pm::MResult GaugeWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
+    WindowRecord* object = WindowObjectFromHwnd(hwnd);
+    switch (msg) {
+    case pm::WM_CREATE:
+        AdoptCreatedObject(hwnd, mp1);
+        break;
+    case pm::WM_PAINT:
+        if (object == nullptr || PaintingSuppressed()) break;
+        PaintGauge(hwnd, object);
+        return 0;
+    case WM_MOUSE_ACTIVATE:
+        return CommonControlWindowProc(&DefaultWindowProc, hwnd, msg, mp1, mp2);
+    default:
+        break;
+    }
+    return ViewWindowProc(hwnd, msg, mp1, mp2);
+}

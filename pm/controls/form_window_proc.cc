@@ -8,6 +8,7 @@
 #include "platform/pm/pres_space.h"
 #include "platform/pm/window.h"
 #include "platform/pm/message_loop.h"
+#include "pm/controls/combo_list_window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/design_mode.h"
@@ -34,8 +35,7 @@ constexpr int32_t kGripWidth = 3;
 constexpr int32_t kGripInset = 2;
 
 intptr_t HideDropDown(WindowRecord* object, void*) {
-    if (object->client_handle != 0) pm::SendMsg(object->client_handle, WM_HIDE_DROP_DOWN, 0, 0);
-    return 0;
+    return HideDropDownList(object);
 }
 
 pm::MResult RunFormEditorCommand(WindowRecord* form, const char* macro) {

@@ -71,7 +71,7 @@ class HelpBuiltins : public HelpViewer {
         object->frame_handle = frame;
         object->client_handle = client;
         SetCurrentWindow(object);
-        path = testing::TempDir() + "help_builtins.hlp";
+        path = HelpTestPath("builtins.hlp");
         HelpFileWriter w = HelpSample();
         w.keywords.push_back({"Edit", 2, 0});  // the same name under another topic
         ASSERT_TRUE(w.Write(path));

@@ -93,7 +93,7 @@ TEST_F(HelpViewer, CopyGivesTheLaidOutOrTheSourceText) {
 }
 
 TEST_F(HelpViewer, OptionsFileTranslatesFontsAndSetsTheScale) {
-    const std::string ini = testing::TempDir() + "help_options.ini";
+    const std::string ini = HelpTestPath("options.ini");
     {
         FILE* f = std::fopen(ini.c_str(), "w");
         ASSERT_NE(f, nullptr);

@@ -15,7 +15,7 @@
 namespace {
 
 std::string TempPath(const std::string& name) {
-    return testing::TempDir() + "help_file_test_" + name;
+    return HelpTestPath(name);
 }
 
 HelpFileWriter SampleFile() {

@@ -8,7 +8,16 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include "engine/macro/run_length.h"
+
+// A file of the running test's own: ctest runs tests in parallel processes.
+inline std::string HelpTestPath(const std::string& name) {
+    return testing::TempDir() + "help_" + std::to_string(getpid()) + "_" +
+           testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
 
 struct HelpFileWriter {
     struct Topic {

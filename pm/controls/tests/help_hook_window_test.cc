@@ -18,7 +18,7 @@ TEST_F(ControlWindows, AHelpViewerObjectHoldsAViewerState) {
     ASSERT_NE(state, nullptr);
     HelpFileWriter w;
     w.topics = {{"One", "Text on a form.\n"}};
-    const std::string path = testing::TempDir() + "help_hook.hlp";
+    const std::string path = HelpTestPath("hook.hlp");
     ASSERT_TRUE(w.Write(path));
     ASSERT_EQ(OpenHelpFile(*state, path), 0);
     ASSERT_EQ(ShowHelpTopic(*state, 0, 0), 0);

@@ -44,7 +44,7 @@ class HelpViewer : public FrontendTest {
         pm::UpdateWindow(frame);
     }
     std::string Open(const HelpFileWriter& w, const std::string& name = "viewer.hlp") {
-        const std::string path = testing::TempDir() + "help_viewer_" + name;
+        const std::string path = HelpTestPath(name);
         EXPECT_TRUE(w.Write(path));
         EXPECT_EQ(OpenHelpFile(*state, path), 0);
         return path;

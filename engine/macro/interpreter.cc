@@ -255,8 +255,9 @@ int32_t Interpreter::RunDefaultCode() {
     // (arguments and free room; its locals base when nothing more was pushed) and above slot 0.
     // A larger count comes only from damaged p-code: the callee's frame would lie over the
     // caller's, or below the stack, and its return would write there.
+    const int32_t top = StackTop();
     const int32_t lowest = frame.module ? frame.argument_base + kArgumentSlots : 1;
-    if (argc > StackTop() + 1 - lowest) {
+    if (argc > top + 1 - lowest) {
         return ReportMacroError(kErrIllegalOpcode), kErrIllegalOpcode;
     }
     ++frames.depth;
@@ -266,11 +267,8 @@ int32_t Interpreter::RunDefaultCode() {
     }
     // The caller's dead slots above its arguments are released now: the callee's room lies
     // there, and it releases only what it used itself.
-    {
-        const int32_t top = StackTop();
-        ReleaseLargeValuesBetween(top + 1, vm->stack_high_water);
-        vm->stack_high_water = top;
-    }
+    ReleaseLargeValuesBetween(top + 1, vm->stack_high_water);
+    vm->stack_high_water = top;
     CopyFrame(frames[frames.depth], frame);
     frame.kind = kFramePcode;
     // A call into the running module keeps its constant pool and symbol table. (Only from the
@@ -289,6 +287,7 @@ int32_t Interpreter::RunDefaultCode() {
     const uint8_t parameters = head[1];
     *copy_in_mask = GetU16(head + 2);
     frame.ip += 4;
+    int32_t arguments_top = top;  // the top of the arguments, after any default code
     if (parameters & kHeadHasDefaults) {
         const int32_t required = parameters & 0x7F;
         if (argc < required) {
@@ -301,6 +300,7 @@ int32_t Interpreter::RunDefaultCode() {
             frame.ip += GetI16(frame.ip);
             if (RunDefaultCode() != 0) return 1;
             argc = maximum;
+            arguments_top = StackTop();
         } else {
             frame.ip += GetI16(frame.ip);
         }
@@ -315,7 +315,7 @@ int32_t Interpreter::RunDefaultCode() {
 
     // The new frame's numbers are kept in locals: read back from the frame they would wait
     // for the stores just made (the compiler cannot tell those from the stack's own words).
-    const int32_t argument_base = StackTop() + 1 - argc;
+    const int32_t argument_base = arguments_top + 1 - argc;
     const int32_t locals_base = argument_base + kArgumentSlots;
     frame.argument_base = argument_base;
     frame.args.arg_base = argument_base - 1;
@@ -538,8 +538,11 @@ void Interpreter::CallSymbol() {
 }
 
 [[gnu::always_inline]] inline void Interpreter::CallSymbolInline() {
-    const int32_t argc = FetchByte();
-    const uint8_t* symbol = Symbol(FetchU16());
+    // The operands are read through a local and ip is stored once past them.
+    const uint8_t* const operands = frame.ip;
+    const int32_t argc = operands[0];
+    const uint8_t* symbol = Symbol(GetU16(operands + 1));
+    frame.ip = operands + 3;
     if (!symbol) {
         ReportMacroError(kErrIllegalOpcode);
         return;

@@ -7,7 +7,8 @@
 //   buffer_regex/contiguous    the matcher over the array
 // The buffer is read whole at load with a cache of half its size; a node costs more than the
 // text it holds, so about a third of the blocks stay resident and the rest are spilled. Each
-// search reads the spilled ones back.
+// search scans the blocks where they lie, in their nodes or in the spill file, without loading
+// them.
 // Goal: ours at most 1.3x the contiguous time (Release build, pinned, median of 5).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -267,8 +267,8 @@ int32_t BlockCache::UnmadeStretchAt(int32_t index) const {
         int32_t k = j + 1;
         while (k < run.count) {
             if (run.made_pages[size_t(k) / kMadePageBits].empty()) {
-                k = int32_t(std::min<int64_t>(run.count, (int64_t(k) / kMadePageBits + 1) *
-                                                             int64_t(kMadePageBits)));
+                k = int32_t(std::min<int64_t>(
+                    run.count, (int64_t(k) / kMadePageBits + 1) * int64_t(kMadePageBits)));
             } else if (run.made(k)) {
                 break;
             } else {
@@ -538,25 +538,46 @@ int CopyHeader(void* out, const uint8_t* bytes, size_t count) {
 
 }  // namespace
 
-int BlockCache::ScanSpilledText(int32_t index, OsViewScan scan, void* context,
-                                uint8_t (&header)[kBlockHeaderSize]) {
+bool BlockCache::PassableHeader(int32_t index, uint8_t (&header)[kBlockHeaderSize]) {
     const BlockEntry& e = Entry(index);
-    if (e.resident() || !IsSpillCopy(e.copy) || e.unsplit() || e.byte_count == 0) return -1;
-    if (spill_.Scan(e.copy, 0, kBlockHeaderSize, CopyHeader, header) != 0) return -1;
+    if (e.unsplit() || e.byte_count == 0) return false;
+    if (e.resident()) {
+        std::memcpy(header, e.node->image(), kBlockHeaderSize);
+        return true;
+    }
+    if (!IsSpillCopy(e.copy) || spill_.Scan(e.copy, 0, kBlockHeaderSize, CopyHeader, header) != 0)
+        return false;
     // The header must agree with the entry, as a load would find it.
     const BlockImage image(header, sizes_.area_size);
-    if (image.attribute_shift() > 1 ||
-        image.entry_count() != int32_t(e.line_count()) + (image.continues() ? 1 : 0) ||
-        kBlockHeaderSize + int64_t(e.byte_count) > sizes_.image_size) {
-        return -1;
-    }
-    return spill_.Scan(e.copy, kBlockHeaderSize, int32_t(e.byte_count), scan, context);
+    return image.attribute_shift() <= 1 &&
+           image.entry_count() == int32_t(e.line_count()) + (image.continues() ? 1 : 0) &&
+           kBlockHeaderSize + int64_t(e.byte_count) <= sizes_.image_size;
 }
 
-void BlockCache::PrefetchSpilledText(int32_t index) {
+int BlockCache::ScanPassableText(int32_t index, int32_t from, int32_t count, OsViewScan scan,
+                                 void* context) {
     const BlockEntry& e = Entry(index);
-    if (e.resident() || !IsSpillCopy(e.copy) || e.unsplit()) return;
-    spill_.Prefetch(e.copy, 0, kBlockHeaderSize + int32_t(e.byte_count));
+    if (from < 0 || count < 0 || int64_t(from) + count > int64_t(e.byte_count)) return -1;
+    // A node's text cannot fault: no guard.
+    if (e.resident()) return scan(context, View(e.node).text() + from, size_t(count));
+    if (!IsSpillCopy(e.copy)) return -1;
+    return spill_.Scan(e.copy, kBlockHeaderSize + from, count, scan, context);
+}
+
+void BlockCache::PrefetchPassableText(int32_t index, int32_t from, int32_t count) {
+    const BlockEntry& e = Entry(index);
+    if (e.unsplit()) return;
+    const int32_t end =
+        std::min(kBlockHeaderSize + from + count, kBlockHeaderSize + int32_t(e.byte_count));
+    const int32_t start = from == 0 ? 0 : kBlockHeaderSize + from;
+    if (start >= end) return;
+    if (e.resident()) {
+        const uint8_t* image = e.node->image();
+        for (int32_t at = start; at < end; at += kPrefetchStride)
+            __builtin_prefetch(image + at, 0, 0);
+        return;
+    }
+    if (IsSpillCopy(e.copy)) spill_.Prefetch(e.copy, start, end - start, true);
 }
 
 void BlockCache::TouchBlockNode(int32_t index) {

@@ -151,17 +151,22 @@ class BlockCache {
     // in its spill slot, so that a load or read of the block soon after finds them in the
     // processor's cache. A hint only: nothing is loaded, moved or counted.
     void PrefetchBlock(int32_t index);
-    // The same for the text of a block in the spill file only, without its line table: for a
-    // scan that passes blocks without loading them (ScanSpilledText).
-    void PrefetchSpilledText(int32_t index);
-    // For a block whose text lies only in its spill slot (not resident, split into lines):
-    // runs `scan` over the text where it lies in the spill file's view, without loading the
-    // block, and fills `header` with the slot's image header (the continuation flag and the
-    // entry count a walk past the block needs). The scan's answer, or -1 when the block is
-    // not such a block or its bytes cannot be read there (loading it then reports why).
-    // os_file_map.h says what `scan` may do.
-    int ScanSpilledText(int32_t index, OsViewScan scan, void* context,
-                        uint8_t (&header)[kBlockHeaderSize]);
+    // ---- Passing blocks without loading them (read_cursor.h PosGotoPassing). A passable block
+    // is split into lines and holds text, resident or only in its spill slot; its text is read
+    // where it lies, in its node or in the spill file's view, and nothing is loaded, moved or
+    // counted.
+    // Fills `header` with a passable block's image header (the continuation flag and the entry
+    // count a walk past the block needs): true, or false when the block is not passable or its
+    // header cannot be read where it lies (loading it then reports why).
+    bool PassableHeader(int32_t index, uint8_t (&header)[kBlockHeaderSize]);
+    // Runs `scan` over bytes [from, from + count) of a passable block's text where they lie (a
+    // spilled block's under the view's guard: os_file_map.h says what `scan` may do): the
+    // scan's answer, or -1 when they cannot be read there.
+    int ScanPassableText(int32_t index, int32_t from, int32_t count, OsViewScan scan,
+                         void* context);
+    // Asks the memory for bytes [from, from + count) of a passable block's text (from 0: and
+    // its header) where they lie, for a scan that reads them once soon. A hint only.
+    void PrefetchPassableText(int32_t index, int32_t from, int32_t count);
     // Evicts the least recently used node and hands it over, still counted; 0 or an error
     // (-2029 when nothing is resident; a spill write error leaves the node resident).
     int EvictBlock(BlockNode** out);

@@ -1,5 +1,6 @@
 #include "engine/storage/read_cursor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/error_codes.h"
@@ -124,26 +125,42 @@ struct PassScan {
     void* context = nullptr;
 };
 
+// A pass offers a block's text in slices of this size, and asks for the same slice of the
+// block after it before each: the next block's fetches then run while this one is scanned,
+// instead of all of them waiting in the processor before its scan begins.
+constexpr int32_t kPassSlice = 2048;
+
 // Walks the cursor's counts past the blocks after its own that `pass` lets it pass unread, as
 // the move would have counted them reading them: for each, the line number at its last entry
 // and its offset; `next` and `continues`/`bytes` (of the block before `next`) follow. Stops at
 // the buffer's last block (the cursor must end in a block) and where the stop callback asks.
-int PassBlocks(ReadCursor& c, const PassScan& pass, int32_t* next, bool* continues,
-               int32_t* bytes) {
+// `*passed` is where in `next` the pass stopped: 0, or the start of the first slice the scan
+// did not pass, its earlier slices having been passed (the move must end there).
+int PassBlocks(ReadCursor& c, const PassScan& pass, int32_t* next, bool* continues, int32_t* bytes,
+               int32_t* passed) {
+    *passed = 0;
     for (;;) {
         const BlockEntry& e = c.cache->Entry(*next);
-        if (e.next < 0) return 0;
-        // The text of the block after this one is asked for while this one is scanned.
-        c.cache->PrefetchSpilledText(e.next);
+        const int32_t after = e.next;
+        const int32_t size = int32_t(e.byte_count);
+        if (after < 0) return 0;
         uint8_t header[kBlockHeaderSize];
-        if (c.cache->ScanSpilledText(*next, pass.scan, pass.context, header) != 1) return 0;
+        if (!c.cache->PassableHeader(*next, header)) return 0;
+        for (int32_t from = 0; from < size; from += kPassSlice) {
+            const int32_t count = std::min(kPassSlice, size - from);
+            c.cache->PrefetchPassableText(after, from, kPassSlice);
+            if (c.cache->ScanPassableText(*next, from, count, pass.scan, pass.context) != 1) {
+                *passed = from;
+                return 0;
+            }
+        }
         if (int rc = AskStop(Stop::kAsk); rc < 0) return rc;
         const BlockImage image(header, 0);
         c.line_number += (*continues ? 0 : 1) + image.entry_count() - 1;
         c.block_offset += *bytes;
         *continues = image.continues();
-        *bytes = int32_t(e.byte_count);
-        *next = e.next;
+        *bytes = size;
+        *next = after;
     }
 }
 
@@ -174,8 +191,9 @@ int MoveForward(ReadCursor& c, int64_t t, Stop stop, const PassScan* pass = null
         const int32_t line_number = c.line_number;
         const int64_t block_offset = c.block_offset;
         if (pass != nullptr && t == old_bytes) {
-            rc = PassBlocks(c, *pass, &next, &continues, &old_bytes);
-            t = old_bytes;  // still the first byte of `next`
+            int32_t passed = 0;
+            rc = PassBlocks(c, *pass, &next, &continues, &old_bytes, &passed);
+            t = int64_t(old_bytes) + passed;  // the first byte of `next` not passed
         }
         if (rc >= 0) rc = Fetch(c, next);
         if (rc < 0) {

@@ -100,12 +100,14 @@ void NXPOSGETLINEPOINTERS(const uint8_t** cur, const uint8_t** line_start, const
 int NXPOSRELPGOTO(const uint8_t* target);
 // To the start of the line n lines further (n <= 0: -n lines up). The lines moved, negative
 // when moving back; fewer than asked at the ends.
-// NXPOSRELPGOTO for a target at the end of the cursor's block: each block after it that lies
-// only in the spill file is first offered to `scan`, run over its text where it lies there
-// (BlockCache::ScanSpilledText; os_file_map.h says what `scan` may do). A block it answers 1
-// for is passed without being read in, and the next one is offered; the move ends on the first
-// byte of the first block not passed. The buffer's last block is never passed. For a scan that
-// rejects whole blocks (a search that cannot match in them) without the cost of loading them.
+// NXPOSRELPGOTO for a target at the end of the cursor's block: the text of each block after it
+// that is split into lines, resident or only in the spill file, is first offered to `scan`,
+// run over it where it lies (in its node, or in the spill file's view: os_file_map.h says what
+// `scan` may do), in consecutive stretches of at most a few kilobytes. While it answers 1 the
+// text is passed without the block being read in or used; the move ends on the first byte not
+// passed, which is the first byte of a block unless a block's text was passed in part. The
+// buffer's last block is never passed. For a scan that rejects text (a search that cannot
+// match in it) without the cost of loading and walking each block.
 int PosGotoPassing(const uint8_t* target, OsViewScan scan, void* context);
 int32_t NXPOSNEXTBOL(int32_t n);
 // 1 when cur + n is the end of a line record that does not go on in the next block; 0 inside;

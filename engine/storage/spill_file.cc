@@ -100,10 +100,15 @@ int SpillFile::Read(int64_t slot, uint8_t* image, int32_t size) {
     return OsRead(handle_, image, size) == size ? 0 : kErrReadingFile;
 }
 
-void SpillFile::Prefetch(int64_t slot, int32_t from, int32_t count) const {
+void SpillFile::Prefetch(int64_t slot, int32_t from, int32_t count, bool once) const {
     const int64_t start = slot + from;
     const int64_t end = start + count;
     if (slot < 0 || end > written_end_ || end > view_.length) return;
+    if (once) {
+        for (int64_t at = start; at < end; at += kPrefetchStride)
+            __builtin_prefetch(view_.base + at, 0, 0);
+        return;
+    }
     for (int64_t at = start; at < end; at += kPrefetchStride) __builtin_prefetch(view_.base + at);
 }
 

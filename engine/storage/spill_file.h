@@ -58,8 +58,10 @@ class SpillFile {
     int Read(int64_t slot, uint8_t* image, int32_t size);
 
     // Asks the memory for bytes [from, from + count) of the slot's image in the view, when the
-    // view already covers them: a hint that starts a later Read early. Never faults.
-    void Prefetch(int64_t slot, int32_t from, int32_t count) const;
+    // view already covers them: a hint that starts a later Read early. Never faults. `once`:
+    // for bytes read once and then left (a scan), which need not displace what the processor's
+    // caches hold.
+    void Prefetch(int64_t slot, int32_t from, int32_t count, bool once = false) const;
 
     // Runs `scan` over bytes [from, from + count) of the slot's image where they lie in the
     // view, under the view's guard (os_file_map.h says what `scan` may do): its answer, or -1

@@ -282,10 +282,10 @@ TEST_F(CursorTest, ForwardSkipsLandOnTheModelsByteAndLine) {
     }
 }
 
-// Passing blocks unread from a block's end: each passed block's bytes, as the scan sees them in
-// the spill file, are the model's bytes there, and the cursor lands on the first byte of the
-// first block not passed with the model's offset and line number (lines running over several
-// blocks included).
+// Passing blocks unread from a block's end: each stretch of bytes the scan sees, where it lies
+// in a node or in the spill file, is the model's bytes there, and the cursor lands on the first
+// byte not passed (a block's first, or one inside a block passed in part) with the model's
+// offset and line number (lines running over several blocks included).
 TEST_F(CursorTest, PassingUnreadBlocksLandsOnTheModelsByteAndLine) {
     std::mt19937 rng(57);
     for (const char* eol : {"\n", "\r\n"}) {
@@ -302,8 +302,8 @@ TEST_F(CursorTest, PassingUnreadBlocksLandsOnTheModelsByteAndLine) {
         ASSERT_EQ(Load(text, read_all), 0);
         struct Pass {
             const std::string* text;
-            int64_t offset;  // of the next block offered
-            int left;        // blocks still to pass
+            int64_t offset;  // of the next stretch offered
+            int left;        // stretches still to pass
             int offered;
             static int Scan(void* context, const uint8_t* bytes, size_t count) {
                 auto* p = static_cast<Pass*>(context);
@@ -324,7 +324,7 @@ TEST_F(CursorTest, PassingUnreadBlocksLandsOnTheModelsByteAndLine) {
             const uint8_t *cur, *line_end, *block_end;
             NXPOSGETPOINTERS(&cur, &line_end, &block_end);
             const int64_t end = from + (block_end - cur);
-            Pass pass{&text, end, int(rng() % 4), 0};
+            Pass pass{&text, end, int(rng() % 12), 0};
             const int want_left = pass.left;
             const int rc = PosGotoPassing(block_end, Pass::Scan, &pass);
             if (end == int64_t(text.size())) {

@@ -128,6 +128,9 @@ struct WindowRecord {
     // Set while the object is being laid out again after a size or font change, so that the
     // re-layout it causes (a move, a WM_SIZE) does not start another one.
     uint8_t layout_guard;
+    // What the window answers a click that only activated it (prop 201; 0: the window's own
+    // answer, which for an editor window leaves the cursor where it was).
+    uint8_t mouse_activation;
 
     // The row images and geometry of a window that shows rows (engine/display/edit_screen.h);
     // null until the display sets the window up. Owned by the display.

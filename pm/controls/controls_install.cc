@@ -15,6 +15,7 @@
 #include "pm/controls/update_picture_export.h"
 #include "pm/controls/windowless_children.h"
 #include "pm/frontend/colors.h"
+#include "pm/frontend/resize_events.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/objects/auto_size.h"
 #include "pm/objects/form_focus.h"
@@ -29,6 +30,12 @@ namespace {
 bool MeasureLabelCaption(const LabelTextRequest& request, int32_t* width, int32_t* height) {
     return ComputeLabelNaturalSize(const_cast<WindowRecord*>(request.label), request.width, width,
                                    height) == 1;
+}
+
+// While the program sets an object's geometry itself, its windows raise no ON-RESIZE.
+bool ResizeHeldBack() {
+    const ControlProcState& s = ControlProcGlobals();
+    return s.program_sets_geometry || s.resize_depth > 0;
 }
 
 int32_t AutoSizeHeight(WindowRecord* object) {
@@ -104,6 +111,7 @@ void ConnectControlsToObjects() {
     labels.has_segments = &HasLabelSegments;
     labels.measure = &MeasureLabelCaption;
     InstallLabelSizeHooks(labels);
+    SetResizeSuppressionQuery(&ResizeHeldBack);
 }
 
 }  // namespace

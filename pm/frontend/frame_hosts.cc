@@ -1,6 +1,7 @@
 // The frames' hosts over the interpreter.
 #include "pm/frontend/frame_hosts.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/editing/buffer_record.h"
@@ -32,6 +33,9 @@
 #include "pm/frontend/input_field.h"
 #include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/editor_screens.h"
+#include "pm/frontend/focus_events.h"
+#include "pm/frontend/resize_events.h"
+#include "engine/editing/keystroke_recorder.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/single_instance.h"
 #include "pm/frontend/screen_metrics.h"
@@ -51,6 +55,9 @@ ObjectWindowHooks& ObjectHooks() {
 // The state letter of a minimised window.
 constexpr char kMinimised = 'I';
 constexpr int32_t kUpdateReasonWindowState = 6;
+// Refresh bits of a view whose window gained or lost the focus: its cursor column and line.
+constexpr uint32_t kRefreshFocusGained = 0x1040;
+constexpr uint32_t kRefreshFocusLost = 0x1000;
 
 WindowRecord* ActiveEditorRecord() {
     return FindWindowByHandle(ActiveEditorFrame());
@@ -128,7 +135,14 @@ class FrameHosts::StatusHost : public StatusLineHost {
         if (field) NXGUICMDLINEINIT(field, field);
         return field;
     }
-    int32_t CommandLineOwnHeight() override { return InputFieldHeight(StatusLine().command_line); }
+    // What the command-line object's font asks for (the object model's entry height), and
+    // never less than the field measured for the font it shows, so that it is never clipped.
+    int32_t CommandLineOwnHeight() override {
+        const int32_t measured = InputFieldHeight(StatusLine().command_line);
+        const WindowRecord* object = CommandLineRecord();
+        if (ObjectHooks().entry_height == nullptr || object == nullptr) return measured;
+        return std::max(measured, ObjectHooks().entry_height(object));
+    }
     pm::MResult CommandLineEvents(pm::WindowProc own, pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1,
                                   pm::MParam mp2) override {
         return NXGUICMDLINEEVENTS(own, hwnd, msg, mp1, mp2);
@@ -153,7 +167,9 @@ class FrameHosts::ChildHost : public MdiChildHost {
         SetWindowWord32(client, ObjectWordOffset, uint32_t(window->id));
         return window;
     }
+    // Once the program ends, its editor windows raise nothing.
     void RaiseEvent(WindowRecord* window, int32_t event, int32_t argc, int32_t argument) override {
+        if (::Terminating().no_window_events) return;
         const CallArgument arg{kArgInt, argument, nullptr};
         CallEventCommand(in_, window->id, event, true, argc, argc > 0 ? &arg : nullptr);
     }
@@ -200,7 +216,29 @@ class FrameHosts::ChildHost : public MdiChildHost {
         return binding == FindNameBytes(in_.names, command.data(), int32_t(command.size()),
                                         kNameCommand | kNameProcedure);
     }
+    bool ResizeSuppressed() override { return ResizeEventsSuppressed(); }
     void SetActiveChild(WindowRecord* window) override { NXMDISETACTIVECHILD(window->id); }
+    // A recording keyboard macro ends with the keys typed so far when its window loses the
+    // focus. Without a recording nothing happens: ending one would store the keys last played
+    // over the slot being recorded to.
+    void EndRecordStep() override {
+        if (KeystrokeMacroOp('I', 0) != 0) KeystrokeMacroOp('E', 0);
+    }
+    // The view is drawn again with or without its focus (its cursor, its current line); a
+    // window that gained the focus is the host's active child and gets its got-focus event.
+    void UpdateFocusState(WindowRecord* window, bool gained) override {
+        if (window->current_view != nullptr) {
+            MarkViewRefresh(window->current_view, gained ? kRefreshFocusGained : kRefreshFocusLost);
+        }
+        if (!gained) return;
+        NXMDISETACTIVECHILD(window->id);
+        NoteFocusGained(window);
+    }
+    int32_t MouseActivateByte(WindowRecord* window) override { return window->mouse_activation; }
+    void MenuSelect(pm::Hwnd window, pm::MParam mp1, pm::MParam mp2) override {
+        const WindowRecord* record = WindowObjectFromHwnd(window);
+        NXGUIMENUSELECT(window, mp1, pm::Hwnd(mp2), record != nullptr ? record->menu : 0, true);
+    }
     bool Terminating() override { return IsTerminating(); }
     bool PopupRunning() override { return MenuDispatch().popup.running; }
     pm::MResult UtilWindowMessage(uint32_t msg, pm::MParam mp1, pm::MParam mp2) override {
@@ -258,10 +296,12 @@ FrameHosts::FrameHosts(Interpreter& in)
     SetInputDispatchHost(dispatch_.get());
     RegisterInputDispatchApiSlots();
     InstallMainCommandLine();
+    InstallStatusLineCallbacks();
 }
 
 FrameHosts::~FrameHosts() {
     CloseInstanceListener();
+    RemoveStatusLineCallbacks();
     RemoveMainCommandLine();
     SetInputDispatchHost(nullptr);
     SetMdiChildHost(nullptr);
@@ -285,6 +325,9 @@ pm::Hwnd FrameHosts::CreateFrames(const ScreenGeometry& geometry) {
     RunClassRegistrations();
     CreateMainFrames(geometry.x, geometry.y, geometry.width, geometry.height, geometry.icon_x,
                      geometry.icon_y, geometry.state_letter);
+    // The command line takes its own font (default font 7) once its object is linked to it;
+    // the status line took its font (default font 6) when it was made.
+    ResetCommandLineFont();
     if (MainFrame().frame) ShowWindowByCode(MainFrame().frame, 5);
     return MainFrame().frame;
 }

@@ -317,7 +317,10 @@ void LayoutMainClient(pm::Hwnd client) {
 }
 
 bool RunHandOverCommand(std::string_view text) {
-    if (text.size() < 4 || text.substr(0, 4) != "dde ") return false;
+    // Only a well-formed hand-over runs: its directory and file names are quoted words, so
+    // nothing in them can add a command of its own.
+    HandOver hand_over;
+    if (!ParseHandOver(text, &hand_over)) return false;
     if (Host().MouseCaptured() || Host().MacroRunning()) return false;
     // The user works here now: the main frame comes to the front with the focus.
     if (const pm::Hwnd frame = MainFrame().frame)
@@ -325,9 +328,7 @@ bool RunHandOverCommand(std::string_view text) {
     // The command runs in the later start's directory, so its relative file names mean what
     // they meant there; this instance's own directory is put back afterwards.
     std::vector<char> saved(4096);
-    HandOver hand_over;
-    const bool moved = ParseHandOver(text, &hand_over) &&
-                       QueryCurrentDir(saved.data(), int(saved.size()), 0) == 0 &&
+    const bool moved = QueryCurrentDir(saved.data(), int(saved.size()), 0) == 0 &&
                        ChangeDirectory(hand_over.directory.c_str()) == 0;
     Host().ExecuteInWindow(0, text);
     if (moved) ChangeDirectory(saved.data());

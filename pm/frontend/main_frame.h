@@ -137,6 +137,6 @@ std::string NewWindowCommand(int32_t left, int32_t top, int32_t right, int32_t b
                              int32_t buffer_id);
 
 // The hand-over text of a second instance, as the "Application" frame receives it: run as a
-// command line when it begins with "dde ", no macro runs and the mouse is not captured. True
-// when it ran.
+// command line when it is a well-formed hand-over ("dde -mdi -r -cd \"dir\" e -# \"file\"...",
+// every word quoted), no macro runs and the mouse is not captured. True when it ran.
 bool RunHandOverCommand(std::string_view text);

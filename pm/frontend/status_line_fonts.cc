@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/editing/fixed_records.h"
+#include "platform/pm/message_loop.h"
 #include "engine/macro/default_fonts.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/status_line.h"
@@ -15,8 +16,16 @@ int32_t StatusLineFontIndex() {
     return FindOrAddFont(DefaultFontKey(kStatusLineFontNumber));
 }
 
+// The main client is laid out again: the status line's height, and with it the room of the
+// editor windows above it, follows the fonts of the status line and the command line.
+void RelayoutMainClient() {
+    if (const pm::Hwnd window = StatusLine().window) pm::SendMsg(window, WM_RELAYOUT_CLIENT, 0, 0);
+}
+
 int32_t SetMessageLineFont(const pm::FontAttrs* font) {
-    return SetStatusLineFont(font);
+    const int32_t applied = SetStatusLineFont(font);
+    RelayoutMainClient();
+    return applied;
 }
 
 int32_t SetMessageLineColors(uint32_t text, uint32_t background) {
@@ -62,6 +71,7 @@ void ResetCommandLineFont() {
         SetObjectFontProps(DefaultFontKey(kCommandLineFontNumber), command_line);
     }
     if (auto reset = CurrentHostCallbacks().ResetCommandLine) reset();
+    RelayoutMainClient();
 }
 
 void ApplyStatusLineColors(uint32_t text, uint32_t background) {

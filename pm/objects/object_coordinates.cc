@@ -12,6 +12,7 @@
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/message_boxes.h"
+#include "pm/frontend/resize_events.h"
 #include "pm/frontend/screen_metrics.h"
 #include "pm/frontend/window_geometry.h"
 #include "pm/frontend/window_state.h"
@@ -105,6 +106,7 @@ pm::Hwnd CoordinateWindow(int32_t id) {
 }
 
 void RaiseResizeEvent(Interpreter& in, int32_t id, int32_t argument) {
+    if (ResizeEventsSuppressed()) return;
     CallArgument arg;
     arg.kind = kArgInt;
     arg.value = argument;

@@ -25,6 +25,7 @@ constexpr int32_t kPropCaption = 29;
 constexpr int32_t kPropValue = 42;
 constexpr int32_t kPropAutoSize = 61;
 constexpr int32_t kPropRedraw = 165;
+constexpr int32_t kPropMouseActivation = 201;
 constexpr int32_t kCommandLineObjectId = 4;
 constexpr int32_t kBreakPollSoon = 10;
 
@@ -151,6 +152,18 @@ int SetRedraw(Interpreter&) {
     return 0;
 }
 
+int GetMouseActivation(Interpreter& in) {
+    const WindowRecord* object = g_property_access.target_object;
+    return PushInt(in.vm, object != nullptr ? object->mouse_activation : 0);
+}
+
+// The low byte is kept.
+int SetMouseActivation(Interpreter&) {
+    WindowRecord* object = g_property_access.target_object;
+    if (object != nullptr) object->mouse_activation = uint8_t(g_property_access.integer_value);
+    return 0;
+}
+
 constexpr PropertyHandlerRow kRows[] = {
     {kPropEnabled, GetStoredProperty, SetEnabled},
     {kPropVisible, GetStoredProperty, SetVisible},
@@ -161,6 +174,7 @@ constexpr PropertyHandlerRow kRows[] = {
     {kPropTop, GetStoredProperty, SetGeometry},
     {kPropValue, GetStoredProperty, SetValue},
     {kPropRedraw, GetRedraw, SetRedraw},
+    {kPropMouseActivation, GetMouseActivation, SetMouseActivation},
 };
 
 }  // namespace

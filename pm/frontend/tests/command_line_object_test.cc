@@ -13,7 +13,9 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/tests/pm_fixture.h"
+#include "pm/frontend/font_table.h"
 #include "pm/frontend/input_field.h"
+#include "pm/frontend/status_line_fonts.h"
 #include "pm/frontend/input_field_text.h"
 #include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/main_frame.h"
@@ -142,6 +144,18 @@ TEST_F(CommandLineObject, TheFixedRecordsCarryTheFrontEndsWindows) {
     EXPECT_EQ(GetWindowRecord(kMdiFrameRecordId)->frame_handle, session.frame);
     // The file opened in the system window (the first edit window), none of the others.
     EXPECT_EQ(CurrentWindow()->id, kSystemWindowId);
+}
+
+// From the start the status line draws in default font 6 and is high enough for the command
+// line's row.
+TEST_F(CommandLineObject, TheStatusLineStartsWithItsOwnFont) {
+    EXPECT_TRUE(StatusLine().has_font);
+    const int32_t font = NXGUIQSTATUSHFONT();
+    ASSERT_GE(font, 0);
+    EXPECT_EQ(StatusLine().font.face, GetFontAttrs(font)->face);
+    EXPECT_GE(StatusLineHeight(), InputFieldHeight(StatusLine().command_line) + 4);
+    pm::WritePng(::testing::TempDir() + "command_line_object_status_line.png",
+                 pm::CaptureWindow(StatusLine().window));
 }
 
 TEST_F(CommandLineObject, AMacroGivesTheCommandLineTheFocus) {

@@ -196,6 +196,8 @@ TEST_F(MainFrameTest, LeavingAndReturningRaisesActivateAppOnceEach) {
 
 TEST_F(MainFrameTest, AHandOverRunsOnlyAsADdeCommandWhenNoMacroRuns) {
     EXPECT_FALSE(RunHandOverCommand("edit file.c"));
+    // A "dde" text that is no well-formed hand-over (an unquoted word after the files).
+    EXPECT_FALSE(RunHandOverCommand("dde -mdi -r -cd \"/tmp\" e -# \"a.c\" ; quit"));
     EXPECT_TRUE(RunHandOverCommand("dde -mdi -r -cd \"/tmp\" e -# \"a.c\""));
     EXPECT_EQ(host.lines, std::vector<std::string>{"dde -mdi -r -cd \"/tmp\" e -# \"a.c\""});
 }

@@ -134,7 +134,10 @@ pm::MResult MouseActivation(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* ob
         }
         if (pm::QueryFocus() == hwnd) return pass();
         pm::SetFocus(hwnd);
-        // The object's own answer (property 201) is not kept yet: the click is passed on.
+        // The object's own answer (property 201) when it shows a view and set one.
+        if (object->current_view != nullptr && object->mouse_activation != 0) {
+            return object->mouse_activation;
+        }
         return kActivateAndPass;
     case kHitHorzScroll:
     case kHitVertScroll:

@@ -198,6 +198,7 @@ void UpdateFocusState(WindowRecord* window, bool gained) {
     if (window == nullptr) return;
     const int32_t id = window->id;
     if (gained) {
+        g_focus.editor_focus_id = id;
         CallWindowFocusHook(window, kHookGotFocus);
         if (!ObjectAlive(id)) return;
         MarkEditorView(window, kRefreshFocusGained);
@@ -206,7 +207,8 @@ void UpdateFocusState(WindowRecord* window, bool gained) {
     }
     const bool holds_focus = window->client_handle != 0 &&
                              pm::QueryFocus() == pm::Hwnd(window->client_handle);
-    if (holds_focus || g_focus.last_got_id != id) return;
+    if (holds_focus || g_focus.editor_focus_id != id) return;
+    g_focus.editor_focus_id = 0;
     CallWindowFocusHook(window, kHookLostFocus);
     if (!ObjectAlive(id)) return;
     MarkEditorView(window, kRefreshFocusLost);
@@ -215,6 +217,7 @@ void UpdateFocusState(WindowRecord* window, bool gained) {
 
 void ForgetFocusObject(int32_t window_id) {
     if (g_focus.last_got_id == window_id) g_focus.last_got_id = 0;
+    if (g_focus.editor_focus_id == window_id) g_focus.editor_focus_id = 0;
     if (g_focus.pending_id == window_id) g_focus.pending_id = 0;
 }
 

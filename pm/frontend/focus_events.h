@@ -40,6 +40,7 @@ struct FocusEventState {
     // Object that got the last got-focus event and has had no lost-focus event since (0: none).
     int32_t last_got_id = 0;
     int32_t got_running_id = 0;  // object whose got-focus command runs now
+    int32_t editor_focus_id = 0; // editor window whose client has the focus (UpdateFocusState)
     uint8_t lost_running = 0;    // a lost-focus command runs
     int32_t deferred = 0;        // DeferFocusEvents nesting
     int32_t source = kFocusByUser;
@@ -84,9 +85,9 @@ bool ObjectLostFocus(WindowRecord* object);
 // every focus notice here, and a loss when the window is made the active MDI child): the
 // got-focus or lost-focus hook a host set on the window is called with its id, its view is
 // marked for the refresh (the text cursor comes or goes), and its focus events go out through
-// ObjectGotFocus and ObjectLostFocus. A loss counts only while the window holds the last
-// got-focus event and its client no longer has the focus, so that an activation or a second
-// notice raises nothing. This is the editor window's whole focus handling: the notices must
+// ObjectGotFocus and ObjectLostFocus. A loss counts only for the editor window that a gain
+// was reported for last and whose client no longer has the focus, so that an activation or a
+// second notice calls and raises nothing. This is the editor window's whole focus handling: the notices must
 // not reach the controls' focus handling as well.
 void UpdateFocusState(WindowRecord* window, bool gained);
 // Forgets the object as the last got-focus object (its window is going).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host_services_fixture.h"
+#include "pm/frontend/callback_registry.h"
 
 namespace {
 
@@ -104,6 +105,47 @@ TEST_F(FocusEventsTest, AHandlerThatMovesOrDestroysIsFollowedSafely) {
     });
     EXPECT_FALSE(ObjectGotFocus(a));
     EXPECT_FALSE(IsWindowIdValid(s_a_id));
+}
+
+TEST_F(FocusEventsTest, AnEditorWindowsNoticesCallItsHooksAndRaiseItsEventsOnce) {
+    using Events = std::vector<std::pair<int32_t, int32_t>>;
+    static std::vector<std::pair<int32_t, int>> s_hooks;
+    s_hooks.clear();
+    WindowRecord* editor = NewWindow();
+    WindowRecord* other = NewWindow();
+    editor->client_handle = pm::CreateWindow(pm::kDesktop, "#1", "", pm::WS_VISIBLE, 0, 0, 40,
+                                             40, 0, pm::HWND_TOP, 0, nullptr);
+    const pm::Hwnd elsewhere = pm::CreateWindow(pm::kDesktop, "#1", "", pm::WS_VISIBLE, 50, 0,
+                                                40, 40, 0, pm::HWND_TOP, 0, nullptr);
+    editor->callback_hooks[kHookGotFocus] =
+        reinterpret_cast<void*>(+[](int32_t id) { s_hooks.emplace_back(id, kHookGotFocus); });
+    editor->callback_hooks[kHookLostFocus] =
+        reinterpret_cast<void*>(+[](int32_t id) { s_hooks.emplace_back(id, kHookLostFocus); });
+    ObjectGotFocus(other);
+    g_events.clear();
+
+    pm::SetFocus(editor->client_handle);
+    UpdateFocusState(editor, true);
+    UpdateFocusState(editor, false);  // made the active child while it has the focus
+    pm::SetFocus(elsewhere);
+    UpdateFocusState(editor, false);
+    UpdateFocusState(editor, false);  // a second notice of the same loss
+    EXPECT_EQ(g_events, (Events{{editor->id, 65938}, {editor->id, 65939}}));
+    EXPECT_EQ(s_hooks, (std::vector<std::pair<int32_t, int>>{{editor->id, kHookGotFocus},
+                                                              {editor->id, kHookLostFocus}}));
+
+    // Gained while focus events are off (as while an editor window is made): the hook is told,
+    // the event is not; the loss afterwards is both.
+    g_events.clear();
+    s_hooks.clear();
+    SuppressFocusEvents(true);
+    pm::SetFocus(editor->client_handle);
+    UpdateFocusState(editor, true);
+    SuppressFocusEvents(false);
+    pm::SetFocus(elsewhere);
+    UpdateFocusState(editor, false);
+    EXPECT_EQ(g_events, (Events{{editor->id, 65939}}));
+    EXPECT_EQ(s_hooks.size(), 2u);
 }
 
 TEST_F(FocusEventsTest, NoEventsOnceTheProgramEnds) {

@@ -157,10 +157,6 @@ void DeferFocusEvents(bool on) {
     }
 }
 
-int32_t SetFocusSource(int32_t source) {
-    return std::exchange(g_focus.source, source);
-}
-
 bool ObjectGotFocus(WindowRecord* object) {
     if (object == nullptr) return false;
     const int32_t id = object->id;

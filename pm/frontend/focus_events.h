@@ -7,8 +7,8 @@
 // moves the focus itself and delivers the events afterwards) or another got-focus event waits;
 // then the object only becomes the pending one. The deferred delivery (FlushFocusEvents) gives
 // the object that got the last got-focus event its lost-focus event, then the pending one its
-// got-focus event. An object that got a lost-focus event is no longer the last one, so no focus
-// change ever gives an object two lost-focus events, nor a got-focus event twice in a row.
+// got-focus event. An object that got a lost-focus event is no longer the last one, so a lost
+// focus reported at once and a delivery after it never give an object two lost-focus events.
 // Objects that no longer exist receive nothing.
 //
 // States: normal; suppressed (while windows are destroyed and after NXPREPAREFORTERMINATE):
@@ -36,13 +36,13 @@ inline constexpr int32_t kFocusByDestruction = 1;
 inline constexpr int32_t kFocusByProgram = 2;
 
 struct FocusEventState {
-    int32_t pending_id = 0;   // object whose got-focus event waits
+    int32_t pending_id = 0;  // object whose got-focus event waits
     // Object that got the last got-focus event and has had no lost-focus event since (0: none).
     int32_t last_got_id = 0;
-    int32_t got_running_id = 0;  // object whose got-focus command runs now
-    int32_t editor_focus_id = 0; // editor window whose client has the focus (UpdateFocusState)
-    uint8_t lost_running = 0;    // a lost-focus command runs
-    int32_t deferred = 0;        // DeferFocusEvents nesting
+    int32_t got_running_id = 0;   // object whose got-focus command runs now
+    int32_t editor_focus_id = 0;  // editor window whose client has the focus (UpdateFocusState)
+    uint8_t lost_running = 0;     // a lost-focus command runs
+    int32_t deferred = 0;         // DeferFocusEvents nesting
     int32_t source = kFocusByUser;
     int32_t nesting = 0;  // deliveries running inside each other
     uint8_t delivery_running = 0;
@@ -68,8 +68,6 @@ void NoteFocusGained(const WindowRecord* object);
 void SuppressFocusEvents(bool on);
 // Focus events deferred while objects are created or destroyed (nests).
 void DeferFocusEvents(bool on);
-// Sets who moves the focus; returns the previous source.
-int32_t SetFocusSource(int32_t source);
 
 // An object's window got the focus. Unless a lost-focus command runs or the object's own
 // got-focus command runs already: while events are deferred or another got-focus event waits,
@@ -87,8 +85,8 @@ bool ObjectLostFocus(WindowRecord* object);
 // marked for the refresh (the text cursor comes or goes), and its focus events go out through
 // ObjectGotFocus and ObjectLostFocus. A loss counts only for the editor window that a gain
 // was reported for last and whose client no longer has the focus, so that an activation or a
-// second notice calls and raises nothing. This is the editor window's whole focus handling: the notices must
-// not reach the controls' focus handling as well.
+// second notice calls and raises nothing. This is the editor window's whole focus handling: the
+// notices must not reach the controls' focus handling as well.
 void UpdateFocusState(WindowRecord* window, bool gained);
 // Forgets the object as the last got-focus object (its window is going).
 void ForgetFocusObject(int32_t window_id);

@@ -34,28 +34,18 @@ inline constexpr uint32_t WM_POPUP_CLOSED = pm::WM_USER + 61;
 
 inline constexpr int32_t kMaxDeferredChangeDepth = 20;
 
-// Focus source: who moves the focus now.
-inline constexpr int32_t kFocusByUser = 0;
-inline constexpr int32_t kFocusByDestruction = 1;
-inline constexpr int32_t kFocusByProgram = 2;
-
 // The state the procedure keeps between messages, and the flags of other layers it obeys (they
-// set them through ControlProcGlobals()). All on the user-interface thread.
+// set them through ControlProcGlobals()). All on the user-interface thread. Which object had
+// the focus, the focus events and who moves the focus are kept with the focus events
+// (pm/frontend/focus_events.h), which the focus handling here reports to.
 struct ControlProcState {
     // Frame window of the form whose control is being focused by a mouse click (around the
     // focus change only).
     pm::Hwnd click_activated_frame = 0;
-    int32_t got_focus_running = 0;      // object whose ON-GOT-FOCUS runs now
-    int32_t last_got_focus = 0;         // object that last received ON-GOT-FOCUS
-    int32_t pending_got_focus = 0;      // recorded while focus events are deferred
-    bool lost_focus_running = false;    // an ON-LOST-FOCUS command runs
     int32_t deferred_change_depth = 0;  // nesting of deferred ON-CHANGE events
     bool design_paint_running = false;  // a design-mode paint runs (handles held off)
 
     // Flags of other layers.
-    bool focus_events_deferred = false;  // objects are created or destroyed, the program moves
-                                         // the focus
-    int32_t focus_source = kFocusByUser;
     bool change_events_off = false;  // object windows are being created
     bool program_sets_geometry = false;
     int32_t resize_depth = 0;

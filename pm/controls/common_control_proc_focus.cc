@@ -28,8 +28,6 @@ namespace {
 constexpr int32_t kPropWindowKind = 19;
 constexpr int32_t kPropTabStop = 12;
 constexpr int32_t kEditorStyle = 3;
-constexpr int32_t kOnGotFocus = 65938;
-constexpr int32_t kOnLostFocus = 65939;
 constexpr uint32_t kNoInitialRepaint = 0x1;
 
 // Activation answers.
@@ -37,10 +35,6 @@ constexpr pm::MResult kActivate = 1;
 constexpr pm::MResult kNoActivate = 3;
 
 using FocusHook = void (*)(int32_t window_id);
-
-bool FocusEventsOff() {
-    return FocusEvents().state == kFocusEventsSuppressed;
-}
 
 bool NoMacroAtCurrentLevel() {
     Interpreter* in = ControlInterpreter();
@@ -106,30 +100,24 @@ pm::MResult FocusGained(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* object
                         pm::MParam mp2) {
     ControlProcState& s = ControlProcGlobals();
     const uint32_t msg = WM_FOCUS_GAINED;
+    const int32_t source = FocusEvents().source;
     if (object->object_type == kTypeEditorControl && object->api_host != nullptr &&
-        !(object->window_flags & kNoInitialRepaint) && s.focus_source != kFocusByDestruction) {
+        !(object->window_flags & kNoInitialRepaint) && source != kFocusByDestruction) {
         RaiseHostWindowGroup(object);
     }
     CallFocusHook(object, kHookGotFocus);
     if (FocusEventsOff()) return PassOn(next, hwnd, msg, mp1, mp2);
     if (!ParentIsMdiFrame(object)) {
         if (!object->design_mode) UpdateDefaultButton(object);
-        if (s.focus_source == kFocusByUser) ActivateWindowView(object);
+        if (source == kFocusByUser) ActivateWindowView(object);
     }
-    const int32_t id = object->id;
-    if (hwnd != s.click_activated_frame && !s.lost_focus_running && s.got_focus_running != id) {
-        if (s.focus_events_deferred || s.pending_got_focus != 0) {
-            s.pending_got_focus = id;
-        } else {
-            s.last_got_focus = id;
-            s.got_focus_running = id;
-            RaiseControlEvent(id, kOnGotFocus, false);
-            s.got_focus_running = 0;
-            object = ObjectIfAlive(id);
-            if (object == nullptr) return PassOn(next, hwnd, msg, mp1, mp2);
-        }
+    // A click on a control makes its form's frame take the focus on the way: that raises
+    // nothing of the form's own.
+    if (hwnd != s.click_activated_frame) {
+        const int32_t id = object->id;
+        if (!ObjectGotFocus(object)) return PassOn(next, hwnd, msg, mp1, mp2);
+        object = ObjectIfAlive(id);
     }
-    s.got_focus_running = 0;
     if (!ParentIsMdiFrame(object)) {
         if (ControlProcServices& hooks = ControlProcHooks(); hooks.remember_form_focus) {
             hooks.remember_form_focus(object);
@@ -154,14 +142,10 @@ pm::MResult FocusLost(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* object, 
         if (NoMacroAtCurrentLevel()) InvalidateWindowObject(object);
         FinishCommandStep(object);
     }
-    const int32_t id = object->id;
-    if (hwnd != s.click_activated_frame && !s.lost_focus_running && !s.focus_events_deferred &&
-        s.pending_got_focus == 0) {
-        s.lost_focus_running = true;
-        RaiseControlEvent(id, kOnLostFocus, false);
-        s.lost_focus_running = false;
+    if (hwnd != s.click_activated_frame) {
+        const int32_t id = object->id;
+        if (!ObjectLostFocus(object)) return PassOn(next, hwnd, msg, mp1, mp2);
         object = ObjectIfAlive(id);
-        if (object == nullptr) return PassOn(next, hwnd, msg, mp1, mp2);
     }
     return FocusAnswer(next, hwnd, msg, mp1, mp2, object, false);
 }

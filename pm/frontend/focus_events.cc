@@ -4,20 +4,29 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_switch.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/interpreter.h"
+#include "platform/pm/input.h"
 #include "pm/frontend/callback_registry.h"
+#include "pm/frontend/focus_target.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/mdi.h"
 #include "pm/frontend/program_termination.h"
 #include "pm/frontend/window_state.h"
+#include "pm/frontend/window_tree.h"
 
 namespace {
 
 constexpr int32_t kCommandLineObjectId = 4;
 constexpr int32_t kShowCommandLineOp = 1;
+// View refresh of an editor window whose focus came (the cursor is shown) or went.
+constexpr uint32_t kRefreshFocusGained = 0x1040;
+constexpr uint32_t kRefreshFocusLost = 0x1000;
+
+using FocusHook = void (*)(int32_t window_id);
 
 FocusEventState g_focus;
 FocusEventSink g_sink = nullptr;
@@ -32,18 +41,20 @@ void Deliver(int32_t window_id, int32_t code) {
     if (g_sink) g_sink(window_id, code);
 }
 
-// Sets a byte for the time of a scope and puts back what it held.
-class ByteScope {
+// Sets a value for the time of a scope and puts back what it held.
+template <typename T>
+class ValueScope {
   public:
-    ByteScope(uint8_t& byte, uint8_t value) : byte_(byte), saved_(std::exchange(byte, value)) {}
-    ~ByteScope() { byte_ = saved_; }
-    ByteScope(const ByteScope&) = delete;
-    ByteScope& operator=(const ByteScope&) = delete;
+    ValueScope(T& value, T during) : value_(value), saved_(std::exchange(value, during)) {}
+    ~ValueScope() { value_ = saved_; }
+    ValueScope(const ValueScope&) = delete;
+    ValueScope& operator=(const ValueScope&) = delete;
 
   private:
-    uint8_t& byte_;
-    uint8_t saved_;
+    T& value_;
+    T saved_;
 };
+using ByteScope = ValueScope<uint8_t>;
 
 void MakeCurrentAgain(WindowRecord* remembered) {
     if (remembered != nullptr && CurrentWindow() != remembered &&
@@ -59,6 +70,15 @@ void ShowCommandLine() {
         show();
 }
 
+bool IsHostRegisteredStatusWindow(const WindowRecord* object) {
+    return object->id == kStatusLineObjectId && (object->window_flags & kWindowHostRegistered) != 0;
+}
+
+// An editor control that a host program holds: its window is the host's.
+bool IsHostedEditorControl(const WindowRecord* object) {
+    return object->object_type == kObjectEditorControl && object->api_host != nullptr;
+}
+
 void FocusObjectWindow(WindowRecord* object) {
     WindowRecord* frame_object = MdiFrameObject();
     if (frame_object != nullptr && object->parent == frame_object && object->frame_handle != 0) {
@@ -66,13 +86,43 @@ void FocusObjectWindow(WindowRecord* object) {
             ActivateMdiChild(mdi_client, object->frame_handle, 1);
         }
     }
-    if (object->client_handle != 0) SetFocusWindow(object->client_handle);
+    if (IsHostedEditorControl(object)) {
+        if (auto focus = CurrentHostCallbacks().FocusHostedControl) focus(object->id);
+        return;
+    }
+    if (const pm::Hwnd target = ObjectFocusWindow(object)) SetFocusWindow(target);
+}
+
+bool ObjectAlive(int32_t id) {
+    return id != 0 && IsWindowIdValid(id);
+}
+
+void CallWindowFocusHook(const WindowRecord* window, int hook) {
+    if (auto call = reinterpret_cast<FocusHook>(WindowHook(window, hook))) call(window->id);
+}
+
+bool NoMacroAtCurrentLevel() {
+    return g_interpreter == nullptr || g_interpreter->frames.depth <= g_interpreter->base_depth;
+}
+
+void MarkEditorView(WindowRecord* window, uint32_t bits) {
+    if (window->current_view == nullptr) return;
+    MarkViewRefresh(window->current_view, bits);
+    if (NoMacroAtCurrentLevel()) InvalidateWindowObject(window);
 }
 
 }  // namespace
 
 const FocusEventState& FocusEvents() {
     return g_focus;
+}
+
+bool FocusEventsOff() {
+    return g_focus.state == kFocusEventsSuppressed;
+}
+
+bool FocusEventsDeferred() {
+    return g_focus.deferred > 0 || g_focus.state == kFocusEventsDelivering;
 }
 
 FocusEventSink SetFocusEventSink(FocusEventSink sink) {
@@ -92,24 +142,91 @@ void NoteFocusGained(const WindowRecord* object) {
 void SuppressFocusEvents(bool on) {
     if (on) {
         g_focus.state = kFocusEventsSuppressed;
+        g_focus.source = kFocusByDestruction;
     } else if (!IsTerminating()) {
         g_focus.state = kFocusEventsNormal;
+        g_focus.source = kFocusByUser;
     }
+}
+
+void DeferFocusEvents(bool on) {
+    if (on) {
+        ++g_focus.deferred;
+    } else if (g_focus.deferred > 0) {
+        --g_focus.deferred;
+    }
+}
+
+bool ObjectGotFocus(WindowRecord* object) {
+    if (object == nullptr) return false;
+    const int32_t id = object->id;
+    if (FocusEventsOff() || g_focus.lost_running || g_focus.got_running_id == id) {
+        g_focus.got_running_id = 0;
+        return ObjectAlive(id);
+    }
+    if (FocusEventsDeferred() || g_focus.pending_id != 0) {
+        g_focus.pending_id = id;
+        return true;
+    }
+    g_focus.last_got_id = id;
+    g_focus.got_running_id = id;
+    Deliver(id, kEventGotFocus);
+    g_focus.got_running_id = 0;
+    return ObjectAlive(id);
+}
+
+bool ObjectLostFocus(WindowRecord* object) {
+    if (object == nullptr) return false;
+    const int32_t id = object->id;
+    if (FocusEventsOff() || g_focus.lost_running || FocusEventsDeferred() ||
+        g_focus.pending_id != 0) {
+        return true;
+    }
+    if (g_focus.last_got_id == id) g_focus.last_got_id = 0;
+    {
+        ByteScope running(g_focus.lost_running, 1);
+        Deliver(id, kEventLostFocus);
+    }
+    return ObjectAlive(id);
+}
+
+void UpdateFocusState(WindowRecord* window, bool gained) {
+    if (window == nullptr) return;
+    const int32_t id = window->id;
+    if (gained) {
+        g_focus.editor_focus_id = id;
+        CallWindowFocusHook(window, kHookGotFocus);
+        if (!ObjectAlive(id)) return;
+        MarkEditorView(window, kRefreshFocusGained);
+        ObjectGotFocus(window);
+        return;
+    }
+    const bool holds_focus = window->client_handle != 0 &&
+                             pm::QueryFocus() == pm::Hwnd(window->client_handle);
+    if (holds_focus || g_focus.editor_focus_id != id) return;
+    g_focus.editor_focus_id = 0;
+    CallWindowFocusHook(window, kHookLostFocus);
+    if (!ObjectAlive(id)) return;
+    MarkEditorView(window, kRefreshFocusLost);
+    ObjectLostFocus(window);
 }
 
 void ForgetFocusObject(int32_t window_id) {
     if (g_focus.last_got_id == window_id) g_focus.last_got_id = 0;
+    if (g_focus.editor_focus_id == window_id) g_focus.editor_focus_id = 0;
     if (g_focus.pending_id == window_id) g_focus.pending_id = 0;
 }
 
 void FlushFocusEvents() {
     const int32_t pending = std::exchange(g_focus.pending_id, 0);
     if (pending == 0) return;
-    if (g_focus.last_got_id != 0 && IsWindowIdValid(g_focus.last_got_id)) {
-        Deliver(g_focus.last_got_id, kEventLostFocus);
+    if (const int32_t last = std::exchange(g_focus.last_got_id, 0); ObjectAlive(last)) {
+        ByteScope running(g_focus.lost_running, 1);
+        Deliver(last, kEventLostFocus);
     }
-    if (!IsWindowIdValid(pending)) return;
+    if (!ObjectAlive(pending)) return;
     g_focus.last_got_id = pending;
+    ValueScope<int32_t> running(g_focus.got_running_id, pending);
     Deliver(pending, kEventGotFocus);
 }
 
@@ -127,6 +244,7 @@ void SendFocusChangeEvents() {
     {
         ByteScope state(g_focus.state, kFocusEventsDelivering);
         ByteScope running(g_focus.delivery_running, 1);
+        ValueScope<int32_t> source(g_focus.source, kFocusByProgram);
         if (remembered != nullptr) SetFocusToObject(remembered);
         FlushFocusEvents();
     }
@@ -140,9 +258,10 @@ void SetFocusToObject(WindowRecord* object) {
     WindowRecord* remembered = CurrentWindow();
     if (object->id == kCommandLineObjectId) {
         ShowCommandLine();
+    } else if (IsHostRegisteredStatusWindow(object)) {
+        auto focus = CurrentHostCallbacks().FocusStatusWindow;
+        if (focus != nullptr && object->frame_handle != 0) focus(object->id);
     } else {
-        // The status window a host registered has its own focus callback, which this program
-        // does not supply; every other object with a window takes the focus itself.
         FocusObjectWindow(object);
     }
     MakeCurrentAgain(remembered);

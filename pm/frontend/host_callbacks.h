@@ -64,6 +64,10 @@ struct HostCallbacks {
     int32_t (*ForwardToRunningInstance)(const char* text) = nullptr;
     void (*EngineReadyNotice)(int32_t) = nullptr;
     int32_t (*RestoreFocus)() = nullptr;
+    // Focus requests (window id) for the status window a host registered and for an editor
+    // control a host program holds; this program supplies neither.
+    int32_t (*FocusStatusWindow)(int32_t id) = nullptr;
+    int32_t (*FocusHostedControl)(int32_t id) = nullptr;
     // The status line's font and colours, and the command line's font.
     int32_t (*SetMessageLineFont)(const pm::FontAttrs* font) = nullptr;
     int32_t (*SetMessageLineColors)(uint32_t text, uint32_t background) = nullptr;

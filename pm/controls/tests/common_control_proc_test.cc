@@ -9,6 +9,7 @@
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "pm/controls/tests/control_windows_fixture.h"
+#include "pm/frontend/focus_events.h"
 #include "pm/frontend/window_classes.h"
 
 namespace {
@@ -145,14 +146,15 @@ TEST_F(CommonControlProc, FocusChangesRaiseLostThenGotFocus) {
     Drain();
     using P = std::pair<int32_t, int32_t>;
     EXPECT_EQ(env.events, (std::vector<P>{{button->id, kOnLostFocus}, {other->id, kOnGotFocus}}));
-    EXPECT_EQ(ControlProcGlobals().last_got_focus, other->id);
+    EXPECT_EQ(FocusEvents().last_got_id, other->id);
     // Deferred: the object only becomes the pending one.
     env.events.clear();
-    ControlProcGlobals().focus_events_deferred = true;
+    DeferFocusEvents(true);
     pm::SetFocus(button->client_handle);
     Drain();
     EXPECT_TRUE(EventsOf(kOnGotFocus).empty());
-    EXPECT_EQ(ControlProcGlobals().pending_got_focus, button->id);
+    EXPECT_EQ(FocusEvents().pending_id, button->id);
+    DeferFocusEvents(false);
 }
 
 TEST_F(CommonControlProc, AFocusChangeMadeByALostFocusHandlerRaisesNoGotFocus) {

@@ -17,6 +17,7 @@
 #include "engine/macro/last_index_registers.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/control_window_classes.h"
+#include "pm/frontend/focus_events.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_translation.h"
 #include "pm/frontend/tests/frontend_fixture.h"
@@ -62,8 +63,10 @@ class ControlWindows : public FrontendTest {
         m.in.last_index = &registers;
         m.in.commands = &env;
         ResetControlProcState();
+        ResetFocusEvents();
         FrontEndInput() = InputState{};  // no click sequence of an earlier test goes on
         SetControlInterpreter(&m.in);
+        InstallFocusEventDelivery(&m.in);
         RunCommands().clear();
         SetControlCommandRunner([](WindowRecord* target, int32_t command) {
             RunCommands().emplace_back(target->id, command);
@@ -73,6 +76,8 @@ class ControlWindows : public FrontendTest {
     }
     void TearDown() override {
         ResetControlProcState();
+        InstallFocusEventDelivery(nullptr);
+        ResetFocusEvents();
         for (WindowRecord* w : objects) {
             if (IsWindowIdValid(w->id) && WindowRecordByHandle(w->id) == w) {
                 if (w->client_handle != 0 && pm::IsWindow(w->client_handle)) {

@@ -55,9 +55,6 @@ ObjectWindowHooks& ObjectHooks() {
 // The state letter of a minimised window.
 constexpr char kMinimised = 'I';
 constexpr int32_t kUpdateReasonWindowState = 6;
-// Refresh bits of a view whose window gained or lost the focus: its cursor column and line.
-constexpr uint32_t kRefreshFocusGained = 0x1040;
-constexpr uint32_t kRefreshFocusLost = 0x1000;
 
 WindowRecord* ActiveEditorRecord() {
     return FindWindowByHandle(ActiveEditorFrame());
@@ -224,15 +221,11 @@ class FrameHosts::ChildHost : public MdiChildHost {
     void EndRecordStep() override {
         if (KeystrokeMacroOp('I', 0) != 0) KeystrokeMacroOp('E', 0);
     }
-    // The view is drawn again with or without its focus (its cursor, its current line); a
-    // window that gained the focus is the host's active child and gets its got-focus event.
+    // A window that gained the focus is the host's active child; the focus bookkeeping draws
+    // the view again with or without its focus and raises the window's focus events.
     void UpdateFocusState(WindowRecord* window, bool gained) override {
-        if (window->current_view != nullptr) {
-            MarkViewRefresh(window->current_view, gained ? kRefreshFocusGained : kRefreshFocusLost);
-        }
-        if (!gained) return;
-        NXMDISETACTIVECHILD(window->id);
-        NoteFocusGained(window);
+        if (gained) NXMDISETACTIVECHILD(window->id);
+        ::UpdateFocusState(window, gained);
     }
     int32_t MouseActivateByte(WindowRecord* window) override { return window->mouse_activation; }
     void MenuSelect(pm::Hwnd window, pm::MParam mp1, pm::MParam mp2) override {

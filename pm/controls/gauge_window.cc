@@ -107,19 +107,5 @@ GaugeFill ComputeGaugeFill(int32_t minimum, int32_t maximum, int32_t value, int3
 }
 
 pm::MResult GaugeWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
-    WindowRecord* object = WindowObjectFromHwnd(hwnd);
-    switch (msg) {
-    case pm::WM_CREATE:
-        AdoptCreatedObject(hwnd, mp1);
-        break;
-    case pm::WM_PAINT:
-        if (object == nullptr || PaintingSuppressed()) break;
-        PaintGauge(hwnd, object);
-        return 0;
-    case WM_MOUSE_ACTIVATE:
-        return CommonControlWindowProc(&DefaultWindowProc, hwnd, msg, mp1, mp2);
-    default:
-        break;
-    }
-    return ViewWindowProc(hwnd, msg, mp1, mp2);
+    return SelfPaintedControlProc(&PaintGauge, hwnd, msg, mp1, mp2);
 }

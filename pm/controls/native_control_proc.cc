@@ -4,6 +4,7 @@
 #include "engine/editing/window_record.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
+#include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/objects/control_layout.h"
@@ -106,6 +107,25 @@ WindowRecord* AdoptCreatedObject(pm::Hwnd hwnd, pm::MParam creation_data) {
     object->client_handle = uint32_t(hwnd);
     SetWindowObjectId(hwnd, object);
     return object;
+}
+
+pm::MResult SelfPaintedControlProc(ControlPainter paint, pm::Hwnd hwnd, uint32_t msg,
+                                   pm::MParam mp1, pm::MParam mp2) {
+    WindowRecord* object = WindowObjectFromHwnd(hwnd);
+    switch (msg) {
+    case pm::WM_CREATE:
+        AdoptCreatedObject(hwnd, mp1);
+        break;
+    case pm::WM_PAINT:
+        if (object == nullptr || PaintingSuppressed()) break;
+        paint(hwnd, object);
+        return 0;
+    case WM_MOUSE_ACTIVATE:
+        return CommonControlWindowProc(&DefaultWindowProc, hwnd, msg, mp1, mp2);
+    default:
+        break;
+    }
+    return ViewWindowProc(hwnd, msg, mp1, mp2);
 }
 
 bool PaintingSuppressed() {

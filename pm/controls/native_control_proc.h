@@ -34,6 +34,13 @@ WindowRecord* AdoptCreatedObject(pm::Hwnd hwnd, pm::MParam creation_data);
 // True while the window system must not paint (a host is making a frame).
 bool PaintingSuppressed();
 
+// The procedure of a view-level control that draws itself (gauges, spins): WM_CREATE takes
+// over the object, WM_PAINT draws through `paint` unless painting is held off, mouse
+// activation goes to the common procedure, everything else to the view level.
+using ControlPainter = void (*)(pm::Hwnd hwnd, WindowRecord* object);
+pm::MResult SelfPaintedControlProc(ControlPainter paint, pm::Hwnd hwnd, uint32_t msg,
+                                   pm::MParam mp1, pm::MParam mp2);
+
 // Sets the re-layout guard for its lifetime; `entered` is false when it was already set (the
 // request is then to be ignored). The guard is cleared only when the object still exists.
 class LayoutGuard {

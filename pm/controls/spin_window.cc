@@ -71,19 +71,5 @@ SpinShape ComputeSpinShape(const TopDownRect& rect, bool sideways) {
 }
 
 pm::MResult SpinWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
-    WindowRecord* object = WindowObjectFromHwnd(hwnd);
-    switch (msg) {
-    case pm::WM_CREATE:
-        AdoptCreatedObject(hwnd, mp1);
-        break;
-    case pm::WM_PAINT:
-        if (object == nullptr || PaintingSuppressed()) break;
-        PaintSpin(hwnd, object);
-        return 0;
-    case WM_MOUSE_ACTIVATE:
-        return CommonControlWindowProc(&DefaultWindowProc, hwnd, msg, mp1, mp2);
-    default:
-        break;
-    }
-    return ViewWindowProc(hwnd, msg, mp1, mp2);
+    return SelfPaintedControlProc(&PaintSpin, hwnd, msg, mp1, mp2);
 }

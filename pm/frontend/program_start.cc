@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/block_heap.h"
 #include "common/dir_paths.h"
 #include "engine/display/colour_maps.h"
 #include "engine/display/colour_pool.h"
@@ -184,10 +185,16 @@ EditorNames StartedEditorNames(const ProgramSession& program, const EngineInitRe
     return names;
 }
 
-// The engine's memory: values, names, the environment and the interpreter over them.
+// The block heap's first arena and handle cells; both grow as the string properties need.
+constexpr int64_t kBlockHeapStartBytes = 64 * 1024;
+constexpr int32_t kBlockHeapStartHandles = 1024;
+
+// The engine's memory: values, names, the block heap of the objects' texts, the environment
+// and the interpreter over them.
 bool InitEngineMemory(ProgramSession& program, char** environment) {
     ValueMemory* values = EngineValues();
     if (InitValueMemory(values, kStackMaximum) != 0 || InitNameHeap() != 0 ||
+        InitBlockHeap(kBlockHeapStartBytes, kBlockHeapStartHandles) != 0 ||
         InitNamesTable(EngineNames(), EngineNameHeap()) != 0 ||
         InitEnvironment(EngineEnvironment(), environment) != 0) {
         std::fputs("nx: Not enough memory\n", stderr);

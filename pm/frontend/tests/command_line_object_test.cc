@@ -154,6 +154,7 @@ TEST_F(CommandLineObject, TheStatusLineStartsWithItsOwnFont) {
     ASSERT_GE(font, 0);
     EXPECT_EQ(StatusLine().font.face, GetFontAttrs(font)->face);
     EXPECT_GE(StatusLineHeight(), InputFieldHeight(StatusLine().command_line) + 4);
+    EXPECT_GE(InputFieldFont(StatusLine().command_line), 0);
     pm::WritePng(::testing::TempDir() + "command_line_object_status_line.png",
                  pm::CaptureWindow(StatusLine().window));
 }

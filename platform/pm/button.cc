@@ -84,6 +84,32 @@ void PaintGroupBox(Hwnd box) {
 
 }  // namespace
 
+ButtonPress TrackButtonPress(Hwnd hwnd, uint32_t msg, MParam mp1) {
+    switch (msg) {
+        case WM_BUTTON1DOWN:
+        case WM_BUTTON1DBLCLK:
+            SetCapture(hwnd);
+            SetPressed(hwnd, true);
+            return ButtonPress::kTracking;
+        case WM_MOUSEMOVE:
+            if (QueryCapture() == hwnd) {
+                Rect r;
+                QueryWindowRect(hwnd, &r);
+                SetPressed(hwnd, r.Contains({LowShort(mp1), HighShort(mp1)}));
+            }
+            return ButtonPress::kTracking;
+        case WM_BUTTON1UP: {
+            if (QueryCapture() != hwnd) return ButtonPress::kTracking;
+            SetCapture(0);
+            const bool pressed = GetWindowUShort(hwnd, kPressedWord) != 0;
+            SetPressed(hwnd, false);
+            return pressed ? ButtonPress::kClicked : ButtonPress::kTracking;
+        }
+        default:
+            return ButtonPress::kNotPointer;
+    }
+}
+
 MResult ButtonProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     if (IsCheckButtonStyle(GetWindowStyle(hwnd))) return CheckButtonProc(hwnd, msg, mp1, mp2);
     switch (msg) {
@@ -92,24 +118,10 @@ MResult ButtonProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
             return 0;
         case WM_BUTTON1DOWN:
         case WM_BUTTON1DBLCLK:
-            SetCapture(hwnd);
-            SetPressed(hwnd, true);
-            return 1;
         case WM_MOUSEMOVE:
-            if (QueryCapture() == hwnd) {
-                Rect r;
-                QueryWindowRect(hwnd, &r);
-                SetPressed(hwnd, r.Contains({LowShort(mp1), HighShort(mp1)}));
-            }
+        case WM_BUTTON1UP:
+            if (TrackButtonPress(hwnd, msg, mp1) == ButtonPress::kClicked) Click(hwnd, true);
             return 1;
-        case WM_BUTTON1UP: {
-            if (QueryCapture() != hwnd) return 1;
-            SetCapture(0);
-            bool pressed = GetWindowUShort(hwnd, kPressedWord) != 0;
-            SetPressed(hwnd, false);
-            if (pressed) Click(hwnd, true);
-            return 1;
-        }
         case BM_CLICK:
             Click(hwnd, false);
             return 0;

@@ -32,6 +32,12 @@ inline constexpr uint32_t SS_TEXT = 0x0001;
 inline constexpr uint32_t SS_GROUPBOX = 0x0002;
 inline constexpr uint32_t SS_KINDS = 0x000F;  // the kind bits of a static's style
 
+// The pointer side of every button kind: button 1 down captures the pointer and shows the
+// button pressed (window word 0), moves show it pressed only while the pointer is over it,
+// button 1 up lets the pointer go. kClicked when the press ended over the button.
+enum class ButtonPress { kNotPointer, kTracking, kClicked };
+ButtonPress TrackButtonPress(Hwnd hwnd, uint32_t msg, MParam mp1);
+
 MResult ButtonProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
 MResult StaticProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
 

@@ -13,7 +13,7 @@ namespace pm {
 
 namespace {
 
-constexpr uint32_t kPressedWord = 0;
+constexpr uint32_t kPressedWord = 0;  // kept by TrackButtonPress
 constexpr uint32_t kCheckWord = 2;
 constexpr uint32_t kDoubleWord = 4;
 constexpr int32_t kBoxSize = 13;
@@ -30,12 +30,6 @@ bool IsRadio(uint32_t kind) {
 void SetCheck(Hwnd button, uint16_t state) {
     if (GetWindowUShort(button, kCheckWord) == state) return;
     SetWindowUShort(button, kCheckWord, state);
-    InvalidateRect(button, nullptr, false);
-}
-
-void SetPressed(Hwnd button, bool pressed) {
-    if (bool(GetWindowUShort(button, kPressedWord)) == pressed) return;
-    SetWindowUShort(button, kPressedWord, pressed ? 1 : 0);
     InvalidateRect(button, nullptr, false);
 }
 
@@ -143,27 +137,15 @@ MResult CheckButtonProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
             return 0;
         case WM_BUTTON1DOWN:
         case WM_BUTTON1DBLCLK:
-            SetCapture(hwnd);
             SetWindowUShort(hwnd, kDoubleWord, msg == WM_BUTTON1DBLCLK ? 1 : 0);
-            SetPressed(hwnd, true);
+            TrackButtonPress(hwnd, msg, mp1);
             return 1;
         case WM_MOUSEMOVE:
-            if (QueryCapture() == hwnd) {
-                Rect r;
-                QueryWindowRect(hwnd, &r);
-                SetPressed(hwnd, r.Contains({LowShort(mp1), HighShort(mp1)}));
-            }
-            return 1;
-        case WM_BUTTON1UP: {
-            if (QueryCapture() != hwnd) return 1;
-            SetCapture(0);
-            const bool pressed = GetWindowUShort(hwnd, kPressedWord) != 0;
-            SetPressed(hwnd, false);
-            if (pressed) {
+        case WM_BUTTON1UP:
+            if (TrackButtonPress(hwnd, msg, mp1) == ButtonPress::kClicked) {
                 Click(hwnd, GetWindowUShort(hwnd, kDoubleWord) ? BN_DBLCLICKED : BN_CLICKED);
             }
             return 1;
-        }
         case BM_CLICK:
             Click(hwnd, BN_CLICKED);
             return 0;

@@ -13,7 +13,6 @@
 #include "platform/pm/window.h"
 #include "platform/pm/message_loop.h"
 #include "pm/controls/common_control_proc_internal.h"
-#include "pm/frontend/event_names.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/window_object_geometry.h"
 #include "pm/frontend/input_dispatch.h"
@@ -50,16 +49,7 @@ ControlProcServices g_hooks;
 Interpreter* g_interpreter = nullptr;
 
 int32_t RunControlCommand(WindowRecord* target, int32_t command) {
-    const LastEvent& last = FrontEndInput().last;
-    KeyEvent event;
-    event.code = last.code;
-    event.character = EventCodeToChar(last.code);
-    event.repeat = last.repeat > 0 ? last.repeat : 1;
-    if (last.argument_valid) {
-        event.arguments[0] = last.argument;
-        event.argument_count = 1;
-    }
-    return ExecuteControlKeyCommand(target, event, command, true);
+    return ExecuteControlKeyCommand(target, TranslatedKeyEvent(), command, true);
 }
 
 ControlCommandRunner g_runner = &RunControlCommand;

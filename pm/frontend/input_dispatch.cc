@@ -130,7 +130,7 @@ int32_t InputDispatchHost::TranslateInput(pm::Hwnd window, uint32_t msg, pm::MPa
                                  QueryDefaultOption(kAltOpensMenuOption) != 0);
 }
 
-KeyEvent InputDispatchHost::CurrentEvent() {
+KeyEvent TranslatedKeyEvent() {
     const LastEvent& last = FrontEndInput().last;
     KeyEvent event;
     event.code = last.code;
@@ -141,6 +141,10 @@ KeyEvent InputDispatchHost::CurrentEvent() {
         event.argument_count = 1;
     }
     return event;
+}
+
+KeyEvent InputDispatchHost::CurrentEvent() {
+    return TranslatedKeyEvent();
 }
 
 WindowRecord* InputDispatchHost::ObjectFromHwnd(pm::Hwnd window) {

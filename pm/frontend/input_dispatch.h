@@ -35,6 +35,10 @@ inline constexpr int32_t kMenuModeActiveChild = 2;
 inline constexpr uint32_t WM_FONT_CHANGED = 0x1000 + 48;
 inline constexpr uint32_t WM_SET_CONTROL_FONT = 0x1000 + 3;
 
+// The event the input translation left in `LastEvent` (code, character, argument, repeats at
+// least 1), as the engine's key dispatch takes it.
+KeyEvent TranslatedKeyEvent();
+
 class InputDispatchHost {
   public:
     virtual ~InputDispatchHost() = default;

@@ -409,7 +409,8 @@ int RestoreWindow(int* saved) {
     return 0;
 }
 
-int DllExport(const char*, const char*, int) {
+int DllExport(const char* prototype, const char*, int) {
+    E().registered.emplace_back(prototype);
     return 0;
 }
 void* Alloc(int64_t size) {

@@ -43,6 +43,7 @@ class Editor {
     std::vector<std::string> commands;       // command lines run with NXEXECUTE
     std::map<std::pair<int, int>, int> object_values;  // properties set on other objects
     std::vector<std::string> captions;
+    std::vector<std::string> registered;     // prototypes given to NXDLLEXPORT
     int refreshes = 0;
 
     // ---- The engine functions (public for the table; see fake_editor.cc).

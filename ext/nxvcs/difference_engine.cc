@@ -140,6 +140,8 @@ int DifferenceEngine::Run(int32_t view_a, int32_t view_b, uint32_t options,
     match_.assign(static_cast<size_t>(offset_a_) + count_a_ + 2, 0);
     match_[offset_a_ + count_a_ + 1] = offset_b_ + count_b_ + 1;
     PairPrefixAndSuffix();
+    if (!(options & kOnlySameOrNot) && request.line_count_out == nullptr && coloring_ != nullptr)
+        coloring_->PairBuffers(view_a, view_b);
 
     if (prefix_ == count_a_ && count_a_ == count_b_) {
         files_matched_ = 1;
@@ -159,7 +161,12 @@ int DifferenceEngine::Run(int32_t view_a, int32_t view_b, uint32_t options,
 
     bool rows_differ = false;
     if (options & kColorBuffers) {
-        if (!(files_matched_ && offset_a_ == offset_b_)) rows_differ = BuildRowsForColoring();
+        if (!(files_matched_ && offset_a_ == offset_b_)) {
+            rows_differ = BuildRowsForColoring();
+            if (coloring_ != nullptr)
+                coloring_->ColorAndAlign(rows_, row_count_, view_a, view_b, request.gauge, 0,
+                                         comparer_);
+        }
     } else if (options & kWriteListing) {
         listing_.Write(PlanListing(match_, offset_a_, count_a_, offset_b_), view_a, view_b,
                        offset_a_, count_a_, gauge);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "ext/nxvcs/difference_coloring.h"
 #include "ext/nxvcs/difference_listing.h"
 #include "ext/nxvcs/line_equality.h"
 #include "ext/nxvcs/line_hash_record.h"
@@ -46,6 +47,9 @@ class DifferenceEngine {
     int files_matched() const { return files_matched_; }
     // 0 while a run is going on, 1 afterwards.
     int done() const { return done_; }
+    // The colouring that runs with kColorBuffers apply their rows to (none: rows only).
+    void SetColoring(DifferenceColoring* coloring) { coloring_ = coloring; }
+
     // Frees the run's arrays and the kept work buffers (FreeDifferenceState).
     void FreeState();
 
@@ -72,6 +76,7 @@ class DifferenceEngine {
     int files_matched_ = 0;
     int done_ = 1;
 
+    DifferenceColoring* coloring_ = nullptr;
     LineNormalizer normalizer_;
     LineComparer comparer_;
     ListingBuffer listing_;

@@ -12,6 +12,7 @@ namespace {
 
 // The library's state between calls; the library is not re-entrant.
 DifferenceEngine* g_engine = nullptr;
+DifferenceColoring* g_coloring = nullptr;
 FastComparer* g_fast_comparer = nullptr;
 
 // The result of an export that could not get memory for its work.
@@ -20,7 +21,9 @@ constexpr int kNotEnoughMemory = -8;
 }  // namespace
 
 void StartDifferenceLibrary() {
+    if (g_coloring == nullptr) g_coloring = new (std::nothrow) DifferenceColoring;
     if (g_engine == nullptr) g_engine = new (std::nothrow) DifferenceEngine;
+    if (g_engine != nullptr) g_engine->SetColoring(g_coloring);
     if (g_fast_comparer == nullptr) g_fast_comparer = new (std::nothrow) FastComparer;
 }
 
@@ -30,10 +33,17 @@ void StopDifferenceLibrary() {
     g_engine = nullptr;
     delete g_fast_comparer;
     g_fast_comparer = nullptr;
+    if (g_coloring != nullptr) g_coloring->Release();
+    delete g_coloring;
+    g_coloring = nullptr;
 }
 
 DifferenceEngine* TheDifferenceEngine() {
     return g_engine;
+}
+
+DifferenceColoring* TheDifferenceColoring() {
+    return g_coloring;
 }
 
 }  // namespace nxvcs
@@ -76,6 +86,24 @@ int FASTCOMPARE(int view_a, int offset_a, int view_b, int offset_b) {
     } catch (const std::bad_alloc&) {
         return kNotEnoughMemory;
     }
+}
+
+void DIFFINTRALINECOLORING(int on, int buffer_id) {
+    StartDifferenceLibrary();
+    if (g_coloring != nullptr) g_coloring->SetIntraLineColoring(on != 0, buffer_id);
+}
+
+void DIFFTEXTCHANGECALLBACK(int on, int buffer_id) {
+    StartDifferenceLibrary();
+    if (g_coloring != nullptr) g_coloring->SetTextChangeCallback(on != 0, buffer_id);
+}
+
+void DIFFCLEARALLCOLORINFO(int buffer_id) {
+    if (g_coloring != nullptr) g_coloring->ClearAllColorInfo(buffer_id);
+}
+
+void DIFFFREEALLCOLORINFO(int buffer_id) {
+    if (g_coloring != nullptr) g_coloring->FreeAllColorInfo(buffer_id);
 }
 
 int DLLTEST(int line, int, int) {

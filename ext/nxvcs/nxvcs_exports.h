@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "api/nxapi.h"
+#include "ext/nxvcs/difference_coloring.h"
 #include "ext/nxvcs/difference_engine.h"
 
 namespace nxvcs {
@@ -14,15 +15,21 @@ namespace nxvcs {
 void StartDifferenceLibrary();
 void StopDifferenceLibrary();
 
-// The library's engine; null outside StartDifferenceLibrary .. StopDifferenceLibrary.
+// The library's engine and colouring; null outside StartDifferenceLibrary ..
+// StopDifferenceLibrary.
 DifferenceEngine* TheDifferenceEngine();
+DifferenceColoring* TheDifferenceColoring();
 
 // The prototypes of these exports, in the order they are registered.
 inline constexpr const char* kDifferencePrototypes[] = {
     "void Diff(int,int,int,int,int,int,NXPSZ,int,NXHREFVAR,int,int,int)",
     "int DiffFilesMatched()",
     "int dlltest(int,int,int)",
+    "void DiffFreeAllColorInfo(int)",
+    "void DiffTextChangeCallback(int,int)",
+    "void DiffClearAllColorInfo(int)",
     "int  FastCompare(int,long,int,long)",
+    "void DiffIntraLineColoring(int,int)",
 };
 
 }  // namespace nxvcs
@@ -39,6 +46,14 @@ int DIFFFILESMATCHED();
 
 // 0 when the two buffers hold the same bytes from the given offsets on, else 1.
 int FASTCOMPARE(int view_a, int offset_a, int view_b, int offset_b);
+
+// The colour information of compared buffers: the line-colour callback set (on non-zero) or
+// removed; the text-change callback added once or removed; every line's colours emptied; the
+// buffer's colours, partner and callbacks dropped.
+void DIFFINTRALINECOLORING(int on, int buffer_id);
+void DIFFTEXTCHANGECALLBACK(int on, int buffer_id);
+void DIFFCLEARALLCOLORINFO(int buffer_id);
+void DIFFFREEALLCOLORINFO(int buffer_id);
 
 // A diagnostic: shows line `line` of the current view on the message line as "szTemp=<line>".
 int DLLTEST(int line, int unused1, int unused2);

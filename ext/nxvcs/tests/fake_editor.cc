@@ -116,6 +116,8 @@ int InsertLine(const char* text, int length) {
     e.current().line = at + 1;
     b.modified = 1;
     e.blocks_of_ = -1;
+    for (void* f : std::vector<void*>(b.lists[0]))
+        reinterpret_cast<void (*)(int32_t, int32_t, int32_t)>(f)(b.id, at, 1);
     return 0;
 }
 
@@ -128,6 +130,8 @@ int DeleteLine() {
     b.flags.erase(b.flags.begin() + at - 1);
     e.current().line = std::min(at, LineCount());
     e.blocks_of_ = -1;
+    for (void* f : std::vector<void*>(b.lists[1]))
+        reinterpret_cast<void (*)(int32_t, int32_t, int32_t)>(f)(b.id, at, 1);
     return 0;
 }
 
@@ -409,6 +413,37 @@ int RestoreWindow(int* saved) {
     return 0;
 }
 
+int CallbackSet(int id, char type, void* function) {
+    Buffer* b = E().FindBuffer(id);
+    if (b == nullptr) return 0;
+    if (type == 15) b->line_colors = function;
+    return 1;
+}
+
+int CallbackAdd(int id, char type, void* function, int, int) {
+    Buffer* b = E().FindBuffer(id);
+    if (b == nullptr) return -2088;
+    auto& list = b->lists[type];
+    if (list.size() >= 5) return -2029;
+    list.push_back(function);
+    return 0;
+}
+
+int CallbackRemove(int id, char type, void* function) {
+    Buffer* b = E().FindBuffer(id);
+    if (b == nullptr) return -2088;
+    auto& list = b->lists[type];
+    auto it = std::find(list.begin(), list.end(), function);
+    if (it == list.end()) return -3022;
+    list.erase(it);
+    return 0;
+}
+
+int BufRefresh(int, int) {
+    ++E().refreshes;
+    return 0;
+}
+
 int DllExport(const char* prototype, const char*, int) {
     E().registered.emplace_back(prototype);
     return 0;
@@ -464,6 +499,10 @@ void InstallTable() {
     Put(table, "NXEXECUTE", &Execute);
     Put(table, "NXREFRESH", &Refresh);
     Put(table, "NXDLLEXPORT", &DllExport);
+    Put(table, "NXCALLBACKSET", &CallbackSet);
+    Put(table, "NXCALLBACKADD", &CallbackAdd);
+    Put(table, "NXCALLBACKREMOVE", &CallbackRemove);
+    Put(table, "NXBUFREFRESH", &BufRefresh);
     Put(table, "NXALLOC", &Alloc);
     Put(table, "NXFREE", &Free);
     Put(table, "NXREALLOC", &Realloc);
@@ -533,6 +572,15 @@ int Editor::AddView(const std::string& name, const std::string& text,
     views_[id] = View{id, b.id, 0, 1};
     if (current_ == -9) current_ = id;
     return id;
+}
+
+std::vector<uint8_t> Editor::LineColors(int buffer_id, int line, int length) {
+    Buffer* b = FindBuffer(buffer_id);
+    if (b == nullptr || b->line_colors == nullptr) return {};
+    std::vector<uint8_t> colors(static_cast<size_t>(length), 0xEE);
+    reinterpret_cast<void (*)(int32_t, int32_t, uint8_t*, int32_t)>(b->line_colors)(
+        buffer_id, line, colors.data(), length);
+    return colors;
 }
 
 Buffer& Editor::BufferOfView(int view) {

@@ -19,6 +19,8 @@ struct Buffer {
     std::string line_end = "\n";
     bool last_line_ended = true;
     int modified = 0;
+    void* line_colors = nullptr;                // callback type 15
+    std::map<int, std::vector<void*>> lists;    // callback lists by type (0, 1, 3)
 };
 
 // The text of a buffer as one string with its line ends.
@@ -38,6 +40,9 @@ class Editor {
     Buffer* FindBuffer(int id);
     Buffer* FindBufferNamed(const std::string& name);
     int cursor_line(int view) { return views_[view].line; }
+    // The colours the buffer's line-colour callback gives for a line of `length` characters
+    // (empty when it has none).
+    std::vector<uint8_t> LineColors(int buffer_id, int line, int length);
 
     std::map<int, int> cell_values;          // value cells set by the library
     std::vector<std::string> commands;       // command lines run with NXEXECUTE

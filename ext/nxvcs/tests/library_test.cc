@@ -28,7 +28,9 @@ TEST(VersionControlLibrary, RegistersItsFunctionsAndComparesBuffers) {
               (std::vector<std::string>{
                   "void Diff(int,int,int,int,int,int,NXPSZ,int,NXHREFVAR,int,int,int)",
                   "int DiffFilesMatched()", "int dlltest(int,int,int)",
-                  "int  FastCompare(int,long,int,long)"}));
+                  "void DiffFreeAllColorInfo(int)", "void DiffTextChangeCallback(int,int)",
+                  "void DiffClearAllColorInfo(int)", "int  FastCompare(int,long,int,long)",
+                  "void DiffIntraLineColoring(int,int)"}));
 
     // Each registered name binds to the export of its upper-cased name.
     auto diff = reinterpret_cast<DiffEntry>(dlsym(library, "DIFF"));
@@ -36,7 +38,9 @@ TEST(VersionControlLibrary, RegistersItsFunctionsAndComparesBuffers) {
     ASSERT_NE(diff, nullptr);
     ASSERT_NE(matched, nullptr);
     EXPECT_NE(dlsym(library, "FASTCOMPARE"), nullptr);
-    EXPECT_NE(dlsym(library, "DLLTEST"), nullptr);
+    for (const char* name : {"DLLTEST", "DIFFFREEALLCOLORINFO", "DIFFTEXTCHANGECALLBACK",
+                             "DIFFCLEARALLCOLORINFO", "DIFFINTRALINECOLORING"})
+        EXPECT_NE(dlsym(library, name), nullptr) << name;
 
     const int a = editor.AddView("a", "x\ny\n");
     const int b = editor.AddView("b", "x\ny\n");
@@ -46,8 +50,18 @@ TEST(VersionControlLibrary, RegistersItsFunctionsAndComparesBuffers) {
     EXPECT_EQ(matched(), 1);
     EXPECT_EQ(diff(a, c, nxvcs::kOnlySameOrNot, 0, 0, 0, name, 0, 0, 0, 0, 0), 1);
     EXPECT_EQ(matched(), 0);
-    // A difference for colouring (the default) runs to its end as well.
+    // A difference for colouring (the default) aligns the buffers: the changed pair shows as
+    // two blocks.
     EXPECT_EQ(diff(a, c, 0, 0, 0, 0, name, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(editor.BufferOfView(a).lines,
+              (std::vector<std::string>{"x", "y", "Imaginary Buffer Line"}));
+    EXPECT_EQ(editor.BufferOfView(c).lines,
+              (std::vector<std::string>{"x", "Imaginary Buffer Line", "z"}));
+    // Its callbacks leave with the colour information.
+    auto free_colors = reinterpret_cast<void (*)(int)>(dlsym(library, "DIFFFREEALLCOLORINFO"));
+    free_colors(editor.BufferOfView(c).id);
+    EXPECT_EQ(editor.BufferOfView(c).line_colors, nullptr);
+    EXPECT_TRUE(editor.BufferOfView(c).lists[0].empty());
 
     EXPECT_EQ(exit(), 1);
     EXPECT_EQ(matched(), 0) << "the engine is gone after exit";

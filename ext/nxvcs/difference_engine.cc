@@ -105,11 +105,8 @@ void DifferenceEngine::Verify(int32_t view_a, int32_t view_b, uint32_t options) 
     }
 }
 
-// Lines before both start lines count as paired with themselves; the rows then cover both
-// buffers from their first lines. Returns true when the rows show a difference.
+// The rows cover both buffers from their first lines. Returns true when they show a difference.
 bool DifferenceEngine::BuildRowsForColoring() {
-    const int32_t first_common = std::min(offset_a_, offset_b_);
-    for (int32_t line = 1; line <= first_common; ++line) match_[line] = line;
     return BuildRows(rows_, match_, offset_a_ + count_a_, offset_b_ + count_b_, &row_count_);
 }
 
@@ -161,6 +158,8 @@ int DifferenceEngine::Run(int32_t view_a, int32_t view_b, uint32_t options,
 
     bool rows_differ = false;
     if (options & kColorBuffers) {
+        // Lines before both start lines count as paired with themselves.
+        for (int32_t line = 1; line <= std::min(offset_a_, offset_b_); ++line) match_[line] = line;
         if (!(files_matched_ && offset_a_ == offset_b_)) {
             rows_differ = BuildRowsForColoring();
             if (coloring_ != nullptr)

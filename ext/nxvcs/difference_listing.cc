@@ -1,6 +1,5 @@
 #include "ext/nxvcs/difference_listing.h"
 
-#include <cstdio>
 #include <string>
 
 #include "api/nxapi.h"

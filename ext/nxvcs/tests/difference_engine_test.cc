@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "ext/nxvcs/comparison_options.h"
+#include "api/nxapi.h"
 #include "ext/nxvcs/difference_engine.h"
+#include "ext/nxvcs/editor_text.h"
 #include "ext/nxvcs/line_fingerprint.h"
 #include "ext/nxvcs/line_normalizer.h"
 #include "ext/nxvcs/nxvcs_exports.h"
@@ -115,6 +117,19 @@ TEST_F(DifferenceEngineTest, AFinalLineWithoutLineEnd) {
     o = Run(a, b, kCompareText);
     EXPECT_EQ(Pairs(o.match), (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}}));
     EXPECT_EQ(o.files_matched, 1);
+}
+
+// Two-byte line ends read in place, split across blocks of every small size.
+TEST_F(DifferenceEngineTest, TwoByteLineEndsReadInPieces) {
+    for (size_t block_bytes = 1; block_bytes <= 8; ++block_bytes) {
+        fake::Editor::Reset(block_bytes);
+        const int a = editor().AddView("a", "ab\r\n\r\ncd\r\nef\r\n", "\r\n");
+        const int b = editor().AddView("b", "ab\r\nXX\r\n\r\ncd\r\nef", "\r\n");
+        const Outcome o = Run(a, b, 0);
+        // The last lines differ by their line end when read in place.
+        EXPECT_EQ(o.match, (std::vector<int32_t>{0, 1, 3, 4, 0, 6})) << block_bytes;
+        EXPECT_EQ(Run(a, a, kOnlySameOrNot).result, 0);
+    }
 }
 
 TEST_F(DifferenceEngineTest, DifferentLineEndsAreComparedAsText) {
@@ -348,6 +363,25 @@ TEST_F(DifferenceEngineTest, FastCompareFromOffsets) {
         EXPECT_EQ(FASTCOMPARE(k.view_a, k.offset_a, k.view_b, k.offset_b), k.result)
             << k.offset_a << " " << k.offset_b;
     }
+}
+
+TEST_F(DifferenceEngineTest, ALineCopyWithATerminatorKeepsThePosition) {
+    const int a = editor().AddView("a", "first\nsecond\n");
+    const int b = editor().AddView("b", "other\n");
+    MakeViewCurrent(b);
+    MakeViewCurrent(a);
+    GoToLine(1);
+    MakeViewCurrent(b);
+    char* copy = nullptr;
+    EXPECT_EQ(ReadLineCopy(&copy, a, 2, 1, '\x01'), 7);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::string(copy, 7), "second\x01");
+    NXFREE(copy);
+    EXPECT_EQ(ReadLineCopy(&copy, a, 1, 0, 'x'), 5);
+    EXPECT_STREQ(copy, "first");
+    NXFREE(copy);
+    EXPECT_EQ(editor().current_, b);
+    EXPECT_EQ(editor().cursor_line(a), 1);
 }
 
 TEST_F(DifferenceEngineTest, TheDiagnosticShowsALine) {

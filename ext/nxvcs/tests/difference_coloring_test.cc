@@ -28,8 +28,9 @@ class DifferenceColoringTest : public testing::Test {
     void TearDown() override { StopDifferenceLibrary(); }
     fake::Editor& editor() { return fake::Editor::Get(); }
 
-    int Color(int a, int b) {
+    int Color(int a, int b, int gauge = 0) {
         DifferenceRequest request;
+        request.gauge = gauge;
         return TheDifferenceEngine()->Run(a, b, kColorBuffers, request);
     }
 };
@@ -37,7 +38,9 @@ class DifferenceColoringTest : public testing::Test {
 TEST_F(DifferenceColoringTest, ALineOnlyInBGetsAPaddingLineInA) {
     const int a = editor().AddView("a", "1\n2\n3\n");
     const int b = editor().AddView("b", "1\n2\nnew\n3\n");
-    EXPECT_EQ(Color(a, b), 0);
+    EXPECT_EQ(Color(a, b, 500), 0);
+    EXPECT_EQ(editor().captions, (std::vector<std::string>{"Color Progress"}));
+    EXPECT_EQ((editor().object_values[{500, 42}]), 100);
     EXPECT_EQ(editor().BufferOfView(a).lines, (std::vector<std::string>{"1", "2", kPad, "3"}));
     EXPECT_EQ(editor().BufferOfView(a).flags, (std::vector<int>{0, 0, P, 0}));
     EXPECT_EQ(editor().BufferOfView(b).lines, (std::vector<std::string>{"1", "2", "new", "3"}));
@@ -81,7 +84,9 @@ TEST_F(DifferenceColoringTest, RandomPairsAlignLineForLine) {
             if (!(ba.flags[i] & P)) real_a.push_back(ba.lines[i]);
             if (!(bb.flags[i] & P)) real_b.push_back(bb.lines[i]);
             EXPECT_FALSE((ba.flags[i] & P) && (bb.flags[i] & P)) << "a row of padding only";
-            if (ba.flags[i] == 0 && bb.flags[i] == 0) EXPECT_EQ(ba.lines[i], bb.lines[i]);
+            if (ba.flags[i] == 0 && bb.flags[i] == 0) {
+                EXPECT_EQ(ba.lines[i], bb.lines[i]);
+            }
         }
         EXPECT_EQ(real_a, la) << "round " << round;
         EXPECT_EQ(real_b, lb) << "round " << round;

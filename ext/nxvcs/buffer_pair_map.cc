@@ -11,6 +11,11 @@ void BufferPairMap::Set(int32_t buffer_id, int32_t partner_window) {
     partners_[index] = partner_window;
 }
 
+void BufferPairMap::Clear(int32_t buffer_id) {
+    if (buffer_id >= 0 && static_cast<size_t>(buffer_id) < partners_.size())
+        partners_[static_cast<size_t>(buffer_id)] = 0;
+}
+
 int32_t BufferPairMap::PartnerOf(int32_t buffer_id) const {
     if (buffer_id < 0 || static_cast<size_t>(buffer_id) >= partners_.size()) return 0;
     return partners_[static_cast<size_t>(buffer_id)];

@@ -13,7 +13,8 @@ class BufferPairMap {
     // Grows to at least twice the highest index asked for, or that index plus 2.
     void Set(int32_t buffer_id, int32_t partner_window);
     int32_t PartnerOf(int32_t buffer_id) const;
-    void Clear(int32_t buffer_id) { Set(buffer_id, 0); }
+    // Never grows the map, so it cannot fail.
+    void Clear(int32_t buffer_id);
 
   private:
     static constexpr size_t kInitialCapacity = 20;

@@ -1,6 +1,7 @@
 #include "ext/nxvcs/difference_coloring.h"
 
 #include <algorithm>
+#include <new>
 
 #include "api/nxapi.h"
 #include "ext/nxvcs/changed_pair_colors.h"
@@ -21,11 +22,19 @@ constexpr char kCallbackLineColors = 15;
 constexpr int kPropBufferSetting = 111;
 constexpr int kPropLineCount = 108;
 
+// The editor calls these; nothing may escape into it. When the entries cannot grow with the
+// buffer, the buffer's colours are dropped rather than left on the wrong lines.
 void LineColorCallback(int32_t buffer_id, int32_t line, uint8_t* colors, int32_t length) {
     if (DifferenceColoring* c = TheDifferenceColoring()) c->ServeLineColors(buffer_id, line, colors, length);
 }
 void LinesInsertedCallback(int32_t buffer_id, int32_t line, int32_t count) {
-    if (DifferenceColoring* c = TheDifferenceColoring()) c->LinesInserted(buffer_id, line, count);
+    DifferenceColoring* c = TheDifferenceColoring();
+    if (c == nullptr) return;
+    try {
+        c->LinesInserted(buffer_id, line, count);
+    } catch (const std::bad_alloc&) {
+        c->ClearAllColorInfo(buffer_id);
+    }
 }
 void LinesDeletedCallback(int32_t buffer_id, int32_t line, int32_t count) {
     if (DifferenceColoring* c = TheDifferenceColoring()) c->LinesDeleted(buffer_id, line, count);
@@ -33,7 +42,11 @@ void LinesDeletedCallback(int32_t buffer_id, int32_t line, int32_t count) {
 void TextChangedCallback(int32_t buffer_id, int32_t window_id, int32_t start, int32_t end) {
     DifferenceColoring* c = TheDifferenceColoring();
     const DifferenceEngine* engine = TheDifferenceEngine();
-    if (c != nullptr) c->TextChanged(buffer_id, window_id, start, end, engine && engine->done());
+    if (c == nullptr) return;
+    try {
+        c->TextChanged(buffer_id, window_id, start, end, engine && engine->done());
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void* Callback(auto function) {

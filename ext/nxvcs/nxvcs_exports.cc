@@ -88,6 +88,7 @@ int FASTCOMPARE(int view_a, int offset_a, int view_b, int offset_b) {
     }
 }
 
+// These neither allocate nor report anything.
 void DIFFINTRALINECOLORING(int on, int buffer_id) {
     StartDifferenceLibrary();
     if (g_coloring != nullptr) g_coloring->SetIntraLineColoring(on != 0, buffer_id);

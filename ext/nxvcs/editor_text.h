@@ -63,7 +63,8 @@ std::string LineEndText();
 
 // The bytes of the read cursor's line from its current pointer to the end of the line,
 // line-end bytes included, piece by piece as they lie in the buffer's blocks; `sink` gets each
-// piece. The cursor is left at the end of the line. `line_end` is the buffer's line-end text.
+// piece. The cursor is left inside the line's last piece, so that NXPOSNEXTBOL(1) reaches the
+// next line. `line_end` is the buffer's line-end text.
 template <typename Sink>
 void WalkReadCursorLine(const std::string& line_end, Sink&& sink);
 

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <new>
 
+#include "ext/nxvcs/changed_pair_colors.h"
 #include "ext/nxvcs/comparison_options.h"
 #include "ext/nxvcs/editor_text.h"
 #include "ext/nxvcs/fast_compare.h"
+#include "ext/nxvcs/word_difference.h"
 
 namespace nxvcs {
 namespace {
@@ -105,6 +107,28 @@ void DIFFCLEARALLCOLORINFO(int buffer_id) {
 
 void DIFFFREEALLCOLORINFO(int buffer_id) {
     if (g_coloring != nullptr) g_coloring->FreeAllColorInfo(buffer_id);
+}
+
+int DIFFUPDATECOLORINFO(int window_a, int line_a, int window_b, int line_b, int judge) {
+    StartDifferenceLibrary();
+    try {
+        return UpdateChangedPairColors(window_a, line_a, window_b, line_b, judge);
+    } catch (const std::bad_alloc&) {
+        return kNotEnoughMemory;
+    }
+}
+
+int SMARTDIFF(int view_a, int view_b, int options, int, NXPSZ, int gauge, NXHREFVAR,
+              int start_a, int start_b) {
+    StartDifferenceLibrary();
+    if (g_engine == nullptr || g_coloring == nullptr) return kNotEnoughMemory;
+    try {
+        return RunWordDifference(*g_engine, *g_coloring, view_a, view_b,
+                                 static_cast<uint32_t>(options), gauge, start_a, start_b);
+    } catch (const std::bad_alloc&) {
+        g_engine->SetOutcome(0, 1);
+        return kNotEnoughMemory;
+    }
 }
 
 int DLLTEST(int line, int, int) {

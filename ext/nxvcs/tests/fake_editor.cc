@@ -248,6 +248,21 @@ int GetText(int, int count, int offset, char* buffer) {
     return copied;
 }
 
+// The only macro the library runs by name: "delete-all" (index 1), which empties the buffer.
+int FindIndex(const char* name, int) {
+    return std::strcmp(name, "delete-all") == 0 && E().has_delete_all ? 1 : 0;
+}
+int CallIndex(int window, int index, int, const void*) {
+    Editor& e = E();
+    if (index != 1 || !e.views_.count(window)) return 0;
+    Buffer& b = e.buffers_[e.views_[window].buffer];
+    b.lines.clear();
+    b.flags.clear();
+    e.views_[window].line = 0;
+    e.blocks_of_ = -1;
+    return 0;
+}
+
 int SavePos(int, char* buffer, int) {
     Editor& e = E();
     std::snprintf(buffer, 150, "%d %d", e.current().line, e.current().column);
@@ -503,6 +518,8 @@ void InstallTable() {
     Put(table, "NXDELETELINE", &DeleteLine);
     Put(table, "NXREPLACELINE", &ReplaceLine);
     Put(table, "NXGETTEXT", &GetText);
+    Put(table, "NXFINDINDEX", &FindIndex);
+    Put(table, "NXCALLINDEX", &CallIndex);
     Put(table, "NXQLINEFLAGS", &QueryLineFlags);
     Put(table, "NXSETLINEFLAGS", &SetLineFlags);
     Put(table, "NXEXPANDTABS", &ExpandTabs);

@@ -32,7 +32,8 @@ TEST(VersionControlLibrary, RegistersItsFunctionsAndComparesBuffers) {
                   "void DiffClearAllColorInfo(int)", "int  FastCompare(int,long,int,long)",
                   "void DiffIntraLineColoring(int,int)",
                   "int  DiffUpdateColorInfo(int,int,int,int,int)",
-                  "void SmartDiff(int,int,int,int,NXPSZ,int,NXHREFVAR,int,int)"}));
+                  "void SmartDiff(int,int,int,int,NXPSZ,int,NXHREFVAR,int,int)",
+                  "int MergeFiles(int,int,int,int,int,int)", "int MergeNumConflicts()"}));
 
     // Each registered name binds to the export of its upper-cased name.
     auto diff = reinterpret_cast<DiffEntry>(dlsym(library, "DIFF"));
@@ -42,7 +43,8 @@ TEST(VersionControlLibrary, RegistersItsFunctionsAndComparesBuffers) {
     EXPECT_NE(dlsym(library, "FASTCOMPARE"), nullptr);
     for (const char* name : {"DLLTEST", "DIFFFREEALLCOLORINFO", "DIFFTEXTCHANGECALLBACK",
                              "DIFFCLEARALLCOLORINFO", "DIFFINTRALINECOLORING",
-                             "DIFFUPDATECOLORINFO", "SMARTDIFF"})
+                             "DIFFUPDATECOLORINFO", "SMARTDIFF", "MERGEFILES",
+                             "MERGENUMCONFLICTS"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
 
     const int a = editor.AddView("a", "x\ny\n");

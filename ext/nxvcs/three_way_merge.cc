@@ -7,6 +7,7 @@
 #include "api/nxapi.h"
 #include "ext/nxvcs/difference_coloring.h"
 #include "ext/nxvcs/editor_text.h"
+#include "ext/nxvcs/region_alignment.h"
 
 namespace nxvcs {
 namespace {
@@ -149,7 +150,8 @@ void ThreeWayMerge::MergeRegion(const Region& r, RegionChange first, RegionChang
 }
 
 void ThreeWayMerge::HandleConflict(const Region& r) {
-    if (options_ & kMergeMarkers) WriteConflictBlock(r, true);
+    if (options_ & kMergeRefine) Refine(r);
+    else if (options_ & kMergeMarkers) WriteConflictBlock(r, true);
     else if (options_ & kMergeFlagConflicts) WriteConflictBlock(r, false);
 }
 
@@ -177,6 +179,62 @@ void ThreeWayMerge::CopyRevisionRegion(const Region& r, int side, int32_t flags)
     const int32_t after = side == 1 ? r.first_after : r.second_after;
     CopyRegionToOutput(side == 1 ? views_.first : views_.second, views_.output, before + 1,
                        after - before - 1, flags);
+}
+
+// Sets the two versions of a conflicting region side by side. When one version is the other
+// with lines added, it is taken whole (both the same: revision 2's). Otherwise, row by row:
+// equal lines once; changed pairs as revision 1's lines (0x800) then revision 2's (0x400);
+// lines of one revision flagged as that revision's. Each run of changed pairs and each run of
+// revision 1's own lines counts as one conflict.
+void ThreeWayMerge::Refine(const Region& r) {
+    std::vector<Bytes> first, second;
+    for (int32_t line = r.first_before + 1; line < r.first_after; ++line)
+        first.push_back(ReadLineOfView(views_.first, line));
+    for (int32_t line = r.second_before + 1; line < r.second_after; ++line)
+        second.push_back(ReadLineOfView(views_.second, line));
+    const AlignedRegions aligned = AlignRegions(first, second);
+    const int32_t rows = static_cast<int32_t>(aligned.first.size());
+    bool changed_pair = false;
+    int32_t only_first = 0, only_second = 0;
+    for (int32_t i = 0; i < rows; ++i) {
+        if (aligned.first[i].flag == kFlagChangedPair) changed_pair = true;
+        if (aligned.first[i].flag == kFlagOneSide) ++only_first;
+        if (aligned.second[i].flag == kFlagOneSide) ++only_second;
+    }
+    auto write = [this](const std::vector<Bytes>& lines, int32_t index, int32_t flags) {
+        const Bytes& text = lines[static_cast<size_t>(index)];
+        AppendLine(views_.output, text.data(), static_cast<int32_t>(text.size()), flags);
+    };
+    const bool mixed = changed_pair || (only_first != 0 && only_second != 0) ||
+                       only_first == rows || only_second == rows;
+    if (!mixed) {
+        const bool take_first = only_first != 0;
+        const std::vector<AlignedLine>& side = take_first ? aligned.first : aligned.second;
+        for (const AlignedLine& line : side)
+            if (line.line >= 0) write(take_first ? first : second, line.line, -1);
+        return;
+    }
+    int32_t i = 0;
+    while (i < rows) {
+        const int32_t flag = aligned.first[i].flag;
+        int32_t end = i + 1;
+        while (end < rows && aligned.first[end].flag == flag) ++end;
+        if (flag == 0) {
+            for (int32_t k = i; k < end; ++k) write(first, aligned.first[k].line, -1);
+        } else if (flag == kFlagChangedPair) {
+            ++conflicts_;
+            for (int32_t k = i; k < end; ++k) write(first, aligned.first[k].line, kFlagOneSide);
+            for (int32_t k = i; k < end; ++k)
+                write(second, aligned.second[k].line, kFlagChangedPair);
+        } else if (flag == kFlagPadding) {
+            for (int32_t k = i; k < end; ++k)
+                write(second, aligned.second[k].line, kFlagChangedPair);
+        } else {
+            ++conflicts_;
+            for (int32_t k = i; k < end; ++k) write(first, aligned.first[k].line, kFlagOneSide);
+        }
+        i = end;
+    }
 }
 
 // One revision removed lines the other kept as they were: position by position, the line of

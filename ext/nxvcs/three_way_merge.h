@@ -13,7 +13,7 @@
 namespace nxvcs {
 
 // Option bits of a merge.
-inline constexpr int32_t kMergeRefine = 1;         // accepted; conflicts are handled as without it
+inline constexpr int32_t kMergeRefine = 1;         // compare the two versions of a conflict
 inline constexpr int32_t kMergeFlagConflicts = 2;  // flag conflict lines, fill the aligned view
 inline constexpr int32_t kMergeMarkers = 4;        // marker lines around the two versions
 
@@ -41,6 +41,7 @@ class ThreeWayMerge {
     };
     void MergeRegion(const Region& r, RegionChange first, RegionChange second);
     void HandleConflict(const Region& r);
+    void Refine(const Region& r);
     void WriteConflictBlock(const Region& r, bool markers);
     void CopyRevisionRegion(const Region& r, int side, int32_t flags);
     void PairwiseCopy(const Region& r);

@@ -47,6 +47,11 @@ class DifferenceEngine {
     int files_matched() const { return files_matched_; }
     // 0 while a run is going on, 1 afterwards.
     int done() const { return done_; }
+    // The word difference compares outside the engine but reports through the same flags.
+    void SetOutcome(int files_matched, int done) {
+        files_matched_ = files_matched;
+        done_ = done;
+    }
     // The colouring that runs with kColorBuffers apply their rows to (none: rows only).
     void SetColoring(DifferenceColoring* coloring) { coloring_ = coloring; }
 

@@ -18,9 +18,10 @@ struct Snake {
     int64_t distance = -1;
 };
 
+template <typename Element>
 class Search {
   public:
-    Search(std::span<const uint16_t> a, std::span<const uint16_t> b, std::vector<int32_t>& match,
+    Search(std::span<const Element> a, std::span<const Element> b, std::vector<int32_t>& match,
            int32_t a_base, int32_t b_base)
         : a_(a), b_(b), match_(match), a_base_(a_base), b_base_(b_base),
           offset_(static_cast<int64_t>(a.size() + b.size()) + 1),
@@ -109,7 +110,7 @@ class Search {
         for (int32_t k = shorter; k >= i; --k) Pair(r, k + extra_a, k + extra_b);
     }
 
-    std::span<const uint16_t> a_, b_;
+    std::span<const Element> a_, b_;
     std::vector<int32_t>& match_;
     int32_t a_base_, b_base_;
     int64_t offset_;
@@ -122,7 +123,14 @@ void PairCommonLines(std::span<const uint16_t> a, std::span<const uint16_t> b,
                      std::vector<int32_t>& match, int32_t a_base, int32_t b_base,
                      const std::function<void(int32_t)>& progress) {
     if (a.empty() || b.empty()) return;
-    Search(a, b, match, a_base, b_base).Run(progress);
+    Search<uint16_t>(a, b, match, a_base, b_base).Run(progress);
+}
+
+void PairCommonElements(std::span<const uint32_t> a, std::span<const uint32_t> b,
+                        std::vector<int32_t>& match, int32_t a_base, int32_t b_base,
+                        const std::function<void(int32_t)>& progress) {
+    if (a.empty() || b.empty()) return;
+    Search<uint32_t>(a, b, match, a_base, b_base).Run(progress);
 }
 
 }  // namespace nxvcs

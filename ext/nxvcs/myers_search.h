@@ -26,4 +26,10 @@ void PairCommonLines(std::span<const uint16_t> a, std::span<const uint16_t> b,
                      std::vector<int32_t>& match, int32_t a_base, int32_t b_base,
                      const std::function<void(int32_t)>& progress = {});
 
+// The same search over wider elements: the characters of a line, or word tokens numbered so
+// that equal tokens have equal numbers.
+void PairCommonElements(std::span<const uint32_t> a, std::span<const uint32_t> b,
+                        std::vector<int32_t>& match, int32_t a_base, int32_t b_base,
+                        const std::function<void(int32_t)>& progress = {});
+
 }  // namespace nxvcs

@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <new>
 
+#include "ext/nxvcs/changed_pair_colors.h"
 #include "ext/nxvcs/comparison_options.h"
 #include "ext/nxvcs/editor_text.h"
 #include "ext/nxvcs/fast_compare.h"
+#include "ext/nxvcs/three_way_merge.h"
+#include "ext/nxvcs/word_difference.h"
 
 namespace nxvcs {
 namespace {
@@ -14,6 +17,7 @@ namespace {
 DifferenceEngine* g_engine = nullptr;
 DifferenceColoring* g_coloring = nullptr;
 FastComparer* g_fast_comparer = nullptr;
+ThreeWayMerge* g_merge = nullptr;  // keeps the conflict count of the last merge
 
 // The result of an export that could not get memory for its work.
 constexpr int kNotEnoughMemory = -8;
@@ -25,6 +29,7 @@ void StartDifferenceLibrary() {
     if (g_engine == nullptr) g_engine = new (std::nothrow) DifferenceEngine;
     if (g_engine != nullptr) g_engine->SetColoring(g_coloring);
     if (g_fast_comparer == nullptr) g_fast_comparer = new (std::nothrow) FastComparer;
+    if (g_merge == nullptr) g_merge = new (std::nothrow) ThreeWayMerge;
 }
 
 void StopDifferenceLibrary() {
@@ -33,6 +38,8 @@ void StopDifferenceLibrary() {
     g_engine = nullptr;
     delete g_fast_comparer;
     g_fast_comparer = nullptr;
+    delete g_merge;
+    g_merge = nullptr;
     if (g_coloring != nullptr) g_coloring->Release();
     delete g_coloring;
     g_coloring = nullptr;
@@ -105,6 +112,43 @@ void DIFFCLEARALLCOLORINFO(int buffer_id) {
 
 void DIFFFREEALLCOLORINFO(int buffer_id) {
     if (g_coloring != nullptr) g_coloring->FreeAllColorInfo(buffer_id);
+}
+
+int DIFFUPDATECOLORINFO(int window_a, int line_a, int window_b, int line_b, int judge) {
+    StartDifferenceLibrary();
+    try {
+        return UpdateChangedPairColors(window_a, line_a, window_b, line_b, judge);
+    } catch (const std::bad_alloc&) {
+        return kNotEnoughMemory;
+    }
+}
+
+int SMARTDIFF(int view_a, int view_b, int options, int, NXPSZ, int gauge, NXHREFVAR,
+              int start_a, int start_b) {
+    StartDifferenceLibrary();
+    if (g_engine == nullptr || g_coloring == nullptr) return kNotEnoughMemory;
+    try {
+        return RunWordDifference(*g_engine, *g_coloring, view_a, view_b,
+                                 static_cast<uint32_t>(options), gauge, start_a, start_b);
+    } catch (const std::bad_alloc&) {
+        g_engine->SetOutcome(0, 1);
+        return kNotEnoughMemory;
+    }
+}
+
+int MERGEFILES(int base, int first, int second, int output, int aligned, int options) {
+    StartDifferenceLibrary();
+    if (g_engine == nullptr || g_merge == nullptr) return 0;
+    try {
+        g_merge->MergeFiles(*g_engine, MergeViews{base, first, second, output, aligned}, options);
+    } catch (const std::bad_alloc&) {
+        g_engine->FreeState();
+    }
+    return 0;
+}
+
+int MERGENUMCONFLICTS() {
+    return g_merge != nullptr ? g_merge->conflicts() : 0;
 }
 
 int DLLTEST(int line, int, int) {

@@ -30,6 +30,10 @@ inline constexpr const char* kDifferencePrototypes[] = {
     "void DiffClearAllColorInfo(int)",
     "int  FastCompare(int,long,int,long)",
     "void DiffIntraLineColoring(int,int)",
+    "int  DiffUpdateColorInfo(int,int,int,int,int)",
+    "void SmartDiff(int,int,int,int,NXPSZ,int,NXHREFVAR,int,int)",
+    "int MergeFiles(int,int,int,int,int,int)",
+    "int MergeNumConflicts()",
 };
 
 }  // namespace nxvcs
@@ -54,6 +58,22 @@ void DIFFINTRALINECOLORING(int on, int buffer_id);
 void DIFFTEXTCHANGECALLBACK(int on, int buffer_id);
 void DIFFCLEARALLCOLORINFO(int buffer_id);
 void DIFFFREEALLCOLORINFO(int buffer_id);
+
+// Compares line_a of window A with line_b of window B character by character and stores both
+// lines' colours: 0, 1 for a padding line, 2 (with judge) when too different, -1 when a line
+// cannot be read (changed_pair_colors.h).
+int DIFFUPDATECOLORINFO(int window_a, int line_a, int window_b, int line_b, int judge);
+
+// Compares view A with view B word by word (word_difference.h). a4, a5 and a7 are not used.
+int SMARTDIFF(int view_a, int view_b, int options, int a4, NXPSZ a5, int gauge, NXHREFVAR a7,
+              int start_a, int start_b);
+
+// Merges revisions 1 and 2 of the base into the output view (three_way_merge.h); `aligned` is
+// the second output view. Always 0.
+int MERGEFILES(int base, int first, int second, int output, int aligned, int options);
+
+// The number of conflicts the last merge found.
+int MERGENUMCONFLICTS();
 
 // A diagnostic: shows line `line` of the current view on the message line as "szTemp=<line>".
 int DLLTEST(int line, int unused1, int unused2);

@@ -49,14 +49,16 @@ TEST_F(DifferenceColoringTest, ALineOnlyInBGetsAPaddingLineInA) {
 }
 
 TEST_F(DifferenceColoringTest, ChangedPairsTooDifferentShowAsTwoBlocks) {
-    const int a = editor().AddView("a", "top\na1\na2\na3\nend\nonly a\n");
-    const int b = editor().AddView("b", "top\nb1\nb2\nb3\nend\n");
+    const int a = editor().AddView("a", "top\nf(a, b)\nh(e, i)\np(q, r)\nend\nonly a\n");
+    const int b = editor().AddView("b", "top\ng(c, d)\nj(k, l)\ns(t, u)\nend\n");
     EXPECT_EQ(Color(a, b), 0);
     EXPECT_EQ(editor().BufferOfView(a).lines,
-              (std::vector<std::string>{"top", "a1", "a2", "a3", kPad, kPad, kPad, "end", "only a"}));
+              (std::vector<std::string>{"top", "f(a, b)", "h(e, i)", "p(q, r)", kPad, kPad, kPad, "end",
+                                        "only a"}));
     EXPECT_EQ(editor().BufferOfView(a).flags, (std::vector<int>{0, S, S, S, P, P, P, 0, S}));
     EXPECT_EQ(editor().BufferOfView(b).lines,
-              (std::vector<std::string>{"top", kPad, kPad, kPad, "b1", "b2", "b3", "end", kPad}));
+              (std::vector<std::string>{"top", kPad, kPad, kPad, "g(c, d)", "j(k, l)", "s(t, u)",
+                                        "end", kPad}));
     EXPECT_EQ(editor().BufferOfView(b).flags, (std::vector<int>{0, P, P, P, S, S, S, 0, P}));
 }
 

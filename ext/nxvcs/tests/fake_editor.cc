@@ -135,6 +135,24 @@ int DeleteLine() {
     return 0;
 }
 
+// Replaces the current line's text and tells the text-change callbacks which bytes changed.
+int ReplaceLine(const char* text, int length) {
+    Editor& e = E();
+    Buffer& b = e.current_buffer();
+    const int at = e.current().line;
+    if (at < 1) return -2026;
+    const size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+    b.lines[at - 1].assign(text, n);
+    b.modified = 1;
+    e.blocks_of_ = -1;
+    int64_t start = 0;
+    for (int k = 1; k < at; ++k) start += b.lines[k - 1].size() + b.line_end.size();
+    for (void* f : std::vector<void*>(b.lists[3]))
+        reinterpret_cast<void (*)(int32_t, int32_t, int32_t, int32_t)>(f)(
+            b.id, e.current_, static_cast<int32_t>(start), static_cast<int32_t>(start + n));
+    return 0;
+}
+
 int QueryLineFlags(int) {
     Editor& e = E();
     if (e.current().line < 1) return 0;
@@ -218,6 +236,31 @@ int GotoPoint(int, int offset, int, int) {
         start = next;
     }
     return -2026;
+}
+
+int GetText(int, int count, int offset, char* buffer) {
+    if (count < 0) return -3015;
+    const std::string text = TextOf(E().current_buffer());
+    if (offset < 0 || offset > static_cast<int>(text.size())) return -2026;
+    const int copied = std::min<int>(count, static_cast<int>(text.size()) - offset);
+    std::memcpy(buffer, text.data() + offset, static_cast<size_t>(copied));
+    buffer[copied] = '\0';
+    return copied;
+}
+
+// The only macro the library runs by name: "delete-all" (index 1), which empties the buffer.
+int FindIndex(const char* name, int) {
+    return std::strcmp(name, "delete-all") == 0 && E().has_delete_all ? 1 : 0;
+}
+int CallIndex(int window, int index, int, const void*) {
+    Editor& e = E();
+    if (index != 1 || !e.views_.count(window)) return 0;
+    Buffer& b = e.buffers_[e.views_[window].buffer];
+    b.lines.clear();
+    b.flags.clear();
+    e.views_[window].line = 0;
+    e.blocks_of_ = -1;
+    return 0;
 }
 
 int SavePos(int, char* buffer, int) {
@@ -473,6 +516,10 @@ void InstallTable() {
     Put(table, "NXQLINELENGTH", &QueryLineLength);
     Put(table, "NXINSERTLINE", &InsertLine);
     Put(table, "NXDELETELINE", &DeleteLine);
+    Put(table, "NXREPLACELINE", &ReplaceLine);
+    Put(table, "NXGETTEXT", &GetText);
+    Put(table, "NXFINDINDEX", &FindIndex);
+    Put(table, "NXCALLINDEX", &CallIndex);
     Put(table, "NXQLINEFLAGS", &QueryLineFlags);
     Put(table, "NXSETLINEFLAGS", &SetLineFlags);
     Put(table, "NXEXPANDTABS", &ExpandTabs);

@@ -50,6 +50,7 @@ class Editor {
     std::vector<std::string> captions;
     std::vector<std::string> registered;     // prototypes given to NXDLLEXPORT
     int refreshes = 0;
+    bool has_delete_all = true;              // whether the macro "delete-all" exists
 
     // ---- The engine functions (public for the table; see fake_editor.cc).
     struct View {

@@ -30,7 +30,10 @@ TEST(VersionControlLibrary, RegistersItsFunctionsAndComparesBuffers) {
                   "int DiffFilesMatched()", "int dlltest(int,int,int)",
                   "void DiffFreeAllColorInfo(int)", "void DiffTextChangeCallback(int,int)",
                   "void DiffClearAllColorInfo(int)", "int  FastCompare(int,long,int,long)",
-                  "void DiffIntraLineColoring(int,int)"}));
+                  "void DiffIntraLineColoring(int,int)",
+                  "int  DiffUpdateColorInfo(int,int,int,int,int)",
+                  "void SmartDiff(int,int,int,int,NXPSZ,int,NXHREFVAR,int,int)",
+                  "int MergeFiles(int,int,int,int,int,int)", "int MergeNumConflicts()"}));
 
     // Each registered name binds to the export of its upper-cased name.
     auto diff = reinterpret_cast<DiffEntry>(dlsym(library, "DIFF"));
@@ -39,7 +42,9 @@ TEST(VersionControlLibrary, RegistersItsFunctionsAndComparesBuffers) {
     ASSERT_NE(matched, nullptr);
     EXPECT_NE(dlsym(library, "FASTCOMPARE"), nullptr);
     for (const char* name : {"DLLTEST", "DIFFFREEALLCOLORINFO", "DIFFTEXTCHANGECALLBACK",
-                             "DIFFCLEARALLCOLORINFO", "DIFFINTRALINECOLORING"})
+                             "DIFFCLEARALLCOLORINFO", "DIFFINTRALINECOLORING",
+                             "DIFFUPDATECOLORINFO", "SMARTDIFF", "MERGEFILES",
+                             "MERGENUMCONFLICTS"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
 
     const int a = editor.AddView("a", "x\ny\n");
@@ -50,13 +55,12 @@ TEST(VersionControlLibrary, RegistersItsFunctionsAndComparesBuffers) {
     EXPECT_EQ(matched(), 1);
     EXPECT_EQ(diff(a, c, nxvcs::kOnlySameOrNot, 0, 0, 0, name, 0, 0, 0, 0, 0), 1);
     EXPECT_EQ(matched(), 0);
-    // A difference for colouring (the default) aligns the buffers: the changed pair shows as
-    // two blocks.
+    // A difference for colouring (the default) shows the changed pair side by side, with its
+    // differing character coloured.
     EXPECT_EQ(diff(a, c, 0, 0, 0, 0, name, 0, 0, 0, 0, 0), 0);
-    EXPECT_EQ(editor.BufferOfView(a).lines,
-              (std::vector<std::string>{"x", "y", "Imaginary Buffer Line"}));
-    EXPECT_EQ(editor.BufferOfView(c).lines,
-              (std::vector<std::string>{"x", "Imaginary Buffer Line", "z"}));
+    EXPECT_EQ(editor.BufferOfView(a).lines, (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(editor.BufferOfView(c).flags, (std::vector<int>{0, 0x400}));
+    EXPECT_EQ(editor.LineColors(editor.BufferOfView(c).id, 2, 1), (std::vector<uint8_t>{13}));
     // Its callbacks leave with the colour information.
     auto free_colors = reinterpret_cast<void (*)(int)>(dlsym(library, "DIFFFREEALLCOLORINFO"));
     free_colors(editor.BufferOfView(c).id);

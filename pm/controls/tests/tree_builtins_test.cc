@@ -8,11 +8,16 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
+#include "engine/macro/api_table.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/controls/tree_api.h"
 #include "pm/controls/tree_builtins.h"
 #include "pm/controls/tree_operations.h"
 #include "pm/controls/tree_state.h"
+#include "pm/objects/property_api.h"
+#include "pm/objects/property_block.h"
+#include "pm/objects/property_dispatch.h"
+#include "pm/objects/property_dispatch_install.h"
 
 namespace {
 
@@ -229,6 +234,47 @@ TEST_F(TreeBuiltins, SetFlagsSelectsAndClearsEverywhere) {
     }
     Call("tree_set_flags", {0, 2});
     EXPECT_EQ(static_cast<TreeNode*>(GetHandleRecord(&State()->nodes, a))->flags, 0);
+}
+
+// The tree rows refuse values outside their range and keep the old one; showing the root
+// counts its line.
+TEST_F(TreeBuiltins, PropertyRowsCheckTheirValuesAndCountTheRootLine) {
+    using namespace object_api;
+    ApiInterpreterScope api_scope{m.in};
+    InstallPropertyDispatch();
+    InstallTreeBuiltins();
+    struct Case {
+        int32_t property, value, code;
+    };
+    const Case cases[] = {
+        {187, 300, 0}, {187, -1, kErrInvalidNumberArgument}, {188, -5, kErrInvalidNumberArgument},
+        {186, 2, 0},   {186, 3, kErrInvalidArgument},        {186, -1, kErrInvalidArgument},
+        {193, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const uint32_t before = GetPropertyField(tree->property_words, c.property);
+        const size_t boxes = m.host.boxes.size();
+        const int32_t r = SetPropertyByHandle(m.in, tree->id, c.property, nullptr, c.value);
+        EXPECT_EQ(r == 0, c.code == 0) << c.property;
+        ASSERT_EQ(m.host.boxes.size() - boxes, c.code == 0 ? 0u : 1u) << c.property;
+        if (c.code != 0) {
+            const char* message =
+                c.code == kErrInvalidArgument ? "Invalid argument" : "Invalid number argument";
+            EXPECT_NE(m.host.boxes.back().text.find(message), std::string::npos)
+                << m.host.boxes.back().text;
+        }
+        EXPECT_EQ(GetPropertyField(tree->property_words, c.property),
+                  c.code == 0 ? uint32_t(c.value) : before)
+            << c.property;
+    }
+    EXPECT_EQ(GetPropertyField(tree->property_words, 187), 300u);
+    AddChild(0, "a");
+    EXPECT_EQ(State()->shown_lines, 1);
+    EXPECT_EQ(NXPROPSETI(tree->id, 191, 1), 0);
+    EXPECT_EQ(State()->shown_lines, 2);
+    EXPECT_EQ(Call("tree_line_node", {0}), 0);  // the root is the first line
+    EXPECT_EQ(NXPROPSETI(tree->id, 191, 0), 0);
+    EXPECT_EQ(State()->shown_lines, 1);
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/tests/temp_dir.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
+#include "engine/macro/command_environment.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/names_table.h"
 #include "platform/pm/input.h"
@@ -81,6 +84,18 @@ bool FolderEdge(int32_t x, int32_t y) {
     return y == 3 || y == 13 || x == 1 || x == 14;
 }
 
+// Notes every event looked up for an object (nothing is bound).
+struct NotingEnvironment : CommandEnvironment {
+    std::vector<std::pair<int32_t, int32_t>> events;
+    int32_t FindEventHandler(int32_t window, int32_t code, int32_t* binding,
+                             int32_t* object) override {
+        events.emplace_back(window, code);
+        *binding = 0;
+        *object = window;
+        return 0;
+    }
+};
+
 class TreeWindowProgram : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -101,6 +116,7 @@ class TreeWindowProgram : public ::testing::Test {
         ASSERT_NE(in, nullptr);
     }
     void TearDown() override {
+        if (in != nullptr && saved_commands != nullptr) in->commands = saved_commands;
         EndLaunchedProgram(session);
         if (pm::IsInitialized()) pm::Terminate();
     }
@@ -166,6 +182,8 @@ class TreeWindowProgram : public ::testing::Test {
     Interpreter* in = nullptr;
     WindowRecord* form = nullptr;
     int32_t folder = 0;
+    CommandEnvironment* saved_commands = nullptr;
+    NotingEnvironment env;
 };
 
 TEST_F(TreeWindowProgram, ATreeShowsButtonsPicturesCaptionsLinesAndTheSelection) {
@@ -201,6 +219,8 @@ TEST_F(TreeWindowProgram, ATreeShowsButtonsPicturesCaptionsLinesAndTheSelection)
     pm::QueryWindowRect(pm::Hwnd(tree->client_handle), &r);
     pm::Point p{bx, r.Height() - 1 - by};
     pm::MapWindowPoints(pm::Hwnd(tree->client_handle), pm::kDesktop, &p, 1);
+    saved_commands = in->commands;
+    in->commands = &env;
     clock.Advance(5000);
     pm::InjectMouseMove(p);
     pm::InjectButton(1, true, p);
@@ -210,6 +230,20 @@ TEST_F(TreeWindowProgram, ATreeShowsButtonsPicturesCaptionsLinesAndTheSelection)
     EXPECT_EQ(old_node->show_children, kTreeExpanded);
     EXPECT_EQ(s->shown_lines, 8);
     pm::WritePng(::testing::TempDir() + "tree_window_expanded.png", Shot(tree));
+    // The toggle's ON-CHANGE, then the press's LBUTTON-DOWN.
+    std::vector<int32_t> codes;
+    for (const auto& [id, code] : env.events)
+        if (id == tree->id) codes.push_back(code);
+    EXPECT_EQ(codes, (std::vector<int32_t>{65940, 65886}));
+
+    // In design mode the tree shows the sample; its own nodes stay as they are.
+    tree->design_mode = 1;
+    pm::InvalidateRect(pm::Hwnd(tree->client_handle), nullptr, false);
+    Show();
+    pm::WritePng(::testing::TempDir() + "tree_window_design.png", Shot(tree));
+    EXPECT_EQ(TreeStateOf(tree), s);
+    EXPECT_EQ(s->shown_lines, 8);
+    tree->design_mode = 0;
 }
 
 }  // namespace

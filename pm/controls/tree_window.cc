@@ -268,6 +268,16 @@ pm::MResult TreeWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MPar
     case pm::WM_BUTTON2DOWN:
         if (object == nullptr) break;
         return Press(hwnd, object, msg, mp1, mp2);
+    case pm::WM_BUTTON1DBLCLK:
+        if (object != nullptr && !object->design_mode && s != nullptr && !IsTreeSampleState(s) &&
+            TreeProperty(object, kTreePropFullRow) == 0) {
+            int32_t x = 0, y = 0;
+            PointFromMouseMsg(hwnd, mp1, 0, &x, &y);
+            const int32_t id = object->id;
+            TreeMouseClick(object, s, x, y, true, false);
+            if (!TreeObjectAlive(id)) return 0;
+        }
+        break;
     case WM_RELAYOUT_OBJECT:  // the font changed
         if (s != nullptr && !IsTreeSampleState(s)) Resize(hwnd, object, s);
         return 0;

@@ -236,6 +236,20 @@ TEST_F(TreeWindowProgram, ATreeShowsButtonsPicturesCaptionsLinesAndTheSelection)
         if (id == tree->id) codes.push_back(code);
     EXPECT_EQ(codes, (std::vector<int32_t>{65940, 65886}));
 
+    // A double click on a line raises LBUTTON-DOUBLE-CLICK once.
+    env.events.clear();
+    TreeNode* letter = old_node->prev;
+    const TreeLineRect line_rect = ComputeTreeLineRect(letter, s, tree);
+    pm::Point q{line_rect.right - 3, r.Height() - 1 - (line_rect.top + line_rect.bottom) / 2};
+    pm::MapWindowPoints(pm::Hwnd(tree->client_handle), pm::kDesktop, &q, 1);
+    clock.Advance(5000);
+    pm::InjectMouseMove(q);
+    pm::InjectDoubleClick(1, q);
+    DrainMessages();
+    int32_t double_clicks = 0;
+    for (const auto& [id, code] : env.events) double_clicks += id == tree->id && code == 65889;
+    EXPECT_EQ(double_clicks, 1);
+
     // In design mode the tree shows the sample; its own nodes stay as they are.
     tree->design_mode = 1;
     pm::InvalidateRect(pm::Hwnd(tree->client_handle), nullptr, false);

@@ -21,6 +21,12 @@ namespace {
 constexpr int32_t kClearIndex = -2;
 constexpr int32_t kFlagsIndex = -1;
 constexpr int32_t kGetWidth = -3;
+// Stops 0 to 199; the screen record has room for one more, which no caller here may reach.
+constexpr int32_t kColumnStops = 200;
+
+bool IsStopIndex(int32_t index) {
+    return index == kFlagsIndex || (index >= 0 && index < kColumnStops);
+}
 
 int32_t ScaleMode(const WindowRecord* object) {
     return GetObjectScaleMode(object, 'S');
@@ -46,6 +52,7 @@ void PutColumnStopSlots(ApiTableEntry* table) {
 int32_t SetObjectColumnStop(WindowRecord* object, int32_t index, int32_t width) {
     EditScreen* screen = object->edit_screen;
     if (screen == nullptr) return kErrNotAllowedOnObject;
+    if (!IsStopIndex(index)) return 0;
     const int32_t value = index >= 0 ? TwipsToPixelsX(ScaleMode(object), width) : width;
     SetColumnStop(screen, index, value);
     ShowChangedStops(object);
@@ -57,6 +64,7 @@ int32_t GetObjectColumnStop(WindowRecord* object, int32_t index, int32_t* width)
     EditScreen* screen = object->edit_screen;
     if (screen == nullptr) return kErrNotAllowedOnObject;
     if (index == kClearIndex) return ClearObjectColumnStops(object);
+    if (!IsStopIndex(index)) return 0;
     const int32_t value = GetColumnStop(screen, index);
     *width = index == kFlagsIndex ? value : PixelsToTwipsX(ScaleMode(object), value);
     return 0;

@@ -93,6 +93,7 @@ int32_t CheckRequest(const Request& r) {
 int32_t CheckParent(const WindowRecord* parent, int32_t type) {
     const WindowRecord* mdi = MdiFrameObject();
     if (parent == mdi && type != kTypeForm) return kErrInvalidParentWindow;
+    if (IsEditorWindowObject(parent)) return kErrInvalidParentWindow;
     if (mdi != nullptr && parent->parent == mdi) return kErrInvalidParentWindow;
     if (IsCommandLineObject(parent)) return kErrInvalidParentWindow;
     return 0;

@@ -4,6 +4,7 @@
 // comes back with its first column, the cursor staying where it was.
 #include "pm/frontend/tests/default_macros_fixture.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -42,8 +43,15 @@ TEST_F(MouseWord, ThePixelUnderTheMouseNamesTheWordOfTheCursorLine) {
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->fixed_pitch, 1);
     const int32_t width = s->character_width;
-    // The middle of 1-based column c.
-    const auto x_of = [&](int32_t c) { return s->text_margin + (c - 1) * width + width / 2; };
+    // The word built-in first scrolls the cursor into view; the view then stays where it is.
+    char word[64] = "";
+    int start = 0, length = 0;
+    NXMOUCURWORD(0, 0, 0, 0, 0, word, int(sizeof word), &start, 0, &length);
+    const int32_t left = CurrentWindow()->current_view->left_edge;
+    // The middle of 1-based column c, in the window scrolled left by `left` pixels.
+    const auto x_of = [&](int32_t c) {
+        return s->text_margin + (c - 1) * width - left + width / 2;
+    };
     struct Case {
         int32_t column;
         const char* word;
@@ -54,15 +62,15 @@ TEST_F(MouseWord, ThePixelUnderTheMouseNamesTheWordOfTheCursorLine) {
         {18, "", 0},       {19, "x", 19},      {40, "", 0},  // past the line's end
     };
     for (const Case& c : cases) {
-        char word[64] = "junk";
-        int start = -1, length = -1;
+        std::snprintf(word, sizeof word, "junk");
+        start = length = -1;
         const int status =
             NXMOUCURWORD(0, x_of(c.column), 5, 0, 0, word, int(sizeof word), &start, 0, &length);
         EXPECT_EQ(std::string(word), c.word) << "column " << c.column;
         EXPECT_EQ(status, *c.word != '\0' ? 0 : 1) << "column " << c.column;
         if (*c.word != '\0') {
             EXPECT_EQ(start, c.start) << "column " << c.column;
-            EXPECT_EQ(length, int(std::string(c.word).size()));
+            EXPECT_EQ(length, int(std::string(c.word).size()) + 1) << "with its terminator";
         }
         EXPECT_EQ(object_api::NXPROPGETI(0, kPropColumn), 2) << "the cursor stays";
         EXPECT_EQ(object_api::NXPROPGETI(0, kPropLine), 1);

@@ -1,8 +1,9 @@
 // The window built-ins in the running program, called from a start module as macros call them:
 // the character and column under a pixel x of a list box drawn in a proportional font with tabs
 // and of a combo box's text part, list column stops through the exports and built-in 419,
-// moving a window and reading its rectangle back, one object made at run time, the drive list,
-// and a call posted for later that runs only once the message loop is reached.
+// moving a window and reading its rectangle back, one object made at run time, the warning
+// beep, the drive list, and a call posted for later that runs only once the message loop is
+// reached.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +24,7 @@
 #include "engine/macro/interpreter.h"
 #include "engine/macro/names_table.h"
 #include "engine/macro/value_cell.h"
+#include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/tick_clock.h"
 #include "platform/pm/window.h"
@@ -132,6 +134,27 @@ body
     push_var 8
     create_object 9
     push_var rc
+    return
+endproc
+proc rect params 1 locals 4
+body
+    push_ref 16
+    push_ref 17
+    push_ref 18
+    push_ref 19
+    push_var 0
+    object_rectangle 5
+    push_var 16
+    push_str ","
+    concat
+    push_var 19
+    concat
+    return
+endproc
+proc beep_default
+body
+    beep 0
+    push_short 0
     return
 endproc
 proc drives
@@ -387,6 +410,15 @@ TEST_F(WindowToolProgram, AMovedWindowReadsBackWhereItWasPut) {
     EXPECT_EQ(rect[0], 10 * tx);
     EXPECT_EQ(rect[3], 60 * ty);
 
+    // Built-in 234 reads it back: x and height; 'R' answers as 'N', the normal rectangle.
+    const std::string placed = std::to_string(10 * tx) + "," + std::to_string(60 * ty);
+    for (const char* option : {"C", "N", "R"}) {
+        EXPECT_EQ(Run(list, "rect", {{kArgZText, 0, option}}), 0);
+        EXPECT_EQ(RcText(), placed) << option;
+    }
+    EXPECT_EQ(Run(list, "rect", {{kArgZText, 0, "Q"}}), 0);
+    EXPECT_EQ(RcInt(), kErrInvalidArgument);
+
     EXPECT_EQ(NXMOVEWINDOW(987654, 0, 0, 10, 10, 0, 0), kErrInvalidObjectHandle);
     EXPECT_EQ(NXMOVEWINDOW(list->id, 0, 0, 10, 10, 'Q', 0), kErrInvalidArgument);
 }
@@ -432,6 +464,12 @@ TEST_F(WindowToolProgram, OneObjectMadeAtRunTimeGetsItsPropertiesAndWindow) {
     EXPECT_EQ(make(kTypeCommandButton, form->id, 0x80), kErrControlNeedsParent);
     EXPECT_EQ(make(kTypeCommandButton, 987654, 0x40), kErrInvalidArgument);
     EXPECT_EQ(make(kTypeCommandButton, kCommandLineObjectId, 0x40), kErrInvalidParentWindow);
+}
+
+TEST_F(WindowToolProgram, ABeepWithoutArgumentsSoundsTheWarningAlarm) {
+    const int32_t before = pm::AlarmCount();
+    EXPECT_EQ(Run(editor, "beep_default"), 0);
+    EXPECT_EQ(pm::AlarmCount(), before + 1);
 }
 
 TEST_F(WindowToolProgram, TheDriveListHasTheOneDrive) {

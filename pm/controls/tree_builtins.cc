@@ -21,6 +21,7 @@
 #include "pm/controls/tree_paint.h"
 #include "pm/controls/tree_state.h"
 #include "pm/controls/tree_view.h"
+#include "pm/objects/column_stop_builtins.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/tree_properties.h"
 
@@ -748,6 +749,16 @@ int LineNode(Interpreter& in, int32_t argc) {  // 591
     return PushInt(c.vm, IndexOf(ShownTreeLine(c.s, c.object, line)));
 }
 
+// The column widths the list-box column-stop calls reach on a tree (null before its window).
+int32_t* TreeColumnWidths(WindowRecord* tree) {
+    TreeState* state = TreeStateOf(tree);
+    return state == nullptr ? nullptr : state->column_widths;
+}
+
+void RepaintTreeColumns(WindowRecord* tree) {
+    InvalidateTreeWindow(tree);
+}
+
 }  // namespace
 
 void InstallTreeBuiltins() {
@@ -781,4 +792,9 @@ void InstallTreeBuiltins() {
     hooks.refresh = &RefreshTreeView;
     hooks.stored = &TreePropertyStored;
     InstallTreePropertyHandlers(hooks);
+    TreeColumnHooks columns;
+    columns.widths = &TreeColumnWidths;
+    columns.count = kTreeColumnCount;
+    columns.changed = &RepaintTreeColumns;
+    SetTreeColumnHooks(columns);
 }

@@ -14,6 +14,7 @@
 #include "engine/macro/interpreter.h"
 #include "pm/frontend/window_object_geometry.h"
 #include "pm/objects/object_coordinates.h"
+#include "pm/objects/object_types.h"
 #include "pm/objects/object_window_ops.h"
 
 namespace {
@@ -41,6 +42,24 @@ void ShowChangedStops(WindowRecord* object) {
     NotifyFontChanged(object);
 }
 
+TreeColumnHooks g_tree_columns;
+
+bool IsTree(const WindowRecord* object) {
+    return object->object_type == kTypeTree && g_tree_columns.widths != nullptr;
+}
+
+// The tree's width slot for index, or null after setting *status (-3009 outside the columns,
+// -2073 before the tree window made its table).
+int32_t* TreeColumnSlot(WindowRecord* tree, int32_t index, int32_t* status) {
+    if (index < 0 || index >= g_tree_columns.count) {
+        *status = kErrInvalidNumberArgument;
+        return nullptr;
+    }
+    int32_t* widths = g_tree_columns.widths(tree);
+    if (widths == nullptr) *status = kErrNotAllowedOnObject;
+    return widths == nullptr ? nullptr : widths + index;
+}
+
 void PutColumnStopSlots(ApiTableEntry* table) {
     NX_PUT(table, NXCOLWIDTHSET, &NXCOLWIDTHSET);
     NX_PUT(table, NXCOLWIDTHGET, &NXCOLWIDTHGET);
@@ -50,6 +69,14 @@ void PutColumnStopSlots(ApiTableEntry* table) {
 }  // namespace
 
 int32_t SetObjectColumnStop(WindowRecord* object, int32_t index, int32_t width) {
+    if (IsTree(object)) {
+        int32_t status = 0;
+        int32_t* slot = TreeColumnSlot(object, index, &status);
+        if (slot == nullptr) return status;
+        *slot = TwipsToPixelsX(ScaleMode(object), width);
+        if (g_tree_columns.changed != nullptr) g_tree_columns.changed(object);
+        return 0;
+    }
     EditScreen* screen = object->edit_screen;
     if (screen == nullptr) return kErrNotAllowedOnObject;
     if (!IsStopIndex(index)) return 0;
@@ -61,6 +88,13 @@ int32_t SetObjectColumnStop(WindowRecord* object, int32_t index, int32_t width) 
 
 int32_t GetObjectColumnStop(WindowRecord* object, int32_t index, int32_t* width) {
     *width = 0;
+    if (IsTree(object) && index != kClearIndex) {
+        int32_t status = 0;
+        const int32_t* slot = TreeColumnSlot(object, index, &status);
+        if (slot == nullptr) return status;
+        *width = *slot < 0 ? *slot : PixelsToTwipsX(ScaleMode(object), *slot);
+        return 0;
+    }
     EditScreen* screen = object->edit_screen;
     if (screen == nullptr) return kErrNotAllowedOnObject;
     if (index == kClearIndex) return ClearObjectColumnStops(object);
@@ -124,6 +158,10 @@ int ColumnStopBuiltin(Interpreter& in, int32_t argc) {
     }
     if (status < 0) return HaltValueError(vm, status);
     return PushInt(vm, value);
+}
+
+void SetTreeColumnHooks(TreeColumnHooks hooks) {
+    g_tree_columns = hooks;
 }
 
 void RegisterColumnStopApiSlots() {

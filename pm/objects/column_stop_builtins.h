@@ -7,6 +7,10 @@
 // The exports answer 0, -2088 "Invalid object handle" for an id that names no window and -2073
 // for an object without a displayed view. Changing the stops repaints the list, marks its
 // buffer for redisplay and tells the control that its appearance changed.
+//
+// A tree control keeps its own widths instead: one per tab-separated caption column (0..9, in
+// pixels, -1 unset); an index outside them gives -3009 "Invalid number argument". Widths go in
+// and come out in the object's scale mode like a list's stops.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +33,15 @@ int NXCOLWIDTHCLEAR(int window_id);
 // 419 (index, [width]): -2 clears (0); one argument or width -3 gets; otherwise sets and gives
 // the width. Errors stop the macro.
 int ColumnStopBuiltin(Interpreter& in, int32_t argc);
+
+// The tree control lives above the object model and hands in its column table: the widths of
+// a tree window object (null when it has none yet) and what to do after one changed.
+struct TreeColumnHooks {
+    int32_t* (*widths)(WindowRecord* tree) = nullptr;
+    int32_t count = 0;
+    void (*changed)(WindowRecord* tree) = nullptr;
+};
+void SetTreeColumnHooks(TreeColumnHooks hooks);
 
 // Puts the three exports into the API table.
 void RegisterColumnStopApiSlots();

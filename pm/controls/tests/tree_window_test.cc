@@ -33,6 +33,7 @@
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_model_install.h"
 #include "pm/objects/object_types.h"
+#include "pm/objects/column_stop_builtins.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
@@ -258,6 +259,29 @@ TEST_F(TreeWindowProgram, ATreeShowsButtonsPicturesCaptionsLinesAndTheSelection)
     EXPECT_EQ(TreeStateOf(tree), s);
     EXPECT_EQ(s->shown_lines, 8);
     tree->design_mode = 0;
+}
+
+// The column-width calls reach a tree's own ten caption columns: set in the object's scale
+// mode, kept in pixels, read back in the scale mode; an index outside 0..9 is refused.
+TEST_F(TreeWindowProgram, ColumnWidthsGoToTheTreesOwnColumns) {
+    WindowRecord* tree = MakeTree();
+    TreeState* s = TreeStateOf(tree);
+    ASSERT_NE(s, nullptr);
+    const int32_t twips = PixelsToTwipsX(kScaleModeTwips, 1);
+    for (int32_t bad : {-1, 10, 200}) {
+        EXPECT_EQ(NXCOLWIDTHSET(tree->id, bad, 5 * twips), -3009) << bad;
+        int32_t width = 7;
+        EXPECT_EQ(NXCOLWIDTHGET(tree->id, bad, &width), -3009) << bad;
+    }
+    EXPECT_EQ(NXCOLWIDTHSET(tree->id, 0, 80 * twips), 0);
+    EXPECT_EQ(NXCOLWIDTHSET(tree->id, 9, 30 * twips), 0);
+    EXPECT_EQ(s->column_widths[0], 80);
+    EXPECT_EQ(s->column_widths[9], 30);
+    int32_t width = 0;
+    EXPECT_EQ(NXCOLWIDTHGET(tree->id, 0, &width), 0);
+    EXPECT_EQ(width, 80 * twips);
+    EXPECT_EQ(NXCOLWIDTHGET(tree->id, 1, &width), 0);
+    EXPECT_EQ(width, -1);  // unset
 }
 
 }  // namespace

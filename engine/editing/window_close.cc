@@ -201,6 +201,7 @@ int32_t CloseFormOrWindow(std::string_view result, int32_t keep) {
 }
 
 int32_t DestroyWindowObject(WindowRecord* window) {
+    if (window == MdiFrameObject()) return 0;
     // The tree is taken first: a window procedure may release its object's record while the
     // host takes the windows down, and a released record is neither read nor freed again.
     const std::vector<WindowRecord*> tree = WindowTree(window);

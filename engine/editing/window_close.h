@@ -14,7 +14,8 @@
 // Destroys the window's PM window (with its children's) through the host, then frees the
 // records: every view, the window and its children leave their rings and tables. When the
 // current window went, the system window (or the first window that shows a view) becomes
-// current. 0 or the host's error.
+// current. The MDI frame object is never destroyed (it stands for the main frame and holds
+// the editor windows): 0 without any change. 0 or the host's error.
 int32_t DestroyWindowObject(WindowRecord* window);
 
 // Closes the current view: the engine's fixed start views are never closed; a window with more

@@ -20,9 +20,11 @@ void DropArguments(Interpreter& in) {
 }
 
 // Forms that are not top-level and text boxes other than the command line cannot take the
-// focus this way.
+// focus this way. Editor windows are the MDI frame object's children; a top-level form has no
+// parent.
 bool MayActivate(const WindowRecord* object) {
-    if (object->object_type == kObjectEditorWindow) return object->parent == MdiFrameObject();
+    if (object->object_type == kObjectEditorWindow)
+        return object->parent == nullptr || object->parent == MdiFrameObject();
     if (object->object_type == kObjectTextBox) return IsCommandLineRecord(object);
     return true;
 }

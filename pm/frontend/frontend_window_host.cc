@@ -121,7 +121,9 @@ int32_t FrontEndWindowHost::ActivateAdjacentMdiChild(bool next) {
     if (active == nullptr) return 0;
     WindowRecord* target = AdjacentMdiSibling(active, next);
     if (target == active || target->frame_handle == 0) return 0;
+    // The step gives the child the focus too: its focus notice makes it the current window.
     ActivateMdiChild(mdi, pm::Hwnd(target->frame_handle), 1);
+    if (target->client_handle != 0) pm::SetFocus(pm::Hwnd(target->client_handle));
     return target->id;
 }
 

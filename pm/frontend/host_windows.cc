@@ -105,16 +105,20 @@ void SetWindowObjectId(pm::Hwnd window, const WindowRecord* object) {
     SetWindowWord32(window, ObjectWordOffset, object ? uint32_t(object->id) : 0);
 }
 
-int NXMDICREATE(uint32_t frame, uint32_t client, uint32_t mdi_client) {
-    if (g_host.mdi_created) return 0;
+void AttachMdiFrameObject(pm::Hwnd frame, pm::Hwnd client, pm::Hwnd mdi_client) {
     WindowRecord* record = GetWindowRecord(kMdiFrameRecordId);
-    if (record == nullptr) return 0;
+    if (record == nullptr) return;
     g_host.mdi_created = true;
     record->frame_handle = frame;
     record->client_handle = client;
     g_host.main_frame = frame;
     g_host.mdi_client = mdi_client;
     SetWindowObjectId(client, record);
+}
+
+int NXMDICREATE(uint32_t frame, uint32_t client, uint32_t mdi_client) {
+    if (g_host.mdi_created || GetWindowRecord(kMdiFrameRecordId) == nullptr) return 0;
+    AttachMdiFrameObject(frame, client, mdi_client);
     return kMdiFrameRecordId;
 }
 

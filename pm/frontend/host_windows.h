@@ -34,6 +34,11 @@ WindowRecord* WindowObjectFromHwnd(pm::Hwnd window);
 // Writes the record's id (0 for none) into the window's object word.
 void SetWindowObjectId(pm::Hwnd window, const WindowRecord* object);
 
+// The program's own main frame: window record 3, the MDI frame object, stands for the frame and
+// its client (whose object it becomes), and they become the main frame and MDI client. A later
+// main frame replaces the one before; NXMDICREATE changes nothing after it.
+void AttachMdiFrameObject(pm::Hwnd frame, pm::Hwnd client, pm::Hwnd mdi_client);
+
 // API functions.
 // Once per process: window record 3 gets the frame and client, which become the main frame
 // and MDI client; 3, and 0 for every later call (nothing changes).

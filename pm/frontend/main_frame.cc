@@ -271,11 +271,9 @@ int32_t CreateMainFrames(int32_t x, int32_t y, int32_t width, int32_t height, in
     if (!m.frame) return 0;
     SetFrameIcon(m.frame, kMainIconId);
     if (state == 'I') SetMinimizedPosition(m.frame, icon_x, icon_y);
-    if (IsWindowIdValid(kMainFrameRecordId)) {
-        WindowRecord* record = WindowRecordByHandle(kMainFrameRecordId);
-        record->frame_handle = m.frame;
-        record->client_handle = m.client;
-    }
+    // Window record 3, the MDI frame object, stands for the main frame, its client and the MDI
+    // client: its children are the editor windows in the MDI client.
+    AttachMdiFrameObject(m.frame, m.client, m.mdi_client);
     if (IsWindowIdValid(kStatusObjectRecordId) && StatusLine().window) {
         WindowRecord* record = WindowRecordByHandle(kStatusObjectRecordId);
         record->frame_handle = StatusLine().window;

@@ -236,7 +236,9 @@ void ActivateMdiChild(pm::Hwnd mdiClient, pm::Hwnd child, int activate) {
         UpdateWindowList(previous, 0, 0, 0);
     }
     if (previous != child) {
-        pm::SendMsg(child, WM_MDI_CHILD_ACTIVATED, 0, pm::WindowFromId(child, pm::FID_CLIENT));
+        // The child's own procedure (its client's) learns that it became the active child.
+        const pm::Hwnd client = pm::WindowFromId(child, pm::FID_CLIENT);
+        pm::SendMsg(client ? client : child, WM_MDI_CHILD_ACTIVATED, 0, client);
         ChildFrameProc(child, pm::WM_ACTIVATE, 1, child);
     }
     SetWindowWord32(mdiClient, kMdiActiveWord, child);

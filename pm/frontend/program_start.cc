@@ -216,7 +216,13 @@ bool InitEditingEngine() {
     // The active and scratch selections live as long as the editor: every selection built-in
     // and the clipboard copy work on them. The fixed window records come after them: their
     // ids are known to the front end, the macros and extension libraries.
-    return ProbeRecordTables() == 0 && InitSelections() == 0 && MakeFixedWindowRecords() == 0;
+    if (ProbeRecordTables() != 0 || InitSelections() != 0 || MakeFixedWindowRecords() != 0)
+        return false;
+    // Record 3 is the engine's MDI frame object: editor windows are made as its children,
+    // switching between them takes the MDI child path, and the object model refuses the
+    // changes that make no sense on it and on its direct children.
+    SetMdiFrameObject(GetWindowRecord(kMdiFrameRecordId));
+    return true;
 }
 
 // The front end's implementations of the engine's interfaces, and the built-ins and hooks of
@@ -542,6 +548,10 @@ void ShutDownProgram(ProgramSession& program) {
         pm::DestroyWindow(program.frame);
     }
     program.frame = 0;
+    // The MDI frame object keeps its record; the windows it stood for are gone.
+    if (WindowRecord* frame_object = MdiFrameObject()) {
+        frame_object->frame_handle = frame_object->client_handle = 0;
+    }
     // Screens whose windows went with another window's tree go before the window system.
     DetachAllEditorScreens();
     // No timer may tick into a macro once the windows are going; their records and user data

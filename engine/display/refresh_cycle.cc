@@ -7,6 +7,7 @@
 #include "engine/display/display_hooks.h"
 #include "engine/display/screen_host.h"
 #include "engine/display/hex_view.h"
+#include "engine/display/list_colour.h"
 #include "engine/display/recolour.h"
 #include "engine/display/scroll_bars.h"
 #include "engine/display/text_cursor.h"
@@ -402,6 +403,8 @@ bool RefreshEditWindow(bool force, bool* deferred, uint32_t defer_bit) {
     if (full || (bits & kRefreshCursorRow)) {
         const MarginPictureSet pictures = g_host->MarginPictures();
         RowBuildOptions options;
+        // A list's rows are built and painted now, in its colour set for it now.
+        if (s->list_mode != 0) options.list_colour = PrepareListColour(w);
         options.mark_picture = pictures.mark;
         options.collapsed_picture = pictures.collapsed;
         options.expanded_picture = pictures.expanded;

@@ -511,9 +511,10 @@ void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const Row
     SetLineTailColor(screen, row, uint8_t(tail + offset));
 }
 
-void BuildFillerRow(EditScreen* screen, int32_t row) {
+// Rows past the last line: the text colour, or a list view's own.
+void BuildFillerRow(EditScreen* screen, int32_t row, uint8_t colour) {
     BeginScreenLine(screen, row, screen->text_margin, 0, 0);
-    SetLineTailColor(screen, row, kColourText);
+    SetLineTailColor(screen, row, colour);
 }
 
 void FindActiveSelection(RowBuild& b) {
@@ -574,9 +575,10 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
     b.options = &options;
     PositionRecord* view = window->current_view;
     int32_t row = 0;
+    const uint8_t filler = screen->list_mode != 0 ? options.list_colour : kColourText;
     if (view == nullptr || view->buffer == nullptr || view->buffer->text == nullptr) {
         if (full) {
-            for (; row < screen->row_count; ++row) BuildFillerRow(screen, row);
+            for (; row < screen->row_count; ++row) BuildFillerRow(screen, row, filler);
         }
         return 0;
     }
@@ -671,7 +673,7 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
         }
     }
     if (full) {
-        for (; row < screen->row_count; ++row) BuildFillerRow(screen, row);
+        for (; row < screen->row_count; ++row) BuildFillerRow(screen, row, filler);
     }
     return 0;
 }

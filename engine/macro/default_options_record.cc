@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "common/error_codes.h"
+#include "engine/editing/default_insert_state.h"
 #include "engine/editing/default_options.h"
 #include "engine/macro/module_format.h"
 
@@ -15,6 +16,7 @@ constexpr int32_t kSpecialChars = 158;
 constexpr int32_t kAppNameLength = 164;
 constexpr int32_t kAppName = 168;
 constexpr int32_t kLetterD = 248;
+constexpr int32_t kStartsOvertype = 249;
 constexpr int32_t kSearchFlags = 252;
 
 // The store's field of each numbered integer option (null: not kept).
@@ -64,6 +66,7 @@ void WriteDefaultOptionsRecord(uint8_t out[kDefaultOptionsRecordBytes]) {
     PutU32(out + kAppNameLength, uint32_t(name_length));
     std::memcpy(out + kAppName, o.app_name.bytes, size_t(name_length));
     out[kLetterD] = o.letter_d;
+    out[kStartsOvertype] = DefaultInsertState() != 0 ? 0 : 1;
     PutU32(out + kSearchFlags, uint32_t(o.search_flags));
 }
 
@@ -82,6 +85,7 @@ int32_t ReadDefaultOptionsRecord(const uint8_t* record, int64_t length) {
     std::memcpy(o.app_name.bytes, record + kAppName, size_t(name_length));
     o.app_name.len = name_length;
     o.letter_d = record[kLetterD];
+    DefaultInsertState() = record[kStartsOvertype] != 0 ? 0 : 1;
     o.search_flags = int32_t(GetU32(record + kSearchFlags));
     return 0;
 }

@@ -13,7 +13,10 @@
 //   164           4     option 1002: length of the application name (0 .. 79)
 //   168           80    the application name, zero-padded
 //   248           1     the letter-only setting D
-//   249           3     reserved, 0
+//   249           1     the default insert state, kept as "overtype": 1 when a new session
+//                       starts in overtype, 0 when it starts inserting (so a record written
+//                       before the field existed, 0 there, starts inserting)
+//   250           2     reserved, 0
 //   252           4     the default search flags word (letter S)
 //   256           2336  reserved, 0
 //

@@ -12,7 +12,9 @@
 #include "common/small_file.h"
 #include "common/suballoc.h"
 #include "engine/editing/buffer_save.h"
+#include "engine/editing/default_insert_state.h"
 #include "engine/editing/fixed_records.h"
+#include "engine/editing/keyin.h"
 #include "engine/editing/spell_checker.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/default_color_settings.h"
@@ -220,6 +222,8 @@ int32_t StartEditorEngine(Interpreter& in, StartupState* state, EngineStartHost*
         host->ShowErrorMessage(shown);
         return shown;
     }
+    // The session starts in the insert state the state file keeps.
+    InsertState() = DefaultInsertState() != 0;
     SetIniMacroVariables(in, *state, host);
     state->ini_text.clear();
     host->RefreshAfterOptionChange();

@@ -1,5 +1,6 @@
 #include "pm/controls/controls_install.h"
 
+#include "engine/display/list_colour.h"
 #include "pm/controls/button_window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/control_window_classes.h"
@@ -14,6 +15,7 @@
 #include "pm/controls/picture_record.h"
 #include "pm/controls/tree_builtins.h"
 #include "pm/controls/update_picture_export.h"
+#include "pm/controls/view_window_proc.h"
 #include "pm/controls/windowless_children.h"
 #include "pm/frontend/colors.h"
 #include "pm/frontend/resize_events.h"
@@ -31,6 +33,16 @@ namespace {
 bool MeasureLabelCaption(const LabelTextRequest& request, int32_t* width, int32_t* height) {
     return ComputeLabelNaturalSize(const_cast<WindowRecord*>(request.label), request.width, width,
                                    height) == 1;
+}
+
+// While the object model creates object windows, their change events, moves and sizes are the
+// program's own.
+bool HoldCreationEvents(bool on) {
+    ControlProcState& s = ControlProcGlobals();
+    const bool before = s.program_sets_geometry;
+    s.change_events_off = on;
+    s.program_sets_geometry = on;
+    return before;
 }
 
 // While the program sets an object's geometry itself, its windows raise no ON-RESIZE.
@@ -95,6 +107,8 @@ void ConnectControlWindows() {
     SetWindowlessDrawHooks(images);
     ObjectWindowHooks creation = SetObjectWindowHooks({});
     creation.window_created = &SetUpControlWindow;
+    creation.hold_creation_events = &HoldCreationEvents;
+    SetListColourSource(&ListRowColour);
     SetObjectWindowHooks(creation);
     ObjectDrawHooks drawing = SetObjectDrawHooks({});
     drawing.invalidate_selection_frame = &InvalidateSelectionOfObject;

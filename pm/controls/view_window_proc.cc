@@ -172,10 +172,19 @@ int32_t PrepareListColourSlot(const WindowRecord* object) {
         g_list_colour_slot = std::max(AllocColorIndex(), 0);
     }
     if (g_list_colour_slot > 0) {
-        SetColorEntry(g_list_colour_slot, int32_t(GetDialogColor(object, kPropForeground)),
-                      int32_t(GetDialogColor(object, kPropBackground)), 0);
+        SetColorEntry(g_list_colour_slot, int32_t(GetObjectColor(object, kPropForeground)),
+                      int32_t(GetObjectColor(object, kPropBackground)), 0);
     }
     return g_list_colour_slot;
+}
+
+uint8_t ListRowColour(WindowRecord* window) {
+    if (window == nullptr || window->object_type != kTypeList || IsEditorStyle(window)) {
+        return kColourText;
+    }
+    const int32_t slot = PrepareListColourSlot(window);
+    // Row images keep colour indexes in a byte; without a slot that fits, the text colour.
+    return slot > 0 && slot <= UINT8_MAX ? uint8_t(slot) : kColourText;
 }
 
 pm::MResult ViewWindowProc(pm::WindowProc next, pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1,

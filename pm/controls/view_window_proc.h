@@ -29,5 +29,10 @@ pm::MResult ViewWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MPar
 GeometryInputs ViewGeometryInputs(const WindowRecord* object);
 
 // The colour entry all list windows paint with (0 when the pool had none left); its colours
-// are those of `object` (properties 35 and 31) from this call on. Made on first use.
+// are those of `object` (properties 35 and 31) from this call on, and the object's screen
+// builds its rows in it with those colours. Made on first use.
 int32_t PrepareListColourSlot(const WindowRecord* object);
+// The colour index the rows of the window's list view are built and painted in, its colours
+// set from the window's object now: the list colour entry, or the text colour for an editor-
+// style view (and when no entry fits a row image). The refresh asks it (engine/display/list_colour.h).
+uint8_t ListRowColour(WindowRecord* window);

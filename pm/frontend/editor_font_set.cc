@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/display/compare_paint.h"
+#include "engine/display/list_colour.h"
 #include "engine/display/edit_screen.h"
 #include "engine/display/refresh_cycle.h"
 #include "engine/editing/default_options.h"
@@ -27,6 +28,13 @@ constexpr VariantStyle kVariantStyles[kFontSetVariants] = {
     {0, 0}, {0x100, 0x1}, {0x200, 0x2}, {0x800, 0x8}};
 
 constexpr int32_t kTextColour = 1;
+
+// A list view erases its margins in its own colour, set for it now.
+int32_t MarginColour(WindowRecord* object, const EditScreen& screen) {
+    if (screen.list_mode == 0) return kTextColour;
+    const uint8_t colour = PrepareListColour(object);
+    return colour != kColourText ? colour : kTextColour;
+}
 constexpr uint32_t kRefreshExposed = 0x80;
 
 }  // namespace
@@ -115,7 +123,8 @@ int32_t PaintEditorWindow(pm::Hwnd window, bool terminating) {
     RefreshHost* host = CurrentRefreshHost();
     PaintTarget* target = host ? host->PaintTargetFor(object) : nullptr;
     if (!rect.Empty() && screen && target)
-        EraseEditWindowMargins(screen, *target, kTextColour, rect, screen->row_count);
+        EraseEditWindowMargins(screen, *target, MarginColour(object, *screen), rect,
+                               screen->row_count);
     RepaintEditWindow(object, false);
     if (screen) {
         if (screen->cursor_hide_count > 1) pm::ShowCursor(window, true);

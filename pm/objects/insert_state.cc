@@ -22,7 +22,6 @@ namespace {
 constexpr uint32_t kInsertStateViewBits = 0x1004;
 
 TextFieldInsertHooks g_text_field;
-uint8_t g_default_insert_state = 1;
 
 Interpreter* ApiInterpreter() {
     if (Interpreter* in = CurrentApiInterpreter()) return in;
@@ -107,17 +106,13 @@ TextFieldInsertHooks SetTextFieldInsertHooks(TextFieldInsertHooks hooks) {
     return old;
 }
 
-uint8_t& DefaultInsertState() {
-    return g_default_insert_state;
-}
-
 int NXSETINSERTSTATE(int window_id, int mode, int default_flag) {
     WindowRecord* object = ObjectOrCurrent(window_id);
     if (object == nullptr) return 0;
     object = InsertStateObject(object);
     if (object == nullptr) return kErrNotAllowedOnObject;
     if (default_flag != 0) {
-        g_default_insert_state = mode != 0 ? 1 : 0;
+        DefaultInsertState() = mode != 0 ? 1 : 0;
         return mode;
     }
     if (UsesEditorState(object)) {
@@ -133,7 +128,7 @@ int NXQINSERTSTATE(int window_id, int default_flag) {
     if (object == nullptr) return kErrInvalidObjectHandle;
     object = InsertStateObject(object);
     if (object == nullptr) return kErrNotAllowedOnObject;
-    if (default_flag != 0) return g_default_insert_state;
+    if (default_flag != 0) return DefaultInsertState();
     if (UsesEditorState(object)) return InsertState() ? 1 : 0;
     return QueryFieldState(object);
 }

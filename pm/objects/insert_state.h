@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "engine/editing/default_insert_state.h"
+
 class Interpreter;
 struct WindowRecord;
 
@@ -22,8 +24,7 @@ struct TextFieldInsertHooks {
 };
 TextFieldInsertHooks SetTextFieldInsertHooks(TextFieldInsertHooks hooks);
 
-// The default insert state (1 insert, 0 overtype).
-uint8_t& DefaultInsertState();
+// The default insert state: DefaultInsertState() (engine/editing/default_insert_state.h).
 
 // Sets the insert state of the object (0: the current one): the default state with
 // `default_flag`; the editor state for an editor window or top-level editor form (its parent is

@@ -25,6 +25,7 @@
 #include "pm/objects/object_geometry_host.h"
 #include "pm/objects/object_tree_properties.h"
 #include "pm/objects/object_window_ops_dropped_files.h"
+#include "pm/objects/object_colour_properties.h"
 #include "pm/objects/object_window_ops_properties.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/property_dispatch_install.h"
@@ -73,6 +74,7 @@ void InstallObjectModel() {
     InstallEventRouting();
     InstallMiscBuiltins();  // the macro timers among them
     InstallObjectWindowPropertyHandlers();
+    InstallObjectColourPropertyHandlers();
     InstallFormFocus();
     InstallDroppedFiles();
     InstallDroppedFileBuiltin();

@@ -492,8 +492,10 @@ int32_t CreatePMWindowForObject(WindowRecord* object, WindowRecord* parent, uint
     return 0;
 }
 
-int32_t CreateObjectWindow(Interpreter& in, WindowRecord* object, WindowRecord* parent,
-                           uint32_t flags) {
+namespace {
+
+int32_t CreateWindowsOfType(Interpreter& in, WindowRecord* object, WindowRecord* parent,
+                            uint32_t flags) {
     switch (object->object_type) {
     case kTypeCombo:
         return CreateComboBox(in, object, parent, flags);
@@ -505,6 +507,19 @@ int32_t CreateObjectWindow(Interpreter& in, WindowRecord* object, WindowRecord* 
     default:
         return CreatePMWindowForObject(object, parent, flags);
     }
+}
+
+}  // namespace
+
+// The geometry a new window gets is the one its properties already hold: the moves, sizes and
+// changes of its creation are the program's own and raise no events.
+int32_t CreateObjectWindow(Interpreter& in, WindowRecord* object, WindowRecord* parent,
+                           uint32_t flags) {
+    const auto hold = g_hooks.hold_creation_events;
+    const bool held_before = hold != nullptr && hold(true);
+    const int32_t rc = CreateWindowsOfType(in, object, parent, flags);
+    if (hold != nullptr) hold(held_before);
+    return rc;
 }
 
 void ReleaseObjectBuffer(WindowRecord* object) {

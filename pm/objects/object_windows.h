@@ -68,5 +68,10 @@ struct ObjectWindowHooks {
     // After the window exists: the class-specific set-up (colours, check state, scroll range,
     // the trimmed system menu and form-editor items of a form).
     void (*window_created)(WindowRecord* object) = nullptr;
+    // Holds back (on) or lets through again (off) the change events and the move and size
+    // handling of the windows while the program creates them and sets their geometry from the
+    // properties; answers whether they were held back before, so that nested creations (the
+    // parts of a combo box) restore what they found.
+    bool (*hold_creation_events)(bool on) = nullptr;
 };
 ObjectWindowHooks SetObjectWindowHooks(ObjectWindowHooks hooks);

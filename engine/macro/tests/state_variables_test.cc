@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error_codes.h"
+#include "engine/editing/default_insert_state.h"
 #include "engine/editing/default_options.h"
 #include "engine/macro/default_options_record.h"
 #include "engine/macro/module_format.h"
@@ -102,6 +103,22 @@ TEST(DefaultOptionsRecord, WrittenAndReadBack) {
     EXPECT_EQ(Options().app_name.view(), "Norvex");
     EXPECT_EQ(Options().flag_byte, 0x15);
     EXPECT_EQ(ReadDefaultOptionsRecord(record, sizeof record - 1), kErrIncorrectVersion);
+
+    // The default insert state goes round both ways; a record from before it was kept (0 in
+    // its place) starts inserting.
+    for (uint8_t state : {0, 1}) {
+        DefaultInsertState() = state;
+        WriteDefaultOptionsRecord(record);
+        ResetDefaultOptions();
+        DefaultInsertState() = state != 0 ? 0 : 1;
+        ASSERT_EQ(ReadDefaultOptionsRecord(record, sizeof record), 0);
+        EXPECT_EQ(DefaultInsertState(), state);
+    }
+    record[249] = 0;
+    DefaultInsertState() = 0;
+    ASSERT_EQ(ReadDefaultOptionsRecord(record, sizeof record), 0);
+    EXPECT_EQ(DefaultInsertState(), 1);
+
     PutU32(record + 164, 80);
     EXPECT_EQ(ReadDefaultOptionsRecord(record, sizeof record), kErrIncorrectVersion);
     ResetDefaultOptions();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,12 +40,14 @@
 #include "pm/frontend/utility_window.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/objects/control_layout.h"
+#include "pm/objects/object_colours.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_destruction.h"
 #include "pm/objects/object_model_install.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/object_windows.h"
+#include "pm/objects/property_api.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
 
@@ -255,9 +258,11 @@ TEST_F(ListHeaders, TheRowsStartBelowTheHeaderWhichIsPaintedAboveThem) {
     const int32_t band = ColumnHeaderHeight(list);
     EXPECT_GT(band, 3 + 8);  // a caption's height + 3
     EXPECT_EQ(s.top, band);
-    // The band shows the button face, the rows their background.
+    // The band shows the button face, the rows the list's background (its colour row 31).
     EXPECT_EQ(Pixel(list, s.text_margin + 40, 1), uint32_t(kButtonFaceRgb));
-    EXPECT_EQ(Pixel(list, s.width - 5, band + s.line_height * 2 + 1), 0xFFFFFFu);
+    const uint32_t background = GetObjectColor(list, 31);  // red in the low byte
+    EXPECT_EQ(Pixel(list, s.width - 5, band + s.line_height * 2 + 1),
+              ((background & 0xFF) << 16) | (background & 0xFF00) | ((background >> 16) & 0xFF));
 }
 
 TEST_F(ListHeaders, CaptionPressesFollowTheColumnsStyle) {
@@ -409,6 +414,72 @@ TEST_F(ListWindowProgram, MouseActivationOfAListTakesTheFocusByTheHitCode) {
             << c.design << " " << c.hit;
     }
     list->design_mode = 0;
+}
+
+// Each list box paints its rows, the rows past its last line and its margin in its own colours
+// (foreground 35, background 31), also when the refresh paints one of them after another list
+// took the shared colour entry; setting the rows repaints the list. The colours read the same
+// in either byte order.
+TEST_F(ListWindowProgram, ListBoxesPaintInTheirOwnColours) {
+    constexpr uint32_t kPurple = 0x600060, kWhite = 0xFFFFFF, kMint = 0xC0FFC0, kBlack = 0;
+    WindowRecord* purple = MakeList({" alpha", " beta"});
+    WindowRecord* mint = NewObject(kTypeList, form, 20, 180, 240, 30);
+    ASSERT_EQ(CreateObjectWindow(*in, mint, form, kWindowChild), 0);
+    SetCurrentWindow(mint);
+    ASSERT_EQ(NXINSERTLINE(" gamma", 6), 0);
+    SetCurrentWindow(purple);
+    SetPropertyField(purple->property_words, 35, kWhite);
+    SetPropertyField(purple->property_words, 31, kPurple);
+    pm::InvalidateRect(pm::Hwnd(purple->client_handle), nullptr, false);
+    Show();
+    // A macro's set of the colour rows repaints the list in them.
+    ASSERT_EQ(object_api::NXPROPSETI(mint->id, 35, int(kBlack)), 0);
+    ASSERT_EQ(object_api::NXPROPSETI(mint->id, 31, int(kMint)), 0);
+    Show();
+    // The refresh paints the purple list's new line after the mint list's paint.
+    SetCurrentWindow(purple);
+    ASSERT_EQ(NXINSERTLINE(" delta", 6), 0);
+    Show();
+    pm::WritePng(::testing::TempDir() + "list_window_colours.png",
+                 pm::CaptureWindow(pm::Hwnd(form->client_handle)));
+    for (auto [list, foreground, background] :
+         {std::tuple{purple, kWhite, kPurple}, std::tuple{mint, kBlack, kMint}}) {
+        const EditScreen& s = *list->edit_screen;
+        const int32_t last_row = list == purple ? 2 : 0;
+        EXPECT_EQ(Pixel(list, s.width - 4, s.top + last_row * s.line_height + 1), background);
+        EXPECT_EQ(Pixel(list, s.text_margin / 2, s.top + 1), background);  // the margin
+        if (s.top + (last_row + 1) * s.line_height + 2 < s.height) {  // the rows past the end
+            EXPECT_EQ(Pixel(list, s.width - 4, s.top + (last_row + 1) * s.line_height + 2),
+                      background);
+        }
+        int32_t in_foreground = 0;
+        for (int32_t y = s.top + last_row * s.line_height;
+             y < s.top + (last_row + 1) * s.line_height; ++y) {
+            for (int32_t x = s.text_margin; x < s.text_margin + 50; ++x) {
+                in_foreground += Pixel(list, x, y) == foreground ? 1 : 0;
+            }
+        }
+        EXPECT_GT(in_foreground, 10) << "the last line's text";
+    }
+}
+
+// The program's own moves and sizes of the windows it creates raise no ON-RESIZE (the macro
+// that made the object knows its geometry); a size the user gives it afterwards does.
+TEST_F(ListWindowProgram, CreatingWindowsRaisesNoResizeButALaterSizeDoes) {
+    NoteEvents();
+    form = NewObject(kTypeForm, nullptr, 40, 40, 300, 220);
+    ASSERT_EQ(CreateObjectWindow(*in, form, nullptr, kWindowTopLevel), 0);
+    WindowRecord* list = NewObject(kTypeList, form, 20, 20, 240, 150);
+    ASSERT_EQ(CreateObjectWindow(*in, list, form, kWindowChild), 0);
+    DrainMessages();
+    EXPECT_TRUE(EventsOf(kOnResizeEvent).empty());
+    EXPECT_TRUE(EventsOf(kOnChange).empty());
+    EXPECT_FALSE(ControlProcGlobals().program_sets_geometry);
+    EXPECT_FALSE(ControlProcGlobals().change_events_off);
+
+    pm::SetWindowPos(pm::Hwnd(list->frame_handle), 0, 20, 20, 200, 120, pm::SWP_SIZE);
+    DrainMessages();
+    EXPECT_EQ(EventsOf(kOnResizeEvent), std::vector<int32_t>{list->id});
 }
 
 TEST_F(ListHeaders, ClicksBelowTheHeaderAndKeysBecomeTheListsInputEvents) {

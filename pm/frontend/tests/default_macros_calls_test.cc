@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/editing/mdi_windows.h"
 #include "engine/editing/message_line.h"
 #include "engine/macro/api_table.h"
 #include "engine/macro/command_calls.h"
@@ -23,6 +24,7 @@
 #include "pm/frontend/input_translation.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_types.h"
+#include "pm/objects/object_windows.h"
 #include "pm/objects/object_window_ops_dropped_files.h"
 #include "pm/objects/property_api.h"
 #include "pm/objects/property_block.h"
@@ -298,6 +300,35 @@ TEST_F(DefaultMacroCalls, TabAndShiftTabGoRoundAFormsTabStops) {
     ASSERT_TRUE(PressInForm(first, SpecialKeyCode(event_codes::kEnter, 0)));
     EXPECT_EQ(Rc(), 1);
     EXPECT_EQ(focused(), pm::Hwnd(first->client_handle));
+}
+
+// A form a macro makes at run time, one object at a time: a top-level form and a text box in
+// it, each with its windows. Esc in the text box closes the form through the dialog manager's
+// table with an empty result, and the records go with it.
+TEST_F(DefaultMacroCalls, EscClosesAHandMadeForm) {
+    auto make = [&](int32_t type, WindowRecord* parent, uint32_t flags) -> WindowRecord* {
+        EXPECT_EQ(CreateChildWindowRecord(parent), 0);
+        WindowRecord* w = CurrentWindow();
+        SetObjectType(w, w->property_words, type);
+        SetPropertyField(w->property_words, 11, 1);  // visible
+        const int32_t rc = CreateObjectWindow(*session.in, w, parent, flags);
+        EXPECT_EQ(rc, 0) << type;
+        return rc == 0 ? w : nullptr;
+    };
+    WindowRecord* form = make(kTypeForm, nullptr, kWindowTopLevel);
+    ASSERT_NE(form, nullptr);
+    const int32_t form_id = form->id;
+    WindowRecord* field = make(kTypeTextBox, form, kWindowChild);
+    ASSERT_NE(field, nullptr);
+    const int32_t field_id = field->id;
+    pm::SetFocus(pm::Hwnd(field->client_handle));
+    Pump();
+    ASSERT_EQ(pm::QueryFocus(), pm::Hwnd(field->client_handle));
+
+    ASSERT_TRUE(PressInForm(field, SpecialKeyCode(event_codes::kEsc, 0)));
+    EXPECT_EQ(Rc(), 0);
+    EXPECT_FALSE(IsWindowIdValid(form_id) && WindowRecordByHandle(form_id) == form);
+    EXPECT_FALSE(IsWindowIdValid(field_id) && WindowRecordByHandle(field_id) == field);
 }
 
 TEST_F(DefaultMacroCalls, TheFormEditorsCommandsSayItIsNotThere) {

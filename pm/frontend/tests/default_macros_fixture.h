@@ -24,6 +24,7 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/tests/pm_fixture.h"
+#include "pm/controls/controls_install.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/program_start.h"
@@ -54,6 +55,7 @@ class DefaultMacros : public PmTest {
     void SetUp() override {
         PmTest::SetUp();
         InstallObjectModel();  // the default macros read and set properties
+        InstallControls();     // as nx does: the forms and controls macros make have windows
         // The API library, which the macros call for message boxes and the focus, sits
         // beside nx.
         SetDllFallbackDirectories({NX_TOOLS_DIR});

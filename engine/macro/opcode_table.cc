@@ -22,6 +22,7 @@
 #include "engine/macro/file_copy_builtin.h"
 #include "engine/macro/file_listing.h"
 #include "engine/macro/focus_builtins.h"
+#include "engine/macro/form_editor_cells.h"
 #include "engine/macro/help_viewer_cells.h"
 #include "engine/macro/form_template.h"
 #include "engine/macro/host_window_builtins.h"
@@ -463,11 +464,11 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {394, "default_font", "b", CellOwner::kEditing, OpDefaultFont},
     {395, "object_395", "*", CellOwner::kObjectModel, OpIllegal},
     {396, "object_396", "*", CellOwner::kObjectModel, OpIllegal},
-    {397, "object_397", "*", CellOwner::kObjectModel, OpIllegal},
-    {398, "object_398", "*", CellOwner::kObjectModel, OpIllegal},
+    {397, "draw_outline_rectangle", "b", CellOwner::kObjectModel, OpDrawOutlineRectangle},
+    {398, "drag_controls", "b", CellOwner::kObjectModel, OpDragControls},
     {399, "ignored_integers", "b", CellOwner::kObjectModel, OpMiscBuiltin<MiscBuiltin::kIgnoredIntegers>},
-    {400, "object_400", "*", CellOwner::kObjectModel, OpIllegal},
-    {401, "object_401", "*", CellOwner::kObjectModel, OpIllegal},
+    {400, "design_grid_x", "b", CellOwner::kObjectModel, OpDesignGridX},
+    {401, "design_grid_y", "b", CellOwner::kObjectModel, OpDesignGridY},
     {402, "show_modal_form", "b", CellOwner::kObjectModel, OpShowModalForm},
     {403, "copy_to_clipboard", "b", CellOwner::kEditing, OpCopyToClipboard},
     {404, "edit_404", "*", CellOwner::kEditing, OpIllegal},

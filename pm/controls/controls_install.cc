@@ -1,6 +1,7 @@
 #include "pm/controls/controls_install.h"
 
 #include "pm/controls/button_window.h"
+#include "pm/controls/control_drag.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/control_window_classes.h"
 #include "pm/controls/control_window_setup.h"
@@ -122,6 +123,7 @@ void InstallControls() {
     InstallLabelSegments();
     InstallHelpViewerBuiltins();
     InstallListWindows();
+    InstallControlDragBuiltins();
     // The form and control classes are registered with the front end's own at start.
     AddClassRegistration(&RegisterObjectWindowClasses);
     ConnectControlsToObjects();

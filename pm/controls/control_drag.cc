@@ -51,7 +51,6 @@ struct DragState {
     int32_t last_x = 0, last_y = 0;
     bool drawn = false;
     uint32_t colour = kDragOutlineGrey;
-    bool terminating = false;  // set while the final outlines are erased
 };
 
 DragState g_drag;
@@ -255,10 +254,8 @@ int32_t EndControlDrag(bool move) {
         InvalidateSelectionFrame(dragged, form);
     }
     const bool drawn = g_drag.drawn;
-    g_drag.terminating = true;
     EraseDrawnOutline(dragged);
     EndOutlineDrawing();
-    g_drag.terminating = false;
     if (!move || !drawn) return 0;
     if (several) {
         FindInWindowTree(form, form, &MoveSelectedControl, false, false);

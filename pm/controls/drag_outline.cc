@@ -105,7 +105,9 @@ int32_t BeginOutlineDrawing(WindowRecord* object, uint32_t color, uint32_t flags
     if (ps == 0) return kErrNotEnoughMemory;
     g_state.window = frame;
 
-    SetDrawMixMode(c, (flags & kOutlineXorMix) ? kXorRasterCode : uint8_t(Property(object, kPropMix)));
+    const uint8_t mix =
+        (flags & kOutlineXorMix) ? kXorRasterCode : uint8_t(Property(object, kPropMix));
+    SetDrawMixMode(c, mix);
     PenRecord pen;
     MakePen(&pen, Property(object, kPropPenStyle), Property(object, kPropPenWidth), color);
     g_state.previousPen = SelectPenRecord(c, pen);

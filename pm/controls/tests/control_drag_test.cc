@@ -81,15 +81,17 @@ class ControlDrag : public ControlWindows {
     }
     void TearDown() override {
         EndOutlineDrawing();
+        AddDragRectangle(true, 0, 0, 0, 0);  // the process-wide outline list starts empty
         DesignGridSpacing() = grid_before;
         SetCurrentWindow(nullptr);
         ControlWindows::TearDown();
     }
     WindowRecord* Control(int32_t x, int32_t y) {
         WindowRecord* w = NewObject(kTypeCommandButton, form);
+        constexpr int32_t kPlace[4] = {40, 41, 39, 36};  // x, y, width, height
         const int32_t rect[4] = {x, y, 60, 24};
         for (int32_t i = 0; i < 4; ++i) {
-            SetPropertyField(w->property_words, (int32_t[]){40, 41, 39, 36}[i], uint32_t(rect[i]));
+            SetPropertyField(w->property_words, kPlace[i], uint32_t(rect[i]));
         }
         MakeWindow(w, "nx_control", x, y, 60, 24);
         return w;
@@ -103,8 +105,12 @@ class ControlDrag : public ControlWindows {
     }
     void Step(const char* letter) { m.Run("drag", {letter}); }
     pm::Surface Shot() { return pm::CaptureWindow(pm::Hwnd(form->client_handle)); }
-    static int32_t X(const WindowRecord* w) { return int32_t(GetPropertyField(w->property_words, 40)); }
-    static int32_t Y(const WindowRecord* w) { return int32_t(GetPropertyField(w->property_words, 41)); }
+    static int32_t X(const WindowRecord* w) {
+        return int32_t(GetPropertyField(w->property_words, 40));
+    }
+    static int32_t Y(const WindowRecord* w) {
+        return int32_t(GetPropertyField(w->property_words, 41));
+    }
     // The number of pixels of a form-client row (top-down) between x0 and x1 that differ.
     static int32_t ChangedInRow(const pm::Surface& before, const pm::Surface& after, int32_t y,
                                 int32_t x0, int32_t x1) {
@@ -241,18 +247,16 @@ TEST_F(ControlDrag, SeveralControlsTerminateMovesEverySelectedOne) {
 }
 
 TEST_F(ControlDrag, RefusesTheEnginesObjectsAndAGoneObject) {
-    SetCurrentWindow(fixed[3]);  // id 4, made a command line below
-    SetObjectType(fixed[3], fixed[3]->property_words, kTypeTextBox);
-    m.Run("drag", {"I"});
-    EXPECT_EQ(m.in.vm->last_status, kErrNotAllowedOnObject);
+    SetObjectType(fixed[3], fixed[3]->property_words, kTypeTextBox);  // id 4: the command line
+    DragStartResult result;
+    EXPECT_EQ(StartControlDrag(fixed[3], 0, 0, &result), kErrNotAllowedOnObject);
 
-    SetCurrentWindow(a);
     SetDesignSelected(a, true);
     PointerAt(60, 42);
     Step("I");
     a->parent = nullptr;  // the dragged object lost its parent
-    m.Run("drag", {"M"});
-    EXPECT_EQ(m.in.vm->last_status, kErrInvalidArgument);
+    EXPECT_EQ(MoveControlDrag(a, 0, 0), kErrInvalidArgument);
+    EXPECT_EQ(EndControlDrag(true), kErrInvalidArgument);
     a->parent = form;
 }
 

@@ -22,9 +22,9 @@
 #include "engine/macro/file_copy_builtin.h"
 #include "engine/macro/file_listing.h"
 #include "engine/macro/focus_builtins.h"
-#include "engine/macro/help_viewer_cells.h"
-#include "engine/macro/tree_control_cells.h"
+#include "engine/macro/form_editor_cells.h"
 #include "engine/macro/form_template.h"
+#include "engine/macro/help_viewer_cells.h"
 #include "engine/macro/host_window_builtins.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/key_builtins.h"
@@ -32,12 +32,12 @@
 #include "engine/macro/label_segment_cell.h"
 #include "engine/macro/lexer_file_builtin.h"
 #include "engine/macro/macro_timer_cells.h"
-#include "engine/macro/misc_builtin_cells.h"
 #include "engine/macro/menu_cells.h"
+#include "engine/macro/misc_builtin_cells.h"
 #include "engine/macro/modal_form_cells.h"
-#include "engine/macro/object_creation_cells.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/name_match_builtins.h"
+#include "engine/macro/object_creation_cells.h"
 #include "engine/macro/opcode_table.h"
 #include "engine/macro/operators_cells.h"
 #include "engine/macro/print_cells.h"
@@ -59,6 +59,7 @@
 #include "engine/macro/string_builtins_cells.h"
 #include "engine/macro/system_value_builtins.h"
 #include "engine/macro/text_column_builtins.h"
+#include "engine/macro/tree_control_cells.h"
 #include "engine/macro/update_reason.h"
 #include "engine/macro/view_builtins.h"
 #include "engine/macro/window_builtins.h"
@@ -465,11 +466,11 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {394, "default_font", "b", CellOwner::kEditing, OpDefaultFont},
     {395, "discard_arguments", "b", CellOwner::kObjectModel, OpWindowTool<WindowToolBuiltin::kDiscardArguments>},
     {396, "beep", "b", CellOwner::kObjectModel, OpWindowTool<WindowToolBuiltin::kBeep>},
-    {397, "object_397", "*", CellOwner::kObjectModel, OpIllegal},
-    {398, "object_398", "*", CellOwner::kObjectModel, OpIllegal},
+    {397, "draw_outline_rectangle", "b", CellOwner::kObjectModel, OpDrawOutlineRectangle},
+    {398, "drag_controls", "b", CellOwner::kObjectModel, OpDragControls},
     {399, "ignored_integers", "b", CellOwner::kObjectModel, OpMiscBuiltin<MiscBuiltin::kIgnoredIntegers>},
-    {400, "object_400", "*", CellOwner::kObjectModel, OpIllegal},
-    {401, "object_401", "*", CellOwner::kObjectModel, OpIllegal},
+    {400, "design_grid_x", "b", CellOwner::kObjectModel, OpDesignGridX},
+    {401, "design_grid_y", "b", CellOwner::kObjectModel, OpDesignGridY},
     {402, "show_modal_form", "b", CellOwner::kObjectModel, OpShowModalForm},
     {403, "copy_to_clipboard", "b", CellOwner::kEditing, OpCopyToClipboard},
     {404, "edit_404", "*", CellOwner::kEditing, OpIllegal},

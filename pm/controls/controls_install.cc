@@ -2,6 +2,7 @@
 
 #include "engine/display/list_colour.h"
 #include "pm/controls/button_window.h"
+#include "pm/controls/control_drag.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/control_window_classes.h"
 #include "pm/controls/control_window_setup.h"
@@ -138,6 +139,7 @@ void InstallControls() {
     InstallHelpViewerBuiltins();
     InstallListWindows();
     InstallTreeBuiltins();
+    InstallControlDragBuiltins();
     // The form and control classes are registered with the front end's own at start.
     AddClassRegistration(&RegisterObjectWindowClasses);
     ConnectControlsToObjects();

@@ -29,10 +29,11 @@ inline constexpr int32_t kHandleCount = 8;
 bool IsDesignSelected(const WindowRecord* object);
 void SetDesignSelected(WindowRecord* object, bool selected);
 
-// The grid spacing in twips (global, set by the form editor's built-in).
+// The grid spacing in twips (global, set by the form editor's built-ins 400 and 401); 1 is no
+// grid.
 struct DesignGrid {
-    int32_t x_twips = 120;
-    int32_t y_twips = 120;
+    int32_t x_twips = 60;
+    int32_t y_twips = 60;
 };
 DesignGrid& DesignGridSpacing();
 // The spacing in pixels when the grid is shown (each spacing at least 2 pixels, twice the twips

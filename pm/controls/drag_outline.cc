@@ -20,6 +20,7 @@ constexpr int32_t kPropPenStyle = 17;
 constexpr int32_t kPropMix = 33;
 constexpr int32_t kPropPenWidth = 34;
 constexpr int32_t kPropBackStyle = 75;
+constexpr uint8_t kXorRasterCode = 7;
 
 // The outline list: `points` holds four TopDownPoints per entry, `counts` the point count of
 // each entry (always 4); both arrays always have the same number of entries.
@@ -104,7 +105,9 @@ int32_t BeginOutlineDrawing(WindowRecord* object, uint32_t color, uint32_t flags
     if (ps == 0) return kErrNotEnoughMemory;
     g_state.window = frame;
 
-    SetDrawMixMode(c, uint8_t(Property(object, kPropMix)));
+    const uint8_t mix =
+        (flags & kOutlineXorMix) ? kXorRasterCode : uint8_t(Property(object, kPropMix));
+    SetDrawMixMode(c, mix);
     PenRecord pen;
     MakePen(&pen, Property(object, kPropPenStyle), Property(object, kPropPenWidth), color);
     g_state.previousPen = SelectPenRecord(c, pen);

@@ -17,6 +17,9 @@ struct WindowRecord;
 // Flags of BeginOutlineDrawing and the draw calls.
 inline constexpr uint32_t kOutlineOnFrame = 1;   // a cached space of the frame window
 inline constexpr uint32_t kOutlineThickXor = 4;  // DrawOutlineRect: a thick grey XOR frame
+// The exclusive-or mix whatever the object's property 33 says: the form editor's drag
+// outlines must come off again when drawn a second time.
+inline constexpr uint32_t kOutlineXorMix = 8;
 
 // With `clear` set empties the list; otherwise appends the rectangle as the closed figure
 // (left, top), (right, top), (right, bottom), (left, bottom). 0, or 1 when memory is short (a

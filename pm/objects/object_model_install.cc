@@ -6,6 +6,7 @@
 #include "pm/objects/control_layout.h"
 #include "pm/objects/current_window_property.h"
 #include "pm/objects/delete_all_export.h"
+#include "pm/objects/design_properties.h"
 #include "pm/objects/dropped_file_builtin.h"
 #include "pm/objects/editor_control_export.h"
 #include "pm/objects/editor_window_object.h"
@@ -79,6 +80,7 @@ void InstallObjectModel() {
     InstallDroppedFiles();
     InstallDroppedFileBuiltin();
     InstallObjectTreeProperties();
+    InstallDesignPropertyHandlers();
     InstallMenus();
     InstallControlLayout();
     InstallWindowToolBuiltins();

@@ -12,6 +12,7 @@
 #include "pm/controls/list_window.h"
 #include "pm/controls/picture_entry_bitmaps.h"
 #include "pm/controls/picture_record.h"
+#include "pm/controls/tab_operations.h"
 #include "pm/controls/update_picture_export.h"
 #include "pm/controls/windowless_children.h"
 #include "pm/frontend/colors.h"
@@ -122,6 +123,7 @@ void InstallControls() {
     InstallLabelSegments();
     InstallHelpViewerBuiltins();
     InstallListWindows();
+    InstallTabControls();
     // The form and control classes are registered with the front end's own at start.
     AddClassRegistration(&RegisterObjectWindowClasses);
     ConnectControlsToObjects();

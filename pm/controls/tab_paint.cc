@@ -24,6 +24,13 @@ namespace {
 constexpr int32_t kPropForeground = 35;
 constexpr uint32_t kHighlightTextColour = 0x8000000E;
 constexpr uint32_t kGreyTextColour = 0x80000011;
+
+// The colours of an embossed caption. The colour table's mapping knows the highlight text but
+// not the grey-text colour number, which would come out nearly black: the button shadow
+// colour stands in for it.
+uint32_t EmbossColour(uint32_t word) {
+    return word == kGreyTextColour ? GetSysColorRef(pm::SYSCLR_BUTTONDARK) : MapSystemColor(word);
+}
 constexpr int32_t kZigZagStep = 3;
 constexpr int32_t kCaptionGap = 3;
 constexpr int32_t kDots = 3;
@@ -158,9 +165,9 @@ void DrawTabContents(PaintContext* c, TabFontMeasurer& m, WindowRecord* control,
             DrawTextInRect(c, drawn.data(), int32_t(drawn.size()), &r, 0);
         } else {
             TopDownRect shadow{r.left + 1, r.top + 1, std::min(clip.right, r.right + 1), r.bottom + 1};
-            SetTextColorRef(c, MapSystemColor(kHighlightTextColour));
+            SetTextColorRef(c, EmbossColour(kHighlightTextColour));
             DrawTextInRect(c, drawn.data(), int32_t(drawn.size()), &shadow, 0);
-            SetTextColorRef(c, MapSystemColor(kGreyTextColour));
+            SetTextColorRef(c, EmbossColour(kGreyTextColour));
             DrawTextInRect(c, drawn.data(), int32_t(drawn.size()), &r, 0);
         }
         SetBackgroundMode(c, old_mode);

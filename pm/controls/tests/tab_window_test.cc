@@ -431,44 +431,71 @@ TEST_F(TabProperties, RowsGoThroughTheTabOperations) {
     EXPECT_EQ(s.active, 0);
 }
 
+// Each kind of control painted alone, one picture each: the top style with a disabled tab and
+// the focus mark, the bottom style, a scrolled row, several rows, shortened captions, none.
 TEST_F(TabWindows, PaintedControlsLookLikeTabs) {
-    // Top style with a disabled tab and the focus mark, bottom style, scrolled, several rows.
-    WindowRecord* top = Control(5, 5, 200, 90);
+    const auto shoot = [&](WindowRecord* c, const char* name) {
+        pm::InvalidateRect(form_hwnd, nullptr, true);
+        Drain();
+        pm::WritePng(::testing::TempDir() + name, pm::CaptureWindow(c->client_handle));
+        pm::DestroyWindow(c->client_handle);
+        for (WindowRecord* w : objects)
+            if (w == c || w->parent == c) w->client_handle = w->frame_handle = 0;
+    };
+    WindowRecord* top = Control(5, 5, 290, 110);
     Page(top, "&General", 0);
     Page(top, "Colours", 1);
     Page(top, "Off", 2, false);
-    WindowRecord* bottom = Control(215, 5, 195, 90, 0, kTabOrientationBottom);
-    Page(bottom, "Top", 0);
-    Page(bottom, "Bottom", 1);
-    WindowRecord* scrolled = Control(5, 105, 200, 90);
-    for (int i = 0; i < 8; ++i) Page(scrolled, ("Sheet " + std::to_string(i)).c_str(), i);
-    WindowRecord* rows = Control(215, 105, 195, 110, kTabStyleRows);
-    for (int i = 0; i < 5; ++i) Page(rows, ("Row " + std::to_string(i)).c_str(), i);
-    WindowRecord* shortened = Control(5, 205, 200, 80, kTabStyleShorten);
-    Page(shortened, "Settings", 0);
-    Page(shortened, "Appearance", 1);
-    Page(shortened, "Advanced options", 2);
-    WindowRecord* empty = Control(215, 225, 195, 60);
+    Page(top, "Fonts", 3);
     Drain();
     State(top).focus_mark = true;
-    ActivateTab(rows, 4);
-    pm::InvalidateRect(form_hwnd, nullptr, true);
-    Shot("tab_controls.png");
-    EXPECT_TRUE(State(scrolled).scrolling);
-    EXPECT_FALSE(State(shortened).captions_dropped);
-    EXPECT_TRUE(State(empty).items.empty());
     // The active tab joins its page: no line under it, where the others have one.
+    pm::InvalidateRect(form_hwnd, nullptr, true);
+    Drain();
     const pm::Surface image = pm::CaptureWindow(top->client_handle);
     const TabControlState& s = State(top);
     const TabRect& active = s.items[0]->rect;
     const TabRect& other = s.items[1]->rect;
-    const int32_t y = active.bottom;
     const uint32_t light = GetSysColorRef(pm::SYSCLR_BUTTONLIGHT);
     const auto rgb = [](uint32_t colorref) {
         return ((colorref & 0xFF) << 16) | (colorref & 0xFF00) | ((colorref >> 16) & 0xFF);
     };
-    EXPECT_NE(image.Row(y)[(active.left + active.right) / 2] & 0xFFFFFF, rgb(light));
-    EXPECT_EQ(image.Row(y)[(other.left + other.right) / 2] & 0xFFFFFF, rgb(light));
+    EXPECT_NE(image.Row(active.bottom)[(active.left + active.right) / 2] & 0xFFFFFF, rgb(light));
+    EXPECT_EQ(image.Row(other.bottom)[(other.left + other.right) / 2] & 0xFFFFFF, rgb(light));
+    shoot(top, "tab_top.png");
+
+    WindowRecord* bottom = Control(5, 5, 290, 110, 0, kTabOrientationBottom);
+    Page(bottom, "Top", 0);
+    Page(bottom, "Bottom", 1);
+    Page(bottom, "Sides", 2);
+    Drain();
+    ActivateTab(bottom, 1);
+    shoot(bottom, "tab_bottom.png");
+
+    WindowRecord* scrolled = Control(5, 5, 290, 110);
+    for (int i = 0; i < 8; ++i) Page(scrolled, ("Sheet " + std::to_string(i)).c_str(), i);
+    Drain();
+    EXPECT_TRUE(State(scrolled).scrolling);
+    shoot(scrolled, "tab_scrolled.png");
+
+    WindowRecord* rows = Control(5, 5, 290, 130, kTabStyleRows);
+    for (int i = 0; i < 5; ++i) Page(rows, ("Row " + std::to_string(i)).c_str(), i);
+    Drain();
+    ActivateTab(rows, 4);
+    shoot(rows, "tab_rows.png");
+
+    WindowRecord* shortened = Control(5, 5, 200, 80, kTabStyleShorten);
+    Page(shortened, "Settings", 0);
+    Page(shortened, "Appearance", 1);
+    Page(shortened, "Advanced options", 2);
+    Drain();
+    EXPECT_FALSE(State(shortened).captions_dropped);
+    shoot(shortened, "tab_shortened.png");
+
+    WindowRecord* empty = Control(5, 5, 200, 80);
+    Drain();
+    EXPECT_TRUE(State(empty).items.empty());
+    shoot(empty, "tab_empty.png");
 }
 
 }  // namespace

@@ -178,7 +178,8 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
         st.Load(*this);
         NX_NEXT_CELL();
     return_from_call:
-        st.Save(*this);
+        // The returning frame's ip is not stored: the caller's frame replaces it.
+        vm->stack.position = st.top;
         ReturnFromCallInline();
         st.Load(*this);
         NX_NEXT_CELL();
@@ -380,8 +381,11 @@ int32_t Interpreter::CallEntryByIndex(uint32_t code_word, ModuleImage* image, in
     // starts just above it and never below the arguments or above the locals' base.
     const int32_t top = StackTop();
     assert(top == argument_base || top == argument_base - 1);
-    const int32_t last_argument = argument_base + std::min(argc, kArgumentSlots) - 1;
-    ReleaseLargeValuesBetween(top + 1, last_argument);
+    // Usually no argument lies above the top (none, or one that the result took the place of).
+    if (argument_base + argc > top + 1) {
+        const int32_t last_argument = argument_base + std::min(argc, kArgumentSlots) - 1;
+        ReleaseLargeValuesBetween(top + 1, last_argument);
+    }
     ReleaseLargeValuesBetween(argument_base + kArgumentSlots, vm->stack_high_water);
     vm->stack_high_water = top;
 }

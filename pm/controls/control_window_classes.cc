@@ -14,6 +14,7 @@
 #include "pm/controls/scroll_window.h"
 #include "pm/controls/spin_window.h"
 #include "pm/controls/tab_window.h"
+#include "pm/controls/tree_window.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/window_classes.h"
 
@@ -69,7 +70,7 @@ int RegisterObjectWindowClasses() {
     own("nx_spin", &SpinWindowProc, kPrivateSpaceSizeRedraw);
     own("nx_list", &ListWindowProc, kPrivateSpaceSizeRedraw);
     own("nx_sstab", &TabWindowProc, kPrivateSpaceClipChildren);
-    own("nx_tree", &ViewWindowProc, kPrivateSpaceSizeRedraw);
+    own("nx_tree", &TreeWindowProc, kPrivateSpaceSizeRedraw);
     own(kHelpViewerClass, &HelpViewerWindowProc, kHelpViewerClassStyle);
     own("nx_cblist", &ComboListWindowProc, kPrivateSpaceSizeRedraw);
     if (const WindowClassEntry* help = FindWindowClass(kHelpViewerClass)) {

@@ -13,6 +13,7 @@
 #include "pm/controls/picture_entry_bitmaps.h"
 #include "pm/controls/picture_record.h"
 #include "pm/controls/tab_operations.h"
+#include "pm/controls/tree_builtins.h"
 #include "pm/controls/update_picture_export.h"
 #include "pm/controls/windowless_children.h"
 #include "pm/frontend/colors.h"
@@ -124,6 +125,7 @@ void InstallControls() {
     InstallHelpViewerBuiltins();
     InstallListWindows();
     InstallTabControls();
+    InstallTreeBuiltins();
     // The form and control classes are registered with the front end's own at start.
     AddClassRegistration(&RegisterObjectWindowClasses);
     ConnectControlsToObjects();

@@ -243,6 +243,7 @@ pm::MResult FieldMessage(pm::Hwnd hwnd, FieldState& s, uint32_t msg, pm::MParam 
         if (mp2) *reinterpret_cast<int32_t*>(mp2) = s.text.SelectionStart();
         return pm::MResult(s.text.SelectionEnd());
     case WM_FIELD_FONT: ReadFieldFont(hwnd, s); return 0;
+    case WM_FIELD_POSITION_AT: return pm::MResult(PositionAt(hwnd, s, int32_t(mp1)));
     case WM_FIELD_GET_TEXT:
         if (mp2) {
             auto* out = reinterpret_cast<InputFieldTextRef*>(mp2);

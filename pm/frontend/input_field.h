@@ -15,6 +15,7 @@
 //   +45 sent by the field to itself after each change of its text (input_field_change.h)
 //   +51 the text: an InputFieldTextRef through mp2, valid until the text next changes
 //   +52 replace the whole text (mp1 length, mp2 text); the cursor goes to its end
+//   +53 the byte boundary a click at x (mp1, pixels in the field) would put the cursor at
 //
 // Every field window's state lives in one table keyed by the window, made at WM_CREATE and
 // dropped at WM_DESTROY; nothing else holds it.
@@ -39,6 +40,7 @@ inline constexpr uint32_t WM_FIELD_GET_SELECTION = 0x1000 + 41;
 inline constexpr uint32_t WM_FIELD_FONT = 0x1000 + 48;
 inline constexpr uint32_t WM_FIELD_GET_TEXT = 0x1000 + 51;
 inline constexpr uint32_t WM_FIELD_SET_TEXT = 0x1000 + 52;
+inline constexpr uint32_t WM_FIELD_POSITION_AT = 0x1000 + 53;
 
 inline constexpr uint32_t kFitToFontMessage = 0x1000 + 43;
 

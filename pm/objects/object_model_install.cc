@@ -31,6 +31,7 @@
 #include "pm/objects/string_properties.h"
 #include "pm/objects/temp_view_export.h"
 #include "pm/objects/text_field_properties.h"
+#include "pm/objects/window_tool_builtins.h"
 
 namespace {
 
@@ -78,5 +79,6 @@ void InstallObjectModel() {
     InstallObjectTreeProperties();
     InstallMenus();
     InstallControlLayout();
+    InstallWindowToolBuiltins();
     ConnectObjectModelParts();
 }

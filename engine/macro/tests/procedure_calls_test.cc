@@ -112,13 +112,20 @@ TEST_F(ProcedureCallsTest, ReturnsReleaseTheLargeValuesOfTheCallee) {
     b.Add({1, 1, 0, 0,                                      // 1 local, 1 parameter
            kPushStr, uint8_t(ImageBuilder::kShortText), uint8_t(ImageBuilder::kShortText >> 8),
            kStore, 16, 0, kPushShort, 2, 0, kPushShort, 7, 0, kStore, 0, 0, kReturn});
-    // Callers of each, the last with a 1000-byte argument; each returns what it got.
+    // Symbol 6: one parameter, returning without a value (its argument's slot ends above the
+    // top).
+    b.Add({0, 1, 0, 0, kReturnVoid});
+    // Callers of each, the last two with a 1000-byte argument; each returns what it got (the
+    // last what it pushed before the argument: nothing is pushed into the argument's slot).
     const std::vector<std::pair<int32_t, std::string>> callers = {
         {b.Add({0, 0, 0, 0, kCall, 0, 3, 0, kReturn}), "1"},
         {b.Add({0, 0, 0, 0, kCall, 0, 4, 0, kPushShort, 0, 0, kReturn}), "0"},
         {b.Add({0, 0, 0, 0, kPushStr, uint8_t(long_text), uint8_t(long_text >> 8),  //
                 kCall, 1, 5, 0, kReturn}),
          "2"},
+        {b.Add({0, 0, 0, 0, kPushShort, 3, 0, kPushStr, uint8_t(long_text),
+                uint8_t(long_text >> 8), kCall, 1, 6, 0, kReturn}),
+         "3"},
     };
     image = b.Build();
     ASSERT_NE(image, nullptr);

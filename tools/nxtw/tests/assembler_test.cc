@@ -29,7 +29,7 @@ body
     trap_close
     escape_test:
     301 start
-    control_591 b:1 w:0x1234
+    edit_581 b:1 w:0x1234
     jump escape_test
 endproc
 )",
@@ -60,7 +60,7 @@ endproc
     EXPECT_EQ(img[label], 255);
     EXPECT_EQ(img[label + 1], 301 - 256);
     EXPECT_EQ(img[label + 4], 42);
-    EXPECT_EQ(img[label + 5], 591 - 512);
+    EXPECT_EQ(img[label + 5], 581 - 512);
     EXPECT_EQ(img[label + 6], 1);
     EXPECT_EQ(GetU16(img + label + 7), 0x1234);
     EXPECT_EQ(img[label + 9], 8);

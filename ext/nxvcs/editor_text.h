@@ -1,0 +1,100 @@
+// How the library reaches the text of editor buffers: views made current by number, lines read
+// by number, the read cursor walked over a line's bytes in place. Everything goes through the
+// API library; a routine that switches views restores the view that was current on entry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ext/nxvcs/line_normalizer.h"
+
+namespace nxvcs {
+
+// Property numbers of the editor that the difference engine reads and sets.
+inline constexpr int kPropCaption = 29;
+inline constexpr int kPropGaugeValue = 42;
+inline constexpr int kPropGaugeTop = 78;
+inline constexpr int kPropWindowId = 103;
+inline constexpr int kPropCursorLine = 107;
+inline constexpr int kPropCursorColumn = 109;
+inline constexpr int kPropBufferName = 110;
+inline constexpr int kPropBufferId = 112;
+inline constexpr int kPropLineEnd = 121;
+inline constexpr int kPropModified = 122;
+inline constexpr int kPropBufferSize = 124;
+inline constexpr int kPropParent = 142;
+inline constexpr int kPropCurrentView = 155;
+
+// The editor's hidden view, home of temporary buffers.
+inline constexpr int32_t kHiddenView = -9;
+
+// Line flags the engine sets and clears.
+inline constexpr int kFlagChangedPair = 0x400;
+inline constexpr int kFlagOneSide = 0x800;
+inline constexpr int kFlagPadding = 0x200000;
+inline constexpr int kDifferenceFlags = kFlagPadding | kFlagChangedPair | kFlagOneSide;
+
+int32_t CurrentView();
+void MakeViewCurrent(int32_t view);
+
+// Restores the view current at construction when it ends.
+class CurrentViewScope {
+  public:
+    CurrentViewScope() : saved_(CurrentView()) {}
+    ~CurrentViewScope() { MakeViewCurrent(saved_); }
+    CurrentViewScope(const CurrentViewScope&) = delete;
+    CurrentViewScope& operator=(const CurrentViewScope&) = delete;
+
+  private:
+    int32_t saved_;
+};
+
+// Moves the current view's cursor to a line (0: before the first).
+void GoToLine(int32_t line);
+
+// The current line of the current view without its line-end bytes.
+Bytes ReadCurrentLine();
+
+// Line `line` of `view`, without its line-end bytes; the view is left current.
+Bytes ReadLineOfView(int32_t view, int32_t line);
+
+// The current buffer's line-end text (at most 3 bytes).
+std::string LineEndText();
+
+// The bytes of the read cursor's line from its current pointer to the end of the line,
+// line-end bytes included, piece by piece as they lie in the buffer's blocks; `sink` gets each
+// piece. The cursor is left inside the line's last piece, so that NXPOSNEXTBOL(1) reaches the
+// next line. `line_end` is the buffer's line-end text.
+template <typename Sink>
+void WalkReadCursorLine(const std::string& line_end, Sink&& sink);
+
+// The ReadLineCopy helper: line `line` of `view` in a block of the editor's allocator large
+// enough for the line with its line end, the largest tab column and a terminator; with
+// `add_terminator` the terminator byte follows the text, otherwise a NUL. The view and its
+// position are kept. Returns the text length (plus 1 with the terminator) or -1 when no block
+// could be had; the caller frees *copy with NXFREE.
+int32_t ReadLineCopy(char** copy, int32_t view, int32_t line, int add_terminator, char terminator);
+
+// The ResizeBlock helper: a block of the editor's allocator resized (NXREALLOC).
+void* ResizeBlock(void* block, int64_t size);
+
+// A progress gauge, or nothing when its window id is 0. The value is stored and the gauge
+// repainted only when it changes.
+class Gauge {
+  public:
+    explicit Gauge(int32_t window) : window_(window) {}
+    bool present() const { return window_ != 0; }
+    void Start(const char* caption);  // value 0, caption on the gauge's parent form
+    void Set(int32_t value);          // value and repaint when it differs
+    void Force(int32_t value);        // value and repaint always
+    void SetTop(int32_t top);
+    int32_t value() const { return value_; }
+
+  private:
+    int32_t window_;
+    int32_t value_ = -1;
+};
+
+}  // namespace nxvcs
+
+#include "ext/nxvcs/editor_text_walk.h"

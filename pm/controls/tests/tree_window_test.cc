@@ -1,0 +1,263 @@
+// A tree control in the running program: a form's tree with expand/collapse buttons, node
+// pictures, captions, connector lines and the selected node in the selection colours, written
+// to a PNG for a person to look at; a press on a button expands the node.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/tests/temp_dir.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/command_environment.h"
+#include "engine/macro/interpreter.h"
+#include "engine/macro/names_table.h"
+#include "platform/pm/input.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/png_io.h"
+#include "platform/pm/surface.h"
+#include "platform/pm/tick_clock.h"
+#include "platform/pm/window.h"
+#include "pm/controls/controls_install.h"
+#include "pm/controls/tests/bitmap_files.h"
+#include "pm/controls/tree_api.h"
+#include "pm/controls/tree_operations.h"
+#include "pm/controls/tree_paint.h"
+#include "pm/controls/tree_state.h"
+#include "pm/frontend/colors.h"
+#include "pm/frontend/program_start.h"
+#include "pm/frontend/tests/program_launch.h"
+#include "pm/frontend/utility_window.h"
+#include "pm/objects/object_coordinates.h"
+#include "pm/objects/object_defaults.h"
+#include "pm/objects/object_model_install.h"
+#include "pm/objects/object_types.h"
+#include "pm/objects/object_windows.h"
+#include "pm/objects/property_block.h"
+#include "pm/objects/tests/object_records.h"
+
+namespace {
+
+constexpr char kStartListing[] = R"(listing 1
+entry defmain main
+proc main params 1
+body
+    push_short 0
+    return
+endproc
+)";
+
+constexpr int32_t kButton = 9;   // cell of the expand/collapse buttons
+constexpr int32_t kPicture = 16; // cell of the node pictures
+
+// A two-cell tree picture: the image (black where transparent) and its mask.
+std::string TreePictureFile(int32_t cell, uint32_t colour, bool (*drawn)(int32_t, int32_t),
+                            bool (*ink)(int32_t, int32_t)) {
+    IndexPicture p{2 * cell, cell, {}};
+    for (int32_t y = 0; y < cell; ++y)
+        for (int32_t x = 0; x < 2 * cell; ++x) {
+            const int32_t cx = x % cell;
+            const bool on = drawn(cx, y);
+            if (x < cell) {
+                p.indexes.push_back(!on ? 0 : ink(cx, y) ? 3 : 1);
+            } else {
+                p.indexes.push_back(on ? 0 : 2);
+            }
+        }
+    BitmapDescription s;
+    s.width = p.width;
+    s.height = p.height;
+    s.bit_count = 24;
+    s.bits = PackDirect(p, {0x000000, colour, 0xFFFFFF, 0x202020}, 24);
+    return AsString(MakeBitmapFile(s));
+}
+
+bool Everywhere(int32_t, int32_t) { return true; }
+bool BoxEdge(int32_t x, int32_t y) {
+    return x == 0 || y == 0 || x == kButton - 1 || y == kButton - 1;
+}
+bool Minus(int32_t x, int32_t y) { return BoxEdge(x, y) || (y == kButton / 2 && x >= 2 && x <= 6); }
+bool Plus(int32_t x, int32_t y) { return Minus(x, y) || (x == kButton / 2 && y >= 2 && y <= 6); }
+bool Folder(int32_t x, int32_t y) { return y >= 3 && y <= 13 && x >= 1 && x <= 14; }
+bool FolderEdge(int32_t x, int32_t y) {
+    return y == 3 || y == 13 || x == 1 || x == 14;
+}
+
+// Notes every event looked up for an object (nothing is bound).
+struct NotingEnvironment : CommandEnvironment {
+    std::vector<std::pair<int32_t, int32_t>> events;
+    int32_t FindEventHandler(int32_t window, int32_t code, int32_t* binding,
+                             int32_t* object) override {
+        events.emplace_back(window, code);
+        *binding = 0;
+        *object = window;
+        return 0;
+    }
+};
+
+class TreeWindowProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        InstallObjectModel();
+        InstallControls();
+        pm::InitOptions o;
+        o.width = 640;
+        o.height = 480;
+        o.clock = &clock;
+        ASSERT_TRUE(pm::Initialize(std::move(o)));
+        const std::string start_file = WriteStartModule(dir, kStartListing);
+        ASSERT_FALSE(start_file.empty());
+        ASSERT_EQ(LaunchProgram(session, launch, dir,
+                                {dir.File("nx"), "-q", "-new", "-x", start_file}),
+                  -1);
+        DrainMessages();
+        in = UtilityInterpreter();
+        ASSERT_NE(in, nullptr);
+    }
+    void TearDown() override {
+        if (in != nullptr && saved_commands != nullptr) in->commands = saved_commands;
+        EndLaunchedProgram(session);
+        if (pm::IsInitialized()) pm::Terminate();
+    }
+    WindowRecord* NewObject(int32_t type, WindowRecord* parent, int32_t x, int32_t y, int32_t w,
+                            int32_t h) {
+        WindowRecord* object = AllocWindowRecord();
+        SetObjectType(object, object->property_words, type);
+        SetPropertyField(object->property_words, 11, 1);
+        SetPropertyField(object->property_words, 2, 1);
+        SetPropertyField(object->property_words, 40, uint32_t(PixelsToTwipsX(kScaleModeTwips, x)));
+        SetPropertyField(object->property_words, 41, uint32_t(PixelsToTwipsY(kScaleModeTwips, y)));
+        SetPropertyField(object->property_words, 39, uint32_t(PixelsToTwipsX(kScaleModeTwips, w)));
+        SetPropertyField(object->property_words, 36, uint32_t(PixelsToTwipsY(kScaleModeTwips, h)));
+        object->design_visit = 1;
+        AppendChildObject(object, parent);
+        return object;
+    }
+    int32_t Picture(const std::string& name, const std::string& bytes) {
+        return InsertNameChecked(in->names, dir.Write(name, bytes), kNamePicture, nullptr, -1, 0);
+    }
+    void Show() {
+        for (int i = 0; i < 2; ++i) {
+            RefreshScreen();
+            DrainMessages();
+        }
+    }
+    // A tree of 260 x 200 pixels on a form: buttons, pictures and connector lines.
+    WindowRecord* MakeTree() {
+        form = NewObject(kTypeForm, nullptr, 40, 40, 320, 260);
+        EXPECT_EQ(CreateObjectWindow(*in, form, nullptr, kWindowTopLevel), 0);
+        WindowRecord* tree = NewObject(kTypeTree, form, 20, 20, 260, 200);
+        const int32_t plus = Picture("plus.bmp", TreePictureFile(kButton, 0xFFFFFF, &Everywhere, &Plus));
+        const int32_t minus =
+            Picture("minus.bmp", TreePictureFile(kButton, 0xFFFFFF, &Everywhere, &Minus));
+        folder = Picture("folder.bmp", TreePictureFile(kPicture, 0xF0C040, &Folder, &FolderEdge));
+        SetPropertyField(tree->property_words, 189, uint32_t(plus));
+        SetPropertyField(tree->property_words, 190, uint32_t(minus));
+        SetPropertyField(tree->property_words, 186, 1);
+        SetPropertyField(tree->property_words, 187, uint32_t(PixelsToTwipsX(kScaleModeTwips, 6)));
+        SetPropertyField(tree->property_words, 54, uint32_t(PixelsToTwipsX(kScaleModeTwips, 4)));
+        EXPECT_EQ(CreateObjectWindow(*in, tree, form, kWindowChild), 0);
+        EXPECT_NE(TreeStateOf(tree), nullptr);
+        return tree;
+    }
+    int32_t Add(WindowRecord* tree, int32_t parent, const char* caption, int32_t state) {
+        return NXTREEADDITEM(tree->id, parent, caption, 2, folder, folder, state, 0);
+    }
+    pm::Surface Shot(const WindowRecord* tree) {
+        return pm::CaptureWindow(pm::Hwnd(tree->client_handle));
+    }
+    int32_t CountColour(const pm::Surface& s, uint32_t rgb) {
+        int32_t n = 0;
+        for (int32_t y = 0; y < s.Height(); ++y)
+            for (int32_t x = 0; x < s.Width(); ++x)
+                if ((s.Row(y)[x] & 0xFFFFFF) == rgb) ++n;
+        return n;
+    }
+
+    pm::ManualClock clock;
+    TempDir dir;
+    ProgramLaunch launch;
+    ProgramSession session;
+    Interpreter* in = nullptr;
+    WindowRecord* form = nullptr;
+    int32_t folder = 0;
+    CommandEnvironment* saved_commands = nullptr;
+    NotingEnvironment env;
+};
+
+TEST_F(TreeWindowProgram, ATreeShowsButtonsPicturesCaptionsLinesAndTheSelection) {
+    WindowRecord* tree = MakeTree();
+    const int32_t docs = Add(tree, 0, "Documents", 1);
+    Add(tree, docs, "letter.txt", -1);
+    const int32_t old = Add(tree, docs, "Old", 0);
+    Add(tree, old, "hidden under a collapsed node", -1);
+    Add(tree, docs, "notes.txt", -1);
+    const int32_t src = Add(tree, 0, "Sources", 1);
+    Add(tree, src, "main.cc", -1);
+    Add(tree, 0, "Empty", 0);
+    TreeState* s = TreeStateOf(tree);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->shown_lines, 7);
+    pm::SetFocus(pm::Hwnd(tree->client_handle));
+    Show();
+    const pm::Surface shot = Shot(tree);
+    pm::WritePng(::testing::TempDir() + "tree_window.png", shot);
+    // The selected node (the first line) is drawn in the selection colours, the folders in
+    // their yellow, the connector lines in the frame colour.
+    EXPECT_GT(CountColour(shot, ColorRefToRgb(GetSysColorRef(pm::SYSCLR_HILITEBACKGROUND))), 20);
+    EXPECT_GT(CountColour(shot, 0xF0C040), 7 * 50);
+    EXPECT_GT(CountColour(shot, ColorRefToRgb(GetSysColorRef(pm::SYSCLR_WINDOWFRAME)) & 0xFFFFFF), 10);
+
+    // A press on the "Old" node's button expands it: one more line.
+    TreeNode* old_node = static_cast<TreeNode*>(GetHandleRecord(&s->nodes, old));
+    const int32_t pitch = ComputeTreeMetrics(s, tree).pitch;
+    const int32_t line = TreeLinesFromTop(s, old_node, tree);
+    const int32_t bx = TreeNodeIndentX(s, old_node, tree);
+    const int32_t by = line * pitch + s->line_height / 2;
+    pm::Rect r;
+    pm::QueryWindowRect(pm::Hwnd(tree->client_handle), &r);
+    pm::Point p{bx, r.Height() - 1 - by};
+    pm::MapWindowPoints(pm::Hwnd(tree->client_handle), pm::kDesktop, &p, 1);
+    saved_commands = in->commands;
+    in->commands = &env;
+    clock.Advance(5000);
+    pm::InjectMouseMove(p);
+    pm::InjectButton(1, true, p);
+    pm::InjectButton(1, false, p);
+    DrainMessages();
+    Show();
+    EXPECT_EQ(old_node->show_children, kTreeExpanded);
+    EXPECT_EQ(s->shown_lines, 8);
+    pm::WritePng(::testing::TempDir() + "tree_window_expanded.png", Shot(tree));
+    // The toggle's ON-CHANGE, then the press's LBUTTON-DOWN.
+    std::vector<int32_t> codes;
+    for (const auto& [id, code] : env.events)
+        if (id == tree->id) codes.push_back(code);
+    EXPECT_EQ(codes, (std::vector<int32_t>{65940, 65886}));
+
+    // A double click on a line raises LBUTTON-DOUBLE-CLICK once.
+    env.events.clear();
+    TreeNode* letter = old_node->prev;
+    const TreeLineRect line_rect = ComputeTreeLineRect(letter, s, tree);
+    pm::Point q{line_rect.right - 3, r.Height() - 1 - (line_rect.top + line_rect.bottom) / 2};
+    pm::MapWindowPoints(pm::Hwnd(tree->client_handle), pm::kDesktop, &q, 1);
+    clock.Advance(5000);
+    pm::InjectMouseMove(q);
+    pm::InjectDoubleClick(1, q);
+    DrainMessages();
+    int32_t double_clicks = 0;
+    for (const auto& [id, code] : env.events) double_clicks += id == tree->id && code == 65889;
+    EXPECT_EQ(double_clicks, 1);
+
+    // In design mode the tree shows the sample; its own nodes stay as they are.
+    tree->design_mode = 1;
+    pm::InvalidateRect(pm::Hwnd(tree->client_handle), nullptr, false);
+    Show();
+    pm::WritePng(::testing::TempDir() + "tree_window_design.png", Shot(tree));
+    EXPECT_EQ(TreeStateOf(tree), s);
+    EXPECT_EQ(s->shown_lines, 8);
+    tree->design_mode = 0;
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+// The window procedure of tree controls (class nx_tree, the client of a ctlframe frame that
+// carries the scroll bars): it makes and frees the control's TreeState, paints, scrolls, and
+// turns presses into expand/collapse toggles and the control's mouse events. Keys, focus and
+// everything else go to the common control procedure. Selecting a node by mouse or key is left
+// to the macros bound to the tree's events.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pm/pm_types.h"
+
+pm::MResult TreeWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);

@@ -1,0 +1,80 @@
+// The word under the mouse, as an extension library asks for it (NXMOUCURWORD calls the default
+// macro "_MouCurWord" of the start file the build writes): the pixel x of the editor window
+// names a column of the cursor line, and the word there (or the one ending just before it)
+// comes back with its first column, the cursor staying where it was.
+#include "pm/frontend/tests/default_macros_fixture.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/display/edit_screen.h"
+#include "engine/macro/api_table.h"
+#include "engine/macro/macro_bridge_exports.h"
+#include "pm/objects/property_api.h"
+
+namespace {
+
+using namespace default_macros;
+
+constexpr int32_t kPropLine = 107;
+constexpr int32_t kPropColumn = 109;
+
+class MouseWord : public DefaultMacros {
+  protected:
+    void SetUp() override {
+        DefaultMacros::SetUp();
+        api_ = std::make_unique<ApiInterpreterScope>(*session.in);
+    }
+    void TearDown() override {
+        api_.reset();
+        DefaultMacros::TearDown();
+    }
+    std::unique_ptr<ApiInterpreterScope> api_;
+};
+
+TEST_F(MouseWord, ThePixelUnderTheMouseNamesTheWordOfTheCursorLine) {
+    ASSERT_EQ(Command("edit " + dir.File("words.c")), -2016);
+    Type("int main_2(void)  x");
+    ASSERT_EQ(object_api::NXPROPSETI(0, kPropLine, 1), 0);
+    ASSERT_EQ(object_api::NXPROPSETI(0, kPropColumn, 2), 0);
+    Pump();
+    const EditScreen* s = CurrentWindow()->edit_screen;
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->fixed_pitch, 1);
+    const int32_t width = s->character_width;
+    // The word built-in first scrolls the cursor into view; the view then stays where it is.
+    char word[64] = "";
+    int start = 0, length = 0;
+    NXMOUCURWORD(0, 0, 0, 0, 0, word, int(sizeof word), &start, 0, &length);
+    const int32_t left = CurrentWindow()->current_view->left_edge;
+    // The middle of 1-based column c, in the window scrolled left by `left` pixels.
+    const auto x_of = [&](int32_t c) {
+        return s->text_margin + (c - 1) * width - left + width / 2;
+    };
+    struct Case {
+        int32_t column;
+        const char* word;
+        int32_t start;
+    } cases[] = {
+        {1, "int", 1},     {4, "int", 1},      // just after a word: that word
+        {5, "main_2", 5},  {10, "main_2", 5},  {12, "void", 12},
+        {18, "", 0},       {19, "x", 19},      {40, "", 0},  // past the line's end
+    };
+    for (const Case& c : cases) {
+        std::snprintf(word, sizeof word, "junk");
+        start = length = -1;
+        const int status =
+            NXMOUCURWORD(0, x_of(c.column), 5, 0, 0, word, int(sizeof word), &start, 0, &length);
+        EXPECT_EQ(std::string(word), c.word) << "column " << c.column;
+        EXPECT_EQ(status, *c.word != '\0' ? 0 : 1) << "column " << c.column;
+        if (*c.word != '\0') {
+            EXPECT_EQ(start, c.start) << "column " << c.column;
+            EXPECT_EQ(length, int(std::string(c.word).size()) + 1) << "with its terminator";
+        }
+        EXPECT_EQ(object_api::NXPROPGETI(0, kPropColumn), 2) << "the cursor stays";
+        EXPECT_EQ(object_api::NXPROPGETI(0, kPropLine), 1);
+    }
+}
+
+}  // namespace

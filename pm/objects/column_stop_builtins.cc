@@ -1,0 +1,131 @@
+#include "pm/objects/column_stop_builtins.h"
+
+#include "common/error_codes.h"
+#include "engine/display/edit_screen.h"
+#include "engine/display/text_geometry.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/refresh_flags.h"
+#include "engine/editing/window_call.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/api_signature.h"
+#include "engine/macro/api_table.h"
+#include "engine/macro/builtin_argument_cells.h"
+#include "engine/macro/eval_stack.h"
+#include "engine/macro/interpreter.h"
+#include "pm/frontend/window_object_geometry.h"
+#include "pm/objects/object_coordinates.h"
+#include "pm/objects/object_window_ops.h"
+
+namespace {
+
+constexpr int32_t kClearIndex = -2;
+constexpr int32_t kFlagsIndex = -1;
+constexpr int32_t kGetWidth = -3;
+// Stops 0 to 199; the screen record has room for one more, which no caller here may reach.
+constexpr int32_t kColumnStops = 200;
+
+bool IsStopIndex(int32_t index) {
+    return index == kFlagsIndex || (index >= 0 && index < kColumnStops);
+}
+
+int32_t ScaleMode(const WindowRecord* object) {
+    return GetObjectScaleMode(object, 'S');
+}
+
+// The list shows its new stops: repainted, its buffer redisplayed, the control told.
+void ShowChangedStops(WindowRecord* object) {
+    RepaintObject(object);
+    if (object->current_view != nullptr && object->current_view->buffer != nullptr) {
+        MarkBufferRefresh(object->current_view->buffer, kRefreshViewLines);
+    }
+    NotifyFontChanged(object);
+}
+
+void PutColumnStopSlots(ApiTableEntry* table) {
+    NX_PUT(table, NXCOLWIDTHSET, &NXCOLWIDTHSET);
+    NX_PUT(table, NXCOLWIDTHGET, &NXCOLWIDTHGET);
+    NX_PUT(table, NXCOLWIDTHCLEAR, &NXCOLWIDTHCLEAR);
+}
+
+}  // namespace
+
+int32_t SetObjectColumnStop(WindowRecord* object, int32_t index, int32_t width) {
+    EditScreen* screen = object->edit_screen;
+    if (screen == nullptr) return kErrNotAllowedOnObject;
+    if (!IsStopIndex(index)) return 0;
+    const int32_t value = index >= 0 ? TwipsToPixelsX(ScaleMode(object), width) : width;
+    SetColumnStop(screen, index, value);
+    ShowChangedStops(object);
+    return 0;
+}
+
+int32_t GetObjectColumnStop(WindowRecord* object, int32_t index, int32_t* width) {
+    *width = 0;
+    EditScreen* screen = object->edit_screen;
+    if (screen == nullptr) return kErrNotAllowedOnObject;
+    if (index == kClearIndex) return ClearObjectColumnStops(object);
+    if (!IsStopIndex(index)) return 0;
+    const int32_t value = GetColumnStop(screen, index);
+    *width = index == kFlagsIndex ? value : PixelsToTwipsX(ScaleMode(object), value);
+    return 0;
+}
+
+int32_t ClearObjectColumnStops(WindowRecord* object) {
+    EditScreen* screen = object->edit_screen;
+    if (screen == nullptr) return kErrNotAllowedOnObject;
+    if (!screen->column_stops) return 0;
+    GetColumnStop(screen, kClearIndex);
+    ShowChangedStops(object);
+    return 0;
+}
+
+int NXCOLWIDTHSET(int window_id, int index, int width) {
+    WindowCall call(window_id);
+    if (call.window() == nullptr) return kErrInvalidObjectHandle;
+    return SetObjectColumnStop(call.window(), index, width);
+}
+
+int NXCOLWIDTHGET(int window_id, int index, int* width) {
+    WindowCall call(window_id);
+    int32_t value = 0;
+    const int32_t status =
+        call.window() == nullptr ? kErrInvalidObjectHandle
+                                 : GetObjectColumnStop(call.window(), index, &value);
+    if (width != nullptr) *width = value;
+    return status;
+}
+
+int NXCOLWIDTHCLEAR(int window_id) {
+    WindowCall call(window_id);
+    if (call.window() == nullptr) return kErrInvalidObjectHandle;
+    return ClearObjectColumnStops(call.window());
+}
+
+int ColumnStopBuiltin(Interpreter& in, int32_t argc) {
+    ValueMemory* vm = in.vm;
+    int32_t cells[2] = {};
+    PopArgumentCells(vm, argc, cells, 2);
+    if (argc < 1) return HaltValueError(vm, kErrInvalidArgument);
+    int32_t index = 0, width = kGetWidth;
+    if (CellNumber(vm, cells[0], &index) != 0 || (argc >= 2 && CellNumber(vm, cells[1], &width))) {
+        return HaltValueError(vm, kErrInvalidNumberArgument);
+    }
+    WindowRecord* object = CurrentWindow();
+    if (object == nullptr) return HaltValueError(vm, kErrNotAllowedOnObject);
+    int32_t value = 0;
+    int32_t status = 0;
+    if (index == kClearIndex) {
+        status = ClearObjectColumnStops(object);
+    } else if (width == kGetWidth) {
+        status = GetObjectColumnStop(object, index, &value);
+    } else {
+        status = SetObjectColumnStop(object, index, width);
+        value = width;
+    }
+    if (status < 0) return HaltValueError(vm, status);
+    return PushInt(vm, value);
+}
+
+void RegisterColumnStopApiSlots() {
+    AddApiSlotFiller(PutColumnStopSlots);
+}

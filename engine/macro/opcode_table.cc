@@ -58,6 +58,7 @@
 #include "engine/macro/storage_setting_builtins.h"
 #include "engine/macro/string_builtins_cells.h"
 #include "engine/macro/system_value_builtins.h"
+#include "engine/macro/tab_control_cells.h"
 #include "engine/macro/text_column_builtins.h"
 #include "engine/macro/tree_control_cells.h"
 #include "engine/macro/update_reason.h"
@@ -617,16 +618,16 @@ extern constexpr OpcodeCell kOpcodeTable[kOpcodeCount] = {
     {545, "tree_page_up", "b", CellOwner::kControls, OpTreeControl<545>},
     {546, "tree_page_down", "b", CellOwner::kControls, OpTreeControl<546>},
     {547, "tree_select", "b", CellOwner::kControls, OpTreeControl<547>},
-    {548, "control_548", "*", CellOwner::kControls, OpIllegal},
-    {549, "control_549", "*", CellOwner::kControls, OpIllegal},
-    {550, "control_550", "*", CellOwner::kControls, OpIllegal},
-    {551, "control_551", "*", CellOwner::kControls, OpIllegal},
-    {552, "control_552", "*", CellOwner::kControls, OpIllegal},
+    {548, "tab_last_hit", "b", CellOwner::kControls, OpTabControl<548>},
+    {549, "tab_delete_page", "b", CellOwner::kControls, OpTabControl<549>},
+    {550, "tab_active_page", "b", CellOwner::kControls, OpTabControl<550>},
+    {551, "tab_next_row", "b", CellOwner::kControls, OpTabControl<551>},
+    {552, "tab_activate_page", "b", CellOwner::kControls, OpTabControl<552>},
     {553, "query_roffset", "", CellOwner::kStorage, OpQueryRealOffset},
     {554, "goto_roffset", "b", CellOwner::kStorage, OpGotoRealOffset},
-    {555, "control_555", "*", CellOwner::kControls, OpIllegal},
-    {556, "control_556", "*", CellOwner::kControls, OpIllegal},
-    {557, "control_557", "*", CellOwner::kControls, OpIllegal},
+    {555, "tab_describe", "b", CellOwner::kControls, OpTabControl<555>},
+    {556, "tab_hit_at", "b", CellOwner::kControls, OpTabControl<556>},
+    {557, "tab_enable", "b", CellOwner::kControls, OpTabControl<557>},
     {558, "tree_depth", "b", CellOwner::kControls, OpTreeControl<558>},
     {559, "mdi_client_rect", "b", CellOwner::kHostWindows, OpMdiClientRect},
     {560, "query_host_rect", "b", CellOwner::kHostWindows, OpQueryHostRect},

@@ -13,6 +13,7 @@
 #include "pm/controls/picture_window.h"
 #include "pm/controls/scroll_window.h"
 #include "pm/controls/spin_window.h"
+#include "pm/controls/tab_window.h"
 #include "pm/controls/tree_window.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/window_classes.h"
@@ -68,7 +69,7 @@ int RegisterObjectWindowClasses() {
     own("nx_guage", &GaugeWindowProc, kPrivateSpaceSizeRedraw);
     own("nx_spin", &SpinWindowProc, kPrivateSpaceSizeRedraw);
     own("nx_list", &ListWindowProc, kPrivateSpaceSizeRedraw);
-    own("nx_sstab", &ViewWindowProc, kPrivateSpaceClipChildren);
+    own("nx_sstab", &TabWindowProc, kPrivateSpaceClipChildren);
     own("nx_tree", &TreeWindowProc, kPrivateSpaceSizeRedraw);
     own(kHelpViewerClass, &HelpViewerWindowProc, kHelpViewerClassStyle);
     own("nx_cblist", &ComboListWindowProc, kPrivateSpaceSizeRedraw);

@@ -14,6 +14,7 @@
 #include "pm/controls/list_window.h"
 #include "pm/controls/picture_entry_bitmaps.h"
 #include "pm/controls/picture_record.h"
+#include "pm/controls/tab_operations.h"
 #include "pm/controls/tree_builtins.h"
 #include "pm/controls/update_picture_export.h"
 #include "pm/controls/view_window_proc.h"
@@ -138,6 +139,7 @@ void InstallControls() {
     InstallLabelSegments();
     InstallHelpViewerBuiltins();
     InstallListWindows();
+    InstallTabControls();
     InstallTreeBuiltins();
     InstallControlDragBuiltins();
     // The form and control classes are registered with the front end's own at start.

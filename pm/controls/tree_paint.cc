@@ -458,8 +458,9 @@ void PaintTreeWindow(pm::Hwnd window) {
     pm::Rect r;
     pm::QueryWindowRect(window, &r);
     const TopDownRect all{0, 0, r.Width(), r.Height()};
-    const TopDownRect update{invalid.left, r.Height() - invalid.top, invalid.right,
-                             r.Height() - invalid.bottom};
+    // BeginPaintPS hands the update rectangle back top-down in the rectangle's fields: its
+    // "bottom" holds the top row and its "top" the row below the bottom.
+    const TopDownRect update{invalid.left, invalid.bottom, invalid.right, invalid.top};
     TreeState* s = TreeStateOf(object);
     if (object != nullptr && object->design_mode) {
         // The sample is painted in place of the tree's own nodes, which stay as they are.

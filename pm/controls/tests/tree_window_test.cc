@@ -11,8 +11,10 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/command_environment.h"
+#include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/names_table.h"
+#include "engine/macro/tree_control_cells.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/png_io.h"
@@ -340,6 +342,27 @@ TEST_F(TreeWindowProgram, ScrollingMovesThePixelsAndPaintsOnlyTheUncoveredLines)
         }
     }
     pm::WritePng(::testing::TempDir() + "tree_window_scrolled.png", Shot(tree));
+
+    // The scroll built-in (566) moves the pixels the same way: two lines down.
+    const TreeControlBody scroll = SetTreeControlBuiltin(566, nullptr);
+    SetTreeControlBuiltin(566, scroll);
+    ASSERT_NE(scroll, nullptr);
+    SetCurrentWindow(tree);
+    ASSERT_EQ(PushInt(in->vm, 4), 0);
+    ASSERT_EQ(scroll(*in, 1), 0);
+    int32_t position = -1;
+    ASSERT_EQ(PopInt(in->vm, &position), 0);
+    EXPECT_EQ(position, 4);
+    TopDownRect band;
+    ASSERT_TRUE(QueryUpdateRectTopDown(hwnd, &band));
+    EXPECT_EQ(band, (TopDownRect{0, (page - 2) * pitch, r.Width(), r.Height()}));
+    Show();
+    {
+        const pm::Surface scrolled = Shot(tree);
+        pm::InvalidateRect(hwnd, nullptr, false);
+        Show();
+        EXPECT_EQ(FirstDifferentRow(scrolled, Shot(tree)), -1);
+    }
 
     // A horizontal step moves the pixels sideways with the same result as a repaint.
     UpdateTreeExtent(s, tree);

@@ -86,9 +86,8 @@ void TreeHoverMouseMove(pm::Hwnd window, const WindowRecord* object) {
         g_hover.timer_window = window;
 }
 
-void EndTreeHover(pm::Hwnd window) {
+void EndTreeHover() {
     if (g_hover.timer_window == 0) return;
-    (void)window;
     StopHoverTimer();
     HideBubble();
     g_hover.node = nullptr;

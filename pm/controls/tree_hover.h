@@ -23,8 +23,9 @@ inline constexpr uint32_t kTreeHoverTimer = 5150;
 void TreeHoverMouseMove(pm::Hwnd window, const WindowRecord* object);
 // A timer tick; answers 1 when the hover ended (or the window has the mouse captured).
 int32_t TreeHoverTimer(pm::Hwnd window, WindowRecord* object, TreeState* s, uint32_t timer);
-// Stops the hover timer and hides the bubble when the timer runs (a key, the window going).
-void EndTreeHover(pm::Hwnd window);
+// Stops the hover timer and hides the bubble when the timer runs (a key, a tree window going:
+// one timer serves all trees, and a destroyed window's timer would never tick again).
+void EndTreeHover();
 // Shows the bubble for a node's caption (or picture, `over_picture`) when it is cut off.
 void ShowTreeNodeBubble(pm::Hwnd window, WindowRecord* object, TreeState* s, TreeNode* node,
                         bool over_picture);

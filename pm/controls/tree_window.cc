@@ -248,7 +248,7 @@ pm::MResult TreeWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MPar
     TreeState* s = TreeStateOf(object);
     switch (msg) {
     case pm::WM_DESTROY:
-        EndTreeHover(hwnd);
+        EndTreeHover();
         if (object != nullptr) Destroy(object);
         break;
     case pm::WM_MOUSEMOVE:
@@ -259,7 +259,7 @@ pm::MResult TreeWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MPar
         if (s != nullptr && !IsTreeSampleState(s)) TreeHoverTimer(hwnd, object, s, uint32_t(mp1));
         return 0;
     case pm::WM_CHAR:
-        EndTreeHover(hwnd);
+        EndTreeHover();
         break;
     case pm::WM_SIZE:
         if (s != nullptr && !IsTreeSampleState(s)) Resize(hwnd, object, s);

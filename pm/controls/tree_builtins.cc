@@ -108,6 +108,14 @@ void RepaintLine(Call& c, TreeNode* n) {
         PaintTreeLine(WindowOf(c.object), c.s, n, nullptr, false, false);
 }
 
+void RepaintConnectorsAndButtons(Call& c) {
+    if (c.object->client_handle == 0 || !RedrawOn(c.object) ||
+        TreeProperty(c.object, kTreePropFullRow) != 0)
+        return;
+    PaintTreeConnectors(c.s, WindowOf(c.object), nullptr);
+    PaintTreeButtons(WindowOf(c.object), c.s, nullptr);
+}
+
 // Raises the selection event; false when the tree is gone afterwards.
 bool SelectionEvent(Call& c) {
     return RaiseTreeChange(c.object->id, kTreeReasonSelect, IndexOf(c.s->selected));
@@ -355,13 +363,16 @@ int SetNode(Interpreter& in, int32_t argc) {  // 528
     }
     ScrollAfterCollapse(c.s, c.object);
     const int32_t id = c.object->id;
+    // A full-row tree draws no buttons or connectors: the node's own line is all that changes.
+    const bool full_row = TreeProperty(c.object, kTreePropFullRow) != 0;
     if (n->show_children == kTreeExpanded && TakesTreeLine(c.s, c.object, n)) {
+        if (full_row) RepaintLine(c, n);
         if (c.s->top == nullptr) c.s->top = FirstTreeLineNode(c.s, c.object);
         if (changed) InvalidateTreeWindow(c.object);
     } else {
         ClampTreeTop(c.s, c.object);
         if (!CollapseMovesSelection(c.s, n, c.object)) return 0;
-        if (changed) InvalidateTreeWindow(c.object);
+        if (changed && !full_row) InvalidateTreeWindow(c.object);
         if (IsTreeAncestor(n, c.s->top)) {
             c.s->top = n->parent == c.s->root && !TreeShowsRoot(c.object)
                            ? FirstShownFrom(c.s, c.object, n)
@@ -370,6 +381,7 @@ int SetNode(Interpreter& in, int32_t argc) {  // 528
     }
     if (!TreeObjectAlive(id)) return 0;
     SyncTreeScrollPos(c.s, c.object);
+    if (full_row) RepaintLine(c, n);
     if (changed) ScrollTreeToSelection(c.s, c.object);
     c.s->stale |= kTreeStaleHorizontal;
     return 0;
@@ -510,6 +522,7 @@ int Select(Interpreter& in, int32_t argc) {  // 547
         } else {
             RepaintLine(c, old);
             RepaintLine(c, n);
+            RepaintConnectorsAndButtons(c);
         }
     }
     return PushInt(c.vm, 0);
@@ -584,13 +597,20 @@ int Scroll(Interpreter& in, int32_t argc) {  // 566
     if (c.count > 0) {
         const int32_t wanted = c.Int(0, -1);
         if (wanted >= 0 && wanted != now) {
-            TreeNode* line = ShownTreeLine(c.s, c.object, wanted);
-            if (line != nullptr) c.s->top = line;
             ClampTreeTop(c.s, c.object);
-            SyncTreeScrollPos(c.s, c.object);
-            InvalidateTreeWindow(c.object);
+            if (c.s->top != nullptr) {
+                // Only the lines the move uncovers are painted again.
+                ScrollTreeLines(WindowOf(c.object), c.s, c.object, now - wanted);
+            } else if (TreeNode* line = ShownTreeLine(c.s, c.object, wanted)) {
+                c.s->top = line;
+                ClampTreeTop(c.s, c.object);
+                SyncTreeScrollPos(c.s, c.object);
+                InvalidateTreeWindow(c.object);
+            }
         }
     }
+    if (RedrawOn(c.object) && c.object->frame_handle != 0)
+        return PushInt(c.vm, TreeScrollPos(c.object, 'V'));
     return PushInt(c.vm, std::max(0, TreeLineNumber(c.s, c.s->top, c.object)));
 }
 

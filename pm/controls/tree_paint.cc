@@ -1,6 +1,7 @@
 #include "pm/controls/tree_paint.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "pm/controls/picture_entry_bitmaps.h"
 #include "pm/controls/picture_record.h"
 #include "pm/controls/tree_operations.h"
+#include "pm/controls/tree_view.h"
 #include "pm/frontend/colors.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/scroll_bars.h"
@@ -420,10 +422,11 @@ void PaintTreeConnectors(TreeState* s, pm::Hwnd window, PaintContext* given) {
     SelectPenRecord(c, old);
 }
 
-void PaintTreeRange(pm::Hwnd window, PaintContext* c, TreeState* s, const TopDownRect& area) {
+void PaintTreeRange(pm::Hwnd window, PaintContext* c, TreeState* s, const TopDownRect& area,
+                    const TopDownRect* update) {
     WindowRecord* object = WindowObjectFromHwnd(window);
     if (object == nullptr) return;
-    FillBackground(c, area);
+    FillBackground(c, update != nullptr ? *update : area);
     if (s->top == nullptr && s->root != nullptr) {
         s->top = FirstShownFrom(s, object,
                                 TreeShowsRoot(object) ? s->root
@@ -434,7 +437,10 @@ void PaintTreeRange(pm::Hwnd window, PaintContext* c, TreeState* s, const TopDow
     int32_t painted = 0;
     for (TreeNode* n = FirstShownFrom(s, object, s->top); n != nullptr && painted <= s->page_lines;
          n = FirstShownFrom(s, object, NextTreeNodeInOrder(n, false)), ++painted) {
-        PaintTreeLine(window, s, n, c, false, false);
+        // Lines outside the update band keep their pixels (and stored rectangles).
+        const int32_t top = painted * m.pitch;
+        if (update == nullptr || (top < update->bottom && top + m.pitch > update->top))
+            PaintTreeLine(window, s, n, c, false, false);
     }
     if (TreeProperty(object, kTreePropFullRow) == 0) {
         PaintTreeConnectors(s, window, c);
@@ -447,10 +453,14 @@ void PaintTreeRange(pm::Hwnd window, PaintContext* c, TreeState* s, const TopDow
 void PaintTreeWindow(pm::Hwnd window) {
     WindowRecord* object = WindowObjectFromHwnd(window);
     PaintContext c;
-    if (BeginPaintPS(&c, window, nullptr) == 0) return;
+    pm::Rect invalid;
+    if (BeginPaintPS(&c, window, &invalid) == 0) return;
     pm::Rect r;
     pm::QueryWindowRect(window, &r);
     const TopDownRect all{0, 0, r.Width(), r.Height()};
+    // BeginPaintPS hands the update rectangle back top-down in the rectangle's fields: its
+    // "bottom" holds the top row and its "top" the row below the bottom.
+    const TopDownRect update{invalid.left, invalid.bottom, invalid.right, invalid.top};
     TreeState* s = TreeStateOf(object);
     if (object != nullptr && object->design_mode) {
         // The sample is painted in place of the tree's own nodes, which stay as they are.
@@ -482,7 +492,7 @@ void PaintTreeWindow(pm::Hwnd window) {
         SetTreeVerticalRange(s, object);
         s->stale &= uint8_t(~kTreeStaleVertical);
     }
-    PaintTreeRange(window, &c, s, all);
+    PaintTreeRange(window, &c, s, all, invalid.Empty() ? nullptr : &update);
     if (s->stale & kTreeStaleHorizontal) {
         UpdateTreeExtent(s, object);
         s->stale &= uint8_t(~kTreeStaleHorizontal);
@@ -558,4 +568,70 @@ void UpdateTreeExtent(TreeState* s, const WindowRecord* object) {
         if (position > maximum) s->top = StepBackShownLines(s, object, s->top, position - maximum);
     }
     SetTreeScrollPos(object, std::max(0, TreeLineNumber(s, s->top, object)), 'V');
+}
+
+void ShiftTreeLineRects(TreeNode* first, int32_t delta) {
+    for (TreeNode* n = first; n != nullptr; n = n->next) {
+        if (n->line_rect != nullptr) {
+            n->line_rect->top += delta;
+            n->line_rect->bottom += delta;
+        }
+        if (n->show_children == kTreeExpanded) ShiftTreeLineRects(n->first_child, delta);
+    }
+}
+
+void ScrollTreeLines(pm::Hwnd window, TreeState* s, WindowRecord* object, int32_t n) {
+    if (n == 0 || s->top == nullptr) return;
+    const int32_t before = TreeLineNumber(s, s->top, object);
+    if (n > 0) {
+        s->top = StepBackShownLines(s, object, s->top, n);
+    } else {
+        for (int32_t i = 0; i < -n; ++i) {
+            TreeNode* next = FirstShownFrom(s, object, NextTreeNodeInOrder(s->top, false));
+            if (next == nullptr) break;
+            s->top = next;
+        }
+    }
+    ClampTreeTop(s, object);
+    SyncTreeScrollPos(s, object);
+    const int32_t moved = before - TreeLineNumber(s, s->top, object);  // > 0: contents go down
+    if (moved == 0 || !RedrawOn(object) || window == 0) return;
+    const TreeMetrics m = ComputeTreeMetrics(s, object);
+    const int32_t height = WindowHeight(window);
+    const int32_t pixels = moved * m.pitch;
+    if (std::abs(pixels) >= height) {
+        InvalidateTreeWindow(object);
+        return;
+    }
+    // The window system's y grows upwards: moving the contents down is a negative shift there.
+    // It invalidates the uncovered band, which the next paint fills line by line.
+    pm::ScrollWindow(window, 0, -pixels, nullptr, nullptr);
+    ShiftTreeLineRects(s->root, pixels);
+    if (moved < 0) {
+        // The line that was cut off at the bottom moves up whole: it is painted again too.
+        const int32_t kept = std::max(0, s->page_lines + moved) * m.pitch;
+        const TopDownRect cut{0, kept, WindowWidth(window), height};
+        InvalidateWindowRect(window, &cut);
+    }
+}
+
+void ScrollTreeColumns(pm::Hwnd window, TreeState* s, WindowRecord* object, int32_t position) {
+    const int32_t now = TreeScrollPos(object, 'H');
+    if (position == now) return;
+    SetTreeScrollPos(object, position, 'H');
+    if (!RedrawOn(object) || window == 0) return;
+    const int32_t pixels = now - position;  // > 0: contents go right
+    if (std::abs(pixels) >= WindowWidth(window)) {
+        InvalidateTreeWindow(object);
+        return;
+    }
+    pm::ScrollWindow(window, pixels, 0, nullptr, nullptr);
+    for (TreeNode* n = FirstShownFrom(s, object, s->top); n != nullptr;
+         n = FirstShownFrom(s, object, NextTreeNodeInOrder(n, false))) {
+        if (n->line_rect != nullptr) {
+            n->line_rect->left += pixels;
+            n->line_rect->right += pixels;
+        }
+        if (n == LastTreeLineInPage(s, object)) break;
+    }
 }

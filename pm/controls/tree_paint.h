@@ -51,7 +51,10 @@ void PaintTreeLine(pm::Hwnd window, TreeState* s, TreeNode* node, PaintContext* 
                    bool no_focus, bool no_highlight);
 void PaintTreeButtons(pm::Hwnd window, TreeState* s, PaintContext* c);
 void PaintTreeConnectors(TreeState* s, pm::Hwnd window, PaintContext* c);
-void PaintTreeRange(pm::Hwnd window, PaintContext* c, TreeState* s, const TopDownRect& area);
+// Fills `area` (or `update`, when given) and paints the page's lines; with `update` only the
+// lines that meet it are drawn, the others keep their pixels.
+void PaintTreeRange(pm::Hwnd window, PaintContext* c, TreeState* s, const TopDownRect& area,
+                    const TopDownRect* update = nullptr);
 // The WM_PAINT of the tree window.
 void PaintTreeWindow(pm::Hwnd window);
 // Fills the character widths and height from the space's font (table made when missing).
@@ -67,3 +70,15 @@ void InvalidateTreeWindow(const WindowRecord* object);
 void UpdateTreeExtent(TreeState* s, const WindowRecord* object);
 // The vertical range from the shown-line count and the page lines.
 void SetTreeVerticalRange(TreeState* s, const WindowRecord* object);
+
+// Scrolling by moving the window's pixels: only the uncovered band is invalidated, and the
+// stored line rectangles move with the pixels instead of being recomputed.
+//
+// Moves the top node by n shown lines (n > 0 shows earlier lines, contents move down), sets the
+// scroll position, and scrolls the window contents by the lines actually moved.
+void ScrollTreeLines(pm::Hwnd window, TreeState* s, WindowRecord* object, int32_t n);
+// Sets the horizontal scroll position and moves the contents by the difference.
+void ScrollTreeColumns(pm::Hwnd window, TreeState* s, WindowRecord* object, int32_t position);
+// Adds delta to the top and bottom of the stored line rectangles of a sibling chain and of the
+// children of its expanded nodes.
+void ShiftTreeLineRects(TreeNode* first, int32_t delta);

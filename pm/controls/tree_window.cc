@@ -10,6 +10,7 @@
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/native_control_proc.h"
+#include "pm/controls/tree_hover.h"
 #include "pm/controls/tree_operations.h"
 #include "pm/controls/tree_paint.h"
 #include "pm/controls/tree_state.h"
@@ -130,16 +131,16 @@ void MoveTop(WindowRecord* object, TreeState* s, int32_t n) {
     InvalidateTreeWindow(object);
 }
 
-void VerticalScroll(WindowRecord* object, TreeState* s, pm::MParam mp2) {
+void VerticalScroll(pm::Hwnd hwnd, WindowRecord* object, TreeState* s, pm::MParam mp2) {
     const uint16_t command = pm::HighWord(mp2);
     if (command >= 8) return;
     const int32_t id = object->id;
     switch (command) {
     case 1:
-        if (CanScrollTreeUp(s, object)) MoveTop(object, s, -1);
+        if (CanScrollTreeUp(s, object)) ScrollTreeLines(hwnd, s, object, 1);
         break;
     case 2:
-        if (CanScrollTreeDown(s, object)) MoveTop(object, s, 1);
+        if (CanScrollTreeDown(s, object)) ScrollTreeLines(hwnd, s, object, -1);
         break;
     case 3:
         MoveTop(object, s, 1 - s->page_lines);
@@ -151,7 +152,7 @@ void VerticalScroll(WindowRecord* object, TreeState* s, pm::MParam mp2) {
         s->thumb_tracking |= 1;
         const int32_t now = std::max(0, TreeLineNumber(s, s->top, object));
         const int32_t wanted = int16_t(pm::LowWord(mp2));
-        if (wanted != now) MoveTop(object, s, wanted - now);
+        if (wanted != now) ScrollTreeLines(hwnd, s, object, now - wanted);
         break;
     }
     case 7:
@@ -180,9 +181,7 @@ void HorizontalScroll(WindowRecord* object, TreeState* s, pm::Hwnd hwnd, pm::MPa
     default: return;
     }
     wanted = std::clamp(wanted, 0, maximum);
-    if (wanted == now) return;
-    SetTreeScrollPos(object, wanted, 'H');
-    InvalidateTreeWindow(object);
+    ScrollTreeColumns(hwnd, s, object, wanted);
 }
 
 // A press on a node's button toggles it; a double click on a line raises the double-click
@@ -249,7 +248,18 @@ pm::MResult TreeWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MPar
     TreeState* s = TreeStateOf(object);
     switch (msg) {
     case pm::WM_DESTROY:
+        EndTreeHover();
         if (object != nullptr) Destroy(object);
+        break;
+    case pm::WM_MOUSEMOVE:
+        TreeHoverMouseMove(hwnd, object);
+        return 0;
+    case pm::WM_TIMER:
+        if (uint32_t(mp1) != kTreeHoverTimer) break;
+        if (s != nullptr && !IsTreeSampleState(s)) TreeHoverTimer(hwnd, object, s, uint32_t(mp1));
+        return 0;
+    case pm::WM_CHAR:
+        EndTreeHover();
         break;
     case pm::WM_SIZE:
         if (s != nullptr && !IsTreeSampleState(s)) Resize(hwnd, object, s);
@@ -259,7 +269,7 @@ pm::MResult TreeWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MPar
         PaintTreeWindow(hwnd);
         return 0;
     case pm::WM_VSCROLL:
-        if (s != nullptr && !IsTreeSampleState(s)) VerticalScroll(object, s, mp2);
+        if (s != nullptr && !IsTreeSampleState(s)) VerticalScroll(hwnd, object, s, mp2);
         return 0;
     case pm::WM_HSCROLL:
         if (s != nullptr && !IsTreeSampleState(s)) HorizontalScroll(object, s, hwnd, mp2);

@@ -11,8 +11,10 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/command_environment.h"
+#include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/names_table.h"
+#include "engine/macro/tree_control_cells.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/png_io.h"
@@ -22,10 +24,13 @@
 #include "pm/controls/controls_install.h"
 #include "pm/controls/tests/bitmap_files.h"
 #include "pm/controls/tree_api.h"
+#include "pm/controls/tree_hover.h"
 #include "pm/controls/tree_operations.h"
 #include "pm/controls/tree_paint.h"
 #include "pm/controls/tree_state.h"
+#include "pm/frontend/bubble_help.h"
 #include "pm/frontend/colors.h"
+#include "pm/frontend/window_geometry.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
 #include "pm/frontend/utility_window.h"
@@ -36,6 +41,7 @@
 #include "pm/objects/column_stop_builtins.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/property_block.h"
+#include "pm/objects/string_properties.h"
 #include "pm/objects/tests/object_records.h"
 
 namespace {
@@ -145,7 +151,7 @@ class TreeWindowProgram : public ::testing::Test {
         }
     }
     // A tree of 260 x 200 pixels on a form: buttons, pictures and connector lines.
-    WindowRecord* MakeTree() {
+    WindowRecord* MakeTree(int32_t scroll_bars = -1) {
         form = NewObject(kTypeForm, nullptr, 40, 40, 320, 260);
         EXPECT_EQ(CreateObjectWindow(*in, form, nullptr, kWindowTopLevel), 0);
         WindowRecord* tree = NewObject(kTypeTree, form, 20, 20, 260, 200);
@@ -158,6 +164,7 @@ class TreeWindowProgram : public ::testing::Test {
         SetPropertyField(tree->property_words, 186, 1);
         SetPropertyField(tree->property_words, 187, uint32_t(PixelsToTwipsX(kScaleModeTwips, 6)));
         SetPropertyField(tree->property_words, 54, uint32_t(PixelsToTwipsX(kScaleModeTwips, 4)));
+        if (scroll_bars >= 0) SetPropertyField(tree->property_words, 18, uint32_t(scroll_bars));
         EXPECT_EQ(CreateObjectWindow(*in, tree, form, kWindowChild), 0);
         EXPECT_NE(TreeStateOf(tree), nullptr);
         return tree;
@@ -174,6 +181,23 @@ class TreeWindowProgram : public ::testing::Test {
             for (int32_t x = 0; x < s.Width(); ++x)
                 if ((s.Row(y)[x] & 0xFFFFFF) == rgb) ++n;
         return n;
+    }
+
+    // The desktop point of a top-down point of the tree window.
+    pm::Point ScreenPoint(const WindowRecord* tree, int32_t x, int32_t y) {
+        pm::Rect r;
+        pm::QueryWindowRect(pm::Hwnd(tree->client_handle), &r);
+        pm::Point p{x, r.Height() - 1 - y};
+        pm::MapWindowPoints(pm::Hwnd(tree->client_handle), pm::kDesktop, &p, 1);
+        return p;
+    }
+    // The first row where two shots differ, -1 when they are equal.
+    static int32_t FirstDifferentRow(const pm::Surface& a, const pm::Surface& b) {
+        if (a.Width() != b.Width() || a.Height() != b.Height()) return 0;
+        for (int32_t y = 0; y < a.Height(); ++y)
+            for (int32_t x = 0; x < a.Width(); ++x)
+                if ((a.Row(y)[x] & 0xFFFFFF) != (b.Row(y)[x] & 0xFFFFFF)) return y;
+        return -1;
     }
 
     pm::ManualClock clock;
@@ -282,6 +306,164 @@ TEST_F(TreeWindowProgram, ColumnWidthsGoToTheTreesOwnColumns) {
     EXPECT_EQ(width, 80 * twips);
     EXPECT_EQ(NXCOLWIDTHGET(tree->id, 1, &width), 0);
     EXPECT_EQ(width, -1);  // unset
+}
+
+// Scrolling moves the window's pixels and paints only the band the move uncovers; the result
+// is the same picture as a whole repaint at the new position.
+TEST_F(TreeWindowProgram, ScrollingMovesThePixelsAndPaintsOnlyTheUncoveredLines) {
+    WindowRecord* tree = MakeTree(3);  // both scroll bars
+    int32_t parent = 0;
+    for (int i = 0; i < 30; ++i) {
+        const std::string caption =
+            "node " + std::to_string(i) + (i == 1 ? " with a caption wider than the window" : "");
+        const int32_t added = Add(tree, i % 6 == 0 ? 0 : parent, caption.c_str(), i % 6 == 0 ? 1 : -1);
+        if (i % 6 == 0) parent = added;
+    }
+    TreeState* s = TreeStateOf(tree);
+    const pm::Hwnd hwnd = pm::Hwnd(tree->client_handle);
+    pm::SetFocus(hwnd);
+    pm::SendMsg(hwnd, pm::WM_SIZE, 0, 0);
+    Show();
+    const int32_t pitch = ComputeTreeMetrics(s, tree).pitch;
+    pm::Rect r;
+    pm::QueryWindowRect(hwnd, &r);
+    ASSERT_GT(s->shown_lines, s->page_lines + 4);
+    ASSERT_NE(r.Height() % pitch, 0) << "the last line is cut off, so that its move is checked";
+
+    struct Case {
+        const char* what;
+        uint16_t command;
+        uint16_t position;  // thumb track only
+        int32_t band_top, band_bottom;  // the band that must be painted again
+        int32_t top_line;
+    };
+    const int32_t page = s->page_lines;
+    const Case cases[] = {
+        {"one line down", 2, 0, (page - 1) * pitch, r.Height(), 1},
+        {"one line down again", 2, 0, (page - 1) * pitch, r.Height(), 2},
+        {"one line up", 1, 0, 0, pitch, 1},
+        {"thumb three lines down", 5, 4, (page - 3) * pitch, r.Height(), 4},
+        {"thumb two lines up", 5, 2, 0, 2 * pitch, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pm::SendMsg(hwnd, pm::WM_VSCROLL, 0, pm::MakeParam(c.position, c.command));
+        EXPECT_EQ(TreeLineNumber(s, s->top, tree), c.top_line);
+        TopDownRect invalid;
+        ASSERT_TRUE(QueryUpdateRectTopDown(hwnd, &invalid));
+        EXPECT_EQ(invalid, (TopDownRect{0, c.band_top, r.Width(), c.band_bottom}));
+        Show();
+        const pm::Surface scrolled = Shot(tree);
+        pm::InvalidateRect(hwnd, nullptr, false);
+        Show();
+        const pm::Surface repainted = Shot(tree);
+        EXPECT_EQ(FirstDifferentRow(scrolled, repainted), -1);
+        // The stored line rectangles moved with the pixels.
+        for (TreeNode* n = s->top; n != nullptr && n != LastTreeLineInPage(s, tree);
+             n = FirstShownFrom(s, tree, NextTreeNodeInOrder(n, false))) {
+            ASSERT_NE(n->line_rect, nullptr);
+            EXPECT_EQ(n->line_rect->top, ComputeTreeLineRect(n, s, tree).top);
+        }
+    }
+    pm::WritePng(::testing::TempDir() + "tree_window_scrolled.png", Shot(tree));
+
+    // The scroll built-in (566) moves the pixels the same way: two lines down.
+    const TreeControlBody scroll = SetTreeControlBuiltin(566, nullptr);
+    SetTreeControlBuiltin(566, scroll);
+    ASSERT_NE(scroll, nullptr);
+    SetCurrentWindow(tree);
+    ASSERT_EQ(PushInt(in->vm, 4), 0);
+    ASSERT_EQ(scroll(*in, 1), 0);
+    int32_t position = -1;
+    ASSERT_EQ(PopInt(in->vm, &position), 0);
+    EXPECT_EQ(position, 4);
+    TopDownRect band;
+    ASSERT_TRUE(QueryUpdateRectTopDown(hwnd, &band));
+    EXPECT_EQ(band, (TopDownRect{0, (page - 2) * pitch, r.Width(), r.Height()}));
+    Show();
+    {
+        const pm::Surface scrolled = Shot(tree);
+        pm::InvalidateRect(hwnd, nullptr, false);
+        Show();
+        EXPECT_EQ(FirstDifferentRow(scrolled, Shot(tree)), -1);
+    }
+
+    // A horizontal step moves the pixels sideways with the same result as a repaint.
+    UpdateTreeExtent(s, tree);
+    ASSERT_GT(s->horizontal_extent, r.Width());
+    pm::SendMsg(hwnd, pm::WM_HSCROLL, 0, pm::MakeParam(0, 2));
+    const int32_t step = TreeScrollPos(tree, 'H');
+    ASSERT_GT(step, 0);
+    TopDownRect invalid;
+    ASSERT_TRUE(QueryUpdateRectTopDown(hwnd, &invalid));
+    EXPECT_EQ(invalid, (TopDownRect{r.Width() - step, 0, r.Width(), r.Height()}));
+    Show();
+    const pm::Surface scrolled = Shot(tree);
+    pm::InvalidateRect(hwnd, nullptr, false);
+    Show();
+    EXPECT_EQ(FirstDifferentRow(scrolled, Shot(tree)), -1);
+}
+
+// Resting the pointer on a caption cut off by the window's edge shows the whole caption in the
+// bubble after the hover timer; a key press hides it, and so does leaving the window.
+TEST_F(TreeWindowProgram, HoverOverACutOffCaptionShowsItInTheBubble) {
+    form = NewObject(kTypeForm, nullptr, 40, 40, 320, 260);
+    ASSERT_EQ(CreateObjectWindow(*in, form, nullptr, kWindowTopLevel), 0);
+    WindowRecord* tree = NewObject(kTypeTree, form, 20, 20, 200, 150);
+    SetPropertyField(tree->property_words, 81, 500);  // 50 ms ticks
+    SetPropertyField(tree->property_words, 5, 10);
+    ASSERT_EQ(SetPropertyStringZ(tree, 30, kDefaultBubbleFace), 0);
+    ASSERT_EQ(CreateObjectWindow(*in, tree, form, kWindowChild), 0);
+    const char kLong[] = "a caption far too long to fit in the narrow tree window";
+    const int32_t short_one = NXTREEADDITEM(tree->id, 0, "short", 2, 0, 0, -1, 0);
+    const int32_t long_one = NXTREEADDITEM(tree->id, 0, kLong, 2, 0, 0, -1, 0);
+    TreeState* s = TreeStateOf(tree);
+    ASSERT_NE(s, nullptr);
+    const pm::Hwnd hwnd = pm::Hwnd(tree->client_handle);
+    pm::SetFocus(hwnd);
+    Show();
+    auto node = [&](int32_t index) { return static_cast<TreeNode*>(GetHandleRecord(&s->nodes, index)); };
+    auto rest_on = [&](int32_t index) {
+        const TreeLineRect line = ComputeTreeLineRect(node(index), s, tree);
+        pm::InjectMouseMove(ScreenPoint(tree, line.left + 30, (line.top + line.bottom) / 2));
+        DrainMessages();
+        for (int tick = 0; tick < 3; ++tick) {
+            clock.Advance(60);
+            DrainMessages();
+        }
+    };
+
+    // A caption that fits shows nothing.
+    rest_on(short_one);
+    EXPECT_EQ(GetBubbleHelpWindow(), 0u);
+
+    rest_on(long_one);
+    const pm::Hwnd bubble = GetBubbleHelpWindow();
+    ASSERT_NE(bubble, 0u);
+    TopDownRect at;
+    ASSERT_TRUE(GetWindowScreenRect(bubble, &at));
+    TopDownRect line_on_screen;
+    ASSERT_TRUE(GetWindowScreenRect(hwnd, &line_on_screen));
+    const TreeLineRect line = ComputeTreeLineRect(node(long_one), s, tree);
+    EXPECT_EQ(at.top, line_on_screen.top + line.top - 1);
+    int32_t w = 0, h = 0;
+    MeasureBubbleText(kLong, &w, &h, kDefaultBubbleFace, 100, 0, nullptr, 0);
+    EXPECT_EQ(at.right - at.left, w);
+    RefreshScreen();
+    DrainMessages();
+    pm::WritePng(::testing::TempDir() + "tree_window_bubble.png", pm::CaptureDesktop());
+
+    // A key hides it; resting again shows it again, and leaving the window hides it.
+    pm::InjectChar('x');
+    DrainMessages();
+    EXPECT_EQ(GetBubbleHelpWindow(), 0u);
+    rest_on(long_one);
+    ASSERT_NE(GetBubbleHelpWindow(), 0u);
+    pm::InjectMouseMove(ScreenPoint(tree, 10, -15));  // on the form, above the tree
+    DrainMessages();
+    clock.Advance(60);
+    DrainMessages();
+    EXPECT_EQ(GetBubbleHelpWindow(), 0u);
 }
 
 }  // namespace

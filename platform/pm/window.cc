@@ -272,12 +272,37 @@ Hwnd CreateWindow(Hwnd parent, std::string_view className, std::string_view text
     return hwnd;
 }
 
+namespace {
+
+// The frame that takes over when the active top-level window goes: its owner when that is a
+// shown, enabled frame, else the topmost shown, enabled frame on the desktop; 0 when none.
+Hwnd NextFrameToActivate(Hwnd owner) {
+    auto can_activate = [](Hwnd h) {
+        const WindowRec* w = FindWindow(h);
+        return w != nullptr && !w->destroying && w->parent == kDesktop &&
+               w->cls->name == kFrameClass && IsWindowVisible(h) && IsWindowEnabled(h);
+    };
+    if (can_activate(owner)) return owner;
+    for (Hwnd h : FindWindow(kDesktop)->children)
+        if (can_activate(h)) return h;
+    return 0;
+}
+
+}  // namespace
+
 bool DestroyWindow(Hwnd hwnd) {
     WindowRec* w = FindWindow(hwnd);
     if (!w || hwnd == kDesktop) return false;
     if (w->destroying) return true;
     if (w->style & WS_VISIBLE) ExposeInParent(*w);
+    // Destroying the active window hands the activation (and with it the focus) on, as closing
+    // a window on the desktop does: the user is never left with no window to type into.
+    const bool was_active = S().active == hwnd;
+    const Hwnd owner = w->owner;
     DestroyTree(hwnd);
+    if (was_active && S().active == 0 && S().focus == 0) {
+        if (const Hwnd next = NextFrameToActivate(owner)) SetActiveWindow(next);
+    }
     return true;
 }
 

@@ -483,4 +483,36 @@ TEST_F(FrameTest, GoldenMessageBox) {
     SetIdleHook(nullptr);
 }
 
+// Closing the active frame hands the activation on, and the focus with it to the next frame's
+// client: its owner first, else the topmost shown, enabled frame; hidden frames never take it.
+TEST_F(FrameTest, DestroyingTheActiveFrameActivatesItsOwnerOrTheNextFrame) {
+    auto make = [&](Hwnd owner, bool visible) {
+        Hwnd c = 0;
+        Hwnd f = CreateStdFrame(kDesktop, visible ? WS_VISIBLE : 0, FCF_TITLEBAR, "client", "box",
+                                0, 0, &c);
+        EXPECT_NE(f, 0u);
+        if (owner != 0) SetOwner(f, owner);
+        return std::pair{f, c};
+    };
+    auto [other, other_client] = make(0, true);
+    auto [hidden, hidden_client] = make(0, false);
+    auto [box, box_client] = make(frame, true);
+    SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    SetFocus(box_client);
+    ASSERT_EQ(QueryActiveWindow(), box);
+    DestroyWindow(box);
+    EXPECT_EQ(QueryActiveWindow(), frame);  // the owner, though another frame lies above it
+    EXPECT_EQ(QueryFocus(), client);
+
+    SetWindowPos(hidden, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    DestroyWindow(frame);
+    EXPECT_EQ(QueryActiveWindow(), other);  // no owner: the topmost shown frame
+    EXPECT_EQ(QueryFocus(), other_client);
+    frame = 0;
+
+    // A window that was not active leaves the activation where it is.
+    DestroyWindow(hidden);
+    EXPECT_EQ(QueryActiveWindow(), other);
+}
+
 }  // namespace

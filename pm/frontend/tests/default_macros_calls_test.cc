@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/display/refresh_cycle.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/message_line.h"
 #include "engine/macro/api_table.h"
@@ -315,6 +316,8 @@ TEST_F(DefaultMacroCalls, EscClosesAHandMadeForm) {
         EXPECT_EQ(rc, 0) << type;
         return rc == 0 ? w : nullptr;
     };
+    WindowRecord* editor = CurrentWindow();
+    ASSERT_NE(editor, nullptr);
     WindowRecord* form = make(kTypeForm, nullptr, kWindowTopLevel);
     ASSERT_NE(form, nullptr);
     const int32_t form_id = form->id;
@@ -329,6 +332,13 @@ TEST_F(DefaultMacroCalls, EscClosesAHandMadeForm) {
     EXPECT_EQ(Rc(), 0);
     EXPECT_FALSE(IsWindowIdValid(form_id) && WindowRecordByHandle(form_id) == form);
     EXPECT_FALSE(IsWindowIdValid(field_id) && WindowRecordByHandle(field_id) == field);
+    // The focus goes back to the editor window: the main frame takes the activation and the
+    // next screen refresh hands the focus on to the active editor window.
+    Pump();
+    RefreshScreen();
+    Pump();
+    EXPECT_EQ(pm::QueryFocus(), pm::Hwnd(editor->client_handle));
+    EXPECT_EQ(CurrentWindow(), editor);
 }
 
 TEST_F(DefaultMacroCalls, TheFormEditorsCommandsSayItIsNotThere) {

@@ -341,6 +341,24 @@ TEST_F(DefaultMacroCalls, EscClosesAHandMadeForm) {
     EXPECT_EQ(CurrentWindow(), editor);
 }
 
+// The window list's "more windows" item brings the next editor window to the front, so every
+// window can be reached from the list.
+TEST_F(DefaultMacroCalls, MoreWindowsStepsToTheNextEditorWindow) {
+    WindowRecord* first = CurrentWindow();
+    const std::string other = dir.File("other.c");
+    std::ofstream(other, std::ios::binary) << "int other;\n";
+    ASSERT_EQ(Command("edit " + other), 0);
+    WindowRecord* second = CurrentWindow();
+    ASSERT_NE(second, first);
+    ASSERT_EQ(second->parent, first->parent);
+    Call("_on_more_windows", {}, second->id);
+    Pump();
+    EXPECT_EQ(CurrentWindow(), first);
+    Call("_on_more_windows", {}, first->id);
+    Pump();
+    EXPECT_EQ(CurrentWindow(), second);
+}
+
 TEST_F(DefaultMacroCalls, TheFormEditorsCommandsSayItIsNotThere) {
     WindowRecord* form = MakeObject(kTypeForm, nullptr);
     for (const char* name : {"-on-edit-form", "-on-save-form", "-on-run", "-on-load-form",

@@ -17,6 +17,7 @@
 #include "engine/macro/last_index_registers.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/control_window_classes.h"
+#include "pm/controls/tests/noting_environment.h"
 #include "pm/frontend/focus_events.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_translation.h"
@@ -27,20 +28,6 @@
 #include "pm/objects/string_properties.h"
 #include "pm/objects/tests/object_records.h"
 #include "tools/nxtw/tests/machine.h"
-
-// Notes every event raised (object id, event); a test can act when one is raised.
-struct NotingEnvironment : CommandEnvironment {
-    std::vector<std::pair<int32_t, int32_t>> events;
-    std::function<void(int32_t window, int32_t code)> on_event;
-    int32_t FindEventHandler(int32_t window, int32_t code, int32_t* binding,
-                             int32_t* object) override {
-        events.emplace_back(window, code);
-        if (on_event) on_event(window, code);
-        *binding = 0;
-        *object = window;
-        return 0;
-    }
-};
 
 // Commands found for routed input: (object whose context runs it, names index).
 inline std::vector<std::pair<int32_t, int32_t>>& RunCommands() {

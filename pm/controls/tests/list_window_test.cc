@@ -32,6 +32,7 @@
 #include "pm/controls/column_headers.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/controls_install.h"
+#include "pm/controls/tests/control_program_fixture.h"
 #include "pm/controls/list_window.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_translation.h"
@@ -64,58 +65,13 @@ endproc
 
 constexpr int32_t kOnChange = 65940;
 
-// Notes every event looked up for an object (nothing is bound), with the arguments of the call
-// that raised it unknown here: the tests check which events came.
-struct NotingEnvironment : CommandEnvironment {
-    std::vector<std::pair<int32_t, int32_t>> events;
-    int32_t FindEventHandler(int32_t window, int32_t code, int32_t* binding,
-                             int32_t* object) override {
-        events.emplace_back(window, code);
-        *binding = 0;
-        *object = window;
-        return 0;
-    }
-};
-
-class ListWindowProgram : public ::testing::Test {
+class ListWindowProgram : public ControlProgramTest {
   protected:
     void SetUp() override {
-        InstallObjectModel();
-        InstallControls();
-        pm::InitOptions o;
-        o.width = 640;
-        o.height = 480;
-        o.clock = &clock;
-        ASSERT_TRUE(pm::Initialize(std::move(o)));
-        const std::string start_file = WriteStartModule(dir, kStartListing);
-        ASSERT_FALSE(start_file.empty());
-        ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "-new", "-x", start_file}),
-                  -1);
-        DrainMessages();
-        in = UtilityInterpreter();
-        ASSERT_NE(in, nullptr);
-    }
-    void TearDown() override {
-        if (in != nullptr && saved_commands != nullptr) in->commands = saved_commands;
-        EndLaunchedProgram(session);
-        if (pm::IsInitialized()) pm::Terminate();
+        Launch(kStartListing);
+        if (HasFatalFailure()) return;
     }
 
-    WindowRecord* NewObject(int32_t type, WindowRecord* parent, int32_t x, int32_t y, int32_t w,
-                            int32_t h) {
-        WindowRecord* object = AllocWindowRecord();
-        SetObjectType(object, object->property_words, type);
-        SetPropertyField(object->property_words, 11, 1);  // visible
-        SetPropertyField(object->property_words, 2, 1);   // enabled
-        SetPropertyField(object->property_words, 40, uint32_t(PixelsToTwipsX(kScaleModeTwips, x)));
-        SetPropertyField(object->property_words, 41, uint32_t(PixelsToTwipsY(kScaleModeTwips, y)));
-        SetPropertyField(object->property_words, 39, uint32_t(PixelsToTwipsX(kScaleModeTwips, w)));
-        SetPropertyField(object->property_words, 36, uint32_t(PixelsToTwipsY(kScaleModeTwips, h)));
-        object->design_visit = 1;
-        AppendChildObject(object, parent);
-        return object;
-    }
     // A form with a list box (240 x 150 pixels) holding the lines.
     WindowRecord* MakeList(const std::vector<std::string>& lines) {
         form = NewObject(kTypeForm, nullptr, 40, 40, 300, 220);
@@ -138,10 +94,6 @@ class ListWindowProgram : public ::testing::Test {
         DrainMessages();
         RefreshScreen();
         DrainMessages();
-    }
-    void NoteEvents() {
-        saved_commands = in->commands;
-        in->commands = &env;
     }
     std::vector<int32_t> EventsOf(int32_t code) const {
         std::vector<int32_t> out;
@@ -188,13 +140,6 @@ class ListWindowProgram : public ::testing::Test {
         pm::WritePng(::testing::TempDir() + name, pm::CaptureWindow(pm::Hwnd(list->client_handle)));
     }
 
-    pm::ManualClock clock;
-    TempDir dir;
-    ProgramLaunch launch;
-    ProgramSession session;
-    Interpreter* in = nullptr;
-    CommandEnvironment* saved_commands = nullptr;
-    NotingEnvironment env;
     WindowRecord* form = nullptr;
 };
 

@@ -22,6 +22,7 @@
 #include "platform/pm/tick_clock.h"
 #include "platform/pm/window.h"
 #include "pm/controls/controls_install.h"
+#include "pm/controls/tests/control_program_fixture.h"
 #include "pm/controls/tests/bitmap_files.h"
 #include "pm/controls/tree_api.h"
 #include "pm/controls/tree_hover.h"
@@ -91,55 +92,11 @@ bool FolderEdge(int32_t x, int32_t y) {
     return y == 3 || y == 13 || x == 1 || x == 14;
 }
 
-// Notes every event looked up for an object (nothing is bound).
-struct NotingEnvironment : CommandEnvironment {
-    std::vector<std::pair<int32_t, int32_t>> events;
-    int32_t FindEventHandler(int32_t window, int32_t code, int32_t* binding,
-                             int32_t* object) override {
-        events.emplace_back(window, code);
-        *binding = 0;
-        *object = window;
-        return 0;
-    }
-};
-
-class TreeWindowProgram : public ::testing::Test {
+class TreeWindowProgram : public ControlProgramTest {
   protected:
     void SetUp() override {
-        InstallObjectModel();
-        InstallControls();
-        pm::InitOptions o;
-        o.width = 640;
-        o.height = 480;
-        o.clock = &clock;
-        ASSERT_TRUE(pm::Initialize(std::move(o)));
-        const std::string start_file = WriteStartModule(dir, kStartListing);
-        ASSERT_FALSE(start_file.empty());
-        ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "-new", "-x", start_file}),
-                  -1);
-        DrainMessages();
-        in = UtilityInterpreter();
-        ASSERT_NE(in, nullptr);
-    }
-    void TearDown() override {
-        if (in != nullptr && saved_commands != nullptr) in->commands = saved_commands;
-        EndLaunchedProgram(session);
-        if (pm::IsInitialized()) pm::Terminate();
-    }
-    WindowRecord* NewObject(int32_t type, WindowRecord* parent, int32_t x, int32_t y, int32_t w,
-                            int32_t h) {
-        WindowRecord* object = AllocWindowRecord();
-        SetObjectType(object, object->property_words, type);
-        SetPropertyField(object->property_words, 11, 1);
-        SetPropertyField(object->property_words, 2, 1);
-        SetPropertyField(object->property_words, 40, uint32_t(PixelsToTwipsX(kScaleModeTwips, x)));
-        SetPropertyField(object->property_words, 41, uint32_t(PixelsToTwipsY(kScaleModeTwips, y)));
-        SetPropertyField(object->property_words, 39, uint32_t(PixelsToTwipsX(kScaleModeTwips, w)));
-        SetPropertyField(object->property_words, 36, uint32_t(PixelsToTwipsY(kScaleModeTwips, h)));
-        object->design_visit = 1;
-        AppendChildObject(object, parent);
-        return object;
+        Launch(kStartListing);
+        if (HasFatalFailure()) return;
     }
     int32_t Picture(const std::string& name, const std::string& bytes) {
         return InsertNameChecked(in->names, dir.Write(name, bytes), kNamePicture, nullptr, -1, 0);
@@ -200,15 +157,8 @@ class TreeWindowProgram : public ::testing::Test {
         return -1;
     }
 
-    pm::ManualClock clock;
-    TempDir dir;
-    ProgramLaunch launch;
-    ProgramSession session;
-    Interpreter* in = nullptr;
     WindowRecord* form = nullptr;
     int32_t folder = 0;
-    CommandEnvironment* saved_commands = nullptr;
-    NotingEnvironment env;
 };
 
 TEST_F(TreeWindowProgram, ATreeShowsButtonsPicturesCaptionsLinesAndTheSelection) {
@@ -244,8 +194,7 @@ TEST_F(TreeWindowProgram, ATreeShowsButtonsPicturesCaptionsLinesAndTheSelection)
     pm::QueryWindowRect(pm::Hwnd(tree->client_handle), &r);
     pm::Point p{bx, r.Height() - 1 - by};
     pm::MapWindowPoints(pm::Hwnd(tree->client_handle), pm::kDesktop, &p, 1);
-    saved_commands = in->commands;
-    in->commands = &env;
+    NoteEvents();
     clock.Advance(5000);
     pm::InjectMouseMove(p);
     pm::InjectButton(1, true, p);

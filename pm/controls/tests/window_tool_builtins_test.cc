@@ -29,6 +29,7 @@
 #include "platform/pm/tick_clock.h"
 #include "platform/pm/window.h"
 #include "pm/controls/controls_install.h"
+#include "pm/controls/tests/control_program_fixture.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_field.h"
@@ -171,24 +172,11 @@ int32_t AnswerBox(const char*, const char*, int32_t) {
     return 1;
 }
 
-class WindowToolProgram : public ::testing::Test {
+class WindowToolProgram : public ControlProgramTest {
   protected:
     void SetUp() override {
-        InstallObjectModel();
-        InstallControls();
-        pm::InitOptions o;
-        o.width = 640;
-        o.height = 480;
-        o.clock = &clock;
-        ASSERT_TRUE(pm::Initialize(std::move(o)));
-        const std::string start_file = WriteStartModule(dir, kStartListing);
-        ASSERT_FALSE(start_file.empty());
-        ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "-new", "-x", start_file}),
-                  -1);
-        DrainMessages();
-        in = UtilityInterpreter();
-        ASSERT_NE(in, nullptr);
+        Launch(kStartListing);
+        if (HasFatalFailure()) return;
         NXCALLBACKSET(0, kHookMessageBox, reinterpret_cast<void*>(&AnswerBox));
         editor = CurrentWindow();
         ASSERT_NE(editor, nullptr);
@@ -197,24 +185,9 @@ class WindowToolProgram : public ::testing::Test {
     }
     void TearDown() override {
         NXCALLBACKSET(0, kHookMessageBox, nullptr);
-        EndLaunchedProgram(session);
-        if (pm::IsInitialized()) pm::Terminate();
+        ControlProgramTest::TearDown();
     }
 
-    WindowRecord* NewObject(int32_t type, WindowRecord* parent, int32_t x, int32_t y, int32_t w,
-                            int32_t h) {
-        WindowRecord* object = AllocWindowRecord();
-        SetObjectType(object, object->property_words, type);
-        SetPropertyField(object->property_words, 11, 1);  // visible
-        SetPropertyField(object->property_words, 2, 1);   // enabled
-        SetPropertyField(object->property_words, 40, uint32_t(PixelsToTwipsX(kScaleModeTwips, x)));
-        SetPropertyField(object->property_words, 41, uint32_t(PixelsToTwipsY(kScaleModeTwips, y)));
-        SetPropertyField(object->property_words, 39, uint32_t(PixelsToTwipsX(kScaleModeTwips, w)));
-        SetPropertyField(object->property_words, 36, uint32_t(PixelsToTwipsY(kScaleModeTwips, h)));
-        object->design_visit = 1;
-        AppendChildObject(object, parent);
-        return object;
-    }
     // A list box of the form holding the lines; the cursor is on the last one.
     WindowRecord* MakeList(const std::vector<std::string>& lines, bool proportional = false) {
         WindowRecord* list = NewObject(kTypeList, form, 20, 20, 240, 150);
@@ -270,11 +243,6 @@ class WindowToolProgram : public ::testing::Test {
         return RcInt();
     }
 
-    pm::ManualClock clock;
-    TempDir dir;
-    ProgramLaunch launch;
-    ProgramSession session;
-    Interpreter* in = nullptr;
     WindowRecord* editor = nullptr;
     WindowRecord* form = nullptr;
 };

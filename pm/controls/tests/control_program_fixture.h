@@ -1,0 +1,85 @@
+// The running program the control tests work in: the window system on a 640 x 480 screen with
+// a hand-driven clock, the object model and the controls installed, and the program launched
+// from a start listing. Objects are placed in pixels and linked under their parent; their
+// windows are made by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/tests/temp_dir.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/command_environment.h"
+#include "engine/macro/interpreter.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/tick_clock.h"
+#include "platform/pm/window.h"
+#include "pm/controls/controls_install.h"
+#include "pm/controls/tests/noting_environment.h"
+#include "pm/frontend/program_start.h"
+#include "pm/frontend/tests/program_launch.h"
+#include "pm/frontend/utility_window.h"
+#include "pm/objects/object_coordinates.h"
+#include "pm/objects/object_defaults.h"
+#include "pm/objects/object_model_install.h"
+#include "pm/objects/property_block.h"
+#include "pm/objects/tests/object_records.h"
+
+class ControlProgramTest : public ::testing::Test {
+  protected:
+    // Call from SetUp: starts the program from the listing and finds its interpreter.
+    void Launch(const char* start_listing) {
+        InstallObjectModel();
+        InstallControls();
+        pm::InitOptions o;
+        o.width = 640;
+        o.height = 480;
+        o.clock = &clock;
+        ASSERT_TRUE(pm::Initialize(std::move(o)));
+        const std::string start_file = WriteStartModule(dir, start_listing);
+        ASSERT_FALSE(start_file.empty());
+        ASSERT_EQ(LaunchProgram(session, launch, dir,
+                                {dir.File("nx"), "-q", "-new", "-x", start_file}),
+                  -1);
+        DrainMessages();
+        in = UtilityInterpreter();
+        ASSERT_NE(in, nullptr);
+    }
+    void TearDown() override {
+        if (in != nullptr && saved_commands != nullptr) in->commands = saved_commands;
+        EndLaunchedProgram(session);
+        if (pm::IsInitialized()) pm::Terminate();
+    }
+    // Events go to `env` until the test ends.
+    void NoteEvents() {
+        saved_commands = in->commands;
+        in->commands = &env;
+    }
+    // A visible, enabled object at (x, y) of size w x h pixels, the last child of parent.
+    WindowRecord* NewObject(int32_t type, WindowRecord* parent, int32_t x, int32_t y, int32_t w,
+                            int32_t h) {
+        WindowRecord* object = AllocWindowRecord();
+        SetObjectType(object, object->property_words, type);
+        SetPropertyField(object->property_words, 11, 1);  // visible
+        SetPropertyField(object->property_words, 2, 1);   // enabled
+        SetPropertyField(object->property_words, 40, uint32_t(PixelsToTwipsX(kScaleModeTwips, x)));
+        SetPropertyField(object->property_words, 41, uint32_t(PixelsToTwipsY(kScaleModeTwips, y)));
+        SetPropertyField(object->property_words, 39, uint32_t(PixelsToTwipsX(kScaleModeTwips, w)));
+        SetPropertyField(object->property_words, 36, uint32_t(PixelsToTwipsY(kScaleModeTwips, h)));
+        object->design_visit = 1;
+        AppendChildObject(object, parent);
+        return object;
+    }
+
+    pm::ManualClock clock;
+    TempDir dir;
+    ProgramLaunch launch;
+    ProgramSession session;
+    Interpreter* in = nullptr;
+    CommandEnvironment* saved_commands = nullptr;
+    NotingEnvironment env;
+};

@@ -359,6 +359,23 @@ TEST_F(DefaultMacroCalls, MoreWindowsStepsToTheNextEditorWindow) {
     EXPECT_EQ(CurrentWindow(), second);
 }
 
+// The close built-in on an editor window (reached here through the dialog manager's Esc
+// command, which closes the object's form: for an editor window, the window itself) closes it
+// and leaves the other editor window current.
+TEST_F(DefaultMacroCalls, CloseWindowClosesAnEditorWindow) {
+    WindowRecord* first = CurrentWindow();
+    const std::string other = dir.File("other.c");
+    std::ofstream(other, std::ios::binary) << "int other;\n";
+    ASSERT_EQ(Command("edit " + other), 0);
+    WindowRecord* second = CurrentWindow();
+    const int32_t second_id = second->id;
+    Call("dialog_cancel", {}, second->id);
+    Pump();
+    EXPECT_EQ(Rc(), 0);
+    EXPECT_FALSE(IsWindowIdValid(second_id) && WindowRecordByHandle(second_id) == second);
+    EXPECT_EQ(CurrentWindow(), first);
+}
+
 TEST_F(DefaultMacroCalls, TheFormEditorsCommandsSayItIsNotThere) {
     WindowRecord* form = MakeObject(kTypeForm, nullptr);
     for (const char* name : {"-on-edit-form", "-on-save-form", "-on-run", "-on-load-form",

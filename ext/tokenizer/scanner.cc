@@ -271,17 +271,27 @@ int Scanner::ScanNumber(int32_t begin) {
     return kNumber;
 }
 
-// Strings never refill: the zero at the end of the valid text ends an unterminated string
-// like a line end, as does a NUL inside the text.
+// The zero at the end of the valid text ends an unterminated string like a line end, as does
+// a NUL inside the text; but right behind a continued line end the string goes on in the next
+// read (the valid text ends after a line end, so a continued string would otherwise be cut
+// wherever a read ends).
 int Scanner::ScanString(int32_t begin, uint8_t quote) {
     StartToken(begin);
     const uint32_t options = state_->options;
     const bool escapes =
         (options & (quote == '"' ? kDoubleQuoteEscapes : kSingleQuoteEscapes)) != 0;
     const uint8_t* stops = state_->string_stops;
+    int32_t run = begin;  // start of the text not yet copied to the token text
+    int32_t continued_at = -1;
     for (;;) {
         while (!stops[At()]) ++position_;
         const uint8_t c = At();
+        if (c == 0 && AtBufferEnd() && position_ == continued_at) {
+            AppendText(buffer_ + run, position_ - run);
+            run = continued_at = 0;
+            if (Refill()) return kString;
+            continue;
+        }
         if (c == quote) {
             ++position_;
             break;
@@ -292,7 +302,7 @@ int Scanner::ScanString(int32_t begin, uint8_t quote) {
             if (IsLineEnd(next) && (options & kStringContinuation)) {
                 ++position_;
                 TakeLineEnd();
-                line_start_ = position_;
+                line_start_ = continued_at = position_;
                 continue;
             }
             if (escapes) {
@@ -306,7 +316,7 @@ int Scanner::ScanString(int32_t begin, uint8_t quote) {
         }
         ++position_;  // the other quote, or a backslash that escapes nothing
     }
-    AppendText(buffer_ + begin, position_ - begin);
+    AppendText(buffer_ + run, position_ - run);
     return kString;
 }
 

@@ -1,0 +1,371 @@
+#include "ext/tokenizer/scanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tokenizer {
+namespace {
+
+bool IsLineEnd(uint8_t c) { return c == '\n' || c == '\r'; }
+
+bool IsHexDigit(uint8_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+}  // namespace
+
+int Scanner::BeginLexing(const LexerState* state, ReadCallback read, void* source) {
+    state_ = state;
+    read_ = read;
+    source_ = source;
+    input_ended_ = false;
+    in_symbol_line_comment_ = line_comment_again_ = false;
+    position_ = line_start_ = valid_ = carried_ = 0;
+    replaced_ = 0;
+    buffer_[0] = 0;
+    line_number_ = 1;
+    buffer_offset_ = token_start_ = 0;
+    token_.length = 0;
+    token_.text[0] = 0;
+    character_ = 0;
+    return Refill();
+}
+
+// Refill keeps the invariant that the buffer holds whole lines: the valid text ends after the
+// last line end read (or is everything read when no line end is there), the rest is carried.
+// A CR that is the last byte of a full buffer is carried too, as its LF may follow.
+int Scanner::Refill() {
+    buffer_offset_ += valid_;
+    buffer_[valid_] = replaced_;
+    std::memmove(buffer_, buffer_ + valid_, size_t(carried_));
+    int32_t total = carried_;
+    const int32_t room = kInputBufferSize - 1 - carried_;
+    if (!input_ended_ && room > 0) {
+        int32_t got = read_ ? read_(source_, buffer_ + carried_, room) : 0;
+        if (got <= 0)
+            input_ended_ = true;  // a failing reader ends the input like an empty one
+        else
+            total += std::min(got, room);
+    }
+    int32_t end = total;
+    if (total > 0) {
+        int32_t i = total - 1;
+        if (buffer_[i] == '\r' && total == kInputBufferSize - 1) --i;
+        while (i >= 0 && !IsLineEnd(uint8_t(buffer_[i]))) --i;
+        if (i >= 0) end = i + 1;
+    }
+    valid_ = end;
+    carried_ = total - end;
+    replaced_ = buffer_[end];
+    buffer_[end] = 0;
+    position_ = line_start_ = 0;
+    return valid_ == 0 ? kEndOfInput : 0;
+}
+
+void Scanner::TakeLineEnd() {
+    uint8_t c = At();
+    ++position_;
+    if (c == '\r' && At() == '\n') ++position_;
+    ++line_number_;
+}
+
+bool Scanner::MatchesHere(const char* text, int32_t length) const {
+    // The zero at buffer_[valid_] matches no delimiter or keyword character, so a comparison
+    // never runs past the valid text.
+    for (int32_t i = 0; i < length; ++i)
+        if (FoldChar(*state_, At(i)) != uint8_t(text[i])) return false;
+    return true;
+}
+
+int Scanner::NextToken() {
+    line_start_ = position_;
+    const uint8_t styles = state_->comment_styles;
+    for (;;) {
+        const uint8_t c = At();
+        if (c == ' ' || c == '\t') {
+            ++position_;
+            continue;
+        }
+        if (IsLineEnd(c)) {
+            TakeLineEnd();
+            line_start_ = position_;
+            continue;
+        }
+        if (c == 0) {
+            if (!AtBufferEnd()) return ScanToken();
+            if (Refill()) return kEndOfInput;
+            continue;
+        }
+        int pair = -1;
+        int32_t opener = 0;
+        if (c == '/' && At(1) == '*' && (styles & kSlashStarComment)) {
+            pair = 0;
+            opener = 2;
+        } else if (c == '(' && At(1) == '*' && (styles & kParenStarComment)) {
+            pair = 0;
+            opener = 2;
+        } else if (c == '{' && (styles & kBraceComment)) {
+            pair = 1;
+            opener = 1;
+        }
+        // A style without its pair configured has no end to look for: the text is a token.
+        if (pair >= 0 && pair < state_->pair_count) {
+            position_ += opener;
+            if (SkipBlockComment(pair) == kEndOfInput) return kEndOfInput;
+            continue;
+        }
+        const bool line_comment =
+            (c == '/' && At(1) == '/' && (styles & kSlashSlashComment)) ||
+            (c == '-' && At(1) == '-' && (styles & kDashDashComment)) ||
+            (c == ';' && (styles & kSemicolonComment)) || (c == '#' && (styles & kHashComment)) ||
+            (c == '*' && position_ - line_start_ == 7 && (styles & kColumnEightStar));
+        if (line_comment) {
+            if (SkipToLineEnd() == LineCommentEnd::kEndOfInput) return kEndOfInput;
+            continue;
+        }
+        return ScanToken();
+    }
+}
+
+int Scanner::SkipBlockComment(int pair_index) {
+    const CommentPair& pair = state_->pairs[pair_index];
+    const uint8_t* stops = state_->comment_stops;
+    int64_t depth = 1;
+    for (;;) {
+        while (!stops[At()]) ++position_;
+        const uint8_t c = At();
+        if (c == 0) {
+            if (!AtBufferEnd())
+                ++position_;
+            else if (Refill())
+                return kEndOfInput;
+            continue;
+        }
+        if (IsLineEnd(c)) {
+            TakeLineEnd();
+            continue;
+        }
+        if (MatchesHere(pair.end, pair.end_length)) {
+            position_ += pair.end_length;
+            if (!pair.nested || depth == 1) return kCommentEnd;
+            --depth;
+            continue;
+        }
+        if (pair.nested && MatchesHere(pair.start, pair.start_length)) {
+            position_ += pair.start_length;
+            ++depth;
+            continue;
+        }
+        ++position_;
+    }
+}
+
+Scanner::LineCommentEnd Scanner::SkipToLineEnd() {
+    for (;;) {
+        const uint8_t c = At();
+        if (IsLineEnd(c)) {
+            TakeLineEnd();
+            line_start_ = position_;
+            return LineCommentEnd::kLineEnd;
+        }
+        if (c == 0 && AtBufferEnd()) {
+            if (Refill()) return LineCommentEnd::kEndOfInput;
+            continue;
+        }
+        ++position_;
+    }
+}
+
+int Scanner::ScanToken() {
+    for (;;) {
+        const int32_t begin = position_;
+        const uint8_t c = At();
+        ++position_;
+        switch (state_->handlers[c]) {
+        case ScannerKind::kSingleCharacter:
+            character_ = c;
+            return kOtherCharacter;
+        case ScannerKind::kBlank:
+            while (state_->handlers[At()] == ScannerKind::kBlank) ++position_;
+            continue;
+        case ScannerKind::kLineFeed:
+        case ScannerKind::kCarriageReturn:
+            position_ = begin;
+            TakeLineEnd();
+            return NextToken();
+        case ScannerKind::kEndOfBuffer:
+            if (begin != valid_) {
+                character_ = 0;
+                return kOtherCharacter;
+            }
+            if (Refill()) return kEndOfInput;
+            continue;
+        case ScannerKind::kIdentifier:
+            return ScanIdentifier(begin);
+        case ScannerKind::kNumber:
+            return ScanNumber(begin);
+        case ScannerKind::kString:
+            return ScanString(begin, c);
+        case ScannerKind::kSymbol: {
+            int kind = 0;
+            if (ScanSymbol(begin, &kind)) return kind;
+            continue;
+        }
+        }
+        character_ = c;
+        return kOtherCharacter;
+    }
+}
+
+void Scanner::StartToken(int32_t begin) {
+    token_start_ = buffer_offset_ + begin;
+    token_.length = 0;
+    token_.text[0] = 0;
+}
+
+void Scanner::AppendText(const char* from, int32_t count) {
+    int32_t n = std::min(count, state_->limits.max_token_chars - token_.length);
+    if (n <= 0) return;
+    std::memcpy(token_.text + token_.length, from, size_t(n));
+    token_.length += n;
+    token_.text[token_.length] = 0;
+}
+
+int Scanner::ScanIdentifier(int32_t begin) {
+    StartToken(begin);
+    const uint8_t* classes = state_->classes;
+    uint32_t sum = classes[uint8_t(buffer_[begin])];
+    while (classes[At()]) {
+        sum += classes[At()];
+        ++position_;
+    }
+    const int32_t length = position_ - begin;
+    AppendText(buffer_ + begin, length);
+    if (!state_->keywords) return kIdentifier;
+    const uint32_t bucket = sum % uint32_t(state_->limits.word_buckets);
+    for (const KeywordEntry* e = state_->keywords->heads[bucket]; e; e = e->next) {
+        if (e->length != length) continue;
+        int32_t i = 0;
+        while (i < length && FoldChar(*state_, uint8_t(buffer_[begin + i])) == uint8_t(e->text[i]))
+            ++i;
+        if (i == length) return e->token_kind;
+    }
+    return kIdentifier;
+}
+
+int Scanner::ScanNumber(int32_t begin) {
+    StartToken(begin);
+    bool sign_allowed = true;
+    if (buffer_[begin] == '0' && (state_->options & kHexNumbers) && (At() == 'x' || At() == 'X')) {
+        ++position_;
+        sign_allowed = false;
+    }
+    for (uint8_t c = At(); IsHexDigit(c) || c == '.'; c = At()) {
+        ++position_;
+        if ((c == 'e' || c == 'E') && sign_allowed && (At() == '+' || At() == '-')) {
+            ++position_;
+            sign_allowed = false;
+        }
+    }
+    AppendText(buffer_ + begin, position_ - begin);
+    return kNumber;
+}
+
+// The zero at the end of the valid text ends an unterminated string like a line end, as does
+// a NUL inside the text; but right behind a continued line end the string goes on in the next
+// read (the valid text ends after a line end, so a continued string would otherwise be cut
+// wherever a read ends).
+int Scanner::ScanString(int32_t begin, uint8_t quote) {
+    StartToken(begin);
+    const uint32_t options = state_->options;
+    const bool escapes =
+        (options & (quote == '"' ? kDoubleQuoteEscapes : kSingleQuoteEscapes)) != 0;
+    const uint8_t* stops = state_->string_stops;
+    int32_t run = begin;  // start of the text not yet copied to the token text
+    int32_t continued_at = -1;
+    for (;;) {
+        while (!stops[At()]) ++position_;
+        const uint8_t c = At();
+        if (c == 0 && AtBufferEnd() && position_ == continued_at) {
+            AppendText(buffer_ + run, position_ - run);
+            run = continued_at = 0;
+            if (Refill()) return kString;
+            continue;
+        }
+        if (c == quote) {
+            ++position_;
+            break;
+        }
+        if (c == 0 || IsLineEnd(c)) break;  // unterminated: the line end stays unread
+        if (c == '\\') {
+            const uint8_t next = At(1);
+            if (IsLineEnd(next) && (options & kStringContinuation)) {
+                ++position_;
+                TakeLineEnd();
+                line_start_ = continued_at = position_;
+                continue;
+            }
+            if (escapes) {
+                if (IsLineEnd(next) || (next == 0 && position_ + 1 == valid_)) {
+                    ++position_;  // the backslash ends the string, the line end stays
+                    break;
+                }
+                position_ += 2;
+                continue;
+            }
+        }
+        ++position_;  // the other quote, or a backslash that escapes nothing
+    }
+    AppendText(buffer_ + run, position_ - run);
+    return kString;
+}
+
+bool Scanner::ScanSymbol(int32_t begin, int* kind) {
+    const KeywordEntry* best = nullptr;
+    position_ = begin;
+    const int32_t bucket = state_->limits.word_buckets + (At() & 0x7F);
+    for (const KeywordEntry* e = state_->keywords->heads[bucket]; e; e = e->next) {
+        if (best && e->length <= best->length) continue;  // the first of equal length wins
+        if (MatchesHere(e->text, e->length)) best = e;
+    }
+    if (!best) {
+        position_ = begin + 1;  // no symbol here: the character is dropped
+        return false;
+    }
+    position_ = begin + best->length;
+    if (best->entry_kind != kCommentOpener) {
+        *kind = best->token_kind;
+        return true;
+    }
+    if (best->extra == 0) {
+        *kind = LineCommentFromSymbol();
+        return true;
+    }
+    const int pair = best->extra - 1;
+    if (pair < 2 && state_->pairs[pair].end_length > 0 &&
+        SkipBlockComment(pair) == kEndOfInput) {
+        *kind = kEndOfInput;
+        return true;
+    }
+    return false;
+}
+
+int Scanner::LineCommentFromSymbol() {
+    if (in_symbol_line_comment_) {
+        line_comment_again_ = true;
+        return kCommentEnd;
+    }
+    in_symbol_line_comment_ = true;
+    int kind = kEndOfInput;
+    for (;;) {
+        line_comment_again_ = false;
+        if (SkipToLineEnd() == LineCommentEnd::kEndOfInput) break;
+        kind = NextToken();
+        if (!line_comment_again_) break;
+        kind = kEndOfInput;
+    }
+    in_symbol_line_comment_ = line_comment_again_ = false;
+    return kind;
+}
+
+}  // namespace tokenizer

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "ext/nxhlp/keyword_hash.h"
 #include "ext/nxhlp/keyword_pool.h"
@@ -41,6 +43,11 @@ class HelpKeywordTable {
     // then walks each chain once).
     int cursor_bucket_ = -1;
     HelpKeywordEntry* cursor_entry_ = nullptr;
+    // Every (help file, upper-cased keyword) already added. The chain order compares letters
+    // without case but takes its sign from the characters as written, which is not transitive
+    // around the characters between 'Z' and 'a'; an equal keyword may then lie beyond the place
+    // where the walk stops, so duplicates are found here rather than by the walk.
+    std::unordered_set<std::string> added_;
 };
 
 }  // namespace nxhlp

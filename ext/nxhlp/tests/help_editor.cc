@@ -80,6 +80,21 @@ int Execute(int, const char* command, const char*) {
     return 0;
 }
 
+int QueryLineFlags(int) {
+    HelpEditor::Window& w = E().current();
+    return E().Flags(E().current_)[w.line];
+}
+
+int SetLineFlags(int, int flags, int mask) {
+    HelpEditor::Window& w = E().current();
+    int& word = E().Flags(E().current_)[w.line];
+    word &= ~((mask != 0 ? mask : flags) & ~0xff);
+    int settable = flags & 0x7ffe00;
+    if (w.line == 1) settable &= ~0x1000;
+    word |= settable;
+    return 0;
+}
+
 void Message(const char* text) {
     E().messages.emplace_back(text);
 }
@@ -126,6 +141,8 @@ void InstallTable() {
     Put(table, "NXINSERTLINE", &InsertLine);
     Put(table, "NXEXECUTE", &Execute);
     Put(table, "NXMESSAGE", &Message);
+    Put(table, "NXQLINEFLAGS", &QueryLineFlags);
+    Put(table, "NXSETLINEFLAGS", &SetLineFlags);
     Put(table, "NXDLLEXPORT", &DllExport);
     Put(table, "NXALLOC", &Alloc);
     Put(table, "NXFREE", &Free);
@@ -146,9 +163,19 @@ HelpEditor& HelpEditor::Reset() {
 
 int HelpEditor::AddWindow(const std::vector<std::string>& lines) {
     const int id = static_cast<int>(windows_.size()) + 1;
-    windows_[id] = Window{lines, 0};
+    windows_[id] = Window{lines, 0, {}};
     if (current_ == 0) current_ = id;
     return id;
+}
+
+}  // namespace help_test
+
+namespace help_test {
+
+std::vector<int>& HelpEditor::Flags(int window) {
+    Window& w = windows_[window];
+    w.flags.resize(w.lines.size() + 1, 0);
+    return w.flags;
 }
 
 }  // namespace help_test

@@ -136,7 +136,7 @@ TEST(HelpIndexLibrary, RegistersItsFunctionsOnLoad) {
         EXPECT_EQ(editor.registered[i].second, version ? 0x12 : 0) << i;
     }
     for (const char* name : {"_HI_ADD_FILES", "_HI_INSERT_HELPFILE_LIST", "_HI_NEW_IDX_FILE",
-                             "_HI_HIT_LIST", "NXHLP_VERSION"})
+                             "_HI_HIT_LIST", "NXHLP_VERSION", "_SAVESELDISP", "_RESTORESELDISP"})
         EXPECT_NE(dlsym(library, name), nullptr) << name;
     reinterpret_cast<void (*)()>(dlsym(library, "NXHLP_VERSION"))();
     EXPECT_EQ(editor.messages, std::vector<std::string>{"nxhlp.dll 3.0 revision 1"});

@@ -155,15 +155,9 @@ int ParseHelpIndexHeader(std::string_view file, HelpIndexHeader* header) {
     return 0;
 }
 
-int ParseChainRecord(std::string_view file, int32_t offset, size_t file_count,
-                     std::vector<IndexedKeyword>* keywords) {
+int ParseChainEntries(std::string_view record, size_t file_count,
+                      std::vector<IndexedKeyword>* keywords) {
     keywords->clear();
-    if (offset < 0 || static_cast<size_t>(offset) > file.size()) return kErrReadingFile;
-    const size_t start = static_cast<size_t>(offset);
-    if (file.size() - start < 4) return kErrEndOfFile;
-    const uint32_t size = LittleEndian(file, start, 4);
-    if (size < 2 || file.size() - start - 4 < size - 2) return kErrEndOfFile;
-    const std::string_view record = file.substr(start + 4, size - 2);
     size_t at = 0;
     std::vector<IndexedKeyword> found;
     while (at < record.size()) {
@@ -178,6 +172,45 @@ int ParseChainRecord(std::string_view file, int32_t offset, size_t file_count,
     }
     *keywords = std::move(found);
     return 0;
+}
+
+int ParseChainRecord(std::string_view file, int32_t offset, size_t file_count,
+                     std::vector<IndexedKeyword>* keywords) {
+    keywords->clear();
+    if (offset < 0 || static_cast<size_t>(offset) > file.size()) return kErrReadingFile;
+    const size_t start = static_cast<size_t>(offset);
+    if (file.size() - start < 4) return kErrEndOfFile;
+    const uint32_t size = LittleEndian(file, start, 4);
+    if (size < 2 || file.size() - start - 4 < size - 2) return kErrEndOfFile;
+    return ParseChainEntries(file.substr(start + 4, size - 2), file_count, keywords);
+}
+
+int ReadChainRecord(const char* path, int32_t offset, std::string* record) {
+    record->clear();
+    const int handle = NXFILEOPEN(path, 0);
+    if (handle < 0) return handle;
+    const int64_t length = NXFILESEEK(handle, 0, 2);
+    int result = length < 0 ? static_cast<int>(length) : 0;
+    uint8_t size_bytes[4];
+    if (result == 0 && (offset < 0 || offset > length)) result = kErrReadingFile;
+    if (result == 0 && NXFILESEEK(handle, offset, 0) != offset) result = kErrReadingFile;
+    if (result == 0 && NXFILEREAD(handle, size_bytes, 4) != 4) result = kErrEndOfFile;
+    if (result == 0) {
+        const uint32_t size = LittleEndian(
+            std::string_view(reinterpret_cast<const char*>(size_bytes), 4), 0, 4);
+        // The record must lie inside the file: never allocate what the file cannot hold.
+        if (size < 2 || static_cast<int64_t>(size) - 2 > length - offset - 4) {
+            result = kErrEndOfFile;
+        } else {
+            record->resize(size - 2);
+            const int32_t got = NXFILEREAD(handle, record->data(), static_cast<int32_t>(size - 2));
+            if (got < 0) result = got;
+            else if (static_cast<uint32_t>(got) != size - 2) result = kErrEndOfFile;
+        }
+    }
+    NXFILECLOSE(handle);
+    if (result != 0) record->clear();
+    return result;
 }
 
 int ReadIndexBytes(const char* path, std::string* bytes) {

@@ -50,6 +50,16 @@ int ParseHelpIndexHeader(std::string_view file, HelpIndexHeader* header);
 int ParseChainRecord(std::string_view file, int32_t offset, size_t file_count,
                      std::vector<IndexedKeyword>* keywords);
 
+// The entries of a chain record's entry bytes: 0, -53 when an entry runs past them, -3000
+// when one names a help file beyond `file_count`.
+int ParseChainEntries(std::string_view record, size_t file_count,
+                      std::vector<IndexedKeyword>* keywords);
+
+// The entry bytes of the chain record at `offset` of the file `path`, read with the record's
+// size checked against the file's length. 0, the open error, -33 for an offset outside the
+// file (an empty bucket's -1 included), -53 for a record that runs past the end.
+int ReadChainRecord(const char* path, int32_t offset, std::string* record);
+
 // The whole content of a file into `bytes`: 0 or the open or read error.
 int ReadIndexBytes(const char* path, std::string* bytes);
 

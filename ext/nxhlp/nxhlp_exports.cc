@@ -164,11 +164,11 @@ int _HI_HIT_LIST(NXPSZ prefix, NXPSZ index_file, int init_table, int list_window
         if (int error = LoadHeader(index_file); error != 0) return error;
     }
     if (state.offsets.empty()) return kNoBucketTable;
-    std::string bytes;
-    if (int error = ReadIndexBytes(index_file, &bytes); error != 0) return error;
+    std::string record;
+    if (int error = ReadChainRecord(index_file, state.offsets[bucket], &record); error != 0)
+        return error;
     std::vector<IndexedKeyword> keywords;
-    if (int error = ParseChainRecord(bytes, state.offsets[bucket], state.files.size(), &keywords);
-        error != 0)
+    if (int error = ParseChainEntries(record, state.files.size(), &keywords); error != 0)
         return error;
     for (const std::string& line : HitLines(keywords, state.files, prefix, complete_match != 0))
         NXINSERTLINE(list_window, line.c_str(), -1);

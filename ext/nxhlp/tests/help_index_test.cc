@@ -193,23 +193,37 @@ TEST(HelpIndexFileTest, DamagedFilesAreRefused) {
     bad[0] = 'X';
     EXPECT_EQ(ParseHelpIndexHeader(bad, &header), -3000);
 
-    EXPECT_EQ(ParseChainRecord(good, -1, 1, &keywords), -33);
-    EXPECT_EQ(ParseChainRecord(good, static_cast<int32_t>(good.size()) + 1, 1, &keywords), -33);
-
-    bad = good;
-    bad[alpha] = '\x7F';  // size past the end
-    EXPECT_EQ(ParseChainRecord(bad, alpha, 1, &keywords), -53);
-    bad = good;
-    bad[alpha] = '\x01';  // size below 2
-    bad[alpha + 1] = bad[alpha + 2] = bad[alpha + 3] = '\0';
-    EXPECT_EQ(ParseChainRecord(bad, alpha, 1, &keywords), -53);
-    bad = good;
-    bad[alpha + 5] = '\x40';  // keyword length past its record
-    EXPECT_EQ(ParseChainRecord(bad, alpha, 1, &keywords), -53);
-    bad = good;
-    bad[alpha + 4] = '\x05';  // help file not in the list
-    EXPECT_EQ(ParseChainRecord(bad, alpha, 1, &keywords), -3000);
-    EXPECT_TRUE(keywords.empty());
+    // Each damaged chain is refused alike from the bytes and from the file.
+    auto with = [&](size_t at, char byte) {
+        std::string b = good;
+        b[at] = byte;
+        return b;
+    };
+    std::string small_size = with(alpha, '\x01');
+    small_size[alpha + 1] = small_size[alpha + 2] = small_size[alpha + 3] = '\0';
+    struct Case {
+        const char* what;
+        std::string file;
+        int32_t offset;
+        int error;
+    } cases[] = {
+        {"empty bucket", good, -1, -33},
+        {"offset past the end", good, static_cast<int32_t>(good.size()) + 1, -33},
+        {"size past the end", with(alpha, '\x7F'), alpha, -53},
+        {"size below 2", small_size, alpha, -53},
+        {"keyword past its record", with(alpha + 5, '\x40'), alpha, -53},
+        {"help file not listed", with(alpha + 4, '\x05'), alpha, -3000},
+    };
+    const std::string damaged = TempPath("damaged_chain.idx");
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseChainRecord(c.file, c.offset, 1, &keywords), c.error) << c.what;
+        EXPECT_TRUE(keywords.empty());
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc) << c.file;
+        std::string record;
+        int error = ReadChainRecord(damaged.c_str(), c.offset, &record);
+        if (error == 0) error = ParseChainEntries(record, 1, &keywords);
+        EXPECT_EQ(error, c.error) << c.what << " from the file";
+    }
 
     bad = good;
     bad[2] = '\x09';  // more help files than the file holds

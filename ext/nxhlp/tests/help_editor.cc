@@ -1,0 +1,181 @@
+#include "help_editor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "api/api_slots.h"
+#include "api/nxapi.h"
+
+namespace help_test {
+namespace {
+
+HelpEditor* g_editor = nullptr;
+
+HelpEditor& E() {
+    return *g_editor;
+}
+
+int PropGetI(int, int property) {
+    switch (property) {
+        case 103: return E().current_;
+        case 107: return E().current().line;
+        case 108: return static_cast<int>(E().current().lines.size());
+        default: return 0;
+    }
+}
+
+int PropSetI(int, int property, int value) {
+    if (property == 103 && E().windows_.count(value)) E().current_ = value;
+    return 0;
+}
+
+int Top() {
+    E().current().line = E().current().lines.empty() ? 0 : 1;
+    return 0;
+}
+int Up(int count) {
+    if (E().current().line - count < 0) return -2025;
+    E().current().line -= count;
+    return 0;
+}
+int Down(int count) {
+    HelpEditor::Window& w = E().current();
+    if (w.line + count > static_cast<int>(w.lines.size())) return -2024;
+    w.line += count;
+    return 0;
+}
+
+int GetLine(char* buffer, int size) {
+    HelpEditor::Window& w = E().current();
+    const std::string text = w.line < 1 ? std::string() : w.lines[w.line - 1];
+    const int copied = std::min<int>(static_cast<int>(text.size()), size - 1);
+    std::memcpy(buffer, text.data(), static_cast<size_t>(copied));
+    buffer[copied] = '\0';
+    return copied;
+}
+
+int InsertLine(const char* text, int length) {
+    HelpEditor::Window& w = E().current();
+    const size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
+    w.line = std::min(w.line, static_cast<int>(w.lines.size()));  // the test may empty a list
+    w.lines.insert(w.lines.begin() + w.line, std::string(text, n));
+    ++w.line;
+    return 0;
+}
+
+int Execute(int, const char* command, const char*) {
+    const std::string line(command);
+    E().commands.push_back(line);
+    HelpEditor::Window& w = E().current();
+    if (line == "delete_all") {
+        w.lines.clear();
+        w.line = 0;
+    }
+    const std::string dump = "dump_all_api_entries ";
+    if (line.rfind(dump, 0) == 0) {
+        for (const std::string& keyword : E().help_keywords[line.substr(dump.size())])
+            w.lines.push_back(" " + keyword);
+    }
+    return 0;
+}
+
+int QueryLineFlags(int) {
+    HelpEditor::Window& w = E().current();
+    return E().Flags(E().current_)[w.line];
+}
+
+int SetLineFlags(int, int flags, int mask) {
+    HelpEditor::Window& w = E().current();
+    int& word = E().Flags(E().current_)[w.line];
+    word &= ~((mask != 0 ? mask : flags) & ~0xff);
+    int settable = flags & 0x7ffe00;
+    if (w.line == 1) settable &= ~0x1000;
+    word |= settable;
+    return 0;
+}
+
+void Message(const char* text) {
+    E().messages.emplace_back(text);
+}
+
+int DllExport(const char* prototype, const char*, int flags) {
+    E().registered.emplace_back(prototype, flags);
+    return 0;
+}
+
+int SelectWindow(int window, int* saved) {
+    if (!E().windows_.count(window)) return -2088;
+    *saved = E().current_;
+    E().current_ = window;
+    return 0;
+}
+int RestoreWindow(int* saved) {
+    if (E().windows_.count(*saved)) E().current_ = *saved;
+    return 0;
+}
+
+void* Alloc(int64_t size) {
+    return size < 0 ? nullptr : std::malloc(static_cast<size_t>(size == 0 ? 1 : size));
+}
+void Free(void* block) {
+    std::free(block);
+}
+void* Realloc(void* block, int64_t size) {
+    return size < 0 ? nullptr : std::realloc(block, static_cast<size_t>(size));
+}
+
+template <typename F>
+void Put(ApiFunction* table, const char* name, F function) {
+    table[FindApiExport(name)->slot] = reinterpret_cast<ApiFunction>(function);
+}
+
+void InstallTable() {
+    static ApiFunction table[kApiTableSlots] = {};
+    Put(table, "NXPROPGETI", &PropGetI);
+    Put(table, "NXPROPSETI", &PropSetI);
+    Put(table, "NXTOP", &Top);
+    Put(table, "NXUP", &Up);
+    Put(table, "NXDOWN", &Down);
+    Put(table, "NXGETLINE", &GetLine);
+    Put(table, "NXINSERTLINE", &InsertLine);
+    Put(table, "NXEXECUTE", &Execute);
+    Put(table, "NXMESSAGE", &Message);
+    Put(table, "NXQLINEFLAGS", &QueryLineFlags);
+    Put(table, "NXSETLINEFLAGS", &SetLineFlags);
+    Put(table, "NXDLLEXPORT", &DllExport);
+    Put(table, "NXALLOC", &Alloc);
+    Put(table, "NXFREE", &Free);
+    Put(table, "NXREALLOC", &Realloc);
+    table[kSelectWindowSlot] = reinterpret_cast<ApiFunction>(&SelectWindow);
+    table[kRestoreWindowSlot] = reinterpret_cast<ApiFunction>(&RestoreWindow);
+    NXAPI_INIT(table);
+}
+
+}  // namespace
+
+HelpEditor& HelpEditor::Reset() {
+    delete g_editor;
+    g_editor = new HelpEditor;
+    InstallTable();
+    return *g_editor;
+}
+
+int HelpEditor::AddWindow(const std::vector<std::string>& lines) {
+    const int id = static_cast<int>(windows_.size()) + 1;
+    windows_[id] = Window{lines, 0, {}};
+    if (current_ == 0) current_ = id;
+    return id;
+}
+
+}  // namespace help_test
+
+namespace help_test {
+
+std::vector<int>& HelpEditor::Flags(int window) {
+    Window& w = windows_[window];
+    w.flags.resize(w.lines.size() + 1, 0);
+    return w.flags;
+}
+
+}  // namespace help_test

@@ -106,6 +106,15 @@ TEST_F(SocketFunctions, ReceivingIntoAStringGrowsWithTheDataAndPeeksWithoutTakin
     EXPECT_EQ(editor_->texts[kTextVar], data);
 }
 
+// Exactly one chunk from a peer that stays connected: the receive that looks for more runs out
+// of time, and the chunk already taken from the socket still reaches the string.
+TEST_F(SocketFunctions, AWaitRunningOutAfterDataKeepsTheData) {
+    ClientSends(std::string(kChunkBytes, 'b'));
+    usleep(100000);
+    EXPECT_EQ(NXSSOCKETRECVTOZSTR(kServerVar, kTextVar, 1, 0), 0);
+    EXPECT_EQ(editor_->texts[kTextVar], std::string(kChunkBytes, 'b'));
+}
+
 TEST_F(SocketFunctions, SentFilesTranslateLineEndsAcrossChunks) {
     // The CR of a CR LF is the last byte of the first chunk.
     std::string file(kChunkBytes - 1, 'x');

@@ -3,6 +3,7 @@
 // accepts it.
 #include "rt/sock/socket_layer.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -203,6 +204,38 @@ TEST_F(SocketLayer, AConnectStillPendingAfterTheTimeoutIsNotConnected) {
         }
     }
     EXPECT_EQ(last, kNotConnected);
+}
+
+// Sending to a peer that has gone is an error code; it must not raise a signal that would end
+// the editor.
+TEST_F(SocketLayer, SendingToAClosedPeerIsAnErrorNotASignal) {
+    std::string port;
+    int server = Keep(Listen(&port));
+    int client = Connect(port);
+    EXPECT_EQ(nxsockSocketSendZ(&client, "x"), 0);
+    char byte;
+    int received = 0;
+    ASSERT_EQ(nxsockSocketRecv(&server, &byte, 1, &received, 1, 0), 0);
+    Keep(server);
+    nxsockSocketClose(client);
+    const std::string block(65536, 'y');
+    int result = 0;
+    for (int i = 0; i < 50 && result == 0; ++i)
+        result = nxsockSocketSend(&server, block.data(), static_cast<int>(block.size()));
+    EXPECT_LT(result, 0);
+}
+
+TEST_F(SocketLayer, HostAddressIsDottedTextOrTooSmallWithTheSizeNeeded) {
+    char address[16];
+    int size = sizeof address;
+    const int result = nxsockGetMyHostAddress(address, &size);
+    if (result == kGeneralError) GTEST_SKIP() << "this host's name does not resolve";
+    ASSERT_EQ(result, 0);
+    in_addr parsed{};
+    EXPECT_EQ(inet_pton(AF_INET, address, &parsed), 1) << address;
+    size = 2;
+    EXPECT_EQ(nxsockGetMyHostAddress(address, &size), kArgumentTooSmall);
+    EXPECT_EQ(size, static_cast<int>(std::string(address).size()) + 1);
 }
 
 TEST(SocketErrors, EachCodeHasItsTextAndStackErrorsMapToCodes) {

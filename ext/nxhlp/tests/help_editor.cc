@@ -6,6 +6,7 @@
 
 #include "api/api_slots.h"
 #include "api/nxapi.h"
+#include "ext/dllglue/tests/stand_in_api_table.h"
 
 namespace help_test {
 namespace {
@@ -115,38 +116,21 @@ int RestoreWindow(int* saved) {
     return 0;
 }
 
-void* Alloc(int64_t size) {
-    return size < 0 ? nullptr : std::malloc(static_cast<size_t>(size == 0 ? 1 : size));
-}
-void Free(void* block) {
-    std::free(block);
-}
-void* Realloc(void* block, int64_t size) {
-    return size < 0 ? nullptr : std::realloc(block, static_cast<size_t>(size));
-}
-
-template <typename F>
-void Put(ApiFunction* table, const char* name, F function) {
-    table[FindApiExport(name)->slot] = reinterpret_cast<ApiFunction>(function);
-}
-
 void InstallTable() {
     static ApiFunction table[kApiTableSlots] = {};
-    Put(table, "NXPROPGETI", &PropGetI);
-    Put(table, "NXPROPSETI", &PropSetI);
-    Put(table, "NXTOP", &Top);
-    Put(table, "NXUP", &Up);
-    Put(table, "NXDOWN", &Down);
-    Put(table, "NXGETLINE", &GetLine);
-    Put(table, "NXINSERTLINE", &InsertLine);
-    Put(table, "NXEXECUTE", &Execute);
-    Put(table, "NXMESSAGE", &Message);
-    Put(table, "NXQLINEFLAGS", &QueryLineFlags);
-    Put(table, "NXSETLINEFLAGS", &SetLineFlags);
-    Put(table, "NXDLLEXPORT", &DllExport);
-    Put(table, "NXALLOC", &Alloc);
-    Put(table, "NXFREE", &Free);
-    Put(table, "NXREALLOC", &Realloc);
+    stand_in::PutApi(table, "NXPROPGETI", &PropGetI);
+    stand_in::PutApi(table, "NXPROPSETI", &PropSetI);
+    stand_in::PutApi(table, "NXTOP", &Top);
+    stand_in::PutApi(table, "NXUP", &Up);
+    stand_in::PutApi(table, "NXDOWN", &Down);
+    stand_in::PutApi(table, "NXGETLINE", &GetLine);
+    stand_in::PutApi(table, "NXINSERTLINE", &InsertLine);
+    stand_in::PutApi(table, "NXEXECUTE", &Execute);
+    stand_in::PutApi(table, "NXMESSAGE", &Message);
+    stand_in::PutApi(table, "NXQLINEFLAGS", &QueryLineFlags);
+    stand_in::PutApi(table, "NXSETLINEFLAGS", &SetLineFlags);
+    stand_in::PutApi(table, "NXDLLEXPORT", &DllExport);
+    stand_in::PutMemoryCalls(table);
     table[kSelectWindowSlot] = reinterpret_cast<ApiFunction>(&SelectWindow);
     table[kRestoreWindowSlot] = reinterpret_cast<ApiFunction>(&RestoreWindow);
     NXAPI_INIT(table);

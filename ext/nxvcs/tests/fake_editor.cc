@@ -5,6 +5,7 @@
 
 #include "api/api_slots.h"
 #include "api/nxapi.h"
+#include "ext/dllglue/tests/stand_in_api_table.h"
 
 namespace fake {
 namespace {
@@ -491,68 +492,51 @@ int DllExport(const char* prototype, const char*, int) {
     E().registered.emplace_back(prototype);
     return 0;
 }
-void* Alloc(int64_t size) {
-    return size < 0 ? nullptr : std::malloc(static_cast<size_t>(size == 0 ? 1 : size));
-}
-void Free(void* block) {
-    std::free(block);
-}
-void* Realloc(void* block, int64_t size) {
-    return size < 0 ? nullptr : std::realloc(block, static_cast<size_t>(size));
-}
-
-template <typename F>
-void Put(ApiFunction* table, const char* name, F function) {
-    table[FindApiExport(name)->slot] = reinterpret_cast<ApiFunction>(function);
-}
-
 void InstallTable() {
     static ApiFunction table[kApiTableSlots] = {};
-    Put(table, "NXPROPGETI", &PropGetI);
-    Put(table, "NXPROPSETI", &PropSetI);
-    Put(table, "NXPROPGETZ", &PropGetZ);
-    Put(table, "NXPROPSETZ", &PropSetZ);
-    Put(table, "NXGETLINE", &GetLine);
-    Put(table, "NXQLINELENGTH", &QueryLineLength);
-    Put(table, "NXINSERTLINE", &InsertLine);
-    Put(table, "NXDELETELINE", &DeleteLine);
-    Put(table, "NXREPLACELINE", &ReplaceLine);
-    Put(table, "NXGETTEXT", &GetText);
-    Put(table, "NXFINDINDEX", &FindIndex);
-    Put(table, "NXCALLINDEX", &CallIndex);
-    Put(table, "NXQLINEFLAGS", &QueryLineFlags);
-    Put(table, "NXSETLINEFLAGS", &SetLineFlags);
-    Put(table, "NXEXPANDTABS", &ExpandTabs);
-    Put(table, "NXQMAXTABCOL", &QueryMaxTabColumn);
-    Put(table, "NXTOP", &Top);
-    Put(table, "NXBOTTOM", &Bottom);
-    Put(table, "NXDOWN", &Down);
-    Put(table, "NXBEGINLINE", &BeginLine);
-    Put(table, "NXQOFFSET", &QueryOffset);
-    Put(table, "NXGOTOPOINT", &GotoPoint);
-    Put(table, "NXSAVEPOS", &SavePos);
-    Put(table, "NXRESTOREPOS", &RestorePos);
-    Put(table, "NXPOSINIT", &PosInit);
-    Put(table, "NXPOSGETLINEPOINTERS", &GetLinePointers);
-    Put(table, "NXPOSGETPOINTERS", &GetPointers);
-    Put(table, "NXPOSSETPOINTER", &SetPointer);
-    Put(table, "NXPOSRELPGOTO", &RelGoto);
-    Put(table, "NXPOSNEXTBOL", &NextBol);
-    Put(table, "NXPOSISEOL", &IsEol);
-    Put(table, "NXPOSSAVE", &PosSave);
-    Put(table, "NXPOSRESTORE", &PosRestore);
-    Put(table, "NXLOADFILES", &LoadFiles);
-    Put(table, "NXHVARSETI", &HvarSetI);
-    Put(table, "NXEXECUTE", &Execute);
-    Put(table, "NXREFRESH", &Refresh);
-    Put(table, "NXDLLEXPORT", &DllExport);
-    Put(table, "NXCALLBACKSET", &CallbackSet);
-    Put(table, "NXCALLBACKADD", &CallbackAdd);
-    Put(table, "NXCALLBACKREMOVE", &CallbackRemove);
-    Put(table, "NXBUFREFRESH", &BufRefresh);
-    Put(table, "NXALLOC", &Alloc);
-    Put(table, "NXFREE", &Free);
-    Put(table, "NXREALLOC", &Realloc);
+    stand_in::PutApi(table, "NXPROPGETI", &PropGetI);
+    stand_in::PutApi(table, "NXPROPSETI", &PropSetI);
+    stand_in::PutApi(table, "NXPROPGETZ", &PropGetZ);
+    stand_in::PutApi(table, "NXPROPSETZ", &PropSetZ);
+    stand_in::PutApi(table, "NXGETLINE", &GetLine);
+    stand_in::PutApi(table, "NXQLINELENGTH", &QueryLineLength);
+    stand_in::PutApi(table, "NXINSERTLINE", &InsertLine);
+    stand_in::PutApi(table, "NXDELETELINE", &DeleteLine);
+    stand_in::PutApi(table, "NXREPLACELINE", &ReplaceLine);
+    stand_in::PutApi(table, "NXGETTEXT", &GetText);
+    stand_in::PutApi(table, "NXFINDINDEX", &FindIndex);
+    stand_in::PutApi(table, "NXCALLINDEX", &CallIndex);
+    stand_in::PutApi(table, "NXQLINEFLAGS", &QueryLineFlags);
+    stand_in::PutApi(table, "NXSETLINEFLAGS", &SetLineFlags);
+    stand_in::PutApi(table, "NXEXPANDTABS", &ExpandTabs);
+    stand_in::PutApi(table, "NXQMAXTABCOL", &QueryMaxTabColumn);
+    stand_in::PutApi(table, "NXTOP", &Top);
+    stand_in::PutApi(table, "NXBOTTOM", &Bottom);
+    stand_in::PutApi(table, "NXDOWN", &Down);
+    stand_in::PutApi(table, "NXBEGINLINE", &BeginLine);
+    stand_in::PutApi(table, "NXQOFFSET", &QueryOffset);
+    stand_in::PutApi(table, "NXGOTOPOINT", &GotoPoint);
+    stand_in::PutApi(table, "NXSAVEPOS", &SavePos);
+    stand_in::PutApi(table, "NXRESTOREPOS", &RestorePos);
+    stand_in::PutApi(table, "NXPOSINIT", &PosInit);
+    stand_in::PutApi(table, "NXPOSGETLINEPOINTERS", &GetLinePointers);
+    stand_in::PutApi(table, "NXPOSGETPOINTERS", &GetPointers);
+    stand_in::PutApi(table, "NXPOSSETPOINTER", &SetPointer);
+    stand_in::PutApi(table, "NXPOSRELPGOTO", &RelGoto);
+    stand_in::PutApi(table, "NXPOSNEXTBOL", &NextBol);
+    stand_in::PutApi(table, "NXPOSISEOL", &IsEol);
+    stand_in::PutApi(table, "NXPOSSAVE", &PosSave);
+    stand_in::PutApi(table, "NXPOSRESTORE", &PosRestore);
+    stand_in::PutApi(table, "NXLOADFILES", &LoadFiles);
+    stand_in::PutApi(table, "NXHVARSETI", &HvarSetI);
+    stand_in::PutApi(table, "NXEXECUTE", &Execute);
+    stand_in::PutApi(table, "NXREFRESH", &Refresh);
+    stand_in::PutApi(table, "NXDLLEXPORT", &DllExport);
+    stand_in::PutApi(table, "NXCALLBACKSET", &CallbackSet);
+    stand_in::PutApi(table, "NXCALLBACKADD", &CallbackAdd);
+    stand_in::PutApi(table, "NXCALLBACKREMOVE", &CallbackRemove);
+    stand_in::PutApi(table, "NXBUFREFRESH", &BufRefresh);
+    stand_in::PutMemoryCalls(table);
     table[kSelectWindowSlot] = reinterpret_cast<ApiFunction>(&SelectWindow);
     table[kRestoreWindowSlot] = reinterpret_cast<ApiFunction>(&RestoreWindow);
     NXAPI_INIT(table);

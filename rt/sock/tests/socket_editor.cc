@@ -9,6 +9,7 @@
 
 #include "api/api_slots.h"
 #include "api/nxapi.h"
+#include "ext/dllglue/tests/stand_in_api_table.h"
 
 namespace sockfake {
 namespace {
@@ -78,15 +79,6 @@ int DllExport(const char* prototype, const char*, int flags) {
     g_editor->registered.push_back({prototype, flags});
     return 0;
 }
-void* Alloc(int64_t size) {
-    return size < 0 ? nullptr : std::malloc(static_cast<size_t>(size == 0 ? 1 : size));
-}
-void Free(void* block) {
-    std::free(block);
-}
-void* Realloc(void* block, int64_t size) {
-    return size < 0 ? nullptr : std::realloc(block, static_cast<size_t>(size));
-}
 int SelectWindow(int window, int* saved) {
     if (window != 0 && !g_editor->views.count(window)) return -2088;
     *saved = g_editor->current_view;
@@ -98,30 +90,23 @@ int RestoreWindow(int* saved) {
     return 0;
 }
 
-template <typename F>
-void Put(ApiFunction* table, const char* name, F function) {
-    table[FindApiExport(name)->slot] = reinterpret_cast<ApiFunction>(function);
-}
-
 void InstallTable() {
     static ApiFunction table[kApiTableSlots] = {};
-    Put(table, "NXHVARGETI", &HvarGetI);
-    Put(table, "NXHVARSETI", &HvarSetI);
-    Put(table, "NXHVARSETZ", &HvarSetZ);
-    Put(table, "NXFILEOPEN", &FileOpen);
-    Put(table, "NXFILECLOSE", &FileClose);
-    Put(table, "NXFILEREAD", &FileRead);
-    Put(table, "NXFILEWRITE", &FileWrite);
-    Put(table, "NXFILESEEK", &FileSeek);
-    Put(table, "NXINSERTTEXT", &InsertText);
-    Put(table, "NXPROPGETI", &PropGetI);
-    Put(table, "NXPROPSETI", &PropSetI);
-    Put(table, "NXMESSAGE", &Message);
-    Put(table, "NXGETMESSAGE", &GetMessage);
-    Put(table, "NXDLLEXPORT", &DllExport);
-    Put(table, "NXALLOC", &Alloc);
-    Put(table, "NXFREE", &Free);
-    Put(table, "NXREALLOC", &Realloc);
+    stand_in::PutApi(table, "NXHVARGETI", &HvarGetI);
+    stand_in::PutApi(table, "NXHVARSETI", &HvarSetI);
+    stand_in::PutApi(table, "NXHVARSETZ", &HvarSetZ);
+    stand_in::PutApi(table, "NXFILEOPEN", &FileOpen);
+    stand_in::PutApi(table, "NXFILECLOSE", &FileClose);
+    stand_in::PutApi(table, "NXFILEREAD", &FileRead);
+    stand_in::PutApi(table, "NXFILEWRITE", &FileWrite);
+    stand_in::PutApi(table, "NXFILESEEK", &FileSeek);
+    stand_in::PutApi(table, "NXINSERTTEXT", &InsertText);
+    stand_in::PutApi(table, "NXPROPGETI", &PropGetI);
+    stand_in::PutApi(table, "NXPROPSETI", &PropSetI);
+    stand_in::PutApi(table, "NXMESSAGE", &Message);
+    stand_in::PutApi(table, "NXGETMESSAGE", &GetMessage);
+    stand_in::PutApi(table, "NXDLLEXPORT", &DllExport);
+    stand_in::PutMemoryCalls(table);
     table[kSelectWindowSlot] = reinterpret_cast<ApiFunction>(&SelectWindow);
     table[kRestoreWindowSlot] = reinterpret_cast<ApiFunction>(&RestoreWindow);
     NXAPI_INIT(table);

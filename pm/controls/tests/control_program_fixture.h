@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "engine/editing/line_primitives.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/command_environment.h"
@@ -28,6 +29,16 @@
 #include "pm/objects/object_model_install.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
+
+// A start module whose only entry does nothing: the program runs, the test drives it.
+inline constexpr char kIdleStartListing[] = R"(listing 1
+entry defmain main
+proc main params 1
+body
+    push_short 0
+    return
+endproc
+)";
 
 class ControlProgramTest : public ::testing::Test {
   protected:
@@ -73,6 +84,16 @@ class ControlProgramTest : public ::testing::Test {
         object->design_visit = 1;
         AppendChildObject(object, parent);
         return object;
+    }
+
+    // Appends the lines to the object's text (a list's rows), the current window left as it was.
+    void InsertLines(WindowRecord* object, const std::vector<std::string>& lines) {
+        WindowRecord* previous = CurrentWindow();
+        SetCurrentWindow(object);
+        for (const std::string& line : lines) {
+            EXPECT_EQ(NXINSERTLINE(line.c_str(), int32_t(line.size())), 0) << line;
+        }
+        SetCurrentWindow(previous);
     }
 
     pm::ManualClock clock;

@@ -54,21 +54,12 @@
 
 namespace {
 
-constexpr char kStartListing[] = R"(listing 1
-entry defmain main
-proc main params 1
-body
-    push_short 0
-    return
-endproc
-)";
-
 constexpr int32_t kOnChange = 65940;
 
 class ListWindowProgram : public ControlProgramTest {
   protected:
     void SetUp() override {
-        Launch(kStartListing);
+        Launch(kIdleStartListing);
         if (HasFatalFailure()) return;
     }
 
@@ -80,12 +71,7 @@ class ListWindowProgram : public ControlProgramTest {
         SetPropertyField(list->property_words, 16, 1);  // bordered
         EXPECT_EQ(CreateObjectWindow(*in, list, form, kWindowChild), 0);
         EXPECT_NE(list->edit_screen, nullptr);
-        WindowRecord* previous = CurrentWindow();
-        SetCurrentWindow(list);
-        for (const std::string& line : lines) {
-            EXPECT_EQ(NXINSERTLINE(line.c_str(), int32_t(line.size())), 0) << line;
-        }
-        SetCurrentWindow(previous);
+        InsertLines(list, lines);
         Show();
         return list;
     }

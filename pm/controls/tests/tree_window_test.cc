@@ -47,15 +47,6 @@
 
 namespace {
 
-constexpr char kStartListing[] = R"(listing 1
-entry defmain main
-proc main params 1
-body
-    push_short 0
-    return
-endproc
-)";
-
 constexpr int32_t kButton = 9;   // cell of the expand/collapse buttons
 constexpr int32_t kPicture = 16; // cell of the node pictures
 
@@ -95,7 +86,7 @@ bool FolderEdge(int32_t x, int32_t y) {
 class TreeWindowProgram : public ControlProgramTest {
   protected:
     void SetUp() override {
-        Launch(kStartListing);
+        Launch(kIdleStartListing);
         if (HasFatalFailure()) return;
     }
     int32_t Picture(const std::string& name, const std::string& bytes) {

@@ -197,12 +197,7 @@ class WindowToolProgram : public ControlProgramTest {
         }
         EXPECT_EQ(CreateObjectWindow(*in, list, form, kWindowChild), 0);
         EXPECT_NE(list->edit_screen, nullptr);
-        WindowRecord* previous = CurrentWindow();
-        SetCurrentWindow(list);
-        for (const std::string& line : lines) {
-            EXPECT_EQ(NXINSERTLINE(line.c_str(), int32_t(line.size())), 0) << line;
-        }
-        SetCurrentWindow(previous);
+        InsertLines(list, lines);
         Show();
         return list;
     }

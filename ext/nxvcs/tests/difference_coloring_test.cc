@@ -10,6 +10,7 @@
 #include "ext/nxvcs/comparison_options.h"
 #include "ext/nxvcs/difference_coloring.h"
 #include "ext/nxvcs/nxvcs_exports.h"
+#include "aligned_pair_check.h"
 #include "fake_editor.h"
 
 namespace nxvcs {
@@ -69,29 +70,13 @@ TEST_F(DifferenceColoringTest, RandomPairsAlignLineForLine) {
     std::mt19937 random(5);
     for (int round = 0; round < 200; ++round) {
         fake::Editor::Reset(1 + random() % 10);
-        std::vector<std::string> la(random() % 9), lb(random() % 9);
-        for (auto& l : la) l = words[random() % words.size()];
-        for (auto& l : lb) l = words[random() % words.size()];
-        std::string ta, tb;
-        for (auto& l : la) ta += l + "\n";
-        for (auto& l : lb) tb += l + "\n";
-        const int a = editor().AddView("a", ta);
-        const int b = editor().AddView("b", tb);
+        std::vector<std::string> la, lb;
+        RandomLinePair(random, words, 9, &la, &lb);
+        const int a = editor().AddView("a", AsText(la));
+        const int b = editor().AddView("b", AsText(lb));
         ASSERT_EQ(Color(a, b), 0);
-        const fake::Buffer& ba = editor().BufferOfView(a);
-        const fake::Buffer& bb = editor().BufferOfView(b);
-        ASSERT_EQ(ba.lines.size(), bb.lines.size()) << "round " << round;
-        std::vector<std::string> real_a, real_b;
-        for (size_t i = 0; i < ba.lines.size(); ++i) {
-            if (!(ba.flags[i] & P)) real_a.push_back(ba.lines[i]);
-            if (!(bb.flags[i] & P)) real_b.push_back(bb.lines[i]);
-            EXPECT_FALSE((ba.flags[i] & P) && (bb.flags[i] & P)) << "a row of padding only";
-            if (ba.flags[i] == 0 && bb.flags[i] == 0) {
-                EXPECT_EQ(ba.lines[i], bb.lines[i]);
-            }
-        }
-        EXPECT_EQ(real_a, la) << "round " << round;
-        EXPECT_EQ(real_b, lb) << "round " << round;
+        ExpectAlignedLineForLine(editor().BufferOfView(a), editor().BufferOfView(b), la, lb,
+                                 round);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "common/chars.h"
+#include "common/utf8.h"
 #include "platform/pm/builtin_font.h"
 #include "platform/pm/font_internal.h"
 
@@ -48,6 +49,37 @@ int32_t TextWidth(const Font& f, std::string_view text) {
     int32_t w = 0;
     for (char c : text) w += f.Advance(uint8_t(c));
     return w;
+}
+
+// What one byte of a text draws and how far it moves on. With UTF-8 a valid sequence draws its
+// character at its first byte, and its other bytes draw nothing and take no width; every other
+// byte is its ISO-8859-1 character. Given increments replace the widths byte for byte.
+struct ByteStep {
+    bool draws = true;
+    char32_t character = 0;
+    int32_t advance = 0;
+};
+
+std::vector<ByteStep> StepsOf(const Font& f, std::string_view text, bool utf8,
+                              const int32_t* increments) {
+    std::vector<ByteStep> steps(text.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        int length = utf8 && bytes[i] >= 0x80 ? Utf8SequenceLength(bytes + i, text.size() - i) : 1;
+        if (length < 2) {
+            steps[i].character = bytes[i];
+            steps[i].advance = f.Advance(bytes[i]);
+            ++i;
+            continue;
+        }
+        steps[i].character = DecodeUtf8Sequence(bytes + i, length);
+        steps[i].advance = CharAdvance(f, steps[i].character);
+        for (int k = 1; k < length; ++k) steps[i + size_t(k)].draws = false;
+        i += size_t(length);
+    }
+    if (increments)
+        for (size_t i = 0; i < steps.size(); ++i) steps[i].advance = increments[i];
+    return steps;
 }
 
 }  // namespace
@@ -151,6 +183,11 @@ bool QueryTextBox(Hps hps, std::string_view text, Point out[5]) {
     return true;
 }
 
+int32_t QueryCharWidth(Hps hps, char32_t character) {
+    PresSpace* ps = FindSpace(hps);
+    return ps ? CharAdvance(CurrentFont(*ps), character) : 0;
+}
+
 bool QueryWidthTable(Hps hps, int32_t first, int32_t count, int32_t* widths) {
     PresSpace* ps = FindSpace(hps);
     if (!ps || first < 0 || count < 0 || int64_t(first) + count > 256) return false;
@@ -178,13 +215,15 @@ bool CharStringPosAt(Hps hps, Point start, const Rect* givenRect, uint32_t optio
         Render(*ps, box, p);
     }
     bool vector = (options & CHS_VECTOR) && increments;
+    const std::vector<ByteStep> steps =
+        StepsOf(f, text, (options & CHS_UTF8) != 0, vector ? increments : nullptr);
     // Everything this call may touch: from the start to the end of the advances, a cell high,
     // with a cell's slack on each side for glyphs that reach past their advance.
     int32_t lo = start.x, hi = start.x;
     {
         int32_t cx = start.x;
-        for (size_t i = 0; i < text.size(); ++i) {
-            cx = ClampCoord(int64_t(cx) + (vector ? increments[i] : f.Advance(uint8_t(text[i]))));
+        for (const ByteStep& step : steps) {
+            cx = ClampCoord(int64_t(cx) + step.advance);
             lo = std::min(lo, cx);
             hi = std::max(hi, cx);
         }
@@ -195,8 +234,8 @@ bool CharStringPosAt(Hps hps, Point start, const Rect* givenRect, uint32_t optio
     if (ps->chr.backMix != Mix::kLeaveAlone) {
         Mask cells(reach);
         int32_t cx = start.x;
-        for (size_t i = 0; i < text.size(); ++i) {
-            int32_t adv = vector ? ClampCoord(increments[i]) : f.Advance(uint8_t(text[i]));
+        for (const ByteStep& step : steps) {
+            int32_t adv = ClampCoord(step.advance);
             cells.FillRect(
                 {std::min(cx, cx + adv), start.y - desc, std::max(cx, cx + adv), start.y + asc},
                 255);
@@ -208,9 +247,9 @@ bool CharStringPosAt(Hps hps, Point start, const Rect* givenRect, uint32_t optio
         Render(*ps, cells, p);
     }
     Mask mask(reach);
-    for (size_t i = 0; i < text.size(); ++i) {
-        f.DrawGlyph(mask, uint8_t(text[i]), x, start.y);
-        x = ClampCoord(int64_t(x) + (vector ? increments[i] : f.Advance(uint8_t(text[i]))));
+    for (const ByteStep& step : steps) {
+        if (step.draws) DrawChar(mask, f, step.character, x, start.y);
+        x = ClampCoord(int64_t(x) + step.advance);
     }
     bool under = (options & CHS_UNDERSCORE) || (f.Metrics().selection & FATTR_SEL_UNDERSCORE);
     bool strike = (options & CHS_STRIKEOUT) || (f.Metrics().selection & FATTR_SEL_STRIKEOUT);

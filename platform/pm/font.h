@@ -5,7 +5,8 @@
 // their glyphs and metrics are the same on every machine: a 16-pixel cell, 12 pixels above
 // the baseline and 4 below, 3 of internal leading; the monospaced face advances 8 pixels per
 // character. Every other face name is an outline font found through fontconfig and drawn
-// with FreeType at the requested height. Text bytes map to glyphs as ISO-8859-1.
+// with FreeType at the requested height. Text bytes map to glyphs as ISO-8859-1, or as UTF-8
+// where the caller says so (CHS_UTF8); characters a font lacks come from fallback fonts.
 //
 // A space selects fonts by local id (1..254): CreateLogFont binds an id to a font, SetCharSet
 // makes it current; id 0 is the default font (System Proportional).
@@ -111,6 +112,9 @@ inline constexpr int TXTBOX_CONCAT = 4;
 bool QueryTextBox(Hps hps, std::string_view text, Point out[5]);
 // Advance widths of `count` characters from `first`.
 bool QueryWidthTable(Hps hps, int32_t first, int32_t count, int32_t* widths);
+// The advance of any character (a code point) in the current font: the font's own glyph, a
+// fallback font's, or the box drawn for a character no font has. 0 for no space.
+int32_t QueryCharWidth(Hps hps, char32_t character);
 
 // Options of CharStringPosAt.
 inline constexpr uint32_t CHS_OPAQUE = 0x0001;    // fill the rectangle in the back colour
@@ -119,6 +123,10 @@ inline constexpr uint32_t CHS_LEAVEPOS = 0x0008;  // the current position stays
 inline constexpr uint32_t CHS_CLIP = 0x0010;      // clip to the rectangle
 inline constexpr uint32_t CHS_UNDERSCORE = 0x0200;
 inline constexpr uint32_t CHS_STRIKEOUT = 0x0400;
+// The text is UTF-8: each valid sequence is one character, drawn at its first byte; its other
+// bytes draw nothing and advance nothing (with CHS_VECTOR their increments still apply). Bytes
+// of no valid sequence stay ISO-8859-1 characters.
+inline constexpr uint32_t CHS_UTF8 = 0x1000;
 // Draws text with its baseline starting at `start`, in the character bundle. With a character
 // back mix of kOverpaint each character cell is filled first.
 bool CharStringPosAt(Hps hps, Point start, const Rect* rect, uint32_t options,

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/pm/font_internal.h"
@@ -67,7 +68,19 @@ class OutlineFont final : public Font {
     int32_t Advance(uint8_t ch) const override { return GlyphOf(ch).advance; }
 
     void DrawGlyph(Mask& mask, uint8_t ch, int32_t x, int32_t y) const override {
-        const Glyph& g = GlyphOf(ch);
+        Draw(mask, GlyphOf(ch), x, y);
+    }
+
+    bool HasCodePoint(char32_t cp) const override {
+        return !symbol_ && FT_Get_Char_Index(face_, cp) != 0;
+    }
+    int32_t CodePointAdvance(char32_t cp) const override { return GlyphOfCodePoint(cp).advance; }
+    void DrawCodePoint(Mask& mask, char32_t cp, int32_t x, int32_t y) const override {
+        Draw(mask, GlyphOfCodePoint(cp), x, y);
+    }
+
+  private:
+    static void Draw(Mask& mask, const Glyph& g, int32_t x, int32_t y) {
         for (int32_t r = 0; r < g.rows; ++r)
             for (int32_t c = 0; c < g.width; ++c) {
                 uint8_t v = g.coverage[size_t(r) * size_t(g.width) + size_t(c)];
@@ -75,13 +88,23 @@ class OutlineFont final : public Font {
             }
     }
 
-  private:
     const Glyph& GlyphOf(uint8_t ch) const {
         std::optional<Glyph>& slot = glyphs_[ch];
         if (slot) return *slot;
-        Glyph g;
         FT_UInt index = FT_Get_Char_Index(face_, ch);
         if (symbol_ && index == 0) index = FT_Get_Char_Index(face_, 0xF000u | ch);
+        slot = Render(index);
+        return *slot;
+    }
+
+    const Glyph& GlyphOfCodePoint(char32_t cp) const {
+        auto it = codePointGlyphs_.find(cp);
+        if (it != codePointGlyphs_.end()) return it->second;
+        return codePointGlyphs_.emplace(cp, Render(FT_Get_Char_Index(face_, cp))).first->second;
+    }
+
+    Glyph Render(FT_UInt index) const {
+        Glyph g;
         if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER) == 0) {
             FT_GlyphSlot s = face_->glyph;
             g.left = s->bitmap_left;
@@ -95,14 +118,14 @@ class OutlineFont final : public Font {
                     g.coverage[size_t(r) * size_t(g.width) + size_t(c)] =
                         s->bitmap.buffer[r * s->bitmap.pitch + c];
         }
-        slot = std::move(g);
-        return *slot;
+        return g;
     }
 
     FT_Library lib_ = nullptr;
     FT_Face face_ = nullptr;
     bool symbol_ = false;
     mutable std::array<std::optional<Glyph>, 256> glyphs_;
+    mutable std::unordered_map<char32_t, Glyph> codePointGlyphs_;
 };
 
 }  // namespace
@@ -134,14 +157,20 @@ std::shared_ptr<Font> MakeOutlineFont(const std::string& face, int32_t height, u
         std::string fam = face;
         if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
             fam = reinterpret_cast<const char*>(family);
-        auto f = std::make_shared<OutlineFont>();
-        if (f->Load(reinterpret_cast<const char*>(file), index, fam, height, selection)) {
-            *exact = true;
-            out = std::move(f);
-        }
+        out = LoadOutlineFontFile(reinterpret_cast<const char*>(file), index, fam, height,
+                                  selection);
+        if (out) *exact = true;
     }
     FcPatternDestroy(match);
     return out;
+}
+
+std::shared_ptr<Font> LoadOutlineFontFile(const std::string& file, int index,
+                                          const std::string& family, int32_t height,
+                                          uint16_t selection) {
+    auto f = std::make_shared<OutlineFont>();
+    if (!f->Load(file, index, family, height, selection)) return nullptr;
+    return f;
 }
 
 std::vector<std::string> QueryOutlineFaces() {

@@ -132,6 +132,9 @@ struct Session {
     std::unordered_map<uint32_t, std::unique_ptr<Surface>> bitmaps;
     uint32_t nextBitmap = 1;
     std::map<std::string, std::shared_ptr<Font>> fontCache;
+    // The fallback font of each character at a height and style ("cp/height/style"); null when
+    // no font has the character.
+    std::unordered_map<std::string, std::shared_ptr<Font>> fallbackFonts;
     bool fontconfigUsed = false;
 };
 

@@ -3,12 +3,14 @@
 // A key's scan code comes from its key code, its virtual key from the keysym it produced with
 // the modifiers applied. Character keys take their text from the input method (so compose
 // sequences and the user's layout apply), except with Ctrl, where the stand-in expects the
-// key's own character where an input method would give a control code. Text outside
-// ISO-8859-1 is dropped with the alarm: the editor's text is bytes in that set.
+// key's own character where an input method would give a control code. The editor's text is
+// bytes: a character beyond ASCII is typed as the bytes of its UTF-8 sequence, one typed
+// character each, so the buffer receives exactly its UTF-8.
 #include <X11/Xutil.h>
 
 #include <vector>
 
+#include "common/utf8.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/session.h"
@@ -24,7 +26,7 @@ namespace {
 // The text a key press typed, through the input method when there is one.
 std::u32string TypedText(XIC ic, XKeyEvent& event, KeySym keysym) {
     if (!ic) {
-        int c = Latin1OfKeysym(keysym);
+        int32_t c = UnicodeOfKeysym(keysym);
         return c < 0 ? std::u32string() : std::u32string(1, char32_t(c));
     }
     std::vector<char> buffer(64);
@@ -79,8 +81,9 @@ void X11Display::OnKey(Hwnd, X11Window& x, XKeyEvent& event) {
         return;
     }
     if (event.state & ControlMask) {
-        int c = Latin1OfKeysym(keysym);
-        if (c >= 0) key.character = uint16_t(c);
+        // Ctrl combinations are commands: only an ASCII key has a character for them.
+        int32_t c = UnicodeOfKeysym(keysym);
+        if (c >= 0 && c < 0x80) key.character = uint16_t(c);
         InjectKey(key);
         return;
     }
@@ -89,21 +92,15 @@ void X11Display::OnKey(Hwnd, X11Window& x, XKeyEvent& event) {
         InjectKey(key);  // a key without text (a dead key, keypad 5): its scan code alone
         return;
     }
-    bool first = true;
-    for (char32_t c : typed) {
-        if (c > 0xFF) {
-            Alarm(0);
-            continue;
-        }
-        if (first) {
-            key.character = uint16_t(c);
-            InjectKey(key);
-            first = false;
-            continue;
-        }
-        // A sequence that typed several characters: the rest as typed characters of their own.
+    std::string bytes;
+    for (char32_t c : typed) AppendUtf8(&bytes, c);
+    key.character = uint8_t(bytes[0]);
+    InjectKey(key);
+    // The rest (more bytes of a sequence, more characters of a compose sequence) as typed
+    // characters of their own.
+    for (size_t i = 1; i < bytes.size(); ++i) {
         KeyEvent more;
-        more.character = uint16_t(c);
+        more.character = uint8_t(bytes[i]);
         InjectKey(more);
         more.release = true;
         InjectKey(more);

@@ -109,9 +109,14 @@ KeyMeaning MeaningOfKeysym(unsigned long keysym) {
     return {};
 }
 
-int Latin1OfKeysym(unsigned long keysym) {
+int32_t UnicodeOfKeysym(unsigned long keysym) {
     if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
-        return int(keysym);
+        return int32_t(keysym);
+    constexpr unsigned long kUnicodeKeysyms = 0x1000000;
+    if (keysym >= kUnicodeKeysyms + 0xA0 && keysym <= kUnicodeKeysyms + 0x10FFFF) {
+        const unsigned long cp = keysym - kUnicodeKeysyms;
+        return cp >= 0xD800 && cp <= 0xDFFF ? -1 : int32_t(cp);
+    }
     if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return int('0' + (keysym - XK_KP_0));
     switch (keysym) {
         case XK_KP_Multiply:

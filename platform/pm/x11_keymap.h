@@ -21,7 +21,8 @@ struct KeyMeaning {
 };
 // The meaning of the keysym an event produced with its modifiers applied.
 KeyMeaning MeaningOfKeysym(unsigned long keysym);
-// The ISO-8859-1 character of a keysym, or -1 (Latin-1 keysyms are their own code).
-int Latin1OfKeysym(unsigned long keysym);
+// The Unicode character a keysym types, or -1: Latin-1 keysyms are their own code, Unicode
+// keysyms are 0x1000000 plus the code point, and the keypad types its digits and operators.
+int32_t UnicodeOfKeysym(unsigned long keysym);
 
 }  // namespace pm

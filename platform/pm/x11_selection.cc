@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/utf8.h"
 #include "platform/pm/x11_latin1.h"
 
 namespace pm {
@@ -34,34 +35,35 @@ X11Selection::X11Selection(Display* display, Window window)
       targets_(XInternAtom(display, "TARGETS", False)),
       utf8_(XInternAtom(display, "UTF8_STRING", False)),
       text_(XInternAtom(display, "TEXT", False)),
+      plain_utf8_(XInternAtom(display, "text/plain;charset=utf-8", False)),
       incr_(XInternAtom(display, "INCR", False)),
       property_(XInternAtom(display, "NORVEX_CLIPBOARD", False)) {
     size_t most = size_t(XMaxRequestSize(display)) * 4;
     chunk_ = std::min(kLargestChunk, most > 1024 ? most - 1024 : most / 2);
 }
 
-void X11Selection::Publish(std::string_view latin1, Time time) {
-    text_latin1_.assign(latin1);
+void X11Selection::Publish(std::string_view bytes, Time time) {
+    text_bytes_.assign(bytes);
     XSetSelectionOwner(display_, clipboard_, window_, time);
     owned_ = XGetSelectionOwner(display_, clipboard_) == window_;
 }
 
 void X11Selection::Withdraw() {
-    text_latin1_.clear();
+    text_bytes_.clear();
     if (owned_ && XGetSelectionOwner(display_, clipboard_) == window_)
         XSetSelectionOwner(display_, clipboard_, None, CurrentTime);
     owned_ = false;
 }
 
 bool X11Selection::Convert(Atom target, Atom* type, std::string* data) const {
-    if (target == utf8_ || target == text_) {
-        *type = utf8_;
-        *data = Latin1ToUtf8(text_latin1_);
+    if (target == utf8_ || target == text_ || target == plain_utf8_) {
+        *type = target == plain_utf8_ ? plain_utf8_ : utf8_;
+        *data = Utf8WithReplacement(text_bytes_);
         return true;
     }
     if (target == XA_STRING) {
         *type = XA_STRING;
-        *data = text_latin1_;
+        *data = Utf8ToLatin1(text_bytes_, '?');
         return true;
     }
     return false;
@@ -83,7 +85,7 @@ void X11Selection::Answer(const XSelectionRequestEvent& request) {
     if (!owned_ || request.selection != clipboard_ || request.owner != window_) {
         // not ours: refused
     } else if (request.target == targets_) {
-        Atom offered[] = {targets_, utf8_, XA_STRING, text_};
+        Atom offered[] = {targets_, utf8_, plain_utf8_, XA_STRING, text_};
         XChangeProperty(display_, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(offered), int(std::size(offered)));
         reply.property = property;
@@ -225,10 +227,10 @@ bool X11Selection::ReadIncrementally(std::string* data) {
     }
 }
 
-bool X11Selection::Fetch(std::string* latin1, Time time) {
+bool X11Selection::Fetch(std::string* utf8, Time time) {
     Window owner = XGetSelectionOwner(display_, clipboard_);
     if (owner == None || owner == window_) return false;
-    for (Atom target : {utf8_, Atom(XA_STRING)}) {
+    for (Atom target : {utf8_, plain_utf8_, Atom(XA_STRING)}) {
         XDeleteProperty(display_, window_, property_);
         XConvertSelection(display_, clipboard_, target, property_, window_, time);
         XFlush(display_);
@@ -242,7 +244,7 @@ bool X11Selection::Fetch(std::string* latin1, Time time) {
         Atom type = None;
         if (!ReadProperty(&data, &type)) continue;
         if (type == incr_ && !ReadIncrementally(&data)) return false;
-        *latin1 = target == utf8_ ? Utf8ToLatin1(data, '?') : data;
+        *utf8 = target == XA_STRING ? Latin1ToUtf8(data) : data;
         return true;
     }
     return false;

@@ -1,11 +1,15 @@
 // The editor's clipboard text on X's CLIPBOARD selection, both ways.
 //
-// Owner side: the text last published is offered as UTF8_STRING, STRING and TEXT (TARGETS lists
-// them); a reply larger than one chunk goes out incrementally (INCR): the requestor deletes the
-// property, the next chunk follows, and an empty chunk ends the transfer. Requestor side: the
-// owner's text is asked for as UTF8_STRING, else STRING, read in one piece or incrementally, and
-// converted to ISO-8859-1 (characters outside it become "?"). While waiting for the owner, the
-// requests of other programs are answered and every other event stays queued for the loop.
+// The editor's text is bytes, UTF-8 where valid. Owner side: the bytes last published are offered
+// as UTF8_STRING, TEXT and text/plain;charset=utf-8 with each byte that starts no valid sequence
+// replaced by U+FFFD (the buffer keeps its bytes; only what other programs receive is mended),
+// and as STRING in ISO-8859-1 ("?" for what that set lacks); TARGETS lists them. A reply larger
+// than one chunk goes out incrementally (INCR): the requestor deletes the property, the next
+// chunk follows, and an empty chunk ends the transfer. Requestor side: the owner's text is asked
+// for as UTF8_STRING, else text/plain;charset=utf-8, else STRING (converted from ISO-8859-1 to
+// UTF-8), read in one piece or incrementally; UTF-8 arrives byte for byte as it was sent. While
+// waiting for the owner, the requests of other programs are answered and every other event
+// stays queued for the loop.
 // Private formats of the stand-in never reach X.
 #pragma once
 
@@ -22,13 +26,13 @@ class X11Selection {
   public:
     // `window` is the backend's own unmapped window: the selection's owner and requestor.
     X11Selection(Display* display, Window window);
-    // Offers `latin1` to other programs from now on.
-    void Publish(std::string_view latin1, Time time);
+    // Offers the bytes to other programs from now on.
+    void Publish(std::string_view bytes, Time time);
     // Offers nothing any more (when the clipboard is still ours).
     void Withdraw();
     // Another program's clipboard text; false when the clipboard is ours, empty, or the owner
     // does not answer within a short time.
-    bool Fetch(std::string* latin1, Time time);
+    bool Fetch(std::string* utf8, Time time);
     // The bytes another program's `selection` gives converted to `target` (read in one piece or
     // incrementally); false when no other program owns it or the owner does not answer.
     bool FetchTarget(Atom selection, Atom target, Time time, std::string* data);
@@ -56,9 +60,9 @@ class X11Selection {
 
     Display* display_;
     Window window_;
-    Atom clipboard_, targets_, utf8_, text_, incr_, property_;
+    Atom clipboard_, targets_, utf8_, text_, plain_utf8_, incr_, property_;
     bool owned_ = false;
-    std::string text_latin1_;
+    std::string text_bytes_;
     size_t chunk_;
     std::vector<Outgoing> outgoing_;
 };

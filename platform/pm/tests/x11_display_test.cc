@@ -376,7 +376,7 @@ TEST_F(X11DisplayTest, FocusGoesToAnotherProgramAndComesBack) {
     EXPECT_EQ(XFocus(), xwin);
 }
 
-TEST_F(X11DisplayTest, TypedTextOutsideLatin1IsDroppedWithTheAlarmAndAltGrIsItsOwnKey) {
+TEST_F(X11DisplayTest, TypedCharactersArriveAsTheirUtf8BytesAndAltGrIsItsOwnKey) {
     // Spare keys made to type an e acute and a euro sign, and to be AltGr.
     int low = 0, high = 0;
     XDisplayKeycodes(test_, &low, &high);
@@ -401,10 +401,11 @@ TEST_F(X11DisplayTest, TypedTextOutsideLatin1IsDroppedWithTheAlarmAndAltGrIsItsO
         XTestFakeKeyEvent(test_, k, False, CurrentTime);
     }
     XFlush(test_);
-    ASSERT_TRUE(RunUntil([&] { return !Presses().empty(); }));
-    ASSERT_EQ(Presses().size(), 1u);  // the euro sign, pressed first, typed nothing
-    EXPECT_EQ(LowWord(Presses()[0].mp2), 0xE9);
-    EXPECT_EQ(AlarmCount(), alarms + 1);
+    ASSERT_TRUE(RunUntil([&] { return Presses().size() >= 5; }));
+    std::string typed;
+    for (const auto& press : Presses()) typed += char(LowWord(press.mp2));
+    EXPECT_EQ(typed, "\xE2\x82\xAC\xC3\xA9");  // the euro sign, then e acute
+    EXPECT_EQ(AlarmCount(), alarms);
 
     g_seen.clear();
     XTestFakeKeyEvent(test_, spare[2], True, CurrentTime);
@@ -788,17 +789,24 @@ TEST_F(X11DisplayTest, ClipboardTextReachesOtherProgramsAndBack) {
         SetClipboardData(CF_TEXT, text.c_str(), text.size() + 1);
         CloseClipboard();
     };
+    // The editor's bytes are UTF-8: handed out as they are, byte for byte.
+    const std::string mixed = "caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80\n";
+    copy(mixed);
+    EXPECT_EQ(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o"}, run), mixed);
+    EXPECT_EQ(OutputThroughLoop(
+                  {"xclip", "-selection", "clipboard", "-o", "-t", "text/plain;charset=utf-8"}, run),
+              mixed);
+    EXPECT_EQ(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o", "-t", "STRING"}, run),
+              "caf\xE9 ? ?\n");
+    // A byte that is no UTF-8 (a Latin-1 e acute) reaches other programs as U+FFFD.
     copy("caf\xE9 au lait\n");
     EXPECT_EQ(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o"}, run),
-              "caf\xC3\xA9 au lait\n");
-    EXPECT_EQ(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o", "-t", "STRING"}, run),
-              "caf\xE9 au lait\n");
+              "caf\xEF\xBF\xBD au lait\n");
     // Large enough to go in pieces.
     std::string big;
-    for (int i = 0; big.size() < 300000; ++i) big += "line " + std::to_string(i) + " \xE9\n";
+    for (int i = 0; big.size() < 300000; ++i) big += "line " + std::to_string(i) + " \xC3\xA9\n";
     copy(big);
-    EXPECT_TRUE(
-        OutputThroughLoop({"xclip", "-selection", "clipboard", "-o", "-t", "STRING"}, run) == big);
+    EXPECT_TRUE(OutputThroughLoop({"xclip", "-selection", "clipboard", "-o"}, run) == big);
 
     // Private formats stay in-process: a copy of only those leaves other programs nothing.
     ASSERT_TRUE(OpenClipboard(client));
@@ -831,10 +839,11 @@ TEST_F(X11DisplayTest, ClipboardTextReachesOtherProgramsAndBack) {
         CloseClipboard();
         return got;
     };
+    // UTF-8 from other programs arrives byte for byte.
     EXPECT_EQ(paste("\xC3\xBCnic\xC3\xB6"
-                    "de \xE2\x82\xAC end"),
-              "\xFCnic\xF6"
-              "de ? end");
+                    "de \xE2\x82\xAC \xE4\xB8\xAD \xF0\x9F\x98\x80 end"),
+              "\xC3\xBCnic\xC3\xB6"
+              "de \xE2\x82\xAC \xE4\xB8\xAD \xF0\x9F\x98\x80 end");
     std::string bigUtf8, bigText;
     for (int i = 0; bigUtf8.size() < 1500000; ++i) {
         bigUtf8 += "row " + std::to_string(i) + "\n";

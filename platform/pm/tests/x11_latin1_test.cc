@@ -29,7 +29,6 @@ TEST(X11Latin1Test, MalformedAndWideCharactersAreReplaced) {
         {"\xF4\x90\x80\x80", "????"},  // above U+10FFFF
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8ToLatin1(c.utf8, '?'), c.latin1) << c.utf8;
-    EXPECT_EQ(Utf8CodePoints("\xE2\x82\xAC"), std::u32string(1, U'\u20AC'));
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+// UTF-8 sequences inside byte text.
+//
+// The editor keeps text as bytes and counts columns in bytes. These helpers tell where the
+// characters of a valid UTF-8 text begin and end, so the screen can draw a sequence as one
+// character and the cursor can step over it whole. A sequence is valid when it is the shortest
+// form of a code point up to U+10FFFF that is not a surrogate; anything else is a lone byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// True for the bytes 0x80 .. 0xBF, which only continue a sequence.
+inline bool IsUtf8Continuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+// The length (1 .. 4) of the valid sequence that starts at text[0], of the n bytes there; 0 when
+// no valid sequence starts there (a continuation byte, a cut, overlong or surrogate sequence).
+int Utf8SequenceLength(const uint8_t* text, size_t n);
+// The code point of the valid sequence of `length` bytes at text.
+char32_t DecodeUtf8Sequence(const uint8_t* text, int length);
+
+// True when every byte belongs to a valid sequence.
+bool IsValidUtf8(const uint8_t* text, size_t n);
+// True when the text is valid UTF-8 and holds at least one sequence of more than one byte: the
+// lines the screen shows as UTF-8 (ASCII lines look the same either way).
+bool IsMultibyteUtf8(const uint8_t* text, size_t n);
+
+void AppendUtf8(std::string* out, char32_t code_point);
+// The code points of the text; each byte that starts no valid sequence gives one U+FFFD.
+std::u32string Utf8CodePoints(std::string_view text);
+// The text with every byte that starts no valid sequence replaced by U+FFFD's bytes.
+std::string Utf8WithReplacement(std::string_view text);

@@ -35,7 +35,12 @@ char32_t DecodeUtf8Sequence(const uint8_t* text, int length) {
     return cp;
 }
 
-bool IsValidUtf8(const uint8_t* text, size_t n) {
+namespace {
+
+// True when every byte belongs to a valid sequence; *multibyte tells whether one is longer than
+// a byte.
+bool ScanUtf8(const uint8_t* text, size_t n, bool* multibyte) {
+    *multibyte = false;
     for (size_t i = 0; i < n;) {
         if (text[i] < 0x80) {
             ++i;
@@ -43,24 +48,22 @@ bool IsValidUtf8(const uint8_t* text, size_t n) {
         }
         const int length = Utf8SequenceLength(text + i, n - i);
         if (length == 0) return false;
+        *multibyte = true;
         i += size_t(length);
     }
     return true;
 }
 
+}  // namespace
+
+bool IsValidUtf8(const uint8_t* text, size_t n) {
+    bool multibyte = false;
+    return ScanUtf8(text, n, &multibyte);
+}
+
 bool IsMultibyteUtf8(const uint8_t* text, size_t n) {
     bool multibyte = false;
-    for (size_t i = 0; i < n;) {
-        if (text[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const int length = Utf8SequenceLength(text + i, n - i);
-        if (length == 0) return false;
-        multibyte = true;
-        i += size_t(length);
-    }
-    return multibyte;
+    return ScanUtf8(text, n, &multibyte) && multibyte;
 }
 
 void AppendUtf8(std::string* out, char32_t cp) {

@@ -2,18 +2,31 @@
 // character went into the row image, compared (type_char/ours) with painting the same window
 // whole (type_char/full). Both draw into a memory presentation space of the window system with
 // its built-in monospaced face; the rows carry the colours of the colouring engine.
+//
+// Colouring and painting a whole window of text where about a third of the characters are
+// beyond ASCII (accents, CJK from a fallback font, an emoji; colour_paint_utf8/ours) against the
+// same window of the ASCII text it was made from (colour_paint_utf8/ascii): each iteration
+// colours the lines, decides each line's coding, builds the row images and paints them all.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "common/utf8.h"
 
 #include "engine/display/color_line.h"
 #include "engine/display/colour_pool.h"
 #include "engine/display/compare_paint.h"
 #include "engine/display/edit_screen.h"
 #include "engine/display/lexer_registry.h"
+#include "engine/display/pixel_columns.h"
+#include "engine/display/screen_host.h"
 #include "engine/display/screen_line_image.h"
 #include "engine/display/tests/pm_paint_target.h"
+#include "platform/pm/font.h"
+#include "platform/pm/pres_space.h"
 #include "platform/pm/window.h"
 
 namespace {
@@ -58,7 +71,7 @@ struct PaintWindow {
         screen.fixed_pitch = 1;
         screen.row_count = kRows + 1;
         screen.visible_rows = kRows;
-        screen.capacity = kColumns + 8;
+        screen.capacity = 4 * kColumns;  // room for a row of four-byte characters
         screen.width = kColumns * 8 + 40;
         screen.height = kRows * 16 + 16;
         screen.line_number_width = 4;
@@ -67,6 +80,7 @@ struct PaintWindow {
         screen.default_margin_colour = kColourLineNumber;
         screen.new_rows.reset(AllocScreenLines(screen.row_count, screen.capacity));
         screen.previous_rows.reset(AllocScreenLines(screen.row_count, screen.capacity));
+        screen.char_widths = std::make_unique<std::unordered_map<char32_t, int32_t>>();
         for (int32_t r = 0; r < screen.row_count; ++r)
             lines.push_back(kLines[size_t(r) % std::size(kLines)]);
     }
@@ -79,6 +93,9 @@ struct PaintWindow {
             const int32_t tail = ColorLine(line.data(), int32_t(line.size()), colours.data(), state);
             state = ComputeLineEndState(line.data(), int32_t(line.size()), state, nullptr);
             BeginScreenLine(&screen, r, screen.text_margin, 0, 0);
+            if (CodingOfLine(reinterpret_cast<const uint8_t*>(line.data()), int64_t(line.size())) ==
+                RowCoding::kUtf8)
+                SetLineUtf8(&screen, r);
             AppendRunColors(&screen, nullptr, r, reinterpret_cast<const uint8_t*>(line.data()),
                             int32_t(line.size()), colours.data());
             SetLineTailColor(&screen, r, (tail & 0x1F) != 0 ? kColourComment : kColourText);
@@ -145,7 +162,87 @@ void BM_TypeCharFull(benchmark::State& state) {
     TypeChar(state, true);
 }
 
+// Measures characters beyond ISO-8859-1 in the built-in monospaced face, as the front end's
+// host does in the editor font (with the window system's fallback fonts).
+class MonospacedHost final : public ScreenHost {
+  public:
+    MonospacedHost() : space_(pm::CreateMemoryPS(16, 16)) {
+        pm::FontAttrs attrs;
+        attrs.face = std::string(pm::kSystemMonospaced);
+        attrs.match = pm::kMatchSystemMonospaced;
+        pm::CreateLogFont(space_, 1, attrs);
+        pm::SetCharSet(space_, 1);
+    }
+    ~MonospacedHost() override { pm::DestroyPS(space_); }
+    ScreenTwips Twips() override { return {}; }
+    int32_t OpenPaintContext(uint32_t) override { return 0; }
+    void ClosePaintContext(int32_t) override {}
+    bool ReadFont(int32_t, int32_t, TextFontMetrics*) override { return false; }
+    bool ReadFallbackFont(int32_t, TextFontMetrics*) override { return false; }
+    int32_t CharWidth(int32_t, char32_t character) override {
+        return pm::QueryCharWidth(space_, character);
+    }
+    void PictureSize(int32_t, int32_t* width, int32_t* height) override { *width = *height = 0; }
+    ClientArea QueryClientArea(uint32_t, bool) override { return {}; }
+    bool CreateCursor(uint32_t, int32_t, int32_t, uint32_t) override { return false; }
+    void MoveCursor(uint32_t, int32_t, int32_t) override {}
+    void ShowCursor(uint32_t, bool) override {}
+    void DestroyCursor(uint32_t) override {}
+    bool PaintInProgress(uint32_t) override { return false; }
+
+  private:
+    pm::Hps space_;
+};
+
+// Every other letter of the ASCII line replaced by a character beyond ASCII, in turn.
+std::string WithUtf8Letters(const std::string& ascii) {
+    static const char* const kLetters[] = {"\xC3\xA9", "\xC3\xB6", "\xE4\xB8\xAD", "\xC3\xB1",
+                                           "\xE6\x96\x87", "\xC3\xBC", "\xF0\x9F\x98\x80",
+                                           "\xC3\x9F"};
+    std::string out;
+    size_t letters = 0;
+    for (char c : ascii) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (letter && letters++ % 2 == 1) {
+            out += kLetters[(letters / 2) % std::size(kLetters)];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Each iteration colours and paints the whole window.
+void ColourAndPaint(benchmark::State& state, bool utf8) {
+    PaintSession session;
+    MonospacedHost host;
+    ScopedScreenHost scope(&host);
+    PaintWindow window;
+    int64_t characters = 0, beyond_ascii = 0;
+    for (std::string& line : window.lines) {
+        if (utf8) line = WithUtf8Letters(line);
+        for (char32_t c : Utf8CodePoints(line)) {
+            ++characters;
+            if (c >= 0x80) ++beyond_ascii;
+        }
+    }
+    for (auto _ : state) {
+        window.Build();
+        window.PaintWhole();
+    }
+    state.counters["beyond_ascii_%"] = characters > 0 ? 100.0 * double(beyond_ascii) / double(characters) : 0;
+}
+
+void BM_ColourPaintUtf8(benchmark::State& state) {
+    ColourAndPaint(state, true);
+}
+void BM_ColourPaintAscii(benchmark::State& state) {
+    ColourAndPaint(state, false);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ColourPaintUtf8)->Name("colour_paint_utf8/ours");
+BENCHMARK(BM_ColourPaintAscii)->Name("colour_paint_utf8/ascii");
 BENCHMARK(BM_TypeCharOurs)->Name("type_char/ours");
 BENCHMARK(BM_TypeCharFull)->Name("type_char/full");

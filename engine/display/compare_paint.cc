@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "common/utf8.h"
 #include "engine/display/colour_pool.h"
 #include "engine/display/frame_colours.h"
 #include "engine/display/list_columns.h"
@@ -134,7 +136,7 @@ void CompareRow(PaintPass& pass, int32_t row) {
     ScreenLine& n = NewImage(screen, row);
     ScreenLine& p = PreviousImage(screen, row);
     if (n.x != p.x || n.picture_index != p.picture_index || n.indent_x != p.indent_x ||
-        n.picture_left != p.picture_left) {
+        n.picture_left != p.picture_left || n.utf8 != p.utf8) {
         PaintWholeRow(pass, row);
         PaintMargin(pass, row, ForceFramedMargin(pass, row));
         return;
@@ -175,17 +177,34 @@ bool DrawGuideLine(EditScreen* screen, PaintTarget& target, int32_t row_count) {
     return true;
 }
 
+// A UTF-8 run: each character at its first byte, spaced by the row's widths (a wide character
+// takes its cells, the other bytes of a sequence nothing).
+void DrawUtf8Run(PaintPass& pass, const ScreenLine& line, int32_t from, int32_t count,
+                 const PaintRect& clip, int32_t x, int32_t top, const Colours& c, bool fill) {
+    EditScreen* s = pass.screen;
+    std::vector<int32_t> widths(static_cast<size_t>(count));
+    ByteWidths(*s, line.text, line.count, from, count, RowCoding::kUtf8, widths.data());
+    const bool set_font = DrawsInSetFonts(*s) && c.font != 0;
+    const int32_t lean = set_font && c.font == kItalicFont ? s->font_set->italic_x_offset : 0;
+    pass.target.DrawUtf8Text(clip, x + lean, top, line.text + from, count, widths.data(),
+                             c.foreground, c.background, DrawsInSetFonts(*s) ? c.font : 0,
+                             fill || set_font);
+}
+
 // Draws a run of one colour at x; its width.
 int32_t DrawRun(PaintPass& pass, const ScreenLine& line, int32_t from, int32_t to, int32_t x,
                 int32_t top, int32_t bottom, bool fill) {
     EditScreen* s = pass.screen;
     const Colours c = ColoursOf(line.colours[from]);
     const int32_t count = to - from;
-    const int32_t width = TextWidth(*s, line.text + from, count);
+    const RowCoding coding = CodingOfRow(line);
+    const int32_t width = TextSpanWidth(*s, line.text, line.count, from, count, coding);
     const PaintRect clip{std::max(x, s->text_margin), top, x + width, bottom};
     if (clip.Empty()) return width;
     const FontSet* set = s->font_set.get();
-    if (DrawsInSetFonts(*s) && c.font != 0 && set->increments.size() >= size_t(count)) {
+    if (coding == RowCoding::kUtf8) {
+        DrawUtf8Run(pass, line, from, count, clip, x, top, c, fill);
+    } else if (DrawsInSetFonts(*s) && c.font != 0 && set->increments.size() >= size_t(count)) {
         // Another font of the set: its characters keep the plain font's columns, and italic
         // characters lean right by the set's offset. Always clipped and filled.
         const int32_t lean = c.font == kItalicFont ? set->italic_x_offset : 0;
@@ -230,6 +249,7 @@ void TakeDrawnImage(EditScreen* s, int32_t row, int32_t start, int32_t n) {
     previous.count = line.count;
     previous.x = line.x;
     previous.tail_colour = line.tail_colour;
+    previous.utf8 = line.utf8;
 }
 
 void PaintRange(PaintPass& pass, int32_t start, int32_t row, int32_t n, bool with_tail) {
@@ -248,11 +268,19 @@ void PaintRange(PaintPass& pass, int32_t start, int32_t row, int32_t n, bool wit
             if (!area.Empty()) pass.target.FillRect(area, ColoursOf(line.tail_colour).background);
         }
         const bool fill = FillsRuns(*s);
-        int32_t x = line.x + TextWidth(*s, line.text, start);
-        const int32_t end = start + n;
+        const RowCoding coding = CodingOfRow(line);
+        int32_t end = start + n;
+        if (coding == RowCoding::kUtf8) {
+            // Whole characters only: a change inside a sequence repaints the sequence.
+            while (start > 0 && start < line.count && IsUtf8Continuation(line.text[start])) --start;
+            while (end > start && end < line.count && IsUtf8Continuation(line.text[end])) ++end;
+        }
+        int32_t x = line.x + TextSpanWidth(*s, line.text, line.count, 0, start, coding);
         for (int32_t i = start; i < end;) {
             int32_t j = i;
             while (j < end && line.colours[j] == line.colours[i]) ++j;
+            // A colour change inside a sequence: the character keeps its first byte's colour.
+            while (coding == RowCoding::kUtf8 && j < end && IsUtf8Continuation(line.text[j])) ++j;
             x += DrawRun(pass, line, i, j, x, top, bottom, fill);
             i = j;
         }
@@ -264,7 +292,7 @@ void PaintRange(PaintPass& pass, int32_t start, int32_t row, int32_t n, bool wit
             pass.tail_painted[size_t(row)] = 1;
         }
         if (n > 0 || with_tail) pass.painted[size_t(row)] = 1;
-        TakeDrawnImage(s, row, start, n);
+        TakeDrawnImage(s, row, start, end - start);
     }
     DrawListPicture(pass, row);
     previous.picture_index = line.picture_index;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 inline constexpr int32_t kLineNumberWidthMax = 10;  // characters of the line-number column
@@ -50,6 +51,10 @@ struct ScreenLine {
     int32_t row_flag;       // 1 flagged (cursor row / selected list row); -1/-2 unknown
     char line_number[kLineNumberWidthMax];  // the line-number column, blank-padded
     int32_t margin_colour;  // 0 until set; -1 unknown
+    // 1 when the row's line is shown as UTF-8 (pixel_columns.h): each valid sequence is one
+    // character at its first byte. Decided from the whole line, so a row cut short by its
+    // capacity or the horizontal scroll keeps its line's coding.
+    uint8_t utf8;
 };
 
 // The extra fonts of an editor window for the colour entries' font indexes, built by the front
@@ -125,6 +130,9 @@ struct EditScreen {
     uint32_t window = 0;              // the client window
     int32_t paint_context = 0;        // the host's presentation space of the window; 0 none
     std::unique_ptr<std::array<int32_t, 256>> width_table;
+    // Widths of the characters beyond ISO-8859-1 shown so far, by code point (pixel_columns.h);
+    // emptied with every set-up of the geometry, since the font may have changed.
+    std::unique_ptr<std::unordered_map<char32_t, int32_t>> char_widths;
     int32_t scroll_amount = 0;
     int32_t scroll_anchor = 0;
     int32_t cursor_y_offset = 0;

@@ -45,6 +45,18 @@ class PaintTarget {
         for (int32_t i = 0; i < count; x += increments[i], ++i)
             DrawText(clip, x, top, text + i, 1, foreground, background, font, false);
     }
+    // Draws a UTF-8 row's bytes: each valid sequence is one character drawn at its first byte,
+    // each byte increments[i] pixels right of the previous one (the other bytes of a sequence
+    // take 0), clipped to `clip`, which is filled with the background first when `fill`. A
+    // target that cannot draw UTF-8 draws the first byte of each character that takes width.
+    virtual void DrawUtf8Text(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
+                              int32_t count, const int32_t* increments, int32_t foreground,
+                              int32_t background, int32_t font, bool fill) {
+        if (fill) FillRect(clip, background);
+        for (int32_t i = 0; i < count; x += increments[i], ++i)
+            if (increments[i] != 0)
+                DrawText(clip, x, top, text + i, 1, foreground, background, font, false);
+    }
     // The outline of a rectangle drawn with a pen `pen` pixels wide, inside the rectangle.
     virtual void FrameRect(const PaintRect& r, int32_t pen, int32_t rgb) {
         if (r.Empty() || pen <= 0) return;

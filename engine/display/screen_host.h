@@ -59,6 +59,10 @@ class ScreenHost {
     virtual bool ReadFont(int32_t context, int32_t font, TextFontMetrics* out) = 0;
     // The fallback for an unusable font: "System Proportional", logical height 100, weight 400.
     virtual bool ReadFallbackFont(int32_t context, TextFontMetrics* out) = 0;
+    // The advance of a character beyond ISO-8859-1 (a code point) in the context's current
+    // font, with the fallback fonts the window system draws it with; -1 when the host cannot
+    // tell (the average width is used then).
+    virtual int32_t CharWidth(int32_t context, char32_t character) { return -1; }
     // Width and height of a picture entry; 0 x 0 when there is none.
     virtual void PictureSize(int32_t picture, int32_t* width, int32_t* height) = 0;
     virtual ClientArea QueryClientArea(uint32_t window, bool list_headers) = 0;

@@ -30,6 +30,8 @@ void AppendRunColors(EditScreen* screen, const uint8_t* table, int32_t row, cons
                      int32_t n, const uint8_t* colours);
 
 void SetLineTailColor(EditScreen* screen, int32_t row, uint8_t colour);
+// Marks the row's line as shown in UTF-8 (ScreenLine::utf8); a row begins as bytes.
+void SetLineUtf8(EditScreen* screen, int32_t row);
 // Copies line_number_width bytes of `text`.
 void SetLineNumberText(EditScreen* screen, int32_t row, const char* text);
 void SetLinePicture(EditScreen* screen, int32_t row, int32_t picture);

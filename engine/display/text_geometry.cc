@@ -247,7 +247,9 @@ int SetupEditScreenGeometry(EditScreen* screen, GeometryInputs in) {
     ScreenLineArray previous_rows(AllocScreenLines(row_count, capacity));
     auto widths = std::unique_ptr<std::array<int32_t, 256>>(new (std::nothrow)
                                                                 std::array<int32_t, 256>);
-    if (!new_rows || !previous_rows || !widths) return kGeometryNoMemory;
+    auto char_widths = std::unique_ptr<std::unordered_map<char32_t, int32_t>>(
+        new (std::nothrow) std::unordered_map<char32_t, int32_t>);
+    if (!new_rows || !previous_rows || !widths || !char_widths) return kGeometryNoMemory;
     if (!screen->glyph_table) {
         screen->glyph_table.reset(new (std::nothrow) std::array<uint8_t, 256>);
         if (!screen->glyph_table) return kGeometryNoMemory;
@@ -265,6 +267,7 @@ int SetupEditScreenGeometry(EditScreen* screen, GeometryInputs in) {
     screen->new_rows = std::move(new_rows);
     screen->previous_rows = std::move(previous_rows);
     screen->width_table = std::move(widths);
+    screen->char_widths = std::move(char_widths);
     screen->fixed_pitch = fonts.font.fixed_pitch ? 1 : 0;
     FillGlyphTable(screen);
     screen->kerning_pairs = fonts.font.kerning_pairs;
@@ -321,6 +324,7 @@ void FreeEditScreen(EditScreen* screen) {
     screen->new_rows.reset();
     screen->previous_rows.reset();
     screen->width_table.reset();
+    screen->char_widths.reset();
     screen->column_stops.reset();
     screen->row_count = 0;
 }

@@ -46,20 +46,23 @@ int32_t ScrollColumns(const EditScreen& s, PositionRecord* view) {
     return (column - left) * width + s.text_margin;
 }
 
-// Other views: pixels of the cursor line as it is shown; returns the cursor's x.
-int32_t ScrollPixels(WindowRecord* window, const EditScreen& s, PositionRecord* view) {
+// Other views, and UTF-8 cursor lines: pixels of the cursor line as it is shown; returns the
+// cursor's x. A fixed-pitch view keeps its left edge on whole cells (`cell`), so the byte rows
+// around the line keep their columns.
+int32_t ScrollPixels(const EditScreen& s, PositionRecord* view, const std::string& line,
+                     int32_t cell) {
     view->column = std::min(view->column, kMaxPixelColumn);
-    std::string line;
-    CursorRowText(window, &line);
     const auto* text = reinterpret_cast<const uint8_t*>(line.data());
     const int32_t length = int32_t(line.size());
+    const RowCoding coding = CodingOfLine(text, length);
     const bool editor = s.list_mode == 0;
-    const int32_t x0 = TextSpanWidth(s, text, length, 0, view->column);
+    const int32_t x0 = TextSpanWidth(s, text, length, 0, view->column, coding);
     int32_t left = view->left_edge;
     if (x0 < left) {
         left = Centres() && editor ? std::max(0, x0 - (s.width - s.text_margin) / 2) : x0;
+        left -= left % cell;
     } else {
-        const int32_t x1 = TextSpanWidth(s, text, length, 0, view->column + 1);
+        const int32_t x1 = TextSpanWidth(s, text, length, 0, view->column + 1, coding);
         const int32_t e = s.text_margin + x1 - s.width - left;
         if (e > 0) {
             const int32_t centred = s.text_margin + x1 - (s.width - s.text_margin) / 2;
@@ -68,6 +71,7 @@ int32_t ScrollPixels(WindowRecord* window, const EditScreen& s, PositionRecord* 
             } else {
                 left += e;
             }
+            left += (cell - left % cell) % cell;
         }
     }
     if (left != view->left_edge) {
@@ -100,8 +104,14 @@ void ScrollCursorIntoView(WindowRecord* window, int32_t* cursor_x) {
     const EditScreen* s = window->edit_screen;
     if (s == nullptr || !s->width_table) return;
     PositionRecord* view = window->current_view;
-    const int32_t x = s->fixed_pitch && s->list_mode == 0 ? ScrollColumns(*s, view)
-                                                          : ScrollPixels(window, *s, view);
+    const bool columns = s->fixed_pitch && s->list_mode == 0;
+    std::string line;
+    CursorRowText(window, &line);
+    const int32_t x =
+        columns && CodingOfLine(reinterpret_cast<const uint8_t*>(line.data()),
+                                int64_t(line.size())) == RowCoding::kBytes
+            ? ScrollColumns(*s, view)
+            : ScrollPixels(*s, view, line, columns ? std::max(s->character_width, 1) : 1);
     if (cursor_x != nullptr) *cursor_x = x;
 }
 

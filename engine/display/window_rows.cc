@@ -1,6 +1,7 @@
 #include "engine/display/window_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -109,6 +110,9 @@ struct RowBuild {
     int32_t overflowing_number = -1;
     // The buffer's display code-page table (null: the screen's glyph table).
     const uint8_t* code_page = nullptr;
+    // The table of UTF-8 rows (Utf8GlyphTable), made on the first UTF-8 row.
+    std::array<uint8_t, 256> utf8_table{};
+    bool utf8_table_made = false;
     const RowBuildOptions* options = nullptr;
 };
 
@@ -127,7 +131,19 @@ struct RowText {
     int32_t margin_colour = 0;
     uint8_t offset = 0;  // embedded-language colour offset
     int32_t end_state = 0;
+    RowCoding coding = RowCoding::kBytes;  // of the whole expanded line (pixel_columns.h)
 };
+
+// The display table of UTF-8 rows: `table` (else the screen's glyph table) for ASCII, every
+// other byte kept as it is, since it is part of a sequence.
+const uint8_t* Utf8GlyphTable(const EditScreen& screen, const uint8_t* table,
+                              std::array<uint8_t, 256>* out) {
+    if (table == nullptr && screen.glyph_table) table = screen.glyph_table->data();
+    for (int c = 0; c < 256; ++c) {
+        (*out)[size_t(c)] = c < 0x80 && table != nullptr ? table[c] : uint8_t(c);
+    }
+    return out->data();
+}
 
 bool IsEmbedded(int32_t state) { return (state & kEmbeddedBits) != 0; }
 
@@ -201,6 +217,14 @@ void ShowNotEnoughMemory(RowText* out) {
     std::memcpy(line.data(), kNotEnoughMemoryText, size_t(n));
     std::memset(colours.data(), 0, size_t(n));
     out->length = n;
+}
+
+// True when the line holds only ASCII bytes (or cannot be read: the row's build reports that),
+// so each of its columns is one cell of a fixed-pitch font.
+bool AsciiOnly(RowBuild& b, const LinePosition& pos) {
+    const uint8_t* text = nullptr;
+    const int64_t n = GetLineText(TextCache(), &text, false, pos, *b.store);
+    return n <= 0 || std::none_of(text, text + n, [](uint8_t c) { return c >= 0x80; });
 }
 
 // Expands only the visible columns of the line (fixed pitch, no colouring); 1 for the cursor
@@ -302,6 +326,7 @@ int GeneralRowText(RowBuild& b, const LinePosition& pos, bool colouring, int32_t
                                             -1, 'E', b.line_ends, b.marks, &extras);
     if (produced < 0) return int(produced);
     out->length = produced;
+    out->coding = CodingOfLine(work.line.data(), produced);
     const int32_t shown = b.screen->fixed_pitch
                               ? int32_t(std::min<int64_t>(produced, INT32_MAX))
                               : TextWidth(*b.screen, work.line.data(), int32_t(produced));
@@ -349,7 +374,9 @@ int GetRowDisplayText(RowBuild& b, const LinePosition& pos, int32_t number, RowT
     }
     const int32_t start_state = int32_t(flags & kLexStateMask);
     if (colouring && IsEmbedded(start_state)) out->offset = kEmbeddedColourOffset;
-    if (b.screen->fixed_pitch && b.editor_view && !colouring) return FastRowText(b, pos, out);
+    if (b.screen->fixed_pitch && b.editor_view && !colouring && AsciiOnly(b, pos)) {
+        return FastRowText(b, pos, out);
+    }
     return GeneralRowText(b, pos, colouring, start_state, number, out);
 }
 
@@ -444,20 +471,29 @@ const uint8_t* BufferCodePageTable(const BufferRecord* buffer) {
 
 namespace {
 
+const uint8_t* Utf8RowTable(RowBuild& b, const uint8_t* table) {
+    if (!b.utf8_table_made) {
+        Utf8GlyphTable(*b.screen, table, &b.utf8_table);
+        b.utf8_table_made = true;
+    }
+    return b.utf8_table.data();
+}
+
 void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const RowText& t,
                     int32_t line_number, bool number_shown) {
     EditScreen* screen = b.screen;
     int64_t first = 0;
     int32_t x = screen->text_margin;
     if (!t.fast && !t.line_zero) {
-        if (screen->fixed_pitch) {
+        if (screen->fixed_pitch && t.coding == RowCoding::kBytes) {
             first = b.left_column;
         } else {
             first = ColumnAtPixel(*screen, row, Work().line.data(), int32_t(t.length),
-                                  b.left_pixel, screen->text_margin, &x);
+                                  b.left_pixel, screen->text_margin, &x, t.coding);
         }
     }
     BeginScreenLine(screen, row, x, t.cursor_row ? 1 : 0, t.margin_colour);
+    if (t.coding == RowCoding::kUtf8) SetLineUtf8(screen, row);
     if (screen->line_number_width != 0) {
         char number[kLineNumberWidthMax];
         const bool blank = t.imaginary && b.store->imaginary_lines > 0;
@@ -474,6 +510,7 @@ void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const Row
     }
     // Line 0 is the editor's own text: never through the buffer's code page.
     const uint8_t* table = t.line_zero ? nullptr : b.code_page;
+    if (t.coding == RowCoding::kUtf8) table = Utf8RowTable(b, table);
     ResolveBaseColours(t);
     const uint8_t offset = t.offset;
     const uint8_t selected = uint8_t(t.selection_colour + offset);
@@ -721,12 +758,19 @@ void BuildListRow(EditScreen* screen, int32_t row, const uint8_t* text, int32_t 
         const int32_t indent_x = (twips > 0 ? indent / twips : indent) + screen->frame_offset;
         SetLinePictureIndent(screen, row, left_pixel, picture, indent_x);
     }
+    // Rows split at column stops are drawn column by column as bytes; others may be UTF-8.
+    const RowCoding coding =
+        screen->column_stops ? RowCoding::kBytes : CodingOfLine(shown, count);
     const int32_t first = ColumnAtPixel(*screen, row, shown, count, left_pixel,
-                                        screen->text_margin, &x);
+                                        screen->text_margin, &x, coding);
     if (ScreenLine* line = NewRow(screen, row)) line->x = x;
+    if (coding == RowCoding::kUtf8) SetLineUtf8(screen, row);
     const bool marked = length > 0 && text[0] == '>' && !no_highlight;
     const uint8_t colour = marked ? kColourListMarked : list_colour;
-    if (first < count) AppendRunOneColor(screen, nullptr, row, shown + first, count - first, colour);
+    std::array<uint8_t, 256> utf8_table;
+    const uint8_t* table = nullptr;
+    if (coding == RowCoding::kUtf8) table = Utf8GlyphTable(*screen, nullptr, &utf8_table);
+    if (first < count) AppendRunOneColor(screen, table, row, shown + first, count - first, colour);
     SetLineTailColor(screen, row, colour);
 }
 
@@ -766,16 +810,20 @@ int GetCursorLineDisplayText(std::string* text) {
 }
 
 int32_t FirstVisibleColumn(const EditScreen& screen, const PositionRecord* view) {
-    if (screen.fixed_pitch || screen.width_table == nullptr) {
-        return screen.character_width > 0 ? view->left_edge / screen.character_width : 0;
+    const int32_t byte_columns =
+        screen.character_width > 0 ? view->left_edge / screen.character_width : 0;
+    if (screen.width_table == nullptr) return byte_columns;
+    if (view->buffer == nullptr || view->buffer->text == nullptr || OnLineZero(view)) {
+        return screen.fixed_pitch ? byte_columns : 0;
     }
-    if (view->buffer == nullptr || view->buffer->text == nullptr || OnLineZero(view)) return 0;
     std::string text;
     const int64_t n = ExpandedLine(view, &text);
     if (n < 0) return int32_t(n);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t length = int32_t(std::min<int64_t>(n, INT32_MAX));
+    const RowCoding coding = CodingOfLine(bytes, length);
+    if (screen.fixed_pitch && coding == RowCoding::kBytes) return byte_columns;
     int32_t x = 0;
-    return ColumnAtPixel(screen, view->cursor_row,
-                         reinterpret_cast<const uint8_t*>(text.data()),
-                         int32_t(std::min<int64_t>(n, INT32_MAX)), view->left_edge,
-                         screen.text_margin, &x);
+    return ColumnAtPixel(screen, view->cursor_row, bytes, length, view->left_edge,
+                         screen.text_margin, &x, coding);
 }

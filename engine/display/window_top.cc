@@ -231,7 +231,11 @@ CursorPlace FindCursorInWindow(WindowRecord* window) {
         if (++row >= s->row_count || MoveVisible(view, &line, 1) != 1) return place;
     }
     const int32_t left = WindowLeftEdge(window);
-    if (s->fixed_pitch && s->list_mode == 0) {
+    const std::string text = ShownCursorLine(window);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t length = int32_t(text.size());
+    const RowCoding coding = CodingOfLine(bytes, length);
+    if (s->fixed_pitch && s->list_mode == 0 && coding == RowCoding::kBytes) {
         const int32_t width = std::max(s->character_width, 1);
         const int32_t first = left / width;
         const int32_t column = view->column - first;
@@ -240,16 +244,14 @@ CursorPlace FindCursorInWindow(WindowRecord* window) {
         place.first_column = first;
         place.x = column * width + s->text_margin;
     } else {
-        const std::string text = ShownCursorLine(window);
-        const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-        const int32_t length = int32_t(text.size());
         int32_t start_x = 0;
-        const int32_t first = ColumnAtPixel(*s, row, bytes, length, left, s->text_margin, &start_x);
+        const int32_t first =
+            ColumnAtPixel(*s, row, bytes, length, left, s->text_margin, &start_x, coding);
         if (view->column < first) return place;
         place.first_column = first;
-        place.x = s->text_margin + TextSpanWidth(*s, bytes, length, 0, view->column) - left;
-        const int32_t end =
-            s->text_margin + TextSpanWidth(*s, bytes, length, 0, view->column + 1) - left;
+        place.x = s->text_margin + TextSpanWidth(*s, bytes, length, 0, view->column, coding) - left;
+        const int32_t end = s->text_margin +
+                            TextSpanWidth(*s, bytes, length, 0, view->column + 1, coding) - left;
         if (end > s->width) return place;
     }
     place.row = row;
@@ -264,15 +266,17 @@ void SetCursorColumnFromX(WindowRecord* window, int32_t x) {
     if (!HasText(view) || s == nullptr || !s->width_table) return;
     MarkViewRefresh(view, kColumnChanged);
     const int32_t left = WindowLeftEdge(window);
-    if (s->fixed_pitch && s->list_mode == 0) {
+    const std::string text = ShownCursorLine(window);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const RowCoding coding = CodingOfLine(bytes, int32_t(text.size()));
+    if (s->fixed_pitch && s->list_mode == 0 && coding == RowCoding::kBytes) {
         const int32_t width = std::max(s->character_width, 1);
         view->column = std::max(0, (x - s->text_margin) / width + left / width);
         return;
     }
-    const std::string text = ShownCursorLine(window);
     int32_t start_x = 0;
-    view->column = ColumnAtPixel(*s, view->cursor_row, reinterpret_cast<const uint8_t*>(text.data()),
-                                 int32_t(text.size()), left, x, &start_x);
+    view->column = ColumnAtPixel(*s, view->cursor_row, bytes, int32_t(text.size()), left, x,
+                                 &start_x, coding);
 }
 
 void MoveCursorOffHiddenLine(WindowRecord* window) {

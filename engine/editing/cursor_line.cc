@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "common/utf8.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
@@ -31,6 +32,34 @@ void SetViewColumn(PositionRecord* view, int32_t column) {
     view->column = std::clamp(column, 0, kMaxCursorColumn);
     MarkViewRefresh(view, kRefreshCursorColumn);
 }
+
+// The characters of the view's line. A line of valid UTF-8 holds characters of one to four
+// bytes, which the cursor steps over and deletes whole; any other line is one character per
+// byte (the screen shows it so too).
+class LineCharacters {
+  public:
+    explicit LineCharacters(const PositionRecord* view) {
+        const uint8_t* text = nullptr;
+        const int64_t n = GetLineText(TextCache(), &text, false, LineOf(*view), StoreOf(view));
+        if (n > 0 && IsMultibyteUtf8(text, size_t(n))) bytes_.assign(text, text + n);
+    }
+    // The bytes of the character at 0-based byte `index` (1 past the text).
+    int32_t LengthAt(int64_t index) const {
+        if (index < 0 || index >= int64_t(bytes_.size())) return 1;
+        const auto* at = reinterpret_cast<const uint8_t*>(bytes_.data()) + index;
+        return std::max(Utf8SequenceLength(at, bytes_.size() - size_t(index)), 1);
+    }
+    // The first byte of the character that ends before 0-based byte `index`.
+    int64_t StartBefore(int64_t index) const {
+        int64_t i = index - 1;
+        if (index > int64_t(bytes_.size())) return i;
+        while (i > 0 && IsUtf8Continuation(uint8_t(bytes_[size_t(i)]))) --i;
+        return i;
+    }
+
+  private:
+    std::string bytes_;  // empty unless the line is UTF-8 with a character beyond ASCII
+};
 
 }  // namespace
 
@@ -122,7 +151,8 @@ int CursorLeft() {
     if (t < 0) {
         SetViewColumn(view, ToImaginary0(view, -t));  // inside a tab: to its first column
     } else {
-        SetViewColumn(view, ToImaginary0(view, t - 1));
+        const int64_t start = LineCharacters(view).StartBefore(t - 1);
+        SetViewColumn(view, ToImaginary0(view, int32_t(start) + 1));
     }
     return 0;
 }
@@ -133,7 +163,8 @@ int CursorRight() {
     if (view == nullptr) return kErrNotAllowedOnObject;
     const int32_t t = TranslateViewColumn(view, view->column + 1, 'T');
     const int32_t physical = t < 0 ? -t : t;
-    SetViewColumn(view, ToImaginary0(view, physical + 1));
+    const int32_t step = t < 0 ? 1 : LineCharacters(view).LengthAt(physical - 1);
+    SetViewColumn(view, ToImaginary0(view, physical + step));
     return 0;
 }
 
@@ -157,8 +188,9 @@ int DeleteCharAtCursor() {
     const int64_t n = CursorLineLength(view);
     if (n < 0) return int(n);
     if (p > n) return 0;
+    const int32_t length = LineCharacters(view).LengthAt(p - 1);
     BufferEdit edit(view->buffer);
-    const int rc = hDeleteLineText(edit.edit(), LineOf(*view), p - 1, 1);
+    const int rc = hDeleteLineText(edit.edit(), LineOf(*view), p - 1, length);
     MarkViewRefresh(view, kRefreshLineText);
     return rc;
 }
@@ -173,10 +205,11 @@ int RuboutAtCursor() {
     const int64_t n = CursorLineLength(view);
     if (n < 0) return int(n);
     // The column before the cursor: the first column of the character there.
-    SetViewColumn(view, p - 1 <= n ? ToImaginary0(view, p - 1) : view->column - 1);
+    const int64_t start = p - 1 <= n ? LineCharacters(view).StartBefore(p - 1) : p - 2;
+    SetViewColumn(view, p - 1 <= n ? ToImaginary0(view, int32_t(start) + 1) : view->column - 1);
     if (p - 1 > n) return 0;  // beyond the text only the cursor moves
     BufferEdit edit(view->buffer);
-    const int rc = hDeleteLineText(edit.edit(), LineOf(*view), p - 2, 1);
+    const int rc = hDeleteLineText(edit.edit(), LineOf(*view), start, p - 1 - start);
     MarkViewRefresh(view, kRefreshLineText);
     return rc;
 }

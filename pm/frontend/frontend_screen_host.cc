@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/pm/font.h"
 #include "platform/pm/input.h"
 #include "platform/pm/pres_space.h"
 #include "platform/pm/window.h"
@@ -88,6 +89,10 @@ bool FrontEndScreenHost::ReadFallbackFont(int32_t context, TextFontMetrics* out)
     attrs.face = std::string(pm::kSystemProportional);
     attrs.match = pm::kMatchSystemProportional;
     return ReadBound(Space(context), attrs, out);
+}
+
+int32_t FrontEndScreenHost::CharWidth(int32_t context, char32_t character) {
+    return context != 0 ? pm::QueryCharWidth(Space(context), character) : -1;
 }
 
 void FrontEndScreenHost::PictureSize(int32_t picture, int32_t* width, int32_t* height) {

@@ -22,6 +22,7 @@ class FrontEndScreenHost final : public ScreenHost {
     void ClosePaintContext(int32_t context) override;
     bool ReadFont(int32_t context, int32_t font, TextFontMetrics* out) override;
     bool ReadFallbackFont(int32_t context, TextFontMetrics* out) override;
+    int32_t CharWidth(int32_t context, char32_t character) override;
     void PictureSize(int32_t picture, int32_t* width, int32_t* height) override;
     ClientArea QueryClientArea(uint32_t window, bool list_headers) override;
     bool CreateCursor(uint32_t window, int32_t width, int32_t height, uint32_t style) override;

@@ -77,6 +77,19 @@ void WindowPaintTarget::FillRect(const PaintRect& r, int32_t rgb) {
 void WindowPaintTarget::DrawText(const PaintRect& clip, int32_t x, int32_t top,
                                  const uint8_t* text, int32_t count, int32_t foreground,
                                  int32_t background, int32_t font, bool fill) {
+    DrawChars(clip, x, top, text, count, nullptr, foreground, background, font, fill);
+}
+
+void WindowPaintTarget::DrawUtf8Text(const PaintRect& clip, int32_t x, int32_t top,
+                                     const uint8_t* text, int32_t count,
+                                     const int32_t* increments, int32_t foreground,
+                                     int32_t background, int32_t font, bool fill) {
+    DrawChars(clip, x, top, text, count, increments, foreground, background, font, fill);
+}
+
+void WindowPaintTarget::DrawChars(const PaintRect& clip, int32_t x, int32_t top,
+                                  const uint8_t* text, int32_t count, const int32_t* utf8_increments,
+                                  int32_t foreground, int32_t background, int32_t font, bool fill) {
     if (clip.Empty()) return;
     if (fill) FillRect(clip, background);
     const int32_t ascent = SelectVariant(font);
@@ -85,9 +98,10 @@ void WindowPaintTarget::DrawText(const PaintRect& clip, int32_t x, int32_t top,
     pm::SetBackColor(space, Rgb(background));
     pm::SetBackMix(space, pm::Mix::kOverpaint);
     const pm::Rect r = ToPm(clip);
-    pm::CharStringPosAt(space, {x, Height() - top - ascent}, &r, pm::CHS_CLIP,
+    const uint32_t utf8 = utf8_increments != nullptr ? pm::CHS_UTF8 | pm::CHS_VECTOR : 0;
+    pm::CharStringPosAt(space, {x, Height() - top - ascent}, &r, pm::CHS_CLIP | utf8,
                         std::string_view(reinterpret_cast<const char*>(text), size_t(count)),
-                        nullptr);
+                        utf8_increments);
 }
 
 PaintRect WindowPaintTarget::ScrollRect(const PaintRect& rect, int32_t dy, const PaintRect& clip) {

@@ -25,6 +25,9 @@ class WindowPaintTarget final : public PaintTarget {
     void DrawText(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
                   int32_t count, int32_t foreground, int32_t background, int32_t font,
                   bool fill) override;
+    void DrawUtf8Text(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
+                      int32_t count, const int32_t* increments, int32_t foreground,
+                      int32_t background, int32_t font, bool fill) override;
     PaintRect ScrollRect(const PaintRect& rect, int32_t dy, const PaintRect& clip) override;
     void VerticalLine(int32_t x, int32_t top, int32_t bottom, int32_t rgb) override;
     void ToggleFocusRect(const PaintRect& r) override;
@@ -37,6 +40,10 @@ class WindowPaintTarget final : public PaintTarget {
     void ForgetFonts();
 
   private:
+    // Text in the font variant; with increments the bytes are UTF-8 spaced by them.
+    void DrawChars(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
+                   int32_t count, const int32_t* utf8_increments, int32_t foreground,
+                   int32_t background, int32_t font, bool fill);
     struct BoundFont {
         int32_t index = -1;  // font-table index bound under the variant's id; -1 none
         int32_t ascent = 0;

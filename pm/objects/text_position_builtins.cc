@@ -80,9 +80,10 @@ int32_t TextIndexAtX(WindowRecord* object, int32_t x) {
     std::string text;
     CursorRowText(object, &text);
     const int32_t first = std::clamp(FirstVisibleColumn(s, view), 0, int32_t(text.size()));
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data()) + first;
-    return first + ColumnAtTextX(s, view->cursor_row, bytes, int32_t(text.size()) - first,
-                                 offset);
+    const auto* line = reinterpret_cast<const uint8_t*>(text.data());
+    const RowCoding coding = CodingOfLine(line, int64_t(text.size()));
+    return first + ColumnAtTextX(s, view->cursor_row, line + first, int32_t(text.size()) - first,
+                                 offset, coding);
 }
 
 int32_t ColumnAtX(WindowRecord* object, int32_t x) {
@@ -94,16 +95,17 @@ int32_t ColumnAtX(WindowRecord* object, int32_t x) {
     ScrollCursorIntoView(object, nullptr);
     const EditScreen& s = *object->edit_screen;
     const int32_t left = WindowLeftEdge(object);
-    if (s.fixed_pitch && s.list_mode == 0) {
+    std::string text;
+    CursorRowText(object, &text);
+    const auto* line = reinterpret_cast<const uint8_t*>(text.data());
+    const RowCoding coding = CodingOfLine(line, int64_t(text.size()));
+    if (s.fixed_pitch && s.list_mode == 0 && coding == RowCoding::kBytes) {
         const int32_t width = std::max(s.character_width, 1);
         return std::max(0, (x - s.text_margin) / width + left / width) + 1;
     }
-    std::string text;
-    CursorRowText(object, &text);
     int32_t start_x = 0;
-    return ColumnAtPixel(s, object->current_view->cursor_row,
-                         reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()),
-                         left, x, &start_x) +
+    return ColumnAtPixel(s, object->current_view->cursor_row, line, int32_t(text.size()), left,
+                         x, &start_x, coding) +
            1;
 }
 

@@ -49,6 +49,10 @@ class BuiltinFontHost : public ScreenHost {
         attrs.face = std::string(pm::kSystemProportional);
         return Read(pm::Hps(context), attrs, out);
     }
+    // Characters beyond ISO-8859-1 as the window system draws them in the context's font.
+    int32_t CharWidth(int32_t context, char32_t character) override {
+        return pm::QueryCharWidth(pm::Hps(context), character);
+    }
     void PictureSize(int32_t picture, int32_t* width, int32_t* height) override {
         auto it = pictures.find(picture);
         *width = it == pictures.end() ? 0 : it->second.first;

@@ -48,14 +48,12 @@ class PmPaintTarget : public PaintTarget {
     void DrawText(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
                   int32_t count, int32_t foreground, int32_t background, int32_t,
                   bool fill) override {
-        if (fill) FillRect(clip, background);
-        pm::SetColor(hps_, foreground);
-        pm::SetBackColor(hps_, background);
-        pm::SetBackMix(hps_, pm::Mix::kOverpaint);
-        const pm::Rect r = Pm(clip);
-        pm::CharStringPosAt(hps_, {x, height_ - top - ascent_}, &r, pm::CHS_CLIP,
-                            std::string_view(reinterpret_cast<const char*>(text), size_t(count)),
-                            nullptr);
+        Draw(clip, x, top, text, count, nullptr, foreground, background, fill);
+    }
+    void DrawUtf8Text(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text,
+                      int32_t count, const int32_t* increments, int32_t foreground,
+                      int32_t background, int32_t, bool fill) override {
+        Draw(clip, x, top, text, count, increments, foreground, background, fill);
     }
     PaintRect ScrollRect(const PaintRect& rect, int32_t dy, const PaintRect& clip) override {
         PaintRect moved{rect.left, rect.top + dy, rect.right, rect.bottom + dy};
@@ -138,6 +136,19 @@ class PmPaintTarget : public PaintTarget {
     int32_t picture_cell = 12;  // cell size of the test pictures
 
   private:
+    void Draw(const PaintRect& clip, int32_t x, int32_t top, const uint8_t* text, int32_t count,
+              const int32_t* utf8_increments, int32_t foreground, int32_t background, bool fill) {
+        if (fill) FillRect(clip, background);
+        pm::SetColor(hps_, foreground);
+        pm::SetBackColor(hps_, background);
+        pm::SetBackMix(hps_, pm::Mix::kOverpaint);
+        const pm::Rect r = Pm(clip);
+        const uint32_t utf8 = utf8_increments != nullptr ? pm::CHS_UTF8 | pm::CHS_VECTOR : 0;
+        pm::CharStringPosAt(hps_, {x, height_ - top - ascent_}, &r, pm::CHS_CLIP | utf8,
+                            std::string_view(reinterpret_cast<const char*>(text), size_t(count)),
+                            utf8_increments);
+    }
+
     pm::Rect Pm(const PaintRect& r) const {
         return {r.left, height_ - r.bottom, r.right, height_ - r.top};
     }

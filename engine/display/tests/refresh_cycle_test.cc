@@ -122,36 +122,16 @@ TEST_F(RefreshCycle, TheStartBannerShowsOnceAtTheOutermostLevelAndNeverWhenQuiet
 
 TEST_F(RefreshCycle, AfterRandomEditsTheWindowShowsWhatAFreshWindowShows) {
     ShowBoth();
-    std::mt19937 rng(38);
-    const std::vector<std::string> pieces = {"x", "word ", "\t", "longer text here "};
-    for (int step = 0; step < 60; ++step) {
-        const int32_t line = 1 + int32_t(rng() % 40);
-        const int32_t row = int32_t(rng() % 10);
-        switch (rng() % 4) {
-            case 0:
-                InsertText(line, int32_t(rng() % 10), pieces[rng() % pieces.size()]);
-                MarkViewRefresh(view_, 0x3);
-                break;
-            case 1:
-                DeleteText(line, int32_t(rng() % 5), 1 + int32_t(rng() % 4));
-                MarkViewRefresh(view_, 0x3);
-                break;
-            case 2:
-                GoLine(line, std::min(row, line - 1), int32_t(rng() % 60));
-                MarkViewRefresh(view_, 0x10b0);
-                break;
-            default:
-                GoLine(line, std::min(row, line - 1), view_->column);
-                MarkViewRefresh(view_, 0x90);
-                break;
-        }
-        RefreshScreen();
-        ASSERT_EQ(buffer_->refresh_flags, 0u);
-        ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_random");
-        ExpectFreshWindowLooksTheSame(second, *target2, "refresh_random_second");
-        if (HasFailure()) return;
-    }
-    target1->WritePng(::testing::TempDir() + "refresh_random.png");
+    RandomEdits edits;
+    edits.seed = 38;
+    edits.steps = 60;
+    edits.pieces = {"x", "word ", "\t", "longer text here "};
+    edits.lines = 40;
+    edits.insert_columns = 10;
+    edits.delete_columns = 5;
+    edits.cursor_columns = 60;
+    edits.png = "refresh_random";
+    ExpectRandomEditsShowAsFresh(edits);
 }
 
 TEST_F(RefreshCycle, TheCursorPastTheLastColumnScrollsByOneColumnOrCentresWithStyleC) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,52 @@ class RefreshCycle : public ViewBuiltins {
     void DeleteText(int32_t line, int32_t column, int32_t count) {
         BufferEdit edit(buffer_);
         ASSERT_EQ(hDeleteLineText(edit.edit(), Line(line), column, count), 0);
+    }
+    // Random edits: pieces inserted, bytes deleted, the cursor moved (so the view scrolls), each
+    // followed by a refresh; both windows must then show what fresh windows show.
+    struct RandomEdits {
+        uint32_t seed = 0;
+        int steps = 0;
+        std::vector<std::string> pieces;
+        int32_t lines = 0;          // edits touch lines 1 .. lines
+        int32_t insert_columns = 0;  // pieces go in before columns 0 .. insert_columns - 1
+        int32_t delete_columns = 0;  // deletions start at columns 0 .. delete_columns - 1
+        int32_t cursor_columns = 0;  // the cursor goes to columns 0 .. cursor_columns - 1
+        std::string png;
+    };
+    void ExpectRandomEditsShowAsFresh(const RandomEdits& r) {
+        std::mt19937 rng(r.seed);
+        for (int step = 0; step < r.steps; ++step) {
+            const int32_t line = 1 + int32_t(rng() % uint32_t(r.lines));
+            const int32_t row = int32_t(rng() % 10);
+            switch (rng() % 4) {
+                case 0:
+                    InsertText(line, int32_t(rng() % uint32_t(r.insert_columns)),
+                               r.pieces[rng() % r.pieces.size()]);
+                    MarkViewRefresh(view_, 0x3);
+                    break;
+                case 1:
+                    DeleteText(line, int32_t(rng() % uint32_t(r.delete_columns)),
+                               1 + int32_t(rng() % 4));
+                    MarkViewRefresh(view_, 0x3);
+                    break;
+                case 2:
+                    GoLine(line, std::min(row, line - 1),
+                           int32_t(rng() % uint32_t(r.cursor_columns)));
+                    MarkViewRefresh(view_, 0x10b0);
+                    break;
+                default:
+                    GoLine(line, std::min(row, line - 1), view_->column);
+                    MarkViewRefresh(view_, 0x90);
+                    break;
+            }
+            RefreshScreen();
+            ASSERT_EQ(buffer_->refresh_flags, 0u);
+            ExpectFreshWindowLooksTheSame(window_, *target1, r.png);
+            ExpectFreshWindowLooksTheSame(second, *target2, r.png + "_second");
+            if (::testing::Test::HasFailure()) return;
+        }
+        target1->WritePng(::testing::TempDir() + r.png + ".png");
     }
     // Everything shown once, as after a buffer was attached to both windows.
     void ShowBoth() {

@@ -160,6 +160,15 @@ TEST_F(Keyin, RuboutAndDeleteChar) {
         {"abc", 1, false, "ac", 1},     //
         {"abc", 3, false, "abc", 3},    // delete char at the end does nothing (no join)
         {"a\tb", 3, false, "a      b", 3},  // inside a tab: it becomes blanks first
+        // A UTF-8 line loses whole characters: 3 bytes of a CJK one, 4 of an emoji, 2 of an é.
+        {"a\xE4\xB8\xAD" "b", 4, true, "ab", 1},
+        {"\xF0\x9F\x98\x80!", 4, true, "!", 0},
+        {"a\xE4\xB8\xAD" "b", 1, false, "ab", 1},
+        {"caf\xC3\xA9", 3, false, "caf", 3},
+        {"\xC3\xA9\t\xC3\xA9", 8, true, "\xC3\xA9\xC3\xA9", 2},  // a tab after a character
+        // A line that is no UTF-8 (a Latin-1 byte) keeps losing single bytes.
+        {"\xE4\xB8\xAD\xE9", 3, true, "\xE4\xB8\xE9", 2},
+        {"\xE4\xB8\xAD\xE9", 0, false, "\xB8\xAD\xE9", 0},
     };
     for (const Case& c : cases) {
         Load(std::string(c.line) + "\nnext\n");
@@ -192,6 +201,31 @@ TEST_F(Keyin, CursorMovesWithinTheLine) {
     EXPECT_EQ(view_->column, 0);
     SetCursorColumn(2000000000, window_);
     EXPECT_EQ(view_->column, kMaxCursorColumn);
+}
+
+TEST_F(Keyin, CursorStepsOverWholeUtf8Characters) {
+    // Columns stay byte columns: "a", 中 (3 bytes), e and a combining acute (2), 😀 (4), "z".
+    Load("a\xE4\xB8\xAD" "e\xCC\x81" "\xF0\x9F\x98\x80z\n\xE4\xB8\xAD\xFF\n");
+    GoLine(1, 0, 0);
+    const int32_t rightwards[] = {1, 4, 5, 7, 11, 12, 13};
+    for (int32_t column : rightwards) {
+        ASSERT_EQ(CursorRight(), 0);
+        EXPECT_EQ(view_->column, column);
+    }
+    const int32_t leftwards[] = {12, 11, 7, 5, 4, 1, 0};
+    for (int32_t column : leftwards) {
+        ASSERT_EQ(CursorLeft(), 0);
+        EXPECT_EQ(view_->column, column);
+    }
+    // Typing a character's bytes one by one leaves the cursor after it.
+    GoLine(1, 0, 1);
+    Type("\xF0\x9F\x98\x80");
+    EXPECT_EQ(view_->column, 5);
+    EXPECT_EQ(TextOf(1).substr(0, 8), "a\xF0\x9F\x98\x80\xE4\xB8\xAD");
+    // The second line is not UTF-8 (a stray 0xFF): every byte is a character of its own.
+    GoLine(2, 0, 0);
+    ASSERT_EQ(CursorRight(), 0);
+    EXPECT_EQ(view_->column, 1);
 }
 
 TEST_F(Keyin, InsertingUnderACollapsedHeadingMovesItsMarker) {

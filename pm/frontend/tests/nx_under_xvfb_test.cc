@@ -4,7 +4,9 @@
 // compared with a golden image), typed keys go into it, Ctrl+Z and Ctrl+Y take them back and
 // bring them again, the command line finds and replaces, F3 finds again, Ctrl+S saves, a second
 // start hands its file to the first one, leaving with unsaved changes asks first, and Alt+F4
-// ends the editor.
+// ends the editor. UTF-8 text is typed (é, 中, 😀 through keys mapped to their keysyms),
+// rubbed out whole, pasted from and copied to another program (xclip) byte for byte, and a file
+// with a Latin-1 line and a binary run keeps those bytes through an edit elsewhere and a save.
 #include "platform/pm/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
@@ -20,6 +22,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/tests/temp_dir.h"
 #include "platform/pm/png_io.h"
@@ -157,6 +163,54 @@ class NxUnderXvfb : public ::testing::Test {
         return found;
     }
 
+    // Spare key codes (none of the keyboard's) made to type the keysyms.
+    std::vector<KeyCode> MapSpareKeys(const std::vector<KeySym>& syms) {
+        int low = 0, high = 0;
+        XDisplayKeycodes(x_, &low, &high);
+        int per = 0;
+        KeySym* map = XGetKeyboardMapping(x_, KeyCode(low), high - low + 1, &per);
+        std::vector<KeyCode> spare;
+        for (int k = high; k >= low && spare.size() < syms.size(); --k) {
+            bool empty = true;
+            for (int i = 0; i < per; ++i) empty = empty && map[(k - low) * per + i] == NoSymbol;
+            if (empty) spare.push_back(KeyCode(k));
+        }
+        XFree(map);
+        for (size_t i = 0; i < spare.size(); ++i) {
+            KeySym sym = syms[i];
+            XChangeKeyboardMapping(x_, spare[i], 1, &sym, 1);
+        }
+        XSync(x_, False);
+        return spare;
+    }
+    void PressCode(KeyCode code) {
+        XTestFakeKeyEvent(x_, code, True, CurrentTime);
+        XTestFakeKeyEvent(x_, code, False, CurrentTime);
+        XFlush(x_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // What another program (xclip) reads from the clipboard.
+    std::string ClipboardOfOthers() {
+        const xvfb::Child c = xvfb::Spawn({"xclip", "-selection", "clipboard", "-o"}, 1, false);
+        if (c.pid < 0) return "<no xclip>";
+        std::string out;
+        char buffer[4096];
+        for (ssize_t n; (n = read(c.fd, buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+        close(c.fd);
+        waitpid(c.pid, nullptr, 0);
+        return out;
+    }
+    // Another program (xclip) takes the clipboard with the bytes and keeps serving them.
+    void OthersCopy(const std::string& bytes) {
+        const xvfb::Child c = xvfb::Spawn({"xclip", "-selection", "clipboard", "-i"}, 0, true);
+        ASSERT_GT(c.pid, 0);
+        ASSERT_EQ(write(c.fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        close(c.fd);
+        waitpid(c.pid, nullptr, 0);  // its background half serves the clipboard from now on
+        Atom clipboard = XInternAtom(x_, "CLIPBOARD", False);
+        WaitFor([&] { return XGetSelectionOwner(x_, clipboard) != None; }, 3000);
+    }
+
     // A part of the screen as it is now.
     pm::Surface Grab(const Area& area) {
         pm::Surface surface(area.width, area.height);
@@ -241,6 +295,51 @@ TEST_F(NxUnderXvfb, TypingSavingHandingOverAndLeaving) {
         << "b.c holds \"" << ReadFile(dir_.File("b.c")) << "\"";
     EXPECT_EQ(ReadFile(dir_.File("a.c")), typed);
     Screenshot("nx_under_xvfb_handed_over.png");
+
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+}
+
+TEST_F(NxUnderXvfb, Utf8IsTypedRubbedOutPastedAndCopiedByteForByte) {
+    if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed";
+    const std::string rest =
+        "caf\xC3\xA9 na\xC3\xAFve \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 e\xCC\x81!\n"
+        "Latin-1 caf\xE9 stays\n" +
+        std::string("bin \x01\x02\xFE\xFF\x80 end\n", 19);
+    std::ofstream(dir_.File("u.txt"), std::ios::binary) << "one\n" << rest;
+    first_ = StartEditor("u.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    const std::vector<KeyCode> keys = MapSpareKeys({XK_eacute, 0x1004E2D, 0x101F600});
+    ASSERT_EQ(keys.size(), 3u);
+    // é, 中, Backspace (its three bytes go), 中, 😀, then a blank: typed at the start of line 1.
+    PressCode(keys[0]);
+    PressCode(keys[1]);
+    Press(XK_BackSpace);
+    PressCode(keys[1]);
+    PressCode(keys[2]);
+    Type(" ");
+    const std::string line1 = "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80 one";
+    EXPECT_EQ(SaveAndRead("u.txt", line1 + "\n" + rest), line1 + "\n" + rest);
+    Screenshot("nx_under_xvfb_utf8.png");
+
+    // Copy: the whole first line, selected with Shift+End from its start.
+    Press(XK_Home);
+    Press(XK_End, XK_Shift_L);
+    Press(XK_c, XK_Control_L);
+    std::string copied;
+    WaitFor([&] { return (copied = ClipboardOfOthers()) == line1; }, 5000);
+    EXPECT_EQ(copied, line1);
+
+    // Paste: another program's UTF-8 lands as it is, at the end of line 1.
+    const std::string pasted = " + \xC3\xBC\xE5\xAD\x97\xF0\x9F\x8E\x89";
+    OthersCopy(pasted);
+    Press(XK_End);
+    Press(XK_v, XK_Control_L);
+    EXPECT_EQ(SaveAndRead("u.txt", line1 + pasted + "\n" + rest), line1 + pasted + "\n" + rest);
+    Screenshot("nx_under_xvfb_utf8_pasted.png");
 
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);

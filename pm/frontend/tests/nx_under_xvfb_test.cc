@@ -306,7 +306,7 @@ TEST_F(NxUnderXvfb, Utf8IsTypedRubbedOutPastedAndCopiedByteForByte) {
     const std::string rest =
         "caf\xC3\xA9 na\xC3\xAFve \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 e\xCC\x81!\n"
         "Latin-1 caf\xE9 stays\n" +
-        std::string("bin \x01\x02\xFE\xFF\x80 end\n", 19);
+        std::string("bin \x01\x02\xFE\xFF\x80 end\n");
     std::ofstream(dir_.File("u.txt"), std::ios::binary) << "one\n" << rest;
     first_ = StartEditor("u.txt");
     ASSERT_GT(first_, 0);

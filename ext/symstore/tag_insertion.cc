@@ -64,12 +64,6 @@ bool PairingWanted(int32_t type, uint32_t flags, bool in_class) {
     }
 }
 
-uint32_t ReadFlags(const TagDatabaseState& state, const RecordBuffer& record) {
-    const uint32_t flags = ReadNumberField(record, state.Table(SchemaTable::kTags).Field(
-                                                       tag_field::kFlags));
-    return state.narrow_tag_flags ? (flags & 0xFFFF) : flags;
-}
-
 int WriteFlags(TagDatabaseState& state, RecordBuffer& record, uint32_t flags) {
     const int32_t field = state.Tags().Field(tag_field::kFlags);
     return state.narrow_tag_flags ? record.SetUShortField(field, uint16_t(flags))
@@ -121,7 +115,7 @@ int32_t MatchOldTag(TagDatabaseState& state, const TagInput& tag) {
             changed |= WriteTextField(old, tags.Field(tag_field::kSignature), tag.signature) == 0;
         if (int32_t(ReadNumberField(old, tags.Field(tag_field::kLine))) != tag.line)
             changed |= old.SetIntField(tags.Field(tag_field::kLine), tag.line) == 0;
-        if (ReadFlags(state, old) != tag.flags) changed |= WriteFlags(state, old, tag.flags) == 0;
+        if (ReadTagFlags(state, old) != tag.flags) changed |= WriteFlags(state, old, tag.flags) == 0;
         if (changed && UpdateAt(state, tags.table, position, old) < 0) continue;
         if (old_tags.RemoveCurrent(db, *tags.table) < 0) continue;
         return position;
@@ -147,7 +141,7 @@ uint32_t PairWithPartners(TagDatabaseState& state, const TagInput& tag, const Pa
         if (HasOldTags(state) &&
             state.update_entries->Search(DatabaseOf(db), partner, position, 1) == 0)
             continue;
-        const uint32_t old_flags = ReadFlags(state, partner);
+        const uint32_t old_flags = ReadTagFlags(state, partner);
         bool present = false;
         const std::string_view signature = SignatureOf(state, partner, &present);
         if ((old_flags & kPartnersAgree) != (tag.flags & kPartnersAgree) ||

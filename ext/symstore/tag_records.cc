@@ -104,6 +104,12 @@ std::string_view ReadTextField(const RecordBuffer& record, int32_t field) {
     return std::string_view(reinterpret_cast<const char*>(text), size_t(length));
 }
 
+uint32_t ReadTagFlags(const TagDatabaseState& state, const RecordBuffer& record) {
+    const uint32_t flags =
+        ReadNumberField(record, state.Table(SchemaTable::kTags).Field(tag_field::kFlags));
+    return state.narrow_tag_flags ? (flags & 0xFFFF) : flags;
+}
+
 int WriteTextField(RecordBuffer& record, int32_t field, std::string_view text) {
     return record.SetStringField(field, Bytes(text), int32_t(text.size()));
 }

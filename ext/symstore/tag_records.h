@@ -41,6 +41,9 @@ DateTimeValue FileModificationDate(std::string_view name);
 uint32_t ReadNumberField(const RecordBuffer& record, int32_t field);
 std::string_view ReadTextField(const RecordBuffer& record, int32_t field);
 
+// The tag flags of a tag record (16 bits in databases that store them so).
+uint32_t ReadTagFlags(const TagDatabaseState& state, const RecordBuffer& record);
+
 // Sets a text field (cut to its declared length by the engine).
 int WriteTextField(RecordBuffer& record, int32_t field, std::string_view text);
 

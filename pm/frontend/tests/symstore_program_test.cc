@@ -39,6 +39,8 @@ extern tag_current_version 0
 extern tag_set_db_comment 1
 extern tag_get_db_comment 0
 extern symstore_version 0
+extern tag_insert_tag 7
+extern tag_find_equal 1
 proc main params 1
 body
     push_short 0
@@ -129,6 +131,28 @@ body
     push_short 0
     return
 endproc
+proc t_insert params 3 command
+body
+    push_var 0
+    push_str "proc"
+    push_var 1
+    push_short 3
+    push_var 2
+    push_short 0
+    push_str "int\x01void"
+    call 7 tag_insert_tag
+    store tag_result
+    push_short 0
+    return
+endproc
+proc t_find params 1 command
+body
+    push_var 0
+    call 1 tag_find_equal
+    store tag_result
+    push_short 0
+    return
+endproc
 proc t_get_comment command
 body
     call 0 tag_get_db_comment
@@ -189,7 +213,7 @@ std::string FunctionName(const std::string& prototype) {
 
 TEST_F(SymstoreProgram, LoadingRegistersEveryFunctionInOrder) {
     // (The names the start module calls are in the names table from its start.)
-    EXPECT_EQ(NXFINDINDEX("tag_find_equal", kNameProcedure | kNameCommand), 0);
+    EXPECT_EQ(NXFINDINDEX("tag_find_prefix", kNameProcedure | kNameCommand), 0);
     Run("t_load", {"L"});
     const char* const first_and_last[] = {"symstore_version", "tag_current_db",
                                           "tag_tree_select_bitmap", "tag_tree_compare_args",
@@ -219,7 +243,7 @@ TEST_F(SymstoreProgram, LoadingRegistersEveryFunctionInOrder) {
     EXPECT_EQ(MessageLine().current.view(), "symstore Version 4.0 Revision 1");
 
     Run("t_load", {"U"});
-    EXPECT_EQ(NXFINDINDEX("tag_find_equal", kNameProcedure | kNameCommand), 0);
+    EXPECT_EQ(NXFINDINDEX("tag_find_prefix", kNameProcedure | kNameCommand), 0);
 }
 
 TEST_F(SymstoreProgram, MacrosCreateOpenCommentAndCloseDatabases) {
@@ -237,6 +261,10 @@ TEST_F(SymstoreProgram, MacrosCreateOpenCommentAndCloseDatabases) {
     EXPECT_EQ(TextResult("t_current"), tags);
     EXPECT_EQ(Result("t_version"), 4100);
     EXPECT_EQ(Result("t_set_comment", {"my project"}), 0);
+    EXPECT_EQ(Result("t_insert", {"main", dir.File("main.c"), ""}), 0);
+    EXPECT_EQ(Result("t_insert", {"", dir.File("main.c"), ""}), -3914);
+    EXPECT_EQ(Result("t_find", {"MAIN"}), 0);
+    EXPECT_EQ(Result("t_find", {"mai"}), -3901);
     EXPECT_EQ(Result("t_flush"), 0);
     EXPECT_EQ(Result("t_create", {refs, "1"}), 0);
     EXPECT_EQ(Result("t_version"), 4000);

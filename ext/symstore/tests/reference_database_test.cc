@@ -107,5 +107,45 @@ TEST_F(ReferenceRemoval, NoOtherFilesReferencesGoOnceTheIndexIsATree) {
     EXPECT_EQ(Instances(), (std::set<int>{1}));
 }
 
+TEST_F(ReferenceRemoval, InstancesAndTheWalksOverTheirReferences) {
+    InstanceInput first;
+    first.name = "draw";
+    first.type_id = 19;
+    first.class_name = "Shape";
+    first.arguments = "int";
+    const int draw = InsertInstance(State(), first);
+    ASSERT_EQ(draw, 1);
+    // The same instance again, now with its file and line: the same id, filled in.
+    InstanceInput placed = first;
+    placed.file_name = "Shape.java";
+    placed.line = 12;
+    EXPECT_EQ(InsertInstance(State(), placed), draw);
+    EXPECT_EQ(InsertInstance(State(), placed), draw);
+    InstanceInput caller;
+    caller.name = "main";
+    const int main_id = InsertInstance(State(), caller);
+    ASSERT_EQ(main_id, 2);
+    caller.name = "";
+    EXPECT_EQ(InsertInstance(State(), caller), kErrDbMissingField);
+
+    EXPECT_EQ(InsertReference(State(), 99, 0, "a.jar", 1, "A.java", 3), kErrDbRecordNotFound);
+    EXPECT_EQ(InsertReference(State(), draw, 99, "a.jar", 1, "A.java", 3), kErrDbRecordNotFound);
+    ASSERT_EQ(InsertReference(State(), draw, main_id, "a.jar", 4, "A.java", 3), 0);
+    ASSERT_EQ(InsertReference(State(), draw, 0, "b.jar", 5, "B.java", 7), 0);
+    std::multiset<int> by;
+    for (int rc = ReferWalk(State(), draw, true, true); rc >= 0;
+         rc = ReferWalk(State(), draw, true, false))
+        by.insert(rc);
+    EXPECT_EQ(by, (std::multiset<int>{0, main_id}));
+    EXPECT_EQ(ReferWalk(State(), main_id, false, true), draw);
+    EXPECT_EQ(ReferWalk(State(), main_id, false, false), kErrDbRecordNotFound);
+    EXPECT_EQ(ReferWalk(State(), draw, false, true), kErrDbRecordNotFound);
+    // Loaded files are files of type 1, the places of references of type 0.
+    EXPECT_EQ(FileIdByName(State(), "a.jar"), 3);
+    EXPECT_EQ(ReadNumberField(State().files_record, State().Files().Field(file_field::kType)), 1u);
+    EXPECT_EQ(FileIdByName(State(), "A.java"), 2);
+    EXPECT_EQ(ReadNumberField(State().files_record, State().Files().Field(file_field::kType)), 0u);
+}
+
 }  // namespace
 }  // namespace symstore

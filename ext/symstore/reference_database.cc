@@ -37,8 +37,9 @@ int DeleteOrphanInstance(TagDatabaseState& state, int32_t id) {
     return rc == kErrDbRecordNotFound ? kOk : rc;
 }
 
-// The instance of the id, read into the instances buffer.
-int FindInstance(TagDatabaseState& state, int32_t id) {
+}  // namespace
+
+int FindInstanceById(TagDatabaseState& state, int id) {
     BoundTable& instances = state.Instances();
     RecordBuffer key;
     int rc = key.BindRecordBuffer(&instances.table->Layout());
@@ -48,6 +49,8 @@ int FindInstance(TagDatabaseState& state, int32_t id) {
                              instances.Index(instance_index::kById), key, state.instances_record);
     return rc;
 }
+
+namespace {
 
 int FileIdOrAdd(TagDatabaseState& state, std::string_view name, int file_type) {
     const int id = FileIdByName(state, name);
@@ -63,7 +66,7 @@ int NextInstanceId(TagDatabaseState& state) {
         if (rc < 0) return rc;
         id = int(ReadNumberField(last, instances.Field(instance_field::kId))) + 1;
     }
-    while (id > 0 && FindInstance(state, id) == 0) ++id;
+    while (id > 0 && FindInstanceById(state, id) == 0) ++id;
     return id > 0 ? id : kErrDbTooManyKeys;
 }
 
@@ -126,8 +129,8 @@ int InsertReference(TagDatabaseState& state, int to, int by, std::string_view lo
     if (file_id < 0) return file_id;
     const int from_file_id = FileIdOrAdd(state, loaded_file, 1);
     if (from_file_id < 0) return from_file_id;
-    int rc = FindInstance(state, to);
-    if (rc == 0 && by > 0) rc = FindInstance(state, by);
+    int rc = FindInstanceById(state, to);
+    if (rc == 0 && by > 0) rc = FindInstanceById(state, by);
     if (rc < 0) return rc;
     BoundTable& t = state.References();
     RecordBuffer record;

@@ -24,6 +24,9 @@ struct InstanceInput {
 // stored ones differ and new ones are given), else a new one. -3914 without a name.
 int InsertInstance(TagDatabaseState& state, const InstanceInput& instance);
 
+// The instance of the id read into the state's instances buffer; -3901 when there is none.
+int FindInstanceById(TagDatabaseState& state, int id);
+
 // A reference from `by` (0: none) to `to`, both instances; its file (type 0) and loaded file
 // (type 1) added when new. -3901 for an id that is no instance.
 int InsertReference(TagDatabaseState& state, int to, int by, std::string_view loaded_file,

@@ -81,6 +81,34 @@ int TAG_INSERT_REFERENCE(int refto_id, int refby_id, NXPSZ ref_file, int ref_typ
                                     Text(file_name), linenum);
 }
 
+void TAG_GET_INSTANCE_INFO(int inst_id, NXHREFVAR inst_name, NXHREFVAR inst_type,
+                           NXHREFVAR inst_flags, NXHREFVAR inst_class, NXHREFVAR inst_args,
+                           NXHREFVAR file_name, NXHREFVAR linenum) {
+    for (NXHREFVAR text : {inst_name, inst_class, inst_args, file_name}) NXHVARSETZ(text, "");
+    for (NXHREFVAR number : {inst_type, inst_flags, linenum}) NXHVARSETI(number, 0);
+    TagDatabaseState* state = nullptr;
+    if (RequireReferences(&state) < 0 || inst_id <= 0) return;
+    if (FindInstanceById(*state, inst_id) != 0) return;
+    const RecordBuffer& found = state->instances_record;
+    BoundTable& t = state->Instances();
+    auto set_text = [&](NXHREFVAR variable, int32_t field) {
+        const std::string_view text = ReadTextField(found, t.Field(field));
+        NXHVARSETB(variable, text.data(), int(text.size()));
+    };
+    set_text(inst_name, instance_field::kName);
+    set_text(inst_class, instance_field::kClass);
+    set_text(inst_args, instance_field::kArgs);
+    std::string text;
+    TypeNameById(state, int(ReadNumberField(found, t.Field(instance_field::kType))), &text);
+    NXHVARSETB(inst_type, text.data(), int(text.size()));
+    NXHVARSETI(inst_flags, int(ReadNumberField(found, t.Field(instance_field::kFlags))));
+    const int file_id = int(ReadNumberField(found, t.Field(instance_field::kFile)));
+    const int line = int(ReadNumberField(found, t.Field(instance_field::kLine)));
+    if (file_id == 0 || FileNameById(*state, file_id, &text) != 0) return;
+    NXHVARSETB(file_name, text.data(), int(text.size()));
+    NXHVARSETI(linenum, line);
+}
+
 int TAG_FIND_REFER_TO(int inst_id, NXHREFVAR ref_type, NXHREFVAR file_name, NXHREFVAR linenum) {
     return Refer(inst_id, ref_type, file_name, linenum, true, true);
 }

@@ -83,6 +83,8 @@ TEST_F(ReferenceRemoval, AFilesReferencesGoAndOrphanInstancesWithThem) {
     ASSERT_EQ(RemoveFileReferences(State(), "ONE.JAR"), 0);
     EXPECT_EQ(References(), (std::multiset<std::pair<int, int>>{{2, 20}}));
     EXPECT_EQ(Instances(), (std::set<int>{3, 4}));
+    EXPECT_EQ(FindInstanceById(State(), 2), kErrDbRecordNotFound);
+    EXPECT_EQ(FindInstanceById(State(), 3), 0);
     ASSERT_EQ(RemoveFileReferences(State(), "two.jar"), 0);
     EXPECT_TRUE(References().empty());
     EXPECT_TRUE(Instances().empty());

@@ -514,6 +514,12 @@ int RecordBuffer::SetIntField(int32_t field, int32_t value) {
     return StoreNumber(field, FieldType::kInt, bytes, 4);
 }
 
+int RecordBuffer::SetUIntField(int32_t field, uint32_t value) {
+    uint8_t bytes[4];
+    PutU32(bytes, value);
+    return StoreNumber(field, FieldType::kUInt, bytes, 4);
+}
+
 int RecordBuffer::SetUShortField(int32_t field, uint16_t value) {
     uint8_t bytes[2];
     PutU16(bytes, value);

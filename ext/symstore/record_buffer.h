@@ -75,6 +75,7 @@ public:
     int SetLongField(int32_t field, int32_t value);
     int SetULongField(int32_t field, uint32_t value);
     int SetIntField(int32_t field, int32_t value);
+    int SetUIntField(int32_t field, uint32_t value);
     int SetUShortField(int32_t field, uint16_t value);
     int SetUcharByteField(int32_t field, uint8_t value);
     int SetCharByteField(int32_t field, uint8_t value);

@@ -1,0 +1,380 @@
+// The tag database against SQLite on the tags of a large source tree: 500,000 tags in 20,000
+// files (25 a file, lines ascending), names drawn from a pool of identifiers shaped like real
+// ones (some shared by many files), a third of the tags in one of 2,000 classes. Both sides
+// hold the same tables and indexes: tags (name, type, flags, file id, class id, line,
+// signature) with an index on (name without regard to case, class, type), one on the file id
+// and one on (class, type); files and classes by id and by name.
+//
+//   insert/*       a new database: every tag inserted file by file, each tag's file and class
+//                  found by name (added when new), then closed (written out)
+//   lookup/*       100,000 random exact names without regard to case, every tag of each read
+//   prefix_scan/*  10,000 random 3-letter prefixes, every tag whose name starts so read
+//   retag/*        1,000 files tagged again with the same tags (ours: a re-tag that keeps the
+//                  records in place; SQLite: the file's rows deleted and inserted again)
+//
+// SQLite runs with the journal off, synchronous off and a cache as large as ours (4 MB, the
+// tag library's own); it inserts in one transaction. The counter "peak_mb" of insert/ours is
+// the process's peak resident size after the run.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/tests/temp_dir.h"
+#include "ext/symstore/database_tables.h"
+#include "ext/symstore/tag_databases.h"
+#include "ext/symstore/tag_insertion.h"
+#include "ext/symstore/tag_queries.h"
+#include "ext/symstore/tag_records.h"
+
+namespace {
+
+using namespace symstore;
+
+constexpr int kFiles = 20'000;
+constexpr int kTagsPerFile = 25;
+constexpr int kClasses = 2'000;
+constexpr int kLookups = 100'000;
+constexpr int kPrefixScans = 10'000;
+constexpr int kRetagFiles = 1'000;
+
+const TempDir& Directory() {
+    static const TempDir dir("nx_bench_tags.");
+    return dir;
+}
+
+std::vector<std::string> NamePool() {
+    std::mt19937 random(7);
+    const char* parts[] = {"get", "set", "read", "write", "open", "close", "find", "next",
+                           "buffer", "file", "name", "line", "tag", "list", "item", "count",
+                           "init", "free", "view", "key", "node", "tree", "text", "size"};
+    std::vector<std::string> names;
+    for (int i = 0; i < 60'000; ++i) {
+        std::string name = parts[random() % 24];
+        const int more = 1 + int(random() % 3);
+        for (int k = 0; k < more; ++k) {
+            std::string part = parts[random() % 24];
+            part[0] = char(part[0] - 'a' + 'A');
+            name += part;
+        }
+        if (random() % 4 == 0) name += std::to_string(random() % 100);
+        names.push_back(name);
+    }
+    return names;
+}
+
+const std::vector<TagInput>& Tags() {
+    static const std::vector<TagInput> tags = [] {
+        std::mt19937 random(48);
+        const std::vector<std::string> names = NamePool();
+        std::vector<TagInput> out;
+        out.reserve(size_t(kFiles) * kTagsPerFile);
+        const int types[] = {1, 2, 5, 9, 16, 19, 3, 4};
+        for (int f = 0; f < kFiles; ++f) {
+            const std::string file = "/src/module" + std::to_string(f / 100) + "/file" +
+                                     std::to_string(f) + (f % 3 ? ".c" : ".h");
+            int line = 1;
+            for (int t = 0; t < kTagsPerFile; ++t) {
+                TagInput tag;
+                // Popular names are drawn more often, as in a real tree.
+                const size_t pick = random() % 3 == 0 ? random() % 500 : random() % names.size();
+                tag.name = names[pick];
+                tag.type_id = types[random() % 8];
+                tag.file_name = file;
+                line += 1 + int(random() % 40);
+                tag.line = line;
+                if (random() % 3 == 0) tag.class_name = "ns/Class" + std::to_string(random() % kClasses);
+                tag.flags = uint32_t(random() % 2 ? 0 : 0x1000);
+                tag.has_signature = tag.type_id == 1 || tag.type_id == 2 || tag.type_id == 19;
+                if (tag.has_signature) tag.signature = "int\x01" "int a, char *b";
+                out.push_back(std::move(tag));
+            }
+        }
+        return out;
+    }();
+    return tags;
+}
+
+std::vector<std::string> LookupNames() {
+    std::mt19937 random(99);
+    std::vector<std::string> names;
+    for (int i = 0; i < kLookups; ++i) names.push_back(Tags()[random() % Tags().size()].name);
+    return names;
+}
+
+std::vector<std::string> Prefixes() {
+    std::mt19937 random(5);
+    std::vector<std::string> prefixes;
+    for (int i = 0; i < kPrefixScans; ++i)
+        prefixes.push_back(Tags()[random() % Tags().size()].name.substr(0, 3));
+    return prefixes;
+}
+
+double PeakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// ---- ours -------------------------------------------------------------------------------------
+
+int FillOurs(TagDatabases& databases, const std::string& path) {
+    int rc = databases.Create(path.c_str(), 0);
+    TagDatabaseState* state = databases.CurrentState();
+    for (const TagInput& tag : Tags()) {
+        if (rc != 0) break;
+        rc = InsertTag(*state, tag);
+    }
+    return rc;
+}
+
+TagDatabases& FilledOurs() {
+    Directory();
+    static TagDatabases databases;
+    static const bool filled = FillOurs(databases, Directory().File("ours_filled.vtg")) == 0;
+    if (!filled) std::fprintf(stderr, "bench_tags: could not fill our database\n");
+    return databases;
+}
+
+void InsertOursBench(benchmark::State& state) {
+    Tags();
+    int run = 0;
+    for (auto _ : state) {
+        const std::string path = Directory().File("ours_insert" + std::to_string(run++) + ".vtg");
+        TagDatabases databases;
+        if (int rc = FillOurs(databases, path); rc != 0) {
+            state.SkipWithError(("insert failed: " + std::to_string(rc)).c_str());
+            break;
+        }
+        if (databases.CloseAll() != 0) state.SkipWithError("close failed");
+        std::remove(path.c_str());
+    }
+    state.counters["tags"] = double(Tags().size());
+    state.counters["peak_mb"] = PeakMegabytes();
+}
+
+void LookupOursBench(benchmark::State& state) {
+    TagDatabaseState& tags = *FilledOurs().CurrentState();
+    const std::vector<std::string> names = LookupNames();
+    int64_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const std::string& name : names)
+            for (int rc = TagNameSearch(tags, name, nullptr, true, false, true, false); rc == 0;
+                 rc = TagNameSearch(tags, name, nullptr, true, false, false, false))
+                found += ReadNumberField(tags.tag_record, tags.Tags().Field(tag_field::kLine)) > 0;
+    }
+    state.counters["tags"] = double(found);
+}
+
+void PrefixScanOursBench(benchmark::State& state) {
+    TagDatabaseState& tags = *FilledOurs().CurrentState();
+    const std::vector<std::string> prefixes = Prefixes();
+    int64_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const std::string& prefix : prefixes)
+            for (int rc = TagNameSearch(tags, prefix, nullptr, false, false, true, false); rc == 0;
+                 rc = TagNameSearch(tags, prefix, nullptr, false, false, false, false))
+                found += ReadNumberField(tags.tag_record, tags.Tags().Field(tag_field::kLine)) > 0;
+    }
+    state.counters["tags"] = double(found);
+}
+
+void RetagOursBench(benchmark::State& state) {
+    TagDatabaseState& tags = *FilledOurs().CurrentState();
+    for (auto _ : state) {
+        for (int f = 0; f < kRetagFiles; ++f) {
+            const size_t first = size_t(f) * 20 * kTagsPerFile;
+            RetagStart(tags, Tags()[first].file_name);
+            for (int t = 0; t < kTagsPerFile; ++t) InsertTag(tags, Tags()[first + size_t(t)]);
+            if (RetagEnd(tags) != 0) state.SkipWithError("re-tag failed");
+        }
+    }
+    state.counters["files"] = kRetagFiles;
+}
+
+// ---- SQLite -----------------------------------------------------------------------------------
+
+constexpr char kSchema[] =
+    "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-4096;"
+    "CREATE TABLE files(id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE, date INTEGER);"
+    "CREATE UNIQUE INDEX file_ndx ON files(name);"
+    "CREATE TABLE classes(id INTEGER PRIMARY KEY, name TEXT, parents TEXT, only TEXT);"
+    "CREATE UNIQUE INDEX class_ndx ON classes(name);"
+    "CREATE TABLE types(id INTEGER PRIMARY KEY, name TEXT);"
+    "CREATE TABLE tags(name TEXT COLLATE NOCASE, type INTEGER, flags INTEGER, file INTEGER,"
+    " class INTEGER, line INTEGER, signature BLOB);"
+    "CREATE INDEX tag_ndx ON tags(name, class, type);"
+    "CREATE INDEX file_fk_ndx ON tags(file);"
+    "CREATE INDEX class_fk_ndx ON tags(class, type);";
+
+struct Sqlite {
+    sqlite3* db = nullptr;
+    ~Sqlite() {
+        if (db) sqlite3_close(db);
+    }
+    sqlite3_stmt* Prepare(const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        return statement;
+    }
+};
+
+// The id of a name in a table of (id, name), added when new; the last one is remembered as our
+// record buffers remember theirs.
+struct IdCache {
+    sqlite3_stmt* find;
+    sqlite3_stmt* add;
+    std::string last;
+    int64_t last_id = 0;
+    int64_t Id(sqlite3* db, const std::string& name) {
+        if (name.empty()) return 0;
+        if (name == last) return last_id;
+        sqlite3_bind_text(find, 1, name.data(), int(name.size()), SQLITE_STATIC);
+        int64_t id = 0;
+        if (sqlite3_step(find) == SQLITE_ROW) {
+            id = sqlite3_column_int64(find, 0);
+        } else {
+            sqlite3_bind_text(add, 1, name.data(), int(name.size()), SQLITE_STATIC);
+            sqlite3_step(add);
+            sqlite3_reset(add);
+            id = sqlite3_last_insert_rowid(db);
+        }
+        sqlite3_reset(find);
+        last = name;
+        last_id = id;
+        return id;
+    }
+};
+
+struct TagWriter {
+    sqlite3_stmt* insert;
+    IdCache files, classes;
+    void Finalize() {
+        for (sqlite3_stmt* s : {insert, files.find, files.add, classes.find, classes.add})
+            sqlite3_finalize(s);
+    }
+    void Insert(sqlite3* db, const TagInput& tag) {
+        sqlite3_bind_text(insert, 1, tag.name.data(), int(tag.name.size()), SQLITE_STATIC);
+        sqlite3_bind_int(insert, 2, tag.type_id);
+        sqlite3_bind_int64(insert, 3, tag.flags);
+        sqlite3_bind_int64(insert, 4, files.Id(db, tag.file_name));
+        sqlite3_bind_int64(insert, 5, classes.Id(db, tag.class_name));
+        sqlite3_bind_int(insert, 6, tag.line);
+        if (tag.has_signature)
+            sqlite3_bind_blob(insert, 7, tag.signature.data(), int(tag.signature.size()),
+                              SQLITE_STATIC);
+        else
+            sqlite3_bind_null(insert, 7);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+};
+
+TagWriter MakeWriter(Sqlite& s) {
+    return {s.Prepare("INSERT INTO tags VALUES(?,?,?,?,?,?,?)"),
+            {s.Prepare("SELECT id FROM files WHERE name=?"),
+             s.Prepare("INSERT INTO files(name) VALUES(?)")},
+            {s.Prepare("SELECT id FROM classes WHERE name=?"),
+             s.Prepare("INSERT INTO classes(name) VALUES(?)")}};
+}
+
+int FillSqlite(Sqlite& s, const std::string& path) {
+    if (sqlite3_open(path.c_str(), &s.db) != SQLITE_OK) return -1;
+    if (sqlite3_exec(s.db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return -2;
+    sqlite3_exec(s.db, "BEGIN", nullptr, nullptr, nullptr);
+    TagWriter writer = MakeWriter(s);
+    for (const TagInput& tag : Tags()) writer.Insert(s.db, tag);
+    writer.Finalize();
+    return sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : -3;
+}
+
+Sqlite& FilledSqlite() {
+    Directory();
+    static Sqlite s;
+    static const bool filled = FillSqlite(s, Directory().File("sqlite_filled.db")) == 0;
+    if (!filled) std::fprintf(stderr, "bench_tags: could not fill the SQLite database\n");
+    return s;
+}
+
+void InsertSqliteBench(benchmark::State& state) {
+    Tags();
+    int run = 0;
+    for (auto _ : state) {
+        const std::string path = Directory().File("sqlite_insert" + std::to_string(run++) + ".db");
+        {
+            Sqlite s;
+            if (FillSqlite(s, path) != 0) state.SkipWithError("insert failed");
+        }
+        std::remove(path.c_str());
+    }
+    state.counters["tags"] = double(Tags().size());
+}
+
+void ScanSqlite(benchmark::State& state, const char* sql, const std::vector<std::string>& keys,
+                bool prefix) {
+    Sqlite& s = FilledSqlite();
+    sqlite3_stmt* query = s.Prepare(sql);
+    int64_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        sqlite3_exec(s.db, "BEGIN", nullptr, nullptr, nullptr);
+        for (const std::string& key : keys) {
+            const std::string bound = prefix ? key + "%" : key;
+            sqlite3_bind_text(query, 1, bound.data(), int(bound.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(query) == SQLITE_ROW) found += sqlite3_column_int(query, 0) > 0;
+            sqlite3_reset(query);
+        }
+        sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(query);
+    state.counters["tags"] = double(found);
+}
+
+void LookupSqliteBench(benchmark::State& state) {
+    ScanSqlite(state, "SELECT line FROM tags WHERE name=?", LookupNames(), false);
+}
+
+void PrefixScanSqliteBench(benchmark::State& state) {
+    sqlite3_exec(FilledSqlite().db, "PRAGMA case_sensitive_like=OFF", nullptr, nullptr, nullptr);
+    ScanSqlite(state, "SELECT line FROM tags WHERE name LIKE ?", Prefixes(), true);
+}
+
+void RetagSqliteBench(benchmark::State& state) {
+    Sqlite& s = FilledSqlite();
+    TagWriter writer = MakeWriter(s);
+    sqlite3_stmt* remove = s.Prepare("DELETE FROM tags WHERE file=?");
+    for (auto _ : state) {
+        sqlite3_exec(s.db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int f = 0; f < kRetagFiles; ++f) {
+            const size_t first = size_t(f) * 20 * kTagsPerFile;
+            sqlite3_bind_int64(remove, 1, writer.files.Id(s.db, Tags()[first].file_name));
+            sqlite3_step(remove);
+            sqlite3_reset(remove);
+            for (int t = 0; t < kTagsPerFile; ++t) writer.Insert(s.db, Tags()[first + size_t(t)]);
+        }
+        sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(remove);
+    writer.Finalize();
+    state.counters["files"] = kRetagFiles;
+}
+
+}  // namespace
+
+BENCHMARK(InsertOursBench)->Name("insert/ours")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(InsertSqliteBench)->Name("insert/sqlite")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LookupOursBench)->Name("lookup/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(LookupSqliteBench)->Name("lookup/sqlite")->Unit(benchmark::kMillisecond);
+BENCHMARK(PrefixScanOursBench)->Name("prefix_scan/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(PrefixScanSqliteBench)->Name("prefix_scan/sqlite")->Unit(benchmark::kMillisecond);
+BENCHMARK(RetagOursBench)->Name("retag/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(RetagSqliteBench)->Name("retag/sqlite")->Unit(benchmark::kMillisecond);

@@ -1,0 +1,22 @@
+// The arguments a macro passes beyond a registered prototype's parameters, read through the
+// API library (NXARG: the count, and the value-cell handle of argument n from 1), and the
+// texts the library hands back as NXPSZ results.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "api/nxapi.h"
+
+namespace symstore {
+
+// Argument n (from 1) as text: present when the macro passed it and its text is not empty.
+bool OptionalTextArgument(int n, std::string* text);
+// Argument n as an integer: present when the macro passed it.
+bool OptionalIntArgument(int n, int* value);
+
+// An NXPSZ result: the text is copied into the library's result buffer, which the editor
+// copies from before the next call into the library.
+NXPSZ ResultText(std::string_view text);
+
+}  // namespace symstore

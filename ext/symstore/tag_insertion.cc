@@ -1,0 +1,443 @@
+#include "ext/symstore/tag_insertion.h"
+
+#include <cstring>
+#include <new>
+
+#include "common/error_codes.h"
+#include "ext/symstore/arg_list.h"
+#include "ext/symstore/database_tables.h"
+#include "ext/symstore/date_time_value.h"
+#include "ext/symstore/le_bytes.h"
+#include "ext/symstore/tag_records.h"
+#include "ext/symstore/tag_types.h"
+
+namespace symstore {
+
+namespace {
+
+using namespace tag_flag_bits;
+
+constexpr int32_t kUpdateIndexBuckets = 2011;
+constexpr int32_t kTypeProc = 1, kTypeProto = 2, kTypeGvar = 5, kTypeConstr = 13,
+                  kTypeDestr = 14, kTypeVar = 16, kTypeFunc = 19, kTypeProcproto = 36;
+
+struct Pairing {
+    int32_t partner;
+    uint32_t set_mask;   // bits the inserted tag gives its partner
+    uint32_t take_mask;  // bits the inserted tag takes from its partner
+};
+
+// The partner a tag of this type is paired with, if any.
+bool PairingFor(int32_t type, uint32_t flags, bool in_class, Pairing* out) {
+    const bool pairs = !(flags & kNoPairing);
+    switch (type) {
+        case kTypeProc:
+            if (!pairs) return false;
+            *out = {kTypeProcproto, 0x80, 0xF};
+            return true;
+        case kTypeConstr: case kTypeDestr: case kTypeFunc:
+            if (!pairs) return false;
+            *out = {kTypeProto, 0x80, 0xF};
+            return true;
+        case kTypeProto: *out = {kTypeFunc, 0xF, 0x80}; return true;
+        case kTypeProcproto: *out = {kTypeProc, 0xF, 0x80}; return true;
+        case kTypeVar:
+            if (pairs) return false;
+            *out = {kTypeGvar, 0xE, 0};
+            return true;
+        case kTypeGvar:
+            if (!in_class) return false;
+            *out = {kTypeVar, 0, 0xE};
+            return true;
+        default: return false;
+    }
+}
+
+// Whether a re-tagged tag that matched an old one still looks for a partner.
+bool PairingWanted(int32_t type, uint32_t flags, bool in_class) {
+    switch (type) {
+        case kTypeProc: case kTypeConstr: case kTypeDestr: case kTypeVar: case kTypeFunc:
+            return !(flags & kNoPairing);
+        case kTypeProto: case kTypeProcproto: return true;
+        case kTypeGvar: return in_class;
+        default: return false;
+    }
+}
+
+int WriteFlags(TagDatabaseState& state, RecordBuffer& record, uint32_t flags) {
+    const int32_t field = state.Tags().Field(tag_field::kFlags);
+    return state.narrow_tag_flags ? record.SetUShortField(field, uint16_t(flags))
+                                  : record.SetUIntField(field, flags);
+}
+
+// The record at `position` of the table, which becomes its current record.
+int ReadAt(TagDatabaseState& state, TableObject* table, int32_t position, RecordBuffer& record) {
+    if (position <= 0) return kErrDbInvalidSeekPosition;
+    table->SetCurrentPosition(position);
+    return ReadCurrentTableRecord(*state.file, table, record);
+}
+
+int UpdateAt(TagDatabaseState& state, TableObject* table, int32_t position, RecordBuffer& record) {
+    table->SetCurrentPosition(position);
+    return UpdateCurrentRecord(*state.file, table, record, false);
+}
+
+std::string_view SignatureOf(const TagDatabaseState& state, const RecordBuffer& record,
+                             bool* present) {
+    const int32_t field = state.Table(SchemaTable::kTags).Field(tag_field::kSignature);
+    *present = record.LocateFieldValue(field) != nullptr;
+    return ReadTextField(record, field);
+}
+
+bool HasOldTags(const TagDatabaseState& state) {
+    return state.update_entries && !state.update_entries->IsEmpty();
+}
+
+// Step 4 of an insert: an old tag of the file being re-tagged with the same key and a
+// signature of the same length (or none on both) is changed in place and leaves update_ndx.
+// Its position, or 0 when none matched.
+int32_t MatchOldTag(TagDatabaseState& state, const TagInput& tag) {
+    BoundTable& tags = state.Tags();
+    const Database db = DatabaseOf(*state.file);
+    HashIndex& old_tags = *state.update_entries;
+    RecordBuffer& old = state.second_tag_record;
+    int rc = old_tags.Search(db, state.tag_record, 0, 0);
+    for (; rc == 0; rc = old_tags.NextSameKey(db, *tags.table)) {
+        const int32_t position = old_tags.CurrentPosition();
+        if (ReadAt(state, tags.table, position, old) < 0) continue;
+        bool had_signature = false;
+        const std::string_view signature = SignatureOf(state, old, &had_signature);
+        if (had_signature != tag.has_signature ||
+            (had_signature && signature.size() != tag.signature.size()))
+            continue;
+        int changed = 0;
+        if (signature != tag.signature)
+            changed |= WriteTextField(old, tags.Field(tag_field::kSignature), tag.signature) == 0;
+        if (int32_t(ReadNumberField(old, tags.Field(tag_field::kLine))) != tag.line)
+            changed |= old.SetIntField(tags.Field(tag_field::kLine), tag.line) == 0;
+        if (ReadTagFlags(state, old) != tag.flags) changed |= WriteFlags(state, old, tag.flags) == 0;
+        if (changed && UpdateAt(state, tags.table, position, old) < 0) continue;
+        if (old_tags.RemoveCurrent(db, *tags.table) < 0) continue;
+        return position;
+    }
+    return 0;
+}
+
+// Step 5: the partners of the tag (name, class, partner type) exchange flag bits with it. The
+// tag's flags as the last matching partner leaves them.
+uint32_t PairWithPartners(TagDatabaseState& state, const TagInput& tag, const Pairing& pairing) {
+    BoundTable& tags = state.Tags();
+    DatabaseFile& db = *state.file;
+    IndexDefinition* by_name = tags.Index(tag_index::kByName);
+    RecordBuffer& key = state.tag_record;
+    const int32_t type_field = tags.Field(tag_field::kType);
+    key.SetUcharByteField(type_field, uint8_t(pairing.partner));
+    uint32_t flags = tag.flags;
+    RecordBuffer partner;
+    int rc = IndexFindRecord(db, tags.table, by_name, key, partner);
+    for (; rc == 0; rc = IndexNavigate(db, tags.table, by_name, IndexMove::kNextEqual, nullptr,
+                                       partner)) {
+        const int32_t position = IndexCurrentPosition(db, tags.table, by_name);
+        if (HasOldTags(state) &&
+            state.update_entries->Search(DatabaseOf(db), partner, position, 1) == 0)
+            continue;
+        const uint32_t old_flags = ReadTagFlags(state, partner);
+        bool present = false;
+        const std::string_view signature = SignatureOf(state, partner, &present);
+        if ((old_flags & kPartnersAgree) != (tag.flags & kPartnersAgree) ||
+            ReadTextField(partner, tags.Field(tag_field::kName)) != tag.name ||
+            CompareSignatureArgs(signature.data(), int32_t(signature.size()),
+                                 tag.signature.data(), int32_t(tag.signature.size())) != 0)
+            continue;
+        uint32_t partner_flags = (old_flags & ~pairing.set_mask) | (tag.flags & pairing.set_mask);
+        if (partner_flags != old_flags) {
+            if (pairing.partner == kTypeProto) partner_flags &= ~kPrototypeOnly;
+            if (WriteFlags(state, partner, partner_flags) == 0)
+                UpdateAt(state, tags.table, position, partner);
+        }
+        flags = (old_flags & pairing.take_mask) | (tag.flags & ~pairing.take_mask);
+    }
+    key.SetUcharByteField(type_field, uint8_t(tag.type_id));
+    return flags;
+}
+
+// Steps 2 to 6 of an insert, without deferring.
+int StoreTag(TagDatabaseState& state, const TagInput& tag) {
+    int file_id = FileIdByName(state, tag.file_name);
+    if (file_id == kErrDbRecordNotFound) file_id = AddFileRecord(state, tag.file_name, 0);
+    if (file_id < 0) return file_id;
+    int class_id = ClassIdByName(state, tag.class_name);
+    if (class_id == kErrDbRecordNotFound) class_id = AddClassRecord(state, tag.class_name);
+    if (class_id < 0) return class_id;
+
+    BoundTable& tags = state.Tags();
+    RecordBuffer& record = state.tag_record;
+    int rc = record.BindRecordBuffer(&tags.table->Layout());
+    if (rc == 0) rc = WriteTextField(record, tags.Field(tag_field::kName), tag.name);
+    if (rc == 0) rc = record.SetUShortField(tags.Field(tag_field::kFile), uint16_t(file_id));
+    if (rc == 0) rc = record.SetUShortField(tags.Field(tag_field::kClass), uint16_t(class_id));
+    if (rc == 0) rc = record.SetUcharByteField(tags.Field(tag_field::kType), uint8_t(tag.type_id));
+    if (rc < 0) return rc;
+
+    const bool in_class = !tag.class_name.empty();
+    int32_t kept = 0;
+    if (HasOldTags(state)) {
+        kept = MatchOldTag(state, tag);
+        if (kept > 0 && !PairingWanted(tag.type_id, tag.flags, in_class)) return kOk;
+    }
+    uint32_t flags = tag.flags;
+    Pairing pairing;
+    if (!(tag.flags & kNeverPair) && PairingFor(tag.type_id, tag.flags, in_class, &pairing))
+        flags = PairWithPartners(state, tag, pairing);
+
+    if (kept > 0) {
+        RecordBuffer& old = state.second_tag_record;
+        rc = ReadAt(state, tags.table, kept, old);
+        if (rc == 0) rc = WriteFlags(state, old, flags);
+        if (rc == 0) rc = old.SetIntField(tags.Field(tag_field::kLine), tag.line);
+        return rc < 0 ? rc : UpdateAt(state, tags.table, kept, old);
+    }
+    if (tag.has_signature)
+        rc = WriteTextField(record, tags.Field(tag_field::kSignature), tag.signature);
+    if (rc == 0) rc = WriteFlags(state, record, flags);
+    if (rc == 0) rc = record.SetIntField(tags.Field(tag_field::kLine), tag.line);
+    return rc < 0 ? rc : InsertRecord(*state.file, tags.table, record);
+}
+
+// update_ndx: (name exactly, class id, type id, file id), several records a key.
+int MakeUpdateIndex(TagDatabaseState& state) {
+    if (state.update_entries) return kOk;
+    BoundTable& tags = state.Tags();
+    auto index = std::unique_ptr<IndexDefinition>(new (std::nothrow) IndexDefinition(
+        "update_ndx", IndexKind::kHashTable, index_flags::kDuplicates, kUpdateIndexBuckets));
+    if (!index) return kErrInsufficientMemory;
+    index->SetLayout(&tags.table->Layout());
+    int rc = index->AddIndexKey(tags.Field(tag_field::kName), 1);
+    for (int32_t f : {tag_field::kClass, tag_field::kType, tag_field::kFile})
+        if (rc == 0) rc = index->AddIndexKey(tags.Field(f), 0);
+    if (rc < 0) return rc;
+    auto entries = std::unique_ptr<HashIndex>(new (std::nothrow) HashIndex(*index));
+    if (!entries) return kErrInsufficientMemory;
+    state.update_index = std::move(index);
+    state.update_entries = std::move(entries);
+    return kOk;
+}
+
+// Walks the tags of the file through nx_file_fk_ndx; `visit` gets each one's position and
+// record. A tag of another file ends the walk (a B-tree search lands on the next key).
+template <typename Visit>
+int ForEachTagOfFile(TagDatabaseState& state, int file_id, Visit visit) {
+    BoundTable& tags = state.Tags();
+    DatabaseFile& db = *state.file;
+    IndexDefinition* by_file = tags.Index(tag_index::kByFile);
+    RecordBuffer key, record;
+    int rc = key.BindRecordBuffer(&tags.table->Layout());
+    if (rc == 0) rc = key.SetUShortField(tags.Field(tag_field::kFile), uint16_t(file_id));
+    if (rc < 0) return rc;
+    rc = IndexFindRecord(db, tags.table, by_file, key, record);
+    int last_error = kOk;
+    for (; rc == 0; rc = IndexNavigate(db, tags.table, by_file, IndexMove::kNextEqual, nullptr,
+                                       record)) {
+        if (int(ReadNumberField(record, tags.Field(tag_field::kFile))) != file_id) break;
+        const int visited = visit(IndexCurrentPosition(db, tags.table, by_file), record);
+        if (visited < 0) last_error = visited;
+    }
+    if (rc < -1 && rc != kErrDbRecordNotFound) last_error = rc;
+    return last_error;
+}
+
+}  // namespace
+
+int ExactFileId(TagDatabaseState& state, std::string_view file_name) {
+    if (file_name.empty()) return 0;
+    BoundTable& files = state.Files();
+    RecordBuffer key;
+    int rc = key.BindRecordBuffer(&files.table->Layout());
+    if (rc == 0) rc = WriteTextField(key, files.Field(file_field::kName), file_name);
+    if (rc == 0)
+        rc = IndexFindRecord(*state.file, files.table, files.Index(file_index::kByName), key,
+                             state.files_record);
+    return rc < 0 ? rc : int(ReadNumberField(state.files_record, files.Field(file_field::kId)));
+}
+
+int DeleteRecordAt(TagDatabaseState& state, TableObject* table, int32_t position) {
+    if (position <= 0) return kErrDbInvalidSeekPosition;
+    table->SetCurrentPosition(position);
+    return DeleteCurrentRecord(*state.file, table);
+}
+
+int RemoveFileRecord(TagDatabaseState& state, std::string_view file_name) {
+    const int file_id = ExactFileId(state, file_name);
+    if (file_id < 0) return file_id;
+    BoundTable& files = state.Files();
+    const int rc = DeleteRecordAt(state, files.table, files.table->CurrentPosition());
+    state.files_record.BindRecordBuffer(&files.table->Layout());
+    return rc;
+}
+
+int InsertTag(TagDatabaseState& state, const TagInput& tag) {
+    if (tag.name.empty()) return kErrDbMissingField;
+    if (state.file->IsReadOnly()) return kErrDbReadOnly;
+    if (!HasOldTags(state)) return StoreTag(state, tag);
+    // The names become records now (so their errors come back to this insert); the tag itself
+    // waits for the re-tag's end.
+    int rc = FileIdByName(state, tag.file_name);
+    if (rc == kErrDbRecordNotFound) rc = AddFileRecord(state, tag.file_name, 0);
+    if (rc >= 0) {
+        rc = ClassIdByName(state, tag.class_name);
+        if (rc == kErrDbRecordNotFound) rc = AddClassRecord(state, tag.class_name);
+    }
+    if (rc < 0) return rc;
+    try {
+        state.deferred_tags.push_back(tag);
+    } catch (const std::bad_alloc&) {
+        return kErrInsufficientMemory;
+    }
+    return kOk;
+}
+
+int RetagStart(TagDatabaseState& state, std::string_view file_name) {
+    int file_id = ExactFileId(state, file_name);
+    if (file_id == kErrDbRecordNotFound) return kOk;
+    if (file_id < 0) return file_id;
+    int rc = MakeUpdateIndex(state);
+    if (rc < 0) return rc;
+    const Database db = DatabaseOf(*state.file);
+    return ForEachTagOfFile(state, file_id, [&](int32_t position, const RecordBuffer& record) {
+        if (position <= 0) return kErrDbInvalidSeekPosition;
+        return state.update_entries->InsertEntry(db, record, position);
+    });
+}
+
+int RetagEnd(TagDatabaseState& state) {
+    if (!state.update_entries) return kOk;
+    int last_error = kOk;
+    std::vector<TagInput> deferred;
+    deferred.swap(state.deferred_tags);
+    for (const TagInput& tag : deferred) {
+        const int rc = StoreTag(state, tag);
+        if (rc < 0) last_error = rc;
+    }
+    if (state.update_entries->IsEmpty()) return last_error;
+    const Database db = DatabaseOf(*state.file);
+    HashIndex& old_tags = *state.update_entries;
+    BoundTable& tags = state.Tags();
+    std::vector<int32_t> vanished;
+    int rc = old_tags.First(db);
+    for (; rc == 0; rc = old_tags.Next(db)) vanished.push_back(old_tags.CurrentPosition());
+    if (rc < -1 && rc != kErrDbRecordNotFound) last_error = rc;
+    for (int32_t position : vanished) {
+        if (position <= 0) continue;
+        rc = DeleteRecordAt(state, tags.table, position);
+        if (rc < 0 && rc != kErrDbRecordNotFound) last_error = rc;
+    }
+    rc = old_tags.ClearIndex(db, *tags.table);
+    return rc < 0 ? rc : last_error;
+}
+
+int RemoveFileTags(TagDatabaseState& state, std::string_view file_name, bool remove_file) {
+    const int file_id = ExactFileId(state, file_name);
+    if (file_id < 0) return file_id;
+    std::vector<int32_t> doomed;
+    int rc = ForEachTagOfFile(state, file_id, [&](int32_t position, const RecordBuffer&) {
+        doomed.push_back(position);
+        return kOk;
+    });
+    if (rc < 0) return rc;
+    BoundTable& tags = state.Tags();
+    for (int32_t position : doomed) {
+        rc = DeleteRecordAt(state, tags.table, position);
+        if (rc < 0) return rc;
+    }
+    return remove_file ? RemoveFileRecord(state, file_name) : kOk;
+}
+
+int SetFileDate(TagDatabaseState& state, std::string_view file_name, const std::string* date_text,
+                int file_type) {
+    if (file_name.empty()) return kErrDbRecordNotFound;
+    int file_id = ExactFileId(state, file_name);
+    if (file_id == kErrDbRecordNotFound) {
+        file_id = AddFileRecord(state, file_name, file_type);
+        if (file_id < 0) return file_id;
+        file_id = ExactFileId(state, file_name);
+    }
+    if (file_id < 0) return file_id;
+    BoundTable& files = state.Files();
+    const int32_t position = files.table->CurrentPosition();
+    RecordBuffer& record = state.files_record;
+    int rc = ReadAt(state, files.table, position, record);
+    if (rc < 0) return rc;
+    DateTimeValue date;
+    if (date_text && date_text->size() == size_t(kDateDigits)) {
+        date = ParseDateTimeDigits(date_text->c_str(), CurrentDateZone());
+    } else {
+        date = FileModificationDate(file_name);
+    }
+    rc = record.SetDateField(files.Field(file_field::kModificationDate), date.bytes);
+    if (rc == 0 && files.HasField(file_field::kType))
+        rc = record.SetUcharByteField(files.Field(file_field::kType), uint8_t(file_type));
+    return rc < 0 ? rc : UpdateAt(state, files.table, position, record);
+}
+
+int GetFileDate(TagDatabaseState& state, std::string_view file_name, std::string* date_text) {
+    const int file_id = ExactFileId(state, file_name);
+    if (file_id < 1) return file_id < 0 ? file_id : kErrDbRecordNotFound;
+    const uint8_t* stored =
+        state.files_record.LocateFieldValue(state.Files().Field(file_field::kModificationDate));
+    DateTimeValue date;
+    if (stored) std::memcpy(date.bytes, stored, kDateTimeSize);
+    char digits[kDateDigits + 1];
+    FormatDateTimeDigits(date, CurrentDateZone(), digits);
+    date_text->assign(digits, kDateDigits);
+    return kOk;
+}
+
+int SetClassParents(TagDatabaseState& state, std::string_view class_name,
+                    std::string_view parents) {
+    if (class_name.empty()) return kErrDbRecordNotFound;
+    BoundTable& classes = state.Classes();
+    RecordBuffer key;
+    int rc = key.BindRecordBuffer(&classes.table->Layout());
+    if (rc == 0) rc = WriteTextField(key, classes.Field(class_field::kName), class_name);
+    if (rc < 0) return rc;
+    RecordBuffer found;
+    rc = IndexFindRecord(*state.file, classes.table, classes.Index(class_index::kByName), key,
+                         found);
+    int class_id = 0;
+    if (rc == kErrDbRecordNotFound) {
+        class_id = AddClassRecord(state, class_name);
+        if (class_id < 0) return class_id;
+        rc = IndexFindRecord(*state.file, classes.table, classes.Index(class_index::kByName), key,
+                             found);
+    }
+    if (rc < 0) return rc;
+    class_id = int(ReadNumberField(found, classes.Field(class_field::kId)));
+    const int32_t position = classes.table->CurrentPosition();
+    RecordBuffer& record = state.classes_record;
+    rc = record.BindRecordBuffer(&classes.table->Layout());
+    if (rc == 0) rc = record.SetUShortField(classes.Field(class_field::kId), uint16_t(class_id));
+    if (rc == 0) rc = WriteTextField(record, classes.Field(class_field::kName), class_name);
+    if (rc == 0 && !parents.empty())
+        rc = WriteTextField(record, classes.Field(class_field::kParents), parents);
+    const size_t slash = class_name.find('/');
+    if (rc == 0 && slash != std::string_view::npos && classes.HasField(class_field::kOnly))
+        rc = WriteTextField(record, classes.Field(class_field::kOnly), class_name.substr(slash + 1));
+    if (rc < 0) return rc;
+    classes.table->SetCurrentPosition(position);
+    return UpdateCurrentRecord(*state.file, classes.table, record, true);
+}
+
+int GetClassParents(TagDatabaseState& state, std::string_view class_name, std::string* parents) {
+    BoundTable& classes = state.Classes();
+    RecordBuffer key, found;
+    int rc = key.BindRecordBuffer(&classes.table->Layout());
+    if (rc == 0) rc = WriteTextField(key, classes.Field(class_field::kName), class_name);
+    if (rc == 0)
+        rc = IndexFindRecord(*state.file, classes.table, classes.Index(class_index::kByName), key,
+                             found);
+    if (rc < 0) return rc;
+    parents->assign(ReadTextField(found, classes.Field(class_field::kParents)));
+    return kOk;
+}
+
+}  // namespace symstore

@@ -1,0 +1,381 @@
+#include "ext/symstore/tag_queries.h"
+
+#include <cstdlib>
+
+#include "common/error_codes.h"
+#include "ext/symstore/arg_list.h"
+#include "ext/symstore/ascii_text.h"
+#include "ext/symstore/database_tables.h"
+#include "ext/symstore/tag_insertion.h"
+#include "ext/symstore/tag_records.h"
+#include "ext/symstore/tag_types.h"
+
+namespace symstore {
+
+namespace {
+
+constexpr int32_t kTypeEnumConstant = 7;
+
+struct TagView {
+    std::string_view name;
+    int type;
+    int file;
+    int klass;
+    int line;
+};
+
+TagView ViewOf(TagDatabaseState& state, const RecordBuffer& record) {
+    BoundTable& t = state.Tags();
+    return {ReadTextField(record, t.Field(tag_field::kName)),
+            int(ReadNumberField(record, t.Field(tag_field::kType))),
+            int(ReadNumberField(record, t.Field(tag_field::kFile))),
+            int(ReadNumberField(record, t.Field(tag_field::kClass))),
+            int32_t(ReadNumberField(record, t.Field(tag_field::kLine)))};
+}
+
+int Step(TagDatabaseState& state, IndexDefinition* index, IndexMove move) {
+    return IndexNavigate(*state.file, state.Tags().table, index, move, nullptr, state.tag_record);
+}
+
+// A key of the tags table with the name and, when given (>= 0), class and type.
+int TagKey(TagDatabaseState& state, std::string_view name, int class_id, int type_id,
+           RecordBuffer& key) {
+    BoundTable& t = state.Tags();
+    int rc = key.BindRecordBuffer(&t.table->Layout());
+    if (rc == 0 && !name.empty()) rc = WriteTextField(key, t.Field(tag_field::kName), name);
+    if (rc == 0 && class_id >= 0) rc = key.SetUShortField(t.Field(tag_field::kClass), uint16_t(class_id));
+    if (rc == 0 && type_id >= 0) rc = key.SetUcharByteField(t.Field(tag_field::kType), uint8_t(type_id));
+    return rc;
+}
+
+// The id of a class by exact name through nx_class_ndx (no one-entry cache).
+int ExactClassId(TagDatabaseState& state, std::string_view name) {
+    BoundTable& classes = state.Classes();
+    RecordBuffer key, found;
+    int rc = key.BindRecordBuffer(&classes.table->Layout());
+    if (rc == 0) rc = WriteTextField(key, classes.Field(class_field::kName), name);
+    if (rc == 0)
+        rc = IndexFindRecord(*state.file, classes.table, classes.Index(class_index::kByName), key,
+                             found);
+    return rc < 0 ? rc : int(ReadNumberField(found, classes.Field(class_field::kId)));
+}
+
+bool ClassMatchesByName(TagDatabaseState& state, const TagView& tag, std::string_view wanted,
+                        bool case_sensitive) {
+    if (wanted.empty()) return tag.klass == 0;
+    if (tag.klass == 0) return false;
+    std::string name;
+    if (ClassNameById(state, tag.klass, &name) < 0) return false;
+    if (tag.type == kTypeEnumConstant) {
+        const size_t cut = name.find_last_of("/:");
+        name.resize(cut == std::string::npos ? 0 : cut);
+    }
+    return case_sensitive ? name == wanted : EqualFolded(name, wanted);
+}
+
+bool HasPrefixFolded(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualFolded(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace
+
+uint32_t CurrentTagFlags(const TagDatabaseState& state) {
+    return ReadTagFlags(state, state.tag_record);
+}
+
+int TagNameSearch(TagDatabaseState& state, std::string_view name, const std::string* class_name,
+                  bool exact, bool case_sensitive, bool first, bool distinct) {
+    IndexDefinition* by_name = state.Tags().Index(tag_index::kByName);
+    const IndexMove step = distinct ? IndexMove::kNextKey : IndexMove::kNext;
+    int rc;
+    if (first) {
+        RecordBuffer key;
+        rc = TagKey(state, name, -1, -1, key);
+        if (rc < 0) return rc;
+        rc = IndexNavigate(*state.file, state.Tags().table, by_name, IndexMove::kSeekGreaterEqual,
+                           &key, state.tag_record);
+    } else {
+        rc = Step(state, by_name, step);
+    }
+    if (rc < -1 && rc != kErrDbRecordNotFound) return rc;
+    int class_id = 0;
+    if (class_name && !class_name->empty()) class_id = ExactClassId(state, *class_name);
+    for (; rc == 0; rc = Step(state, by_name, step)) {
+        const TagView tag = ViewOf(state, state.tag_record);
+        if (!HasPrefixFolded(tag.name, name) || (exact && tag.name.size() != name.size()))
+            return kErrDbRecordNotFound;
+        if (case_sensitive && tag.name.substr(0, name.size()) != name) continue;
+        if (!class_name || tag.klass == class_id) return kOk;
+        if ((!case_sensitive || tag.type == kTypeEnumConstant) &&
+            ClassMatchesByName(state, tag, *class_name, case_sensitive))
+            return kOk;
+    }
+    return kErrDbRecordNotFound;
+}
+
+int TagKeySearch(TagDatabaseState& state, std::string_view name, int type_id,
+                 std::string_view class_name, bool first, const std::string* arguments) {
+    const int class_id = ClassIdByName(state, class_name);
+    if (class_id < 0) return class_id;
+    BoundTable& t = state.Tags();
+    IndexDefinition* by_name = t.Index(tag_index::kByName);
+    RecordBuffer key;
+    int rc = TagKey(state, name, class_id, type_id, key);
+    if (rc < 0) return rc;
+    rc = first ? IndexFindRecord(*state.file, t.table, by_name, key, state.tag_record)
+               : Step(state, by_name, IndexMove::kNextEqual);
+    if (rc < 0) return kErrDbRecordNotFound;
+    if (!arguments) return kOk;
+    const int32_t start = IndexCurrentPosition(*state.file, t.table, by_name);
+    const std::string wanted = NormalizeArgList(arguments->data(), int32_t(arguments->size()),
+                                                false);
+    for (; rc == 0; rc = Step(state, by_name, IndexMove::kNextEqual)) {
+        std::string_view signature = ReadTextField(state.tag_record, t.Field(tag_field::kSignature));
+        if (state.tag_record.LocateFieldValue(t.Field(tag_field::kSignature)) == nullptr)
+            signature = "\x01";
+        if (EqualFolded(NormalizeArgList(signature.data(), int32_t(signature.size()), true),
+                        wanted))
+            return kOk;
+    }
+    t.table->SetCurrentPosition(start);
+    ReadCurrentTableRecord(*state.file, t.table, state.tag_record);
+    return kOk;
+}
+
+int FindClosestTag(TagDatabaseState& state, std::string_view name, std::string_view file_name,
+                   int line, bool case_sensitive) {
+    BoundTable& t = state.Tags();
+    IndexDefinition* by_name = t.Index(tag_index::kByName);
+    RecordBuffer key;
+    int rc = TagKey(state, name, 0, 0, key);
+    if (rc < 0) return rc;
+    auto seek = [&] {
+        return IndexNavigate(*state.file, t.table, by_name, IndexMove::kSeekGreaterEqual, &key,
+                             state.tag_record);
+    };
+    rc = seek();
+    if (rc != 0 || file_name.empty()) return rc;
+    const int file_id = FileIdByName(state, file_name);
+    if (file_id < 0) return file_id;
+    // Walks the tags of the name; `visit` answers true to stop at the current one.
+    auto walk = [&](auto visit) {
+        for (int at = seek(); at == 0; at = Step(state, by_name, IndexMove::kNext)) {
+            const TagView tag = ViewOf(state, state.tag_record);
+            if (!EqualFolded(tag.name, name)) break;
+            if (case_sensitive && tag.name != name) continue;
+            if (tag.file == file_id && visit(std::abs(tag.line - line))) return true;
+        }
+        return false;
+    };
+    int nearest = -1;
+    if (walk([&](int distance) {
+            if (nearest < 0 || distance < nearest) nearest = distance;
+            return distance == 0;
+        }))
+        return kOk;
+    if (nearest < 0) return kErrDbRecordNotFound;
+    return walk([&](int distance) { return distance == nearest; }) ? kOk : kErrDbRecordNotFound;
+}
+
+int TagsInFile(TagDatabaseState& state, std::string_view file_name, bool first) {
+    BoundTable& t = state.Tags();
+    IndexDefinition* by_file = t.Index(tag_index::kByFile);
+    int file_id = 0;
+    int rc;
+    if (first) {
+        file_id = FileIdByName(state, file_name);
+        if (file_id <= 0) return kErrDbRecordNotFound;
+        RecordBuffer key;
+        rc = key.BindRecordBuffer(&t.table->Layout());
+        if (rc == 0) rc = key.SetUShortField(t.Field(tag_field::kFile), uint16_t(file_id));
+        if (rc == 0) rc = IndexFindRecord(*state.file, t.table, by_file, key, state.tag_record);
+    } else {
+        file_id = ViewOf(state, state.tag_record).file;
+        rc = Step(state, by_file, IndexMove::kNextEqual);
+    }
+    if (rc < 0) return rc == -1 ? kErrDbRecordNotFound : rc;
+    return ViewOf(state, state.tag_record).file == file_id ? kOk : kErrDbRecordNotFound;
+}
+
+int TagsInClass(TagDatabaseState& state, std::string_view class_name, bool first) {
+    BoundTable& t = state.Tags();
+    IndexDefinition* by_class = t.Index(tag_index::kByClass);
+    int class_id = 0;
+    int rc;
+    if (first) {
+        class_id = class_name.empty() ? 0 : ExactClassId(state, class_name);
+        if (class_id <= 0) return kErrDbRecordNotFound;
+        RecordBuffer key;
+        rc = TagKey(state, {}, class_id, 0, key);
+        if (rc == 0)
+            rc = IndexNavigate(*state.file, t.table, by_class, IndexMove::kSeekGreaterEqual, &key,
+                               state.tag_record);
+    } else {
+        class_id = ViewOf(state, state.tag_record).klass;
+        rc = Step(state, by_class, IndexMove::kNext);
+    }
+    if (rc < 0) return rc == -1 ? kErrDbRecordNotFound : rc;
+    return ViewOf(state, state.tag_record).klass == class_id ? kOk : kErrDbRecordNotFound;
+}
+
+int GlobalTags(TagDatabaseState& state, int type_id, uint32_t mask, bool nzero, bool first) {
+    BoundTable& t = state.Tags();
+    IndexDefinition* by_class = t.Index(tag_index::kByClass);
+    int rc;
+    if (first) {
+        RecordBuffer key;
+        rc = TagKey(state, {}, 0, type_id < 0 ? kBuiltinTagTypeCount + 1 : type_id, key);
+        if (rc == 0)
+            rc = IndexNavigate(*state.file, t.table, by_class, IndexMove::kSeekGreaterEqual, &key,
+                               state.tag_record);
+    } else {
+        rc = Step(state, by_class, IndexMove::kNext);
+    }
+    for (; rc == 0; rc = Step(state, by_class, IndexMove::kNext)) {
+        const TagView tag = ViewOf(state, state.tag_record);
+        if (tag.klass != 0 || (type_id >= 0 && tag.type != type_id)) return kErrDbRecordNotFound;
+        if (((CurrentTagFlags(state) & mask) != 0) == nzero) return kOk;
+    }
+    return rc < -1 && rc != kErrDbRecordNotFound ? rc : kErrDbRecordNotFound;
+}
+
+int FileWalk(TagDatabaseState& state, const std::string* start, bool first, std::string* name) {
+    BoundTable& files = state.Files();
+    IndexDefinition* by_name = files.Index(file_index::kByName);
+    RecordBuffer& record = state.files_record;
+    int rc;
+    if (first && start && !start->empty()) {
+        RecordBuffer key;
+        rc = key.BindRecordBuffer(&files.table->Layout());
+        if (rc == 0) rc = WriteTextField(key, files.Field(file_field::kName), *start);
+        if (rc == 0)
+            rc = IndexNavigate(*state.file, files.table, by_name, IndexMove::kSeekGreaterEqual,
+                               &key, record);
+    } else {
+        rc = IndexNavigate(*state.file, files.table, by_name,
+                           first ? IndexMove::kFirst : IndexMove::kNext, nullptr, record);
+    }
+    const int walked_type = state.kind == TagDatabaseKind::kReference ? 1 : 0;
+    for (; rc == 0; rc = IndexNavigate(*state.file, files.table, by_name, IndexMove::kNext,
+                                       nullptr, record)) {
+        if (files.HasField(file_field::kType) &&
+            int(ReadNumberField(record, files.Field(file_field::kType))) != walked_type)
+            continue;
+        name->assign(ReadTextField(record, files.Field(file_field::kName)));
+        return kOk;
+    }
+    name->clear();
+    return rc < -1 && rc != kErrDbRecordNotFound ? rc : kErrDbRecordNotFound;
+}
+
+int TypeWalk(TagDatabaseState& state, const std::string* start, bool first, std::string* name) {
+    BoundTable& types = state.Types();
+    IndexDefinition* by_name = types.Index(type_index::kByName);
+    RecordBuffer& record = state.types_record;
+    int rc;
+    if (first && start && !start->empty()) {
+        RecordBuffer key;
+        rc = key.BindRecordBuffer(&types.table->Layout());
+        if (rc == 0) rc = WriteTextField(key, types.Field(type_field::kName), *start);
+        if (rc == 0) rc = IndexFindRecord(*state.file, types.table, by_name, key, record);
+    } else {
+        rc = IndexNavigate(*state.file, types.table, by_name,
+                           first ? IndexMove::kFirst : IndexMove::kNext, nullptr, record);
+    }
+    if (rc < 0) {
+        name->clear();
+        return rc == -1 ? kErrDbRecordNotFound : rc;
+    }
+    name->assign(ReadTextField(record, types.Field(type_field::kName)));
+    return int(ReadNumberField(record, types.Field(type_field::kId)));
+}
+
+int ClassWalk(TagDatabaseState& state, const std::string* text, bool exact, bool first,
+              std::string* name) {
+    BoundTable& classes = state.Classes();
+    IndexDefinition* by_name = classes.Index(class_index::kByName);
+    RecordBuffer& record = state.classes_record;
+    const int32_t name_field = classes.Field(class_field::kName);
+    auto step = [&](IndexMove move) {
+        return IndexNavigate(*state.file, classes.table, by_name, move, nullptr, record);
+    };
+    int rc;
+    if (!text || text->empty()) {
+        rc = step(first ? IndexMove::kFirst : IndexMove::kNext);
+    } else if (exact) {
+        if (first) {
+            RecordBuffer key;
+            rc = key.BindRecordBuffer(&classes.table->Layout());
+            if (rc == 0) rc = WriteTextField(key, name_field, *text);
+            if (rc == 0) rc = IndexFindRecord(*state.file, classes.table, by_name, key, record);
+        } else {
+            rc = step(IndexMove::kNextEqual);
+        }
+    } else {
+        rc = step(first ? IndexMove::kFirst : IndexMove::kNext);
+        while (rc == 0 && !EqualFolded(ReadTextField(record, name_field), *text))
+            rc = step(IndexMove::kNext);
+    }
+    if (rc < 0) return rc == -1 ? kErrDbRecordNotFound : rc;
+    name->assign(ReadTextField(record, name_field));
+    return kOk;
+}
+
+int FileNameById(TagDatabaseState& state, int file_id, std::string* name) {
+    name->clear();
+    if (file_id <= 0) return kOk;
+    BoundTable& files = state.Files();
+    RecordBuffer key;
+    int rc = key.BindRecordBuffer(&files.table->Layout());
+    if (rc == 0) rc = key.SetUShortField(files.Field(file_field::kId), uint16_t(file_id));
+    if (rc == 0)
+        rc = IndexFindRecord(*state.file, files.table, files.Index(file_index::kById), key,
+                             state.files_record);
+    if (rc < 0) return rc;
+    name->assign(ReadTextField(state.files_record, files.Field(file_field::kName)));
+    return kOk;
+}
+
+int ClassNameById(TagDatabaseState& state, int class_id, std::string* name) {
+    name->clear();
+    if (class_id <= 0) return kOk;
+    BoundTable& classes = state.Classes();
+    RecordBuffer key, found;
+    int rc = key.BindRecordBuffer(&classes.table->Layout());
+    if (rc == 0) rc = key.SetUShortField(classes.Field(class_field::kId), uint16_t(class_id));
+    if (rc == 0)
+        rc = IndexFindRecord(*state.file, classes.table, classes.Index(class_index::kById), key,
+                             found);
+    if (rc < 0) return rc;
+    name->assign(ReadTextField(found, classes.Field(class_field::kName)));
+    return kOk;
+}
+
+int TypeNameById(TagDatabaseState* state, int type_id, std::string* name) {
+    if (const char* builtin = BuiltinTypeName(type_id)) {
+        name->assign(builtin);
+        return kOk;
+    }
+    name->clear();
+    if (type_id <= 0) return kOk;
+    if (!state) return kErrDbInvalidSessionHandle;
+    BoundTable& types = state->Types();
+    RecordBuffer key;
+    int rc = key.BindRecordBuffer(&types.table->Layout());
+    if (rc == 0) rc = key.SetUcharByteField(types.Field(type_field::kId), uint8_t(type_id));
+    if (rc == 0)
+        rc = IndexFindRecord(*state->file, types.table, types.Index(type_index::kById), key,
+                             state->types_record);
+    if (rc < 0) return rc;
+    name->assign(ReadTextField(state->types_record, types.Field(type_field::kName)));
+    return kOk;
+}
+
+int TypeFilterTest(int type_id, int filter_flags, const std::string* type_name, int tag_flags) {
+    if (type_name) type_id = TypeIdByName(nullptr, *type_name);
+    const uint32_t word = TypeFilterWord(type_id);
+    if ((filter_flags & 0xD020) && type_id == 2 && (tag_flags & 0x80000)) return 1;
+    return (uint32_t(filter_flags) & word) == word ? 1 : 0;
+}
+
+}  // namespace symstore

@@ -1,0 +1,234 @@
+// Tags into a tag database: a re-tag of an unchanged file that writes nothing new and keeps
+// every seek position, the changes that make a tag new (a name in another case, a signature of
+// another length), a re-tag that never ends leaving the old tags whole, the pairing of a
+// definition with its prototype, and removing a file's tags, dates and class parents.
+#include "ext/symstore/tag_insertion.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "common/tests/temp_dir.h"
+#include "ext/symstore/database_tables.h"
+#include "ext/symstore/tag_databases.h"
+#include "ext/symstore/tag_records.h"
+
+namespace symstore {
+namespace {
+
+struct StoredTag {
+    std::string name;
+    int type;
+    int file;
+    int klass;
+    int line;
+    uint32_t flags;
+    std::string signature;
+    int32_t position;
+    bool operator==(const StoredTag&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const StoredTag& t) {
+    return out << t.name << "/" << t.type << "/" << t.file << "/" << t.klass << "@" << t.line
+               << " flags " << t.flags << " at " << t.position;
+}
+
+TagInput Tag(const std::string& name, int type, const std::string& file, int line,
+             const std::string& klass = "", uint32_t flags = 0, const char* signature = nullptr) {
+    TagInput tag;
+    tag.name = name;
+    tag.type_id = type;
+    tag.file_name = file;
+    tag.line = line;
+    tag.class_name = klass;
+    tag.flags = flags;
+    tag.has_signature = signature != nullptr;
+    if (signature) tag.signature = signature;
+    return tag;
+}
+
+class TagInsertion : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        path = dir.File("tags.vtg");
+        ASSERT_EQ(databases.Create(path.c_str(), 0), 0);
+    }
+    TagDatabaseState& State() { return *databases.CurrentState(); }
+
+    // Every tag in record order, with its seek position.
+    std::vector<StoredTag> Tags() {
+        std::vector<StoredTag> tags;
+        BoundTable& t = State().Tags();
+        RecordBuffer record;
+        t.table->SetCurrentPosition(-1);
+        while (ReadNextTableRecord(*State().file, t.table, record) == 0) {
+            tags.push_back({std::string(ReadTextField(record, t.Field(tag_field::kName))),
+                            int(ReadNumberField(record, t.Field(tag_field::kType))),
+                            int(ReadNumberField(record, t.Field(tag_field::kFile))),
+                            int(ReadNumberField(record, t.Field(tag_field::kClass))),
+                            int(ReadNumberField(record, t.Field(tag_field::kLine))),
+                            ReadNumberField(record, t.Field(tag_field::kFlags)),
+                            std::string(ReadTextField(record, t.Field(tag_field::kSignature))),
+                            t.table->CurrentPosition()});
+        }
+        return tags;
+    }
+    void Insert(const std::vector<TagInput>& tags) {
+        for (const TagInput& tag : tags) ASSERT_EQ(InsertTag(State(), tag), 0) << tag.name;
+    }
+    void Retag(const std::string& file, const std::vector<TagInput>& tags) {
+        ASSERT_EQ(RetagStart(State(), file), 0);
+        Insert(tags);
+        ASSERT_EQ(RetagEnd(State()), 0);
+    }
+
+    TempDir dir;
+    std::string path;
+    TagDatabases databases;
+};
+
+std::vector<TagInput> FileA() {
+    return {Tag("main", 1, "a.c", 3, "", 0, "int\x01" "int argc"),
+            Tag("count", 5, "a.c", 1),
+            Tag("Shape", 9, "a.c", 10),
+            Tag("draw", 19, "a.c", 12, "Shape", 0x1000, "void\x01"),
+            Tag("area", 19, "a.c", 20, "Shape", 0x1000, "double\x01" "int scale")};
+}
+
+TEST_F(TagInsertion, RetaggingAnUnchangedFileKeepsEveryRecordWhereItIs) {
+    Insert(FileA());
+    Insert({Tag("other", 1, "b.c", 7)});
+    const std::vector<StoredTag> before = Tags();
+    ASSERT_EQ(before.size(), 6u);
+    Retag("a.c", FileA());
+    EXPECT_EQ(Tags(), before);
+    // Lines moved: the same records, changed in place.
+    std::vector<TagInput> moved = FileA();
+    for (TagInput& tag : moved) tag.line += 5;
+    Retag("a.c", moved);
+    const std::vector<StoredTag> after = Tags();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].position, before[i].position) << after[i];
+        EXPECT_EQ(after[i].line, before[i].line + (after[i].file == before[0].file ? 5 : 0));
+    }
+}
+
+TEST_F(TagInsertion, ANameInAnotherCaseOrASignatureOfAnotherLengthIsANewTag) {
+    Insert(FileA());
+    const std::vector<StoredTag> before = Tags();
+    std::vector<TagInput> changed = FileA();
+    changed[1].name = "Count";                     // another case: a new tag
+    changed[4].signature = "double\x01" "int sca";  // shorter: a new tag
+    changed[0].signature = "int\x01" "int ARGC";   // same length: changed in place
+    Retag("a.c", changed);
+    const std::vector<StoredTag> after = Tags();
+    ASSERT_EQ(after.size(), before.size());
+    std::map<std::string, StoredTag> by_name;
+    for (const StoredTag& t : after) by_name[t.name] = t;
+    EXPECT_EQ(by_name.count("count"), 0u);
+    ASSERT_EQ(by_name.count("Count"), 1u);
+    EXPECT_EQ(by_name["main"].position, before[0].position);
+    EXPECT_EQ(by_name["main"].signature, std::string("int\x01" "int ARGC"));
+    EXPECT_NE(by_name["area"].position, before[4].position);
+    EXPECT_EQ(by_name["area"].signature, std::string("double\x01" "int sca"));
+    EXPECT_EQ(by_name["Shape"].position, before[2].position);
+}
+
+TEST_F(TagInsertion, ARetagThatNeverEndsLeavesTheOldTagsWhole) {
+    Insert(FileA());
+    const std::vector<StoredTag> before = Tags();
+    ASSERT_EQ(RetagStart(State(), "a.c"), 0);
+    ASSERT_EQ(InsertTag(State(), Tag("main", 1, "a.c", 99, "", 0, "int\x01" "int argc")), 0);
+    ASSERT_EQ(InsertTag(State(), Tag("fresh", 1, "a.c", 50)), 0);
+    EXPECT_EQ(InsertTag(State(), Tag("", 1, "a.c", 51)), kErrDbMissingField);
+    // The tagging stops here; the database is closed and opened again.
+    EXPECT_EQ(Tags(), before);
+    ASSERT_EQ(databases.CloseAll(), 0);
+    ASSERT_EQ(databases.Open(path.c_str(), false), 0);
+    EXPECT_EQ(Tags(), before);
+    // A later re-tag starts afresh.
+    Retag("a.c", {Tag("main", 1, "a.c", 4, "", 0, "int\x01" "int argc")});
+    const std::vector<StoredTag> after = Tags();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].position, before[0].position);
+    EXPECT_EQ(after[0].line, 4);
+}
+
+TEST_F(TagInsertion, ADefinitionAndItsPrototypeExchangeTheirFlagBits) {
+    const uint32_t prototype_flags = 0x80000 | 0x4 | 0x1000;
+    Insert({Tag("f", 2, "c.h", 3, "C", prototype_flags, "int\x01" "int")});
+    // Another argument list, a partner that disagrees in 0x14430: no pairing.
+    Insert({Tag("f", 19, "c.cc", 10, "C", 0x1, "int\x01" "char *s")});
+    Insert({Tag("f", 19, "c.cc", 11, "C", 0x10, "int\x01" "int n")});
+    std::vector<StoredTag> tags = Tags();
+    ASSERT_EQ(tags.size(), 3u);
+    EXPECT_EQ(tags[0].flags, prototype_flags);
+    EXPECT_EQ(tags[1].flags, 0x1u);
+    // The definition: the prototype gets its bit 0x80 and loses 0x80000; the definition takes
+    // the prototype's bits 0x0F.
+    Insert({Tag("f", 19, "c.cc", 20, "C", 0x81, "int\x01" "int count = 0")});
+    tags = Tags();
+    ASSERT_EQ(tags.size(), 4u);
+    EXPECT_EQ(tags[0].flags, (prototype_flags | 0x80) & ~0x80000u);
+    EXPECT_EQ(tags[3].flags, 0x84u);
+    // Bits 0x840 keep a tag out of pairing.
+    Insert({Tag("g", 2, "c.h", 5, "C", 0x3, "int\x01")});
+    Insert({Tag("g", 19, "c.cc", 30, "C", 0x40, "int\x01")});
+    tags = Tags();
+    EXPECT_EQ(tags[4].flags, 0x3u);
+    EXPECT_EQ(tags[5].flags, 0x40u);
+}
+
+TEST_F(TagInsertion, RemovingAFileRemovesItsTagsAndNoOthers) {
+    Insert(FileA());
+    Insert({Tag("other", 1, "b.c", 7), Tag("more", 1, "b.c", 8)});
+    EXPECT_EQ(RemoveFileTags(State(), "nowhere.c", false), kErrDbRecordNotFound);
+    ASSERT_EQ(RemoveFileTags(State(), "A.C", false), 0);
+    std::vector<StoredTag> tags = Tags();
+    ASSERT_EQ(tags.size(), 2u);
+    EXPECT_EQ(tags[0].name, "other");
+    EXPECT_EQ(ExactFileId(State(), "a.c"), 1);
+    ASSERT_EQ(RemoveFileTags(State(), "b.c", true), 0);
+    EXPECT_TRUE(Tags().empty());
+    std::string date;
+    EXPECT_EQ(GetFileDate(State(), "b.c", &date), kErrDbRecordNotFound);
+}
+
+TEST_F(TagInsertion, FileDatesAndClassParents) {
+    const std::string date = "20261215173045123";
+    ASSERT_EQ(SetFileDate(State(), "new.c", &date, 1), 0);
+    std::string read;
+    ASSERT_EQ(GetFileDate(State(), "new.c", &read), 0);
+    EXPECT_EQ(read, date);
+    EXPECT_EQ(ReadNumberField(State().files_record, State().Files().Field(file_field::kType)),
+              1u);
+    // Not 17 digits: the file's own date (none for a file that cannot be queried); the type
+    // is set again.
+    const std::string short_date = "2026121517304512";
+    ASSERT_EQ(SetFileDate(State(), "new.c", &short_date, 0), 0);
+    ASSERT_EQ(GetFileDate(State(), "new.c", &read), 0);
+    EXPECT_EQ(read, std::string(17, '0'));
+    EXPECT_EQ(ReadNumberField(State().files_record, State().Files().Field(file_field::kType)),
+              0u);
+    EXPECT_EQ(SetFileDate(State(), "", &date, 0), kErrDbRecordNotFound);
+
+    std::string parents;
+    EXPECT_EQ(GetClassParents(State(), "pkg/Child", &parents), kErrDbRecordNotFound);
+    ASSERT_EQ(SetClassParents(State(), "pkg/Child", "Base;Other"), 0);
+    ASSERT_EQ(GetClassParents(State(), "pkg/Child", &parents), 0);
+    EXPECT_EQ(parents, "Base;Other");
+    ASSERT_EQ(SetClassParents(State(), "pkg/Child", "Base"), 0);
+    ASSERT_EQ(GetClassParents(State(), "pkg/Child", &parents), 0);
+    EXPECT_EQ(parents, "Base");
+    EXPECT_EQ(ClassIdByName(State(), "pkg/Child"), 1);
+    EXPECT_EQ(ReadTextField(State().classes_record, State().Classes().Field(class_field::kOnly)),
+              "Child");
+}
+
+}  // namespace
+}  // namespace symstore

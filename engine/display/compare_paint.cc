@@ -29,6 +29,15 @@ Colours ColoursOf(int32_t index) {
     return c;
 }
 
+// The background a character of colour `c` is drawn on in `line`: the band's on the cursor
+// line's band where the character would lie on the plain text's background.
+int32_t BackgroundIn(const ScreenLine& line, const Colours& c) {
+    if (line.band_colour <= 0 || c.background != ColoursOf(kColourText).background) {
+        return c.background;
+    }
+    return ColoursOf(line.band_colour).background;
+}
+
 // The font set draws runs in its own fonts when it has any and the plain font has equal
 // widths (its columns then hold every variant's characters at the set's increments).
 bool DrawsInSetFonts(const EditScreen& screen) {
@@ -134,7 +143,7 @@ void CompareRow(PaintPass& pass, int32_t row) {
     ScreenLine& n = NewImage(screen, row);
     ScreenLine& p = PreviousImage(screen, row);
     if (n.x != p.x || n.picture_index != p.picture_index || n.indent_x != p.indent_x ||
-        n.picture_left != p.picture_left) {
+        n.picture_left != p.picture_left || n.band_colour != p.band_colour) {
         PaintWholeRow(pass, row);
         PaintMargin(pass, row, ForceFramedMargin(pass, row));
         return;
@@ -179,7 +188,8 @@ bool DrawGuideLine(EditScreen* screen, PaintTarget& target, int32_t row_count) {
 int32_t DrawRun(PaintPass& pass, const ScreenLine& line, int32_t from, int32_t to, int32_t x,
                 int32_t top, int32_t bottom, bool fill) {
     EditScreen* s = pass.screen;
-    const Colours c = ColoursOf(line.colours[from]);
+    Colours c = ColoursOf(line.colours[from]);
+    c.background = BackgroundIn(line, c);
     const int32_t count = to - from;
     const int32_t width = TextWidth(*s, line.text + from, count);
     const PaintRect clip{std::max(x, s->text_margin), top, x + width, bottom};
@@ -230,6 +240,7 @@ void TakeDrawnImage(EditScreen* s, int32_t row, int32_t start, int32_t n) {
     previous.count = line.count;
     previous.x = line.x;
     previous.tail_colour = line.tail_colour;
+    previous.band_colour = line.band_colour;
 }
 
 void PaintRange(PaintPass& pass, int32_t start, int32_t row, int32_t n, bool with_tail) {
@@ -245,7 +256,7 @@ void PaintRange(PaintPass& pass, int32_t start, int32_t row, int32_t n, bool wit
         const bool picture_list = IsPictureList(*s);
         if (picture_list && !pass.picture_drawn[size_t(row)]) {
             const PaintRect area{s->text_margin, top, line.x, bottom};
-            if (!area.Empty()) pass.target.FillRect(area, ColoursOf(line.tail_colour).background);
+            if (!area.Empty()) pass.target.FillRect(area, BackgroundIn(line, ColoursOf(line.tail_colour)));
         }
         const bool fill = FillsRuns(*s);
         int32_t x = line.x + TextWidth(*s, line.text, start);
@@ -260,7 +271,7 @@ void PaintRange(PaintPass& pass, int32_t start, int32_t row, int32_t n, bool wit
             int32_t left = std::max(x, s->text_margin);
             if (picture_list && line.count == 0 && s->column_stops) left = 0;
             const PaintRect tail{left, top, s->width, bottom};
-            if (!tail.Empty()) pass.target.FillRect(tail, ColoursOf(line.tail_colour).background);
+            if (!tail.Empty()) pass.target.FillRect(tail, BackgroundIn(line, ColoursOf(line.tail_colour)));
             pass.tail_painted[size_t(row)] = 1;
         }
         if (n > 0 || with_tail) pass.painted[size_t(row)] = 1;

@@ -50,6 +50,11 @@ struct ScreenLine {
     int32_t row_flag;       // 1 flagged (cursor row / selected list row); -1/-2 unknown
     char line_number[kLineNumberWidthMax];  // the line-number column, blank-padded
     int32_t margin_colour;  // 0 until set; -1 unknown
+    // The cursor line's band (a colour index, 0 none): characters on the plain text's
+    // background are drawn on this colour's background instead, so that the line stands out
+    // while every character keeps its own colour; characters with a background of their own
+    // (selected, found) keep it.
+    int32_t band_colour;
 };
 
 // The extra fonts of an editor window for the colour entries' font indexes, built by the front

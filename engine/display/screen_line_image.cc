@@ -42,6 +42,7 @@ void BeginScreenLine(EditScreen* screen, int32_t row, int32_t x, int32_t row_fla
     line->picture_index = 0;
     line->indent_x = 0;
     line->picture_left = 0;
+    line->band_colour = 0;
     std::memset(line->line_number, ' ', sizeof line->line_number);
 }
 
@@ -91,6 +92,10 @@ void AppendRunColors(EditScreen* screen, const uint8_t* table, int32_t row, cons
 
 void SetLineTailColor(EditScreen* screen, int32_t row, uint8_t colour) {
     if (ScreenLine* line = NewRow(screen, row)) line->tail_colour = colour;
+}
+
+void SetLineBand(EditScreen* screen, int32_t row, int32_t colour) {
+    if (ScreenLine* line = NewRow(screen, row)) line->band_colour = colour;
 }
 
 void SetLineNumberText(EditScreen* screen, int32_t row, const char* text) {

@@ -30,6 +30,8 @@ void AppendRunColors(EditScreen* screen, const uint8_t* table, int32_t row, cons
                      int32_t n, const uint8_t* colours);
 
 void SetLineTailColor(EditScreen* screen, int32_t row, uint8_t colour);
+// Lays the row on a band of the colour's background (ScreenLine::band_colour); 0 none.
+void SetLineBand(EditScreen* screen, int32_t row, int32_t colour);
 // Copies line_number_width bytes of `text`.
 void SetLineNumberText(EditScreen* screen, int32_t row, const char* text);
 void SetLinePicture(EditScreen* screen, int32_t row, int32_t picture);

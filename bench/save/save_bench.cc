@@ -61,25 +61,16 @@ std::string WriteLines(const std::string& path, int64_t size) {
     return path;
 }
 
-// The process's resident-set high-water mark in KiB (VmHWM); 0 when unknown.
-int64_t PeakResidentKib() {
+// A memory figure of /proc/self/status in KiB ("VmHWM:" the resident set's high-water mark,
+// "VmRSS:" the resident set now); 0 when unknown.
+int64_t StatusKib(const char* field) {
     FILE* f = std::fopen("/proc/self/status", "r");
     if (f == nullptr) return 0;
     char line[256];
     int64_t kib = 0;
+    const size_t n = std::strlen(field);
     while (std::fgets(line, sizeof line, f) != nullptr) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atoll(line + 6);
-    }
-    std::fclose(f);
-    return kib;
-}
-int64_t ResidentKib() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr) return 0;
-    char line[256];
-    int64_t kib = 0;
-    while (std::fgets(line, sizeof line, f) != nullptr) {
-        if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atoll(line + 6);
+        if (std::strncmp(line, field, n) == 0) kib = std::atoll(line + n);
     }
     std::fclose(f);
     return kib;
@@ -132,12 +123,12 @@ struct Editor {
             const uint8_t x = 'x';
             if (hInsertLineText(edit.edit(), line, 0, &x, 1, nullptr) != 0) std::abort();
         }
-        const int64_t before = ResidentKib();
+        const int64_t before = StatusKib("VmRSS:");
         ResetPeakResident();
         state.ResumeTiming();
         if (SaveCurrentBuffer("+o") != 0) std::abort();
         state.PauseTiming();
-        const int64_t grown = PeakResidentKib() - before;
+        const int64_t grown = StatusKib("VmHWM:") - before;
         if (AttachBufferToWindow(HomePosition(scratch), scratch, nullptr, 0, false) != 0) {
             std::abort();
         }

@@ -119,14 +119,15 @@ void Relink(WindowRec& w, Hwnd parent, Hwnd behind) {
 
 // Child frames (documents) keep their place from the parent's top-left corner when the parent
 // grows or shrinks by `dy` in height, as X11 windows do: in bottom-up coordinates their y and
-// the place they are restored to move by `dy`. Their place on the screen does not change, so
-// they get no message; other children are laid out by their parents.
+// the place they are restored to move by `dy` (minimised ones, icons along the bottom, stay
+// there). Their place on the screen does not change, so they get no message; other children
+// are laid out by their parents.
 void KeepChildFramesAtTop(const WindowRec& parent, int32_t dy) {
     if (dy == 0) return;
     for (Hwnd k : parent.children) {
         WindowRec* c = FindWindow(k);
         if (!c || !c->cls || c->cls->name != kFrameClass) continue;
-        c->y = ClampCoord(int64_t(c->y) + dy);
+        if (!(c->style & WS_MINIMIZED)) c->y = ClampCoord(int64_t(c->y) + dy);
         WindowPos restore;
         if (QueryRestorePos(k, &restore))
             SetRestorePos(k, restore.x, ClampCoord(int64_t(restore.y) + dy), restore.cx, restore.cy);

@@ -224,7 +224,7 @@ TEST_F(NxUnderXvfb, TypingSavingHandingOverAndLeaving) {
     EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("a.c")) == typed; }, 10000))
         << "a.c holds \"" << ReadFile(dir_.File("a.c")) << "\"";
     // A C file is colour coded: the comment's green and the keyword's purple are on the screen
-    // (the cursor's line is drawn in the current-line colour instead).
+    // (the cursor's line keeps its colours on the current-line band).
     const std::set<uint32_t> colours = Screenshot("nx_under_xvfb_typed.png");
     EXPECT_TRUE(colours.count(0x008000)) << "no comment colour";
     EXPECT_TRUE(colours.count(0x800080)) << "no keyword colour";

@@ -104,6 +104,41 @@ TEST_F(MdiTest, ClosingAWindowRenumbersTheRest) {
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"~Cascade"}));
 }
 
+// A maximised document fills the document area at every size of the main window: restored,
+// maximised or sized from outside, the main window never leaves it at its old size.
+TEST_F(MdiTest, AMaximisedChildFollowsTheMainWindowsSize) {
+    Child("a.c");
+    pm::Hwnd b = Child("b.c");
+    pm::SendMsg(b, pm::WM_SYSCOMMAND, pm::SC_MAXIMIZE, 0);
+    ASSERT_EQ(QueryWindowState(b), 'M');
+    auto fills = [&] {
+        pm::WindowPos pos;
+        pm::QueryWindowPos(b, &pos);
+        return pm::Rect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy} == MaximizedChildRect(mdi);
+    };
+    for (const auto& [cx, cy] : {std::pair{300, 200}, std::pair{320, 240}, std::pair{260, 150}}) {
+        SCOPED_TRACE(std::to_string(cx) + " by " + std::to_string(cy));
+        pm::SetWindowPos(main, 0, 0, 0, cx, cy, pm::SWP_SIZE);
+        TopDownRect r;
+        GetWindowSizeRect(mainClient, &r);
+        SetWindowRectInParent(mdi, 0, 0, r.right, r.bottom, 1);
+        Drain();
+        EXPECT_TRUE(fills());
+    }
+    pm::SendMsg(main, pm::WM_SYSCOMMAND, pm::SC_MAXIMIZE, 0);
+    TopDownRect r;
+    GetWindowSizeRect(mainClient, &r);
+    SetWindowRectInParent(mdi, 0, 0, r.right, r.bottom, 1);
+    Drain();
+    EXPECT_TRUE(fills());
+    pm::SendMsg(main, pm::WM_SYSCOMMAND, pm::SC_RESTORE, 0);
+    GetWindowSizeRect(mainClient, &r);
+    SetWindowRectInParent(mdi, 0, 0, r.right, r.bottom, 1);
+    Drain();
+    EXPECT_TRUE(fills());
+    EXPECT_EQ(QueryWindowState(b), 'M');
+}
+
 TEST_F(MdiTest, MaximisingMergesIntoTheMainMenuBarAndRestoringTakesItOut) {
     pm::Hwnd a = Child("a.c");
     pm::Hwnd b = Child("b.c");

@@ -17,105 +17,54 @@
 #include <cstring>
 #include <string>
 
-#include "engine/editing/buffer_attach.h"
-#include "engine/editing/buffer_load.h"
+#include "bench/bench_editor.h"
 #include "engine/editing/buffer_save.h"
 #include "engine/editing/buffer_text.h"
-#include "engine/editing/edit_command.h"
-#include "engine/editing/position_updates.h"
-#include "engine/editing/record_tables.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_numbers.h"
-#include "engine/storage/text_storage.h"
 
 extern char** environ;
 
 namespace {
 
 constexpr int32_t kCacheKilobytes = 256 * 1024;
-constexpr int64_t kFileBytes = int64_t(1) << 30;
 
-std::string TempDirectory() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp != nullptr && tmp[0] ? tmp : "/tmp";
-}
-
-// Writes `size` bytes of source-like lines; the path.
-std::string WriteLines(const std::string& path, int64_t size) {
-    std::string chunk;
-    uint32_t seed = 7;
-    while (chunk.size() < (size_t(1) << 20)) {
-        seed = seed * 1103515245 + 12345;
-        const size_t length = 20 + (seed >> 16) % 80;
-        for (size_t i = 0; i < length; ++i) chunk.push_back(char('a' + (seed + i * 7) % 26));
-        chunk.push_back('\n');
-    }
-    chunk.resize(size_t(1) << 20);
-    chunk.back() = '\n';
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) std::abort();
-    for (int64_t done = 0; done < size; done += int64_t(chunk.size())) {
-        if (write(fd, chunk.data(), chunk.size()) != ssize_t(chunk.size())) std::abort();
-    }
-    close(fd);
-    return path;
-}
-
-// A memory figure of /proc/self/status in KiB ("VmHWM:" the resident set's high-water mark,
-// "VmRSS:" the resident set now); 0 when unknown.
-int64_t StatusKib(const char* field) {
+// The resident set's high-water mark ("VmHWM") in bytes; 0 when unknown.
+int64_t PeakResidentBytes() {
     FILE* f = std::fopen("/proc/self/status", "r");
     if (f == nullptr) return 0;
     char line[256];
     int64_t kib = 0;
-    const size_t n = std::strlen(field);
     while (std::fgets(line, sizeof line, f) != nullptr) {
-        if (std::strncmp(line, field, n) == 0) kib = std::atoll(line + n);
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atoll(line + 6);
     }
     std::fclose(f);
-    return kib;
+    return kib * 1024;
 }
+
 // Starts the high-water mark again from the resident set now.
 void ResetPeakResident() {
     const int fd = open("/proc/self/clear_refs", O_WRONLY);
     if (fd < 0) return;
-    if (write(fd, "5", 1) != 1) {
-    }
+    if (write(fd, "5", 1) != 1) std::fputs("the peak memory is not reset\n", stderr);
     close(fd);
 }
 
 struct Editor {
-    BufferRecord* scratch = nullptr;
-    WindowRecord* window = nullptr;
-    std::string dir = TempDirectory();
-    std::string big = WriteLines(dir + "/nx_bench_save_" + std::to_string(getpid()), kFileBytes);
+    bench_editor::ScratchEditor editor{kCacheKilobytes};
+    std::string big = bench_editor::WriteLines("save_1g", int64_t(1) << 30);
     std::string copy = big + ".cp";
 
-    Editor() {
-        if (InitTextStorage(kCacheKilobytes, dir.c_str(), 0) != 0) std::abort();
-        BufferLoadSettings s;
-        s.name = "scratch";
-        if (CreateAndLoadBuffer(s, &scratch) != 0) std::abort();
-        window = AllocWindowRecord();
-        window->object_type = kObjectEditorWindow;
-        window->sibling_next = window->sibling_prev = window;
-        window->text_rows = 40;
-        SetCurrentWindow(window);
-        if (AttachBufferToWindow(HomePosition(scratch), scratch, nullptr, 0, false) != 0) {
-            std::abort();
-        }
-    }
     ~Editor() {
         unlink(big.c_str());
         unlink(copy.c_str());
     }
 
-    // Loads the file, types one character on line 2 and saves; the growth of the resident
-    // set during the save, in KiB.
+    // Loads the file, types one character on line 2 and saves (only the save is timed); the
+    // growth of the resident set during the save, in bytes.
     int64_t EditAndSave(benchmark::State& state) {
         state.PauseTiming();
-        if (EditFiles("+d " + big) != 0) std::abort();
-        BufferRecord* loaded = window->current_view->buffer;
+        BufferRecord* loaded = editor.Edit(big);
         LinePosition line;
         if (GotoLine(TextCache(), 2, &line, *loaded->text) != 0) std::abort();
         {
@@ -123,16 +72,13 @@ struct Editor {
             const uint8_t x = 'x';
             if (hInsertLineText(edit.edit(), line, 0, &x, 1, nullptr) != 0) std::abort();
         }
-        const int64_t before = StatusKib("VmRSS:");
+        const int64_t before = bench_text::ResidentBytes();
         ResetPeakResident();
         state.ResumeTiming();
         if (SaveCurrentBuffer("+o") != 0) std::abort();
         state.PauseTiming();
-        const int64_t grown = StatusKib("VmHWM:") - before;
-        if (AttachBufferToWindow(HomePosition(scratch), scratch, nullptr, 0, false) != 0) {
-            std::abort();
-        }
-        DestroyLoadedBuffer(loaded);
+        const int64_t grown = PeakResidentBytes() - before;
+        editor.Drop(loaded);
         state.ResumeTiming();
         return grown;
     }
@@ -147,8 +93,8 @@ void SaveOurs(benchmark::State& state) {
     Editor& e = TheEditor();
     int64_t peak = 0;
     for (auto _ : state) peak = std::max(peak, e.EditAndSave(state));
-    state.counters["peak_mib"] = double(peak) / 1024.0;
-    state.counters["cache_mib"] = double(kCacheKilobytes) / 1024.0;
+    state.counters["peak_mib"] = double(peak) / (1 << 20);
+    state.counters["cache_mib"] = double(kCacheKilobytes) / 1024;
 }
 
 void SaveCp(benchmark::State& state) {

@@ -111,31 +111,25 @@ TEST_F(MdiTest, AMaximisedChildFollowsTheMainWindowsSize) {
     pm::Hwnd b = Child("b.c");
     pm::SendMsg(b, pm::WM_SYSCOMMAND, pm::SC_MAXIMIZE, 0);
     ASSERT_EQ(QueryWindowState(b), 'M');
-    auto fills = [&] {
+    // The document area follows the main window (as the main client's layout does), then the
+    // maximised child must fill it.
+    auto fills_after_layout = [&] {
+        TopDownRect r;
+        GetWindowSizeRect(mainClient, &r);
+        SetWindowRectInParent(mdi, 0, 0, r.right, r.bottom, 1);
+        Drain();
         pm::WindowPos pos;
         pm::QueryWindowPos(b, &pos);
         return pm::Rect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy} == MaximizedChildRect(mdi);
     };
     for (const auto& [cx, cy] : {std::pair{300, 200}, std::pair{320, 240}, std::pair{260, 150}}) {
-        SCOPED_TRACE(std::to_string(cx) + " by " + std::to_string(cy));
         pm::SetWindowPos(main, 0, 0, 0, cx, cy, pm::SWP_SIZE);
-        TopDownRect r;
-        GetWindowSizeRect(mainClient, &r);
-        SetWindowRectInParent(mdi, 0, 0, r.right, r.bottom, 1);
-        Drain();
-        EXPECT_TRUE(fills());
+        EXPECT_TRUE(fills_after_layout()) << cx << " by " << cy;
     }
     pm::SendMsg(main, pm::WM_SYSCOMMAND, pm::SC_MAXIMIZE, 0);
-    TopDownRect r;
-    GetWindowSizeRect(mainClient, &r);
-    SetWindowRectInParent(mdi, 0, 0, r.right, r.bottom, 1);
-    Drain();
-    EXPECT_TRUE(fills());
+    EXPECT_TRUE(fills_after_layout()) << "main window maximised";
     pm::SendMsg(main, pm::WM_SYSCOMMAND, pm::SC_RESTORE, 0);
-    GetWindowSizeRect(mainClient, &r);
-    SetWindowRectInParent(mdi, 0, 0, r.right, r.bottom, 1);
-    Drain();
-    EXPECT_TRUE(fills());
+    EXPECT_TRUE(fills_after_layout()) << "main window restored";
     EXPECT_EQ(QueryWindowState(b), 'M');
 }
 

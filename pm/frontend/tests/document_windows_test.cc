@@ -55,6 +55,8 @@ TEST_F(DocumentWindows, APressActivatesADocumentAndTheStatusLineFollowsIt) {
     ASSERT_EQ(Command("edit +i " + second), 0);
     const pm::Hwnd second_frame = ActiveDocument();
     ASSERT_NE(second_frame, first_frame);
+    pm::SetFocus(pm::WindowFromId(second_frame, pm::FID_CLIENT));
+    Pump();
     for (int i = 0; i < 6; ++i) Key(pm::VK_DOWN, 80);
     RefreshScreen();
     ASSERT_EQ(StatusLineNumber(), 7);

@@ -256,7 +256,8 @@ void PaintRange(PaintPass& pass, int32_t start, int32_t row, int32_t n, bool wit
         const bool picture_list = IsPictureList(*s);
         if (picture_list && !pass.picture_drawn[size_t(row)]) {
             const PaintRect area{s->text_margin, top, line.x, bottom};
-            if (!area.Empty()) pass.target.FillRect(area, BackgroundIn(line, ColoursOf(line.tail_colour)));
+            if (!area.Empty())
+                pass.target.FillRect(area, BackgroundIn(line, ColoursOf(line.tail_colour)));
         }
         const bool fill = FillsRuns(*s);
         int32_t x = line.x + TextWidth(*s, line.text, start);
@@ -271,7 +272,8 @@ void PaintRange(PaintPass& pass, int32_t start, int32_t row, int32_t n, bool wit
             int32_t left = std::max(x, s->text_margin);
             if (picture_list && line.count == 0 && s->column_stops) left = 0;
             const PaintRect tail{left, top, s->width, bottom};
-            if (!tail.Empty()) pass.target.FillRect(tail, BackgroundIn(line, ColoursOf(line.tail_colour)));
+            if (!tail.Empty())
+                pass.target.FillRect(tail, BackgroundIn(line, ColoursOf(line.tail_colour)));
             pass.tail_painted[size_t(row)] = 1;
         }
         if (n > 0 || with_tail) pass.painted[size_t(row)] = 1;

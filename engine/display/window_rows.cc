@@ -339,8 +339,8 @@ int GetRowDisplayText(RowBuild& b, const LinePosition& pos, int32_t number, RowT
     out->flags = uint32_t(flags);
     out->imaginary = (flags & kLineImaginary) != 0;
     bool colouring = b.lexer || b.colour_hooks;
-    if (out->imaginary && !highlighted) {
-        out->text_colour = kColourImaginaryLine;
+    if (out->imaginary) {
+        if (!highlighted) out->text_colour = kColourImaginaryLine;
         colouring = false;
     } else if (b.modified_colours && !highlighted) {
         if (flags & kLineInserted) {

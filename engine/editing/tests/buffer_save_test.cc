@@ -484,10 +484,15 @@ TEST_F(BufferSaveTest, TheLockIsOpenedAgainAfterASaveAndByTheReadOnlySwitch) {
 
 namespace {
 
-// A monotonic clock that moves on by `g_clock_step_ms` at every reading.
+// A monotonic clock that moves on by `g_clock_step_ms` at every reading (the wall clock is the
+// system's).
 int64_t g_clock_ms = 0;
 int64_t g_clock_step_ms = 0;
-const ClockSource kSteppingClock{[] { return WallTime{0, 0}; },
+const ClockSource kSteppingClock{[] {
+                                     timespec now{};
+                                     clock_gettime(CLOCK_REALTIME, &now);
+                                     return WallTime{int64_t(now.tv_sec), int32_t(now.tv_nsec)};
+                                 },
                                  [] { return g_clock_ms += g_clock_step_ms; }};
 
 class SteppingClock {
@@ -524,7 +529,8 @@ TEST_F(BufferSaveTest, ALongSaveShowsItsProgressAndAQuickOneNothing) {
     const std::string original = ManyChunks();
     for (const int64_t step_ms : {int64_t(0), int64_t(400)}) {
         SCOPED_TRACE("clock step " + std::to_string(step_ms));
-        const std::string path = Write("progress.txt", original);
+        const std::string name = "progress" + std::to_string(step_ms) + ".txt";
+        const std::string path = Write(name, original);
         BufferRecord* buffer = Load(path);
         InsertAt(buffer, 3, "x");
         ui_.log.clear();
@@ -535,11 +541,11 @@ TEST_F(BufferSaveTest, ALongSaveShowsItsProgressAndAQuickOneNothing) {
         }
         // The untouched chunks were copied file to file, never read into the buffer.
         EXPECT_LT(TextCache().stats().source_bytes - read_before, int64_t(original.size()) / 4);
-        EXPECT_EQ(Read(path), WithInsert(original, 3, "x"));
+        EXPECT_TRUE(Read(path) == WithInsert(original, 3, "x"));  // (too long to print)
         std::vector<int> percents;
         int served = 0;
         for (const std::string& line : ui_.log) {
-            const std::string prefix = "message 'Saving progress.txt: ";
+            const std::string prefix = "message 'Saving " + name + ": ";
             if (line.rfind(prefix, 0) == 0) percents.push_back(std::stoi(line.substr(prefix.size())));
             if (line == "keep-screen-alive") ++served;
         }
@@ -562,12 +568,13 @@ TEST_F(BufferSaveTest, ALongSaveShowsItsProgressAndAQuickOneNothing) {
 TEST_F(BufferSaveTest, CopyingTheUntouchedTextFailsAsSafelyAsWritingIt) {
     const std::string original = ManyChunks();
     FaultingFileLayer layer;
+    int file = 0;
     for (const bool short_write : {false, true}) {
         for (int64_t n = 1;; ++n) {
             SCOPED_TRACE(std::string(short_write ? "short write" : "EIO") + ", failing call " +
                          std::to_string(n));
             layer.Reset();
-            const std::string path = Write("copied.txt", original);
+            const std::string path = Write("copied" + std::to_string(file++) + ".txt", original);
             BufferRecord* buffer = Load(path);
             ASSERT_EQ(buffer->text->fully_read, 0);
             InsertAt(buffer, 2, "changed ");
@@ -577,12 +584,12 @@ TEST_F(BufferSaveTest, CopyingTheUntouchedTextFailsAsSafelyAsWritingIt) {
             const bool fired = layer.fired;
             layer.Reset();
             if (rc == 0) {
-                EXPECT_EQ(Read(path), text);
+                EXPECT_TRUE(Read(path) == text);  // (the texts are too long to print)
                 if (!fired) break;
                 continue;
             }
-            EXPECT_EQ(Read(path), original);
-            EXPECT_EQ(Text(buffer), text);
+            EXPECT_TRUE(Read(path) == original);
+            EXPECT_TRUE(Text(buffer) == text);
             EXPECT_EQ(buffer->modified & 1, 1);
             EXPECT_TRUE(TempFilesIn(dir_.path()).empty());
             ASSERT_LT(n, 400);

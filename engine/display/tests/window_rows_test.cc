@@ -401,21 +401,23 @@ TEST_F(ColouredRows, EmbeddedTextUsesTheAlternateColours) {
 // instead of being drawn in one colour), and its selected part is drawn as selected.
 TEST_F(ColouredRows, TheHighlightedCursorLineKeepsItsColours) {
     buffer_->display_setting = kDisplayColourCoding | kDisplayCurrentLine;
-    GoLine(2, 0);
+    // The cursor on line 2, in row 1: the page's line before it names the script's language.
+    GoLine(2, 1);
     Build();
     const std::string keyword = std::to_string(Embedded(kSlotKeyword));
     const std::string plain = std::to_string(Embedded(kSlotPlain));
     const std::string comment = std::to_string(Embedded(kSlotComment));
-    ASSERT_EQ(Text(0), "var x // c");
-    EXPECT_EQ(Colours(0), keyword + "*3 " + plain + "*3 " + comment + "*4 |" +
-                              std::to_string(kColourComment + kEmbeddedColourOffset));
-    EXPECT_EQ(Row(0).band_colour, kColourCurrentLineText);
+    const std::string tail = " |" + std::to_string(kColourComment + kEmbeddedColourOffset);
+    ASSERT_EQ(Text(1), "var x // c");
+    EXPECT_EQ(Colours(1), keyword + "*3 " + plain + "*3 " + comment + "*4" + tail);
+    EXPECT_EQ(Row(1).band_colour, kColourCurrentLineText);
+    EXPECT_EQ(Row(0).band_colour, 0);
     // Shift+Down from column 3 of the line before: the first three characters are selected.
     Select(NXSELECTCHAR, 1, 3, 2, 3);
+    GoLine(2, 1, 3);
     Build();
-    EXPECT_EQ(Colours(0), std::to_string(kColourCurrentLineSelection + kEmbeddedColourOffset) +
-                              "*3 " + plain + "*3 " + comment + "*4 |" +
-                              std::to_string(kColourComment + kEmbeddedColourOffset));
+    EXPECT_EQ(Colours(1), std::to_string(kColourCurrentLineSelection + kEmbeddedColourOffset) +
+                              "*3 " + plain + "*3 " + comment + "*4" + tail);
 }
 
 TEST_F(ColouredRows, SelectionsInsideEmbeddedTextUseTheAlternateSelectionColour) {

@@ -55,6 +55,10 @@ TEST_F(DocumentWindows, APressActivatesADocumentAndTheStatusLineFollowsIt) {
     ASSERT_EQ(Command("edit +i " + second), 0);
     const pm::Hwnd second_frame = ActiveDocument();
     ASSERT_NE(second_frame, first_frame);
+    // Both as ordinary windows (a maximised one hides its title bar), the second on top.
+    SetWindowState(first_frame, 'N');
+    SetWindowState(second_frame, 'N');
+    ActivateMdiChild(MainFrame().mdi_client, second_frame, 1);
     pm::SetFocus(pm::WindowFromId(second_frame, pm::FID_CLIENT));
     Pump();
     for (int i = 0; i < 6; ++i) Key(pm::VK_DOWN, 80);

@@ -52,9 +52,13 @@ class PosixSaveFileLayer final : public SaveFileLayer {
     int64_t CopyFrom(int out_fd, int in_fd, int64_t in_offset, int64_t count) override {
         int64_t done = 0;
         loff_t from = in_offset;
+        const off_t out_start = lseek(out_fd, 0, SEEK_CUR);
         while (done < count) {
             const ssize_t n = copy_file_range(in_fd, &from, out_fd, nullptr, size_t(count - done), 0);
             if (n > 0) {
+                // The copied pages start on their way to the disk now, so that the sync that
+                // ends the save finds little left to write (a hint: its failure changes nothing).
+                if (out_start >= 0) sync_file_range(out_fd, out_start + done, n, SYNC_FILE_RANGE_WRITE);
                 done += n;
                 continue;
             }

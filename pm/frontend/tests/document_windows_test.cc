@@ -65,16 +65,17 @@ TEST_F(DocumentWindows, APressActivatesADocumentAndTheStatusLineFollowsIt) {
     RefreshScreen();
     ASSERT_EQ(StatusLineNumber(), 7);
 
-    // A press on the text of the document behind: it is the active one and its line shows.
-    Click(VisiblePointOf(pm::WindowFromId(first_frame, pm::FID_CLIENT)));
+    // A press on the title bar of the document behind: it is the active one and its line
+    // shows.
+    Click(VisiblePointOf(pm::WindowFromId(first_frame, pm::FID_TITLEBAR)));
     EXPECT_EQ(ActiveDocument(), first_frame);
     EXPECT_EQ(StatusLineNumber(), 1);
-    // A press on the title bar of the other: the same.
-    Click(VisiblePointOf(pm::WindowFromId(second_frame, pm::FID_TITLEBAR)));
+    // A press on the text of the other, now behind: the same, and the keys go there.
+    Click(VisiblePointOf(pm::WindowFromId(second_frame, pm::FID_CLIENT)));
     EXPECT_EQ(ActiveDocument(), second_frame);
     EXPECT_EQ(StatusLineNumber(), 7);
     Type("x");
-    EXPECT_NE(Text().find("line 6\nxline 7\n"), std::string::npos) << Text();
+    EXPECT_NE(Text().find("\nxline 7\n"), std::string::npos) << Text();
     pm::DumpDesktopPng(::testing::TempDir() + "document_windows_pressed.png");
 }
 

@@ -31,6 +31,15 @@ Colours ColoursOf(int32_t index) {
     return c;
 }
 
+// The background a character of colour `c` is drawn on in `line`: the band's on the cursor
+// line's band where the character would lie on the plain text's background.
+int32_t BackgroundIn(const ScreenLine& line, const Colours& c) {
+    if (line.band_colour <= 0 || c.background != ColoursOf(kColourText).background) {
+        return c.background;
+    }
+    return ColoursOf(line.band_colour).background;
+}
+
 // The font set draws runs in its own fonts when it has any and the plain font has equal
 // widths (its columns then hold every variant's characters at the set's increments).
 bool DrawsInSetFonts(const EditScreen& screen) {
@@ -136,7 +145,8 @@ void CompareRow(PaintPass& pass, int32_t row) {
     ScreenLine& n = NewImage(screen, row);
     ScreenLine& p = PreviousImage(screen, row);
     if (n.x != p.x || n.picture_index != p.picture_index || n.indent_x != p.indent_x ||
-        n.picture_left != p.picture_left || n.utf8 != p.utf8) {
+        n.picture_left != p.picture_left || n.utf8 != p.utf8 ||
+        n.band_colour != p.band_colour) {
         PaintWholeRow(pass, row);
         PaintMargin(pass, row, ForceFramedMargin(pass, row));
         return;
@@ -195,7 +205,8 @@ void DrawUtf8Run(PaintPass& pass, const ScreenLine& line, int32_t from, int32_t 
 int32_t DrawRun(PaintPass& pass, const ScreenLine& line, int32_t from, int32_t to, int32_t x,
                 int32_t top, int32_t bottom, bool fill) {
     EditScreen* s = pass.screen;
-    const Colours c = ColoursOf(line.colours[from]);
+    Colours c = ColoursOf(line.colours[from]);
+    c.background = BackgroundIn(line, c);
     const int32_t count = to - from;
     const RowCoding coding = CodingOfRow(line);
     const int32_t width = TextSpanWidth(*s, line.text, line.count, from, count, coding);
@@ -250,6 +261,7 @@ void TakeDrawnImage(EditScreen* s, int32_t row, int32_t start, int32_t n) {
     previous.x = line.x;
     previous.tail_colour = line.tail_colour;
     previous.utf8 = line.utf8;
+    previous.band_colour = line.band_colour;
 }
 
 void PaintRange(PaintPass& pass, int32_t start, int32_t row, int32_t n, bool with_tail) {
@@ -265,7 +277,8 @@ void PaintRange(PaintPass& pass, int32_t start, int32_t row, int32_t n, bool wit
         const bool picture_list = IsPictureList(*s);
         if (picture_list && !pass.picture_drawn[size_t(row)]) {
             const PaintRect area{s->text_margin, top, line.x, bottom};
-            if (!area.Empty()) pass.target.FillRect(area, ColoursOf(line.tail_colour).background);
+            if (!area.Empty())
+                pass.target.FillRect(area, BackgroundIn(line, ColoursOf(line.tail_colour)));
         }
         const bool fill = FillsRuns(*s);
         const RowCoding coding = CodingOfRow(line);
@@ -288,7 +301,8 @@ void PaintRange(PaintPass& pass, int32_t start, int32_t row, int32_t n, bool wit
             int32_t left = std::max(x, s->text_margin);
             if (picture_list && line.count == 0 && s->column_stops) left = 0;
             const PaintRect tail{left, top, s->width, bottom};
-            if (!tail.Empty()) pass.target.FillRect(tail, ColoursOf(line.tail_colour).background);
+            if (!tail.Empty())
+                pass.target.FillRect(tail, BackgroundIn(line, ColoursOf(line.tail_colour)));
             pass.tail_painted[size_t(row)] = 1;
         }
         if (n > 0 || with_tail) pass.painted[size_t(row)] = 1;

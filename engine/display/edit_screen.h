@@ -55,6 +55,11 @@ struct ScreenLine {
     // character at its first byte. Decided from the whole line, so a row cut short by its
     // capacity or the horizontal scroll keeps its line's coding.
     uint8_t utf8;
+    // The cursor line's band (a colour index, 0 none): characters on the plain text's
+    // background are drawn on this colour's background instead, so that the line stands out
+    // while every character keeps its own colour; characters with a background of their own
+    // (selected, found) keep it.
+    int32_t band_colour;
 };
 
 // The extra fonts of an editor window for the colour entries' font indexes, built by the front

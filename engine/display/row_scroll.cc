@@ -63,7 +63,8 @@ void ScrollBlockDown(EditScreen* screen, PaintTarget& target, int32_t a, int32_t
 bool SameRowImage(const EditScreen& screen, const ScreenLine& n, const ScreenLine& p) {
     if (n.count != p.count || n.x != p.x || n.picture_index != p.picture_index ||
         n.indent_x != p.indent_x || n.picture_left != p.picture_left ||
-        n.tail_colour != p.tail_colour || n.picture != p.picture)
+        n.tail_colour != p.tail_colour || n.picture != p.picture ||
+        n.band_colour != p.band_colour)
         return false;
     if (std::memcmp(n.text, p.text, size_t(n.count)) != 0 ||
         std::memcmp(n.colours, p.colours, size_t(n.count)) != 0)
@@ -76,6 +77,7 @@ void CopyRowImage(const ScreenLine& from, ScreenLine* to) {
     to->count = from.count;
     to->x = from.x;
     to->tail_colour = from.tail_colour;
+    to->band_colour = from.band_colour;
     to->picture = from.picture;
     to->picture_index = from.picture_index;
     to->indent_x = from.indent_x;

@@ -43,6 +43,7 @@ void BeginScreenLine(EditScreen* screen, int32_t row, int32_t x, int32_t row_fla
     line->indent_x = 0;
     line->picture_left = 0;
     line->utf8 = 0;
+    line->band_colour = 0;
     std::memset(line->line_number, ' ', sizeof line->line_number);
 }
 
@@ -96,6 +97,10 @@ void SetLineTailColor(EditScreen* screen, int32_t row, uint8_t colour) {
 
 void SetLineUtf8(EditScreen* screen, int32_t row) {
     if (ScreenLine* line = NewRow(screen, row)) line->utf8 = 1;
+}
+
+void SetLineBand(EditScreen* screen, int32_t row, int32_t colour) {
+    if (ScreenLine* line = NewRow(screen, row)) line->band_colour = colour;
 }
 
 void SetLineNumberText(EditScreen* screen, int32_t row, const char* text) {

@@ -32,6 +32,8 @@ void AppendRunColors(EditScreen* screen, const uint8_t* table, int32_t row, cons
 void SetLineTailColor(EditScreen* screen, int32_t row, uint8_t colour);
 // Marks the row's line as shown in UTF-8 (ScreenLine::utf8); a row begins as bytes.
 void SetLineUtf8(EditScreen* screen, int32_t row);
+// Lays the row on a band of the colour's background (ScreenLine::band_colour); 0 none.
+void SetLineBand(EditScreen* screen, int32_t row, int32_t colour);
 // Copies line_number_width bytes of `text`.
 void SetLineNumberText(EditScreen* screen, int32_t row, const char* text);
 void SetLinePicture(EditScreen* screen, int32_t row, int32_t picture);

@@ -125,6 +125,7 @@ struct RowText {
     bool line_zero = false;
     bool imaginary = false;
     bool cursor_row = false;
+    bool band = false;  // the highlighted cursor line: laid on the current-line band
     uint32_t flags = 0;  // the line's flags
     uint8_t text_colour = kColourText;
     uint8_t selection_colour = kColourSelection;
@@ -341,6 +342,9 @@ int GetRowDisplayText(RowBuild& b, const LinePosition& pos, int32_t number, RowT
     out->cursor_row = SameLine(pos, b.cursor);
     const bool highlighted = b.highlight && out->cursor_row;
     if (highlighted) {
+        // The line keeps its colour coding: plain text takes the current-line colour, and the
+        // row lies on that colour's band (ScreenLine::band_colour).
+        out->band = true;
         out->text_colour = kColourCurrentLineText;
         out->selection_colour = kColourCurrentLineSelection;
     }
@@ -360,12 +364,10 @@ int GetRowDisplayText(RowBuild& b, const LinePosition& pos, int32_t number, RowT
     out->flags = uint32_t(flags);
     out->imaginary = (flags & kLineImaginary) != 0;
     bool colouring = b.lexer || b.colour_hooks;
-    if (highlighted) {
+    if (out->imaginary) {
+        if (!highlighted) out->text_colour = kColourImaginaryLine;
         colouring = false;
-    } else if (out->imaginary) {
-        out->text_colour = kColourImaginaryLine;
-        colouring = false;
-    } else if (b.modified_colours) {
+    } else if (b.modified_colours && !highlighted) {
         if (flags & kLineInserted) {
             out->margin_colour = kColourInsertedLine;
         } else if (flags & kLineModified) {
@@ -494,6 +496,7 @@ void BuildEditorRow(RowBuild& b, int32_t row, const LinePosition& pos, const Row
     }
     BeginScreenLine(screen, row, x, t.cursor_row ? 1 : 0, t.margin_colour);
     if (t.coding == RowCoding::kUtf8) SetLineUtf8(screen, row);
+    if (t.band && !t.line_zero) SetLineBand(screen, row, kColourCurrentLineText);
     if (screen->line_number_width != 0) {
         char number[kLineNumberWidthMax];
         const bool blank = t.imaginary && b.store->imaginary_lines > 0;

@@ -19,6 +19,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/save_options.h"
+#include "engine/editing/save_progress.h"
 #include "engine/editing/save_writer.h"
 #include "engine/editing/view_id.h"
 #include "engine/editing/window_switch.h"
@@ -196,7 +197,8 @@ int32_t WriteTempFile(BufferRecord* buffer, const SavePlan& plan, const OsFileFa
     }
     int32_t rc;
     {
-        SaveOutput out(fd);
+        SaveProgress progress(plan.target, buffer->text->size);
+        SaveOutput out(fd, &progress);
         rc = WriteBufferText(buffer, plan.c, &out);
     }
     if (rc == 0) rc = CarryOverAttributes(plan, target, fd);

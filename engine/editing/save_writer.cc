@@ -9,6 +9,7 @@
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/compress_tabs.h"
 #include "engine/editing/file_replace.h"
+#include "engine/editing/save_progress.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/block_image.h"
 #include "engine/storage/lazy_load.h"
@@ -26,6 +27,8 @@ constexpr int64_t kOutputSize = 15000;
 constexpr int64_t kOutputEvictingSize = 8000;
 constexpr int64_t kOutputStaticSize = 2000;
 constexpr uint8_t kCtrlZ = 26;
+// Copies from a file go in pieces of this many bytes, progress told after each.
+constexpr int64_t kCopyPiece = int64_t(8) << 20;
 
 uint8_t g_static_output[kOutputStaticSize];
 
@@ -55,9 +58,46 @@ LineText ConvertText(const uint8_t* text, int64_t length, bool after_backslash,
     return out;
 }
 
+// Unread source chunks that follow each other in the file, gathered to be copied at once.
+struct SourceRun {
+    int64_t offset = 0;
+    int64_t length = 0;
+};
+
+int32_t CopySourceRun(TextStore& store, SourceRun* run, SaveOutput* out) {
+    if (run->length == 0) return 0;
+    // The source must still be the file the chunks were taken from (as for every chunk read).
+    if (store.source_handle < 0 || !SourceUnchanged(store)) return kErrReadingFile;
+    const int32_t rc = out->PutFromFile(store.source_handle, run->offset, run->length);
+    *run = SourceRun{};
+    return rc;
+}
+
+// The file bytes of an unread chunk: chunk 0 also holds line 0's byte, which is no file byte.
+int64_t ChunkFileBytes(const BlockEntry& entry) {
+    return int64_t(entry.byte_count) - (SourceOffsetOf(entry.copy) == 0 ? 1 : 0);
+}
+
 int32_t WriteBlocks(TextStore& store, const SaveConversions& c, SaveOutput* out) {
     BlockCache& cache = TextCache();
+    SourceRun run;
     for (int32_t block = store.first_block; block >= 0;) {
+        {
+            const BlockEntry& entry = cache.Entry(block);
+            // The last block is looked at when its final Ctrl-Z may have to go.
+            const bool inspect = entry.next < 0 && c.drop_final_ctrl_z;
+            if (!entry.resident() && IsSourceCopy(entry.copy) && !inspect) {
+                const int64_t offset = SourceOffsetOf(entry.copy);
+                if (run.length > 0 && run.offset + run.length != offset) {
+                    if (int32_t rc = CopySourceRun(store, &run, out); rc != 0) return rc;
+                }
+                if (run.length == 0) run.offset = offset;
+                run.length += ChunkFileBytes(entry);
+                block = entry.next;
+                continue;
+            }
+        }
+        if (int32_t rc = CopySourceRun(store, &run, out); rc != 0) return rc;
         BlockNode* node;
         if (int rc = cache.FetchBlock(block, store, &node); rc < 0) return rc;
         const BlockEntry& entry = cache.Entry(block);
@@ -69,7 +109,7 @@ int32_t WriteBlocks(TextStore& store, const SaveConversions& c, SaveOutput* out)
         if (int32_t rc = out->PutDirect(text, count); rc != 0) return rc;
         block = next;
     }
-    return 0;
+    return CopySourceRun(store, &run, out);
 }
 
 int32_t WriteLines(TextStore& store, const SaveConversions& c, SaveOutput* out) {
@@ -146,7 +186,7 @@ LineDecision DecideLine(const uint8_t* text, int64_t full, const TextStore& stor
     return d;
 }
 
-SaveOutput::SaveOutput(int fd) : fd_(fd) {
+SaveOutput::SaveOutput(int fd, SaveProgress* progress) : fd_(fd), progress_(progress) {
     if ((buffer_ = static_cast<uint8_t*>(std::malloc(kOutputSize))) != nullptr) {
         capacity_ = kOutputSize, source_ = Source::kHeap;
     } else if ((buffer_ = static_cast<uint8_t*>(AllocOrEvict(kOutputEvictingSize))) != nullptr) {
@@ -160,11 +200,17 @@ SaveOutput::~SaveOutput() {
     if (source_ != Source::kStatic) std::free(buffer_);
 }
 
+void SaveOutput::Wrote(int64_t count) {
+    written_ += count;
+    if (progress_ != nullptr) progress_->Advance(written_);
+}
+
 int32_t SaveOutput::Flush() {
     if (used_ == 0) return 0;
-    const int32_t rc = WriteAllThrough(fd_, buffer_, used_);
-    if (rc == 0) written_ += used_;
+    const int64_t count = used_;
     used_ = 0;
+    const int32_t rc = WriteAllThrough(fd_, buffer_, count);
+    if (rc == 0) Wrote(count);
     return rc;
 }
 
@@ -183,8 +229,21 @@ int32_t SaveOutput::Put(const uint8_t* bytes, int64_t count) {
 int32_t SaveOutput::PutDirect(const uint8_t* bytes, int64_t count) {
     if (int32_t rc = Flush(); rc != 0) return rc;
     const int32_t rc = WriteAllThrough(fd_, bytes, count);
-    if (rc == 0) written_ += count;
+    if (rc == 0) Wrote(count);
     return rc;
+}
+
+int32_t SaveOutput::PutFromFile(int fd, int64_t offset, int64_t count) {
+    if (int32_t rc = Flush(); rc != 0) return rc;
+    while (count > 0) {
+        const int64_t piece = std::min(count, kCopyPiece);
+        const int64_t copied = SaveFiles().CopyFrom(fd_, fd, offset, piece);
+        if (copied < 0) return LayerError(copied, kErrWritingFile);
+        if (copied < piece) return kErrReadingFile;  // the file is shorter than it was
+        Wrote(copied);
+        offset += copied, count -= copied;
+    }
+    return 0;
 }
 
 int32_t WriteBufferText(BufferRecord* buffer, const SaveConversions& c, SaveOutput* out) {

@@ -9,6 +9,11 @@
 // Output goes out through the save file layer in pieces of at most 15000 bytes (falling back
 // to 8000 and to a static 2000 bytes when memory is short); a block write writes each block
 // with one call. Lines are never cut: a line that grows by tab expansion is written whole.
+//
+// A block write copies the unread chunks of the buffer's source file (the text the user has
+// not touched) from that file straight to the output, runs of chunks that follow each other
+// in the file at once: they never pass through the block cache, so a large file edited in one
+// place is saved at the speed of a file copy and the cache keeps what the user works on.
 #pragma once
 
 #include <cstdint>
@@ -46,21 +51,30 @@ struct LineDecision {
 LineDecision DecideLine(const uint8_t* text, int64_t full_length, const TextStore& store,
                         const SaveConversions& c);
 
-// Output to a file through the save file layer, counting what was written.
+class SaveProgress;
+
+// Output to a file through the save file layer, counting what was written and telling
+// `progress` (when given) after every write.
 class SaveOutput {
   public:
-    explicit SaveOutput(int fd);
+    explicit SaveOutput(int fd, SaveProgress* progress = nullptr);
     ~SaveOutput();
     SaveOutput(const SaveOutput&) = delete;
     SaveOutput& operator=(const SaveOutput&) = delete;
     int32_t Put(const uint8_t* bytes, int64_t count);
     // Writes `count` bytes with one call (after what is gathered).
     int32_t PutDirect(const uint8_t* bytes, int64_t count);
+    // Appends `count` bytes of the open file `fd` from `offset` (after what is gathered), in
+    // pieces so that progress is told as it goes. A file that ends early is -33.
+    int32_t PutFromFile(int fd, int64_t offset, int64_t count);
     int32_t Flush();
     int64_t written() const { return written_; }
 
   private:
+    void Wrote(int64_t count);
+
     int fd_;
+    SaveProgress* progress_;
     uint8_t* buffer_;
     int64_t capacity_;
     int64_t used_ = 0;

@@ -49,6 +49,7 @@ class ScriptedUserInterface : public UserInterface {
     void RepaintMainFrame() override;
     void ForceTopOfFileCheck() override;
     void RefreshScreen() override { log.push_back("refresh-screen"); }
+    void KeepScreenAlive() override { log.push_back("keep-screen-alive"); }
     void SetScrollBars(WindowRecord* mdi_child, bool vertical, bool horizontal) override;
     void SetupEditorWindowFonts(WindowRecord* window) override;
     void CreateTextCursor(int32_t width) override;

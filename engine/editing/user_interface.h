@@ -53,6 +53,10 @@ class UserInterface {
     virtual void ForceTopOfFileCheck() = 0;
     // Brings the screen up to date with the refresh bits set so far (after a key's command).
     virtual void RefreshScreen() {}
+    // Long work (a save) is under way and will be for a while: windows repaint what needs
+    // painting and follow size changes now, while keys and clicks stay queued for afterwards.
+    // Nothing typed is taken or lost.
+    virtual void KeepScreenAlive() {}
     // A key is typed into the window: the mouse pointer is hidden while it lies in the window,
     // until the mouse moves again.
     virtual void HidePointerWhileTyping(WindowRecord* /*window*/) {}

@@ -12,7 +12,8 @@ constexpr uint32_t System(uint32_t n) {
 }
 
 constexpr uint32_t kBlack = Rgb(0, 0, 0), kWhite = Rgb(255, 255, 255),
-                   kGrey = Rgb(192, 192, 192), kRed = Rgb(255, 0, 0);
+                   kGrey = Rgb(192, 192, 192), kRed = Rgb(255, 0, 0),
+                   kQuietBand = Rgb(255, 255, 215);
 
 constexpr DefaultColorPair Pair(uint32_t fg, uint32_t bg, int32_t style, uint32_t efg,
                                 uint32_t ebg, int32_t estyle) {
@@ -25,8 +26,10 @@ constexpr DefaultColorPair kDark = Pair(kBlack, kBlack, 0, kBlack, kGrey, 0);
 constexpr DefaultColorPair kTable[kEditorColorCount] = {
     Pair(kBlack, kGrey, 0, kGrey, Rgb(128, 0, 0), 0),                 // 1
     Pair(kBlack, kWhite, 0, kBlack, kGrey, 0),                        // 2
-    Pair(kRed, kWhite, 0, kRed, kGrey, 0),                            // 3
-    Pair(kRed, kGrey, 0, kRed, kGrey, 0),                             // 4
+    // The cursor line (3) lies on a quiet band and keeps its text's own colours; its selected
+    // part (4) is drawn as any selection is.
+    Pair(kBlack, kQuietBand, 0, kBlack, kGrey, 0),                    // 3
+    Pair(kBlack, kGrey, 0, kGrey, Rgb(128, 0, 0), 0),                 // 4
     Pair(System(8), System(5), 0, kBlack, kGrey, 0),                  // 5
     Pair(System(8), System(5), 0, kBlack, kGrey, 0),                  // 6
     kPlain,                                                           // 7

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <new>
 
 #include "platform/os/os_file.h"
 #include "platform/os/os_path.h"
@@ -17,6 +20,13 @@ int Retry(int (*call)(int), int fd) {
         rc = call(fd);
     } while (rc != 0 && errno == EINTR);
     return rc == 0 ? 0 : -errno;
+}
+
+// copy_file_range answers these where it cannot copy between the two files at all (another
+// file system on an old kernel, a special file); a plain read and write still can.
+bool KernelCannotCopy(int error) {
+    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP ||
+           error == EBADF;
 }
 
 class PosixSaveFileLayer final : public SaveFileLayer {
@@ -38,6 +48,28 @@ class PosixSaveFileLayer final : public SaveFileLayer {
     int64_t Read(int fd, void* buffer, int64_t count) override { return OsRead(fd, buffer, count); }
     int64_t Write(int fd, const void* bytes, int64_t count) override {
         return OsWrite(fd, bytes, count);
+    }
+    int64_t CopyFrom(int out_fd, int in_fd, int64_t in_offset, int64_t count) override {
+        int64_t done = 0;
+        loff_t from = in_offset;
+        const off_t out_start = lseek(out_fd, 0, SEEK_CUR);
+        while (done < count) {
+            const ssize_t n = copy_file_range(in_fd, &from, out_fd, nullptr, size_t(count - done), 0);
+            if (n > 0) {
+                // The copied pages start on their way to the disk now, so that the sync that
+                // ends the save finds little left to write (a hint: its failure changes nothing).
+                if (out_start >= 0) sync_file_range(out_fd, out_start + done, n, SYNC_FILE_RANGE_WRITE);
+                done += n;
+                continue;
+            }
+            if (n == 0) break;  // the source ends here
+            if (errno == EINTR) continue;
+            if (!KernelCannotCopy(errno)) return -errno;
+            // Not between these two files: the rest goes through a buffer.
+            const int64_t rest = SaveFileLayer::CopyFrom(out_fd, in_fd, from, count - done);
+            return rest < 0 ? rest : done + rest;
+        }
+        return done;
     }
     int Truncate(int fd, int64_t size) override { return OsTruncate(fd, size); }
     int Sync(int fd) override { return Retry(fsync, fd); }
@@ -89,6 +121,27 @@ void FillFacts(const struct stat& st, OsFileFacts* out) {
 }
 
 }  // namespace
+
+int64_t SaveFileLayer::CopyFrom(int out_fd, int in_fd, int64_t in_offset, int64_t count) {
+    constexpr int64_t kPiece = int64_t(1) << 20;
+    const int64_t size = std::min(count, kPiece);
+    if (size <= 0) return 0;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size_t(size)]);
+    if (!buffer) return -ENOMEM;
+    int64_t done = 0;
+    while (done < count) {
+        const int64_t want = std::min(size, count - done);
+        const ssize_t got = pread(in_fd, buffer.get(), size_t(want), off_t(in_offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -errno;
+        if (got == 0) break;
+        const int64_t put = Write(out_fd, buffer.get(), got);
+        if (put < 0) return put;
+        if (put < got) return -ENOSPC;
+        done += got;
+    }
+    return done;
+}
 
 SaveFileLayer& SaveFiles() {
     return *g_layer;

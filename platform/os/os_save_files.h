@@ -26,6 +26,12 @@ class SaveFileLayer {
     // As OsRead / OsWrite: a short count means end of file / a write that stopped part way.
     virtual int64_t Read(int fd, void* buffer, int64_t count) = 0;
     virtual int64_t Write(int fd, const void* bytes, int64_t count) = 0;
+    // Appends `count` bytes of `in_fd` from `in_offset` at `out_fd`'s position (as Write does;
+    // `in_fd`'s own position is left alone). The count copied, short when `in_fd` ends first;
+    // -ENOSPC for a write that stopped part way; -errno. This base version goes through a
+    // buffer and Write (so a layer that fails writes fails copies too); the real layer lets
+    // the kernel copy.
+    virtual int64_t CopyFrom(int out_fd, int in_fd, int64_t in_offset, int64_t count);
     virtual int Truncate(int fd, int64_t size) = 0;
     // Data and metadata of the open file reach the device.
     virtual int Sync(int fd) = 0;

@@ -1,6 +1,7 @@
 #include "platform/pm/message_box.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -105,16 +106,50 @@ void MoveDefault(Hwnd client, int32_t step) {
     InvalidateRect(now, nullptr, false);
 }
 
+// The symbol of a box: a disc in the kind's colour with its mark ("?", "!", "i" or a cross)
+// drawn from a 5 by 7 pattern in blocks of three pixels, so that it shows in every font.
+struct SymbolLook {
+    uint32_t symbol;
+    uint32_t disc;  // 0xRRGGBB
+    uint32_t mark;
+    const char* rows[7];  // top row first; '#' is a block of the mark
+};
+constexpr SymbolLook kSymbolLooks[] = {
+    {MB_ICONQUESTION, 0x2060C0, 0xFFFFFF,
+     {".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."}},
+    {MB_ICONEXCLAMATION, 0xF0C020, 0x000000,
+     {"..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."}},
+    {MB_ICONASTERISK, 0x2060C0, 0xFFFFFF,
+     {"..#..", ".....", ".##..", "..#..", "..#..", "..#..", ".###."}},
+    {MB_ICONHAND, 0xC02020, 0xFFFFFF,
+     {".....", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "....."}},
+};
+constexpr int32_t kMarkBlock = 3;
+
 void SymbolGlyph(Hps hps, const Rect& r, uint32_t symbol) {
-    const char* mark = symbol == MB_ICONQUESTION      ? "?"
-                       : symbol == MB_ICONEXCLAMATION ? "!"
-                       : symbol == MB_ICONASTERISK    ? "i"
-                                                      : "X";
-    FillSys(hps, r, symbol == MB_ICONHAND ? SYSCLR_ACTIVETITLE : SYSCLR_WINDOW);
-    OutlineSys(hps, r, SYSCLR_WINDOWFRAME);
-    Rect t = r;
-    DrawText(hps, mark, &t, symbol == MB_ICONHAND ? SYSCLR_ACTIVETITLETEXT : SYSCLR_WINDOWTEXT, 0,
-             DT_CENTER | DT_VCENTER);
+    const SymbolLook* look = &kSymbolLooks[3];
+    for (const SymbolLook& l : kSymbolLooks)
+        if (l.symbol == symbol) look = &l;
+    // The disc, one pixel row at a time (bottom-up rows; the centre between pixels).
+    const int32_t size = std::min(r.Width(), r.Height());
+    const double radius = size / 2.0 - 0.5;
+    const double cx = r.left + size / 2.0, cy = r.bottom + size / 2.0;
+    for (int32_t y = r.bottom; y < r.bottom + size; ++y) {
+        const double dy = y + 0.5 - cy;
+        if (dy * dy > radius * radius) continue;
+        const double half = std::sqrt(radius * radius - dy * dy);
+        FillRect(hps, {int32_t(std::lround(cx - half)), y, int32_t(std::lround(cx + half)), y + 1},
+                 int32_t(look->disc));
+    }
+    // The mark, centred.
+    const int32_t left = int32_t(cx) - 5 * kMarkBlock / 2;
+    const int32_t top = int32_t(cy) + 7 * kMarkBlock / 2 + 1;
+    for (int32_t row = 0; row < 7; ++row)
+        for (int32_t col = 0; col < 5; ++col)
+            if (look->rows[row][col] == '#') {
+                const int32_t x = left + col * kMarkBlock, y = top - (row + 1) * kMarkBlock;
+                FillRect(hps, {x, y, x + kMarkBlock, y + kMarkBlock}, int32_t(look->mark));
+            }
 }
 
 void PaintBox(Hwnd client) {

@@ -117,6 +117,23 @@ void Relink(WindowRec& w, Hwnd parent, Hwnd behind) {
     if (w.style & WS_VISIBLE) InvalidateRect(w.hwnd, nullptr, true);
 }
 
+// Child frames (documents) keep their place from the parent's top-left corner when the parent
+// grows or shrinks by `dy` in height, as X11 windows do: in bottom-up coordinates their y and
+// the place they are restored to move by `dy` (minimised ones, icons along the bottom, stay
+// there). Their place on the screen does not change, so they get no message; other children
+// are laid out by their parents.
+void KeepChildFramesAtTop(const WindowRec& parent, int32_t dy) {
+    if (dy == 0) return;
+    for (Hwnd k : parent.children) {
+        WindowRec* c = FindWindow(k);
+        if (!c || !c->cls || c->cls->name != kFrameClass) continue;
+        if (!(c->style & WS_MINIMIZED)) c->y = ClampCoord(int64_t(c->y) + dy);
+        WindowPos restore;
+        if (QueryRestorePos(k, &restore))
+            SetRestorePos(k, restore.x, ClampCoord(int64_t(restore.y) + dy), restore.cx, restore.cy);
+    }
+}
+
 void SyncPaintIfAsked(Hwnd hwnd) {
     WindowRec* w = FindWindow(hwnd);
     if (w && (w->style & WS_SYNCPAINT) && !w->update.Empty()) UpdateWindow(hwnd);
@@ -524,6 +541,7 @@ bool SetWindowPos(Hwnd hwnd, Hwnd behind, int32_t x, int32_t y, int32_t cx, int3
         w->cx = ncx;
         w->cy = ncy;
         w->update.Intersect(Rect{0, 0, ncx, ncy});
+        KeepChildFramesAtTop(*w, ncy - ocy);
         TreeChanged();
         if (!(flags & SWP_NOREDRAW) && (w->style & WS_VISIBLE)) InvalidateRect(hwnd, nullptr, true);
         if (sized)

@@ -391,8 +391,12 @@ void X11Display::OnConfigure(Hwnd hwnd, X11Window& x, const XConfigureEvent& eve
     if (!XTranslateCoordinates(display_, x.xid, root_, 0, 0, &rootX, &rootY, &child)) return;
     Rect r{rootX, screenHeight_ - rootY - event.height, rootX + event.width, screenHeight_ - rootY};
     if (r == x.rect) return;
-    // The user (through the window manager) moved or sized it: the frame follows.
+    // The user (through the window manager) moved or sized it: the frame follows. A maximised
+    // frame keeps its place and size against every other caller, so one sized from outside
+    // stops being maximised first (as a window manager's own resize of a maximised window does)
+    // and takes the size it was given, painted whole.
     x.rect = r;
+    if (GetWindowStyle(hwnd) & WS_MAXIMIZED) SetWindowBits(hwnd, 0, WS_MAXIMIZED);
     SetWindowPos(hwnd, 0, r.left, r.bottom, r.Width(), r.Height(), SWP_MOVE | SWP_SIZE);
     injected_ = true;
 }

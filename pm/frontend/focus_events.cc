@@ -22,8 +22,9 @@ namespace {
 
 constexpr int32_t kCommandLineObjectId = 4;
 constexpr int32_t kShowCommandLineOp = 1;
-// View refresh of an editor window whose focus came (the cursor is shown) or went.
-constexpr uint32_t kRefreshFocusGained = 0x1040;
+// View refresh of an editor window whose focus came (the cursor is shown, and the status line
+// takes the window's line and column, 0x30) or went.
+constexpr uint32_t kRefreshFocusGained = 0x1070;
 constexpr uint32_t kRefreshFocusLost = 0x1000;
 
 using FocusHook = void (*)(int32_t window_id);

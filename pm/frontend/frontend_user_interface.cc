@@ -11,6 +11,7 @@
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
+#include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/break_poll.h"
@@ -25,6 +26,9 @@
 #include "pm/frontend/screen_metrics.h"
 
 namespace {
+
+// A window whose procedure leaves its update region would be sent WM_PAINT again and again.
+constexpr int kMaxPaintsWhileBusy = 64;
 
 std::string StatusText(int32_t status) {
     LstrWork text;
@@ -92,6 +96,22 @@ void FrontEndUserInterface::RepaintMainFrame() {
 
 void FrontEndUserInterface::RefreshScreen() {
     ::RefreshScreen();
+}
+
+void FrontEndUserInterface::KeepScreenAlive() {
+    if (!pm::IsInitialized()) return;
+    // Size changes and exposures from the display take effect inside the pump; keys, clicks
+    // and closes are posted, and stay in the queue for the loop that runs after the work.
+    pm::PumpInput();
+    // Every window that needs painting is painted, each at most once per call: a procedure
+    // that leaves its region must not keep the work waiting.
+    pm::QueueMessage m;
+    for (int painted = 0; painted < kMaxPaintsWhileBusy &&
+                          pm::PeekMsg(&m, 0, pm::WM_PAINT, pm::WM_PAINT, true);
+         ++painted) {
+        pm::DispatchMsg(m);
+    }
+    pm::PresentNow();
 }
 
 void FrontEndUserInterface::HidePointerWhileTyping(WindowRecord* window) {

@@ -31,6 +31,7 @@ class FrontEndUserInterface final : public UserInterface {
     void RepaintMainFrame() override;
     void ForceTopOfFileCheck() override {}
     void RefreshScreen() override;
+    void KeepScreenAlive() override;
     void HidePointerWhileTyping(WindowRecord* window) override;
     void SetScrollBars(WindowRecord*, bool, bool) override {}
     void SetupEditorWindowFonts(WindowRecord* window) override;

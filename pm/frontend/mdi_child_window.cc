@@ -72,10 +72,10 @@ pm::MResult OnMouseActivate(pm::Hwnd hwnd, WindowRecord* window, pm::MParam mp1,
     const pm::Hwnd frame = FrameOfClient(hwnd);
     const int32_t answer = host.MouseActivateByte(window) ? host.MouseActivateByte(window) : 4;
     if (hit == 0 || hit == kHitTitleBar) {
-        if (hit == 0) {
-            ActivateMdiChild(MainFrame().mdi_client, frame, 1);
-            SetFocusWindow(hwnd);
-        }
+        // A press on the frame or its title bar makes the document the active one, as a press
+        // on its text does (the title bar then moves it).
+        ActivateMdiChild(MainFrame().mdi_client, frame, 1);
+        SetFocusWindow(hwnd);
         if (QueryWindowState(frame) == 'I' && MainFrame().client) SetFocusWindow(MainFrame().client);
         return MdiChildClientDefault(hwnd, WM_MOUSE_ACTIVATE, mp1, mp2);
     }

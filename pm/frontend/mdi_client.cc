@@ -204,9 +204,19 @@ pm::MResult MdiChildFrameSubclassProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp
     pm::Hwnd mdi = MdiClientOf(hwnd);
     switch (msg) {
         case pm::WM_ADJUSTWINDOWPOS: {
-            pm::MResult awp = ChildFrameProc(hwnd, msg, mp1, mp2);
             auto* swp = reinterpret_cast<pm::WindowPos*>(mp1);
-            if (awp & pm::AWP_MAXIMIZED) {
+            const uint32_t asked = swp ? swp->fl : 0;
+            pm::MResult awp = ChildFrameProc(hwnd, msg, mp1, mp2);
+            const bool stays_maximised =
+                (pm::GetWindowStyle(hwnd) & pm::WS_MAXIMIZED) &&
+                (asked & (pm::SWP_MOVE | pm::SWP_SIZE)) &&
+                !(asked & (pm::SWP_MINIMIZE | pm::SWP_RESTORE));
+            if (stays_maximised && swp) {
+                // A frame keeps a maximised place against every move, but a maximised document
+                // fills the document area whatever size that has now (the main window was
+                // restored, maximised or sized): it takes the area's maximised rectangle.
+                PlaceMaximized(mdi, swp);
+            } else if (awp & pm::AWP_MAXIMIZED) {
                 AddChildSysMenu(MainFrameOf(mdi), hwnd);
                 if (swp) PlaceMaximized(mdi, swp);
                 SetMainTitleSuffix(MainFrameOf(mdi), pm::GetWindowText(hwnd).c_str());

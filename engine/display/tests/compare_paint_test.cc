@@ -1,6 +1,7 @@
 #include "engine/display/compare_paint.h"
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -420,6 +421,64 @@ TEST_F(ComparePaint, MarginPicturesShowOnMarkedRowsOnly) {
     ComparePaintRows(&screen, screen.row_count, shown);
     EXPECT_NE(centre(0), uint32_t(PmPaintTarget::TestPictureColour(kMarkPicture)));
     shown.WritePng(::testing::TempDir() + "compare_paint_unmarked.png");
+}
+
+// The cursor line lies on the current-line band and keeps its colour coding: the comment's
+// characters are drawn in the comment's colour on the band, the selected part of the line on
+// the selection's background, and other lines on the plain background.
+TEST_F(ComparePaint, TheCursorLineKeepsItsColoursOnABand) {
+    int32_t line = 1;
+    const uint8_t* text = nullptr;
+    for (;; ++line) {
+        ASSERT_LT(line, 120);
+        const int64_t n = GetLineText(TextCache(), &text, false, Line(line), store_);
+        if (std::string(reinterpret_cast<const char*>(text), size_t(n)).find("// note") !=
+            std::string::npos)
+            break;
+    }
+    const int32_t row = 3;
+    Select(line - 1, 4, line, 4);  // Shift+Down from column 4: the first four are selected
+    GoLine(line, row, 4);
+    Build();
+    PmPaintTarget shown(screen.width, screen.height);
+    PaintWhole(shown);
+    shown.WritePng(::testing::TempDir() + "compare_paint_cursor_line.png");
+    const ScreenLine& image = screen.new_rows.get()[row];
+    ASSERT_EQ(image.band_colour, kColourCurrentLineText);
+    int32_t band_fg = 0, band_bg = 0, font = 0;
+    GetColorEntry(kColourCurrentLineText, &band_fg, &band_bg, &font);
+    const std::string shown_text(reinterpret_cast<const char*>(image.text), size_t(image.count));
+    const int32_t comment = int32_t(shown_text.find("//"));
+    ASSERT_GT(comment, 4);
+    int32_t comment_fg = 0, comment_bg = 0, selected_fg = 0, selected_bg = 0;
+    GetColorEntry(image.colours[comment], &comment_fg, &comment_bg, &font);
+    GetColorEntry(image.colours[0], &selected_fg, &selected_bg, &font);
+    ASSERT_EQ(comment_bg, 0xFFFFFF);
+    EXPECT_EQ(selected_bg, 0xA0C0FF);
+    // The pixels of a cell and of the area right of the text, as the window shows them.
+    auto cell = [&](int32_t r, int32_t column) {
+        std::set<uint32_t> seen;
+        const int32_t left = image.x + column * screen.character_width;
+        for (int32_t y = RowTop(screen, r); y < RowTop(screen, r) + screen.line_height; ++y)
+            for (int32_t x = left; x < left + screen.character_width; ++x)
+                seen.insert(shown.surface().Get(x, screen.height - 1 - y) & 0xFFFFFF);
+        return seen;
+    };
+    auto pixel_rgb = [](int32_t colour) {  // the pool's red-low colour as the surface holds it
+        return uint32_t((colour & 0xFF) << 16 | (colour & 0xFF00) | ((colour >> 16) & 0xFF));
+    };
+    const std::set<uint32_t> slash = cell(row, comment);
+    EXPECT_TRUE(slash.count(uint32_t(band_bg)) || slash.count(pixel_rgb(band_bg)));
+    EXPECT_TRUE(slash.count(uint32_t(comment_fg)) || slash.count(pixel_rgb(comment_fg)))
+        << "the comment lost its colour on the cursor line";
+    EXPECT_FALSE(slash.count(0xFFFFFF)) << "plain background on the cursor line";
+    const std::set<uint32_t> selected = cell(row, 1);
+    EXPECT_TRUE(selected.count(uint32_t(selected_bg)) || selected.count(pixel_rgb(selected_bg)));
+    const std::set<uint32_t> past_end = cell(row, screen.visible_columns - 1);
+    EXPECT_EQ(past_end.size(), 1u);
+    EXPECT_TRUE(past_end.count(uint32_t(band_bg)) || past_end.count(pixel_rgb(band_bg)));
+    const std::set<uint32_t> other = cell(row + 1, screen.visible_columns - 1);
+    EXPECT_EQ(other, std::set<uint32_t>{0xFFFFFF});
 }
 
 // Records the runs drawn in the font set's fonts.

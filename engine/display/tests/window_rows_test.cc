@@ -133,6 +133,9 @@ TEST_F(WindowRows, TheCurrentLineAndModifiedLinesHaveTheirColours) {
     Build();
     EXPECT_EQ(Colours(1), "3*6 |3");
     EXPECT_EQ(Colours(0), "2*6 |2");
+    // The cursor line lies on the current-line band, no other row does.
+    EXPECT_EQ(Row(1).band_colour, kColourCurrentLineText);
+    EXPECT_EQ(Row(0).band_colour, 0);
     EXPECT_EQ(Row(2).margin_colour, kColourModifiedLine);
     EXPECT_EQ(Row(3).margin_colour, kColourInsertedLine);
     EXPECT_EQ(Row(0).margin_colour, kColourLineNumber);
@@ -140,6 +143,7 @@ TEST_F(WindowRows, TheCurrentLineAndModifiedLinesHaveTheirColours) {
     window_->window_flags |= kWindowHighlightOverride;
     Build();
     EXPECT_EQ(Colours(1), "2*6 |2");
+    EXPECT_EQ(Row(1).band_colour, 0);
 }
 
 TEST_F(WindowRows, SelectionsColourTheirRows) {
@@ -391,6 +395,29 @@ TEST_F(ColouredRows, EmbeddedTextUsesTheAlternateColours) {
     EXPECT_EQ(Embedded(kSlotKeyword), Main(kSlotKeyword) + kEmbeddedColourOffset);
     // The line that leaves the script block ends in the page's own colours.
     EXPECT_EQ(Row(2).tail_colour, kColourText);
+}
+
+// The highlighted cursor line keeps its colour coding (it lies on the current-line band
+// instead of being drawn in one colour), and its selected part is drawn as selected.
+TEST_F(ColouredRows, TheHighlightedCursorLineKeepsItsColours) {
+    buffer_->display_setting = kDisplayColourCoding | kDisplayCurrentLine;
+    // The cursor on line 2, in row 1: the page's line before it names the script's language.
+    GoLine(2, 1);
+    Build();
+    const std::string keyword = std::to_string(Embedded(kSlotKeyword));
+    const std::string plain = std::to_string(Embedded(kSlotPlain));
+    const std::string comment = std::to_string(Embedded(kSlotComment));
+    const std::string tail = " |" + std::to_string(kColourComment + kEmbeddedColourOffset);
+    ASSERT_EQ(Text(1), "var x // c");
+    EXPECT_EQ(Colours(1), keyword + "*3 " + plain + "*3 " + comment + "*4" + tail);
+    EXPECT_EQ(Row(1).band_colour, kColourCurrentLineText);
+    EXPECT_EQ(Row(0).band_colour, 0);
+    // Shift+Down from column 3 of the line before: the first three characters are selected.
+    Select(NXSELECTCHAR, 1, 3, 2, 3);
+    GoLine(2, 1, 3);
+    Build();
+    EXPECT_EQ(Colours(1), std::to_string(kColourCurrentLineSelection + kEmbeddedColourOffset) +
+                              "*3 " + plain + "*3 " + comment + "*4" + tail);
 }
 
 TEST_F(ColouredRows, SelectionsInsideEmbeddedTextUseTheAlternateSelectionColour) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,7 @@
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
+#include "platform/os/clock.h"
 
 namespace {
 
@@ -479,3 +481,118 @@ TEST_F(BufferSaveTest, TheLockIsOpenedAgainAfterASaveAndByTheReadOnlySwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+// A monotonic clock that moves on by `g_clock_step_ms` at every reading (the wall clock is the
+// system's).
+int64_t g_clock_ms = 0;
+int64_t g_clock_step_ms = 0;
+const ClockSource kSteppingClock{[] {
+                                     timespec now{};
+                                     clock_gettime(CLOCK_REALTIME, &now);
+                                     return WallTime{int64_t(now.tv_sec), int32_t(now.tv_nsec)};
+                                 },
+                                 [] { return g_clock_ms += g_clock_step_ms; }};
+
+class SteppingClock {
+  public:
+    explicit SteppingClock(int64_t step_ms) {
+        g_clock_ms = 0;
+        g_clock_step_ms = step_ms;
+        SetClockSource(&kSteppingClock);
+    }
+    ~SteppingClock() { SetClockSource(nullptr); }
+};
+
+// A text of many chunks, most of them left unread by a lazy load.
+std::string ManyChunks() {
+    std::string text;
+    for (int line = 0; line < 200000; ++line) text += "line number " + std::to_string(line) + "\n";
+    return text;
+}
+
+// `text` with `insert` put in front of line `n` (1-based), computed without reading the buffer
+// (which would take its unread chunks into the cache).
+std::string WithInsert(std::string text, int n, const std::string& insert) {
+    size_t at = 0;
+    for (int line = 1; line < n; ++line) at = text.find('\n', at) + 1;
+    return text.insert(at, insert);
+}
+
+}  // namespace
+
+// A save that runs past half a second says how far it is on the message line, in rising
+// percentages, keeps the screen served while it writes, and takes its text off at the end; a
+// quick one shows nothing. Either way the file is the buffer's text.
+TEST_F(BufferSaveTest, ALongSaveShowsItsProgressAndAQuickOneNothing) {
+    const std::string original = ManyChunks();
+    for (const int64_t step_ms : {int64_t(0), int64_t(400)}) {
+        SCOPED_TRACE("clock step " + std::to_string(step_ms));
+        const std::string name = "progress" + std::to_string(step_ms) + ".txt";
+        const std::string path = Write(name, original);
+        BufferRecord* buffer = Load(path);
+        InsertAt(buffer, 3, "x");
+        ui_.log.clear();
+        const int64_t read_before = TextCache().stats().source_bytes;
+        {
+            SteppingClock clock(step_ms);
+            ASSERT_EQ(SaveBufferFile("+o"), 0);
+        }
+        // The untouched chunks were copied file to file, never read into the buffer.
+        EXPECT_LT(TextCache().stats().source_bytes - read_before, int64_t(original.size()) / 4);
+        EXPECT_TRUE(Read(path) == WithInsert(original, 3, "x"));  // (too long to print)
+        std::vector<int> percents;
+        int served = 0;
+        for (const std::string& line : ui_.log) {
+            const std::string prefix = "message 'Saving " + name + ": ";
+            if (line.rfind(prefix, 0) == 0) percents.push_back(std::stoi(line.substr(prefix.size())));
+            if (line == "keep-screen-alive") ++served;
+        }
+        if (step_ms == 0) {
+            EXPECT_TRUE(percents.empty());
+            EXPECT_EQ(served, 0);
+            continue;
+        }
+        ASSERT_GE(percents.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        EXPECT_EQ(percents.back(), 100);
+        EXPECT_GE(served, int(percents.size()));
+        EXPECT_EQ(ui_.log.back(), "message ''") << "the progress stays on the message line";
+    }
+}
+
+// The text nobody touched goes from the old file to the new one without passing through the
+// buffer; a failure of any call on that way (a write refused, a disk that fills half way) still
+// leaves the old file and the buffer as they were, and no temporary file behind.
+TEST_F(BufferSaveTest, CopyingTheUntouchedTextFailsAsSafelyAsWritingIt) {
+    const std::string original = ManyChunks();
+    FaultingFileLayer layer;
+    int file = 0;
+    for (const bool short_write : {false, true}) {
+        for (int64_t n = 1;; ++n) {
+            SCOPED_TRACE(std::string(short_write ? "short write" : "EIO") + ", failing call " +
+                         std::to_string(n));
+            layer.Reset();
+            const std::string path = Write("copied" + std::to_string(file++) + ".txt", original);
+            BufferRecord* buffer = Load(path);
+            ASSERT_EQ(buffer->text->fully_read, 0);
+            InsertAt(buffer, 2, "changed ");
+            const std::string text = WithInsert(original, 2, "changed ");
+            layer.FailAt(n, ENOSPC, short_write);
+            const int32_t rc = SaveBufferFile("+o");
+            const bool fired = layer.fired;
+            layer.Reset();
+            if (rc == 0) {
+                EXPECT_TRUE(Read(path) == text);  // (the texts are too long to print)
+                if (!fired) break;
+                continue;
+            }
+            EXPECT_TRUE(Read(path) == original);
+            EXPECT_TRUE(Text(buffer) == text);
+            EXPECT_EQ(buffer->modified & 1, 1);
+            EXPECT_TRUE(TempFilesIn(dir_.path()).empty());
+            ASSERT_LT(n, 400);
+        }
+    }
+}

@@ -317,6 +317,50 @@ TEST_F(FrameTest, MinimiseMaximiseRestoreKeepTheNormalRectangle) {
     EXPECT_TRUE(GetWindowStyle(frame) & WS_MAXIMIZED);
 }
 
+// Frames inside a window (documents in the main window) keep their place from its top-left
+// corner when it changes height, as X11 windows do; one maximised meanwhile is restored to its
+// place from the top too. Their place on the screen stays where it was.
+TEST_F(FrameTest, ChildFramesKeepTheirPlaceFromTheTopWhenTheParentIsResized) {
+    Hwnd inner = 0, maximised = 0;
+    Hwnd first = CreateStdFrame(client, WS_VISIBLE, FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINMAX,
+                                "client", "one", 0, 0, &inner);
+    Hwnd second = CreateStdFrame(client, WS_VISIBLE, FCF_TITLEBAR | FCF_SIZEBORDER | FCF_MINMAX,
+                                 "client", "two", 0, 0, &maximised);
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    Rect area;
+    QueryWindowRect(client, &area);
+    // Both 30 pixels below the client's top, 20 from its left.
+    SetWindowPos(first, 0, 20, area.top - 30 - 60, 100, 60, SWP_MOVE | SWP_SIZE);
+    SetWindowPos(second, 0, 40, area.top - 30 - 50, 90, 50, SWP_MOVE | SWP_SIZE);
+    SendMsg(second, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    auto from_top = [&](Hwnd h) {
+        Rect parent;
+        QueryWindowRect(client, &parent);
+        WindowPos pos;
+        QueryWindowPos(h, &pos);
+        return parent.top - (pos.y + pos.cy);
+    };
+    Point before{0, 0};
+    MapWindowPoints(first, kDesktop, &before, 1);
+    for (int32_t height : {160, 300, 220}) {
+        SCOPED_TRACE("frame height " + std::to_string(height));
+        SetWindowPos(frame, 0, 10, 10 + 220 - height, 300, height, SWP_MOVE | SWP_SIZE);
+        Drain();
+        EXPECT_EQ(from_top(first), 30);
+        WindowPos pos;
+        QueryWindowPos(first, &pos);
+        EXPECT_EQ(pos.x, 20);
+        Point now{0, 0};
+        MapWindowPoints(first, kDesktop, &now, 1);
+        EXPECT_EQ(now.y, before.y) << "the document moved on the screen";
+    }
+    SetWindowPos(frame, 0, 10, 60, 300, 170, SWP_MOVE | SWP_SIZE);
+    SendMsg(second, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(from_top(second), 30);
+    EXPECT_EQ(from_top(first), 30);
+}
+
 // The system menu and the min/max buttons send their commands to the frame.
 TEST_F(FrameTest, SystemMenuAndButtonsSendSystemCommands) {
     SendMsg(WindowFromId(frame, FID_SYSMENU), MM_STARTMENUMODE, 1, 0);

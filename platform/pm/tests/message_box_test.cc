@@ -2,7 +2,11 @@
 // window of the desktop; both give everything back, focus included.
 #include "platform/pm/message_box.h"
 
+#include <map>
+#include <string>
+
 #include "platform/pm/frame.h"
+#include "platform/pm/png_io.h"
 #include "pm_fixture.h"
 
 namespace {
@@ -86,6 +90,53 @@ TEST_F(MessageBoxTest, ASystemModalBoxGivesTheFocusBackAndLeavesDisabledWindowsD
     EXPECT_EQ(QueryFocus(), ownerClient);
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_FALSE(IsWindowEnabled(other)) << "a window disabled before stays disabled";
+}
+
+// Each kind of box shows its own symbol: a disc of the kind's colour with its mark inside, the
+// question's "?" too (the box is written as a PNG for a person to look at).
+TEST_F(MessageBoxTest, EachKindShowsItsSymbolWithItsMark) {
+    struct Kind {
+        uint32_t style;
+        const char* name;
+        uint32_t disc, mark;
+    };
+    const Kind kinds[] = {{MB_ICONQUESTION, "question", 0x2060C0, 0xFFFFFF},
+                          {MB_ICONEXCLAMATION, "exclamation", 0xF0C020, 0x000000},
+                          {MB_ICONASTERISK, "information", 0x2060C0, 0xFFFFFF},
+                          {MB_ICONHAND, "error", 0xC02020, 0xFFFFFF}};
+    std::map<std::string, Surface> symbols;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        Surface symbol;
+        SetIdleHook([&] {
+            Drain();
+            Hwnd box = QueryActiveWindow();
+            Hwnd client = WindowFromId(box, FID_CLIENT);
+            Surface shown = CaptureWindow(client);
+            EXPECT_TRUE(WritePng(::testing::TempDir() + "message_box_" + k.name + ".png",
+                                 CaptureWindow(box)));
+            // The symbol's square: 12 pixels in from the client's top-left corner, 32 wide.
+            symbol = shown.Extract({12, shown.Height() - 12 - 32, 44, shown.Height() - 12});
+            KeyEvent e;
+            e.virtualKey = VK_ENTER;
+            InjectKey(e);
+            SetIdleHook(nullptr);
+            return true;
+        });
+        MessageBox(kDesktop, owner, "Leave the editor?", "Quit", 0, MB_OK | k.style);
+        ASSERT_EQ(symbol.Width(), 32);
+        int disc = 0, mark = 0;
+        for (int32_t y = 0; y < 32; ++y)
+            for (int32_t x = 0; x < 32; ++x) {
+                const uint32_t c = symbol.Row(y)[x] & 0xFFFFFF;
+                disc += c == k.disc;
+                mark += c == k.mark;
+            }
+        EXPECT_GT(disc, 400) << "no disc";
+        EXPECT_GE(mark, 6 * 9) << "no mark";  // "!" has the fewest blocks, six
+        symbols[k.name] = symbol;
+    }
+    EXPECT_FALSE(symbols["question"] == symbols["information"]);
 }
 
 }  // namespace

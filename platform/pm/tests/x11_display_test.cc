@@ -271,6 +271,24 @@ TEST_F(X11DisplayTest, FrameIsAnUndecoratedWindowThatFollowsTheFrame) {
         return p.cx == 320 && p.cy == 210 && p.x == 100 && p.y == 20;
     }));
 
+    // So does one of the maximised frame, which then is maximised no more and shows itself
+    // whole at the new size.
+    SendMsg(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(RunUntil([&] {
+        XWindowAttributes b;
+        XGetWindowAttributes(test_, xwin, &b);
+        return b.width > 320;
+    }));
+    XMoveResizeWindow(test_, xwin, 60, kScreenHeight - 260, 280, 190);
+    XFlush(test_);
+    EXPECT_TRUE(RunUntil([&] {
+        WindowPos p;
+        QueryWindowPos(frame, &p);
+        return p.cx == 280 && p.cy == 190 && p.x == 60 && p.y == 70;
+    }));
+    EXPECT_FALSE(GetWindowStyle(frame) & WS_MAXIMIZED);
+    CheckScreenshot("x11_resized_from_outside");
+
     // The window manager's close request arrives as WM_CLOSE (at the client, as Close from the
     // system menu does).
     XEvent close{};

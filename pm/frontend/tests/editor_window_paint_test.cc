@@ -87,8 +87,12 @@ constexpr char kSource[] =
     "}\n";
 
 // True when the pixel is not the window's background (white).
+// The quiet band the cursor line lies on, as the screen shows it (0xRRGGBB).
+constexpr uint32_t kCurrentLineBand = 0xFFFFD7;
+
+// A pixel that is neither the window's white nor the cursor line's band.
 bool Ink(uint32_t argb) {
-    return (argb & 0xFFFFFF) != 0xFFFFFF;
+    return (argb & 0xFFFFFF) != 0xFFFFFF && (argb & 0xFFFFFF) != kCurrentLineBand;
 }
 
 class EditorWindowPaint : public ::testing::Test {
@@ -194,10 +198,11 @@ TEST_F(EditorWindowPaint, TheFileShowsInItsOwnWindowAndTypedKeysShowAtOnce) {
     EXPECT_EQ(w->text_rows, w->edit_screen->visible_rows);
     WritePng("editor_window_opened.png");
 
-    // The editor colours reach the screen: the cursor's line shows in the current-line colour
-    // (red), the others in black.
-    EXPECT_TRUE(RowHasColour(w, 1, 0xFF0000));
-    EXPECT_FALSE(RowHasColour(w, 2, 0xFF0000));
+    // The editor colours reach the screen: the cursor's line lies on the current-line band,
+    // the others on white, all in black text.
+    EXPECT_TRUE(RowHasColour(w, 1, kCurrentLineBand));
+    EXPECT_TRUE(RowHasColour(w, 1, 0x000000));
+    EXPECT_FALSE(RowHasColour(w, 2, kCurrentLineBand));
     EXPECT_TRUE(RowHasColour(w, 2, 0x000000));
 
     // Row 0 is the top-of-file line; the file's lines follow, then nothing.

@@ -143,4 +143,34 @@ TEST_F(MdiChildTest, MinimisingTellsTheStateChange) {
     EXPECT_EQ(host.states.back(), 'N');
 }
 
+// A press on the title bar of a document behind another makes it the active one, with the
+// keyboard, as a press on its text does.
+TEST_F(MdiChildTest, APressOnATitleBarActivatesItsDocument) {
+    const pm::Hwnd front = CreateMdiChild(
+        MainFrame().mdi_client, 0,
+        pm::FCF_TITLEBAR | pm::FCF_SYSMENU | pm::FCF_SIZEBORDER | pm::FCF_MINMAX, kMdiChildClass,
+        "other.c", 100, 60, 200, 120, pm::WS_VISIBLE, 0, nullptr);
+    ASSERT_NE(front, 0u);
+    SetFocusWindow(pm::WindowFromId(front, pm::FID_CLIENT));
+    Drain();
+    ASSERT_EQ(pm::Hwnd(GetWindowWord32(MainFrame().mdi_client, kMdiActiveWord)), front);
+    const pm::Hwnd title = pm::WindowFromId(child, pm::FID_TITLEBAR);
+    ASSERT_NE(title, 0u);
+    pm::Rect bar;
+    pm::QueryWindowRect(title, &bar);
+    pm::Point p{bar.left + 20, (bar.bottom + bar.top) / 2};
+    pm::MapWindowPoints(title, pm::kDesktop, &p, 1);
+    ASSERT_EQ(pm::WindowFromPoint(pm::kDesktop, p, true), title) << "the title bar is covered";
+    pm::InjectButton(1, true, p);
+    pm::InjectButton(1, false, p);
+    Drain();
+    EXPECT_EQ(pm::Hwnd(GetWindowWord32(MainFrame().mdi_client, kMdiActiveWord)), child);
+    EXPECT_EQ(pm::QueryFocus(), client);
+    EXPECT_EQ(pm::QueryWindow(MainFrame().mdi_client, pm::Relation::kTop), child);
+    pm::InjectChar('q');
+    Drain();
+    ASSERT_FALSE(dispatch.ran.empty());
+    EXPECT_EQ(dispatch.ran.back().first, host.made[0]->id);
+}
+
 }  // namespace

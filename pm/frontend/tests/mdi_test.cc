@@ -104,6 +104,35 @@ TEST_F(MdiTest, ClosingAWindowRenumbersTheRest) {
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"~Cascade"}));
 }
 
+// A maximised document fills the document area at every size of the main window: restored,
+// maximised or sized from outside, the main window never leaves it at its old size.
+TEST_F(MdiTest, AMaximisedChildFollowsTheMainWindowsSize) {
+    Child("a.c");
+    pm::Hwnd b = Child("b.c");
+    pm::SendMsg(b, pm::WM_SYSCOMMAND, pm::SC_MAXIMIZE, 0);
+    ASSERT_EQ(QueryWindowState(b), 'M');
+    // The document area follows the main window (as the main client's layout does), then the
+    // maximised child must fill it.
+    auto fills_after_layout = [&] {
+        TopDownRect r;
+        GetWindowSizeRect(mainClient, &r);
+        SetWindowRectInParent(mdi, 0, 0, r.right, r.bottom, 1);
+        Drain();
+        pm::WindowPos pos;
+        pm::QueryWindowPos(b, &pos);
+        return pm::Rect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy} == MaximizedChildRect(mdi);
+    };
+    for (const auto& [cx, cy] : {std::pair{300, 200}, std::pair{320, 240}, std::pair{260, 150}}) {
+        pm::SetWindowPos(main, 0, 0, 0, cx, cy, pm::SWP_SIZE);
+        EXPECT_TRUE(fills_after_layout()) << cx << " by " << cy;
+    }
+    pm::SendMsg(main, pm::WM_SYSCOMMAND, pm::SC_MAXIMIZE, 0);
+    EXPECT_TRUE(fills_after_layout()) << "main window maximised";
+    pm::SendMsg(main, pm::WM_SYSCOMMAND, pm::SC_RESTORE, 0);
+    EXPECT_TRUE(fills_after_layout()) << "main window restored";
+    EXPECT_EQ(QueryWindowState(b), 'M');
+}
+
 TEST_F(MdiTest, MaximisingMergesIntoTheMainMenuBarAndRestoringTakesItOut) {
     pm::Hwnd a = Child("a.c");
     pm::Hwnd b = Child("b.c");

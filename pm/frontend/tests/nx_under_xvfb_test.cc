@@ -278,7 +278,7 @@ TEST_F(NxUnderXvfb, TypingSavingHandingOverAndLeaving) {
     EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("a.c")) == typed; }, 10000))
         << "a.c holds \"" << ReadFile(dir_.File("a.c")) << "\"";
     // A C file is colour coded: the comment's green and the keyword's purple are on the screen
-    // (the cursor's line is drawn in the current-line colour instead).
+    // (the cursor's line keeps its colours on the current-line band).
     const std::set<uint32_t> colours = Screenshot("nx_under_xvfb_typed.png");
     EXPECT_TRUE(colours.count(0x008000)) << "no comment colour";
     EXPECT_TRUE(colours.count(0x800080)) << "no keyword colour";
@@ -442,6 +442,41 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
     EXPECT_FALSE(WindowShown("Quit"));
+    first_ = -1;
+}
+
+// The cursor line lies on a quiet band and keeps its colour coding; Shift+Down selects from
+// the cursor on, and the selected part of the new cursor line shows as selected.
+TEST_F(NxUnderXvfb, TheCursorLineKeepsItsColoursAndShowsItsSelectedPart) {
+    std::ofstream(dir_.File("s.c")) << kSource;
+    first_ = StartEditor("s.c");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    Press(XK_Down);
+    for (int i = 0; i < 6; ++i) Press(XK_Right);
+    Press(XK_Down, XK_Shift_L);
+    Settle();
+    Screenshot("nx_under_xvfb_cursor_line_selected.png");
+    // The text itself, without the scroll bars: for each pixel row, the colours in it.
+    const Area text{kTextArea.x, kTextArea.y, kTextArea.width - 20, kTextArea.height - 20};
+    const pm::Surface shown = Grab(text);
+    constexpr uint32_t kBand = 0xFFFFD7, kSelected = 0xC0C0C0, kKeyword = 0x800080;
+    int band_rows = 0, band_and_selected = 0, band_and_keyword = 0;
+    for (int y = 0; y < shown.Height(); ++y) {
+        std::set<uint32_t> row;
+        for (int x = 0; x < shown.Width(); ++x) row.insert(shown.Row(y)[x] & 0xFFFFFF);
+        if (!row.count(kBand)) continue;
+        ++band_rows;
+        band_and_selected += row.count(kSelected) ? 1 : 0;
+        band_and_keyword += row.count(kKeyword) ? 1 : 0;
+    }
+    EXPECT_GT(band_rows, 8) << "no current-line band";
+    EXPECT_GT(band_and_selected, 4) << "the selected part of the cursor line does not show";
+    EXPECT_GT(band_and_keyword, 2) << "the cursor line lost its colour coding";
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
     first_ = -1;
 }
 

@@ -1,0 +1,117 @@
+// Saving a 1 GiB buffer with one edit near its start, against copying the same file with `cp`
+// in the same run (same file system, page cache warm):
+//   save/ours   the file loaded lazily ("+d"), one character typed on line 2, saved over
+//               itself without a backup ("+o"): a temporary file written, synced, renamed
+//   save/cp     `cp` of the same file to another name of the same directory
+// Goal: ours at most 1.5x cp. The counter peak_mib is the largest growth of the resident set
+// during a save; goal: at most the block cache (cache_mib) plus 64 MB.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bench/bench_editor.h"
+#include "engine/editing/buffer_save.h"
+#include "engine/editing/buffer_text.h"
+#include "engine/storage/line_edit.h"
+#include "engine/storage/line_numbers.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int32_t kCacheKilobytes = 256 * 1024;
+
+// The resident set's high-water mark ("VmHWM") in bytes; 0 when unknown.
+int64_t PeakResidentBytes() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) return 0;
+    char line[256];
+    int64_t kib = 0;
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atoll(line + 6);
+    }
+    std::fclose(f);
+    return kib * 1024;
+}
+
+// Starts the high-water mark again from the resident set now.
+void ResetPeakResident() {
+    const int fd = open("/proc/self/clear_refs", O_WRONLY);
+    if (fd < 0) return;
+    if (write(fd, "5", 1) != 1) std::fputs("the peak memory is not reset\n", stderr);
+    close(fd);
+}
+
+struct Editor {
+    bench_editor::ScratchEditor editor{kCacheKilobytes};
+    std::string big = bench_editor::WriteLines("save_1g", int64_t(1) << 30);
+    std::string copy = big + ".cp";
+
+    ~Editor() {
+        unlink(big.c_str());
+        unlink(copy.c_str());
+    }
+
+    // Loads the file, types one character on line 2 and saves (only the save is timed); the
+    // growth of the resident set during the save, in bytes.
+    int64_t EditAndSave(benchmark::State& state) {
+        state.PauseTiming();
+        BufferRecord* loaded = editor.Edit(big);
+        LinePosition line;
+        if (GotoLine(TextCache(), 2, &line, *loaded->text) != 0) std::abort();
+        {
+            BufferEdit edit(loaded);
+            const uint8_t x = 'x';
+            if (hInsertLineText(edit.edit(), line, 0, &x, 1, nullptr) != 0) std::abort();
+        }
+        const int64_t before = bench_text::ResidentBytes();
+        ResetPeakResident();
+        state.ResumeTiming();
+        if (SaveCurrentBuffer("+o") != 0) std::abort();
+        state.PauseTiming();
+        const int64_t grown = PeakResidentBytes() - before;
+        editor.Drop(loaded);
+        state.ResumeTiming();
+        return grown;
+    }
+};
+
+Editor& TheEditor() {
+    static Editor editor;
+    return editor;
+}
+
+void SaveOurs(benchmark::State& state) {
+    Editor& e = TheEditor();
+    int64_t peak = 0;
+    for (auto _ : state) peak = std::max(peak, e.EditAndSave(state));
+    state.counters["peak_mib"] = double(peak) / (1 << 20);
+    state.counters["cache_mib"] = double(kCacheKilobytes) / 1024;
+}
+
+void SaveCp(benchmark::State& state) {
+    Editor& e = TheEditor();
+    for (auto _ : state) {
+        const char* argv[] = {"cp", e.big.c_str(), e.copy.c_str(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+            std::abort();
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+    }
+}
+
+BENCHMARK(SaveOurs)->Name("save/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveCp)->Name("save/cp")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

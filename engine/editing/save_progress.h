@@ -1,0 +1,37 @@
+// The progress of a save, for a save that takes long (a large file, a slow disk): once it has
+// run half a second the message line shows "Saving <name>: <percent>%" and the screen is kept
+// alive (Ui().KeepScreenAlive: windows repaint and follow size changes, while keys and clicks
+// wait in the queue and are applied after the save, never lost). A short save shows nothing.
+//
+// The save cannot be cancelled half way: it writes a temporary file that only replaces the
+// target once it is whole, and keys typed meanwhile (Esc too) go to the buffer afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class SaveProgress {
+  public:
+    // Nothing is shown before this many milliseconds have passed since the save began.
+    static constexpr int64_t kQuietMs = 500;
+    // Then the screen is served at most this often.
+    static constexpr int64_t kServeEveryMs = 50;
+
+    // `name`: the file saved to (its last part is shown); `total`: the bytes to write.
+    SaveProgress(std::string_view name, int64_t total);
+    // A progress text still shown is taken off the message line.
+    ~SaveProgress();
+    SaveProgress(const SaveProgress&) = delete;
+    SaveProgress& operator=(const SaveProgress&) = delete;
+
+    // `done` bytes are written (of the total given; more counts as all).
+    void Advance(int64_t done);
+
+  private:
+    std::string name_;
+    int64_t total_;
+    int64_t start_ms_;
+    int64_t next_ms_;
+    int32_t shown_percent_ = -1;  // none shown yet
+};

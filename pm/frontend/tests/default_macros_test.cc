@@ -4,6 +4,7 @@
 #include "pm/frontend/tests/default_macros_fixture.h"
 
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "engine/display/lexer_registry.h"
@@ -220,6 +221,42 @@ TEST_F(DefaultMacros, NameRenamesFindSelectsAndWrapsReplaceCounts) {
     EXPECT_EQ(MessageLine().current.view(), "Replaced 1 occurrence");
     EXPECT_NE(Command("replace /absent/x/"), 0);
     EXPECT_EQ(MessageLine().current.view(), "Not found: absent");
+}
+
+// Ctrl+Tab and Ctrl+F6 step round every editor window, each of which then takes the keys.
+TEST_F(DefaultMacros, CtrlTabAndCtrlF6StepThroughEveryWindow) {
+    const std::string b = dir.File("b.c"), c = dir.File("c.c");
+    std::ofstream(b, std::ios::binary) << "b\n";
+    std::ofstream(c, std::ios::binary) << "c\n";
+    ASSERT_EQ(Command("edit " + b), 0);
+    ASSERT_EQ(Command("edit " + c), 0);
+    std::set<std::string> seen;
+    for (int step = 0; step < 3; ++step) {
+        if (step == 1) {
+            Key(pm::VK_F1 + 5, 64, 0, {{pm::VK_CTRL, 29}});  // Ctrl+F6
+        } else {
+            Key(pm::VK_TAB, 15, 0, {{pm::VK_CTRL, 29}});
+        }
+        Type(std::to_string(step));
+        seen.insert(Text().substr(1, 2));
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"in", "b\n", "c\n"}));
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+// Ctrl+A selects the whole text; Ctrl+Insert copies, Shift+Insert pastes, Shift+Delete cuts.
+TEST_F(DefaultMacros, SelectAllAndTheInsertDeleteClipboardKeys) {
+    Ctrl('a', 30);
+    Key(pm::VK_INSERT, 82, 0, {{pm::VK_CTRL, 29}});
+    Key(pm::VK_END, 79, 0, {{pm::VK_CTRL, 29}});
+    Key(pm::VK_NEWLINE, 28, '\r');
+    ShiftKey(pm::VK_INSERT, 82);
+    EXPECT_EQ(Text(), std::string(kSource) + kSource);
+    Ctrl('a', 30);
+    ShiftKey(pm::VK_DELETE, 83);
+    EXPECT_EQ(Text().find_first_not_of("\n"), std::string::npos) << Text();
+    ShiftKey(pm::VK_INSERT, 82);
+    EXPECT_EQ(Text(), std::string(kSource) + kSource);
 }
 
 TEST_F(DefaultMacros, ShiftRightSelectsAndTheClipboardCopiesAndPastes) {

@@ -447,4 +447,33 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     EXPECT_EQ(ReadFile(dir_.File("a.c")), "2-1-0-int a;y\n");
 }
 
+// Ctrl+Tab steps round three windows, each taking the key typed next; leaving then asks once
+// and Save All ("a") saves all three.
+TEST_F(NxUnderXvfb, CtrlTabStepsThroughThreeWindowsAndSaveAllSavesThem) {
+    for (const char* name : {"a.c", "b.c", "c.c"}) std::ofstream(dir_.File(name)) << "x\n";
+    first_ = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx", "a.c", "b.c", "c.c"}, -1, false,
+                         dir_.path().c_str())
+                 .pid;
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    for (const char digit : std::string("123")) {
+        Press(XK_Tab, XK_Control_L);
+        Settle();
+        Type(std::string(1, digit));
+    }
+    Settle();
+    Screenshot("nx_under_xvfb_ctrl_tab.png");
+    Press(XK_F4, XK_Alt_L);
+    ASSERT_TRUE(WaitFor([&] { return WindowShown("Quit"); }, 5000)) << "no question was asked";
+    Screenshot("nx_under_xvfb_save_all_asks.png");
+    Press(XK_a);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+    std::set<std::string> saved;
+    for (const char* name : {"a.c", "b.c", "c.c"}) saved.insert(ReadFile(dir_.File(name)));
+    EXPECT_EQ(saved, (std::set<std::string>{"1x\n", "2x\n", "3x\n"}));
+}
+
 }  // namespace

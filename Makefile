@@ -1,7 +1,8 @@
 # The README's commands. `make test` is what CI runs.
 #
 #   make test   install what is missing, build the sanitizer test build, run every test
-#   make run    install what is missing, build, start the editor
+#   make run    install what is missing, build the editor with every program and library it
+#               loads or starts, start it; `make run FILE=path` opens that file
 #   make bench  build the benchmarks in a Release build and run them
 #   make fuzz   build the libFuzzer targets with clang (not part of CI)
 
@@ -41,8 +42,8 @@ test: deps
 
 run: deps
 	cmake -S . -B $(RUN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNX_TESTS=OFF
-	cmake --build $(RUN_DIR) -j $(JOBS) --target nx
-	./$(RUN_DIR)/tools/nx
+	cmake --build $(RUN_DIR) -j $(JOBS)
+	./$(RUN_DIR)/tools/nx $(if $(FILE),"$(FILE)")
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DNX_TESTS=OFF -DNX_BENCH=ON

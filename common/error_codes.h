@@ -319,7 +319,7 @@ inline constexpr int32_t kErrObjectDoesNotExist = -3042;
 inline constexpr int32_t kErrControlDoesNotExist = -3045;
 // "Event table %s1 referenced but does not exist"
 inline constexpr int32_t kErrEventTableDoesNotExist = -3048;
-inline constexpr int32_t kErrApiLibraryNotFound = -3051;    // "NXAPI.DLL not found"
+inline constexpr int32_t kErrApiLibraryNotFound = -3051;    // "libnxapi.so not found"
 inline constexpr int32_t kErrNamedFileNotFound = -3052;     // "File '%s1' not found"
 inline constexpr int32_t kErrLoadingDll = -3055;            // "Error loading DLL '%s1'"
 inline constexpr int32_t kErrDllFunctionNotFound = -3058;   // "DLL function '%s1' not found"

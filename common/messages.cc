@@ -344,7 +344,7 @@ constexpr MessageEntry kMessageTable[] = {
     {-3048, "Event table %s1 referenced but does not exist", kMessageMacroError},
     {-3049, kNoText, 0},
     {-3050, kNoText, 0},
-    {-3051, "NXAPI.DLL not found", 0},
+    {-3051, "libnxapi.so not found", 0},
     {-3052, "File '%s1' not found", 0},
     {-3053, kNoText, 0},
     {-3054, kNoText, 0},

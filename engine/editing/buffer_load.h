@@ -27,7 +27,7 @@ struct BufferLoadSettings {
     bool read_whole = false;          // read every chunk now
     bool stop_at_ctrl_z = false;
     bool split_at_once = false;
-    uint8_t first_line_end = 13;
+    uint8_t first_line_end = 10;      // LF: a new buffer's lines end as Linux texts do
     uint8_t last_line_end = 10;
     bool line_ends_given = false;     // else detected from the file
     uint32_t lock_word = 0;           // kLockKeepOpen: keep the file open as a lock

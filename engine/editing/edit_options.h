@@ -51,7 +51,7 @@ using EditWindowGeometry = WindowPlacement;
 struct EditCommandOptions {
     uint32_t word = 0;
     int32_t record_length = 0;  // 0 text lines
-    uint8_t first_line_end = 13;
+    uint8_t first_line_end = 10;  // LF: a new file's lines end as Linux texts do
     uint8_t last_line_end = 10;
     int32_t tab_width = 8;
     int32_t undo_steps = 32000;

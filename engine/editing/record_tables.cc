@@ -64,7 +64,9 @@ BufferRecord* CreateBufferRecord() {
     buffer->left_margin = 1;
     buffer->right_margin = 254;
     buffer->paragraph_margin = 1;
-    buffer->word_wrap_flags = 3;
+    // Wrapping while typing is off (bit 0x2 clear), so typing never breaks a long line; the
+    // trimming bit stays for a user who switches wrapping on.
+    buffer->word_wrap_flags = 1;
     buffer->display_setting = 4;
     buffer->home_view = home->id;
     LinkBufferIntoRing(buffer);

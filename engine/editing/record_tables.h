@@ -25,7 +25,8 @@ inline constexpr int32_t kRecordTableInitialCapacity = 50;
 
 // --- Creating and freeing
 // A new empty buffer with its home position, linked into the buffer ring after the current
-// buffer: tab stops 1 and 9, margins 1, 254 and 1, word-wrap flags 3, display setting 4;
+// buffer: tab stops 1 and 9, margins 1, 254 and 1, word-wrap flags 1 (no
+// wrapping while typing), display setting 4;
 // null when either record cannot be had.
 BufferRecord* CreateBufferRecord();
 // Frees the undo log, takes the home position out of the position ring and releases it,

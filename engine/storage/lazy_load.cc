@@ -263,7 +263,9 @@ int LoadBufferFile(BlockCache& cache, LinePosition* position, TextStore& store,
         rc = MakeEmptyBuffer(cache, store);
     } else {
         if (!options.line_ends_given) {
-            store.first_line_end = 13;
+            // LF, a Linux text's own line end, until detection finds the file's: a file with
+            // no line end at all gets LF lines when the user splits one.
+            store.first_line_end = 10;
             store.last_line_end = 10;
         }
         int64_t size = 0;

@@ -56,6 +56,10 @@ std::vector<Button> ButtonsFor(uint32_t style) {
             return {{MBID_CANCEL, "Cancel"}};
         case MB_ENTER:
             return {{MBID_ENTER, "Enter"}};
+        case MB_SAVEDISCARDCANCEL:
+            return {{MBID_YES, "~Save"}, {MBID_NO, "~Discard"}, {MBID_CANCEL, "Cancel"}};
+        case MB_SAVEALLDISCARDCANCEL:
+            return {{MBID_YES, "Save ~All"}, {MBID_NO, "~Discard"}, {MBID_CANCEL, "Cancel"}};
         default:
             return {{MBID_OK, "OK"}};
     }

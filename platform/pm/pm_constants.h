@@ -243,6 +243,9 @@ inline constexpr uint32_t MB_YESNO = 0x0004;
 inline constexpr uint32_t MB_YESNOCANCEL = 0x0005;
 inline constexpr uint32_t MB_CANCEL = 0x0006;
 inline constexpr uint32_t MB_ENTER = 0x0007;
+// The questions before unsaved work is closed: Save (MBID_YES), Discard (MBID_NO), Cancel.
+inline constexpr uint32_t MB_SAVEDISCARDCANCEL = 0x0008;
+inline constexpr uint32_t MB_SAVEALLDISCARDCANCEL = 0x0009;
 inline constexpr uint32_t MB_ICONQUESTION = 0x0010;
 inline constexpr uint32_t MB_ICONEXCLAMATION = 0x0020;
 inline constexpr uint32_t MB_ICONASTERISK = 0x0030;

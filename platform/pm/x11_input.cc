@@ -23,6 +23,9 @@ namespace pm {
 
 namespace {
 
+// Lines one notch of the mouse wheel scrolls.
+constexpr int kWheelLines = 3;
+
 // The text a key press typed, through the input method when there is one.
 std::u32string TypedText(XIC ic, XKeyEvent& event, KeySym keysym) {
     if (!ic) {
@@ -124,8 +127,9 @@ void X11Display::OnButton(const XButtonEvent& event) {
         default:
             break;
     }
-    // The wheel: buttons 4 and 5 scroll up and down, 6 and 7 left and right, one line a notch,
-    // in the focus window when the pointer is over its top-level window, else under the pointer.
+    // The wheel: buttons 4 and 5 scroll up and down, 6 and 7 left and right, three lines a
+    // notch as X11 programs scroll, in the focus window when the pointer is over its top-level
+    // window, else under the pointer.
     if (!down || event.button < 4 || event.button > 7) return;
     bool vertical = event.button <= 5;
     uint16_t command = event.button == 4 || event.button == 6 ? SB_LINEUP : SB_LINEDOWN;
@@ -133,8 +137,9 @@ void X11Display::OnButton(const XButtonEvent& event) {
     Hwnd focus = S().focus;
     Hwnd target = focus && TopLevelOf(focus) == TopLevelOf(under) ? focus : under;
     if (!target) return;
-    PostMsg(target, vertical ? WM_VSCROLL : WM_HSCROLL, vertical ? FID_VERTSCROLL : FID_HORZSCROLL,
-            MakeParam(0, command));
+    for (int line = 0; line < kWheelLines; ++line)
+        PostMsg(target, vertical ? WM_VSCROLL : WM_HSCROLL,
+                vertical ? FID_VERTSCROLL : FID_HORZSCROLL, MakeParam(0, command));
 }
 
 void X11Display::OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event) {

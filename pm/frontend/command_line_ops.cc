@@ -135,13 +135,6 @@ CommandLineOp Op(F f) {
     return reinterpret_cast<CommandLineOp>(f);
 }
 
-// The table in force: the current window's, else the program's own (editor windows of this
-// program share the main frame's command line).
-const CommandLineOpsTable* TableInForce() {
-    if (const CommandLineOpsTable* t = CurrentHooks().command_line) return t;
-    return CurrentHostCallbacks().command_line_ops;
-}
-
 // A text box's own field: the object's client window.
 pm::Hwnd TextBoxField(const WindowRecord* field) {
     return field != nullptr ? pm::Hwnd(field->client_handle) : 0;
@@ -161,7 +154,7 @@ bool IsTheCommandLine(const WindowRecord* field) {
 class TableCommandLine final : public CommandLineControl {
   public:
     std::string Text() override {
-        const CommandLineOpsTable* t = TableInForce();
+        const CommandLineOpsTable* t = CommandLineTableInForce();
         auto get = t ? reinterpret_cast<CommandLineGetTextOp>(t->ops[kOpGetText]) : nullptr;
         if (!get) return {};
         int32_t length = 0;
@@ -172,7 +165,7 @@ class TableCommandLine final : public CommandLineControl {
         return text;
     }
     void SetText(std::string_view text, int32_t start, int32_t end) override {
-        const CommandLineOpsTable* t = TableInForce();
+        const CommandLineOpsTable* t = CommandLineTableInForce();
         if (!t) return;
         if (auto set = reinterpret_cast<CommandLineTextOp>(t->ops[kOpSetText]))
             set(0, text.data(), int32_t(text.size()));
@@ -196,7 +189,7 @@ class TableCommandLine final : public CommandLineControl {
     void FieldSelection(const WindowRecord* field, int32_t* start, int32_t* end) override {
         *start = *end = 1;
         if (IsTheCommandLine(field)) {
-            const CommandLineOpsTable* t = TableInForce();
+            const CommandLineOpsTable* t = CommandLineTableInForce();
             auto query =
                 t ? reinterpret_cast<CommandLineQuerySelectionOp>(t->ops[kOpQuerySelection])
                   : nullptr;
@@ -211,7 +204,7 @@ class TableCommandLine final : public CommandLineControl {
     }
     void SelectInField(const WindowRecord* field, int32_t start, int32_t end) override {
         if (IsTheCommandLine(field)) {
-            const CommandLineOpsTable* t = TableInForce();
+            const CommandLineOpsTable* t = CommandLineTableInForce();
             if (auto select = t ? reinterpret_cast<CommandLineSelectOp>(t->ops[kOpSelect])
                                 : nullptr)
                 select(0, start, end);
@@ -222,7 +215,7 @@ class TableCommandLine final : public CommandLineControl {
     }
     std::string HostText(const WindowRecord* field) override {
         if (!IsTheCommandLine(field)) return {};
-        const CommandLineOpsTable* t = TableInForce();
+        const CommandLineOpsTable* t = CommandLineTableInForce();
         auto get = t ? reinterpret_cast<CommandLineGetTextOp>(t->ops[kOpGetPrompt]) : nullptr;
         if (!get) return {};
         std::string text(kHostTextBytes, '\0');
@@ -233,12 +226,12 @@ class TableCommandLine final : public CommandLineControl {
     }
     int32_t SetHostText(const WindowRecord* field, std::string_view text) override {
         if (!IsTheCommandLine(field)) return 0;
-        const CommandLineOpsTable* t = TableInForce();
+        const CommandLineOpsTable* t = CommandLineTableInForce();
         auto set = t ? reinterpret_cast<CommandLineTextOp>(t->ops[kOpSetPrompt]) : nullptr;
         return set ? set(0, text.data(), int32_t(text.size())) : 0;
     }
     int32_t HostWindow() override {
-        const CommandLineOpsTable* t = TableInForce();
+        const CommandLineOpsTable* t = CommandLineTableInForce();
         auto host = t ? reinterpret_cast<CommandLineWindowOp>(t->ops[kOpHostWindow]) : nullptr;
         return host ? host(0) : 0;
     }
@@ -248,7 +241,7 @@ TableCommandLine& EngineView();
 
 // The table operation of a cursor primitive on the command line (the ends are selections).
 int32_t EditThroughTable(TextBoxEdit edit) {
-    const CommandLineOpsTable* t = TableInForce();
+    const CommandLineOpsTable* t = CommandLineTableInForce();
     if (t == nullptr) return 0;
     if (edit == TextBoxEdit::kBeginLine || edit == TextBoxEdit::kEndLine) {
         const int32_t at =
@@ -293,7 +286,7 @@ int32_t EditTextField(const WindowRecord* field, TextBoxEdit edit) {
 
 int32_t InsertTextFieldText(const WindowRecord* field, std::string_view text) {
     if (IsTheCommandLine(field)) {
-        const CommandLineOpsTable* t = TableInForce();
+        const CommandLineOpsTable* t = CommandLineTableInForce();
         auto insert = t ? reinterpret_cast<CommandLineTextOp>(t->ops[kOpInsertText]) : nullptr;
         return insert != nullptr ? insert(0, text.data(), int32_t(text.size())) : 0;
     }
@@ -343,4 +336,9 @@ void HideCommandLineField() {
 
 void UpdateCommandLineField() {
     if (Field()) pm::UpdateWindow(Field());
+}
+
+const CommandLineOpsTable* CommandLineTableInForce() {
+    if (const CommandLineOpsTable* t = CurrentHooks().command_line) return t;
+    return CurrentHostCallbacks().command_line_ops;
 }

@@ -62,6 +62,10 @@ enum CommandLineOpIndex : int {
 // The program's table over the status line's command line.
 const CommandLineOpsTable& MainCommandLineOps();
 
+// The table in force: the current window's (a host program's command line), else the
+// program's own, which its editor windows share; null before either exists.
+const CommandLineOpsTable* CommandLineTableInForce();
+
 // Makes the table the host's default command line, gives the engine its view of the control
 // and records the field as the command-line object's window (window record 4). Undone by
 // RemoveMainCommandLine.

@@ -10,6 +10,7 @@
 #include "engine/macro/interpreter.h"
 #include "platform/pm/input.h"
 #include "pm/frontend/callback_registry.h"
+#include "pm/frontend/command_line_ops.h"
 #include "pm/frontend/focus_target.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_wrappers.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int32_t kCommandLineObjectId = 4;
-constexpr int32_t kShowCommandLineOp = 1;
 // View refresh of an editor window whose focus came (the cursor is shown, and the status line
 // takes the window's line and column, 0x30) or went.
 constexpr uint32_t kRefreshFocusGained = 0x1070;
@@ -64,11 +64,12 @@ void MakeCurrentAgain(WindowRecord* remembered) {
     }
 }
 
+// Through the table in force: an editor window of this program has no command line of its
+// own and shares the main frame's, also once its callbacks were selected.
 void ShowCommandLine() {
-    const CurrentHostHooks& hooks = CurrentHooks();
-    if (hooks.command_line == nullptr) return;
-    if (auto show = reinterpret_cast<CommandLineShowOp>(hooks.command_line->ops[kShowCommandLineOp]))
-        show();
+    const CommandLineOpsTable* table = CommandLineTableInForce();
+    if (table == nullptr) return;
+    if (auto show = reinterpret_cast<CommandLineShowOp>(table->ops[kOpShowAndFocus])) show();
 }
 
 bool IsHostRegisteredStatusWindow(const WindowRecord* object) {

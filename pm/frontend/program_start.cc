@@ -74,6 +74,7 @@
 #include "pm/frontend/program_host_callbacks.h"
 #include "pm/frontend/single_instance.h"
 #include "pm/frontend/utility_window.h"
+#include "pm/frontend/usage_text.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/frontend/window_system_host.h"
 
@@ -576,6 +577,11 @@ void ShutDownProgram(ProgramSession& program) {
 }
 
 int RunProgram(int argc, char** argv, char** environment) {
+    if (AsksForUsage(argc, argv)) {
+        const std::string_view usage = UsageText();
+        std::fwrite(usage.data(), 1, usage.size(), stdout);
+        return 0;
+    }
     ProgramSession program;
     const bool windowed = OpenWindowSystem();
     int32_t code = StartProgram(program, argc, argv, environment, windowed);

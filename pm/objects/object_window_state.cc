@@ -51,7 +51,7 @@ bool IsCommandLineObject(const WindowRecord* w) {
 
 // The command line is the host's: it shows and hides it through its command-line operations.
 void ShowCommandLine(const WindowRecord* object, bool show) {
-    const CommandLineOpsTable* ops = CurrentHooks().command_line;
+    const CommandLineOpsTable* ops = CommandLineTableInForce();
     if (ops == nullptr || ops->ops[kOpShow] == nullptr) return;
     reinterpret_cast<CommandLineValueOp>(ops->ops[kOpShow])(object->id, show ? 1 : 0);
 }

@@ -133,7 +133,7 @@ TEST_F(BufferLoadTest, NoFileGivesAnEmptyBuffer) {
     s.undo_steps = 5;
     BufferRecord* buffer = nullptr;
     ASSERT_EQ(CreateAndLoadBuffer(s, &buffer), 0);
-    EXPECT_EQ(Text(buffer), "\r\n");  // one empty line
+    EXPECT_EQ(Text(buffer), "\n");  // one empty line, ending with LF
     EXPECT_EQ(buffer->undo.undoMaxSteps, 5);
     DestroyLoadedBuffer(buffer);
 }

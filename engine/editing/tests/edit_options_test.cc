@@ -94,7 +94,7 @@ TEST(EditOptions, LineEnds) {
     const LineEndCase cases[] = {
         {"+fD", 13, 10, true},   {"+fM", 13, 13, true},  {"+fU", 10, 10, true},
         {"+fu", 10, 10, true},   {"+f13", 13, 13, true}, {"-fD", 13, 10, false},
-        {"+fU -fD", 13, 10, false}, {"+fU +fR", 10, 10, true}, {"+f", 13, 10, false},
+        {"+fU -fD", 13, 10, false}, {"+fU +fR", 10, 10, true}, {"+f", 10, 10, false},
         {"+fU -f", 10, 10, true}, {"+tU", 10, 10, false}, {"+t0", 0, 0, true},
     };
     for (const LineEndCase& c : cases) {

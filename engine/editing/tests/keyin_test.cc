@@ -38,6 +38,11 @@ class Keyin : public TextViewTest {
     void Type(const std::string& text) {
         for (char c : text) ASSERT_EQ(::Keyin(uint8_t(c)), 0);
     }
+    // Wrapping while typing switched on (a new buffer has it off), at that right margin.
+    void WrapAt(int32_t margin) {
+        buffer_->word_wrap_flags = 3;
+        buffer_->right_margin = margin;
+    }
 };
 
 TEST_F(Keyin, TypingBeyondTheTextPadsTheLine) {
@@ -84,10 +89,20 @@ TEST_F(Keyin, TypingInsideATabSplitsIt) {
     EXPECT_EQ(TextOf(1), "a  X     b");
 }
 
+// A new buffer never wraps while typing: a line grows past the right margin as it is typed.
+TEST_F(Keyin, ANewBufferDoesNotWrapPastTheRightMargin) {
+    Load("hello worl\n");
+    buffer_->right_margin = 10;
+    GoLine(1, 0, 10);
+    Type("d and more");
+    EXPECT_EQ(TextOf(1), "hello world and more");
+    EXPECT_EQ(ViewLine(), 1);
+}
+
 // Word wrap with the right margin at 10.
 TEST_F(Keyin, WrapCarriesTheLastWordToANewLine) {
     Load("hello worl\n");
-    buffer_->right_margin = 10;
+    WrapAt(10);
     GoLine(1, 0, 10);
     Type("d");
     EXPECT_EQ(TextOf(1), "hello ");
@@ -98,7 +113,7 @@ TEST_F(Keyin, WrapCarriesTheLastWordToANewLine) {
 
 TEST_F(Keyin, WrapJoinsTheNextLineWhenItFits) {
     Load("hello worl\nnext  \n");
-    buffer_->right_margin = 10;
+    WrapAt(10);
     GoLine(1, 0, 10);
     Type("d");
     EXPECT_EQ(TextOf(1), "hello ");
@@ -107,7 +122,7 @@ TEST_F(Keyin, WrapJoinsTheNextLineWhenItFits) {
 
     // Overwrite state never joins.
     Load("hello worl\nnext\n");
-    buffer_->right_margin = 10;
+    WrapAt(10);
     InsertState() = false;
     GoLine(1, 0, 10);
     Type("d");
@@ -117,14 +132,14 @@ TEST_F(Keyin, WrapJoinsTheNextLineWhenItFits) {
 
 TEST_F(Keyin, TrailingBlanksNeverWrapAndLongWordsAreCut) {
     Load("hello worl\n");
-    buffer_->right_margin = 10;
+    WrapAt(10);
     GoLine(1, 0, 10);
     Type(" ");
     EXPECT_EQ(TextOf(1), "hello worl ");
     EXPECT_EQ(ViewLine(), 1);
 
     Load("abcdefghij\n");
-    buffer_->right_margin = 10;
+    WrapAt(10);
     GoLine(1, 0, 10);
     Type("k");
     EXPECT_EQ(TextOf(1), "abcdefghij");
@@ -135,7 +150,7 @@ TEST_F(Keyin, TrailingBlanksNeverWrapAndLongWordsAreCut) {
 
 TEST_F(Keyin, RightMarginMacroWrapsInstead) {
     Load("hello worl\n");
-    buffer_->right_margin = 10;
+    WrapAt(10);
     macros_.procedures[9] = {"_on_RightMargin", 0};
     GoLine(1, 0, 10);
     Type("d");

@@ -115,7 +115,7 @@ TEST_F(Records, NewBufferHasHomePositionAndDefaults) {
     EXPECT_EQ(b->left_margin, 1);
     EXPECT_EQ(b->right_margin, 254);
     EXPECT_EQ(b->paragraph_margin, 1);
-    EXPECT_EQ(b->word_wrap_flags, 3);
+    EXPECT_EQ(b->word_wrap_flags, 1);  // no wrapping while typing
     EXPECT_EQ(b->display_setting, 4);
     EXPECT_EQ(b->binary_edit, 0);
     // Freeing takes the home position out of the ring before the record goes.

@@ -50,7 +50,7 @@ TEST_F(LoadTest, LineEndsAreDetectedFromTheFirstLineEnd) {
         {"ab\ncd", 10, 10, {"\n", "ab\n", "cd"}},
         {"ab\rcd\r", 13, 13, {"\r", "ab\r", "cd\r"}},
         {"ab\r", 13, 13, {"\r", "ab\r"}},
-        {"abcd", 13, 10, {"\n", "abcd"}},
+        {"abcd", 10, 10, {"\n", "abcd"}},  // no line end found: LF
         {"a\nb\r\n", 10, 10, {"\n", "a\n", "b\r\n"}},
     };
     for (const Case& c : cases) {
@@ -123,7 +123,10 @@ TEST_F(LoadTest, EmptyFileAndNoFile) {
     EXPECT_EQ(store_.size, 0);
     FreeBufferText(cache_, store_);
 
+    // Without a file the buffer's one line ends with the line end the caller gave.
     store_.source_handle = kNoSourceHandle;
+    store_.first_line_end = 13;
+    store_.last_line_end = 10;
     ASSERT_EQ(LoadBufferFile(cache_, &position_, store_, {}), 0);
     EXPECT_EQ(AllLines(cache_, store_), (std::vector<std::string>{"\n", "\r\n"}));
     EXPECT_EQ(position_.line_number, 1);

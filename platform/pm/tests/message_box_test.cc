@@ -139,4 +139,50 @@ TEST_F(MessageBoxTest, EachKindShowsItsSymbolWithItsMark) {
     EXPECT_FALSE(symbols["question"] == symbols["information"]);
 }
 
+// The questions asked before unsaved work goes: each button's mnemonic gives its answer (Save
+// and Save All answer as Yes, Discard as No) and Esc cancels. The boxes are written as PNGs.
+TEST_F(MessageBoxTest, SaveDiscardCancelButtonsAnswerByMnemonicAndEscCancels) {
+    struct Case {
+        uint32_t style;
+        char character;  // 0: Esc
+        uint16_t answer;
+    };
+    static constexpr Case kCases[] = {
+        {MB_SAVEDISCARDCANCEL, 's', MBID_YES},
+        {MB_SAVEDISCARDCANCEL, 'd', MBID_NO},
+        {MB_SAVEDISCARDCANCEL, 0, MBID_CANCEL},
+        {MB_SAVEALLDISCARDCANCEL, 'a', MBID_YES},
+        {MB_SAVEALLDISCARDCANCEL, 'd', MBID_NO},
+        {MB_SAVEALLDISCARDCANCEL, 0, MBID_CANCEL},
+    };
+    for (const Case& c : kCases) {
+        static const Case* current;
+        static bool shown;
+        current = &c;
+        shown = false;
+        SetIdleHook([] {
+            if (!shown) {
+                shown = true;
+                const std::string name = current->style == MB_SAVEDISCARDCANCEL
+                                             ? "message_box_save_discard_cancel.png"
+                                             : "message_box_save_all_discard_cancel.png";
+                EXPECT_TRUE(WritePng(::testing::TempDir() + name, CaptureDesktop()));
+            }
+            KeyEvent e;
+            if (current->character == 0) {
+                e.virtualKey = VK_ESC;
+            } else {
+                e.character = uint16_t(current->character);
+            }
+            return InjectKey(e);
+        });
+        EXPECT_EQ(MessageBox(kDesktop, owner, "Save the changes to demo.c?", "Close", 0,
+                             c.style | MB_ICONQUESTION),
+                  c.answer)
+            << "style " << c.style << ", key '" << c.character << "'";
+        SetIdleHook(nullptr);
+        EXPECT_TRUE(IsWindowEnabled(owner));
+    }
+}
+
 }  // namespace

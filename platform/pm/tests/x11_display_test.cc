@@ -458,14 +458,15 @@ TEST_F(X11DisplayTest, ClicksDoubleClicksAndTheWheel) {
     XTestFakeButtonEvent(test_, 4, True, CurrentTime);
     XTestFakeButtonEvent(test_, 4, False, CurrentTime);
     XFlush(test_);
-    ASSERT_TRUE(RunUntil([] { return g_seen.size() >= 5; }));
+    ASSERT_TRUE(RunUntil([] { return g_seen.size() >= 7; }));
     // The first of these presses follows the click above within the double-click time: a
-    // double click; the next one starts a new series.
+    // double click; the next one starts a new series. One notch of the wheel scrolls three
+    // lines.
     std::vector<uint32_t> msgs;
     for (const Seen& s : g_seen) msgs.push_back(s.msg);
     EXPECT_EQ(msgs, (std::vector<uint32_t>{WM_BUTTON1DBLCLK, WM_BUTTON1UP, WM_BUTTON1DOWN,
-                                           WM_BUTTON1UP, WM_VSCROLL}));
-    EXPECT_EQ(HighWord(g_seen[4].mp2), SB_LINEUP);
+                                           WM_BUTTON1UP, WM_VSCROLL, WM_VSCROLL, WM_VSCROLL}));
+    for (size_t i = 4; i < g_seen.size(); ++i) EXPECT_EQ(HighWord(g_seen[i].mp2), SB_LINEUP);
 }
 
 // The same without shared memory: the pixels go through the connection.

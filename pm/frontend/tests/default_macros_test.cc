@@ -4,6 +4,7 @@
 #include "pm/frontend/tests/default_macros_fixture.h"
 
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "engine/display/lexer_registry.h"
@@ -55,23 +56,207 @@ TEST_F(DefaultMacros, TypingUndoRedoSearchReplaceSaveAndQuit) {
     EXPECT_TRUE(g_boxes.empty());
 }
 
-TEST_F(DefaultMacros, QuittingWithUnsavedChangesAsksAndNoKeepsTheEditorRunning) {
+// Leaving with unsaved changes asks once, whatever the way out: Cancel keeps the editor and the
+// changes; Save All saves every modified file and leaves.
+TEST_F(DefaultMacros, QuittingAsksOnceForAllUnsavedFilesCancelKeepsSaveAllSaves) {
+    const std::string other = dir.File("other.c");
+    std::ofstream(other, std::ios::binary) << "other\n";
     Type("x");
-    g_answer = 7;  // No
+    ASSERT_EQ(Command("edit " + other), 0);
+    Type("y");
+    g_answer = 2;  // Cancel
     EXPECT_FALSE(AltF4());
     ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_NE(g_boxes[0].find("unsaved"), std::string::npos) << g_boxes[0];
-    Type("y");  // still editing
-    EXPECT_EQ(Text().substr(0, 5), "xyint");
-    // Closing the main window asks the same.
+    EXPECT_NE(g_boxes[0].find("demo.c"), std::string::npos) << g_boxes[0];
+    EXPECT_NE(g_boxes[0].find("other.c"), std::string::npos) << g_boxes[0];
+    Type("z");  // still editing
+    EXPECT_EQ(Text(), "yzother\n");
+    // Closing the main window and the quit command ask the same.
     ASSERT_NE(MainFrame().client, 0u);
     pm::PostMsg(MainFrame().client, pm::WM_CLOSE, 0, 0);
     EXPECT_FALSE(Pump());
-    ASSERT_EQ(g_boxes.size(), 2u);
+    EXPECT_FALSE((Command("quit"), Pump()));
+    ASSERT_EQ(g_boxes.size(), 3u);
 
-    g_answer = 6;  // Yes: leave without saving
+    g_answer = 6;  // Save All
     EXPECT_TRUE(AltF4());
+    EXPECT_EQ(g_boxes.size(), 4u);
+    EXPECT_EQ(ReadFile(file), std::string("x") + kSource);
+    EXPECT_EQ(ReadFile(other), "yzother\n");
+}
+
+TEST_F(DefaultMacros, QuittingAndDiscardingLeavesTheFilesAsTheyWere) {
+    Type("x");
+    g_answer = 7;  // Discard
+    EXPECT_TRUE(AltF4());
+    EXPECT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(ReadFile(file), kSource);
+}
+
+// The editor windows of the MDI frame.
+int EditorWindowCount() {
+    const WindowRecord* frame = MdiFrameObject();
+    if (frame == nullptr || frame->first_child == nullptr) return 0;
+    int n = 0;
+    const WindowRecord* w = frame->first_child;
+    do {
+        ++n;
+        w = w->sibling_next;
+    } while (w != frame->first_child);
+    return n;
+}
+
+// A document window's close closes that window only; with unsaved changes that no other window
+// shows it asks: Cancel keeps the window, Discard closes it and leaves the file, Save saves it.
+// Ctrl+W, Ctrl+F4 and the window's own close (ON-CLOSE) do the same.
+TEST_F(DefaultMacros, ClosingADocumentWindowAsksSaveDiscardCancelAndClosesOnlyIt) {
+    const std::string b = dir.File("b.c"), c = dir.File("c.c");
+    std::ofstream(b, std::ios::binary) << "b\n";
+    std::ofstream(c, std::ios::binary) << "c\n";
+    ASSERT_EQ(Command("edit " + b), 0);
+    ASSERT_EQ(Command("edit " + c), 0);
+    ASSERT_EQ(EditorWindowCount(), 3);
+
+    // Unmodified: closes at once, without a question; the editor goes on with the others.
+    Ctrl('w', 17);
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_EQ(EditorWindowCount(), 2);
+    EXPECT_FALSE(Pump());
+    Type("1");
+    EXPECT_EQ(Text(), "1b\n");  // the window below takes the keys
+
+    g_answer = 2;  // Cancel
+    Ctrl('w', 17);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].find("b.c"), std::string::npos) << g_boxes[0];
+    EXPECT_EQ(EditorWindowCount(), 2);
+    EXPECT_EQ(Text(), "1b\n");
+
+    g_answer = 6;  // Save, through the window's own close
+    const int32_t window = CurrentWindow()->id;
+    EXPECT_EQ(CallNameInWindow(*session.in, window, "close_window", false, 0, nullptr), 0);
+    Pump();
+    EXPECT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(ReadFile(b), "1b\n");
+    EXPECT_EQ(EditorWindowCount(), 1);
+
+    g_answer = 7;  // Discard, by Ctrl+F4
+    Type("2");
+    Key(pm::VK_F1 + 3, 62, 0, {{pm::VK_CTRL, 29}});
+    EXPECT_EQ(g_boxes.size(), 3u);
+    EXPECT_EQ(EditorWindowCount(), 0);
+    EXPECT_EQ(ReadFile(file), kSource);
+    // The discarded buffer is gone: leaving asks nothing more.
+    EXPECT_TRUE((Command("quit"), Pump()));
+    EXPECT_EQ(g_boxes.size(), 3u);
+}
+
+// New buffers end lines with LF and never wrap while typing; a loaded file keeps every byte the
+// user does not edit, its own line ends included, also a binary one.
+TEST_F(DefaultMacros, NewFilesSaveWithLfAndTypingNeverBreaksOrConvertsALine) {
+    struct Case {
+        const char* what;
+        std::string bytes;  // "" for a new file
+        std::string typed_at_end;
+        std::string saved;
+    };
+    const std::string long_line(319, 'w');
+    const std::string binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x01\x02", 18);
+    const Case cases[] = {
+        {"a new file", "", "a\rb", "a\nb\n"},
+        {"a 319-character line", long_line + "\nnext\n", "x", long_line + "x\nnext\n"},
+        {"CR LF lines", "one\r\ntwo\r\n", "!", "one!\r\ntwo\r\n"},
+        {"no line end at all", "plain", "\rnew", "plain\nnew"},
+        {"a binary file", binary, "z", binary.substr(0, 4) + "z" + binary.substr(4)},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = dir.File("case" + std::to_string(++n) + ".bin");
+        if (!c.bytes.empty()) std::ofstream(name, std::ios::binary) << c.bytes;
+        Command("edit " + name);
+        // The end of the first line: typed text goes there; "\r" is Enter.
+        Key(pm::VK_END, 79);
+        for (char ch : c.typed_at_end) {
+            if (ch == '\r') {
+                Key(pm::VK_NEWLINE, 28, '\r');
+            } else {
+                Type(std::string(1, ch));
+            }
+        }
+        Ctrl('s', 31);
+        EXPECT_EQ(ReadFile(name), c.saved) << c.what;
+    }
+}
+
+// "name" renames the buffer: the next save writes the new file and leaves the old one alone.
+// "find" selects its match and wraps past the last one, saying so; "replace" says how many it
+// changed.
+TEST_F(DefaultMacros, NameRenamesFindSelectsAndWrapsReplaceCounts) {
+    const std::string renamed = dir.File("renamed.c");
+    EXPECT_EQ(Command("name " + renamed), 0);
+    Type("/* */");
+    Ctrl('s', 31);
+    EXPECT_EQ(ReadFile(renamed), std::string("/* */") + kSource);
+    EXPECT_EQ(ReadFile(file), kSource);
+
+    // The selected match is what Ctrl+C copies.
+    EXPECT_EQ(Command("find /main/"), 0);
+    Ctrl('c', 46);
+    Key(pm::VK_END, 79, 0, {{pm::VK_CTRL, 29}});
+    Ctrl('v', 47);
+    EXPECT_EQ(Text(), std::string("/* */int main(void) {\n    return 0;\n}main\n"));
+    // From the end, the next "return" is found by wrapping to the top.
+    EXPECT_EQ(Command("find /return/"), 0);
+    EXPECT_EQ(MessageLine().current.view(), "Search wrapped to the top");
+    Type("@");
+    EXPECT_EQ(Text(), std::string("/* */int main(void) {\n    @return 0;\n}main\n"));
+    EXPECT_NE(Command("find /absent/"), 0);
+    EXPECT_EQ(MessageLine().current.view(), "Not found: absent");
+
+    Command("1");
+    EXPECT_EQ(Command("replace /main/MAIN/"), 0);
+    EXPECT_EQ(MessageLine().current.view(), "Replaced 2 occurrences");
+    Command("1");
+    EXPECT_EQ(Command("replace /MAIN(/m(/"), 0);
+    EXPECT_EQ(MessageLine().current.view(), "Replaced 1 occurrence");
+    EXPECT_NE(Command("replace /absent/x/"), 0);
+    EXPECT_EQ(MessageLine().current.view(), "Not found: absent");
+}
+
+// Ctrl+Tab and Ctrl+F6 step round every editor window, each of which then takes the keys.
+TEST_F(DefaultMacros, CtrlTabAndCtrlF6StepThroughEveryWindow) {
+    const std::string b = dir.File("b.c"), c = dir.File("c.c");
+    std::ofstream(b, std::ios::binary) << "b\n";
+    std::ofstream(c, std::ios::binary) << "c\n";
+    ASSERT_EQ(Command("edit " + b), 0);
+    ASSERT_EQ(Command("edit " + c), 0);
+    std::set<std::string> seen;
+    for (int step = 0; step < 3; ++step) {
+        if (step == 1) {
+            Key(pm::VK_F1 + 5, 64, 0, {{pm::VK_CTRL, 29}});  // Ctrl+F6
+        } else {
+            Key(pm::VK_TAB, 15, 0, {{pm::VK_CTRL, 29}});
+        }
+        Type(std::to_string(step));
+        seen.insert(Text().substr(1, 2));
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"in", "b\n", "c\n"}));
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+// Ctrl+A selects the whole text; Ctrl+Insert copies, Shift+Insert pastes, Shift+Delete cuts.
+TEST_F(DefaultMacros, SelectAllAndTheInsertDeleteClipboardKeys) {
+    Ctrl('a', 30);
+    Key(pm::VK_INSERT, 82, 0, {{pm::VK_CTRL, 29}});
+    Key(pm::VK_END, 79, 0, {{pm::VK_CTRL, 29}});
+    Key(pm::VK_NEWLINE, 28, '\r');
+    ShiftKey(pm::VK_INSERT, 82);
+    EXPECT_EQ(Text(), std::string(kSource) + kSource);
+    Ctrl('a', 30);
+    ShiftKey(pm::VK_DELETE, 83);
+    EXPECT_EQ(Text().find_first_not_of("\n"), std::string::npos) << Text();
+    ShiftKey(pm::VK_INSERT, 82);
+    EXPECT_EQ(Text(), std::string(kSource) + kSource);
 }
 
 TEST_F(DefaultMacros, ShiftRightSelectsAndTheClipboardCopiesAndPastes) {

@@ -144,23 +144,30 @@ class NxUnderXvfb : public ::testing::Test {
         return ReadFile(dir_.File(file));
     }
 
-    // True while a top-level window with that title is on the screen.
-    bool WindowShown(const std::string& title) {
+    // The titles of the top-level windows on the screen.
+    std::vector<std::string> ShownTitles() {
+        std::vector<std::string> titles;
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
-        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return false;
-        bool found = false;
-        for (unsigned int i = 0; i < count && !found; ++i) {
+        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count))
+            return titles;
+        for (unsigned int i = 0; i < count; ++i) {
             XWindowAttributes a;
             char* name = nullptr;
             if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable &&
                 XFetchName(x_, children[i], &name) && name != nullptr) {
-                found = title == name;
+                titles.emplace_back(name);
             }
             if (name != nullptr) XFree(name);
         }
         if (children != nullptr) XFree(children);
-        return found;
+        return titles;
+    }
+    // True while a top-level window with that title is on the screen.
+    bool WindowShown(const std::string& title) {
+        for (const std::string& shown : ShownTitles())
+            if (shown == title) return true;
+        return false;
     }
 
     // Spare key codes (none of the keyboard's) made to type the keysyms.
@@ -424,18 +431,18 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
         "abc\nint main(void) {\n    int total = 0;\n    return sum;\n}\n// note\n";
     EXPECT_EQ(SaveAndRead("m.c", replaced), replaced);
 
-    // Alt+F4 with an unsaved change asks; "No" keeps the editor and the change, which Ctrl+S
-    // then saves, and Alt+F4 ends the editor without asking again.
+    // Alt+F4 with an unsaved change asks; Esc cancels, which keeps the editor and the change,
+    // which Ctrl+S then saves, and Alt+F4 ends the editor without asking again.
     Press(XK_End, XK_Control_L);
     Type("x");
     Press(XK_F4, XK_Alt_L);
     EXPECT_TRUE(WaitFor([&] { return WindowShown("Quit"); }, 5000)) << "no question was asked";
     Screenshot("nx_under_xvfb_quit_asks.png");
-    Press(XK_n);
+    Press(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Quit"); }, 5000));
     Settle();
-    Screenshot("nx_under_xvfb_quit_answered_no.png");
-    ASSERT_EQ(waitpid(first_, nullptr, WNOHANG), 0) << "the editor ended although No was answered";
+    Screenshot("nx_under_xvfb_quit_cancelled.png");
+    ASSERT_EQ(waitpid(first_, nullptr, WNOHANG), 0) << "the editor ended although Esc cancelled";
     const std::string last =
         "abc\nint main(void) {\n    int total = 0;\n    return sum;\n}\n// notex\n";
     EXPECT_EQ(SaveAndRead("m.c", last), last);
@@ -478,6 +485,128 @@ TEST_F(NxUnderXvfb, TheCursorLineKeepsItsColoursAndShowsItsSelectedPart) {
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
     first_ = -1;
+}
+
+// Esc goes to the command line and back every time, also after commands ran; closing one of
+// two windows keeps the other and the editor, and a modified buffer's close asks Save, Discard
+// or Cancel and does what was answered; typing at the end of a 319-character line changes only
+// that line's end; leaving asks once more and Discard ends the editor.
+TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
+    std::ofstream(dir_.File("a.c")) << "int a;\n";
+    std::ofstream(dir_.File("b.c")) << "int b;\n";
+    const std::string long_line(319, 'w');
+    std::ofstream(dir_.File("long.txt")) << long_line << "\nend\n";
+    first_ = StartEditor("a.c");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    // Nothing but the main window: no error box (a library or program not found) at start.
+    EXPECT_EQ(ShownTitles(), std::vector<std::string>{"Norvex"});
+
+    // Three rounds: Esc, the command "1" (to the first line), a digit typed into the text; then
+    // Esc twice (to the command line and straight back) and a "-" typed into the text.
+    for (const char digit : std::string("012")) {
+        Press(XK_Escape);
+        Settle();
+        Type("1");
+        Press(XK_Return);
+        Settle();
+        Type(std::string(1, digit));
+        Press(XK_Escape);
+        Settle();
+        Press(XK_Escape);
+        Settle();
+        Type("-");
+    }
+    Screenshot("nx_under_xvfb_esc_rounds.png");
+    EXPECT_EQ(SaveAndRead("a.c", "2-1-0-int a;\n"), "2-1-0-int a;\n");
+
+    // A second window: the close of a modified buffer asks; Esc (Cancel) keeps it, "d"
+    // (Discard) closes it and leaves b.c as it was; the other window then takes the keys.
+    Press(XK_Escape);
+    Settle();
+    Type("edit b.c");
+    Press(XK_Return);
+    Settle();
+    Type("q");
+    Press(XK_w, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return WindowShown("Close"); }, 5000)) << "no question was asked";
+    Settle();
+    Screenshot("nx_under_xvfb_close_asks.png");
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close"); }, 5000));
+    Settle();
+    Type("r");
+    Press(XK_w, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return WindowShown("Close"); }, 5000));
+    Press(XK_d);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close"); }, 5000));
+    Settle();
+    Screenshot("nx_under_xvfb_closed_one.png");
+    ASSERT_EQ(waitpid(first_, nullptr, WNOHANG), 0) << "closing one window ended the editor";
+    EXPECT_EQ(ReadFile(dir_.File("b.c")), "int b;\n");
+    Press(XK_End, XK_Control_L);
+    Type("y");
+    EXPECT_EQ(SaveAndRead("a.c", "2-1-0-int a;y\n"), "2-1-0-int a;y\n");
+
+    // A long line: End, one character, and "s" (Save) at the close.
+    Press(XK_Escape);
+    Settle();
+    Type("edit long.txt");
+    Press(XK_Return);
+    Settle();
+    Press(XK_End);
+    Type("x");
+    Settle();
+    Screenshot("nx_under_xvfb_long_line.png");
+    Press(XK_w, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return WindowShown("Close"); }, 5000));
+    Press(XK_s);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("long.txt")) == long_line + "x\nend\n"; },
+                        5000))
+        << "long.txt holds \"" << ReadFile(dir_.File("long.txt")) << "\"";
+
+    // Leaving with a change asks once; Discard ends the editor and a.c keeps what was saved.
+    Settle();
+    Type("z");
+    Settle();
+    Screenshot("nx_under_xvfb_before_leaving.png");
+    Press(XK_F4, XK_Alt_L);
+    ASSERT_TRUE(WaitFor([&] { return WindowShown("Quit"); }, 5000));
+    Press(XK_d);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+    EXPECT_EQ(ReadFile(dir_.File("a.c")), "2-1-0-int a;y\n");
+}
+
+// Ctrl+Tab steps round three windows, each taking the key typed next; leaving then asks once
+// and Save All ("a") saves all three.
+TEST_F(NxUnderXvfb, CtrlTabStepsThroughThreeWindowsAndSaveAllSavesThem) {
+    for (const char* name : {"a.c", "b.c", "c.c"}) std::ofstream(dir_.File(name)) << "x\n";
+    first_ = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx", "a.c", "b.c", "c.c"}, -1, false,
+                         dir_.path().c_str())
+                 .pid;
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    for (const char digit : std::string("123")) {
+        Press(XK_Tab, XK_Control_L);
+        Settle();
+        Type(std::string(1, digit));
+    }
+    Settle();
+    Screenshot("nx_under_xvfb_ctrl_tab.png");
+    Press(XK_F4, XK_Alt_L);
+    ASSERT_TRUE(WaitFor([&] { return WindowShown("Quit"); }, 5000)) << "no question was asked";
+    Screenshot("nx_under_xvfb_save_all_asks.png");
+    Press(XK_a);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+    std::set<std::string> saved;
+    for (const char* name : {"a.c", "b.c", "c.c"}) saved.insert(ReadFile(dir_.File(name)));
+    EXPECT_EQ(saved, (std::set<std::string>{"1x\n", "2x\n", "3x\n"}));
 }
 
 }  // namespace

@@ -62,12 +62,19 @@ void FillUnsupportedApiSlots(ApiTableEntry* table) {
     table[kRestoreWindowSlot] = reinterpret_cast<ApiTableEntry>(&RestoreNothing);
 }
 
-ApiTableEntry UnfilledApiSlotEntry(int slot) {
-    if (slot < 0 || slot >= kApiTableSlots) return nullptr;
-    ApiTableEntry table[kApiTableSlots];
-    FillStandIns(table);
+std::vector<std::string_view> UnfilledApiExports(const ApiTableEntry* table) {
+    ApiTableEntry stand_ins[kApiTableSlots];
+    FillStandIns(stand_ins);
+    std::vector<std::string_view> unfilled;
     for (const ApiExport& e : kApiExports) {
-        if (e.slot == slot && IsExportWithoutOperation(e.name)) return nullptr;
+        if (!IsExportWithoutOperation(e.name) && table[e.slot] == stand_ins[e.slot])
+            unfilled.push_back(e.name);
     }
-    return table[slot];
+    return unfilled;
+}
+
+int ApiExportSlot(std::string_view name) {
+    for (const ApiExport& e : kApiExports)
+        if (e.name == name) return e.slot;
+    return -1;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 using ApiTableEntry = void (*)();
 
@@ -20,7 +21,8 @@ bool IsExportWithoutOperation(std::string_view name);
 // but the current one (0). Slots no export uses stay null.
 void FillUnsupportedApiSlots(ApiTableEntry* table);
 
-// The stand-in a slot holds until its operation goes in (null for slots no export uses and for
-// the exports without an operation): a slot of a built table that still holds it was never
-// filled.
-ApiTableEntry UnfilledApiSlotEntry(int slot);
+// The exports whose slot in `table` (a built table) still holds its stand-in: no operation was
+// put in for them. The exports without an operation are never among them.
+std::vector<std::string_view> UnfilledApiExports(const ApiTableEntry* table);
+// The slot an export forwards to; -1 when no export has that name.
+int ApiExportSlot(std::string_view name);

@@ -17,6 +17,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/view_id.h"
 #include "engine/macro/api_table.h"
+#include "engine/macro/names_api.h"
 #include "engine/macro/variable_api.h"
 #include "ext/nxvcs/comparison_options.h"
 #include "pm/frontend/message_box_api.h"
@@ -172,11 +173,32 @@ void HookTestCalls(LibraryProgram&, void*) {
     EXPECT_EQ(NXMESSAGEBOX("asked of the hook", "Test", 0), 7);
 }
 
+// The loader's test library marks its start in the program's environment through the API.
+void LoaderTestCalls(LibraryProgram&, void* module) {
+    const auto my_func = Entry<int (*)(int, int, int)>(module, "MY_FUNC");
+    ASSERT_TRUE(my_func);
+    EXPECT_EQ(my_func(1, 2, 3), 123);
+    const char* state = NXGETENV("DLLTEST_STATE");
+    EXPECT_STREQ(state != nullptr ? state : "", "started");
+}
+
+// The library frame's sample: started between its init and exit, its function answering.
+void SampleCalls(LibraryProgram&, void* module) {
+    const auto twice = Entry<int (*)(int)>(module, "SAMPLE_TWICE");
+    const auto started = Entry<int (*)()>(module, "SAMPLE_STARTED");
+    ASSERT_TRUE(twice && started);
+    EXPECT_EQ(started(), 1);
+    EXPECT_EQ(twice(21), 42);
+}
+
 constexpr LibraryRow kLibraryRows[] = {
     {"libnxhlp.so", HelpIndexCalls},
     {"libnxvcs.so", VersionControlCalls},
     {"libnxsockapi.so", SocketCalls},
+    // Test libraries the build puts beside nx as well.
     {"libhooktest.so", HookTestCalls},
+    {"libdlltest.so", LoaderTestCalls},
+    {"libnxsample.so", SampleCalls},
 };
 
 // Every extension library built beside nx: lib*.so but the API library itself.

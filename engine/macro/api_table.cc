@@ -14,6 +14,7 @@
 #include "engine/editing/clipboard_text.h"
 #include "engine/editing/command_step.h"
 #include "engine/editing/cursor_line.h"
+#include "engine/editing/cursor_rows.h"
 #include "engine/editing/default_options.h"
 #include "engine/editing/edit_command.h"
 #include "engine/editing/key_dispatch.h"
@@ -210,7 +211,15 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXSETPREVINDEX, &NXSETPREVINDEX);
     NX_PUT(table, NXALLOCCOLOR, &NXALLOCCOLOR);
     NX_PUT(table, NXGETDEFAULTOPTIONZ, &NXGETDEFAULTOPTIONZ);
+    NX_PUT(table, NXSETDEFAULTOPTIONZ, &NXSETDEFAULTOPTIONZ);
+    NX_PUT(table, NXQDEFAULTOPTION, &NXQDEFAULTOPTION);
+    NX_PUT(table, NXSETDEFAULTOPTION, &NXSETDEFAULTOPTION);
+    NX_PUT(table, NXSELECTLINE, &NXSELECTLINE);
+    NX_PUT(table, NXSELECTCHAR, &NXSELECTCHAR);
+    NX_PUT(table, NXSELECTBLOCK, &NXSELECTBLOCK);
     // Editing at the cursor, key dispatch and keyboard-macro recording.
+    NX_PUT(table, NXTOP, &NXTOP);
+    NX_PUT(table, NXBOTTOM, &NXBOTTOM);
     NX_PUT(table, NXUP, &NXUP);
     NX_PUT(table, NXDOWN, &NXDOWN);
     NX_PUT(table, NXBEGINLINE, &NXBEGINLINE);
@@ -222,6 +231,10 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXMATCHCURSORLENGTH, &NXMATCHCURSORLENGTH);
     NX_PUT(table, NXSAVESEARCH, &NXSAVESEARCH);
     NX_PUT(table, NXRESTORESEARCH, &NXRESTORESEARCH);
+    NX_PUT(table, NXSTRPOS, &ApiStrPos);
+    NX_PUT(table, NXSTRLASTPOS, &ApiStrLastPos);
+    NX_PUT(table, NXSTRPOSMATCHSTART, &ApiStrPosMatchStart);
+    NX_PUT(table, NXSTRPOSMATCHLENGTH, &ApiStrPosMatchLength);
     NX_PUT(table, NXENDLINE, &NXENDLINE);
     NX_PUT(table, NXRUBOUT, &NXRUBOUT);
     NX_PUT(table, NXDELETECHAR, &NXDELETECHAR);
@@ -269,6 +282,8 @@ void BuildApiTable(ApiTableEntry* table) {
     NX_PUT(table, NXQMFNEXTOCCURRENCEENABLED, &NXQMFNEXTOCCURRENCEENABLED);
     NX_PUT(table, NXDELETETEMPVIEW, &NXDELETETEMPVIEW);
     NX_PUT(table, NXOPENTEMPVIEW, &NXOPENTEMPVIEW);
+    NX_PUT(table, NXBUFCREATETEMPVIEW, &NXBUFCREATETEMPVIEW);
+    NX_PUT(table, NXBUFDELETETEMPVIEW, &NXBUFDELETETEMPVIEW);
     NX_PUT(table, NXCURWORD, &NXCURWORD);
     NX_PUT(table, NXMOUCURWORD, &NXMOUCURWORD);
     NX_PUT(table, NXSELECTEDITMODE, &NXSELECTEDITMODE);

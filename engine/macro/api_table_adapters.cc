@@ -10,6 +10,8 @@
 #include "engine/editing/view_points.h"
 #include "engine/macro/event_table.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/string_builtins.h"
+#include "engine/macro/string_builtins_cells.h"
 
 namespace {
 
@@ -24,6 +26,25 @@ NamesTable* CurrentNames() {
 }
 
 }  // namespace
+
+int ApiStrPos(const char* pattern, int pattern_length, const char* text, int text_length,
+              int start, int options) {
+    return NxStrPos(&EngineStrings(), pattern, pattern_length, text, text_length, start, options);
+}
+
+int ApiStrLastPos(const char* pattern, int pattern_length, const char* text, int text_length,
+                  int start, int options) {
+    return NxStrLastPos(&EngineStrings(), pattern, pattern_length, text, text_length, start,
+                        options);
+}
+
+int ApiStrPosMatchStart(int group) {
+    return NxStrPosMatchStart(&EngineStrings(), group);
+}
+
+int ApiStrPosMatchLength(int group) {
+    return NxStrPosMatchLength(&EngineStrings(), group);
+}
 
 int ApiQueryLineFlags(int window_id) {
     return Narrowed(NXQLINEFLAGS(window_id));

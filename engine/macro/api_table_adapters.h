@@ -45,6 +45,15 @@ int ApiEventToSlot(int code, int unused);
 int ApiSlotToEvent(int slot, int unused);
 int ApiEventTableSlot(int base, int own, int slot, int want_table, int unused);
 
+// The search API of the string built-ins: the interpreter's own search state (so a library's
+// searches never disturb the editor's search), shared with the macros' pos and lastpos.
+int ApiStrPos(const char* pattern, int pattern_length, const char* text, int text_length,
+              int start, int options);
+int ApiStrLastPos(const char* pattern, int pattern_length, const char* text, int text_length,
+                  int start, int options);
+int ApiStrPosMatchStart(int group);
+int ApiStrPosMatchLength(int group);
+
 // Text colours and window records.
 int ApiFreeColour(int window_id, char index);
 int ApiGetTextColours(int window_id, char* bytes, int count);

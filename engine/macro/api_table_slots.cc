@@ -1,5 +1,7 @@
 #include "engine/macro/api_table_slots.h"
 
+#include <algorithm>
+#include <iterator>
 #include <type_traits>
 
 #include "api/api_slots.h"
@@ -7,9 +9,7 @@
 
 namespace {
 
-constexpr int kNoOperationSlot = 205;
-
-// An export without an engine function: a number result is the illegal-operation code, a
+// An export whose operation was not put in: a number result is the illegal-operation code, a
 // pointer result null, so a library that checks results sees a failure and nothing crashes.
 template <typename Result>
 Result Unsupported() {
@@ -35,9 +35,7 @@ int RestoreNothing(int*) {
     return 0;
 }
 
-}  // namespace
-
-void FillUnsupportedApiSlots(ApiTableEntry* table) {
+void FillStandIns(ApiTableEntry* table) {
     for (int i = 0; i < kApiTableSlots; ++i) table[i] = nullptr;
 #define NX_API(result, name, ordinal, slot, words, ...) \
     table[slot] = reinterpret_cast<ApiTableEntry>(&Unsupported<result>);
@@ -45,7 +43,38 @@ void FillUnsupportedApiSlots(ApiTableEntry* table) {
 #include "api/api_export_list.h"
 #undef NX_API
 #undef NX_API_W
-    table[kNoOperationSlot] = reinterpret_cast<ApiTableEntry>(&AnswerZero);
+}
+
+}  // namespace
+
+bool IsExportWithoutOperation(std::string_view name) {
+    return std::find(std::begin(kExportsWithoutOperation), std::end(kExportsWithoutOperation),
+                     name) != std::end(kExportsWithoutOperation);
+}
+
+void FillUnsupportedApiSlots(ApiTableEntry* table) {
+    FillStandIns(table);
+    for (const ApiExport& e : kApiExports) {
+        if (IsExportWithoutOperation(e.name))
+            table[e.slot] = reinterpret_cast<ApiTableEntry>(&AnswerZero);
+    }
     table[kSelectWindowSlot] = reinterpret_cast<ApiTableEntry>(&SelectWindowUnavailable);
     table[kRestoreWindowSlot] = reinterpret_cast<ApiTableEntry>(&RestoreNothing);
+}
+
+std::vector<std::string_view> UnfilledApiExports(const ApiTableEntry* table) {
+    ApiTableEntry stand_ins[kApiTableSlots];
+    FillStandIns(stand_ins);
+    std::vector<std::string_view> unfilled;
+    for (const ApiExport& e : kApiExports) {
+        if (!IsExportWithoutOperation(e.name) && table[e.slot] == stand_ins[e.slot])
+            unfilled.push_back(e.name);
+    }
+    return unfilled;
+}
+
+int ApiExportSlot(std::string_view name) {
+    for (const ApiExport& e : kApiExports)
+        if (e.name == name) return e.slot;
+    return -1;
 }

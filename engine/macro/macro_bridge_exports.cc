@@ -11,6 +11,7 @@
 #include "common/text_out.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/window_switch.h"
 #include "engine/macro/api_table_adapters.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/command_environment.h"
@@ -238,6 +239,16 @@ int NXOPENTEMPVIEW(int window, const char* file, int* temp_view, int* previous_v
     if (temp_view != nullptr) *temp_view = temp != 0 ? QuietInt(*in, temp) : 0;
     if (previous_view != nullptr) *previous_view = before != 0 ? QuietInt(*in, before) : 0;
     return call.Result();
+}
+
+int NXBUFCREATETEMPVIEW(int buffer_id, int* temp_view, int* previous_view) {
+    const std::string command = "+bi " + std::to_string(buffer_id);
+    return NXOPENTEMPVIEW(0, command.c_str(), temp_view, previous_view, nullptr);
+}
+
+int NXBUFDELETETEMPVIEW(int temp_view, int view) {
+    NXDELETETEMPVIEW(temp_view, 0);
+    return NXACTIVATEVIEW(view);
 }
 
 int NXCURWORD(int window, char* buffer, int size, int* start, int kind, int* length) {

@@ -43,6 +43,11 @@ int NXDELETETEMPVIEW(int view, int flag);             // _delete_temp_view(view,
 // from the variables; 1 when the procedure does not exist.
 int NXOPENTEMPVIEW(int window, const char* file, int* temp_view, int* previous_view,
                    const char* options);
+// A temporary view of an existing buffer: NXOPENTEMPVIEW of "+bi <buffer id>" in the current
+// window (its answer and view ids); NXBUFDELETETEMPVIEW deletes the temporary view and
+// activates `view` again (0, or NXACTIVATEVIEW's error).
+int NXBUFCREATETEMPVIEW(int buffer_id, int* temp_view, int* previous_view);
+int NXBUFDELETETEMPVIEW(int temp_view, int view);
 // cur_word(variable, kind is 1, kind is 2): 0 with the word and the variable's integer as the
 // start column when the word is not empty, else 1.
 int NXCURWORD(int window, char* buffer, int size, int* start, int kind, int* length);

@@ -129,6 +129,15 @@ namespace {
 
 int32_t ApiSearch(StringBuiltins* s, const char* pattern, int32_t patternLength, const char* text,
                   int32_t textLength, int32_t start, int32_t options, int32_t direction) {
+    // A library may hand in no text at all: it reads as empty.
+    if (pattern == nullptr) {
+        pattern = "";
+        patternLength = 0;
+    }
+    if (text == nullptr) {
+        text = "";
+        textLength = 0;
+    }
     if (patternLength < 0) patternLength = int32_t(std::strlen(pattern));
     if (textLength < 0) textLength = int32_t(std::strlen(text));
     s->search.option_bits = options;

@@ -20,6 +20,7 @@
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/concurrent_process.h"
 #include "pm/frontend/focus_events.h"
+#include "pm/frontend/font_translation.h"
 #include "pm/frontend/host_message_line.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/idle_time.h"
@@ -27,6 +28,7 @@
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/program_termination.h"
 #include "pm/frontend/status_line_fonts.h"
+#include "pm/frontend/text_width_export.h"
 #include "pm/frontend/utility_window.h"
 #include "pm/frontend/window_state.h"
 
@@ -94,7 +96,17 @@ class FrontEndHostWindows : public HostWindowServices {
 
 FrontEndHostWindows g_host_windows;
 
+// NXINIT as the API hands it out: the table exists only once the engine of this program has
+// started, and every start after the first answers 1 ("already initialised").
+int ApiEngineInit(void*) {
+    return 1;
+}
+
 void PutFrontEndSlots(ApiTableEntry* table) {
+    NX_PUT(table, NXINIT, &ApiEngineInit);
+    NX_PUT(table, NXTERMINATE, &ApiTerminate);
+    NX_PUT(table, NXGUIXLATFONT, &NXGUIXLATFONT);
+    NX_PUT(table, NXQTEXTWIDTH, &NXQTEXTWIDTH);
     NX_PUT(table, NXMESSAGEBOX, &NXMESSAGEBOX);
     NX_PUT(table, NXGETMESSAGELINE, &NXGETMESSAGELINE);
     NX_PUT(table, NXPREPAREFORTERMINATE, &NXPREPAREFORTERMINATE);

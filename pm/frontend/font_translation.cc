@@ -91,9 +91,10 @@ int TranslateFontName(int kind, void*, char* face, int32_t* size, void*, void*, 
     return 0;
 }
 
-extern "C" int NXGUIXLATFONT(int kind, void* attrsOut, char* face, int32_t* size, void* a, void* b,
-                             void* c, void* d) {
-    return TranslateFontName(kind, attrsOut, face, size, a, b, c, d);
+extern "C" int NXGUIXLATFONT(int kind, void* attrsOut, char* face, int32_t* size, int, int, int,
+                             int) {
+    if (face == nullptr || size == nullptr) return 0;  // nothing to translate
+    return TranslateFontName(kind, attrsOut, face, size, nullptr, nullptr, nullptr, nullptr);
 }
 
 void ResetFontTranslations() {

@@ -20,8 +20,9 @@ void TranslateFontBySubstitution(int kind, char* face, int32_t* size);
 // size); only when none applied, the table of `kind`. Answers 0.
 int TranslateFontName(int kind, void* attrsOut, char* face, int32_t* size, void* a, void* b,
                       void* c, void* d);
-extern "C" int NXGUIXLATFONT(int kind, void* attrsOut, char* face, int32_t* size, void* a, void* b,
-                             void* c, void* d);
+// The API's form: the four further argument words are taken and not used.
+extern "C" int NXGUIXLATFONT(int kind, void* attrsOut, char* face, int32_t* size, int a, int b,
+                             int c, int d);
 // "OEM Fixed Font", "System Fixed Font", "Fixed-OEM", "ANSI Fixed Font", "Fixed-ANSI" become
 // "System Monospaced"; "System" and "MS Sans Serif" "System Proportional" (any case). Answers
 // whether the name was one of them; `proportional` says which kind it was.

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "common/error_codes.h"
+#include "common/lstr.h"
+#include "engine/editing/message_line.h"
 #include "platform/os/os_path.h"
 #include "platform/os/os_private_file.h"
 #include "platform/pm/message_loop.h"
@@ -107,6 +110,18 @@ void GiveUserFileMode(int fd) {
     ::fchmod(fd, 0666 & ~mask);
 }
 
+// Printing runs with the window system: the print pumps its messages and may show boxes and
+// the queue dialog. Without it (no display) a print is refused before any file is made, and
+// the user is told why on the standard error, where a program without windows reports.
+bool PrintingPossible() {
+    if (pm::IsInitialized()) return true;
+    LstrWork text;
+    GetMessageText(kErrUnableToStartPrinter, &text);
+    std::fprintf(stderr, "nx: %.*s: printing needs the window system, and there is no display.\n",
+                 int(text.len), text.bytes);
+    return false;
+}
+
 }  // namespace
 
 bool IsPrintFileName(const std::string& queue) {
@@ -114,10 +129,15 @@ bool IsPrintFileName(const std::string& queue) {
 }
 
 void WindowPrinterDialogs::ShowMessage(const std::string& text, const std::string& title) {
+    if (!pm::IsInitialized()) {  // no window for a box: the standard error
+        std::fprintf(stderr, "nx: %s: %s\n", title.c_str(), text.c_str());
+        return;
+    }
     ShowMessageBox(0, text.c_str(), title.c_str(), kTaskModal);
 }
 
 int WindowPrinterDialogs::ChooseQueue(const std::vector<std::string>& entries, int32_t* selected) {
+    if (!pm::IsInitialized()) return 0;  // no dialog can be shown: as if cancelled
     const pm::Hwnd owner = MainFrame().frame;
     return RunQueueDialog(owner, entries, selected, [] {
         if (MainFrame().host != nullptr) MainFrame().host->ExecuteInWindow(0, kHelpCommand);
@@ -187,7 +207,7 @@ void FrontEndPrinterHost::ChooseQueue(std::string* queue) {
 
 int FrontEndPrinterHost::StartDocument(const std::string& queue, const std::string& job_name,
                                        PrintDevice** device) {
-    if (open_) return kErrUnableToStartPrinter;
+    if (open_ || !PrintingPossible()) return kErrUnableToStartPrinter;
     aborted_ = false;
     Printing().cancel = false;
     queue_ = queue;
@@ -250,6 +270,7 @@ int FrontEndPrinterHost::EndDocument() {
 }
 
 bool FrontEndPrinterHost::PumpPrintMessages(bool check) {
+    if (!pm::IsInitialized()) return false;  // no document opens without the window system
     pm::PumpInput();
     pm::QueueMessage message;
     for (;;) {
@@ -268,6 +289,7 @@ bool FrontEndPrinterHost::PumpPrintMessages(bool check) {
 }
 
 void FrontEndPrinterHost::SetPrintModal(bool modal) {
+    if (!pm::IsInitialized()) return;  // no windows to disable
     if (!modal) {
         for (pm::Hwnd w : disabled_)
             if (pm::IsWindow(w)) pm::EnableWindow(w, true);

@@ -5,6 +5,7 @@
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/message_line.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
@@ -83,6 +84,20 @@ void MoveViewWithOutput(PositionRecord* view, int32_t column, LineStep step, int
     }
 }
 
+// An output position on the top-of-file line (an empty buffer, a new file) has no line to take
+// text: an empty line is inserted after it, the position goes onto it at column 0, and the
+// views of the top-of-file line come along. False when the line cannot be inserted.
+bool GiveOutputALine(PositionRecord* out) {
+    if (!OnLineZero(out)) return true;
+    BufferEdit edit(out->buffer);
+    LinePosition line = LineOf(*out);
+    if (hinsertline(edit.edit(), &line, nullptr, 0) != 0) return false;
+    SetLine(out, line);
+    out->column = 0;
+    MoveViewsWithOutput(0, 0, LineStep::kNext, 0, 1);
+    return true;
+}
+
 }  // namespace
 
 void MoveViewsWithOutput(int32_t line, int32_t column, LineStep step, int32_t new_column,
@@ -114,25 +129,31 @@ void InsertProcessOutput(const char* text, int32_t length) {
     if (length <= 0 || out == nullptr || out->buffer == nullptr) return;
     BufferRecord* buffer = out->buffer;
     const uint32_t bits = kOutputRefreshBits | ((buffer->modified & 1) ? 0 : kModifiedRefreshBit);
+    if (!GiveOutputALine(out)) return;
     const int32_t start_line = LineNumberOf(out);
     const int32_t start_column = out->column;
     int64_t d = PhysicalColumn(out, start_column);
     int32_t lines = 0;
     BufferEdit edit(buffer);
     int32_t segment = 0;
+    // The first edit the buffer refuses (0 while every one worked) ends the chunk: the output
+    // position and the views stay where the text got to, nothing is put in the wrong place.
+    int failed = 0;
     auto insert_segment = [&](int32_t end) {
         if (end > segment) {
-            hInsertLineText(edit.edit(), LineOf(*out), d,
-                            reinterpret_cast<const uint8_t*>(text + segment), end - segment, nullptr);
-            d += end - segment;
+            failed = hInsertLineText(edit.edit(), LineOf(*out), d,
+                                     reinterpret_cast<const uint8_t*>(text + segment), end - segment,
+                                     nullptr);
+            if (failed == 0) d += end - segment;
         }
         segment = end + 1;
     };
-    for (int32_t i = 0; i < length; ++i) {
+    for (int32_t i = 0; i < length && failed == 0; ++i) {
         const char c = text[i];
         if (st.overwritePending) {
             if (c != '\n') {
-                hreplaceline(edit.edit(), LineOf(*out), nullptr, 0);
+                failed = hreplaceline(edit.edit(), LineOf(*out), nullptr, 0);
+                if (failed != 0) break;
                 d = 0;
                 segment = i;
             }
@@ -146,13 +167,15 @@ void InsertProcessOutput(const char* text, int32_t length) {
             st.overwritePending = QueryDefaultOption(kOverwriteOption) != 0;
         } else if (c == '\n') {
             insert_segment(i);
-            hSplitLine(edit.edit(), LineOf(*out), d, 0);
+            if (failed == 0) failed = hSplitLine(edit.edit(), LineOf(*out), d, 0);
+            if (failed != 0) break;
             MoveOutputToNextLine();
             d = 0;
             ++lines;
         }
     }
-    insert_segment(length);
+    if (failed == 0) insert_segment(length);
+    if (failed != 0) RecordPendingError(failed);  // on the message line, never a box per chunk
     out->column = ImaginaryColumn(out, int32_t(d));
     MoveViewsWithOutput(start_line, start_column, LineStep::kNext, out->column, lines);
     st.followColumn = false;
@@ -201,11 +224,5 @@ void StartNextOutputLine() {
 void EnsureProcessOutputLine() {
     PositionRecord* out = Output();
     if (!ProcessState().running || out == nullptr || out->buffer == nullptr) return;
-    if (!OnLineZero(out)) return;
-    BufferEdit edit(out->buffer);
-    LinePosition line = LineOf(*out);
-    if (hinsertline(edit.edit(), &line, nullptr, 0) != 0) return;
-    SetLine(out, line);
-    out->column = 0;
-    MoveViewsWithOutput(0, 0, LineStep::kNext, 0, 1);
+    GiveOutputALine(out);
 }

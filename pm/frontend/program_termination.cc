@@ -28,6 +28,13 @@ int NXEXIT(int code) {
     return 0;
 }
 
+int ApiTerminate() {
+    int32_t code = 0;
+    ProgramExitRequested(&code);
+    RequestProgramExit(code);
+    return 0;
+}
+
 void ResetTerminatingFlags() {
     g_terminating = {};
 }

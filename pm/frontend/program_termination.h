@@ -20,5 +20,12 @@ int NXPREPAREFORTERMINATE();
 // dispatched (the caller's code runs to its end first, so nothing is cut off in the middle).
 int NXEXIT(int code);
 
+// NXTERMINATE as the API hands it to a library. A library calls it from inside its own call, so
+// nothing can be freed under it at once (the library's own code would go): the program's
+// shut-down (ShutDownProgram: the windows, the macro timers and menus, the hidden windows, the
+// libraries last, the spill file) runs once the message being dispatched is done. An exit
+// already asked for keeps its code; otherwise the program ends with 0. 0.
+int ApiTerminate();
+
 // Clears the flags (tests that start again).
 void ResetTerminatingFlags();

@@ -186,9 +186,10 @@ TEST_F(DllLoaderTest, ApiLibraryForwardsToTheEnginesTable) {
     EXPECT_EQ(set_env("FROM_API", "yes"), 0);
     EXPECT_EQ(Env("FROM_API"), "yes");
     EXPECT_EQ(no_operation(), 0);
-    // Without an engine function behind them: the illegal-operation code. A window id that
-    // names no window is refused before the operation runs.
-    EXPECT_EQ(top(0), -3014);
+    // The engine's own operation (no window shows a view here), and a window id that names no
+    // window is refused before the operation runs. An export of the front end, which this
+    // program does not have, answers the illegal-operation code.
+    EXPECT_EQ(top(0), -2073);
     EXPECT_EQ(top(7), -2088);
     char name[8] = "kept";
     EXPECT_EQ(editor_name(0, name, 8, nullptr), -3014);

@@ -168,6 +168,29 @@ void SocketCalls(LibraryProgram& p, void* module) {
     end();
 }
 
+// A tag database made, filled and searched through the library's own exports: a new database
+// has its version, an inserted tag is found by its name and an unknown name is not.
+void TagDatabaseCalls(LibraryProgram& p, void* module) {
+    using Create = int (*)(const char*);
+    using Insert = int (*)(const char*, int, const char*, int, const char*, int, const char*);
+    using Find = int (*)(const char*);
+    const auto create = Entry<Create>(module, "TAG_CREATE_DB");
+    const auto insert = Entry<Insert>(module, "TAG_INSERT_SIMPLE");
+    const auto find = Entry<Find>(module, "TAG_FIND_EQUAL");
+    const auto version = Entry<int (*)()>(module, "TAG_CURRENT_VERSION");
+    const auto close_all = Entry<int (*)()>(module, "TAG_CLOSE_ALL_DB");
+    ASSERT_TRUE(create && insert && find && version && close_all);
+    ApiInterpreterScope scope(p.In());  // as during a macro's call of the library
+    const std::string file = p.dir.File("tags.vtg");
+    ASSERT_GE(create(file.c_str()), 0);
+    EXPECT_EQ(version(), 4100);
+    EXPECT_GE(insert("main", 1, p.first.c_str(), 3, "", 0, ""), 0);
+    EXPECT_EQ(find("main"), 0);
+    EXPECT_LT(find("absent"), 0);
+    EXPECT_EQ(close_all(), 0);
+    EXPECT_GT(FileBytes(file).size(), 512u) << "the database holds its header and its tables";
+}
+
 // The callback registry's test library: the message-box hook it sets answers the program's boxes.
 void HookTestCalls(LibraryProgram&, void*) {
     EXPECT_EQ(NXMESSAGEBOX("asked of the hook", "Test", 0), 7);
@@ -195,6 +218,7 @@ constexpr LibraryRow kLibraryRows[] = {
     {"libnxhlp.so", HelpIndexCalls},
     {"libnxvcs.so", VersionControlCalls},
     {"libnxsockapi.so", SocketCalls},
+    {"libsymstore.so", TagDatabaseCalls},
     // Test libraries the build puts beside nx as well.
     {"libhooktest.so", HookTestCalls},
     {"libdlltest.so", LoaderTestCalls},

@@ -347,27 +347,30 @@ bool SaveMayDoWithout(const std::string& call) {
     return (call.rfind("close ", 0) == 0 && !temp) || (call.rfind("create ", 0) == 0 && temp);
 }
 
+// The kinds of fault each changing call of a save is failed with in turn.
+struct SaveFault {
+    const char* label;
+    int err;
+    bool short_write, persistent;
+};
+constexpr SaveFault kSaveFaults[] = {
+    {"EIO", EIO, false, false},
+    {"ENOSPC", ENOSPC, false, false},
+    {"short write", ENOSPC, true, false},
+    {"disk stays full", ENOSPC, true, true},
+};
+
 // Every changing call of a save fails in turn, with each kind of fault: afterwards the file is
 // byte for byte what it was and the buffer unchanged and still modified, or the save worked
 // and the file holds the new text.
 TEST_F(BufferSaveTest, EveryFailingCallLeavesTheFileAndTheBuffer) {
-    struct Fault {
-        const char* label;
-        int err;
-        bool short_write, persistent;
-    } faults[] = {
-        {"EIO", EIO, false, false},
-        {"ENOSPC", ENOSPC, false, false},
-        {"short write", ENOSPC, true, false},
-        {"disk stays full", ENOSPC, true, true},
-    };
     const char* option_sets[] = {"+db", "+db +fu +s", "+dk +z"};
     std::string original;
     for (int line = 0; line < 400; ++line) original += "line " + std::to_string(line) + "  \r\n";
     FaultingFileLayer layer;
     int file = 0;
     for (const char* options : option_sets) {
-        for (const Fault& f : faults) {
+        for (const SaveFault& f : kSaveFaults) {
             SCOPED_TRACE(std::string(options) + " / " + f.label);
             for (int64_t n = 1;; ++n) {
                 SCOPED_TRACE("failing call " + std::to_string(n));
@@ -479,20 +482,11 @@ TEST_F(BufferSaveTest, WhenTheRenameIsRefusedTheNewTextIsWrittenOverTheTarget) {
 // could not be put back at once (a disk that refuses everything), the next start puts it back.
 // A failure names where the new text is.
 TEST_F(BufferSaveTest, EveryFailingCallOfAWriteOverTheTargetLeavesTheOldOrTheNewText) {
-    struct Fault {
-        const char* label;
-        int err;
-        bool short_write, persistent;
-    } faults[] = {
-        {"EIO", EIO, false, false},
-        {"short write", ENOSPC, true, false},
-        {"disk stays full", ENOSPC, true, true},
-    };
     std::string original;
     for (int line = 0; line < 3000; ++line) original += "old line " + std::to_string(line) + "\n";
     FaultingFileLayer layer;
     int file = 0;
-    for (const Fault& f : faults) {
+    for (const SaveFault& f : kSaveFaults) {
         SCOPED_TRACE(f.label);
         for (int64_t n = 1;; ++n) {
             SCOPED_TRACE("failing call " + std::to_string(n));

@@ -136,6 +136,14 @@ class SectionParser {
 
     // Returns false when the error ends the parse.
     bool Key(const char* key, std::string_view value);
+    // The section ended: one that never got both identifier keys (cut short, or damaged
+    // before them) defines nothing, which the user is told.
+    void End() {
+        if (reset_) return;
+        key_.clear();
+        value_ = {};
+        Report(kErrLexerIdCharsFirst);
+    }
 
   private:
     void Report(int32_t code) { ReportLexerError(file_->file_name, code, name_, key_, value_); }
@@ -421,9 +429,12 @@ void ParseLexerDefinition(LexerDefinition* d) {
     uint32_t position = offset;
     const char* text = file->text.data();
     const uint32_t length = uint32_t(file->text.size());
-    while (IniNextKeyValue(text, length, &position, key, value.data(), kValueSize) == 0) {
-        if (!parser.Key(key, value.data())) break;
+    bool stopped = false;
+    while (!stopped &&
+           IniNextKeyValue(text, length, &position, key, value.data(), kValueSize) == 0) {
+        stopped = !parser.Key(key, value.data());
     }
+    if (!stopped) parser.End();
     if (d->words == nullptr) {
         for (ScannerKind& s : d->scanners) {
             if (s == ScannerKind::kIdentifier) s = ScannerKind::kCopyChar;

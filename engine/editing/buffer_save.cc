@@ -15,6 +15,7 @@
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/file_move.h"
 #include "engine/editing/file_replace.h"
+#include "engine/editing/in_place_write.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
@@ -181,18 +182,33 @@ int32_t CarryOverAttributes(const SavePlan& plan, const OsFileFacts& target, int
     return rc;
 }
 
+// Shows `text` on the message line (cut to what the line holds).
+void ShowSaveMessage(std::string_view text) {
+    LstrBuf<1024> line;
+    line.assign(text.substr(0, 1024));
+    SetMessageLine(line.get());
+}
+
+// A save failed `doing` something to `file`: the message line names the file and the cause.
+int32_t ReportSaveFailure(int32_t code, std::string_view doing, std::string_view file) {
+    ShowSaveMessage("Save failed " + std::string(doing) + " " + std::string(file) + ": " +
+                    GetErrorMessage(code, nullptr));
+    return code;
+}
+
 // The new text in a finished temporary file. `*temp` names it; 0 or an error (then no
 // temporary file is left).
 int32_t WriteTempFile(BufferRecord* buffer, const SavePlan& plan, const OsFileFacts& target,
                       std::string* temp) {
-    int32_t fd = CreateTempFileIn(DirectoryOf(plan.file), temp);
+    const std::string directory = DirectoryOf(plan.file);
+    int32_t fd = CreateTempFileIn(directory, temp);
     if (fd < 0) {
         // The directory takes no new file (while the file itself may be writable): the text
         // goes to the per-user directory first and is copied onto the target from there.
         std::string private_dir;
-        if (OsPrivateTempDirectory(&private_dir) != 0) return fd;
-        const int32_t second = CreateTempFileIn(private_dir, temp);
-        if (second < 0) return fd;
+        const int32_t second =
+            OsPrivateTempDirectory(&private_dir) == 0 ? CreateTempFileIn(private_dir, temp) : fd;
+        if (second < 0) return ReportSaveFailure(fd, "creating a new file in", directory);
         fd = second;
     }
     int32_t rc;
@@ -201,68 +217,34 @@ int32_t WriteTempFile(BufferRecord* buffer, const SavePlan& plan, const OsFileFa
         SaveOutput out(fd, &progress);
         rc = WriteBufferText(buffer, plan.c, &out);
     }
+    const char* doing = "writing";
     if (rc == 0) rc = CarryOverAttributes(plan, target, fd);
     if (rc == 0) {
+        doing = "syncing";
         rc = FinishTempFile(fd, target);
     } else {
         SaveFiles().Close(fd);
     }
-    if (rc != 0) SaveFiles().Unlink(temp->c_str());
-    return rc;
-}
-
-// Writes the finished temporary file over the target itself, for when it cannot be renamed
-// there. The new text is safely on disk in `temp` before the target is touched.
-int32_t CopyOntoTarget(const std::string& temp, const std::string& file) {
-    if (int32_t rc = ReadBuffersBackedBy(file); rc != 0) return rc;
-    SaveFileLayer& files = SaveFiles();
-    const int in = files.OpenRead(temp.c_str());
-    if (in < 0) return LayerError(in, kErrReadingFile);
-    const int out = files.OpenOverwrite(file.c_str());
-    if (out < 0) {
-        files.Close(in);
-        return LayerError(out, kErrAccessDenied);
+    if (rc != 0) {
+        SaveFiles().Unlink(temp->c_str());
+        return ReportSaveFailure(rc, doing, *temp);
     }
-    int32_t rc = LayerError(files.Truncate(out, 0), kErrWritingFile);
-    std::string chunk(32000, '\0');
-    while (rc == 0) {
-        const int64_t got = files.Read(in, chunk.data(), int64_t(chunk.size()));
-        if (got <= 0) {
-            rc = LayerError(got, kErrReadingFile);
-            break;
-        }
-        rc = WriteAllThrough(out, chunk.data(), got);
-    }
-    if (rc == 0) rc = LayerError(files.Sync(out), kErrWritingFile);
-    const int closed = files.Close(out);
-    if (rc == 0) rc = LayerError(closed, kErrWritingFile);
-    files.Close(in);
-    return rc;
+    return 0;
 }
 
-// Tells the user where the new text is when neither the rename nor the copy put it in place.
-void ReportKeptTempFile(const std::string& temp) {
-    const std::string text = "Save failed; the new text is kept in " + temp;
-    LstrBuf<1024> line;
-    line.assign(std::string_view(text).substr(0, 1024));
-    SetMessageLine(line.get());
-}
-
-// Puts the finished temporary file in place of the target.
+// Puts the finished temporary file in place of the target: renamed over it, or where the name
+// cannot take it, written over the target keeping the old text safe (in_place_write.h).
 int32_t InstallTempFile(const std::string& temp, const std::string& file) {
     const int renamed = RenameOver(temp, file);
     if (renamed == 0) return 0;
     if (!RenameRefusedHere(renamed)) {
         SaveFiles().Unlink(temp.c_str());
-        return LayerError(renamed, kErrWritingFile);
+        return ReportSaveFailure(LayerError(renamed, kErrWritingFile), "renaming", file);
     }
-    const int32_t rc = CopyOntoTarget(temp, file);
-    if (rc != 0) {
-        ReportKeptTempFile(temp);
-        return rc;
-    }
-    SaveFiles().Unlink(temp.c_str());
-    return 0;
+    std::string message;
+    const int32_t rc = WriteOverTargetKeepingOld(temp, file, &message);
+    if (rc != 0) ShowSaveMessage(message);
+    return rc;
 }
 
 // The buffer after a successful save to its own file.
@@ -301,7 +283,7 @@ int32_t SaveBuffer(BufferRecord* buffer, std::string_view option_text) {
     if (int32_t rc = DecidePlan(buffer, option_text, &plan); rc != 0) return rc;
     OsFileFacts target;
     if (int rc = OsQueryFileFacts(plan.file.c_str(), true, &target); rc != 0) {
-        return LayerError(rc, kErrAccessDenied);
+        return ReportSaveFailure(LayerError(rc, kErrReadingFile), "reading", plan.file);
     }
     if (target.exists && (!target.is_regular || !target.writable)) return kErrAccessDenied;
 

@@ -22,9 +22,13 @@
 //
 // When the rename cannot be made there (a busy or protected name, a temporary file that had
 // to go to the per-user directory because the target's directory takes no new files), the
-// finished temporary file is copied onto the target. Every buffer still reading unread
-// blocks from the target reads them first. When that copy fails too, the temporary file is
-// kept and the message line says where it is.
+// finished temporary file is written over the target, but only once the free space was checked
+// and the old text is safe in a synced record (in_place_write.h); a failure puts the old text
+// back, and a killed save's record puts it back at the next start. Every buffer still reading
+// unread blocks from the target reads them first. On failure the temporary file is kept and
+// the message line says where the old and the new text are.
+//
+// A failed create, write, sync or rename names its file on the message line.
 //
 // Backups: the first save of a buffer under its own name (and every save under another name)
 // first copies the existing target to the backup name (backup_name.h), unless O is given;

@@ -33,7 +33,7 @@ constexpr uint8_t kReasonAttribute = 3;
 
 int32_t OpenFile(const std::string& name, OsAccess access, OsShare share) {
     const int fd = OsOpenFile(name.c_str(), {access, OsDisposition::kOpenExisting, share});
-    return fd >= 0 ? fd : MapErrno(-fd, kErrAccessDenied);
+    return fd >= 0 ? fd : MapErrno(-fd, kErrOpeningFile);
 }
 
 // Opens an existing file for loading (the read-only reason and L may change). The handle, or

@@ -34,7 +34,12 @@ int32_t CopyContents(int in, int out) {
     int32_t rc = ReadFileEAs(in, &eas);
     if (rc == 0) rc = WriteFileEAs(out, eas);
     FreeFileEAs(eas);
-    if (rc != 0) return rc;
+    return rc != 0 ? rc : CopyFileBytes(in, out);
+}
+
+}  // namespace
+
+int32_t CopyFileBytes(int in, int out) {
     CopyBuffer buffer;
     SaveFileLayer& files = SaveFiles();
     for (;;) {
@@ -44,6 +49,8 @@ int32_t CopyContents(int in, int out) {
         if (int32_t w = WriteAllThrough(out, buffer.data(), got); w != 0) return w;
     }
 }
+
+namespace {
 
 int32_t SameFileError(std::string_view source, std::string_view destination) {
     SetMessageString(1, std::string(source).c_str());
@@ -65,7 +72,7 @@ int32_t CopyFileWithAttributes(std::string_view source_name, std::string_view de
     }
     if (!from.exists) return kErrFileNotFound;
     if (int rc = OsQueryFileFacts(destination.c_str(), true, &to); rc != 0) {
-        return LayerError(rc, kErrAccessDenied);
+        return LayerError(rc, kErrReadingFile);
     }
     if (to.exists && to.device == from.device && to.inode == from.inode) {
         return SameFileError(source, destination);

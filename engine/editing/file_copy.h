@@ -20,6 +20,10 @@ inline constexpr int32_t kCopyFallbackSize = 2000;
 // file; else the error of reading, writing, dating or renaming.
 int32_t CopyFileWithAttributes(std::string_view source, std::string_view destination);
 
+// Copies what is left of the open file `in`, from where it stands, to `out`, through the save
+// file layer. 0 or the error of reading or writing.
+int32_t CopyFileBytes(int in, int out);
+
 // Whether the two files hold the same bytes (a copy's check before its source is deleted).
 // 0 when they do; -2101 when they differ; or a read error.
 int32_t CompareFileContents(const char* first, const char* second);

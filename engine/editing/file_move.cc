@@ -56,6 +56,11 @@ int32_t Failure(int32_t code, const std::string& destination, const std::string&
     SetMessageString(2, destination.c_str());
     if (code == kErrAccessDenied) return kErrCopyMoveAccessDenied;
     if (code == kErrInsufficientDiskSpace) return kErrCopyMoveDiskFull;
+    if (code != kErrCopyMoveFailed) {
+        // Every other cause follows the names as the two with texts of their own do.
+        const std::string named = destination + ".  " + GetErrorMessage(code, nullptr);
+        SetMessageString(2, named.c_str());
+    }
     return kErrCopyMoveFailed;
 }
 

@@ -26,7 +26,7 @@ int32_t CreateTempFileIn(std::string_view directory, std::string* path) {
         last = fd;
         if (fd != -EEXIST) break;  // only a taken name is worth another number
     }
-    return LayerError(last, kErrAccessDenied);
+    return LayerError(last, kErrWritingFile);
 }
 
 int32_t WriteAllThrough(int fd, const void* bytes, int64_t count) {

@@ -20,7 +20,7 @@ inline constexpr int32_t kSaveTempNumbers = 500;
 int32_t LayerError(int64_t result, int32_t fallback);
 
 // Creates a new temporary file in `directory`: its descriptor, the name in `*path`; or the
-// error of the last try.
+// error of the last try (an I/O error is -34 "Error writing file").
 int32_t CreateTempFileIn(std::string_view directory, std::string* path);
 
 // Writes every byte; a write that stops short is -36 "Insufficient disk space".

@@ -14,6 +14,7 @@
 #include "engine/editing/buffer_save.h"
 #include "engine/editing/default_insert_state.h"
 #include "engine/editing/fixed_records.h"
+#include "engine/editing/in_place_write.h"
 #include "engine/editing/keyin.h"
 #include "engine/editing/spell_checker.h"
 #include "engine/macro/command_calls.h"
@@ -29,6 +30,7 @@
 #include "engine/macro/search_directories.h"
 #include "engine/macro/startup_entries.h"
 #include "engine/macro/state_or_pcode_file.h"
+#include "engine/storage/text_storage.h"
 
 namespace {
 
@@ -247,6 +249,14 @@ int32_t StartEngine(Interpreter& in, StartupState* state, EngineStartHost* host,
     if (!ParseCommandLine(state, in.env, host, program_path, argc, argv)) return 0;
     SaveStartupSwitches().direct = state->save_option != 0;  // "sb", on unless "-sb"
     SaveStartupSwitches().line_by_line = state->save_flag;    // "s3"
+    // A save killed while it wrote over its target left the old text in a record: it goes
+    // back before any file is loaded.
+    RecoverInPlaceWrites(InPlaceRecordDirectory());
+    // "sm": the text memory chooses the block size, before any file is loaded.
+    if (state->text_memory_mb > 0 && SizeTextStorage(state->text_memory_mb) < 0) {
+        host->ShowErrorMessage(kErrNotEnoughMemory);
+        return 1;
+    }
     ScreenGeometry geometry;
     RestoreScreenState(state, in.env, host, &geometry);
     host->CreateMainFrames(geometry);

@@ -1,6 +1,7 @@
 #include "engine/storage/text_storage.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/storage/block_cache.h"
 
@@ -25,6 +26,17 @@ int InitTextStorage(int32_t cache_kilobytes, const char* spill_directory, int32_
     g_block_cache.spill().SetDirectory(spill_directory != nullptr ? spill_directory : "");
     g_block_cache.callbacks() = callbacks != nullptr ? *callbacks : StorageCallbacks{};
     return 0;
+}
+
+int SizeTextStorage(int32_t text_megabytes) {
+    if (g_block_cache.highest_index() >= 0) return 1;
+    const std::string directory = g_block_cache.spill().directory();
+    const StorageCallbacks callbacks = g_block_cache.callbacks();
+    return InitTextStorage(-1, directory.c_str(), text_megabytes, &callbacks);
+}
+
+int32_t TextBlockDataSize() {
+    return g_block_cache.sizes().data_size;
 }
 
 int32_t SetCacheSize(int32_t kilobytes) {

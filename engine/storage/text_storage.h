@@ -23,6 +23,14 @@ BlockCache& GlobalBlockCache();
 int InitTextStorage(int32_t cache_kilobytes, const char* spill_directory, int32_t text_megabytes,
                     const StorageCallbacks* callbacks = nullptr);
 
+// Sizes the storage for `text_megabytes` again (the "sm" option, read only once the command
+// line, NORVEX and the ini file are known), keeping its spill directory and callbacks. Only
+// while no block was ever made: 0; 1 when blocks exist (nothing changes); -2029.
+int SizeTextStorage(int32_t text_megabytes);
+
+// The data size S of a text block (block_sizes.h) the storage was sized with.
+int32_t TextBlockDataSize();
+
 // The cache size in KB (see BlockCache::SetCacheSize).
 int32_t SetCacheSize(int32_t kilobytes);
 

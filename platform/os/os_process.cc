@@ -1,5 +1,6 @@
 #include "platform/os/os_process.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,10 @@
 
 int OsProcessId() {
     return int(getpid());
+}
+
+bool OsProcessExists(int pid) {
+    return pid > 0 && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
 const char* OsGetEnv(const char* name) {

@@ -5,6 +5,9 @@
 
 int OsProcessId();
 
+// Whether a process with id `pid` is running (of any user); false for ids 0 and below.
+bool OsProcessExists(int pid);
+
 // The value of an environment variable, or null when it is not set.
 const char* OsGetEnv(const char* name);
 

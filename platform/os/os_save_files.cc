@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,6 +101,11 @@ class PosixSaveFileLayer final : public SaveFileLayer {
         times[1].tv_sec = time_t(mtime_ns / 1000000000);
         times[1].tv_nsec = long(mtime_ns % 1000000000);
         return futimens(fd, times) == 0 ? 0 : -errno;
+    }
+    int64_t FreeBytes(const char* path) override {
+        struct statvfs vfs;
+        if (statvfs(path, &vfs) != 0) return -errno;
+        return int64_t(vfs.f_bavail) * int64_t(vfs.f_frsize);
     }
 };
 

@@ -46,6 +46,9 @@ class SaveFileLayer {
     virtual int SetMode(int fd, uint32_t mode) = 0;
     virtual int SetOwner(int fd, uint32_t uid, uint32_t gid) = 0;
     virtual int SetModificationTime(int fd, int64_t mtime_ns) = 0;
+    // Bytes this user may still write on the file system holding `path`, or -errno. A query,
+    // but part of the layer so that a test can make a disk look nearly full.
+    virtual int64_t FreeBytes(const char* path) = 0;
 };
 
 // The layer in force: the real one unless a test installed another.

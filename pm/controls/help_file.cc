@@ -197,7 +197,10 @@ int32_t UnpackHelpPicture(HelpViewState& state, int32_t index, std::vector<uint8
     const HelpPictureEntry entry = state.tables.Picture(index);
     if (state.stream == nullptr || entry.file_offset < 0 || entry.packed_length < 0)
         return kErrReadingFile;
-    if (entry.unpacked_length <= 0 || entry.unpacked_length > kHelpPictureMaxBytes)
+    // Lengths are checked against the file before anything is sized from them.
+    if (entry.unpacked_length <= 0 || entry.unpacked_length > kHelpPictureMaxBytes ||
+        entry.file_offset > state.tables.file_size ||
+        entry.packed_length > state.tables.file_size - entry.file_offset)
         return kErrInvalidBitmapFile;
     std::vector<uint8_t> packed;
     try {

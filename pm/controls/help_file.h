@@ -35,7 +35,8 @@ int32_t ReadHelpTable(int handle, int64_t file_size, int32_t offset, int32_t cou
                       int32_t entry_bytes, std::vector<uint8_t>* out);
 
 // The unpacked bitmap file image of picture `index`: 0, -33 when its packed bytes cannot be
-// read, or -2551 when they are damaged (the entry's lengths disagree with its data).
+// read, or -2551 when they are damaged (the entry's lengths disagree with its data, or its
+// packed bytes would lie past the end of the file).
 int32_t UnpackHelpPicture(HelpViewState& state, int32_t index, std::vector<uint8_t>* image);
 
 // Width and height in pixels of picture `index` on the state's device (the printer's for the

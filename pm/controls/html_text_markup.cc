@@ -212,7 +212,8 @@ int32_t ReadTagAttributes(const char* text, int32_t length, int32_t i, MarkupPie
         if (i == nameStart) return -1;
         const std::string_view attribute(text + nameStart, size_t(i - nameStart));
         while (i < length && IsWhite(text[i])) ++i;
-        std::string_view value;
+        // An attribute without '=' has the empty value, where it would have stood.
+        std::string_view value(text + i, 0);
         if (i < length && text[i] == '=') {
             ++i;
             while (i < length && IsWhite(text[i])) ++i;

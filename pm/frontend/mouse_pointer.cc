@@ -46,6 +46,8 @@ uint32_t OwnPointer(int32_t) {
 }  // namespace
 
 int32_t GetMouseCaptureState() {
+    // A macro error may come before the window system starts (a damaged state file).
+    if (!pm::IsInitialized()) return kCaptureNone;
     const pm::Hwnd holder = pm::QueryCapture();
     if (holder == 0) return kCaptureNone;
     if (g_capture.for_macro && holder == g_capture.window) return kCaptureForMacro;
@@ -71,7 +73,7 @@ void CaptureMouseForObject(WindowRecord* object) {
 
 void ReleaseMouseForObject(WindowRecord*) {
     g_capture = {};
-    if (pm::QueryCapture() != 0) ClearMouseCapture();
+    if (pm::IsInitialized() && pm::QueryCapture() != 0) ClearMouseCapture();
 }
 
 bool CaptureMouseForCurrentWindow() {

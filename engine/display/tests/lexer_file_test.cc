@@ -87,6 +87,10 @@ TEST_F(LexerTest, ParseErrorsAreReportedAndKeepWhatCameBefore) {
          {kErrLexerInvalidMlComment},
          "int /*",
          "222055"},
+        {"a section cut before its identifier keys", "[t]\nIDCHARS=a-z\n",
+         {kErrLexerIdCharsFirst}, "int 1", "00000"},
+        {"an empty section", "[t]\n[u]\nIDCHARS=a-z\nCASE-SENSITIVE=y\nKEYWORDS=int\n",
+         {kErrLexerIdCharsFirst}, "int 1", "00000"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include "engine/editing/default_options.h"
 #include "engine/editing/edit_command.h"
 #include "engine/editing/file_replace.h"
+#include "engine/editing/in_place_write.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_rings.h"
@@ -82,11 +85,13 @@ class BufferSaveTest : public EditWindowTest {
                                   int64_t(text.size()), nullptr),
                   0);
     }
-    std::vector<std::string> TempFilesIn(const std::string& dir) const {
+    // The temporary files (or, with kInPlaceRecordPrefix, the in-place records) in `dir`.
+    std::vector<std::string> TempFilesIn(const std::string& dir,
+                                         const char* prefix = kSaveTempPrefix) const {
         std::vector<std::string> found;
         if (DIR* d = opendir(dir.c_str())) {
             while (dirent* e = readdir(d)) {
-                if (std::string(e->d_name).rfind(kSaveTempPrefix, 0) == 0) {
+                if (std::string(e->d_name).rfind(prefix, 0) == 0) {
                     found.push_back(e->d_name);
                 }
             }
@@ -94,7 +99,7 @@ class BufferSaveTest : public EditWindowTest {
         }
         return found;
     }
-
+    std::string Mirror() const { return dir_.path() + "/mirror"; }
 };
 
 struct SaveCase {
@@ -239,38 +244,135 @@ TEST_F(BufferSaveTest, ASymlinkIsWrittenThroughAndTheModeKept) {
     EXPECT_TRUE(TempFilesIn(dir_.path()).empty());
 }
 
+// A target on a read-only mount refuses every user, root included: the save is refused and
+// nothing is touched. The mount is made in a child's own mount namespace (as root, or as the
+// root of a new user namespace); where neither can be had, a file without write permission
+// stands in, for a user without privileges.
 TEST_F(BufferSaveTest, AReadOnlyTargetIsRefusedUntouched) {
-    const std::string path = Write("ro.txt", "keep\n");
+    const std::string sub = dir_.File("ro");
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    const std::string path = Write("ro/ro.txt", "keep\n");
     BufferRecord* buffer = Load(path);
     InsertAt(buffer, 1, "x");
-    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    if (access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "running with privileges";
-    EXPECT_EQ(SaveBufferFile("+o"), kErrAccessDenied);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const bool isolated = unshare(CLONE_NEWNS) == 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
+        const bool read_only =
+            isolated && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            mount(sub.c_str(), sub.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+            mount(nullptr, sub.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        if (!read_only && (chmod(path.c_str(), 0444) != 0 || access(path.c_str(), W_OK) == 0)) {
+            _exit(77);  // no way to make the file refuse this user
+        }
+        const bool refused = SaveBufferFile("+o") == kErrAccessDenied;
+        _exit(refused && Read(path) == "keep\n" && (buffer->modified & 1) == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no read-only mount and running privileged";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Read(path), "keep\n");
-    EXPECT_EQ(buffer->modified & 1, 1);
+    EXPECT_TRUE(TempFilesIn(sub).empty());
 }
+
+// The order of a save's calls: the temporary file is written, synced and closed before it is
+// renamed over the target, and the directory is synced after the rename. Written over the
+// target (the rename refused), the old text's record is synced and named before the target is
+// opened, and the target is synced before the record goes. A failed sync fails the save.
+TEST_F(BufferSaveTest, ASaveWritesSyncsAndClosesBeforeItRenames) {
+    const std::string path = Write("order.txt", "old\n");
+    BufferRecord* buffer = Load(path);
+    InsertAt(buffer, 1, "new ");
+    FaultingFileLayer layer;
+    ASSERT_EQ(SaveBufferFile("+o"), 0);
+    const std::vector<std::string> log = layer.log;
+    auto first = [&](const std::vector<std::string>& calls, const std::string& prefix) {
+        for (size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i].rfind(prefix, 0) == 0) return int(i);
+        }
+        return -1;
+    };
+    auto last = [&](const std::vector<std::string>& calls, const std::string& prefix) {
+        for (size_t i = calls.size(); i-- > 0;) {
+            if (calls[i].rfind(prefix, 0) == 0) return int(i);
+        }
+        return -1;
+    };
+    const std::string temp = dir_.File(kSaveTempPrefix);
+    const int rename = first(log, "rename " + temp);
+    ASSERT_GE(rename, 0);
+    EXPECT_GE(first(log, "write " + temp), 0);
+    EXPECT_LT(last(log, "write " + temp), first(log, "sync " + temp));
+    EXPECT_LT(first(log, "sync " + temp), first(log, "close " + temp));
+    EXPECT_LT(first(log, "close " + temp), rename);
+    EXPECT_GT(first(log, "syncdir " + dir_.path()), rename);
+    EXPECT_EQ(Read(path), "new old\n");
+
+    // The sync of the temporary file fails: an error, and the old file stays.
+    InsertAt(buffer, 1, "newer ");
+    layer.Reset();
+    layer.FailAt(first(log, "sync " + temp) + 1, EIO);
+    EXPECT_EQ(SaveBufferFile("+o"), kErrWritingFile);
+    EXPECT_EQ(layer.failed_call.rfind("sync " + temp, 0), 0u) << layer.failed_call;
+    EXPECT_EQ(Read(path), "new old\n");
+    EXPECT_EQ(buffer->modified & 1, 1);
+    EXPECT_NE(MessageLine().current.view().find(temp), std::string_view::npos);
+
+    layer.Reset();
+    layer.FailRenamesWith(EBUSY, 1);
+    ASSERT_EQ(SaveBufferFile("+o"), 0);
+    const std::vector<std::string>& in_place = layer.log;
+    const std::string record = Mirror() + "/" + kInPlaceRecordPrefix;
+    const int named = first(in_place, "rename " + Mirror() + "/" + kSaveTempPrefix);
+    ASSERT_GE(named, 0);
+    EXPECT_NE(in_place[size_t(named)].find(" " + record), std::string::npos);
+    EXPECT_LT(last(in_place, "sync " + Mirror()), named);
+    EXPECT_GT(first(in_place, "syncdir " + Mirror()), named);
+    const int opened = first(in_place, "overwrite " + path);
+    EXPECT_GT(opened, first(in_place, "syncdir " + Mirror()));
+    EXPECT_LT(last(in_place, "write " + path), first(in_place, "sync " + path));
+    EXPECT_LT(first(in_place, "sync " + path), first(in_place, "unlink " + record));
+    EXPECT_EQ(Read(path), "newer new old\n");
+}
+
+// The calls a save may see fail and still succeed: giving the new file the old owner (it needs
+// privileges a user rarely has; the file is then the saver's own), syncing the directory after
+// the rename (the new file is in place by then), removing a temporary file that is no longer
+// needed, closing a file that was only read, and creating the temporary file in the target's
+// directory (the per-user directory is tried next). Every other failed call must fail the save.
+bool SaveMayDoWithout(const std::string& call) {
+    for (const char* skippable : {"owner ", "syncdir ", "unlink "}) {
+        if (call.rfind(skippable, 0) == 0) return true;
+    }
+    const bool temp = call.find(kSaveTempPrefix) != std::string::npos;
+    return (call.rfind("close ", 0) == 0 && !temp) || (call.rfind("create ", 0) == 0 && temp);
+}
+
+// The kinds of fault each changing call of a save is failed with in turn.
+struct SaveFault {
+    const char* label;
+    int err;
+    bool short_write, persistent;
+};
+constexpr SaveFault kSaveFaults[] = {
+    {"EIO", EIO, false, false},
+    {"ENOSPC", ENOSPC, false, false},
+    {"short write", ENOSPC, true, false},
+    {"disk stays full", ENOSPC, true, true},
+};
 
 // Every changing call of a save fails in turn, with each kind of fault: afterwards the file is
 // byte for byte what it was and the buffer unchanged and still modified, or the save worked
 // and the file holds the new text.
 TEST_F(BufferSaveTest, EveryFailingCallLeavesTheFileAndTheBuffer) {
-    struct Fault {
-        const char* label;
-        int err;
-        bool short_write, persistent;
-    } faults[] = {
-        {"EIO", EIO, false, false},
-        {"ENOSPC", ENOSPC, false, false},
-        {"short write", ENOSPC, true, false},
-        {"disk stays full", ENOSPC, true, true},
-    };
     const char* option_sets[] = {"+db", "+db +fu +s", "+dk +z"};
     std::string original;
     for (int line = 0; line < 400; ++line) original += "line " + std::to_string(line) + "  \r\n";
     FaultingFileLayer layer;
     int file = 0;
     for (const char* options : option_sets) {
-        for (const Fault& f : faults) {
+        for (const SaveFault& f : kSaveFaults) {
             SCOPED_TRACE(std::string(options) + " / " + f.label);
             for (int64_t n = 1;; ++n) {
                 SCOPED_TRACE("failing call " + std::to_string(n));
@@ -286,8 +388,10 @@ TEST_F(BufferSaveTest, EveryFailingCallLeavesTheFileAndTheBuffer) {
                 layer.FailAt(n, f.err, f.short_write, f.persistent);
                 const int32_t rc = SaveBufferFile(options);
                 const bool fired = layer.fired;
+                const std::string failed = layer.failed_call;
                 layer.Reset();
                 if (rc == 0) {  // the fault hit nothing, or a call a save may do without
+                    EXPECT_TRUE(!fired || SaveMayDoWithout(failed)) << failed;
                     EXPECT_EQ(Read(path), expected);
                     EXPECT_EQ(buffer->modified & 1, 0);
                     if (!fired) break;
@@ -325,7 +429,7 @@ TEST_F(BufferSaveTest, ALazyBufferReadsItsUnreadTextAfterItsFileWasReplaced) {
     EXPECT_EQ(Text(second), original);
 }
 
-TEST_F(BufferSaveTest, WhenTheRenameIsRefusedTheNewTextIsCopiedOntoTheTarget) {
+TEST_F(BufferSaveTest, WhenTheRenameIsRefusedTheNewTextIsWrittenOverTheTarget) {
     std::string original;
     for (int line = 0; line < 20000; ++line) original += "row " + std::to_string(line) + "\n";
     const std::string path = Write("busy.txt", original);
@@ -334,23 +438,98 @@ TEST_F(BufferSaveTest, WhenTheRenameIsRefusedTheNewTextIsCopiedOntoTheTarget) {
     ASSERT_EQ(AttachBufferToCurrentWindow(buffer, false), 0);
     InsertAt(buffer, 1, "x");
     FaultingFileLayer layer;
-    layer.FailRenamesWith(EBUSY);
+    layer.FailRenamesWith(EBUSY, 1);  // the rename over the target
     ASSERT_EQ(SaveBufferFile("+o"), 0);
     EXPECT_EQ(Read(path), "x" + original);
     EXPECT_EQ(Text(other), original);  // read before the file was overwritten
     EXPECT_EQ(Text(buffer), "x" + original);
     EXPECT_TRUE(TempFilesIn(dir_.path()).empty());
+    EXPECT_TRUE(TempFilesIn(Mirror(), kInPlaceRecordPrefix).empty());
 
-    // The copy fails as well: the temporary file stays and the message line names it.
+    // The target takes no writes: the message line says where the old and the new text are,
+    // and the next start puts the old text back from its record.
     InsertAt(buffer, 1, "y");
-    layer.overwrite_errno = EIO;  // the target is cut, then nothing more can be written
-    const int32_t rc = SaveBufferFile("+o");
-    ASSERT_NE(rc, 0);
+    layer.FailRenamesWith(EBUSY, 1);
+    layer.overwrite_errno = EIO;
+    EXPECT_EQ(SaveBufferFile("+o"), kErrWritingFile);
+    layer.Reset();
     const std::vector<std::string> kept = TempFilesIn(dir_.path());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(Read(dir_.File(kept[0])), "yx" + original);
-    EXPECT_NE(MessageLine().current.view().find(kept[0]), std::string_view::npos);
+    const std::vector<std::string> records = TempFilesIn(Mirror(), kInPlaceRecordPrefix);
+    ASSERT_EQ(records.size(), 1u);
+    const std::string_view message = MessageLine().current.view();
+    EXPECT_NE(message.find("the new text is kept in " + dir_.File(kept[0])), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("its old text is kept in " + Mirror() + "/" + records[0]),
+              std::string::npos)
+        << message;
     EXPECT_EQ(buffer->modified & 1, 1);
+    EXPECT_EQ(RecoverInPlaceWrites(Mirror()), 1);
+    EXPECT_EQ(Read(path), "x" + original);
+    EXPECT_TRUE(TempFilesIn(Mirror(), kInPlaceRecordPrefix).empty());
+    unlink(dir_.File(kept[0]).c_str());
+
+    // A disk without room for the old text's copy and the growth: the target is not touched.
+    layer.FailRenamesWith(EBUSY, 1);
+    layer.free_bytes = int64_t(original.size());
+    EXPECT_EQ(SaveBufferFile("+o"), kErrInsufficientDiskSpace);
+    layer.Reset();
+    EXPECT_EQ(Read(path), "x" + original);
+    EXPECT_NE(MessageLine().current.view().find("the new text is kept in"), std::string::npos);
+}
+
+// The write over the target (its rename refused) with every changing call failing in turn:
+// afterwards the target holds its old text or the new one, byte for byte; where the old text
+// could not be put back at once (a disk that refuses everything), the next start puts it back.
+// A failure names where the new text is.
+TEST_F(BufferSaveTest, EveryFailingCallOfAWriteOverTheTargetLeavesTheOldOrTheNewText) {
+    std::string original;
+    for (int line = 0; line < 3000; ++line) original += "old line " + std::to_string(line) + "\n";
+    FaultingFileLayer layer;
+    int file = 0;
+    for (const SaveFault& f : kSaveFaults) {
+        SCOPED_TRACE(f.label);
+        for (int64_t n = 1;; ++n) {
+            SCOPED_TRACE("failing call " + std::to_string(n));
+            layer.Reset();
+            const std::string path = Write("w" + std::to_string(file++) + ".txt", original);
+            BufferRecord* buffer = Load(path);
+            InsertAt(buffer, 2, "changed ");
+            const std::string expected = Text(buffer);
+            layer.FailAt(n, f.err, f.short_write, f.persistent);
+            layer.FailRenamesWith(EPERM, 1);
+            const int32_t rc = SaveBufferFile("+o");
+            const bool fired = layer.fired;
+            const std::string failed = layer.failed_call;
+            layer.Reset();
+            if (!fired) {
+                ASSERT_EQ(rc, 0);
+                EXPECT_EQ(Read(path), expected);
+                break;
+            }
+            SCOPED_TRACE(failed);
+            if (rc != 0) {
+                const std::string message(MessageLine().current.view());
+                const size_t at = message.find("the new text is kept in ");
+                if (at != std::string::npos) {
+                    EXPECT_EQ(Read(message.substr(at + 24)), expected) << message;
+                }
+                RecoverInPlaceWrites(Mirror());
+                const std::string now = Read(path);
+                EXPECT_TRUE(now == original || now == expected) << now.size() << " bytes";
+                EXPECT_EQ(buffer->modified & 1, 1);
+            } else {
+                EXPECT_EQ(Read(path), expected);
+            }
+            EXPECT_TRUE(TempFilesIn(Mirror(), kInPlaceRecordPrefix).empty());
+            for (const std::string& t : TempFilesIn(dir_.path())) unlink(dir_.File(t).c_str());
+            for (const std::string& t : TempFilesIn(Mirror())) {
+                unlink((Mirror() + "/" + t).c_str());
+            }
+            ASSERT_LT(n, 200);
+        }
+    }
 }
 
 // An unmodified buffer of a 200 MB file that was never read saves in place without reading or
@@ -387,8 +566,9 @@ TEST_F(BufferSaveTest, AnUnmodifiedLazyBufferSavesInPlaceWritingNothing) {
     EXPECT_EQ(layer.bytes_written, (int64_t(200) << 20) + 1);
 }
 
-// A child saving a large buffer is killed at random moments: the file is then either the old
-// text or the new one, never a mix and never missing.
+// A child saving a large buffer is killed at random moments, by a rename and by a write over
+// the target (its rename refused): the file is then, after the next start's recovery, either the
+// old text or the new one, never a mix and never missing.
 TEST_F(BufferSaveTest, ACrashDuringTheSaveLeavesTheOldOrTheNewFile) {
     std::string old_text;
     for (int line = 0; line < 100000; ++line) old_text += "old line " + std::to_string(line) + "\r\n";
@@ -396,38 +576,45 @@ TEST_F(BufferSaveTest, ACrashDuringTheSaveLeavesTheOldOrTheNewFile) {
     const std::string path = Write("crash.txt", old_text);
     BufferRecord* buffer = Load(path);
     InsertAt(buffer, 1, "new line\r\n");
+    FaultingFileLayer layer;
 
-    auto run_child = [&](int delay_us) {
-        const pid_t pid = fork();
-        if (pid == 0) _exit(SaveBufferFile("+o") == 0 ? 0 : 1);
-        if (delay_us >= 0) {
-            usleep(useconds_t(delay_us));
-            kill(pid, SIGKILL);
+    for (const bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "written over the target" : "renamed over the target");
+        auto run_child = [&](int delay_us) {
+            if (in_place) layer.FailRenamesWith(EPERM, 1);
+            const pid_t pid = fork();
+            if (pid == 0) _exit(SaveBufferFile("+o") == 0 ? 0 : 1);
+            if (delay_us >= 0) {
+                usleep(useconds_t(delay_us));
+                kill(pid, SIGKILL);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            RecoverInPlaceWrites(Mirror());  // what the next start does
+            return status;
+        };
+        if (in_place) Write("crash.txt", old_text);  // (the buffer reads the replaced file)
+        const auto start = std::chrono::steady_clock::now();
+        const int status = run_child(-1);
+        const int64_t full_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_EQ(Read(path), new_text);
+
+        std::mt19937 random(20261214);
+        for (int round = 0; round < 8; ++round) {
+            Write("crash.txt", old_text);  // the same inode holds the old text again
+            run_child(int(random() % uint32_t(full_us + 1)));
+            const std::string now = Read(path);
+            ASSERT_TRUE(now == old_text || now == new_text) << "round " << round << ": "
+                                                            << now.size() << " bytes";
+            EXPECT_TRUE(TempFilesIn(Mirror(), kInPlaceRecordPrefix).empty());
+            for (const std::string& temp : TempFilesIn(dir_.path())) {
+                unlink(dir_.File(temp).c_str());
+            }
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return status;
-    };
-    const auto start = std::chrono::steady_clock::now();
-    const int status = run_child(-1);
-    const int64_t full_us = std::chrono::duration_cast<std::chrono::microseconds>(
-                                std::chrono::steady_clock::now() - start)
-                                .count();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_EQ(Read(path), new_text);
-
-    std::mt19937 random(20261214);
-    int saw_old = 0, saw_new = 0;
-    for (int round = 0; round < 8; ++round) {
-        Write("crash.txt", old_text);  // the same inode holds the old text again
-        run_child(int(random() % uint32_t(full_us + 1)));
-        const std::string now = Read(path);
-        ASSERT_TRUE(now == old_text || now == new_text) << "round " << round << ": "
-                                                        << now.size() << " bytes";
-        (now == old_text ? saw_old : saw_new)++;
-        for (const std::string& temp : TempFilesIn(dir_.path())) unlink(dir_.File(temp).c_str());
     }
-    EXPECT_EQ(saw_old + saw_new, 8);
 }
 
 TEST_F(BufferSaveTest, NxSaveFileSavesAnotherWindowsBuffer) {

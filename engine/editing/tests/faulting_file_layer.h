@@ -4,10 +4,17 @@
 // `persistent` every later call fails too, as on a disk that stays full. Reads fail when
 // `fail_read_at` says so. Everything else goes to the real layer. It counts calls and the
 // bytes written, so a test can also check that a save writes only what it must.
+//
+// It also keeps the order of the changing calls in `log`, each as "<call> <file>" (a descriptor
+// is shown as the file it was opened or created as), so a test can check that a file is written,
+// synced and closed before it is renamed; `failed_call` names the call that was failed.
 #pragma once
 
 #include <cerrno>
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "platform/os/os_save_files.h"
 
@@ -23,7 +30,10 @@ class FaultingFileLayer final : public SaveFileLayer {
     }
     // The next `count` renames (-1: all) fail with `err`.
     void FailRenamesWith(int err, int count = -1) { rename_errno = err, renames_to_fail = count; }
-    void Reset() { FailAt(0, EIO), fail_read_at = -1, rename_errno = overwrite_errno = 0; }
+    void Reset() {
+        FailAt(0, EIO), fail_read_at = -1, rename_errno = overwrite_errno = 0;
+        free_bytes = -1, log.clear(), failed_call.clear();
+    }
 
     int64_t calls = 0;          // changing calls so far
     int64_t bytes_written = 0;  // by writes that went through
@@ -38,14 +48,18 @@ class FaultingFileLayer final : public SaveFileLayer {
     int overwrite_errno = 0;  // writes to a file opened for overwriting fail with this
     int overwrite_fd = -1;
     bool fired = false;    // a fault was injected since the last FailAt
+    int64_t free_bytes = -1;  // FreeBytes answers this when not negative
+    std::vector<std::string> log;
+    std::string failed_call;  // "<call> <file>" of the first failed call since FailAt
 
     int CreateNew(const char* path) override {
-        return Fails() ? -fail_errno : real_.CreateNew(path);
+        if (Fails("create", path)) return -fail_errno;
+        return Opened(real_.CreateNew(path), path);
     }
-    int OpenRead(const char* path) override { return real_.OpenRead(path); }
+    int OpenRead(const char* path) override { return Opened(real_.OpenRead(path), path); }
     int OpenOverwrite(const char* path) override {
-        if (Fails()) return -fail_errno;
-        return overwrite_fd = real_.OpenOverwrite(path);
+        if (Fails("overwrite", path)) return -fail_errno;
+        return overwrite_fd = Opened(real_.OpenOverwrite(path), path);
     }
     int64_t Read(int fd, void* buffer, int64_t count) override {
         if (++reads == fail_read_at) return -EIO;
@@ -53,7 +67,7 @@ class FaultingFileLayer final : public SaveFileLayer {
     }
     int64_t Write(int fd, const void* bytes, int64_t count) override {
         if (fd == overwrite_fd && overwrite_errno != 0) return -overwrite_errno;
-        if (Fails()) {
+        if (Fails("write", NameOf(fd))) {
             if (!short_writes || count < 2) return -fail_errno;
             const int64_t put = real_.Write(fd, bytes, count / 2);  // stops half way
             if (put > 0) bytes_written += put;
@@ -64,50 +78,67 @@ class FaultingFileLayer final : public SaveFileLayer {
         return put;
     }
     int Truncate(int fd, int64_t size) override {
-        return Fails() ? -fail_errno : real_.Truncate(fd, size);
+        return Fails("truncate", NameOf(fd)) ? -fail_errno : real_.Truncate(fd, size);
     }
     // Syncs succeed without waiting for the device: what a test sees does not depend on them.
-    int Sync(int) override { return Fails() ? -fail_errno : 0; }
+    int Sync(int fd) override { return Fails("sync", NameOf(fd)) ? -fail_errno : 0; }
     int Close(int fd) override {
         if (fd == overwrite_fd) overwrite_fd = -1;
-        const bool fail = Fails();
+        const bool fail = Fails("close", NameOf(fd));
+        names_.erase(fd);
         const int rc = real_.Close(fd);  // the descriptor goes either way
         return fail ? -fail_errno : rc;
     }
     int Rename(const char* from, const char* to) override {
-        if (Fails()) return -fail_errno;
+        if (Fails("rename", std::string(from) + " " + to)) return -fail_errno;
         if (rename_errno != 0 && renames_to_fail != 0) {
             if (renames_to_fail > 0) --renames_to_fail;
             return -rename_errno;
         }
         return real_.Rename(from, to);
     }
-    int Unlink(const char* path) override { return Fails() ? -fail_errno : real_.Unlink(path); }
+    int Unlink(const char* path) override {
+        return Fails("unlink", path) ? -fail_errno : real_.Unlink(path);
+    }
     int MakeDirectory(const char* path) override {
-        return Fails() ? -fail_errno : real_.MakeDirectory(path);
+        return Fails("mkdir", path) ? -fail_errno : real_.MakeDirectory(path);
     }
     int SyncDirectory(const char* path) override {
-        (void)path;
-        return Fails() ? -fail_errno : 0;
+        return Fails("syncdir", path) ? -fail_errno : 0;
     }
     int SetMode(int fd, uint32_t mode) override {
-        return Fails() ? -fail_errno : real_.SetMode(fd, mode);
+        return Fails("mode", NameOf(fd)) ? -fail_errno : real_.SetMode(fd, mode);
     }
     int SetOwner(int fd, uint32_t uid, uint32_t gid) override {
-        return Fails() ? -fail_errno : real_.SetOwner(fd, uid, gid);
+        return Fails("owner", NameOf(fd)) ? -fail_errno : real_.SetOwner(fd, uid, gid);
     }
     int SetModificationTime(int fd, int64_t mtime_ns) override {
-        return Fails() ? -fail_errno : real_.SetModificationTime(fd, mtime_ns);
+        return Fails("time", NameOf(fd)) ? -fail_errno : real_.SetModificationTime(fd, mtime_ns);
+    }
+    int64_t FreeBytes(const char* path) override {
+        return free_bytes >= 0 ? free_bytes : real_.FreeBytes(path);
     }
 
   private:
-    bool Fails() {
+    bool Fails(const char* call, const std::string& file) {
         ++calls;
+        const std::string entry = std::string(call) + " " + file;
+        log.push_back(entry);
         const bool fail = fail_at > 0 && (calls == fail_at || (persistent && calls > fail_at));
+        if (fail && !fired) failed_call = entry;
         fired = fired || fail;
         return fail;
+    }
+    int Opened(int fd, const char* path) {
+        if (fd >= 0) names_[fd] = path;
+        return fd;
+    }
+    std::string NameOf(int fd) const {
+        const auto it = names_.find(fd);
+        return it == names_.end() ? "fd " + std::to_string(fd) : it->second;
     }
 
     SaveFileLayer& real_;
     SaveFileLayer* before_ = nullptr;
+    std::map<int, std::string> names_;  // open descriptors and the files they are
 };

@@ -116,10 +116,11 @@ TEST_F(FileMoveTest, FailuresNameBothFilesAndLeaveTheDestination) {
         int err;
         bool copy;
         int32_t code;
+        const char* cause;  // follows the destination where the code's text has no cause
     } cases[] = {
-        {EACCES, false, kErrCopyMoveAccessDenied},
-        {ENOSPC, true, kErrCopyMoveDiskFull},
-        {EIO, true, kErrCopyMoveFailed},
+        {EACCES, false, kErrCopyMoveAccessDenied, ""},
+        {ENOSPC, true, kErrCopyMoveDiskFull, ""},
+        {EIO, true, kErrCopyMoveFailed, ".  Error writing file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);
@@ -127,7 +128,7 @@ TEST_F(FileMoveTest, FailuresNameBothFilesAndLeaveTheDestination) {
         EXPECT_EQ(MoveOrCopyFile(destination, source, c.copy, false), c.code);
         layer.Reset();
         EXPECT_STREQ(MessageStringSlot[0], source.c_str());
-        EXPECT_STREQ(MessageStringSlot[1], destination.c_str());
+        EXPECT_EQ(MessageStringSlot[1], destination + c.cause);
         EXPECT_EQ(Read(destination), "before");
         EXPECT_EQ(Read(source), std::string(70000, 's'));
         for (DIR* d = opendir(dir_.path().c_str()); d != nullptr; d = nullptr) {

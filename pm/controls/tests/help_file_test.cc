@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "common/error_codes.h"
@@ -203,8 +205,14 @@ TEST(HelpFile, PictureUnpacksToItsImage) {
     ASSERT_EQ(UnpackHelpPicture(state, 0, &image), 0);
     EXPECT_EQ(image, w.pictures[0]);
     EXPECT_NE(UnpackHelpPicture(state, 1, &image), 0);
-    // An unpacked length smaller than the data is damage, not an overrun.
     uint8_t* entry = state.tables.bytes[kHelpPictures].data();
+    // A packed length reaching past the end of the file is damage, refused before anything is
+    // sized from it.
+    const std::vector<uint8_t> packed_length(entry + 4, entry + 8);
+    entry[4] = 0x00, entry[5] = 0xff, entry[6] = 0xff, entry[7] = 0x7f;
+    EXPECT_EQ(UnpackHelpPicture(state, 0, &image), kErrInvalidBitmapFile);
+    std::copy(packed_length.begin(), packed_length.end(), entry + 4);
+    // An unpacked length smaller than the data is damage, not an overrun.
     entry[8] = 10;
     entry[9] = entry[10] = entry[11] = 0;
     EXPECT_EQ(UnpackHelpPicture(state, 0, &image), kErrInvalidBitmapFile);

@@ -28,6 +28,10 @@ std::string Piece(const std::string& s) {
         case Kind::kTag:
             out = std::string(p.closing ? "</" : "<") + std::string(TextTagName(p.tag)) + ">";
             if (p.hasValue) out += " value '" + std::string(p.value) + "'";
+            if (p.hasValue && (p.value.data() < s.data() ||
+                               p.value.data() + p.value.size() > s.data() + p.length)) {
+                out += " outside the tag";
+            }
             if (p.number != 0) out += " n " + std::to_string(p.number) + (p.twips ? "T" : "");
             break;
     }
@@ -77,6 +81,7 @@ TEST(TextMarkup, PiecesAndHowFarTheyReach) {
         {c1 + "<B x", "text '<' /2"},
         {c1 + "<B $>", "text '<' /2"},
         {c1 + "<_SEPCHARS sepchars=\"-\">", "<_SEPCHARS> value '-' /25"},
+        {c1 + "<_SEPCHARS sepchars>", "<_SEPCHARS> value '' /21"},
         {c1 + "<_sepchars SEPCHARS='a&'>", "text '<' /2"},  // no '&' in the value
         {c1 + "<_SEPCHARS width=3>", "text '<' /2"},       // its one attribute only
         {c1 + "<_HANGINGINDENT>", "<_HANGINGINDENT> /17"},

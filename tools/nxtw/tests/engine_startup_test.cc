@@ -10,6 +10,7 @@
 #include "common/tests/temp_dir.h"
 #include "engine/macro/engine_startup.h"
 #include "engine/macro/environment.h"
+#include "engine/storage/text_storage.h"
 #include "machine.h"
 
 namespace {
@@ -184,6 +185,16 @@ TEST_F(EngineStartup, TheIniFileSetsEnvironmentAndMacroVariables) {
     EXPECT_EQ(m_.Global("log"), "ini;first;init;main;");
     EXPECT_EQ(Env("NXDIR"), "/opt/norvex/bin/");
     EXPECT_EQ(Env("NXROOT"), "/opt/norvex");
+}
+
+// "sm" sizes the text blocks before any file is loaded: 600 MB of text memory takes the largest
+// blocks where the default takes the smallest.
+TEST_F(EngineStartup, TheTextMemoryOptionChoosesTheBlockSize) {
+    ASSERT_EQ(InitTextStorage(-1, nullptr, 0), 0);
+    ASSERT_EQ(TextBlockDataSize(), 8192);
+    EXPECT_EQ(Start({"-sm", "600", "-x", "my.sta"}), 0);
+    EXPECT_EQ(TextBlockDataSize(), 53248);
+    ASSERT_EQ(InitTextStorage(-1, nullptr, 0), 0);
 }
 
 TEST(ExpandEnvReferences, ReplacesNamedVariables) {

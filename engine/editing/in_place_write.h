@@ -1,0 +1,47 @@
+// Writing a finished new file over the target itself, for a save whose rename cannot be made
+// (a busy or protected name, a directory that takes no new files), without ever losing the old
+// text.
+//
+// The new text is safely on disk in a temporary file before anything here starts. Then:
+//   1. the free space must hold the old text's copy and the target's growth, else the save
+//      stops with the target untouched;
+//   2. the old text is copied into an in-place record in the record directory (the backup
+//      root), synced, and given its final name "$nrvip.<process id>" by a rename, with the
+//      directory synced: from then on the old text can always be put back;
+//   3. the target is written from its first byte, cut to the new length (never shorter than
+//      what is written), and synced;
+//   4. the record is removed (the save is done once it is gone), then the temporary file.
+// A failure in 3 or 4 puts the old bytes back from the record (and removes it once they are
+// synced).
+// The message says where both texts are whenever the target does not hold the new one.
+//
+// Record layout (text header, then the old bytes as they were):
+//   "NXINPLACE1\n"
+//   <length of the target's name in decimal> "\n" <the name> "\n"
+//   <old size in decimal> "\n"
+//   <old size bytes>
+//
+// A process killed in 3 leaves its record. RecoverInPlaceWrites, run at start, puts the old
+// text back into every target whose record belongs to a process that is gone, so the target
+// holds its old text or (when the kill came after the write) the new one. The record is only
+// complete under its final name, so a record that is there can be trusted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr char kInPlaceRecordPrefix[] = "$nrvip.";
+
+// Writes the finished temporary file `temp` over `file` as above. 0, or the error with
+// `*message` saying where the old and the new text are (the temporary file is then kept).
+int32_t WriteOverTargetKeepingOld(const std::string& temp, const std::string& file,
+                                  std::string* message);
+
+// Puts back the old text of every in-place record in `directory` whose process is gone (or is
+// this one: at start no save of this process is running), then removes the record. A record
+// whose target cannot be written is kept for the next start. The number of targets put back.
+int32_t RecoverInPlaceWrites(std::string_view directory);
+
+// The directory of in-place records: the backup root.
+std::string InPlaceRecordDirectory();

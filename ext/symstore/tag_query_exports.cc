@@ -111,8 +111,10 @@ int ClassWalkExport(NXHREFVAR class_name, bool first) {
     if (rc < 0) return rc;
     std::string text, name;
     const bool with_text = OptionalTextArgument(2, &text);
+    const bool normalize = OptionalInt(3, 0) != 0;
     const bool exact = OptionalInt(4, 1) != 0;
-    const int found = ClassWalk(*state, with_text ? &text : nullptr, exact, first, &name);
+    const int found =
+        ClassWalk(*state, with_text ? &text : nullptr, exact, normalize, first, &name);
     if (found == 0 && name.size() < size_t(kNameBuffer)) SetText(class_name, name);
     return found;
 }

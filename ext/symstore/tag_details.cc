@@ -1,12 +1,13 @@
 #include "ext/symstore/tag_details.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "common/error_codes.h"
 #include "ext/symstore/arg_list.h"
 #include "ext/symstore/ascii_text.h"
 #include "ext/symstore/database_tables.h"
 #include "ext/symstore/tag_databases.h"
+#include "ext/symstore/tag_insertion.h"
 #include "ext/symstore/tag_queries.h"
 #include "ext/symstore/tag_records.h"
 
@@ -20,17 +21,6 @@ bool HasCurrentTag(TagDatabaseState& state) {
 
 int TagNumber(TagDatabaseState& state, int32_t field) {
     return int(ReadNumberField(state.tag_record, state.Tags().Field(field)));
-}
-
-// The 17 digits of the modification date of the file record just read.
-std::string StoredFileDate(TagDatabaseState& state) {
-    DateTimeValue date;
-    if (const uint8_t* stored = state.files_record.LocateFieldValue(
-            state.Files().Field(file_field::kModificationDate)))
-        std::memcpy(date.bytes, stored, kDateTimeSize);
-    char digits[kDateDigits + 1];
-    FormatDateTimeDigits(date, CurrentDateZone(), digits);
-    return std::string(digits, kDateDigits);
 }
 
 void SetText(TagDetailValue* value, std::string_view text) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "ext/symstore/instance_match.h"
 #include "ext/symstore/reference_database.h"
 #include "ext/symstore/symstore_exports.h"
 #include "ext/symstore/tag_databases.h"
@@ -70,6 +71,25 @@ int TAG_INSERT_INSTANCE(NXPSZ inst_name, NXPSZ inst_type, int inst_flags, NXPSZ 
     instance.file_name = Text(file_name);
     instance.line = linenum;
     return InsertInstance(*state, instance);
+}
+
+int TAG_MATCH_INSTANCE(NXPSZ inst_name, NXPSZ inst_type, int inst_flags, NXPSZ inst_class,
+                       NXPSZ inst_args, NXPSZ file_name, int linenum, int case_sensitive) {
+    TagDatabaseState* state = nullptr;
+    const int rc = RequireReferences(&state);
+    if (rc < 0) return rc;
+    InstanceQuery query;
+    query.type_id = TypeIdByName(state, Text(inst_type));
+    if (query.type_id < 0) return query.type_id;
+    query.type_given = inst_type != nullptr;
+    query.name = Text(inst_name);
+    query.flags = inst_flags;
+    query.class_name = Text(inst_class);
+    query.arguments = inst_args;
+    query.file_name = Text(file_name);
+    query.line = linenum;
+    query.case_sensitive = case_sensitive != 0;
+    return MatchInstance(*state, query);
 }
 
 int TAG_INSERT_REFERENCE(int refto_id, int refby_id, NXPSZ ref_file, int ref_type,

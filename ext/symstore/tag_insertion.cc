@@ -382,14 +382,18 @@ int SetFileDate(TagDatabaseState& state, std::string_view file_name, const std::
 int GetFileDate(TagDatabaseState& state, std::string_view file_name, std::string* date_text) {
     const int file_id = ExactFileId(state, file_name);
     if (file_id < 1) return file_id < 0 ? file_id : kErrDbRecordNotFound;
-    const uint8_t* stored =
-        state.files_record.LocateFieldValue(state.Files().Field(file_field::kModificationDate));
+    *date_text = StoredFileDate(state);
+    return kOk;
+}
+
+std::string StoredFileDate(TagDatabaseState& state) {
     DateTimeValue date;
-    if (stored) std::memcpy(date.bytes, stored, kDateTimeSize);
+    if (const uint8_t* stored = state.files_record.LocateFieldValue(
+            state.Files().Field(file_field::kModificationDate)))
+        std::memcpy(date.bytes, stored, kDateTimeSize);
     char digits[kDateDigits + 1];
     FormatDateTimeDigits(date, CurrentDateZone(), digits);
-    date_text->assign(digits, kDateDigits);
-    return kOk;
+    return std::string(digits, kDateDigits);
 }
 
 int SetClassParents(TagDatabaseState& state, std::string_view class_name,

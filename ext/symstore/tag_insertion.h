@@ -53,6 +53,8 @@ int SetFileDate(TagDatabaseState& state, std::string_view file_name, const std::
                 int file_type);
 // The stored date as 17 digits. -3901 for an unknown file.
 int GetFileDate(TagDatabaseState& state, std::string_view file_name, std::string* date_text);
+// The date of the file record last read into the state, as 17 digits.
+std::string StoredFileDate(TagDatabaseState& state);
 
 // The class's parents as given (the class is added when new); -3901 for an empty name.
 int SetClassParents(TagDatabaseState& state, std::string_view class_name,

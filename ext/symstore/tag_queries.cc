@@ -290,35 +290,127 @@ int TypeWalk(TagDatabaseState& state, const std::string* start, bool first, std:
     return int(ReadNumberField(record, types.Field(type_field::kId)));
 }
 
-int ClassWalk(TagDatabaseState& state, const std::string* text, bool exact, bool first,
-              std::string* name) {
+namespace {
+
+// Steps the classes record to the next class whose `field` (through `index`) is the text:
+// exactly through the index with exact, else by a scan without regard to case.
+int NextClassOf(TagDatabaseState& state, int32_t index, int32_t field, std::string_view text,
+                bool exact, bool first) {
     BoundTable& classes = state.Classes();
-    IndexDefinition* by_name = classes.Index(class_index::kByName);
+    IndexDefinition* by_text = classes.Index(index);
     RecordBuffer& record = state.classes_record;
-    const int32_t name_field = classes.Field(class_field::kName);
+    const int32_t field_number = classes.Field(field);
     auto step = [&](IndexMove move) {
-        return IndexNavigate(*state.file, classes.table, by_name, move, nullptr, record);
+        return IndexNavigate(*state.file, classes.table, by_text, move, nullptr, record);
     };
     int rc;
-    if (!text || text->empty()) {
+    if (!exact) {
         rc = step(first ? IndexMove::kFirst : IndexMove::kNext);
-    } else if (exact) {
-        if (first) {
-            RecordBuffer key;
-            rc = key.BindRecordBuffer(&classes.table->Layout());
-            if (rc == 0) rc = WriteTextField(key, name_field, *text);
-            if (rc == 0) rc = IndexFindRecord(*state.file, classes.table, by_name, key, record);
-        } else {
-            rc = step(IndexMove::kNextEqual);
-        }
-    } else {
-        rc = step(first ? IndexMove::kFirst : IndexMove::kNext);
-        while (rc == 0 && !EqualFolded(ReadTextField(record, name_field), *text))
+        while (rc == 0 && (!record.LocateFieldValue(field_number) ||
+                           !EqualFolded(ReadTextField(record, field_number), text)))
             rc = step(IndexMove::kNext);
+    } else if (first) {
+        RecordBuffer key;
+        rc = key.BindRecordBuffer(&classes.table->Layout());
+        if (rc == 0) rc = WriteTextField(key, field_number, text);
+        if (rc == 0) rc = IndexFindRecord(*state.file, classes.table, by_text, key, record);
+    } else {
+        rc = step(IndexMove::kNextEqual);
     }
-    if (rc < 0) return rc == -1 ? kErrDbRecordNotFound : rc;
-    name->assign(ReadTextField(record, name_field));
+    return rc == -1 ? kErrDbRecordNotFound : rc;
+}
+
+// A class "has members" when a tag has its id, or when the first tag at or after (text, the
+// class) starts with the text over the class name's length (a member stored under the name).
+bool ClassHasMembers(TagDatabaseState& state, int class_id, std::string_view class_name,
+                     std::string_view text) {
+    BoundTable& t = state.Tags();
+    RecordBuffer key, found;
+    if (TagKey(state, {}, class_id, 0, key) == 0 &&
+        IndexNavigate(*state.file, t.table, t.Index(tag_index::kByClass),
+                      IndexMove::kSeekGreaterEqual, &key, found) == 0 &&
+        int(ReadNumberField(found, t.Field(tag_field::kClass))) == class_id)
+        return true;
+    if (TagKey(state, text, class_id, 0, key) != 0 ||
+        IndexNavigate(*state.file, t.table, t.Index(tag_index::kByName),
+                      IndexMove::kSeekGreaterEqual, &key, found) != 0)
+        return false;
+    const std::string_view name = ReadTextField(found, t.Field(tag_field::kName));
+    const size_t n = class_name.size();
+    return name.size() >= n && text.size() >= n && name.substr(0, n) == text.substr(0, n);
+}
+
+int CurrentClassId(TagDatabaseState& state) {
+    return int(ReadNumberField(state.classes_record, state.Classes().Field(class_field::kId)));
+}
+
+std::string_view CurrentClassName(TagDatabaseState& state) {
+    return ReadTextField(state.classes_record, state.Classes().Field(class_field::kName));
+}
+
+bool CurrentClassHasMembers(TagDatabaseState& state, std::string_view text) {
+    return ClassHasMembers(state, CurrentClassId(state), CurrentClassName(state), text);
+}
+
+// The normalized search: first, the class of the full name when it has members, else the
+// first class with members whose name behind its "/" is the text. Next walks the latter from
+// its start again, past the class answered before (the walk keeps no position of its own, so
+// it cannot lose its place to other searches over the classes).
+int NormalizedClassSearch(TagDatabaseState& state, std::string_view text, bool exact,
+                          bool first) {
+    int previous = 0;
+    bool previous_was_full = false;
+    if (first) {
+        if (NextClassOf(state, class_index::kByName, class_field::kName, text, exact, true) == 0 &&
+            CurrentClassHasMembers(state, text))
+            return kOk;
+    } else {
+        previous = CurrentClassId(state);
+        previous_was_full = EqualFolded(CurrentClassName(state), text);
+    }
+    bool passed_previous = previous == 0 || previous_was_full;
+    int rc = NextClassOf(state, class_index::kByOnly, class_field::kOnly, text, exact, true);
+    for (; rc == 0;
+         rc = NextClassOf(state, class_index::kByOnly, class_field::kOnly, text, exact, false)) {
+        const int id = CurrentClassId(state);
+        if (!passed_previous) {
+            passed_previous = id == previous;
+            continue;
+        }
+        if (id != previous && CurrentClassHasMembers(state, text)) return kOk;
+    }
+    return rc;
+}
+
+}  // namespace
+
+int ClassWalk(TagDatabaseState& state, const std::string* text, bool exact, bool normalize,
+              bool first, std::string* name) {
+    BoundTable& classes = state.Classes();
+    int rc;
+    if (!text || text->empty()) {
+        rc = IndexNavigate(*state.file, classes.table, classes.Index(class_index::kByName),
+                           first ? IndexMove::kFirst : IndexMove::kNext, nullptr,
+                           state.classes_record);
+        if (rc == -1) rc = kErrDbRecordNotFound;
+    } else if (normalize) {
+        rc = NormalizedClassSearch(state, *text, exact, first);
+    } else {
+        rc = NextClassOf(state, class_index::kByName, class_field::kName, *text, exact, first);
+    }
+    if (rc < 0) return rc;
+    name->assign(CurrentClassName(state));
     return kOk;
+}
+
+int ClassParentsEmpty(TagDatabaseState& state, std::string_view class_name) {
+    const int rc = NextClassOf(state, class_index::kByName, class_field::kName, class_name, true,
+                               true);
+    if (rc < 0) return rc;
+    return ReadTextField(state.classes_record, state.Classes().Field(class_field::kParents))
+                   .empty()
+               ? 1
+               : 0;
 }
 
 int FileNameById(TagDatabaseState& state, int file_id, std::string* name) {

@@ -38,8 +38,13 @@ int GlobalTags(TagDatabaseState& state, int type_id, uint32_t mask, bool nzero, 
 // Walks of the files (of the database kind's file type), types and classes; the name found.
 int FileWalk(TagDatabaseState& state, const std::string* start, bool first, std::string* name);
 int TypeWalk(TagDatabaseState& state, const std::string* start, bool first, std::string* name);
-int ClassWalk(TagDatabaseState& state, const std::string* text, bool exact, bool first,
-              std::string* name);
+// With normalize, a class counts only when it has members (a tag of the class, or a tag named
+// by the text), and a text that names no such class is looked for behind the classes' "/".
+int ClassWalk(TagDatabaseState& state, const std::string* text, bool exact, bool normalize,
+              bool first, std::string* name);
+// 1 when the class of exactly this name has no stored parents, 0 when it has; -3901 when
+// there is no such class.
+int ClassParentsEmpty(TagDatabaseState& state, std::string_view class_name);
 
 // Names by id: 0 (a name set, or none for ids of 0 or below) or the lookup's error.
 int FileNameById(TagDatabaseState& state, int file_id, std::string* name);

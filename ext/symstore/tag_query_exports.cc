@@ -7,6 +7,7 @@
 #include "ext/symstore/macro_arguments.h"
 #include "ext/symstore/symstore_exports.h"
 #include "ext/symstore/tag_databases.h"
+#include "ext/symstore/tag_details.h"
 #include "ext/symstore/tag_queries.h"
 #include "ext/symstore/tag_records.h"
 #include "ext/symstore/tag_types.h"
@@ -110,8 +111,10 @@ int ClassWalkExport(NXHREFVAR class_name, bool first) {
     if (rc < 0) return rc;
     std::string text, name;
     const bool with_text = OptionalTextArgument(2, &text);
+    const bool normalize = OptionalInt(3, 0) != 0;
     const bool exact = OptionalInt(4, 1) != 0;
-    const int found = ClassWalk(*state, with_text ? &text : nullptr, exact, first, &name);
+    const int found =
+        ClassWalk(*state, with_text ? &text : nullptr, exact, normalize, first, &name);
     if (found == 0 && name.size() < size_t(kNameBuffer)) SetText(class_name, name);
     return found;
 }
@@ -278,6 +281,21 @@ void TAG_GET_INFO(NXHREFVAR tag_name, NXHREFVAR type_name, NXHREFVAR file_name,
         SetText(file_name, text);
     if (ClassNameById(*state, int(ReadNumberField(tag, t.Field(tag_field::kClass))), &text) == 0)
         SetText(class_name, text);
+}
+
+// Numbers outside 0 to 20 leave "" and nothing more; a missing value leaves the preset.
+void TAG_GET_DETAIL(int tag_detail, NXHREFVAR result) {
+    const bool is_text = TagDetailIsText(tag_detail);
+    if (is_text) NXHVARSETZ(result, "");
+    else NXHVARSETI(result, 0);
+    TagDatabaseState* state = nullptr;
+    if (RequireTags(&state) < 0) return;
+    TagDetailValue value;
+    CurrentTagDetail(*state, tag_detail, &value);
+    if (!value.present) return;
+    if (!is_text) NXHVARSETI(result, int(value.number));
+    else if (tag_detail == 1) NXHVARSETZ(result, value.text.c_str());
+    else SetText(result, value.text);
 }
 
 }  // extern "C"

@@ -104,6 +104,41 @@ TEST_F(TagQueries, ClassesByIdAndEnumConstantsByTheirOuterClass) {
     EXPECT_EQ(GlobalTags(State(), 19, 0, false, false), kErrDbRecordNotFound);
 }
 
+// The classes a normalized walk for the text lists, first to last.
+std::vector<std::string> NormalizedClasses(TagDatabaseState& state, const std::string& text,
+                                           bool normalize) {
+    std::vector<std::string> found;
+    std::string name;
+    for (int rc = ClassWalk(state, &text, true, normalize, true, &name); rc == 0;
+         rc = ClassWalk(state, &text, true, normalize, false, &name))
+        found.push_back(name);
+    return found;
+}
+
+TEST_F(TagQueries, NormalizedClassesHaveMembersAndAreFoundBehindTheirSlash) {
+    Insert({Tag("radius", 21, "c.cc", 3, "geo/Circle"), Tag("paint", 1, "w.cc", 9, "ui/Circle"),
+            Tag("x", 21, "c.cc", 4, "geo/Point")});
+    ASSERT_EQ(SetClassParents(State(), "Circle", "Shape"), 0);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(NormalizedClasses(State(), "Circle", false), Names{"Circle"});
+    // The class of the full name has no members: the classes behind a "/" stand in.
+    Names nested = NormalizedClasses(State(), "Circle", true);
+    std::sort(nested.begin(), nested.end());
+    EXPECT_EQ(nested, (Names{"geo/Circle", "ui/Circle"}));
+    // Once it has a member it comes first, and the walk goes on with the nested ones once each.
+    Insert({Tag("area", 1, "c.cc", 20, "Circle")});
+    Names all = NormalizedClasses(State(), "Circle", true);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], "Circle");
+    std::sort(all.begin() + 1, all.end());
+    EXPECT_EQ(Names(all.begin() + 1, all.end()), nested);
+    EXPECT_EQ(NormalizedClasses(State(), "Square", true), Names{});
+
+    EXPECT_EQ(ClassParentsEmpty(State(), "Circle"), 0);
+    EXPECT_EQ(ClassParentsEmpty(State(), "geo/Circle"), 1);
+    EXPECT_EQ(ClassParentsEmpty(State(), "Square"), kErrDbRecordNotFound);
+}
+
 TEST_F(TagQueries, TheClosestTagToALine) {
     Insert({Tag("f", 1, "a.c", 10), Tag("f", 1, "a.c", 30), Tag("f", 1, "b.c", 21)});
     struct Case {

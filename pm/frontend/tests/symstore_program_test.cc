@@ -41,6 +41,9 @@ extern tag_get_db_comment 0
 extern symstore_version 0
 extern tag_insert_tag 7
 extern tag_find_equal 1
+extern tag_get_detail 2
+extern tag_insert_instance 7
+extern tag_match_instance 8
 proc main params 1
 body
     push_short 0
@@ -153,6 +156,43 @@ body
     push_short 0
     return
 endproc
+proc t_class_tail command
+body
+    push_short 7
+    push_ref tag_result
+    call 2 tag_get_detail
+    push_short 0
+    return
+endproc
+proc t_add_instance params 1 command
+body
+    push_var 0
+    push_str "func"
+    push_short 0
+    push_str "Shape"
+    push_str "int"
+    push_str ""
+    push_short 0
+    call 7 tag_insert_instance
+    store tag_result
+    push_short 0
+    return
+endproc
+proc t_match params 1 command
+body
+    push_var 0
+    push_str ""
+    push_short 0
+    push_str ""
+    push_str "long n"
+    push_str ""
+    push_short 0
+    push_short 0
+    call 8 tag_match_instance
+    store tag_result
+    push_short 0
+    return
+endproc
 proc t_get_comment command
 body
     call 0 tag_get_db_comment
@@ -225,7 +265,7 @@ TEST_F(SymstoreProgram, LoadingRegistersEveryFunctionInOrder) {
     }
     // Registration order: each later function has a later names entry.
     const std::vector<std::string> order = {
-        "tag_insert_file_start", "tag_get_detail", "tag_tree_make_caption",
+        "tag_insert_file_start", "tag_get_info", "tag_tree_make_caption",
         "tag_tree_prepare_expand", "tag_tree_select_bitmap", "tag_tree_set_user_info",
         "tag_find_closest",
         "tag_get_instance_info", "tag_next_refer_by", "tag_insert_context",
@@ -263,11 +303,18 @@ TEST_F(SymstoreProgram, MacrosCreateOpenCommentAndCloseDatabases) {
     EXPECT_EQ(Result("t_set_comment", {"my project"}), 0);
     EXPECT_EQ(Result("t_insert", {"main", dir.File("main.c"), ""}), 0);
     EXPECT_EQ(Result("t_insert", {"", dir.File("main.c"), ""}), -3914);
+    EXPECT_EQ(Result("t_insert", {"draw", dir.File("main.c"), "geo:Shape"}), 0);
+    EXPECT_EQ(Result("t_find", {"draw"}), 0);
+    EXPECT_EQ(TextResult("t_class_tail"), "Shape");
     EXPECT_EQ(Result("t_find", {"MAIN"}), 0);
     EXPECT_EQ(Result("t_find", {"mai"}), -3901);
     EXPECT_EQ(Result("t_flush"), 0);
     EXPECT_EQ(Result("t_create", {refs, "1"}), 0);
     EXPECT_EQ(Result("t_version"), 4000);
+    const int instance = Result("t_add_instance", {"area"});
+    EXPECT_GT(instance, 0);
+    EXPECT_EQ(Result("t_match", {"AREA"}), instance);
+    EXPECT_EQ(Result("t_match", {"size"}), -3901);
 
     EXPECT_EQ(Result("t_read", {tags}), 0);
     EXPECT_EQ(TextResult("t_get_comment"), "my project");

@@ -1,5 +1,6 @@
 #include "platform/os/os_process.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,18 @@
 
 int OsProcessId() {
     return int(getpid());
+}
+
+bool OsProcessExists(int pid) {
+    if (pid <= 0) return false;
+    return kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+int OsHostName(char* out, int size) {
+    if (size <= 0) return -EINVAL;
+    if (gethostname(out, size_t(size)) != 0) return -errno;
+    out[size - 1] = '\0';
+    return 0;
 }
 
 const char* OsGetEnv(const char* name) {

@@ -1,0 +1,78 @@
+#include "ext/nxvcs/version_control_exports.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "ext/nxvcs/history_record_writer.h"
+#include "ext/nxvcs/lock_file.h"
+#include "ext/nxvcs/lock_file_listing.h"
+
+namespace nxvcs {
+namespace {
+
+// The flags of the most recent check-in or check-out.
+int g_last_flags = 0;
+
+constexpr int kNotEnoughMemory = -8;
+
+std::string TextOf(const char* text) {
+    return text != nullptr ? text : "";
+}
+
+}  // namespace
+
+int LastOperationFlags() {
+    return g_last_flags;
+}
+
+void SetLastOperationFlags(int flags) {
+    g_last_flags = flags;
+}
+
+void StopVersionControl() {
+    DropOpenHistoryRecord();
+    g_last_flags = 0;
+}
+
+}  // namespace nxvcs
+
+using namespace nxvcs;
+
+extern "C" {
+
+int VCGETFILESTATUS(NXPSZ server_path, int flags, int lock_view) {
+    try {
+        std::string locker;
+        int count = 0;
+        return GetFileLockStatus(TextOf(server_path), flags, &locker, &count, lock_view);
+    } catch (const std::bad_alloc&) {
+        return kNotEnoughMemory;
+    }
+}
+
+int VCINSERTLOCKFILELIST(NXPSZ folder, NXPSZ filespec, int, int mode, int free_code,
+                         int locked_code_1, int locked_code_2, int mine_code, int kind_code) {
+    try {
+        const LockListingCodes codes{mode, free_code, locked_code_1, locked_code_2, mine_code, kind_code};
+        std::vector<std::string> lines;
+        const int status = MakeLockFileListing(TextOf(folder), TextOf(filespec), codes, &lines);
+        for (const std::string& line : lines) {
+            NXINSERTLINE(0, line.c_str(), static_cast<int>(line.size()));
+        }
+        return status;
+    } catch (const std::bad_alloc&) {
+        return kNotEnoughMemory;
+    }
+}
+
+int NXVCS_VERSION() {
+    NXMESSAGE("nxvcs.dll 4.0 revision 1");
+    return 0;
+}
+
+NXPSZ _NTBROWSEFORFOLDER() {
+    return nullptr;
+}
+
+}  // extern "C"

@@ -1,0 +1,64 @@
+// The macro-callable functions of version control, and the prototypes the library registers,
+// in their order.
+#pragma once
+
+#include "api/nxapi.h"
+
+namespace nxvcs {
+
+struct RegisteredPrototype {
+    const char* text;
+    int flags;
+};
+
+// Every prototype the library registers at start, in order. Each binds, upper-cased, to the
+// export of the same name; "GetColorInfo" has none, so a macro call of it fails at binding.
+inline constexpr RegisteredPrototype kLibraryPrototypes[] = {
+    {"void Diff(int,int,int,int,int,int,NXPSZ,int,NXHREFVAR,int,int,int)", 0},
+    {"void SmartDiff(int,int,int,int,NXPSZ,int,NXHREFVAR,int,int)", 0},
+    {"int DiffFilesMatched()", 0},
+    {"int MergeNumConflicts()", 0},
+    {"int MergeFiles(int,int,int,int,int,int)", 0},
+    {"_command void nxvcs_version", 18},
+    {"int VCGetFileStatus(NXPSZ,int,int)", 0},
+    {"int VCGetFileStatus(NXPSZ,int,int)", 0},
+    {"int VCInsertLockFileList(NXPSZ,NXPSZ,int,int,int,int,int,int,int)", 0},
+    {"int dlltest(int,int,int)", 0},
+    {"NXPSZ GetColorInfo(int,int)", 0},
+    {"void DiffFreeAllColorInfo(int)", 0},
+    {"void DiffTextChangeCallback(int,int)", 0},
+    {"void DiffClearAllColorInfo(int)", 0},
+    {"int  FastCompare(int,long,int,long)", 0},
+    {"int  DiffUpdateColorInfo(int,int,int,int,int)", 0},
+    {"void DiffIntraLineColoring(int,int)", 0},
+    {"NXPSZ _ntBrowseForFolder()", 0},
+};
+
+// The flags of the most recent check-in or check-out (the lock queries of a folder deletion use
+// them).
+int LastOperationFlags();
+void SetLastOperationFlags(int flags);
+
+// Library end: drops what the version-control side may still hold open.
+void StopVersionControl();
+
+}  // namespace nxvcs
+
+extern "C" {
+
+// The user's lock state of the archive at `server_path` (lock_file.h): -4003, -4005, -4006,
+// -4007, or the read error. A non-zero `lock_view` is an editor view holding the lock file.
+int VCGETFILESTATUS(NXPSZ server_path, int flags, int lock_view);
+
+// Inserts the listing of the lock file of `folder` after the current line of the current view
+// (lock_file_listing.h). 1, 0 for a damaged lock line, or the open error.
+int VCINSERTLOCKFILELIST(NXPSZ folder, NXPSZ filespec, int dos_filespec, int mode, int free_code,
+                         int locked_code_1, int locked_code_2, int mine_code, int kind_code);
+
+// Shows the library's version on the message line; 0.
+int NXVCS_VERSION();
+
+// There is no folder browser: a null text.
+NXPSZ _NTBROWSEFORFOLDER();
+
+}  // extern "C"

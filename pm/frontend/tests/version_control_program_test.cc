@@ -1,0 +1,126 @@
+// libnxvcs.so in the running program: a macro loads the library, asks for lock states of a
+// server tree and lists its lock file into the editor's buffer through the real engine's binding
+// and argument marshalling; its version command binds as a command of the library.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
+#include "common/tests/temp_dir.h"
+#include "engine/editing/edit_command.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/command_line.h"
+#include "engine/macro/environment.h"
+#include "engine/editing/text_at_cursor.h"
+#include "engine/macro/names_api.h"
+#include "engine/macro/names_builtins.h"
+#include "engine/macro/names_table.h"
+#include "engine/macro/variable_api.h"
+#include "platform/pm/tests/pm_fixture.h"
+#include "pm/frontend/program_start.h"
+#include "pm/frontend/tests/program_launch.h"
+#include "pm/objects/object_model_install.h"
+
+namespace {
+
+// The start module: `vc_run` loads the library, calls its functions (the version command first:
+// a call that does not bind ends the macro before any result is kept) and keeps their results
+// in globals; `main` does nothing, so the test sets the environment first.
+std::string StartListing(const std::string& root) {
+    return R"(listing 1
+entry defmain main
+global st_mine
+global st_none
+global st_listing
+extern VCGetFileStatus 3
+extern VCInsertLockFileList 9
+extern nxvcs_version 0
+proc main params 1
+body
+    push_short 0
+    return
+endproc
+proc vc_run command
+body
+    push_str "nxvcs"
+    load_dll 1
+    call 0 nxvcs_version
+    push_str ")" + root + R"(p/a.c"
+    push_short 0
+    push_short 0
+    call 3 VCGetFileStatus
+    store st_mine
+    push_str ")" + root + R"(p/b.c"
+    push_short 0
+    push_short 0
+    call 3 VCGetFileStatus
+    store st_none
+    push_str ")" + root + R"(p"
+    push_str "*"
+    push_short 1
+    push_short 0
+    push_short 10
+    push_short 11
+    push_short 12
+    push_short 13
+    push_short 7
+    call 9 VCInsertLockFileList
+    store st_listing
+    return_void
+endproc
+)";
+}
+
+class VersionControlInTheProgram : public PmTest {
+  protected:
+    int32_t Global(const char* name) {
+        const int32_t index = NXFINDINDEX(name, kNameGlobal);
+        EXPECT_GT(index, 0) << name;
+        return NXHVARGETI(NXGETVAR(index));
+    }
+    std::string Text() {
+        std::string text(4096, '\0');
+        const int n = NXGETTEXT(0, int32_t(text.size()) - 1, 0, text.data());
+        text.resize(n > 0 ? size_t(n) : 0);
+        return text;
+    }
+
+    TempDir dir;
+    ProgramSession session;
+    ProgramLaunch launch;
+};
+
+TEST_F(VersionControlInTheProgram, AMacroReadsLockStatesAndListsTheLockFile) {
+    InstallObjectModel();
+    const std::string root = dir.File("server/");
+    mkdir(root.c_str(), 0777);
+    mkdir((root + "p").c_str(), 0777);
+    const std::string a_line = "a.c\x02" "01/01/2026 10:00\x02" "x\x02" "y";
+    std::ofstream(root + "p/nxlocks.nrv", std::ios::binary)
+        << a_line << "\n\tCV:2\n\t2\t0\tBOB\t/w/\t01/02/2026 11:00\nb.c\x02t\x02x\x02y\n\tCV:1\n";
+    const std::string listing = StartListing(root);
+    const std::string start_file = WriteStartModule(dir, listing.c_str());
+    ASSERT_FALSE(start_file.empty());
+    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "-new", "-x", start_file}), -1);
+    DrainMessages();
+    for (const auto& [name, value] : {std::pair<const char*, std::string>{"NORVEXBIN", NX_TEST_EXTENSION_DIR},
+                                      {"KESTOUSERID", "bob"},
+                                      {"KESTOSERVERDIR", root}}) {
+        ASSERT_EQ(SetEnvValue(EngineEnvironment(), name, value.c_str()), 0);
+    }
+    ASSERT_NE(CurrentWindow(), nullptr);
+    ASSERT_EQ(NXLOADFILES(("+t " + dir.File("listing.txt")).c_str()), 0);  // the listing's buffer
+    ExecuteCommandInWindow(*session.in, CurrentWindow()->id, "vc_run", 0, true);
+    DrainMessages();
+
+    EXPECT_EQ(Global("st_mine"), -4005);
+    EXPECT_EQ(Global("st_none"), -4006);
+    EXPECT_EQ(Global("st_listing"), 1);
+    EXPECT_NE(Text().find(" 7      13   :" + a_line), std::string::npos) << Text();
+    EXPECT_NE(Text().find(" 7      10   :b.c"), std::string::npos) << Text();
+    EndLaunchedProgram(session);
+}
+
+}  // namespace

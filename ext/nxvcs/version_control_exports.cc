@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ext/nxvcs/check_in_out.h"
 #include "ext/nxvcs/history_record_writer.h"
 #include "ext/nxvcs/lock_file.h"
 #include "ext/nxvcs/lock_file_listing.h"
@@ -40,6 +41,24 @@ void StopVersionControl() {
 using namespace nxvcs;
 
 extern "C" {
+
+int VCCHECKIN(NXPSZ work_file, NXPSZ comment, int flags, NXPSZ project_folder) {
+    try {
+        return CheckIn(TextOf(work_file), TextOf(comment), flags, TextOf(project_folder));
+    } catch (const std::bad_alloc&) {
+        return kNotEnoughMemory;
+    }
+}
+
+int VCCHECKOUT(NXPSZ work_file, NXPSZ comment, int flags, int version, NXPSZ project_folder,
+               NXPSZ output_folder, NXPSZ label) {
+    try {
+        return CheckOut(TextOf(work_file), TextOf(comment), flags, version, TextOf(project_folder),
+                        TextOf(output_folder), TextOf(label));
+    } catch (const std::bad_alloc&) {
+        return kNotEnoughMemory;
+    }
+}
 
 int VCGETFILESTATUS(NXPSZ server_path, int flags, int lock_view) {
     try {

@@ -20,6 +20,8 @@ inline constexpr RegisteredPrototype kLibraryPrototypes[] = {
     {"int MergeNumConflicts()", 0},
     {"int MergeFiles(int,int,int,int,int,int)", 0},
     {"_command void nxvcs_version", 18},
+    {"int VCCheckIn(NXPSZ,NXPSZ,int,NXPSZ)", 0},
+    {"int VCCheckOut(NXPSZ,NXPSZ,int,int,NXPSZ,NXPSZ,NXPSZ)", 0},
     {"int VCGetFileStatus(NXPSZ,int,int)", 0},
     {"int VCGetFileStatus(NXPSZ,int,int)", 0},
     {"int VCInsertLockFileList(NXPSZ,NXPSZ,int,int,int,int,int,int,int)", 0},
@@ -45,6 +47,16 @@ void StopVersionControl();
 }  // namespace nxvcs
 
 extern "C" {
+
+// Checks the work file in (check_in_out.h): 0, -2 (no work file), -2038 (declined), -4006
+// (not locked and declined), -4008 (no changes, without flag 0x20), 1 (merge declined, or the
+// file would go into the server root), or the error of a step.
+int VCCHECKIN(NXPSZ work_file, NXPSZ comment, int flags, NXPSZ project_folder);
+
+// Checks a version out (0: the newest; a label overrides it) and locks it unless flag 0x04: 0,
+// -2 (no archive), -4003, -2038, or the error of a step (a failed rebuild takes no lock).
+int VCCHECKOUT(NXPSZ work_file, NXPSZ comment, int flags, int version, NXPSZ project_folder,
+               NXPSZ output_folder, NXPSZ label);
 
 // The user's lock state of the archive at `server_path` (lock_file.h): -4003, -4005, -4006,
 // -4007, or the read error. A non-zero `lock_view` is an editor view holding the lock file.

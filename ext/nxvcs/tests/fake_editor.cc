@@ -436,6 +436,7 @@ int HvarSetI(int cell, int value) {
 
 int Execute(int, const char* command, const char*) {
     E().commands.emplace_back(command);
+    if (E().on_command) E().on_command(command);
     return E().command_result;
 }
 

@@ -37,7 +37,7 @@ TEST(VersionControlLibrary, RegistersItsFunctionsAndComparesBuffers) {
     ASSERT_NE(diff, nullptr);
     ASSERT_NE(matched, nullptr);
     EXPECT_NE(dlsym(library, "FASTCOMPARE"), nullptr);
-    for (const char* name : {"VCGETFILESTATUS", "VCINSERTLOCKFILELIST", "NXVCS_VERSION",
+    for (const char* name : {"VCCHECKIN", "VCCHECKOUT", "VCGETFILESTATUS", "VCINSERTLOCKFILELIST", "NXVCS_VERSION",
                              "_NTBROWSEFORFOLDER", "DLLTEST", "DIFFFREEALLCOLORINFO", "DIFFTEXTCHANGECALLBACK",
                              "DIFFCLEARALLCOLORINFO", "DIFFINTRALINECOLORING",
                              "DIFFUPDATECOLORINFO", "SMARTDIFF", "MERGEFILES",

@@ -37,8 +37,9 @@ bool ParseNumbers(std::string_view text, int64_t* numbers, int count, int64_t li
 
 }  // namespace
 
-VersionText SplitVersion(std::string_view bytes, char eol) {
-    VersionText text;
+template <typename Text>
+Text SplitInto(std::string_view bytes, char eol) {
+    Text text;
     size_t at = 0;
     while (at < bytes.size()) {
         const size_t end = bytes.find(eol, at);
@@ -53,13 +54,30 @@ VersionText SplitVersion(std::string_view bytes, char eol) {
     return text;
 }
 
-std::string JoinVersion(const VersionText& text, char eol) {
+VersionText SplitVersion(std::string_view bytes, char eol) {
+    return SplitInto<VersionText>(bytes, eol);
+}
+
+VersionLines SplitVersionLines(std::string_view bytes, char eol) {
+    return SplitInto<VersionLines>(bytes, eol);
+}
+
+template <typename Text>
+std::string JoinLines(const Text& text, char eol) {
     std::string bytes;
     for (size_t i = 0; i < text.lines.size(); ++i) {
         bytes += text.lines[i];
         if (i + 1 < text.lines.size() || text.ends_with_eol) bytes.push_back(eol);
     }
     return bytes;
+}
+
+std::string JoinVersion(const VersionText& text, char eol) {
+    return JoinLines(text, eol);
+}
+
+std::string JoinVersionLines(const VersionLines& text, char eol) {
+    return JoinLines(text, eol);
 }
 
 std::vector<int32_t> MatchVersionLines(const VersionText& older, const VersionText& newer) {
@@ -123,7 +141,7 @@ std::string MakeDeltaRecords(const VersionText& older, const std::vector<int32_t
 }
 
 int ApplyDeltaRecords(std::string_view archive, int64_t at, int64_t end, char eol,
-                      const VersionText& newer, VersionText* older) {
+                      const VersionLines& newer, VersionLines* older) {
     older->lines.clear();
     older->ends_with_eol = true;
     const int64_t newer_lines = static_cast<int64_t>(newer.lines.size());
@@ -152,7 +170,7 @@ int ApplyDeltaRecords(std::string_view archive, int64_t at, int64_t end, char eo
                 if (!ParseNumbers(line.substr(2), numbers, 1, end - at + 1)) return kVcReadingFile;
                 for (int64_t k = 0; k < numbers[0]; ++k) {
                     if (at >= end) return kVcReadingFile;
-                    older->lines.emplace_back(NextLine(archive, &at, end, eol));
+                    older->lines.push_back(NextLine(archive, &at, end, eol));
                 }
                 break;
             case 'E':

@@ -20,7 +20,16 @@ struct VersionText {
     bool ends_with_eol = true;       // meaningless for a text without lines
 };
 
+// A text whose lines lie in bytes kept elsewhere (the server copy, the archive): rebuilding
+// passes line references from version to version instead of copying lines.
+struct VersionLines {
+    std::vector<std::string_view> lines;
+    bool ends_with_eol = true;
+};
+
 VersionText SplitVersion(std::string_view bytes, char eol);
+VersionLines SplitVersionLines(std::string_view bytes, char eol);
+std::string JoinVersionLines(const VersionLines& text, char eol);
 std::string JoinVersion(const VersionText& text, char eol);
 
 // The match table of `older` against `newer`: entry i (1..n) is the line of newer that older's
@@ -38,6 +47,6 @@ std::string MakeDeltaRecords(const VersionText& older, const std::vector<int32_t
 // to `newer`. 0, or -33 when a record names lines the newer text does not have or the archive
 // ends inside a literal run.
 int ApplyDeltaRecords(std::string_view archive, int64_t at, int64_t end, char eol,
-                      const VersionText& newer, VersionText* older);
+                      const VersionLines& newer, VersionLines* older);
 
 }  // namespace nxvcs

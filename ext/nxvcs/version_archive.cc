@@ -66,9 +66,9 @@ int RebuildVersion(const std::string& server_path, int version, std::string* byt
     status = ReadWholeFileBytes(archive, &archive_bytes);
     if (status != 0) return status;
     const char e = static_cast<char>(eol);
-    VersionText text = SplitVersion(*bytes, e);
+    VersionLines text = SplitVersionLines(*bytes, e);
     for (int j = newest - 1; j >= version; --j) {
-        VersionText older;
+        VersionLines older;
         status = ApplyDeltaRecords(archive_bytes, table.entries[static_cast<size_t>(j - 1)],
                                    table.entries[static_cast<size_t>(j)], e, text, &older);
         if (status != 0) {
@@ -78,7 +78,8 @@ int RebuildVersion(const std::string& server_path, int version, std::string* byt
         }
         text = std::move(older);
     }
-    *bytes = JoinVersion(text, e);
+    std::string rebuilt = JoinVersionLines(text, e);  // the lines point into *bytes
+    *bytes = std::move(rebuilt);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ext/nxvcs/check_in_out.h"
+#include "ext/nxvcs/history_listings.h"
 #include "ext/nxvcs/history_record_writer.h"
 #include "ext/nxvcs/lock_file.h"
 #include "ext/nxvcs/lock_file_listing.h"
@@ -80,6 +81,30 @@ int VCINSERTLOCKFILELIST(NXPSZ folder, NXPSZ filespec, int, int mode, int free_c
             NXINSERTLINE(0, line.c_str(), static_cast<int>(line.size()));
         }
         return status;
+    } catch (const std::bad_alloc&) {
+        return kNotEnoughMemory;
+    }
+}
+
+int VCLISTVERSIONS(NXPSZ path, int view, int with_comments) {
+    try {
+        return ListVersions(TextOf(path), view, with_comments != 0);
+    } catch (const std::bad_alloc&) {
+        return kNotEnoughMemory;
+    }
+}
+
+int VCDUMPHISTORY(NXPSZ server_path, int view, NXPSZ prefix, int flags) {
+    try {
+        return DumpHistory(TextOf(server_path), view, TextOf(prefix), flags);
+    } catch (const std::bad_alloc&) {
+        return kNotEnoughMemory;
+    }
+}
+
+int VCLABELARCHIVE(NXPSZ path, NXPSZ label, NXPSZ comment, int recurse) {
+    try {
+        return LabelArchive(TextOf(path), TextOf(label), TextOf(comment), recurse != 0);
     } catch (const std::bad_alloc&) {
         return kNotEnoughMemory;
     }

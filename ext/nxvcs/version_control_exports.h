@@ -22,9 +22,12 @@ inline constexpr RegisteredPrototype kLibraryPrototypes[] = {
     {"_command void nxvcs_version", 18},
     {"int VCCheckIn(NXPSZ,NXPSZ,int,NXPSZ)", 0},
     {"int VCCheckOut(NXPSZ,NXPSZ,int,int,NXPSZ,NXPSZ,NXPSZ)", 0},
+    {"int VCListVersions(NXPSZ,int,int)", 0},
     {"int VCGetFileStatus(NXPSZ,int,int)", 0},
+    {"int VCDumpHistory(NXPSZ,int,NXPSZ,int)", 0},
     {"int VCGetFileStatus(NXPSZ,int,int)", 0},
     {"int VCInsertLockFileList(NXPSZ,NXPSZ,int,int,int,int,int,int,int)", 0},
+    {"int VCLabelArchive(NXPSZ,NXPSZ,NXPSZ,int)", 0},
     {"int dlltest(int,int,int)", 0},
     {"NXPSZ GetColorInfo(int,int)", 0},
     {"void DiffFreeAllColorInfo(int)", 0},
@@ -66,6 +69,15 @@ int VCGETFILESTATUS(NXPSZ server_path, int flags, int lock_view);
 // (lock_file_listing.h). 1, 0 for a damaged lock line, or the open error.
 int VCINSERTLOCKFILELIST(NXPSZ folder, NXPSZ filespec, int dos_filespec, int mode, int free_code,
                          int locked_code_1, int locked_code_2, int mine_code, int kind_code);
+
+// The versions of an archive into a view (history_listings.h); 0 or the open error.
+int VCLISTVERSIONS(NXPSZ path, int view, int with_comments);
+
+// The history of an archive into a view, by record kinds in `flags`; 0 or the open error.
+int VCDUMPHISTORY(NXPSZ server_path, int view, NXPSZ prefix, int flags);
+
+// Labels an archive, or a folder (path ending with "/") and with `recurse` its sub-folders.
+int VCLABELARCHIVE(NXPSZ path, NXPSZ label, NXPSZ comment, int recurse);
 
 // Shows the library's version on the message line; 0.
 int NXVCS_VERSION();

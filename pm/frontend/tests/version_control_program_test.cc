@@ -1,10 +1,12 @@
 // libnxvcs.so in the running program: a macro loads the library, asks for lock states of a
 // server tree and lists its lock file into the editor's buffer through the real engine's binding
-// and argument marshalling; its version command binds as a command of the library.
+// and argument marshalling; its version command binds as a command of the library; and a work
+// file is checked in, labelled and checked out again by its label.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "common/tests/temp_dir.h"
@@ -37,6 +39,12 @@ global st_listing
 extern VCGetFileStatus 3
 extern VCInsertLockFileList 9
 extern nxvcs_version 0
+extern VCCheckIn 4
+extern VCCheckOut 7
+extern VCLabelArchive 4
+global st_in
+global st_label
+global st_out
 proc main params 1
 body
     push_short 0
@@ -68,6 +76,31 @@ body
     push_short 7
     call 9 VCInsertLockFileList
     store st_listing
+    return_void
+endproc
+proc vc_life command
+body
+    push_str ")" + root + R"(../work/p/c.c"
+    push_str "made by a macro"
+    push_short 64
+    push_str ""
+    call 4 VCCheckIn
+    store st_in
+    push_str ")" + root + R"(p/c.c"
+    push_str "REL 1"
+    push_str "labelled"
+    push_short 0
+    call 4 VCLabelArchive
+    store st_label
+    push_str ")" + root + R"(../work/p/c.c"
+    push_str ""
+    push_short 4
+    push_short 0
+    push_str ""
+    push_str ")" + root + R"(../out"
+    push_str "rel 1"
+    call 7 VCCheckOut
+    store st_out
     return_void
 endproc
 )";
@@ -120,6 +153,21 @@ TEST_F(VersionControlInTheProgram, AMacroReadsLockStatesAndListsTheLockFile) {
     EXPECT_EQ(Global("st_listing"), 1);
     EXPECT_NE(Text().find(" 7      13   :" + a_line), std::string::npos) << Text();
     EXPECT_NE(Text().find(" 7      10   :b.c"), std::string::npos) << Text();
+
+    // The life of an archive: a work file checked in, labelled, checked out by its label.
+    mkdir(dir.File("work").c_str(), 0777);
+    mkdir(dir.File("work/p").c_str(), 0777);
+    std::ofstream(dir.File("work/p/c.c"), std::ios::binary) << "int c;\n";
+    ASSERT_EQ(SetEnvValue(EngineEnvironment(), "KESTOUSERDIR", dir.File("work/").c_str()), 0);
+    ExecuteCommandInWindow(*session.in, CurrentWindow()->id, "vc_life", 0, true);
+    DrainMessages();
+    EXPECT_EQ(Global("st_in"), 0);
+    EXPECT_EQ(Global("st_label"), 0);
+    EXPECT_EQ(Global("st_out"), 0);
+    std::ifstream out(dir.File("out/c.c"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "int c;\n");
+    std::ifstream copy(root + "p/c.c", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "int c;\n");
     EndLaunchedProgram(session);
 }
 

@@ -22,14 +22,7 @@
 namespace nxvcs {
 namespace {
 
-constexpr int kPathBufferSize = 4096;
 constexpr int kUpdateFileNames = 1000;
-
-std::string AbsolutePath(const std::string& path) {
-    char absolute[kPathBufferSize];
-    if (MakeAbsolutePath(absolute, kPathBufferSize, path) != 0) return path;
-    return absolute;
-}
 
 SystemTime Now() {
     SystemTime now{};
@@ -82,18 +75,8 @@ int GetMyLockedVersion(const std::string& server_path, int* version) {
     if (entry < 0) return kVcNotLocked;
     const std::string user = GetUserId(true).value_or("");
     for (size_t at = FirstLockLine(lock.lines, entry); at < lock.lines.size() && IsTabLine(lock.lines[at]); ++at) {
-        const std::vector<std::string> fields = [&] {
-            std::vector<std::string> f;
-            size_t from = 0;
-            for (;;) {
-                const size_t tab = lock.lines[at].find('\t', from);
-                f.push_back(lock.lines[at].substr(from, tab == std::string::npos ? std::string::npos : tab - from));
-                if (tab == std::string::npos) return f;
-                from = tab + 1;
-            }
-        }();
-        if (fields.size() > 3 && !user.empty() && fields[3] == user) {
-            *version = std::atoi(fields[1].c_str());
+        if (!user.empty() && LockLineUser(lock.lines[at]) == user) {
+            *version = LockLineVersion(lock.lines[at]);
             return 0;
         }
     }

@@ -15,11 +15,11 @@
 #include "ext/nxvcs/text_list_file.h"
 #include "ext/nxvcs/user_messages.h"
 #include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/vc_strings.h"
 
 namespace nxvcs {
 namespace {
 
-constexpr int kPathBufferSize = 4096;
 
 struct Record {
     char kind;                          // the letter after the period
@@ -64,17 +64,6 @@ int ReadRecords(const std::string& archive, std::vector<Record>* records) {
     return 0;
 }
 
-std::vector<std::string> Fields(const std::string& text) {
-    std::vector<std::string> fields;
-    size_t at = 0;
-    for (;;) {
-        const size_t comma = text.find(',', at);
-        fields.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-        if (comma == std::string::npos) return fields;
-        at = comma + 1;
-    }
-}
-
 // Everything from field `from` on, commas included (a label or path may hold commas).
 std::string Rest(const std::vector<std::string>& fields, size_t from) {
     std::string rest;
@@ -96,7 +85,7 @@ int DumpHistory(const std::string& server_path, int view, const std::string& pre
     MakeViewCurrent(view);
     bool created = false;
     for (const Record& r : records) {
-        const std::vector<std::string> f = Fields(r.text);
+        const std::vector<std::string> f = SplitFields(r.text, ',');
         auto field = [&](size_t i) { return i < f.size() ? f[i] : std::string(); };
         std::string line;
         int comment_flag = 0;
@@ -140,18 +129,16 @@ int DumpHistory(const std::string& server_path, int view, const std::string& pre
 }
 
 int ListVersions(const std::string& path, int view, bool with_comments) {
-    char absolute[kPathBufferSize];
     std::string server_path;
     int locked = 0;
-    if (MakeAbsolutePath(absolute, kPathBufferSize, path) == 0 && GetArchivePath(&server_path, absolute, "") == 0) {
+    if (GetArchivePath(&server_path, AbsolutePath(path), "") == 0) {
         TextLines lock;
         if (ReadTextLines(GetLockFileName(server_path), &lock) == 0) {
             const int entry = FindArchiveEntry(lock.lines, NameOf(server_path));
             const std::string user = GetUserId(true).value_or("");
             for (size_t at = entry < 0 ? lock.lines.size() : FirstLockLine(lock.lines, entry);
                  at < lock.lines.size() && IsTabLine(lock.lines[at]); ++at) {
-                const size_t user_at = lock.lines[at].find("\t0\t" + user + "\t");
-                if (!user.empty() && user_at != std::string::npos) locked = std::atoi(lock.lines[at].c_str() + 1);
+                if (!user.empty() && LockLineUser(lock.lines[at]) == user) locked = LockLineVersion(lock.lines[at]);
             }
         }
     }

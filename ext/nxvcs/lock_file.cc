@@ -11,27 +11,16 @@
 #include "ext/nxvcs/server_paths.h"
 #include "ext/nxvcs/user_messages.h"
 #include "ext/nxvcs/vc_codes.h"
+#include "ext/nxvcs/vc_strings.h"
 
 namespace nxvcs {
 namespace {
 
 constexpr size_t kMaxListName = 255;
-constexpr int kPathBufferSize = 4096;
 constexpr std::string_view kVersionPrefix = "\tCV:";
 
 bool IsVersionLine(const std::string& line) {
     return line.compare(0, kVersionPrefix.size(), kVersionPrefix) == 0;
-}
-
-std::vector<std::string> SplitAt(const std::string& text, char separator) {
-    std::vector<std::string> fields;
-    size_t at = 0;
-    for (;;) {
-        const size_t end = text.find(separator, at);
-        fields.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        if (end == std::string::npos) return fields;
-        at = end + 1;
-    }
 }
 
 std::string JoinWith(const std::vector<std::string>& fields, char separator) {
@@ -41,17 +30,6 @@ std::string JoinWith(const std::vector<std::string>& fields, char separator) {
         out += fields[i];
     }
     return out;
-}
-
-// The user field of a lock line ("" when it has none).
-std::string LockLineUser(const std::string& line) {
-    const std::vector<std::string> fields = SplitAt(line, '\t');
-    return fields.size() > 3 ? fields[3] : "";
-}
-
-int LockLineVersion(const std::string& line) {
-    const std::vector<std::string> fields = SplitAt(line, '\t');
-    return fields.size() > 1 ? std::atoi(fields[1].c_str()) : 0;
 }
 
 // The version line's text after "\tCV:" ("" when the line is not one).
@@ -72,12 +50,6 @@ int ReadLockLines(const std::string& server_path, int view, TextLines* text) {
     return status == kVcNewFile ? 0 : status;
 }
 
-std::string AbsolutePath(const std::string& path) {
-    char absolute[kPathBufferSize];
-    if (MakeAbsolutePath(absolute, kPathBufferSize, path) != 0) return path;
-    return absolute;
-}
-
 std::string LastWriteTime(const std::string& path) {
     FileDateTime written{};
     if (GetFileDateTime(path.c_str(), &written) != 0) return "";
@@ -94,7 +66,7 @@ int FindUserLockLine(const std::vector<std::string>& lines, int entry, const std
 
 // The name line with its time fields rewritten for a lock or an unlock.
 std::string UpdatedNameLine(const std::string& line, const LockRequest& request, const std::string& when) {
-    std::vector<std::string> fields = SplitAt(line, kNameFieldSeparator);
+    std::vector<std::string> fields = SplitFields(line, kNameFieldSeparator);
     fields.resize(std::max<size_t>(fields.size(), 4));
     if (!request.unlock) {
         fields[2] = when;
@@ -117,6 +89,16 @@ int FindArchiveEntry(const std::vector<std::string>& lines, const std::string& n
         if (line.size() == name.size() || line[name.size()] == kNameFieldSeparator) return static_cast<int>(at);
     }
     return -1;
+}
+
+std::string LockLineUser(const std::string& line) {
+    const std::vector<std::string> fields = SplitFields(line, '\t');
+    return fields.size() > 3 ? fields[3] : "";
+}
+
+int LockLineVersion(const std::string& line) {
+    const std::vector<std::string> fields = SplitFields(line, '\t');
+    return fields.size() > 1 ? std::atoi(fields[1].c_str()) : 0;
 }
 
 bool IsTabLine(const std::string& line) {

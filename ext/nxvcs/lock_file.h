@@ -38,6 +38,10 @@ int FindArchiveEntry(const std::vector<std::string>& lines, const std::string& n
 // Whether a line belongs to the block of the name line above it (version and lock lines).
 bool IsTabLine(const std::string& line);
 
+// The user field and the version field of a lock line ("" and 0 when it has none).
+std::string LockLineUser(const std::string& line);
+int LockLineVersion(const std::string& line);
+
 // The index where the lock lines of the entry at `entry` start: after its version line (right
 // after the name line when a damaged block has none).
 size_t FirstLockLine(const std::vector<std::string>& lines, int entry);

@@ -162,6 +162,12 @@ std::string GetPurgeHistoryFileName(std::string_view server_path) {
            NameOf(server_path);
 }
 
+std::string AbsolutePath(const std::string& path) {
+    char absolute[kPathBufferSize];
+    if (MakeAbsolutePath(absolute, kPathBufferSize, path) != 0) return path;
+    return absolute;
+}
+
 bool IsInServerTree(std::string_view server_path) {
     const std::optional<std::string> root = GetServerDir();
     if (!root || !StartsWith(server_path, *root)) return false;

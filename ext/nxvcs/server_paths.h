@@ -62,6 +62,10 @@ std::string GetPurgeHistoryFileName(std::string_view server_path);
 // "/" followed by what remains of `folder` after its longest common beginning with the root.
 std::string RelativeToServer(std::string_view folder);
 
+// `path` made absolute against the current directory and normalised ("." and ".." removed);
+// the path as given when that fails.
+std::string AbsolutePath(const std::string& path);
+
 // Whether `server_path` names a file below KESTOSERVERDIR by safe names only.
 bool IsInServerTree(std::string_view server_path);
 

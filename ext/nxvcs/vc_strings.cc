@@ -29,4 +29,14 @@ std::vector<std::string> SplitWords(std::string_view text, char separator) {
     return words;
 }
 
+std::vector<std::string> SplitFields(std::string_view text, char separator) {
+    std::vector<std::string> fields;
+    for (;;) {
+        const size_t end = text.find(separator);
+        fields.emplace_back(text.substr(0, end));
+        if (end == std::string_view::npos) return fields;
+        text.remove_prefix(end + 1);
+    }
+}
+
 }  // namespace nxvcs

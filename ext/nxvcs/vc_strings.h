@@ -14,4 +14,7 @@ std::string PadToWidth(std::string_view text, size_t width, char fill = ' ');
 // are dropped, each field keeps at most 1023 bytes.
 std::vector<std::string> SplitWords(std::string_view text, char separator);
 
+// The fields of `text` between single separators, empty ones kept ("a,,b" gives three).
+std::vector<std::string> SplitFields(std::string_view text, char separator);
+
 }  // namespace nxvcs

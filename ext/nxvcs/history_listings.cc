@@ -71,10 +71,6 @@ std::string Rest(const std::vector<std::string>& fields, size_t from) {
     return rest;
 }
 
-void InsertAfterCurrent(const std::string& line) {
-    NXINSERTLINE(0, line.c_str(), static_cast<int>(line.size()));
-}
-
 }  // namespace
 
 int DumpHistory(const std::string& server_path, int view, const std::string& prefix, int flags) {

@@ -43,4 +43,8 @@ bool AskYesNo(const std::string& text) {
     return RunWithText("cmd_message_box_ync", text) == kAnswerYes;
 }
 
+int AskWithButtons(const std::string& parts) {
+    return RunWithText("cmd_message_box_var", parts);
+}
+
 }  // namespace nxvcs

@@ -15,5 +15,8 @@ void ShowMessageBox(const std::string& text);
 void ShowMessageLine(const std::string& text);
 // true only when the user answered Yes (the command's result 6).
 bool AskYesNo(const std::string& text);
+// "cmd_message_box_var" with `parts` (text, title and buttons separated by byte 1) as one
+// word: the number of the button chosen (1 for the first).
+int AskWithButtons(const std::string& parts);
 
 }  // namespace nxvcs

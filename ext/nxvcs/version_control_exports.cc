@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ext/nxvcs/archive_administration.h"
 #include "ext/nxvcs/check_in_out.h"
 #include "ext/nxvcs/history_listings.h"
 #include "ext/nxvcs/history_record_writer.h"
@@ -105,6 +106,46 @@ int VCDUMPHISTORY(NXPSZ server_path, int view, NXPSZ prefix, int flags) {
 int VCLABELARCHIVE(NXPSZ path, NXPSZ label, NXPSZ comment, int recurse) {
     try {
         return LabelArchive(TextOf(path), TextOf(label), TextOf(comment), recurse != 0);
+    } catch (const std::bad_alloc&) {
+        return kNotEnoughMemory;
+    }
+}
+
+int VCCREATEDIR(NXPSZ folder, NXPSZ comment) {
+    try {
+        return CreateServerFolder(TextOf(folder), TextOf(comment));
+    } catch (const std::bad_alloc&) {
+        return kNotEnoughMemory;
+    }
+}
+
+int VCDELETEARCHIVE(NXPSZ path, NXPSZ comment) {
+    try {
+        return DeleteArchive(TextOf(path), TextOf(comment));
+    } catch (const std::bad_alloc&) {
+        return kNotEnoughMemory;
+    }
+}
+
+int VCINSERTDELETEDLIST(NXPSZ folder) {
+    try {
+        return InsertDeletedList(TextOf(folder));
+    } catch (const std::bad_alloc&) {
+        return kNotEnoughMemory;
+    }
+}
+
+int VCRECOVERARCHIVE(NXPSZ path, NXPSZ comment) {
+    try {
+        return RecoverArchive(TextOf(path), TextOf(comment));
+    } catch (const std::bad_alloc&) {
+        return kNotEnoughMemory;
+    }
+}
+
+int VCPURGEARCHIVES(NXPSZ path) {
+    try {
+        return PurgeArchives(TextOf(path));
     } catch (const std::bad_alloc&) {
         return kNotEnoughMemory;
     }

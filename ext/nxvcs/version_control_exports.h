@@ -27,6 +27,11 @@ inline constexpr RegisteredPrototype kLibraryPrototypes[] = {
     {"int VCDumpHistory(NXPSZ,int,NXPSZ,int)", 0},
     {"int VCGetFileStatus(NXPSZ,int,int)", 0},
     {"int VCInsertLockFileList(NXPSZ,NXPSZ,int,int,int,int,int,int,int)", 0},
+    {"int VCDeleteArchive(NXPSZ,NXPSZ)", 0},
+    {"int VCPurgeArchives(NXPSZ)", 0},
+    {"int VCInsertDeletedList(NXPSZ)", 0},
+    {"int VCRecoverArchive(NXPSZ,NXPSZ)", 0},
+    {"int VCCreateDir(NXPSZ,NXPSZ)", 0},
     {"int VCLabelArchive(NXPSZ,NXPSZ,NXPSZ,int)", 0},
     {"int dlltest(int,int,int)", 0},
     {"NXPSZ GetColorInfo(int,int)", 0},
@@ -78,6 +83,14 @@ int VCDUMPHISTORY(NXPSZ server_path, int view, NXPSZ prefix, int flags);
 
 // Labels an archive, or a folder (path ending with "/") and with `recurse` its sub-folders.
 int VCLABELARCHIVE(NXPSZ path, NXPSZ label, NXPSZ comment, int recurse);
+
+// Archive administration (archive_administration.h): a server folder made, an archive or folder
+// deleted, the deleted ones listed into the current view, recovered, or purged for good.
+int VCCREATEDIR(NXPSZ folder, NXPSZ comment);
+int VCDELETEARCHIVE(NXPSZ path, NXPSZ comment);
+int VCINSERTDELETEDLIST(NXPSZ folder);
+int VCRECOVERARCHIVE(NXPSZ path, NXPSZ comment);
+int VCPURGEARCHIVES(NXPSZ path);
 
 // Shows the library's version on the message line; 0.
 int NXVCS_VERSION();

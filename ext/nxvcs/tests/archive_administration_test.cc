@@ -1,0 +1,134 @@
+// Creating server folders, deleting and recovering archives and folders, the deleted list, and
+// purging for good.
+#include "ext/nxvcs/archive_administration.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "ext/nxvcs/check_in_out.h"
+#include "ext/nxvcs/lock_file.h"
+#include "ext/nxvcs/server_files.h"
+#include "ext/nxvcs/vc_codes.h"
+#include "server_tree_fixture.h"
+
+namespace nxvcs {
+namespace {
+
+class ArchiveAdministration : public ServerTreeTest {
+  protected:
+    void SetUp() override {
+        ServerTreeTest::SetUp();
+        editor_->environment["KESTOUSERDIR"] = work_;
+        editor_->command_result = 6;
+        mkdir((work_ + "p").c_str(), 0777);
+        file_ = work_ + "p/a.c";
+        copy_ = root_ + "p/a.c";
+        dir_.Write("work/p/a.c", "one\n");
+        ASSERT_EQ(CheckIn(file_, "first", kCheckInNoQuestions, ""), 0);
+        for (const char* text : {"two\n", "three\n"}) {
+            ASSERT_EQ(CheckOut(file_, "", 0, 0, "", "", ""), 0);
+            chmod(file_.c_str(), 0644);
+            dir_.Write("work/p/a.c", text);
+            ASSERT_EQ(CheckIn(file_, text, 0, ""), 0);
+        }
+    }
+    std::string VersionText() {
+        std::string text;
+        int version = 0;
+        const int status = GetCurrentVersionNumber(copy_, &text, &version);
+        return status == 0 ? text : "status " + std::to_string(status);
+    }
+
+    std::string file_, copy_;
+};
+
+TEST_F(ArchiveAdministration, DeleteThenRecoverRestoresTheVersionCounterWithoutLocks) {
+    ASSERT_EQ(CheckOut(file_, "", 0, 0, "", "", ""), 0);  // a lock line that deletion drops
+    ASSERT_EQ(VersionText(), "3");
+    ASSERT_EQ(DeleteArchive(copy_, "gone"), 0);
+    EXPECT_EQ(VersionText(), "status " + std::to_string(kVcNoEntry));
+    EXPECT_NE(TempDir::Read(root_ + "p/nxdel.nrv").find("a.c\x02"), std::string::npos);
+    EXPECT_TRUE(FileExistsAt(copy_));
+
+    ASSERT_EQ(RecoverArchive(copy_, "back"), 0);
+    EXPECT_EQ(VersionText(), "3");
+    std::string locker;
+    int count = 0;
+    EXPECT_EQ(GetFileLockStatus(copy_, 0, &locker, &count), kVcNotLocked);
+    EXPECT_EQ(TempDir::Read(root_ + "p/nxdel.nrv"), "");
+    const std::string archive = TempDir::Read(root_ + "p/nxdelta/a.c");
+    EXPECT_NE(archive.find("\n.D "), std::string::npos);
+    EXPECT_NE(archive.find("\n.R "), std::string::npos);
+    // The archive is still whole: its oldest version rebuilds.
+    ASSERT_EQ(CheckOut(file_, "", kCheckOutNoLock, 1, "", "", ""), 0);
+    EXPECT_EQ(TempDir::Read(file_), "one\n");
+}
+
+TEST_F(ArchiveAdministration, ADeletedFoldersNameCannotBeCreatedAgain) {
+    ASSERT_EQ(CreateServerFolder(root_ + "p/sub/", "made"), 0);
+    EXPECT_EQ(TempDir::Read(root_ + "p/nxdir.nrv"), "sub\n");
+    EXPECT_EQ(TempDir::Read(root_ + "p/sub/nxdhist.nrv").substr(0, 5), ".V 1,");
+    ASSERT_EQ(DeleteArchive(root_ + "p/sub", ""), 0);
+    EXPECT_EQ(TempDir::Read(root_ + "p/nxdir.nrv"), "");
+    EXPECT_EQ(TempDir::Read(root_ + "p/nxdeldir.nrv"), "sub\n");
+    EXPECT_EQ(CreateServerFolder(root_ + "p/sub/", ""), kVcCreatingDirectory);
+    EXPECT_EQ(editor_->commands.back().rfind("cmd_message_box ", 0), 0u);
+
+    ASSERT_EQ(RecoverArchive(root_ + "p/sub/", ""), 0);
+    EXPECT_EQ(TempDir::Read(root_ + "p/nxdir.nrv"), "sub\n");
+    EXPECT_EQ(TempDir::Read(root_ + "p/nxdeldir.nrv"), "");
+}
+
+TEST_F(ArchiveAdministration, TheDeletedListShowsDeletedArchivesAndFolders) {
+    ASSERT_EQ(CreateServerFolder(root_ + "p/sub/", ""), 0);
+    const int view = editor_->AddView("listing", "");
+    EXPECT_EQ(InsertDeletedList(root_ + "p/"), kVcNewFile);  // no deleted folders yet
+    ASSERT_EQ(DeleteArchive(copy_, ""), 0);
+    ASSERT_EQ(DeleteArchive(root_ + "p/sub/", ""), 0);
+    editor_->BufferOfView(view).lines.clear();
+    ASSERT_EQ(InsertDeletedList(root_ + "p/"), 0);
+    const std::vector<std::string> lines = editor_->BufferOfView(view).lines;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), " " + copy_), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), " " + root_ + "p/sub/"), lines.end());
+}
+
+TEST_F(ArchiveAdministration, PurgingAnArchiveActsOnlyOnADeletedOne) {
+    ASSERT_EQ(PurgeArchives(copy_), 0);
+    EXPECT_TRUE(FileExistsAt(copy_));
+    EXPECT_EQ(VersionText(), "3");
+    ASSERT_EQ(DeleteArchive(copy_, ""), 0);
+    ASSERT_EQ(PurgeArchives(copy_), 0);
+    EXPECT_FALSE(FileExistsAt(copy_));
+    EXPECT_FALSE(FileExistsAt(root_ + "p/nxdelta/a.c"));
+    EXPECT_EQ(TempDir::Read(root_ + "p/nxdel.nrv"), "");
+}
+
+TEST_F(ArchiveAdministration, AFolderPurgeKeepsHistoryAndNeverFollowsALinkOut) {
+    mkdir(dir_.File("outside").c_str(), 0777);
+    const std::string outside = dir_.Write("outside/keep.txt", "precious\n");
+    ASSERT_EQ(symlink(dir_.File("outside").c_str(), (root_ + "p/link").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (root_ + "p/filelink").c_str()), 0);
+    // Not deleted yet: a purge refuses it.
+    EXPECT_EQ(PurgeArchives(root_ + "p/"), kVcInvalidArgument);
+    EXPECT_TRUE(FileExistsAt(copy_));
+    dir_.Write("server/nxdir.nrv", "p\n");
+    ASSERT_EQ(DeleteArchive(root_ + "p/", ""), 0);
+    // A folder outside the tree is never a purge's target.
+    EXPECT_EQ(PurgeArchives(dir_.File("outside/")), kVcInvalidArgument);
+
+    ASSERT_EQ(TempDir::Read(outside), "precious\n");
+    ASSERT_EQ(PurgeArchives(root_ + "p/"), 0);
+    EXPECT_FALSE(FileExistsAt(root_ + "p"));
+    EXPECT_EQ(TempDir::Read(outside), "precious\n");
+    struct stat info {};
+    ASSERT_EQ(stat(outside.c_str(), &info), 0);
+    EXPECT_NE(info.st_mode & S_IWUSR, 0u);  // not made writable or read-only through the link
+    const std::string history = TempDir::Read(root_ + "nxpurge/p/a.c");
+    EXPECT_NE(history.find("\n.P "), std::string::npos);
+    EXPECT_EQ(history.substr(history.size() - 5), ",BOB\n");
+    EXPECT_EQ(TempDir::Read(root_ + "nxdeldir.nrv"), "");
+}
+
+}  // namespace
+}  // namespace nxvcs

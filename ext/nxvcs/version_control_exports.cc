@@ -6,6 +6,7 @@
 
 #include "ext/nxvcs/archive_administration.h"
 #include "ext/nxvcs/check_in_out.h"
+#include "ext/nxvcs/folder_history_listing.h"
 #include "ext/nxvcs/history_listings.h"
 #include "ext/nxvcs/history_record_writer.h"
 #include "ext/nxvcs/lock_file.h"
@@ -98,6 +99,14 @@ int VCLISTVERSIONS(NXPSZ path, int view, int with_comments) {
 int VCDUMPHISTORY(NXPSZ server_path, int view, NXPSZ prefix, int flags) {
     try {
         return DumpHistory(TextOf(server_path), view, TextOf(prefix), flags);
+    } catch (const std::bad_alloc&) {
+        return kNotEnoughMemory;
+    }
+}
+
+int VCLISTHISTORY(NXPSZ pattern_path, int recurse, int flags) {
+    try {
+        return ListHistory(TextOf(pattern_path), recurse != 0, flags);
     } catch (const std::bad_alloc&) {
         return kNotEnoughMemory;
     }

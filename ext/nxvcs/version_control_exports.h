@@ -25,6 +25,7 @@ inline constexpr RegisteredPrototype kLibraryPrototypes[] = {
     {"int VCListVersions(NXPSZ,int,int)", 0},
     {"int VCGetFileStatus(NXPSZ,int,int)", 0},
     {"int VCDumpHistory(NXPSZ,int,NXPSZ,int)", 0},
+    {"int VCListHistory(NXPSZ,int,int)", 0},
     {"int VCGetFileStatus(NXPSZ,int,int)", 0},
     {"int VCInsertLockFileList(NXPSZ,NXPSZ,int,int,int,int,int,int,int)", 0},
     {"int VCDeleteArchive(NXPSZ,NXPSZ)", 0},
@@ -80,6 +81,10 @@ int VCLISTVERSIONS(NXPSZ path, int view, int with_comments);
 
 // The history of an archive into a view, by record kinds in `flags`; 0 or the open error.
 int VCDUMPHISTORY(NXPSZ server_path, int view, NXPSZ prefix, int flags);
+
+// The history of a folder tree into the current view (folder_history_listing.h); 0, or -2 when
+// nothing was collected.
+int VCLISTHISTORY(NXPSZ pattern_path, int recurse, int flags);
 
 // Labels an archive, or a folder (path ending with "/") and with `recurse` its sub-folders.
 int VCLABELARCHIVE(NXPSZ path, NXPSZ label, NXPSZ comment, int recurse);

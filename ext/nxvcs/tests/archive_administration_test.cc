@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "ext/nxvcs/check_in_out.h"
+#include "ext/nxvcs/folder_history_listing.h"
+#include "ext/nxvcs/history_listings.h"
 #include "ext/nxvcs/lock_file.h"
 #include "ext/nxvcs/server_files.h"
 #include "ext/nxvcs/vc_codes.h"
@@ -128,6 +130,44 @@ TEST_F(ArchiveAdministration, AFolderPurgeKeepsHistoryAndNeverFollowsALinkOut) {
     EXPECT_NE(history.find("\n.P "), std::string::npos);
     EXPECT_EQ(history.substr(history.size() - 5), ",BOB\n");
     EXPECT_EQ(TempDir::Read(root_ + "nxdeldir.nrv"), "");
+}
+
+// The tree's history gathers live, deleted and purged archives and folder histories, each once,
+// newest first, and never shows a literal text line that looks like a record.
+TEST_F(ArchiveAdministration, TheTreeHistoryShowsEveryArchiveOnceNewestFirst) {
+    dir_.Write("server/nxdir.nrv", "p\n");
+    ASSERT_EQ(CreateServerFolder(root_ + "p/sub/", "made"), 0);
+    mkdir((work_ + "p/sub").c_str(), 0777);
+    dir_.Write("work/p/sub/b.c", "text\n.B 01/01/2000,00:00,EVE,fake\n");
+    ASSERT_EQ(CheckIn(work_ + "p/sub/b.c", "", kCheckInNoQuestions, ""), 0);
+    ASSERT_EQ(DeleteArchive(root_ + "p/sub/", ""), 0);
+    ASSERT_EQ(LabelArchive(copy_, "rel", "", false), 0);
+    ASSERT_EQ(DeleteArchive(copy_, ""), 0);
+
+    const int all = kHistoryVersions | kHistoryLabels | kHistoryDeletions | kHistoryFolderFiles | kHistoryServerTree;
+    std::vector<FolderHistoryLine> lines = CollectFolderTreeHistory(root_ + "*", true, all);
+    std::vector<std::string> names;
+    for (const FolderHistoryLine& line : lines) names.push_back(line.text.substr(0, line.text.find('\t')));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "/p/a.c"), 5);      // three versions, a label, the deletion
+    EXPECT_EQ(std::count(names.begin(), names.end(), "/p/sub/b.c"), 1);  // in a deleted folder, once
+    EXPECT_EQ(std::count(names.begin(), names.end(), "/p/sub/"), 2);     // created, deleted
+    for (const FolderHistoryLine& line : lines) EXPECT_EQ(line.text.find("fake"), std::string::npos) << line.text;
+
+    const int view = editor_->AddView("listing", "");
+    ASSERT_EQ(ListHistory(copy_, false, kHistoryVersions | kHistoryServerTree), 0);
+    const std::vector<std::string> shown = editor_->BufferOfView(view).lines;
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[0].substr(0, 17), "/p/a.c\tUpdated 3,");
+    EXPECT_EQ(ListHistory(root_ + "p/none.c", false, all), kVcFileNotFound);
+
+    // After a purge, the purge tree keeps the archive's history.
+    ASSERT_EQ(DeleteArchive(root_ + "p/", ""), 0);
+    ASSERT_EQ(PurgeArchives(root_ + "p/"), 0);
+    lines = CollectFolderTreeHistory(root_ + "p/*", true, kHistoryPurgesAndRecoveries | kHistoryPurgeTree);
+    names.clear();
+    for (const FolderHistoryLine& line : lines) names.push_back(line.text.substr(0, line.text.find(',')));
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("/p/a.c\tPurged ", 0) == 0; }), 1);
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("/p/sub/b.c\tPurged ", 0) == 0; }), 1);
 }
 
 }  // namespace

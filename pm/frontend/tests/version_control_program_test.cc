@@ -1,7 +1,8 @@
 // libnxvcs.so in the running program: a macro loads the library, asks for lock states of a
 // server tree and lists its lock file into the editor's buffer through the real engine's binding
 // and argument marshalling; its version command binds as a command of the library; and a work
-// file is checked in, labelled and checked out again by its label.
+// file is checked in, labelled and checked out again by its label, then deleted, recovered and
+// purged.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -45,6 +46,14 @@ extern VCLabelArchive 4
 global st_in
 global st_label
 global st_out
+extern VCCreateDir 2
+extern VCDeleteArchive 2
+extern VCRecoverArchive 2
+extern VCPurgeArchives 1
+global st_made
+global st_deleted
+global st_recovered
+global st_purged
 proc main params 1
 body
     push_short 0
@@ -101,6 +110,29 @@ body
     push_str "rel 1"
     call 7 VCCheckOut
     store st_out
+    return_void
+endproc
+proc vc_admin command
+body
+    push_str ")" + root + R"(q/"
+    push_str "a new folder"
+    call 2 VCCreateDir
+    store st_made
+    push_str ")" + root + R"(p/c.c"
+    push_str "gone"
+    call 2 VCDeleteArchive
+    store st_deleted
+    push_str ")" + root + R"(p/c.c"
+    push_str "back"
+    call 2 VCRecoverArchive
+    store st_recovered
+    push_str ")" + root + R"(p/c.c"
+    push_str ""
+    call 2 VCDeleteArchive
+    store st_purged
+    push_str ")" + root + R"(p/c.c"
+    call 1 VCPurgeArchives
+    store st_purged
     return_void
 endproc
 )";
@@ -168,6 +200,19 @@ TEST_F(VersionControlInTheProgram, AMacroReadsLockStatesAndListsTheLockFile) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "int c;\n");
     std::ifstream copy(root + "p/c.c", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "int c;\n");
+    copy.close();
+
+    // ... then a folder created beside it, the archive deleted, recovered, deleted and purged.
+    ExecuteCommandInWindow(*session.in, CurrentWindow()->id, "vc_admin", 0, true);
+    DrainMessages();
+    EXPECT_EQ(Global("st_made"), 0);
+    EXPECT_EQ(Global("st_deleted"), 0);
+    EXPECT_EQ(Global("st_recovered"), 0);
+    EXPECT_EQ(Global("st_purged"), 0);
+    struct stat info {};
+    EXPECT_EQ(stat((root + "q").c_str(), &info), 0);
+    EXPECT_NE(stat((root + "p/c.c").c_str(), &info), 0);
+    EXPECT_NE(stat((root + "p/nxdelta/c.c").c_str(), &info), 0);
     EndLaunchedProgram(session);
 }
 

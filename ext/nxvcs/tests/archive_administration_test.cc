@@ -132,6 +132,23 @@ TEST_F(ArchiveAdministration, AFolderPurgeKeepsHistoryAndNeverFollowsALinkOut) {
     EXPECT_EQ(TempDir::Read(root_ + "nxdeldir.nrv"), "");
 }
 
+TEST_F(ArchiveAdministration, DeletingAFolderWithTheUsersLockAsksAndYesToAllGoesOn) {
+    dir_.Write("server/nxdir.nrv", "p\n");
+    ASSERT_EQ(CheckOut(file_, "", 0, 0, "", "", ""), 0);
+    const auto questions = [&] {
+        return std::count_if(editor_->commands.begin(), editor_->commands.end(),
+                             [](const std::string& c) { return c.rfind("cmd_message_box_var ", 0) == 0; });
+    };
+    editor_->command_result = 3;  // No
+    EXPECT_EQ(DeleteArchive(root_ + "p/", ""), kVcCancelled);
+    EXPECT_EQ(TempDir::Read(root_ + "nxdir.nrv"), "p\n");
+    EXPECT_EQ(questions(), 1);
+    editor_->command_result = 2;  // Yes to all
+    EXPECT_EQ(DeleteArchive(root_ + "p/", ""), 0);
+    EXPECT_EQ(TempDir::Read(root_ + "nxdeldir.nrv"), "p\n");
+    EXPECT_EQ(questions(), 2);
+}
+
 // The tree's history gathers live, deleted and purged archives and folder histories, each once,
 // newest first, and never shows a literal text line that looks like a record.
 TEST_F(ArchiveAdministration, TheTreeHistoryShowsEveryArchiveOnceNewestFirst) {

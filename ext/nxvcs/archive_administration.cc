@@ -219,7 +219,8 @@ int DeleteArchive(const std::string& given, const std::string& comment) {
     }
     if (status != 0) return status;
     const int saved = AppendListEntry(deleted_list, name, line);
-    WriteRecordAndComment(given, folder ? kHistoryFolderDeleted : kHistoryDeleted, Now(), comment);
+    // A folder's record goes to its own history, whether or not the caller gave the final "/".
+    WriteRecordAndComment(folder ? path + "/" : path, folder ? kHistoryFolderDeleted : kHistoryDeleted, Now(), comment);
     return saved;
 }
 

@@ -74,6 +74,7 @@ TEST_F(ArchiveAdministration, ADeletedFoldersNameCannotBeCreatedAgain) {
     ASSERT_EQ(DeleteArchive(root_ + "p/sub", ""), 0);
     EXPECT_EQ(TempDir::Read(root_ + "p/nxdir.nrv"), "");
     EXPECT_EQ(TempDir::Read(root_ + "p/nxdeldir.nrv"), "sub\n");
+    EXPECT_NE(TempDir::Read(root_ + "p/sub/nxdhist.nrv").find("\n.D "), std::string::npos);
     EXPECT_EQ(CreateServerFolder(root_ + "p/sub/", ""), kVcCreatingDirectory);
     EXPECT_EQ(editor_->commands.back().rfind("cmd_message_box ", 0), 0u);
 

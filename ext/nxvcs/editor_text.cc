@@ -85,4 +85,8 @@ void Gauge::SetTop(int32_t top) {
     if (present()) NXPROPSETI(window_, kPropGaugeTop, top);
 }
 
+void InsertAfterCurrent(const std::string& line) {
+    NXINSERTLINE(0, line.c_str(), static_cast<int>(line.size()));
+}
+
 }  // namespace nxvcs

@@ -52,6 +52,9 @@ class CurrentViewScope {
 // Moves the current view's cursor to a line (0: before the first).
 void GoToLine(int32_t line);
 
+// Inserts a line after the current line of the current view; it becomes the current line.
+void InsertAfterCurrent(const std::string& line);
+
 // The current line of the current view without its line-end bytes.
 Bytes ReadCurrentLine();
 

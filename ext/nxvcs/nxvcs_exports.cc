@@ -8,6 +8,7 @@
 #include "ext/nxvcs/editor_text.h"
 #include "ext/nxvcs/fast_compare.h"
 #include "ext/nxvcs/three_way_merge.h"
+#include "ext/nxvcs/user_messages.h"
 #include "ext/nxvcs/word_difference.h"
 
 namespace nxvcs {
@@ -155,9 +156,7 @@ int DLLTEST(int line, int, int) {
     GoToLine(line);
     char text[1025] = {};
     NXGETLINE(0, text, sizeof text);
-    char command[1100];
-    std::snprintf(command, sizeof command, "say szTemp=%s", text);
-    NXEXECUTE(0, command, "");
+    ShowMessageLine(std::string("szTemp=") + text);
     return 0;
 }
 

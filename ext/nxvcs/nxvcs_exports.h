@@ -20,22 +20,6 @@ void StopDifferenceLibrary();
 DifferenceEngine* TheDifferenceEngine();
 DifferenceColoring* TheDifferenceColoring();
 
-// The prototypes of these exports, in the order they are registered.
-inline constexpr const char* kDifferencePrototypes[] = {
-    "void Diff(int,int,int,int,int,int,NXPSZ,int,NXHREFVAR,int,int,int)",
-    "int DiffFilesMatched()",
-    "int dlltest(int,int,int)",
-    "void DiffFreeAllColorInfo(int)",
-    "void DiffTextChangeCallback(int,int)",
-    "void DiffClearAllColorInfo(int)",
-    "int  FastCompare(int,long,int,long)",
-    "void DiffIntraLineColoring(int,int)",
-    "int  DiffUpdateColorInfo(int,int,int,int,int)",
-    "void SmartDiff(int,int,int,int,NXPSZ,int,NXHREFVAR,int,int)",
-    "int MergeFiles(int,int,int,int,int,int)",
-    "int MergeNumConflicts()",
-};
-
 }  // namespace nxvcs
 
 extern "C" {

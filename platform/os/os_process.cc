@@ -13,7 +13,15 @@ int OsProcessId() {
 }
 
 bool OsProcessExists(int pid) {
-    return pid > 0 && (kill(pid_t(pid), 0) == 0 || errno == EPERM);
+    if (pid <= 0) return false;
+    return kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+int OsHostName(char* out, int size) {
+    if (size <= 0) return -EINVAL;
+    if (gethostname(out, size_t(size)) != 0) return -errno;
+    out[size - 1] = '\0';
+    return 0;
 }
 
 const char* OsGetEnv(const char* name) {

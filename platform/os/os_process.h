@@ -5,8 +5,11 @@
 
 int OsProcessId();
 
-// Whether a process with id `pid` is running (of any user); false for ids 0 and below.
+// Whether a process of that id exists on this machine (one of another user counts too).
 bool OsProcessExists(int pid);
+
+// This machine's network name into `out` (size bytes, zero-terminated); 0 or -errno.
+int OsHostName(char* out, int size);
 
 // The value of an environment variable, or null when it is not set.
 const char* OsGetEnv(const char* name);

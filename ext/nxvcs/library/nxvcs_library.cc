@@ -1,15 +1,19 @@
 // libnxvcs.so: the version-control library's start and end on the shared extension frame. At
-// start it registers the macro-callable functions of its difference engine; at end it frees
-// the engine's arrays.
+// start it registers its macro-callable functions; at end it frees the difference engine's
+// arrays and drops whatever the version-control side still holds open.
 #include "api/nxapi.h"
 #include "ext/dllglue/library_frame.h"
 #include "ext/nxvcs/nxvcs_exports.h"
+#include "ext/nxvcs/version_control_exports.h"
 
 void nxDllInit() {
-    for (const char* prototype : nxvcs::kDifferencePrototypes) NXDLLEXPORT(prototype, nullptr, 0);
+    for (const nxvcs::RegisteredPrototype& prototype : nxvcs::kLibraryPrototypes) {
+        NXDLLEXPORT(prototype.text, nullptr, prototype.flags);
+    }
     nxvcs::StartDifferenceLibrary();
 }
 
 void nxDllExit() {
+    nxvcs::StopVersionControl();
     nxvcs::StopDifferenceLibrary();
 }

@@ -388,7 +388,7 @@ TEST_F(DifferenceEngineTest, TheDiagnosticShowsALine) {
     const int a = editor().AddView("a", "first\nsecond\n");
     MakeViewCurrent(a);
     EXPECT_EQ(DLLTEST(2, 0, 0), 0);
-    EXPECT_EQ(editor().commands, (std::vector<std::string>{"say szTemp=second"}));
+    EXPECT_EQ(editor().commands, (std::vector<std::string>{"say \"szTemp=second\""}));
 }
 
 }  // namespace

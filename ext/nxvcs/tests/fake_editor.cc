@@ -436,7 +436,17 @@ int HvarSetI(int cell, int value) {
 
 int Execute(int, const char* command, const char*) {
     E().commands.emplace_back(command);
-    return 0;
+    if (E().on_command) E().on_command(command);
+    return E().command_result;
+}
+
+const char* GetEnv(const char* name) {
+    auto it = E().environment.find(name);
+    return it == E().environment.end() ? nullptr : it->second.c_str();
+}
+
+void Message(const char* text) {
+    E().messages.emplace_back(text);
 }
 
 int Refresh(int, char) {
@@ -530,6 +540,8 @@ void InstallTable() {
     stand_in::PutApi(table, "NXLOADFILES", &LoadFiles);
     stand_in::PutApi(table, "NXHVARSETI", &HvarSetI);
     stand_in::PutApi(table, "NXEXECUTE", &Execute);
+    stand_in::PutApi(table, "NXGETENV", &GetEnv);
+    stand_in::PutApi(table, "NXMESSAGE", &Message);
     stand_in::PutApi(table, "NXREFRESH", &Refresh);
     stand_in::PutApi(table, "NXDLLEXPORT", &DllExport);
     stand_in::PutApi(table, "NXCALLBACKSET", &CallbackSet);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ class Editor {
     std::map<std::pair<int, int>, int> object_values;  // properties set on other objects
     std::vector<std::string> captions;
     std::vector<std::string> registered;     // prototypes given to NXDLLEXPORT
+    std::map<std::string, std::string> environment;  // the editor's environment (NXGETENV)
+    std::vector<std::string> messages;       // texts given to NXMESSAGE
+    int command_result = 0;                  // what NXEXECUTE answers (6: Yes to a question)
+    std::function<void(const std::string&)> on_command;  // runs each command line, when set
     int refreshes = 0;
     bool has_delete_all = true;              // whether the macro "delete-all" exists
 

@@ -9,6 +9,7 @@
 
 #include "api/extension_entries.h"
 #include "ext/nxvcs/comparison_options.h"
+#include "ext/nxvcs/version_control_exports.h"
 #include "fake_editor.h"
 
 namespace {
@@ -24,16 +25,11 @@ TEST(VersionControlLibrary, RegistersItsFunctionsAndComparesBuffers) {
     ASSERT_NE(init, nullptr);
     ASSERT_NE(exit, nullptr);
     ASSERT_EQ(init(), 1);
-    EXPECT_EQ(editor.registered,
-              (std::vector<std::string>{
-                  "void Diff(int,int,int,int,int,int,NXPSZ,int,NXHREFVAR,int,int,int)",
-                  "int DiffFilesMatched()", "int dlltest(int,int,int)",
-                  "void DiffFreeAllColorInfo(int)", "void DiffTextChangeCallback(int,int)",
-                  "void DiffClearAllColorInfo(int)", "int  FastCompare(int,long,int,long)",
-                  "void DiffIntraLineColoring(int,int)",
-                  "int  DiffUpdateColorInfo(int,int,int,int,int)",
-                  "void SmartDiff(int,int,int,int,NXPSZ,int,NXHREFVAR,int,int)",
-                  "int MergeFiles(int,int,int,int,int,int)", "int MergeNumConflicts()"}));
+    std::vector<std::string> prototypes;
+    for (const nxvcs::RegisteredPrototype& p : nxvcs::kLibraryPrototypes) prototypes.push_back(p.text);
+    EXPECT_EQ(editor.registered, prototypes);
+    EXPECT_EQ(prototypes.front(), "void Diff(int,int,int,int,int,int,NXPSZ,int,NXHREFVAR,int,int,int)");
+    EXPECT_EQ(prototypes.back(), "NXPSZ _ntBrowseForFolder()");
 
     // Each registered name binds to the export of its upper-cased name.
     auto diff = reinterpret_cast<DiffEntry>(dlsym(library, "DIFF"));
@@ -41,7 +37,8 @@ TEST(VersionControlLibrary, RegistersItsFunctionsAndComparesBuffers) {
     ASSERT_NE(diff, nullptr);
     ASSERT_NE(matched, nullptr);
     EXPECT_NE(dlsym(library, "FASTCOMPARE"), nullptr);
-    for (const char* name : {"DLLTEST", "DIFFFREEALLCOLORINFO", "DIFFTEXTCHANGECALLBACK",
+    for (const char* name : {"VCCHECKIN", "VCCHECKOUT", "VCGETFILESTATUS", "VCINSERTLOCKFILELIST", "NXVCS_VERSION",
+                             "_NTBROWSEFORFOLDER", "DLLTEST", "DIFFFREEALLCOLORINFO", "DIFFTEXTCHANGECALLBACK",
                              "DIFFCLEARALLCOLORINFO", "DIFFINTRALINECOLORING",
                              "DIFFUPDATECOLORINFO", "SMARTDIFF", "MERGEFILES",
                              "MERGENUMCONFLICTS"})

@@ -1,0 +1,218 @@
+// Version archives against RCS on the same versions in the same run: 1,000 versions of a
+// 10,000-line file, each changing 1% of its lines (100 lines rewritten), checked in one after
+// the other; then the oldest, the middle and the newest version checked out.
+//
+// checkin_1000/ours: the library's check-in of each version (delta against the server copy,
+//   archive, server copy, lock file and work file each replaced through a new file and a
+//   rename), the lock kept from one version to the next.
+// checkin_1000/rcs: "ci -q -f -l" of each version, run as a child process.
+// checkout_<which>/ours: the library's check-out of that version, without a lock, into a file.
+// checkout_<which>/rcs: "co -q -f -r1.<n>" of that version into the work file.
+// Both write each version's work file first, which is part of the timed loop on both sides.
+// The counter "archive_bytes" gives the size of the archive (ours: nxdelta file; RCS: ,v file).
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "api/nxapi.h"
+#include "ext/dllglue/tests/stand_in_api_table.h"
+#include "engine/macro/environment.h"
+#include "ext/nxvcs/check_in_out.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kLines = 10000;
+constexpr int kVersions = 1000;
+constexpr int kChangedLines = 100;
+
+std::string g_root, g_work;  // the tree of the run in progress
+
+const char* GetEnv(const char* name) {
+    static std::string user = "bench";
+    const std::string variable(name);
+    if (variable == "KESTOUSERID") return user.c_str();
+    if (variable == "KESTOSERVERDIR") return g_root.c_str();
+    if (variable == "KESTOUSERDIR") return g_work.c_str();
+    return nullptr;
+}
+
+int Execute(int, const char*, const char*) {
+    return 6;  // every question is answered Yes
+}
+
+// The environment the library reads: through the API library's table, or, where the program
+// links the engine's own environment function, from the engine's environment.
+void SetTreeEnvironment() {
+    SetEnvValue(EngineEnvironment(), "KESTOUSERID", "bench");
+    SetEnvValue(EngineEnvironment(), "KESTOSERVERDIR", g_root.c_str());
+    SetEnvValue(EngineEnvironment(), "KESTOUSERDIR", g_work.c_str());
+}
+
+void InstallEditor() {
+    static ApiFunction table[kApiTableSlots] = {};
+    stand_in::PutApi(table, "NXGETENV", &GetEnv);
+    stand_in::PutApi(table, "NXEXECUTE", &Execute);
+    stand_in::PutMemoryCalls(table);
+    NXAPI_INIT(table);
+}
+
+// The versions, made one after the other from the same seed on both sides.
+class Versions {
+  public:
+    Versions() : rng_(1234) {
+        lines_.reserve(kLines);
+        for (int i = 0; i < kLines; ++i) lines_.push_back(Line(i));
+    }
+    std::string Text() const {
+        std::string text;
+        for (const std::string& line : lines_) text += line + "\n";
+        return text;
+    }
+    void Next() {
+        for (int k = 0; k < kChangedLines; ++k) lines_[rng_() % kLines] = Line(int(rng_() % 1000000));
+    }
+
+  private:
+    std::string Line(int n) { return "    value_" + std::to_string(n) + " = compute(" + std::to_string(rng_() % 997) + ", x);"; }
+    std::mt19937 rng_;
+    std::vector<std::string> lines_;
+};
+
+void WriteFile(const std::string& path, const std::string& text) {
+    chmod(path.c_str(), 0644);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+int Run(std::vector<std::string> words, const std::string& dir) {
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Tree {
+    std::string base;
+    Tree() {
+        char pattern[] = "/tmp/nxvcs-bench.XXXXXX";
+        base = mkdtemp(pattern);
+        g_root = base + "/server/";
+        g_work = base + "/work/";
+        std::filesystem::create_directories(g_root);
+        std::filesystem::create_directories(g_work + "p");
+        SetTreeEnvironment();
+    }
+    ~Tree() { std::filesystem::remove_all(base); }
+};
+
+// Checks every version in; the archive's size.
+int64_t CheckInOurs(const std::string& work) {
+    Versions versions;
+    for (int v = 1; v <= kVersions; ++v) {
+        WriteFile(work, versions.Text());
+        const int flags = nxvcs::kCheckInNoQuestions | nxvcs::kCheckInKeepLocked;
+        const int status = nxvcs::CheckIn(work, "", flags, "");
+        if (status != 0) {
+            fprintf(stderr, "check-in of version %d: %d\n", v, status);
+            std::abort();
+        }
+        versions.Next();
+    }
+    return int64_t(std::filesystem::file_size(g_root + "p/nxdelta/a.c"));
+}
+
+int64_t CheckInRcs(const std::string& dir) {
+    Versions versions;
+    const std::string work = dir + "/a.c";
+    for (int v = 1; v <= kVersions; ++v) {
+        WriteFile(work, versions.Text());
+        if (Run({"ci", "-q", "-f", "-l", "-t-bench", "-mv", "a.c"}, dir) != 0) std::abort();
+        versions.Next();
+    }
+    return int64_t(std::filesystem::file_size(dir + "/a.c,v"));
+}
+
+void CheckInPair(benchmark::State& state, bool ours) {
+    InstallEditor();
+    int64_t size = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Tree tree;
+            state.ResumeTiming();
+            size = ours ? CheckInOurs(g_work + "p/a.c") : CheckInRcs(g_work + "p");
+            state.PauseTiming();
+        }  // the tree goes while the clock stands
+        state.ResumeTiming();
+    }
+    state.counters["archive_bytes"] = double(size);
+}
+
+// A checked-in history kept for the check-outs of one side.
+struct History {
+    Tree tree;
+    explicit History(bool ours) {
+        InstallEditor();
+        if (ours) CheckInOurs(g_work + "p/a.c");
+        else CheckInRcs(g_work + "p");
+    }
+};
+
+int VersionOf(int which) {
+    return which == 0 ? 1 : which == 1 ? kVersions / 2 : kVersions;
+}
+
+void CheckOutPair(benchmark::State& state, bool ours) {
+    static History* ours_history = nullptr;
+    static History* rcs_history = nullptr;
+    History*& history = ours ? ours_history : rcs_history;
+    if (history == nullptr) history = new History(ours);
+    g_root = history->tree.base + "/server/";
+    g_work = history->tree.base + "/work/";
+    SetTreeEnvironment();
+    const int version = VersionOf(int(state.range(0)));
+    const std::string out = history->tree.base + "/out";
+    for (auto _ : state) {
+        if (ours) {
+            if (nxvcs::CheckOut(g_work + "p/a.c", "", nxvcs::kCheckOutNoLock, version, "", out, "") != 0) std::abort();
+        } else if (Run({"co", "-q", "-f", "-r1." + std::to_string(version), "a.c"}, g_work + "p") != 0) {
+            std::abort();
+        }
+    }
+}
+
+void BM_CheckInOurs(benchmark::State& state) { CheckInPair(state, true); }
+void BM_CheckInRcs(benchmark::State& state) { CheckInPair(state, false); }
+void BM_CheckOutOurs(benchmark::State& state) { CheckOutPair(state, true); }
+void BM_CheckOutRcs(benchmark::State& state) { CheckOutPair(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_CheckInOurs)->Name("checkin_1000/ours")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckInRcs)->Name("checkin_1000/rcs")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOutOurs)->Name("checkout_oldest/ours")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOutRcs)->Name("checkout_oldest/rcs")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOutOurs)->Name("checkout_middle/ours")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOutRcs)->Name("checkout_middle/rcs")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOutOurs)->Name("checkout_newest/ours")->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOutRcs)->Name("checkout_newest/rcs")->Arg(2)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,109 @@
+#include "ext/nxvcs/semaphore_file.h"
+
+#include <ctime>
+
+#include "common/file_info.h"
+#include "common/file_io.h"
+#include "ext/nxvcs/server_files.h"
+#include "ext/nxvcs/server_paths.h"
+#include "ext/nxvcs/user_messages.h"
+#include "ext/nxvcs/vc_codes.h"
+#include "platform/os/os_path.h"
+#include "platform/os/os_process.h"
+
+namespace nxvcs {
+namespace {
+
+constexpr int kCreateOnlyWhenMissing = 5;  // NXFILEOPEN: fail when it exists
+// An owner line is written right after the exclusive create; a file still without one after
+// this long was left by an editor that died in between.
+constexpr int64_t kUnreadableOwnerSeconds = 60;
+constexpr int kHostNameSize = 256;
+
+std::string ThisHost() {
+    char host[kHostNameSize];
+    if (OsHostName(host, kHostNameSize) != 0) return "localhost";
+    return host;
+}
+
+std::string OwnerLine() {
+    return std::to_string(OsProcessId()) + " " + ThisHost() + "\n";
+}
+
+// Whether the owner line `content` names a process that is gone; `age_seconds` is the
+// semaphore's age.
+bool OwnerIsGone(const std::string& content, int64_t age_seconds) {
+    const size_t blank = content.find(' ');
+    const size_t end = content.find('\n');
+    int64_t pid = 0;
+    bool readable = blank != std::string::npos && blank > 0 && end != std::string::npos &&
+                    end > blank + 1 && blank <= 10;
+    for (size_t i = 0; readable && i < blank; ++i) {
+        if (content[i] < '0' || content[i] > '9') readable = false;
+        else pid = pid * 10 + (content[i] - '0');
+    }
+    if (!readable || pid <= 0 || pid > INT32_MAX) return age_seconds > kUnreadableOwnerSeconds;
+    if (content.substr(blank + 1, end - blank - 1) != ThisHost()) return false;
+    return !OsProcessExists(static_cast<int>(pid));
+}
+
+}  // namespace
+
+int AcquireSemaphore(const std::string& path) {
+    if (MakeFolderChain(FolderOf(path)) != 0) return kVcSemaphoreTimeout;
+    const int handle = NXFILEOPEN(path.c_str(), kCreateOnlyWhenMissing);
+    if (handle < 0) return kVcSemaphoreTimeout;
+    const std::string owner = OwnerLine();
+    WriteAll(handle, owner.data(), static_cast<int32_t>(owner.size()));
+    NXFILECLOSE(handle);
+    return 0;
+}
+
+bool BreakStaleSemaphore(const std::string& path) {
+    OsFileStatus status;
+    if (OsStatPath(path.c_str(), &status) != 0 || !status.is_regular) return false;
+    std::string content;
+    if (ReadWholeFileBytes(path, &content) != 0) return false;
+    const int64_t age = static_cast<int64_t>(std::time(nullptr)) - status.mtime_seconds;
+    if (!OwnerIsGone(content, age)) return false;
+    // Moved aside first, so that a semaphore made afresh by a live editor after the check is
+    // never the one deleted: what was moved is deleted only when it is still the stale one.
+    const std::string aside = path + ".stale-" + std::to_string(OsProcessId());
+    if (OsRename(path.c_str(), aside.c_str(), true) != 0) return false;
+    std::string moved;
+    OsFileStatus moved_status;
+    const bool same = ReadWholeFileBytes(aside, &moved) == 0 && moved == content &&
+                      OsStatPath(aside.c_str(), &moved_status) == 0 &&
+                      moved_status.inode == status.inode && moved_status.device == status.device;
+    if (!same && OsRename(aside.c_str(), path.c_str(), false) == 0) return false;
+    OsDeleteFile(aside.c_str());
+    return same;
+}
+
+int TakeSemaphore(const std::string& path, const SemaphoreWait& wait) {
+    for (int attempt = 0; attempt < wait.attempts; ++attempt) {
+        if (attempt > 0) OsSleepMilliseconds(wait.pause_ms);
+        if (AcquireSemaphore(path) == 0) return 0;
+        if (BreakStaleSemaphore(path) && AcquireSemaphore(path) == 0) return 0;
+    }
+    ShowMessageBox(Format("Timed out trying to open semaphore file \"%s\"", path.c_str()));
+    return kVcSemaphoreTimeout;
+}
+
+void ReleaseSemaphore(const std::string& path) {
+    DeleteFileName(path.c_str());
+}
+
+int SemaphoreHold::Take(const std::string& path, const SemaphoreWait& wait) {
+    Release();
+    const int status = TakeSemaphore(path, wait);
+    if (status == 0) path_ = path;
+    return status;
+}
+
+void SemaphoreHold::Release() {
+    if (!path_.empty()) ReleaseSemaphore(path_);
+    path_.clear();
+}
+
+}  // namespace nxvcs

@@ -1,0 +1,56 @@
+// File-system steps of the server tree: folder chains, the read-only attribute that archives,
+// server copies and lists keep between operations, and ReplacementFile, the one way any file of
+// the tree is changed: the new content goes to a new file beside the target, which is synced
+// and then renamed over the target. A crash at any moment leaves the old file or the new one
+// whole, never a mixture; a failed write leaves the target untouched.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace nxvcs {
+
+// Creates every missing folder of `folder` (a path to a folder; a final "/" is allowed).
+// 0 or the error of the first folder that could not be made (-38).
+int MakeFolderChain(std::string_view folder);
+bool FileExistsAt(const std::string& path);
+bool IsDirectoryAt(const std::string& path);
+// Read-only takes every write permission away; writable gives the owner write permission.
+int SetReadOnly(const std::string& path, bool read_only);
+
+// The whole content of a file; 0, -2 when it does not exist, or the read error.
+int ReadWholeFileBytes(const std::string& path, std::string* out);
+
+class ReplacementFile {
+  public:
+    ReplacementFile() = default;
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+    ~ReplacementFile() { Abort(); }
+
+    // Creates the new file beside `target` (whose folder must exist). 0 or the error.
+    int Begin(const std::string& target);
+    bool active() const { return fd_ >= 0; }
+    const std::string& target() const { return target_; }
+    // Appends bytes; 0, or the write's error (kept: later writes and Commit fail with it).
+    int Write(std::string_view bytes);
+    int64_t written() const { return written_; }
+    // Syncs the new file, gives it the target's permissions (or those of a new file), read-only
+    // when asked, and renames it over the target. 0 or the error (the target is then unchanged).
+    int Commit(bool read_only);
+    // Drops the new file; the target stays as it was.
+    void Abort();
+
+  private:
+    int fd_ = -1;
+    int error_ = 0;
+    int64_t written_ = 0;
+    std::string target_;
+    std::string temporary_;
+};
+
+// Writes `bytes` as the whole new content of `path` through a ReplacementFile.
+int ReplaceFileContent(const std::string& path, std::string_view bytes, bool read_only);
+
+}  // namespace nxvcs

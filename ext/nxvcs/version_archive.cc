@@ -1,0 +1,86 @@
+#include "ext/nxvcs/version_archive.h"
+
+#include "ext/nxvcs/delta_archive_format.h"
+#include "ext/nxvcs/server_environment.h"
+#include "ext/nxvcs/server_files.h"
+#include "ext/nxvcs/server_paths.h"
+#include "ext/nxvcs/user_messages.h"
+#include "ext/nxvcs/vc_codes.h"
+
+namespace nxvcs {
+
+int MakeDeltaScript(const std::string& server_path, const VersionText* older,
+                    const std::vector<int32_t>* match, const std::string& comment, char eol,
+                    const SystemTime& date) {
+    const std::string archive = GetDeltaFileName(server_path);
+    const std::string folder = FolderOf(archive);
+    if (!IsDirectoryAt(folder)) {
+        const int status = MakeFolderChain(folder);
+        if (status != 0) {
+            ShowMessageBox(Format("CheckInFile:mkdir 2 failed status=%d", status));
+            ShowMessageBox(Format("tried to make %s", folder.c_str()));
+            return status;
+        }
+    }
+    std::string bytes;
+    DeltaPositionTable table;
+    if (older != nullptr && match != nullptr) {
+        int archive_eol = 0;
+        int status = ReadArchiveTable(archive, &archive_eol, &table);
+        if (status == 0) status = ReadWholeFileBytes(archive, &bytes);
+        if (status != 0) {
+            ShowMessageBox("MakeDeltaScript:Could not open delta file");
+            return status;
+        }
+        eol = static_cast<char>(archive_eol);
+        bytes.resize(static_cast<size_t>(table.start));
+        bytes += MakeDeltaRecords(*older, *match, eol);
+    } else {
+        bytes.assign(1, eol);
+    }
+    table.entries.push_back(static_cast<int64_t>(bytes.size()));
+    bytes += RecordLine(VersionHeaderRecord(table.versions(), date, GetUserId(true).value_or("")), eol);
+    std::vector<std::string> lines;
+    const bool from_file = CommentFileLines(comment, &lines);
+    bytes += CommentRecords(comment, eol, from_file ? &lines : nullptr);
+    bytes += FormatDeltaPositionTable(table.entries, eol);
+    return ReplaceFileContent(archive, bytes, true);
+}
+
+int RebuildVersion(const std::string& server_path, int version, std::string* bytes, int* built) {
+    bytes->clear();
+    *built = 0;
+    const std::string archive = GetDeltaFileName(server_path);
+    int eol = 0;
+    DeltaPositionTable table;
+    int status = ReadArchiveTable(archive, &eol, &table);
+    if (status != 0) return status;
+    const int newest = table.versions();
+    if (version == 0) version = newest;
+    if (version < 1 || version > newest) return kVcNoSuchVersion;
+    status = ReadWholeFileBytes(server_path, bytes);
+    if (status != 0) return status;
+    *built = version;
+    if (version == newest) return 0;
+    std::string archive_bytes;
+    status = ReadWholeFileBytes(archive, &archive_bytes);
+    if (status != 0) return status;
+    const char e = static_cast<char>(eol);
+    VersionLines text = SplitVersionLines(*bytes, e);
+    for (int j = newest - 1; j >= version; --j) {
+        VersionLines older;
+        status = ApplyDeltaRecords(archive_bytes, table.entries[static_cast<size_t>(j - 1)],
+                                   table.entries[static_cast<size_t>(j)], e, text, &older);
+        if (status != 0) {
+            bytes->clear();
+            *built = 0;
+            return status;
+        }
+        text = std::move(older);
+    }
+    std::string rebuilt = JoinVersionLines(text, e);  // the lines point into *bytes
+    *bytes = std::move(rebuilt);
+    return 0;
+}
+
+}  // namespace nxvcs

@@ -1,0 +1,219 @@
+// libnxvcs.so in the running program: a macro loads the library, asks for lock states of a
+// server tree and lists its lock file into the editor's buffer through the real engine's binding
+// and argument marshalling; its version command binds as a command of the library; and a work
+// file is checked in, labelled and checked out again by its label, then deleted, recovered and
+// purged.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "common/tests/temp_dir.h"
+#include "engine/editing/edit_command.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/window_record.h"
+#include "engine/macro/command_line.h"
+#include "engine/macro/environment.h"
+#include "engine/editing/text_at_cursor.h"
+#include "engine/macro/names_api.h"
+#include "engine/macro/names_builtins.h"
+#include "engine/macro/names_table.h"
+#include "engine/macro/variable_api.h"
+#include "platform/pm/tests/pm_fixture.h"
+#include "pm/frontend/program_start.h"
+#include "pm/frontend/tests/program_launch.h"
+#include "pm/objects/object_model_install.h"
+
+namespace {
+
+// The start module: `vc_run` loads the library, calls its functions (the version command first:
+// a call that does not bind ends the macro before any result is kept) and keeps their results
+// in globals; `main` does nothing, so the test sets the environment first.
+std::string StartListing(const std::string& root) {
+    return R"(listing 1
+entry defmain main
+global st_mine
+global st_none
+global st_listing
+extern VCGetFileStatus 3
+extern VCInsertLockFileList 9
+extern nxvcs_version 0
+extern VCCheckIn 4
+extern VCCheckOut 7
+extern VCLabelArchive 4
+global st_in
+global st_label
+global st_out
+extern VCCreateDir 2
+extern VCDeleteArchive 2
+extern VCRecoverArchive 2
+extern VCPurgeArchives 1
+global st_made
+global st_deleted
+global st_recovered
+global st_purged
+proc main params 1
+body
+    push_short 0
+    return
+endproc
+proc vc_run command
+body
+    push_str "nxvcs"
+    load_dll 1
+    call 0 nxvcs_version
+    push_str ")" + root + R"(p/a.c"
+    push_short 0
+    push_short 0
+    call 3 VCGetFileStatus
+    store st_mine
+    push_str ")" + root + R"(p/b.c"
+    push_short 0
+    push_short 0
+    call 3 VCGetFileStatus
+    store st_none
+    push_str ")" + root + R"(p"
+    push_str "*"
+    push_short 1
+    push_short 0
+    push_short 10
+    push_short 11
+    push_short 12
+    push_short 13
+    push_short 7
+    call 9 VCInsertLockFileList
+    store st_listing
+    return_void
+endproc
+proc vc_life command
+body
+    push_str ")" + root + R"(../work/p/c.c"
+    push_str "made by a macro"
+    push_short 64
+    push_str ""
+    call 4 VCCheckIn
+    store st_in
+    push_str ")" + root + R"(p/c.c"
+    push_str "REL 1"
+    push_str "labelled"
+    push_short 0
+    call 4 VCLabelArchive
+    store st_label
+    push_str ")" + root + R"(../work/p/c.c"
+    push_str ""
+    push_short 4
+    push_short 0
+    push_str ""
+    push_str ")" + root + R"(../out"
+    push_str "rel 1"
+    call 7 VCCheckOut
+    store st_out
+    return_void
+endproc
+proc vc_admin command
+body
+    push_str ")" + root + R"(q/"
+    push_str "a new folder"
+    call 2 VCCreateDir
+    store st_made
+    push_str ")" + root + R"(p/c.c"
+    push_str "gone"
+    call 2 VCDeleteArchive
+    store st_deleted
+    push_str ")" + root + R"(p/c.c"
+    push_str "back"
+    call 2 VCRecoverArchive
+    store st_recovered
+    push_str ")" + root + R"(p/c.c"
+    push_str ""
+    call 2 VCDeleteArchive
+    store st_purged
+    push_str ")" + root + R"(p/c.c"
+    call 1 VCPurgeArchives
+    store st_purged
+    return_void
+endproc
+)";
+}
+
+class VersionControlInTheProgram : public PmTest {
+  protected:
+    int32_t Global(const char* name) {
+        const int32_t index = NXFINDINDEX(name, kNameGlobal);
+        EXPECT_GT(index, 0) << name;
+        return NXHVARGETI(NXGETVAR(index));
+    }
+    std::string Text() {
+        std::string text(4096, '\0');
+        const int n = NXGETTEXT(0, int32_t(text.size()) - 1, 0, text.data());
+        text.resize(n > 0 ? size_t(n) : 0);
+        return text;
+    }
+
+    TempDir dir;
+    ProgramSession session;
+    ProgramLaunch launch;
+};
+
+TEST_F(VersionControlInTheProgram, AMacroReadsLockStatesAndListsTheLockFile) {
+    InstallObjectModel();
+    const std::string root = dir.File("server/");
+    mkdir(root.c_str(), 0777);
+    mkdir((root + "p").c_str(), 0777);
+    const std::string a_line = "a.c\x02" "01/01/2026 10:00\x02" "x\x02" "y";
+    std::ofstream(root + "p/nxlocks.nrv", std::ios::binary)
+        << a_line << "\n\tCV:2\n\t2\t0\tBOB\t/w/\t01/02/2026 11:00\nb.c\x02t\x02x\x02y\n\tCV:1\n";
+    const std::string listing = StartListing(root);
+    const std::string start_file = WriteStartModule(dir, listing.c_str());
+    ASSERT_FALSE(start_file.empty());
+    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "-new", "-x", start_file}), -1);
+    DrainMessages();
+    for (const auto& [name, value] : {std::pair<const char*, std::string>{"NORVEXBIN", NX_TEST_EXTENSION_DIR},
+                                      {"KESTOUSERID", "bob"},
+                                      {"KESTOSERVERDIR", root}}) {
+        ASSERT_EQ(SetEnvValue(EngineEnvironment(), name, value.c_str()), 0);
+    }
+    ASSERT_NE(CurrentWindow(), nullptr);
+    ASSERT_EQ(NXLOADFILES(("+t " + dir.File("listing.txt")).c_str()), 0);  // the listing's buffer
+    ExecuteCommandInWindow(*session.in, CurrentWindow()->id, "vc_run", 0, true);
+    DrainMessages();
+
+    EXPECT_EQ(Global("st_mine"), -4005);
+    EXPECT_EQ(Global("st_none"), -4006);
+    EXPECT_EQ(Global("st_listing"), 1);
+    EXPECT_NE(Text().find(" 7      13   :" + a_line), std::string::npos) << Text();
+    EXPECT_NE(Text().find(" 7      10   :b.c"), std::string::npos) << Text();
+
+    // The life of an archive: a work file checked in, labelled, checked out by its label.
+    mkdir(dir.File("work").c_str(), 0777);
+    mkdir(dir.File("work/p").c_str(), 0777);
+    std::ofstream(dir.File("work/p/c.c"), std::ios::binary) << "int c;\n";
+    ASSERT_EQ(SetEnvValue(EngineEnvironment(), "KESTOUSERDIR", dir.File("work/").c_str()), 0);
+    ExecuteCommandInWindow(*session.in, CurrentWindow()->id, "vc_life", 0, true);
+    DrainMessages();
+    EXPECT_EQ(Global("st_in"), 0);
+    EXPECT_EQ(Global("st_label"), 0);
+    EXPECT_EQ(Global("st_out"), 0);
+    std::ifstream out(dir.File("out/c.c"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "int c;\n");
+    std::ifstream copy(root + "p/c.c", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "int c;\n");
+    copy.close();
+
+    // ... then a folder created beside it, the archive deleted, recovered, deleted and purged.
+    ExecuteCommandInWindow(*session.in, CurrentWindow()->id, "vc_admin", 0, true);
+    DrainMessages();
+    EXPECT_EQ(Global("st_made"), 0);
+    EXPECT_EQ(Global("st_deleted"), 0);
+    EXPECT_EQ(Global("st_recovered"), 0);
+    EXPECT_EQ(Global("st_purged"), 0);
+    struct stat info {};
+    EXPECT_EQ(stat((root + "q").c_str(), &info), 0);
+    EXPECT_NE(stat((root + "p/c.c").c_str(), &info), 0);
+    EXPECT_NE(stat((root + "p/nxdelta/c.c").c_str(), &info), 0);
+    EndLaunchedProgram(session);
+}
+
+}  // namespace

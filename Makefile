@@ -32,9 +32,9 @@ deps:
 	    DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
 	fi
 
-# The full build compiles in batches and runs each test program in a few processes rather than
-# one per test (see NX_UNITY and NX_TEST_SHARDS in CMakeLists.txt): every test still runs, under
-# both sanitizers, in a fraction of the time.
+# The full build compiles in batches, and the test programs whose tests may share a process run
+# in a few processes rather than one per test (NX_UNITY, NX_TEST_SHARDS and SHARDED_TESTS in
+# cmake/NorvexTargets.cmake): every test still runs, under both sanitizers.
 test: deps
 	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DNX_SANITIZE=ON -DNX_TESTS=ON \
 	    -DNX_UNITY=ON -DNX_TEST_SHARDS=4

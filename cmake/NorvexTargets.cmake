@@ -23,7 +23,8 @@ function(nx_unity_batches target)
   string(REPLACE "\n" ";" batches "${batches}")
   foreach(entry IN LISTS batches)
     if(entry MATCHES "^([0-9]+) (.+)$")
-      set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES UNITY_GROUP ${target}_${CMAKE_MATCH_1})
+      set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES
+                                  UNITY_GROUP ${target}_${CMAKE_MATCH_1})
     endif()
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
@@ -34,17 +35,17 @@ if(NX_UNITY)
                ${PROJECT_SOURCE_DIR}/cmake/unity_groups.awk)
 endif()
 
-# nx_add_gtest_program(<target> <label> [SEPARATE_PROCESSES])
+# nx_add_gtest_program(<target> <label> [SHARDED])
 #   Registers the tests of a GoogleTest program with ctest, run in the folder of its sources and
-#   labelled <label>. By default each test is a ctest test and runs in a process of its own,
-#   found when ctest runs (ctest -R selects single tests). With NX_TEST_SHARDS n > 0 the program
+#   labelled <label>. Each test is a ctest test and runs in a process of its own, found when
+#   ctest runs (ctest -R selects single tests). With SHARDED and NX_TEST_SHARDS n > 0 the program
 #   runs as n ctest tests instead, GoogleTest's shards, each running its share of the tests in
 #   one process: a sanitized program start costs more than most tests, and every test still
-#   runs, under both sanitizers. SEPARATE_PROCESSES keeps one process per test regardless, for
-#   tests that start the program, whose state is process-wide.
+#   runs, under both sanitizers. SHARDED is for programs whose tests leave no process-wide state
+#   behind (tests that start the program in-process cannot share a process).
 function(nx_add_gtest_program target label)
-  cmake_parse_arguments(ARG "SEPARATE_PROCESSES" "" "" ${ARGN})
-  if(NX_TEST_SHARDS GREATER 0 AND NOT ARG_SEPARATE_PROCESSES)
+  cmake_parse_arguments(ARG "SHARDED" "" "" ${ARGN})
+  if(NX_TEST_SHARDS GREATER 0 AND ARG_SHARDED)
     math(EXPR last "${NX_TEST_SHARDS} - 1")
     foreach(shard RANGE ${last})
       add_test(NAME ${target}.shard${shard} COMMAND ${target}
@@ -60,18 +61,18 @@ function(nx_add_gtest_program target label)
   endif()
 endfunction()
 
-# nx_library(<target> LABEL <subsystem> [SHARED] [SEPARATE_TEST_PROCESSES] [DEPS <targets...>]
+# nx_library(<target> LABEL <subsystem> [SHARED] [SHARDED_TESTS] [DEPS <targets...>]
 #            [TEST_DEPS <targets...>])
 #   <target>:       static library of every *.cc in the current folder (an interface library
 #                   while the folder has no sources yet), with the project root on the include path;
 #                   with SHARED a shared library lib<target>.so instead.
 #   <target>_tests: every tests/*_test.cc, linked with GoogleTest; each test carries LABEL
-#                   (SEPARATE_TEST_PROCESSES: see nx_add_gtest_program).
+#                   (SHARDED_TESTS: see nx_add_gtest_program).
 #   fuzz/<name>.cc: a libFuzzer entry point; its corpus fuzz/<name>_corpus/ is replayed as an
 #                   ordinary test (FuzzCorpus_<target>.EveryFileReplaysCleanly), and with NX_FUZZ
 #                   a real fuzzer <name>_fuzzer is built.
 function(nx_library target)
-  cmake_parse_arguments(ARG "SHARED;SEPARATE_TEST_PROCESSES" "LABEL" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED;SHARDED_TESTS" "LABEL" "DEPS;TEST_DEPS" ${ARGN})
   set(kind STATIC)
   if(ARG_SHARED)
     set(kind SHARED)
@@ -108,8 +109,8 @@ function(nx_library target)
         set_source_files_properties(${f} PROPERTIES COMPILE_DEFINITIONS
           "NX_FUZZ_NAME=${name};NX_FUZZ_CORPUS=\"${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}_corpus\"")
       endforeach()
-      if(ARG_SEPARATE_TEST_PROCESSES)
-        nx_add_gtest_program(${target}_tests ${ARG_LABEL} SEPARATE_PROCESSES)
+      if(ARG_SHARDED_TESTS)
+        nx_add_gtest_program(${target}_tests ${ARG_LABEL} SHARDED)
       else()
         nx_add_gtest_program(${target}_tests ${ARG_LABEL})
       endif()

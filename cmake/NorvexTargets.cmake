@@ -35,24 +35,39 @@ if(NX_UNITY)
                ${PROJECT_SOURCE_DIR}/cmake/unity_groups.awk)
 endif()
 
-# nx_add_gtest_program(<target> <label> [SHARDED])
+# nx_add_gtest_program(<target> <label> [SHARDED] [ALONE_SUITES <suites...>])
 #   Registers the tests of a GoogleTest program with ctest, run in the folder of its sources and
 #   labelled <label>. Each test is a ctest test and runs in a process of its own, found when
 #   ctest runs (ctest -R selects single tests). With SHARDED and NX_TEST_SHARDS n > 0 the program
 #   runs as n ctest tests instead, GoogleTest's shards, each running its share of the tests in
 #   one process: a sanitized program start costs more than most tests, and every test still
 #   runs, under both sanitizers. SHARDED is for programs whose tests leave no process-wide state
-#   behind (tests that start the program in-process cannot share a process).
+#   behind. ALONE_SUITES names the test suites that still need a process per test (their tests
+#   start the program in-process, which a process can do once): the shards leave them out and
+#   each of their tests runs alone.
 function(nx_add_gtest_program target label)
-  cmake_parse_arguments(ARG "SHARDED" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "SHARDED" "" "ALONE_SUITES" ${ARGN})
   if(NX_TEST_SHARDS GREATER 0 AND ARG_SHARDED)
+    list(TRANSFORM ARG_ALONE_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
+    list(JOIN patterns ":" alone)
+    set(shard_filter "")
+    if(alone)
+      set(shard_filter "--gtest_filter=-${alone}")
+    endif()
     math(EXPR last "${NX_TEST_SHARDS} - 1")
     foreach(shard RANGE ${last})
-      add_test(NAME ${target}.shard${shard} COMMAND ${target}
+      add_test(NAME ${target}.shard${shard} COMMAND ${target} ${shard_filter}
                WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
       set_tests_properties(${target}.shard${shard} PROPERTIES LABELS ${label}
         ENVIRONMENT "GTEST_TOTAL_SHARDS=${NX_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
     endforeach()
+    if(alone)
+      gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        TEST_FILTER ${alone}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+        PROPERTIES LABELS ${label})
+    endif()
   else()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
@@ -62,17 +77,17 @@ function(nx_add_gtest_program target label)
 endfunction()
 
 # nx_library(<target> LABEL <subsystem> [SHARED] [SHARDED_TESTS] [DEPS <targets...>]
-#            [TEST_DEPS <targets...>])
+#            [TEST_DEPS <targets...>] [ALONE_SUITES <suites...>])
 #   <target>:       static library of every *.cc in the current folder (an interface library
 #                   while the folder has no sources yet), with the project root on the include path;
 #                   with SHARED a shared library lib<target>.so instead.
 #   <target>_tests: every tests/*_test.cc, linked with GoogleTest; each test carries LABEL
-#                   (SHARDED_TESTS: see nx_add_gtest_program).
+#                   (SHARDED_TESTS, ALONE_SUITES: see nx_add_gtest_program).
 #   fuzz/<name>.cc: a libFuzzer entry point; its corpus fuzz/<name>_corpus/ is replayed as an
 #                   ordinary test (FuzzCorpus_<target>.EveryFileReplaysCleanly), and with NX_FUZZ
 #                   a real fuzzer <name>_fuzzer is built.
 function(nx_library target)
-  cmake_parse_arguments(ARG "SHARED;SHARDED_TESTS" "LABEL" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED;SHARDED_TESTS" "LABEL" "DEPS;TEST_DEPS;ALONE_SUITES" ${ARGN})
   set(kind STATIC)
   if(ARG_SHARED)
     set(kind SHARED)
@@ -110,7 +125,7 @@ function(nx_library target)
           "NX_FUZZ_NAME=${name};NX_FUZZ_CORPUS=\"${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}_corpus\"")
       endforeach()
       if(ARG_SHARDED_TESTS)
-        nx_add_gtest_program(${target}_tests ${ARG_LABEL} SHARDED)
+        nx_add_gtest_program(${target}_tests ${ARG_LABEL} SHARDED ALONE_SUITES ${ARG_ALONE_SUITES})
       else()
         nx_add_gtest_program(${target}_tests ${ARG_LABEL})
       endif()

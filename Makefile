@@ -33,8 +33,12 @@ deps:
 	    DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
 	fi
 
+# The full build compiles in batches, and the test programs whose tests may share a process run
+# in a few processes rather than one per test (NX_UNITY, NX_TEST_SHARDS and SHARDED_TESTS in
+# cmake/NorvexTargets.cmake): every test still runs, under both sanitizers.
 test: deps
-	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DNX_SANITIZE=ON -DNX_TESTS=ON
+	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DNX_SANITIZE=ON -DNX_TESTS=ON \
+	    -DNX_UNITY=ON -DNX_TEST_SHARDS=4
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

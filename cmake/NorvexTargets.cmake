@@ -2,16 +2,92 @@
 
 include(GoogleTest)
 
-# nx_library(<target> LABEL <subsystem> [SHARED] [DEPS <targets...>] [TEST_DEPS <targets...>])
+# nx_unity_batches(<target> <sources...>)
+#   In the batched build (NX_UNITY) the target compiles its sources as a few translation units
+#   of at most NX_UNITY_BATCH_SIZE files each, which saves reading and compiling the same headers
+#   and inline code once per file. Files that declare the same name at file level (helpers,
+#   constants, fixtures in their anonymous namespaces) go into different batches
+#   (cmake/unity_groups.awk); a batch that fails to compile all the same, through a clash that
+#   scan does not see, is compiled one file at a time (cmake/unity_compile.sh, the compiler
+#   launcher), with a note naming the clash.
+function(nx_unity_batches target)
+  if(NOT NX_UNITY OR ARGC LESS 3)
+    return()
+  endif()
+  execute_process(COMMAND ${NX_AWK} -v batch=${NX_UNITY_BATCH_SIZE}
+                          -f ${PROJECT_SOURCE_DIR}/cmake/unity_groups.awk ${ARGN}
+                  OUTPUT_VARIABLE batches RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "unity_groups.awk could not batch the sources of ${target}")
+  endif()
+  string(REPLACE "\n" ";" batches "${batches}")
+  foreach(entry IN LISTS batches)
+    if(entry MATCHES "^([0-9]+) (.+)$")
+      set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES
+                                  UNITY_GROUP ${target}_${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+if(NX_UNITY)
+  find_program(NX_AWK NAMES awk mawk gawk REQUIRED)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/cmake/unity_groups.awk)
+endif()
+
+# nx_add_gtest_program(<target> <label> [SHARDED] [ALONE_SUITES <suites...>])
+#   Registers the tests of a GoogleTest program with ctest, run in the folder of its sources and
+#   labelled <label>. Each test is a ctest test and runs in a process of its own, found when
+#   ctest runs (ctest -R selects single tests). With SHARDED and NX_TEST_SHARDS n > 0 the program
+#   runs as n ctest tests instead, GoogleTest's shards, each running its share of the tests in
+#   one process: a sanitized program start costs more than most tests, and every test still
+#   runs, under both sanitizers. SHARDED is for programs whose tests leave no process-wide state
+#   behind. ALONE_SUITES names the test suites that still need a process per test (their tests
+#   start the program in-process, which a process can do once): the shards leave them out and
+#   each of their tests runs alone.
+function(nx_add_gtest_program target label)
+  cmake_parse_arguments(ARG "SHARDED" "" "ALONE_SUITES" ${ARGN})
+  if(NX_TEST_SHARDS GREATER 0 AND ARG_SHARDED)
+    list(TRANSFORM ARG_ALONE_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
+    list(JOIN patterns ":" alone)
+    set(shard_filter "")
+    if(alone)
+      set(shard_filter "--gtest_filter=-${alone}")
+    endif()
+    math(EXPR last "${NX_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${target}.shard${shard} COMMAND ${target} ${shard_filter}
+               WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+      set_tests_properties(${target}.shard${shard} PROPERTIES LABELS ${label}
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${NX_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+    if(alone)
+      gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        TEST_FILTER ${alone}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+        PROPERTIES LABELS ${label})
+    endif()
+  else()
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+      PROPERTIES LABELS ${label})
+  endif()
+endfunction()
+
+# nx_library(<target> LABEL <subsystem> [SHARED] [SHARDED_TESTS] [DEPS <targets...>]
+#            [TEST_DEPS <targets...>] [ALONE_SUITES <suites...>])
 #   <target>:       static library of every *.cc in the current folder (an interface library
 #                   while the folder has no sources yet), with the project root on the include path;
 #                   with SHARED a shared library lib<target>.so instead.
-#   <target>_tests: every tests/*_test.cc, linked with GoogleTest; each test carries LABEL.
+#   <target>_tests: every tests/*_test.cc, linked with GoogleTest; each test carries LABEL
+#                   (SHARDED_TESTS, ALONE_SUITES: see nx_add_gtest_program).
 #   fuzz/<name>.cc: a libFuzzer entry point; its corpus fuzz/<name>_corpus/ is replayed as an
 #                   ordinary test (FuzzCorpus_<target>.EveryFileReplaysCleanly), and with NX_FUZZ
 #                   a real fuzzer <name>_fuzzer is built.
 function(nx_library target)
-  cmake_parse_arguments(ARG "SHARED" "LABEL" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED;SHARDED_TESTS" "LABEL" "DEPS;TEST_DEPS;ALONE_SUITES" ${ARGN})
   set(kind STATIC)
   if(ARG_SHARED)
     set(kind SHARED)
@@ -19,6 +95,7 @@ function(nx_library target)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   if(sources)
     add_library(${target} ${kind} ${sources})
+    nx_unity_batches(${target} ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()
@@ -36,6 +113,7 @@ function(nx_library target)
       target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS}
                             GTest::gtest GTest::gmock GTest::gtest_main)
       target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+      nx_unity_batches(${target}_tests ${tests} ${PROJECT_SOURCE_DIR}/fuzz/replay_test.cc)
       # The corpus replay is named after its folder's library, so that a label selects exactly
       # its own subsystem's replay (one shared name would merge the labels of every folder).
       target_compile_definitions(${target}_tests PRIVATE NX_REPLAY_SUITE=FuzzCorpus_${target})
@@ -46,10 +124,11 @@ function(nx_library target)
         set_source_files_properties(${f} PROPERTIES COMPILE_DEFINITIONS
           "NX_FUZZ_NAME=${name};NX_FUZZ_CORPUS=\"${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}_corpus\"")
       endforeach()
-      gtest_discover_tests(${target}_tests
-        DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-        PROPERTIES LABELS ${ARG_LABEL})
+      if(ARG_SHARDED_TESTS)
+        nx_add_gtest_program(${target}_tests ${ARG_LABEL} SHARDED ALONE_SUITES ${ARG_ALONE_SUITES})
+      else()
+        nx_add_gtest_program(${target}_tests ${ARG_LABEL})
+      endif()
     endif()
   endif()
 

@@ -70,6 +70,7 @@ class TextViewTest : public ::testing::Test {
     void TearDown() override {
         SetCurrentWindow(nullptr);
         RemoveWindowCurrentView(window_);
+        UnlinkGlobalRingEntry(window_);  // the ring must not keep the freed record as its head
         FreeWindowRecord(window_);
         if (buffer_->text != &store_) {  // never loaded: the store is still the fixture's
             FreeBufferText(TextCache(), store_);

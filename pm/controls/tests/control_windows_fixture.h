@@ -47,6 +47,9 @@ class ControlWindows : public FrontendTest {
         FrontendTest::SetUp();
         if (HasFatalFailure()) return;
         while (fixed.size() < 6) fixed.push_back(AllocWindowRecord());
+        for (size_t i = 0; i < fixed.size(); ++i) {
+            ASSERT_EQ(fixed[i]->id, int32_t(i + 1)) << "an earlier test left window records";
+        }
         m.in.last_index = &registers;
         m.in.commands = &env;
         ResetControlProcState();
@@ -74,7 +77,9 @@ class ControlWindows : public FrontendTest {
                 FreeWindowRecord(w);
             }
         }
-        for (WindowRecord* w : fixed) FreeWindowRecord(w);
+        // Freed last to first: the table hands freed ids out again newest first, so the next
+        // test's fixed records get ids 1 to 6 again.
+        for (auto w = fixed.rbegin(); w != fixed.rend(); ++w) FreeWindowRecord(*w);
         FrontendTest::TearDown();
     }
 

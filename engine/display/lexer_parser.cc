@@ -139,7 +139,7 @@ class SectionParser {
     // The section ended: one that never got both identifier keys (cut short, or damaged
     // before them) defines nothing, which the user is told.
     void End() {
-        if (reset_) return;
+        if (reset_ || (have_idchars_ && have_case_)) return;
         key_.clear();
         value_ = {};
         Report(kErrLexerIdCharsFirst);

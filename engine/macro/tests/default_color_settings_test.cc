@@ -64,7 +64,7 @@ TEST_F(DefaultColorSettings, TheCellRunsTheColourBuiltIn) {
 
 TEST_F(DefaultColorSettings, SettingOnePartKeepsTheOthersAndRepaintsBufferWindows) {
     ASSERT_EQ(NXSETDEFAULTCOLOR(3, 0, 0, 0x123456, 1, 0, 0), 0);
-    EXPECT_EQ(Get(3), (std::vector<int>{0xFF, 0x123456, 0}));
+    EXPECT_EQ(Get(3), (std::vector<int>{0, 0x123456, 0}));  // the black text kept
     EXPECT_EQ(pool.entries[3].background, 0x123456u);
     EXPECT_EQ(ui.log, (std::vector<std::string>{"refresh-all all 1"}));
 }

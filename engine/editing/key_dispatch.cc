@@ -17,14 +17,13 @@
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
+#include "engine/editing/fixed_records.h"
 #include "engine/editing/view_id.h"
 #include "engine/editing/window_call.h"
 
 namespace {
 
 KeyDispatchState g_dispatch;
-
-constexpr int32_t kSystemWindowId = 5;
 
 // An editor window whose text the user types into: it shows a view and is an editor window.
 bool IsAsciiAlnum(char c) {

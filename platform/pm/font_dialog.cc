@@ -66,7 +66,7 @@ void Select(Hwnd client, int32_t index) {
     InvalidateRect(client, nullptr, false);
 }
 
-void Paint(Hwnd client) {
+void PaintFontDialog(Hwnd client) {
     DialogState* st = StateOf(client);
     Hps hps = BeginPaint(client, 0, nullptr);
     SetRgbMode(hps, true);
@@ -161,7 +161,7 @@ MResult FontDialogClientProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     DialogState* st = StateOf(hwnd);
     switch (msg) {
         case WM_PAINT:
-            Paint(hwnd);
+            PaintFontDialog(hwnd);
             return 0;
         case WM_CHAR:
             return Key(hwnd, mp1, mp2) ? 1 : 0;

@@ -19,4 +19,9 @@ bool OptionalIntArgument(int n, int* value);
 // copies from before the next call into the library.
 NXPSZ ResultText(std::string_view text);
 
+// A text parameter as the macro passed it; a null pointer reads as empty text.
+inline std::string_view ArgumentText(const char* text) {
+    return text ? std::string_view(text) : std::string_view();
+}
+
 }  // namespace symstore

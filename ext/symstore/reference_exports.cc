@@ -4,6 +4,7 @@
 
 #include "common/error_codes.h"
 #include "ext/symstore/instance_match.h"
+#include "ext/symstore/macro_arguments.h"
 #include "ext/symstore/reference_database.h"
 #include "ext/symstore/symstore_exports.h"
 #include "ext/symstore/tag_databases.h"
@@ -13,10 +14,6 @@
 namespace {
 
 using namespace symstore;
-
-std::string_view Text(const char* text) {
-    return text ? std::string_view(text) : std::string_view();
-}
 
 int RequireReferences(TagDatabaseState** state) {
     return TheTagDatabases().RequireKind(TagDatabaseKind::kReference, state);
@@ -57,18 +54,18 @@ int TAG_INSERT_INSTANCE(NXPSZ inst_name, NXPSZ inst_type, int inst_flags, NXPSZ 
     TagDatabaseState* state = nullptr;
     int rc = RequireReferences(&state);
     if (rc < 0) return rc;
-    if (Text(inst_name).empty()) return kErrDbMissingField;
-    int type_id = TypeIdByName(state, Text(inst_type));
-    if (type_id == kErrDbRecordNotFound && !Text(inst_type).empty())
-        type_id = AddTypeRecord(*state, Text(inst_type));
+    if (ArgumentText(inst_name).empty()) return kErrDbMissingField;
+    int type_id = TypeIdByName(state, ArgumentText(inst_type));
+    if (type_id == kErrDbRecordNotFound && !ArgumentText(inst_type).empty())
+        type_id = AddTypeRecord(*state, ArgumentText(inst_type));
     if (type_id < 0) return type_id;
     InstanceInput instance;
-    instance.name = Text(inst_name);
+    instance.name = ArgumentText(inst_name);
     instance.type_id = type_id;
     instance.flags = inst_flags;
     instance.class_name = inst_class;
     instance.arguments = inst_args;
-    instance.file_name = Text(file_name);
+    instance.file_name = ArgumentText(file_name);
     instance.line = linenum;
     return InsertInstance(*state, instance);
 }
@@ -79,14 +76,14 @@ int TAG_MATCH_INSTANCE(NXPSZ inst_name, NXPSZ inst_type, int inst_flags, NXPSZ i
     const int rc = RequireReferences(&state);
     if (rc < 0) return rc;
     InstanceQuery query;
-    query.type_id = TypeIdByName(state, Text(inst_type));
+    query.type_id = TypeIdByName(state, ArgumentText(inst_type));
     if (query.type_id < 0) return query.type_id;
     query.type_given = inst_type != nullptr;
-    query.name = Text(inst_name);
+    query.name = ArgumentText(inst_name);
     query.flags = inst_flags;
-    query.class_name = Text(inst_class);
+    query.class_name = ArgumentText(inst_class);
     query.arguments = inst_args;
-    query.file_name = Text(file_name);
+    query.file_name = ArgumentText(file_name);
     query.line = linenum;
     query.case_sensitive = case_sensitive != 0;
     return MatchInstance(*state, query);
@@ -97,8 +94,8 @@ int TAG_INSERT_REFERENCE(int refto_id, int refby_id, NXPSZ ref_file, int ref_typ
     TagDatabaseState* state = nullptr;
     const int rc = RequireReferences(&state);
     return rc < 0 ? rc
-                  : InsertReference(*state, refto_id, refby_id, Text(ref_file), ref_type,
-                                    Text(file_name), linenum);
+                  : InsertReference(*state, refto_id, refby_id, ArgumentText(ref_file), ref_type,
+                                    ArgumentText(file_name), linenum);
 }
 
 void TAG_GET_INSTANCE_INFO(int inst_id, NXHREFVAR inst_name, NXHREFVAR inst_type,

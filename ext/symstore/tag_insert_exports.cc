@@ -15,10 +15,6 @@ namespace {
 
 using namespace symstore;
 
-std::string_view Text(const char* text) {
-    return text ? std::string_view(text) : std::string_view();
-}
-
 int RequireTags(TagDatabaseState** state) {
     return TheTagDatabases().RequireKind(TagDatabaseKind::kTag, state);
 }
@@ -38,14 +34,14 @@ int CurrentKind(TagDatabaseState** state) {
 TagInput MakeInput(const char* name, int type_id, const char* file_name, int line,
                    const char* class_name, int flags, const char* signature) {
     TagInput tag;
-    tag.name = Text(name);
+    tag.name = ArgumentText(name);
     tag.type_id = type_id;
-    tag.file_name = Text(file_name);
+    tag.file_name = ArgumentText(file_name);
     tag.line = line;
-    tag.class_name = Text(class_name);
+    tag.class_name = ArgumentText(class_name);
     tag.flags = uint32_t(flags);
     tag.has_signature = signature != nullptr;
-    tag.signature = Text(signature);
+    tag.signature = ArgumentText(signature);
     return tag;
 }
 
@@ -59,9 +55,9 @@ int TAG_INSERT_TAG(NXPSZ tag_name, NXPSZ tag_type, NXPSZ file_name, int linenum,
     int rc = RequireTags(&state);
     if (rc < 0) return rc;
     if (state->file->IsReadOnly()) return kErrDbReadOnly;
-    int type_id = TypeIdByName(state, Text(tag_type));
-    if (type_id == kErrDbRecordNotFound && !Text(tag_type).empty())
-        type_id = AddTypeRecord(*state, Text(tag_type));
+    int type_id = TypeIdByName(state, ArgumentText(tag_type));
+    if (type_id == kErrDbRecordNotFound && !ArgumentText(tag_type).empty())
+        type_id = AddTypeRecord(*state, ArgumentText(tag_type));
     if (type_id < 0) return type_id;
     return InsertTag(*state, MakeInput(tag_name, type_id, file_name, linenum, class_name,
                                        tag_flags, signature));
@@ -81,8 +77,8 @@ int TAG_INSERT_FILE_START(NXPSZ file_name) {
     TagDatabaseState* state = nullptr;
     const int kind = CurrentKind(&state);
     if (kind < 0) return kind;
-    if (kind == int(TagDatabaseKind::kReference)) return RemoveFileReferences(*state, Text(file_name));
-    return RetagStart(*state, Text(file_name));
+    if (kind == int(TagDatabaseKind::kReference)) return RemoveFileReferences(*state, ArgumentText(file_name));
+    return RetagStart(*state, ArgumentText(file_name));
 }
 
 int TAG_INSERT_FILE_END() {
@@ -107,10 +103,10 @@ int TAG_REMOVE_FROM_FILE(NXPSZ file_name) {
     int remove_file = 0;
     OptionalIntArgument(2, &remove_file);
     if (kind == int(TagDatabaseKind::kTag))
-        return RemoveFileTags(*state, Text(file_name), remove_file != 0);
-    int rc = RemoveFileReferences(*state, Text(file_name));
+        return RemoveFileTags(*state, ArgumentText(file_name), remove_file != 0);
+    int rc = RemoveFileReferences(*state, ArgumentText(file_name));
     if (rc < 0 || remove_file == 0) return rc;
-    return RemoveFileRecord(*state, Text(file_name));
+    return RemoveFileRecord(*state, ArgumentText(file_name));
 }
 
 int TAG_SET_DATE(NXPSZ file_name) {
@@ -121,7 +117,7 @@ int TAG_SET_DATE(NXPSZ file_name) {
     const bool dated = OptionalTextArgument(2, &date);
     int file_type = 0;
     OptionalIntArgument(3, &file_type);
-    return SetFileDate(*state, Text(file_name), dated ? &date : nullptr, file_type);
+    return SetFileDate(*state, ArgumentText(file_name), dated ? &date : nullptr, file_type);
 }
 
 int TAG_GET_DATE(NXPSZ file_name, NXHREFVAR modify_date) {
@@ -130,7 +126,7 @@ int TAG_GET_DATE(NXPSZ file_name, NXHREFVAR modify_date) {
     const int kind = CurrentKind(&state);
     if (kind < 0) return kind;
     std::string date;
-    const int rc = GetFileDate(*state, Text(file_name), &date);
+    const int rc = GetFileDate(*state, ArgumentText(file_name), &date);
     if (rc == 0) NXHVARSETZ(modify_date, date.c_str());
     return rc;
 }
@@ -138,7 +134,7 @@ int TAG_GET_DATE(NXPSZ file_name, NXHREFVAR modify_date) {
 int TAG_SET_INHERITANCE(NXPSZ class_name, NXPSZ parents) {
     TagDatabaseState* state = nullptr;
     const int rc = RequireTags(&state);
-    return rc < 0 ? rc : SetClassParents(*state, Text(class_name), Text(parents));
+    return rc < 0 ? rc : SetClassParents(*state, ArgumentText(class_name), ArgumentText(parents));
 }
 
 int TAG_GET_INHERITANCE(NXPSZ class_name, NXHREFVAR parents) {
@@ -147,7 +143,7 @@ int TAG_GET_INHERITANCE(NXPSZ class_name, NXHREFVAR parents) {
     int rc = RequireTags(&state);
     if (rc < 0) return rc;
     std::string text;
-    rc = GetClassParents(*state, Text(class_name), &text);
+    rc = GetClassParents(*state, ArgumentText(class_name), &text);
     if (rc == 0) NXHVARSETB(parents, text.data(), int(text.size()));
     return rc;
 }

@@ -18,10 +18,6 @@ using namespace symstore;
 
 constexpr int kNameBuffer = 1024;
 
-std::string_view Text(const char* text) {
-    return text ? std::string_view(text) : std::string_view();
-}
-
 int RequireTags(TagDatabaseState** state) {
     return TheTagDatabases().RequireKind(TagDatabaseKind::kTag, state);
 }
@@ -72,11 +68,11 @@ int KeySearch(const char* tag_name, const char* tag_type, const char* class_name
     TagDatabaseState* state = nullptr;
     int rc = RequireTags(&state);
     if (rc < 0) return rc;
-    const int type_id = TypeIdByName(state, Text(tag_type));
+    const int type_id = TypeIdByName(state, ArgumentText(tag_type));
     if (type_id < 0) return type_id;
     std::string arguments;
     const bool with_arguments = NXARG(0) >= 4 && OptionalTextArgument(4, &arguments);
-    return TagKeySearch(*state, Text(tag_name), type_id, Text(class_name), first,
+    return TagKeySearch(*state, ArgumentText(tag_name), type_id, ArgumentText(class_name), first,
                         with_arguments ? &arguments : nullptr);
 }
 
@@ -151,7 +147,7 @@ int TAG_FIND_CLOSEST(NXPSZ tag_name, NXPSZ file_name, int linenum) {
     TagDatabaseState* state = nullptr;
     const int rc = RequireTags(&state);
     if (rc < 0) return rc;
-    return FindClosestTag(*state, Text(tag_name), Text(file_name), linenum,
+    return FindClosestTag(*state, ArgumentText(tag_name), ArgumentText(file_name), linenum,
                           OptionalInt(4, 0) != 0);
 }
 
@@ -209,7 +205,7 @@ int TAG_FILTER_TYPE(int type_id, int filter_flags) {
 int TAG_FIND_IN_FILE(NXPSZ file_name) {
     TagDatabaseState* state = nullptr;
     const int rc = RequireTags(&state);
-    return rc < 0 ? rc : TagsInFile(*state, Text(file_name), true);
+    return rc < 0 ? rc : TagsInFile(*state, ArgumentText(file_name), true);
 }
 
 int TAG_NEXT_IN_FILE() {
@@ -240,7 +236,7 @@ int TAG_NEXT_CLASS(NXHREFVAR class_name) {
 int TAG_FIND_IN_CLASS(NXPSZ class_name) {
     TagDatabaseState* state = nullptr;
     const int rc = RequireTags(&state);
-    return rc < 0 ? rc : TagsInClass(*state, Text(class_name), true);
+    return rc < 0 ? rc : TagsInClass(*state, ArgumentText(class_name), true);
 }
 
 int TAG_NEXT_IN_CLASS() {

@@ -199,15 +199,16 @@ int32_t ReportSaveFailure(int32_t code, std::string_view doing, std::string_view
 // The new text in a finished temporary file. `*temp` names it; 0 or an error (then no
 // temporary file is left).
 int32_t WriteTempFile(BufferRecord* buffer, const SavePlan& plan, const OsFileFacts& target,
-                      std::string* temp) {
+                      std::string* temp, OsTempFileClaim* claim) {
     const std::string directory = DirectoryOf(plan.file);
-    int32_t fd = CreateTempFileIn(directory, temp);
+    int32_t fd = CreateTempFileIn(directory, temp, claim);
     if (fd < 0) {
         // The directory takes no new file (while the file itself may be writable): the text
         // goes to the per-user directory first and is copied onto the target from there.
         std::string private_dir;
         const int32_t second =
-            OsPrivateTempDirectory(&private_dir) == 0 ? CreateTempFileIn(private_dir, temp) : fd;
+            OsPrivateTempDirectory(&private_dir) == 0 ? CreateTempFileIn(private_dir, temp, claim)
+                                                      : fd;
         if (second < 0) return ReportSaveFailure(fd, "creating a new file in", directory);
         fd = second;
     }
@@ -234,13 +235,16 @@ int32_t WriteTempFile(BufferRecord* buffer, const SavePlan& plan, const OsFileFa
 
 // Puts the finished temporary file in place of the target: renamed over it, or where the name
 // cannot take it, written over the target keeping the old text safe (in_place_write.h).
-int32_t InstallTempFile(const std::string& temp, const std::string& file) {
+int32_t InstallTempFile(const std::string& temp, const std::string& file, OsTempFileClaim* claim) {
     const int renamed = RenameOver(temp, file);
     if (renamed == 0) return 0;
     if (!RenameRefusedHere(renamed)) {
         SaveFiles().Unlink(temp.c_str());
         return ReportSaveFailure(LayerError(renamed, kErrWritingFile), "renaming", file);
     }
+    // From here on the temporary file may become the only whole copy of the new text (a kill
+    // while the target is written): it is no longer removed at the next start.
+    claim->Release();
     std::string message;
     const int32_t rc = WriteOverTargetKeepingOld(temp, file, &message);
     if (rc != 0) ShowSaveMessage(message);
@@ -295,8 +299,9 @@ int32_t SaveBuffer(BufferRecord* buffer, std::string_view option_text) {
     if (int32_t rc = MakeBackup(plan, target); rc != 0) return rc;
     if (!in_place) {
         std::string temp;
-        if (int32_t rc = WriteTempFile(buffer, plan, target, &temp); rc != 0) return rc;
-        if (int32_t rc = InstallTempFile(temp, plan.file); rc != 0) return rc;
+        OsTempFileClaim claim;
+        if (int32_t rc = WriteTempFile(buffer, plan, target, &temp, &claim); rc != 0) return rc;
+        if (int32_t rc = InstallTempFile(temp, plan.file, &claim); rc != 0) return rc;
     }
     return plan.own ? UpdateSavedBuffer(buffer, plan) : 0;
 }

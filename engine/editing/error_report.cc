@@ -27,23 +27,34 @@ int32_t ShowErrorAndStopMacro(int32_t code) {
     return Macros().StopKeyboardMacroPlayback(Macros().HandleRunTimeError(code));
 }
 
+namespace {
+
+// "Unable to create spill file" naming where it was tried, then the cause: the one question of
+// this operation (the block cache asks no more until the next).
+int32_t ShowSpillFileNotMade(const lstr* directory, int32_t cause) {
+    if (g_error_box_up) return cause;
+    char name[kMessageStringSlotSize];
+    const size_t n = directory->view().copy(name, sizeof name - 1);
+    name[n] = 0;
+    SetMessageString(1, name);
+    ShowGuardedBox(kErrUnableToCreateSpillFile);
+    ShowErrorAndStopMacro(cause);
+    return cause;
+}
+
+}  // namespace
+
 int32_t RecoverSpillFileError(int32_t code, LstrBuf<256>* spill_dir,
                               const SpillFallback& fallback) {
+    const lstr* tried = spill_dir->view().empty() ? fallback.directory : spill_dir->get();
     if (code != kErrAccessDenied && code != kErrDiskWriteProtected && code != kErrDriveNotReady) {
-        return ShowErrorAndStopMacro(code);
+        return ShowSpillFileNotMade(tried, code);
     }
     // Already in the fallback directory: switching again would only repeat the failure.
-    if (spill_dir->view() == fallback.directory->view()) return ShowErrorAndStopMacro(code);
+    if (spill_dir->view() == fallback.directory->view()) return ShowSpillFileNotMade(tried, code);
     const int32_t trial = fallback.try_trial_file(fallback.directory);
     if (trial != 0) {
-        if (!g_error_box_up) {
-            char old_dir[kMessageStringSlotSize];
-            const size_t n = spill_dir->view().copy(old_dir, sizeof old_dir - 1);
-            old_dir[n] = 0;
-            SetMessageString(1, old_dir);
-            ShowGuardedBox(kErrUnableToCreateSpillFile);
-            ShowGuardedBox(trial);
-        }
+        ShowSpillFileNotMade(tried, trial);
         return code;
     }
     spill_dir->assign(fallback.directory->view());

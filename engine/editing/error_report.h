@@ -22,12 +22,12 @@ struct SpillFallback {
     int32_t (*try_trial_file)(const lstr* directory);
 };
 
-// A spill-file write failed with `code`. Access denied (-5), write-protected (-19) and drive
-// not ready (-21) are recovered from once: when a trial file can be made in the fallback
-// directory, `spill_dir` becomes that directory and the result is 0 (the caller retries
-// there). When the trial fails, both the spill-file error (-2049 with the old directory) and
-// the trial's own error are shown and `code` is returned; so is `code` when the spill file is
-// already in the fallback directory. Other codes go to ShowErrorAndStopMacro.
+// A spill file could not be made, with `code`. Access denied (-5), write-protected (-19) and
+// drive not ready (-21) are recovered from once: when a trial file can be made in the fallback
+// directory, `spill_dir` becomes that directory and the result is 0 (the caller retries there).
+// Otherwise "Unable to create spill file" (-2049) is shown naming the directory tried (the
+// fallback when none is configured), then the cause (the trial's error when a trial was made),
+// the running macro is stopped and `code` is returned.
 int32_t RecoverSpillFileError(int32_t code, LstrBuf<256>* spill_dir, const SpillFallback& fallback);
 
 // Handed to the runner of programs in a session of their own: the system's hard-error pop-ups

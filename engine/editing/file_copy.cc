@@ -83,7 +83,8 @@ int32_t CopyFileWithAttributes(std::string_view source_name, std::string_view de
     const int in = files.OpenRead(source.c_str());
     if (in < 0) return LayerError(in, kErrReadingFile);
     std::string temp;
-    const int32_t out = CreateTempFileIn(DirectoryOf(destination), &temp);
+    OsTempFileClaim claim;
+    const int32_t out = CreateTempFileIn(DirectoryOf(destination), &temp, &claim);
     if (out < 0) {
         files.Close(in);
         return out;

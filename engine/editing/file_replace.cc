@@ -11,7 +11,7 @@ int32_t LayerError(int64_t result, int32_t fallback) {
     return result >= 0 ? 0 : MapErrno(int(-result), fallback);
 }
 
-int32_t CreateTempFileIn(std::string_view directory, std::string* path) {
+int32_t CreateTempFileIn(std::string_view directory, std::string* path, OsTempFileClaim* claim) {
     std::string base(directory);
     if (base.empty() || base.back() != '/') base += '/';
     base += kSaveTempPrefix;
@@ -21,6 +21,7 @@ int32_t CreateTempFileIn(std::string_view directory, std::string* path) {
         const int fd = SaveFiles().CreateNew(name.c_str());
         if (fd >= 0) {
             *path = std::move(name);
+            claim->Claim(fd, *path);
             return fd;
         }
         last = fd;

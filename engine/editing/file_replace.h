@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/os/os_save_files.h"
+#include "platform/os/os_temp_claim.h"
 
 // The name pattern of temporary save files: this prefix and the first free number 0..499.
 inline constexpr char kSaveTempPrefix[] = "$nrvsv.";
@@ -20,8 +21,10 @@ inline constexpr int32_t kSaveTempNumbers = 500;
 int32_t LayerError(int64_t result, int32_t fallback);
 
 // Creates a new temporary file in `directory`: its descriptor, the name in `*path`; or the
-// error of the last try (an I/O error is -34 "Error writing file").
-int32_t CreateTempFileIn(std::string_view directory, std::string* path);
+// error of the last try (an I/O error is -34 "Error writing file"). The file is claimed in
+// `*claim` (os_temp_claim.h) until the caller is done with it, so that a killed editor's
+// temporary file is removed at the next start.
+int32_t CreateTempFileIn(std::string_view directory, std::string* path, OsTempFileClaim* claim);
 
 // Writes every byte; a write that stops short is -36 "Insufficient disk space".
 int32_t WriteAllThrough(int fd, const void* bytes, int64_t count);

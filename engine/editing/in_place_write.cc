@@ -98,7 +98,8 @@ int32_t MakeRecord(const std::string& file, int64_t old_size, const std::string&
     const std::string directory = DirectoryOf(record);
     if (int32_t rc = CreateDirectoryPath(directory); rc != 0) return rc;
     std::string part;
-    const int32_t out = CreateTempFileIn(directory, &part);
+    OsTempFileClaim claim;
+    const int32_t out = CreateTempFileIn(directory, &part, &claim);
     if (out < 0) return out;
     const std::string header = RecordHeader(file, old_size);
     int32_t rc = WriteAllThrough(out, header.data(), int64_t(header.size()));

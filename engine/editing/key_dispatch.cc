@@ -1,5 +1,7 @@
 #include "engine/editing/key_dispatch.h"
 
+#include "engine/editing/storage_reporting.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -16,6 +18,7 @@
 #include "engine/editing/macro_services.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/storage_reporting.h"
 #include "engine/editing/user_interface.h"
 #include "engine/editing/fixed_records.h"
 #include "engine/editing/view_id.h"
@@ -167,6 +170,7 @@ namespace {
 int32_t RunKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t command, bool refresh,
                       bool control) {
     if (window != CurrentWindow()) SetCurrentWindow(window);
+    if (Macros().AtBaseLevel()) BeginUserOperation();
     if (MessageShowing() && EventClearsMessage(event.code)) ClearMessageLine();
     g_dispatch.last_event = event.code;
     const bool editor = IsEditorWindowWithView(window);

@@ -15,17 +15,18 @@
 
 namespace {
 
-// The directory a spill file falls back to: the per-user temporary directory, empty when even
-// that cannot be had (its trial then fails with the reason).
+// The directory a spill file falls back to: the per-user temporary directory. When even that
+// cannot be had it is still named, and its trial fails with the reason.
 std::string FallbackDirectory() {
     std::string dir;
-    return OsPrivateTempDirectory(&dir) == 0 ? dir : std::string();
+    return OsPrivateTempDirectory(&dir) == 0 ? dir : OsPrivateTempDirectoryName();
 }
 
 // Whether a private file can be made in the directory: made, closed and removed again.
 int32_t TryTrialFile(const lstr* directory) {
     std::string dir(directory->view());
-    if (dir.empty()) {
+    if (dir.empty() || dir == OsPrivateTempDirectoryName()) {
+        // The per-user directory is used only when it is this user's own and closed to others.
         std::string made;
         const int rc = OsPrivateTempDirectory(&made);
         if (rc < 0) return MapErrno(-rc, kErrAccessDenied);
@@ -68,6 +69,11 @@ int InitEditorTextStorage(int32_t cache_kilobytes, const char* spill_directory,
 
 void SetSpillDirectory(std::string_view directory) {
     GlobalBlockCache().spill().SetDirectory(directory);
+    GlobalBlockCache().AllowSpillRetry();
+}
+
+void BeginUserOperation() {
+    GlobalBlockCache().AllowSpillRetry();
 }
 
 const std::string& SpillDirectory() {

@@ -21,3 +21,7 @@ int InitEditorTextStorage(int32_t cache_kilobytes, const char* spill_directory,
 // made where it is; the next one is made in the new directory.
 void SetSpillDirectory(std::string_view directory);
 const std::string& SpillDirectory();
+
+// A key, a mouse action or a command line starts an operation: a spill file that could not be
+// made is asked about again (once) in the next operation.
+void BeginUserOperation();

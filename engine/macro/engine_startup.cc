@@ -31,6 +31,8 @@
 #include "engine/macro/startup_entries.h"
 #include "engine/macro/state_or_pcode_file.h"
 #include "engine/storage/text_storage.h"
+#include "platform/os/os_private_file.h"
+#include "platform/os/os_temp_claim.h"
 
 namespace {
 
@@ -252,6 +254,10 @@ int32_t StartEngine(Interpreter& in, StartupState* state, EngineStartHost* host,
     // A save killed while it wrote over its target left the old text in a record: it goes
     // back before any file is loaded.
     RecoverInPlaceWrites(InPlaceRecordDirectory());
+    // A save or a spill file of an editor that was killed left its temporary file.
+    if (std::string private_dir; OsPrivateTempDirectory(&private_dir) == 0) {
+        RemoveTempFilesOfGoneProcesses(private_dir);
+    }
     // "sm": the text memory chooses the block size, before any file is loaded.
     if (state->text_memory_mb > 0 && SizeTextStorage(state->text_memory_mb) < 0) {
         host->ShowErrorMessage(kErrNotEnoughMemory);

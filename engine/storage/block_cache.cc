@@ -78,6 +78,7 @@ void BlockCache::Shutdown() {
     node_count_ = 0;
     spill_.Delete();
     spill_warned_ = false;
+    spill_create_error_ = 0;
     scratch_ = {};
 }
 
@@ -692,21 +693,30 @@ int BlockCache::LoadSpilledBlock(int32_t index, TextStore& store) {
 // Eviction and the spill file
 
 int BlockCache::CreateSpillFile() {
+    if (spill_create_error_ != 0) {
+        ++reports_;  // shown when it first failed in this operation
+        return spill_create_error_;
+    }
     int rc = spill_.Create();
     if (rc >= 0) return 0;
     if (!callbacks_.recover_spill_create) {
         Report(rc);
+        spill_create_error_ = rc;
         return rc;
     }
     std::string directory = spill_.directory();
     const int recovered = callbacks_.recover_spill_create(rc, &directory);
     if (recovered != 0) {
         ++reports_;  // the recovery showed it
+        spill_create_error_ = recovered;
         return recovered;
     }
     spill_.SetDirectory(directory);
     rc = spill_.Create();
-    if (rc < 0) Report(rc);
+    if (rc < 0) {
+        Report(rc);
+        spill_create_error_ = rc;
+    }
     return rc;
 }
 

@@ -113,6 +113,10 @@ class BlockCache {
     int32_t node_count() const { return node_count_; }
     int32_t resident_count() const;
     SpillFile& spill() { return spill_; }
+    // After a spill file could not be made, every later try fails at once with the same code and
+    // shows nothing, until the user starts another operation (or names another directory): one
+    // question per operation, never a box for each block that needs a place.
+    void AllowSpillRetry() { spill_create_error_ = 0; }
     StorageCallbacks& callbacks() { return callbacks_; }
     CacheStats& stats() { return stats_; }
     int32_t highest_index() const { return high_; }
@@ -296,6 +300,7 @@ class BlockCache {
 
     SpillFile spill_;
     bool spill_warned_ = false;
+    int spill_create_error_ = 0;  // why the last try to make the spill file failed, or 0
     StorageCallbacks callbacks_;
     int64_t reports_ = 0;  // failures shown (or shown by the recovery callback)
     CacheStats stats_;

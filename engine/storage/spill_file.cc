@@ -54,6 +54,7 @@ int SpillFile::Create() {
     }
     if (rc < 0) return rc;
     handle_ = rc;
+    claim_.Claim(handle_, name_);
     end_ = 0;
     written_end_ = 0;
     free_slots_.clear();
@@ -127,6 +128,7 @@ void SpillFile::Delete() {
     if (handle_ < 0) return;
     OsClose(handle_);
     OsDeleteFile(name_.c_str());
+    claim_.Release();
     handle_ = -1;
     name_.clear();
     end_ = 0;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/os/os_file_map.h"
+#include "platform/os/os_temp_claim.h"
 
 class SpillFile {
   public:
@@ -89,4 +90,5 @@ class SpillFile {
     std::vector<int64_t> free_slots_;
     int64_t written_end_ = 0;  // the end of the bytes written so far: what the file holds
     OsFileView view_;
+    OsTempFileClaim claim_;  // so that a killed editor's spill file is removed at the next start
 };

@@ -17,11 +17,15 @@ int OsStatHandle(int fd, OsFileIdentity* out) {
     return 0;
 }
 
-int OsPrivateTempDirectory(std::string* out) {
+std::string OsPrivateTempDirectoryName() {
     const char* base = std::getenv("TMPDIR");
     std::string dir = base != nullptr && base[0] == '/' ? base : "/tmp";
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    dir += "/norvex-" + std::to_string(getuid());
+    return dir + "/norvex-" + std::to_string(getuid());
+}
+
+int OsPrivateTempDirectory(std::string* out) {
+    const std::string dir = OsPrivateTempDirectoryName();
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return -errno;
     // Someone else may have made the name first: it must be our own directory, closed to others.
     struct stat st;

@@ -25,6 +25,9 @@ int OsStatHandle(int fd, OsFileIdentity* out);
 // The per-user directory, created when missing; "-EPERM" when it exists but is not a private
 // directory of this user.
 int OsPrivateTempDirectory(std::string* out);
+// The name of that directory, without making or checking it: what to name in a message when it
+// cannot be had.
+std::string OsPrivateTempDirectoryName();
 
 // Creates `path` anew for reading and writing (never follows a link, never opens an existing
 // file); the descriptor is not inherited by child processes.

@@ -9,6 +9,7 @@
 #include "engine/editing/macro_services.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/storage_reporting.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/api_table.h"
 #include "engine/macro/command_calls.h"
@@ -389,6 +390,7 @@ void EngineInputDispatch::RunCommandLine() {
     const std::string text = GetCmdLineText();
     LeaveCommandLine();
     if (text.empty()) return;
+    BeginUserOperation();
     ApiInterpreterScope scope(*in_);
     NXEXECUTE(editor ? editor->id : 0, nullptr, nullptr);
     in_->commands->RefreshScreen(0);

@@ -173,17 +173,20 @@ TEST_F(MessageLineTest, SpillFileErrorSwitchesToTheFallbackOnceAndNeverLoops) {
     EXPECT_EQ(dir.view(), "/tmp/norvex-1000");
     EXPECT_TRUE(ui.log.empty());
 
-    // Failing again in the fallback directory: no second switch, the error stops the macro.
+    // Failing again in the fallback directory: no second switch; the directory is named, then
+    // the cause, and the macro stops.
     EXPECT_EQ(RecoverSpillFileError(-5, &dir, fb), -5);
-    EXPECT_EQ(ui.log, (Log{"error -5", "break-poll 1"}));
+    EXPECT_EQ(ui.log, (Log{"error -2049", "error -5", "break-poll 1"}));
+    EXPECT_STREQ(MessageStringSlot[0], "/tmp/norvex-1000");
 
-    // The trial file fails: both messages, the error comes back, the directory is kept.
+    // The trial file fails: the directory tried and the trial's cause, the error comes back,
+    // the directory is kept.
     ui.log.clear();
     dir.assign("/mnt/full");
     SpillTrial::result = -5;
     EXPECT_EQ(RecoverSpillFileError(-19, &dir, fb), -19);
     EXPECT_EQ(dir.view(), "/mnt/full");
-    EXPECT_EQ(ui.log, (Log{"error -2049", "error -5"}));
+    EXPECT_EQ(ui.log, (Log{"error -2049", "error -5", "break-poll 1"}));
     EXPECT_STREQ(MessageStringSlot[0], "/mnt/full");
 
     // Other codes are not recovered from.
@@ -191,7 +194,13 @@ TEST_F(MessageLineTest, SpillFileErrorSwitchesToTheFallbackOnceAndNeverLoops) {
     SpillTrial::calls = 0;
     EXPECT_EQ(RecoverSpillFileError(-8, &dir, fb), -8);
     EXPECT_EQ(SpillTrial::calls, 0);
-    EXPECT_EQ(ui.log, (Log{"error -8", "break-poll 1"}));
+    EXPECT_EQ(ui.log, (Log{"error -2049", "error -8", "break-poll 1"}));
+
+    // No directory configured: the fallback is where it was tried, and is named.
+    ui.log.clear();
+    dir.assign("");
+    EXPECT_EQ(RecoverSpillFileError(-8, &dir, fb), -8);
+    EXPECT_STREQ(MessageStringSlot[0], "/tmp/norvex-1000");
 }
 
 TEST_F(MessageLineTest, CursorShapeFollowsModeAndPlaceAndNeedsAView) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/tests/temp_dir.h"
 #include "engine/editing/scripted_macro_services.h"
 #include "engine/editing/scripted_user_interface.h"
@@ -87,24 +88,58 @@ TEST_F(StorageReporting, AFailedSpillReadAsksThenShowsOneError) {
     EXPECT_EQ(Errors(), (std::vector<std::string>{"retry? -2031", "retry? -2031", "error -33"}));
 }
 
-TEST_F(StorageReporting, NoUsableSpillDirectoryShowsUnableToCreateTheSpillFile) {
-    // Neither the configured directory (a plain file) nor the per-user one (not private).
-    const std::string tmp = dir.File("tmp");
-    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    ASSERT_EQ(mkdir((tmp + "/norvex-" + std::to_string(getuid())).c_str(), 0755), 0);
+// Neither the configured directory nor the per-user one can take a spill file: "Unable to create
+// spill file" names where it was tried, then the cause, once per operation, however many blocks
+// need a place; the next operation asks once again.
+TEST_F(StorageReporting, NoUsableSpillDirectoryIsToldOncePerOperation) {
+    struct Case {
+        const char* what;
+        bool configure_plain_file;  // else no directory is configured: the per-user one is used
+        bool per_user_is_file;      // else it exists but is open to others
+        int32_t cause;
+    };
+    const Case cases[] = {
+        {"configured directory is a file", true, false, -5},
+        {"per-user directory open to others", false, false, -5},
+        {"temporary directory is a file", false, true, -3},
+    };
     const char* old_tmpdir = std::getenv("TMPDIR");
     const std::string saved = old_tmpdir ? old_tmpdir : "";
-    setenv("TMPDIR", tmp.c_str(), 1);
-    const std::string plain = dir.File("plain");
-    FILE* f = std::fopen(plain.c_str(), "w");
-    std::fclose(f);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.log.clear();
+        macros.log.clear();
+        const std::string tmp = dir.File("tmp" + std::to_string(n++));
+        std::string per_user = tmp + "/norvex-" + std::to_string(getuid());
+        if (c.per_user_is_file) {
+            std::fclose(std::fopen(tmp.c_str(), "w"));
+            per_user = tmp + "/norvex-" + std::to_string(getuid());
+        } else {
+            ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+            ASSERT_EQ(mkdir(per_user.c_str(), 0755), 0);
+        }
+        setenv("TMPDIR", tmp.c_str(), 1);
+        const std::string plain = dir.File("plain");
+        std::fclose(std::fopen(plain.c_str(), "w"));
 
-    Start(plain);
-    for (const char* text : {"a", "b", "c"}) ASSERT_GE(NewBlock(text), 0);
-    EXPECT_EQ(NewBlock("d"), -5);
-    EXPECT_EQ(Errors(), (std::vector<std::string>{"error -2049", "error -5"}));
-    EXPECT_EQ(NewBlock("e"), -5) << "a later try fails the same way";
+        Start(c.configure_plain_file ? plain : "");
+        for (const char* text : {"a", "b", "c"}) ASSERT_GE(NewBlock(text), 0);
+        EXPECT_EQ(NewBlock("d"), c.cause);
+        const std::vector<std::string> once{"error -2049", "error " + std::to_string(c.cause)};
+        EXPECT_EQ(Errors(), once);
+        EXPECT_EQ(MessageStringSlot[0], c.configure_plain_file ? plain : per_user);
+        EXPECT_EQ(NewBlock("e"), c.cause) << "a later try fails the same way";
+        EXPECT_EQ(NewBlock("f"), c.cause);
+        EXPECT_EQ(Errors(), once) << "and shows nothing more in the same operation";
+        EXPECT_EQ(access((per_user + "/$nrv.trial").c_str(), F_OK), -1)
+            << "nothing is made in a directory that is not private";
 
+        BeginUserOperation();
+        EXPECT_EQ(NewBlock("g"), c.cause);
+        EXPECT_EQ(Errors().size(), 4u) << "the next operation asks once again";
+        ShutdownTextStorage();
+    }
     if (old_tmpdir) {
         setenv("TMPDIR", saved.c_str(), 1);
     } else {

@@ -8,7 +8,7 @@ namespace nxhc {
 namespace {
 
 constexpr char kFace[] = "Helv";
-constexpr int32_t kRowIndentTwips = 2160;
+constexpr int32_t kRowIndentTwips = 3960;
 
 struct Style {
     int32_t flags;

@@ -4,7 +4,7 @@
 //
 // The book's styles, paragraph formats and face name are this tool's house style, in the order
 // of HelpBookStyle and HelpBookFormat: body text, headings, links and the key column of table
-// rows in the face "Helv"; rows hang their text at a tab stop 1.5 inches from the margin.
+// rows in the face "Helv"; rows hang their text at a tab stop 2.75 inches from the margin.
 // Books carry no pictures.
 #pragma once
 

@@ -132,7 +132,7 @@ TEST(HelpCompiler, TheEditorsOwnHelpCompiles) {
     source << in.rdbuf();
     ReadBack r;
     ASSERT_EQ(Compile(source.str(), &r), "");
-    for (const char* title : {"Contents", "Keys", "Menus", "Mouse", "Commands", "Index"})
+    for (const char* title : {"Norvex Help", "Keys", "Menus", "Mouse", "Commands", "Index"})
         EXPECT_GE(r.TopicTitled(title), 0) << title;
     EXPECT_NE(r.TopicText(r.TopicTitled("Keys")).find("Ctrl+S\tsave the current buffer"),
               std::string::npos);

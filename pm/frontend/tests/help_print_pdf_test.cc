@@ -2,7 +2,8 @@
 // to a PNG: the picture's colours stand on the page beside the topic's text.
 #include "pm/controls/help_print.h"
 
-#include <set>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include "pm/controls/tests/help_viewer_fixture.h"
 #include "pm/frontend/printer_pdf_device.h"
@@ -26,7 +27,15 @@ std::vector<uint8_t> RedBluePicture() {
     return MakeBitmapFile(p);
 }
 
-using HelpPrintPdf = HelpViewer;
+// Cairo and fontconfig keep the fonts they found in caches of their own; they go with the test.
+class HelpPrintPdf : public HelpViewer {
+  protected:
+    void TearDown() override {
+        HelpViewer::TearDown();
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
 
 TEST_F(HelpPrintPdf, APrintedTopicShowsItsPicture) {
     HelpFileWriter w = HelpSample();

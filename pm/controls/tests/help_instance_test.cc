@@ -6,6 +6,7 @@
 
 #include "common/error_codes.h"
 #include "platform/pm/input.h"
+#include "platform/pm/png_io.h"
 #include "pm/controls/tests/help_viewer_fixture.h"
 
 namespace {
@@ -81,6 +82,15 @@ TEST_F(HelpInstance, TheInstanceShowsItsLibrarysContentsIndexAndPanels) {
     ASSERT_TRUE(viewer.ShowHelpContents());
     EXPECT_TRUE(pm::IsWindowVisible(w.frame()));
     EXPECT_EQ(Title(w), "Welcome");  // keyword entry 0, the contents entry of the file
+    Drain();
+    pm::WritePng(::testing::TempDir() + "help_instance_contents.png", pm::CaptureWindow(w.frame()));
+    // On the 640-pixel screen of the tests the window covers the cover page.
+    pm::Rect r;
+    pm::QueryWindowRect(w.frame(), &r);
+    const HelpWindowPlace cover = HelpCoverPage(pm::QuerySysValue(pm::SV_CXSCREEN),
+                                                pm::QuerySysValue(pm::SV_CYSCREEN));
+    EXPECT_EQ(r.Width(), cover.width);
+    EXPECT_EQ(r.Height(), cover.height);
     EXPECT_TRUE(viewer.ShowHelpIndex());
     EXPECT_EQ(Title(w), "Index");
     EXPECT_TRUE(viewer.ShowHelpForHelp());

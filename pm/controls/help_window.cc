@@ -131,7 +131,8 @@ HelpViewState* HelpWindow::state() const {
 
 int32_t HelpWindow::Open(const std::string& path, std::string_view title,
                          const HelpWindowPlace* place) {
-    if (frame_ != 0 && !pm::IsWindow(frame_)) {  // gone with the window system
+    // Gone with the window system (whose handles a new one may hand out again).
+    if (frame_ != 0 && (!pm::IsWindow(frame_) || state() == nullptr)) {
         Windows().erase(client_);
         frame_ = client_ = 0;
     }

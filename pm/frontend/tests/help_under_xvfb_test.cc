@@ -1,7 +1,8 @@
 // The editor's own help, end to end on a private X server: "help" on the command line opens the
 // help file built beside nx in a help window of its own at the Keys topic, "help mouse" at the
-// Mouse topic, a name the help does not have at its contents; the window's keys copy the topic
-// (read back by another program, xclip) and Esc closes it. The screen is saved as PNGs.
+// Mouse topic, a name the help does not have at its contents; F1 (bound to "help") opens it at
+// the Keys topic; the window's keys copy the topic (read back by another program, xclip) and
+// Esc closes it. The screen is saved as PNGs.
 #include "platform/pm/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
@@ -11,7 +12,9 @@
 // clang-format on
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -23,6 +26,21 @@ namespace {
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 constexpr char kHelpTitle[] = "Norvex Help";
+// The slot of F1 in an event table, and the table the default keys are in.
+constexpr char kF1Slot[] = " 354 ";
+constexpr char kDefaultKeys[] = "events \"default-keys\"";
+
+// The default start listing with F1 bound to "help" when it is not bound yet.
+std::string ListingWithF1() {
+    std::ifstream in(NX_START_LISTING);
+    std::string listing, line;
+    while (std::getline(in, line)) {
+        if (line.rfind(kDefaultKeys, 0) == 0 && line.find(kF1Slot) == std::string::npos)
+            line += std::string(kF1Slot) + "help";
+        listing += line + "\n";
+    }
+    return listing;
+}
 
 bool WaitFor(const std::function<bool()>& done, int ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -48,8 +66,12 @@ class HelpUnderXvfb : public ::testing::Test {
         setenv("NORVEXMISC", "", 1);
         setenv("NORVEX", "", 1);
         unsetenv("NORVEX_HEADLESS");
-        editor_ = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx"}, -1, false, dir_.path().c_str())
-                      .pid;
+    }
+    // Starts the editor (from the start file given, else the default one beside nx).
+    void StartEditor(const std::string& start_file = "") {
+        std::vector<std::string> words = {std::string(NX_TOOLS_DIR) + "/nx"};
+        if (!start_file.empty()) words.insert(words.end(), {"-x", start_file});
+        editor_ = xvfb::Spawn(words, -1, false, dir_.path().c_str()).pid;
         ASSERT_GT(editor_, 0);
         ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex"; }, 20000))
             << "the editor's window never took the keyboard";
@@ -165,6 +187,7 @@ class HelpUnderXvfb : public ::testing::Test {
 };
 
 TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
+    StartEditor();
     RunCommand("help");
     ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, 10000))
         << "no help window with the keyboard";
@@ -195,6 +218,25 @@ TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
     Press(XK_Tab);
     Press(XK_Return);
     EXPECT_EQ(CopiedTopicTitle("Keys"), "Keys");
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex"; }, 5000));
+}
+
+TEST_F(HelpUnderXvfb, F1ShowsTheHelpAtItsKeysTopic) {
+    // The default start file, F1 bound to "help" in its default keys, assembled as the build
+    // assembles it.
+    std::ofstream(dir_.File("f1.lst")) << ListingWithF1();
+    const xvfb::Child nxtw = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nxtw/nxtw", "-q", "-w",
+                                          "-o", dir_.File("f1.sta"), dir_.File("f1.lst")},
+                                         -1, false);
+    ASSERT_GT(nxtw.pid, 0);
+    ASSERT_EQ(xvfb::AwaitExit(nxtw.pid, 30000), 0);
+    StartEditor(dir_.File("f1.sta"));
+    Press(XK_F1);
+    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, 10000))
+        << "F1 opened no help window";
+    EXPECT_EQ(CopiedTopicTitle("Keys"), "Keys");
+    Screenshot("help_f1_keys_topic.png");
     Press(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex"; }, 5000));
 }

@@ -39,6 +39,10 @@ class PrintDevice {
     virtual void DrawText(int32_t x, int32_t y, const uint8_t* text, int32_t length) = 0;
     // A solid black line one pixel wide.
     virtual void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = 0;
+    // A picture of width x height pixels (0xAARRGGBB, rows top first, one after another)
+    // stretched over the rectangle of dest_width x dest_height whose top-left corner is (x, y).
+    virtual void DrawImage(int32_t x, int32_t y, int32_t dest_width, int32_t dest_height,
+                           const uint32_t* pixels, int32_t width, int32_t height) = 0;
     virtual void SetTextColor(int32_t rgb) = 0;
     virtual void SetBackColor(int32_t rgb) = 0;
     // Ends the page and starts the next: 0, kErrCommandCancelled (the document was aborted) or

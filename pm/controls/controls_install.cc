@@ -9,6 +9,7 @@
 #include "pm/controls/design_mode.h"
 #include "pm/controls/drawing_helpers.h"
 #include "pm/controls/help_builtins.h"
+#include "pm/controls/help_instance.h"
 #include "pm/controls/html_text_caption.h"
 #include "pm/controls/label_segments.h"
 #include "pm/controls/list_window.h"
@@ -138,6 +139,8 @@ void InstallControls() {
     RegisterUpdatePictureApiSlot();
     InstallLabelSegments();
     InstallHelpViewerBuiltins();
+    // Books and help libraries open in the editor's own help viewer.
+    SetHelpViewerServices(&ProgramHelpViewer());
     InstallListWindows();
     InstallTabControls();
     InstallTreeBuiltins();

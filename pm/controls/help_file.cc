@@ -73,14 +73,16 @@ void FreePictureSlots(std::vector<HelpPictureSlot>& slots) {
 
 // Printer pictures keep their physical size: pixels at the picture's resolution become pixels
 // at the printer's, and a picture wider than the page is narrowed to it (its height shrinks by
-// the same number of pixels, as the file's pictures were made to expect).
+// the same number of pixels, as the file's pictures were made to expect). The pixel count is
+// multiplied before the division: dividing the resolutions first would make every picture finer
+// than the printer (an 80-dpi picture on a 72-dpi page) 0 pixels wide.
 void ScaleForPrinter(const HelpViewState& state, const PictureRecord& picture,
                      HelpPictureSlot* slot) {
     const HelpResolution res = HelpDeviceResolution();
     const int64_t xres = picture.x_resolution > 0 ? picture.x_resolution : kDefaultPictureResolution;
     const int64_t yres = picture.y_resolution > 0 ? picture.y_resolution : kDefaultPictureResolution;
-    int64_t w = int64_t(res.x) * 1000 / xres * picture.width;
-    int64_t h = int64_t(res.y) * 1000 / yres * picture.height;
+    int64_t w = int64_t(res.x) * 1000 * picture.width / xres;
+    int64_t h = int64_t(res.y) * 1000 * picture.height / yres;
     if (state.page_width > 0 && w > state.page_width) {
         h -= w - state.page_width;
         w = state.page_width;

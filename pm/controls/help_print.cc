@@ -6,7 +6,10 @@
 
 #include "common/error_codes.h"
 #include "engine/display/print_state.h"
+#include "platform/pm/pres_space.h"
+#include "platform/pm/surface.h"
 #include "pm/controls/help_device.h"
+#include "pm/controls/help_file.h"
 #include "pm/controls/help_fonts.h"
 #include "pm/controls/help_layout.h"
 #include "pm/controls/help_options.h"
@@ -84,9 +87,28 @@ int32_t DrawTitle(HelpViewState& s, PrintDevice& device, int32_t width) {
     return y + TwipsToPixelsY(kAfterRuleTwips);
 }
 
+// A picture run stretched from the picture's pixels to its printer size, its bottom on the
+// baseline; a picture that cannot be made leaves its place empty.
+void DrawPicture(HelpViewState& s, PrintDevice& device, const HelpLine& line, const HelpRun& run,
+                 int32_t y) {
+    int32_t width = 0, height = 0;
+    GetHelpPictureSize(s, run.picture, &width, &height);
+    const auto& slots = s.pictures[s.Device()];
+    if (width <= 0 || height <= 0 || size_t(run.picture) >= slots.size()) return;
+    const PictureRecord* picture = slots[size_t(run.picture)].picture;
+    const pm::Surface* pixels = picture != nullptr ? pm::BitmapSurface(picture->bitmap) : nullptr;
+    if (pixels == nullptr || pixels->Width() <= 0 || pixels->Height() <= 0) return;
+    device.DrawImage(run.x, y + line.ascent - height, width, height, pixels->Row(0),
+                     pixels->Width(), pixels->Height());
+}
+
 void DrawLine(HelpViewState& s, PrintDevice& device, const HelpLine& line, int32_t y) {
     for (const HelpRun& run : line.runs) {
-        if (run.picture >= 0 || IsHelpControlRun(s, run)) continue;
+        if (run.picture >= 0) {
+            DrawPicture(s, device, line, run, y);
+            continue;
+        }
+        if (IsHelpControlRun(s, run)) continue;
         const HelpFontSlot& font = GetHelpStyleFont(s, run.style);
         PrintFontMetrics metrics;
         if (device.SelectBaseFont(font.print_face, font.print_size, font.print_style, &metrics) != 0)

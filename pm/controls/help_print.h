@@ -3,9 +3,8 @@
 // after page. The layout is made in a printing copy of the view state, so the screen's layout
 // and scroll position stay as they are; pictures made for the printer stay with the viewer
 // until its file is closed.
-//
-// The print layer's device measures and draws text only: pictures take their place on the
-// page but are not drawn.
+// Pictures are drawn as on the screen, stretched to their size for the printer (help_file.h),
+// their bottom on the line's baseline.
 #pragma once
 
 #include <cstdint>

@@ -57,6 +57,11 @@ class PumpingPrintDevice : public PrintDevice {
         host_->PumpPrintMessages(false);
         pdf_->DrawLine(x1, y1, x2, y2);
     }
+    void DrawImage(int32_t x, int32_t y, int32_t dw, int32_t dh, const uint32_t* pixels,
+                   int32_t w, int32_t h) override {
+        host_->PumpPrintMessages(false);
+        pdf_->DrawImage(x, y, dw, dh, pixels, w, h);
+    }
     void SetTextColor(int32_t rgb) override { pdf_->SetTextColor(rgb); }
     void SetBackColor(int32_t rgb) override { pdf_->SetBackColor(rgb); }
     int NewPage() override {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "common/error_codes.h"
 
@@ -181,6 +182,34 @@ void PdfPrintDevice::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     cairo_move_to(cr_, x1 + 0.5, y1);
     cairo_line_to(cr_, x2 + 0.5, y2);
     cairo_stroke(cr_);
+}
+
+void PdfPrintDevice::DrawImage(int32_t x, int32_t y, int32_t dest_width, int32_t dest_height,
+                               const uint32_t* pixels, int32_t width, int32_t height) {
+    if (cr_ == nullptr || width <= 0 || height <= 0 || dest_width <= 0 || dest_height <= 0) return;
+    // Pictures are opaque: the pixels go in as RGB, whatever their top byte holds.
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return;
+    }
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int32_t row = 0; row < height; ++row) {
+        std::memcpy(data + size_t(row) * size_t(stride), pixels + size_t(row) * size_t(width),
+                    size_t(width) * sizeof(uint32_t));
+    }
+    cairo_surface_mark_dirty(image);
+    cairo_save(cr_);
+    cairo_translate(cr_, x, y);
+    cairo_scale(cr_, double(dest_width) / width, double(dest_height) / height);
+    cairo_set_source_surface(cr_, image, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+    cairo_rectangle(cr_, 0, 0, width, height);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    cairo_surface_destroy(image);
 }
 
 void PdfPrintDevice::SetTextColor(int32_t rgb) {

@@ -39,6 +39,8 @@ class PdfPrintDevice : public PrintDevice {
     int32_t TextWidth(const uint8_t* text, int32_t length) override;
     void DrawText(int32_t x, int32_t y, const uint8_t* text, int32_t length) override;
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    void DrawImage(int32_t x, int32_t y, int32_t dest_width, int32_t dest_height,
+                   const uint32_t* pixels, int32_t width, int32_t height) override;
     void SetTextColor(int32_t rgb) override;
     void SetBackColor(int32_t rgb) override;
     int NewPage() override;

@@ -78,6 +78,14 @@ class PmPrintDevice : public PrintDevice {
         pm::Move(hps_, {x1, height_ - 1 - y1});
         pm::Line(hps_, {x2, height_ - 1 - y2});
     }
+    void DrawImage(int32_t x, int32_t y, int32_t dw, int32_t dh, const uint32_t* pixels,
+                   int32_t w, int32_t h) override {
+        const pm::Hbitmap bitmap = pm::CreateBitmap(w, h, pixels);
+        const pm::Point corners[4] = {
+            {x, height_ - y - dh}, {x + dw - 1, height_ - 1 - y}, {0, 0}, {w, h}};
+        pm::DrawBitmap(hps_, bitmap, corners, pm::ROP_SRCCOPY);
+        pm::DeleteBitmap(bitmap);
+    }
     void SetTextColor(int32_t rgb) override { fg_ = Rgb(rgb); }
     void SetBackColor(int32_t rgb) override { bg_ = Rgb(rgb); }
     int NewPage() override {

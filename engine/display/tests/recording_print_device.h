@@ -1,4 +1,4 @@
-// A print device that records every page, string, line, colour and font change, with fixed
+// A print device that records every page, string, line, picture, colour and font change, with fixed
 // metrics: every character 10 pixels wide, lines 20 high, a page of 600 x 400 pixels and one
 // pixel per twip. Cancel can be asked for after a given number of strings.
 #pragma once
@@ -38,6 +38,10 @@ class RecordingPrintDevice : public PrintDevice {
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
         lines.push_back({page, x1, y1, x2, y2});
     }
+    void DrawImage(int32_t x, int32_t y, int32_t dw, int32_t dh, const uint32_t* pixels,
+                   int32_t w, int32_t h) override {
+        images.push_back({page, x, y, dw, dh, w, h, w > 0 && h > 0 ? pixels[0] : 0});
+    }
     void SetTextColor(int32_t rgb) override { fg = rgb; }
     void SetBackColor(int32_t rgb) override { bg = rgb; }
     int NewPage() override {
@@ -65,4 +69,9 @@ class RecordingPrintDevice : public PrintDevice {
         int32_t page, x1, y1, x2, y2;
     };
     std::vector<Line> lines;
+    struct Image {
+        int32_t page, x, y, dest_width, dest_height, width, height;
+        uint32_t first_pixel;
+    };
+    std::vector<Image> images;
 };

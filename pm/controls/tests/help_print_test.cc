@@ -118,4 +118,55 @@ TEST_F(HelpPrint, ALineTallerThanAPageStandsAlone) {
     EXPECT_EQ(d.OnPage(3), (std::vector<std::string>{"after"}));
 }
 
+// A 24-bit picture of w x h pixels: the left half red, the right half blue.
+std::vector<uint8_t> RedBluePicture(int32_t w, int32_t h, int32_t pels_per_metre) {
+    BitmapDescription p;
+    p.width = w;
+    p.height = h;
+    p.bit_count = 24;
+    p.x_pels_per_metre = p.y_pels_per_metre = pels_per_metre;
+    const int32_t row = (w * 3 + 3) / 4 * 4;
+    p.bits.assign(size_t(row) * size_t(h), 0);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            uint8_t* px = &p.bits[size_t(y) * size_t(row) + size_t(x) * 3];  // blue, green, red
+            (x < w / 2 ? px[2] : px[0]) = 0xFF;
+        }
+    return MakeBitmapFile(p);
+}
+
+// Pictures are printed where the layout puts them, bottom on the baseline, at their size for the
+// printer; one wider than the page is cut to the page width and loses as much height.
+TEST_F(HelpPrint, PicturesArePrintedAtTheirPrinterSize) {
+    HelpFileWriter w = HelpSample();
+    w.pictures.push_back(RedBluePicture(4, 2, 0));      // 80 dpi
+    w.pictures.push_back(RedBluePicture(40, 40, 0));    // 80 dpi
+    w.topics[1].text = "see \x01" "b0 here\nwide \x01" "b1 \n";
+    Open(w);
+    ASSERT_EQ(ShowHelpTopic(*state, 1, 0), 0);
+    ASSERT_EQ(PrintHelpTopic(*state, "pictures"), 0);
+    const RecordingPrintDevice& d = host.device;
+    ASSERT_EQ(d.images.size(), 2u);
+    // The recording device has 1440 pixels an inch: 4 pixels at 80 dpi are 70 printer pixels.
+    const RecordingPrintDevice::Image& small = d.images[0];
+    EXPECT_EQ(small.width, 4);
+    EXPECT_EQ(small.height, 2);
+    EXPECT_EQ(small.dest_width, 70);
+    EXPECT_EQ(small.dest_height, 35);
+    EXPECT_EQ(small.first_pixel & 0xFFFFFF, 0xFF0000u);  // the top-left pixel is red
+    // Its bottom stands on the first text line's baseline: the text "see" is drawn at the
+    // top of that line, the picture's bottom lower than the text's top.
+    ASSERT_GE(d.texts.size(), 2u);
+    EXPECT_EQ(d.texts[1].text, "see ");
+    EXPECT_GT(small.x, d.texts[1].x);
+    EXPECT_GT(small.y + small.dest_height, d.texts[1].y);
+    // 40 pixels are 708 printer pixels: wider than the 600-pixel page.
+    const RecordingPrintDevice::Image& wide = d.images[1];
+    const int32_t natural = 1440 * 1000 * 40 / 81280;
+    ASSERT_GT(natural, d.width);
+    EXPECT_EQ(wide.dest_width, d.width);
+    EXPECT_EQ(wide.dest_height, natural - (natural - d.width));
+    EXPECT_EQ(wide.page, 2);  // taller than what is left of the first page
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The program's help services: an index command starts its program with the topic as exactly
-// one argument, whatever the topic holds, and never through a shell.
+// one argument, whatever the topic holds, and never through a shell; books (found on the shelf)
+// and help libraries go to the help viewer.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "pm/frontend/help_dispatcher.h"
 #include "pm/frontend/help_index.h"
 #include "pm/frontend/help_program_services.h"
+#include "pm/frontend/help_viewer_services.h"
 
 namespace {
 
@@ -82,8 +84,73 @@ TEST_F(HelpProgramServicesTest, UnknownProgramsAndMacroFiles) {
     EXPECT_EQ(ShowHelp("run.ndx", "macro", kHelpKey), 0);
     ASSERT_EQ(macro_runs_.size(), 1u);
     EXPECT_EQ(macro_runs_[0], (dir_ / "helper.ex").string() + " | \"macro\" x");
-    // No viewer yet for books and help libraries.
+}
+
+// The viewer double: what it was asked to show, and its answers.
+class RecordingViewer final : public HelpViewerServices {
+  public:
+    int32_t ShowBookTopic(const std::vector<std::string>& books, std::string_view topic) override {
+        std::string line;
+        for (const std::string& b : books) line += fs::path(b).filename().string() + " ";
+        calls.push_back("book " + line + "@ " + std::string(topic));
+        return 0;
+    }
+    bool CreateHelpInstance(std::string_view library, std::string_view title) override {
+        calls.push_back("instance " + fs::path(library).filename().string() + " " +
+                        std::string(title));
+        return accept_instance;
+    }
+    bool ShowHelpContents() override { return Call("contents"); }
+    bool ShowHelpForHelp() override { return Call("help for help"); }
+    bool ShowHelpIndex() override { return Call("index"); }
+    bool ShowHelpPanel(int32_t n) override { return Call("panel " + std::to_string(n)); }
+    bool ShowHelpPanelNamed(std::string_view name) override {
+        return Call("panel " + std::string(name));
+    }
+    void DestroyHelpInstance() override { Call("destroy"); }
+
+    std::vector<std::string> calls;
+    bool accept_instance = true;
+
+  private:
+    bool Call(const std::string& what) {
+        calls.push_back(what);
+        return true;
+    }
+};
+
+TEST_F(HelpProgramServicesTest, BooksAndLibrariesGoToTheHelpViewer) {
+    // Without a viewer, books and help libraries are unavailable; a missing book is missing.
+    std::ofstream(dir_ / "guide.inf") << "book";
     EXPECT_EQ(ShowHelp("guide.inf", "x", kHelpKey), kErrSystemCallFailed);
+    EXPECT_EQ(ShowHelp("gone.inf", "x", kHelpKey), kErrFileNotFound);
+
+    RecordingViewer viewer;
+    SetHelpViewerServices(&viewer);
+    std::ofstream(dir_ / "another.inf") << "book";
+    std::ofstream(dir_ / "notes.txt") << "no book";
+    std::ofstream(dir_ / "lib.hlp") << "library";
+    setenv("HELP", dir_.c_str(), 1);
+    // A book found on the shelf; "/" is every book of the shelf, sorted by name.
+    EXPECT_EQ(ShowHelp("guide.inf", "Some topic", kHelpKey), 0);
+    EXPECT_EQ(ShowHelp("/", "x y", kHelpKey), 0);
+    EXPECT_EQ(ShowHelp("/", "x", kHelpContents), kErrStringNotFound);  // books take topics only
+    // A library: the instance, then the request; the instance refused is -2087.
+    EXPECT_EQ(ShowHelp("lib.hlp", "", kHelpContents), 0);
+    EXPECT_EQ(ShowHelp("lib.hlp", "", kHelpIndex), 0);
+    EXPECT_EQ(ShowHelp("lib.hlp", "", kHelpHelpOnHelp), 0);
+    EXPECT_EQ(ShowHelp("lib.hlp", "12", kHelpKey), 0);
+    EXPECT_EQ(ShowHelp("lib.hlp", "Keys", kHelpKey), 0);
+    viewer.accept_instance = false;
+    EXPECT_EQ(ShowHelp("lib.hlp", "", kHelpContents), kErrSystemCallFailed);
+    SetHelpViewerServices(nullptr);
+    unsetenv("HELP");
+    EXPECT_EQ(viewer.calls,
+              (std::vector<std::string>{
+                  "book guide.inf @ Some topic", "book another.inf guide.inf @ x y",
+                  "instance lib.hlp Norvex", "contents", "instance lib.hlp Norvex", "index",
+                  "instance lib.hlp Norvex", "help for help", "instance lib.hlp Norvex",
+                  "panel 12", "instance lib.hlp Norvex", "panel Keys", "instance lib.hlp Norvex"}));
 }
 
 }  // namespace

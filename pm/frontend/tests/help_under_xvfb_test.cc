@@ -1,0 +1,244 @@
+// The editor's own help, end to end on a private X server: "help" on the command line opens the
+// help file built beside nx in a help window of its own at the Keys topic, "help mouse" at the
+// Mouse topic, a name the help does not have at its contents; F1 (bound to "help") opens it at
+// the Keys topic; the window's keys copy the topic (read back by another program, xclip) and
+// Esc closes it. The screen is saved as PNGs.
+#include "platform/pm/tests/xvfb_server.h"
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// clang-format on
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "common/tests/temp_dir.h"
+#include "platform/pm/png_io.h"
+#include "platform/pm/surface.h"
+
+namespace {
+
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+constexpr char kHelpTitle[] = "Norvex Help";
+// The slot of F1 in an event table, and the table the default keys are in.
+constexpr char kF1Slot[] = " 354 ";
+constexpr char kDefaultKeys[] = "events \"default-keys\"";
+
+// The default start listing with F1 bound to "help" when it is not bound yet.
+std::string ListingWithF1() {
+    std::ifstream in(NX_START_LISTING);
+    std::string listing, line;
+    while (std::getline(in, line)) {
+        if (line.rfind(kDefaultKeys, 0) == 0 && line.find(kF1Slot) == std::string::npos)
+            line += std::string(kF1Slot) + "help";
+        listing += line + "\n";
+    }
+    return listing;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+class HelpUnderXvfb : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed";
+        std::string why;
+        const std::string display = server_.Start(kScreenWidth, kScreenHeight, &why);
+        if (display.empty()) GTEST_SKIP() << why;
+        x_ = XOpenDisplay(display.c_str());
+        ASSERT_NE(x_, nullptr);
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        setenv("NORVEXCONFIG", dir_.path().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+        setenv("NORVEXMISC", "", 1);
+        setenv("NORVEX", "", 1);
+        unsetenv("NORVEX_HEADLESS");
+    }
+    // Starts the editor (from the start file given, else the default one beside nx).
+    void StartEditor(const std::string& start_file = "") {
+        std::vector<std::string> words = {std::string(NX_TOOLS_DIR) + "/nx"};
+        if (!start_file.empty()) words.insert(words.end(), {"-x", start_file});
+        editor_ = xvfb::Spawn(words, -1, false, dir_.path().c_str()).pid;
+        ASSERT_GT(editor_, 0);
+        ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex"; }, 20000))
+            << "the editor's window never took the keyboard";
+    }
+    void TearDown() override {
+        if (editor_ > 0) {
+            Press(XK_F4, XK_Alt_L);
+            if (xvfb::AwaitExit(editor_, 15000) == -1) ADD_FAILURE() << "nx was still running";
+        }
+        if (x_ != nullptr) XCloseDisplay(x_);
+    }
+
+    // The title of the top-level window that has the keyboard.
+    std::string FocusTitle() {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(x_, &focus, &revert);
+        for (Window w = focus; w > PointerRoot;) {
+            char* name = nullptr;
+            if (XFetchName(x_, w, &name) && name != nullptr) {
+                const std::string title = name;
+                XFree(name);
+                return title;
+            }
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(x_, w, &root, &parent, &children, &count)) break;
+            if (children != nullptr) XFree(children);
+            w = parent;
+        }
+        return {};
+    }
+    bool HelpWindowShown() {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        bool shown = false;
+        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return false;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            char* name = nullptr;
+            if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable &&
+                XFetchName(x_, children[i], &name) && name != nullptr)
+                shown = shown || std::string(name) == kHelpTitle;
+            if (name != nullptr) XFree(name);
+        }
+        if (children != nullptr) XFree(children);
+        return shown;
+    }
+
+    void Key(KeySym sym, bool down) {
+        XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, sym), down ? True : False, CurrentTime);
+        XFlush(x_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    void Press(KeySym sym, KeySym modifier = NoSymbol) {
+        if (modifier != NoSymbol) Key(modifier, true);
+        Key(sym, true);
+        Key(sym, false);
+        if (modifier != NoSymbol) Key(modifier, false);
+    }
+    void Type(const std::string& text) {
+        for (const char ch : text) Press(KeySym(static_cast<unsigned char>(ch)));
+    }
+    // Esc reaches the command line from the text; the command runs with Enter.
+    void RunCommand(const std::string& command) {
+        Press(XK_Escape);
+        XSync(x_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Type(command);
+        Press(XK_Return);
+    }
+    // What another program reads from the clipboard.
+    std::string ClipboardOfOthers() {
+        const xvfb::Child c = xvfb::Spawn({"xclip", "-selection", "clipboard", "-o"}, 1, false);
+        if (c.pid < 0) return "<no xclip>";
+        std::string out;
+        char buffer[4096];
+        for (ssize_t n; (n = read(c.fd, buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+        close(c.fd);
+        waitpid(c.pid, nullptr, 0);
+        return out;
+    }
+    // Ctrl+C in the help window (nothing selected: the whole topic), and the topic's first line
+    // once another program reads it.
+    std::string CopiedTopicTitle(const std::string& want) {
+        Press(XK_c, XK_Control_L);
+        std::string first;
+        WaitFor(
+            [&] {
+                const std::string text = ClipboardOfOthers();
+                first = text.substr(0, text.find_first_of("\r\n"));
+                return first == want;
+            },
+            5000);
+        return first;
+    }
+    void Screenshot(const std::string& name) {
+        pm::Surface screen(kScreenWidth, kScreenHeight);
+        XImage* image = XGetImage(x_, DefaultRootWindow(x_), 0, 0, kScreenWidth, kScreenHeight,
+                                  AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        for (int y = 0; y < kScreenHeight; ++y)
+            for (int x = 0; x < kScreenWidth; ++x)
+                screen.Row(y)[x] = 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
+        XDestroyImage(image);
+        EXPECT_TRUE(pm::WritePng(::testing::TempDir() + name, screen));
+    }
+
+    xvfb::Server server_;
+    Display* x_ = nullptr;
+    TempDir dir_{"nxhelp"};
+    pid_t editor_ = -1;
+};
+
+TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
+    StartEditor();
+    RunCommand("help");
+    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, 10000))
+        << "no help window with the keyboard";
+    EXPECT_EQ(CopiedTopicTitle("Keys"), "Keys");
+    Screenshot("help_keys_topic.png");
+
+    // Esc closes the help window; the editor goes on.
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !HelpWindowShown(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex"; }, 5000));
+
+    RunCommand("help mouse");
+    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, 10000));
+    EXPECT_EQ(CopiedTopicTitle("Mouse"), "Mouse");
+
+    // Alt+Right: the next topic in the help's order.
+    Press(XK_Right, XK_Alt_L);
+    EXPECT_EQ(CopiedTopicTitle("Commands"), "Commands");
+
+    // A name the help does not have: its contents, and the message line says so.
+    Press(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex"; }, 5000));
+    RunCommand("help no-such-topic");
+    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, 10000));
+    EXPECT_EQ(CopiedTopicTitle("Contents"), "Contents");
+    Screenshot("help_unknown_topic.png");
+    // Tab highlights the first link (Keys), Enter follows it.
+    Press(XK_Tab);
+    Press(XK_Return);
+    EXPECT_EQ(CopiedTopicTitle("Keys"), "Keys");
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex"; }, 5000));
+}
+
+TEST_F(HelpUnderXvfb, F1ShowsTheHelpAtItsKeysTopic) {
+    // The default start file, F1 bound to "help" in its default keys, assembled as the build
+    // assembles it.
+    std::ofstream(dir_.File("f1.lst")) << ListingWithF1();
+    const xvfb::Child nxtw = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nxtw/nxtw", "-q", "-w",
+                                          "-o", dir_.File("f1.sta"), dir_.File("f1.lst")},
+                                         -1, false);
+    ASSERT_GT(nxtw.pid, 0);
+    ASSERT_EQ(xvfb::AwaitExit(nxtw.pid, 30000), 0);
+    StartEditor(dir_.File("f1.sta"));
+    Press(XK_F1);
+    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, 10000))
+        << "F1 opened no help window";
+    EXPECT_EQ(CopiedTopicTitle("Keys"), "Keys");
+    Screenshot("help_f1_keys_topic.png");
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex"; }, 5000));
+}
+
+}  // namespace

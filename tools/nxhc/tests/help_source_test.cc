@@ -1,0 +1,143 @@
+// The help compiler's output read back through the viewer's own reader: topics, keywords in
+// order, links to their targets, the contents entry, and the faults a source can have.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "pm/controls/help_commands.h"
+#include "pm/controls/help_file.h"
+#include "tools/nxhc/help_book_image.h"
+#include "tools/nxhc/help_source.h"
+
+namespace {
+
+struct ReadBack {
+    HelpViewState state;
+    std::string path;
+    ~ReadBack() {
+        CloseHelpFile(state);
+        if (!path.empty()) unlink(path.c_str());
+    }
+    // The topic's text as the viewer's "copy" gives it in source form.
+    std::string TopicText(int32_t topic) {
+        if (ReadHelpTopicText(state, topic) != 0) return "<unreadable>";
+        return ExtractHelpText(state, "N", 0, 0);
+    }
+    int32_t TopicTitled(std::string_view title) const {
+        for (int32_t t = 0; t < state.tables.Count(kHelpTopics); ++t)
+            if (state.tables.TopicTitle(t) == title) return t;
+        return -1;
+    }
+};
+
+// Compiles the source and opens the result in a viewer state; the compiler's fault, if any.
+std::string Compile(std::string_view source, ReadBack* out) {
+    nxhc::HelpBook book;
+    std::string fault = nxhc::ReadHelpSource(source, &book);
+    if (!fault.empty()) return fault;
+    std::vector<uint8_t> file;
+    fault = nxhc::LayOutHelpBook(book, &file);
+    if (!fault.empty()) return fault;
+    out->path = testing::TempDir() + "nxhc_" + std::to_string(getpid()) + "_" +
+                testing::UnitTest::GetInstance()->current_test_info()->name() + ".inf";
+    std::ofstream(out->path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    const int32_t rc = OpenHelpFile(out->state, out->path);
+    return rc == 0 ? std::string() : "open answered " + std::to_string(rc);
+}
+
+TEST(HelpCompiler, TopicsRowsKeywordsLinksAndTheIndexReadBackThroughTheViewer) {
+    ReadBack r;
+    ASSERT_EQ(Compile("# comment\n"
+                      "@contents start\n"
+                      "@topic First\n"
+                      "@keyword start\n"
+                      "@heading Head\n"
+                      "Running text\n"
+                      "goes on. See [[the second|Second]].\n"
+                      "\n"
+                      "Ctrl+S\tsave it\n"
+                      "@topic Second\n"
+                      "Some text.\n"
+                      "@keyword beta\n"
+                      "@keyword Alpha\n"
+                      "More text with \x01 in it.\n",
+                      &r),
+              "");
+    const HelpTables& t = r.state.tables;
+    ASSERT_EQ(t.Count(kHelpTopics), 3);
+    EXPECT_EQ(t.TopicTitle(0), "First");
+    EXPECT_EQ(t.TopicTitle(1), "Second");
+    EXPECT_EQ(t.TopicTitle(2), "Index");
+    EXPECT_EQ(r.TopicText(0),
+              "Head\r\nRunning text goes on. See the second.\r\n\r\nCtrl+S\tsave it\r\n");
+    EXPECT_EQ(r.TopicText(1), "Some text.\r\nMore text with \x01 in it.\r\n");
+    EXPECT_EQ(r.TopicText(2), "Alpha\r\nbeta\r\nstart\r\n");
+
+    // Keywords sorted without regard to case; each leads to the place it was given at.
+    std::vector<std::string> names;
+    for (int32_t k = 0; k < t.Count(kHelpKeywords); ++k) names.emplace_back(t.KeywordName(k));
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "Index", "start"}));
+    const HelpKeywordEntry alpha = t.Keyword(0);
+    EXPECT_EQ(alpha.topic, 1);
+    ASSERT_EQ(ReadHelpTopicText(r.state, 1), 0);
+    EXPECT_EQ(std::string(r.state.text.data() + alpha.text_offset, 4), "More");
+    EXPECT_EQ(t.KeywordName(t.trailer.contents_entry), "start");
+
+    // The link of the first topic leads to the second; the index's links to the keywords.
+    ASSERT_EQ(t.Count(kHelpLinks), 4);
+    EXPECT_EQ(t.Link(0).topic, 1);
+    EXPECT_EQ(t.Link(1).topic, 1);  // Alpha
+    EXPECT_EQ(t.Link(1).text_offset, alpha.text_offset);
+    EXPECT_EQ(t.Link(3).topic, 0);  // start
+}
+
+TEST(HelpCompiler, WithoutContentsTheFirstTopicIsTheContents) {
+    ReadBack r;
+    ASSERT_EQ(Compile("@topic Only\ntext\n", &r), "");
+    const HelpTables& t = r.state.tables;
+    EXPECT_EQ(t.KeywordName(t.trailer.contents_entry), "Only");
+    EXPECT_EQ(t.Keyword(t.trailer.contents_entry).topic, 0);
+}
+
+TEST(HelpCompiler, FaultsNameTheirLine) {
+    const struct {
+        const char* source;
+        const char* fault;
+    } cases[] = {
+        {"text first\n", "1: text before the first @topic"},
+        {"@topic A\n@keyword\n", "2: @keyword needs an argument"},
+        {"@topic A\nsee [[B]]\n", "2: a link to \"B\", which no topic has as title"},
+        {"@topic A\nsee [[B\n", "2: a link without its \"]]\""},
+        {"@topic A\n@topic a\n", "2: a second topic titled \"a\""},
+        {"@topic A\n@bold x\n", "2: unknown directive @bold"},
+        {"@contents nowhere\n@topic A\n", "0: @contents names the keyword \"nowhere\", which no topic has"},
+        {"# nothing\n", "1: no @topic in the source"},
+    };
+    for (const auto& c : cases) {
+        ReadBack r;
+        EXPECT_EQ(Compile(c.source, &r), c.fault) << c.source;
+    }
+}
+
+// The editor's own help compiles, and its topics hold what "help" and F1 lead to.
+TEST(HelpCompiler, TheEditorsOwnHelpCompiles) {
+    std::ifstream in(NX_HELP_SOURCE, std::ios::binary);
+    std::stringstream source;
+    source << in.rdbuf();
+    ReadBack r;
+    ASSERT_EQ(Compile(source.str(), &r), "");
+    for (const char* title : {"Norvex Help", "Keys", "Menus", "Mouse", "Commands", "Index"})
+        EXPECT_GE(r.TopicTitled(title), 0) << title;
+    EXPECT_NE(r.TopicText(r.TopicTitled("Keys")).find("Ctrl+S\tsave the current buffer"),
+              std::string::npos);
+    EXPECT_NE(r.TopicText(r.TopicTitled("Commands")).find("close_window\tclose the current window"),
+              std::string::npos);
+}
+
+}  // namespace

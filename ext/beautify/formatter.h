@@ -109,6 +109,7 @@ class Formatter {
     std::vector<ParserState> saved_states;
     int if_depth = 0;
     int directive = 0;     // 0 none, 1 writing suspended
+    int64_t suspended_from = -1;  // where the text held back while suspended starts
     int resume_line = 0;   // input line after the last resume directive
     int input_line_indent = 0;  // width of the current input line's leading blanks
 
@@ -139,8 +140,82 @@ class Formatter {
     // Hook of the line-start scan: a preprocessor line (preprocessor_lines.cc).
     static void PreprocessorHook(void* formatter);
 
+    // ---- The statement parser (statement_parser.cc) ----
+    // Clears the parser for a run: stacks to one entry with the initial indent, counters,
+    // directive and preprocessor state, the error and the translation; range-checks options.
+    void InitParser(int initial_indent);
+    // The newline handling; the current token is a line end.
+    void NewlineCase();
+    // Runs the parse to the end of input or the first error.
+    void ParseIt();
+
+    // ---- Output helpers the parser, comments and preprocessor lines share ----
+    int Top() const { return ps.tokens[size_t(ps.tos)]; }
+    int Prev() const { return ps.tos > 0 ? ps.tokens[size_t(ps.tos - 1)] : -1; }
+    int TopIndent() const { return ps.indents[size_t(ps.tos)]; }
+    int IndentBelowTop() const { return ps.indents[size_t(ps.tos > 0 ? ps.tos - 1 : 0)]; }
+    void Push(int kind, int indent);
+    void Pop();
+    void WriteCurIndent() { IndentTo(TopIndent()); }
+    // Indentation up to an output width on a line holding only indentation.
+    void IndentTo(int width);
+    void MaybeStartIndent();
+    // Writes the counted blank lines (breaking a line that holds text first); their count.
+    int OutputBlankLinesSkipped();
+    void SkipBlankRun();  // drops a blank run at the current token
+    bool WritingSuspended() const { return directive == 1; }
+
+    // ---- Comments and directives (comment_layout.cc) ----
+    void CommentCase();
+    void OutputAllComments();
+    // The pending comments placed behind a brace one at a time (no blank lines, no breaks).
+    void OutputCommentsBehindBrace();
+    bool PendingCommentStartsLine() const;
+    // Writes a block comment re-indented as a whole; false (error 2) when it is not closed.
+    bool OutputMultiLineComment(std::string_view text, int kind, int input_column);
+    // Writes everything held back while writing was suspended, as it stands in the input, up
+    // to `end`, and moves the mark there.
+    void WriteSuspendedText(int64_t end);
+
   private:
     void UpdateReadlineParams();
+    bool IsLabelAtStart() const;
+    void ParseStmtOrDecl();
+    bool Prologue();
+    void Dispatch();
+    void IdentifierCase();
+    void LineEndCase();
+    void BlankCase();
+    void LeftParenCase();
+    void RightParenCase();
+    void LeftBracketCase();
+    void RightBracketCase();
+    void CommaCase();
+    void AssignmentCase();
+    void IfCase();
+    void ElseCase();
+    void DoCase();
+    void CaseCase();
+    void StructCase();
+    void TemplateCase();
+    void ReturnCase();
+    void SemiCase();
+    void LeftBraceCase();
+    void RightBraceCase();
+    void PlaceMovedBrace();
+    void EndPendingStatements();
+    void PopAligns();
+    bool InEnumBodyPastAligns() const;
+    void AdvanceAndWrite() {
+        Advance();
+        WriteToToken();
+    }
+    bool OnlyCopiedInParens() const { return ps.p_depth > 0 && language != Language::kJava; }
+    void PlaceComment(const PendingComment& comment, bool continuation_variant);
+    void TrailingCommentBlanks(int column, int blank_width);
+    void WriteCommentText(std::string_view text, int kind, int column);
+    int ParserDirective() const;
+    void HoldComment();
 };
 
 }  // namespace beautify

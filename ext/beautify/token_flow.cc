@@ -32,8 +32,10 @@ void Formatter::BeginInput(const tokenizer::LexerState* state, tokenizer::ReadCa
     scanner.BeginCopying(state, read, source, build);
     line_end = DetectLineEnd(scanner);
     scanner.SetCopyMark(0);
+    // The text starts like a line after a line end; the line before it held something, so the
+    // first newline handling counts no blank line.
     tk = prev_tk = NEWLINE_TLTK;
-    lastnonblanktk = lastrealtk = NEWLINE_TLTK;
+    lastnonblanktk = lastrealtk = SEMI_TLTK;
     last_noncomment = before_last_noncomment = SEMI_TLTK;
     character = 0;
     identifier.clear();
@@ -102,14 +104,19 @@ void Formatter::UpdateReadlineParams() {
     prev_line = token_line;
 }
 
+// While writing is suspended the mark stays where the suspension began: the text from there is
+// written as it stands when writing resumes (or the input ends).
 void Formatter::WriteToToken() {
+    if (WritingSuspended()) return;
     const int64_t mark = scanner.CopyMark();
     const int64_t begin = scanner.TokenBegin();
     if (mark >= 0 && mark < begin) out.WriteBuf(scanner.TextAt(mark), int32_t(begin - mark));
     scanner.SetCopyMark(begin);
 }
 
-void Formatter::SkipToToken() { scanner.SetCopyMark(scanner.TokenBegin()); }
+void Formatter::SkipToToken() {
+    if (!WritingSuspended()) scanner.SetCopyMark(scanner.TokenBegin());
+}
 
 std::string_view Formatter::TokenText() const {
     const int64_t begin = scanner.TokenBegin();

@@ -95,8 +95,10 @@ void Formatter::UpdateReadlineParams() {
     readline_trailing_indent = only_blanks_before ? readline_ilen
                                : in_blank_run     ? readline_ilen - blank_run_column
                                                   : 0;
-    // The line translation: armed once, at the first token at or past the wanted line.
-    if (!translation_done && old_line > 0 && token_line >= old_line) {
+    // The line translation: armed once, at the first code or comment token at or past the
+    // wanted line (a blank wanted line maps to its place before that token).
+    if (!translation_done && old_line > 0 && token_line >= old_line && tk != NEWLINE_TLTK &&
+        tk != BLANK_TLTK) {
         translation_done = true;
         out.ArmLineTranslation(std::max(0, token_line - old_line));
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ext/beautify/format_run.h"
 #include "ext/beautify/formatter.h"
 #include "ext/beautify/languages.h"
 #include "ext/tokenizer/tests/lexer_fixtures.h"
@@ -33,6 +34,8 @@ Scan ScanAll(Language language, const std::string& text, size_t chunk = 0) {
     StringSource source{&text, 0, chunk};
     Formatter f;
     f.language = language;
+    f.out.Start(&f.options, OutputSink{}, "\n");  // directive lines are written nowhere
+    f.InitParser(0);
     f.BeginInput(&lang.state, &StringSource::Read, &source);
     f.scanner.SetLineEndTokens(true);
     f.scanner.SetBlankTokens(true);
@@ -102,10 +105,7 @@ TEST(TokenizerBuild, LineEndOfTheInputIsDetected) {
 TEST(TokenizerBuild, TheCopyMarkKeepsEveryByte) {
     const std::string blank_lines(10000, '\n');
     const std::string long_comment = "/*" + std::string(20000, 'c') + "\n*/\nx;\n";
-    std::string continued = "#define M \\\n";
-    for (int i = 0; i < 3000; ++i) continued += "   part \\\n";
-    continued += "  end\nint y;\n";
-    for (const std::string* text : std::vector<const std::string*>{&blank_lines, &long_comment, &continued}) {
+    for (const std::string* text : std::vector<const std::string*>{&blank_lines, &long_comment}) {
         for (size_t chunk : {size_t(0), size_t(1), size_t(7), size_t(4096)}) {
             const Scan scan = ScanAll(Language::kC, *text, chunk);
             EXPECT_EQ(scan.kept, *text) << "chunk " << chunk;
@@ -113,6 +113,13 @@ TEST(TokenizerBuild, TheCopyMarkKeepsEveryByte) {
         }
     }
     EXPECT_EQ(ScanAll(Language::kC, blank_lines).tokens.size(), 10000u);
+    // A directive line continued over thousands of lines is written whole.
+    std::string continued = "#define M \\\n";
+    for (int i = 0; i < 3000; ++i) continued += "   part \\\n";
+    continued += "  end\nint y;\n";
+    std::string error;
+    EXPECT_EQ(FormatText(Language::kC, continued, "", &error), continued);
+    EXPECT_EQ(error, "");
 }
 
 // A line that starts with "#" after blanks goes to the preprocessor hook, continued lines and

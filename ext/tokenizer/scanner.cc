@@ -86,13 +86,14 @@ int Scanner::Refill() {
     return valid_ == 0 ? kEndOfInput : 0;
 }
 
-// The copying build keeps the text from the copy mark (or the position, whichever is earlier)
-// and reads whole lines behind it; everything before that is dropped and the offsets shift.
+// The copying build keeps the text from the copy mark (or the position, or the start of the
+// current token's line, whichever is earliest) and reads whole lines behind it; everything before that is dropped and the offsets shift.
 // A refill can come from Peek in the middle of the valid text, so the position is kept too.
 int Scanner::RefillCopying() {
-    int32_t keep_from = std::min(position_, valid_);
-    if (copy_mark_ >= 0 && copy_mark_ - buffer_offset_ < keep_from)
-        keep_from = int32_t(std::max<int64_t>(copy_mark_ - buffer_offset_, 0));
+    // The start of the current token's line is kept too: columns are measured from it.
+    int64_t keep = std::min<int64_t>(std::min(position_, valid_), token_line_start_ - buffer_offset_);
+    if (copy_mark_ >= 0) keep = std::min(keep, copy_mark_ - buffer_offset_);
+    const int32_t keep_from = int32_t(std::max<int64_t>(keep, 0));
     buffer_[valid_] = replaced_;
     const int32_t kept = valid_ - keep_from;
     int32_t total = kept + carried_;

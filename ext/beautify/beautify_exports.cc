@@ -133,8 +133,8 @@ void TraceLine(void* context, std::string_view line) {
     if (flags & kTraceToFile) AppendTraceLine(kTraceFile, text);
 }
 
-int Format(Language language, const char* input_file, int input_view, const char* output_file,
-           int initial_indent, int old_line, const char* options, int flags) {
+int FormatRun(Language language, const char* input_file, int input_view, const char* output_file,
+              int initial_indent, int old_line, const char* options, int flags) {
     BeautifyLibrary& library = TheLibrary();
     LanguageSlot& slot = library.languages[size_t(language)];
     if (!slot.built) {
@@ -187,6 +187,17 @@ int Format(Language language, const char* input_file, int input_view, const char
     return 0;
 }
 
+// No exception leaves the library: memory that runs out anywhere is the system's -2029.
+int Format(Language language, const char* input_file, int input_view, const char* output_file,
+           int initial_indent, int old_line, const char* options, int flags) {
+    try {
+        return FormatRun(language, input_file, input_view, output_file, initial_indent, old_line,
+                         options, flags);
+    } catch (const std::bad_alloc&) {
+        return kErrNotEnoughMemory;
+    }
+}
+
 }  // namespace
 
 void StartBeautifyLibrary() {}
@@ -223,13 +234,20 @@ int NXNORVC_FORMAT(NXPSZ input_file, int input_view, NXPSZ output_file, int init
 }
 
 NXPSZ NXCF_ISERROR() {
-    beautify::BeautifyLibrary& library = beautify::TheLibrary();
-    library.result = beautify::DescribeError(library.formatter);
-    return library.result.data();
+    static char none[] = "";
+    beautify::BeautifyLibrary* library = beautify::Library();
+    if (!library) return none;  // no run yet
+    try {
+        library->result = beautify::DescribeError(library->formatter);
+        return library->result.data();
+    } catch (const std::bad_alloc&) {
+        return none;
+    }
 }
 
 int NXCF_ADJUSTED_LINENUM() {
-    return beautify::TheLibrary().formatter.out.TranslatedLine();
+    const beautify::BeautifyLibrary* library = beautify::Library();
+    return library ? library->formatter.out.TranslatedLine() : 0;
 }
 
 int NXCF_QLINELENGTH() {

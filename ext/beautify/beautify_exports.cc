@@ -64,12 +64,15 @@ struct BufferInput {
 
 // ---- Outputs ----
 
-// A new file beside the target, renamed over it only when the run succeeds.
+// A new file beside the target, renamed over it only when the run succeeds. Pieces are gathered
+// and written in large blocks (the writer hands over many small pieces).
 struct FileOutput {
+    static constexpr size_t kBlock = 1 << 16;
     std::string target;
     std::string temp;
     OsFileFacts facts;
     int fd = -1;
+    std::string pending;
 
     int Open(std::string_view name) {
         int rc = ResolveWriteTarget(name, &target);
@@ -78,13 +81,26 @@ struct FileOutput {
         rc = CreateTempFileIn(DirectoryOf(target), &temp);
         if (rc < 0) return rc;
         fd = rc;
+        pending.reserve(kBlock);
         return 0;
     }
+    int Flush() {
+        const int rc = WriteAllThrough(fd, pending.data(), int64_t(pending.size()));
+        pending.clear();
+        return rc;
+    }
     static int Write(void* context, const char* text, int32_t length) {
-        return WriteAllThrough(static_cast<FileOutput*>(context)->fd, text, length);
+        auto* self = static_cast<FileOutput*>(context);
+        self->pending.append(text, size_t(length));
+        return self->pending.size() >= kBlock ? self->Flush() : 0;
     }
     int Commit() {
-        int rc = FinishTempFile(fd, facts);
+        int rc = Flush();
+        if (rc < 0) {
+            Discard();
+            return rc;
+        }
+        rc = FinishTempFile(fd, facts);
         fd = -1;
         if (rc == 0) {
             const int renamed = RenameOver(temp, target);

@@ -9,16 +9,19 @@
 #include <string>
 
 #include "common/tests/temp_dir.h"
+#include "engine/editing/cursor_rows.h"
 #include "engine/editing/edit_command.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/text_at_cursor.h"
 #include "engine/editing/view_id.h"
 #include "engine/editing/window_record.h"
+#include "engine/display/refresh_cycle.h"
 #include "engine/macro/command_line.h"
 #include "engine/macro/environment.h"
 #include "engine/macro/names_api.h"
 #include "engine/macro/names_builtins.h"
 #include "engine/macro/variable_api.h"
+#include "platform/pm/png_io.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
@@ -155,6 +158,11 @@ TEST_F(BeautifyInTheProgram, AMacroFormatsAFileAndABuffer) {
     // Inserted at the cursor of the new buffer, before its one empty line.
     EXPECT_EQ(Text(), "if (x)\n{\n   a;\n\n   b;\n}\n\n") << Text();
     EXPECT_EQ(Global("st_line"), 5);  // input line 3 (b;) is output line 5
+    // As a person sees it: the formatted text in the result window, from its first line.
+    NXTOP();
+    RefreshScreen();
+    DrainMessages();
+    pm::WritePng(::testing::TempDir() + "beautify_buffer_desktop.png", pm::CaptureDesktop());
 
     ExecuteCommandInWindow(*session.in, CurrentWindow()->id, "bf_fail", 0, true);
     DrainMessages();

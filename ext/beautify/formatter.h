@@ -49,10 +49,9 @@ struct ParserState {
     bool assign_align = false;
     bool return_parens = false;
     int blank_lines_skipped = 0;  // nofblank_lines_skipped
-    int last_token_line = 0;
     int saved_continuation_indent = -1;  // _menu keeps continuation-indent here until its "}"
-    // The token history words saved with a preprocessor copy.
-    int history_lastnonblank = 0;
+    // The token history saved with a preprocessor copy (the last non-blank token is the line
+    // end before the directive line in every branch).
     int history_lastreal = 0;
     int history_last_noncomment = 0;
 };
@@ -111,7 +110,6 @@ class Formatter {
     int directive = 0;     // 0 none, 1 writing suspended
     int64_t suspended_from = -1;  // where the text held back while suspended starts
     int resume_line = 0;   // input line after the last resume directive
-    int input_line_indent = 0;  // width of the current input line's leading blanks
 
     // Binds the scanner to an input; the copy mark at the start of the text, the line end
     // detected from the first block, history and positions reset.

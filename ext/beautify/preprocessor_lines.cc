@@ -51,7 +51,6 @@ void Formatter::PreprocessorHook(void* context) {
             ++f.if_depth;
             level = f.if_depth - 1;
             ParserState saved = f.ps;
-            saved.history_lastnonblank = f.lastnonblanktk;
             saved.history_lastreal = f.lastrealtk;
             saved.history_last_noncomment = f.last_noncomment;
             f.saved_states.push_back(std::move(saved));

@@ -148,8 +148,7 @@ void Formatter::NewlineCase() {
         if (tk == BLANK_TLTK) continue;  // only behind a directive line's hook
         break;
     }
-    input_line_indent = readline_ilen;
-    SkipToToken();
+    SkipToToken();  // the line end and the new line's leading blanks are dropped
 }
 
 void Formatter::ParseIt() {

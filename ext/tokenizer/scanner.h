@@ -11,8 +11,9 @@
 // the valid length at each refill, so CurrentOffset() counts every byte consumed.
 //
 // The copying build (BeginCopying, used by the source beautifier) differs in four ways, and
-// only while it is bound: (1) the input is kept from a copy mark on, so that the text between
-// the mark and the current token can be copied out verbatim; the buffer starts at
+// only while it is bound: (1) the input is kept from a copy mark on (and from the start of the
+// current token's line), so that the text between the mark and the current token can be copied
+// out verbatim and columns measured; the buffer starts at
 // kCopyingBufferStart bytes and grows by kCopyingBufferStep while the kept text and a whole line
 // would not fit, so it always holds whole lines (a line is never cut where a read ends, which
 // would split a token in two); (2) line ends, blank runs and comments can be answered as tokens
@@ -96,8 +97,8 @@ public:
     // The copy mark, an absolute offset (-1: none). The text from it on stays readable.
     void SetCopyMark(int64_t offset) { copy_mark_ = offset; }
     int64_t CopyMark() const { return copy_mark_; }
-    // The kept text at an absolute offset: valid from the copy mark (or the current token,
-    // whichever is earlier) to the end of the valid text.
+    // The kept text at an absolute offset: valid from the copy mark (or the start of the
+    // current token's line, whichever is earlier) to the end of the valid text.
     const char* TextAt(int64_t offset) const { return buffer_ + (offset - buffer_offset_); }
     // Where the current token began, the line it began on and that line's start (absolute).
     int64_t TokenBegin() const { return token_begin_; }

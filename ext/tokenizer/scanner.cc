@@ -15,6 +15,29 @@ bool IsHexDigit(uint8_t c) {
 }  // namespace
 
 int Scanner::BeginLexing(const LexerState* state, ReadCallback read, void* source) {
+    copying_ = false;
+    buffer_ = fixed_;
+    capacity_ = kInputBufferSize;
+    return Begin(state, read, source);
+}
+
+int Scanner::BeginCopying(const LexerState* state, ReadCallback read, void* source,
+                          const CopyingBuild& build) {
+    copying_ = true;
+    build_ = build;
+    line_end_tokens_ = blank_tokens_ = comment_tokens_ = false;
+    at_line_start_ = true;  // the first line starts like any other
+    copy_mark_ = -1;
+    token_begin_ = token_line_start_ = 0;
+    token_line_ = 1;
+    comment_kind_ = 0;
+    growing_.assign(size_t(kCopyingBufferStart), 0);
+    buffer_ = growing_.data();
+    capacity_ = kCopyingBufferStart;
+    return Begin(state, read, source);
+}
+
+int Scanner::Begin(const LexerState* state, ReadCallback read, void* source) {
     state_ = state;
     read_ = read;
     source_ = source;
@@ -35,6 +58,7 @@ int Scanner::BeginLexing(const LexerState* state, ReadCallback read, void* sourc
 // last line end read (or is everything read when no line end is there), the rest is carried.
 // A CR that is the last byte of a full buffer is carried too, as its LF may follow.
 int Scanner::Refill() {
+    if (copying_) return RefillCopying();
     buffer_offset_ += valid_;
     buffer_[valid_] = replaced_;
     std::memmove(buffer_, buffer_ + valid_, size_t(carried_));
@@ -62,11 +86,111 @@ int Scanner::Refill() {
     return valid_ == 0 ? kEndOfInput : 0;
 }
 
+// The copying build keeps the text from the copy mark (or the position, or the start of the
+// current token's line, whichever is earliest) and reads whole lines behind it; everything before that is dropped and the offsets shift.
+// A refill can come from Peek in the middle of the valid text, so the position is kept too.
+int Scanner::RefillCopying() {
+    // The start of the current token's line is kept too: columns are measured from it.
+    int64_t keep = std::min<int64_t>(std::min(position_, valid_), token_line_start_ - buffer_offset_);
+    if (copy_mark_ >= 0) keep = std::min(keep, copy_mark_ - buffer_offset_);
+    const int32_t keep_from = int32_t(std::max<int64_t>(keep, 0));
+    buffer_[valid_] = replaced_;
+    const int32_t kept = valid_ - keep_from;
+    int32_t total = kept + carried_;
+    std::memmove(buffer_, buffer_ + keep_from, size_t(total));
+    buffer_offset_ += keep_from;
+    position_ -= keep_from;
+    line_start_ -= keep_from;
+    int32_t search_from = kept;
+    int32_t end = 0;
+    for (;;) {
+        if (!input_ended_) total = ReadMore(total, kCopyingMinimumRoom);
+        int32_t i = total - 1;
+        // A CR ending what was read so far may have its LF in the next read.
+        if (!input_ended_ && i >= search_from && buffer_[i] == '\r') --i;
+        while (i >= search_from && !IsLineEnd(uint8_t(buffer_[i]))) --i;
+        if (i >= search_from) {
+            end = i + 1;
+            break;
+        }
+        if (input_ended_) {
+            end = total;
+            break;
+        }
+        search_from = std::max(kept, total - 1);  // no line end yet: read on, never cut a line
+    }
+    valid_ = end;
+    carried_ = total - end;
+    replaced_ = buffer_[end];
+    buffer_[end] = 0;
+    return position_ >= valid_ && input_ended_ ? kEndOfInput : 0;
+}
+
+int32_t Scanner::ReadMore(int32_t total, int32_t room) {
+    if (capacity_ - 1 - total < room) {
+        growing_.resize(size_t(capacity_) + size_t(kCopyingBufferStep));
+        buffer_ = growing_.data();
+        capacity_ += kCopyingBufferStep;
+    }
+    const int32_t free = capacity_ - 1 - total;
+    const int32_t got = read_ ? read_(source_, buffer_ + total, free) : 0;
+    if (got <= 0) {
+        input_ended_ = true;  // a failing reader ends the input like an empty one
+        return total;
+    }
+    return total + std::min(got, free);
+}
+
+int Scanner::Peek(int32_t ahead) {
+    while (position_ + ahead >= valid_) {
+        const int32_t had = valid_ - position_;
+        if (!copying_) return -1;
+        Refill();
+        if (valid_ - position_ <= had) return -1;
+    }
+    return uint8_t(buffer_[position_ + ahead]);
+}
+
+void Scanner::SkipLineEnd() {
+    if (IsLineEnd(At())) TakeLineEnd();
+}
+
+// Skips the blanks that start a line; a line that starts with the directive character goes to
+// the hook, which reads it through its line end, and the scan starts again on the next line.
+void Scanner::ScanLineStart() {
+    for (;;) {
+        while (At() == ' ' || At() == '\t') ++position_;
+        if (At() == 0 && AtBufferEnd()) {
+            if (Refill()) break;  // the line goes on in the next read
+            continue;
+        }
+        if (!build_.hook || At() != build_.directive_character ||
+            build_.directive_character == 0)
+            break;
+        const int64_t before = CurrentOffset();
+        build_.hook(build_.hook_context);
+        if (CurrentOffset() == before) break;  // a hook that read nothing: scan the character
+    }
+    at_line_start_ = false;
+}
+
+int Scanner::ScanCopyingComment(const KeywordEntry& opener) {
+    comment_kind_ = opener.extra;
+    if (opener.extra == 0) {
+        // A line comment ends before its line end.
+        while (!IsLineEnd(At()) && !(At() == 0 && AtBufferEnd())) ++position_;
+    } else if (opener.extra - 1 < state_->pair_count) {
+        SkipBlockComment(opener.extra - 1);  // an unclosed one runs to the end of input
+    }
+    return comment_tokens_ ? kCommentToken : -1;
+}
+
 void Scanner::TakeLineEnd() {
     uint8_t c = At();
     ++position_;
     if (c == '\r' && At() == '\n') ++position_;
     ++line_number_;
+    if (copying_) line_start_ = position_;
 }
 
 bool Scanner::MatchesHere(const char* text, int32_t length) const {
@@ -178,7 +302,13 @@ Scanner::LineCommentEnd Scanner::SkipToLineEnd() {
 
 int Scanner::ScanToken() {
     for (;;) {
+        if (copying_ && at_line_start_) ScanLineStart();
         const int32_t begin = position_;
+        if (copying_) {
+            token_begin_ = buffer_offset_ + begin;
+            token_line_ = line_number_;
+            token_line_start_ = buffer_offset_ + line_start_;
+        }
         const uint8_t c = At();
         ++position_;
         switch (state_->handlers[c]) {
@@ -187,11 +317,17 @@ int Scanner::ScanToken() {
             return kOtherCharacter;
         case ScannerKind::kBlank:
             while (state_->handlers[At()] == ScannerKind::kBlank) ++position_;
+            if (copying_ && blank_tokens_) return kBlankToken;
             continue;
         case ScannerKind::kLineFeed:
         case ScannerKind::kCarriageReturn:
             position_ = begin;
             TakeLineEnd();
+            if (copying_) {
+                at_line_start_ = true;
+                if (line_end_tokens_) return kLineEndToken;
+                continue;
+            }
             return NextToken();
         case ScannerKind::kEndOfBuffer:
             if (begin != valid_) {
@@ -288,8 +424,8 @@ int Scanner::ScanString(int32_t begin, uint8_t quote) {
         const uint8_t c = At();
         if (c == 0 && AtBufferEnd() && position_ == continued_at) {
             AppendText(buffer_ + run, position_ - run);
-            run = continued_at = 0;
             if (Refill()) return kString;
+            run = continued_at = position_;  // the refill moved the text (copying build)
             continue;
         }
         if (c == quote) {
@@ -335,6 +471,12 @@ bool Scanner::ScanSymbol(int32_t begin, int* kind) {
     position_ = begin + best->length;
     if (best->entry_kind != kCommentOpener) {
         *kind = best->token_kind;
+        return true;
+    }
+    if (copying_) {
+        const int comment = ScanCopyingComment(*best);
+        if (comment < 0) return false;
+        *kind = comment;
         return true;
     }
     if (best->extra == 0) {

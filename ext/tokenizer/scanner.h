@@ -10,11 +10,24 @@
 // Offsets: `buffer_offset_` is the absolute offset that buffer_[0] stands for; it advances by
 // the valid length at each refill, so CurrentOffset() counts every byte consumed.
 //
+// The copying build (BeginCopying, used by the source beautifier) differs in four ways, and
+// only while it is bound: (1) the input is kept from a copy mark on (and from the start of the
+// current token's line), so that the text between the mark and the current token can be copied
+// out verbatim and columns measured; the buffer starts at
+// kCopyingBufferStart bytes and grows by kCopyingBufferStep while the kept text and a whole line
+// would not fit, so it always holds whole lines (a line is never cut where a read ends, which
+// would split a token in two); (2) line ends, blank runs and comments can be answered as tokens
+// (kLineEndToken, kBlankToken, kCommentToken), each behind a switch; (3) after every line end a
+// line-start scan skips the blanks and hands a line that starts with the directive character to
+// a hook; (4) the comment styles and NextToken are not used: comments are found by their opener
+// entries only. The standard build behaves exactly as described above.
+//
 // Not re-entrant: a scan uses the bound state in place and keeps its input here. One Scanner
-// serves one caller at a time.
+// serves one caller at a time. A Scanner is not copied while it scans.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ext/tokenizer/lexer_state.h"
 
@@ -24,6 +37,25 @@ namespace tokenizer {
 using ReadCallback = int32_t (*)(void* source, char* destination, int32_t maximum);
 
 constexpr int32_t kInputBufferSize = 8192;
+constexpr int32_t kCopyingBufferStart = 4000;
+constexpr int32_t kCopyingBufferStep = 4000;
+constexpr int32_t kCopyingMinimumRoom = 2001;  // free bytes wanted behind the kept text
+
+// Token kinds the copying build answers behind its switches.
+constexpr int kLineEndToken = 4;
+constexpr int kCommentToken = 6;
+constexpr int kBlankToken = 7;
+
+// Called by the copying build when a line starts (after optional blanks) with the directive
+// character; the position is on that character. The hook reads the directive line through its
+// line end (or to the end of input) with the raw calls below, then the line-start scan goes on.
+using LineStartHook = void (*)(void* context);
+
+struct CopyingBuild {
+    uint8_t directive_character = 0;  // 0: no hook
+    LineStartHook hook = nullptr;
+    void* hook_context = nullptr;
+};
 
 struct TokenText {
     int32_t length;  // characters stored, at most the state's max_token_chars
@@ -34,6 +66,9 @@ class Scanner {
 public:
     // Binds the state and starts an input; answers 1 when the input is empty, else 0.
     int BeginLexing(const LexerState* state, ReadCallback read, void* source);
+    // As BeginLexing, for the copying build; the switches start off and no copy mark is set.
+    int BeginCopying(const LexerState* state, ReadCallback read, void* source,
+                     const CopyingBuild& build);
     // The token starting at the current character; answers its kind.
     int ScanToken();
     // Skips blanks, line ends and the enabled comment styles, then ScanToken.
@@ -54,10 +89,54 @@ public:
     const TokenText& Text() const { return token_; }
     uint8_t Character() const { return character_; }
 
+    // ---- The copying build ----
+    // The switches; each answers its previous value.
+    bool SetLineEndTokens(bool on) { return Swap(&line_end_tokens_, on); }
+    bool SetBlankTokens(bool on) { return Swap(&blank_tokens_, on); }
+    bool SetCommentTokens(bool on) { return Swap(&comment_tokens_, on); }
+    // The copy mark, an absolute offset (-1: none). The text from it on stays readable.
+    void SetCopyMark(int64_t offset) { copy_mark_ = offset; }
+    int64_t CopyMark() const { return copy_mark_; }
+    // The kept text at an absolute offset: valid from the copy mark (or the start of the
+    // current token's line, whichever is earlier) to the end of the valid text.
+    const char* TextAt(int64_t offset) const { return buffer_ + (offset - buffer_offset_); }
+    // Where the current token began, the line it began on and that line's start (absolute).
+    int64_t TokenBegin() const { return token_begin_; }
+    int32_t TokenLine() const { return token_line_; }
+    int64_t TokenLineStart() const { return token_line_start_; }
+    // The comment opener's extra value of the last comment token: 0 line, n pair n - 1.
+    int CommentKind() const { return comment_kind_; }
+    // Raw reading for the line-start hook: the byte `ahead` bytes past the position (refilling
+    // when the valid text ends before it; -1 at the end of input); stepping over bytes; over a
+    // line end (counted); over a block comment of a pair (kCommentEnd, or kEndOfInput when it
+    // is not closed).
+    int Peek(int32_t ahead);
+    void Skip(int32_t count) { position_ += count; }
+    void SkipLineEnd();
+    int SkipComment(int pair_index) { return SkipBlockComment(pair_index); }
+    // The absolute offset where the valid text of the buffer ends.
+    int64_t ValidEnd() const { return buffer_offset_ + valid_; }
+    // Capacity of the input buffer (grows in the copying build).
+    int32_t BufferCapacity() const { return capacity_; }
+
 private:
     enum class LineCommentEnd { kLineEnd, kEndOfInput };
 
+    int Begin(const LexerState* state, ReadCallback read, void* source);
     int Refill();
+    int RefillCopying();
+    // Reads more input behind `total` bytes, growing the buffer when fewer than `room` bytes
+    // are free; answers the new total.
+    int32_t ReadMore(int32_t total, int32_t room);
+    // The copying build's line-start scan, and its comments: the comment token when comment
+    // tokens are on, else -1 (scanning goes on behind the comment).
+    void ScanLineStart();
+    int ScanCopyingComment(const KeywordEntry& opener);
+    static bool Swap(bool* flag, bool on) {
+        bool old = *flag;
+        *flag = on;
+        return old;
+    }
     uint8_t At(int32_t offset = 0) const { return uint8_t(buffer_[position_ + offset]); }
     bool AtBufferEnd() const { return position_ == valid_; }
     // Steps over a line end (LF, CR or CR LF) at the position and counts the line.
@@ -85,7 +164,10 @@ private:
     bool in_symbol_line_comment_ = false;
     bool line_comment_again_ = false;
 
-    char buffer_[kInputBufferSize] = {};
+    char fixed_[kInputBufferSize] = {};
+    std::vector<char> growing_;  // the copying build's buffer
+    char* buffer_ = fixed_;
+    int32_t capacity_ = kInputBufferSize;
     int32_t position_ = 0;
     int32_t line_start_ = 0;
     int32_t valid_ = 0;
@@ -97,6 +179,19 @@ private:
 
     TokenText token_ = {};
     uint8_t character_ = 0;
+
+    // The copying build.
+    bool copying_ = false;
+    CopyingBuild build_{};
+    bool line_end_tokens_ = false;
+    bool blank_tokens_ = false;
+    bool comment_tokens_ = false;
+    bool at_line_start_ = false;
+    int64_t copy_mark_ = -1;
+    int64_t token_begin_ = 0;
+    int32_t token_line_ = 1;
+    int64_t token_line_start_ = 0;
+    int comment_kind_ = 0;
 };
 
 }  // namespace tokenizer

@@ -191,6 +191,20 @@ void TagDatabaseCalls(LibraryProgram& p, void* module) {
     EXPECT_GT(FileBytes(file).size(), 512u) << "the database holds its header and its tables";
 }
 
+// A buffer of the program formatted into a file: the text comes through the view, the file is
+// written beside the others.
+void BeautifyCalls(LibraryProgram& p, void* module) {
+    using Format = int (*)(const char*, int, const char*, int, int, const char*, int);
+    const auto format = Entry<Format>(module, "NXC_FORMAT");
+    const auto is_error = Entry<const char* (*)()>(module, "NXCF_ISERROR");
+    ASSERT_TRUE(format && is_error);
+    const int32_t view = QueryWindowViewId(GetWindowRecord(p.WindowOf(p.first)));
+    const std::string out = p.dir.File("formatted.txt");
+    ASSERT_EQ(format("", view, out.c_str(), 0, 0, "", 0), 0);
+    EXPECT_STREQ(is_error(), "");
+    EXPECT_EQ(FileBytes(out), kFirstText);  // plain words: nothing to lay out
+}
+
 // The callback registry's test library: the message-box hook it sets answers the program's boxes.
 void HookTestCalls(LibraryProgram&, void*) {
     EXPECT_EQ(NXMESSAGEBOX("asked of the hook", "Test", 0), 7);
@@ -215,6 +229,7 @@ void SampleCalls(LibraryProgram&, void* module) {
 }
 
 constexpr LibraryRow kLibraryRows[] = {
+    {"libbeautify.so", BeautifyCalls},
     {"libnxhlp.so", HelpIndexCalls},
     {"libnxvcs.so", VersionControlCalls},
     {"libnxsockapi.so", SocketCalls},

@@ -1,0 +1,277 @@
+#include "ext/beautify/beautify_exports.h"
+
+#include <array>
+#include <climits>
+#include <new>
+#include <string>
+
+#include "common/error_codes.h"
+#include "engine/editing/file_replace.h"
+#include "ext/beautify/format_run.h"
+#include "ext/beautify/input_files.h"
+
+namespace beautify {
+namespace {
+
+constexpr int kCurrentViewProperty = 155;
+constexpr int kTraceToCommand = 0x1000;
+constexpr int kTraceToFile = 0x2000;
+constexpr char kTraceFile[] = "log";
+
+struct LanguageSlot {
+    tokenizer::LexerState state{};
+    bool built = false;
+};
+
+// The library's state between calls (the library is not re-entrant).
+struct BeautifyLibrary {
+    Formatter formatter;
+    std::array<LanguageSlot, 3> languages;
+    std::string result;  // the text of the last NXPSZ result
+};
+
+BeautifyLibrary*& Library() {
+    static BeautifyLibrary* library = nullptr;
+    return library;
+}
+
+BeautifyLibrary& TheLibrary() {
+    if (!Library()) Library() = new BeautifyLibrary;
+    return *Library();
+}
+
+std::string_view Text(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+
+// ---- Readers ----
+
+// The current buffer from a byte offset on, through `view` when it is not 0.
+struct BufferInput {
+    int view = 0;
+    int64_t offset = 0;
+    static int32_t Read(void* source, char* destination, int32_t maximum) {
+        auto* self = static_cast<BufferInput*>(source);
+        if (self->offset > INT_MAX) return 0;
+        const int previous = self->view ? NXPROPGETI(0, kCurrentViewProperty) : 0;
+        if (self->view) NXPROPSETI(0, kCurrentViewProperty, self->view);
+        // NXGETTEXT ends the copy with a zero: ask for one byte less than there is room for.
+        const int got = NXGETTEXT(0, maximum - 1, int(self->offset), destination);
+        if (self->view) NXPROPSETI(0, kCurrentViewProperty, previous);
+        if (got <= 0) return 0;
+        self->offset += got;
+        return got;
+    }
+};
+
+// ---- Outputs ----
+
+// A new file beside the target, renamed over it only when the run succeeds. Pieces are gathered
+// and written in large blocks (the writer hands over many small pieces).
+struct FileOutput {
+    static constexpr size_t kBlock = 1 << 16;
+    std::string target;
+    std::string temp;
+    OsFileFacts facts;
+    int fd = -1;
+    std::string pending;
+
+    int Open(std::string_view name) {
+        int rc = ResolveWriteTarget(name, &target);
+        if (rc < 0) return rc;
+        if (OsQueryFileFacts(target.c_str(), true, &facts) < 0) facts = OsFileFacts{};
+        rc = CreateTempFileIn(DirectoryOf(target), &temp);
+        if (rc < 0) return rc;
+        fd = rc;
+        pending.reserve(kBlock);
+        return 0;
+    }
+    int Flush() {
+        const int rc = WriteAllThrough(fd, pending.data(), int64_t(pending.size()));
+        pending.clear();
+        return rc;
+    }
+    static int Write(void* context, const char* text, int32_t length) {
+        auto* self = static_cast<FileOutput*>(context);
+        self->pending.append(text, size_t(length));
+        return self->pending.size() >= kBlock ? self->Flush() : 0;
+    }
+    int Commit() {
+        int rc = Flush();
+        if (rc < 0) {
+            Discard();
+            return rc;
+        }
+        rc = FinishTempFile(fd, facts);
+        fd = -1;
+        if (rc == 0) {
+            const int renamed = RenameOver(temp, target);
+            if (renamed < 0) rc = LayerError(renamed, kErrWritingFile);
+        }
+        if (rc < 0) SaveFiles().Unlink(temp.c_str());
+        return rc;
+    }
+    void Discard() {
+        if (fd >= 0) SaveFiles().Close(fd);
+        fd = -1;
+        if (!temp.empty()) SaveFiles().Unlink(temp.c_str());
+    }
+};
+
+// Collected in memory, inserted at the cursor only when the run succeeds.
+struct BufferOutput {
+    std::string text;
+    static int Write(void* context, const char* bytes, int32_t length) {
+        try {
+            static_cast<BufferOutput*>(context)->text.append(bytes, size_t(length));
+        } catch (const std::bad_alloc&) {
+            return kErrNotEnoughMemory;
+        }
+        return 0;
+    }
+    int Insert(std::string_view line_end) const {
+        const char first = line_end.empty() ? '\n' : line_end[0];
+        const char second = line_end.size() > 1 ? line_end[1] : first;
+        for (size_t at = 0; at < text.size();) {
+            const size_t n = std::min(text.size() - at, size_t(INT_MAX / 2));
+            const int rc = NXINSERTTEXT(0, text.data() + at, int(n), 0, first, second);
+            if (rc < 0) return rc;
+            at += n;
+        }
+        return 0;
+    }
+};
+
+// ---- The trace ----
+
+void TraceLine(void* context, std::string_view line) {
+    const int flags = *static_cast<int*>(context);
+    const std::string text(line);
+    if (flags & kTraceToCommand) NXEXECUTE(0, text.c_str(), "");
+    if (flags & kTraceToFile) AppendTraceLine(kTraceFile, text);
+}
+
+int FormatRun(Language language, const char* input_file, int input_view, const char* output_file,
+              int initial_indent, int old_line, const char* options, int flags) {
+    BeautifyLibrary& library = TheLibrary();
+    LanguageSlot& slot = library.languages[size_t(language)];
+    if (!slot.built) {
+        if (BuildLanguage(language, &slot.state) != 0) return kErrNotEnoughMemory;
+        slot.built = true;
+    }
+    int input_handle = -1;
+    BufferInput buffer_input{input_view, 0};
+    const bool from_file = !Text(input_file).empty();
+    if (from_file) {
+        input_handle = OpenInputFile(input_file);
+        if (input_handle < 0) return input_handle;
+    }
+    FileOutput file_output;
+    BufferOutput buffer_output;
+    const bool to_file = !Text(output_file).empty();
+    if (to_file) {
+        const int rc = file_output.Open(Text(output_file));
+        if (rc < 0) {
+            if (from_file) CloseInputFile(input_handle);
+            return rc;
+        }
+    }
+    int trace_flags = flags;
+    RunRequest request;
+    request.language = language;
+    request.read = from_file ? &ReadInputFile : &BufferInput::Read;
+    request.source = from_file ? reinterpret_cast<void*>(intptr_t(input_handle))
+                               : static_cast<void*>(&buffer_input);
+    request.sink = to_file ? OutputSink{&FileOutput::Write, &file_output}
+                           : OutputSink{&BufferOutput::Write, &buffer_output};
+    if (flags & (kTraceToCommand | kTraceToFile)) request.trace = TraceSink{&TraceLine, &trace_flags};
+    request.initial_indent = initial_indent;
+    request.old_line = to_file ? 0 : old_line;
+    request.options = Text(options);
+    Formatter& f = library.formatter;
+    int result = RunFormat(f, slot.state, request);
+    if (from_file) CloseInputFile(input_handle);
+    if (f.error != 0 || result != 0) {
+        // Nothing of a failed run reaches the target file or the buffer.
+        if (to_file) file_output.Discard();
+        if (f.error == kErrNotEnoughMemory) return 1;
+        return f.error < 0 ? f.error : result;  // a failed write is no success
+    }
+    const int applied = to_file ? file_output.Commit() : buffer_output.Insert(f.line_end);
+    if (applied < 0) {
+        f.error = applied;
+        return applied;
+    }
+    return 0;
+}
+
+// No exception leaves the library: memory that runs out anywhere is the system's -2029.
+int Format(Language language, const char* input_file, int input_view, const char* output_file,
+           int initial_indent, int old_line, const char* options, int flags) {
+    try {
+        return FormatRun(language, input_file, input_view, output_file, initial_indent, old_line,
+                         options, flags);
+    } catch (const std::bad_alloc&) {
+        return kErrNotEnoughMemory;
+    }
+}
+
+}  // namespace
+
+void StartBeautifyLibrary() {}
+
+void StopBeautifyLibrary() {
+    BeautifyLibrary* library = Library();
+    if (!library) return;
+    for (LanguageSlot& slot : library->languages)
+        if (slot.built) tokenizer::ReleaseLexerState(&slot.state);
+    delete library;
+    Library() = nullptr;
+}
+
+}  // namespace beautify
+
+extern "C" {
+
+int NXC_FORMAT(NXPSZ input_file, int input_view, NXPSZ output_file, int initial_indent,
+               int old_line, NXPSZ options, int flags) {
+    return beautify::Format(beautify::Language::kC, input_file, input_view, output_file,
+                            initial_indent, old_line, options, flags);
+}
+
+int NXJAVA_FORMAT(NXPSZ input_file, int input_view, NXPSZ output_file, int initial_indent,
+                  int old_line, NXPSZ options, int flags) {
+    return beautify::Format(beautify::Language::kJava, input_file, input_view, output_file,
+                            initial_indent, old_line, options, flags);
+}
+
+int NXNORVC_FORMAT(NXPSZ input_file, int input_view, NXPSZ output_file, int initial_indent,
+                   int old_line, NXPSZ options, int flags) {
+    return beautify::Format(beautify::Language::kRezeR, input_file, input_view, output_file,
+                            initial_indent, old_line, options, flags);
+}
+
+NXPSZ NXCF_ISERROR() {
+    static char none[] = "";
+    beautify::BeautifyLibrary* library = beautify::Library();
+    if (!library) return none;  // no run yet
+    try {
+        library->result = beautify::DescribeError(library->formatter);
+        return library->result.data();
+    } catch (const std::bad_alloc&) {
+        return none;
+    }
+}
+
+int NXCF_ADJUSTED_LINENUM() {
+    const beautify::BeautifyLibrary* library = beautify::Library();
+    return library ? library->formatter.out.TranslatedLine() : 0;
+}
+
+int NXCF_QLINELENGTH() {
+    return NXQLINELENGTH(0, 1);
+}
+
+void BEAUTIFY_VERSION() {
+    NXMESSAGE("beautify.dll Revision 11");
+}
+
+}  // extern "C"

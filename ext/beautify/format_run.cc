@@ -1,0 +1,143 @@
+#include "ext/beautify/format_run.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+#include "common/error_codes.h"
+
+namespace beautify {
+namespace {
+
+constexpr std::array<std::string_view, 35> kParserErrorTexts = {
+    "",
+    "General error",
+    "Unexpected end-of-file",
+    "Unexpected symbol",
+    "", "", "", "", "", "", "",
+    "Right paren expected",
+    "Right brace expected",
+    "Right bracket expected",
+    "Left paren expected",
+    "Left brace expected",
+    "Left bracket expected",
+    "Unexpected right paren",
+    "Unexpected right brace, possible missing ;",
+    "Unexpected right bracket",
+    "Unexpected left paren",
+    "Unexpected left brace",
+    "Unexpected left bracket",
+    "Unexpected case",
+    "Expected colon",
+    "Expected semicolon",
+    "Unexpected preprocessor",
+    "Expected while",
+    "Unexpected else",
+    "Error in template",
+    "Unexpected endsubmenu",
+    "Unexpected submenu",
+    "Unexpected _menu",
+    "Unexpected catch",
+    "Unexpected finally",
+};
+
+}  // namespace
+
+std::string_view ParserErrorText(int code) {
+    return code > 0 && code < int(kParserErrorTexts.size()) ? kParserErrorTexts[size_t(code)] : "";
+}
+
+std::string DescribeError(const Formatter& f) {
+    if (f.error == 0) return {};
+    if (f.error < 0) return std::to_string(f.error);
+    return std::to_string(f.error_line) + " : " + std::string(ParserErrorText(f.error));
+}
+
+int RunFormat(Formatter& f, const tokenizer::LexerState& state, const RunRequest& request) {
+    f.language = request.language;
+    f.old_line = request.old_line;
+    try {
+        f.options.Reset();
+        f.options.Apply(request.options);
+        f.BeginInput(&state, request.read, request.source);
+        f.out.Start(&f.options, request.sink, f.line_end);
+        f.out.SetTrace(request.trace);
+        f.out.Say("==========START HERE============");
+        f.InitParser(request.initial_indent);
+    } catch (const std::bad_alloc&) {
+        f.error = kErrNotEnoughMemory;
+        return 1;
+    }
+    try {
+        f.scanner.SetLineEndTokens(true);
+        f.scanner.SetBlankTokens(true);
+        f.scanner.SetCommentTokens(true);
+        f.NewlineCase();
+        f.ParseIt();
+    } catch (const std::bad_alloc&) {
+        f.SetError(kErrNotEnoughMemory, f.scanner.LineNumber());
+    }
+    if (f.error == 0 && f.out.SinkError() < 0) f.error = f.out.SinkError();
+    if (f.out.Tracing()) {
+        std::string line = "ec=" + std::to_string(f.error) + "=";
+        if (f.error > 0) line += ParserErrorText(f.error);
+        f.out.Say(line);
+    }
+    if (f.error > 0) {
+        // A run that ended with a parser error gives back the parser's storage.
+        f.ps = ParserState{};
+        f.saved_states.clear();
+        f.saved_states.shrink_to_fit();
+        f.comments.clear();
+        f.comments.shrink_to_fit();
+    }
+    return 0;
+}
+
+namespace {
+
+struct TextSource {
+    std::string_view text;
+    size_t at = 0;
+    static int32_t Read(void* source, char* destination, int32_t maximum) {
+        auto* self = static_cast<TextSource*>(source);
+        const size_t n = std::min(self->text.size() - self->at, size_t(maximum));
+        std::memcpy(destination, self->text.data() + self->at, n);
+        self->at += n;
+        return int32_t(n);
+    }
+};
+
+int AppendOutput(void* context, const char* text, int32_t length) {
+    static_cast<std::string*>(context)->append(text, size_t(length));
+    return 0;
+}
+
+}  // namespace
+
+std::string FormatText(Language language, std::string_view text, std::string_view options,
+                       std::string* error, int old_line, int* new_line) {
+    tokenizer::LexerState state{};
+    std::string output;
+    if (BuildLanguage(language, &state) != 0) {
+        if (error) *error = std::to_string(kErrNotEnoughMemory);
+        return output;
+    }
+    TextSource source{text};
+    RunRequest request;
+    request.language = language;
+    request.read = &TextSource::Read;
+    request.source = &source;
+    request.sink = OutputSink{&AppendOutput, &output};
+    request.options = options;
+    request.old_line = old_line;
+    Formatter f;
+    RunFormat(f, state, request);
+    if (error) *error = DescribeError(f);
+    if (new_line) *new_line = f.out.TranslatedLine();
+    tokenizer::ReleaseLexerState(&state);
+    return output;
+}
+
+}  // namespace beautify

@@ -1,0 +1,40 @@
+// One format run over an input read through a callback into an output sink, and the texts of
+// its errors. The run leaves its error, error line and translated line in the Formatter, where
+// they stay readable until the next run starts its parser.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ext/beautify/formatter.h"
+
+namespace beautify {
+
+struct RunRequest {
+    Language language = Language::kC;
+    tokenizer::ReadCallback read = nullptr;
+    void* source = nullptr;
+    OutputSink sink;
+    TraceSink trace;
+    int initial_indent = 0;
+    int old_line = 0;  // the input line whose output line is wanted (0: none)
+    std::string_view options;
+};
+
+// Formats the input: 0 when the run completed, whether or not the parser found an error (see
+// f.error), or 1 when memory ran out before parsing began (f.error is then -2029).
+int RunFormat(Formatter& f, const tokenizer::LexerState& state, const RunRequest& request);
+
+// The text of a parser error (1..34), or "" for a number without one.
+std::string_view ParserErrorText(int code);
+
+// What the last run's error reads as: "" for none, "%d" for a system code, "%d : %s" with the
+// error's input line and text for a parser error.
+std::string DescribeError(const Formatter& f);
+
+// Formats a whole text with the options (a convenience for tests and tools): the output, and
+// the error description in `*error` ("" when none).
+std::string FormatText(Language language, std::string_view text, std::string_view options,
+                       std::string* error = nullptr, int old_line = 0, int* new_line = nullptr);
+
+}  // namespace beautify

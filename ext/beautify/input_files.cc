@@ -1,0 +1,40 @@
+#include "ext/beautify/input_files.h"
+
+#include <string>
+
+#include "common/error_codes.h"
+#include "common/file_io.h"
+
+namespace beautify {
+namespace {
+
+constexpr int kReadMode = 0;
+constexpr int kCreateMode = 1;
+constexpr int kReadWriteExisting = 3;
+constexpr int kFromEnd = 2;
+
+}  // namespace
+
+int OpenInputFile(const char* name) { return NXFILEOPEN(name, kReadMode); }
+
+int32_t ReadInputFile(void* source, char* destination, int32_t maximum) {
+    const int32_t got = NXFILEREAD(int(reinterpret_cast<intptr_t>(source)), destination, maximum);
+    return got < 0 ? 0 : got;
+}
+
+void CloseInputFile(int handle) { NXFILECLOSE(handle); }
+
+void AppendTraceLine(const char* name, std::string_view line) {
+    int handle = NXFILEOPEN(name, kReadWriteExisting);
+    if (handle == kErrFileNotFound)
+        handle = NXFILEOPEN(name, kCreateMode);
+    else if (handle >= 0)
+        NXFILESEEK(handle, 0, kFromEnd);
+    if (handle < 0) return;
+    std::string text(line);
+    text.push_back('\n');
+    NXFILEWRITE(handle, text.data(), int32_t(text.size()));
+    NXFILECLOSE(handle);
+}
+
+}  // namespace beautify

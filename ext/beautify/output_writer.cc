@@ -1,0 +1,130 @@
+#include "ext/beautify/output_writer.h"
+
+#include <algorithm>
+
+namespace beautify {
+namespace {
+
+constexpr size_t kMaxTraceChars = 3995;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+void OutputWriter::Start(const OptionValues* options, OutputSink sink, std::string_view line_end) {
+    options_ = options;
+    sink_ = sink;
+    line_end_ = line_end.empty() ? std::string("\n") : std::string(line_end.substr(0, 2));
+    line_end_char_ = line_end_.back();
+    ResetLine();
+    output_line_ = 1;
+    suspended_ = false;
+    sink_error_ = 0;
+    ClearTranslation();
+}
+
+void OutputWriter::ResetLine() {
+    width_ = indent_ = 0;
+    ends_blank_ = false;
+    line_bytes_ = 0;
+}
+
+int OutputWriter::ImaginaryLength(const char* text, int32_t length, int start_col, int tab) {
+    int col = start_col;
+    for (int32_t i = 0; i < length; ++i) {
+        if (text[i] == '\t' && tab > 0)
+            col = col % tab != 0 ? col + tab - col % tab + 1 : col + 1;
+        else
+            ++col;
+    }
+    return col - start_col;
+}
+
+std::string OutputWriter::IndentText(int start_col, int n, int tab, bool with_tabs) {
+    if (n <= 0) return {};
+    if (!with_tabs || tab <= 0) return std::string(size_t(n), ' ');
+    // Tab stops at 1, 1 + tab, 1 + 2 tab, ...: the first one after start_col.
+    const int first_stop = start_col + tab - (start_col - 1) % tab;
+    if (start_col + n < first_stop) return std::string(size_t(n), ' ');
+    const int rest = start_col + n - first_stop;
+    std::string text(size_t(1 + rest / tab), '\t');
+    text.append(size_t(rest % tab), ' ');
+    return text;
+}
+
+// The line state follows the text: after the last line end in the piece a new line starts.
+int OutputWriter::WriteBuf(const char* text, int32_t length) {
+    if (length <= 0) return 0;
+    const int tab = (*options_)[kTabSize];
+    int32_t last_end = -1;
+    bool has_tab = false;
+    for (int32_t i = length - 1; i >= 0; --i) {
+        if (text[i] == line_end_char_) {
+            last_end = i;
+            break;
+        }
+    }
+    const char* part = text + last_end + 1;
+    const int32_t part_length = length - last_end - 1;
+    for (int32_t i = 0; i < part_length; ++i) has_tab |= part[i] == '\t';
+    const bool line_was_indentation = last_end >= 0 || width_ == indent_;
+    if (last_end >= 0) {
+        width_ = indent_ = 0;
+        line_bytes_ = 0;
+    }
+    const int start = width_;
+    line_bytes_ += part_length;
+    width_ += has_tab ? ImaginaryLength(part, part_length, start + 1, tab) : part_length;
+    if (line_was_indentation) {
+        int32_t blanks = 0;
+        while (blanks < part_length && IsBlank(part[blanks])) ++blanks;
+        indent_ += ImaginaryLength(part, blanks, indent_ + 1, tab);
+    }
+    ends_blank_ = IsBlank(text[length - 1]);
+    if (suspended_) {
+        Say("!!!write_buf: suspended");
+        return 0;
+    }
+    if (translation_armed_) ResolveTranslation(text, length);
+    if (last_end >= 0) ++output_line_;
+    const int result = sink_.write ? sink_.write(sink_.context, text, length) : 0;
+    if (result < 0 && sink_error_ == 0) sink_error_ = result;
+    return result;
+}
+
+void OutputWriter::ResolveTranslation(const char* text, int32_t length) {
+    int line = output_line_;
+    for (int32_t i = 0; i < length; ++i) {
+        if (text[i] == line_end_char_) {
+            ++line;
+        } else if (!IsBlank(text[i]) && text[i] != '\r' && text[i] != '\n') {
+            translated_line_ = std::max(1, line - translation_lines_before_);
+            translation_armed_ = false;
+            return;
+        }
+    }
+}
+
+void OutputWriter::WriteNewline() {
+    Say("###write_newline");
+    WriteBuf(line_end_);
+}
+
+void OutputWriter::WriteBlanks(int start_col, int n) {
+    if (n <= 0) return;
+    if (Tracing()) Say("***write_indent  indent=" + std::to_string(n));
+    WriteBuf(IndentText(start_col, n, (*options_)[kTabSize], (*options_)[kIndentWithTabs] != 0));
+}
+
+void OutputWriter::WriteSpaces(int n) {
+    if (n > 0) WriteBuf(std::string(size_t(n), ' '));
+}
+
+void OutputWriter::Say(std::string_view text) const {
+    if (!trace_.line) return;
+    std::string line = "say ";
+    line.append(text.substr(0, kMaxTraceChars));
+    trace_.line(trace_.context, line);
+}
+
+}  // namespace beautify

@@ -1,0 +1,111 @@
+// OutputWriter: the only path to the beautifier's output. It hands pieces of text to the output
+// sink as soon as they are known (text is never assembled into lines) and keeps, incrementally,
+// the state of the current output line that the parser reads: its width in columns (tabs
+// expanded with the output tab size), how much of it is indentation, whether it ends with a
+// blank; and the output line number. While suspended it keeps that state but writes nothing.
+//
+// Columns passed in and out are 1-based where they name a place (write_blanks' start column)
+// and widths otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ext/beautify/options.h"
+
+namespace beautify {
+
+// Receives each piece of output; answers 0 or a negative error.
+struct OutputSink {
+    int (*write)(void* context, const char* text, int32_t length) = nullptr;
+    void* context = nullptr;
+};
+
+// Receives each trace line ("say " and the text).
+struct TraceSink {
+    void (*line)(void* context, std::string_view text) = nullptr;
+    void* context = nullptr;
+};
+
+class OutputWriter {
+  public:
+    // A new output: the line state cleared, line 1, the line-end sequence (one or two
+    // characters) that every inserted line break writes.
+    void Start(const OptionValues* options, OutputSink sink, std::string_view line_end);
+
+    // Writes a piece of text and updates the line state; what the sink answered, or 0 while
+    // suspended.
+    int WriteBuf(const char* text, int32_t length);
+    int WriteBuf(std::string_view text) { return WriteBuf(text.data(), int32_t(text.size())); }
+    void WriteNewline();
+    // n columns of indentation from column 1 (nothing when n <= 0).
+    void WriteIndent(int n) { WriteBlanks(1, n); }
+    // n columns of indentation from column start_col (tabs with indent-with-tabs).
+    void WriteBlanks(int start_col, int n);
+    // n blanks, never tabs.
+    void WriteSpaces(int n);
+
+    int Width() const { return width_; }
+    int Indentation() const { return indent_; }
+    bool EndsWithBlank() const { return ends_blank_; }
+    bool Empty() const { return width_ == 0; }
+    // More than indentation on the line.
+    bool HoldsText() const { return width_ > indent_; }
+    int OutputLine() const { return output_line_; }
+    std::string_view LineEnd() const { return line_end_; }
+
+    void SetSuspended(bool on) { suspended_ = on; }
+    bool Suspended() const { return suspended_; }
+    // Width, indentation, the trailing-blank flag and the byte count back to 0.
+    void ResetLine();
+
+    // The first error a sink answered (0: none).
+    int SinkError() const { return sink_error_; }
+
+    // Translation of an input line: armed when the parser reaches the first token at or past
+    // it; the line is then the output line on which the next non-blank character is written,
+    // less `lines_before` (blank input lines between the wanted line and that token).
+    void ArmLineTranslation(int lines_before) {
+        translation_armed_ = true;
+        translation_lines_before_ = lines_before;
+    }
+    int TranslatedLine() const { return translated_line_; }
+    void ClearTranslation() {
+        translation_armed_ = false;
+        translated_line_ = 0;
+    }
+
+    void SetTrace(TraceSink trace) { trace_ = trace; }
+    bool Tracing() const { return trace_.line != nullptr; }
+    // Writes a trace line ("say " and the text, cut to 3995 characters) when tracing.
+    void Say(std::string_view text) const;
+
+    // The indentation text of n columns starting at column start_col (1-based) with tab width
+    // `tab`: blanks, or with tabs a tab to the first tab stop after start_col, a tab per
+    // further `tab` columns and the rest as blanks.
+    static std::string IndentText(int start_col, int n, int tab, bool with_tabs);
+    // Width in columns of a piece of text starting at column start_col (1-based).
+    static int ImaginaryLength(const char* text, int32_t length, int start_col, int tab);
+
+  private:
+    void ResolveTranslation(const char* text, int32_t length);
+
+    const OptionValues* options_ = nullptr;
+    OutputSink sink_;
+    TraceSink trace_;
+    std::string line_end_ = "\n";
+    char line_end_char_ = '\n';  // the character that marks a line end in written text
+    int width_ = 0;
+    int indent_ = 0;
+    bool ends_blank_ = false;
+    int64_t line_bytes_ = 0;
+    int output_line_ = 1;
+    bool suspended_ = false;
+    int sink_error_ = 0;
+    bool translation_armed_ = false;
+    int translation_lines_before_ = 0;
+    int translated_line_ = 0;
+};
+
+}  // namespace beautify

@@ -1,0 +1,198 @@
+// The layout the parser gives small examples, each under the options it names.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ext/beautify/format_run.h"
+
+namespace beautify {
+namespace {
+
+std::string Format(Language language, const std::string& text, const std::string& options,
+                   std::string* error) {
+    std::string ignored;
+    return FormatText(language, text, options, error ? error : &ignored);
+}
+
+std::string C(const std::string& text, const std::string& options = "",
+              std::string* error = nullptr) {
+    return Format(Language::kC, text, options, error);
+}
+
+struct Case {
+    const char* options;
+    const char* input;
+    const char* want;
+};
+
+void ExpectLayouts(Language language, std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(Format(language, c.input, c.options, &error), c.want)
+            << "options [" << c.options << "] input:\n" << c.input;
+        EXPECT_EQ(error, "") << c.input;
+    }
+}
+
+TEST(Layout, BraceStyles) {
+    ExpectLayouts(Language::kC, {
+        {"", "if(x){a;}", "if (x) {\n   a;\n}"},
+        {"+bs 1", "if (x)\n{\n  a;\n}\n", "if (x) {\n   a;\n}\n"},
+        {"+bs 0", "if (x)\n{\n  a;\n}\n", "if (x)\n{\n   a;\n}\n"},
+        {"+bs 2", "if(x){a;}", "if (x)\n{\n   a;\n}"},
+        {"+bs 3", "if(x){a;}", "if (x)\n{\n   a;\n}"},
+        {"+bs 4 +bi 2", "if(x){a;}", "if (x)\n  {\n   a;\n  }"},
+        {"+nsb", "if(x){a;}", "if (x){\n   a;\n}"},
+        {"+nsp", "if (x) {a;}", "if(x) {\n   a;\n}"},
+        {"+pc", "if (x) {a;}", "if ( x ) {\n   a;\n}"},
+        {"+npc", "if ( x ) {a;}", "if (x) {\n   a;\n}"},
+        {"", "if ( x ) {a;}", "if ( x ) {\n   a;\n}"},
+        // Functions get the style only with bestyle-on-functions.
+        {"+bs 2", "int f() {\nreturn 1;\n}\n", "int f() {\n   return 1;\n}\n"},
+        {"+bs 2 +bf", "int f() {\nreturn 1;\n}\n", "int f()\n{\n   return 1;\n}\n"},
+        {"-if", "int f()\n{\nreturn 1;\n}\n", "int f()\n{\nreturn 1;\n}\n"},
+    });
+}
+
+TEST(Layout, ElseDoSwitchAndCase) {
+    ExpectLayouts(Language::kC, {
+        {"", "if (a) {\nx;\n} else {\ny;\n}\n", "if (a) {\n   x;\n}\nelse {\n   y;\n}\n"},
+        {"+ce", "if (a) {\nx;\n}\nelse {\ny;\n}\n", "if (a) {\n   x;\n} else {\n   y;\n}\n"},
+        // An if after else stays on the else's level however long the chain.
+        {"", "if (a)\nx;\nelse if (b)\ny;\nelse if (c)\nz;\nelse\nw;\n",
+         "if (a)\n   x;\nelse if (b)\n   y;\nelse if (c)\n   z;\nelse\n   w;\n"},
+        {"", "do x++; while (x < 3);\ny;\n", "do x++; while (x < 3);\ny;\n"},
+        {"", "do {\nx++;\n} while (x < 3);\n", "do {\n   x++;\n} while (x < 3);\n"},
+        {"", "switch (x) {\ncase 1:\na();\nbreak;\ndefault:\nb();\n}\n",
+         "switch (x) {\ncase 1:\n   a();\n   break;\ndefault:\n   b();\n}\n"},
+        {"+ic", "switch (x) {\ncase 1:\na();\n}\n", "switch (x) {\n   case 1:\n      a();\n}\n"},
+        {"", "int a[] = {1,\n2};\n", "int a[] = {1,\n   2};\n"},
+        {"", "x = f(a,\nb);\n", "x = f(a,\n      b);\n"},
+        {"-ap -ae +ci 4", "x = f(a,\nb);\n", "x = f(a,\n    b);\n"},
+        {"", "for (i = 0; i < n; i++)\nsum += i;\n", "for (i = 0; i < n; i++)\n   sum += i;\n"},
+    });
+}
+
+TEST(Layout, ReturnParentheses) {
+    ExpectLayouts(Language::kC, {
+        {"+pr", "return x;", "return (x);"},
+        {"+pr", "return(x);", "return(x);"},
+        {"+pr", "return (x);", "return(x);"},
+        {"", "return (x);", "return(x);"},
+        {"", "return x;", "return x;"},
+        {"+pr +nsp", "return x + 1;", "return(x + 1);"},
+        {"+pr", "return;", "return;"},
+    });
+}
+
+TEST(Layout, Errors) {
+    struct ErrorCase {
+        const char* input;
+        const char* want;
+    };
+    const ErrorCase cases[] = {
+        {"int x;\n\ncase 1:\n", "3 : Unexpected case"},
+        {"do {\nx;\n}\ny;\n", "4 : Expected while"},
+        {"x;\nelse y;\n", "2 : Unexpected else"},
+        {"{\n  a = b\n    + c\n}\n}\n", "2 : Unexpected right brace, possible missing ;"},
+        {"x;\n/* open\n", "3 : Unexpected end-of-file"},
+        {"#endif\n", "1 : Unexpected preprocessor"},
+        {"switch (x) y;\n}\n", "2 : Unexpected right brace, possible missing ;"},
+        {"try x; catch (e) {}\ncatch", "1 : Unexpected catch"},
+    };
+    for (const ErrorCase& c : cases) {
+        std::string error;
+        C(c.input, "", &error);
+        EXPECT_EQ(error, c.want) << c.input;
+    }
+}
+
+TEST(Layout, PreprocessorLines) {
+    ExpectLayouts(Language::kC, {
+        {"", "#if A\n#if B\nx;\n#endif\n#else\ny;\n#endif\n",
+         "#if A\n   #if B\nx;\n   #endif\n#else\ny;\n#endif\n"},
+        {"-ip", "  #if A\n    #define B 1\n  #endif\n", "  #if A\n    #define B 1\n  #endif\n"},
+        {"+eps", "#  define X 1\n", "#define X 1\n"},
+        {"", "#define LONG(a) \\\n   (a +   \\\n    1)\nx;\n", "#define LONG(a) \\\n   (a +   \\\n    1)\nx;\n"},
+        // Each branch is laid out from the state in which the #if was met.
+        {"", "void f()\n{\n#ifdef A\nif (a) {\n#else\nif (b) {\n#endif\nx;\n}\n}\n",
+         "void f()\n{\n#ifdef A\n   if (a) {\n#else\n   if (b) {\n#endif\n      x;\n   }\n}\n"},
+    });
+}
+
+TEST(Layout, Comments) {
+    ExpectLayouts(Language::kC, {
+        // 9 columns of statement, 30 blanks: the comment starts in column 40.
+        {"+scc 40", "{\nx = 1; // c\n}\n", "{\n   x = 1;                              // c\n}\n"},
+        {"+scc 10", "{\nlong_name = 1; // c\n}\n", "{\n   long_name = 1;   // c\n}\n"},
+        {"", "x = 1;   // gap kept\n", "x = 1;   // gap kept\n"},
+        {"-icr", "   x = 1;      // column kept\n", "x = 1;         // column kept\n"},
+        // Comments between a condition and its brace follow the brace.
+        {"", "if (x) // why\n{\na;\n}\n", "if (x) { // why\n   a;\n}\n"},
+        // Stand-alone comments take the level of the code; column-1 ones stay.
+        {"", "{\n      // deep\nx;\n// first column\ny;\n}\n",
+         "{\n   // deep\n   x;\n// first column\n   y;\n}\n"},
+        {"+ic1", "{\n// first column\ny;\n}\n", "{\n   // first column\n   y;\n}\n"},
+        {"-isc", "{\n      // kept\nx;\n}\n", "{\n      // kept\n   x;\n}\n"},
+        // A block comment moved left keeps its inner alignment; lines indented less than the
+        // move go to column 1.
+        {"", "{\n       /* a\n        *  b\n   c */\nx;\n}\n",
+         "{\n   /* a\n    *  b\nc */\n   x;\n}\n"},
+        // Two comments that started in the same column stay aligned.
+        {"", "x;     // one\n       // two\ny;\n", "x;     // one\n       // two\ny;\n"},
+    });
+}
+
+// The writing directives: the text between them is written exactly as it stands.
+TEST(Layout, SuspendAndResume) {
+    ExpectLayouts(Language::kC, {
+        {"", "{\nx;\n  // beautify-suspend-write\n  int   a[] = { 1,2,\n      3 };\n  // BEAUTIFY-RESUME-WRITE\ny;\n}\n",
+         "{\n   x;\n  // beautify-suspend-write\n  int   a[] = { 1,2,\n      3 };\n  // BEAUTIFY-RESUME-WRITE\n   y;\n}\n"},
+        // Without a resume the rest of the input is written as it stands.
+        {"", "x;\n/* BEAUTIFY-SUSPEND-WRITE */\n  if(a)   b;\n", "x;\n/* BEAUTIFY-SUSPEND-WRITE */\n  if(a)   b;\n"},
+        // Not first on its line: an ordinary comment.
+        {"", "x; // BEAUTIFY-SUSPEND-WRITE\n  y;\n", "x; // BEAUTIFY-SUSPEND-WRITE\ny;\n"},
+    });
+}
+
+TEST(Layout, Languages) {
+    // A "{" inside parentheses is copied in C and opens a block in Java.
+    ExpectLayouts(Language::kC, {{"", "f(g({x}));\n", "f(g({x}));\n"}});
+    ExpectLayouts(Language::kJava, {
+        {"", "run(new Runnable() {\npublic void run() {\ngo();\n}\n});\n",
+         // The body is indented from the column the parenthesis aligns to.
+         "run(new Runnable() {\n       public void run() {\n          go();\n       }\n    });\n"},
+        {"", "try {\na();\n} catch (E e) {\nb();\n} finally {\nc();\n}\n",
+         "try {\n   a();\n}\ncatch (E e) {\n   b();\n}\nfinally {\n   c();\n}\n"},
+    });
+    ExpectLayouts(Language::kRezeR, {
+        {"", "defmain()\n{\nif (x :== 1) {\ny = x=>z;\n}\n}\n",
+         "defmain()\n{\n   if (x :== 1) {\n      y = x=>z;\n   }\n}\n"},
+        {"", "/* a /* nested */ comment */\nx;\n", "/* a /* nested */ comment */\nx;\n"},
+    });
+}
+
+TEST(Layout, LineEndsAndBlankLines) {
+    EXPECT_EQ(C("if(x){a;}\r"), "if (x) {\r   a;\r}\r");
+    EXPECT_EQ(C("if(x){a;}\r\n"), "if (x) {\r\n   a;\r\n}\r\n");
+    const std::string blank(10000, '\n');
+    EXPECT_EQ(C("a;\n" + blank + "b;\n"), "a;\n" + blank + "b;\n");
+    EXPECT_EQ(C("a;\n" + blank + "b;\n", "+eb"), "a;\nb;\n");
+    EXPECT_EQ(C(blank), blank);
+}
+
+// The old-to-new line number map: the input line's code, or the code after a blank line.
+TEST(Layout, LineTranslation) {
+    const std::string input = "if(x){a;\n\nb;}\nc;\n";
+    // Output: "if (x) {" / "   a;" / "" / "   b;" / "}" / "c;"; input line 5 is never reached.
+    const int want[] = {0, 1, 3, 4, 6, 0};
+    for (int old_line = 1; old_line <= 5; ++old_line) {
+        int new_line = 0;
+        std::string error;
+        FormatText(Language::kC, input, "", &error, old_line, &new_line);
+        EXPECT_EQ(new_line, want[old_line]) << old_line;
+    }
+}
+
+}  // namespace
+}  // namespace beautify

@@ -1,0 +1,134 @@
+// The beautifier's side of its tokenizer build: binding an input, advancing with the token
+// history, the copy mark, and the input position of each token (update_readline_params).
+#include <algorithm>
+
+#include "ext/beautify/formatter.h"
+
+namespace beautify {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The input's line end: the first CR LF, CR or LF of the first block; LF when there is none.
+std::string DetectLineEnd(const tokenizer::Scanner& scanner) {
+    const int64_t end = scanner.ValidEnd();
+    for (int64_t at = 0; at < end; ++at) {
+        const char c = *scanner.TextAt(at);
+        if (c == '\n') return "\n";
+        if (c == '\r') return at + 1 < end && *scanner.TextAt(at + 1) == '\n' ? "\r\n" : "\r";
+    }
+    return "\n";
+}
+
+}  // namespace
+
+void Formatter::BeginInput(const tokenizer::LexerState* state, tokenizer::ReadCallback read,
+                           void* source) {
+    tokenizer::CopyingBuild build;
+    build.directive_character = '#';
+    build.hook = &Formatter::PreprocessorHook;
+    build.hook_context = this;
+    language_state = state;
+    scanner.BeginCopying(state, read, source, build);
+    line_end = DetectLineEnd(scanner);
+    scanner.SetCopyMark(0);
+    // The text starts like a line after a line end; the line before it held something, so the
+    // first newline handling counts no blank line.
+    tk = prev_tk = NEWLINE_TLTK;
+    lastnonblanktk = lastrealtk = SEMI_TLTK;
+    last_noncomment = before_last_noncomment = SEMI_TLTK;
+    character = 0;
+    identifier.clear();
+    token_line = 1;
+    readline_ilen = readline_trailing_indent = 0;
+    prev_begin = 0;
+    prev_line = 0;
+    only_blanks_before = true;
+    in_blank_run = false;
+    blank_run_column = 0;
+    translation_done = false;
+}
+
+void Formatter::Advance() {
+    // The history before scanning: the token being left behind.
+    if (!IsSkippedInHistory() && tk != EOF_TLTK) {
+        before_last_noncomment = last_noncomment;
+        last_noncomment = tk;
+    }
+    if (tk != BLANK_TLTK) lastnonblanktk = tk;
+    if (tk != BLANK_TLTK && tk != NEWLINE_TLTK) lastrealtk = tk;
+    prev_tk = tk;
+    tk = scanner.ScanToken();
+    if (tk == OTHER_TLTK) character = char(scanner.Character());
+    if (tk == ID_TLTK) identifier.assign(scanner.Text().text, size_t(scanner.Text().length));
+    token_line = scanner.TokenLine();
+    UpdateReadlineParams();
+}
+
+void Formatter::UpdateReadlineParams() {
+    const int tab = options[kOrigTabSize];
+    const int64_t begin = scanner.TokenBegin();
+    int64_t from = prev_begin;
+    if (token_line != prev_line || begin < from) {
+        from = scanner.TokenLineStart();
+        readline_ilen = 0;
+        only_blanks_before = true;
+        in_blank_run = false;
+    }
+    // Walk the text between the previous position and the token, carrying the blank run.
+    const char* text = scanner.TextAt(from);
+    int col = readline_ilen + 1;  // 1-based while walking
+    for (int64_t i = 0; i < begin - from; ++i) {
+        const char c = text[i];
+        if (IsBlank(c)) {
+            if (!in_blank_run) {
+                in_blank_run = true;
+                blank_run_column = col - 1;
+            }
+        } else {
+            in_blank_run = false;
+            only_blanks_before = false;
+        }
+        col += OutputWriter::ImaginaryLength(&c, 1, col, tab);
+    }
+    readline_ilen = col - 1;
+    readline_trailing_indent = only_blanks_before ? readline_ilen
+                               : in_blank_run     ? readline_ilen - blank_run_column
+                                                  : 0;
+    // The line translation: armed once, at the first code or comment token at or past the
+    // wanted line (a blank wanted line maps to its place before that token).
+    if (!translation_done && old_line > 0 && token_line >= old_line && tk != NEWLINE_TLTK &&
+        tk != BLANK_TLTK) {
+        translation_done = true;
+        out.ArmLineTranslation(std::max(0, token_line - old_line));
+    }
+    prev_begin = begin;
+    prev_line = token_line;
+}
+
+// While writing is suspended the mark stays where the suspension began: the text from there is
+// written as it stands when writing resumes (or the input ends).
+void Formatter::WriteToToken() {
+    if (WritingSuspended()) return;
+    const int64_t mark = scanner.CopyMark();
+    const int64_t begin = scanner.TokenBegin();
+    if (mark >= 0 && mark < begin) out.WriteBuf(scanner.TextAt(mark), int32_t(begin - mark));
+    scanner.SetCopyMark(begin);
+}
+
+void Formatter::SkipToToken() {
+    if (!WritingSuspended()) scanner.SetCopyMark(scanner.TokenBegin());
+}
+
+std::string_view Formatter::TokenText() const {
+    const int64_t begin = scanner.TokenBegin();
+    return {scanner.TextAt(begin), size_t(scanner.CurrentOffset() - begin)};
+}
+
+void Formatter::SetError(int code, int line) {
+    if (error != 0) return;
+    error = code;
+    error_line = line;
+}
+
+}  // namespace beautify

@@ -9,6 +9,7 @@
 #include "common/handle_table.h"
 #include "common/small_file.h"
 #include "common/suballoc.h"
+#include "engine/display/lexer_error_hook.h"
 #include "engine/display/lexer_words.h"
 
 namespace {
@@ -45,16 +46,21 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-// The next section line at or after `at`: its name (blanks stripped from both ends) and the
-// offset after the line and its CR/LF run. False when no section follows.
-bool NextLexerSection(std::string_view text, size_t* at, std::string_view* name) {
+// The next section line at or after `at`: its name (blanks stripped from both ends), whether the
+// line closes it with "]" (a damaged file may not), and the offset after the line and its CR/LF
+// run. False when no section follows.
+bool NextLexerSection(std::string_view text, size_t* at, std::string_view* name, bool* closed) {
     size_t p = *at;
     while (p < text.size()) {
         while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
         if (p < text.size() && text[p] == '[') {
             const size_t start = p + 1;
             size_t end = start;
-            while (end < text.size() && text[end] != ']' && end - start < 1023) ++end;
+            while (end < text.size() && text[end] != ']' && !IsLineEnd(text[end]) &&
+                   end - start < 1023) {
+                ++end;
+            }
+            *closed = end < text.size() && text[end] == ']';
             std::string_view n = text.substr(start, end - start);
             while (!n.empty() && (n.front() == ' ' || n.front() == '\t')) n.remove_prefix(1);
             while (!n.empty() && (n.back() == ' ' || n.back() == '\t')) n.remove_suffix(1);
@@ -147,8 +153,15 @@ int32_t LoadLexerText(std::string_view text, std::string_view file_name) {
     file->references = 1;  // held by this load until its sections are registered
     size_t at = 0;
     std::string_view name;
+    bool closed = true;
     int32_t status = 0;
-    while (NextLexerSection(file->text, &at, &name)) {
+    while (NextLexerSection(file->text, &at, &name, &closed)) {
+        if (!closed || name.empty()) {
+            // A damaged section line: what follows it defines no lexer, and the user is told
+            // instead of losing its colour coding without a word.
+            ReportLexerError(file->file_name, kErrLexerInvalidName, name, "", "");
+            continue;
+        }
         LexerDefinition* d = FindLexerByName(name, false);
         if (d == nullptr) {
             d = NewDefinition();

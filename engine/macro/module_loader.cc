@@ -758,7 +758,6 @@ int32_t LinkModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::
     }
     if (status != 0) {
         PoolFree(image);
-        in.ReportMacroError(status);
         return status;
     }
     *linked = image;
@@ -769,7 +768,7 @@ int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::
                         int32_t* index) {
     ModuleImage* image = nullptr;
     int32_t status = LinkModuleBytes(in, data, size, name, index, false, &image);
-    if (status != 0) return status;
+    if (status != 0) return in.ReportMacroError(status), status;
     // The entry procedures run when the interpreter resumes, last pushed first: definit (with
     // the argument "L") before defload.
     const int32_t defload = image->Word(kImageDefload);

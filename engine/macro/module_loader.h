@@ -60,7 +60,8 @@ int32_t LoadModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::
                         int32_t* index);
 // The first half of LoadModuleBytes: parses and links the module (with `allow_defmain`, a module
 // with defmain is accepted under any name) and schedules nothing. 0 with the index and image,
-// or the error (reported).
+// or the error, not reported: the caller says what it means (a start file that is no state
+// file is named as such, a stale module is compiled again first).
 int32_t LinkModuleBytes(Interpreter& in, const uint8_t* data, size_t size, std::string_view name,
                         int32_t* index, bool allow_defmain, ModuleImage** linked);
 // The same for a file: the file layer's error when it cannot be read. With a source extension,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/os/os_child.h"
 #include "platform/os/os_file.h"
@@ -121,7 +122,13 @@ bool ParseHandOver(std::string_view text, HandOver* out) {
 }
 
 std::string InstanceSocketPath(const std::string& directory, std::string_view title) {
+    // One editor per display: an editor on another X display (another desktop of the same user)
+    // is a different instance and never takes this one's files.
     std::string name(title);
+    if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != 0) {
+        name += "@";
+        name += display;
+    }
     for (char& ch : name)
         if (ch == '/') ch = '_';
     return directory + "/" + name;

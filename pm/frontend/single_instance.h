@@ -54,7 +54,8 @@ std::string FormatHandOver(const HandOver& hand_over);
 // True for text of exactly the hand-over form; the parts in *out.
 bool ParseHandOver(std::string_view text, HandOver* out);
 
-// The socket path of a title in the directory ('/' in the title is written as '_').
+// The socket path of a title in the directory, for this process's X display: "<title>@<display>"
+// ('/' written as '_'), the title alone without a display.
 std::string InstanceSocketPath(const std::string& directory, std::string_view title);
 
 // Finds the first free title and listens on its socket. 0, kErrTooManyInstances when every

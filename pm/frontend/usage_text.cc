@@ -20,7 +20,7 @@ constexpr std::string_view kUsage =
     "  -st N       module cache limit in kilobytes\n"
     "  -s1 -s2 -s3 switch off a file-system query, window scrolling, one save path\n"
     "  +sb, -sb    save flag on or off\n"
-    "  -new        always start a new editor, never hand the files to a running one\n"
+    "  +new        always start a new editor, never hand the files to a running one\n"
     "  --help, -h  print this text and end\n"
     "\n"
     "Files:\n"

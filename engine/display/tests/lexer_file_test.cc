@@ -91,6 +91,10 @@ TEST_F(LexerTest, ParseErrorsAreReportedAndKeepWhatCameBefore) {
          {kErrLexerIdCharsFirst}, "int 1", "00000"},
         {"an empty section", "[t]\n[u]\nIDCHARS=a-z\nCASE-SENSITIVE=y\nKEYWORDS=int\n",
          {kErrLexerIdCharsFirst}, "int 1", "00000"},
+        {"a section line that lost its bracket defines nothing, and says so",
+         "[u\nIDCHARS=a-z\nCASE-SENSITIVE=y\nKEYWORDS=int\n[t]\nIDCHARS=a-z\n"
+         "CASE-SENSITIVE=y\nKEYWORDS=int\n",
+         {kErrLexerInvalidName}, "int 1", "22200"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -82,7 +82,7 @@ class MarginPictureWindow : public ::testing::Test {
         const std::string text_file = dir.File("marked.c");
         std::ofstream(text_file) << "int marked;\nint plain;\n";
         ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "-new", "-x", start_file, "+w", text_file}),
+                                {dir.File("nx"), "-q", "+new", "-x", start_file, "+w", text_file}),
                   -1);
         ASSERT_NE(session.frame, 0u);
         DrainMessages();

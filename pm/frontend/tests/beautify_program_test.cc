@@ -133,7 +133,7 @@ TEST_F(BeautifyInTheProgram, AMacroFormatsAFileAndABuffer) {
     const std::string listing = StartListing(in, out, bad);
     const std::string start_file = WriteStartModule(dir, listing.c_str());
     ASSERT_FALSE(start_file.empty());
-    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "-new", "-x", start_file}),
+    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
               -1);
     DrainMessages();
     ASSERT_EQ(SetEnvValue(EngineEnvironment(), "NORVEXBIN", NX_TEST_EXTENSION_DIR), 0);

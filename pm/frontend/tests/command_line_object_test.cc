@@ -105,7 +105,7 @@ class CommandLineObject : public PmTest {
         start_file = WriteStartModule(dir, kStartListing);
         ASSERT_FALSE(start_file.empty());
         ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "-new", "-x", start_file,
+                                {dir.File("nx"), "-q", "+new", "-x", start_file,
                                  dir.File("notes.txt")}),
                   -1);
         ASSERT_NE(session.frame, 0u);

@@ -112,7 +112,7 @@ class EditorWindowPaint : public ::testing::Test {
         }
         // "+w": the file gets an editor window of its own, as the start macros open files.
         ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "-new", "-x", start_file, "+w", text_file}),
+                                {dir.File("nx"), "-q", "+new", "-x", start_file, "+w", text_file}),
                   -1);
         ASSERT_NE(session.frame, 0u);
         Drain();

@@ -89,7 +89,7 @@ class PrinterProgram : public PmTest {
             for (int i = 1; i <= 130; ++i) out << "Report line " << i << "\n";
         }
         ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "-new", "-x", start_file, text_file}),
+                                {dir.File("nx"), "-q", "+new", "-x", start_file, text_file}),
                   -1);
         ASSERT_NE(session.frame, 0u);
     }

@@ -69,7 +69,7 @@ TEST(PrintingWithoutDisplay, IsRefusedClearlyWithoutACrashOrAStrayFile) {
     const std::string command =
         "NORVEX_HEADLESS=1 NORVEX= NORVEXMISC= NORVEXCONFIG=" + Quoted(dir.path()) +
         " XDG_RUNTIME_DIR=" + Quoted(dir.path()) + " " + Quoted(std::string(NX_TOOLS_DIR) + "/nx") +
-        " -q -new -x " + Quoted(start) + " " + Quoted(text) + " 2>&1";
+        " -q +new -x " + Quoted(start) + " " + Quoted(text) + " 2>&1";
     FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;

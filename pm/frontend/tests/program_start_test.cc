@@ -50,7 +50,7 @@ TEST_F(ProgramStart, ARefusedVersionLeavesTheEngineToALaterCorrectCall) {
     FrontEndStartHost start_host;
     EngineSession session;
     session.in = in.get();
-    const char* args[] = {"-q", "-new", "-x", "no-such-state-file.sta"};
+    const char* args[] = {"-q", "+new", "-x", "no-such-state-file.sta"};
     EngineInitRecord record;
     record.program_path = "/nowhere/nx";
     record.argument_count = 4;
@@ -72,7 +72,7 @@ TEST_F(ProgramStart, AConfigurationDirectoryBecomesAnAbsoluteNorvexConfig) {
     FrontEndStartHost start_host;
     EngineSession session;
     session.in = in.get();
-    const char* args[] = {"-q", "-new", "-x", "no-such-state-file.sta"};
+    const char* args[] = {"-q", "+new", "-x", "no-such-state-file.sta"};
     EngineInitRecord record;
     record.argument_count = 4;
     record.arguments = args;

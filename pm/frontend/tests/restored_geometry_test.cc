@@ -35,7 +35,7 @@ TEST(RestoredGeometry, TheMainWindowTakesTheSavedPlaceAndSize) {
 
     ProgramSession session;
     ProgramLaunch launch;
-    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "-new", "-x", start_file}),
+    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
               -1);
     ASSERT_NE(session.frame, 0u);
     pm::WindowPos pos;

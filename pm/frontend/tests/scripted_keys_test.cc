@@ -75,7 +75,7 @@ class ScriptedKeys : public PmTest {
             out << "hello\n";
         }
         ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "-new", "-x", start_file, text_file}),
+                                {dir.File("nx"), "-q", "+new", "-x", start_file, text_file}),
                   -1);
         ASSERT_NE(session.frame, 0u);
     }

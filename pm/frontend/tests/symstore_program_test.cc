@@ -210,7 +210,7 @@ class SymstoreProgram : public PmTest {
         start_file = WriteStartModule(dir, kStartListing);
         ASSERT_FALSE(start_file.empty());
         ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "-new", "-x", start_file}),
+                                {dir.File("nx"), "-q", "+new", "-x", start_file}),
                   -1);
     }
     void TearDown() override {

@@ -168,7 +168,7 @@ TEST_F(VersionControlInTheProgram, AMacroReadsLockStatesAndListsTheLockFile) {
     const std::string listing = StartListing(root);
     const std::string start_file = WriteStartModule(dir, listing.c_str());
     ASSERT_FALSE(start_file.empty());
-    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "-new", "-x", start_file}), -1);
+    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}), -1);
     DrainMessages();
     for (const auto& [name, value] : {std::pair<const char*, std::string>{"NORVEXBIN", NX_TEST_EXTENSION_DIR},
                                       {"KESTOUSERID", "bob"},

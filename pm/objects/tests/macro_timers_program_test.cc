@@ -54,7 +54,7 @@ TEST_F(MacroTimersInTheProgram, AStartedTimerTicksAndShutDownFreesIt) {
     InstallObjectModel();
     const std::string start_file = WriteStartModule(dir, kStartListing);
     ASSERT_FALSE(start_file.empty());
-    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "-new", "-x", start_file}),
+    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
               -1);
     DrainMessages();
     const MacroTimer* timer = FindMacroTimer(0);

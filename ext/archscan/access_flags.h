@@ -22,10 +22,9 @@ inline constexpr uint16_t kAccAbstract = 0x0400;
 // The access bits each kind of declaration can carry. The same bit means another thing
 // elsewhere (0x0020 is "super" on a class, 0x0040 and 0x0080 are "bridge" and "varargs" on a
 // method), so only a kind's own bits count.
-inline constexpr uint16_t kClassAccessBits =
-    kAccPublic | kAccFinal | kAccInterface | kAccAbstract;
-inline constexpr uint16_t kFieldAccessBits = kAccPublic | kAccPrivate | kAccProtected |
-                                             kAccStatic | kAccFinal | kAccVolatile | kAccTransient;
+inline constexpr uint16_t kClassAccessBits = kAccPublic | kAccFinal | kAccInterface | kAccAbstract;
+inline constexpr uint16_t kFieldAccessBits = kAccPublic | kAccPrivate | kAccProtected | kAccStatic |
+                                             kAccFinal | kAccVolatile | kAccTransient;
 inline constexpr uint16_t kMethodAccessBits = kAccPublic | kAccPrivate | kAccProtected |
                                               kAccStatic | kAccFinal | kAccSynchronized |
                                               kAccNative | kAccAbstract;
@@ -41,8 +40,8 @@ constexpr int32_t AccessToTagFlags(uint16_t access) {
         int32_t flag;
     };
     constexpr Modifier kModifiers[] = {
-        {kAccStatic, 0x2},        {kAccFinal, 0x20},      {kAccSynchronized, 0x4000},
-        {kAccVolatile, 0x400},    {kAccTransient, 0x8000}, {kAccNative, 0x10000},
+        {kAccStatic, 0x2},     {kAccFinal, 0x20},       {kAccSynchronized, 0x4000},
+        {kAccVolatile, 0x400}, {kAccTransient, 0x8000}, {kAccNative, 0x10000},
         {kAccAbstract, 0x40},
     };
     for (const Modifier& m : kModifiers)

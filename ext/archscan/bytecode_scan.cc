@@ -16,17 +16,17 @@ struct OpcodeRange {
 // The layouts of the Java Virtual Machine's instruction set. Opcodes not listed (0xcb to 0xff
 // but 0xd1, and 0xca's reserved neighbours) are unknown.
 constexpr OpcodeRange kOpcodeRanges[] = {
-    {0x00, 0x0f, kOpNone},       {0x10, 0x10, kOpByte},        {0x11, 0x11, kOpShort},
-    {0x12, 0x12, kOpConstByte},  {0x13, 0x13, kOpConstShort},  {0x14, 0x14, kOpConstWide},
-    {0x15, 0x19, kOpLocal},      {0x1a, 0x35, kOpNone},        {0x36, 0x3a, kOpLocal},
-    {0x3b, 0x83, kOpNone},       {0x84, 0x84, kOpIinc},        {0x85, 0x98, kOpNone},
-    {0x99, 0xa8, kOpBranch},     {0xa9, 0xa9, kOpLocal},       {0xaa, 0xaa, kOpTableSwitch},
-    {0xab, 0xab, kOpLookupSwitch}, {0xac, 0xb1, kOpNone},      {0xb2, 0xb5, kOpFieldRef},
-    {0xb6, 0xb8, kOpMethodRef},  {0xb9, 0xb9, kOpInterfaceRef}, {0xba, 0xba, kOpDynamicCall},
-    {0xbb, 0xbb, kOpClassRef},   {0xbc, 0xbc, kOpArrayType},   {0xbd, 0xbd, kOpClassRef},
-    {0xbe, 0xbf, kOpNone},       {0xc0, 0xc1, kOpClassRef},    {0xc2, 0xc3, kOpNone},
-    {0xc4, 0xc4, kOpWide},       {0xc5, 0xc5, kOpMultiArray},  {0xc6, 0xc7, kOpBranch},
-    {0xc8, 0xc9, kOpBranchWide}, {0xca, 0xca, kOpNone},        {0xd1, 0xd1, kOpShort},
+    {0x00, 0x0f, kOpNone},         {0x10, 0x10, kOpByte},         {0x11, 0x11, kOpShort},
+    {0x12, 0x12, kOpConstByte},    {0x13, 0x13, kOpConstShort},   {0x14, 0x14, kOpConstWide},
+    {0x15, 0x19, kOpLocal},        {0x1a, 0x35, kOpNone},         {0x36, 0x3a, kOpLocal},
+    {0x3b, 0x83, kOpNone},         {0x84, 0x84, kOpIinc},         {0x85, 0x98, kOpNone},
+    {0x99, 0xa8, kOpBranch},       {0xa9, 0xa9, kOpLocal},        {0xaa, 0xaa, kOpTableSwitch},
+    {0xab, 0xab, kOpLookupSwitch}, {0xac, 0xb1, kOpNone},         {0xb2, 0xb5, kOpFieldRef},
+    {0xb6, 0xb8, kOpMethodRef},    {0xb9, 0xb9, kOpInterfaceRef}, {0xba, 0xba, kOpDynamicCall},
+    {0xbb, 0xbb, kOpClassRef},     {0xbc, 0xbc, kOpArrayType},    {0xbd, 0xbd, kOpClassRef},
+    {0xbe, 0xbf, kOpNone},         {0xc0, 0xc1, kOpClassRef},     {0xc2, 0xc3, kOpNone},
+    {0xc4, 0xc4, kOpWide},         {0xc5, 0xc5, kOpMultiArray},   {0xc6, 0xc7, kOpBranch},
+    {0xc8, 0xc9, kOpBranchWide},   {0xca, 0xca, kOpNone},         {0xd1, 0xd1, kOpShort},
 };
 
 constexpr std::array<OperandClass, 256> MakeOperandTable() {
@@ -42,23 +42,46 @@ static_assert(kOperandTable[0xff] == kOpUnknown && kOperandTable[0x00] == kOpNon
 // Operand bytes of the fixed-size layouts (wide handled by the caller).
 constexpr uint32_t FixedOperandBytes(OperandClass c) {
     switch (c) {
-        case kOpNone: return 0;
-        case kOpByte: case kOpLocal: case kOpConstByte: case kOpArrayType: return 1;
-        case kOpShort: case kOpConstShort: case kOpConstWide: case kOpClassRef:
-        case kOpFieldRef: case kOpMethodRef: case kOpIinc: case kOpBranch: return 2;
-        case kOpMultiArray: return 3;
-        case kOpInterfaceRef: case kOpBranchWide: case kOpDynamicCall: return 4;
-        default: return 0;
+        case kOpNone:
+            return 0;
+        case kOpByte:
+        case kOpLocal:
+        case kOpConstByte:
+        case kOpArrayType:
+            return 1;
+        case kOpShort:
+        case kOpConstShort:
+        case kOpConstWide:
+        case kOpClassRef:
+        case kOpFieldRef:
+        case kOpMethodRef:
+        case kOpIinc:
+        case kOpBranch:
+            return 2;
+        case kOpMultiArray:
+            return 3;
+        case kOpInterfaceRef:
+        case kOpBranchWide:
+        case kOpDynamicCall:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 // The reference kind an instruction of this layout makes through its pool index (0: none).
 constexpr int ReferenceKind(OperandClass c) {
     switch (c) {
-        case kOpMethodRef: case kOpInterfaceRef: return kRefCall;
-        case kOpFieldRef: return kRefFieldUse;
-        case kOpClassRef: case kOpMultiArray: return kRefClassUse;
-        default: return 0;
+        case kOpMethodRef:
+        case kOpInterfaceRef:
+            return kRefCall;
+        case kOpFieldRef:
+            return kRefFieldUse;
+        case kOpClassRef:
+        case kOpMultiArray:
+            return kRefClassUse;
+        default:
+            return 0;
     }
 }
 
@@ -101,25 +124,35 @@ int ScanBytecodeReferences(ClassFileLoader& loader, const uint8_t* code, const u
         const OperandClass c = kOperandTable[code[at]];
         uint64_t operands = 0;
         switch (c) {
-            case kOpUnknown: return result;
-            case kOpWide: wide = true; ++at; continue;
-            case kOpLocal: operands = wide ? 2 : 1; break;
-            case kOpIinc: operands = wide ? 4 : 2; break;
+            case kOpUnknown:
+                return result;
+            case kOpWide:
+                wide = true;
+                ++at;
+                continue;
+            case kOpLocal:
+                operands = wide ? 2 : 1;
+                break;
+            case kOpIinc:
+                operands = wide ? 4 : 2;
+                break;
             case kOpTableSwitch:
             case kOpLookupSwitch:
                 operands = SwitchOperandBytes(code, code_length, at, c);
                 if (operands == 0) return result;
                 break;
-            default: operands = FixedOperandBytes(c); break;
+            default:
+                operands = FixedOperandBytes(c);
+                break;
         }
         wide = false;
         if (at + 1 + operands > code_length) return result;
         if (const int kind = ReferenceKind(c)) {
             const uint32_t index = uint32_t(code[at + 1]) << 8 | code[at + 2];
             if (loader.pool.InRange(index) && loader.pool.At(index).id > 0) {
-                const int rc = InsertReference(loader.pool.At(index).id, owner_id, loader.Name(),
-                                               kind, loader.SourceName().c_str(),
-                                               lines ? lines[at] : 0);
+                const int rc =
+                    InsertReference(loader.pool.At(index).id, owner_id, loader.Name(), kind,
+                                    loader.SourceName().c_str(), lines ? lines[at] : 0);
                 if (rc < 0) result = rc;
             }
         }

@@ -15,24 +15,24 @@ namespace archscan {
 
 // Operand layouts, indexed by opcode (kOperandClass[opcode]).
 enum OperandClass : uint8_t {
-    kOpUnknown = 0,      // the scan of this method ends
+    kOpUnknown = 0,  // the scan of this method ends
     kOpNone = 1,
     kOpByte = 2,
     kOpShort = 3,
-    kOpLocal = 5,        // one-byte local index, two after wide
-    kOpConstByte = 6,    // one-byte pool index (ldc)
-    kOpConstShort = 7,   // two-byte pool index (ldc_w)
-    kOpConstWide = 8,    // two-byte pool index (ldc2_w)
-    kOpClassRef = 9,     // two-byte pool index naming a class
-    kOpFieldRef = 10,    // two-byte pool index naming a field
-    kOpMethodRef = 11,   // two-byte pool index naming a method
-    kOpIinc = 12,        // local index and constant, one byte each (two each after wide)
-    kOpMultiArray = 13,  // two-byte pool index and dimensions
+    kOpLocal = 5,          // one-byte local index, two after wide
+    kOpConstByte = 6,      // one-byte pool index (ldc)
+    kOpConstShort = 7,     // two-byte pool index (ldc_w)
+    kOpConstWide = 8,      // two-byte pool index (ldc2_w)
+    kOpClassRef = 9,       // two-byte pool index naming a class
+    kOpFieldRef = 10,      // two-byte pool index naming a field
+    kOpMethodRef = 11,     // two-byte pool index naming a method
+    kOpIinc = 12,          // local index and constant, one byte each (two each after wide)
+    kOpMultiArray = 13,    // two-byte pool index and dimensions
     kOpInterfaceRef = 14,  // two-byte pool index and two more bytes
-    kOpArrayType = 15,   // one byte
-    kOpWide = 16,        // prefix
-    kOpBranch = 17,      // two-byte offset
-    kOpBranchWide = 18,  // four-byte offset
+    kOpArrayType = 15,     // one byte
+    kOpWide = 16,          // prefix
+    kOpBranch = 17,        // two-byte offset
+    kOpBranchWide = 18,    // four-byte offset
     kOpTableSwitch = 19,
     kOpLookupSwitch = 20,
     kOpDynamicCall = 21,  // two-byte pool index and two zero bytes (invokedynamic)

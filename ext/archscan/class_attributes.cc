@@ -13,8 +13,15 @@ namespace {
 
 constexpr size_t kSourceFileNameBytes = 256;
 
-enum class Attribute { kOther, kCode, kSourceFile, kExceptions, kConstantValue,
-                       kLineNumberTable, kLocalVariableTable };
+enum class Attribute {
+    kOther,
+    kCode,
+    kSourceFile,
+    kExceptions,
+    kConstantValue,
+    kLineNumberTable,
+    kLocalVariableTable
+};
 
 Attribute AttributeOf(const ClassFileLoader& loader, uint16_t name_index) {
     std::string_view name;
@@ -75,8 +82,7 @@ int ReadLineNumbers(ClassFileLoader& loader, uint32_t length, uint16_t* lines,
     if (rc != 0) return rc;
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t start_pc = 0, line = 0;
-        if ((rc = loader.ReadU16(&start_pc)) != 0 || (rc = loader.ReadU16(&line)) != 0)
-            return rc;
+        if ((rc = loader.ReadU16(&start_pc)) != 0 || (rc = loader.ReadU16(&line)) != 0) return rc;
         if (lines && start_pc < code_length) lines[start_pc] = line;
     }
     // Every code offset takes the line of the nearest mapped offset before it.
@@ -128,7 +134,8 @@ int ReadAttributeList(ClassFileLoader& loader, uint16_t* lines, uint32_t code_le
             case Attribute::kCode:
                 if (!in_code) ReadCode(loader, owner_id);
                 break;
-            case Attribute::kConstantValue: break;  // a u16 index, not used
+            case Attribute::kConstantValue:
+                break;  // a u16 index, not used
             case Attribute::kExceptions: {
                 uint16_t n = 0;
                 ReadTableCount(loader, length, 2, &n);
@@ -140,7 +147,8 @@ int ReadAttributeList(ClassFileLoader& loader, uint16_t* lines, uint32_t code_le
             case Attribute::kLocalVariableTable:
                 ReadLocalVariables(loader, length, lines, code_length, owner_id);
                 break;
-            case Attribute::kOther: break;
+            case Attribute::kOther:
+                break;
         }
         loader.Seek(start + length);  // inside the image, checked above
     }

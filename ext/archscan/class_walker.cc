@@ -35,7 +35,8 @@ bool IsIdentifierChar(char c) {
 // The package part of a qualified class name (before its '/'); empty in the default package.
 std::string PackageOf(std::string_view qualified) {
     const size_t slash = qualified.find('/');
-    return slash == std::string_view::npos ? std::string() : std::string(qualified.substr(0, slash));
+    return slash == std::string_view::npos ? std::string()
+                                           : std::string(qualified.substr(0, slash));
 }
 
 // The class's tag or instance; the id, or a negative answer.
@@ -48,8 +49,8 @@ int EmitClass(ClassFileLoader& loader, uint16_t access) {
                             loader.SourceName().c_str(), 0);
     if (loader.WantsTags()) {
         id = InsertSimpleTag(simple.c_str(), loader.is_interface ? kTagInterface : kTagClass,
-                             loader.Name(), 0, qualifier.c_str(), AccessToTagFlags(access & kClassAccessBits),
-                             nullptr);
+                             loader.Name(), 0, qualifier.c_str(),
+                             AccessToTagFlags(access & kClassAccessBits), nullptr);
         const std::string package = PackageOf(loader.class_name);
         if (!package.empty())  // its answer is not looked at
             InsertSimpleTag(package.c_str(), kTagPackage, loader.Name(), 0, nullptr, 0, nullptr);
@@ -59,8 +60,7 @@ int EmitClass(ClassFileLoader& loader, uint16_t access) {
 
 // A reference of kind 5 from the class to a parent's instance, when both have ids.
 int ReferToParent(ClassFileLoader& loader, uint16_t index) {
-    if (!loader.WantsReferences() || loader.class_id <= 0 || !loader.pool.InRange(index))
-        return 0;
+    if (!loader.WantsReferences() || loader.class_id <= 0 || !loader.pool.InRange(index)) return 0;
     const int32_t id = loader.pool.At(index).id;
     return id > 0 ? InsertReference(id, loader.class_id, loader.Name(), kRefParent,
                                     loader.SourceName().c_str(), 0)
@@ -128,8 +128,7 @@ int ReadFields(ClassFileLoader& loader) {
             id = InsertInstance(name.c_str(), "var", loader.class_name.c_str(), nullptr,
                                 loader.SourceName().c_str(), 0);
         if (loader.WantsTags() && name.find('$') == std::string::npos)
-            id = InsertSimpleTag(name.c_str(), kTagVar, loader.Name(), 1,
-                                 loader.class_name.c_str(),
+            id = InsertSimpleTag(name.c_str(), kTagVar, loader.Name(), 1, loader.class_name.c_str(),
                                  AccessToTagFlags(access & kFieldAccessBits),
                                  TypeToText(descriptor).c_str());
         Remember(result, id);
@@ -167,10 +166,10 @@ int ReadMethods(ClassFileLoader& loader) {
                 std::string signature = TypeToText(return_part);
                 if (!arguments.empty()) (signature += '\x01') += arguments;
                 if (signature.size() > kMaxSignature) signature.resize(kMaxSignature);
-                id = InsertSimpleTag(name.c_str(),
-                                     (access & kPrototypeAccess) ? kTagProto : kTagFunc,
-                                     loader.Name(), int(i) + 2, loader.class_name.c_str(),
-                                     AccessToTagFlags(access & kMethodAccessBits), signature.c_str());
+                id = InsertSimpleTag(
+                    name.c_str(), (access & kPrototypeAccess) ? kTagProto : kTagFunc, loader.Name(),
+                    int(i) + 2, loader.class_name.c_str(),
+                    AccessToTagFlags(access & kMethodAccessBits), signature.c_str());
             }
             Remember(result, id);
             id = std::max(id, 0);
@@ -208,7 +207,8 @@ int InsertPoolInstances(ClassFileLoader& loader) {
                 id = InsertInstance(member.c_str(), "func", class_name.c_str(), text.c_str(),
                                     nullptr, 0);
                 break;
-            default: continue;
+            default:
+                continue;
         }
         Remember(result, id);
         pool.At(index).id = std::max(id, 0);
@@ -248,11 +248,10 @@ std::string ClassPath(const ClassFileLoader& loader, const char* entry_name) {
     const std::string_view owner = loader.Name();
     if (entry_name == nullptr) return std::string(owner.substr(0, kMaxClassPath));
     std::vector<char> absolute(4096 + std::strlen(entry_name));
-    const std::string path =
-        MakeAbsolutePathIn(absolute.data(), int(absolute.size()), entry_name,
-                           owner.substr(0, size_t(PathPartLength(owner)))) == 0
-            ? std::string(absolute.data())
-            : std::string(entry_name);
+    const std::string path = MakeAbsolutePathIn(absolute.data(), int(absolute.size()), entry_name,
+                                                owner.substr(0, size_t(PathPartLength(owner)))) == 0
+                                 ? std::string(absolute.data())
+                                 : std::string(entry_name);
     return path.substr(0, kMaxClassPath);
 }
 
@@ -300,7 +299,8 @@ int ProcessClass(ClassFileLoader& loader, const char* entry_name) {
     if (rc < 0) return rc;
     if (loader.SetSourceFile(ClassPath(loader, entry_name)) != 0) return kErrSourceResolution;
     int result = 0;
-    if (loader.WantsReferences() && loader.HasSource()) Remember(result, InsertPoolInstances(loader));
+    if (loader.WantsReferences() && loader.HasSource())
+        Remember(result, InsertPoolInstances(loader));
     Remember(result, Walk(loader));
     if (loader.WantsReferences() && loader.HasSource())
         Remember(result, InsertPackageReferences(loader));

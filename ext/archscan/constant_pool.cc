@@ -104,8 +104,10 @@ int ConstantPool::ClassNameAt(uint32_t index, std::string* name) const {
     const size_t last_slash = name->rfind('/');
     for (size_t i = 0; i < name->size(); ++i) {
         char& c = (*name)[i];
-        if (c == '/' && i != last_slash) c = '.';
-        else if (c == '$') c = ':';
+        if (c == '/' && i != last_slash)
+            c = '.';
+        else if (c == '$')
+            c = ':';
     }
     return 0;
 }
@@ -135,8 +137,8 @@ int ConstantPool::FieldRefText(uint32_t index, std::string* class_name, std::str
 
 int ConstantPool::MethodRefText(uint32_t index, std::string* class_name, std::string* member,
                                 std::string* arguments) const {
-    if (!InRange(index) || (entries_[index].tag != kPoolMethodref &&
-                            entries_[index].tag != kPoolInterfaceMethodref))
+    if (!InRange(index) ||
+        (entries_[index].tag != kPoolMethodref && entries_[index].tag != kPoolInterfaceMethodref))
         return kErrWrongPoolKind;
     std::string_view descriptor;
     const int rc = MemberRef(index, class_name, member, &descriptor);

@@ -30,12 +30,12 @@ enum PoolTag : uint8_t {
     kPoolMethodref = 10,
     kPoolInterfaceMethodref = 11,
     kPoolNameAndType = 12,
-    kPoolMethodHandle = 15,  // reference kind (u8), reference index
-    kPoolMethodType = 16,    // descriptor index
-    kPoolDynamic = 17,       // bootstrap method index, name-and-type index
-    kPoolInvokeDynamic = 18, // the same
-    kPoolModule = 19,        // name index
-    kPoolPackage = 20,       // name index
+    kPoolMethodHandle = 15,   // reference kind (u8), reference index
+    kPoolMethodType = 16,     // descriptor index
+    kPoolDynamic = 17,        // bootstrap method index, name-and-type index
+    kPoolInvokeDynamic = 18,  // the same
+    kPoolModule = 19,         // name index
+    kPoolPackage = 20,        // name index
 };
 
 // One constant. By tag: Utf8 a = byte length, data = the bytes; Unicode a = characters, data =
@@ -44,8 +44,8 @@ enum PoolTag : uint8_t {
 // references a = class, b = name-and-type; NameAndType a = name, b = descriptor. Unknown to the
 // lookups: the kinds 15 to 20, whose operands land in a and b.
 struct ConstantPoolEntry {
-    int32_t id = 0;  // the instance id a references walk gave it (0: none)
-    uint8_t tag = 0; // 0 in slot 0 and in the second slot of a Long or Double
+    int32_t id = 0;   // the instance id a references walk gave it (0: none)
+    uint8_t tag = 0;  // 0 in slot 0 and in the second slot of a Long or Double
     uint16_t a = 0;
     uint16_t b = 0;
     const uint8_t* data = nullptr;

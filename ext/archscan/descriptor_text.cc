@@ -12,16 +12,26 @@ bool IsLetterOrDigit(char c) {
 
 std::string_view PrimitiveName(char code) {
     switch (code) {
-        case 'B': return "byte";
-        case 'C': return "char";
-        case 'D': return "double";
-        case 'F': return "float";
-        case 'I': return "int";
-        case 'J': return "long";
-        case 'S': return "short";
-        case 'V': return "void";
-        case 'Z': return "boolean";
-        default: return {};
+        case 'B':
+            return "byte";
+        case 'C':
+            return "char";
+        case 'D':
+            return "double";
+        case 'F':
+            return "float";
+        case 'I':
+            return "int";
+        case 'J':
+            return "long";
+        case 'S':
+            return "short";
+        case 'V':
+            return "void";
+        case 'Z':
+            return "boolean";
+        default:
+            return {};
     }
 }
 

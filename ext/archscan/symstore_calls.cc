@@ -24,8 +24,7 @@ int InsertInstance(const char* name, const char* type, const char* class_name,
               : kErrInvalidFunctionPointer;
 }
 
-int MatchInstance(const char* name, const char* type, const char* class_name,
-                  bool case_sensitive) {
+int MatchInstance(const char* name, const char* type, const char* class_name, bool case_sensitive) {
     const MatchInstanceFn fn = BoundSymstore().match_instance;
     return fn ? fn(Text(name), Text(type), 0, Text(class_name), nullptr, nullptr, 0,
                    case_sensitive ? 1 : 0)

@@ -9,11 +9,10 @@
 namespace archscan {
 
 // The functions as the tag library exports them (its texts are writable char pointers).
-using InsertInstanceFn = int (*)(char* inst_name, char* inst_type, int inst_flags,
-                                 char* inst_class, char* inst_args, char* file_name, int linenum);
-using MatchInstanceFn = int (*)(char* inst_name, char* inst_type, int inst_flags,
-                                char* inst_class, char* inst_args, char* file_name, int linenum,
-                                int case_sensitive);
+using InsertInstanceFn = int (*)(char* inst_name, char* inst_type, int inst_flags, char* inst_class,
+                                 char* inst_args, char* file_name, int linenum);
+using MatchInstanceFn = int (*)(char* inst_name, char* inst_type, int inst_flags, char* inst_class,
+                                char* inst_args, char* file_name, int linenum, int case_sensitive);
 using InsertReferenceFn = int (*)(int refto_id, int refby_id, char* ref_file, int ref_type,
                                   char* file_name, int linenum);
 using InsertSimpleFn = int (*)(char* tag_name, int type_id, char* file_name, int linenum,
@@ -40,12 +39,12 @@ inline constexpr int kTagVar = 16;
 inline constexpr int kTagFunc = 19;
 
 // Reference kinds (ref_type) of the reference database.
-inline constexpr int kRefCall = 2;        // a method's code calls a method
-inline constexpr int kRefFieldUse = 3;    // a method's code reads or writes a field
-inline constexpr int kRefPackage = 4;     // the class uses a package
-inline constexpr int kRefParent = 5;      // the class extends or implements
+inline constexpr int kRefCall = 2;          // a method's code calls a method
+inline constexpr int kRefFieldUse = 3;      // a method's code reads or writes a field
+inline constexpr int kRefPackage = 4;       // the class uses a package
+inline constexpr int kRefParent = 5;        // the class extends or implements
 inline constexpr int kRefDeclaredType = 6;  // a field, method or local variable's type
-inline constexpr int kRefClassUse = 7;    // a method's code makes, casts or tests a class
+inline constexpr int kRefClassUse = 7;      // a method's code makes, casts or tests a class
 
 // Null texts stay null: the tag library tells "none" from "empty" for some of them.
 int InsertInstance(const char* name, const char* type, const char* class_name,

@@ -170,8 +170,7 @@ int ReadEntryData(int handle, const ZipEntryHeader& central, const char* archive
     ZipEntryHeader local;
     int rc = ReadZipHeader(handle, &local, central.local_offset, false);
     if (rc != 0) return rc;
-    if ((rc = SeekForward(handle, int64_t(local.name_length) + local.extra_length)) != 0)
-        return rc;
+    if ((rc = SeekForward(handle, int64_t(local.name_length) + local.extra_length)) != 0) return rc;
     if (local.method != kStored && local.method != kDeflated) {
         SeekForward(handle, central.compressed_size);
         return kErrZipEntryUnreadable;

@@ -77,11 +77,11 @@ struct ZipEntryHeader {
     uint32_t uncompressed_size = 0;
     uint16_t name_length = 0;
     uint16_t extra_length = 0;
-    uint16_t comment_length = 0;   // central only
-    uint16_t disk_start = 0;       // central only
+    uint16_t comment_length = 0;  // central only
+    uint16_t disk_start = 0;      // central only
     uint16_t internal_attributes = 0;
     uint32_t external_attributes = 0;
-    uint32_t local_offset = 0;     // central only
+    uint32_t local_offset = 0;  // central only
 };
 
 // The end record of the open file `handle`. 0; -4134 when there is none in the last 4096

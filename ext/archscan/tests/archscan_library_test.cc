@@ -28,7 +28,9 @@ int DllExport(const char* prototype, const char*, int flags) {
     g->registered.emplace_back(prototype, flags);
     return 0;
 }
-void Message(const char* text) { g->messages.emplace_back(text); }
+void Message(const char* text) {
+    g->messages.emplace_back(text);
+}
 int EditorName(int kind, char* buffer, int size, int* length) {
     const std::string text = kind == 2 ? g->program_path : std::string();
     if (buffer && size > 0) {

@@ -115,12 +115,12 @@ TEST(ConstantPool, LongsTakeTwoSlotsAndTheLastSlotCannotHoldOne) {
 
 TEST(ConstantPool, KindsOfCurrentCompilersAreSteppedOverByTheirSizes) {
     ClassWriter w("p/Lambdas");
-    w.Raw(15, std::string("\x06\x00\x01", 3));      // method handle
-    w.Raw(16, ClassWriter::Be16(1));                // method type
-    w.Raw(17, std::string("\0\0\0\x01", 4));        // dynamic constant
-    w.Raw(18, std::string("\0\0\0\x01", 4));        // invokedynamic
-    w.Raw(19, ClassWriter::Be16(1));                // module
-    w.Raw(20, ClassWriter::Be16(1));                // package
+    w.Raw(15, std::string("\x06\x00\x01", 3));  // method handle
+    w.Raw(16, ClassWriter::Be16(1));            // method type
+    w.Raw(17, std::string("\0\0\0\x01", 4));    // dynamic constant
+    w.Raw(18, std::string("\0\0\0\x01", 4));    // invokedynamic
+    w.Raw(19, ClassWriter::Be16(1));            // module
+    w.Raw(20, ClassWriter::Be16(1));            // package
     const uint16_t last = w.Utf8("still read");
     Loaded* l = nullptr;
     ASSERT_EQ(ReadPool(w, &l), 0);
@@ -208,7 +208,7 @@ TEST(DescriptorText, TypesAndArgumentLists) {
         {"(ILjava/lang/String;[[J)V", "int A,java.lang.String B,long[][] C", "V"},
         {"()Ljava/util/Map$Entry;", "", "Ljava/util/Map$Entry;"},
         {"(BCDFSZ)[I", "byte A,char B,double C,float D,short E,boolean F", "[I"},
-        {"(IQI)V", "int A", ""},       // Q names no type: the conversion ends there
+        {"(IQI)V", "int A", ""},           // Q names no type: the conversion ends there
         {"(Ljava/lang/String)V", "", ""},  // an object type without its ';'
     };
     for (const Case& c : cases) {
@@ -245,10 +245,9 @@ TEST(AccessFlags, MapToTagFlags) {
         uint16_t access;
         int32_t flags;
     } cases[] = {
-        {0x0001, 0x1000}, {0x0002, 0x1008}, {0x0004, 0x1004}, {0x0000, 0x100C},
-        {0x0009, 0x1002}, {0x0011, 0x1020}, {0x0020, 0x500C}, {0x0040, 0x140C},
-        {0x0080, 0x900C}, {0x0100, 0x1100C}, {0x0400, 0x104C}, {0x0200, 0x100C},
-        {0x0003, 0x1000},  // public wins
+        {0x0001, 0x1000}, {0x0002, 0x1008}, {0x0004, 0x1004}, {0x0000, 0x100C}, {0x0009, 0x1002},
+        {0x0011, 0x1020}, {0x0020, 0x500C}, {0x0040, 0x140C}, {0x0080, 0x900C}, {0x0100, 0x1100C},
+        {0x0400, 0x104C}, {0x0200, 0x100C}, {0x0003, 0x1000},  // public wins
     };
     for (const Case& c : cases) EXPECT_EQ(AccessToTagFlags(c.access), c.flags) << c.access;
 }

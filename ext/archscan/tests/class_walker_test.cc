@@ -2,6 +2,8 @@
 // tags of a nested class, constructors, prototypes, interfaces and synthetic members; what a
 // class without a source file gives; the references of a method's code; and a randomized
 // comparison of every tag with what the generated class declares.
+#include "ext/archscan/class_walker.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "class_writer.h"
 #include "common/tests/temp_dir.h"
 #include "ext/archscan/archscan_codes.h"
-#include "ext/archscan/class_walker.h"
 #include "recording_symstore.h"
 
 namespace archscan {
@@ -57,10 +58,13 @@ TEST_F(ClassWalker, NestedClassIsTaggedInItsOuterClassAndPackage) {
         {"a.b", 15, path, 0, "", 0, false, ""},
         {"count", 16, path, 1, c, 0x100A, true, "int"},
         {"names", 16, path, 1, c, 0x1404 | 0x8000, true, "java.util.List[]"},
-        {"Inner", 19, path, 2, c, 0x1000, true, "void\x01" "byte A,int B"},
+        {"Inner", 19, path, 2, c, 0x1000, true,
+         "void\x01"
+         "byte A,int B"},
         {"run", 2, path, 4, c, 0x1040, true, "java.lang.String"},
         {"peek", 2, path, 5, c, 0x1100A, true,
-         "void\x01" "long[][] A,java.util.Map:Entry B"},
+         "void\x01"
+         "long[][] A,java.util.Map:Entry B"},
         {"lock", 19, path, 6, c, 0x500C, true, "void"},
     };
     ASSERT_EQ(rec.tags.size(), want.size());
@@ -182,18 +186,22 @@ TEST_F(ClassWalker, MethodCodeRefersToWhatItCallsUsesAndMakesOnItsLines) {
     w.Class("java/lang/String");
     auto be16 = [](uint16_t v) { return ClassWriter::Be16(v); };
     Code code;
-    code.bytes = std::string("\x2a\x03\x57\x00", 4);                  // 0..3: no references
-    code.bytes += "\xb8" + be16(helper);                              // 4: invokestatic
-    code.bytes += "\xb8" + be16(helper);                              // 7: invokestatic again
-    code.bytes += "\x03";                                             // 10: iconst_0
-    code.bytes += "\xaa";                                             // 11: tableswitch
-    code.bytes += std::string("\0\0\0\x20" "\xff\xff\xff\xff" "\0\0\0\x01", 12);
-    code.bytes += std::string(12, '\x01');                            // three offsets
-    code.bytes += "\xb2" + be16(counter);                             // 36: getstatic
-    code.bytes += "\xba" + be16(indy) + std::string(2, '\0');         // 39: invokedynamic
-    code.bytes += "\xbb" + be16(made);                                // 44: new
-    code.bytes += std::string("\xc4\x84\x01\x00\x00\x05", 6);         // 47: wide iinc
-    code.bytes += "\xb1";                                             // 53: return
+    code.bytes = std::string("\x2a\x03\x57\x00", 4);  // 0..3: no references
+    code.bytes += "\xb8" + be16(helper);              // 4: invokestatic
+    code.bytes += "\xb8" + be16(helper);              // 7: invokestatic again
+    code.bytes += "\x03";                             // 10: iconst_0
+    code.bytes += "\xaa";                             // 11: tableswitch
+    code.bytes += std::string(
+        "\0\0\0\x20"
+        "\xff\xff\xff\xff"
+        "\0\0\0\x01",
+        12);
+    code.bytes += std::string(12, '\x01');                     // three offsets
+    code.bytes += "\xb2" + be16(counter);                      // 36: getstatic
+    code.bytes += "\xba" + be16(indy) + std::string(2, '\0');  // 39: invokedynamic
+    code.bytes += "\xbb" + be16(made);                         // 44: new
+    code.bytes += std::string("\xc4\x84\x01\x00\x00\x05", 6);  // 47: wide iinc
+    code.bytes += "\xb1";                                      // 53: return
     ASSERT_EQ(code.bytes.size(), 54u);
     code.lines = {{4, 11}, {7, 12}, {36, 13}, {44, 14}};
     code.locals = {{0, 54, "this", "La/b/Worker;", 0}, {7, 40, "s", "Ljava/lang/String;", 1}};
@@ -220,12 +228,16 @@ TEST_F(ClassWalker, MethodCodeRefersToWhatItCallsUsesAndMakesOnItsLines) {
     for (const auto& r : rec.references) {
         EXPECT_EQ(r.ref_file, path);
         EXPECT_EQ(r.file, dir.File("Worker.java"));
-        (r.by == work ? from_work : r.by == label ? from_label : from_class)
+        (r.by == work    ? from_work
+         : r.by == label ? from_label
+                         : from_class)
             .push_back({r.to, r.kind, r.line});
     }
     // The local variables' types come first (the code is scanned after its attributes).
-    EXPECT_EQ(from_work, (std::vector<Place>{{string, 6, 12}, {help, 2, 11}, {help, 2, 12},
-                                             {count, 3, 13}, {builder, 7, 14}}));
+    EXPECT_EQ(
+        from_work,
+        (std::vector<Place>{
+            {string, 6, 12}, {help, 2, 11}, {help, 2, 12}, {count, 3, 13}, {builder, 7, 14}}));
     EXPECT_EQ(from_label, (std::vector<Place>{{string, 6, 0}}));
     // The class: its superclass, then each package once (a.b, java.lang).
     ASSERT_EQ(from_class.size(), 3u);
@@ -261,9 +273,17 @@ struct ModelType {
 
 ModelType RandomType(std::mt19937& random, bool allow_void) {
     static const ModelType kBase[] = {
-        {"B", "byte"}, {"C", "char"}, {"D", "double"}, {"F", "float"}, {"I", "int"},
-        {"J", "long"}, {"S", "short"}, {"Z", "boolean"}, {"Ljava/lang/String;", "java.lang.String"},
-        {"Lp/q/Outer$In;", "p.q.Outer:In"}, {"LTop;", "Top"},
+        {"B", "byte"},
+        {"C", "char"},
+        {"D", "double"},
+        {"F", "float"},
+        {"I", "int"},
+        {"J", "long"},
+        {"S", "short"},
+        {"Z", "boolean"},
+        {"Ljava/lang/String;", "java.lang.String"},
+        {"Lp/q/Outer$In;", "p.q.Outer:In"},
+        {"LTop;", "Top"},
     };
     if (allow_void && random() % 5 == 0) return {"V", "void"};
     ModelType t = kBase[random() % std::size(kBase)];
@@ -282,17 +302,17 @@ struct Modifier {
 
 TEST_F(ClassWalker, EveryTagAgreesWithWhatTheGeneratedClassDeclares) {
     std::mt19937 random(20261215);
-    const Modifier field_modifiers[] = {{kStatic, 0x2}, {kFinal, 0x20}, {0x0040, 0x400},
-                                        {0x0080, 0x8000}};
-    const Modifier method_modifiers[] = {{kStatic, 0x2}, {kFinal, 0x20}, {0x0020, 0x4000},
-                                         {kNative, 0x10000}, {kAbstract, 0x40}};
+    const Modifier field_modifiers[] = {
+        {kStatic, 0x2}, {kFinal, 0x20}, {0x0040, 0x400}, {0x0080, 0x8000}};
+    const Modifier method_modifiers[] = {
+        {kStatic, 0x2}, {kFinal, 0x20}, {0x0020, 0x4000}, {kNative, 0x10000}, {kAbstract, 0x40}};
     const std::pair<uint16_t, int32_t> visibilities[] = {
         {kPublic, 0x1000}, {kPrivate, 0x1008}, {kProtected, 0x1004}, {0, 0x100C}};
     for (int round = 0; round < 40; ++round) {
         const std::string package = round % 3 == 0 ? "" : "pk" + std::to_string(round) + "/sub/";
         const std::string simple = "C" + std::to_string(round);
-        const std::string qualified = package.empty() ? simple
-                                      : package.substr(0, package.size() - 1) + "/" + simple;
+        const std::string qualified =
+            package.empty() ? simple : package.substr(0, package.size() - 1) + "/" + simple;
         std::string model_class = qualified;  // in tag form
         if (!package.empty()) {
             model_class = package.substr(0, package.size() - 1);
@@ -302,9 +322,9 @@ TEST_F(ClassWalker, EveryTagAgreesWithWhatTheGeneratedClassDeclares) {
         ClassWriter w(qualified, kPublic | kSuper | (round % 2 ? kFinal : 0), "java/lang/Object",
                       simple + ".java");
         std::vector<TagCall> want = {
-            {simple, 9, "", 0, model_class.substr(0, model_class.rfind('/') == std::string::npos
-                                                          ? 0
-                                                          : model_class.rfind('/')),
+            {simple, 9, "", 0,
+             model_class.substr(
+                 0, model_class.rfind('/') == std::string::npos ? 0 : model_class.rfind('/')),
              0x1000 | (round % 2 ? 0x20 : 0), false, ""}};
         if (!package.empty()) want.push_back({want[0].class_name, 15, "", 0, "", 0, false, ""});
         const int fields = int(random() % 6);
@@ -327,7 +347,8 @@ TEST_F(ClassWalker, EveryTagAgreesWithWhatTheGeneratedClassDeclares) {
             for (const Modifier& mod : method_modifiers)
                 if (random() % 4 == 0) access |= mod.access, flags |= mod.flag;
             const bool constructor = m == 0 && round % 2 == 0;
-            const ModelType result = constructor ? ModelType{"V", "void"} : RandomType(random, true);
+            const ModelType result =
+                constructor ? ModelType{"V", "void"} : RandomType(random, true);
             std::string descriptor = "(", arguments;
             const int count = int(random() % 4);
             for (int a = 0; a < count; ++a) {
@@ -340,16 +361,16 @@ TEST_F(ClassWalker, EveryTagAgreesWithWhatTheGeneratedClassDeclares) {
             w.Method(access, name, descriptor);
             std::string signature = result.text;
             if (!arguments.empty()) signature += "\x01" + arguments;
-            want.push_back({constructor ? simple : name,
-                            (access & (kNative | kAbstract)) ? 2 : 19, "", m + 2, model_class,
-                            flags, true, signature});
+            want.push_back({constructor ? simple : name, (access & (kNative | kAbstract)) ? 2 : 19,
+                            "", m + 2, model_class, flags, true, signature});
         }
         const std::string path = dir.Write(simple + ".class", w.Bytes());
         for (TagCall& t : want) t.file = path;
         rec.tags.clear();
         ASSERT_EQ(LoadClassFile(path.c_str(), kModeTags), 0) << round;
         ASSERT_EQ(rec.tags.size(), want.size()) << round;
-        for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(rec.tags[i], want[i]) << round << " " << i;
+        for (size_t i = 0; i < want.size(); ++i)
+            EXPECT_EQ(rec.tags[i], want[i]) << round << " " << i;
     }
 }
 

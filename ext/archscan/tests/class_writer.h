@@ -13,7 +13,9 @@
 namespace class_test {
 
 // Big-endian bytes appended to a string.
-inline void PutU8(std::string& out, uint32_t v) { out += char(v & 0xff); }
+inline void PutU8(std::string& out, uint32_t v) {
+    out += char(v & 0xff);
+}
 inline void PutU16(std::string& out, uint32_t v) {
     PutU8(out, v >> 8);
     PutU8(out, v);
@@ -43,8 +45,10 @@ class ClassWriter {
     // `super_name` (empty: none), with its source file named when `source` is not empty.
     ClassWriter(std::string internal_name, uint16_t access = 0x0021,
                 std::string super_name = "java/lang/Object", std::string source = "")
-        : name_(std::move(internal_name)), super_(std::move(super_name)),
-          source_(std::move(source)), access_(access) {}
+        : name_(std::move(internal_name)),
+          super_(std::move(super_name)),
+          source_(std::move(source)),
+          access_(access) {}
 
     // ---- The constant pool (indexes from 1; a Long takes two) ----
     uint16_t Utf8(const std::string& text) { return Constant(1, Be16(text.size()) + text); }
@@ -61,8 +65,8 @@ class ClassWriter {
         return Constant(interface ? 11 : 10, Be16(Class(owner)) + Be16(NameAndType(name, d)));
     }
     uint16_t Long(uint64_t value) {
-        const uint16_t index = Constant(5, Be16(value >> 48) + Be16(value >> 32) +
-                                               Be16(value >> 16) + Be16(value));
+        const uint16_t index =
+            Constant(5, Be16(value >> 48) + Be16(value >> 32) + Be16(value >> 16) + Be16(value));
         pool_.emplace_back();  // the unusable slot after it
         return index;
     }

@@ -70,7 +70,8 @@ struct Recording {
                 if (exact) return a == b;
                 return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
             };
-            if (same(i.name, name) && i.type == (type ? type : "") && same(i.class_name, class_name))
+            if (same(i.name, name) && i.type == (type ? type : "") &&
+                same(i.class_name, class_name))
                 return i.id;
         }
         return -3901;
@@ -102,8 +103,8 @@ struct Recording {
     static int InsertInstance(char* name, char* type, int, char* class_name, char* arguments,
                               char* file, int) {
         Recording& r = *Current();
-        r.instances.push_back({r.next_id, Text(name), Text(type), Text(class_name),
-                               Text(arguments), Text(file), arguments != nullptr});
+        r.instances.push_back({r.next_id, Text(name), Text(type), Text(class_name), Text(arguments),
+                               Text(file), arguments != nullptr});
         return r.next_id++;
     }
     static int MatchInstance(char* name, char* type, int, char* class_name, char*, char*, int,
@@ -114,8 +115,8 @@ struct Recording {
         Current()->references.push_back({to, by, Text(ref_file), kind, Text(file), line});
         return 0;
     }
-    static int InsertSimple(char* name, int type, char* file, int line, char* class_name,
-                            int flags, char* signature) {
+    static int InsertSimple(char* name, int type, char* file, int line, char* class_name, int flags,
+                            char* signature) {
         Recording& r = *Current();
         r.tags.push_back({Text(name), type, Text(file), line, Text(class_name), flags,
                           signature != nullptr, Text(signature)});

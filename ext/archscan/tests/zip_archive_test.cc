@@ -1,6 +1,8 @@
 // Jar and zip archives: entries found through the central directory, stored and deflated
 // entries giving the same tags, entries passed over, damaged archives and entries refused with
 // their codes while the other entries are still read.
+#include "ext/archscan/zip_archive.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include "class_writer.h"
 #include "common/tests/temp_dir.h"
 #include "ext/archscan/archscan_codes.h"
-#include "ext/archscan/zip_archive.h"
 #include "recording_symstore.h"
 #include "zip_writer.h"
 
@@ -65,8 +66,8 @@ TEST_F(ZipArchive, StoredAndDeflatedEntriesGiveTheSameTags) {
     }
     EXPECT_EQ(results[0].size(), 5u);
     EXPECT_EQ(results[0], results[1]);
-    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Found: p/q/Box.class",
-                                                      "Found: p/q/Box.class"}));
+    EXPECT_EQ(rec.messages,
+              (std::vector<std::string>{"Found: p/q/Box.class", "Found: p/q/Box.class"}));
 }
 
 TEST_F(ZipArchive, OnlyClassEntriesAreReadAndInnerClassesGoQuietly) {
@@ -114,7 +115,8 @@ TEST_F(ZipArchive, AnEntryThatCannotBeReadIsReportedWhileTheOthersAreTagged) {
     };
     for (const Case& c : cases) {
         Archive a;
-        a.entries = {{"p/Good.class", good}, c.bad, {"q/Good.class", SampleClass("q/Good", "G.java")}};
+        a.entries = {
+            {"p/Good.class", good}, c.bad, {"q/Good.class", SampleClass("q/Good", "G.java")}};
         rec.tags.clear();
         EXPECT_EQ(LoadArchive(Write(a).c_str(), kModeTags), c.rc) << c.what;
         EXPECT_EQ(rec.tags.size(), 10u) << c.what;

@@ -37,8 +37,8 @@ inline std::string Deflate(const std::string& bytes) {
 
 struct Entry {
     std::string name;
-    std::string bytes;          // the entry's content
-    uint16_t method = 8;        // 0 stored, 8 deflated, others written stored
+    std::string bytes;    // the entry's content
+    uint16_t method = 8;  // 0 stored, 8 deflated, others written stored
     // Damage: sizes written in place of the real ones (-1: the real one), the version needed,
     // and zero sizes in the local header (the data-descriptor form).
     int64_t compressed_size = -1;
@@ -59,12 +59,12 @@ struct Archive {
         std::string out = prefix, directory;
         for (const Entry& e : entries) {
             const std::string data = e.method == 8 ? Deflate(e.bytes) : e.bytes;
-            const uint32_t packed = e.compressed_size < 0 ? uint32_t(data.size())
-                                                          : uint32_t(e.compressed_size);
-            const uint32_t size = e.uncompressed_size < 0 ? uint32_t(e.bytes.size())
-                                                          : uint32_t(e.uncompressed_size);
-            const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.bytes.data()),
-                                                uInt(e.bytes.size())));
+            const uint32_t packed =
+                e.compressed_size < 0 ? uint32_t(data.size()) : uint32_t(e.compressed_size);
+            const uint32_t size =
+                e.uncompressed_size < 0 ? uint32_t(e.bytes.size()) : uint32_t(e.uncompressed_size);
+            const uint32_t crc = uint32_t(
+                crc32(0, reinterpret_cast<const Bytef*>(e.bytes.data()), uInt(e.bytes.size())));
             const uint32_t local_offset = uint32_t(out.size());
             PutLe32(out, 0x04034b50);
             PutLe16(out, e.version_needed);

@@ -46,33 +46,6 @@ void ClassFileBuffer::SetData(const char* name, PoolBlock data, int32_t size) {
     size_ = data_ ? size : 0;
 }
 
-int ClassFileBuffer::ReadU8(uint8_t* value) {
-    if (!Fits(1)) return kErrEndOfFile;
-    *value = data_[offset_++];
-    return 0;
-}
-
-int ClassFileBuffer::ReadU16(uint16_t* value) {
-    if (!Fits(2)) return kErrEndOfFile;
-    *value = uint16_t(data_[offset_] << 8 | data_[offset_ + 1]);
-    offset_ += 2;
-    return 0;
-}
-
-int ClassFileBuffer::ReadU32(uint32_t* value) {
-    if (!Fits(4)) return kErrEndOfFile;
-    const uint8_t* p = data_.get() + offset_;
-    *value = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-    offset_ += 4;
-    return 0;
-}
-
-int ClassFileBuffer::Skip(uint32_t count) {
-    if (!Fits(count)) return kErrEndOfFile;
-    offset_ += count;
-    return 0;
-}
-
 int ClassFileBuffer::Seek(uint32_t offset) {
     if (offset > uint32_t(size_)) return kErrEndOfFile;
     offset_ = offset;

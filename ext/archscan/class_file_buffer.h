@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/error_codes.h"
+
 namespace archscan {
 
 struct PoolBlockFree {
@@ -31,10 +33,30 @@ class ClassFileBuffer {
     // Adopts an image the caller made (an archive entry); `name` as for LoadFile.
     void SetData(const char* name, PoolBlock data, int32_t size);
 
-    int ReadU8(uint8_t* value);
-    int ReadU16(uint16_t* value);
-    int ReadU32(uint32_t* value);
-    int Skip(uint32_t count);
+    // Inline: a class is read field by field, twice.
+    int ReadU8(uint8_t* value) {
+        if (!Fits(1)) return kErrEndOfFile;
+        *value = data_[offset_++];
+        return 0;
+    }
+    int ReadU16(uint16_t* value) {
+        if (!Fits(2)) return kErrEndOfFile;
+        *value = uint16_t(data_[offset_] << 8 | data_[offset_ + 1]);
+        offset_ += 2;
+        return 0;
+    }
+    int ReadU32(uint32_t* value) {
+        if (!Fits(4)) return kErrEndOfFile;
+        const uint8_t* p = data_.get() + offset_;
+        *value = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        offset_ += 4;
+        return 0;
+    }
+    int Skip(uint32_t count) {
+        if (!Fits(count)) return kErrEndOfFile;
+        offset_ += count;
+        return 0;
+    }
 
     void Rewind() { offset_ = 0; }
     // Offset of the cursor from the start of the image; always <= size.

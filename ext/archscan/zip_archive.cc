@@ -14,8 +14,9 @@ namespace archscan {
 namespace {
 
 constexpr int kOpenReadDenyWrite = 0;
-constexpr int kSeekStart = 0, kSeekCurrent = 1, kSeekEnd = 2;
+constexpr int kSeekStart = 0, kSeekEnd = 2;
 constexpr int32_t kEndRecordBytes = 20;  // the part of the record that is read
+constexpr int32_t kCentralHeaderBytes = 46, kLocalHeaderBytes = 30;
 constexpr uint16_t kOldestVersionNeeded = 10, kNewestVersionNeeded = 20;
 constexpr uint16_t kStored = 0, kDeflated = 8;
 // Deflate gives at most 1032 bytes for one byte of its data (258 from every quarter byte).
@@ -35,11 +36,6 @@ int ReadExactly(int handle, uint8_t* bytes, int32_t count, int short_code) {
     const int32_t got = NXFILEREAD(handle, bytes, count);
     if (got < 0) return got;
     return got == count ? 0 : short_code;
-}
-
-int SeekForward(int handle, int64_t count) {
-    const int64_t at = NXFILESEEK(handle, count, kSeekCurrent);
-    return at < 0 ? int(at) : 0;
 }
 
 bool IsClassEntry(const std::string& name) {
@@ -90,9 +86,10 @@ void AnnounceEntry(const std::string& name) {
 
 }  // namespace
 
-int FindEndRecord(int handle, ZipEndRecord* record) {
+int FindEndRecord(int handle, ZipEndRecord* record, int64_t* file_size) {
     const int64_t size = NXFILESEEK(handle, 0, kSeekEnd);
     if (size < 0) return int(size);
+    *file_size = size;
     const int64_t start = size > kEndRecordReach ? size - kEndRecordReach : 0;
     const int64_t at = NXFILESEEK(handle, start, kSeekStart);
     if (at < 0) return int(at);
@@ -120,39 +117,50 @@ int ReadZipHeader(int handle, ZipEntryHeader* header, int64_t offset, bool centr
     const int64_t at = NXFILESEEK(handle, offset, kSeekStart);
     if (at < 0) return int(at);
     if (at != offset) return kErrReadingFile;
-    uint8_t bytes[16];
-    int rc = ReadExactly(handle, bytes, 4, kErrReadingFile);
-    if (rc != 0) return rc;
-    header->signature = Le32(bytes);
+    // The whole header in one read; a short one is judged field by field, in the order the
+    // fields come, as if each had been read on its own.
+    const int32_t size = central ? kCentralHeaderBytes : kLocalHeaderBytes;
+    uint8_t bytes[kCentralHeaderBytes];
+    const int32_t got = NXFILEREAD(handle, bytes, size);
+    if (got < 0) return got;
+    const uint8_t* p = bytes;
+    auto short_before = [&](int32_t end) { return got < int32_t(p - bytes) + end; };
+    if (short_before(4)) return kErrReadingFile;
+    header->signature = Le32(p);
+    p += 4;
     if (central) {
-        if ((rc = ReadExactly(handle, bytes, 2, kErrReadingFile)) != 0) return rc;
-        header->version_made_by = Le16(bytes);
+        if (short_before(2)) return kErrReadingFile;
+        header->version_made_by = Le16(p);
+        p += 2;
     }
-    if ((rc = ReadExactly(handle, bytes, 10, kErrZipHeaderShort)) != 0) return rc;
-    header->version_needed = Le16(bytes);
-    header->flags = Le16(bytes + 2);
-    header->method = Le16(bytes + 4);
-    header->time = Le16(bytes + 6);
-    header->date = Le16(bytes + 8);
+    if (short_before(10)) return kErrZipHeaderShort;
+    header->version_needed = Le16(p);
+    header->flags = Le16(p + 2);
+    header->method = Le16(p + 4);
+    header->time = Le16(p + 6);
+    header->date = Le16(p + 8);
+    p += 10;
     if (header->signature != (central ? kCentralSignature : kLocalSignature))
         return kErrZipSignature;
     if (header->version_needed < kOldestVersionNeeded ||
         header->version_needed > kNewestVersionNeeded)
         return kErrZipVersion;
-    if ((rc = ReadExactly(handle, bytes, 16, kErrZipHeaderShort)) != 0) return rc;
-    header->crc32 = Le32(bytes);
-    header->compressed_size = Le32(bytes + 4);
-    header->uncompressed_size = Le32(bytes + 8);
-    header->name_length = Le16(bytes + 12);
-    header->extra_length = Le16(bytes + 14);
+    if (short_before(16)) return kErrZipHeaderShort;
+    header->crc32 = Le32(p);
+    header->compressed_size = Le32(p + 4);
+    header->uncompressed_size = Le32(p + 8);
+    header->name_length = Le16(p + 12);
+    header->extra_length = Le16(p + 14);
+    p += 16;
     if (!central) return 0;
-    if ((rc = ReadExactly(handle, bytes, 2, kErrReadingFile)) != 0) return rc;
-    header->comment_length = Le16(bytes);
-    if ((rc = ReadExactly(handle, bytes, 12, kErrZipHeaderShort)) != 0) return rc;
-    header->disk_start = Le16(bytes);
-    header->internal_attributes = Le16(bytes + 2);
-    header->external_attributes = Le32(bytes + 4);
-    header->local_offset = Le32(bytes + 8);
+    if (short_before(2)) return kErrReadingFile;
+    header->comment_length = Le16(p);
+    p += 2;
+    if (short_before(12)) return kErrZipHeaderShort;
+    header->disk_start = Le16(p);
+    header->internal_attributes = Le16(p + 2);
+    header->external_attributes = Le32(p + 4);
+    header->local_offset = Le32(p + 8);
     return 0;
 }
 
@@ -162,23 +170,18 @@ int ReadEntryName(int handle, const ZipEntryHeader& central, std::string* name) 
                                central.name_length, kErrZipHeaderShort);
     if (rc != 0) return rc;
     name->resize(std::strlen(name->c_str()));  // the name ends at a zero byte, as a text does
-    return central.extra_length != 0 ? SeekForward(handle, central.extra_length) : 0;
+    return 0;
 }
 
-int ReadEntryData(int handle, const ZipEntryHeader& central, const char* archive_name,
-                  ClassFileLoader* loader) {
+int ReadEntryData(int handle, int64_t file_size, const ZipEntryHeader& central,
+                  const char* archive_name, ClassFileLoader* loader) {
     ZipEntryHeader local;
     int rc = ReadZipHeader(handle, &local, central.local_offset, false);
     if (rc != 0) return rc;
-    if ((rc = SeekForward(handle, int64_t(local.name_length) + local.extra_length)) != 0) return rc;
-    if (local.method != kStored && local.method != kDeflated) {
-        SeekForward(handle, central.compressed_size);
-        return kErrZipEntryUnreadable;
-    }
+    if (local.method != kStored && local.method != kDeflated) return kErrZipEntryUnreadable;
     // The data must lie inside the file before a block is made for it.
-    const int64_t data_start = NXFILESEEK(handle, 0, kSeekCurrent);
-    const int64_t file_size = NXFILESEEK(handle, 0, kSeekEnd);
-    if (data_start < 0 || file_size < 0) return kErrReadingFile;
+    const int64_t data_start =
+        int64_t(central.local_offset) + kLocalHeaderBytes + local.name_length + local.extra_length;
     if (data_start + int64_t(central.compressed_size) > file_size) return kErrReadingFile;
     if (NXFILESEEK(handle, data_start, kSeekStart) != data_start) return kErrReadingFile;
     PoolBlock image;
@@ -192,7 +195,8 @@ int LoadArchive(const char* name, uint8_t mode) {
     const int handle = NXFILEOPEN(name, kOpenReadDenyWrite);
     if (handle < 0) return handle;
     ZipEndRecord end;
-    int result = FindEndRecord(handle, &end);
+    int64_t file_size = 0;
+    int result = FindEndRecord(handle, &end, &file_size);
     const uint32_t entries = result == 0 ? end.entries_on_disk : 0;
     std::string entry_name;
     entry_name.reserve(1024);
@@ -201,16 +205,17 @@ int LoadArchive(const char* name, uint8_t mode) {
         ZipEntryHeader central;
         int rc = ReadZipHeader(handle, &central, offset, true);
         if (rc == 0) rc = ReadEntryName(handle, central, &entry_name);
-        if (rc == 0) rc = SeekForward(handle, central.comment_length);
-        if (rc == 0 && (offset = NXFILESEEK(handle, 0, kSeekCurrent)) < 0) rc = int(offset);
         if (rc != 0) {  // the directory cannot be walked further
             result = rc;
             break;
         }
+        // The next header follows the name, the extra field and the comment.
+        offset += kCentralHeaderBytes + int64_t(central.name_length) + central.extra_length +
+                  central.comment_length;
         if (!IsClassEntry(entry_name)) continue;
         AnnounceEntry(entry_name);
         ClassFileLoader loader(mode);
-        rc = ReadEntryData(handle, central, name, &loader);
+        rc = ReadEntryData(handle, file_size, central, name, &loader);
         if (rc == 0) rc = ProcessClass(loader, entry_name.c_str());
         if (rc != 0) result = rc;
     }

@@ -84,24 +84,26 @@ struct ZipEntryHeader {
     uint32_t local_offset = 0;  // central only
 };
 
-// The end record of the open file `handle`. 0; -4134 when there is none in the last 4096
-// bytes (a record at the very first byte read is not looked at); or the seek or read error.
-int FindEndRecord(int handle, ZipEndRecord* record);
+// The end record of the open file `handle`, and the file's size. 0; -4134 when there is none in
+// the last 4096 bytes (a record at the very first byte read is not looked at); or the seek or
+// read error.
+int FindEndRecord(int handle, ZipEndRecord* record, int64_t* file_size);
 
 // A central or local header at `offset`. 0; -33 for a seek that misses or a short signature,
 // version-made-by or comment-length field; -4133 for another short field; -4134 for the wrong
 // signature; -4135 for a version needed outside 10 .. 20; or the read error.
 int ReadZipHeader(int handle, ZipEntryHeader* header, int64_t offset, bool central);
 
-// The entry's name (after its central header) into `name`, the extra field stepped over.
-// 0; -4133 for a short name; or the read or seek error.
+// The entry's name (read right after its central header) into `name`, cut at a zero byte.
+// 0; -4133 for a short name; or the read error.
 int ReadEntryName(int handle, const ZipEntryHeader& central, std::string* name);
 
-// The entry's data, inflated when deflated, handed to `loader` with the archive's name.
-// 0; -33 for data that passes the end of the file; -4136 for another method, sizes that do not
-// fit, or data that does not inflate; -8; or the error of the local header.
-int ReadEntryData(int handle, const ZipEntryHeader& central, const char* archive_name,
-                  ClassFileLoader* loader);
+// The entry's data, inflated when deflated, handed to `loader` with the archive's name;
+// `file_size` is the archive's. 0; -33 for data that passes the end of the file; -4136 for
+// another method, sizes that do not fit, or data that does not inflate; -8; or the error of
+// the local header.
+int ReadEntryData(int handle, int64_t file_size, const ZipEntryHeader& central,
+                  const char* archive_name, ClassFileLoader* loader);
 
 // Every class entry of the archive processed (mode kModeReferences or kModeTags). 0, or the last
 // error met: errors of the directory walk end the archive; those of one entry are remembered

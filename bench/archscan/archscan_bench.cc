@@ -30,8 +30,12 @@
 #include "ext/archscan/tests/zip_writer.h"
 #include "ext/archscan/zip_archive.h"
 #include "ext/dllglue/tests/stand_in_api_table.h"
+#include "ext/symstore/le_bytes.h"
 
 namespace {
+
+using symstore::GetU16;  // the archive's numbers are little-endian
+using symstore::GetU32;
 
 constexpr int kClasses = 2000;
 constexpr int kClassesPerPackage = 40;
@@ -151,13 +155,6 @@ BENCHMARK(BM_TagJarOurs)->Name("tag_jar/ours")->Unit(benchmark::kMillisecond);
 
 // ---- zlib: every entry inflated, nothing more ----
 
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t Le16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-
 // Inflates every entry of the jar; the bytes produced.
 int64_t InflateEveryEntry(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY);
@@ -165,20 +162,20 @@ int64_t InflateEveryEntry(const std::string& path) {
     const off_t size = lseek(fd, 0, SEEK_END);
     uint8_t end[22];
     pread(fd, end, sizeof end, size - 22);  // the writer adds no comment
-    const uint16_t count = Le16(end + 8);
-    std::vector<uint8_t> directory(Le32(end + 12));
-    pread(fd, directory.data(), directory.size(), Le32(end + 16));
+    const uint16_t count = GetU16(end + 8);
+    std::vector<uint8_t> directory(GetU32(end + 12));
+    pread(fd, directory.data(), directory.size(), GetU32(end + 16));
     std::vector<uint8_t> packed, output;
     int64_t produced = 0;
     size_t at = 0;
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t* h = directory.data() + at;
-        const uint32_t packed_size = Le32(h + 20), size = Le32(h + 24);
-        const uint32_t local = Le32(h + 42);
-        at += 46 + Le16(h + 28) + Le16(h + 30) + Le16(h + 32);
+        const uint32_t packed_size = GetU32(h + 20), size = GetU32(h + 24);
+        const uint32_t local = GetU32(h + 42);
+        at += 46 + GetU16(h + 28) + GetU16(h + 30) + GetU16(h + 32);
         uint8_t local_header[30];
         pread(fd, local_header, sizeof local_header, local);
-        const off_t data = local + 30 + Le16(local_header + 26) + Le16(local_header + 28);
+        const off_t data = local + 30 + GetU16(local_header + 26) + GetU16(local_header + 28);
         packed.resize(packed_size);
         pread(fd, packed.data(), packed_size, data);
         output.resize(size + 1);

@@ -3,15 +3,20 @@
 #include <cstring>
 #include <vector>
 
+#include "common/chars.h"
 #include "common/error_codes.h"
 #include "common/file_io.h"
 #include "ext/archscan/archscan_codes.h"
 #include "ext/archscan/class_walker.h"
 #include "ext/archscan/editor_messages.h"
 #include "ext/archscan/raw_inflate.h"
+#include "ext/symstore/le_bytes.h"
 
 namespace archscan {
 namespace {
+
+using symstore::GetU16;  // the archive's numbers are little-endian
+using symstore::GetU32;
 
 constexpr int kOpenReadDenyWrite = 0;
 constexpr int kSeekStart = 0, kSeekEnd = 2;
@@ -23,13 +28,6 @@ constexpr uint16_t kStored = 0, kDeflated = 8;
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr size_t kFoundMessageName = 1017;
 constexpr size_t kMaxExtension = 7;
-
-uint16_t Le16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // Reads exactly `count` bytes: 0, `short_code` when fewer arrive, or the read error.
 int ReadExactly(int handle, uint8_t* bytes, int32_t count, int short_code) {
@@ -43,13 +41,8 @@ bool IsClassEntry(const std::string& name) {
     if (dot == std::string::npos) return false;
     const std::string_view extension = std::string_view(name).substr(dot, kMaxExtension);
     auto equal_folded = [&](std::string_view want) {
-        if (extension.size() != want.size()) return false;
-        for (size_t i = 0; i < want.size(); ++i) {
-            char c = extension[i];
-            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-            if (c != want[i]) return false;
-        }
-        return true;
+        return extension.size() == want.size() &&
+               CompareBytesNoCase(extension.data(), want.data(), int32_t(want.size())) == 0;
     };
     return equal_folded(".class") || equal_folded(".cls");
 }
@@ -100,13 +93,13 @@ int FindEndRecord(int handle, ZipEndRecord* record, int64_t* file_size) {
     for (int32_t i = got - kEndRecordBytes; i >= 1; --i) {
         const uint8_t* p = tail.data() + i;
         if (p[0] != 'P' || p[1] != 'K' || p[2] != 5 || p[3] != 6) continue;
-        record->signature = Le32(p);
-        record->this_disk = Le16(p + 4);
-        record->directory_disk = Le16(p + 6);
-        record->entries_on_disk = Le16(p + 8);
-        record->total_entries = Le16(p + 10);
-        record->directory_size = Le32(p + 12);
-        record->directory_offset = Le32(p + 16);
+        record->signature = GetU32(p);
+        record->this_disk = GetU16(p + 4);
+        record->directory_disk = GetU16(p + 6);
+        record->entries_on_disk = GetU16(p + 8);
+        record->total_entries = GetU16(p + 10);
+        record->directory_size = GetU32(p + 12);
+        record->directory_offset = GetU32(p + 16);
         return 0;
     }
     return kErrZipSignature;
@@ -126,19 +119,19 @@ int ReadZipHeader(int handle, ZipEntryHeader* header, int64_t offset, bool centr
     const uint8_t* p = bytes;
     auto short_before = [&](int32_t end) { return got < int32_t(p - bytes) + end; };
     if (short_before(4)) return kErrReadingFile;
-    header->signature = Le32(p);
+    header->signature = GetU32(p);
     p += 4;
     if (central) {
         if (short_before(2)) return kErrReadingFile;
-        header->version_made_by = Le16(p);
+        header->version_made_by = GetU16(p);
         p += 2;
     }
     if (short_before(10)) return kErrZipHeaderShort;
-    header->version_needed = Le16(p);
-    header->flags = Le16(p + 2);
-    header->method = Le16(p + 4);
-    header->time = Le16(p + 6);
-    header->date = Le16(p + 8);
+    header->version_needed = GetU16(p);
+    header->flags = GetU16(p + 2);
+    header->method = GetU16(p + 4);
+    header->time = GetU16(p + 6);
+    header->date = GetU16(p + 8);
     p += 10;
     if (header->signature != (central ? kCentralSignature : kLocalSignature))
         return kErrZipSignature;
@@ -146,21 +139,21 @@ int ReadZipHeader(int handle, ZipEntryHeader* header, int64_t offset, bool centr
         header->version_needed > kNewestVersionNeeded)
         return kErrZipVersion;
     if (short_before(16)) return kErrZipHeaderShort;
-    header->crc32 = Le32(p);
-    header->compressed_size = Le32(p + 4);
-    header->uncompressed_size = Le32(p + 8);
-    header->name_length = Le16(p + 12);
-    header->extra_length = Le16(p + 14);
+    header->crc32 = GetU32(p);
+    header->compressed_size = GetU32(p + 4);
+    header->uncompressed_size = GetU32(p + 8);
+    header->name_length = GetU16(p + 12);
+    header->extra_length = GetU16(p + 14);
     p += 16;
     if (!central) return 0;
     if (short_before(2)) return kErrReadingFile;
-    header->comment_length = Le16(p);
+    header->comment_length = GetU16(p);
     p += 2;
     if (short_before(12)) return kErrZipHeaderShort;
-    header->disk_start = Le16(p);
-    header->internal_attributes = Le16(p + 2);
-    header->external_attributes = Le32(p + 4);
-    header->local_offset = Le32(p + 8);
+    header->disk_start = GetU16(p);
+    header->internal_attributes = GetU16(p + 2);
+    header->external_attributes = GetU32(p + 4);
+    header->local_offset = GetU32(p + 8);
     return 0;
 }
 

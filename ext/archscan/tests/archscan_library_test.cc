@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,10 @@ TEST_F(ArchscanLibrary, RegistersItsNinePrototypesAndShowsItsVersions) {
 }
 
 TEST_F(ArchscanLibrary, ClassesReachTheTagLibraryOfTheEditorsFolder) {
+    const std::string before = std::filesystem::current_path().string();
     Load(std::string(NX_EXTENSION_DIR) + "/nx");
     EXPECT_TRUE(TagLibraryLoaded());
+    EXPECT_EQ(std::filesystem::current_path().string(), before) << "the current folder stays";
     // No database is open: the tag library itself refuses (not -3084, which means "not bound").
     const int rc = LoadTags();
     EXPECT_LT(rc, 0);

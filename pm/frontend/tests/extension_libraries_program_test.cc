@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "engine/display/refresh_cycle.h"
 #include "engine/editing/view_id.h"
 #include "engine/macro/api_table.h"
 #include "engine/macro/names_api.h"
@@ -22,6 +23,8 @@
 #include "ext/archscan/tests/class_writer.h"
 #include "ext/archscan/tests/zip_writer.h"
 #include "ext/nxvcs/comparison_options.h"
+#include "platform/pm/png_io.h"
+#include "pm/frontend/host_message_line.h"
 #include "pm/frontend/message_box_api.h"
 #include "pm/frontend/tests/files_program_fixture.h"
 #include "pm/frontend/text_width_export.h"
@@ -219,13 +222,24 @@ void ArchiveTaggingCalls(LibraryProgram& p, void* module) {
     w.Field(0x000A, "count", "I");
     w.Method(0x0001, "<init>", "(BI)V");
     w.Method(0x0401, "run", "()Ljava/lang/String;");
+    class_test::ClassWriter top("p/Top", 0x0021, "java/lang/Object", "Top.java");
     zip_test::Archive jar;
-    jar.entries = {{"a/b/Outer$Inner.class", w.Bytes()}};
+    jar.entries = {{"p/Top.class", top.Bytes()}, {"a/b/Outer$Inner.class", w.Bytes()}};
     const std::string jar_file = p.dir.Write("lib.jar", jar.Bytes());
 
     ApiInterpreterScope scope(p.In());  // as during a macro's call of the libraries
     ASSERT_GE(create(p.dir.File("java.vtg").c_str()), 0);
+    RefreshScreen();  // the program's first screen (its start banner) is behind it
+    DrainMessages();
     ASSERT_EQ(load_tags(jar_file.c_str()), 0);
+    // The message line names the last class found that is not an inner class.
+    char shown[256];
+    int length = 0;
+    NXGETMESSAGELINE(shown, int(sizeof shown), &length);
+    EXPECT_STREQ(shown, "Found: p/Top.class");
+    RefreshScreen();
+    DrainMessages();
+    pm::DumpDesktopPng(::testing::TempDir() + "archscan_found_message.png");
     int cells[7];
     for (int& cell : cells) ASSERT_GT(cell = NXHVARALLOC(0), 0);
     auto text = [&](int cell) { return std::string(NXHVARGETLSTR(cells[cell])->view()); };

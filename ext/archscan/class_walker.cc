@@ -17,7 +17,6 @@
 namespace archscan {
 namespace {
 
-constexpr int kErrNotFound = -3901;  // the tag library's "no match"
 constexpr size_t kMaxClassPath = 255;
 constexpr size_t kMaxSignature = 1023;
 constexpr size_t kMaxPackageIds = 1024;
@@ -276,7 +275,7 @@ int InsertTypeReference(ClassFileLoader& loader, std::string_view descriptor, in
     const std::string simple = dot == std::string::npos ? type : type.substr(dot + 1);
     int id = MatchInstance(simple.c_str(), "class", qualifier.c_str(), false);
     if (id <= 0) id = MatchInstance(simple.c_str(), "interface", qualifier.c_str(), false);
-    if (id == kErrNotFound) return 0;
+    if (id == kErrDbRecordNotFound) return 0;  // no such class or interface known
     if (id <= 0) return id;
     return InsertReference(id, owner_id, loader.Name(), kRefDeclaredType,
                            loader.SourceName().c_str(), line);

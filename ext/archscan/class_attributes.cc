@@ -67,10 +67,12 @@ int ReadCode(ClassFileLoader& loader, int32_t owner_id) {
     if ((rc = loader.Skip(code_length)) != 0) return rc;  // the code lies inside the image
     if ((rc = loader.ReadU16(&exceptions)) != 0 || (rc = loader.Skip(8u * exceptions)) != 0)
         return rc;
-    std::vector<uint16_t> lines(loader.HasSource() ? code_length : 0);
-    uint16_t* line_array = loader.HasSource() ? lines.data() : nullptr;
+    // The lines serve the references of the code and its local variables only.
+    const bool referring = loader.HasSource() && loader.WantsReferences();
+    std::vector<uint16_t> lines(referring ? code_length : 0);
+    uint16_t* line_array = referring ? lines.data() : nullptr;
     rc = ReadAttributeList(loader, line_array, code_length, owner_id, true);
-    if (rc == 0 && loader.HasSource())
+    if (rc == 0 && referring)
         ScanBytecodeReferences(loader, code, line_array, code_length, owner_id);
     return rc;
 }

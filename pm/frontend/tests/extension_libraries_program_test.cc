@@ -15,11 +15,16 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "engine/display/refresh_cycle.h"
 #include "engine/editing/view_id.h"
 #include "engine/macro/api_table.h"
 #include "engine/macro/names_api.h"
 #include "engine/macro/variable_api.h"
+#include "ext/archscan/tests/class_writer.h"
+#include "ext/archscan/tests/zip_writer.h"
 #include "ext/nxvcs/comparison_options.h"
+#include "platform/pm/png_io.h"
+#include "pm/frontend/host_message_line.h"
 #include "pm/frontend/message_box_api.h"
 #include "pm/frontend/tests/files_program_fixture.h"
 #include "pm/frontend/text_width_export.h"
@@ -205,6 +210,76 @@ void BeautifyCalls(LibraryProgram& p, void* module) {
     EXPECT_EQ(FileBytes(out), kFirstText);  // plain words: nothing to lay out
 }
 
+// A jar tagged into a real tag database: the tag library loaded as the macros load it, a
+// database made through it, the jar tagged by the class library (which writes through the tag
+// library it found beside nx, the same module), and its tags found by the tag library's own
+// queries with their lines, flags, signatures and parents.
+void ArchiveTaggingCalls(LibraryProgram& p, void* module) {
+    using Text = int (*)(const char*);
+    using Info = void (*)(int, int, int, int, int, int);
+    const auto load_tags = Entry<Text>(module, "NXJAR_LOAD_TAGS");
+    ASSERT_TRUE(load_tags);
+    ASSERT_EQ(LoadDllByName(p.In(), "libsymstore.so", 'L'), 0);
+    void* tags = dlopen(NX_TOOLS_DIR "/libsymstore.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(tags, nullptr) << dlerror();
+    const auto create = Entry<Text>(tags, "TAG_CREATE_DB");
+    const auto in_class = Entry<Text>(tags, "TAG_FIND_IN_CLASS");
+    const auto next_in_class = Entry<int (*)()>(tags, "TAG_NEXT_IN_CLASS");
+    const auto info = Entry<Info>(tags, "TAG_GET_INFO");
+    const auto detail = Entry<void (*)(int, int)>(tags, "TAG_GET_DETAIL");
+    const auto parents = Entry<int (*)(const char*, int)>(tags, "TAG_GET_INHERITANCE");
+    const auto close_all = Entry<int (*)()>(tags, "TAG_CLOSE_ALL_DB");
+    ASSERT_TRUE(create && in_class && next_in_class && info && detail && parents && close_all);
+
+    class_test::ClassWriter w("a/b/Outer$Inner", 0x0021, "java/lang/Object", "Outer.java");
+    w.Implement("x/y/Face");
+    w.Field(0x000A, "count", "I");
+    w.Method(0x0001, "<init>", "(BI)V");
+    w.Method(0x0401, "run", "()Ljava/lang/String;");
+    class_test::ClassWriter top("p/Top", 0x0021, "java/lang/Object", "Top.java");
+    zip_test::Archive jar;
+    jar.entries = {{"p/Top.class", top.Bytes()}, {"a/b/Outer$Inner.class", w.Bytes()}};
+    const std::string jar_file = p.dir.Write("lib.jar", jar.Bytes());
+
+    ApiInterpreterScope scope(p.In());  // as during a macro's call of the libraries
+    ASSERT_GE(create(p.dir.File("java.vtg").c_str()), 0);
+    RefreshScreen();  // the program's first screen (its start banner) is behind it
+    DrainMessages();
+    ASSERT_EQ(load_tags(jar_file.c_str()), 0);
+    // The message line names the last class found that is not an inner class.
+    char shown[256];
+    int length = 0;
+    NXGETMESSAGELINE(shown, int(sizeof shown), &length);
+    EXPECT_STREQ(shown, "Found: p/Top.class");
+    RefreshScreen();
+    DrainMessages();
+    pm::DumpDesktopPng(::testing::TempDir() + "archscan_found_message.png");
+    int cells[7];
+    for (int& cell : cells) ASSERT_GT(cell = NXHVARALLOC(0), 0);
+    auto text = [&](int cell) { return std::string(NXHVARGETLSTR(cells[cell])->view()); };
+    std::vector<std::string> found;
+    for (int rc = in_class("a.b/Outer:Inner"); rc == 0; rc = next_in_class()) {
+        info(cells[0], cells[1], cells[2], cells[3], cells[4], cells[5]);
+        EXPECT_EQ(text(2), jar_file);
+        detail(12, cells[6]);  // the signature's return type, then its arguments
+        std::string signature = text(6);
+        detail(13, cells[6]);
+        if (!text(6).empty()) signature += "|" + text(6);
+        found.push_back(text(0) + " " + text(1) + " " + std::to_string(NXHVARGETI(cells[3])) + " " +
+                        std::to_string(NXHVARGETI(cells[5])) + " " + signature);
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"Inner func 2 4096 void|byte A, int B",
+                                               "count var 1 4106 int",
+                                               "run proto 3 4160 java.lang.String"}));
+    ASSERT_EQ(parents("a.b/Outer:Inner", cells[0]), 0);
+    EXPECT_EQ(text(0), "java.lang/Object;x.y/Face");
+    for (int cell : cells) NXHVARFREE(cell);
+    EXPECT_EQ(close_all(), 0);
+    dlclose(tags);
+    EXPECT_EQ(LoadDllByName(p.In(), "libsymstore.so", 'U'), 0);
+}
+
 // The callback registry's test library: the message-box hook it sets answers the program's boxes.
 void HookTestCalls(LibraryProgram&, void*) {
     EXPECT_EQ(NXMESSAGEBOX("asked of the hook", "Test", 0), 7);
@@ -229,6 +304,7 @@ void SampleCalls(LibraryProgram&, void* module) {
 }
 
 constexpr LibraryRow kLibraryRows[] = {
+    {"libarchscan.so", ArchiveTaggingCalls},
     {"libbeautify.so", BeautifyCalls},
     {"libnxhlp.so", HelpIndexCalls},
     {"libnxvcs.so", VersionControlCalls},

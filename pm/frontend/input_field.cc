@@ -192,14 +192,6 @@ pm::Hwnd NXGUICREATEINPUTFIELD(int32_t x, int32_t y, int32_t width, int32_t heig
     return field;
 }
 
-int32_t ScrollInputFieldToCaret(pm::Hwnd field) {
-    FieldState* s = FieldStateOf(field);
-    if (s == nullptr) return 1;
-    if (!ScrollFieldToCaret(field, *s)) return 0;
-    InvalidateWindowRect(field, nullptr);
-    return 1;
-}
-
 int32_t InputFieldHeight(pm::Hwnd field) {
     return field ? FieldHeightFor(field, FieldStateOf(field)) : 0;
 }

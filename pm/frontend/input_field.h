@@ -104,9 +104,6 @@ pm::MResult InputFieldWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm
 // id in its object word; 0 when the window system refuses it.
 pm::Hwnd NXGUICREATEINPUTFIELD(int32_t x, int32_t y, int32_t width, int32_t height,
                                pm::Hwnd parent, uint16_t id, int32_t window_record);
-// Scrolls the field sideways until its caret is in view: 1 when the scroll changed (also for no
-// field), else 0.
-int32_t ScrollInputFieldToCaret(pm::Hwnd field);
 // The height a field needs for its font: the character height, the leading and the border.
 int32_t InputFieldHeight(pm::Hwnd field);
 // The field's text and caret (null for a window that is no field), for the engine's readers

@@ -29,6 +29,7 @@ namespace {
 
 constexpr int32_t kMargin = 3;      // pixels between the border and the row
 constexpr int32_t kPictureGap = 3;  // pixels between the picture and the text
+constexpr int32_t kWidestBorder = 2;
 // The local font id under which a field's own font is selected while it is measured or drawn.
 constexpr int32_t kFieldFontId = 12;
 // The sunken border's colours, outside in: top and left, then bottom and right.
@@ -278,8 +279,9 @@ int32_t FieldHeightFor(pm::Hwnd field, const FieldState* s) {
     PaintContext c;
     if (!GetWindowPS(&c, field)) return 0;
     if (s != nullptr) SelectFieldFont(&c, *s);
-    const int32_t border = BorderWidth(FieldLookOf(field).border);
-    const int32_t height = GetCharHeight(&c) + GetFontLeading(&c) + 2 * border + 2;
+    // Room for the widest border on both edges, whatever the border: a field's height (and the
+    // status line's, which follows the command line's) does not change with its border.
+    const int32_t height = GetCharHeight(&c) + GetFontLeading(&c) + 2 * kWidestBorder;
     ReleasePS(&c);
     return height;
 }

@@ -25,5 +25,5 @@ bool ScrollFieldToCaret(pm::Hwnd field, FieldState& s);
 // +38: the character index at pixel x (see input_field.h).
 int32_t FieldColumnAtX(pm::Hwnd field, FieldState& s, int32_t x, int32_t mode);
 void PaintField(pm::Hwnd field, FieldState& s);
-// The height the field needs for its font and border.
+// The height the field needs for its font and the widest border.
 int32_t FieldHeightFor(pm::Hwnd field, const FieldState* s);

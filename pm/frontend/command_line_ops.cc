@@ -303,12 +303,16 @@ int32_t InsertTextFieldText(const WindowRecord* field, std::string_view text) {
     return 0;
 }
 
+namespace {
+
 // The field whose insert mode an object has: a text box's own; the command line's while the
 // program's own table is in force (a host's command line keeps its mode itself).
 pm::Hwnd InsertModeField(const WindowRecord* field) {
     if (!IsTheCommandLine(field)) return TextBoxField(field);
     return CommandLineTableInForce() == &MainCommandLineOps() ? Field() : 0;
 }
+
+}  // namespace
 
 int32_t QueryTextFieldInsertState(const WindowRecord* field) {
     const pm::Hwnd window = InsertModeField(field);

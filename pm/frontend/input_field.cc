@@ -55,9 +55,8 @@ void ReadFieldFont(pm::Hwnd hwnd, FieldState& s) {
     s.font = FontSource() != nullptr ? FontSource()(hwnd) : -1;
     Changed(hwnd, s);
     WindowRecord* object = WindowObjectFromHwnd(hwnd);
-    const pm::Hwnd frame = object != nullptr && object->frame_handle != 0
-                               ? pm::Hwnd(object->frame_handle)
-                               : hwnd;
+    const pm::Hwnd frame =
+        object != nullptr && object->frame_handle != 0 ? pm::Hwnd(object->frame_handle) : hwnd;
     const pm::Hwnd parent = pm::QueryWindow(frame, pm::Relation::kParent);
     if (parent != 0 && parent != pm::kDesktop) {
         pm::SendMsg(parent, kFitToFontMessage, 0, reinterpret_cast<pm::MParam>(object));
@@ -73,10 +72,18 @@ bool ChangesText(uint32_t msg) {
 bool ChangeText(pm::Hwnd hwnd, FieldState& s, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     if (FieldLookOf(hwnd).read_only) return false;
     switch (msg) {
-    case WM_FIELD_INSERT: s.text.Insert(View(mp2, mp1)); break;
-    case WM_FIELD_DELETE: s.text.Delete(); break;
-    case WM_FIELD_RUBOUT: s.text.Rubout(); break;
-    default: s.text.SetText(View(mp2, mp1)); break;
+        case WM_FIELD_INSERT:
+            s.text.Insert(View(mp2, mp1));
+            break;
+        case WM_FIELD_DELETE:
+            s.text.Delete();
+            break;
+        case WM_FIELD_RUBOUT:
+            s.text.Rubout();
+            break;
+        default:
+            s.text.SetText(View(mp2, mp1));
+            break;
     }
     Changed(hwnd, s);
     // An insert of no text only deletes the selection (or re-synchronises): no event.
@@ -97,26 +104,39 @@ pm::MResult Request(pm::Hwnd hwnd, FieldState& s, uint32_t msg, pm::MParam mp1, 
         return 0;
     }
     switch (msg) {
-    case WM_FIELD_LEFT: s.text.Left(); break;
-    case WM_FIELD_RIGHT: s.text.Right(); break;
-    case WM_FIELD_SET_INSERT_MODE:
-        if (mp1 != 0) s.text.set_insert_mode((mp2 & 0xFF) != 0);
-        break;
-    case WM_FIELD_COLUMN_AT_X: return pm::MResult(FieldColumnAtX(hwnd, s, int32_t(mp1), int32_t(mp2)));
-    case WM_FIELD_GET_INSERT_MODE: Store(mp2, s.text.insert_mode() ? 1 : 0); return 0;
-    case WM_FIELD_SELECT: s.text.Select(int32_t(mp1), int32_t(mp2)); break;
-    case WM_FIELD_GET_SELECTION:
-        Store(mp2, s.text.cursor());
-        return pm::MResult(s.text.anchor());
-    case WM_FIELD_FONT: ReadFieldFont(hwnd, s); return 0;
-    case WM_FIELD_GET_TEXT:
-        if (mp1 == 0 && mp2 != 0) {
-            auto* out = reinterpret_cast<InputFieldTextRef*>(mp2);
-            out->text = s.text.text().data();
-            out->length = s.text.size();
-        }
-        return 0;
-    default: *handled = false; return 0;
+        case WM_FIELD_LEFT:
+            s.text.Left();
+            break;
+        case WM_FIELD_RIGHT:
+            s.text.Right();
+            break;
+        case WM_FIELD_SET_INSERT_MODE:
+            if (mp1 != 0) s.text.set_insert_mode((mp2 & 0xFF) != 0);
+            break;
+        case WM_FIELD_COLUMN_AT_X:
+            return pm::MResult(FieldColumnAtX(hwnd, s, int32_t(mp1), int32_t(mp2)));
+        case WM_FIELD_GET_INSERT_MODE:
+            Store(mp2, s.text.insert_mode() ? 1 : 0);
+            return 0;
+        case WM_FIELD_SELECT:
+            s.text.Select(int32_t(mp1), int32_t(mp2));
+            break;
+        case WM_FIELD_GET_SELECTION:
+            Store(mp2, s.text.cursor());
+            return pm::MResult(s.text.anchor());
+        case WM_FIELD_FONT:
+            ReadFieldFont(hwnd, s);
+            return 0;
+        case WM_FIELD_GET_TEXT:
+            if (mp1 == 0 && mp2 != 0) {
+                auto* out = reinterpret_cast<InputFieldTextRef*>(mp2);
+                out->text = s.text.text().data();
+                out->length = s.text.size();
+            }
+            return 0;
+        default:
+            *handled = false;
+            return 0;
     }
     Changed(hwnd, s);
     return 0;
@@ -157,34 +177,43 @@ pm::MResult InputFieldWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm
     const pm::MResult answer = Request(hwnd, *s, msg, mp1, mp2, &handled);
     if (handled) return answer;
     switch (msg) {
-    case pm::WM_CHAR: {
-        const uint16_t flags = uint16_t(mp1 & 0xFFFF);
-        if (flags & pm::KC_KEYUP) return 0;
-        if (ApplyFieldKey(hwnd, flags, uint16_t(mp2 & 0xFFFF), pm::HighWord(mp2))) return 1;
-        break;
-    }
-    case pm::WM_BUTTON1DOWN: {
-        int32_t x = 0, y = 0;
-        PointFromMouseMsg(hwnd, mp1, 0, &x, &y);
-        ApplyFieldClick(hwnd, x);
-        return 1;
-    }
-    case WM_SET_POINTER:
-        pm::SetPointer(pm::QuerySysPointer(pm::SPTR_TEXT));
-        return 0;
-    case WM_FOCUS_GAINED:
-    case WM_FOCUS_LOST:
-    case pm::WM_ENABLE: InvalidateWindowRect(hwnd, nullptr); break;
-    case WM_OWN_FONT_SET: ReadFieldFont(hwnd, *s); return 0;
-    case pm::WM_SIZE: Changed(hwnd, *s); break;
-    case pm::WM_PAINT: PaintField(hwnd, *s); return 0;
-    default: break;
+        case pm::WM_CHAR: {
+            const uint16_t flags = uint16_t(mp1 & 0xFFFF);
+            if (flags & pm::KC_KEYUP) return 0;
+            if (ApplyFieldKey(hwnd, flags, uint16_t(mp2 & 0xFFFF), pm::HighWord(mp2))) return 1;
+            break;
+        }
+        case pm::WM_BUTTON1DOWN: {
+            int32_t x = 0, y = 0;
+            PointFromMouseMsg(hwnd, mp1, 0, &x, &y);
+            ApplyFieldClick(hwnd, x);
+            return 1;
+        }
+        case WM_SET_POINTER:
+            pm::SetPointer(pm::QuerySysPointer(pm::SPTR_TEXT));
+            return 0;
+        case WM_FOCUS_GAINED:
+        case WM_FOCUS_LOST:
+        case pm::WM_ENABLE:
+            InvalidateWindowRect(hwnd, nullptr);
+            break;
+        case WM_OWN_FONT_SET:
+            ReadFieldFont(hwnd, *s);
+            return 0;
+        case pm::WM_SIZE:
+            Changed(hwnd, *s);
+            break;
+        case pm::WM_PAINT:
+            PaintField(hwnd, *s);
+            return 0;
+        default:
+            break;
     }
     return DefaultWindowProc(hwnd, msg, mp1, mp2);
 }
 
-pm::Hwnd NXGUICREATEINPUTFIELD(int32_t x, int32_t y, int32_t width, int32_t height,
-                               pm::Hwnd parent, uint16_t id, int32_t window_record) {
+pm::Hwnd NXGUICREATEINPUTFIELD(int32_t x, int32_t y, int32_t width, int32_t height, pm::Hwnd parent,
+                               uint16_t id, int32_t window_record) {
     if (RegisterInputFieldClass() != 0) return 0;
     const pm::Hwnd field = CreateStdWindow(kCreateWithParent, 0, kInputFieldClass, "", 0, x, y,
                                            width, height, parent, id, nullptr, nullptr);

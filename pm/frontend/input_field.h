@@ -75,16 +75,16 @@ enum class FieldBorder : uint8_t { kPlain, kSunken, kNone };
 
 // What a field shows and allows, from the properties of its object.
 struct InputFieldLook {
-    bool enabled = true;           // 2 (and the combo box's 2 for its text part)
+    bool enabled = true;  // 2 (and the combo box's 2 for its text part)
     FieldBorder border = FieldBorder::kPlain;
-    uint32_t background = 0;       // 31, as a COLORREF
-    uint32_t foreground = 0;       // 35, as a COLORREF
-    int32_t picture = 0;           // 57: picture names index shown at the start of the row
-    int32_t picture_indent = 0;    // 56: pixels between the margin and the picture
-    bool password = false;         // 198: the text shows as one '*' per byte
-    bool read_only = false;        // 199: the text refuses every change
-    bool drop_down_list = false;   // the text part of a combo box of style 2
-    bool list_shown = false;       // that combo box's list part is visible (11)
+    uint32_t background = 0;      // 31, as a COLORREF
+    uint32_t foreground = 0;      // 35, as a COLORREF
+    int32_t picture = 0;          // 57: picture names index shown at the start of the row
+    int32_t picture_indent = 0;   // 56: pixels between the margin and the picture
+    bool password = false;        // 198: the text shows as one '*' per byte
+    bool read_only = false;       // 199: the text refuses every change
+    bool drop_down_list = false;  // the text part of a combo box of style 2
+    bool list_shown = false;      // that combo box's list part is visible (11)
     bool design_mode = false;
 };
 // Fills the look of the field's object; false when the field has no object. The object model
@@ -102,8 +102,8 @@ int32_t RegisterInputFieldClass();
 pm::MResult InputFieldWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 // A field at (x, y, width, height), top-down in the parent, hidden, with the window record's
 // id in its object word; 0 when the window system refuses it.
-pm::Hwnd NXGUICREATEINPUTFIELD(int32_t x, int32_t y, int32_t width, int32_t height,
-                               pm::Hwnd parent, uint16_t id, int32_t window_record);
+pm::Hwnd NXGUICREATEINPUTFIELD(int32_t x, int32_t y, int32_t width, int32_t height, pm::Hwnd parent,
+                               uint16_t id, int32_t window_record);
 // The height a field needs for its font: the character height, the leading and the border.
 int32_t InputFieldHeight(pm::Hwnd field);
 // The field's text and caret (null for a window that is no field), for the engine's readers

@@ -45,7 +45,8 @@ void KeepCaretInText(pm::Hwnd field) {
     const InputFieldText& text = TextOf(field);
     const Selection s = QuerySelection(field);
     const int32_t end = text.size();
-    if (s.anchor > end || s.caret > end) Select(field, std::min(s.anchor, end), std::min(s.caret, end));
+    if (s.anchor > end || s.caret > end)
+        Select(field, std::min(s.anchor, end), std::min(s.caret, end));
 }
 
 void MoveTo(pm::Hwnd field, int32_t caret, bool extend) {
@@ -96,8 +97,8 @@ bool Copy(pm::Hwnd field) {
     std::memcpy(block, text.data(), text.size());
     char description[64];
     std::snprintf(description, sizeof description, "pid=%d char", mygetpid());
-    return WriteClipboardData(block, second, int64_t(text.size()), 0, kClipKindText,
-                              description) == 0;
+    return WriteClipboardData(block, second, int64_t(text.size()), 0, kClipKindText, description) ==
+           0;
 }
 
 // The clipboard's text up to its first line end; false when the clipboard holds no text.
@@ -149,21 +150,32 @@ bool VirtualKey(pm::Hwnd field, uint16_t flags, uint16_t key) {
     const bool shift = (flags & pm::KC_SHIFT) != 0;
     const bool ctrl = (flags & pm::KC_CTRL) != 0;
     switch (key) {
-    case pm::VK_LEFT: Horizontal(field, false, shift); return true;
-    case pm::VK_RIGHT: Horizontal(field, true, shift); return true;
-    case pm::VK_HOME: MoveTo(field, 0, shift); return true;
-    case pm::VK_END: MoveTo(field, TextOf(field).size(), shift); return true;
-    case pm::VK_BACKSPACE: pm::SendMsg(field, WM_FIELD_RUBOUT, 0, 0); return true;
-    case pm::VK_DELETE:
-        if (shift) return Cut(field);
-        pm::SendMsg(field, WM_FIELD_DELETE, 0, 0);
-        return true;
-    case pm::VK_INSERT:
-        if (ctrl) return Copy(field);
-        if (shift) return Paste(field);
-        ToggleInsertMode(field);
-        return true;
-    default: return false;
+        case pm::VK_LEFT:
+            Horizontal(field, false, shift);
+            return true;
+        case pm::VK_RIGHT:
+            Horizontal(field, true, shift);
+            return true;
+        case pm::VK_HOME:
+            MoveTo(field, 0, shift);
+            return true;
+        case pm::VK_END:
+            MoveTo(field, TextOf(field).size(), shift);
+            return true;
+        case pm::VK_BACKSPACE:
+            pm::SendMsg(field, WM_FIELD_RUBOUT, 0, 0);
+            return true;
+        case pm::VK_DELETE:
+            if (shift) return Cut(field);
+            pm::SendMsg(field, WM_FIELD_DELETE, 0, 0);
+            return true;
+        case pm::VK_INSERT:
+            if (ctrl) return Copy(field);
+            if (shift) return Paste(field);
+            ToggleInsertMode(field);
+            return true;
+        default:
+            return false;
     }
 }
 

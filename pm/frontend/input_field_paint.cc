@@ -38,9 +38,12 @@ constexpr uint32_t kLightOuter = 0xFFFFFF, kLightInner = 0xD4D0C8;
 
 int32_t BorderWidth(FieldBorder border) {
     switch (border) {
-    case FieldBorder::kPlain: return 1;
-    case FieldBorder::kSunken: return 2;
-    case FieldBorder::kNone: return 0;
+        case FieldBorder::kPlain:
+            return 1;
+        case FieldBorder::kSunken:
+            return 2;
+        case FieldBorder::kNone:
+            return 0;
     }
     return 0;
 }
@@ -58,7 +61,8 @@ struct RowGeometry {
 
 void SelectFieldFont(PaintContext* c, const FieldState& s) {
     if (s.font < 0) return;
-    if (const pm::FontAttrs* attrs = GetFontAttrs(s.font)) SelectLogicalFont(c, *attrs, kFieldFontId);
+    if (const pm::FontAttrs* attrs = GetFontAttrs(s.font))
+        SelectLogicalFont(c, *attrs, kFieldFontId);
 }
 
 bool FieldSpace(PaintContext* c, pm::Hwnd hwnd, const FieldState& s) {
@@ -76,8 +80,8 @@ RowGeometry Layout(PaintContext* c, pm::Hwnd hwnd, const InputFieldLook& look) {
     g.char_height = GetCharHeight(c);
     g.text_top = g.inner.top + std::max(0, (g.inner.bottom - g.inner.top - g.char_height) / 2);
     g.text_left = g.inner.left + kMargin;
-    if (look.picture != 0 && FindPictureImage(look.picture, &g.picture) &&
-        g.picture.width > 0 && g.picture.height > 0) {
+    if (look.picture != 0 && FindPictureImage(look.picture, &g.picture) && g.picture.width > 0 &&
+        g.picture.height > 0) {
         const int32_t room = std::max(1, g.inner.bottom - g.inner.top);
         const int32_t height = std::min(g.picture.height, room);
         const int32_t width = std::max(1, g.picture.width * height / g.picture.height);
@@ -118,7 +122,8 @@ bool ScrollInSpace(PaintContext* c, pm::Hwnd hwnd, FieldState& s) {
     if (before < s.scroll) {
         s.scroll = before;
     } else {
-        const int32_t overflow = Width(c, shown, CaretCharEnd(s)) - (g.text_right - g.text_left) - s.scroll;
+        const int32_t overflow =
+            Width(c, shown, CaretCharEnd(s)) - (g.text_right - g.text_left) - s.scroll;
         if (overflow > 0) s.scroll += overflow;
     }
     return s.scroll != old;
@@ -183,8 +188,8 @@ void DrawText(PaintContext* c, const FieldState& s, const RowGeometry& g, const 
     }
 }
 
-void DrawCaret(PaintContext* c, const FieldState& s, const RowGeometry& g,
-               const std::string& shown, uint32_t colour) {
+void DrawCaret(PaintContext* c, const FieldState& s, const RowGeometry& g, const std::string& shown,
+               uint32_t colour) {
     const int32_t caret = s.text.CharStart(s.text.cursor());
     const int32_t x = g.text_left - s.scroll + Width(c, shown, caret);
     const int32_t bottom = std::min(g.inner.bottom, g.text_top + g.char_height);
@@ -193,7 +198,8 @@ void DrawCaret(PaintContext* c, const FieldState& s, const RowGeometry& g,
         FillBox(c, {x, g.text_top, x + 1, bottom}, colour);
         return;
     }
-    const int32_t right = std::min(g.text_right, g.text_left - s.scroll + Width(c, shown, CaretCharEnd(s)));
+    const int32_t right =
+        std::min(g.text_right, g.text_left - s.scroll + Width(c, shown, CaretCharEnd(s)));
     InvertRectTopDown(c, {x, g.text_top, std::max(x + 1, right), bottom});
 }
 

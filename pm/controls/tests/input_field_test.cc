@@ -121,7 +121,8 @@ class TextBoxes : public ControlWindows {
         ControlWindows::TearDown();
     }
     // A text box on the form behind the control procedure, as object creation makes it.
-    WindowRecord* Box(int32_t y, std::initializer_list<std::pair<int32_t, uint32_t>> properties = {}) {
+    WindowRecord* Box(int32_t y,
+                      std::initializer_list<std::pair<int32_t, uint32_t>> properties = {}) {
         WindowRecord* box = NewObject(kTypeTextBox, form);
         for (const auto& [property, value] : properties) {
             SetPropertyField(box->property_words, property, value);
@@ -180,12 +181,12 @@ TEST_F(TextBoxes, TheRequestNumbersDoWhatTheyName) {
         int32_t anchor, caret;
     } const cases[] = {
         {31, 2, pm::MParam("XY"), "abXYcdef", 4, 4},  // insert at the caret
-        {33, 0, 0, "abdef", 2, 2},                   // delete at the caret
-        {34, 0, 0, "abcdef", 1, 1},                  // left
-        {35, 0, 0, "abcdef", 3, 3},                  // right
-        {36, 0, 0, "acdef", 1, 1},                   // rubout
-        {40, 4, 1, "abcdef", 4, 1},                  // select: anchor, caret
-        {52, 3, pm::MParam("xyz"), "xyz", 2, 2},     // the whole text; the caret stays
+        {33, 0, 0, "abdef", 2, 2},                    // delete at the caret
+        {34, 0, 0, "abcdef", 1, 1},                   // left
+        {35, 0, 0, "abcdef", 3, 3},                   // right
+        {36, 0, 0, "acdef", 1, 1},                    // rubout
+        {40, 4, 1, "abcdef", 4, 1},                   // select: anchor, caret
+        {52, 3, pm::MParam("xyz"), "xyz", 2, 2},      // the whole text; the caret stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
@@ -237,7 +238,8 @@ TEST_F(TextBoxes, PasswordModeShowsTheMaskAndKeepsTheRealText) {
     const pm::Surface mask = Shot(stars, "text_box_mask.png");
     ASSERT_EQ(shown.Width(), mask.Width());
     for (int32_t y = 0; y < shown.Height(); ++y)
-        for (int32_t x = 0; x < shown.Width(); ++x) ASSERT_EQ(Pixel(shown, x, y), Pixel(mask, x, y)) << x << "," << y;
+        for (int32_t x = 0; x < shown.Width(); ++x)
+            ASSERT_EQ(Pixel(shown, x, y), Pixel(mask, x, y)) << x << "," << y;
 }
 
 TEST_F(TextBoxes, ReadOnlyRefusesChangesButSelectsAndCopies) {
@@ -281,7 +283,9 @@ TEST_F(TextBoxes, InsertAndOverwriteThroughTheInsertStateAndTheInsertKey) {
     Type(box, "<Ins><Home>e<Right>X");
     EXPECT_EQ(QueryText(box), "etX");
     // Caret steps and Backspace take whole characters too.
-    SetText(box, "a\xC3\xA9" "b");
+    SetText(box,
+            "a\xC3\xA9"
+            "b");
     Type(box, "<Ins><End><Left><Left>");
     EXPECT_EQ(Field(box).cursor(), 1);
     Type(box, "<Right><Back>");
@@ -291,10 +295,19 @@ TEST_F(TextBoxes, InsertAndOverwriteThroughTheInsertStateAndTheInsertKey) {
 TEST_F(TextBoxes, ColoursBorderPictureAndTheGreyedLookByPixels) {
     // Colour properties and the pixels read back are COLORREFs (0x00BBGGRR).
     constexpr uint32_t kDarkRed = 0x000080, kCyan = 0xFFFF00;
-    WindowRecord* plain = Box(10, {{kPropBorder, 0}, {kPropBackground, kDarkRed}, {kPropForeground, kCyan}});
-    WindowRecord* bordered = Box(40, {{kPropBorder, 1}, {kPropBackground, kDarkRed}, {kPropForeground, kCyan}});
-    WindowRecord* greyed = Box(70, {{kPropBorder, 1}, {kPropBackground, kDarkRed}, {kPropForeground, kCyan}, {kPropEnabled, 0}});
-    WindowRecord* pictured = Box(100, {{kPropBorder, 0}, {kPropBackground, kDarkRed}, {kPropForeground, kCyan}, {kPropPicture, kTestPicture}, {kPropPictureIndent, 4}});
+    WindowRecord* plain =
+        Box(10, {{kPropBorder, 0}, {kPropBackground, kDarkRed}, {kPropForeground, kCyan}});
+    WindowRecord* bordered =
+        Box(40, {{kPropBorder, 1}, {kPropBackground, kDarkRed}, {kPropForeground, kCyan}});
+    WindowRecord* greyed = Box(70, {{kPropBorder, 1},
+                                    {kPropBackground, kDarkRed},
+                                    {kPropForeground, kCyan},
+                                    {kPropEnabled, 0}});
+    WindowRecord* pictured = Box(100, {{kPropBorder, 0},
+                                       {kPropBackground, kDarkRed},
+                                       {kPropForeground, kCyan},
+                                       {kPropPicture, kTestPicture},
+                                       {kPropPictureIndent, 4}});
     for (WindowRecord* box : {plain, bordered, greyed, pictured}) SetText(box, "MMMM");
     Drain();
     pm::WritePng(::testing::TempDir() + "text_boxes.png", pm::CaptureWindow(form->client_handle));

@@ -11,6 +11,7 @@
 #include "pm/controls/help_builtins.h"
 #include "pm/controls/help_instance.h"
 #include "pm/controls/html_text_caption.h"
+#include "pm/controls/input_field_look.h"
 #include "pm/controls/label_segments.h"
 #include "pm/controls/list_window.h"
 #include "pm/controls/picture_entry_bitmaps.h"
@@ -145,6 +146,7 @@ void InstallControls() {
     InstallTabControls();
     InstallTreeBuiltins();
     InstallControlDragBuiltins();
+    InstallInputFieldLook();
     // The form and control classes are registered with the front end's own at start.
     AddClassRegistration(&RegisterObjectWindowClasses);
     ConnectControlsToObjects();

@@ -39,6 +39,15 @@ int32_t Send(uint32_t msg, pm::MParam mp1 = 0, pm::MParam mp2 = 0) {
     return Field() ? int32_t(pm::SendMsg(Field(), msg, mp1, mp2)) : 0;
 }
 
+// A text box's own field: the object's client window.
+pm::Hwnd TextBoxField(const WindowRecord* field) {
+    return field != nullptr ? pm::Hwnd(field->client_handle) : 0;
+}
+
+int32_t SendToField(pm::Hwnd window, uint32_t msg, pm::MParam mp1 = 0, pm::MParam mp2 = 0) {
+    return window != 0 && pm::IsWindow(window) ? int32_t(pm::SendMsg(window, msg, mp1, mp2)) : 0;
+}
+
 // Copies min(size, length) bytes (no terminating zero) and gives the length.
 int32_t CopyOut(std::string_view text, char* buffer, int32_t size, int32_t* length) {
     if (buffer && size > 0) std::memcpy(buffer, text.data(), std::min(size_t(size), text.size()));
@@ -77,11 +86,16 @@ int32_t Select(int32_t, int32_t start, int32_t end) {
                 pm::MParam(std::max(0, end - 1)));
 }
 
+// The field's selection, 1-based: the anchor as the start, the caret as the end.
+void WindowSelection(pm::Hwnd field, int32_t* start, int32_t* end) {
+    int32_t caret = 0;
+    const int32_t anchor = SendToField(field, WM_FIELD_GET_SELECTION, 0, pm::MParam(&caret));
+    if (start) *start = anchor + 1;
+    if (end) *end = caret + 1;
+}
+
 int32_t QuerySelection(int32_t, int32_t* start, int32_t* end) {
-    int32_t first = 0;
-    const int32_t last = Send(WM_FIELD_GET_SELECTION, 0, pm::MParam(&first));
-    if (start) *start = first + 1;
-    if (end) *end = last + 1;
+    WindowSelection(Field(), start, end);
     return 0;
 }
 
@@ -90,8 +104,12 @@ int32_t SetPrompt(int32_t, const char* text, int32_t length) {
                                      : std::string_view());
 }
 
+// The command line's caret goes to the end of its new text, ready for typing on.
 int32_t SetText(int32_t, const char* text, int32_t length) {
-    return Send(WM_FIELD_SET_TEXT, pm::MParam(std::max(0, length)), pm::MParam(text));
+    length = std::max(0, length);
+    const int32_t answer = Send(WM_FIELD_SET_TEXT, pm::MParam(length), pm::MParam(text));
+    Send(WM_FIELD_SELECT, pm::MParam(length), pm::MParam(length));
+    return answer;
 }
 
 int32_t InsertText(int32_t, const char* text, int32_t length) {
@@ -107,11 +125,14 @@ int32_t GetPrompt(int32_t, char* buffer, int32_t size, int32_t* length) {
 }
 
 int32_t CursorColumn() {
-    return Send(WM_FIELD_GET_COLUMN);
+    int32_t column = 1;
+    WindowSelection(Field(), nullptr, &column);
+    return column;
 }
 
 int32_t SetCursorColumn(int32_t, int32_t column) {
-    return Send(WM_FIELD_SET_COLUMN, 1, pm::MParam(std::max(1, column)));
+    const auto at = pm::MParam(std::max(1, column) - 1);
+    return Send(WM_FIELD_SELECT, at, at);
 }
 
 int32_t Show(int32_t, int32_t show) {
@@ -133,15 +154,6 @@ int32_t ResetFont() {
 template <typename F>
 CommandLineOp Op(F f) {
     return reinterpret_cast<CommandLineOp>(f);
-}
-
-// A text box's own field: the object's client window.
-pm::Hwnd TextBoxField(const WindowRecord* field) {
-    return field != nullptr ? pm::Hwnd(field->client_handle) : 0;
-}
-
-int32_t SendToField(pm::Hwnd window, uint32_t msg, pm::MParam mp1 = 0, pm::MParam mp2 = 0) {
-    return window != 0 && pm::IsWindow(window) ? int32_t(pm::SendMsg(window, msg, mp1, mp2)) : 0;
 }
 
 // The command line's object (or none named): its operations go through the table in force.
@@ -196,11 +208,7 @@ class TableCommandLine final : public CommandLineControl {
             if (query) query(0, start, end);
             return;
         }
-        int32_t first = 0;
-        const int32_t last =
-            SendToField(TextBoxField(field), WM_FIELD_GET_SELECTION, 0, pm::MParam(&first));
-        *start = first + 1;
-        *end = last + 1;
+        WindowSelection(TextBoxField(field), start, end);
     }
     void SelectInField(const WindowRecord* field, int32_t start, int32_t end) override {
         if (IsTheCommandLine(field)) {
@@ -293,6 +301,28 @@ int32_t InsertTextFieldText(const WindowRecord* field, std::string_view text) {
     SendToField(TextBoxField(field), WM_FIELD_INSERT, pm::MParam(text.size()),
                 pm::MParam(text.data()));
     return 0;
+}
+
+namespace {
+
+// The field whose insert mode an object has: a text box's own; the command line's while the
+// program's own table is in force (a host's command line keeps its mode itself).
+pm::Hwnd InsertModeField(const WindowRecord* field) {
+    if (!IsTheCommandLine(field)) return TextBoxField(field);
+    return CommandLineTableInForce() == &MainCommandLineOps() ? Field() : 0;
+}
+
+}  // namespace
+
+int32_t QueryTextFieldInsertState(const WindowRecord* field) {
+    const pm::Hwnd window = InsertModeField(field);
+    int32_t mode = 1;
+    SendToField(window, WM_FIELD_GET_INSERT_MODE, 0, pm::MParam(&mode));
+    return mode;
+}
+
+void SetTextFieldInsertState(const WindowRecord* field, int32_t mode) {
+    SendToField(InsertModeField(field), WM_FIELD_SET_INSERT_MODE, 1, pm::MParam(mode != 0 ? 1 : 0));
 }
 
 const CommandLineOpsTable& MainCommandLineOps() {

@@ -12,12 +12,12 @@
 //    7 (owner, start, end)                  select start - 1 .. end - 1
 //    8 (owner, out start, out end)          the selection
 //    9 (owner, text, length)                the prompt left of the command line
-//   10 (owner, text, length)                replace the text
+//   10 (owner, text, length)                replace the text; the caret goes to its end
 //   11 (owner, text, length)                insert at the cursor, replacing the selection
 //   12 (owner, buffer or 0, size, out length or 0)  copy min(size, length) bytes of the text
 //   13 (same)                               the same for the prompt
-//   14 ()                                   the cursor column
-//   15 (owner, column)                      set the cursor column
+//   14 ()                                   the cursor column (the caret + 1)
+//   15 (owner, column)                      the caret at column - 1, nothing selected
 //   16 (owner, show)                        show (1) or hide (0) the command line
 #pragma once
 
@@ -76,6 +76,12 @@ void RemoveMainCommandLine();
 // line's object (or none named) through the table in force, a text box in its own field.
 int32_t EditTextField(const WindowRecord* field, TextBoxEdit edit);
 int32_t InsertTextFieldText(const WindowRecord* field, std::string_view text);
+
+// The insert mode (1 insert, 0 overwrite) of a text field: a text box's own, or the command
+// line's (the object, or none named) while the program's own table is in force. A host's
+// command line answers 1 and ignores a change: its table has no insert-mode operations.
+int32_t QueryTextFieldInsertState(const WindowRecord* field);
+void SetTextFieldInsertState(const WindowRecord* field, int32_t mode);
 
 // Records the field as window record 4's frame and client (nothing before the record exists).
 int NXGUICMDLINEINIT(uint32_t frame, uint32_t window);

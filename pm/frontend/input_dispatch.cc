@@ -83,7 +83,8 @@ int32_t LookUpCommand(InputDispatchHost* host, WindowRecord* object, const KeyEv
 }
 
 // Events with a meaning of their own on the command line: typed characters, the field's
-// editing keys, Enter, Esc, Up and Down, and the mouse.
+// editing keys (Insert switching its insert mode among them), Enter, Esc, Up and Down, and the
+// mouse.
 bool IsCommandLineFieldEvent(int32_t code) {
     using namespace event_codes;
     if (code >= 0x20 && code <= 0xFF && code != 0x7F) return true;
@@ -92,7 +93,7 @@ bool IsCommandLineFieldEvent(int32_t code) {
     if (plain >= 0 && plain < kSpecialKeyCount) {
         switch (plain) {
         case kEnter: case kEsc: case kBackspace: case kDelete: case kHome: case kEnd:
-        case kLeft: case kRight: case kUp: case kDown: return true;
+        case kLeft: case kRight: case kUp: case kDown: case kInsert: return true;
         default: return false;
         }
     }

@@ -1,11 +1,17 @@
-// The text of a one-line input field and what editing does to it: a byte string, the cursor
-// and the selection anchor. The selection runs from the anchor to the cursor (either way);
-// anchor == cursor means nothing is selected. Invariant: 0 <= anchor, cursor <= size().
+// The text of a one-line input field and what the field's requests do to it: a byte string, the
+// caret, the selection anchor and the insert mode.
 //
-// Typing replaces the selection; Backspace and Delete remove the selection when there is one,
-// else one byte before or at the cursor. Moving without extending drops the selection (a plain
-// Left or Right then lands on the selection's near edge); moving with extending keeps the
-// anchor. The window (input_field.h) maps keys and messages to these operations.
+// Invariants: 0 <= anchor, 0 <= caret. The caret is not limited to the text: a caret past the
+// end stands for blanks, and text inserted there is padded with blanks up to it. The selection
+// runs from the anchor to the caret (either way); anchor == caret means nothing is selected.
+// Setting the caret alone drops the selection (the anchor follows it).
+//
+// Characters: the text is UTF-8 where it is valid. A caret step, a deletion and a selection edge
+// that falls inside the text never split a valid sequence; a byte that starts no valid sequence
+// is a character of its own. Past the end every position is one blank character.
+//
+// Insert mode (the default) shifts the rest of the text right; overwrite mode replaces as many
+// characters as it types and extends the text where it runs past the end.
 #pragma once
 
 #include <cstdint>
@@ -18,32 +24,42 @@ class InputFieldText {
     int32_t cursor() const { return cursor_; }
     int32_t anchor() const { return anchor_; }
     int32_t size() const { return int32_t(text_.size()); }
+    bool insert_mode() const { return insert_mode_; }
+    void set_insert_mode(bool insert) { insert_mode_ = insert; }
     int32_t SelectionStart() const { return cursor_ < anchor_ ? cursor_ : anchor_; }
     int32_t SelectionEnd() const { return cursor_ < anchor_ ? anchor_ : cursor_; }
     bool HasSelection() const { return cursor_ != anchor_; }
 
-    // Replaces the selection (or inserts at the cursor); the cursor follows the new text.
-    void ReplaceSelection(std::string_view text);
-    // The whole text anew; the cursor at its end, nothing selected.
-    void SetText(std::string_view text);
-    // Selects start..end (0-based, clamped to the text); the cursor goes to `end`.
-    void Select(int32_t start, int32_t end);
-    // The cursor at `position` (clamped), nothing selected.
+    // Deletes an active selection (also for an empty `bytes`), then puts the bytes in at the
+    // caret in the current mode; the caret follows them.
+    void Insert(std::string_view bytes);
+    // The selection, or else the character at the caret (nothing at or past the end).
+    void Delete();
+    // The selection, or else the character before the caret (nothing at caret 0).
+    void Rubout();
+    // One character left (never below 0) or right (no upper limit); the selection goes.
+    void Left();
+    void Right();
+    // The caret at max(position, 0), nothing selected.
     void SetCursor(int32_t position);
+    // The caret at max(caret, 0) and the anchor at max(anchor, 0).
+    void Select(int32_t anchor, int32_t caret);
+    // The whole text anew; the caret and the selection stay as they are.
+    void SetText(std::string_view text);
 
-    void Left(bool extend);
-    void Right(bool extend);
-    void Home(bool extend);
-    void End(bool extend);
-    // Backspace and Delete; false when there was nothing to remove.
-    bool Rubout();
-    bool DeleteAtCursor();
+    // Character boundaries: the start of the character that holds byte `position` (a position
+    // at or past the end is its own start), the byte length of the character there, and the
+    // start of the character before `position`.
+    int32_t CharStart(int32_t position) const;
+    int32_t CharLength(int32_t position) const;
+    int32_t PreviousChar(int32_t position) const;
 
   private:
-    void MoveTo(int32_t position, bool extend);
     void RemoveSelection();
+    void RemoveRange(int32_t from, int32_t to);
 
     std::string text_;
     int32_t cursor_ = 0;
     int32_t anchor_ = 0;
+    bool insert_mode_ = true;
 };

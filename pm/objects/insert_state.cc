@@ -13,6 +13,7 @@
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/value_cell.h"
+#include "pm/frontend/command_line_ops.h"
 #include "pm/frontend/utility_window.h"
 #include "pm/objects/object_types.h"
 
@@ -72,11 +73,16 @@ void SetEditorInsertState(WindowRecord* object, bool insert) {
 }
 
 int32_t QueryFieldState(WindowRecord* field) {
-    return g_text_field.query != nullptr ? g_text_field.query(field) : 1;
+    return g_text_field.query != nullptr ? g_text_field.query(field)
+                                         : QueryTextFieldInsertState(field);
 }
 
 void SetFieldState(WindowRecord* field, int32_t mode) {
-    if (g_text_field.set != nullptr) g_text_field.set(field, mode);
+    if (g_text_field.set != nullptr) {
+        g_text_field.set(field, mode);
+    } else {
+        SetTextFieldInsertState(field, mode);
+    }
 }
 
 WindowRecord* ObjectOrCurrent(int window_id) {

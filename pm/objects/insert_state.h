@@ -16,8 +16,9 @@
 class Interpreter;
 struct WindowRecord;
 
-// A text field's own insert state (1 insert, 0 overtype), installed by the input field; without
-// it a text field answers 1 and ignores a change.
+// A stand-in for the text fields' own insert state (1 insert, 0 overtype); with none installed
+// (the program) the state is that of the field's window (QueryTextFieldInsertState,
+// command_line_ops.h).
 struct TextFieldInsertHooks {
     int32_t (*query)(WindowRecord* field) = nullptr;
     void (*set)(WindowRecord* field, int32_t mode) = nullptr;

@@ -5,9 +5,13 @@
 
 #include "engine/macro/command_line_control.h"
 #include "engine/macro/eval_stack.h"
+#include "engine/editing/window_record.h"
 #include "engine/macro/interpreter.h"
 #include "pm/objects/editor_property_target.h"
+#include "pm/frontend/command_line_ops.h"
+#include "pm/frontend/window_geometry.h"
 #include "pm/objects/property_access.h"
+#include "pm/objects/stored_property_handlers.h"
 
 namespace {
 
@@ -27,8 +31,21 @@ int SetSelectionLength(Interpreter&) {
     return 0;
 }
 
+// Password mode is a flag. On a window the field at once shows the mask (or the text again):
+// an insert of no text makes it redraw, and drops an active selection as typing would.
+int SetPasswordMode(Interpreter& in) {
+    WindowRecord* field = g_property_access.target_object;
+    g_property_access.integer_value = g_property_access.integer_value != 0 ? 1 : 0;
+    if (const int status = SetStoredProperty(in); status != 0) return status;
+    if (field == nullptr || field->client_handle == 0) return 0;
+    InsertTextFieldText(field, {});
+    InvalidateWindowRect(pm::Hwnd(field->client_handle), nullptr);
+    return 0;
+}
+
 const PropertyHandlerRow kRows[] = {
     {138, GetSelectionLength, SetSelectionLength},
+    {198, GetStoredProperty, SetPasswordMode},
 };
 
 }  // namespace

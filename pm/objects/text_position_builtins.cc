@@ -49,9 +49,10 @@ bool IsHexView(const WindowRecord* object) {
     return object->current_view->buffer->hex_view != 0;
 }
 
-// The field's cursor place for a click at x, plus 1.
+// The field's caret place for a click at window x, plus 1 (a negative answer passes through).
 int32_t FieldAnswer(pm::Hwnd field, int32_t x) {
-    return int32_t(pm::SendMsg(field, WM_FIELD_POSITION_AT, pm::MParam(x), 0)) + 1;
+    const auto at = int32_t(pm::SendMsg(field, WM_FIELD_COLUMN_AT_X, pm::MParam(x), 1));
+    return at < 0 ? at : at + 1;
 }
 
 // The byte of a hex row under x, 0-based: the digit pane shows each byte as two digits and

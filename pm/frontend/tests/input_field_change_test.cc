@@ -88,10 +88,10 @@ TEST_F(FieldChange, EachChangeOfTheTextNotifiesOnceAndCursorMovesNotAtAll) {
              pm::SendMsg(field_, WM_FIELD_RUBOUT, 0, 0);
          }, 2},
         {"emptying the whole text", [&] { pm::SendMsg(field_, WM_FIELD_SET_TEXT, 0, 0); }, 1},
-        {"selecting and moving by request", [&] {
+        {"selecting, moving and switching the insert mode by request", [&] {
              pm::SendMsg(field_, WM_FIELD_SELECT, 0, 0);
              pm::SendMsg(field_, WM_FIELD_LEFT, 0, 0);
-             pm::SendMsg(field_, WM_FIELD_SET_COLUMN, 1, 1);
+             pm::SendMsg(field_, WM_FIELD_SET_INSERT_MODE, 1, 1);
          }, 0},
     };
     for (const Case& c : cases) {

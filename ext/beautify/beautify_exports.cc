@@ -70,6 +70,7 @@ struct FileOutput {
     static constexpr size_t kBlock = 1 << 16;
     std::string target;
     std::string temp;
+    OsTempFileClaim claim;  // the temporary file goes at the next start if the editor is killed
     OsFileFacts facts;
     int fd = -1;
     std::string pending;
@@ -78,7 +79,7 @@ struct FileOutput {
         int rc = ResolveWriteTarget(name, &target);
         if (rc < 0) return rc;
         if (OsQueryFileFacts(target.c_str(), true, &facts) < 0) facts = OsFileFacts{};
-        rc = CreateTempFileIn(DirectoryOf(target), &temp);
+        rc = CreateTempFileIn(DirectoryOf(target), &temp, &claim);
         if (rc < 0) return rc;
         fd = rc;
         pending.reserve(kBlock);

@@ -1,0 +1,94 @@
+// Parsing a text with the Pascal parser into a record of what it reported, for the parser
+// tests and the fuzz target: every tag as one line "type name class|outer flags sig" (0x01
+// shown as '|'), every context end as "end line", every parent as "parents class<parent".
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ext/pasdig/declaration.h"
+#include "ext/pasdig/pascal_parser.h"
+#include "ext/pasdig/pascal_tokens.h"
+#include "ext/tokenizer/scanner.h"
+
+namespace pasdig::testing {
+
+// Delivers a string in pieces of at most `chunk` bytes (0: as much as asked).
+struct StringSource {
+    const std::string* text;
+    size_t at = 0;
+    size_t chunk = 0;
+
+    static int32_t Read(void* source, char* destination, int32_t maximum) {
+        auto* self = static_cast<StringSource*>(source);
+        size_t n = std::min(self->text->size() - self->at, size_t(maximum));
+        if (self->chunk) n = std::min(n, self->chunk);
+        std::memcpy(destination, self->text->data() + self->at, n);
+        self->at += n;
+        return int32_t(n);
+    }
+};
+
+struct RecordingSink : DeclarationSink {
+    std::vector<Declaration> tags;       // texts copied into `texts`
+    std::vector<std::string> events;     // one line per call, in order
+    std::string wanted;                  // a search: the name that counts as found
+    bool found = false;
+
+    void EmitTag(const Declaration& d) override {
+        std::string sig(d.signature);
+        std::replace(sig.begin(), sig.end(), '\x01', '|');
+        char flags[16];
+        std::snprintf(flags, sizeof flags, "%x", d.flags);
+        events.push_back(std::to_string(d.type) + " " + std::string(d.name) + " " +
+                         std::string(d.class_name) + "|" + std::string(d.outer_scope) + " " +
+                         flags + " " + sig);
+        Declaration copy = d;
+        tags.push_back(copy);
+        texts.push_back(std::make_unique<std::string>(std::string(d.name)));
+        tags.back().name = *texts.back();
+        if (!wanted.empty() && d.name == wanted) found = true;
+    }
+    void EndContext(SourcePosition at) override {
+        events.push_back("end " + std::to_string(at.line));
+    }
+    void SetClassParents(std::string_view cls, std::string_view parent) override {
+        events.push_back("parents " + std::string(cls) + "<" + std::string(parent));
+    }
+    bool Found() const override { return found; }
+
+    std::vector<std::unique_ptr<std::string>> texts;
+};
+
+// One Pascal lexer state for the test process.
+inline const tokenizer::LexerState& PascalState() {
+    static tokenizer::LexerState state{};
+    if (PascalLexerSetUp(&state) != 0) std::abort();
+    return state;
+}
+
+// The events of a whole-file parse (or a locals parse) of `text`, read in `chunk`-byte pieces.
+inline std::vector<std::string> ParseEvents(const std::string& text, bool locals = false,
+                                            size_t chunk = 0, RecordingSink* sink_out = nullptr) {
+    auto scanner = std::make_unique<tokenizer::Scanner>();
+    StringSource source{&text, 0, chunk};
+    RecordingSink own;
+    RecordingSink& sink = sink_out ? *sink_out : own;
+    PascalParser parser(scanner.get());
+    parser.Reset();
+    parser.SetSink(&sink);
+    parser.SetLocalsMode(locals);
+    scanner->BeginLexing(&PascalState(), &StringSource::Read, &source);
+    parser.StartInput();
+    if (locals)
+        parser.ParseLocals();
+    else
+        parser.ParseFile();
+    return sink.events;
+}
+
+}  // namespace pasdig::testing

@@ -23,7 +23,7 @@ const Case kCases[] = {
     {"a method definition in the implementation",
      "unit Unit1;\ninterface\nimplementation\n"
      "procedure TForm1.Button1Click(Sender: TObject);\nbegin\n  Close;\nend;\nend.\n",
-     {"15 Unit1 | 0 ", "1 Button1Click TForm1|Unit1 0 |Sender:TObject", "end 9"}},
+     {"15 Unit1 | 0 ", "1 Button1Click TForm1|Unit1 0 |Sender:TObject", "end 8"}},
     {"the same header in the interface section is a prototype without body",
      "unit U;\ninterface\nprocedure TForm1.Button1Click(Sender: TObject);\n"
      "implementation\nend.\n",

@@ -674,8 +674,8 @@ int PascalParser::ParseProcHeader(int32_t type, const Scope& scope) {
     bool prototype = false;
     for (bool after_semicolon = false;;) {
         if (kind_ == kSemicolon) {
+            scope_at = end = Here();  // just behind the ';'
             Next();
-            scope_at = end = Here();
             after_semicolon = true;
             continue;
         }

@@ -45,6 +45,10 @@ int SetZ(int cell, const char* text) {
     E().cells_[cell].text = text;
     return 0;
 }
+int SetB(int cell, const char* bytes, int length) {
+    E().cells_[cell].text.assign(bytes, size_t(std::max(length, 0)));
+    return 0;
+}
 int SetI(int cell, int value) {
     E().cells_[cell].number = value;
     return 0;
@@ -184,6 +188,7 @@ void InstallTable() {
     stand_in::PutApi(table, "NXHVARGETLSTR", &GetLstr);
     stand_in::PutApi(table, "NXHVARSETZ", &SetZ);
     stand_in::PutApi(table, "NXHVARSETI", &SetI);
+    stand_in::PutApi(table, "NXHVARSETB", &SetB);
     stand_in::PutApi(table, "NXHVARALLOC", &Alloc);
     stand_in::PutApi(table, "NXHVARFREE", &FreeCell);
     stand_in::PutApi(table, "NXFINDINDEX", &FindIndex);

@@ -136,11 +136,11 @@ TEST(PascalParser, PositionsAreLinesAndOffsetsOfTheSource) {
     testing::RecordingSink sink;
     ParseEvents(text, false, 0, &sink);
     ASSERT_EQ(sink.tags.size(), 3u);
-    const Declaration& cls = sink.tags[1];
+    const testing::RecordedTag& cls = sink.tags[1];
     EXPECT_EQ(cls.name, "TFoo");
     EXPECT_EQ(cls.start, (SourcePosition{4, int64_t(text.find("TFoo"))}));
     EXPECT_TRUE(cls.opens_context);
-    const Declaration& field = sink.tags[2];
+    const testing::RecordedTag& field = sink.tags[2];
     EXPECT_EQ(field.start, (SourcePosition{5, int64_t(text.find("X:"))}));
     EXPECT_EQ(field.end, (SourcePosition{5, int64_t(text.find(";\n  end"))+ 1}));
 }

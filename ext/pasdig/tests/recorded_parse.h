@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,10 +35,19 @@ struct StringSource {
     }
 };
 
+// A declaration as reported, with its texts kept.
+struct RecordedTag {
+    std::string name, class_name, outer_scope, signature;
+    int32_t type = 0;
+    uint32_t flags = 0;
+    SourcePosition start, scope, end;
+    bool opens_context = false;
+};
+
 struct RecordingSink : DeclarationSink {
-    std::vector<Declaration> tags;       // texts copied into `texts`
-    std::vector<std::string> events;     // one line per call, in order
-    std::string wanted;                  // a search: the name that counts as found
+    std::vector<RecordedTag> tags;
+    std::vector<std::string> events;  // one line per call, in order
+    std::string wanted;               // a search: the name that counts as found
     bool found = false;
 
     void EmitTag(const Declaration& d) override {
@@ -47,10 +58,9 @@ struct RecordingSink : DeclarationSink {
         events.push_back(std::to_string(d.type) + " " + std::string(d.name) + " " +
                          std::string(d.class_name) + "|" + std::string(d.outer_scope) + " " +
                          flags + " " + sig);
-        Declaration copy = d;
-        tags.push_back(copy);
-        texts.push_back(std::make_unique<std::string>(std::string(d.name)));
-        tags.back().name = *texts.back();
+        tags.push_back({std::string(d.name), std::string(d.class_name),
+                        std::string(d.outer_scope), std::string(d.signature), d.type, d.flags,
+                        d.start, d.scope, d.end, d.opens_context});
         if (!wanted.empty() && d.name == wanted) found = true;
     }
     void EndContext(SourcePosition at) override {
@@ -60,8 +70,6 @@ struct RecordingSink : DeclarationSink {
         events.push_back("parents " + std::string(cls) + "<" + std::string(parent));
     }
     bool Found() const override { return found; }
-
-    std::vector<std::unique_ptr<std::string>> texts;
 };
 
 // One Pascal lexer state for the test process.

@@ -738,13 +738,12 @@ int PascalParser::ParseProcBody(const Scope& scope) {
             SkipToSection();
             continue;
         }
-        const int kind = kind_;
-        ParseDeclarations(scope, true, true);
-        if (search_mode_ && sink_->Found() &&
-            (kind == kProcedure || kind == kFunction || kind == kClass)) {
+        // A found search (a nested procedure matched) or the stop offset ends the body at once.
+        if (Stopped()) {
             --body_depth_;
             return 1;
         }
+        ParseDeclarations(scope, true, true);
     }
     --body_depth_;
     if (kind_ != kBegin) return 0;

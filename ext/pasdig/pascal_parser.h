@@ -93,7 +93,8 @@ class PascalParser {
     void ParseMember(const Scope& scope, int32_t type);
     void ParseProperty(const Scope& scope);
     void ParseRecordCase(const Scope& scope);
-    // Answers 1 when a search found its declaration inside the body.
+    // Answer 1 when parsing stopped inside (a search found its declaration, or the stop
+    // offset was reached): the header is then not reported.
     int ParseProcHeader(int32_t type, const Scope& scope);
     int ParseProcBody(const Scope& scope);
     void ParseParameterList();

@@ -48,6 +48,7 @@ struct RecordingSink : DeclarationSink {
     std::vector<RecordedTag> tags;
     std::vector<std::string> events;  // one line per call, in order
     std::string wanted;               // a search: the name that counts as found
+    bool match_any = false;           // a search: any declaration counts as found
     bool found = false;
 
     void EmitTag(const Declaration& d) override {
@@ -61,7 +62,7 @@ struct RecordingSink : DeclarationSink {
         tags.push_back({std::string(d.name), std::string(d.class_name),
                         std::string(d.outer_scope), std::string(d.signature), d.type, d.flags,
                         d.start, d.scope, d.end, d.opens_context});
-        if (!wanted.empty() && d.name == wanted) found = true;
+        if (match_any || (!wanted.empty() && d.name == wanted)) found = true;
     }
     void EndContext(SourcePosition at) override {
         events.push_back("end " + std::to_string(at.line));

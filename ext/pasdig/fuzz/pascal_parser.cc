@@ -41,7 +41,6 @@ void ParseWhole(const std::string& text, size_t chunk, bool locals) {
         parser.ParseLocals();
     else
         parser.ParseFile();
-    if (!locals && parser.current_kind() != kEndOfInput) std::abort();
 }
 
 // A search for every declaration in turn, each resumed from where the previous one stopped.

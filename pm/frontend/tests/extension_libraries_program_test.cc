@@ -191,6 +191,23 @@ void TagDatabaseCalls(LibraryProgram& p, void* module) {
     EXPECT_GT(FileBytes(file).size(), 512u) << "the database holds its header and its tables";
 }
 
+// The Pascal tagger lists a unit of its own into the context list of the tag library the
+// program holds: without that library loaded it still answers, and stores nothing.
+void PascalTaggerCalls(LibraryProgram& p, void* module) {
+    using List = int (*)(int, char*, char*);
+    const auto list = Entry<List>(module, "NXPAS_LIST_TAGS");
+    ASSERT_TRUE(list);
+    ApiInterpreterScope scope(p.In());  // as during a macro's call of the library
+    const std::string unit = p.dir.File("small.pas");
+    std::ofstream(unit, std::ios::binary) << "unit Small;\ninterface\nprocedure P;\n"
+                                             "implementation\nprocedure P; begin end;\nend.\n";
+    std::string file = unit;
+    char empty[] = "";
+    EXPECT_EQ(list(0, file.data(), empty), 0);
+    std::string absent = p.dir.File("absent.pas");
+    EXPECT_LT(list(0, absent.data(), empty), 0);
+}
+
 // The callback registry's test library: the message-box hook it sets answers the program's boxes.
 void HookTestCalls(LibraryProgram&, void*) {
     EXPECT_EQ(NXMESSAGEBOX("asked of the hook", "Test", 0), 7);
@@ -219,6 +236,7 @@ constexpr LibraryRow kLibraryRows[] = {
     {"libnxvcs.so", VersionControlCalls},
     {"libnxsockapi.so", SocketCalls},
     {"libsymstore.so", TagDatabaseCalls},
+    {"libpasdig.so", PascalTaggerCalls},
     // Test libraries the build puts beside nx as well.
     {"libhooktest.so", HookTestCalls},
     {"libdlltest.so", LoaderTestCalls},

@@ -27,20 +27,9 @@ struct CheckingSink : testing::RecordingSink {
 };
 
 void ParseWhole(const std::string& text, size_t chunk, bool locals) {
-    auto scanner = std::make_unique<tokenizer::Scanner>();
-    testing::StringSource source{&text, 0, chunk};
     CheckingSink sink;
     sink.size = int64_t(text.size());
-    PascalParser parser(scanner.get());
-    parser.Reset();
-    parser.SetSink(&sink);
-    parser.SetLocalsMode(locals);
-    scanner->BeginLexing(&testing::PascalState(), &testing::StringSource::Read, &source);
-    parser.StartInput();
-    if (locals)
-        parser.ParseLocals();
-    else
-        parser.ParseFile();
+    testing::ParseEvents(text, locals, chunk, &sink);
 }
 
 // A search for every declaration in turn, each resumed from where the previous one stopped.

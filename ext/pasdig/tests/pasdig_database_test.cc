@@ -1,9 +1,10 @@
 // libpasdig.so and libsymstore.so loaded as the editor loads them, on the stand-in editor:
-// pasdig finds the tag library the editor holds, its start registers its five functions, and a
-// unit listed into a real tag database stores exactly the declarations the parser reports,
-// each with the buffer's name as its file and the unit as its outer class, and the classes'
-// parents in the database's class list.
+// pasdig finds the tag library the editor holds (without changing the current directory), its
+// start registers its five functions, and a unit listed into a real tag database stores
+// exactly the declarations the parser reports, each with the buffer's name as its file and
+// the unit as its outer class, and the classes' parents in the database's class list.
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,9 +38,14 @@ class LoadedLibraries : public ::testing::Test {
         symstore = dlopen(NX_SYMSTORE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(symstore, nullptr) << dlerror();
         ASSERT_EQ(Entry<LibraryInitEntry>(symstore, kLibraryInitEntry)(), 1);
+        char before[4096] = {}, after[4096] = {};
+        ASSERT_NE(getcwd(before, sizeof before), nullptr);
         pasdig = dlopen(NX_PASDIG_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(pasdig, nullptr) << dlerror();
         ASSERT_EQ(Entry<LibraryInitEntry>(pasdig, kLibraryInitEntry)(), 1);
+        // Binding the tag library changes no directory.
+        ASSERT_NE(getcwd(after, sizeof after), nullptr);
+        EXPECT_STREQ(before, after);
     }
     void TearDown() override {
         if (pasdig) {

@@ -16,24 +16,11 @@
 #include "ext/pasdig/pascal_parser.h"
 #include "ext/pasdig/pascal_tokens.h"
 #include "ext/tokenizer/scanner.h"
+#include "ext/tokenizer/tests/lexer_fixtures.h"
 
 namespace pasdig::testing {
 
-// Delivers a string in pieces of at most `chunk` bytes (0: as much as asked).
-struct StringSource {
-    const std::string* text;
-    size_t at = 0;
-    size_t chunk = 0;
-
-    static int32_t Read(void* source, char* destination, int32_t maximum) {
-        auto* self = static_cast<StringSource*>(source);
-        size_t n = std::min(self->text->size() - self->at, size_t(maximum));
-        if (self->chunk) n = std::min(n, self->chunk);
-        std::memcpy(destination, self->text->data() + self->at, n);
-        self->at += n;
-        return int32_t(n);
-    }
-};
+using tokenizer::testing::StringSource;
 
 // A declaration as reported, with its texts kept.
 struct RecordedTag {

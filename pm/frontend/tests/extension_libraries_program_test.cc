@@ -191,8 +191,9 @@ void TagDatabaseCalls(LibraryProgram& p, void* module) {
     EXPECT_GT(FileBytes(file).size(), 512u) << "the database holds its header and its tables";
 }
 
-// The Pascal tagger lists a unit of its own into the context list of the tag library the
-// program holds: without that library loaded it still answers, and stores nothing.
+// The Pascal tagger lists a unit into the tag database: the tag library is not loaded yet, so
+// the tagger loads it itself from the program's directory, and with no database open its
+// insertions answer the tag library's error; a file that is not there answers the file error.
 void PascalTaggerCalls(LibraryProgram& p, void* module) {
     using List = int (*)(int, char*, char*);
     const auto list = Entry<List>(module, "NXPAS_LIST_TAGS");
@@ -203,9 +204,9 @@ void PascalTaggerCalls(LibraryProgram& p, void* module) {
                                              "implementation\nprocedure P; begin end;\nend.\n";
     std::string file = unit;
     char empty[] = "";
-    EXPECT_EQ(list(0, file.data(), empty), 0);
+    EXPECT_EQ(list(0, file.data(), empty), kErrDbInvalidSessionHandle);
     std::string absent = p.dir.File("absent.pas");
-    EXPECT_LT(list(0, absent.data(), empty), 0);
+    EXPECT_EQ(list(0, absent.data(), empty), kErrFileNotFound);
 }
 
 // The callback registry's test library: the message-box hook it sets answers the program's boxes.

@@ -2,7 +2,8 @@
 // libpasdig.so with the load built-in, creates a tag database and lists a Pascal file into it
 // through nxpas_list_tags; pasdig reaches the tag library the macros loaded, so the macros then
 // find its tags. A procedure search in the window editing the file moves the cursor to the
-// procedure and answers its description, and goes on with restart 0.
+// procedure and answers its description, and goes on with restart 0; a listing as lines goes
+// into another window.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "engine/macro/names_builtins.h"
 #include "engine/macro/names_table.h"
 #include "engine/macro/variable_api.h"
+#include "engine/editing/text_at_cursor.h"
 #include "pm/objects/property_api.h"
 #include "pm/frontend/tests/files_program_fixture.h"
 
@@ -87,6 +89,16 @@ body
     push_short 0
     return
 endproc
+proc t_lines params 2 command
+body
+    push_var 0
+    push_var 1
+    push_str ""
+    call 3 nxpas_list_tags
+    store tag_result
+    push_short 0
+    return
+endproc
 proc t_find params 1 command
 body
     push_var 0
@@ -149,7 +161,8 @@ class PasdigProgram : public FilesProgram {
   protected:
     void SetUp() override {
         std::ofstream(source, std::ios::binary) << kPascalText;
-        StartEditing({source}, kStartListing);
+        std::ofstream(listing, std::ios::binary) << "declarations:\n";
+        StartEditing({source, listing}, kStartListing);
     }
 
     void Run(const char* name, std::vector<std::string> texts = {}, int32_t window = 0) {
@@ -172,6 +185,7 @@ class PasdigProgram : public FilesProgram {
     }
 
     const std::string source = dir.File("geometry.pas");
+    const std::string listing = dir.File("listing.txt");
 };
 
 TEST_F(PasdigProgram, AMacroTagsAPascalFileIntoATagDatabase) {
@@ -199,6 +213,25 @@ TEST_F(PasdigProgram, AMacroTagsAPascalFileIntoATagDatabase) {
     EXPECT_EQ(MessageLine().current.view(), "pasdig.dll Version 4.0 Revision 15");
     Run("t_load", {"pasdig", "U"});
     Run("t_load", {"symstore", "U"});
+}
+
+// Line output: each declaration of the file as a line after the cursor line of the target
+// window, which is not the window the macro runs in.
+TEST_F(PasdigProgram, DeclarationsAreListedAsLinesIntoAnotherWindow) {
+    Run("t_load", {"pasdig", "L"});
+    const int32_t target = WindowOf(listing);
+    GoToLine(target, 1);
+    Run("t_lines", {std::to_string(target), source}, WindowOf(source));
+    EXPECT_EQ(Global("tag_result"), 0);
+    char text[1024] = {};
+    int32_t passed = 0;
+    const int n = NXGETTEXT2(target, int32_t(sizeof text) - 1, 0, text, &passed);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(text, size_t(n)),
+              "declarations:\n Geometry(package)\n TShape(Geometry:class)\n"
+              " Area(Geometry/TShape:proto)\n Scale(Geometry:proto)\n"
+              " Area(Geometry/TShape:func)\n Scale(Geometry:func)\n");
+    Run("t_load", {"pasdig", "U"});
 }
 
 TEST_F(PasdigProgram, AProcedureSearchMovesToTheProcedureAndGoesOn) {

@@ -280,6 +280,24 @@ void ArchiveTaggingCalls(LibraryProgram& p, void* module) {
     EXPECT_EQ(LoadDllByName(p.In(), "libsymstore.so", 'U'), 0);
 }
 
+// The Pascal tagger lists a unit into the tag database: the tag library is not loaded yet, so
+// the tagger loads it itself from the program's directory, and with no database open its
+// insertions answer the tag library's error; a file that is not there answers the file error.
+void PascalTaggerCalls(LibraryProgram& p, void* module) {
+    using List = int (*)(int, char*, char*);
+    const auto list = Entry<List>(module, "NXPAS_LIST_TAGS");
+    ASSERT_TRUE(list);
+    ApiInterpreterScope scope(p.In());  // as during a macro's call of the library
+    const std::string unit = p.dir.File("small.pas");
+    std::ofstream(unit, std::ios::binary) << "unit Small;\ninterface\nprocedure P;\n"
+                                             "implementation\nprocedure P; begin end;\nend.\n";
+    std::string file = unit;
+    char empty[] = "";
+    EXPECT_EQ(list(0, file.data(), empty), kErrDbInvalidSessionHandle);
+    std::string absent = p.dir.File("absent.pas");
+    EXPECT_EQ(list(0, absent.data(), empty), kErrFileNotFound);
+}
+
 // The callback registry's test library: the message-box hook it sets answers the program's boxes.
 void HookTestCalls(LibraryProgram&, void*) {
     EXPECT_EQ(NXMESSAGEBOX("asked of the hook", "Test", 0), 7);
@@ -310,6 +328,7 @@ constexpr LibraryRow kLibraryRows[] = {
     {"libnxvcs.so", VersionControlCalls},
     {"libnxsockapi.so", SocketCalls},
     {"libsymstore.so", TagDatabaseCalls},
+    {"libpasdig.so", PascalTaggerCalls},
     // Test libraries the build puts beside nx as well.
     {"libhooktest.so", HookTestCalls},
     {"libdlltest.so", LoaderTestCalls},

@@ -35,13 +35,15 @@ endproc
 
 class FilesProgram : public PmTest {
   protected:
-    // Starts the program on the files (paths); a test's SetUp calls it once.
-    void StartEditing(const std::vector<std::string>& files) {
+    // Starts the program on the files (paths); a test's SetUp calls it once. A start module of
+    // the test's own must edit the files its main is given as kEditFilesListing does.
+    void StartEditing(const std::vector<std::string>& files,
+                      const char* start_listing = kEditFilesListing) {
         PmTest::SetUp();
         InstallObjectModel();
         InstallControls();
         SetDllFallbackDirectories({NX_TOOLS_DIR});
-        const std::string start = WriteStartModule(dir, kEditFilesListing);
+        const std::string start = WriteStartModule(dir, start_listing);
         ASSERT_FALSE(start.empty());
         std::vector<std::string> words = {std::string(NX_TOOLS_DIR) + "/nx", "-q", "-new", "-x",
                                           start};

@@ -1,0 +1,840 @@
+#include "ext/pasdig/pascal_parser.h"
+
+#include <cctype>
+#include <utility>
+#include <vector>
+
+#include "ext/pasdig/pascal_tokens.h"
+
+namespace pasdig {
+namespace {
+
+constexpr char kArgumentSeparator = '\x01';
+
+// Directive words a name may be (procedure TForm1.Message, property Public ...).
+bool IsNamePart(int kind) {
+    return kind == kIdentifier || (kind >= kPrivate && kind <= kExports) || kind == kOf ||
+           kind == kOverride || kind == kPacked;
+}
+
+bool IsClassTypeKeyword(int kind) {
+    return kind == kClass || kind == kInterface || kind == kDispinterface || kind == kRecord;
+}
+
+bool IsWordLike(int kind) {
+    return kind == kIdentifier || kind == kNumber || kind == kString ||
+           (kind >= kProgram && kind <= kProperty) || (kind >= kRecord && kind <= kPacked);
+}
+
+// Counts nested parts while a nesting never exceeds PascalParser::kMaxNesting.
+class NestingGuard {
+  public:
+    explicit NestingGuard(int* depth) : depth_(depth) { ++*depth_; }
+    ~NestingGuard() { --*depth_; }
+    bool TooDeep() const { return *depth_ > PascalParser::kMaxNesting; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+  private:
+    int* depth_;
+};
+
+std::string MemberClass(std::string_view class_name, std::string_view type_name) {
+    std::string member(class_name);
+    if (!member.empty()) member += ':';
+    member += type_name;
+    return member;
+}
+
+}  // namespace
+
+// ---- Text collectors ---------------------------------------------------------------------
+
+void PascalParser::TokenText::Append(std::string_view piece) {
+    constexpr size_t kMaxLength = kTextCapacity - 3;
+    if (text_.size() >= kMaxLength) return;
+    text_.append(piece.substr(0, kMaxLength - text_.size()));
+}
+
+// Words, numbers and strings are set apart from a word before them by one blank; symbols are
+// written as they stand ("a,b:Integer").
+void PascalParser::AppendTokenText(TokenText* text) {
+    if (IsWordLike(kind_)) {
+        if (!text->empty()) {
+            const char last = text->back();
+            if (std::isalnum(uint8_t(last)) || last == '_' || last == ')' || last == ']')
+                text->Append(" ");
+        }
+        text->Append(std::string_view(scanner_->Text().text, size_t(scanner_->Text().length)));
+    } else if (const char* symbol = SymbolText(kind_)) {
+        text->Append(symbol);
+    } else if (kind_ == kOtherCharacter) {
+        const char c = char(scanner_->Character());
+        text->Append(std::string_view(&c, 1));
+    }
+}
+
+bool PascalParser::IsDelimiter(int kind) const {
+    switch (kind) {
+        case kEndOfInput: case kUses: case kConst: case kType: case kVar: case kProcedure:
+        case kFunction: case kConstructor: case kDestructor: case kCloseParen: case kSemicolon:
+        case kClass: case kBegin: case kEnd:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void PascalParser::CollectUntilDelimiter(TokenText* text) {
+    while (!IsDelimiter(kind_)) {
+        if (kind_ == kOpenParen) {
+            text->Append("(");
+            Next();
+            CollectParenthesized(text);
+            text->Append(")");
+            if (kind_ == kEndOfInput) return;
+        } else {
+            AppendTokenText(text);
+        }
+        Next();
+    }
+}
+
+// From the token after '(' up to its matching ')', which stays current.
+void PascalParser::CollectParenthesized(TokenText* text) {
+    int depth = 1;
+    for (; kind_ != kEndOfInput; Next()) {
+        if (kind_ == kOpenParen) ++depth;
+        if (kind_ == kCloseParen && --depth == 0) return;
+        AppendTokenText(text);
+    }
+}
+
+// From the token after '[' up to its matching ']'; a parenthesised part is written as "()".
+bool PascalParser::CollectBracketed(TokenText* text) {
+    int depth = 1;
+    for (; kind_ != kEndOfInput && kind_ != kBegin && kind_ != kEnd; Next()) {
+        if (kind_ == kOpenBracket) ++depth;
+        if (kind_ == kCloseBracket && --depth == 0) return true;
+        if (kind_ == kOpenParen) {
+            text->Append("()");
+            int parens = 1;
+            while (parens > 0 && Next() != kEndOfInput) {
+                if (kind_ == kOpenParen) ++parens;
+                if (kind_ == kCloseParen) --parens;
+            }
+            if (kind_ == kEndOfInput) return false;
+            continue;
+        }
+        AppendTokenText(text);
+    }
+    return false;
+}
+
+void PascalParser::ParseQualifiedName(std::string* name, std::string* qualifier) {
+    name->clear();
+    qualifier->clear();
+    while (IsNamePart(kind_)) {
+        *name = TokenString();
+        if (Next() != kDot) continue;  // another name right after replaces this one
+        if (!IsNamePart(Next())) return;
+        if (!qualifier->empty()) *qualifier += '.';
+        *qualifier += *name;
+    }
+}
+
+std::string PascalParser::ParseParamsAndReturn() {
+    TokenText params, result;
+    if (kind_ == kOpenParen) {
+        Next();
+        CollectParenthesized(&params);
+        if (kind_ == kCloseParen) Next();
+    }
+    if (kind_ == kColon) {
+        Next();
+        CollectUntilDelimiter(&result);
+    }
+    while (kind_ != kSemicolon && !IsSectionKeyword(kind_) && kind_ != kBegin &&
+           kind_ != kEnd && kind_ != kEndOfInput)
+        Next();
+    std::string signature = result.str();
+    if (!params.empty()) {
+        signature += kArgumentSeparator;
+        signature += params.str();
+    }
+    return signature;
+}
+
+// ---- Token helpers -----------------------------------------------------------------------
+
+std::string PascalParser::TokenString() const {
+    return std::string(scanner_->Text().text, size_t(scanner_->Text().length));
+}
+
+SourcePosition PascalParser::TokenStart() const {
+    return {scanner_->LineNumber(), scanner_->TokenStartOffset()};
+}
+
+SourcePosition PascalParser::Here() const {
+    return {scanner_->LineNumber(), scanner_->CurrentOffset()};
+}
+
+// Const, type and var lists end at a section keyword and at the end of the input, and also at
+// begin and end: a statement part never holds declarations, so its comparisons and labels
+// must not be read as constants or variables, and the end of a unit or class is no member.
+bool PascalParser::EndsDeclarationList(int kind) const {
+    return kind == kEndOfInput || IsSectionKeyword(kind) || kind == kBegin || kind == kEnd;
+}
+
+void PascalParser::SkipToDelimiter() {
+    while (!IsDelimiter(kind_)) Next();
+}
+
+void PascalParser::SkipToSemicolon() {
+    while (kind_ != kSemicolon && kind_ != kEndOfInput) Next();
+}
+
+void PascalParser::SkipPastSemicolon() {
+    SkipToSemicolon();
+    if (kind_ == kSemicolon) Next();
+}
+
+// To the next keyword program .. property, begin or end.
+void PascalParser::SkipToSection() {
+    while (kind_ != kEndOfInput && !(kind_ >= kProgram && kind_ <= kProperty) &&
+           kind_ != kBegin && kind_ != kEnd)
+        Next();
+}
+
+bool PascalParser::Stopped() const {
+    if (stop_offset_ != 0 && scanner_->CurrentOffset() >= stop_offset_) return true;
+    return search_mode_ && sink_->Found();
+}
+
+void PascalParser::Emit(std::string_view name, int32_t type, const Scope& scope,
+                        std::string_view signature, SourcePosition start,
+                        SourcePosition scope_at, SourcePosition end, bool opens_context) {
+    Declaration d;
+    d.name = name;
+    d.type = type;
+    d.class_name = scope.class_name;
+    d.outer_scope = scope.outer;
+    d.flags = scope.flags;
+    d.signature = signature;
+    d.start = start;
+    d.scope = scope_at;
+    d.end = end;
+    d.opens_context = opens_context;
+    sink_->EmitTag(d);
+}
+
+// ---- Declarations ------------------------------------------------------------------------
+
+void PascalParser::Reset() {
+    module_kind_ = section_ = body_depth_ = nesting_ = 0;
+    module_name_.clear();
+    kind_ = kEndOfInput;
+}
+
+void PascalParser::ParseFile() {
+    // A search that stopped inside a module resumes with that module as the outer scope.
+    const Scope top = module_kind_ != 0 ? Scope{"", module_name_, kFlagInsideScope}
+                                        : Scope{"", "", 0};
+    ParseDeclarations(top, false, false);
+}
+
+int PascalParser::ParseDeclarations(const Scope& scope, bool single_step, bool stop_at_begin) {
+    do {
+        if (Stopped()) return kind_;
+        switch (kind_) {
+            case kProgram:
+                module_kind_ = 1;
+                ParseModuleHeader(kTagProgram);
+                break;
+            case kLibrary:
+                module_kind_ = 4;
+                ParseModuleHeader(kTagLibrary);
+                break;
+            case kUnit:
+                module_kind_ = 2;
+                ParseModuleHeader(kTagPackage);
+                break;
+            case kUses: ParseUses(); break;
+            case kConst: ParseConstSection(scope); break;
+            case kType: ParseTypeSection(scope); break;
+            case kVar: ParseVarSection(scope, locals_mode_ ? kTagLocalVar : kTagGlobalVar); break;
+            case kInterface:
+                section_ = 1;
+                Next();
+                break;
+            case kImplementation:
+                section_ = 2;
+                Next();
+                break;
+            case kLabel: ParseLabel(); break;
+            case kProcedure:
+            case kFunction: ParseProcHeader(kTagProc, scope); break;
+            case kConstructor:
+            case kDestructor:
+            case kClass: ParseProcHeader(kTagFunc, scope); break;
+            case kBegin:
+                if (stop_at_begin) return 1;
+                SkipBeginEnd();
+                break;
+            case kEnd:
+                if (Next() == kDot) {
+                    if (module_kind_ != 0) {
+                        module_kind_ = section_ = 0;
+                        sink_->EndContext(Here());
+                        Next();
+                        return kind_;  // the module is finished
+                    }
+                    Next();
+                }
+                break;
+            case kExports: SkipPastSemicolon(); break;
+            default: Next(); break;
+        }
+    } while (!single_step && kind_ != kEndOfInput);
+    return kind_;
+}
+
+void PascalParser::ParseModuleHeader(int32_t type) {
+    NestingGuard guard(&nesting_);
+    const SourcePosition keyword = TokenStart();
+    if (Next() != kIdentifier) {
+        SkipToDelimiter();
+        Next();
+        return;
+    }
+    std::string name = TokenString();
+    std::string signature;
+    if (Next() == kOpenParen && type == kTagProgram) {
+        TokenText params;
+        Next();
+        CollectParenthesized(&params);
+        signature = kArgumentSeparator + params.str();
+    }
+    const SourcePosition start{scanner_->LineNumber(), keyword.offset};
+    Emit(name, type, Scope{"", "", 0}, signature, start, start, Here(), true);
+    SkipPastSemicolon();
+    if (guard.TooDeep()) return;
+    module_name_ = name;
+    ParseDeclarations(Scope{"", module_name_, kFlagInsideScope}, false, false);
+}
+
+void PascalParser::ParseUses() {
+    const Scope none{"", "", 0};
+    Next();
+    while (kind_ != kEndOfInput) {
+        if (kind_ == kIdentifier) {
+            const SourcePosition at = TokenStart();
+            Emit(TokenString(), kTagImport, none, "", at, at, Here());
+            Next();
+        } else if (kind_ == kComma) {
+            Next();
+        } else if (kind_ == kSemicolon) {
+            Next();
+            return;
+        } else {
+            SkipToDelimiter();
+            if (kind_ != kSemicolon) return;
+        }
+    }
+}
+
+void PascalParser::ParseLabel() {
+    const SourcePosition keyword = TokenStart();
+    Next();
+    if (kind_ == kIdentifier || kind_ == kNumber) {
+        Emit(TokenString(), kTagLabel, Scope{"", "", 0}, "", keyword, keyword, Here());
+        Next();
+        if (kind_ == kSemicolon) Next();
+    }
+}
+
+void PascalParser::ParseConstSection(const Scope& scope) {
+    Next();
+    while (!EndsDeclarationList(kind_) && !Stopped()) {
+        if (kind_ == kIdentifier) {
+            const std::string name = TokenString();
+            const SourcePosition at = TokenStart();
+            if (Next() == kColon) {  // a typed constant: its dotted type name
+                Next();
+                while (kind_ == kIdentifier || kind_ == kDot) Next();
+            }
+            if (kind_ == kEquals) {
+                TokenText value;
+                Next();
+                CollectUntilDelimiter(&value);
+                Emit(name, kTagConst, scope, value.str(), at, at, Here());
+            } else {
+                SkipToDelimiter();
+            }
+        }
+        if (!EndsDeclarationList(kind_)) Next();
+    }
+}
+
+void PascalParser::ParseTypeSection(const Scope& scope) {
+    Next();
+    while (!EndsDeclarationList(kind_) && !Stopped()) {
+        if (kind_ != kIdentifier) {
+            Next();
+            continue;
+        }
+        const std::string name = TokenString();
+        const SourcePosition at = TokenStart();
+        if (Next() != kEquals) {
+            SkipToDelimiter();
+            continue;
+        }
+        if (Next() == kPacked) Next();
+        if (IsClassTypeKeyword(kind_)) {
+            ParseClassType(scope, name, at);
+        } else if (kind_ == kOpenParen) {
+            ParseEnumType(scope, name, at);
+        } else {
+            const SourcePosition type_start = TokenStart();
+            TokenText text;
+            if (kind_ == kProcedure || kind_ == kFunction) {
+                // A procedural type keeps its header as its text and the type section goes
+                // on: the keyword is no section start here.
+                AppendTokenText(&text);
+                Next();
+            }
+            CollectUntilDelimiter(&text);
+            Emit(name, kTagTypedef, scope, text.str(), at, type_start, Here());
+        }
+    }
+}
+
+void PascalParser::ParseVarSection(const Scope& scope, int32_t type) {
+    Next();
+    while (!EndsDeclarationList(kind_) && !Stopped()) {
+        if (kind_ == kIdentifier) {
+            std::string name = TokenString();
+            const SourcePosition at = TokenStart();
+            if (Next() == kComma || kind_ == kColon) {
+                ParseVarList(scope, type, std::move(name), at);
+            } else {
+                SkipToDelimiter();
+                if (kind_ == kSemicolon) Next();
+            }
+        } else if (kind_ == kColon) {
+            SkipToDelimiter();
+            if (kind_ == kSemicolon) Next();
+        } else {
+            Next();
+        }
+    }
+}
+
+void PascalParser::ParseVarList(const Scope& scope, int32_t type, std::string first,
+                                SourcePosition at) {
+    struct Name {
+        std::string text;
+        SourcePosition at;
+    };
+    std::vector<Name> names;
+    names.reserve(10);
+    names.push_back({std::move(first), at});
+    while (kind_ != kColon && !IsDelimiter(kind_)) {
+        if (kind_ == kIdentifier) names.push_back({TokenString(), TokenStart()});
+        Next();
+    }
+    if (kind_ == kColon) {
+        TokenText text;
+        Next();
+        if (kind_ == kPacked) {
+            AppendTokenText(&text);
+            Next();
+        }
+        if (kind_ == kRecord) {
+            // An inline record type: its fields up to its own end are not the list's.
+            AppendTokenText(&text);
+            for (int depth = 1; depth > 0 && Next() != kEndOfInput;) {
+                if (kind_ == kRecord) ++depth;
+                if (kind_ == kEnd) --depth;
+            }
+            if (kind_ == kEnd) Next();
+        } else {
+            CollectUntilDelimiter(&text);
+        }
+        const SourcePosition end = Here();
+        for (const Name& n : names) Emit(n.text, type, scope, text.str(), n.at, n.at, end);
+    }
+    if (kind_ == kSemicolon) Next();
+}
+
+void PascalParser::ParseEnumType(const Scope& scope, const std::string& name,
+                                 SourcePosition at) {
+    Emit(name, kTagEnum, scope, "", at, Here(), SourcePosition{}, true);
+    const std::string member_class = MemberClass(scope.class_name, name);
+    const Scope members{member_class, scope.outer, scope.flags};
+    int ordinal = 0;
+    Next();
+    while (kind_ != kCloseParen && kind_ != kSemicolon && kind_ != kEndOfInput) {
+        if (kind_ == kIdentifier) {
+            const SourcePosition value_at = TokenStart();
+            Emit(TokenString(), kTagEnumConstant, members, std::to_string(ordinal++), value_at,
+                 value_at, Here());
+        }
+        Next();
+    }
+    if (kind_ == kCloseParen) Next();
+    sink_->EndContext(Here());
+    if (kind_ == kSemicolon) Next();
+}
+
+void PascalParser::ParseClassType(const Scope& scope, const std::string& name,
+                                  SourcePosition at) {
+    NestingGuard guard(&nesting_);
+    const int keyword = kind_;
+    const int32_t type = keyword == kInterface ? kTagInterface
+                         : keyword == kRecord  ? kTagStruct
+                                               : kTagClass;
+    Next();
+    if (guard.TooDeep()) return;
+    if (keyword == kClass && kind_ == kOf) {
+        Next();
+        const std::string target = kind_ == kIdentifier ? TokenString() : std::string();
+        Emit(name, kTagTypedef, scope, target, at, at, Here());
+        return;
+    }
+    std::string parent;
+    TokenText guid;
+    if (kind_ == kOpenParen) {
+        if (Next() == kIdentifier) parent = TokenString();
+        while (kind_ != kCloseParen && kind_ != kSemicolon && kind_ != kEndOfInput) Next();
+        if (kind_ == kCloseParen) Next();
+    }
+    if (kind_ == kOpenBracket) {
+        Next();
+        if (CollectBracketed(&guid)) Next();
+    }
+    if (kind_ == kSemicolon) return;  // a forward declaration
+    Emit(name, type, scope, guid.str(), at, TokenStart(), SourcePosition{}, true);
+    const std::string member_class = MemberClass(scope.class_name, name);
+    if (!parent.empty()) {
+        std::string qualified(scope.outer);
+        if (!qualified.empty()) qualified += '/';
+        qualified += member_class;
+        sink_->SetClassParents(qualified, parent);
+    }
+    Scope members{member_class, scope.outer, kFlagInsideScope};
+    while (kind_ != kEnd && kind_ != kEndOfInput && !Stopped()) {
+        switch (kind_) {
+            case kIdentifier: ParseMember(members, kTagVar); break;
+            case kProcedure:
+            case kDestructor: ParseProcHeader(kTagProcProto, members); break;
+            case kFunction:
+            case kConstructor:
+            case kClass: ParseProcHeader(kTagProto, members); break;
+            case kProperty: ParseProperty(members); break;
+            case kPrivate:
+                members.flags = kFlagInsideScope | kFlagPrivate;
+                Next();
+                break;
+            case kProtected:
+                members.flags = kFlagInsideScope | kFlagProtected;
+                Next();
+                break;
+            case kPublic:
+            case kPublished:
+            case kAutomated:
+                members.flags = kFlagInsideScope;
+                Next();
+                break;
+            case kCase: ParseRecordCase(members); break;
+            default: Next(); break;
+        }
+    }
+    if (kind_ != kEnd) return;
+    Next();
+    sink_->EndContext(Here());
+    if (kind_ == kSemicolon) Next();
+}
+
+void PascalParser::ParseMember(const Scope& scope, int32_t type) {
+    std::string name = TokenString();
+    const SourcePosition at = TokenStart();
+    Next();
+    if (kind_ == kEquals) {
+        if (Next() == kPacked) Next();
+        if (IsClassTypeKeyword(kind_)) ParseClassType(scope, name, at);
+    } else if (kind_ == kComma || kind_ == kColon) {
+        ParseVarList(scope, type, std::move(name), at);
+    }
+    if (kind_ == kSemicolon) Next();
+}
+
+void PascalParser::ParseProperty(const Scope& scope) {
+    const SourcePosition keyword = TokenStart();
+    if (Next() != kIdentifier) {
+        SkipToDelimiter();
+        return;
+    }
+    const std::string name = TokenString();
+    TokenText index;
+    if (Next() == kOpenBracket) {
+        Next();
+        if (!CollectBracketed(&index)) {
+            SkipToDelimiter();
+            return;
+        }
+        Next();
+    }
+    if (kind_ == kColon) Next();
+    TokenText text;
+    CollectUntilDelimiter(&text);
+    std::string signature = text.str();
+    if (!index.empty()) {
+        signature += kArgumentSeparator;
+        signature += index.str();
+    }
+    Emit(name, kTagProperty, scope, signature, keyword, keyword, Here());
+}
+
+void PascalParser::ParseRecordCase(const Scope& scope) {
+    NestingGuard guard(&nesting_);
+    Next();
+    if (guard.TooDeep()) return;
+    if (kind_ == kIdentifier) {
+        const SourcePosition at = TokenStart();
+        const std::string first = TokenString();
+        if (Next() == kColon) {
+            Next();
+            const std::string tag_type = kind_ == kIdentifier ? TokenString() : std::string();
+            Emit(first, kTagVar, scope, tag_type, at, at, Here());
+        } else {
+            Emit(first, kTagVar, scope, "", at, at, Here());
+        }
+    }
+    // Every variant: its labels, then its fields in parentheses. The variant part ends at the
+    // record's end, or at the ')' that closes the variant this part is nested in (left to the
+    // caller); a label is never read as a field.
+    while (kind_ != kEnd && kind_ != kEndOfInput && kind_ != kCloseParen && !Stopped()) {
+        if (kind_ != kOpenParen) {
+            Next();
+            continue;
+        }
+        Next();
+        while (kind_ != kCloseParen && kind_ != kEnd && kind_ != kEndOfInput && !Stopped()) {
+            if (kind_ == kIdentifier)
+                ParseMember(scope, kTagVar);
+            else if (kind_ == kCase)
+                ParseRecordCase(scope);
+            else
+                Next();
+        }
+        if (kind_ == kCloseParen) Next();
+    }
+}
+
+int PascalParser::ParseProcHeader(int32_t type, const Scope& scope) {
+    NestingGuard guard(&nesting_);
+    const SourcePosition start = TokenStart();
+    uint32_t flags = scope.flags;
+    if (kind_ == kClass) {
+        flags |= kFlagClassMethod;
+        Next();
+    }
+    const bool given_prototype = type == kTagProto || type == kTagProcProto;
+    bool function_like = false, procedure_like = false;
+    switch (kind_) {
+        case kConstructor: flags |= kFlagConstructor; function_like = true; break;
+        case kFunction: function_like = true; break;
+        case kDestructor: flags |= kFlagDestructor; procedure_like = true; break;
+        case kProcedure: procedure_like = true; break;
+        default: break;
+    }
+    if (function_like) type = given_prototype ? kTagProto : kTagFunc;
+    if (procedure_like) type = given_prototype ? kTagProcProto : kTagProc;
+    if (function_like || procedure_like) Next();
+
+    std::string name, qualifier;
+    ParseQualifiedName(&name, &qualifier);
+    if (name.empty()) {
+        SkipToDelimiter();
+        return 0;
+    }
+    std::string class_name(scope.class_name);
+    if (!qualifier.empty()) {
+        class_name = qualifier;
+        flags &= ~kFlagInsideScope;
+    }
+    const std::string signature = ParseParamsAndReturn();
+    SourcePosition scope_at = Here(), end = Here();
+
+    // Directives, each after a ';'. In a definition's place (outside the interface section and
+    // class bodies) nothing but a directive can stand there, so a word the table does not know
+    // (overload, inline, ...) is a directive too and is stepped over with its arguments.
+    const bool definition_place = (type == kTagProc || type == kTagFunc) && section_ != 1;
+    bool prototype = false;
+    for (bool after_semicolon = false;;) {
+        if (kind_ == kSemicolon) {
+            scope_at = end = Here();  // just behind the ';'
+            Next();
+            after_semicolon = true;
+            continue;
+        }
+        if (kind_ == kVirtual || kind_ == kDynamic) {
+            flags |= kFlagVirtual;
+        } else if (kind_ == kAbstract) {
+            flags |= kFlagAbstract;
+            prototype = true;
+        } else if (kind_ == kExternal) {
+            flags |= kFlagExternal;
+            prototype = true;
+        } else if (kind_ == kForward) {
+            prototype = true;
+        } else if (kind_ == kMessage || (kind_ >= kRegister && kind_ <= kStdcall) ||
+                   kind_ == kExport || kind_ == kOverride) {
+            // stepped over
+        } else if (definition_place && after_semicolon && kind_ == kIdentifier) {
+            while (Next() != kSemicolon && !IsDelimiter(kind_)) {}
+            continue;
+        } else {
+            break;
+        }
+        Next();
+        after_semicolon = false;
+    }
+    if (section_ == 1 || prototype)
+        type = (type == kTagProc || type == kTagProcProto) ? kTagProcProto : kTagProto;
+
+    const Scope own{class_name, scope.outer, flags};
+    if (type == kTagProc || type == kTagFunc) {
+        while ((kind_ == kUses || kind_ == kType || kind_ == kVar || kind_ == kLabel) &&
+               !guard.TooDeep()) {
+            Next();
+            SkipToSection();
+        }
+        switch (kind_) {
+            case kUses: case kConst: case kType: case kVar: case kProcedure: case kFunction:
+            case kBegin: case kEnd:
+                break;
+            default:
+                return 0;  // no body: not a definition after all
+        }
+        if (!guard.TooDeep()) {
+            const Scope body{class_name, scope.outer, flags & kFlagInsideScope};
+            if (ParseProcBody(body) == 1) return 1;
+            end = Here();
+            if (kind_ == kSemicolon) Next();
+        }
+    }
+    Emit(name, type, own, signature, start, scope_at, end);
+    return 0;
+}
+
+int PascalParser::ParseProcBody(const Scope& scope) {
+    ++body_depth_;
+    while (kind_ != kEndOfInput && kind_ != kBegin) {
+        if (kind_ == kUses || kind_ == kConst || kind_ == kType || kind_ == kVar ||
+            kind_ == kExports || kind_ == kLabel) {
+            Next();
+            SkipToSection();
+            continue;
+        }
+        // A found search (a nested procedure matched) or the stop offset ends the body at once.
+        if (Stopped()) {
+            --body_depth_;
+            return 1;
+        }
+        ParseDeclarations(scope, true, true);
+    }
+    --body_depth_;
+    if (kind_ != kBegin) return 0;
+    SkipBeginEnd();
+    if (kind_ == kEnd) Next();
+    SkipToDelimiter();
+    return 0;
+}
+
+// From begin to its matching end (the current token then), counting begin and end only.
+void PascalParser::SkipBeginEnd() {
+    for (int depth = 1; depth > 0 && Next() != kEndOfInput;) {
+        if (kind_ == kBegin) ++depth;
+        if (kind_ == kEnd) --depth;
+    }
+}
+
+// ---- Locals ------------------------------------------------------------------------------
+
+void PascalParser::ParseLocals() {
+    if (kind_ == kClass) Next();
+    if (kind_ != kProgram && kind_ != kProcedure && kind_ != kFunction &&
+        kind_ != kConstructor && kind_ != kDestructor)
+        return;
+    Next();
+    std::string name, qualifier;
+    ParseQualifiedName(&name, &qualifier);
+    if (name.empty()) {
+        SkipToDelimiter();
+        return;
+    }
+    if (kind_ == kOpenParen) ParseParameterList();
+    bool has_body = true;
+    for (;; Next()) {
+        if (kind_ == kSemicolon) continue;
+        if (kind_ == kAbstract || kind_ == kForward || kind_ == kExternal) {
+            has_body = false;
+            continue;
+        }
+        if (kind_ == kVirtual || kind_ == kDynamic || kind_ == kMessage ||
+            (kind_ >= kRegister && kind_ <= kStdcall) || kind_ == kExport ||
+            kind_ == kOverride)
+            continue;
+        break;
+    }
+    if (!has_body) return;
+    body_depth_ = 1;
+    const int stopped = ParseDeclarations(Scope{"", "", 0}, false, true);
+    body_depth_ = 0;
+    if (stopped == 1 && kind_ == kBegin) SkipStatementBlock();
+}
+
+void PascalParser::ParseParameterList() {
+    Next();
+    uint32_t group_flags = 0;
+    while (kind_ != kCloseParen && kind_ != kEndOfInput &&
+           (!IsSectionKeyword(kind_) || kind_ == kConst || kind_ == kVar)) {
+        if (kind_ == kConst || kind_ == kVar) {
+            group_flags = kind_ == kConst ? kFlagConstParam : 0;
+            Next();
+        } else if (kind_ == kIdentifier) {
+            std::string name = TokenString();
+            const SourcePosition at = TokenStart();
+            if (Next() == kComma || kind_ == kColon) {
+                ParseVarList(Scope{"", "", group_flags}, kTagParam, std::move(name), at);
+            } else {
+                SkipToDelimiter();
+                if (kind_ == kSemicolon) Next();
+            }
+            group_flags = 0;
+        } else if (kind_ == kColon) {
+            SkipToDelimiter();
+            if (kind_ == kSemicolon) Next();
+        } else {
+            Next();
+        }
+    }
+    if (kind_ == kCloseParen) Next();
+}
+
+// The statement block from begin to its matching end, with the labels declared in it.
+void PascalParser::SkipStatementBlock() {
+    for (int depth = 1; depth > 0 && Next() != kEndOfInput;) {
+        if (kind_ == kBegin) ++depth;
+        if (kind_ == kEnd) --depth;
+        if (kind_ == kLabel) {
+            ParseLabel();
+            if (kind_ == kBegin) ++depth;
+            if (kind_ == kEnd && --depth == 0) return;
+        }
+    }
+}
+
+}  // namespace pasdig

@@ -1,0 +1,142 @@
+// PascalParser: a tolerant recogniser of the declarations of Pascal and Delphi sources over the
+// table-driven tokenizer, reporting each one through a DeclarationSink.
+//
+// It walks the declaration parts (program, library or unit headers, uses, const, type, var and
+// label sections, procedure and function headers, class, interface and record types with their
+// members, properties and variant parts, enumerations) and skips statement blocks by counting
+// begin and end. There are no syntax errors: a token that fits no rule is skipped, alone or up
+// to the next delimiter (';', ')', a section keyword, class, begin or end). Every loop takes at
+// least one token per turn, so the parse ends with the input.
+//
+// Deliberately left out: a compiler's view. Statement blocks are not parsed (a case or try
+// block ends a skipped block at its own end; the end that follows is then stepped over),
+// generics are not recognised, and dotted unit names keep their first part only.
+//
+// Bounds: nested procedures, class types and variant parts recurse; below kMaxNesting levels a
+// deeper one is not entered (a procedure header is reported without reading its body, a type
+// or variant part is stepped over), so no source can exhaust the stack.
+//
+// The parser keeps its state between calls (module kind, section, body depth, the module's
+// name and the current token), so that a search can resume where the previous one stopped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ext/pasdig/declaration.h"
+#include "ext/tokenizer/scanner.h"
+
+namespace pasdig {
+
+class PascalParser {
+  public:
+    static constexpr int kMaxNesting = 48;
+
+    explicit PascalParser(tokenizer::Scanner* scanner) : scanner_(scanner) {}
+
+    // A new input: module kind, section, body depth and the module name cleared.
+    void Reset();
+    void SetSink(DeclarationSink* sink) { sink_ = sink; }
+    // Var sections give local variables (lvar) instead of globals.
+    void SetLocalsMode(bool on) { locals_mode_ = on; }
+    // Parsing stops once the current offset reaches `offset` (0: never).
+    void SetStopOffset(int64_t offset) { stop_offset_ = offset; }
+    // Parsing stops once the sink reports the searched declaration found.
+    void SetSearchMode(bool on) { search_mode_ = on; }
+
+    // Takes the first token of the input (skipping blanks and comments).
+    void StartInput() { kind_ = scanner_->NextToken(); }
+
+    // Every declaration from the current token to the end of the input (or the stop offset, or
+    // a found search). A search resumed here keeps the module's name as outer scope.
+    void ParseFile();
+    // The procedure header at the current token (its parameters as param tags) and the local
+    // declarations of its body.
+    void ParseLocals();
+
+    int current_kind() const { return kind_; }
+
+  private:
+    // A text built from tokens, at most kTextCapacity - 1 characters (of which the last two are
+    // never filled, as in a 1024-byte buffer with a terminating zero).
+    class TokenText {
+      public:
+        static constexpr size_t kTextCapacity = 1024;
+        void Append(std::string_view piece);
+        void Clear() { text_.clear(); }
+        const std::string& str() const { return text_; }
+        bool empty() const { return text_.empty(); }
+        char back() const { return text_.back(); }
+
+      private:
+        std::string text_;
+    };
+
+    struct Scope {
+        std::string_view class_name;
+        std::string_view outer;
+        uint32_t flags;
+    };
+
+    // Answers 1 when it stopped at begin (stop_at_begin), else the current token's kind.
+    int ParseDeclarations(const Scope& scope, bool single_step, bool stop_at_begin);
+    void ParseModuleHeader(int32_t type);
+    void ParseUses();
+    void ParseLabel();
+    void ParseConstSection(const Scope& scope);
+    void ParseTypeSection(const Scope& scope);
+    void ParseVarSection(const Scope& scope, int32_t type);
+    void ParseVarList(const Scope& scope, int32_t type, std::string first, SourcePosition at);
+    void ParseEnumType(const Scope& scope, const std::string& name, SourcePosition at);
+    void ParseClassType(const Scope& scope, const std::string& name, SourcePosition at);
+    void ParseMember(const Scope& scope, int32_t type);
+    void ParseProperty(const Scope& scope);
+    void ParseRecordCase(const Scope& scope);
+    // Answer 1 when parsing stopped inside (a search found its declaration, or the stop
+    // offset was reached): the header is then not reported.
+    int ParseProcHeader(int32_t type, const Scope& scope);
+    int ParseProcBody(const Scope& scope);
+    void ParseParameterList();
+    void SkipBeginEnd();
+    void SkipStatementBlock();
+
+    // Text collectors.
+    void AppendTokenText(TokenText* text);
+    void CollectUntilDelimiter(TokenText* text);
+    void CollectParenthesized(TokenText* text);
+    // Answers whether the list ended at its ']' (the current token then).
+    bool CollectBracketed(TokenText* text);
+    void ParseQualifiedName(std::string* name, std::string* qualifier);
+    std::string ParseParamsAndReturn();
+
+    // Token helpers.
+    int Next() { return kind_ = scanner_->ScanToken(); }
+    std::string TokenString() const;
+    SourcePosition TokenStart() const;
+    SourcePosition Here() const;
+    bool IsDelimiter(int kind) const;
+    bool EndsDeclarationList(int kind) const;
+    void SkipToDelimiter();
+    void SkipToSemicolon();
+    void SkipPastSemicolon();
+    void SkipToSection();
+    bool Stopped() const;
+    void Emit(std::string_view name, int32_t type, const Scope& scope, std::string_view signature,
+              SourcePosition start, SourcePosition scope_at, SourcePosition end,
+              bool opens_context = false);
+
+    tokenizer::Scanner* scanner_;
+    DeclarationSink* sink_ = nullptr;
+    int kind_ = 1;
+    int module_kind_ = 0;  // 0 none, 1 program, 2 unit, 4 library
+    int section_ = 0;      // 0 none, 1 interface, 2 implementation
+    int body_depth_ = 0;
+    int nesting_ = 0;
+    bool locals_mode_ = false;
+    bool search_mode_ = false;
+    int64_t stop_offset_ = 0;
+    std::string module_name_;
+};
+
+}  // namespace pasdig

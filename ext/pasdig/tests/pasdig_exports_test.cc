@@ -1,0 +1,231 @@
+// The four macro functions of pasdig behind a stand-in editor, with a stand-in for the tag
+// library's list, tree and context exports (which the tag library gains separately): line
+// output into a window, the searches and their resumption, context, locals, tree and list
+// output, a file that cannot be opened, and a tag library that is not there.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "common/tests/temp_dir.h"
+#include "ext/pasdig/pasdig_exports.h"
+#include "pascal_editor.h"
+
+namespace pasdig {
+namespace {
+
+using pasdig_test::PascalEditor;
+using pasdig_test::SymstoreStandIn;
+using Lines = std::vector<std::string>;
+
+constexpr char kUnit[] =
+    "unit Unit1;\n"
+    "interface\n"
+    "type\n"
+    "  TFoo = class(TObject)\n"
+    "    constructor Create;\n"
+    "  end;\n"
+    "  TForm1 = class\n"
+    "    procedure Button1Click(Sender: TObject);\n"
+    "  end;\n"
+    "implementation\n"
+    "procedure TForm1.Button1Click(Sender: TObject);\n"
+    "begin\n"
+    "end;\n"
+    "function Max(a, b: Integer): Integer;\n"
+    "begin\n"
+    "end;\n"
+    "function Max(a, b, c: Integer): Integer;\n"
+    "begin\n"
+    "end;\n"
+    "end.\n";
+
+class PasdigExports : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        editor = &PascalEditor::Reset();
+        source = editor->AddWindow("/src/unit1.pas", kUnit);
+        output = editor->AddWindow("output", "");
+        StartPasdigLibrary();
+        symstore = &SymstoreStandIn::Install(&BoundSymstore().entries);
+    }
+    void TearDown() override { StopPasdigLibrary(); }
+
+    int ListTags(const std::string& target, std::string file, int flags = -1, int control = 0) {
+        Lines args = {target, file, ""};
+        if (flags >= 0) args.insert(args.end(), {std::to_string(flags), std::to_string(control)});
+        editor->SetArguments(args);
+        return NXPAS_LIST_TAGS(std::atoi(target.c_str()), file.data(), nullptr);
+    }
+    // A search for `description`; the answer and what the description variable then holds.
+    std::pair<int, std::string> Search(const std::string& description, int restart,
+                                       bool locals = false) {
+        const int cell = editor->NewCell(description);
+        editor->SetArguments({description, std::to_string(restart)});
+        const int rc = locals ? PAS_LVAR_SEARCH(cell, restart) : PAS_PROC_SEARCH(cell, restart);
+        return {rc, editor->CellText(cell)};
+    }
+    int CursorLine() { return editor->LineOf(source, editor->window(source).cursor); }
+
+    PascalEditor* editor = nullptr;
+    SymstoreStandIn* symstore = nullptr;
+    int source = 0, output = 0;
+};
+
+TEST_F(PasdigExports, LinesGoAfterTheCursorOfTheTargetWindow) {
+    EXPECT_EQ(ListTags(std::to_string(output), ""), 0);
+    EXPECT_EQ(editor->window(output).inserted,
+              (Lines{" Unit1(package)", " TFoo(Unit1:class)", " Create(Unit1/TFoo:proto)",
+                     " TForm1(Unit1:class)", " Button1Click(Unit1/TForm1:procproto)",
+                     " Button1Click(Unit1/TForm1:proc)", " Max(Unit1:func)", " Max(Unit1:func)"}));
+    EXPECT_TRUE(editor->window(source).inserted.empty());
+    // Line numbers instead of names, only with a target.
+    editor->window(output).inserted.clear();
+    EXPECT_EQ(ListTags(std::to_string(output), "", 1), 0);
+    EXPECT_EQ(editor->window(output).inserted,
+              (Lines{"1", "4", "5", "7", "8", "11", "14", "17"}));
+    EXPECT_EQ(ListTags("0", "/no/such/target/file.pas", 1), -2);
+    // Parents go to the database's class list in line output.
+    EXPECT_EQ(symstore->calls, (Lines{"inheritance Unit1/TFoo TObject",
+                                      "inheritance Unit1/TFoo TObject"}));
+}
+
+TEST_F(PasdigExports, SearchesFindTheNextMatchAndResume) {
+    // By name: the cursor goes to the declaration and the description describes it.
+    EXPECT_EQ(Search("Button1Click", 1),
+              std::make_pair(0, std::string("Button1Click(Unit1/TForm1:procproto)4096(Sender:TObject)")));
+    EXPECT_EQ(CursorLine(), 8);
+    // Restart 0 goes on after it.
+    EXPECT_EQ(Search("Button1Click", 0),
+              std::make_pair(0, std::string("Button1Click(Unit1/TForm1:proc)0(Sender:TObject)")));
+    EXPECT_EQ(CursorLine(), 11);
+    EXPECT_EQ(Search("Button1Click", 0).first, kErrStringNotFound);
+    // A ":proc" search asks for functions: the two Max functions, one after the other.
+    EXPECT_EQ(Search("Max(Unit1:proc)", 1),
+              std::make_pair(0, std::string("Max(Unit1:func)4096(a,b:Integer)Integer")));
+    EXPECT_EQ(CursorLine(), 14);
+    EXPECT_EQ(Search("Max(Unit1:proc)", 0),
+              std::make_pair(0, std::string("Max(Unit1:func)4096(a,b,c:Integer)Integer")));
+    EXPECT_EQ(CursorLine(), 17);
+    EXPECT_EQ(Search("Max(Unit1:proc)", 0).first, kErrStringNotFound);
+    // The class names the unit: TForm1 alone finds nothing.
+    EXPECT_EQ(Search("Create(TFoo:proto)", 1).first, kErrStringNotFound);
+    EXPECT_EQ(Search("Create(Unit1/TFoo:proto)", 1).first, 0);
+    EXPECT_EQ(CursorLine(), 5);
+    // A failed search leaves the description as it was.
+    EXPECT_EQ(Search("Absent", 1), std::make_pair(kErrStringNotFound, std::string("Absent")));
+    // Searches write nowhere.
+    EXPECT_TRUE(symstore->calls.empty());
+    EXPECT_TRUE(editor->window(output).inserted.empty());
+}
+
+TEST_F(PasdigExports, ASearchAfterAListingStartsAgain) {
+    EXPECT_EQ(Search("Max", 1).first, 0);
+    ASSERT_EQ(ListTags(std::to_string(output), ""), 0);
+    // The listing's input is not the search's: restart 0 starts from the top again.
+    EXPECT_EQ(Search("Max", 0).first, 0);
+    EXPECT_EQ(CursorLine(), 14);
+}
+
+TEST_F(PasdigExports, ContextOutputOpensAndClosesContexts) {
+    EXPECT_EQ(ListTags("0", "", 0x40), 0);
+    EXPECT_EQ(symstore->calls,
+              (Lines{"clear contexts",
+                     "context 1 Unit1 package  0 1 1",
+                     "context 2 TFoo class Unit1 4096 4 0",
+                     "context parents 2 TObject",
+                     "context 3 Create proto Unit1/TFoo 4608 5 5",
+                     "end 2 6",
+                     "context 4 TForm1 class Unit1 4096 7 0",
+                     "context 5 Button1Click procproto Unit1/TForm1 4096 8 8",
+                     "end 4 9",
+                     "context 6 Button1Click proc Unit1/TForm1 0 11 13",
+                     "context 7 Max func Unit1 4096 14 16",
+                     "context 8 Max func Unit1 4096 17 19",
+                     "end 1 20"}));
+}
+
+// Contexts nested 40 deep: the 32 outer ones are kept and each closes itself; the 8 inner
+// ones are refused and close nothing, never an outer one.
+TEST_F(PasdigExports, TheContextStackRefusesDepth33Cleanly) {
+    std::string text = "type\n";
+    for (int i = 1; i <= 40; ++i) text += "C" + std::to_string(i) + " = class\n";
+    for (int i = 40; i >= 1; --i) text += "end;\n";
+    editor->window(source).text = text;
+    EXPECT_EQ(ListTags("0", "", 0x40), 0);
+    Lines ends;
+    for (const std::string& call : symstore->calls)
+        if (call.rfind("end ", 0) == 0) ends.push_back(call);
+    Lines want;
+    for (int id = 32; id >= 1; --id) want.push_back("end " + std::to_string(id) + " " +
+                                                    std::to_string(41 + (40 - id) + 1));
+    EXPECT_EQ(ends, want);
+}
+
+// A context the tag library gives no id for is refused the same way.
+TEST_F(PasdigExports, AContextWithoutIdClosesNothing) {
+    symstore->context_answer = -3939;
+    EXPECT_EQ(ListTags("0", "", 0x40), 0);
+    for (const std::string& call : symstore->calls) EXPECT_NE(call.rfind("end ", 0), 0u) << call;
+}
+
+TEST_F(PasdigExports, LocalsAreTheProcedureAtTheStart) {
+    editor->window(source).text =
+        "function Sum(const A: Integer; B: TShape): Integer;\n"
+        "type TLocal = class(TBase) end;\nvar I: Integer;\nbegin\nend;\n";
+    editor->SetArguments({"0", "", "", "64"});
+    EXPECT_EQ(PAS_LIST_LOCALS(0, nullptr, nullptr), 0);
+    EXPECT_EQ(symstore->calls,
+              (Lines{"clear locals 0", "local 1 A param  16 1 Integer",
+                     "local 2 B param  0 1 TShape", "local 3 TLocal class  0 2 ",
+                     "local parents 3 TBase", "local 4 I lvar  0 3 Integer"}));
+    // A local search moves to the local and describes it.
+    EXPECT_EQ(Search("I(lvar)", 1, true), std::make_pair(0, std::string("I(lvar)0()Integer")));
+    EXPECT_EQ(CursorLine(), 3);
+}
+
+TEST_F(PasdigExports, TreeOutputShowsTheTypesOfTheProctreeMask) {
+    editor->has_proctree_flags = true;
+    editor->proctree_flags = 0x2;
+    EXPECT_EQ(ListTags("3", "", 0x4 | 0x8, 77), 0);
+    EXPECT_EQ(symstore->calls,
+              (Lines{"tree 77 3 1 -1 1 Button1Click proc 11 Unit1/TForm1",
+                     "tree 77 3 1 -1 1 Max func 14 Unit1", "tree 77 3 1 -1 1 Max func 17 Unit1"}));
+    // Each node holds its start line in a cell of its own.
+    ASSERT_EQ(editor->tree_user_info.size(), 3u);
+    EXPECT_EQ(editor->CellNumber(editor->tree_user_info[0].second), 11);
+    EXPECT_EQ(editor->tree_user_info[2].first, 3);
+    // Without a control nothing is shown.
+    symstore->calls.clear();
+    EXPECT_EQ(ListTags("3", "", 0x4, 0), 0);
+    EXPECT_TRUE(symstore->calls.empty());
+}
+
+TEST_F(PasdigExports, ListOutputShowsEveryDeclaration) {
+    EXPECT_EQ(ListTags("3", "", 0x10, 9), 0);
+    ASSERT_EQ(symstore->calls.size(), 8u);
+    EXPECT_EQ(symstore->calls[2], "list 9 1 60 Create proto 5 Unit1/TFoo");
+}
+
+TEST_F(PasdigExports, AFileThatCannotBeOpenedChangesNothing) {
+    TempDir dir;
+    EXPECT_LT(ListTags("0", dir.File("absent.pas"), 0x40), 0);
+    EXPECT_TRUE(symstore->calls.empty());
+    // A file that exists is read through the editor's file calls.
+    const std::string file = dir.File("small.pas");
+    std::ofstream(file) << "program Small;\nbegin\nend.\n";
+    EXPECT_EQ(ListTags(std::to_string(output), file), 0);
+    EXPECT_EQ(editor->window(output).inserted, (Lines{" Small(prog)"}));
+}
+
+TEST_F(PasdigExports, WithoutTheTagLibraryDatabaseOutputStoresNothing) {
+    BoundSymstore().entries = SymstoreEntries{};
+    EXPECT_EQ(ListTags("0", ""), 0);
+    EXPECT_EQ(ListTags("0", "", 0x40), 0);
+    EXPECT_TRUE(editor->window(source).inserted.empty());
+}
+
+}  // namespace
+}  // namespace pasdig

@@ -1,0 +1,256 @@
+// The Pascal tagging library inside the whole program: a macro loads libsymstore.so and
+// libpasdig.so with the load built-in, creates a tag database and lists a Pascal file into it
+// through nxpas_list_tags; pasdig reaches the tag library the macros loaded, so the macros then
+// find its tags. A procedure search in the window editing the file moves the cursor to the
+// procedure and answers its description, and goes on with restart 0; a listing as lines goes
+// into another window.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/editing/message_line.h"
+#include "engine/macro/command_calls.h"
+#include "engine/macro/names_api.h"
+#include "engine/macro/names_builtins.h"
+#include "engine/macro/names_table.h"
+#include "engine/macro/variable_api.h"
+#include "engine/editing/text_at_cursor.h"
+#include "pm/objects/property_api.h"
+#include "pm/frontend/tests/files_program_fixture.h"
+
+namespace {
+
+constexpr char kPascalText[] =
+    "unit Geometry;\n"
+    "interface\n"
+    "type\n"
+    "  TShape = class(TObject)\n"
+    "    function Area: Double; virtual;\n"
+    "  end;\n"
+    "function Scale(S: TShape; F: Double): Double;\n"
+    "implementation\n"
+    "function TShape.Area: Double;\n"
+    "begin\n"
+    "  Result := 0;\n"
+    "end;\n"
+    "function Scale(S: TShape; F: Double): Double;\n"
+    "begin\n"
+    "  Result := S.Area * F;\n"
+    "end;\n"
+    "end.\n";
+
+// The start module edits its files; each other procedure calls one function of the two
+// libraries and keeps its result in a global.
+constexpr char kStartListing[] = R"(listing 1
+entry defmain main
+global tag_result
+global search_text
+extern tag_create_db 2
+extern tag_find_equal 1
+extern tag_get_detail 2
+extern tag_get_inheritance 2
+extern tag_close_all_db 0
+extern nxpas_list_tags 3
+extern pas_proc_search 2
+extern pasdig_version 0
+proc main params 1
+body
+    push_var 0
+    edit
+    push_short 0
+    return
+endproc
+proc t_load params 2 command
+body
+    push_var 0
+    push_var 1
+    load_dll 2
+    push_short 0
+    return
+endproc
+proc t_create params 1 command
+body
+    push_var 0
+    push_short 0
+    call 2 tag_create_db
+    store tag_result
+    push_short 0
+    return
+endproc
+proc t_list params 1 command
+body
+    push_short 0
+    push_var 0
+    push_str ""
+    call 3 nxpas_list_tags
+    store tag_result
+    push_short 0
+    return
+endproc
+proc t_lines params 2 command
+body
+    push_var 0
+    push_var 1
+    push_str ""
+    call 3 nxpas_list_tags
+    store tag_result
+    push_short 0
+    return
+endproc
+proc t_find params 1 command
+body
+    push_var 0
+    call 1 tag_find_equal
+    store tag_result
+    push_short 0
+    return
+endproc
+proc t_class command
+body
+    push_short 7
+    push_ref tag_result
+    call 2 tag_get_detail
+    push_short 0
+    return
+endproc
+proc t_type command
+body
+    push_short 2
+    push_ref tag_result
+    call 2 tag_get_detail
+    push_short 0
+    return
+endproc
+proc t_parents params 1 command
+body
+    push_var 0
+    push_ref tag_result
+    call 2 tag_get_inheritance
+    push_short 0
+    return
+endproc
+proc t_search params 2 command
+body
+    push_var 0
+    store search_text
+    push_ref search_text
+    push_var 1
+    call 2 pas_proc_search
+    store tag_result
+    push_short 0
+    return
+endproc
+proc t_close_all command
+body
+    call 0 tag_close_all_db
+    store tag_result
+    push_short 0
+    return
+endproc
+proc t_version command
+body
+    call 0 pasdig_version
+    push_short 0
+    return
+endproc
+)";
+
+class PasdigProgram : public FilesProgram {
+  protected:
+    void SetUp() override {
+        std::ofstream(source, std::ios::binary) << kPascalText;
+        std::ofstream(listing, std::ios::binary) << "declarations:\n";
+        StartEditing({source, listing}, kStartListing);
+    }
+
+    void Run(const char* name, std::vector<std::string> texts = {}, int32_t window = 0) {
+        std::vector<CallArgument> args;
+        for (const std::string& text : texts) args.push_back({kArgZText, 0, text.c_str()});
+        ASSERT_EQ(CallNameInWindow(In(), window != 0 ? window : WindowOf(source), name, false,
+                                   int32_t(args.size()), args.data()),
+                  0)
+            << name;
+    }
+    int Global(const char* global) {
+        return NXHVARGETI(NXGETVAR(NXFINDINDEX(global, kNameGlobal)));
+    }
+    std::string GlobalText(const char* global) {
+        return std::string(NXHVARGETLSTR(NXGETVAR(NXFINDINDEX(global, kNameGlobal)))->view());
+    }
+    int Result(const char* name, std::vector<std::string> texts = {}) {
+        Run(name, std::move(texts));
+        return Global("tag_result");
+    }
+
+    const std::string source = dir.File("geometry.pas");
+    const std::string listing = dir.File("listing.txt");
+};
+
+TEST_F(PasdigProgram, AMacroTagsAPascalFileIntoATagDatabase) {
+    Run("t_load", {"symstore", "L"});
+    Run("t_load", {"pasdig", "L"});
+    ASSERT_GT(NXFINDINDEX("nxpas_list_tags", kNameProcedure | kNameCommand), 0);
+    ASSERT_EQ(Result("t_create", {dir.File("project.vtg")}), 0);
+    EXPECT_GE(Result("t_list", {source}), 0);
+
+    // The unit, a method in its class, a function in the unit.
+    EXPECT_EQ(Result("t_find", {"Geometry"}), 0);
+    Run("t_type");
+    EXPECT_EQ(Global("tag_result"), 15);
+    EXPECT_EQ(Result("t_find", {"Scale"}), 0);
+    Run("t_class");
+    EXPECT_EQ(GlobalText("tag_result"), "Geometry");
+    EXPECT_EQ(Result("t_find", {"Area"}), 0);
+    Run("t_class");
+    EXPECT_EQ(GlobalText("tag_result"), "Geometry/TShape");
+    Run("t_parents", {"Geometry/TShape"});
+    EXPECT_EQ(GlobalText("tag_result"), "TObject");
+    EXPECT_EQ(Result("t_close_all"), 0);
+
+    Run("t_version");
+    EXPECT_EQ(MessageLine().current.view(), "pasdig.dll Version 4.0 Revision 15");
+    Run("t_load", {"pasdig", "U"});
+    Run("t_load", {"symstore", "U"});
+}
+
+// Line output: each declaration of the file as a line after the cursor line of the target
+// window, which is not the window the macro runs in.
+TEST_F(PasdigProgram, DeclarationsAreListedAsLinesIntoAnotherWindow) {
+    Run("t_load", {"pasdig", "L"});
+    const int32_t target = WindowOf(listing);
+    GoToLine(target, 1);
+    Run("t_lines", {std::to_string(target), source}, WindowOf(source));
+    EXPECT_EQ(Global("tag_result"), 0);
+    char text[1024] = {};
+    int32_t passed = 0;
+    const int n = NXGETTEXT2(target, int32_t(sizeof text) - 1, 0, text, &passed);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(text, size_t(n)),
+              "declarations:\n Geometry(package)\n TShape(Geometry:class)\n"
+              " Area(Geometry/TShape:proto)\n Scale(Geometry:proto)\n"
+              " Area(Geometry/TShape:func)\n Scale(Geometry:func)\n");
+    Run("t_load", {"pasdig", "U"});
+}
+
+TEST_F(PasdigProgram, AProcedureSearchMovesToTheProcedureAndGoesOn) {
+    Run("t_load", {"symstore", "L"});
+    Run("t_load", {"pasdig", "L"});
+    const int32_t w = WindowOf(source);
+    GoToLine(w, 3);
+    Run("t_search", {"Scale", "1"}, w);
+    EXPECT_EQ(Global("tag_result"), 0);
+    EXPECT_EQ(GlobalText("search_text"), "Scale(Geometry:proto)4096(S:TShape;F:Double)Double");
+    EXPECT_EQ(object_api::NXPROPGETI(w, 206), 7);
+    Run("t_search", {"Scale", "0"}, w);
+    EXPECT_EQ(Global("tag_result"), 0);
+    EXPECT_EQ(GlobalText("search_text"), "Scale(Geometry:func)4096(S:TShape;F:Double)Double");
+    EXPECT_EQ(object_api::NXPROPGETI(w, 206), 13);
+    Run("t_search", {"Scale", "0"}, w);
+    EXPECT_EQ(Global("tag_result"), -3022);
+    Run("t_load", {"pasdig", "U"});
+    Run("t_load", {"symstore", "U"});
+}
+
+}  // namespace

@@ -117,9 +117,24 @@ class NxUnderXvfb : public ::testing::Test {
     void Type(const std::string& text) {
         for (const char ch : text) Press(KeySym(static_cast<unsigned char>(ch)));
     }
-    void Click(int x, int y) {
+    void Click(int x, int y, unsigned int button = 1) {
         XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(x_, button, True, CurrentTime);
+        XTestFakeButtonEvent(x_, button, False, CurrentTime);
+        XFlush(x_);
+    }
+    // A press at one point, moves to the other and the release there.
+    void Drag(int x0, int y0, int x1, int y1) {
+        XTestFakeMotionEvent(x_, -1, x0, y0, CurrentTime);
         XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+        XFlush(x_);
+        Settle();
+        for (int step = 1; step <= 4; ++step) {
+            XTestFakeMotionEvent(x_, -1, x0 + (x1 - x0) * step / 4, y0 + (y1 - y0) * step / 4,
+                                 CurrentTime);
+            XFlush(x_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         XTestFakeButtonEvent(x_, 1, False, CurrentTime);
         XFlush(x_);
     }
@@ -607,6 +622,51 @@ TEST_F(NxUnderXvfb, CtrlTabStepsThroughThreeWindowsAndSaveAllSavesThem) {
     std::set<std::string> saved;
     for (const char* name : {"a.c", "b.c", "c.c"}) saved.insert(ReadFile(dir_.File(name)));
     EXPECT_EQ(saved, (std::set<std::string>{"1x\n", "2x\n", "3x\n"}));
+}
+
+// The first document fills the main window under a menu bar. In its text a click places the
+// cursor, a drag selects, a double click selects the word and a right click opens the text's
+// pop-up menu; what was selected is cut and typed over, and the saved bytes show each step.
+TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
+    std::ofstream(dir_.File("m.txt")) << "alpha beta gamma\nfour five six\nseven eight nine\n";
+    first_ = StartEditor("m.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    Settle();
+    Screenshot("nx_under_xvfb_menu_bar.png");
+    // The maximized document's text: line n's middle at y 97 + 16 (n - 1), character c from
+    // x 35 + 8 c.
+    const auto x_of = [](int c) { return 35 + 8 * c + 2; };
+    const auto y_of = [](int line) { return 97 + 16 * (line - 1); };
+    Click(x_of(5), y_of(2));
+    Settle();
+    Type("X");
+    XTestFakeMotionEvent(x_, -1, x_of(11), y_of(1), CurrentTime);
+    Click(x_of(11), y_of(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    Click(x_of(11), y_of(1));
+    Settle();
+    Screenshot("nx_under_xvfb_double_click.png");
+    Press(XK_x, XK_Control_L);
+    Type("G");
+    Drag(x_of(0) - 1, y_of(3), x_of(5) - 2, y_of(3));
+    Settle();
+    Screenshot("nx_under_xvfb_drag.png");
+    Press(XK_x, XK_Control_L);
+    Type("S");
+    Settle();
+    EXPECT_EQ(SaveAndRead("m.txt", "alpha beta G\nfour Xfive six\nS eight nine\n"),
+              "alpha beta G\nfour Xfive six\nS eight nine\n");
+    Click(x_of(3), y_of(2), 3);
+    Settle();
+    Screenshot("nx_under_xvfb_popup.png");
+    Press(XK_Escape);
+    Settle();
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 // compared with a golden image), typed keys go into it, Ctrl+Z and Ctrl+Y take them back and
 // bring them again, the command line finds and replaces, F3 finds again, Ctrl+S saves, a second
 // start hands its file to the first one, leaving with unsaved changes asks first, and Alt+F4
-// ends the editor. UTF-8 text is typed (é, 中, 😀 through keys mapped to their keysyms),
-// rubbed out whole, pasted from and copied to another program (xclip) byte for byte, and a file
-// with a Latin-1 line and a binary run keeps those bytes through an edit elsewhere and a save.
+// ends the editor. The mouse places the cursor and selects; the menus and their forms run.
+// UTF-8 text is typed (é, 中, 😀 through keys mapped to their keysyms), rubbed out whole, pasted
+// from and copied to another program (xclip) byte for byte, and a file with a Latin-1 line and a
+// binary run keeps those bytes through an edit elsewhere and a save.
 #include "platform/pm/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
@@ -664,6 +665,78 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     Screenshot("nx_under_xvfb_popup.png");
     Press(XK_Escape);
     Settle();
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+}
+
+// The menus and their small forms as a user drives them with the keys: Go to Line, Find, Replace
+// (asking at each match: Yes, No, then All), Save As through the File menu and Open. The bytes
+// saved show each step; the forms, the open menu and the question are written as PNGs.
+TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
+    std::ofstream(dir_.File("m.txt")) << "alpha beta gamma\nfour five six\nseven eight nine\n";
+    std::ofstream(dir_.File("other.txt")) << "other\n";
+    first_ = StartEditor("m.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    // A form is a window of its own: the keys go to it once it is on the screen.
+    const auto form = [&](const std::string& title) {
+        EXPECT_TRUE(WaitFor([&] { return WindowShown(title); }, 5000)) << title << " not shown";
+        Settle();
+    };
+    Press(XK_g, XK_Control_L);
+    form("Go to Line");
+    Screenshot("nx_under_xvfb_go_to_line.png");
+    Type("3");
+    Press(XK_Return);
+    Settle();
+    Type("Z");
+    Press(XK_f, XK_Control_L);
+    form("Find");
+    Type("five");
+    Press(XK_Return);
+    Settle();
+    Press(XK_x, XK_Control_L);
+    Type("5");
+    Press(XK_Home, XK_Control_L);
+    Press(XK_h, XK_Control_L);
+    form("Replace");
+    Type("a");
+    Press(XK_Return);
+    Settle();
+    form("Replace");
+    Type("A");
+    Press(XK_Return);
+    form("Replace");
+    Screenshot("nx_under_xvfb_replace_asks.png");
+    for (const KeySym answer : {XK_y, XK_n, XK_a}) {
+        Press(answer);
+        Settle();
+    }
+    EXPECT_EQ(SaveAndRead("m.txt", "Alpha betA gAmmA\nfour 5 six\nZseven eight nine\n"),
+              "Alpha betA gAmmA\nfour 5 six\nZseven eight nine\n");
+    // Save As from the File menu (Alt+F, then its mnemonic A).
+    Press(XK_f, XK_Alt_L);
+    Settle();
+    Screenshot("nx_under_xvfb_file_menu.png");
+    Press(XK_a);
+    form("Save As");
+    Type("saved.txt");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("saved.txt")) ==
+                                     "Alpha betA gAmmA\nfour 5 six\nZseven eight nine\n"; },
+                        5000))
+        << ReadFile(dir_.File("saved.txt"));
+    Press(XK_o, XK_Control_L);
+    form("Open");
+    Screenshot("nx_under_xvfb_open_form.png");
+    Type("other.txt");
+    Press(XK_Return);
+    Settle();
+    Type("X");
+    EXPECT_EQ(SaveAndRead("other.txt", "Xother\n"), "Xother\n");
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
     first_ = -1;

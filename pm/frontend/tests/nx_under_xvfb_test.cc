@@ -40,9 +40,9 @@ constexpr int kScreenWidth = 800, kScreenHeight = 600;
 struct Area {
     int x, y, width, height;
 };
-// The first editor window's text area with its scroll bars (its title, which names the
-// temporary directory, left out), where the main window opens on the empty Xvfb screen.
-constexpr Area kTextArea{36, 78, 393, 239};
+// The top left part of the first editor window's text, where the main window opens on the empty
+// Xvfb screen with that document maximized in it.
+constexpr Area kTextArea{34, 74, 393, 239};
 // A point on the status line's command-line part: a click there opens the command line.
 constexpr int kCommandLineX = 200, kCommandLineY = 461;
 

@@ -4,6 +4,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"
+#include "platform/pm/menu.h"
 #include "pm/frontend/input_dispatch.h"
 #include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/main_frame.h"

@@ -92,14 +92,15 @@ class NxUnderXvfb : public ::testing::Test {
             .pid;
     }
 
-    // True once the X keyboard focus is on the editor's main window.
+    // True once the X keyboard focus is on the editor's main window (titled "Norvex", followed
+    // by the document's name while a document is maximized in it).
     bool EditorHasFocus() {
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(x_, &focus, &revert);
         char* name = nullptr;
         const bool ours = focus > PointerRoot && XFetchName(x_, focus, &name) && name != nullptr &&
-                          std::string(name) == "Norvex";
+                          std::string(name).rfind("Norvex", 0) == 0;
         if (name != nullptr) XFree(name);
         return ours;
     }
@@ -517,8 +518,11 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
         << "the editor's window never took the keyboard";
     Settle();
-    // Nothing but the main window: no error box (a library or program not found) at start.
-    EXPECT_EQ(ShownTitles(), std::vector<std::string>{"Norvex"});
+    // Nothing but the main window (its title names the maximized document): no error box (a
+    // library or program not found) at start.
+    const std::vector<std::string> titles = ShownTitles();
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0].rfind("Norvex", 0), 0u) << titles[0];
 
     // Three rounds: Esc, the command "1" (to the first line), a digit typed into the text; then
     // Esc twice (to the command line and straight back) and a "-" typed into the text.
@@ -643,7 +647,7 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     const auto y_of = [](int line) { return 97 + 16 * (line - 1); };
     Click(x_of(5), y_of(2));
     Settle();
-    Type("X");
+    Type("x");
     XTestFakeMotionEvent(x_, -1, x_of(11), y_of(1), CurrentTime);
     Click(x_of(11), y_of(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
@@ -651,15 +655,15 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     Settle();
     Screenshot("nx_under_xvfb_double_click.png");
     Press(XK_x, XK_Control_L);
-    Type("G");
+    Type("g");
     Drag(x_of(0) - 1, y_of(3), x_of(5) - 2, y_of(3));
     Settle();
     Screenshot("nx_under_xvfb_drag.png");
     Press(XK_x, XK_Control_L);
-    Type("S");
+    Type("s");
     Settle();
-    EXPECT_EQ(SaveAndRead("m.txt", "alpha beta G\nfour Xfive six\nS eight nine\n"),
-              "alpha beta G\nfour Xfive six\nS eight nine\n");
+    EXPECT_EQ(SaveAndRead("m.txt", "alpha beta g\nfour xfive six\ns eight nine\n"),
+              "alpha beta g\nfour xfive six\ns eight nine\n");
     Click(x_of(3), y_of(2), 3);
     Settle();
     Screenshot("nx_under_xvfb_popup.png");
@@ -692,7 +696,7 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     Type("3");
     Press(XK_Return);
     Settle();
-    Type("Z");
+    Type("z");
     Press(XK_f, XK_Control_L);
     form("Find");
     Type("five");
@@ -707,7 +711,7 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     Press(XK_Return);
     Settle();
     form("Replace");
-    Type("A");
+    Type("4");
     Press(XK_Return);
     form("Replace");
     Screenshot("nx_under_xvfb_replace_asks.png");
@@ -715,8 +719,8 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
         Press(answer);
         Settle();
     }
-    EXPECT_EQ(SaveAndRead("m.txt", "Alpha betA gAmmA\nfour 5 six\nZseven eight nine\n"),
-              "Alpha betA gAmmA\nfour 5 six\nZseven eight nine\n");
+    EXPECT_EQ(SaveAndRead("m.txt", "4lpha bet4 g4mm4\nfour 5 six\nzseven eight nine\n"),
+              "4lpha bet4 g4mm4\nfour 5 six\nzseven eight nine\n");
     // Save As from the File menu (Alt+F, then its mnemonic A).
     Press(XK_f, XK_Alt_L);
     Settle();
@@ -726,17 +730,20 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     Type("saved.txt");
     Press(XK_Return);
     EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("saved.txt")) ==
-                                     "Alpha betA gAmmA\nfour 5 six\nZseven eight nine\n"; },
+                                     "4lpha bet4 g4mm4\nfour 5 six\nzseven eight nine\n"; },
                         5000))
         << ReadFile(dir_.File("saved.txt"));
+    // The form has gone and the document has the keys again.
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Save As") && EditorHasFocus(); }, 5000));
+    Settle();
     Press(XK_o, XK_Control_L);
     form("Open");
     Screenshot("nx_under_xvfb_open_form.png");
     Type("other.txt");
     Press(XK_Return);
     Settle();
-    Type("X");
-    EXPECT_EQ(SaveAndRead("other.txt", "Xother\n"), "Xother\n");
+    Type("x");
+    EXPECT_EQ(SaveAndRead("other.txt", "xother\n"), "xother\n");
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
     first_ = -1;

@@ -687,7 +687,13 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     Settle();
     // A form is a window of its own: the keys go to it once it is on the screen.
     const auto form = [&](const std::string& title) {
-        EXPECT_TRUE(WaitFor([&] { return WindowShown(title); }, 5000)) << title << " not shown";
+        EXPECT_TRUE(WaitFor([&] { return WindowShown(title); }, 10000)) << title << " not shown";
+        Settle();
+    };
+    // ... and once it has gone, the document has the keys again.
+    const auto gone = [&](const std::string& title) {
+        EXPECT_TRUE(WaitFor([&] { return !WindowShown(title) && EditorHasFocus(); }, 10000))
+            << title << " still shown";
         Settle();
     };
     Press(XK_g, XK_Control_L);
@@ -695,13 +701,13 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     Screenshot("nx_under_xvfb_go_to_line.png");
     Type("3");
     Press(XK_Return);
-    Settle();
+    gone("Go to Line");
     Type("z");
     Press(XK_f, XK_Control_L);
     form("Find");
     Type("five");
     Press(XK_Return);
-    Settle();
+    gone("Find");
     Press(XK_x, XK_Control_L);
     Type("5");
     Press(XK_Home, XK_Control_L);
@@ -719,6 +725,7 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
         Press(answer);
         Settle();
     }
+    gone("Replace");
     EXPECT_EQ(SaveAndRead("m.txt", "4lpha bet4 g4mm4\nfour 5 six\nzseven eight nine\n"),
               "4lpha bet4 g4mm4\nfour 5 six\nzseven eight nine\n");
     // Save As from the File menu (Alt+F, then its mnemonic A).
@@ -733,15 +740,13 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
                                      "4lpha bet4 g4mm4\nfour 5 six\nzseven eight nine\n"; },
                         5000))
         << ReadFile(dir_.File("saved.txt"));
-    // The form has gone and the document has the keys again.
-    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Save As") && EditorHasFocus(); }, 5000));
-    Settle();
+    gone("Save As");
     Press(XK_o, XK_Control_L);
     form("Open");
     Screenshot("nx_under_xvfb_open_form.png");
     Type("other.txt");
     Press(XK_Return);
-    Settle();
+    gone("Open");
     Type("x");
     EXPECT_EQ(SaveAndRead("other.txt", "xother\n"), "xother\n");
     Press(XK_F4, XK_Alt_L);

@@ -246,6 +246,8 @@ inline constexpr uint32_t MB_ENTER = 0x0007;
 // The questions before unsaved work is closed: Save (MBID_YES), Discard (MBID_NO), Cancel.
 inline constexpr uint32_t MB_SAVEDISCARDCANCEL = 0x0008;
 inline constexpr uint32_t MB_SAVEALLDISCARDCANCEL = 0x0009;
+// A question asked for each of many places: Yes, No, All (this one and the rest), Cancel.
+inline constexpr uint32_t MB_YESNOALLCANCEL = 0x000A;
 inline constexpr uint32_t MB_ICONQUESTION = 0x0010;
 inline constexpr uint32_t MB_ICONEXCLAMATION = 0x0020;
 inline constexpr uint32_t MB_ICONASTERISK = 0x0030;
@@ -261,6 +263,7 @@ inline constexpr uint16_t MBID_RETRY = 4;
 inline constexpr uint16_t MBID_IGNORE = 5;
 inline constexpr uint16_t MBID_YES = 6;
 inline constexpr uint16_t MBID_NO = 7;
+inline constexpr uint16_t MBID_ALL = 8;
 inline constexpr uint16_t MBID_ENTER = 9;
 inline constexpr uint16_t MBID_ERROR = 0xFFFF;
 

@@ -14,8 +14,10 @@
 #include "pm/frontend/editor_screens.h"
 #include "pm/frontend/focus_events.h"
 #include "pm/frontend/frame_hosts.h"
+#include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/main_frame.h"
+#include "pm/frontend/mdi.h"
 #include "pm/frontend/host_message_line.h"
 #include "pm/frontend/scroll_bars.h"
 #include "pm/frontend/status_line.h"
@@ -130,6 +132,21 @@ void FrontEndRefreshHost::HideCommandLine() {
 
 WindowRecord* FrontEndRefreshHost::ActiveMdiChild() {
     return FindWindowByHandle(ActiveEditorFrame());
+}
+
+bool FrontEndRefreshHost::TileMdiChildren(uint32_t letters, int32_t) {
+    constexpr uint32_t kHorizontalLetter = 2;  // "H" of the tile built-in's letters "VHS"
+    const pm::Hwnd mdi = MainMdiClient();
+    if (mdi == 0) return false;
+    TileMdiClient(mdi, (letters & kHorizontalLetter) ? 2 : 0);
+    return true;
+}
+
+bool FrontEndRefreshHost::CascadeMdiChildren(int32_t) {
+    const pm::Hwnd mdi = MainMdiClient();
+    if (mdi == 0) return false;
+    CascadeMdiClient(mdi);
+    return true;
 }
 
 void FrontEndRefreshHost::MessageLine(std::string_view text) {

@@ -29,6 +29,10 @@ class FrontEndRefreshHost final : public RefreshHost {
     bool AtOutermostMacroLevel() override;
     void HideCommandLine() override;
     WindowRecord* ActiveMdiChild() override;
+    // The main window's MDI client tiles (side by side with the H letter, else one above the
+    // other) and cascades its editor windows itself.
+    bool TileMdiChildren(uint32_t letters, int32_t argument) override;
+    bool CascadeMdiChildren(int32_t argument) override;
     void MessageLine(std::string_view text) override;
     // The pictures "_lbplus.bmp" (collapsed lines), "_lbminus.bmp" (expanded lines) and
     // "_stackex.bmp" (margin-marked lines) of the names table, when it has them.

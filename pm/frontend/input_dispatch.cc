@@ -124,12 +124,39 @@ void CommandLineDefault(InputDispatchHost* host, int32_t code, pm::WindowProc pr
     host->CommonControlProc(previous, window, msg, mp1, mp2);
 }
 
+// F10 and the Alt+letter keys open the main window's menus (PM's menu handling) unless the key
+// tables of the editor window behind the message (menu mode 1) or of the active one (mode 2)
+// bind them to a command of their own; "key-not-defined" counts as not bound.
+class EditorMenuKeys : public InputTarget {
+  public:
+    EditorMenuKeys(InputDispatchHost* host, pm::Hwnd window) : host_(host), window_(window) {}
+    int32_t MenuKeyBound(int32_t code, int32_t menu_mode) override {
+        WindowRecord* object = menu_mode == kMenuModeOwn ? host_->ObjectFromHwnd(window_)
+                                                         : host_->ActiveEditorWindow();
+        if (object == nullptr) return -1;
+        int32_t command = 0;
+        WindowRecord* holder = nullptr;
+        if (host_->FindEventHandler(object, code, &command, &holder) != 0) return 0;
+        return command != 0 && command != host_->KeyNotDefinedCommand() ? 1 : 0;
+    }
+
+  private:
+    InputDispatchHost* host_;
+    pm::Hwnd window_;
+};
+
 }  // namespace
 
 int32_t InputDispatchHost::TranslateInput(pm::Hwnd window, uint32_t msg, pm::MParam mp1,
-                                          pm::MParam mp2, int32_t /*menu_mode*/) {
+                                          pm::MParam mp2, int32_t menu_mode) {
+    const bool alt_opens_menu = QueryDefaultOption(kAltOpensMenuOption) != 0;
+    if (msg != pm::WM_CHAR) {
+        return TranslateInputMessage(FrontEndInput(), window, msg, mp1, mp2, kNormalCall,
+                                     alt_opens_menu);
+    }
+    EditorMenuKeys target(this, window);
     return TranslateInputMessage(FrontEndInput(), window, msg, mp1, mp2, kNormalCall,
-                                 QueryDefaultOption(kAltOpensMenuOption) != 0);
+                                 alt_opens_menu, menu_mode, &target);
 }
 
 KeyEvent TranslatedKeyEvent() {

@@ -123,7 +123,9 @@ void SetUpChildSystemMenu(pm::Hwnd frame, WindowRecord* window) {
     const pm::Hwnd sys = QuerySystemMenu(frame);
     if (!sys) return;
     for (const uint16_t id : kRemovedSysItems) RemoveMenuItem(sys, id, false);
-    AddMenuItem(sys, -1, kNextItem, kSysMenuTexts[0].with_key, 0);
+    // A system command, as the items it joins: choosing it sends WM_SYSCOMMAND SC_NEXTWINDOW.
+    constexpr uint32_t kSystemCommandItem = 0x20;
+    AddMenuItem(sys, -1, kNextItem, kSysMenuTexts[0].with_key, kSystemCommandItem);
     for (const SysMenuItemText& item : kSysMenuTexts) {
         const bool bound = TheHost().KeyBoundTo(window, item.event, item.command);
         SetMenuItemText(sys, item.id, ConvertMenuText(bound ? item.with_key : item.plain), false);

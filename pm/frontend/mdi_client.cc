@@ -381,8 +381,11 @@ pm::MResult MdiChildClientDefault(pm::Hwnd childClient, uint32_t msg, pm::MParam
         return 0;
     }
     if (msg == pm::WM_SYSCOMMAND && pm::LowWord(mp1) == pm::SC_NEXTWINDOW) {
+        // The window goes to the back; the one behind it becomes the active child (maximized
+        // when the window was) and takes the keys.
         if (pm::Hwnd next = pm::QueryWindow(frame, pm::Relation::kNext)) {
             pm::SetWindowPos(frame, pm::HWND_BOTTOM, 0, 0, 0, 0, pm::SWP_ZORDER);
+            if (mdi) ActivateMdiChild(mdi, next, 1);
             if (pm::Hwnd c = pm::WindowFromId(next, pm::FID_CLIENT)) pm::SetFocus(c);
         }
         return 0;

@@ -242,8 +242,13 @@ int IgnoredIntegersBuiltin(Interpreter& in, int32_t argc) {
     return 0;
 }
 
+// The flag is also the front end's "mouse reports wanted" switch: while it is set, a macro
+// waiting for an event receives the mouse's moves and button releases (a drag followed by the
+// macro). The front end clears its switch at the next mouse message outside a wait.
 int MouseMoveFlagBuiltin(Interpreter& in, int32_t argc) {
-    return FlagBuiltin(in, argc, &g_flags.mouse_moves);
+    const int rc = FlagBuiltin(in, argc, &g_flags.mouse_moves);
+    FrontEndInput().mouse_reports_wanted = g_flags.mouse_moves != 0;
+    return rc;
 }
 
 int PointerModeFlagBuiltin(Interpreter& in, int32_t argc) {

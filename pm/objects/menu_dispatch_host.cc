@@ -8,15 +8,31 @@
 #include "engine/macro/api_table.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/command_execution.h"
+#include "platform/pm/window.h"
 #include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/utility_window.h"
 #include "pm/objects/menu_item_state.h"
 #include "pm/objects/menu_lookup.h"
+#include "pm/objects/menu_records.h"
 #include "pm/objects/menu_update.h"
 #include "pm/objects/menu_windows.h"
 #include "pm/objects/object_types.h"
 
 namespace {
+
+// The menu bar, owned by an editor window, that the main frame shows (0 when none is).
+int32_t ShownEditorMenuBar(const WindowRecord* current) {
+    const WindowRecord* editor = current != nullptr && current->host_mdi_frame != nullptr
+                                     ? current
+                                     : nullptr;
+    if (editor == nullptr) return 0;
+    const pm::Hwnd shown = pm::WindowFromId(MenuFrameOf(editor), pm::FID_MENU);
+    int32_t found = 0;
+    ForEachMenuRecord([&](int32_t menu, const MenuRecord& record) {
+        if (found == 0 && shown != 0 && record.pm_menu == shown && record.owner != 0) found = menu;
+    });
+    return found;
+}
 
 constexpr size_t kCommandTextMax = 608;
 
@@ -38,13 +54,16 @@ class MenuHost : public MenuDispatchHost {
         if (Interpreter* in = MenuInterpreter())
             ::RunMenuOnUpdate(*in, menu, window_id, first_call, fourth != 0);
     }
-    // The menu on the main frame: the current MDI editor window's, else the frame object's own.
+    // The menu on the main frame: the current MDI editor window's, else the frame object's own,
+    // else the menu bar of another editor window that the main frame shows (all editor windows
+    // share the main frame's menu bar).
     int32_t MainFrameMenu() override {
         const WindowRecord* current = CurrentWindow();
         if (current != nullptr && current->host_mdi_frame != nullptr && current->menu != 0)
             return current->menu;
         const WindowRecord* frame = MdiFrameObject();
-        return frame ? frame->menu : 0;
+        if (frame != nullptr && frame->menu != 0) return frame->menu;
+        return ShownEditorMenuBar(current);
     }
     int32_t ActiveChildIdForMenu() override {
         const WindowRecord* current = CurrentWindow();

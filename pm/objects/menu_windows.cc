@@ -5,8 +5,11 @@
 #include "engine/editing/window_record.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/host_windows.h"
+#include "pm/frontend/mdi.h"
 #include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/utility_window.h"
+#include "pm/objects/menu_item_state.h"
 #include "pm/objects/menu_records.h"
 
 namespace {
@@ -37,21 +40,40 @@ void UpdateFrame(uint32_t frame) {
 }
 
 // An MDI editor window shows its menu bar on the main frame; other windows on their own frame.
-uint32_t MenuFrameOf(const WindowRecord* window) {
-    const WindowRecord* main = window->host_mdi_frame;
-    if (main != nullptr && main->frame_handle != 0) return main->frame_handle;
-    return window->frame_handle;
+
+// The caption of the submenu of an editor window's menu bar that the MDI client fills with its
+// list of windows.
+constexpr const char* kWindowListCaption = "&Window";
+
+// An editor window's menu bar is the main frame's: the MDI client lists its windows in the
+// submenu captioned "&Window" (none when the menu has no such submenu).
+void SetMdiWindowList(WindowRecord* window, const MenuRecord* record, int32_t menu) {
+    const pm::Hwnd mdi = MainMdiClient();
+    if (window->host_mdi_frame == nullptr || mdi == 0) return;
+    SetMdiWindowMenu(mdi, record->pm_menu, FindSubmenuByCaption(menu, kWindowListCaption));
 }
 
 void DetachCurrentMenu(WindowRecord* window) {
     if (MenuRecord* previous = GetMenuRecord(window->menu)) {
         previous->owner = 0;
+        // The MDI client lets go of the list's submenu when the menu bar going is the one shown.
+        const pm::Hwnd mdi = MainMdiClient();
+        if (window->host_mdi_frame != nullptr && mdi != 0 &&
+            pm::WindowFromId(MenuFrameOf(window), pm::FID_MENU) == previous->pm_menu) {
+            SetMdiWindowMenu(mdi, 0, 0);
+        }
         PlaceMenuOnFrame(previous->pm_menu, 0);
     }
     window->menu = 0;
 }
 
 }  // namespace
+
+uint32_t MenuFrameOf(const WindowRecord* window) {
+    const WindowRecord* main = window->host_mdi_frame;
+    if (main != nullptr && main->frame_handle != 0) return main->frame_handle;
+    return window->frame_handle;
+}
 
 int32_t AttachMenuBar(WindowRecord* window, int32_t menu) {
     if (menu != 0) {
@@ -64,6 +86,7 @@ int32_t AttachMenuBar(WindowRecord* window, int32_t menu) {
     DetachCurrentMenu(window);
     if (MenuRecord* record = GetMenuRecord(menu)) {
         PlaceMenuOnFrame(record->pm_menu, MenuFrameOf(window));
+        SetMdiWindowList(window, record, menu);
         record->owner = window->id;
         window->menu = menu;
     }

@@ -7,6 +7,9 @@
 class Interpreter;
 struct WindowRecord;
 
+// The frame that shows the window's menu bar: the main frame for an editor window, else the
+// window's own frame.
+uint32_t MenuFrameOf(const WindowRecord* window);
 // Makes the menu bar the window's menu (menu 0 removes it). -2055, -2054 (a pop-up), -2056
 // (attached to another window); attaching the window's own menu again is 0.
 int32_t AttachMenuBar(WindowRecord* window, int32_t menu);

@@ -106,6 +106,10 @@ class Assembler {
     };
     std::vector<EventTableDef> event_tables_;
     void AppendEventTables(std::vector<uint8_t>* file);
+    // Empty menu templates the module file carries, by name: the macros load one as a live
+    // menu and fill it at run time.
+    std::vector<std::string> menu_templates_;
+    void AppendMenuTemplates(std::vector<uint8_t>* file) const;
 };
 
 std::string Stored(std::string_view name) {
@@ -373,6 +377,9 @@ bool Assembler::Declare() {
                 def.slots.emplace_back(int32_t(slot), line.tokens[k + 1].text);
             }
             event_tables_.push_back(std::move(def));
+        } else if (word == "menu") {
+            if (n != 2 || line.tokens[1].quoted) return Fail(line.number, "expected 'menu NAME'");
+            menu_templates_.push_back(line.tokens[1].text);
         } else if (word == "module") {
             // The module's name is its file name; the statement is accepted for readability.
         } else {
@@ -764,10 +771,31 @@ bool Assembler::Finish(Assembly* out) {
     AppendModuleRecord(&out->file, resident_ ? kRecordResidentModuleImage : kRecordModuleImage,
                        image_.data(), image_.size());
     AppendEventTables(&out->file);
+    AppendMenuTemplates(&out->file);
     if (names_.size() > size_t(kMaxImageSize))
         return Fail(0, "the name pool is larger than 65535 bytes");
     for (const auto& [name, n] : symbol_index_) out->symbols[name] = n;
     return true;
+}
+
+// Each menu template as a packed form record holding one control record of the menu type (18)
+// and no children, followed by its string area, whose first string is the template's name. In
+// a record read from a module file the name's field (property 28: property word 5, bits 16 to
+// 31, after the 8-byte record head) holds the size of the records.
+void Assembler::AppendMenuTemplates(std::vector<uint8_t>* file) const {
+    constexpr int32_t kRecordBytes = 120;
+    constexpr int32_t kMenuType = 18;
+    constexpr int32_t kNameFieldOffset = 8 + 5 * 4 + 2;
+    for (const std::string& name : menu_templates_) {
+        std::vector<uint8_t> form(kRecordBytes, 0);
+        PutU16(&form[0], uint16_t(kMenuType));
+        PutU16(&form[kNameFieldOffset], uint16_t(kRecordBytes));
+        PutVarint(&form, uint32_t(name.size()));
+        form.insert(form.end(), name.begin(), name.end());
+        std::vector<uint8_t> packed(size_t(RleEncode(nullptr, form.data(), int64_t(form.size()))));
+        RleEncode(packed.data(), form.data(), int64_t(form.size()));
+        AppendModuleRecord(file, kRecordModuleForm, packed.data(), packed.size());
+    }
 }
 
 // Each table as a type-24 record (the name's pool offset) and a packed type-22 record whose

@@ -139,8 +139,9 @@ TEST_F(MessageBoxTest, EachKindShowsItsSymbolWithItsMark) {
     EXPECT_FALSE(symbols["question"] == symbols["information"]);
 }
 
-// The questions asked before unsaved work goes: each button's mnemonic gives its answer (Save
-// and Save All answer as Yes, Discard as No) and Esc cancels. The boxes are written as PNGs.
+// The questions asked before unsaved work goes, and the one asked for each match of a replace:
+// each button's mnemonic gives its answer (Save and Save All answer as Yes, Discard as No, All
+// as All) and Esc cancels. The boxes are written as PNGs.
 TEST_F(MessageBoxTest, SaveDiscardCancelButtonsAnswerByMnemonicAndEscCancels) {
     struct Case {
         uint32_t style;
@@ -154,6 +155,10 @@ TEST_F(MessageBoxTest, SaveDiscardCancelButtonsAnswerByMnemonicAndEscCancels) {
         {MB_SAVEALLDISCARDCANCEL, 'a', MBID_YES},
         {MB_SAVEALLDISCARDCANCEL, 'd', MBID_NO},
         {MB_SAVEALLDISCARDCANCEL, 0, MBID_CANCEL},
+        {MB_YESNOALLCANCEL, 'y', MBID_YES},
+        {MB_YESNOALLCANCEL, 'n', MBID_NO},
+        {MB_YESNOALLCANCEL, 'a', MBID_ALL},
+        {MB_YESNOALLCANCEL, 0, MBID_CANCEL},
     };
     for (const Case& c : kCases) {
         static const Case* current;
@@ -163,9 +168,10 @@ TEST_F(MessageBoxTest, SaveDiscardCancelButtonsAnswerByMnemonicAndEscCancels) {
         SetIdleHook([] {
             if (!shown) {
                 shown = true;
-                const std::string name = current->style == MB_SAVEDISCARDCANCEL
-                                             ? "message_box_save_discard_cancel.png"
-                                             : "message_box_save_all_discard_cancel.png";
+                const std::string name =
+                    current->style == MB_SAVEDISCARDCANCEL ? "message_box_save_discard_cancel.png"
+                    : current->style == MB_YESNOALLCANCEL  ? "message_box_yes_no_all_cancel.png"
+                                                           : "message_box_save_all_discard_cancel.png";
                 EXPECT_TRUE(WritePng(::testing::TempDir() + name, CaptureDesktop()));
             }
             KeyEvent e;

@@ -22,7 +22,9 @@ using namespace default_macros;
 TEST_F(DefaultMacros, TypingUndoRedoSearchReplaceSaveAndQuit) {
     ASSERT_EQ(Text(), kSource);
     EXPECT_NE(FindLexerByName("C", true), nullptr);  // the definitions beside the program
-    EXPECT_EQ(MessageLine().current.view(), "");      // loaded without an error
+    // Loaded without an error: the message line holds nothing or the start's banner.
+    const std::string_view message = MessageLine().current.view();
+    EXPECT_TRUE(message.empty() || message == "Norvex: a programmer's editor") << message;
     Type("demo");
     Key(pm::VK_NEWLINE, 28, '\r');
     EXPECT_EQ(Text(), std::string("demo\n") + kSource);

@@ -50,14 +50,18 @@ TEST_F(DocumentWindows, APressActivatesADocumentAndTheStatusLineFollowsIt) {
         std::ofstream out(second, std::ios::binary);
         for (int i = 1; i <= 12; ++i) out << "line " << i << "\n";
     }
+    Pump();  // what the start left for later is done: the first document maximized, the menus
     const pm::Hwnd first_frame = ActiveDocument();
     ASSERT_NE(first_frame, 0u);
     ASSERT_EQ(Command("edit +i " + second), 0);
     const pm::Hwnd second_frame = ActiveDocument();
     ASSERT_NE(second_frame, first_frame);
-    // Both as ordinary windows (a maximised one hides its title bar), the second on top.
+    // Both as ordinary windows (a maximised one hides its title bar), the second active.
     SetWindowState(first_frame, 'N');
     SetWindowState(second_frame, 'N');
+    // Side by side: the main window's menu bar leaves too little room for one to show past the
+    // other.
+    TileMdiClient(MainFrame().mdi_client, 0);
     ActivateMdiChild(MainFrame().mdi_client, second_frame, 1);
     pm::SetFocus(pm::WindowFromId(second_frame, pm::FID_CLIENT));
     Pump();

@@ -4,6 +4,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"
+#include "platform/pm/menu.h"
 #include "pm/frontend/input_dispatch.h"
 #include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/main_frame.h"
@@ -106,7 +107,7 @@ class MdiChildTest : public FrontendTest {
     pm::Hwnd child = 0, client = 0;
 };
 
-TEST_F(MdiChildTest, TheSystemMenuShowsOnlyTheKeysTheModeTableBinds) {
+TEST_F(MdiChildTest, TheSystemMenuShowsOnlyTheKeysTheModeTableBindsAndNextIsASystemCommand) {
     ASSERT_EQ(host.made.size(), 1u);
     const pm::Hwnd sys = QuerySystemMenu(child);
     ASSERT_NE(sys, 0u);
@@ -115,6 +116,10 @@ TEST_F(MdiChildTest, TheSystemMenuShowsOnlyTheKeysTheModeTableBinds) {
     EXPECT_STREQ(text, "~Close\tCtrl+F4");
     ASSERT_GT(GetMenuItemText(sys, 0x8010, text, sizeof text, false), 0);
     EXPECT_STREQ(text, "Nex~t");
+    // Next is a system command like the items it joins (its choice reaches the window as one).
+    pm::MenuItem next{};
+    ASSERT_TRUE(pm::SendMsg(sys, pm::MM_QUERYITEM, 0x8010, pm::MParam(&next)));
+    EXPECT_TRUE(next.style & pm::MIS_SYSCOMMAND);
     ASSERT_GT(GetMenuItemText(sys, 0x8003, text, sizeof text, false), 0);
     EXPECT_STREQ(text, "Ma~ximize");
     EXPECT_LE(GetMenuItemText(sys, 0x802A, text, sizeof text, false), 0);

@@ -4,9 +4,10 @@
 // compared with a golden image), typed keys go into it, Ctrl+Z and Ctrl+Y take them back and
 // bring them again, the command line finds and replaces, F3 finds again, Ctrl+S saves, a second
 // start hands its file to the first one, leaving with unsaved changes asks first, and Alt+F4
-// ends the editor. UTF-8 text is typed (é, 中, 😀 through keys mapped to their keysyms),
-// rubbed out whole, pasted from and copied to another program (xclip) byte for byte, and a file
-// with a Latin-1 line and a binary run keeps those bytes through an edit elsewhere and a save.
+// ends the editor. The mouse places the cursor and selects; the menus and their forms run.
+// UTF-8 text is typed (é, 中, 😀 through keys mapped to their keysyms), rubbed out whole, pasted
+// from and copied to another program (xclip) byte for byte, and a file with a Latin-1 line and a
+// binary run keeps those bytes through an edit elsewhere and a save.
 #include "platform/pm/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
@@ -39,9 +40,9 @@ constexpr int kScreenWidth = 800, kScreenHeight = 600;
 struct Area {
     int x, y, width, height;
 };
-// The first editor window's text area with its scroll bars (its title, which names the
-// temporary directory, left out), where the main window opens on the empty Xvfb screen.
-constexpr Area kTextArea{36, 78, 393, 239};
+// The top left part of the first editor window's text, where the main window opens on the empty
+// Xvfb screen with that document maximized in it.
+constexpr Area kTextArea{34, 74, 393, 239};
 // A point on the status line's command-line part: a click there opens the command line.
 constexpr int kCommandLineX = 200, kCommandLineY = 461;
 
@@ -91,14 +92,15 @@ class NxUnderXvfb : public ::testing::Test {
             .pid;
     }
 
-    // True once the X keyboard focus is on the editor's main window.
+    // True once the X keyboard focus is on the editor's main window (titled "Norvex", followed
+    // by the document's name while a document is maximized in it).
     bool EditorHasFocus() {
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(x_, &focus, &revert);
         char* name = nullptr;
         const bool ours = focus > PointerRoot && XFetchName(x_, focus, &name) && name != nullptr &&
-                          std::string(name) == "Norvex";
+                          std::string(name).rfind("Norvex", 0) == 0;
         if (name != nullptr) XFree(name);
         return ours;
     }
@@ -117,9 +119,24 @@ class NxUnderXvfb : public ::testing::Test {
     void Type(const std::string& text) {
         for (const char ch : text) Press(KeySym(static_cast<unsigned char>(ch)));
     }
-    void Click(int x, int y) {
+    void Click(int x, int y, unsigned int button = 1) {
         XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(x_, button, True, CurrentTime);
+        XTestFakeButtonEvent(x_, button, False, CurrentTime);
+        XFlush(x_);
+    }
+    // A press at one point, moves to the other and the release there.
+    void Drag(int x0, int y0, int x1, int y1) {
+        XTestFakeMotionEvent(x_, -1, x0, y0, CurrentTime);
         XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+        XFlush(x_);
+        Settle();
+        for (int step = 1; step <= 4; ++step) {
+            XTestFakeMotionEvent(x_, -1, x0 + (x1 - x0) * step / 4, y0 + (y1 - y0) * step / 4,
+                                 CurrentTime);
+            XFlush(x_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         XTestFakeButtonEvent(x_, 1, False, CurrentTime);
         XFlush(x_);
     }
@@ -501,8 +518,11 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
         << "the editor's window never took the keyboard";
     Settle();
-    // Nothing but the main window: no error box (a library or program not found) at start.
-    EXPECT_EQ(ShownTitles(), std::vector<std::string>{"Norvex"});
+    // Nothing but the main window (its title names the maximized document): no error box (a
+    // library or program not found) at start.
+    const std::vector<std::string> titles = ShownTitles();
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0].rfind("Norvex", 0), 0u) << titles[0];
 
     // Three rounds: Esc, the command "1" (to the first line), a digit typed into the text; then
     // Esc twice (to the command line and straight back) and a "-" typed into the text.
@@ -607,6 +627,131 @@ TEST_F(NxUnderXvfb, CtrlTabStepsThroughThreeWindowsAndSaveAllSavesThem) {
     std::set<std::string> saved;
     for (const char* name : {"a.c", "b.c", "c.c"}) saved.insert(ReadFile(dir_.File(name)));
     EXPECT_EQ(saved, (std::set<std::string>{"1x\n", "2x\n", "3x\n"}));
+}
+
+// The first document fills the main window under a menu bar. In its text a click places the
+// cursor, a drag selects, a double click selects the word and a right click opens the text's
+// pop-up menu; what was selected is cut and typed over, and the saved bytes show each step.
+TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
+    std::ofstream(dir_.File("m.txt")) << "alpha beta gamma\nfour five six\nseven eight nine\n";
+    first_ = StartEditor("m.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    Settle();
+    Screenshot("nx_under_xvfb_menu_bar.png");
+    // The maximized document's text: line n's middle at y 97 + 16 (n - 1), character c from
+    // x 35 + 8 c.
+    const auto x_of = [](int c) { return 35 + 8 * c + 2; };
+    const auto y_of = [](int line) { return 97 + 16 * (line - 1); };
+    Click(x_of(5), y_of(2));
+    Settle();
+    Type("x");
+    XTestFakeMotionEvent(x_, -1, x_of(11), y_of(1), CurrentTime);
+    Click(x_of(11), y_of(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    Click(x_of(11), y_of(1));
+    Settle();
+    Screenshot("nx_under_xvfb_double_click.png");
+    Press(XK_x, XK_Control_L);
+    Type("g");
+    Drag(x_of(0) - 1, y_of(3), x_of(5) - 2, y_of(3));
+    Settle();
+    Screenshot("nx_under_xvfb_drag.png");
+    Press(XK_x, XK_Control_L);
+    Type("s");
+    Settle();
+    EXPECT_EQ(SaveAndRead("m.txt", "alpha beta g\nfour xfive six\ns eight nine\n"),
+              "alpha beta g\nfour xfive six\ns eight nine\n");
+    Click(x_of(3), y_of(2), 3);
+    Settle();
+    Screenshot("nx_under_xvfb_popup.png");
+    Press(XK_Escape);
+    Settle();
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+}
+
+// The menus and their small forms as a user drives them with the keys: Go to Line, Find, Replace
+// (asking at each match: Yes, No, then All), Save As through the File menu and Open. The bytes
+// saved show each step; the forms, the open menu and the question are written as PNGs.
+TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
+    std::ofstream(dir_.File("m.txt")) << "alpha beta gamma\nfour five six\nseven eight nine\n";
+    std::ofstream(dir_.File("other.txt")) << "other\n";
+    first_ = StartEditor("m.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    // A form is a window of its own: the keys go to it once it is on the screen.
+    const auto form = [&](const std::string& title) {
+        EXPECT_TRUE(WaitFor([&] { return WindowShown(title); }, 10000)) << title << " not shown";
+        Settle();
+    };
+    // ... and once it has gone, the document has the keys again.
+    const auto gone = [&](const std::string& title) {
+        EXPECT_TRUE(WaitFor([&] { return !WindowShown(title) && EditorHasFocus(); }, 10000))
+            << title << " still shown";
+        Settle();
+    };
+    Press(XK_g, XK_Control_L);
+    form("Go to Line");
+    Screenshot("nx_under_xvfb_go_to_line.png");
+    Type("3");
+    Press(XK_Return);
+    gone("Go to Line");
+    Type("z");
+    Press(XK_f, XK_Control_L);
+    form("Find");
+    Type("five");
+    Press(XK_Return);
+    gone("Find");
+    Press(XK_x, XK_Control_L);
+    Type("5");
+    Press(XK_Home, XK_Control_L);
+    Press(XK_h, XK_Control_L);
+    form("Replace");
+    Type("a");
+    Press(XK_Return);
+    Settle();
+    form("Replace");
+    Type("4");
+    Press(XK_Return);
+    form("Replace");
+    Screenshot("nx_under_xvfb_replace_asks.png");
+    for (const KeySym answer : {XK_y, XK_n, XK_a}) {
+        Press(answer);
+        Settle();
+    }
+    gone("Replace");
+    EXPECT_EQ(SaveAndRead("m.txt", "4lpha bet4 g4mm4\nfour 5 six\nzseven eight nine\n"),
+              "4lpha bet4 g4mm4\nfour 5 six\nzseven eight nine\n");
+    // Save As from the File menu (Alt+F, then its mnemonic A).
+    Press(XK_f, XK_Alt_L);
+    Settle();
+    Screenshot("nx_under_xvfb_file_menu.png");
+    Press(XK_a);
+    form("Save As");
+    Type("saved.txt");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("saved.txt")) ==
+                                     "4lpha bet4 g4mm4\nfour 5 six\nzseven eight nine\n"; },
+                        5000))
+        << ReadFile(dir_.File("saved.txt"));
+    gone("Save As");
+    Press(XK_o, XK_Control_L);
+    form("Open");
+    Screenshot("nx_under_xvfb_open_form.png");
+    Type("other.txt");
+    Press(XK_Return);
+    gone("Open");
+    Type("x");
+    EXPECT_EQ(SaveAndRead("other.txt", "xother\n"), "xother\n");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
 }
 
 }  // namespace

@@ -379,3 +379,49 @@ TEST_F(MenuBuiltins, TheExportsCopyStatesAndTextsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A module listing's "menu NAME" carries an empty menu template: the module's macros load it as
+// a live menu bar by its name and fill it at run time.
+TEST_F(MenuBuiltins, AModuleListingsMenuTemplateLoadsAndIsFilledByItsMacros) {
+    ASSERT_TRUE(m.Load(R"(
+listing 1
+global rc
+menu listingbar
+symbol bar_ref 2 const:listingbar 0 0
+proc make
+body
+    form_ref bar_ref
+    push_str "M"
+    menu_load 2
+    return
+endproc
+proc add params 4
+body
+    push_var 0
+    push_short -1
+    push_var 1
+    push_var 2
+    push_var 3
+    menu_insert 5
+    push_var rc
+    return
+endproc
+)",
+                       "bar.ex"));
+    const int32_t bar = m.Run("make");
+    ASSERT_GT(bar, 0);
+    EXPECT_EQ(MenuItemCount(bar), 0);
+    const int32_t file = m.Run("add", {bar, 0x10, "&File", ""});
+    ASSERT_GT(file, 0);
+    EXPECT_EQ(m.Run("add", {file, 8, "&Open...\tCtrl+O", "open_file"}), 0);
+    ASSERT_EQ(MenuItemCount(bar), 1);
+    EXPECT_TRUE(GetMenuItem(bar, 0)->is_submenu);
+    ASSERT_EQ(MenuItemCount(file), 1);
+    EXPECT_EQ(GetMenuItem(file, 0)->command, "open_file");
+    EXPECT_EQ(GetMenuItem(file, 0)->caption, "&Open...\tCtrl+O");
+    EXPECT_EQ(MenuDestroy(bar), 0);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "engine/macro/interpreter.h"
 #include "pm/frontend/window_object_geometry.h"
 #include "pm/objects/editor_property_target.h"
+#include "pm/objects/object_roles.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/object_window_state.h"
@@ -26,7 +27,6 @@ constexpr int32_t kPropValue = 42;
 constexpr int32_t kPropAutoSize = 61;
 constexpr int32_t kPropRedraw = 165;
 constexpr int32_t kPropMouseActivation = 201;
-constexpr int32_t kCommandLineObjectId = 4;
 constexpr int32_t kBreakPollSoon = 10;
 
 bool IsCommandLine(const WindowRecord* w) {

@@ -8,6 +8,7 @@
 #include "platform/pm/window.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/command_line_ops.h"
+#include "pm/objects/object_roles.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/property_block.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int32_t kEnabledProperty = 2;
 constexpr int32_t kVisibleProperty = 11;
 constexpr int32_t kNameProperty = 28;
-constexpr int32_t kCommandLineObjectId = 4;
 // Non-zero while this file enables or disables a window (the control procedures ask).
 int32_t g_enabling = 0;
 // The help viewer's form stays usable while a modal operation runs.

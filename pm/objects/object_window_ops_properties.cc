@@ -33,13 +33,6 @@ bool IsCommandLine(const WindowRecord* w) {
     return w->id == kCommandLineObjectId && w->object_type == kTypeTextBox;
 }
 
-// A part of a combo box stands for the combo box in the redraw setting.
-WindowRecord* ComboOrSelf(WindowRecord* w) {
-    if (w->object_type == kTypeCombo || w->combo_parts[0] == 0) return w;
-    WindowRecord* combo = GetWindowRecord(w->combo_parts[0]);
-    return combo != nullptr && combo->object_type == kTypeCombo ? combo : w;
-}
-
 int SetEnabled(Interpreter&) {
     const PropertyAccess access = g_property_access;
     const bool enable = access.integer_value != 0;
@@ -142,6 +135,7 @@ int SetRedraw(Interpreter&) {
     WindowRecord* object = g_property_access.target_object;
     const int32_t value = g_property_access.integer_value;
     if (object == nullptr) return 0;
+    // A part of a combo box stands for the combo box in the redraw setting.
     object = ComboOrSelf(object);
     object->redraw_off = value == 0;
     if (value != 1) return 0;

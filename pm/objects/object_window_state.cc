@@ -45,10 +45,6 @@ bool IsEditorWindow(const WindowRecord* w) {
     return w->object_type == kTypeMdiEditor || (frame != nullptr && w->parent == frame);
 }
 
-bool IsCommandLineObject(const WindowRecord* w) {
-    return w->id == kCommandLineObjectId && w->object_type == kTypeTextBox;
-}
-
 // The command line is the host's: it shows and hides it through its command-line operations.
 void ShowCommandLine(const WindowRecord* object, bool show) {
     const CommandLineOpsTable* ops = CommandLineTableInForce();

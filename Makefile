@@ -35,11 +35,15 @@ deps:
 
 # The full build compiles in batches, and the test programs whose tests may share a process run
 # in a few processes rather than one per test (NX_UNITY, NX_TEST_SHARDS and SHARDED_TESTS in
-# cmake/NorvexTargets.cmake): every test still runs, under both sanitizers.
+# cmake/NorvexTargets.cmake), with debug information for file and line only (NX_DEBUG_INFO):
+# every test still runs, under both sanitizers, and their reports still name file and line.
 test: deps
 	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DNX_SANITIZE=ON -DNX_TESTS=ON \
-	    -DNX_UNITY=ON -DNX_TEST_SHARDS=4
+	    -DNX_UNITY=ON -DNX_TEST_SHARDS=4 -DNX_DEBUG_INFO=-g1
 	cmake --build $(TEST_DIR) -j $(JOBS)
+	@clashes=$$(find $(TEST_DIR) -name '*.clash' -exec cat {} +); if [ -n "$$clashes" ]; then \
+	    echo "warning: unity batches that compiled file by file (rename the clashing names):"; \
+	    echo "$$clashes"; fi
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	    ctest --output-on-failure -j $(JOBS) --timeout 600

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "api/api_arity.h"
-#include "api/nxapi.h"
+#include "api/api_types.h"
 
 struct ApiExport {
     std::string_view name;

@@ -2,7 +2,7 @@
 // and their types. Lookups upper-case the name, so every entry is exported in upper case.
 #pragma once
 
-#include "api/nxapi.h"
+#include "api/api_types.h"
 
 // The API library's start: receives the engine's table (kApiTableSlots entries) once.
 inline constexpr const char kApiInitEntry[] = "NXAPI_INIT";

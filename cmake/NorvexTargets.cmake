@@ -14,19 +14,25 @@ function(nx_unity_batches target)
   if(NOT NX_UNITY OR ARGC LESS 3)
     return()
   endif()
-  execute_process(COMMAND ${NX_AWK} -v batch=${NX_UNITY_BATCH_SIZE}
+  execute_process(COMMAND ${NX_AWK} -v batch=${NX_UNITY_BATCH_SIZE} -v root=${PROJECT_SOURCE_DIR}
                           -f ${PROJECT_SOURCE_DIR}/cmake/unity_groups.awk ${ARGN}
                   OUTPUT_VARIABLE batches RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "unity_groups.awk could not batch the sources of ${target}")
   endif()
   string(REPLACE "\n" ";" batches "${batches}")
+  # A batch lists its files in the target's order: the batched files go in the order printed,
+  # which puts the files with using-directives last.
+  get_target_property(ordered ${target} SOURCES)
+  list(REMOVE_ITEM ordered ${ARGN})
   foreach(entry IN LISTS batches)
     if(entry MATCHES "^([0-9]+) (.+)$")
       set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES
                                   UNITY_GROUP ${target}_${CMAKE_MATCH_1})
+      list(APPEND ordered ${CMAKE_MATCH_2})
     endif()
   endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${ordered})
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
 if(NX_UNITY)

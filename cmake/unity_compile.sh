@@ -31,13 +31,23 @@ object=${command[object_at]}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A batch that compiled file by file leaves <object>.clash beside its object, with its first
+# error, until it compiles whole again (the test build lists these files at its end).
 if "${command[@]}" 2>"$work/errors"; then
     cat "$work/errors" >&2
+    rm -f "$object.clash"
     exit 0
 fi
-echo "note: unity batch $source does not compile as one file; compiling its files one by one." \
-     "Give the clashing file-local names distinct names. Its first error:" >&2
-grep -m1 'error' "$work/errors" >&2
+{
+    echo "warning: ================ unity batch clash ================"
+    echo "warning: $source does not compile as one file, so its files compile one by one and"
+    echo "warning: the build does their work twice. Give the clashing names distinct names (or"
+    echo "warning: use the one shared declaration). Its files and first error:"
+    sed -n 's/^#include "\(.*\)"$/warning:   \1/p' "$source"
+    grep -m1 'error' "$work/errors" | sed 's/^/warning:   /'
+    echo "warning: ===================================================="
+} >&2
+echo "$source: $(grep -m1 'error' "$work/errors")" >"$object.clash"
 
 # The batch lists its files as #include "<absolute path>" lines.
 mapfile -t files < <(sed -n 's/^#include "\(.*\)"$/\1/p' "$source")

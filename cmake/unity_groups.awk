@@ -1,4 +1,4 @@
-# awk -v batch=<n> -f unity_groups.awk <source files...>
+# awk -v batch=<n> -v root=<project folder> -f unity_groups.awk <source files...>
 #
 # Puts the source files of one target into unity batches of at most `batch` files such that no
 # two files of a batch declare the same name at the start of a line: a file's own helpers,
@@ -8,8 +8,12 @@
 # by the compile itself, which then falls back to one file at a time (unity_compile.sh).
 # Each file goes into the first batch with room and no clash, in the order given, so adding a
 # file moves only the files after it. A file that includes the X11 headers goes alone, one that
-# includes the API library's headers only with others that do.
-# Prints one "<batch number> <file>" line per file.
+# includes the API library's exports only with others that do.
+# A file-level using-directive (`using namespace pm;`) reaches every later file of its batch,
+# whose own names then clash with the namespace's: such a file batches only with files that
+# direct the same namespaces, and those come last in their batch.
+# Prints one "<batch number> <file>" line per file, the files with using-directives last, in the
+# order their batches must list them.
 
 function finish_file(    g, n, fits) {
     if (file == "") return
@@ -19,6 +23,7 @@ function finish_file(    g, n, fits) {
             break
         }
         if (size[g] >= batch || kind[g] != api) continue
+        if (directs != "" && (g in directed) && directed[g] != directs) continue
         fits = 1
         for (n in names) {
             if ((g, n) in taken) {
@@ -32,8 +37,32 @@ function finish_file(    g, n, fits) {
     kind[g] = api
     size[g] = alone ? batch : size[g] + 1
     for (n in names) taken[g, n] = 1
-    print g, file
+    if (directs == "") {
+        print g, file
+    } else {
+        directed[g] = directs
+        last[++lasts] = g " " file
+    }
     split("", names)
+}
+
+# Whether the project header `path` (relative to `root`) is api/nxapi.h or includes it, through
+# at most three levels of project headers; remembered per header.
+function declares_exports(path, depth,    line, inner, found) {
+    if (path == "api/nxapi.h") return 1
+    if (path in exports) return exports[path]
+    if (depth > 3 || root == "") return 0
+    found = 0
+    while (!found && (getline line < (root "/" path)) > 0) {
+        if (line !~ /^#[ ]*include[ ]*"[^"]*\.h"/) continue
+        inner = line
+        sub(/^#[ ]*include[ ]*"/, "", inner)
+        sub(/".*/, "", inner)
+        found = declares_exports(inner, depth + 1)
+    }
+    close(root "/" path)
+    exports[path] = found
+    return found
 }
 
 # The name a declaration at the start of `line` declares, or "".
@@ -79,6 +108,12 @@ FNR == 1 {
     raw_end = ""
     alone = 0
     api = 0
+    directs = ""
+}
+
+# The namespaces a file-level using-directive opens, in the order written.
+/^using[ ]+namespace[ ]/ {
+    directs = directs " " $3
 }
 
 # Xlib's macros (None, True, Status) and types (Region) reach every later file of a batch: a
@@ -87,10 +122,16 @@ FNR == 1 {
     alone = 1
 }
 
-# The API library's C declarations of the exported names differ from the engine's own: files
-# that include the API headers batch only with each other.
-/^#[ ]*include[ ]*"api\// {
-    api = 1
+# The API library's C declarations of the exported names (api/nxapi.h) differ from the engine's
+# own of the same names: files that include them, directly or through a project header, batch
+# only with each other.
+/^#[ ]*include[ ]*"[^"]*\.h"/ {
+    if (!api) {
+        header = $0
+        sub(/^#[ ]*include[ ]*"/, "", header)
+        sub(/".*/, "", header)
+        api = declares_exports(header, 0)
+    }
 }
 
 {
@@ -108,8 +149,19 @@ FNR == 1 {
     if ($0 !~ /^[A-Za-z_#]/) next
     name = declared_name($0)
     if (name != "") names[name] = 1
+    # The further names of a constant list, `constexpr int32_t kA = 1, kB = 2;`.
+    if (name != "" && $0 ~ /^((static|inline|constexpr|const)[ ]+)+[A-Za-z_]/) {
+        rest = $0
+        while (match(rest, /,[ ]*[A-Za-z_][A-Za-z0-9_]*[ ]*=/)) {
+            more = substr(rest, RSTART + 1, RLENGTH - 2)
+            gsub(/[ ]/, "", more)
+            names[more] = 1
+            rest = substr(rest, RSTART + RLENGTH)
+        }
+    }
 }
 
 END {
     finish_file()
+    for (i = 1; i <= lasts; i++) print last[i]
 }

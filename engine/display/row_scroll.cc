@@ -8,19 +8,20 @@
 
 namespace {
 
-ScreenLine& NewRow(EditScreen* screen, int32_t row) {
+ScreenLine& NewRowImage(EditScreen* screen, int32_t row) {
     return screen->new_rows.get()[row];
 }
-ScreenLine& PreviousRow(EditScreen* screen, int32_t row) {
+ScreenLine& PreviousRowImage(EditScreen* screen, int32_t row) {
     return screen->previous_rows.get()[row];
 }
 bool Same(EditScreen* screen, int32_t new_row, int32_t previous_row) {
-    return SameRowImage(*screen, NewRow(screen, new_row), PreviousRow(screen, previous_row));
+    return SameRowImage(*screen, NewRowImage(screen, new_row),
+                        PreviousRowImage(screen, previous_row));
 }
 // After the move the screen shows the new images of these rows: the previous ones follow.
 void TakeNewImages(EditScreen* screen, int32_t first, int32_t last) {
     for (int32_t r = first; r <= last; ++r)
-        CopyRowImage(NewRow(screen, r), &PreviousRow(screen, r));
+        CopyRowImage(NewRowImage(screen, r), &PreviousRowImage(screen, r));
 }
 
 // The text moved up by d rows: the block ending at the row above the anchor moves up.
@@ -92,7 +93,7 @@ void InvalidateRowBand(EditScreen* screen, int32_t top, int32_t bottom, int32_t 
     const int32_t first = std::max((top - screen->top) / lh, 0);
     const int32_t end = std::min(row_count, (bottom - screen->top) / lh + 1);
     for (int32_t r = first; r < end; ++r) {
-        ScreenLine& p = PreviousRow(screen, r);
+        ScreenLine& p = PreviousRowImage(screen, r);
         p.x = kUnknownRowX;
         p.row_flag = -1;
         p.picture = -2;

@@ -9,6 +9,7 @@
 #include "engine/editing/macro_services.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/editing/search_state.h"
 #include "engine/editing/user_interface.h"
 #include "engine/storage/tab_stops.h"
 
@@ -26,13 +27,6 @@ enum SearchVar { kInitFlags, kRestoreCursor, kLeaveSelected, kReSearch, kSearchV
 constexpr const char* kSearchVarNames[kSearchVarCount] = {
     "def-mfsearch-init-flags", "def-restore-cursor", "def-leave-selected", "def-re-search"};
 int32_t g_search_vars[kSearchVarCount] = {};
-
-// Search flags bits that option 36 reflects.
-constexpr int32_t kSearchIgnoreCase = 0x0001;
-constexpr int32_t kSearchOptionP = 0x0400;
-constexpr int32_t kSyntaxR = 0x0010;
-constexpr int32_t kSyntaxU = 0x0040;
-constexpr int32_t kSyntaxB = 0x4000;
 
 // The flag-byte bit of each numbered option kept there.
 struct FlagOption {
@@ -103,16 +97,16 @@ int32_t ReadSearchDefaults() {
     }
     if (Exists(kReSearch)) {
         const int32_t re = VarInt(kReSearch);
-        if (re & kSyntaxR) {
+        if (re & kSearchSyntaxR) {
             bits |= 0x800;
-        } else if (re & kSyntaxB) {
+        } else if (re & kSearchSyntaxB) {
             bits |= 0x1000;
         }
     }
     const int32_t flags = g_options.search_flags;
     if (flags & kSearchIgnoreCase) bits |= 0x20;
-    if (flags & kSearchOptionP) bits |= 0x40;
-    if (flags & (kSyntaxR | kSyntaxU | kSyntaxB)) bits |= 0x200;
+    if (flags & kSearchMovePositions) bits |= 0x40;
+    if (flags & (kSearchSyntaxR | kSearchSyntaxU | kSearchSyntaxB)) bits |= 0x200;
     return bits;
 }
 
@@ -123,15 +117,15 @@ void WriteSearchDefaults(int32_t v) {
         Macros().SetVariableInt(g_search_vars[kRestoreCursor], 1);
     if ((v & 0x100) && Exists(kLeaveSelected))
         Macros().SetVariableInt(g_search_vars[kLeaveSelected], 1);
-    int32_t syntax = kSyntaxU;
+    int32_t syntax = kSearchSyntaxU;
     if (Exists(kReSearch)) {
-        syntax = (v & 0x800) ? kSyntaxR : (v & 0x1000) ? kSyntaxB : kSyntaxU;
+        syntax = (v & 0x800) ? kSearchSyntaxR : (v & 0x1000) ? kSearchSyntaxB : kSearchSyntaxU;
         Macros().SetVariableInt(g_search_vars[kReSearch], syntax);
     }
-    int32_t flags = g_options.search_flags &
-                    ~(kSearchIgnoreCase | kSyntaxR | kSyntaxU | kSearchOptionP | kSyntaxB);
+    int32_t flags = g_options.search_flags & ~(kSearchIgnoreCase | kSearchSyntaxR | kSearchSyntaxU |
+                                               kSearchMovePositions | kSearchSyntaxB);
     if (v & 0x20) flags |= kSearchIgnoreCase;
-    if (v & 0x40) flags |= kSearchOptionP;
+    if (v & 0x40) flags |= kSearchMovePositions;
     if (v & 0x200) flags |= syntax;
     g_options.search_flags = flags;
 }

@@ -628,9 +628,9 @@ int SortArray(ValueMemory* vm, int32_t array, int32_t bits, int32_t start, int32
         PoolFree(views);
         return ReportValueError(vm, kErrInterpreterOutOfMemory);
     }
-    const SortOrder order = (bits & kSortFileNames) ? SortOrder::kFileNames
-                            : (bits & kSortNumeric) ? SortOrder::kNumeric
-                                                    : SortOrder::kText;
+    const SortOrder order = (bits & kArraySortFileNames) ? SortOrder::kFileNames
+                            : (bits & kArraySortNumeric) ? SortOrder::kNumeric
+                                                         : SortOrder::kText;
     int status = 0;
     for (int32_t i = 0; i < m && status == 0; ++i) {
         int32_t cell = block->slots[start + i];
@@ -652,8 +652,8 @@ int SortArray(ValueMemory* vm, int32_t array, int32_t bits, int32_t start, int32
         }
     }
     if (status == 0) {
-        bool no_case = bits & kSortNoCase;
-        bool descending = bits & kSortDescending;
+        bool no_case = bits & kArraySortNoCase;
+        bool descending = bits & kArraySortDescending;
         auto compare = [&](const SortItem& a, const SortItem& b) -> int {
             switch (order) {
                 case SortOrder::kFileNames:

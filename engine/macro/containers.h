@@ -91,7 +91,8 @@ void FreeContainerBlock(ValueMemory* vm, int32_t type, void* block);
 
 // Sort option bits over the alphabet "DINF".
 inline constexpr const char* kSortOptions = "DINF";
-inline constexpr int32_t kSortDescending = 1, kSortNoCase = 2, kSortNumeric = 4, kSortFileNames = 8;
+inline constexpr int32_t kArraySortDescending = 1, kArraySortNoCase = 2, kArraySortNumeric = 4,
+                         kArraySortFileNames = 8;
 // Sorts elements [start, start + count) of the array (count < 0: to the end). 0, or the error
 // reported.
 int SortArray(ValueMemory* vm, int32_t array, int32_t options, int32_t start, int32_t count);

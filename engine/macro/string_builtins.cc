@@ -45,9 +45,9 @@ int TopStringInPlace(ValueMemory* vm, lstr** out) {
 }
 
 char SyntaxOf(int32_t options) {
-    if (options & kSearchSyntaxB) return 'B';
-    if (options & kSearchSyntaxU) return 'U';
-    if (options & kSearchSyntaxR) return 'R';
+    if (options & kStringSearchSyntaxB) return 'B';
+    if (options & kStringSearchSyntaxU) return 'U';
+    if (options & kStringSearchSyntaxR) return 'R';
     return 0;
 }
 
@@ -61,7 +61,7 @@ int32_t SearchString(StringBuiltins* s, RegexState* regex, const char* pattern,
                      int32_t* matchLength) {
     *matchStart = 0;
     *matchLength = 0;
-    const bool ignoreCase = (options & kSearchIgnoreCase) != 0;
+    const bool ignoreCase = (options & kStringSearchIgnoreCase) != 0;
     const char syntax = SyntaxOf(options);
     if (syntax != 0) {
         RegexCompileOptions compile;
@@ -147,7 +147,7 @@ int32_t ApiSearch(StringBuiltins* s, const char* pattern, int32_t patternLength,
 }
 
 bool UnixGroups(int32_t options) {
-    return (options & (kSearchSyntaxU | kSearchSyntaxB)) != 0;
+    return (options & (kStringSearchSyntaxU | kStringSearchSyntaxB)) != 0;
 }
 
 // Group n of the last search as the digit form of a query names it.

@@ -24,10 +24,10 @@
 // single-byte text (no effect while double-byte support is off), B a regular expression in B
 // syntax. B wins over U, U over R.
 inline constexpr char kSearchOptionLetters[] = "IRWEVUYB";
-inline constexpr int32_t kSearchIgnoreCase = 1;
-inline constexpr int32_t kSearchSyntaxR = 2;
-inline constexpr int32_t kSearchSyntaxU = 32;
-inline constexpr int32_t kSearchSyntaxB = 128;
+inline constexpr int32_t kStringSearchIgnoreCase = 1;
+inline constexpr int32_t kStringSearchSyntaxR = 2;
+inline constexpr int32_t kStringSearchSyntaxU = 32;
+inline constexpr int32_t kStringSearchSyntaxB = 128;
 
 // The last search of the search built-ins and their API.
 struct MacroSearchState {

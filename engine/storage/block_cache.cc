@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <vector>
 
 #include "common/error_codes.h"
 #include "engine/storage/lazy_load.h"
@@ -818,8 +818,10 @@ bool BlockCache::CheckInvariants(std::string* why) const {
 
     // The ring and the walk list: proper doubly linked circles of nodes resident for their
     // entries.
+    // The check runs at every transition of a debug build: plain vectors, sorted once, rather
+    // than a tree node allocated per block.
     int32_t ring = 0;
-    std::set<int64_t> slots;
+    std::vector<int64_t> slots;
     for (const BlockNode* head : {ring_head_, walk_head_}) {
         if (head == nullptr) continue;
         const uint8_t walk = head == walk_head_ ? 1 : 0;
@@ -831,9 +833,7 @@ bool BlockCache::CheckInvariants(std::string* why) const {
             if (node->index < 0 || node->index > high_) return fail("ring node without an entry");
             BlockEntry e = PeekEntry(node->index);
             if (!e.resident() || e.node != node) return fail("ring node not its entry's node");
-            if (IsSpillCopy(node->stored_copy) && !slots.insert(node->stored_copy).second) {
-                return fail("two blocks share a spill slot");
-            }
+            if (IsSpillCopy(node->stored_copy)) slots.push_back(node->stored_copy);
             ++length;
             if (++ring > node_count_) return fail("ring longer than the node count");
             node = node->next;
@@ -849,15 +849,19 @@ bool BlockCache::CheckInvariants(std::string* why) const {
 
     // Entries: resident ones are in the ring, stored ones have distinct slots, chains agree.
     int32_t resident = 0;
-    std::set<int32_t> free_entries;
+    std::vector<uint8_t> free_entries(size_t(high_ + 1), 0);
     for (int32_t i = free_entry_; i >= 0; i = table_[i].next) {
-        if (i > high_ || !free_entries.insert(i).second) return fail("free-entry list broken");
+        if (i > high_ || free_entries[size_t(i)]) return fail("free-entry list broken");
+        free_entries[size_t(i)] = 1;
         if (table_[i].flags != 0) return fail("free entry with flags");
     }
     for (const FreeRange& range : free_ranges_) {
-        if (range.start >= range.end || range.end > high_ + 1) return fail("bad free range");
+        if (range.start < 0 || range.start >= range.end || range.end > high_ + 1) {
+            return fail("bad free range");
+        }
         for (int32_t i = range.start; i < range.end; ++i) {
-            if (!free_entries.insert(i).second) return fail("entry free twice");
+            if (free_entries[size_t(i)]) return fail("entry free twice");
+            free_entries[size_t(i)] = 1;
             for (const ChunkRun& run : runs_) {
                 int32_t j = i - run.base;
                 if (j >= 0 && j < run.count && !run.made(j)) {
@@ -867,7 +871,7 @@ bool BlockCache::CheckInvariants(std::string* why) const {
         }
     }
     for (int32_t i = 0; i <= high_; ++i) {
-        if (free_entries.count(i)) continue;
+        if (free_entries[size_t(i)]) continue;
         BlockEntry e = PeekEntry(i);
         if (e.resident()) {
             ++resident;
@@ -875,9 +879,7 @@ bool BlockCache::CheckInvariants(std::string* why) const {
         } else {
             if (e.node != nullptr) return fail("node set on a non-resident entry");
             if (e.copy == kNoCopy || e.copy == -1) return fail("block stored nowhere");
-            if (IsSpillCopy(e.copy) && !slots.insert(e.copy).second) {
-                return fail("two blocks share a spill slot");
-            }
+            if (IsSpillCopy(e.copy)) slots.push_back(e.copy);
         }
         if (e.next > high_ || e.prev > high_) return fail("link beyond the table");
         if (e.next >= 0 && PeekEntry(e.next).prev != i) return fail("chain next/prev disagree");
@@ -885,14 +887,20 @@ bool BlockCache::CheckInvariants(std::string* why) const {
     }
     if (resident != ring) return fail("resident entries and ring differ");
 
-    // Spill slots: whole slots inside the file, never both free and in use.
+    // Spill slots: one block each, whole slots inside the file, never both free and in use.
+    std::sort(slots.begin(), slots.end());
+    if (std::adjacent_find(slots.begin(), slots.end()) != slots.end()) {
+        return fail("two blocks share a spill slot");
+    }
     for (int64_t slot : slots) {
         if (slot % sizes_.image_size != 0 || slot + sizes_.image_size > spill_.end()) {
             return fail("slot outside the spill file");
         }
     }
     for (int64_t slot : spill_.free_slots()) {
-        if (slots.count(slot)) return fail("a used slot is on the free list");
+        if (std::binary_search(slots.begin(), slots.end(), slot)) {
+            return fail("a used slot is on the free list");
+        }
         if (slot % sizes_.image_size != 0 || slot >= spill_.end()) return fail("bad free slot");
     }
     return true;

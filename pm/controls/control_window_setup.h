@@ -15,5 +15,5 @@ struct WindowRecord;
 // field's procedure (the text box's own) as the last level.
 pm::MResult SubclassedObjectProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 
-// Called by object creation once the object's window exists (ObjectWindowHooks).
+// Called by object creation once the object's window exists (ObjectCreationHooks).
 void SetUpControlWindow(WindowRecord* object);

@@ -109,11 +109,11 @@ void ConnectControlWindows() {
     images.draw_bitmap_button = &DrawImageBitmapButton;
     images.draw_disabled_pattern = &GreyImage;
     SetWindowlessDrawHooks(images);
-    ObjectWindowHooks creation = SetObjectWindowHooks({});
+    ObjectCreationHooks creation = SetObjectCreationHooks({});
     creation.window_created = &SetUpControlWindow;
     creation.hold_creation_events = &HoldCreationEvents;
     SetListColourSource(&ListRowColour);
-    SetObjectWindowHooks(creation);
+    SetObjectCreationHooks(creation);
     ObjectDrawHooks drawing = SetObjectDrawHooks({});
     drawing.invalidate_selection_frame = &InvalidateSelectionOfObject;
     SetObjectDrawHooks(drawing);

@@ -9,14 +9,13 @@
 #include "pm/controls/label_segments.h"
 #include "pm/frontend/font_table.h"
 #include "pm/frontend/window_object_geometry.h"
+#include "pm/objects/auto_size.h"
 #include "pm/objects/object_fonts.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
 
 namespace {
 
-constexpr int32_t kPropAlignment = 22;
-constexpr int32_t kPropCaption = 29;
 constexpr int32_t kPropWordWrap = 70;
 constexpr uint32_t kAlignRight = 1;
 constexpr uint32_t kAlignCentre = 2;

@@ -12,6 +12,7 @@
 #include "pm/controls/tab_control.h"
 #include "pm/controls/tab_builtins.h"
 #include "pm/controls/tab_window.h"
+#include "pm/objects/control_layout.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/object_window_ops.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int32_t kRefused = -1;
 constexpr int32_t kMaxTabCount = 64;
-constexpr int32_t kPropVisible = 11;
 constexpr int32_t kPropLeft = 40, kPropTop = 41, kPropWidth = 39, kPropHeight = 36;
 constexpr int32_t kNewPageSize = 100;
 constexpr const char* kNewPageCaption = "NewTab";

@@ -30,8 +30,8 @@ namespace {
 constexpr int32_t kMaxArguments = 8;
 
 // Sort option bits.
-constexpr int32_t kSortNoCase = 1, kSortPaths = 2, kSortNumbers = 4, kSortDescending = 8,
-                  kSortParentsFirst = 16, kSortUnique = 32;
+constexpr int32_t kSortOptionNoCase = 1, kSortOptionPaths = 2, kSortOptionNumbers = 4,
+                  kSortOptionDescending = 8, kSortOptionParentsFirst = 16, kSortOptionUnique = 32;
 // Find option bits.
 constexpr int32_t kFindNoCase = 1, kFindPrefix = 2, kFindNext = 4, kFindSubtree = 8;
 
@@ -122,14 +122,14 @@ bool SelectionEvent(Call& c) {
 }
 
 int TreeSortCompare(int32_t flags, const char* a, const char* b) {
-    if (flags & kSortDescending) std::swap(a, b);
+    if (flags & kSortOptionDescending) std::swap(a, b);
     if (a == nullptr || b == nullptr) return a == b ? 0 : a == nullptr ? -1 : 1;
     int r = 0;
-    if (flags & kSortNoCase) {
+    if (flags & kSortOptionNoCase) {
         r = CompareNoCase(a, b);
-    } else if (flags & kSortPaths) {
+    } else if (flags & kSortOptionPaths) {
         r = ComparePaths(a, b);
-    } else if (flags & kSortNumbers) {
+    } else if (flags & kSortOptionNumbers) {
         char *ea = nullptr, *eb = nullptr;
         const long long na = std::strtoll(a, &ea, 10), nb = std::strtoll(b, &eb, 10);
         r = *a != 0 && *ea == 0 && *b != 0 && *eb == 0 ? (na > nb) - (na < nb) : std::strcmp(a, b);
@@ -171,7 +171,7 @@ void SortChildren(Call& c, bool by_info) {
         keys.push_back(std::move(k));
     }
     const auto order = [&](const SortKeys& a, const SortKeys& b) {
-        if (primary & kSortParentsFirst) {
+        if (primary & kSortOptionParentsFirst) {
             const bool la = a.node->show_children == kTreeLeaf, lb = b.node->show_children == kTreeLeaf;
             if (la != lb) return lb;
         }
@@ -186,7 +186,7 @@ void SortChildren(Call& c, bool by_info) {
         if (CompareKeys(keys[i - 1], keys[i], by_info, primary, secondary, has_secondary) == 0)
             equal_pair = true;
     }
-    if (sorted && (!(primary & kSortUnique) || !equal_pair)) return;
+    if (sorted && (!(primary & kSortOptionUnique) || !equal_pair)) return;
     std::stable_sort(keys.begin(), keys.end(), order);
     node->first_child = keys.front().node;
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -194,7 +194,7 @@ void SortChildren(Call& c, bool by_info) {
         keys[i].node->next = i + 1 < keys.size() ? keys[i + 1].node : nullptr;
     }
     bool moved = false;
-    if (primary & kSortUnique) {
+    if (primary & kSortOptionUnique) {
         size_t kept = 0;
         for (size_t i = 1; i < keys.size(); ++i) {
             if (CompareKeys(keys[kept], keys[i], by_info, primary, secondary, has_secondary) == 0) {

@@ -116,8 +116,8 @@ pm::MParam PointerParam(pm::Hwnd hwnd) {
     return pm::MakeParam(uint16_t(p.x), uint16_t(p.y));
 }
 
-pm::MResult MouseActivation(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* object,
-                            pm::MParam mp1, pm::MParam mp2) {
+pm::MResult ViewMouseActivation(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* object,
+                                pm::MParam mp1, pm::MParam mp2) {
     const auto pass = [&] { return CommonControlWindowProc(next, hwnd, WM_MOUSE_ACTIVATE, mp1, mp2); };
     const uint16_t hit = pm::LowWord(mp2);
     const bool plain_list = (object->object_type == kTypeList && !IsEditorStyle(object)) ||
@@ -196,7 +196,7 @@ pm::MResult ViewWindowProc(pm::WindowProc next, pm::Hwnd hwnd, uint32_t msg, pm:
         return PaintView(next, hwnd, mp1, mp2);
     case WM_MOUSE_ACTIVATE:
         if (WindowRecord* object = WindowObjectFromHwnd(hwnd); object != nullptr && IsViewObject(object)) {
-            return MouseActivation(next, hwnd, object, mp1, mp2);
+            return ViewMouseActivation(next, hwnd, object, mp1, mp2);
         }
         break;
     case WM_RELAYOUT_OBJECT:

@@ -6,9 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/macro/interpreter.h"  // kBreakPollInterval, the interpreter's poll count
 #include "pm/frontend/input_translation.h"
-
-inline constexpr int32_t kBreakPollInterval = 400;
 
 // 1 when the user asks to break, else 0.
 int32_t PollBreakKey(InputState& state, bool check_f1);

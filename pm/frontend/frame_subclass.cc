@@ -5,6 +5,7 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/input_wrappers.h"
+#include "pm/frontend/mdi.h"
 #include "pm/frontend/mouse_routing.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/frontend/window_state.h"
@@ -12,9 +13,6 @@
 SavedFrameProcsRecord SavedFrameProcs;
 
 namespace {
-
-constexpr uint32_t kMdiChildCommandBit = 0x4000;
-constexpr uint16_t kMdiClientId = 0xC001;
 
 bool IsPressOrDoubleClick(uint32_t msg) {
     switch (msg) {
@@ -62,11 +60,11 @@ void ClearMenuInitOnPress(pm::Hwnd part, uint32_t msg) {
 }
 
 pm::MResult SysCommandToClient(pm::Hwnd frame, pm::Hwnd client, pm::MParam mp1, pm::MParam mp2) {
-    if (mp1 & kMdiChildCommandBit) {
+    if (mp1 & kMdiChildCommand) {
         pm::Hwnd mdi = GetFrameMdiClient(frame);
         pm::Hwnd child = mdi ? GetTopChildWindow(mdi) : 0;
         pm::WindowProc proc = child ? pm::GetWindowProc(child) : nullptr;
-        if (proc) proc(child, pm::WM_SYSCOMMAND, mp1 & ~pm::MParam(kMdiChildCommandBit) & 0xFFFF, mp2);
+        if (proc) proc(child, pm::WM_SYSCOMMAND, mp1 & ~pm::MParam(kMdiChildCommand) & 0xFFFF, mp2);
         return 0;
     }
     if (pm::WindowProc proc = pm::GetWindowProc(client)) proc(client, pm::WM_SYSCOMMAND, mp1, mp2);

@@ -52,15 +52,15 @@ bool TakePushedBack(InputState& state) {
 class WaitCapture {
   public:
     WaitCapture() {
-        if (QueryCapture() != 0) return;
+        if (pm::QueryCapture() != 0) return;
         taken_ = CaptureMouseForCurrentWindow();
-        if (taken_) window_ = QueryCapture();
+        if (taken_) window_ = pm::QueryCapture();
     }
     ~WaitCapture() {
         if (taken_) ReleaseMouseCapture();
     }
     // The loop had the capture and some other window took it away (or it was released).
-    bool Lost() const { return taken_ && QueryCapture() != window_; }
+    bool Lost() const { return taken_ && pm::QueryCapture() != window_; }
 
   private:
     Hwnd window_ = 0;

@@ -39,7 +39,7 @@ constexpr uint32_t kXorRop = 7;
 constexpr uint32_t kRubberBandColor = 0xCCCCCC;
 constexpr uint32_t kSystemPlacedX = 0x7FFFFFFF;
 
-MainFrameHost& Host() {
+MainFrameHost& FrameHost() {
     static MainFrameHost neutral;
     return MainFrame().host ? *MainFrame().host : neutral;
 }
@@ -62,7 +62,7 @@ bool CommandLineUsable() {
 // editor window or the command line had the focus when the program lost it.
 bool FocusStatusLineIfDue() {
     MainFrameState& m = MainFrame();
-    const bool editor = HasMdiChild() || Host().HasFramelessEditor();
+    const bool editor = HasMdiChild() || FrameHost().HasFramelessEditor();
     if (!CommandLineUsable() || (editor && !m.command_line_had_focus)) return false;
     m.command_line_had_focus = false;
     FocusStatusLine();
@@ -85,19 +85,19 @@ void PollFocus() {
         m.remembered_command_line_focus = focus == StatusLine().command_line && focus != 0;
     if (ours && !m.program_active) {
         m.program_active = true;
-        if (Host().MessageBoxOpen() || Host().Terminating() || m.raising_gain) return;
+        if (FrameHost().MessageBoxOpen() || FrameHost().Terminating() || m.raising_gain) return;
         m.raising_gain = true;
         ++m.activation_nesting;
-        Host().RaiseActivateApp(false, 0);
+        FrameHost().RaiseActivateApp(false, 0);
         --m.activation_nesting;
         m.raising_gain = false;
     } else if (!ours && m.program_active) {
         m.command_line_had_focus = m.remembered_command_line_focus;
         m.program_active = false;
-        if (Host().Terminating() || m.raising_loss) return;
+        if (FrameHost().Terminating() || m.raising_loss) return;
         m.raising_loss = true;
         ++m.activation_nesting;
-        Host().RaiseActivateApp(true, 0);
+        FrameHost().RaiseActivateApp(true, 0);
         --m.activation_nesting;
         m.raising_loss = false;
     }
@@ -109,7 +109,7 @@ void OnApplicationActivated(pm::Hwnd hwnd) {
     const pm::Hwnd focus = pm::QueryFocus();
     if (focus != hwnd && focus != m.application_frame) return;
     if (!m.client) return;
-    if (const pm::Hwnd modal = Host().ModalFormClient()) {
+    if (const pm::Hwnd modal = FrameHost().ModalFormClient()) {
         SetFocusWindow(modal);
         return;
     }
@@ -125,13 +125,13 @@ void OnMainCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
     MainFrameState& m = MainFrame();
     const uint16_t id = pm::LowWord(mp1);
     if (m.mdi_client && id == MoreWindowsId(m.mdi_client)) {
-        Host().MoreWindows();
+        FrameHost().MoreWindows();
         return;
     }
     if (id >= kFirstWindowMenuId) {
-        const int32_t old_id = Host().CurrentWindowId();
+        const int32_t old_id = FrameHost().CurrentWindowId();
         pm::SendMsg(m.mdi_client, pm::WM_COMMAND, mp1, mp2);
-        const int32_t new_id = Host().CurrentWindowId();
+        const int32_t new_id = FrameHost().CurrentWindowId();
         if (old_id == new_id || old_id == kFirstEditWindowId || new_id == kFirstEditWindowId)
             return;
         switch (QueryDefaultOption(kWindowRingOption)) {
@@ -141,7 +141,7 @@ void OnMainCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
         }
         return;
     }
-    Host().RunMenuItem(id);
+    FrameHost().RunMenuItem(id);
 }
 
 void PaintMainClient(pm::Hwnd hwnd) {
@@ -241,7 +241,7 @@ void FocusAfterStart() {
         if (child != nullptr) RaiseHostWindowGroup(child);
         return;
     }
-    if (Host().HasFramelessEditor() || !m.frame) return;
+    if (FrameHost().HasFramelessEditor() || !m.frame) return;
     const pm::Hwnd focus = pm::QueryFocus();
     if (focus != 0 && (focus == m.frame || pm::IsChild(focus, m.frame))) FocusStatusLine();
 }
@@ -319,7 +319,7 @@ bool RunHandOverCommand(std::string_view text) {
     // nothing in them can add a command of its own.
     HandOver hand_over;
     if (!ParseHandOver(text, &hand_over)) return false;
-    if (Host().MouseCaptured() || Host().MacroRunning()) return false;
+    if (FrameHost().MouseCaptured() || FrameHost().MacroRunning()) return false;
     // The user works here now: the main frame comes to the front with the focus.
     if (const pm::Hwnd frame = MainFrame().frame)
         pm::SetWindowPos(frame, pm::HWND_TOP, 0, 0, 0, 0, pm::SWP_ACTIVATE | pm::SWP_ZORDER);
@@ -328,7 +328,7 @@ bool RunHandOverCommand(std::string_view text) {
     std::vector<char> saved(4096);
     const bool moved = QueryCurrentDir(saved.data(), int(saved.size()), 0) == 0 &&
                        ChangeDirectory(hand_over.directory.c_str()) == 0;
-    Host().ExecuteInWindow(0, text);
+    FrameHost().ExecuteInWindow(0, text);
     if (moved) ChangeDirectory(saved.data());
     return true;
 }
@@ -375,7 +375,7 @@ pm::MResult ApplicationWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, p
         }
         return 0;
     case pm::WM_CLOSE:
-        if (!m.frame) Host().RequestExit();
+        if (!m.frame) FrameHost().RequestExit();
         return 0;
     default:
         break;
@@ -411,14 +411,14 @@ pm::MResult MainFrameClientProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm:
         OnMainCommand(hwnd, mp1, mp2);
         return 0;
     case pm::WM_INITMENU:
-        Host().InitMenu();
+        FrameHost().InitMenu();
         return 0;
     case pm::WM_MENUSELECT:
-        Host().MenuSelect(mp1, mp2);
+        FrameHost().MenuSelect(mp1, mp2);
         return 1;
     case pm::WM_CLOSE:
     case WM_QUIT_REQUEST:
-        Host().RequestExit();
+        FrameHost().RequestExit();
         return 0;
     case pm::WM_SYSCOLORCHANGE:
         CacheButtonColors();
@@ -430,11 +430,11 @@ pm::MResult MainFrameClientProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm:
         return DragDropProc(hwnd, msg, mp1, mp2);
     case WM_FILES_DROPPED:
         // The host reads the names during the call; the vector is freed here, after it.
-        Host().FilesDropped(mp1, mp2);
+        FrameHost().FilesDropped(mp1, mp2);
         FreeDropVector(reinterpret_cast<DropVector*>(mp1));
         break;
     case WM_FOCUS_GAINED:
-        if (const pm::Hwnd modal = Host().ModalFormClient()) {
+        if (const pm::Hwnd modal = FrameHost().ModalFormClient()) {
             SetFocusWindow(modal);
             return 0;
         }
@@ -442,12 +442,12 @@ pm::MResult MainFrameClientProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm:
         break;
     case WM_MOUSE_ACTIVATE: {
         if (pm::LowWord(mp2) == kHitClient && FocusStatusLineIfDue()) return 1;
-        const pm::Hwnd focus = QueryFocus();
+        const pm::Hwnd focus = pm::QueryFocus();
         const pm::Hwnd child = ActiveEditorClientWindow();
         if (focus != StatusLine().window && focus != child) {
             if (child) {
                 SetFocusWindow(child);
-            } else if (!Host().HasFramelessEditor()) {
+            } else if (!FrameHost().HasFramelessEditor()) {
                 FocusStatusLine();
             }
         }
@@ -468,7 +468,7 @@ pm::MResult MdiClientHookProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::M
         }
         return CallPrevious(m.mdi_client_proc, hwnd, msg, mp1, mp2);
     }
-    if (Host().HookedClientMessage(hwnd, msg, mp1, mp2) != 0) return 0;
+    if (FrameHost().HookedClientMessage(hwnd, msg, mp1, mp2) != 0) return 0;
     return CallPrevious(m.mdi_client_proc, hwnd, msg, mp1, mp2);
 }
 
@@ -563,7 +563,7 @@ int32_t DragNewWindowRect(pm::Hwnd mdi_client, uint32_t msg, pm::MParam mp1, pm:
     if (cancelled) return 0;
     const pm::Hwnd active = ActiveEditorFrame();
     const std::string line =
-        NewWindowCommand(x0, y0, x, y, active ? Host().BufferIdOfFrame(active) : 0);
+        NewWindowCommand(x0, y0, x, y, active ? FrameHost().BufferIdOfFrame(active) : 0);
     if (line.empty()) return 0;
-    return Host().ExecuteInWindow(0, line);
+    return FrameHost().ExecuteInWindow(0, line);
 }

@@ -13,7 +13,7 @@ constexpr int32_t kMainFrameCallbackFirst = 3;
 constexpr int kSubmenuKind = 2;
 constexpr uint16_t kSystemCommandBit = 0x8000;
 
-MenuDispatchHost& Host() {
+MenuDispatchHost& DispatchHost() {
     static MenuDispatchHost neutral;
     return MenuDispatch().host ? *MenuDispatch().host : neutral;
 }
@@ -22,7 +22,7 @@ MenuDispatchHost& Host() {
 
 int32_t PmPosition(pm::Hwnd menu_window, int32_t position) {
     if (position < 0) return position;
-    if (!MenuDispatch().popup.running && Host().IsMenuBarWithMaximizedChild(menu_window))
+    if (!MenuDispatch().popup.running && DispatchHost().IsMenuBarWithMaximizedChild(menu_window))
         return position + 1;
     return position;
 }
@@ -46,13 +46,13 @@ int32_t NXGUIINITMENU(int32_t window_id) {
     PopupMenuState& popup = MenuDispatch().popup;
     if (popup.running) return 0;
     popup.last_updated = 0;
-    return Host().RaiseInitMenu(window_id);
+    return DispatchHost().RaiseInitMenu(window_id);
 }
 
 int32_t NXGUIMENUSELECT(pm::Hwnd window, pm::MParam mp1, pm::Hwnd menu_window, int32_t menu,
                         bool show_help) {
     MenuDispatchState& state = MenuDispatch();
-    MenuDispatchHost& host = Host();
+    MenuDispatchHost& host = DispatchHost();
     const uint16_t id = pm::LowWord(mp1);
     if (state.popup.running) {
         menu = state.popup.menu;
@@ -81,7 +81,7 @@ int32_t NXGUIMENUSELECT(pm::Hwnd window, pm::MParam mp1, pm::Hwnd menu_window, i
 int32_t ShowPopupMenu(WindowRecord* object, int32_t menu, pm::Hwnd menu_window, uint32_t flags,
                       int32_t x, int32_t y) {
     MenuDispatchState& state = MenuDispatch();
-    MenuDispatchHost& host = Host();
+    MenuDispatchHost& host = DispatchHost();
     const int32_t window_id = object ? object->id : 0;
     // Running first: the update macros see the popup as open (no bubble help meanwhile).
     state.popup.running = true;
@@ -101,7 +101,7 @@ int32_t NXGUIBBHELPALLOWED() {
 
 bool RunWindowMenuCommand(int32_t window_id, uint16_t id) {
     if (id & kSystemCommandBit) return false;
-    MenuDispatchHost& host = Host();
+    MenuDispatchHost& host = DispatchHost();
     const int32_t own = host.MenuOfWindow(window_id);
     if (own != 0 && host.RunMenuCommand(own, id, window_id)) return true;
     const int32_t selected = MenuDispatch().selected_menu;
@@ -109,7 +109,7 @@ bool RunWindowMenuCommand(int32_t window_id, uint16_t id) {
 }
 
 int32_t MainFrameMenuHandle() {
-    return Host().MainFrameMenu();
+    return DispatchHost().MainFrameMenu();
 }
 
 bool RunPopupMenuCommand(uint16_t id) {
@@ -118,23 +118,23 @@ bool RunPopupMenuCommand(uint16_t id) {
     const int32_t menu = popup.menu;
     const int32_t window_id = popup.window_id;
     popup.menu = 0;
-    return Host().RunMenuCommand(menu, id, window_id);
+    return DispatchHost().RunMenuCommand(menu, id, window_id);
 }
 
 void DestroyMenusAtShutDown() {
     MenuDispatch().popup = PopupMenuState{};
-    Host().DestroyAllMenus();
+    DispatchHost().DestroyAllMenus();
 }
 
 void DestroyPostedMenu(int32_t menu) {
     PopupMenuState& popup = MenuDispatch().popup;
     if (popup.menu == menu) popup.menu = 0;
-    Host().DestroyMenu(menu);
+    DispatchHost().DestroyMenu(menu);
 }
 
 uint16_t InsertMenuItemAt(pm::Hwnd menu_window, int32_t position, const char* text,
                           uint32_t* out_word, uint32_t flags) {
-    const uint16_t id = Host().AllocMenuItemId();
+    const uint16_t id = DispatchHost().AllocMenuItemId();
     if (out_word) *out_word = 0;
     if (!AddMenuItem(menu_window, PmPosition(menu_window, position), id, text, flags)) return 0;
     return id;
@@ -164,18 +164,18 @@ bool ModifyMenuItem(pm::Hwnd menu_window, int32_t position, uint16_t id, pm::Hwn
 void RunSystemCommand(WindowRecord* window, int32_t code) {
     if (!window || IsWindowHidden(window)) return;
     if (window->object_type == kObjectMainFrame) {
-        Host().MainFrameSysCommand(kMainFrameCallbackFirst, code);
+        DispatchHost().MainFrameSysCommand(kMainFrameCallbackFirst, code);
     } else {
-        Host().MdiChildSysCommand(window->id, code);
+        DispatchHost().MdiChildSysCommand(window->id, code);
     }
 }
 
 void SetSysMenuItemText(WindowRecord* window, int32_t code, std::string_view text) {
     if (!window || IsWindowHidden(window)) return;
     if (window->object_type == kObjectMainFrame) {
-        Host().SetMainSysMenuText(kMainFrameCallbackFirst, code, text);
+        DispatchHost().SetMainSysMenuText(kMainFrameCallbackFirst, code, text);
     } else {
-        Host().SetMdiSysMenuText(window->id, code, text);
+        DispatchHost().SetMdiSysMenuText(window->id, code, text);
     }
 }
 
@@ -184,8 +184,8 @@ int32_t ShowWindowBubbleHelp(char option, WindowRecord* window, int32_t x, int32
                              int32_t style, uint32_t text_color, uint32_t back_color) {
     // Property 170 of the window: the window the tip belongs to.
     const pm::Hwnd owner = window ? pm::Hwnd(window->client_handle) : 0;
-    return Host().ShowBubbleHelp(option, owner, x, y, text, face, size, style, text_color,
-                                 back_color);
+    return DispatchHost().ShowBubbleHelp(option, owner, x, y, text, face, size, style, text_color,
+                                         back_color);
 }
 
 bool PostButton1Down(pm::Hwnd window, int32_t x, int32_t y) {
@@ -195,6 +195,6 @@ bool PostButton1Down(pm::Hwnd window, int32_t x, int32_t y) {
 void ShowMenuHelp(std::string_view text) {
     MenuDispatchState& state = MenuDispatch();
     state.menu_help_flag = 0;
-    Host().DisplayMessage(text);
+    DispatchHost().DisplayMessage(text);
     state.menu_help_flag = 1;
 }

@@ -53,7 +53,7 @@ void SelectStatusWindowFont(StatusLineState& s) {
     ReleasePS(&c);
 }
 
-StatusLineHost& Host() {
+StatusLineHost& LineHost() {
     static StatusLineHost neutral;
     return StatusLine().host ? *StatusLine().host : neutral;
 }
@@ -165,23 +165,23 @@ void OnTipTimer() {
         if (field != s.tip_field) {
             TopDownPoint at{p.x, 0};
             MapPointsTopDown(s.window, 0, &at, 1);
-            Host().ShowTip(kFieldActions[size_t(field)].tip, at.x, at.y);
+            LineHost().ShowTip(kFieldActions[size_t(field)].tip, at.x, at.y);
             s.tip_field = field;
         }
         StartWindowTimer(s.window, kTipTimer, 100);
         s.tip_timer = true;
         return;
     }
-    Host().HideTip();
+    LineHost().HideTip();
     s.tip_field = -1;
     if (field != kStatusHitBetween) StopTipTimer();
 }
 
 void OnMouseMove() {
     StatusLineState& s = StatusLine();
-    if (!Host().ProgramHasFocus() || s.tip_timer || !Host().TipsEnabled()) return;
+    if (!LineHost().ProgramHasFocus() || s.tip_timer || !LineHost().TipsEnabled()) return;
     if (!FieldHasTip(FieldUnder(PointerInStatus()))) return;
-    StartWindowTimer(s.window, kTipTimer, uint32_t(std::max(1, Host().TipDelayTenths()) * 100));
+    StartWindowTimer(s.window, kTipTimer, uint32_t(std::max(1, LineHost().TipDelayTenths()) * 100));
     s.tip_timer = true;
 }
 
@@ -194,13 +194,13 @@ void OnButton1Down(pm::MParam mp1) {
         ShowCommandLine();
         return;
     }
-    if (!Host().HasActiveEditor()) return;
+    if (!LineHost().HasActiveEditor()) return;
     const int32_t field = FieldUnder({x, y});
     if (field < 0 || field >= kStatusFieldCount || !kFieldActions[size_t(field)].command) return;
-    Host().HideTip();
+    LineHost().HideTip();
     s.tip_field = -1;
     StopTipTimer();
-    Host().RunInActiveEditor(kFieldActions[size_t(field)].command);
+    LineHost().RunInActiveEditor(kFieldActions[size_t(field)].command);
 }
 
 // The text a field shows for its pending value.
@@ -231,7 +231,7 @@ bool UpdateChangedFields(PaintContext* c) {
                           {kFieldColumn, &v.pending_column, &v.shown_column},
                           {kFieldReadOnly, &v.pending_read_only, &v.shown_read_only},
                           {kFieldInsert, &v.pending_insert, &v.shown_insert}};
-    const bool editor = Host().HasActiveEditor();
+    const bool editor = LineHost().HasActiveEditor();
     const int32_t margin = LayoutTwipsToPixelsX(kFieldMarginTwips);
     bool widened = false;
     for (const Pair& p : pairs) {
@@ -294,7 +294,8 @@ void ComputeFrameLayout(pm::Hwnd client, FrameLayout* out, bool with_status, int
     const int32_t width = area.right - area.left;
     const int32_t height = area.bottom - area.top - reserve;
     const int32_t char_height = GetCharHeight(&c);
-    const int32_t row = std::max(Host().CommandLineOwnHeight(), char_height + GetFontLeading(&c) + 2);
+    const int32_t row =
+        std::max(LineHost().CommandLineOwnHeight(), char_height + GetFontLeading(&c) + 2);
     const int32_t status_height = row + 4;
     out->height = status_height;
     if (with_status) {
@@ -370,7 +371,7 @@ int32_t CreateStatusLine(pm::Hwnd client) {
                                kStatusWindowId, nullptr, nullptr);
     if (!s.window) return 0;
     NXGUIUPDATESTATUSFONT();
-    s.command_line = Host().CreateCommandLine(s.window, layout.command_line);
+    s.command_line = LineHost().CreateCommandLine(s.window, layout.command_line);
     if (s.command_line) {
         // The hook goes in front of the control's real procedure, behind the common one, so
         // that it sees the focus notices as the control does.
@@ -523,7 +524,7 @@ pm::MResult CommandLineHookProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm:
     if (msg == WM_FOCUS_GAINED) ShowWindowByCode(hwnd, 5);
     if (msg == WM_FOCUS_LOST) HideCommandLine();
     if (s.sent_by_engine) return s.command_line_proc ? s.command_line_proc(hwnd, msg, mp1, mp2) : 0;
-    return Host().CommandLineEvents(s.command_line_proc, hwnd, msg, mp1, mp2);
+    return LineHost().CommandLineEvents(s.command_line_proc, hwnd, msg, mp1, mp2);
 }
 
 int32_t SetCommandLinePrompt(std::string_view text) {

@@ -30,7 +30,7 @@ ObjectGeometryHost*& Installed() {
     return host;
 }
 
-ObjectGeometryHost& Host() {
+ObjectGeometryHost& GeometryHost() {
     static ObjectGeometryHost neutral;
     return Installed() ? *Installed() : neutral;
 }
@@ -47,16 +47,18 @@ MeasuringSpace& MeasuringPS() {
 }
 
 int32_t ToUnitsX(WindowRecord* object, int32_t pixels) {
-    return Host().UsesTwips(object) ? pixels * ScreenMetrics.twipsPerPixelX : pixels;
+    return GeometryHost().UsesTwips(object) ? pixels * ScreenMetrics.twipsPerPixelX : pixels;
 }
 int32_t ToUnitsY(WindowRecord* object, int32_t pixels) {
-    return Host().UsesTwips(object) ? pixels * ScreenMetrics.twipsPerPixelY : pixels;
+    return GeometryHost().UsesTwips(object) ? pixels * ScreenMetrics.twipsPerPixelY : pixels;
 }
 int32_t ToPixelsX(WindowRecord* object, int32_t units) {
-    return Host().UsesTwips(object) ? units / std::max(1, ScreenMetrics.twipsPerPixelX) : units;
+    return GeometryHost().UsesTwips(object) ? units / std::max(1, ScreenMetrics.twipsPerPixelX)
+                                            : units;
 }
 int32_t ToPixelsY(WindowRecord* object, int32_t units) {
-    return Host().UsesTwips(object) ? units / std::max(1, ScreenMetrics.twipsPerPixelY) : units;
+    return GeometryHost().UsesTwips(object) ? units / std::max(1, ScreenMetrics.twipsPerPixelY)
+                                            : units;
 }
 
 // Takes a space for the object's client (the screen without a frame) with the object's font
@@ -68,7 +70,7 @@ bool OpenObjectSpace(WindowRecord* object, PaintContext* c, pm::FontAttrs* previ
     if (!GetWindowPS(c, window)) return false;
     *realised = false;
     FontKey key;
-    if (!Host().ObjectFontKey(object, &key)) return true;
+    if (!GeometryHost().ObjectFontKey(object, &key)) return true;
     const int32_t index = FindOrAddFont(key);
     const pm::FontAttrs* attrs = index >= 0 ? GetFontAttrs(index) : nullptr;
     if (!attrs) return true;
@@ -190,19 +192,19 @@ bool BorderSizePixels(int32_t border_style, int32_t* x, int32_t* y) {
 }
 
 void GetObjectFrameExtent(WindowRecord* object, int32_t* x, int32_t* y) {
-    FrameExtentPixels(Host().GetIntProperty(object, kPropBorderStyle), x, y);
+    FrameExtentPixels(GeometryHost().GetIntProperty(object, kPropBorderStyle), x, y);
     *x = ToUnitsX(object, *x);
     *y = ToUnitsY(object, *y);
 }
 
 void GetObjectBorderSize(WindowRecord* object, int32_t* x, int32_t* y) {
-    if (!BorderSizePixels(Host().GetIntProperty(object, kPropBorderStyle), x, y)) return;
+    if (!BorderSizePixels(GeometryHost().GetIntProperty(object, kPropBorderStyle), x, y)) return;
     *x = ToUnitsX(object, *x);
     *y = ToUnitsY(object, *y);
 }
 
 void SetObjectFontProps(const FontKey& key, WindowRecord* object) {
-    ObjectGeometryHost& host = Host();
+    ObjectGeometryHost& host = GeometryHost();
     host.SetStringProperty(object, kPropFontFace, std::string_view(key.face, strnlen(key.face, sizeof key.face)));
     host.SetIntProperty(object, kPropFontSize, key.size);
     host.SetIntProperty(object, kPropFontBold, (key.style & 0x1) ? 1 : 0);
@@ -213,7 +215,7 @@ void SetObjectFontProps(const FontKey& key, WindowRecord* object) {
 }
 
 void FitObjectToDockSide(WindowRecord* object, int32_t side) {
-    ObjectGeometryHost& host = Host();
+    ObjectGeometryHost& host = GeometryHost();
     int32_t x = ToPixelsX(object, host.GetIntProperty(object, kPropLeft));
     int32_t y = ToPixelsY(object, host.GetIntProperty(object, kPropTop));
     int32_t width = ToPixelsX(object, host.GetIntProperty(object, kPropWidth));
@@ -229,9 +231,9 @@ void FitObjectToDockSide(WindowRecord* object, int32_t side) {
 void NotifyFontChanged(WindowRecord* object) {
     if (!FrameOf(object)) return;
     if (object->object_type != kObjectComboBox) {
-        if (WindowRecord* combo = Host().ComboBoxOf(object)) object = combo;
+        if (WindowRecord* combo = GeometryHost().ComboBoxOf(object)) object = combo;
     }
-    if (Host().RedrawEnabled(object) && object->client_handle)
+    if (GeometryHost().RedrawEnabled(object) && object->client_handle)
         pm::SendMsg(object->client_handle, 0x1000 + 48, 0, 0);
 }
 
@@ -259,7 +261,7 @@ pm::MResult SetControlFrameScrollBars(WindowRecord* object) {
     const pm::Hwnd frame = FrameOf(object);
     if (!frame) return 0;
     uint32_t bits = 0;
-    switch (Host().GetIntProperty(object, kPropScrollBars)) {
+    switch (GeometryHost().GetIntProperty(object, kPropScrollBars)) {
     case 1: bits = kCtlFrameHorzBar; break;
     case 2: bits = kCtlFrameVertBar; break;
     case 3: bits = kCtlFrameHorzBar | kCtlFrameVertBar; break;

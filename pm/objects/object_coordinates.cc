@@ -16,6 +16,7 @@
 #include "pm/frontend/screen_metrics.h"
 #include "pm/frontend/window_geometry.h"
 #include "pm/frontend/window_state.h"
+#include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/property_block.h"
@@ -23,7 +24,6 @@
 namespace {
 
 // The engine's fixed record that stands for the command line (made at start-up).
-constexpr int32_t kCommandLineObjectId = 4;
 constexpr uint32_t kRelayoutMessage = 0x1000 + 48;
 constexpr int32_t kPropHeight = 36;
 constexpr int32_t kPropWidth = 39;

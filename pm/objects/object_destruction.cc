@@ -31,7 +31,6 @@
 namespace {
 
 // The command line is the text box the editor makes at start with this id.
-constexpr int32_t kCommandLineObjectId = 4;
 // A frame handle of 1 stands for a window that is not made yet: there is nothing to destroy.
 constexpr uint32_t kPlaceholderWindow = 1;
 

@@ -45,10 +45,10 @@ void ApplyAutoSizeOnCreation(WindowRecord* object) {
 // The parts of the object model that serve each other through hooks.
 void ConnectObjectModelParts() {
     SetObjectMenuDestroyHook(&DestroyObjectMenu);
-    ObjectWindowHooks creation;
+    ObjectCreationHooks creation;
     creation.apply_auto_size = &ApplyAutoSizeOnCreation;
     creation.layout_combo_parts = &LayoutComboParts;
-    SetObjectWindowHooks(creation);
+    SetObjectCreationHooks(creation);
     SetTopLevelFormsCloser(&DestroyTopLevelFormWindows);
 }
 

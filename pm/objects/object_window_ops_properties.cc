@@ -9,6 +9,7 @@
 #include "engine/macro/interpreter.h"
 #include "pm/frontend/window_object_geometry.h"
 #include "pm/objects/editor_property_target.h"
+#include "pm/objects/object_roles.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/object_window_state.h"
@@ -26,18 +27,10 @@ constexpr int32_t kPropValue = 42;
 constexpr int32_t kPropAutoSize = 61;
 constexpr int32_t kPropRedraw = 165;
 constexpr int32_t kPropMouseActivation = 201;
-constexpr int32_t kCommandLineObjectId = 4;
 constexpr int32_t kBreakPollSoon = 10;
 
 bool IsCommandLine(const WindowRecord* w) {
     return w->id == kCommandLineObjectId && w->object_type == kTypeTextBox;
-}
-
-// A part of a combo box stands for the combo box in the redraw setting.
-WindowRecord* ComboOrSelf(WindowRecord* w) {
-    if (w->object_type == kTypeCombo || w->combo_parts[0] == 0) return w;
-    WindowRecord* combo = GetWindowRecord(w->combo_parts[0]);
-    return combo != nullptr && combo->object_type == kTypeCombo ? combo : w;
 }
 
 int SetEnabled(Interpreter&) {
@@ -142,6 +135,7 @@ int SetRedraw(Interpreter&) {
     WindowRecord* object = g_property_access.target_object;
     const int32_t value = g_property_access.integer_value;
     if (object == nullptr) return 0;
+    // A part of a combo box stands for the combo box in the redraw setting.
     object = ComboOrSelf(object);
     object->redraw_off = value == 0;
     if (value != 1) return 0;

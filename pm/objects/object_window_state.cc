@@ -8,6 +8,7 @@
 #include "platform/pm/window.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/command_line_ops.h"
+#include "pm/objects/object_roles.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/property_block.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int32_t kEnabledProperty = 2;
 constexpr int32_t kVisibleProperty = 11;
 constexpr int32_t kNameProperty = 28;
-constexpr int32_t kCommandLineObjectId = 4;
 // Non-zero while this file enables or disables a window (the control procedures ask).
 int32_t g_enabling = 0;
 // The help viewer's form stays usable while a modal operation runs.
@@ -43,10 +43,6 @@ bool IsNamed(const WindowRecord* object, std::string_view wanted) {
 bool IsEditorWindow(const WindowRecord* w) {
     const WindowRecord* frame = MdiFrameObject();
     return w->object_type == kTypeMdiEditor || (frame != nullptr && w->parent == frame);
-}
-
-bool IsCommandLineObject(const WindowRecord* w) {
-    return w->id == kCommandLineObjectId && w->object_type == kTypeTextBox;
 }
 
 // The command line is the host's: it shows and hides it through its command-line operations.

@@ -64,7 +64,7 @@ constexpr uint8_t kListBufferFlags = kBufferHidden | kBufferOwnedByControl;  // 
 constexpr std::string_view kEditorControlFont = "OEM Fixed Font";
 constexpr int32_t kWideScreenPixels = 800;
 
-ObjectWindowHooks g_hooks;
+ObjectCreationHooks g_hooks;
 
 uint32_t Prop(const WindowRecord* object, int32_t property) {
     return GetPropertyField(object->property_words, property);
@@ -378,8 +378,8 @@ int32_t CreateImage(WindowRecord* object, WindowRecord* parent, uint32_t flags) 
 
 }  // namespace
 
-ObjectWindowHooks SetObjectWindowHooks(ObjectWindowHooks hooks) {
-    const ObjectWindowHooks old = g_hooks;
+ObjectCreationHooks SetObjectCreationHooks(ObjectCreationHooks hooks) {
+    const ObjectCreationHooks old = g_hooks;
     g_hooks = hooks;
     return old;
 }

@@ -60,7 +60,7 @@ void DiscardObjectTree(WindowRecord* root);
 
 // What other parts of the object model do for creation, installed when they are built; a null
 // member is skipped.
-struct ObjectWindowHooks {
+struct ObjectCreationHooks {
     // The object's automatic size (its property 61), applied before its window is placed.
     void (*apply_auto_size)(WindowRecord* object) = nullptr;
     // Lays the three parts of a combo box out inside it.
@@ -74,4 +74,4 @@ struct ObjectWindowHooks {
     // parts of a combo box) restore what they found.
     bool (*hold_creation_events)(bool on) = nullptr;
 };
-ObjectWindowHooks SetObjectWindowHooks(ObjectWindowHooks hooks);
+ObjectCreationHooks SetObjectCreationHooks(ObjectCreationHooks hooks);

@@ -262,7 +262,7 @@ TEST_F(Containers, SortingWithAndWithoutCase) {
     // Equal keys keep their order with I; the numbers sort as text; a range is respected.
     int32_t array = ArrayOfTexts({"x", "B", "b", "B2", "10", "9"});
     SetCellInt(&vm, ArrayOf(&vm, array)->slots[5], 9);
-    ASSERT_EQ(SortArray(&vm, array, kSortNoCase, 1, 5), 0);
+    ASSERT_EQ(SortArray(&vm, array, kArraySortNoCase, 1, 5), 0);
     EXPECT_EQ(Texts(array), (std::vector<std::string>{"x", "10", "9", "B", "b", "B2"}));
     int32_t holes = ArrayOfTexts({"b", "", "a"});
     EXPECT_EQ(SortArray(&vm, holes, 0, 0, -1), -3015);
@@ -275,11 +275,11 @@ TEST_F(Containers, SortsNumbersByValueAndFileNamesAsPaths) {
         std::vector<std::string> expected;
     };
     const SortCase cases[] = {
-        {{"10", "9", "-2.5", "1E1", "0.5"}, kSortNumeric, {"-2.5", "0.5", "9", "10", "1E1"}},
-        {{"10", "9", "1E1"}, kSortNumeric | kSortDescending, {"1E1", "10", "9"}},
-        {{"b/x", "B", "a", "b"}, kSortFileNames, {"a", "B", "b", "b/x"}},
+        {{"10", "9", "-2.5", "1E1", "0.5"}, kArraySortNumeric, {"-2.5", "0.5", "9", "10", "1E1"}},
+        {{"10", "9", "1E1"}, kArraySortNumeric | kArraySortDescending, {"1E1", "10", "9"}},
+        {{"b/x", "B", "a", "b"}, kArraySortFileNames, {"a", "B", "b", "b/x"}},
         // F wins over N.
-        {{"10", "9"}, kSortNumeric | kSortFileNames, {"10", "9"}},
+        {{"10", "9"}, kArraySortNumeric | kArraySortFileNames, {"10", "9"}},
     };
     for (const SortCase& c : cases) {
         int32_t array = ArrayOfTexts(c.texts);
@@ -289,11 +289,11 @@ TEST_F(Containers, SortsNumbersByValueAndFileNamesAsPaths) {
     // Integers sort among numeric texts by value.
     int32_t mixed = ArrayOfTexts({"100", "x", "7.5"});
     SetCellInt(&vm, ArrayOf(&vm, mixed)->slots[1], 8);
-    ASSERT_EQ(SortArray(&vm, mixed, kSortNumeric, 0, -1), 0);
+    ASSERT_EQ(SortArray(&vm, mixed, kArraySortNumeric, 0, -1), 0);
     EXPECT_EQ(Texts(mixed), (std::vector<std::string>{"7.5", "8", "100"}));
     // A text that is no number halts a numeric sort and leaves the order alone.
     int32_t bad = ArrayOfTexts({"2", "two", "1"});
-    EXPECT_EQ(SortArray(&vm, bad, kSortNumeric, 0, -1), -3009);
+    EXPECT_EQ(SortArray(&vm, bad, kArraySortNumeric, 0, -1), -3009);
     EXPECT_EQ(Texts(bad), (std::vector<std::string>{"2", "two", "1"}));
 }
 

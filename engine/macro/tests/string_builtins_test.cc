@@ -193,13 +193,13 @@ TEST_F(StringBuiltinsTest, RegularExpressionSearchesAndGroupQueries) {
 }
 
 TEST_F(StringBuiltinsTest, ApiSearchesShareTheSearchState) {
-    EXPECT_EQ(NxStrPos(&strings, "(n)(a)", -1, "banana", -1, 4, kSearchSyntaxU), 5);
+    EXPECT_EQ(NxStrPos(&strings, "(n)(a)", -1, "banana", -1, 4, kStringSearchSyntaxU), 5);
     EXPECT_EQ(NxStrPosMatchStart(&strings, -1), 5);
     EXPECT_EQ(NxStrPosMatchLength(&strings, -1), 2);
     EXPECT_EQ(NxStrPosMatchStart(&strings, 2), 6);
     EXPECT_EQ(NxStrPosMatchLength(&strings, 1), 1);
     EXPECT_EQ(NxStrPosMatchLength(&strings, 12), 0);
-    EXPECT_EQ(NxStrLastPos(&strings, "AN", 2, "banana", 6, 6, kSearchIgnoreCase), 4);
+    EXPECT_EQ(NxStrLastPos(&strings, "AN", 2, "banana", 6, 6, kStringSearchIgnoreCase), 4);
     EXPECT_EQ(NxStrPosMatchLength(&strings, -1), 2);
     EXPECT_EQ(NxStrPos(&strings, "x", 1, "banana", 6, 1, 0), 0);
     EXPECT_EQ(NxStrPosMatchStart(&strings, -1), 0);
@@ -298,7 +298,7 @@ TEST_F(ParseTest, PatternsAndPositionsCutThePieces) {
 }
 
 TEST_F(ParseTest, ParsingLeavesTheSearchBuiltinsStateAlone) {
-    EXPECT_EQ(NxStrPos(&strings, "(a)", -1, "banana", -1, 1, kSearchSyntaxU), 2);
+    EXPECT_EQ(NxStrPos(&strings, "(a)", -1, "banana", -1, 1, kStringSearchSyntaxU), 2);
     Begin("x=y");
     EXPECT_EQ(Piece(1, Pattern("(=)", "U")), (Words{"x"}));
     EXPECT_EQ(Piece(1, ToTheEnd()), (Words{"y"}));

@@ -51,9 +51,11 @@ void TagList::WorkOutNesting(TagListEntry& entry) {
     if (entry.nesting == Nesting::kNo && entry.nesting_count == Count()) return;
     entry.nesting = Nesting::kNo;
     entry.nesting_count = Count();
+    // Any other entry that reaches into the range (nested in it, or overlapping it) can be the
+    // innermost somewhere inside, so the answer must then be narrowed around the offset.
     for (const TagListEntry& other : entries_) {
-        if (&other != &entry && other.start_seek >= entry.start_seek &&
-            other.end_seek <= entry.end_seek) {
+        if (&other != &entry && other.start_seek < entry.end_seek &&
+            other.end_seek > entry.start_seek) {
             entry.nesting = Nesting::kYes;
             return;
         }

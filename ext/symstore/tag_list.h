@@ -19,7 +19,7 @@
 
 namespace symstore {
 
-// Whether other entries lie inside an entry's byte range.
+// Whether other entries reach into an entry's byte range.
 enum class Nesting : uint8_t { kUnknown, kNo, kYes };
 
 struct TagListEntry {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -40,7 +41,7 @@ constexpr int kListWindow = 9;
 constexpr int kCharWidth = 7;
 
 struct Editor {
-    std::vector<Cell> cells;
+    std::deque<Cell> cells;  // deque: references stay valid as cells are added
     std::vector<int> arguments;  // the call's arguments, as cell handles
     std::map<std::string, int> globals;  // name -> cell
     std::map<std::string, std::function<int(int, const NXCALLARG*)>> procedures;

@@ -12,7 +12,7 @@ namespace symstore {
 // Library start: the session manager back at its start settings, then its cache size from the
 // macro variable "def_tag_cache_size" (kilobytes) when the macros define it.
 void StartTagLibrary();
-// Library end: every database closed.
+// Library end: every database closed and the in-memory lists emptied.
 void StopTagLibrary();
 
 }  // namespace symstore

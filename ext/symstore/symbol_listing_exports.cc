@@ -22,6 +22,21 @@ ListingQuery Query(const char* prefix, NXHREFVAR tag_files, int pushtag_flags, i
     return q;
 }
 
+// The members of a class in the list (null: the current tag database); the result flag.
+int ListClassMembers(TagList* list, int match_type, int treewid, int tree_index,
+                     NXHREFVAR tag_files, const char* prefix, const char* search_class,
+                     int pushtag_flags, int context_flags, NXHREFVAR vnum_matches,
+                     int max_matches, int exact_match, int case_sensitive) {
+    SymbolListing listing(treewid, tree_index, NXHVARGETI(vnum_matches), max_matches);
+    const ListingQuery q =
+        Query(prefix, tag_files, pushtag_flags, context_flags, exact_match, case_sensitive);
+    const int result = list ? listing.ClassMembersOfList(*list, match_type, q,
+                                                         ArgumentText(search_class))
+                            : listing.ClassMembersOfDatabase(q, ArgumentText(search_class));
+    NXHVARSETI(vnum_matches, listing.Count());
+    return result;
+}
+
 }  // namespace
 
 extern "C" {
@@ -76,38 +91,27 @@ int TAG_LIST_CLASS_LOCALS(int treewid, int tree_index, NXHREFVAR tag_files, NXPS
                           NXPSZ search_class, int pushtag_flags, int context_flags,
                           NXHREFVAR vnum_matches, int max_matches, int exact_match,
                           int case_sensitive) {
-    SymbolListing listing(treewid, tree_index, NXHVARGETI(vnum_matches), max_matches);
-    const int result = listing.ClassMembersOfList(
-        TheTagLists().locals, 2,
-        Query(prefix, tag_files, pushtag_flags, context_flags, exact_match, case_sensitive),
-        ArgumentText(search_class));
-    NXHVARSETI(vnum_matches, listing.Count());
-    return result;
+    return ListClassMembers(&TheTagLists().locals, 2, treewid, tree_index, tag_files, prefix,
+                            search_class, pushtag_flags, context_flags, vnum_matches, max_matches,
+                            exact_match, case_sensitive);
 }
 
 int TAG_LIST_CLASS_CONTEXT(int treewid, int tree_index, NXHREFVAR tag_files, NXPSZ prefix,
                            NXPSZ search_class, int pushtag_flags, int context_flags,
                            NXHREFVAR vnum_matches, int max_matches, int exact_match,
                            int case_sensitive) {
-    SymbolListing listing(treewid, tree_index, NXHVARGETI(vnum_matches), max_matches);
-    const int result = listing.ClassMembersOfList(
-        TheTagLists().context, 1,
-        Query(prefix, tag_files, pushtag_flags, context_flags, exact_match, case_sensitive),
-        ArgumentText(search_class));
-    NXHVARSETI(vnum_matches, listing.Count());
-    return result;
+    return ListClassMembers(&TheTagLists().context, 1, treewid, tree_index, tag_files, prefix,
+                            search_class, pushtag_flags, context_flags, vnum_matches, max_matches,
+                            exact_match, case_sensitive);
 }
 
 int TAG_LIST_CLASS_TAGS(int treewid, int tree_index, NXHREFVAR tag_files, NXPSZ prefix,
                         NXPSZ search_class, int pushtag_flags, int context_flags,
                         NXHREFVAR vnum_matches, int max_matches, int exact_match,
                         int case_sensitive) {
-    SymbolListing listing(treewid, tree_index, NXHVARGETI(vnum_matches), max_matches);
-    const int result = listing.ClassMembersOfDatabase(
-        Query(prefix, tag_files, pushtag_flags, context_flags, exact_match, case_sensitive),
-        ArgumentText(search_class));
-    NXHVARSETI(vnum_matches, listing.Count());
-    return result;
+    return ListClassMembers(nullptr, 0, treewid, tree_index, tag_files, prefix, search_class,
+                            pushtag_flags, context_flags, vnum_matches, max_matches, exact_match,
+                            case_sensitive);
 }
 
 }  // extern "C"

@@ -80,6 +80,17 @@ class RememberedNames {
     std::string text_;
 };
 
+// Each tag file in turn (made current) while the listing's count is below its limit.
+template <typename Visit>
+void WhileBelowLimit(const SymbolListing& listing, NXHREFVAR tag_files, Visit visit) {
+    TagFileWalk walk(tag_files);
+    while (listing.BelowLimit()) {
+        TagDatabaseState* state = walk.Next();
+        if (!state) break;
+        visit(*state);
+    }
+}
+
 }  // namespace
 
 SymbolListing::SymbolListing(int treewid, int tree_index, int count, int max_matches)
@@ -107,11 +118,8 @@ void SymbolListing::ContextGlobals(const ListingQuery& q, bool check_context) {
         });
     }
     if (q.context_flags & context_flag::kStaticOnly) return;
-    TagFileWalk walk(q.tag_files);
-    while (BelowLimit()) {
-        TagDatabaseState* state = walk.Next();
-        if (!state) break;
-        ForEachDatabaseHit(*state, q.prefix, q.exact, q.case_sensitive, nullptr, false,
+    WhileBelowLimit(*this, q.tag_files, [&](TagDatabaseState& state) {
+        ForEachDatabaseHit(state, q.prefix, q.exact, q.case_sensitive, nullptr, false,
                            [&](const TagDetails& tag) {
             if (tag.flags & kFlagStatic) return true;
             const std::string scope = ScopeOf(tag.type_id == kEnumConstantTypeId, tag.class_name);
@@ -121,7 +129,7 @@ void SymbolListing::ContextGlobals(const ListingQuery& q, bool check_context) {
                 return true;
             return Add(0, 0) >= 0;
         });
-    }
+    });
 }
 
 void SymbolListing::InFile(const ListingQuery& q, std::string_view search_file_name) {
@@ -141,16 +149,13 @@ void SymbolListing::InFile(const ListingQuery& q, std::string_view search_file_n
         return last_add >= 0;
     });
     if (last_add != 0) return;
-    TagFileWalk walk(q.tag_files);
-    while (BelowLimit()) {
-        TagDatabaseState* state = walk.Next();
-        if (!state) break;
-        ForEachDatabaseHit(*state, q.prefix, q.exact, q.case_sensitive, nullptr, false,
+    WhileBelowLimit(*this, q.tag_files, [&](TagDatabaseState& state) {
+        ForEachDatabaseHit(state, q.prefix, q.exact, q.case_sensitive, nullptr, false,
                            [&](const TagDetails& tag) {
             if (!in_file(tag.file_name, tag.type_name, tag.type_id, tag.flags)) return true;
             return Add(0, 0) >= 0;
         });
-    }
+    });
 }
 
 void SymbolListing::ContextPackages(const ListingQuery& q) {
@@ -160,15 +165,12 @@ void SymbolListing::ContextPackages(const ListingQuery& q) {
                    [&](const TagListEntry& e) {
         return !TypeIsPackage(e.type_name) || Add(1, context.Cursor() + 1) >= 0;
     });
-    TagFileWalk walk(q.tag_files);
-    while (BelowLimit()) {
-        TagDatabaseState* state = walk.Next();
-        if (!state) break;
-        ForEachDatabaseHit(*state, q.prefix, q.exact, q.case_sensitive, &global, true,
+    WhileBelowLimit(*this, q.tag_files, [&](TagDatabaseState& state) {
+        ForEachDatabaseHit(state, q.prefix, q.exact, q.case_sensitive, &global, true,
                            [&](const TagDetails& tag) {
             return !TypeIsPackage(tag.type_name) || Add(0, 0) >= 0;
         });
-    }
+    });
 }
 
 void SymbolListing::AnySymbols(const ListingQuery& q) {
@@ -183,15 +185,12 @@ void SymbolListing::AnySymbols(const ListingQuery& q) {
                    [&](const TagListEntry& e) {
         return !visible(e.type_name, -1, e.flags) || Add(1, context.Cursor() + 1) >= 0;
     });
-    TagFileWalk walk(q.tag_files);
-    while (BelowLimit()) {
-        TagDatabaseState* state = walk.Next();
-        if (!state) break;
-        ForEachDatabaseHit(*state, q.prefix, q.exact, q.case_sensitive, nullptr, false,
+    WhileBelowLimit(*this, q.tag_files, [&](TagDatabaseState& state) {
+        ForEachDatabaseHit(state, q.prefix, q.exact, q.case_sensitive, nullptr, false,
                            [&](const TagDetails& tag) {
             return !visible(tag.type_name, tag.type_id, tag.flags) || Add(0, 0) >= 0;
         });
-    }
+    });
 }
 
 void SymbolListing::GlobalsOfType(NXHREFVAR tag_files, int type_id, uint32_t mask,

@@ -52,6 +52,29 @@ void SetSignature(const TagListEntry& entry, NXHREFVAR signature, NXHREFVAR retu
     SetVariableText(return_type, ReturnTypeOf(entry.signature));
 }
 
+// Every field of an entry with its six line and seek values, in the order of TAG_GET_CONTEXT
+// and TAG_GET_LOCAL2; -3901 (nothing set) for a missing entry.
+int GetEntryWithRanges(const TagListEntry* entry, NXHREFVAR tag_name, NXHREFVAR type_name,
+                       NXHREFVAR file_name, NXHREFVAR start_linenum, NXHREFVAR start_seekpos,
+                       NXHREFVAR scope_linenum, NXHREFVAR scope_seekpos, NXHREFVAR end_linenum,
+                       NXHREFVAR end_seekpos, NXHREFVAR class_name, NXHREFVAR tag_flags,
+                       NXHREFVAR signature, NXHREFVAR return_type) {
+    if (!entry) return kErrDbRecordNotFound;
+    SetVariableText(tag_name, entry->name);
+    SetVariableText(type_name, entry->type_name);
+    SetVariableText(file_name, entry->file_name);
+    NXHVARSETI(start_linenum, entry->start_line);
+    NXHVARSETI(start_seekpos, entry->start_seek);
+    NXHVARSETI(scope_linenum, entry->scope_line);
+    NXHVARSETI(scope_seekpos, entry->scope_seek);
+    NXHVARSETI(end_linenum, entry->end_line);
+    NXHVARSETI(end_seekpos, entry->end_seek);
+    SetVariableText(class_name, entry->class_name);
+    NXHVARSETI(tag_flags, int(entry->flags));
+    SetSignature(*entry, signature, return_type);
+    return kOk;
+}
+
 int SetParents(TagList& list, int id, const char* parents) {
     TagListEntry* entry = list.Entry(id);
     if (!entry) return kErrDbRecordNotFound;
@@ -190,21 +213,10 @@ int TAG_GET_CONTEXT(int context_id, NXHREFVAR tag_name, NXHREFVAR type_name,
                     NXHREFVAR scope_linenum, NXHREFVAR scope_seekpos, NXHREFVAR end_linenum,
                     NXHREFVAR end_seekpos, NXHREFVAR class_name, NXHREFVAR tag_flags,
                     NXHREFVAR signature, NXHREFVAR return_type) {
-    const TagListEntry* entry = TheTagLists().context.Entry(context_id);
-    if (!entry) return kErrDbRecordNotFound;
-    SetVariableText(tag_name, entry->name);
-    SetVariableText(type_name, entry->type_name);
-    SetVariableText(file_name, entry->file_name);
-    NXHVARSETI(start_linenum, entry->start_line);
-    NXHVARSETI(start_seekpos, entry->start_seek);
-    NXHVARSETI(scope_linenum, entry->scope_line);
-    NXHVARSETI(scope_seekpos, entry->scope_seek);
-    NXHVARSETI(end_linenum, entry->end_line);
-    NXHVARSETI(end_seekpos, entry->end_seek);
-    SetVariableText(class_name, entry->class_name);
-    NXHVARSETI(tag_flags, int(entry->flags));
-    SetSignature(*entry, signature, return_type);
-    return kOk;
+    return GetEntryWithRanges(TheTagLists().context.Entry(context_id), tag_name, type_name,
+                              file_name, start_linenum, start_seekpos, scope_linenum,
+                              scope_seekpos, end_linenum, end_seekpos, class_name, tag_flags,
+                              signature, return_type);
 }
 
 int TAG_GET_NUM_OF_CONTEXT() {
@@ -307,21 +319,10 @@ int TAG_GET_LOCAL2(int local_id, NXHREFVAR tag_name, NXHREFVAR type_name, NXHREF
                    NXHREFVAR scope_seekpos, NXHREFVAR end_linenum, NXHREFVAR end_seekpos,
                    NXHREFVAR class_name, NXHREFVAR tag_flags, NXHREFVAR signature,
                    NXHREFVAR return_type) {
-    const TagListEntry* entry = TheTagLists().locals.Entry(local_id);
-    if (!entry) return kErrDbRecordNotFound;
-    SetVariableText(tag_name, entry->name);
-    SetVariableText(type_name, entry->type_name);
-    SetVariableText(file_name, entry->file_name);
-    NXHVARSETI(start_linenum, entry->start_line);
-    NXHVARSETI(start_seekpos, entry->start_seek);
-    NXHVARSETI(scope_linenum, entry->scope_line);
-    NXHVARSETI(scope_seekpos, entry->scope_seek);
-    NXHVARSETI(end_linenum, entry->end_line);
-    NXHVARSETI(end_seekpos, entry->end_seek);
-    SetVariableText(class_name, entry->class_name);
-    NXHVARSETI(tag_flags, int(entry->flags));
-    SetSignature(*entry, signature, return_type);
-    return kOk;
+    return GetEntryWithRanges(TheTagLists().locals.Entry(local_id), tag_name, type_name,
+                              file_name, start_linenum, start_seekpos, scope_linenum,
+                              scope_seekpos, end_linenum, end_seekpos, class_name, tag_flags,
+                              signature, return_type);
 }
 
 int TAG_GET_NUM_OF_LOCALS() {

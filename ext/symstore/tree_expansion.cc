@@ -130,12 +130,22 @@ bool TreeExpansion::WarnOverflow(int count, std::string_view name) {
     return NXCALLINDEX(0, index, 4, args) >= kStoppedCount;
 }
 
-bool TreeExpansion::CheckThresholds(int count, std::string_view name, bool at_low_refresh) {
+bool TreeExpansion::CheckThresholds(int count, std::string_view name) {
     const ExpansionSettings& s = settings_;
-    if (at_low_refresh && count == s.low_refresh && s.in_refresh) return true;
+    if (count == s.low_refresh && s.in_refresh) return true;
     const bool flood = s.flood_refresh > 0 && count % s.flood_refresh == 0;
     if (count == s.high_refresh || flood) return WarnOverflow(count, name);
     return false;
+}
+
+int TreeExpansion::AddCounted(const TagDetails& tag, std::string_view name, int* count) {
+    const int node = AddMember(tag);
+    if (node <= 0) return node;
+    if (CheckThresholds(++*count, name)) {
+        *count = kStoppedCount;
+        return kErrLinesTruncated;
+    }
+    return 0;
 }
 
 int TreeExpansion::AddMembersOf(std::string_view class_name, std::string_view in_file_name,
@@ -152,24 +162,23 @@ int TreeExpansion::AddMembersOf(std::string_view class_name, std::string_view in
     for (int rc = TagsInClass(*state, class_name, true); rc == 0;
          rc = TagsInClass(*state, {}, false)) {
         ReadTagDetails(*state, &tag);
-        const int node = AddMember(tag);
-        if (node < 0) return node;
-        if (node == 0) continue;
-        if (CheckThresholds(++*count, class_name, true)) {
-            *count = kStoppedCount;
-            return kErrLinesTruncated;
-        }
+        const int added = AddCounted(tag, class_name, count);
+        if (added != 0) return added;
     }
     return kOk;
+}
+
+void TreeExpansion::ExpandGlobals() {
+    settings_.in_class = false;
+    settings_.class_name.clear();
+    settings_.in_file = false;
+    settings_.tag_file_id = 0;
 }
 
 int TreeExpansion::AddMembersInCategory(int type_id, uint32_t mask, bool nzero,
                                         std::string_view category, int* count) {
     if (*count >= kStoppedCount) return kErrLinesTruncated;
-    settings_.in_class = false;
-    settings_.class_name.clear();
-    settings_.in_file = false;
-    settings_.tag_file_id = 0;
+    ExpandGlobals();
     TagDatabaseState* state = CurrentTagState();
     if (!state) return kOk;
     TagDetails tag;
@@ -199,7 +208,7 @@ int TreeExpansion::AddMembersInCategory(int type_id, uint32_t mask, bool nzero,
                 }
             }
         }
-        if (overflow_check && CheckThresholds(*count, category, true)) {
+        if (overflow_check && CheckThresholds(*count, category)) {
             *count = kStoppedCount;
             return kErrLinesTruncated;
         }
@@ -219,10 +228,7 @@ int TreeExpansion::AddMembersInSection(std::string_view prefix, int type_id, uin
         }
         return kOk;
     }
-    settings_.in_class = false;
-    settings_.class_name.clear();
-    settings_.in_file = false;
-    settings_.tag_file_id = 0;
+    ExpandGlobals();
     TagDatabaseState* state = CurrentTagState();
     if (!state) return kOk;
     const std::string global;
@@ -233,13 +239,8 @@ int TreeExpansion::AddMembersInSection(std::string_view prefix, int type_id, uin
         if (!tag.class_name.empty()) continue;
         if (type_id >= 0 && tag.type_id != type_id) continue;
         if (!FlagsMatch(tag.flags, mask, nzero)) continue;
-        const int node = AddMember(tag);
-        if (node < 0) return node;
-        if (node == 0) continue;
-        if (CheckThresholds(++*count, category, true)) {
-            *count = kStoppedCount;
-            return kErrLinesTruncated;
-        }
+        const int added = AddCounted(tag, category, count);
+        if (added != 0) return added;
     }
     return kOk;
 }

@@ -65,12 +65,17 @@ class TreeExpansion {
     const ExpansionSettings& Settings() const { return settings_; }
 
   private:
+    // Global tags follow: no class, no file, tag file id 0.
+    void ExpandGlobals();
     // The node added for the tag (0 when it is left out) or the tree's error.
     int AddMember(const TagDetails& tag);
     bool PassesPattern(const std::string& pattern, const std::string& name) const;
     int MemberPicture(const TagDetails& tag, int picture) const;
     // The checks after a member was added: stop when a threshold says so.
-    bool CheckThresholds(int count, std::string_view name, bool at_low_refresh);
+    bool CheckThresholds(int count, std::string_view name);
+    // Adds the tag and counts it when added: 0 to go on, else the answer that ends the
+    // expansion (a tree error, or -2011 with the count set to kStoppedCount).
+    int AddCounted(const TagDetails& tag, std::string_view name, int* count);
     bool WarnOverflow(int count, std::string_view name);
 
     ExpansionSettings settings_;

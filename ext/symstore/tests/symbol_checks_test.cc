@@ -14,37 +14,13 @@
 #include "ext/symstore/symstore_exports.h"
 #include "ext/symstore/tag_databases.h"
 #include "ext/symstore/tag_file_walk.h"
-#include "ext/symstore/tests/tag_editor_stand_in.h"
+#include "ext/symstore/tests/tag_library_fixture.h"
 
 namespace symstore {
 namespace {
 
-using tag_stand_in::Editor;
-
-class SymbolChecks : public ::testing::Test {
+class SymbolChecks : public TagLibraryTest {
   protected:
-    void SetUp() override {
-        tag_stand_in::Install(&editor);
-        TAG_CLEAR_CONTEXT();
-    }
-    void TearDown() override {
-        TAG_CLEAR_CONTEXT();
-        TheTagDatabases().CloseAll();
-    }
-    // Creates a tag database (left current) and returns its name.
-    std::string Database(const char* name) {
-        const std::string path = dir.File(name);
-        EXPECT_EQ(TheTagDatabases().Create(path.c_str(), 0), 0);
-        return path;
-    }
-    void Tag(const char* name, const char* type, const char* klass = "", int flags = 0,
-             const char* signature = "", int line = 1) {
-        EXPECT_EQ(TAG_INSERT_TAG(const_cast<char*>(name), const_cast<char*>(type),
-                                 const_cast<char*>("x.h"), line, const_cast<char*>(klass), flags,
-                                 const_cast<char*>(signature)),
-                  0)
-            << name;
-    }
     void Parents(const char* klass, const char* parents) {
         EXPECT_EQ(TAG_SET_INHERITANCE(const_cast<char*>(klass), const_cast<char*>(parents)), 0);
     }
@@ -56,9 +32,6 @@ class SymbolChecks : public ::testing::Test {
                                      const_cast<char*>(signature)),
                   0);
     }
-
-    Editor editor;
-    TempDir dir;
 };
 
 TEST(SymbolCheckRules, AccessLevelsAndContextFlags) {

@@ -15,37 +15,15 @@
 #include "ext/symstore/symstore_exports.h"
 #include "ext/symstore/tag_databases.h"
 #include "ext/symstore/tag_file_walk.h"
-#include "ext/symstore/tests/tag_editor_stand_in.h"
+#include "ext/symstore/tests/tag_library_fixture.h"
 
 namespace symstore {
 namespace {
 
-using tag_stand_in::Editor;
-
 constexpr int kAllTypes = -1;
 
-class SymbolListings : public ::testing::Test {
+class SymbolListings : public TagLibraryTest {
   protected:
-    void SetUp() override {
-        tag_stand_in::Install(&editor);
-        TAG_CLEAR_CONTEXT();
-    }
-    void TearDown() override {
-        TAG_CLEAR_CONTEXT();
-        TheTagDatabases().CloseAll();
-    }
-    std::string Database(const char* name) {
-        const std::string path = dir.File(name);
-        EXPECT_EQ(TheTagDatabases().Create(path.c_str(), 0), 0);
-        return path;
-    }
-    void Tag(const char* name, const char* type, const char* klass = "", int flags = 0,
-             const char* file = "x.h") {
-        EXPECT_EQ(TAG_INSERT_TAG(const_cast<char*>(name), const_cast<char*>(type),
-                                 const_cast<char*>(file), 1, const_cast<char*>(klass), flags,
-                                 nullptr),
-                  0);
-    }
     int ContextTag(const char* name, const char* type, const char* klass = "", int flags = 0,
                    const char* file = "/src/a.c") {
         return TAG_INSERT_CONTEXT(0, const_cast<char*>(name), const_cast<char*>(type),
@@ -65,9 +43,6 @@ class SymbolListings : public ::testing::Test {
         }
         return out;
     }
-
-    Editor editor;
-    TempDir dir;
 };
 
 TEST_F(SymbolListings, TheLimitStopsAfterTheHitThatReachesIt) {
@@ -115,7 +90,7 @@ TEST_F(SymbolListings, ContextGlobalsAndStaticOnly) {
 
 TEST_F(SymbolListings, InFileStopsBeforeTheTagFilesWhenTheContextAnswers) {
     const std::string db = Database("f.vtg");
-    Tag("fa", "proc", "", 0, "/elsewhere/a.c");
+    Tag("fa", "proc", "", 0, "", "/elsewhere/a.c");
     TheTagDatabases().CloseAll();
     ContextTag("fb", "proc");
     const int files = editor.Array({db});

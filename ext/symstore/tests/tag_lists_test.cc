@@ -13,23 +13,13 @@
 #include "ext/symstore/symstore_exports.h"
 #include "ext/symstore/tag_databases.h"
 #include "ext/symstore/tag_list.h"
-#include "ext/symstore/tests/tag_editor_stand_in.h"
+#include "ext/symstore/tests/tag_library_fixture.h"
 
 namespace symstore {
 namespace {
 
-using tag_stand_in::Editor;
-
-class TagLists : public ::testing::Test {
+class TagLists : public TagLibraryTest {
   protected:
-    void SetUp() override {
-        tag_stand_in::Install(&editor);
-        TAG_CLEAR_CONTEXT();
-    }
-    void TearDown() override {
-        TAG_CLEAR_CONTEXT();
-        TheTagDatabases().CloseAll();
-    }
     // A context entry of the file "a.c" over the byte range [start, end) on lines start/10..
     int Context(const char* name, int start, int end, int outer = 0, const char* type = "proc",
                 const char* klass = "", const char* signature = "") {
@@ -53,9 +43,6 @@ class TagLists : public ::testing::Test {
         TAG_GET_DETAIL2(2 * 256 + 1, id, v);
         return editor.TextOf(v);
     }
-
-    Editor editor;
-    TempDir dir;
 };
 
 TEST_F(TagLists, OuterContextMustNameAnExistingEntry) {

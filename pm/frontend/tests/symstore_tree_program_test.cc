@@ -22,6 +22,7 @@
 #include "pm/controls/tree_api.h"
 #include "pm/controls/tree_state.h"
 #include "pm/objects/object_types.h"
+#include "pm/objects/object_windows.h"
 
 namespace {
 
@@ -111,6 +112,22 @@ body
     push_short 0
     push_str ""
     call 12 tag_tree_insert_tag
+    store tag_result
+    push_short 0
+    return
+endproc
+proc t_prepare params 1 command
+body
+    push_short 0
+    push_short 0
+    push_var 0
+    push_short 0
+    push_str ""
+    push_str ""
+    push_str ""
+    push_short -1
+    push_ref icons
+    call 9 tag_tree_prepare_expand
     store tag_result
     push_short 0
     return
@@ -337,6 +354,7 @@ class SymstoreTreeProgram : public ControlProgramTest {
         EXPECT_EQ(CreateObjectWindow(*in, form, nullptr, kWindowTopLevel), 0);
         WindowRecord* tree = NewObject(kTypeTree, form, 10, 10, 390, 290);
         SetPropertyField(tree->property_words, 186, 1);
+        SetPropertyField(tree->property_words, 187, uint32_t(PixelsToTwipsX(kScaleModeTwips, 18)));
         EXPECT_EQ(CreateObjectWindow(*in, tree, form, kWindowChild), 0);
         return tree;
     }
@@ -376,8 +394,11 @@ TEST_F(SymstoreTreeProgram, ATreeFilledFromATagDatabase) {
 
     WindowRecord* tree = MakeTree();
     const std::string wid = std::to_string(tree->id);
+    // Preparing an expansion loads the bitmaps of the icons array.
+    EXPECT_EQ(Result("t_prepare", {wid}), 0);
     const int shape = Result("t_node", {wid, "0", "Shape", "class"});
     ASSERT_GT(shape, 0);
+    NXHVARSETI(Global("tag_count"), 0);  // the macros start an expansion's count at 0
     Run("t_expand", {wid, std::to_string(shape), "Shape"});
     EXPECT_EQ(NXHVARGETI(Global("tag_result")), 0);
     EXPECT_EQ(NXHVARGETI(Global("tag_count")), 5);
@@ -392,9 +413,9 @@ TEST_F(SymstoreTreeProgram, ATreeFilledFromATagDatabase) {
     const TreeNode* shape_node = static_cast<TreeNode*>(GetHandleRecord(&s->nodes, shape));
     ASSERT_NE(shape_node, nullptr);
     EXPECT_EQ(Children(shape_node),
-              (std::vector<std::string>{"Shape()\tShape::Shape(const char *name)",
-                                        "area()\tShape::area()",
+              (std::vector<std::string>{"area()\tShape::area()",
                                         "scale()\tShape::scale(double factor)",
+                                        "Shape()\tShape::Shape(const char *name)",
                                         "name_\tShape::name_", "kSides\tShape::kSides"}));
     // Members carry their location: file id and line of the tag.
     const TreeNode* first = shape_node->first_child;

@@ -31,6 +31,17 @@ inline bool EqualFolded(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Equal byte for byte, or without regard to the case of A-Z.
+inline bool EqualText(std::string_view a, std::string_view b, bool case_sensitive) {
+    return case_sensitive ? a == b : EqualFolded(a, b);
+}
+
+// `text` starts with `prefix` (byte for byte, or without regard to the case of A-Z).
+inline bool StartsWithText(std::string_view text, std::string_view prefix, bool case_sensitive) {
+    return text.size() >= prefix.size() &&
+           EqualText(text.substr(0, prefix.size()), prefix, case_sensitive);
+}
+
 // The text of (text, length): a length below 0 runs to the NUL; a null text is empty.
 inline std::string_view TextOf(const char* text, int32_t length) {
     if (!text) return {};

@@ -40,6 +40,18 @@ bool OptionalIntArgument(int n, int* value) {
     return true;
 }
 
+int OptionalInt(int n, int fallback) {
+    int value = fallback;
+    OptionalIntArgument(n, &value);
+    return value;
+}
+
+const std::string* OptionalClassArgument(int n, std::string* text) {
+    if (ArgumentHandle(n) == 0) return nullptr;
+    if (!OptionalTextArgument(n, text)) text->clear();
+    return text;
+}
+
 NXPSZ ResultText(std::string_view text) {
     // The one buffer of the library's text results; replaced by the next one.
     static std::string result;

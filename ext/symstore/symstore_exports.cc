@@ -5,6 +5,7 @@
 
 #include "ext/symstore/macro_arguments.h"
 #include "ext/symstore/tag_databases.h"
+#include "ext/symstore/tag_list.h"
 #include "ext/symstore/tag_prototypes.h"
 
 namespace symstore {
@@ -30,6 +31,7 @@ void StartTagLibrary() {
 
 void StopTagLibrary() {
     TheTagDatabases().CloseAll();
+    TheTagLists().Clear();
 }
 
 }  // namespace symstore

@@ -34,19 +34,6 @@ void SetText(NXHREFVAR variable, std::string_view text) {
     NXHVARSETB(variable, text.data(), int(text.size()));
 }
 
-int OptionalInt(int n, int fallback) {
-    int value = fallback;
-    OptionalIntArgument(n, &value);
-    return value;
-}
-
-// The optional class argument n: absent (null) when not passed, else its text.
-const std::string* OptionalClass(int n, std::string* text) {
-    if (NXARG(0) < n) return nullptr;
-    if (!OptionalTextArgument(n, text)) text->clear();
-    return text;
-}
-
 int NameSearch(const char* name, bool exact, bool first, int case_argument, int class_argument,
                int distinct_argument) {
     TagDatabaseState* state = nullptr;
@@ -54,7 +41,7 @@ int NameSearch(const char* name, bool exact, bool first, int case_argument, int 
     if (rc < 0) return rc;
     const bool case_sensitive = OptionalInt(case_argument, 0) != 0;
     std::string class_text;
-    const std::string* class_name = OptionalClass(class_argument, &class_text);
+    const std::string* class_name = OptionalClassArgument(class_argument, &class_text);
     const bool distinct = distinct_argument > 0 && OptionalInt(distinct_argument, 0) != 0;
     std::string current;
     if (!name) {

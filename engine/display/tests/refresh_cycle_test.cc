@@ -134,6 +134,26 @@ TEST_F(RefreshCycle, AfterRandomEditsTheWindowShowsWhatAFreshWindowShows) {
     ExpectRandomEditsShowAsFresh(edits);
 }
 
+// Moving the free end of an extending selection (further, back past its anchor, along a line)
+// repaints the rows it covers in both windows of the buffer, as fresh windows show them.
+TEST_F(RefreshCycle, MovingTheEndOfAnExtendingSelectionRepaintsTheRowsItCovers) {
+    ShowBoth();
+    GoLine(5, 4, 2);
+    ASSERT_EQ(NXSELECTCHAR(0, 0), 0);
+    struct End {
+        int32_t line, column;
+    };
+    // The window's top line stays line 1: only the selection changes what the rows show.
+    for (const End& end : {End{8, 3}, End{10, 1}, End{9, 6}, End{3, 4}, End{3, 9}, End{6, 0}}) {
+        GoLine(end.line, end.line - 1, end.column);
+        ASSERT_EQ(NXSELECTCHAR(0, 0), 0);
+        RefreshScreen();
+        ExpectFreshWindowLooksTheSame(window_, *target1, "refresh_extend");
+        ExpectFreshWindowLooksTheSame(second, *target2, "refresh_extend_second");
+        if (HasFailure()) FAIL() << "the end at line " << end.line << " column " << end.column;
+    }
+}
+
 TEST_F(RefreshCycle, TheCursorPastTheLastColumnScrollsByOneColumnOrCentresWithStyleC) {
     // The window shows `columns` whole columns: columns - 1 is the last one.
     const int32_t columns = screen1.visible_columns;

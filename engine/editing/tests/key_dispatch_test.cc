@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/editing/command_step.h"
 #include "engine/editing/cursor_shape.h"
@@ -109,6 +110,31 @@ TEST_F(KeyDispatchTest, LettersBlankLettersAreThreeUndoSteps) {
     EXPECT_EQ(UndoCommand('U'), kErrNothingToUndo);
     EXPECT_GE(UndoCommand('R'), 0);
     EXPECT_EQ(TextOf(1), "abc");
+}
+
+// Letters of both cases, digits and characters beyond 255 all count as word characters: a run
+// of them is one undo step; a character just outside each ASCII range starts another.
+TEST_F(KeyDispatchTest, ARunOfWordCharactersOfEveryKindIsOneUndoStep) {
+    struct Case {
+        std::vector<int32_t> codes;
+        int steps;
+    };
+    const Case cases[] = {
+        {{'a', 'z', 'A', 'Z', '0', '9', 0x100, 0x3B1, 'm'}, 1},
+        {{'a', '/'}, 2}, {{'a', ':'}, 2}, {{'a', '@'}, 2},
+        {{'a', '['}, 2}, {{'a', '`'}, 2}, {{'a', '{'}, 2},
+    };
+    for (const Case& c : cases) {
+        Load("\n");
+        EnableUndo();
+        FinishCommandStep(window_);
+        for (int32_t code : c.codes) Press(code);
+        EXPECT_NE(TextOf(1), "");
+        int steps = 0;
+        while (UndoCommand('U') >= 0) ++steps;
+        EXPECT_EQ(steps, c.steps) << c.codes.back();
+        EXPECT_EQ(TextOf(1), "");
+    }
 }
 
 TEST_F(KeyDispatchTest, NonCharacterKeysCloseTheStepUnlessTheCommandKeepsIt) {

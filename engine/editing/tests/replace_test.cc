@@ -84,6 +84,19 @@ TEST_F(Replace, BackwardReplaceAllStartsAtTheCursor) {
     EXPECT_EQ(count, 2);
 }
 
+// A replacement that cannot be built fails at the first match: nothing is replaced, and the
+// count says so.
+TEST_F(Replace, AReplaceAllThatFailsAtTheFirstMatchCountsNone) {
+    for (const char* options : {"R", "U", "B"}) {
+        int32_t count = -1;
+        int rc = 0;
+        EXPECT_EQ(ReplaceAll("x x x\n", "x", options, "y\\", &count, &rc), "x x x\n") << options;
+        EXPECT_LT(rc, 0) << options;
+        EXPECT_NE(rc, kErrStringNotFound) << options;
+        EXPECT_EQ(count, 0) << options;
+    }
+}
+
 TEST_F(Replace, ReplaceOneThenFindNext) {
     Load("a1 a2 a3\n");
     ASSERT_EQ(NewBufferSearch(window_, "a", ""), 0);

@@ -201,6 +201,10 @@ TEST(HelpIndexFileTest, DamagedFilesAreRefused) {
     };
     std::string small_size = with(alpha, '\x01');
     small_size[alpha + 1] = small_size[alpha + 2] = small_size[alpha + 3] = '\0';
+    // A size field near 4 GB is refused before a byte of the record is allocated.
+    std::string near_4gb = good, below_4gb = good;
+    for (int i = 0; i < 4; ++i) near_4gb[alpha + i] = below_4gb[alpha + i] = '\xFF';
+    below_4gb[alpha] = '\xFE';
     struct Case {
         const char* what;
         std::string file;
@@ -213,6 +217,9 @@ TEST(HelpIndexFileTest, DamagedFilesAreRefused) {
         {"size below 2", small_size, alpha, -53},
         {"keyword past its record", with(alpha + 5, '\x40'), alpha, -53},
         {"help file not listed", with(alpha + 4, '\x05'), alpha, -3000},
+        {"help file number equal to the count", with(alpha + 4, '\x01'), alpha, -3000},
+        {"size near 4 GB", near_4gb, alpha, -53},
+        {"size of 4 GB less one", below_4gb, alpha, -53},
     };
     const std::string damaged = TempPath("damaged_chain.idx");
     for (const Case& c : cases) {

@@ -106,6 +106,53 @@ TEST_F(ThreeWayMergeTest, MergeCases) {
     }
 }
 
+// Every pair of what the two revisions did between two sync lines (unchanged U, same count S,
+// fewer F, more M), merged without a conflict style: a plain conflict is left out, while more
+// against fewer (and two different removals) is written flagged all the same.
+TEST_F(ThreeWayMergeTest, EveryPairOfRegionChanges) {
+    struct Case {
+        const char* pair;
+        Lines base, first, second, output;
+        std::vector<int> flags;
+        int conflicts;
+    };
+    const Lines abc = {"a", "b", "c"};
+    const Case cases[] = {
+        {"U U", abc, abc, abc, abc, {0, 0, 0}, 0},
+        {"U S", abc, abc, {"a", "X", "c"}, {"a", "X", "c"}, {0, 0, 0}, 0},
+        {"U F", abc, abc, {"a", "c"}, {"a", "c"}, {0, 0}, 0},
+        {"U M", abc, abc, {"a", "b", "X", "c"}, {"a", "b", "X", "c"}, {0, 0, 0, 0}, 0},
+        {"S U", abc, {"a", "X", "c"}, abc, {"a", "X", "c"}, {0, 0, 0}, 0},
+        {"S S, different lines", abc, {"A", "b", "c"}, {"a", "B", "c"}, {"A", "B", "c"},
+         {0, 0, 0}, 0},
+        {"S S, different lines the other way", abc, {"a", "B", "c"}, {"A", "b", "c"},
+         {"A", "B", "c"}, {0, 0, 0}, 0},
+        {"S S, the same line", abc, {"a", "X", "c"}, {"a", "Y", "c"}, {"a", "c"}, {0, 0}, 0},
+        {"S F", abc, {"a", "X", "c"}, {"a", "c"}, {"a", "c"}, {0, 0}, 0},
+        {"S M", abc, {"a", "X", "c"}, {"a", "Y", "Z", "c"}, {"a", "c"}, {0, 0}, 0},
+        {"M U", abc, {"a", "X", "b", "c"}, abc, {"a", "X", "b", "c"}, {0, 0, 0, 0}, 0},
+        {"M S", abc, {"a", "X", "Y", "c"}, {"a", "Z", "c"}, {"a", "c"}, {0, 0}, 0},
+        {"M F", abc, {"a", "X", "Y", "c"}, {"a", "c"}, {"a", "X", "Y", "c"},
+         {0, 0x800, 0x800, 0}, 1},
+        {"M M", abc, {"a", "b", "X", "c"}, {"a", "b", "Y", "c"}, {"a", "b", "c"}, {0, 0, 0},
+         0},
+        {"F U", abc, {"a", "c"}, abc, {"a", "c"}, {0, 0}, 0},
+        {"F S", abc, {"a", "c"}, {"a", "X", "c"}, {"a", "c"}, {0, 0}, 0},
+        {"F M", abc, {"a", "c"}, {"a", "X", "Y", "c"}, {"a", "X", "Y", "c"},
+         {0, 0x400, 0x400, 0}, 1},
+        {"F F, the same line", abc, {"a", "c"}, {"a", "c"}, {"a", "c"}, {0, 0}, 0},
+        {"F F, different lines", {"a", "b", "c", "d"}, {"a", "c", "d"}, {"a", "b", "d"},
+         {"a", "c", "b", "d"}, {0, 0x800, 0x400, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        fake::Editor::Reset(16);
+        const int out = Merge(c.base, c.first, c.second, 0);
+        EXPECT_EQ(editor().BufferOfView(out).lines, c.output) << c.pair;
+        EXPECT_EQ(editor().BufferOfView(out).flags, c.flags) << c.pair;
+        EXPECT_EQ(MERGENUMCONFLICTS(), c.conflicts) << c.pair;
+    }
+}
+
 // With flagged conflicts the second view shows the merged text with a padding line for every
 // conflict line, aligned with the output; it is emptied first by the macro "delete-all".
 TEST_F(ThreeWayMergeTest, TheAlignedViewShowsPaddingAtConflicts) {

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
@@ -79,9 +81,7 @@ protected:
         for (int rc = IndexNavigate(*db_, table_, index, IndexMove::kFirst, nullptr, record);
              rc == 0; rc = IndexNavigate(*db_, table_, index, IndexMove::kNext, nullptr, record)) {
             // The name index folds letter case (mode 0): order by the folded names.
-            std::string folded = Name(record);
-            for (char& c : folded)
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            const std::string folded = Folded(Name(record));
             EXPECT_LE(previous, folded);
             previous = folded;
             seen.insert({Name(record), Id(record)});
@@ -89,8 +89,58 @@ protected:
         return seen;
     }
 
-    // Both indexes hold exactly the model's records (id -> name).
+    static std::string Folded(std::string name) {
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return name;
+    }
+
+    // The records of an index from `start` on by `step` until the walk ends, as (name, id).
+    std::vector<std::pair<std::string, int32_t>> Walk(int32_t index_number, IndexMove start,
+                                                       IndexMove step) {
+        std::vector<std::pair<std::string, int32_t>> seen;
+        RecordBuffer record;
+        IndexDefinition* index = &table_->Index(index_number);
+        int rc = IndexNavigate(*db_, table_, index, start, nullptr, record);
+        for (; rc == 0; rc = IndexNavigate(*db_, table_, index, step, nullptr, record))
+            seen.push_back({Name(record), Id(record)});
+        EXPECT_EQ(rc, kErrDbRecordNotFound);
+        return seen;
+    }
+
+    // Walking each index backwards (record by record, and key by key on the name index with
+    // its duplicates) meets the forward walk's records in reverse.
+    void CheckBackwardWalks(const std::map<int32_t, std::string>& model) {
+        for (int32_t index = 0; index < 2; ++index) {
+            auto forward = Walk(index, IndexMove::kFirst, IndexMove::kNext);
+            auto backward = Walk(index, IndexMove::kLast, IndexMove::kPrev);
+            std::reverse(backward.begin(), backward.end());
+            ASSERT_EQ(backward.size(), forward.size()) << "index " << index;
+            const auto differ = std::mismatch(forward.begin(), forward.end(), backward.begin());
+            ASSERT_TRUE(differ.first == forward.end())
+                << "index " << index << ": record " << differ.first - forward.begin()
+                << " forward (" << differ.first->first << ", " << differ.first->second
+                << ") backward (" << differ.second->first << ", " << differ.second->second << ")";
+        }
+        std::vector<std::string> keys;  // the model's distinct folded names, descending
+        for (const auto& entry : model) keys.push_back(Folded(entry.second));
+        std::sort(keys.begin(), keys.end(), std::greater<>());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        std::vector<std::string> walked;
+        for (const auto& entry : Walk(0, IndexMove::kLast, IndexMove::kPrevKey))
+            walked.push_back(Folded(entry.first));
+        ASSERT_EQ(walked, keys);
+        std::vector<int32_t> ids, walked_ids;
+        for (const auto& entry : model) ids.push_back(entry.first);
+        std::reverse(ids.begin(), ids.end());
+        for (const auto& entry : Walk(1, IndexMove::kLast, IndexMove::kPrevKey))
+            walked_ids.push_back(entry.second);
+        ASSERT_EQ(walked_ids, ids);
+    }
+
+    // Both indexes hold exactly the model's records (id -> name), walked either way.
     void CheckAgainst(const std::map<int32_t, std::string>& model) {
+        CheckBackwardWalks(model);
         std::multiset<std::pair<std::string, int32_t>> expected;
         for (const auto& [id, name] : model) expected.insert({name, id});
         auto seen = WalkByName();

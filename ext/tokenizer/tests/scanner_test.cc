@@ -101,7 +101,9 @@ TEST(ScannerTest, CaseSensitiveStateWithCommentStyles) {
         // no escapes in single quotes here; the backslash still continues a line
         {"'a\\'b' \"c\\\"d\"", "str:'a\\'@1 id:b@1 str:' \"c\\\"d\"@1 eof@1"},
         {"\"ab\\\n\" x", "str:\"ab\\\n\"@2 id:x@2 eof@2"},
-        {"$x 0x1F", "id:$x@1 num:0x1F@1 eof@1"},
+        // a hexadecimal number takes either case of its prefix, and no exponent sign
+        {"$x 0x1F 0X1F", "id:$x@1 num:0x1F@1 num:0X1F@1 eof@1"},
+        {"0X1E+5 0x1e-5", "num:0X1E@1 k42@1 num:5@1 num:0x1e@1 k43@1 num:5@1 eof@1"},
     };
     for (const Case& c : cases) EXPECT_EQ(ScanAll(c_like.state, c.input), c.expected) << c.input;
 }

@@ -77,6 +77,39 @@ TEST_F(MessageBoxTest, ASystemModalBoxShutsOutEveryWindowUntilItIsAnswered) {
     }
 }
 
+// A quit that arrives while a box is open ends the box (answered MBID_ERROR, its windows gone,
+// its owner usable again) and stays queued for the main loop.
+TEST_F(MessageBoxTest, AQuitWhileABoxIsOpenEndsTheBoxAndReachesTheMainLoop) {
+    for (uint32_t style : {uint32_t(MB_OK), uint32_t(MB_YESNO | MB_SYSTEMMODAL)}) {
+        Hwnd boxFocus = 0;
+        int step = 0;
+        SetIdleHook([&] {
+            if (step++ != 0) return false;
+            boxFocus = QueryFocus();
+            PostMsg(0, WM_QUIT, 7, 0);
+            return true;
+        });
+        EXPECT_EQ(MessageBox(kDesktop, owner, "Save changes?", "Norvex", 0, style), MBID_ERROR);
+        SetIdleHook(nullptr);
+        EXPECT_NE(boxFocus, ownerClient);
+        EXPECT_FALSE(IsWindow(boxFocus));
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        EXPECT_TRUE(IsWindowEnabled(other));
+        int quits = 0;
+        QueueMessage m;
+        for (int i = 0; i < 1000 && PeekMsg(&m, 0, 0, 0, true); ++i) {
+            if (m.msg != WM_QUIT) {
+                DispatchMsg(m);
+                continue;
+            }
+            ++quits;
+            EXPECT_EQ(m.mp1, MParam(7));
+        }
+        EXPECT_EQ(quits, 1);
+        SetFocus(ownerClient);
+    }
+}
+
 TEST_F(MessageBoxTest, ASystemModalBoxGivesTheFocusBackAndLeavesDisabledWindowsDisabled) {
     EnableWindow(other, false);
     SetIdleHook([] {

@@ -1,13 +1,18 @@
-// The socket layer over loopback connections in one thread: the listening socket's backlog
-// holds the client's connection until the first send or receive on the listening socket
-// accepts it.
+// The socket layer over loopback connections, in one thread but for a slow reader and a
+// signal source: the listening socket's backlog holds the client's connection until the first
+// send or receive on the listening socket accepts it.
 #include "rt/sock/socket_layer.h"
 
 #include <arpa/inet.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rt/sock/socket_error.h"
@@ -223,6 +228,57 @@ TEST_F(SocketLayer, SendingToAClosedPeerIsAnErrorNotASignal) {
     for (int i = 0; i < 50 && result == 0; ++i)
         result = nxsockSocketSend(&server, block.data(), static_cast<int>(block.size()));
     EXPECT_LT(result, 0);
+}
+
+void IgnoreSignal(int) {}
+
+// A large send to a slow reader is cut short by signals again and again (a signal during a
+// blocking send ends it early, with part of the data sent or none); every byte still arrives,
+// in order.
+TEST_F(SocketLayer, ASendCutShortBySignalsStillDeliversEveryByteInOrder) {
+    std::string port;
+    int server = Keep(Listen(&port));
+    int client = Keep(Connect(port));
+    ASSERT_EQ(nxsockSocketSendZ(&client, "x"), 0);
+    char byte = 0;
+    int received = 0;
+    ASSERT_EQ(nxsockSocketRecv(&server, &byte, 1, &received, 2, 0), 0);  // accepts
+    Keep(server);
+
+    struct sigaction action = {}, previous = {};
+    action.sa_handler = IgnoreSignal;  // no SA_RESTART: the send sees each signal
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+
+    std::string data(4 << 20, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    std::string arrived;
+    std::thread reader([&] {
+        char chunk[16384];
+        for (;;) {
+            const ssize_t n = ::recv(server, chunk, sizeof chunk, 0);
+            if (n <= 0) break;
+            arrived.append(chunk, static_cast<size_t>(n));
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    std::atomic<bool> sending{true};
+    const pthread_t sender = pthread_self();
+    std::thread signaller([&] {
+        while (sending) {
+            pthread_kill(sender, SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const int result = nxsockSocketSend(&client, data.data(), static_cast<int>(data.size()));
+    sending = false;
+    signaller.join();
+    ::shutdown(client, SHUT_WR);
+    reader.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(arrived.size(), data.size());
+    EXPECT_TRUE(arrived == data);
 }
 
 TEST_F(SocketLayer, HostAddressIsDottedTextOrTooSmallWithTheSizeNeeded) {

@@ -7,6 +7,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "common/error_codes.h"
 #include "common/suballoc.h"
@@ -14,6 +18,7 @@
 #include "engine/macro/containers.h"
 #include "engine/macro/event_table.h"
 #include "engine/macro/module_cache.h"
+#include "engine/macro/module_format.h"
 #include "machine.h"
 #include "platform/os/os_fault.h"
 
@@ -204,6 +209,55 @@ TEST_F(StateFile, RewritingThePagingFileGoesThroughATemporaryFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// A state file that lost its tail at any record boundary, or one on-demand entry's record, is
+// refused, read whole or paged (where the data records beyond the first pass are only counted).
+TEST_F(StateFile, CutFilesAndMissingDataRecordsAreRefused) {
+    Machine a;
+    ASSERT_TRUE(a.Load(kModule, "mod.ex"));
+    AddForm(a, "dlg", 300, 5);
+    ASSERT_EQ(WriteStateFile(a.in, Path().c_str()), 0);
+    std::string file;
+    {
+        std::ifstream in(Path(), std::ios::binary);
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    struct Record {
+        size_t at, size;
+        uint8_t type;
+    };
+    std::vector<Record> records;
+    for (size_t at = 0; at < file.size();) {
+        ASSERT_LE(at + kRecordHeaderSize, file.size());
+        const auto* header = reinterpret_cast<const uint8_t*>(file.data() + at);
+        const size_t size = kRecordHeaderSize + GetU32(header + 4);
+        records.push_back({at, size, header[3]});
+        at += size;
+    }
+    const std::string damaged = dir_.File("damaged.sta");
+    auto refused = [&](const std::string& bytes, int32_t limit) {
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc) << bytes;
+        Machine b;
+        b.in.cache.limit = limit;
+        return ReadStateFile(b.in, damaged.c_str()) == kErrIncorrectVersion;
+    };
+    int data_records = 0;
+    for (const Record& r : records) {
+        for (int32_t limit : {0, 1 << 20}) {
+            EXPECT_TRUE(refused(file.substr(0, r.at), limit)) << "cut at " << r.at;
+            if (r.type == kRecordModuleImage || r.type == kRecordResidentModuleImage ||
+                r.type == kRecordEventTable || r.type == kRecordForm ||
+                r.type == kRecordPicture) {
+                std::string without = file;
+                without.erase(r.at, r.size);
+                EXPECT_TRUE(refused(without, limit)) << "without the record at " << r.at;
+            }
+        }
+        data_records += r.type == kRecordEventTable || r.type == kRecordForm;
+    }
+    EXPECT_GE(data_records, 3);  // the two event tables and the form
+    EXPECT_FALSE(refused(file, 1 << 20));
 }
 
 TEST_F(StateFile, RefusedWhileAReloadWaits) {

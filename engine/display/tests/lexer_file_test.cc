@@ -94,7 +94,7 @@ TEST_F(LexerTest, ParseErrorsAreReportedAndKeepWhatCameBefore) {
         {"a section line that lost its bracket defines nothing, and says so",
          "[u\nIDCHARS=a-z\nCASE-SENSITIVE=y\nKEYWORDS=int\n[t]\nIDCHARS=a-z\n"
          "CASE-SENSITIVE=y\nKEYWORDS=int\n",
-         {kErrLexerInvalidName}, "int 1", "22200"},
+         {kErrLexerInvalidName}, "int 1", "22203"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int32_t kPropEnabled = 2;
-constexpr int32_t kPropVisible = 11;
 constexpr int32_t kOnChange = 65940;
 constexpr int32_t kOnChange2 = 65973;
 constexpr int32_t kChangeBefore = 30;

@@ -3,14 +3,13 @@
 #include "engine/editing/window_record.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/paint_context.h"
+#include "pm/objects/control_layout.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/windowless_objects.h"
 
 namespace {
-
-constexpr int32_t kPropVisible = 11;
 
 bool IsVisibleWindowless(const WindowRecord* child) {
     if (child->frame_handle != 0 || child->object_type != kTypeImage) return false;

@@ -28,7 +28,7 @@ LstrWork Text(std::string_view s) {
     return w;
 }
 
-class TempDir : public ::testing::Test {
+class TempFolders : public ::testing::Test {
   protected:
     void SetUp() override {
         char pattern[] = "/tmp/nx_fs_XXXXXX";
@@ -95,7 +95,7 @@ TEST(QuoteForShell, DoubleQuotedPiecesMeanNothingToTheShell) {
     EXPECT_TRUE(NeedsShell("cat a;touch pwned"));
 }
 
-TEST_F(TempDir, RelativePathInsideTheCurrentDirectory) {
+TEST_F(TempFolders, RelativePathInsideTheCurrentDirectory) {
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     struct Case {
         std::string path, relative;
@@ -116,7 +116,7 @@ TEST_F(TempDir, RelativePathInsideTheCurrentDirectory) {
     }
 }
 
-TEST_F(TempDir, DirectoryOperationsReportTheirErrors) {
+TEST_F(TempFolders, DirectoryOperationsReportTheirErrors) {
     LstrWork sub = Text("\"" + dir_ + "/sub\"");
     EXPECT_EQ(FileSystemOp(kFsMakeDirectory, sub.get()), 0);
     EXPECT_EQ(FileSystemOp(kFsMakeDirectory, sub.get()), kErrAccessDenied);
@@ -133,7 +133,7 @@ TEST_F(TempDir, DirectoryOperationsReportTheirErrors) {
     EXPECT_EQ(FileSystemOp(kFsChangeDirectory, file.get()), kErrPathNotFound);
 }
 
-TEST_F(TempDir, FindFirstAndNextGiveFullNames) {
+TEST_F(TempFolders, FindFirstAndNextGiveFullNames) {
     Touch("a.c");
     Touch("b.c");
     ASSERT_EQ(mkdir((dir_ + "/d.c").c_str(), 0700), 0);
@@ -154,7 +154,7 @@ TEST_F(TempDir, FindFirstAndNextGiveFullNames) {
     EXPECT_EQ(FindFirstFileLstr(&handle, none.get(), 0), kErrNoMoreFiles);
 }
 
-TEST_F(TempDir, WalkListsALinkLoopOnce) {
+TEST_F(TempFolders, WalkListsALinkLoopOnce) {
     ASSERT_EQ(mkdir((dir_ + "/a").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((dir_ + "/a/b").c_str(), 0700), 0);
     Touch("a/one.txt");
@@ -177,7 +177,7 @@ TEST_F(TempDir, WalkListsALinkLoopOnce) {
               kErrFileNotFound);
 }
 
-TEST_F(TempDir, WalkRefusesAPathThatDoesNotFit) {
+TEST_F(TempFolders, WalkRefusesAPathThatDoesNotFit) {
     std::string deep = dir_;
     while (deep.size() < 1100) {
         deep += "/" + std::string(200, 'd');
@@ -189,7 +189,7 @@ TEST_F(TempDir, WalkRefusesAPathThatDoesNotFit) {
               kErrInvalidArgumentValue);
 }
 
-TEST_F(TempDir, ProgramSearchAlongTheListsButNeverTheCurrentDirectory) {
+TEST_F(TempFolders, ProgramSearchAlongTheListsButNeverTheCurrentDirectory) {
     for (std::string sub : {"/first", "/second", "/here"}) ASSERT_EQ(mkdir((dir_ + sub).c_str(), 0700), 0);
     Touch("second/tool", "#!/bin/sh\n");
     Touch("here/tool", "#!/bin/sh\n");
@@ -252,7 +252,7 @@ TEST(ListingLine, LongFormOfADirectory) {
     EXPECT_EQ(line.view(), "       1234  12-25-2023   1:30p R----  src");
 }
 
-TEST_F(TempDir, BufferedFileKeepsOrderAcrossFlushes) {
+TEST_F(TempFolders, BufferedFileKeepsOrderAcrossFlushes) {
     LstrWork name = Text(dir_ + "/out.txt");
     BufferedFile file;
     ASSERT_GT(BufferedFileOpen(name.get(), 1, &file, 8), 0);

@@ -9,6 +9,7 @@
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/window_classes.h"
+#include "pm/objects/control_layout.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_window_state.h"
 #include "pm/objects/property_block.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int32_t kPropComboStyle = 15;
-constexpr int32_t kPropVisible = 11;
 constexpr int32_t kComboTextPart = 2;
 constexpr int32_t kStyleSimple = 1;
 // The click goes on to the list without activating anything.

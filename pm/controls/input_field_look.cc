@@ -3,13 +3,13 @@
 #include "engine/editing/window_record.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/objects/control_layout.h"
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_roles.h"
 
 namespace {
 
 constexpr int32_t kPropEnabled = 2;
-constexpr int32_t kPropVisible = 11;
 constexpr int32_t kPropComboStyle = 15;
 constexpr int32_t kPropBorder = 16;
 constexpr int32_t kPropBackground = 31;

@@ -285,6 +285,13 @@ MResult SysCommand(Hwnd frame, uint16_t command) {
         case SC_APPMENU:
             if (Hwnd menu = WindowFromId(frame, FID_MENU)) SendMsg(menu, MM_STARTMENUMODE, 0, 0);
             return 0;
+        case SC_NEXTWINDOW:
+            // Which window is next is the client's to say (an MDI document steps to its
+            // neighbour): the frame hands the command on.
+            if (Hwnd client = WindowFromId(frame, FID_CLIENT)) {
+                return SendMsg(client, WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+            }
+            return 0;
         default:
             return 0;
     }

@@ -42,6 +42,9 @@ MResult ClientProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
         case WM_INITMENU:
             g_log.push_back("initmenu " + std::to_string(LowWord(mp1)));
             return 0;
+        case WM_SYSCOMMAND:
+            g_log.push_back("syscommand " + std::to_string(LowWord(mp1)));
+            return 0;
         case WM_MENUSELECT:
             if (HighWord(mp1)) g_log.push_back("chosen " + std::to_string(LowWord(mp1)));
             return 1;
@@ -379,6 +382,9 @@ TEST_F(FrameTest, SystemMenuAndButtonsSendSystemCommands) {
     SendMsg(WindowFromId(frame, FID_SYSMENU), MM_STARTMENUMODE, 1, 0);
     Key(0, 'c');  // ~Close reaches the client as WM_CLOSE
     EXPECT_EQ(g_log.back(), "close");
+    // Which window is next is the client's to say: the frame hands "Next" on to it.
+    SendMsg(frame, WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+    EXPECT_EQ(g_log.back(), "syscommand " + std::to_string(SC_NEXTWINDOW));
 }
 
 // Dragging the title bar moves the frame; the size border sizes it down to the smallest

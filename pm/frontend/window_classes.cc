@@ -381,6 +381,9 @@ pm::MResult BaseDefWindowProc(pm::WindowProc fallback, pm::Hwnd hwnd, uint32_t m
                               pm::MParam mp2) {
     switch (msg) {
         case pm::WM_SYSCOMMAND: {
+            // "Next" is handed to the client by the frame itself: a client that does not step
+            // to another window ends it here rather than handing it back.
+            if (pm::LowWord(mp1) == pm::SC_NEXTWINDOW) return 0;
             // The window system's frame procedure (not the frame's subclass, which sent the
             // command here).
             pm::Hwnd frame = FrameOfClient(hwnd);

@@ -357,3 +357,17 @@ TEST_F(WindowClassesTest, TimersTheSystemRunsDirectlyActOnEveryTick) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Next" chosen in a frame's system menu goes to its client; a client that does not step to
+// another window ends it (before, nothing handed it over; handed back it would never end).
+TEST_F(WindowClassesTest, NextFromTheSystemMenuEndsAtAClientThatDoesNotStep) {
+    pm::Hwnd f = CreateStdWindow(kCreateFrame, 0, "nx_test", "", pm::WS_VISIBLE, 0, 0, 60, 30, 0,
+                                 0, nullptr, nullptr);
+    ASSERT_NE(f, 0u);
+    ASSERT_NE(pm::WindowFromId(f, pm::FID_CLIENT), 0u);
+    EXPECT_EQ(pm::SendMsg(f, pm::WM_SYSCOMMAND, pm::SC_NEXTWINDOW, 0), 0);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/os/os_dir.h"
+#include "platform/os/os_file.h"
 #include "platform/os/os_private_file.h"
 #include "platform/os/os_process.h"
 
@@ -51,6 +52,8 @@ std::string AbsolutePath(const std::string& path) {
     return std::string(cwd) + "/" + path;
 }
 
+// Written past the file layer's fault shim on purpose: a claim is not part of the work a test
+// fails call by call.
 bool WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t put = write(fd, text.data(), text.size());
@@ -66,10 +69,7 @@ std::string ReadClaimedPath(const std::string& claim) {
     const int fd = open(claim.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return {};
     char buffer[PATH_MAX + 1];
-    ssize_t got;
-    do {
-        got = read(fd, buffer, sizeof buffer);
-    } while (got < 0 && errno == EINTR);
+    const int64_t got = OsRead(fd, buffer, sizeof buffer);
     close(fd);
     if (got <= 1 || buffer[got - 1] != '\n') return {};
     return std::string(buffer, size_t(got - 1));
@@ -84,7 +84,7 @@ void OsTempFileClaim::Claim(int fd, const std::string& path) {
     if (fstat(fd, &st) != 0 || OsPrivateTempDirectory(&dir) != 0) return;
     std::string claim = dir + "/" + kTempClaimPrefix + std::to_string(OsProcessId()) + "." +
                         std::to_string(st.st_dev) + "." + std::to_string(st.st_ino);
-    const int out = open(claim.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int out = OsCreatePrivateFile(claim.c_str());
     if (out < 0) return;
     const bool written = WriteAll(out, AbsolutePath(path) + "\n");
     close(out);

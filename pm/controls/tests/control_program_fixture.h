@@ -54,7 +54,7 @@ class ControlProgramTest : public ::testing::Test {
         const std::string start_file = WriteStartModule(dir, start_listing);
         ASSERT_FALSE(start_file.empty());
         ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {dir.File("nx"), "-q", "-new", "-x", start_file}),
+                                {dir.File("nx"), "-q", "+new", "-x", start_file}),
                   -1);
         DrainMessages();
         in = UtilityInterpreter();

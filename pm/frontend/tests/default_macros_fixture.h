@@ -63,7 +63,7 @@ class DefaultMacros : public PmTest {
         std::ofstream(file, std::ios::binary) << kSource;
         // The program as the build leaves it: the start file and the lexer definitions beside it.
         ASSERT_EQ(LaunchProgram(session, launch, dir,
-                                {std::string(NX_TOOLS_DIR) + "/nx", "-q", "-new", "-x",
+                                {std::string(NX_TOOLS_DIR) + "/nx", "-q", "+new", "-x",
                                  std::string(NX_TOOLS_DIR) + "/norvex.sta", file}),
                   -1);
         g_boxes.clear();

@@ -45,7 +45,7 @@ class FilesProgram : public PmTest {
         SetDllFallbackDirectories({NX_TOOLS_DIR});
         const std::string start = WriteStartModule(dir, start_listing);
         ASSERT_FALSE(start.empty());
-        std::vector<std::string> words = {std::string(NX_TOOLS_DIR) + "/nx", "-q", "-new", "-x",
+        std::vector<std::string> words = {std::string(NX_TOOLS_DIR) + "/nx", "-q", "+new", "-x",
                                           start};
         for (const std::string& file : files) {  // each in a new window ("+i")
             words.push_back("+i");

@@ -3,7 +3,11 @@
 //   save/ours   the file loaded lazily ("+d"), one character typed on line 2, saved over
 //               itself without a backup ("+o"): a temporary file written, synced, renamed
 //   save/cp     `cp` of the same file to another name of the same directory
-// Goal: ours at most 1.5x cp. The counter peak_mib is the largest growth of the resident set
+//   save/cp_sync  the same `cp`, then the copy synced to the disk: what a save must also wait
+//               for before it may rename the new file over the old one
+// Goal: ours at most 1.5x cp. A save that is to survive a crash waits for the disk, which `cp`
+// never does: where the disk writes slower than the page cache copies, that wait sets the
+// ratio to cp, and cp_sync shows what the same copy costs when it is made to last. The counter peak_mib is the largest growth of the resident set
 // during a save; goal: at most the block cache (cache_mib) plus 64 MB.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -97,21 +101,35 @@ void SaveOurs(benchmark::State& state) {
     state.counters["cache_mib"] = double(kCacheKilobytes) / 1024;
 }
 
+// Runs `cp` of the big file to the copy's name and waits for it.
+void CopyWithCp(const Editor& e) {
+    const char* argv[] = {"cp", e.big.c_str(), e.copy.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        std::abort();
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+}
+
 void SaveCp(benchmark::State& state) {
     Editor& e = TheEditor();
+    for (auto _ : state) CopyWithCp(e);
+}
+
+void SaveCpSync(benchmark::State& state) {
+    Editor& e = TheEditor();
     for (auto _ : state) {
-        const char* argv[] = {"cp", e.big.c_str(), e.copy.c_str(), nullptr};
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "cp", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            std::abort();
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+        CopyWithCp(e);
+        const int fd = open(e.copy.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || fsync(fd) != 0) std::abort();
+        close(fd);
     }
 }
 
 BENCHMARK(SaveOurs)->Name("save/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SaveCp)->Name("save/cp")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveCpSync)->Name("save/cp_sync")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

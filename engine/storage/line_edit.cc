@@ -342,14 +342,55 @@ void AppendToPiece(EditBuffer& b, int32_t block, int32_t k, Emitter& emitter, in
     b.store.size += n;
 }
 
+// Unlinks the empty blocks from `first` up to (not including) `end`.
+void DropEmptyBlocks(EditBuffer& b, int32_t first, int32_t end) {
+    while (first >= 0 && first != end) {
+        const int32_t next = Ent(b, first).next;
+        UnlinkBlock(b, first);
+        first = next;
+    }
+}
+
+// Makes, empty and linked after `block`, the new blocks WriteLineAcrossBlocks fills with
+// `count` bytes written at `column` of entry k (mode 0) or as a new line after it (mode 1):
+// the first block keeps what its room takes, each new one the area less one line entry.
+// `*end` gets the block after the ones made (what followed `block` before). 0, or the error of
+// the block that could not be made (those made so far are gone again).
+int MakeBlocksForLine(EditBuffer& b, int mode, int32_t block, int32_t k, int64_t column,
+                      int64_t count, int32_t* end) {
+    const uint8_t shift = Img(b, block).attribute_shift();
+    int64_t used = Used(b, block);
+    if (mode == 0) used -= (int64_t(Img(b, block).entry(k).length) - column) << shift;
+    const int64_t room = Area(b) - used - (mode == 1 ? kLineEntrySize : 0);
+    const int64_t rest = count - std::min(count, room > 0 ? room >> shift : 0);
+    const int64_t per_block = Area(b) - kLineEntrySize;
+    int64_t needed = (rest + per_block - 1) / per_block;
+    if (mode == 1 && room < 0 && count == 0) needed = 1;  // an empty line's entry
+    *end = Ent(b, block).next;
+    int32_t last = block;
+    for (int64_t i = 0; i < needed; ++i) {
+        const int32_t added = NewBlockAfter(b, last, 0);
+        if (added < 0) {
+            DropEmptyBlocks(b, Ent(b, block).next, *end);
+            return added;
+        }
+        last = added;
+    }
+    return 0;
+}
+
 // Writes a line that does not fit into its block, filling the block and continuing into new
 // blocks. Mode 0 rewrites entry k of `block` from `column` (its bytes from there on are cut
 // first; callers pass what must follow as the emitter's tail); mode 1 writes a new line after
 // entry k. Entry k must be the block's last entry. The new line's (mode 1) or the piece's
 // (mode 0) position goes to `*written`; the last block written to `*last_block`.
+// The caller makes the new blocks the line needs first, empty, with MakeBlocksForLine (whose
+// `end` is `premade_end`): a block that cannot be had then fails the edit before anything is
+// changed (never a line cut short, its tail lost, or a block continuing into nothing). Blocks
+// made and left unused go.
 int WriteLineAcrossBlocks(EditBuffer& b, int mode, int32_t block, int32_t k, int64_t base,
                           int64_t column, Emitter emitter, int32_t line_number,
-                          LinePosition* written, int32_t* last_block) {
+                          int32_t premade_end, LinePosition* written, int32_t* last_block) {
     int rc = Res(b, block);
     if (rc < 0) return rc;
     const bool continued = Img(b, block).continues();
@@ -400,7 +441,8 @@ int WriteLineAcrossBlocks(EditBuffer& b, int mode, int32_t block, int32_t k, int
         SetLineCount(b, current);
         RecountImaginary(b, current);
         const int64_t next_base = current_base + Ent(b, current).byte_count;
-        int32_t added = NewBlockAfter(b, current, 0);
+        int32_t added = Ent(b, current).next;
+        if (added == premade_end) added = NewBlockAfter(b, current, 0);  // (never expected)
         if (added < 0) return added;
         current = added;
         current_base = next_base;
@@ -412,6 +454,7 @@ int WriteLineAcrossBlocks(EditBuffer& b, int mode, int32_t block, int32_t k, int
         }
     }
     *last_block = current;
+    DropEmptyBlocks(b, Ent(b, current).next, premade_end);
     Adjust(b, mode == 1 ? 1 : 0, total - cut, -1, *written, 0);
     Modified(b);
     return 0;
@@ -637,9 +680,12 @@ int hinsertlineb(EditBuffer& b, LinePosition* position, const uint8_t* text, int
         if (rc < 0) return rc;
         rc = Res(b, last.block);
         if (rc < 0) return rc;
+        int32_t premade_end;
+        rc = MakeBlocksForLine(b, 1, last.block, last.k, 0, n, &premade_end);
+        if (rc < 0) return rc;
         int32_t last_block;
         rc = WriteLineAcrossBlocks(b, 1, last.block, last.k, last.base, 0, emitter, line_number,
-                                   &inserted, &last_block);
+                                   premade_end, &inserted, &last_block);
         if (rc < 0) return rc;
         hMaybeJoinBlocks(b, last_block);
     }
@@ -674,11 +720,17 @@ int hInsertLineText(EditBuffer& b, const LinePosition& position, int64_t column,
     auto fits = [&] {
         return Used(b, p.block) + (count << Img(b, p.block).attribute_shift()) <= Area(b);
     };
+    int32_t premade_end = -1;
     if (!fits()) {
         rc = SplitBlockAt(b, p.block, p.k + 1, 0);
         if (rc < 0) return rc;
         rc = Res(b, p.block);
         if (rc < 0) return rc;
+        if (!fits()) {
+            rc = MakeBlocksForLine(b, 0, p.block, p.k, p.column, count + p.length - p.column,
+                                   &premade_end);
+            if (rc < 0) return rc;
+        }
     }
     if (fits()) {
         const int64_t at = p.offset + p.column;
@@ -711,7 +763,7 @@ int hInsertLineText(EditBuffer& b, const LinePosition& position, int64_t column,
     LinePosition written;
     int32_t last_block;
     rc = WriteLineAcrossBlocks(b, 0, p.block, p.k, p.base, p.column, emitter, position.line_number,
-                               &written, &last_block);
+                               premade_end, &written, &last_block);
     if (rc < 0) return rc;
     hMaybeJoinBlocks(b, last_block);
     bool any = false;

@@ -6,7 +6,7 @@
 #include "engine/editing/selections.h"
 #include "engine/editing/view_points.h"
 #include "engine/storage/block_cache.h"
-#include "engine/storage/storage_faults.h"
+#include "engine/storage/tests/new_blocks_run_out.h"
 #include "engine/storage/undo_replay.h"
 #include "engine/storage/undo_step.h"
 #include "engine/storage/line_reading.h"
@@ -103,18 +103,6 @@ TEST_F(Replace, AReplaceAllThatFailsAtTheFirstMatchCountsNone) {
     }
 }
 
-// Storage that runs out of room for new blocks after `allowed` more were made, as memory and
-// the spill file do.
-class NewBlocksRunOut final : public StorageFaults {
-  public:
-    explicit NewBlocksRunOut(int allowed) : allowed_(allowed) { TextCache().set_faults(this); }
-    ~NewBlocksRunOut() override { TextCache().set_faults(nullptr); }
-    int BeforeNewBlock() override { return allowed_-- > 0 ? 0 : kErrNotEnoughMemory; }
-
-  private:
-    int allowed_;
-};
-
 // `text` with its first `n` occurrences of `pattern` (searched forward) replaced.
 std::string ReplacedFirst(std::string text, const std::string& pattern,
                           const std::string& replacement, int32_t n) {
@@ -153,7 +141,7 @@ TEST_F(Replace, AReplaceAllThatStorageStopsPartWayCountsTheReplacementsMade) {
             int32_t count = -1;
             int rc = 0;
             {
-                NewBlocksRunOut faults(allowed);
+                NewBlocksRunOut faults(TextCache(), allowed);
                 rc = SearchAndReplace(window_, "key", "", replacement, &count);
             }
             CloseUndoStep(replay, undo_view);

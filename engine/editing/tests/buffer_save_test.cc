@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sched.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +35,7 @@
 #include "engine/editing/scripted_window_host.h"
 #include "engine/editing/tests/edit_window_fixture.h"
 #include "engine/editing/tests/faulting_file_layer.h"
+#include "engine/editing/tests/refusing_folder.h"
 #include "engine/editing/view_id.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/line_edit.h"
@@ -251,30 +249,6 @@ TEST_F(BufferSaveTest, ASymlinkIsWrittenThroughAndTheModeKept) {
 // a user without privileges; the save's file layer refusing every change in the folder works
 // everywhere.
 enum class ReadOnlyWay { kMount, kImmutable, kNoPermission, kFileLayer };
-
-// Makes `folder` a read-only bind mount of itself, in this process's own mount namespace (as
-// root, or as the root of a new user namespace). Only for a child: it changes the process.
-bool MountFolderReadOnly(const std::string& folder) {
-    const bool isolated = unshare(CLONE_NEWNS) == 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
-    return isolated && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-           mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-}
-
-// Sets or clears the immutable attribute of `path`: false where the file system or the
-// process's privileges do not allow it.
-bool SetImmutable(const std::string& path, bool on) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return done;
-}
 
 // A target that refuses writes is refused by the save and nothing is touched: not the file, not
 // the buffer's modified state, and no temporary file is left unnamed (a save that got as far as

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
+#include "refusing_folder.h"
 #include "spell_dictionary_writer.h"
 
 namespace {
@@ -170,11 +173,32 @@ TEST_F(WordListTest, AFailedSaveLeavesTheOldFile) {
     EXPECT_TRUE(std::filesystem::is_directory(taken));
     EXPECT_FALSE(std::filesystem::exists(taken + ".tmp"));
 
-    chmod(sub.c_str(), 0500);
-    if (access(sub.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights over every file";
-    EXPECT_EQ(SaveWordList(&list_, nullptr), kErrOpeningUserDictionary);
-    chmod(sub.c_str(), 0700);
-    EXPECT_EQ(ReadFile(path), "old\n");
+    // A folder that takes no new file, by each way that works here (a child each: a mount
+    // namespace changes the process): the save is refused and the old file stays.
+    int refusing_ways = 0;
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE("way " + std::to_string(way));
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const bool made =
+                way == 0   ? MountFolderReadOnly(sub)
+                : way == 1 ? SetImmutable(sub, true)
+                           : chmod(sub.c_str(), 0500) == 0 && access(sub.c_str(), W_OK) != 0;
+            if (!made) _exit(77);
+            _exit(SaveWordList(&list_, nullptr) == kErrOpeningUserDictionary ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        SetImmutable(sub, false);
+        chmod(sub.c_str(), 0700);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77) continue;
+        ++refusing_ways;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(ReadFile(path), "old\n");
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    }
+    if (refusing_ways == 0) GTEST_SKIP() << "no way to make a folder refuse this user";
 }
 
 }  // namespace

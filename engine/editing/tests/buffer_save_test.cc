@@ -270,8 +270,7 @@ TEST_F(BufferSaveTest, AReadOnlyTargetIsRefusedUntouched) {
     for (const ReadOnlyWay way : {ReadOnlyWay::kMount, ReadOnlyWay::kImmutable,
                                   ReadOnlyWay::kNoPermission, ReadOnlyWay::kFileLayer}) {
         SCOPED_TRACE("way " + std::to_string(int(way)));
-        const pid_t pid = fork();
-        if (pid == 0) {
+        const Refusal refusal = InChild([&] {
             setenv("TMPDIR", tmp.c_str(), 1);
             FaultingFileLayer layer;
             bool made = false;
@@ -286,7 +285,7 @@ TEST_F(BufferSaveTest, AReadOnlyTargetIsRefusedUntouched) {
                     made = true;
                     break;
             }
-            if (!made) _exit(77);  // not to be had here
+            if (!made) return Refusal::kNotHere;
             const int32_t rc = SaveBufferFile("+o");
             const bool refused = rc == kErrAccessDenied || rc == kErrDiskWriteProtected;
             const std::string message(MessageLine().current.view());
@@ -296,18 +295,14 @@ TEST_F(BufferSaveTest, AReadOnlyTargetIsRefusedUntouched) {
                 const std::string file = message.substr(kept + 24);
                 named_right = Read(file) == new_text && unlink(file.c_str()) == 0;
             }
-            _exit(refused && named_right && Read(path) == "keep\n" && (buffer->modified & 1) == 1
-                      ? 0
-                      : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            const bool untouched = Read(path) == "keep\n" && (buffer->modified & 1) == 1;
+            return refused && named_right && untouched ? Refusal::kRefused : Refusal::kNotRefused;
+        });
         SetImmutable(path, false);
         chmod(path.c_str(), 0644);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 77) continue;
+        if (refusal == Refusal::kNotHere) continue;
         ++refused_ways;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(refusal, Refusal::kRefused);
         EXPECT_EQ(Read(path), "keep\n");
         EXPECT_TRUE(TempFilesIn(sub).empty());
         EXPECT_TRUE(TempFilesIn(user_temp).empty());

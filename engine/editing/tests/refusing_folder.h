@@ -7,8 +7,10 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 // Makes `folder` a read-only bind mount of itself, in this process's own mount namespace (as
@@ -34,4 +36,20 @@ inline bool SetImmutable(const std::string& path, bool on) {
     }
     close(fd);
     return done;
+}
+
+// What a refusal attempt run in a child says: it worked, it failed, or the refusal cannot be
+// had here (the child's exit code).
+enum class Refusal { kRefused = 0, kNotRefused = 1, kNotHere = 77 };
+
+// Runs `attempt` in a forked child (a way of refusing may change the process for good) and
+// returns its answer; kNotRefused when the child did not end normally.
+inline Refusal InChild(const std::function<Refusal()>& attempt) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(int(attempt()));
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return Refusal::kNotRefused;
+    }
+    return Refusal(WEXITSTATUS(status));
 }

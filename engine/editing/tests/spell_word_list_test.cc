@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -178,23 +176,21 @@ TEST_F(WordListTest, AFailedSaveLeavesTheOldFile) {
     int refusing_ways = 0;
     for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE("way " + std::to_string(way));
-        const pid_t pid = fork();
-        if (pid == 0) {
+        const Refusal refusal = InChild([&] {
             const bool made =
                 way == 0   ? MountFolderReadOnly(sub)
                 : way == 1 ? SetImmutable(sub, true)
                            : chmod(sub.c_str(), 0500) == 0 && access(sub.c_str(), W_OK) != 0;
-            if (!made) _exit(77);
-            _exit(SaveWordList(&list_, nullptr) == kErrOpeningUserDictionary ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            if (!made) return Refusal::kNotHere;
+            return SaveWordList(&list_, nullptr) == kErrOpeningUserDictionary
+                       ? Refusal::kRefused
+                       : Refusal::kNotRefused;
+        });
         SetImmutable(sub, false);
         chmod(sub.c_str(), 0700);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 77) continue;
+        if (refusal == Refusal::kNotHere) continue;
         ++refusing_ways;
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(refusal, Refusal::kRefused);
         EXPECT_EQ(ReadFile(path), "old\n");
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     }

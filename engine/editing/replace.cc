@@ -142,7 +142,16 @@ int ReplaceMatchText(WindowRecord* window, std::string_view replacement, int64_t
     {
         BufferEdit edit(view->buffer);
         rc = DeleteSpan(edit.edit(), line, column, state.match_length, store);
-        if (rc == 0) rc = InsertSpan(edit.edit(), line, column, built, source.line_end, store);
+        if (rc == 0) {
+            const int64_t size_before = store.size;
+            rc = InsertSpan(edit.edit(), line, column, built, source.line_end, store);
+            // A replacement is whole or not made: what could not be inserted whole gives the
+            // matched text back its place.
+            if (rc != 0) {
+                DeleteSpan(edit.edit(), line, column, store.size - size_before, store);
+                InsertSpan(edit.edit(), line, column, matched, source.line_end, store);
+            }
+        }
     }
     if (rc == 0 && move_positions) {
         PositionRing ring = RingOf(view->buffer);

@@ -493,6 +493,9 @@ int32_t BlockCache::AttachNode(BlockNode* node, int32_t index, int32_t next, int
 }
 
 int32_t BlockCache::NewEmptyBlock(int32_t index, int32_t next, int32_t prev) {
+    if (faults_ != nullptr) {
+        if (const int rc = faults_->BeforeNewBlock(); rc != 0) return rc;
+    }
     BlockNode* node;
     int rc = GetFreeNode(&node);
     if (rc < 0) return rc;

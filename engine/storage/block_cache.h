@@ -57,6 +57,7 @@
 #include "engine/storage/block_node.h"
 #include "engine/storage/block_sizes.h"
 #include "engine/storage/spill_file.h"
+#include "engine/storage/storage_faults.h"
 
 struct TextStore;
 
@@ -118,6 +119,8 @@ class BlockCache {
     // question per operation, never a box for each block that needs a place.
     void AllowSpillRetry() { spill_create_error_ = 0; }
     StorageCallbacks& callbacks() { return callbacks_; }
+    // Faults a test injects (storage_faults.h); null, the program's state, injects none.
+    void set_faults(StorageFaults* faults) { faults_ = faults; }
     CacheStats& stats() { return stats_; }
     int32_t highest_index() const { return high_; }
     // A work buffer for bulk reads, kept between calls so that its pages are not faulted in
@@ -302,6 +305,7 @@ class BlockCache {
     bool spill_warned_ = false;
     int spill_create_error_ = 0;  // why the last try to make the spill file failed, or 0
     StorageCallbacks callbacks_;
+    StorageFaults* faults_ = nullptr;
     int64_t reports_ = 0;  // failures shown (or shown by the recovery callback)
     CacheStats stats_;
     std::vector<uint8_t> scratch_;

@@ -169,14 +169,10 @@ void UnlinkBlock(EditBuffer& b, int32_t index) {
     b.cache.FreeBlockEntry(index);
 }
 
-// A new empty block linked after `after`, with the given attribute shift. Its index or an error.
-int32_t NewBlockAfter(EditBuffer& b, int32_t after, uint8_t shift) {
-    const int32_t next = Ent(b, after).next;
-    int32_t added = b.cache.NewEmptyBlock(-1, next, after);
+// A new empty block, in no chain yet, with the given attribute shift. Its index or an error.
+int32_t NewLooseBlock(EditBuffer& b, uint8_t shift) {
+    const int32_t added = b.cache.NewEmptyBlock(-1, -1, -1);
     if (added < 0) return added;
-    NoteBlockAdded(b.store, after, added);
-    Ent(b, after).next = added;
-    if (next >= 0) Ent(b, next).prev = added;
     BlockEntry& e = Ent(b, added);
     e.flags = kEntryResident;
     e.byte_count = 0;
@@ -184,6 +180,23 @@ int32_t NewBlockAfter(EditBuffer& b, int32_t after, uint8_t shift) {
     e.imaginary_bytes = 0;
     Img(b, added).set_attribute_shift(shift);
     Dirty(b, added);
+    return added;
+}
+
+// Links the loose block `added` into the chain after `after`.
+void LinkBlockAfter(EditBuffer& b, int32_t after, int32_t added) {
+    const int32_t next = Ent(b, after).next;
+    Ent(b, added).next = next;
+    Ent(b, added).prev = after;
+    NoteBlockAdded(b.store, after, added);
+    Ent(b, after).next = added;
+    if (next >= 0) Ent(b, next).prev = added;
+}
+
+// A new empty block linked after `after`, with the given attribute shift. Its index or an error.
+int32_t NewBlockAfter(EditBuffer& b, int32_t after, uint8_t shift) {
+    const int32_t added = NewLooseBlock(b, shift);
+    if (added >= 0) LinkBlockAfter(b, after, added);
     return added;
 }
 
@@ -342,13 +355,61 @@ void AppendToPiece(EditBuffer& b, int32_t block, int32_t k, Emitter& emitter, in
     b.store.size += n;
 }
 
+// The new blocks a line written across blocks takes, made before anything is changed; the ones
+// it leaves unused are freed with it.
+class LineBlocks {
+  public:
+    explicit LineBlocks(EditBuffer& b) : b_(b) {}
+    LineBlocks(const LineBlocks&) = delete;
+    LineBlocks& operator=(const LineBlocks&) = delete;
+    ~LineBlocks() {
+        for (size_t i = used_; i < made_.size(); ++i) b_.cache.FreeBlockEntry(made_[i]);
+    }
+
+    // Makes, loose and empty, the blocks WriteLineAcrossBlocks fills with `count` bytes written
+    // at `column` of entry k of `block` (mode 0) or as a new line after it (mode 1): the first
+    // block keeps what its room takes, each new one the area less one line entry. 0, or the
+    // error of the block that could not be made.
+    int Make(int mode, int32_t block, int32_t k, int64_t column, int64_t count) {
+        const uint8_t shift = Img(b_, block).attribute_shift();
+        int64_t used = Used(b_, block);
+        if (mode == 0) used -= (int64_t(Img(b_, block).entry(k).length) - column) << shift;
+        const int64_t room = Area(b_) - used - (mode == 1 ? kLineEntrySize : 0);
+        const int64_t rest = count - std::min(count, room > 0 ? room >> shift : 0);
+        const int64_t per_block = Area(b_) - kLineEntrySize;
+        int64_t needed = (rest + per_block - 1) / per_block;
+        if (mode == 1 && room < 0 && count == 0) needed = 1;  // an empty line's entry
+        for (int64_t i = 0; i < needed; ++i) {
+            const int32_t added = NewLooseBlock(b_, 0);
+            if (added < 0) return added;
+            made_.push_back(added);
+        }
+        return 0;
+    }
+    // The next block made, linked after `after` (one made now should the count fall short).
+    int32_t LinkNext(int32_t after) {
+        if (used_ == made_.size()) return NewBlockAfter(b_, after, 0);
+        const int32_t added = made_[used_++];
+        LinkBlockAfter(b_, after, added);
+        return added;
+    }
+
+  private:
+    EditBuffer& b_;
+    std::vector<int32_t> made_;
+    size_t used_ = 0;
+};
+
 // Writes a line that does not fit into its block, filling the block and continuing into new
 // blocks. Mode 0 rewrites entry k of `block` from `column` (its bytes from there on are cut
 // first; callers pass what must follow as the emitter's tail); mode 1 writes a new line after
 // entry k. Entry k must be the block's last entry. The new line's (mode 1) or the piece's
 // (mode 0) position goes to `*written`; the last block written to `*last_block`.
+// The caller makes the new blocks the line needs first, with `blocks.Make`: a block that cannot
+// be had then fails the edit before anything is changed (never a line cut short, its tail lost,
+// or a block continuing into nothing).
 int WriteLineAcrossBlocks(EditBuffer& b, int mode, int32_t block, int32_t k, int64_t base,
-                          int64_t column, Emitter emitter, int32_t line_number,
+                          int64_t column, Emitter emitter, int32_t line_number, LineBlocks& blocks,
                           LinePosition* written, int32_t* last_block) {
     int rc = Res(b, block);
     if (rc < 0) return rc;
@@ -400,7 +461,7 @@ int WriteLineAcrossBlocks(EditBuffer& b, int mode, int32_t block, int32_t k, int
         SetLineCount(b, current);
         RecountImaginary(b, current);
         const int64_t next_base = current_base + Ent(b, current).byte_count;
-        int32_t added = NewBlockAfter(b, current, 0);
+        const int32_t added = blocks.LinkNext(current);
         if (added < 0) return added;
         current = added;
         current_base = next_base;
@@ -637,9 +698,12 @@ int hinsertlineb(EditBuffer& b, LinePosition* position, const uint8_t* text, int
         if (rc < 0) return rc;
         rc = Res(b, last.block);
         if (rc < 0) return rc;
+        LineBlocks blocks(b);
+        rc = blocks.Make(1, last.block, last.k, 0, n);
+        if (rc < 0) return rc;
         int32_t last_block;
         rc = WriteLineAcrossBlocks(b, 1, last.block, last.k, last.base, 0, emitter, line_number,
-                                   &inserted, &last_block);
+                                   blocks, &inserted, &last_block);
         if (rc < 0) return rc;
         hMaybeJoinBlocks(b, last_block);
     }
@@ -660,13 +724,7 @@ int hInsertLineText(EditBuffer& b, const LinePosition& position, int64_t column,
     const int64_t full = FullLength(b, position);
     if (full < 0) return int(full);
     if (column > full || count <= 0 || column < 0) return 0;
-    int undo_error = 0;
-    if (UndoOn(b)) {
-        Recorded(
-            b, b.undo->TextReplaced(position, full, column + 1, count, 0, CurrentLineInfo().flags),
-            &undo_error);
-    }
-    MarkLine(b, position, kLineModified);
+    const uint32_t line_flags = CurrentLineInfo().flags;
     Piece p;
     int rc = LocateColumn(b, position, column, true, &p);
     if (rc < 0) return rc;
@@ -674,12 +732,25 @@ int hInsertLineText(EditBuffer& b, const LinePosition& position, int64_t column,
     auto fits = [&] {
         return Used(b, p.block) + (count << Img(b, p.block).attribute_shift()) <= Area(b);
     };
+    // Room is made before the line is marked and the change recorded: an insert refused for
+    // want of a block leaves the line's flags and the undo log as they were.
+    LineBlocks blocks(b);
     if (!fits()) {
         rc = SplitBlockAt(b, p.block, p.k + 1, 0);
         if (rc < 0) return rc;
         rc = Res(b, p.block);
         if (rc < 0) return rc;
+        if (!fits()) {
+            rc = blocks.Make(0, p.block, p.k, p.column, count + p.length - p.column);
+            if (rc < 0) return rc;
+        }
     }
+    int undo_error = 0;
+    if (UndoOn(b)) {
+        Recorded(b, b.undo->TextReplaced(position, full, column + 1, count, 0, line_flags),
+                 &undo_error);
+    }
+    MarkLine(b, position, kLineModified);
     if (fits()) {
         const int64_t at = p.offset + p.column;
         LinePosition edit_point = PositionOf(p, position.line_number);
@@ -711,7 +782,7 @@ int hInsertLineText(EditBuffer& b, const LinePosition& position, int64_t column,
     LinePosition written;
     int32_t last_block;
     rc = WriteLineAcrossBlocks(b, 0, p.block, p.k, p.base, p.column, emitter, position.line_number,
-                               &written, &last_block);
+                               blocks, &written, &last_block);
     if (rc < 0) return rc;
     hMaybeJoinBlocks(b, last_block);
     bool any = false;

@@ -1,5 +1,7 @@
 #include "engine/display/compare_paint.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
@@ -283,6 +285,70 @@ TEST_F(ComparePaint, CursorDownOnTheLastRowScrollsByOneRow) {
     RecordingTarget command;
     ComparePaintRows(&screen, screen.row_count, command);
     for (const std::string& call : command.calls) EXPECT_NE(call.rfind("scroll ", 0), 0u) << call;
+}
+
+// Rows that move with a scroll keep their text but may change their numbers: a line taken out
+// or put in above the window while the text scrolls (a window following output whose oldest
+// lines go), over repeated lines, which look alike but for their numbers. The window then shows
+// each row's own number, as a paint of the whole does. Where no number changes, the rows are
+// moved on the screen, not drawn again.
+TEST_F(ComparePaint, ScrolledRowsThatKeepTheirTextShowTheirNewNumbers) {
+    struct Case {
+        const char* label;
+        const char* line;
+        int32_t lines_above;  // lines put in (> 0) or taken out (< 0) above the window
+        bool down;            // the cursor goes down on the last row, else up on the first
+    };
+    const Case cases[] = {
+        {"a line goes above, the cursor moves down", "  return x; // same\n", -1, true},
+        {"a line comes above, the cursor moves up", "  return x; // same\n", 1, false},
+        {"blank lines, two go above, the cursor moves down", "\n", -2, true},
+        {"blank lines, a line comes above, the cursor moves up", "\n", 1, false},
+        {"no number changes: the rows move", "  return x; // same\n", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string text;
+        for (int32_t i = 0; i < 120; ++i) text += c.line;
+        Load(text);
+        ResetModifiedRange(buffer_);
+        NoteModifiedRange(buffer_, 0, INT32_MAX);
+        const int32_t row = c.down ? screen.visible_rows - 1 : 0;
+        const int32_t line = 50;
+        GoLine(line, row);
+        Build();
+        PmPaintTarget shown(screen.width, screen.height);
+        PaintWhole(shown);
+        {
+            RangeNotingHooks hooks(buffer_);
+            EditBuffer edit{TextCache(), store_, &hooks, nullptr};
+            for (int32_t i = 0; i < std::abs(c.lines_above); ++i) {
+                LinePosition first = Line(1);
+                if (c.lines_above > 0) {
+                    ASSERT_EQ(hinsertline(edit, &first, reinterpret_cast<const uint8_t*>(c.line),
+                                          int64_t(std::strlen(c.line))),
+                              0);
+                } else {
+                    ASSERT_EQ(hdeleteline(edit, &first), 0);
+                }
+            }
+        }
+        // The cursor's line has its new number; the cursor goes one line on and the text
+        // scrolls by one row.
+        const int32_t step = c.down ? 1 : -1;
+        screen.scroll_amount = step;
+        screen.scroll_anchor = row;
+        GoLine(line + c.lines_above + step, row);
+        Build();
+        const int scrolls_before = shown.scrolls;
+        ComparePaintRows(&screen, screen.row_count, shown);
+        PmPaintTarget whole(screen.width, screen.height);
+        PaintWhole(whole);
+        EXPECT_TRUE(shown.surface() == whole.surface()) << "the numbers differ from a full paint";
+        if (c.lines_above == 0) EXPECT_EQ(shown.scrolls - scrolls_before, 1);
+        if (&c == &cases[0]) shown.WritePng(::testing::TempDir() + "compare_paint_renumbered.png");
+
+    }
 }
 
 TEST_F(ComparePaint, AGuideLineLeftOfTheTextIsNotDrawn) {

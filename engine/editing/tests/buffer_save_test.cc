@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +35,7 @@
 #include "engine/editing/scripted_window_host.h"
 #include "engine/editing/tests/edit_window_fixture.h"
 #include "engine/editing/tests/faulting_file_layer.h"
+#include "engine/editing/tests/refusing_folder.h"
 #include "engine/editing/view_id.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/line_edit.h"
@@ -244,36 +244,70 @@ TEST_F(BufferSaveTest, ASymlinkIsWrittenThroughAndTheModeKept) {
     EXPECT_TRUE(TempFilesIn(dir_.path()).empty());
 }
 
-// A target on a read-only mount refuses every user, root included: the save is refused and
-// nothing is touched. The mount is made in a child's own mount namespace (as root, or as the
-// root of a new user namespace); where neither can be had, a file without write permission
-// stands in, for a user without privileges.
+// The ways a folder can refuse writes, and whether each works here. A read-only mount and an
+// immutable file refuse every user, root included; a file without write permission refuses only
+// a user without privileges; the save's file layer refusing every change in the folder works
+// everywhere.
+enum class ReadOnlyWay { kMount, kImmutable, kNoPermission, kFileLayer };
+
+// A target that refuses writes is refused by the save and nothing is touched: not the file, not
+// the buffer's modified state, and no temporary file is left unnamed (a save that got as far as
+// writing the new text names the file that keeps it). Each way of refusing that works here is
+// tried in a child of its own; the file layer's way always works, so the test never depends on
+// privileges.
 TEST_F(BufferSaveTest, AReadOnlyTargetIsRefusedUntouched) {
     const std::string sub = dir_.File("ro");
     ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
     const std::string path = Write("ro/ro.txt", "keep\n");
     BufferRecord* buffer = Load(path);
     InsertAt(buffer, 1, "x");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const bool isolated = unshare(CLONE_NEWNS) == 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
-        const bool read_only =
-            isolated && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-            mount(sub.c_str(), sub.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-            mount(nullptr, sub.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-        if (!read_only && (chmod(path.c_str(), 0444) != 0 || access(path.c_str(), W_OK) == 0)) {
-            _exit(77);  // no way to make the file refuse this user
-        }
-        const bool refused = SaveBufferFile("+o") == kErrAccessDenied;
-        _exit(refused && Read(path) == "keep\n" && (buffer->modified & 1) == 1 ? 0 : 1);
+    const std::string new_text = Text(buffer);
+    // The per-user directory of this test alone.
+    const std::string tmp = dir_.File("tmp");
+    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+    const std::string user_temp = tmp + "/norvex-" + std::to_string(getuid());
+    int refused_ways = 0;
+    for (const ReadOnlyWay way : {ReadOnlyWay::kMount, ReadOnlyWay::kImmutable,
+                                  ReadOnlyWay::kNoPermission, ReadOnlyWay::kFileLayer}) {
+        SCOPED_TRACE("way " + std::to_string(int(way)));
+        const Refusal refusal = InChild([&] {
+            setenv("TMPDIR", tmp.c_str(), 1);
+            FaultingFileLayer layer;
+            bool made = false;
+            switch (way) {
+                case ReadOnlyWay::kMount: made = MountFolderReadOnly(sub); break;
+                case ReadOnlyWay::kImmutable: made = SetImmutable(path, true); break;
+                case ReadOnlyWay::kNoPermission:
+                    made = chmod(path.c_str(), 0444) == 0 && access(path.c_str(), W_OK) != 0;
+                    break;
+                case ReadOnlyWay::kFileLayer:
+                    layer.ReadOnlyFolder(sub);
+                    made = true;
+                    break;
+            }
+            if (!made) return Refusal::kNotHere;
+            const int32_t rc = SaveBufferFile("+o");
+            const bool refused = rc == kErrAccessDenied || rc == kErrDiskWriteProtected;
+            const std::string message(MessageLine().current.view());
+            const size_t kept = message.find("the new text is kept in ");
+            bool named_right = true;
+            if (kept != std::string::npos) {
+                const std::string file = message.substr(kept + 24);
+                named_right = Read(file) == new_text && unlink(file.c_str()) == 0;
+            }
+            const bool untouched = Read(path) == "keep\n" && (buffer->modified & 1) == 1;
+            return refused && named_right && untouched ? Refusal::kRefused : Refusal::kNotRefused;
+        });
+        SetImmutable(path, false);
+        chmod(path.c_str(), 0644);
+        if (refusal == Refusal::kNotHere) continue;
+        ++refused_ways;
+        EXPECT_EQ(refusal, Refusal::kRefused);
+        EXPECT_EQ(Read(path), "keep\n");
+        EXPECT_TRUE(TempFilesIn(sub).empty());
+        EXPECT_TRUE(TempFilesIn(user_temp).empty());
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no read-only mount and running privileged";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(Read(path), "keep\n");
-    EXPECT_TRUE(TempFilesIn(sub).empty());
+    EXPECT_GE(refused_ways, 1);
 }
 
 // The order of a save's calls: the temporary file is written, synced and closed before it is
@@ -402,7 +436,9 @@ TEST_F(BufferSaveTest, EveryFailingCallLeavesTheFileAndTheBuffer) {
                 EXPECT_EQ(Text(buffer), text);
                 EXPECT_EQ(buffer->modified & 1, 1);
                 // (A disk that refuses every call refuses deleting the temporary file too.)
-                if (!f.persistent) EXPECT_TRUE(TempFilesIn(dir_.path()).empty());
+                if (!f.persistent) {
+                    EXPECT_TRUE(TempFilesIn(dir_.path()).empty());
+                }
                 for (const std::string& d : {dir_.path(), dir_.File("backup")}) {
                     for (const std::string& t : TempFilesIn(d)) unlink((d + "/" + t).c_str());
                 }

@@ -8,6 +8,10 @@
 // It also keeps the order of the changing calls in `log`, each as "<call> <file>" (a descriptor
 // is shown as the file it was opened or created as), so a test can check that a file is written,
 // synced and closed before it is renamed; `failed_call` names the call that was failed.
+//
+// With `ReadOnlyFolder` every changing call on a file in that folder (a rename from or into it
+// included) fails as on a read-only file system, whoever the caller is: a refusal that a test
+// running with privileges sees too.
 #pragma once
 
 #include <cerrno>
@@ -30,8 +34,14 @@ class FaultingFileLayer final : public SaveFileLayer {
     }
     // The next `count` renames (-1: all) fail with `err`.
     void FailRenamesWith(int err, int count = -1) { rename_errno = err, renames_to_fail = count; }
+    // Every changing call on a file in `folder` (no trailing '/'; empty: none) fails with `err`.
+    void ReadOnlyFolder(const std::string& folder, int err = EROFS) {
+        read_only_folder = folder.empty() ? folder : folder + "/";
+        read_only_errno = err;
+    }
     void Reset() {
         FailAt(0, EIO), fail_read_at = -1, rename_errno = overwrite_errno = 0;
+        ReadOnlyFolder("");
         free_bytes = -1, log.clear(), failed_call.clear();
     }
 
@@ -49,6 +59,8 @@ class FaultingFileLayer final : public SaveFileLayer {
     int overwrite_fd = -1;
     bool fired = false;    // a fault was injected since the last FailAt
     int64_t free_bytes = -1;  // FreeBytes answers this when not negative
+    std::string read_only_folder;  // with its trailing '/'; empty: none
+    int read_only_errno = EROFS;
     std::vector<std::string> log;
     std::string failed_call;  // "<call> <file>" of the first failed call since FailAt
 
@@ -124,10 +136,26 @@ class FaultingFileLayer final : public SaveFileLayer {
         ++calls;
         const std::string entry = std::string(call) + " " + file;
         log.push_back(entry);
+        if (!read_only_folder.empty() && InReadOnlyFolder(file)) {
+            fail_errno = read_only_errno;  // (what the callers return)
+            return true;
+        }
         const bool fail = fail_at > 0 && (calls == fail_at || (persistent && calls > fail_at));
         if (fail && !fired) failed_call = entry;
         fired = fired || fail;
         return fail;
+    }
+    // Whether `files` (one path, or a rename's "<from> <to>") names a file directly in the
+    // read-only folder.
+    bool InReadOnlyFolder(const std::string& files) const {
+        for (size_t at = files.find(read_only_folder); at != std::string::npos;
+             at = files.find(read_only_folder, at + 1)) {
+            const bool starts = at == 0 || files[at - 1] == ' ';
+            const size_t name = at + read_only_folder.size();
+            const size_t end = files.find_first_of(" /", name);
+            if (starts && (end == std::string::npos || files[end] == ' ')) return true;
+        }
+        return false;
     }
     int Opened(int fd, const char* path) {
         if (fd >= 0) names_[fd] = path;

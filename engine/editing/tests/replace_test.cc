@@ -5,6 +5,10 @@
 #include "engine/editing/search_state.h"
 #include "engine/editing/selections.h"
 #include "engine/editing/view_points.h"
+#include "engine/storage/block_cache.h"
+#include "engine/storage/tests/new_blocks_run_out.h"
+#include "engine/storage/undo_replay.h"
+#include "engine/storage/undo_step.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/read_cursor.h"
 #include "text_view_fixture.h"
@@ -28,9 +32,11 @@ class Replace : public TextViewTest {
         LinePosition p;
         InitPositionAtBufferStart(&p, store_);
         for (int32_t n = 1; GotoLine(TextCache(), n, &p, store_) == 0; ++n) {
-            uint8_t bytes[4096];
-            const int64_t length = GetLineCopy(TextCache(), bytes, sizeof bytes, true, p, store_);
-            text.append(reinterpret_cast<const char*>(bytes), size_t(length));
+            std::string line(size_t(QueryLineLength(TextCache(), true, p, store_)), '\0');
+            const int64_t length =
+                GetLineCopy(TextCache(), reinterpret_cast<uint8_t*>(line.data()),
+                            int64_t(line.size()), true, p, store_);
+            text.append(line, 0, size_t(length));
         }
         return text;
     }
@@ -94,6 +100,65 @@ TEST_F(Replace, AReplaceAllThatFailsAtTheFirstMatchCountsNone) {
         EXPECT_LT(rc, 0) << options;
         EXPECT_NE(rc, kErrStringNotFound) << options;
         EXPECT_EQ(count, 0) << options;
+    }
+}
+
+// `text` with its first `n` occurrences of `pattern` (searched forward) replaced.
+std::string ReplacedFirst(std::string text, const std::string& pattern,
+                          const std::string& replacement, int32_t n) {
+    size_t at = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        at = text.find(pattern, at);
+        if (at == std::string::npos) break;
+        text.replace(at, pattern.size(), replacement);
+        at += replacement.size();
+    }
+    return text;
+}
+
+// Storage that fails part-way through a replace-all: the count and the text show exactly the
+// replacements made (none when the first fails), every one of them whole, and the failure is
+// reported, and undo takes back exactly what was made. A replacement longer than a block needs
+// new blocks every time; a shorter one only when its block fills.
+TEST_F(Replace, AReplaceAllThatStorageStopsPartWayCountsTheReplacementsMade) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + " has key in it\n";
+    const int32_t area = TextCache().sizes().area_size;
+    for (const std::string& replacement :
+         {std::string(size_t(area) + 100, 'R'), std::string(size_t(area) / 5, 'r')}) {
+        for (int allowed = 0; allowed < 12; ++allowed) {
+            SCOPED_TRACE(std::to_string(replacement.size()) + " bytes, " +
+                         std::to_string(allowed) + " new blocks allowed");
+            Load(text);
+            BufferEdit edit(buffer_);
+            BufferReplay replay(edit.edit(), buffer_->undo);
+            StubUndoView undo_view;
+            SetUndoSteps(replay, undo_view, 100);
+            // The undo log gets its block first: what runs out here is room for the text.
+            ASSERT_EQ(InsertLineChars(edit.edit(), Line(1), 0, 'u', 1), 0);
+            ASSERT_EQ(hDeleteLineText(edit.edit(), Line(1), 0, 1), 0);
+            CloseUndoStep(replay, undo_view);
+            int32_t count = -1;
+            int rc = 0;
+            {
+                NewBlocksRunOut faults(TextCache(), allowed);
+                rc = SearchAndReplace(window_, "key", "", replacement, &count);
+            }
+            CloseUndoStep(replay, undo_view);
+            if (allowed == 0 && replacement.size() > size_t(area)) EXPECT_EQ(count, 0);
+            if (rc == 0) {
+                EXPECT_EQ(count, 40);
+            } else {
+                EXPECT_EQ(rc, kErrNotEnoughMemory);
+                EXPECT_LT(count, 40);
+            }
+            EXPECT_TRUE(Text() == ReplacedFirst(text, "key", replacement, count))
+                << "count " << count;  // (too long to print)
+            // Undo takes back exactly what was made.
+            for (int step = 0; step < 100 && UndoRedo('U', replay, undo_view) >= 0; ++step) {
+            }
+            EXPECT_TRUE(Text() == text);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
+#include "refusing_folder.h"
 #include "spell_dictionary_writer.h"
 
 namespace {
@@ -170,11 +171,30 @@ TEST_F(WordListTest, AFailedSaveLeavesTheOldFile) {
     EXPECT_TRUE(std::filesystem::is_directory(taken));
     EXPECT_FALSE(std::filesystem::exists(taken + ".tmp"));
 
-    chmod(sub.c_str(), 0500);
-    if (access(sub.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights over every file";
-    EXPECT_EQ(SaveWordList(&list_, nullptr), kErrOpeningUserDictionary);
-    chmod(sub.c_str(), 0700);
-    EXPECT_EQ(ReadFile(path), "old\n");
+    // A folder that takes no new file, by each way that works here (a child each: a mount
+    // namespace changes the process): the save is refused and the old file stays.
+    int refusing_ways = 0;
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE("way " + std::to_string(way));
+        const Refusal refusal = InChild([&] {
+            const bool made =
+                way == 0   ? MountFolderReadOnly(sub)
+                : way == 1 ? SetImmutable(sub, true)
+                           : chmod(sub.c_str(), 0500) == 0 && access(sub.c_str(), W_OK) != 0;
+            if (!made) return Refusal::kNotHere;
+            return SaveWordList(&list_, nullptr) == kErrOpeningUserDictionary
+                       ? Refusal::kRefused
+                       : Refusal::kNotRefused;
+        });
+        SetImmutable(sub, false);
+        chmod(sub.c_str(), 0700);
+        if (refusal == Refusal::kNotHere) continue;
+        ++refusing_ways;
+        EXPECT_EQ(refusal, Refusal::kRefused);
+        EXPECT_EQ(ReadFile(path), "old\n");
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    }
+    if (refusing_ways == 0) GTEST_SKIP() << "no way to make a folder refuse this user";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "line_test_fixture.h"
+#include "new_blocks_run_out.h"
 
 namespace {
 
@@ -265,6 +266,46 @@ TEST_F(EditTest, ASixtyThousandByteInsertRunsAcrossBlocksAndReadsBackWhole) {
     m.lines[2].erase(3, big.size());
     Check(m, "delete both");
     EXPECT_EQ(ChainBlocks(cache_, store_), 1);
+}
+
+// An insert that needs new blocks and cannot have them all fails before it changes anything:
+// the line keeps its text and its tail, no block is left empty or continuing into nothing, and
+// the edit can be made once blocks can be had again.
+TEST_F(EditTest, AnInsertThatCannotHaveItsNewBlocksChangesNothing) {
+    const std::string big = RandomText(*std::make_unique<std::mt19937>(7), 30000);
+    for (const bool new_line : {false, true}) {
+        for (int allowed = 0; allowed < 6; ++allowed) {
+            SCOPED_TRACE(std::string(new_line ? "a new line" : "into a line") + ", " +
+                         std::to_string(allowed) + " new blocks allowed");
+            EditModel m = Start("head\nabcdef\ntail\n");
+            EditBuffer b = Buffer();
+            const auto insert = [&] {
+                LinePosition p = Line(2);
+                const auto* bytes = reinterpret_cast<const uint8_t*>(big.data());
+                return new_line ? hinsertline(b, &p, bytes, int64_t(big.size()))
+                                : hInsertLineText(b, p, 3, bytes, int64_t(big.size()), nullptr);
+            };
+            int rc;
+            {
+                NewBlocksRunOut faults(cache_, allowed);
+                rc = insert();
+            }
+            if (rc != 0) {
+                EXPECT_EQ(rc, kErrNotEnoughMemory);
+                Check(m, "refused");
+                rc = insert();
+                ASSERT_EQ(rc, 0);
+            }
+            if (new_line) {
+                m.lines.insert(m.lines.begin() + 3, big + "\n");
+                m.flags.insert(m.flags.begin() + 3, kLineInserted);
+            } else {
+                m.lines[2].insert(3, big);
+                m.flags[2] |= kLineModified;
+            }
+            Check(m, "made");
+        }
+    }
 }
 
 TEST_F(EditTest, InsertingIntoAFullBlockSplitsIt) {

@@ -1,0 +1,23 @@
+// Storage faults for tests: the cache runs out of room for new blocks after `allowed` more were
+// made, as memory and the spill file do, until the object goes.
+#pragma once
+
+#include "common/error_codes.h"
+#include "engine/storage/block_cache.h"
+#include "engine/storage/storage_faults.h"
+
+class NewBlocksRunOut final : public StorageFaults {
+  public:
+    NewBlocksRunOut(BlockCache& cache, int allowed) : cache_(cache), allowed_(allowed) {
+        cache_.set_faults(this);
+    }
+    ~NewBlocksRunOut() override { cache_.set_faults(nullptr); }
+    NewBlocksRunOut(const NewBlocksRunOut&) = delete;
+    NewBlocksRunOut& operator=(const NewBlocksRunOut&) = delete;
+
+    int BeforeNewBlock() override { return allowed_-- > 0 ? 0 : kErrNotEnoughMemory; }
+
+  private:
+    BlockCache& cache_;
+    int allowed_;
+};

@@ -49,8 +49,8 @@ endif()
 #   one process: a sanitized program start costs more than most tests, and every test still
 #   runs, under both sanitizers. SHARDED is for programs whose tests leave no process-wide state
 #   behind. ALONE_SUITES names the test suites that still need a process per test (their tests
-#   start the program in-process, which a process can do once): the shards leave them out and
-#   each of their tests runs alone.
+#   start the program in-process, which a process can do once, or start nx itself): the shards
+#   leave them out and each of their tests runs alone.
 function(nx_add_gtest_program target label)
   cmake_parse_arguments(ARG "SHARDED" "" "ALONE_SUITES" ${ARGN})
   if(NX_TEST_SHARDS GREATER 0 AND ARG_SHARDED)

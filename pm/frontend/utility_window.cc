@@ -115,6 +115,8 @@ void DestroyUtilityWindow() {
         pm::DestroyWindow(g_utility.window);
     }
     g_utility.window = 0;
+    // The interpreter was lent for the window's messages; it may end with the window.
+    g_utility.in = nullptr;
     FrontEndInput().util_window = 0;
 }
 

@@ -108,6 +108,8 @@ TEST_F(DeferredCommands, ItemsStillQueuedAreFreedWithTheWindow) {
     DestroyUtilityWindow();  // the leak check of the test build sees anything left behind
     Drain();
     EXPECT_TRUE(g_runs.empty());
+    // The interpreter goes with the window: nothing reaches it through the window afterwards.
+    EXPECT_EQ(UtilityInterpreter(), nullptr);
 }
 
 }  // namespace

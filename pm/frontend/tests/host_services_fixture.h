@@ -50,7 +50,10 @@ class HostServicesTest : public FrontendTest {
         ResetMousePointerState();
         ResetTerminatingFlags();
         in.reset();
+        // A test may give the engine an environment of its own; the next starts without one.
+        DestroyEnvironment(EngineEnvironment());
         DestroyNamesTable(EngineNames());
+        DestroyNameHeap(EngineNameHeap());
         DestroyValueMemory(&vm);
         FrontendTest::TearDown();
     }

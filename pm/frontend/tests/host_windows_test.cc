@@ -139,6 +139,7 @@ TEST_F(HostWindows, TilingGroupsAndCascadingNumbersTheShownChildren) {
 }
 
 TEST_F(HostWindows, EditorNamesAreCopiedBoundedWithTheirLengthPlusOne) {
+    const std::string title_before = GetProductTitle();
     SetEditorNames({"nx", "/usr/bin/nx", "norvex.sta", "", "Norvex-1"});
     SetProductTitle("Norvex Editor");
     char buffer[8];
@@ -164,6 +165,9 @@ TEST_F(HostWindows, EditorNamesAreCopiedBoundedWithTheirLengthPlusOne) {
     }
     SetProductTitle(std::string(100, 'x'));
     EXPECT_EQ(std::string(GetProductTitle()).size(), 79u);
+    // The names are the program's: the next test starts without them.
+    SetProductTitle(title_before);
+    SetEditorNames({});
 }
 
 TEST_F(HostWindows, AsItsOwnHostTheEditorKeepsGroupsInTheRecordsAndRaisesAGroup) {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "engine/macro/command_environment.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/screen_metrics.h"
+#include "pm/frontend/tests/fresh_window_ids.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/objects/form_templates.h"
 #include "pm/objects/object_defaults.h"
@@ -98,7 +98,6 @@ class CreationTest : public TextViewTest {
             FreeObjectStringProperties(w);
             FreeWindowRecord(w);
         }
-        NormaliseFreeWindowIds();
         ScreenMetrics = ScreenMetricsRecord{};
         ResetWindowClassRegistry();
         pm::Terminate();
@@ -161,22 +160,6 @@ class CreationTest : public TextViewTest {
         return out;
     }
     static std::string Name(const WindowRecord* w) { return std::string(GetPropertyString(w, 28)); }
-    // Freed window ids are handed out again last-freed first; tests that follow expect the
-    // lowest free id first, so the free ids are taken and given back highest first.
-    static void NormaliseFreeWindowIds() {
-        const int32_t high_water = WindowTableHighWater();
-        std::vector<WindowRecord*> taken;
-        while (WindowRecord* w = AllocWindowRecord()) {
-            if (w->id >= high_water) {
-                FreeWindowRecord(w);
-                break;
-            }
-            taken.push_back(w);
-        }
-        std::sort(taken.begin(), taken.end(),
-                  [](const WindowRecord* a, const WindowRecord* b) { return a->id > b->id; });
-        for (WindowRecord* w : taken) FreeWindowRecord(w);
-    }
     static int32_t LiveRecords() {
         int32_t n = 0;
         for (int32_t id = 1; id <= WindowTableHighWater(); ++id) n += IsWindowIdValid(id) ? 1 : 0;
@@ -184,7 +167,8 @@ class CreationTest : public TextViewTest {
     }
     static int32_t LiveBuffers() {
         int32_t n = 0;
-        for (int32_t id = 1; id <= BufferTableHighWater(); ++id) n += IsBufferIdValid(id) ? 1 : 0;
+        // Buffer ids start at 0 (window id 0 is reserved, buffer id 0 is not).
+        for (int32_t id = 0; id < BufferTableHighWater(); ++id) n += IsBufferIdValid(id) ? 1 : 0;
         return n;
     }
     static int32_t DesktopWindows() {

@@ -9,6 +9,7 @@
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
+#include "pm/objects/object_defaults.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"
@@ -17,6 +18,8 @@ namespace {
 
 TEST(EditorWindowObject, TheEnginesEditorWindowsAreFormsShowingATextView) {
     ASSERT_EQ(InitBlockHeap(20, 2), 0);  // string properties live there
+    // What the install sets is put back at the end: later tests make objects without it.
+    const DefaultStringStore previous_store = SetDefaultStringStore(nullptr);
     InstallEditorWindowObjects();
     ASSERT_EQ(CreateMdiEditWindowRecord(), 0);
     WindowRecord* w = CurrentWindow();
@@ -27,6 +30,7 @@ TEST(EditorWindowObject, TheEnginesEditorWindowsAreFormsShowingATextView) {
     EXPECT_EQ(GetPropertyField(w->property_words, 47), 3u) << "positions in pixels";
     EXPECT_EQ(GetPropertyString(w, 30), "OEM Fixed Font");
     SetEditorWindowInitHook(nullptr);
+    SetDefaultStringStore(previous_store);
     SetCurrentWindow(nullptr);
     UnlinkGlobalRingEntry(w);
     FreeObjectStringProperties(w);

@@ -31,6 +31,7 @@ TEST_F(TempView, LeavesAnEmptyHiddenBufferInANewView) {
     // The temporary buffer goes with its view.
     BufferRecord* temp_buffer = view->buffer;
     RemoveWindowCurrentView(CurrentWindow());
+    FreeBufferRecordText(temp_buffer);
     FreeBufferRecord(temp_buffer);
 }
 

@@ -12,13 +12,14 @@
 // The counter "archive_bytes" gives the size of the archive (ours: nxdelta file; RCS: ,v file).
 //
 // Syncs. RCS syncs nothing: it writes its new ,v file and renames it over the old one, so a
-// crash can leave an empty or partly written archive behind the new name. The library syncs
-// every file it replaces before the rename (the archive, the server copy, the lock file, a work
-// file it rewrites) and each folder it renamed in once per operation, which is what keeps a
-// crash from losing a version that was reported checked in. The cases named "ours_unsynced" run
-// the same library with those syncs left out (a file layer that drops them), to show what the
-// syncs cost on the machine at hand; "ours" is the figure that counts. The counters
-// "file_syncs" and "folder_syncs" give the syncs of one check-in or check-out.
+// crash soon after a check-in can leave the new name on a file whose data never reached the
+// disk. The library syncs every file it replaces before the rename (the archive, the server
+// copy, the lock file, a work file it rewrites) and then the folder of the rename, which keeps a
+// crash from losing or emptying a version that was reported checked in; a check-in writes each
+// of the archive and the lock file once. The cases named "ours_unsynced" run the same library
+// with the syncs left out (a file layer that drops them), to show what the syncs cost on the
+// machine at hand; "ours" is the figure that counts. The counters "file_syncs" and
+// "folder_syncs" give the syncs of one check-in or check-out.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/stat.h>

@@ -41,15 +41,17 @@ std::vector<WindowLine> CursorLinesOf(int32_t id) {
     return lines;
 }
 
-// Reloads the buffer `id` from `path` in the hidden view, which shows its own buffer again
-// afterwards (without keeping a place in the reloaded one).
-int ReplaceText(int32_t id, const std::string& path) {
-    CurrentViewScope keep_view;
-    MakeViewCurrent(kHiddenView);
-    const int32_t hidden_buffer = NXPROPGETI(0, kPropBufferId);
+// Reloads the buffer `id` from `path` in a window whose current view shows it, or else in the
+// current window, which shows its own buffer again afterwards without keeping a place in the
+// reloaded one. 0, the edit command's error, or -1 when no window can do it.
+int ReplaceText(int32_t id, const std::string& path, const std::vector<WindowLine>& shown) {
+    const std::string reload = "+d +r " + QuoteCommandWord(path);
+    if (!shown.empty()) return NXLOADFILES(shown.front().window, reload.c_str());
+    if (CurrentView() >= 0) return -1;  // the current window shows no buffer either
+    const int32_t own = NXPROPGETI(0, kPropBufferId);
     int status = NXLOADFILES(0, ("+bi " + std::to_string(id)).c_str());
-    if (status == 0) status = NXLOADFILES(0, ("+d +r " + QuoteCommandWord(path)).c_str());
-    NXLOADFILES(0, ("+m +bi " + std::to_string(hidden_buffer)).c_str());
+    if (status == 0) status = NXLOADFILES(0, reload.c_str());
+    NXLOADFILES(0, ("+m +bi " + std::to_string(own)).c_str());
     return status;
 }
 
@@ -67,7 +69,7 @@ BufferReload ReloadBufferOfFile(const std::string& path) {
         return BufferReload::kKeptChanges;
     }
     const std::vector<WindowLine> lines = CursorLinesOf(id);
-    if (ReplaceText(id, path) != 0) return BufferReload::kFailed;
+    if (ReplaceText(id, path, lines) != 0) return BufferReload::kFailed;
     for (const WindowLine& at : lines) {
         const int32_t count = NXPROPGETI(at.window, kPropLineCount);
         NXPROPSETI(at.window, kPropCursorLine, std::clamp(at.line, count > 0 ? 1 : 0, count));

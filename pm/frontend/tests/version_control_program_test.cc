@@ -3,7 +3,7 @@
 // and argument marshalling; its version command binds as a command of the library; and a work
 // file is checked in, labelled and checked out again by its label, then deleted, recovered and
 // purged. A buffer that shows a work file shows what a check-in (expanded keywords) and a merge
-// wrote into the file, with its cursor on the same line.
+// wrote into the file, with its cursor on the same line; a buffer with unsaved typing keeps it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,6 +13,7 @@
 
 #include "common/tests/temp_dir.h"
 #include "engine/editing/edit_command.h"
+#include "engine/editing/line_primitives.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/command_line.h"
@@ -333,6 +334,19 @@ TEST_F(VersionControlInTheProgram, ABufferShowsWhatCheckInAndMergeWroteIntoItsFi
     EXPECT_EQ(object_api::NXPROPGETI(0, 107), 4);
     std::ifstream copy(root + "p/c.c", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), merged_text);
+    copy.close();
+
+    // Typing that was never saved is never thrown away: the check-in rewrites the file (its
+    // keyword was changed on disk), the buffer keeps the typed text.
+    ASSERT_EQ(NXINSERTLINE("typed", 5), 0);
+    const std::string typed = Text();
+    std::ofstream(work, std::ios::binary | std::ios::trunc) << "int a;\n/* $Revision: 9 $ */\nint h;\n";
+    ExecuteCommandInWindow(*session.in, window, "vc_in", 0, true);
+    DrainMessages();
+    EXPECT_EQ(Global("st_in"), 0);
+    std::ifstream rewritten(work, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rewritten), {}), "int a;\n/* $Revision: 4 $ */\nint h;\n");
+    EXPECT_EQ(Text(), typed);
     EndLaunchedProgram(session);
 }
 

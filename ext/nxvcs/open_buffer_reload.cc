@@ -69,7 +69,11 @@ BufferReload ReloadBufferOfFile(const std::string& path) {
         return BufferReload::kKeptChanges;
     }
     const std::vector<WindowLine> lines = CursorLinesOf(id);
-    if (ReplaceText(id, path, lines) != 0) return BufferReload::kFailed;
+    const int status = ReplaceText(id, path, lines);
+    if (status != 0) {
+        ShowMessageLine(Format("%s changed on disk; its buffer could not be reloaded (status=%d)", path.c_str(), status));
+        return BufferReload::kFailed;
+    }
     for (const WindowLine& at : lines) {
         const int32_t count = NXPROPGETI(at.window, kPropLineCount);
         NXPROPSETI(at.window, kPropCursorLine, std::clamp(at.line, count > 0 ? 1 : 0, count));

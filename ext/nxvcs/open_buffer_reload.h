@@ -6,7 +6,7 @@
 // buffer keeps its cursor on the line it was on (the last line when the text got shorter).
 //
 // A buffer with changes of its own that were never saved is not reloaded, since that would
-// throw the user's typing away; the message line says so.
+// throw the user's typing away; the message line says so, as it does when the reload fails.
 #pragma once
 
 #include <string>

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -253,11 +254,11 @@ int VersionOf(int which) {
 }
 
 void CheckOutPair(benchmark::State& state, Side side) {
-    static History* ours_history = nullptr;
-    static History* rcs_history = nullptr;
+    // Made once per side; their trees go when the program ends.
+    static std::unique_ptr<History> ours_history, rcs_history;
     const bool ours = side != Side::kRcs;
-    History*& history = ours ? ours_history : rcs_history;
-    if (history == nullptr) history = new History(ours);
+    std::unique_ptr<History>& history = ours ? ours_history : rcs_history;
+    if (history == nullptr) history = std::make_unique<History>(ours);
     SyncCountingLayer layer(side == Side::kOursUnsynced);
     int64_t check_outs = 0;
     g_root = history->tree.base + "/server/";

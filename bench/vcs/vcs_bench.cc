@@ -10,6 +10,16 @@
 // checkout_<which>/rcs: "co -q -f -r1.<n>" of that version into the work file.
 // Both write each version's work file first, which is part of the timed loop on both sides.
 // The counter "archive_bytes" gives the size of the archive (ours: nxdelta file; RCS: ,v file).
+//
+// Syncs. RCS syncs nothing: it writes its new ,v file and renames it over the old one, so a
+// crash soon after a check-in can leave the new name on a file whose data never reached the
+// disk. The library syncs every file it replaces before the rename (the archive, the server
+// copy, the lock file, a work file it rewrites) and then the folder of the rename, which keeps a
+// crash from losing or emptying a version that was reported checked in; a check-in writes each
+// of the archive and the lock file once. The cases named "ours_unsynced" run the same library
+// with the syncs left out (a file layer that drops them), to show what the syncs cost on the
+// machine at hand; "ours" is the figure that counts. The counters "file_syncs" and
+// "folder_syncs" give the syncs of one check-in or check-out.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -20,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +39,7 @@
 #include "ext/dllglue/tests/stand_in_api_table.h"
 #include "engine/macro/environment.h"
 #include "ext/nxvcs/check_in_out.h"
+#include "platform/os/os_save_files.h"
 
 extern char** environ;
 
@@ -52,6 +64,10 @@ int Execute(int, const char*, const char*) {
     return 6;  // every question is answered Yes
 }
 
+int BufMatch(const char*, int*, int, void*, int) {
+    return -3022;  // no buffer shows a work file
+}
+
 // The environment the library reads: through the API library's table, or, where the program
 // links the engine's own environment function, from the engine's environment.
 void SetTreeEnvironment() {
@@ -64,8 +80,59 @@ void InstallEditor() {
     static ApiFunction table[kApiTableSlots] = {};
     stand_in::PutApi(table, "NXGETENV", &GetEnv);
     stand_in::PutApi(table, "NXEXECUTE", &Execute);
+    stand_in::PutApi(table, "NXBUFMATCH", &BufMatch);
     stand_in::PutMemoryCalls(table);
     NXAPI_INIT(table);
+}
+
+// The real file layer, counting syncs; with `drop_syncs` the syncs are left out.
+class SyncCountingLayer final : public SaveFileLayer {
+  public:
+    explicit SyncCountingLayer(bool drop_syncs) : real_(SaveFiles()), drop_(drop_syncs) {
+        before_ = InstallSaveFileLayer(this);
+    }
+    ~SyncCountingLayer() override { InstallSaveFileLayer(before_); }
+    int64_t file_syncs = 0;
+    int64_t folder_syncs = 0;
+
+    int CreateNew(const char* path) override { return real_.CreateNew(path); }
+    int OpenRead(const char* path) override { return real_.OpenRead(path); }
+    int OpenOverwrite(const char* path) override { return real_.OpenOverwrite(path); }
+    int64_t Read(int fd, void* buffer, int64_t count) override { return real_.Read(fd, buffer, count); }
+    int64_t Write(int fd, const void* bytes, int64_t count) override { return real_.Write(fd, bytes, count); }
+    int64_t CopyFrom(int out_fd, int in_fd, int64_t in_offset, int64_t count) override {
+        return real_.CopyFrom(out_fd, in_fd, in_offset, count);
+    }
+    int Truncate(int fd, int64_t size) override { return real_.Truncate(fd, size); }
+    int Sync(int fd) override {
+        ++file_syncs;
+        return drop_ ? 0 : real_.Sync(fd);
+    }
+    int Close(int fd) override { return real_.Close(fd); }
+    int Rename(const char* from, const char* to) override { return real_.Rename(from, to); }
+    int Unlink(const char* path) override { return real_.Unlink(path); }
+    int MakeDirectory(const char* path) override { return real_.MakeDirectory(path); }
+    int SyncDirectory(const char* path) override {
+        ++folder_syncs;
+        return drop_ ? 0 : real_.SyncDirectory(path);
+    }
+    int SetMode(int fd, uint32_t mode) override { return real_.SetMode(fd, mode); }
+    int SetOwner(int fd, uint32_t uid, uint32_t gid) override { return real_.SetOwner(fd, uid, gid); }
+    int SetModificationTime(int fd, int64_t mtime_ns) override { return real_.SetModificationTime(fd, mtime_ns); }
+    int64_t FreeBytes(const char* path) override { return real_.FreeBytes(path); }
+
+  private:
+    SaveFileLayer& real_;
+    SaveFileLayer* before_ = nullptr;
+    bool drop_;
+};
+
+enum class Side { kOurs, kOursUnsynced, kRcs };
+
+void ReportSyncs(benchmark::State& state, const SyncCountingLayer& layer, int64_t operations) {
+    if (operations <= 0) return;
+    state.counters["file_syncs"] = double(layer.file_syncs) / double(operations);
+    state.counters["folder_syncs"] = double(layer.folder_syncs) / double(operations);
 }
 
 // The versions, made one after the other from the same seed on both sides.
@@ -152,20 +219,24 @@ int64_t CheckInRcs(const std::string& dir) {
     return int64_t(std::filesystem::file_size(dir + "/a.c,v"));
 }
 
-void CheckInPair(benchmark::State& state, bool ours) {
+void CheckInPair(benchmark::State& state, Side side) {
     InstallEditor();
+    SyncCountingLayer layer(side == Side::kOursUnsynced);
     int64_t size = 0;
+    int64_t check_ins = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
             Tree tree;
             state.ResumeTiming();
-            size = ours ? CheckInOurs(g_work + "p/a.c") : CheckInRcs(g_work + "p");
+            size = side == Side::kRcs ? CheckInRcs(g_work + "p") : CheckInOurs(g_work + "p/a.c");
+            check_ins += kVersions;
             state.PauseTiming();
         }  // the tree goes while the clock stands
         state.ResumeTiming();
     }
     state.counters["archive_bytes"] = double(size);
+    if (side != Side::kRcs) ReportSyncs(state, layer, check_ins);
 }
 
 // A checked-in history kept for the check-outs of one side.
@@ -182,11 +253,14 @@ int VersionOf(int which) {
     return which == 0 ? 1 : which == 1 ? kVersions / 2 : kVersions;
 }
 
-void CheckOutPair(benchmark::State& state, bool ours) {
-    static History* ours_history = nullptr;
-    static History* rcs_history = nullptr;
-    History*& history = ours ? ours_history : rcs_history;
-    if (history == nullptr) history = new History(ours);
+void CheckOutPair(benchmark::State& state, Side side) {
+    // Made once per side; their trees go when the program ends.
+    static std::unique_ptr<History> ours_history, rcs_history;
+    const bool ours = side != Side::kRcs;
+    std::unique_ptr<History>& history = ours ? ours_history : rcs_history;
+    if (history == nullptr) history = std::make_unique<History>(ours);
+    SyncCountingLayer layer(side == Side::kOursUnsynced);
+    int64_t check_outs = 0;
     g_root = history->tree.base + "/server/";
     g_work = history->tree.base + "/work/";
     SetTreeEnvironment();
@@ -198,21 +272,29 @@ void CheckOutPair(benchmark::State& state, bool ours) {
         } else if (Run({"co", "-q", "-f", "-r1." + std::to_string(version), "a.c"}, g_work + "p") != 0) {
             std::abort();
         }
+        ++check_outs;
     }
+    if (ours) ReportSyncs(state, layer, check_outs);
 }
 
-void BM_CheckInOurs(benchmark::State& state) { CheckInPair(state, true); }
-void BM_CheckInRcs(benchmark::State& state) { CheckInPair(state, false); }
-void BM_CheckOutOurs(benchmark::State& state) { CheckOutPair(state, true); }
-void BM_CheckOutRcs(benchmark::State& state) { CheckOutPair(state, false); }
+void BM_CheckInOurs(benchmark::State& state) { CheckInPair(state, Side::kOurs); }
+void BM_CheckInOursUnsynced(benchmark::State& state) { CheckInPair(state, Side::kOursUnsynced); }
+void BM_CheckInRcs(benchmark::State& state) { CheckInPair(state, Side::kRcs); }
+void BM_CheckOutOurs(benchmark::State& state) { CheckOutPair(state, Side::kOurs); }
+void BM_CheckOutOursUnsynced(benchmark::State& state) { CheckOutPair(state, Side::kOursUnsynced); }
+void BM_CheckOutRcs(benchmark::State& state) { CheckOutPair(state, Side::kRcs); }
 
 }  // namespace
 
 BENCHMARK(BM_CheckInOurs)->Name("checkin_1000/ours")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckInOursUnsynced)->Name("checkin_1000/ours_unsynced")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckInRcs)->Name("checkin_1000/rcs")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckOutOurs)->Name("checkout_oldest/ours")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOutOursUnsynced)->Name("checkout_oldest/ours_unsynced")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckOutRcs)->Name("checkout_oldest/rcs")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckOutOurs)->Name("checkout_middle/ours")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOutOursUnsynced)->Name("checkout_middle/ours_unsynced")->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckOutRcs)->Name("checkout_middle/rcs")->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckOutOurs)->Name("checkout_newest/ours")->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOutOursUnsynced)->Name("checkout_newest/ours_unsynced")->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckOutRcs)->Name("checkout_newest/rcs")->Arg(2)->Unit(benchmark::kMillisecond);

@@ -6,9 +6,11 @@
 #include "common/file_info.h"
 #include "ext/nxvcs/delta_archive_format.h"
 #include "ext/nxvcs/delta_script.h"
+#include "ext/nxvcs/history_record_writer.h"
 #include "ext/nxvcs/keyword_expansion.h"
 #include "ext/nxvcs/lock_file.h"
 #include "ext/nxvcs/nxvcs_exports.h"
+#include "ext/nxvcs/open_buffer_reload.h"
 #include "ext/nxvcs/semaphore_file.h"
 #include "ext/nxvcs/server_environment.h"
 #include "ext/nxvcs/server_files.h"
@@ -129,6 +131,7 @@ int RunMergeLoop(const std::string& work_path, const std::string& server_path,
         std::string merged;
         status = ReadWholeFileBytes(update, &merged);
         if (status == 0) status = WriteWorkFile(work_path, merged, false);
+        if (status == 0) ReloadBufferOfFile(work_path);
         SetReadOnly(update, false);
         if (DeleteFileName(update.c_str()) != 0) {
             ShowMessageBox(Format("VCCheckIn:Non Critical error:Could not delete work file %s", update.c_str()));
@@ -156,23 +159,48 @@ int RunMergeLoop(const std::string& work_path, const std::string& server_path,
     return 0;
 }
 
-int UnlockAfterCheckIn(const std::string& work_path, const std::string& server_path,
-                       const std::string& project_folder, int flags, bool forced, const SystemTime& date) {
-    if (!(flags & kCheckInKeepLocked)) {
-        if (forced) return 0;
-        const int status = VCUnlockFile(server_path, date, "", false);
-        if (status != 0) ShowMessageBox(Format("VCUnlockFile failed status=%d", status));
-        return status;
+// What a check-in does to the user's lock once the new version is written.
+enum class LockStep { kNone, kLock, kUnlock };
+
+LockStep LockStepOf(int flags, bool forced) {
+    if (flags & kCheckInKeepLocked) return (flags & kCheckInUnlockAndDiscard) ? LockStep::kNone : LockStep::kLock;
+    return forced ? LockStep::kNone : LockStep::kUnlock;
+}
+
+// The history record of the lock step, written into the archive with the new version.
+std::string LockStepRecord(LockStep step, const std::string& work_path, int next_version,
+                           const SystemTime& date, char eol) {
+    if (step == LockStep::kLock) {
+        return HistoryRecordText(kHistoryCheckedOut, date, work_path, std::to_string(next_version), eol);
     }
-    if (flags & kCheckInUnlockAndDiscard) return 0;
+    if (step == LockStep::kUnlock) return HistoryRecordText(kHistoryUnlocked, date, "", "", eol);
+    return "";
+}
+
+// The one change of the lock file after the new version is written: its version counted (unless
+// `new_entry`: the entry was just made with version 1) and the user's lock moved to it or
+// removed. The history record is already in the archive.
+int ChangeLockAfterCheckIn(LockStep step, const std::string& work_path, const std::string& server_path,
+                           const std::string& project_folder, bool new_entry, const SystemTime& date) {
+    if (step == LockStep::kNone) {
+        if (new_entry) return 0;
+        const int status = IncrementVersionNumber(work_path, project_folder);
+        if (status != 0) ShowMessageBox(Format("CheckInFile:IncrementVersionNumber failed status=%d", status));
+        return 0;  // the check-in goes on
+    }
     LockRequest request;
-    request.work_path = work_path;
+    request.work_path = step == LockStep::kLock ? work_path : server_path;
     request.user = GetUserId(true).value_or("");
     request.project_folder = project_folder;
     request.date = date;
+    request.unlock = step == LockStep::kUnlock;
     request.take_semaphore = false;  // the check-in holds it
+    request.increment_version = !new_entry;
+    request.history_written = true;
     const int status = MyLockFile(request);
-    if (status != 0) {
+    if (status != 0 && step == LockStep::kUnlock) {
+        ShowMessageBox(Format("VCUnlockFile failed status=%d", status));
+    } else if (status != 0) {
         ShowMessageBox(Format("UpdateFileLock failed status=%d", status));
         ShowMessageBox(Format("Tried to get lock file from %s", server_path.c_str()));
     }
@@ -194,10 +222,17 @@ KeywordValues ValuesFor(const std::string& work_path, const std::string& server_
     return values;
 }
 
-// The work file's text after a check-in: its keywords expanded.
-int CheckInExisting(const std::string& work_path, const std::string& server_path,
-                    const std::string& project_folder, const std::string& comment, int flags,
-                    const SystemTime& date, std::string* expanded_work) {
+// The work file's bytes as the check-in read them, and its text with the keywords expanded
+// (the new server copy, and the work file's new content).
+struct CheckInTexts {
+    std::string work;
+    std::string expanded;
+};
+
+// The delta of an existing archive; `step` is the lock step that follows, whose history record
+// goes into the archive with the new version.
+int CheckInExisting(const std::string& work_path, const std::string& server_path, const std::string& comment,
+                    int flags, LockStep step, const SystemTime& date, CheckInTexts* texts) {
     if (flags & kCheckInUnlockAndDiscard) {
         const int status = VCUnlockFile(server_path, date, "User unlocked and discarded changes", true);
         if (status != 0) ShowMessageBox(Format("VCUnlockFile failed unlock only status=%d", status));
@@ -207,18 +242,19 @@ int CheckInExisting(const std::string& work_path, const std::string& server_path
     const int eol_byte = ReadArchiveEolChar(GetDeltaFileName(server_path));
     if (eol_byte != '\n' && eol_byte != '\r') return eol_byte < 0 ? eol_byte : kVcReadingFile;
     const char eol = static_cast<char>(eol_byte);
-    std::string old_bytes, new_bytes;
+    std::string old_bytes;
     int status = ReadWholeFileBytes(server_path, &old_bytes);
-    if (status == 0) status = ReadWholeFileBytes(work_path, &new_bytes);
+    if (status == 0) status = ReadWholeFileBytes(work_path, &texts->work);
     if (status != 0) {
         ShowMessageBox(Format("Could not open Archive file status=%d", status));
         return status;
     }
     // Keywords are collapsed in copies: the user's files and buffers are left as they are.
     VersionText older = SplitVersion(old_bytes, eol);
-    VersionText newer = SplitVersion(new_bytes, eol);
+    VersionText newer = SplitVersion(texts->work, eol);
     std::vector<CollapsedLine> expansions;
-    ExpandKeywords(newer.lines, ValuesFor(work_path, server_path, comment, date), &expansions);
+    const KeywordValues values = ValuesFor(work_path, server_path, comment, date);
+    ExpandKeywords(newer.lines, values, &expansions);
     CollapseKeywords(older.lines);
     if (older.lines == newer.lines && (older.ends_with_eol == newer.ends_with_eol || older.lines.empty())) {
         const std::string name = work_path;
@@ -236,34 +272,33 @@ int CheckInExisting(const std::string& work_path, const std::string& server_path
     }
     std::vector<int32_t> match = MatchVersionLines(older, newer);
     AdjustMatchesForExpansions(match, expansions);
-    status = MakeDeltaScript(server_path, &older, &match, comment, eol, date);
+    status = MakeDeltaScript(server_path, &older, &match, comment, eol, date,
+                             LockStepRecord(step, work_path, values.next_version, date, eol));
     if (status != 0) {
         ShowMessageBox(Format("MakeDeltaScript returned %d", status));
         return status;
     }
-    status = IncrementVersionNumber(work_path, project_folder);
-    if (status != 0) ShowMessageBox(Format("CheckInFile:IncrementVersionNumber failed status=%d", status));
     ApplyCollapsedLines(newer.lines, expansions);
-    *expanded_work = JoinVersion(newer, eol);
+    texts->expanded = JoinVersion(newer, eol);
     return 0;
 }
 
 int CheckInNew(const std::string& work_path, const std::string& server_path, const std::string& comment,
-               const SystemTime& date, std::string* expanded_work) {
-    std::string bytes;
-    int status = ReadWholeFileBytes(work_path, &bytes);
+               LockStep step, const SystemTime& date, CheckInTexts* texts) {
+    int status = ReadWholeFileBytes(work_path, &texts->work);
     if (status != 0) {
         ShowMessageBox(Format("CheckInFile:OpenTempView 1 failed status=%d", status));
         ShowMessageBox(Format("tried to open file %s", work_path.c_str()));
         return status;
     }
-    const char eol = ChooseEolChar(bytes);
-    VersionText text = SplitVersion(bytes, eol);
+    const char eol = ChooseEolChar(texts->work);
+    VersionText text = SplitVersion(texts->work, eol);
     std::vector<CollapsedLine> expansions;
     ExpandKeywords(text.lines, ValuesFor(work_path, server_path, comment, date), &expansions);
     ApplyCollapsedLines(text.lines, expansions);
-    *expanded_work = JoinVersion(text, eol);
-    status = MakeDeltaScript(server_path, nullptr, nullptr, comment, eol, date);
+    texts->expanded = JoinVersion(text, eol);
+    status = MakeDeltaScript(server_path, nullptr, nullptr, comment, eol, date,
+                             LockStepRecord(step, work_path, 1, date, eol));
     if (status != 0) {
         ShowMessageBox(Format("MakeDeltaScript returned status=%d", status));
         return status;
@@ -276,9 +311,11 @@ int CheckInNew(const std::string& work_path, const std::string& server_path, con
     return status;
 }
 
+// *work_rewritten tells whether the work file got new content (its keywords expanded).
 int CheckInFile(const std::string& work_path, const std::string& server_path,
                 const std::string& project_folder, const std::string& comment, int flags, bool forced,
-                const SystemTime& date) {
+                const SystemTime& date, bool* work_rewritten) {
+    *work_rewritten = false;
     SemaphoreHold hold;
     int status = hold.Take(GetSemaphoreFileName(server_path));
     if (status != 0) return status;
@@ -293,25 +330,25 @@ int CheckInFile(const std::string& work_path, const std::string& server_path,
         return status;
     }
     const bool existing = FileExistsAt(server_path);
-    std::string expanded;
-    status = existing ? CheckInExisting(work_path, server_path, project_folder, comment, flags, date, &expanded)
-                      : CheckInNew(work_path, server_path, comment, date, &expanded);
+    const LockStep step = LockStepOf(flags, forced);
+    CheckInTexts texts;
+    status = existing ? CheckInExisting(work_path, server_path, comment, flags, step, date, &texts)
+                      : CheckInNew(work_path, server_path, comment, step, date, &texts);
     if (status != 0) return status;  // no changes: already unlocked (or kept) and reported
     {
         // The new server copy, with the work file's time; then the work file with its keywords.
-        status = ReplaceFileContent(server_path, expanded, true);
+        status = ReplaceFileContent(server_path, texts.expanded, true);
         if (status == 0) CopyFileTime(work_path, server_path);
-        std::string old_work;
-        if (status == 0 && !(flags & kCheckInDeleteWorkFile) && ReadWholeFileBytes(work_path, &old_work) == 0 &&
-            old_work != expanded) {
-            status = WriteWorkFile(work_path, expanded, false);
+        if (status == 0 && !(flags & kCheckInDeleteWorkFile) && texts.work != texts.expanded) {
+            status = WriteWorkFile(work_path, texts.expanded, false);
+            *work_rewritten = status == 0;
         }
         if (status != 0) {
             ShowMessageBox(Format("CheckInFile:nxSaveFile 3 failed status=%d", status));
             return status;
         }
     }
-    status = UnlockAfterCheckIn(work_path, server_path, project_folder, flags, forced, date);
+    status = ChangeLockAfterCheckIn(step, work_path, server_path, project_folder, !existing, date);
     if (status != 0) return status;
     if (!(flags & kCheckInKeepLocked)) {
         if (flags & kCheckInDeleteWorkFile) status = DeleteFileName(work_path.c_str());
@@ -402,7 +439,9 @@ int CheckIn(const std::string& work_file, const std::string& comment, int flags,
         }
         forced = true;
     }
-    status = CheckInFile(work_path, server_path, project_folder, comment, flags, forced, date);
+    bool work_rewritten = false;
+    status = CheckInFile(work_path, server_path, project_folder, comment, flags, forced, date, &work_rewritten);
+    if (work_rewritten) ReloadBufferOfFile(work_path);
     return status == kVcNoChanges && (flags & kCheckInUnlockAndDiscard) ? 0 : status;
 }
 
@@ -453,6 +492,7 @@ int CheckOut(const std::string& work_file, const std::string& comment, int flags
         if (status == 0) status = RebuildVersion(server_path, version, &bytes, &built);
         if (status == 0) status = WriteWorkFile(target, bytes, (flags & kCheckOutNoLock) != 0);
     }
+    if (status == 0) ReloadBufferOfFile(target);
     if (status != 0) {
         ShowMessageBox(Format("VCCheckOut:Could not build source file %s", target.c_str()));
         ShowMessageBox(Format("status=%d", status));

@@ -83,8 +83,10 @@ std::string JoinVersionLines(const VersionLines& text, char eol) {
 std::vector<int32_t> MatchVersionLines(const VersionText& older, const VersionText& newer) {
     // Equal lines get equal numbers, so the search compares numbers only.
     std::unordered_map<std::string_view, uint32_t> numbers;
+    numbers.reserve(older.lines.size() + newer.lines.size());
     auto number = [&](const std::string& line) {
-        return numbers.emplace(line, static_cast<uint32_t>(numbers.size())).first->second;
+        // try_emplace makes no node for a line already numbered.
+        return numbers.try_emplace(line, static_cast<uint32_t>(numbers.size())).first->second;
     };
     std::vector<uint32_t> a, b;
     a.reserve(older.lines.size());

@@ -9,14 +9,12 @@
 #include "ext/nxvcs/server_paths.h"
 #include "ext/nxvcs/user_messages.h"
 #include "ext/nxvcs/vc_codes.h"
-#include "platform/os/os_save_files.h"
 
 namespace nxvcs {
 namespace {
 
 // A folder history has no leading line-end byte to name its line end: it uses LF.
 constexpr char kFolderHistoryEol = '\n';
-constexpr int64_t kCopyChunk = 1 << 16;
 
 // The replacement a record is written into, from its start to its finish.
 struct OpenHistory {
@@ -29,26 +27,6 @@ struct OpenHistory {
 // The library-wide writer of modes 1 and 2; null when nothing is left open.
 std::unique_ptr<OpenHistory> g_open_history;
 
-// Copies the first `count` bytes of `source` (all when negative) into the replacement.
-int CopyPrefix(const std::string& source, int64_t count, ReplacementFile* file) {
-    SaveFileLayer& files = SaveFiles();
-    const int fd = files.OpenRead(source.c_str());
-    if (fd < 0) return kVcOpeningFile;
-    std::string chunk(static_cast<size_t>(kCopyChunk), '\0');
-    int status = 0;
-    while (status == 0 && count != 0) {
-        const int64_t want = count < 0 || count > kCopyChunk ? kCopyChunk : count;
-        const int64_t got = files.Read(fd, chunk.data(), want);
-        if (got < 0) status = kVcReadingFile;
-        if (got <= 0) break;
-        status = file->Write(std::string_view(chunk.data(), static_cast<size_t>(got)));
-        if (count > 0) count -= got;
-    }
-    files.Close(fd);
-    if (status == 0 && count > 0) status = kVcReadingFile;  // the archive ended early
-    return status;
-}
-
 int Start(const std::string& path, std::unique_ptr<OpenHistory>* out) {
     auto open = std::make_unique<OpenHistory>();
     const bool folder = !path.empty() && path.back() == '/';
@@ -57,7 +35,7 @@ int Start(const std::string& path, std::unique_ptr<OpenHistory>* out) {
     if (folder) {
         open->eol = kFolderHistoryEol;
         status = open->file.Begin(target);
-        if (status == 0 && FileExistsAt(target)) status = CopyPrefix(target, -1, &open->file);
+        if (status == 0 && FileExistsAt(target)) status = open->file.CopyPrefixOf(target, -1);
     } else {
         open->archive = true;
         int eol = 0;
@@ -66,7 +44,7 @@ int Start(const std::string& path, std::unique_ptr<OpenHistory>* out) {
             open->eol = static_cast<char>(eol);
             status = open->file.Begin(target);
         }
-        if (status == 0) status = CopyPrefix(target, open->table.start, &open->file);
+        if (status == 0) status = open->file.CopyPrefixOf(target, open->table.start);
     }
     if (status != 0) {
         ShowMessageLine(Format("could not open file pszDeltaFilename=%s", target.c_str()));
@@ -77,8 +55,18 @@ int Start(const std::string& path, std::unique_ptr<OpenHistory>* out) {
     return 0;
 }
 
-std::string RecordText(int type, const SystemTime& date, const std::string& text,
-                       const std::string& extra, char eol) {
+int Finish(OpenHistory* open) {
+    int status = 0;
+    if (open->archive) status = open->file.Write(FormatDeltaPositionTable(open->table.entries, open->eol));
+    if (status == 0) status = open->file.Commit(true);
+    open->file.Abort();
+    return status;
+}
+
+}  // namespace
+
+std::string HistoryRecordText(int type, const SystemTime& date, const std::string& text,
+                              const std::string& extra, char eol) {
     const std::string user = GetUserId(true).value_or("");
     const std::string when = DateField(date);
     switch (type) {
@@ -99,16 +87,6 @@ std::string RecordText(int type, const SystemTime& date, const std::string& text
     }
 }
 
-int Finish(OpenHistory* open) {
-    int status = 0;
-    if (open->archive) status = open->file.Write(FormatDeltaPositionTable(open->table.entries, open->eol));
-    if (status == 0) status = open->file.Commit(true);
-    open->file.Abort();
-    return status;
-}
-
-}  // namespace
-
 int WriteHistoryRecord(const std::string& path, int type, const SystemTime& date,
                        const std::string& text, int mode, const std::string& extra) {
     std::unique_ptr<OpenHistory> open;
@@ -119,7 +97,7 @@ int WriteHistoryRecord(const std::string& path, int type, const SystemTime& date
         const int status = Start(path, &open);
         if (status != 0) return status;
     }
-    int status = open->file.Write(RecordText(type, date, text, extra, open->eol));
+    int status = open->file.Write(HistoryRecordText(type, date, text, extra, open->eol));
     if (status != 0) return status;  // the replacement is dropped: the file stays as it was
     if (mode == kHistoryLeaveOpen) {
         g_open_history = std::move(open);

@@ -39,6 +39,11 @@ enum HistoryWriteMode {
 int WriteHistoryRecord(const std::string& path, int type, const SystemTime& date,
                        const std::string& text, int mode, const std::string& extra = "");
 
+// The text of one record (with its E) as WriteHistoryRecord would write it into a file whose
+// line end is `eol`: for a caller that adds it to an archive change of its own.
+std::string HistoryRecordText(int type, const SystemTime& date, const std::string& text,
+                              const std::string& extra, char eol);
+
 // Drops a replacement left open by mode 1 (library end).
 void DropOpenHistoryRecord();
 

@@ -77,6 +77,18 @@ std::string UpdatedNameLine(const std::string& line, const LockRequest& request,
     return JoinWith(fields, kNameFieldSeparator);
 }
 
+// The version line of the entry at `entry` goes one up (a missing one is made).
+void IncrementVersionLine(TextLines* lock, int entry) {
+    const int next = std::atoi(VersionText(lock->lines, entry).c_str()) + 1;
+    const std::string line = std::string(kVersionPrefix) + std::to_string(next);
+    const size_t at = static_cast<size_t>(entry) + 1;
+    if (at < lock->lines.size() && IsVersionLine(lock->lines[at])) {
+        lock->lines[at] = line;
+    } else {
+        lock->lines.insert(lock->lines.begin() + static_cast<long>(at), line);
+    }
+}
+
 }  // namespace
 
 int FindArchiveEntry(const std::vector<std::string>& lines, const std::string& name, size_t from) {
@@ -167,14 +179,7 @@ int IncrementVersionNumber(const std::string& work_path, const std::string& proj
     status = ChangeListFile(GetLockFileName(server_path), [&](TextLines& lock) {
         const int entry = FindArchiveEntry(lock.lines, name);
         if (entry < 0) return kVcNotLocked;
-        const int next = std::atoi(VersionText(lock.lines, entry).c_str()) + 1;
-        const std::string line = std::string(kVersionPrefix) + std::to_string(next);
-        const size_t at = static_cast<size_t>(entry) + 1;
-        if (at < lock.lines.size() && IsVersionLine(lock.lines[at])) {
-            lock.lines[at] = line;
-        } else {
-            lock.lines.insert(lock.lines.begin() + static_cast<long>(at), line);
-        }
+        IncrementVersionLine(&lock, entry);
         return 0;
     });
     if (status != 0 && status != kVcNotLocked) {
@@ -210,6 +215,7 @@ int MyLockFile(const LockRequest& request) {
     const std::string name = NameOf(server_path);
     const std::string when = LockTime(request.date);
     std::string version_text = request.version_text;
+    bool no_lock_line = false;
     status = ChangeListFile(GetLockFileName(server_path), [&](TextLines& lock) {
         const int entry = FindArchiveEntry(lock.lines, name);
         if (entry < 0) {
@@ -217,11 +223,16 @@ int MyLockFile(const LockRequest& request) {
             ShowMessageLine("MyLockFile:return 1");
             return kVcNotLocked;
         }
+        if (request.increment_version) IncrementVersionLine(&lock, entry);
         if (version_text.empty()) version_text = VersionText(lock.lines, entry);
         lock.lines[static_cast<size_t>(entry)] = UpdatedNameLine(lock.lines[static_cast<size_t>(entry)], request, when);
         const int mine = FindUserLockLine(lock.lines, entry, request.user);
         if (request.unlock) {
-            if (mine < 0) return kVcNotLocked;
+            if (mine < 0) {
+                // A check-in's new version is counted even when there was no lock to remove.
+                no_lock_line = true;
+                return request.increment_version ? 0 : kVcNotLocked;
+            }
             lock.lines.erase(lock.lines.begin() + mine);
             return 0;
         }
@@ -237,7 +248,8 @@ int MyLockFile(const LockRequest& request) {
     if (status == kVcOpeningFile || status == kVcReadingFile) {
         ShowMessageBox(Format("MyLockFile:Could not open lock file status=%d", status));
     }
-    if (status != 0) return status;
+    if (status == 0 && no_lock_line) status = kVcNotLocked;
+    if (status != 0 || request.history_written) return status;
     if (!request.unlock) {
         WriteHistoryRecord(server_path, kHistoryCheckedOut, request.date, work_path, kHistoryOpenAndClose,
                            version_text);

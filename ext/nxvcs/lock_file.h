@@ -77,6 +77,12 @@ struct LockRequest {
     std::string comment;         // written as ".N" records after the history record
     bool keep = false;           // an unlock that leaves the name line's times alone
     bool take_semaphore = true;  // false when the caller already holds the archive's semaphore
+    // A check-in changes the lock file once: the version line goes one up first (a lock line
+    // then names the new version; an unlock that finds no lock line still counts the version),
+    // and the check-in has already put the history records into the archive together with the
+    // new version (HistoryRecordText), so they are not written again.
+    bool increment_version = false;
+    bool history_written = false;
 };
 
 // Adds or replaces the user's lock line (".L" history record), or removes it (".U"). 0, or

@@ -103,6 +103,32 @@ int ReplacementFile::Write(std::string_view bytes) {
     return 0;
 }
 
+int ReplacementFile::CopyPrefixOf(const std::string& source, int64_t count) {
+    if (fd_ < 0) return kVcWritingFile;
+    if (error_ != 0) return error_;
+    SaveFileLayer& files = SaveFiles();
+    const int in = files.OpenRead(source.c_str());
+    if (in < 0) return kVcOpeningFile;
+    int status = 0;
+    if (count < 0) {
+        OsFileFacts facts;
+        status = OsQueryHandleFacts(in, &facts) == 0 ? 0 : kVcReadingFile;
+        count = facts.size;
+    }
+    if (status == 0) {
+        const int64_t copied = files.CopyFrom(fd_, in, 0, count);
+        if (copied < 0) {
+            error_ = kVcWritingFile;
+            status = error_;
+        } else {
+            written_ += copied;
+            if (copied < count) status = kVcReadingFile;  // the source ended early
+        }
+    }
+    files.Close(in);
+    return status;
+}
+
 int ReplacementFile::Commit(bool read_only) {
     if (fd_ < 0) return kVcWritingFile;
     if (error_ != 0) {

@@ -35,6 +35,10 @@ class ReplacementFile {
     const std::string& target() const { return target_; }
     // Appends bytes; 0, or the write's error (kept: later writes and Commit fail with it).
     int Write(std::string_view bytes);
+    // Appends the first `count` bytes of the file `source` (all of it when negative), copied by
+    // the kernel. 0; -33 when the source is shorter; the open, read or write error (kept as
+    // for Write).
+    int CopyPrefixOf(const std::string& source, int64_t count);
     int64_t written() const { return written_; }
     // Syncs the new file, gives it the target's permissions (or those of a new file), read-only
     // when asked, and renames it over the target. 0 or the error (the target is then unchanged).

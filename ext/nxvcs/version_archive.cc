@@ -11,7 +11,7 @@ namespace nxvcs {
 
 int MakeDeltaScript(const std::string& server_path, const VersionText* older,
                     const std::vector<int32_t>* match, const std::string& comment, char eol,
-                    const SystemTime& date) {
+                    const SystemTime& date, const std::string& history) {
     const std::string archive = GetDeltaFileName(server_path);
     const std::string folder = FolderOf(archive);
     if (!IsDirectoryAt(folder)) {
@@ -22,29 +22,37 @@ int MakeDeltaScript(const std::string& server_path, const VersionText* older,
             return status;
         }
     }
+    // The new archive: the old one up to its table (copied by the kernel), then the new lines.
     std::string bytes;
     DeltaPositionTable table;
+    ReplacementFile file;
+    int status = 0;
     if (older != nullptr && match != nullptr) {
         int archive_eol = 0;
-        int status = ReadArchiveTable(archive, &archive_eol, &table);
-        if (status == 0) status = ReadWholeFileBytes(archive, &bytes);
+        status = ReadArchiveTable(archive, &archive_eol, &table);
+        if (status == 0) status = file.Begin(archive);
+        if (status == 0) status = file.CopyPrefixOf(archive, table.start);
         if (status != 0) {
             ShowMessageBox("MakeDeltaScript:Could not open delta file");
             return status;
         }
         eol = static_cast<char>(archive_eol);
-        bytes.resize(static_cast<size_t>(table.start));
-        bytes += MakeDeltaRecords(*older, *match, eol);
+        bytes = MakeDeltaRecords(*older, *match, eol);
     } else {
+        status = file.Begin(archive);
+        if (status != 0) return status;
         bytes.assign(1, eol);
     }
-    table.entries.push_back(static_cast<int64_t>(bytes.size()));
+    table.entries.push_back(file.written() + static_cast<int64_t>(bytes.size()));
     bytes += RecordLine(VersionHeaderRecord(table.versions(), date, GetUserId(true).value_or("")), eol);
     std::vector<std::string> lines;
     const bool from_file = CommentFileLines(comment, &lines);
     bytes += CommentRecords(comment, eol, from_file ? &lines : nullptr);
+    bytes += history;
     bytes += FormatDeltaPositionTable(table.entries, eol);
-    return ReplaceFileContent(archive, bytes, true);
+    status = file.Write(bytes);
+    if (status == 0) status = file.Commit(true);
+    return status;
 }
 
 int RebuildVersion(const std::string& server_path, int version, std::string* bytes, int* built) {
@@ -66,9 +74,10 @@ int RebuildVersion(const std::string& server_path, int version, std::string* byt
     status = ReadWholeFileBytes(archive, &archive_bytes);
     if (status != 0) return status;
     const char e = static_cast<char>(eol);
+    // Two line tables take turns, so that each step reuses the room of the one before last.
     VersionLines text = SplitVersionLines(*bytes, e);
+    VersionLines older;
     for (int j = newest - 1; j >= version; --j) {
-        VersionLines older;
         status = ApplyDeltaRecords(archive_bytes, table.entries[static_cast<size_t>(j - 1)],
                                    table.entries[static_cast<size_t>(j)], e, text, &older);
         if (status != 0) {
@@ -76,7 +85,7 @@ int RebuildVersion(const std::string& server_path, int version, std::string* byt
             *built = 0;
             return status;
         }
-        text = std::move(older);
+        std::swap(text, older);
     }
     std::string rebuilt = JoinVersionLines(text, e);  // the lines point into *bytes
     *bytes = std::move(rebuilt);

@@ -20,10 +20,12 @@ namespace nxvcs {
 
 // `older` and `match` null: a new archive (version 1) with line end `eol`. Otherwise `older` is
 // the old server copy's text and `match` its table against the new text; `eol` is then the
-// archive's own. 0 or the error (the archive unchanged).
+// archive's own. `history` (history records, each ending in the archive's E) follows the new
+// version's comment, so that a check-in that also locks or unlocks writes the archive once.
+// 0 or the error (the archive unchanged).
 int MakeDeltaScript(const std::string& server_path, const VersionText* older,
                     const std::vector<int32_t>* match, const std::string& comment, char eol,
-                    const SystemTime& date);
+                    const SystemTime& date, const std::string& history = "");
 
 // The bytes of version `version` (0: the newest) into *bytes, the version built into *built.
 // 0; -4002 for a version above the newest (or below 1); the read errors; -33 for a damaged

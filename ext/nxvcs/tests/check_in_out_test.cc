@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "engine/editing/tests/faulting_file_layer.h"
 #include "ext/nxvcs/history_record_writer.h"
 #include "ext/nxvcs/keyword_expansion.h"
 #include "ext/nxvcs/lock_file.h"
@@ -90,6 +91,58 @@ TEST_F(CheckInOut, AFileGoesThroughVersionsAndLocks) {
     editor_->commands.clear();
     EXPECT_EQ(CheckOut(file_, "", 0, 9, "", "", ""), kVcNoSuchVersion);
     EXPECT_EQ(Status(), kVcNotLocked);
+}
+
+// The record kinds (".V", ".N", ...) of the newest version's part of the archive: from its
+// header up to the position table, whose lines are digits.
+std::vector<std::string> NewestRecords(const std::string& archive, int version) {
+    const std::string bytes = TempDir::Read(archive);
+    const std::string header = "\n.V " + std::to_string(version) + ",";
+    std::vector<std::string> records;
+    for (size_t at = bytes.find(header); at != std::string::npos && at + 1 < bytes.size() && bytes[at + 1] == '.';
+         at = bytes.find('\n', at + 1)) {
+        records.push_back(bytes.substr(at + 1, 2));
+    }
+    return records;
+}
+
+TEST_F(CheckInOut, ACheckInReplacesArchiveLockFileAndServerCopyOnceEachWithTheLockRecordInside) {
+    Edit("one\n");
+    ASSERT_EQ(CheckIn(file_, "first", kCheckInNoQuestions | kCheckInKeepLocked, ""), 0);
+    const std::string archive = root_ + "p/nxdelta/a.c";
+    const std::string lock = root_ + "p/nxlocks.nrv";
+    struct Case {
+        int flags;
+        std::vector<std::string> records;  // of the new version
+        int status;                        // the lock state afterwards
+    } cases[] = {
+        {kCheckInKeepLocked, {".V", ".N", ".L"}, kVcLockedByMe},
+        {0, {".V", ".N", ".U"}, kVcNotLocked},
+    };
+    int version = 1;
+    for (const Case& c : cases) {
+        if (Status() != kVcLockedByMe) ASSERT_EQ(CheckOut(file_, "", 0, 0, "", "", ""), 0);
+        Edit("one\n" + std::to_string(version) + "\n");
+        FaultingFileLayer layer;
+        ASSERT_EQ(CheckIn(file_, "next", c.flags, ""), 0);
+        ++version;
+        int archive_renames = 0, lock_renames = 0, copy_renames = 0, syncs = 0;
+        for (const std::string& call : layer.log) {
+            const bool rename = call.rfind("rename ", 0) == 0;
+            archive_renames += rename && call.size() > archive.size() && call.ends_with(" " + archive);
+            lock_renames += rename && call.ends_with(" " + lock);
+            copy_renames += rename && call.ends_with(" " + copy_);
+            syncs += call.rfind("sync ", 0) == 0;
+        }
+        EXPECT_EQ(archive_renames, 1) << c.flags;
+        EXPECT_EQ(lock_renames, 1) << c.flags;
+        EXPECT_EQ(copy_renames, 1) << c.flags;
+        EXPECT_EQ(syncs, 3) << c.flags << ": archive, server copy and lock file, nothing twice";
+        EXPECT_EQ(NewestRecords(archive, version), c.records) << c.flags;
+        EXPECT_EQ(Version(), version);
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(Rebuilt(version - 1), "one\n" + (version == 2 ? std::string() : std::to_string(version - 2) + "\n"));
+    }
 }
 
 TEST_F(CheckInOut, NothingIsCheckedIntoTheServerRootItself) {

@@ -429,6 +429,12 @@ int LoadFiles(const char* command) {
     return 0;
 }
 
+// No buffer of the stand-in is a file on disk (they hold the tests' texts), so no file name
+// matches one: the reload of a rewritten file's buffer is tested in the real program.
+int BufMatch(const char*, int*, int, void*, int) {
+    return -3022;
+}
+
 int HvarSetI(int cell, int value) {
     E().cell_values[cell] = value;
     return 0;
@@ -538,6 +544,7 @@ void InstallTable() {
     stand_in::PutApi(table, "NXPOSSAVE", &PosSave);
     stand_in::PutApi(table, "NXPOSRESTORE", &PosRestore);
     stand_in::PutApi(table, "NXLOADFILES", &LoadFiles);
+    stand_in::PutApi(table, "NXBUFMATCH", &BufMatch);
     stand_in::PutApi(table, "NXHVARSETI", &HvarSetI);
     stand_in::PutApi(table, "NXEXECUTE", &Execute);
     stand_in::PutApi(table, "NXGETENV", &GetEnv);

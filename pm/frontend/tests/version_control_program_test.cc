@@ -2,7 +2,8 @@
 // server tree and lists its lock file into the editor's buffer through the real engine's binding
 // and argument marshalling; its version command binds as a command of the library; and a work
 // file is checked in, labelled and checked out again by its label, then deleted, recovered and
-// purged.
+// purged. A buffer that shows a work file shows what a check-in (expanded keywords) and a merge
+// wrote into the file, with its cursor on the same line; a buffer with unsaved typing keeps it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 
 #include "common/tests/temp_dir.h"
 #include "engine/editing/edit_command.h"
+#include "engine/editing/line_primitives.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/command_line.h"
@@ -25,6 +27,7 @@
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
 #include "pm/objects/object_model_install.h"
+#include "pm/objects/property_api.h"
 
 namespace {
 
@@ -138,6 +141,65 @@ endproc
 )";
 }
 
+// The start module of the reload test: `vc_in` checks the work file in and keeps it locked,
+// `vc_other` checks in another user's work file without a lock; the editor commands a check-in runs are stand-ins: "merge"
+// copies a prepared merge result to the update file, every question is answered Yes, "diff"
+// shows nothing.
+std::string ReloadListing(const std::string& work, const std::string& other_work, const std::string& merged,
+                          const std::string& update) {
+    return R"(listing 1
+entry defmain main
+global st_in
+global st_other
+global st_copied
+extern VCCheckIn 4
+proc main params 1
+body
+    push_short 0
+    return
+endproc
+proc vc_in command
+body
+    push_str "nxvcs"
+    load_dll 1
+    push_str ")" + work + R"("
+    push_str "a version"
+    push_short 72
+    push_str ""
+    call 4 VCCheckIn
+    store st_in
+    return_void
+endproc
+proc vc_other command
+body
+    push_str ")" + other_work + R"("
+    push_str "another user's version"
+    push_short 64
+    push_str ""
+    call 4 VCCheckIn
+    store st_other
+    return_void
+endproc
+proc merge command
+body
+    push_str ")" + merged + R"("
+    push_str ")" + update + R"("
+    copy_file 2
+    store st_copied
+    return_void
+endproc
+proc cmd_message_box_ync command
+body
+    push_short 6
+    return
+endproc
+proc diff command
+body
+    return_void
+endproc
+)";
+}
+
 class VersionControlInTheProgram : public PmTest {
   protected:
     int32_t Global(const char* name) {
@@ -213,6 +275,78 @@ TEST_F(VersionControlInTheProgram, AMacroReadsLockStatesAndListsTheLockFile) {
     EXPECT_EQ(stat((root + "q").c_str(), &info), 0);
     EXPECT_NE(stat((root + "p/c.c").c_str(), &info), 0);
     EXPECT_NE(stat((root + "p/nxdelta/c.c").c_str(), &info), 0);
+    EndLaunchedProgram(session);
+}
+
+TEST_F(VersionControlInTheProgram, ABufferShowsWhatCheckInAndMergeWroteIntoItsFile) {
+    InstallObjectModel();
+    const std::string root = dir.File("server/");
+    for (const char* folder : {"server", "server/p", "work", "work/p", "ann", "ann/p", "tmp"}) {
+        mkdir(dir.File(folder).c_str(), 0777);
+    }
+    const std::string work = dir.File("work/p/c.c");
+    std::ofstream(work, std::ios::binary) << "int a;\n/* $Revision: $ */\nint b;\nint c;\nint d;\n";
+    // What the merge gives: another user's version 2 and this user's new line; its keyword
+    // already reads as the check-in of version 3 expands it, so only the merge changes the file.
+    const std::string merged_text = "int a;\n/* $Revision: 3 $ */\nint b2;\nint c;\nint d;\nint e;\n";
+    std::ofstream(dir.File("merged.c"), std::ios::binary) << merged_text;
+    const std::string ann_work = dir.File("ann/p/c.c");
+    const std::string listing = ReloadListing(work, ann_work, dir.File("merged.c"), dir.File("tmp/c.0"));
+    const std::string start_file = WriteStartModule(dir, listing.c_str());
+    ASSERT_FALSE(start_file.empty());
+    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}), -1);
+    DrainMessages();
+    auto set_user = [&](const char* user, const char* work_root) {
+        for (const auto& [name, value] : {std::pair<const char*, std::string>{"NORVEXBIN", NX_TEST_EXTENSION_DIR},
+                                          {"KESTOUSERID", user},
+                                          {"KESTOSERVERDIR", root},
+                                          {"KESTOUSERDIR", dir.File(work_root)},
+                                          {"TEMP", dir.File("tmp/")}}) {
+            ASSERT_EQ(SetEnvValue(EngineEnvironment(), name, value.c_str()), 0);
+        }
+    };
+    set_user("bob", "work/");
+    ASSERT_NE(CurrentWindow(), nullptr);
+    ASSERT_EQ(NXLOADFILES(work.c_str()), 0);
+    object_api::NXPROPSETI(0, 107, 4);
+    const int32_t window = CurrentWindow()->id;
+
+    // The check-in writes the expanded keyword into the file: the buffer shows it.
+    ExecuteCommandInWindow(*session.in, window, "vc_in", 0, true);
+    DrainMessages();
+    EXPECT_EQ(Global("st_in"), 0);
+    EXPECT_EQ(Text(), "int a;\n/* $Revision: 1 $ */\nint b;\nint c;\nint d;\n");
+    EXPECT_EQ(object_api::NXPROPGETI(0, 107), 4);
+
+    // Another user checks in version 2; this user's next check-in merges it into the work file
+    // first, and the buffer shows the merged text.
+    std::ofstream(ann_work, std::ios::binary) << "int a;\n/* $Revision: 1 $ */\nint b2;\nint c;\nint d;\n";
+    set_user("ann", "ann/");
+    ExecuteCommandInWindow(*session.in, window, "vc_other", 0, true);
+    DrainMessages();
+    EXPECT_EQ(Global("st_other"), 0);
+    set_user("bob", "work/");
+    ExecuteCommandInWindow(*session.in, window, "vc_in", 0, true);
+    DrainMessages();
+    EXPECT_EQ(Global("st_in"), 0);
+    EXPECT_EQ(Global("st_copied"), 0);
+    EXPECT_EQ(Text(), merged_text);
+    EXPECT_EQ(object_api::NXPROPGETI(0, 107), 4);
+    std::ifstream copy(root + "p/c.c", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), merged_text);
+    copy.close();
+
+    // Typing that was never saved is never thrown away: the check-in rewrites the file (its
+    // keyword was changed on disk), the buffer keeps the typed text.
+    ASSERT_EQ(NXINSERTLINE("typed", 5), 0);
+    const std::string typed = Text();
+    std::ofstream(work, std::ios::binary | std::ios::trunc) << "int a;\n/* $Revision: 9 $ */\nint h;\n";
+    ExecuteCommandInWindow(*session.in, window, "vc_in", 0, true);
+    DrainMessages();
+    EXPECT_EQ(Global("st_in"), 0);
+    std::ifstream rewritten(work, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rewritten), {}), "int a;\n/* $Revision: 4 $ */\nint h;\n");
+    EXPECT_EQ(Text(), typed);
     EndLaunchedProgram(session);
 }
 

@@ -45,6 +45,9 @@ struct Area {
 constexpr Area kTextArea{34, 74, 393, 239};
 // A point on the status line's command-line part: a click there opens the command line.
 constexpr int kCommandLineX = 200, kCommandLineY = 461;
+// With three documents cascaded, a point on the second text line of the one at the back, in the
+// strip of it that the others leave in sight.
+constexpr int kBackDocumentX = 40, kBackDocumentSecondLineY = 137;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -92,18 +95,21 @@ class NxUnderXvfb : public ::testing::Test {
             .pid;
     }
 
-    // True once the X keyboard focus is on the editor's main window (titled "Norvex", followed
-    // by the document's name while a document is maximized in it).
-    bool EditorHasFocus() {
+    // The title of the window that has the X keyboard focus ("" when none).
+    std::string FocusTitle() {
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(x_, &focus, &revert);
         char* name = nullptr;
-        const bool ours = focus > PointerRoot && XFetchName(x_, focus, &name) && name != nullptr &&
-                          std::string(name).rfind("Norvex", 0) == 0;
+        std::string title;
+        if (focus > PointerRoot && XFetchName(x_, focus, &name) && name != nullptr) title = name;
         if (name != nullptr) XFree(name);
-        return ours;
+        return title;
     }
+
+    // True once the X keyboard focus is on the editor's main window (titled "Norvex", followed
+    // by the document's name while a document is maximized in it).
+    bool EditorHasFocus() { return FocusTitle().rfind("Norvex", 0) == 0; }
 
     void Key(KeySym sym, bool down) {
         XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, sym), down ? True : False, CurrentTime);
@@ -600,33 +606,64 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     EXPECT_EQ(ReadFile(dir_.File("a.c")), "2-1-0-int a;y\n");
 }
 
-// Ctrl+Tab steps round three windows, each taking the key typed next; leaving then asks once
-// and Save All ("a") saves all three.
+// Three files named at start open maximized with the first one named in front; Ctrl+Tab steps
+// through them in the order named (the main window's title names the one in front), and the
+// Window menu lists them in that order and brings the one chosen forward. Cascaded, a click into
+// a document behind the active one activates it and places the cursor where it was clicked.
+// Leaving then asks once and Save All ("a") saves all three.
 TEST_F(NxUnderXvfb, CtrlTabStepsThroughThreeWindowsAndSaveAllSavesThem) {
-    for (const char* name : {"a.c", "b.c", "c.c"}) std::ofstream(dir_.File(name)) << "x\n";
+    for (const char* name : {"a.c", "b.c", "c.c"}) std::ofstream(dir_.File(name)) << "x\ny\n";
     first_ = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx", "a.c", "b.c", "c.c"}, -1, false,
                          dir_.path().c_str())
                  .pid;
     ASSERT_GT(first_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
         << "the editor's window never took the keyboard";
-    Settle();
-    for (const char digit : std::string("123")) {
-        Press(XK_Tab, XK_Control_L);
+    // The main window's title names the maximized document in front (" *" once it is changed).
+    const auto in_front = [&](const std::string& name) {
+        const std::string title = "Norvex - " + dir_.File(name);
+        const bool shown = WaitFor(
+            [&] { return FocusTitle() == title || FocusTitle() == title + " *"; }, 5000);
         Settle();
-        Type(std::string(1, digit));
+        return shown;
+    };
+    EXPECT_TRUE(in_front("a.c")) << "in front: " << FocusTitle();
+    Screenshot("nx_under_xvfb_three_files.png");
+    for (const auto& [name, digit] : {std::pair{"b.c", "1"}, {"c.c", "2"}, {"a.c", "3"}}) {
+        Press(XK_Tab, XK_Control_L);
+        EXPECT_TRUE(in_front(name)) << "Ctrl+Tab should bring " << name << "; in front: "
+                                    << FocusTitle();
+        Type(digit);
     }
-    Settle();
     Screenshot("nx_under_xvfb_ctrl_tab.png");
+    Press(XK_w, XK_Alt_L);
+    Settle();
+    Screenshot("nx_under_xvfb_window_list.png");
+    Press(XK_2);
+    EXPECT_TRUE(in_front("b.c")) << "the Window menu's second document; in front: "
+                                 << FocusTitle();
+    Type("4");
+    Press(XK_w, XK_Alt_L);
+    Settle();
+    Press(XK_c);
+    Settle();
+    Screenshot("nx_under_xvfb_cascaded.png");
+    // The document at the back (c.c, in front longest ago) shows a strip of its text left of the
+    // others: a click on its second line activates it and puts the cursor at that line's start.
+    Click(kBackDocumentX, kBackDocumentSecondLineY);
+    Settle();
+    Type("5");
+    Settle();
+    Screenshot("nx_under_xvfb_clicked_behind.png");
     Press(XK_F4, XK_Alt_L);
     ASSERT_TRUE(WaitFor([&] { return WindowShown("Quit"); }, 5000)) << "no question was asked";
     Screenshot("nx_under_xvfb_save_all_asks.png");
     Press(XK_a);
     EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
     first_ = -1;
-    std::set<std::string> saved;
-    for (const char* name : {"a.c", "b.c", "c.c"}) saved.insert(ReadFile(dir_.File(name)));
-    EXPECT_EQ(saved, (std::set<std::string>{"1x\n", "2x\n", "3x\n"}));
+    EXPECT_EQ(ReadFile(dir_.File("a.c")), "3x\ny\n");
+    EXPECT_EQ(ReadFile(dir_.File("b.c")), "14x\ny\n");
+    EXPECT_EQ(ReadFile(dir_.File("c.c")), "2x\n5y\n");
 }
 
 // The first document fills the main window under a menu bar. In its text a click places the

@@ -712,7 +712,8 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
 }
 
 // The menus and their small forms as a user drives them with the keys: Go to Line, Find, Replace
-// (asking at each match: Yes, No, then All), Save As through the File menu and Open. The bytes
+// (asking at each match: Yes, No, then All), Save As through the File menu and Open; in the forms
+// and the question Alt and a control's underlined letter go to that control or press it. The bytes
 // saved show each step; the forms, the open menu and the question are written as PNGs.
 TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     std::ofstream(dir_.File("m.txt")) << "alpha beta gamma\nfour five six\nseven eight nine\n";
@@ -733,11 +734,17 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
             << title << " still shown";
         Settle();
     };
+    // Alt and a control's underlined letter: Alt+C presses Cancel, Alt+O presses OK.
+    Press(XK_g, XK_Control_L);
+    form("Go to Line");
+    Type("2");
+    Press(XK_c, XK_Alt_L);
+    gone("Go to Line");
     Press(XK_g, XK_Control_L);
     form("Go to Line");
     Screenshot("nx_under_xvfb_go_to_line.png");
     Type("3");
-    Press(XK_Return);
+    Press(XK_o, XK_Alt_L);
     gone("Go to Line");
     Type("z");
     Press(XK_f, XK_Control_L);
@@ -759,7 +766,7 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     form("Replace");
     Screenshot("nx_under_xvfb_replace_asks.png");
     for (const KeySym answer : {XK_y, XK_n, XK_a}) {
-        Press(answer);
+        Press(answer, XK_Alt_L);
         Settle();
     }
     gone("Replace");
@@ -778,11 +785,15 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
                         5000))
         << ReadFile(dir_.File("saved.txt"));
     gone("Save As");
+    // In Open, Alt+F goes to the list of folders and files and Alt+N back to the name.
     Press(XK_o, XK_Control_L);
     form("Open");
     Screenshot("nx_under_xvfb_open_form.png");
+    Press(XK_f, XK_Alt_L);
+    Type("x");
+    Press(XK_n, XK_Alt_L);
     Type("other.txt");
-    Press(XK_Return);
+    Press(XK_o, XK_Alt_L);
     gone("Open");
     Type("x");
     EXPECT_EQ(SaveAndRead("other.txt", "xother\n"), "xother\n");

@@ -31,6 +31,7 @@
 #include "common/tests/temp_dir.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/surface.h"
+#include "pm/frontend/tests/pdf_reader.h"
 
 namespace {
 
@@ -797,6 +798,46 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     gone("Open");
     Type("x");
     EXPECT_EQ(SaveAndRead("other.txt", "xother\n"), "xother\n");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+}
+
+// File > Print... with no printer set up says so, then offers to print to a PDF file named after
+// the document; the PDF holds the document's text and the message line says where it went.
+TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
+    std::ofstream(dir_.File("p.txt")) << "first printed line\nsecond printed line\n";
+    first_ = StartEditor("p.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    Press(XK_f, XK_Alt_L);
+    Settle();
+    Press(XK_p);
+    ASSERT_TRUE(WaitFor([&] { return WindowShown("Error") || WindowShown("Printing Options"); },
+                        10000))
+        << "File > Print... showed nothing";
+    if (WindowShown("Printing Options")) {
+        Press(XK_Escape);
+        Press(XK_F4, XK_Alt_L);
+        EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+        first_ = -1;
+        GTEST_SKIP() << "a printer is set up here";
+    }
+    Settle();
+    Screenshot("nx_under_xvfb_no_printer.png");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return WindowShown("Print to File"); }, 10000));
+    Settle();
+    Screenshot("nx_under_xvfb_print_to_file.png");
+    Press(XK_Return);
+    const std::string pdf = dir_.File("p.txt.pdf");
+    EXPECT_TRUE(WaitFor([&] { return PdfPageCount(pdf) == 1; }, 10000)) << pdf;
+    EXPECT_NE(PdfPageText(pdf, 0).find("second printed line"), std::string::npos);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Print to File") && EditorHasFocus(); }, 5000));
+    Settle();
+    Screenshot("nx_under_xvfb_printed.png");
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
     first_ = -1;

@@ -712,6 +712,33 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     first_ = -1;
 }
 
+// One notch of the wheel scrolls the text three lines (48 pixels): what showed 48 pixels down
+// the text area shows at its top afterwards.
+TEST_F(NxUnderXvfb, TheWheelScrollsThreeLines) {
+    {
+        std::ofstream out(dir_.File("w.txt"));
+        for (int line = 1; line <= 60; ++line) out << "line " << line << "\n";
+    }
+    first_ = StartEditor("w.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    // Below the cursor's line (its band would move too), left of the scroll bar.
+    constexpr int kThreeLines = 48;
+    const Area below{kTextArea.x, kTextArea.y + 40 + kThreeLines, 300, 120};
+    const Area top{kTextArea.x, kTextArea.y + 40, 300, 120};
+    const pm::Surface before = Grab(below);
+    XTestFakeMotionEvent(x_, -1, kTextArea.x + 100, kTextArea.y + 100, CurrentTime);
+    Click(kTextArea.x + 100, kTextArea.y + 100, 5);
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(top), before) == 0; }, 5000))
+        << "one notch of the wheel did not scroll three lines";
+    Screenshot("nx_under_xvfb_wheel.png");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+}
+
 // The menus and their small forms as a user drives them with the keys: Go to Line, Find, Replace
 // (asking at each match: Yes, No, then All), Save As through the File menu and Open; in the forms
 // and the question Alt and a control's underlined letter go to that control or press it. The bytes
@@ -801,6 +828,96 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
     first_ = -1;
+}
+
+// Every item of the menus runs, chosen with the keys (Alt and the menu's letter, then the item's):
+// the Edit menu's selection, clipboard and undo items, Find and Find Next, Save, New, the Window
+// menu's Next, Tile and Cascade, Help's Keys and Commands and About, Close and Exit. The saved
+// bytes show each editing step.
+TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
+    std::ofstream(dir_.File("e.txt")) << "one two\n";
+    first_ = StartEditor("e.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    const auto item = [&](KeySym menu, KeySym letter) {
+        Press(menu, XK_Alt_L);
+        Settle();
+        Press(letter);
+        Settle();
+    };
+    const auto save_menu_and_read = [&](const std::string& want) {
+        item(XK_f, XK_s);
+        WaitFor([&] { return ReadFile(dir_.File("e.txt")) == want; }, 5000);
+        return ReadFile(dir_.File("e.txt"));
+    };
+    // Select All, Cut: the text goes (its last line end stays); Undo brings it back, Redo takes
+    // it again, Undo once more.
+    item(XK_e, XK_a);
+    item(XK_e, XK_t);
+    EXPECT_EQ(save_menu_and_read("\n"), "\n");
+    item(XK_e, XK_u);
+    item(XK_e, XK_r);
+    Settle();
+    Screenshot("nx_under_xvfb_redone_cut.png");
+    item(XK_e, XK_u);
+    EXPECT_EQ(save_menu_and_read("one two\n"), "one two\n");
+    // Select All (the text, without its last line end), Copy, and Paste at the end of the text.
+    item(XK_e, XK_a);
+    item(XK_e, XK_c);
+    Press(XK_End, XK_Control_L);
+    item(XK_e, XK_p);
+    EXPECT_EQ(save_menu_and_read("one twoone two\n"), "one twoone two\n");
+    // Find "two" from the top, then Find Next goes on to the second one, where "2" is typed.
+    Press(XK_Home, XK_Control_L);
+    item(XK_s, XK_f);
+    EXPECT_TRUE(WaitFor([&] { return WindowShown("Find"); }, 10000));
+    Settle();
+    Type("two");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Find") && EditorHasFocus(); }, 10000));
+    Settle();
+    item(XK_s, XK_n);
+    Type("2");
+    EXPECT_EQ(save_menu_and_read("one twoone 2two\n"), "one twoone 2two\n");
+    // New opens a second document; Next goes back to e.txt, Tile and Cascade lay them out.
+    item(XK_f, XK_n);
+    Type("new");
+    item(XK_w, XK_n);
+    Type("a");
+    item(XK_w, XK_t);
+    Screenshot("nx_under_xvfb_tiled.png");
+    item(XK_w, XK_c);
+    Screenshot("nx_under_xvfb_menu_cascaded.png");
+    EXPECT_EQ(save_menu_and_read("one twoone 2atwo\n"), "one twoone 2atwo\n");
+    // Help: About says what this is; Keys and Commands opens the help window, Esc closes it.
+    item(XK_h, XK_a);
+    EXPECT_TRUE(WaitFor([&] { return WindowShown("About Norvex"); }, 10000)) << "no About";
+    Settle();
+    Screenshot("nx_under_xvfb_about.png");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("About Norvex"); }, 5000));
+    Settle();
+    item(XK_h, XK_k);
+    EXPECT_TRUE(WaitFor([&] { return WindowShown("Norvex Help"); }, 10000)) << "no help";
+    Settle();
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Norvex Help") && FocusTitle() == "Norvex"; },
+                        5000))
+        << FocusTitle();
+    Settle();
+    // Close on the new document (it is changed) asks; Discard closes it; Exit ends the editor.
+    item(XK_w, XK_n);
+    item(XK_f, XK_c);
+    ASSERT_TRUE(WaitFor([&] { return WindowShown("Close"); }, 5000)) << "Close asked nothing";
+    Press(XK_d);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close"); }, 5000));
+    Settle();
+    item(XK_f, XK_x);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+    EXPECT_EQ(ReadFile(dir_.File("e.txt")), "one twoone 2atwo\n");
 }
 
 // File > Print... with no printer set up says so, then offers to print to a PDF file named after

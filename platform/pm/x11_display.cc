@@ -436,7 +436,12 @@ void X11Display::Dispatch(XEvent& event) {
     if (selection_->HandleEvent(event)) return;
     Hwnd hwnd = HwndOf(event.xany.window);
     auto it = windows_.find(hwnd);
-    if (!hwnd || it == windows_.end()) return;
+    if (!hwnd || it == windows_.end()) {
+        // A key let go over a window that went meanwhile (a form that Alt and a letter closed)
+        // still ends the key's press, or the program would take Alt as held from then on.
+        if (event.type == KeyRelease) OnKeyRelease(event.xkey);
+        return;
+    }
     X11Window& x = it->second;
     switch (event.type) {
         case Expose: {

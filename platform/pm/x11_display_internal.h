@@ -89,6 +89,7 @@ class X11Display final : public DisplayBackend {
 
     // Input (x11_input.cc).
     void OnKey(Hwnd hwnd, X11Window& x, XKeyEvent& event);
+    void OnKeyRelease(XKeyEvent& event);
     void OnButton(const XButtonEvent& event);
     void OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event);
     Point DesktopPoint(int rootX, int rootY) const;

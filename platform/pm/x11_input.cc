@@ -64,20 +64,31 @@ Point X11Display::DesktopPoint(int rootX, int rootY) const {
     return {rootX, screenHeight_ - 1 - rootY};
 }
 
-void X11Display::OnKey(Hwnd, X11Window& x, XKeyEvent& event) {
+void X11Display::OnKeyRelease(XKeyEvent& event) {
     injected_ = true;
     KeyEvent key;
     key.scanCode = ScanCodeFromKeycode(event.keycode);
-    key.release = event.type == KeyRelease;
+    key.release = true;
+    char ignored[8];
+    KeySym keysym = NoSymbol;
+    XLookupString(&event, ignored, sizeof ignored, &keysym, nullptr);
+    key.virtualKey = MeaningOfKeysym(keysym).virtualKey;
+    InjectKey(key);
+}
+
+void X11Display::OnKey(Hwnd, X11Window& x, XKeyEvent& event) {
+    if (event.type == KeyRelease) {
+        OnKeyRelease(event);
+        return;
+    }
+    injected_ = true;
+    KeyEvent key;
+    key.scanCode = ScanCodeFromKeycode(event.keycode);
     char ignored[8];
     KeySym keysym = NoSymbol;
     XLookupString(&event, ignored, sizeof ignored, &keysym, nullptr);
     KeyMeaning meaning = MeaningOfKeysym(keysym);
     key.virtualKey = meaning.virtualKey;
-    if (key.release) {
-        InjectKey(key);
-        return;
-    }
     if (meaning.virtualKey) {
         key.character = meaning.character;
         InjectKey(key);

@@ -55,7 +55,8 @@ int32_t RunControlCommand(WindowRecord* target, int32_t command) {
 ControlCommandRunner g_runner = &RunControlCommand;
 
 // The key that opens a form's or an editor control's menu goes to the window system unless the
-// object's tables bind it.
+// object's tables bind it. Other controls have no menu of their own: for them the key counts as
+// bound, so it reaches their tables, their form's and the dialog manager (the forms' mnemonics).
 class ObjectInputTarget : public InputTarget {
   public:
     explicit ObjectInputTarget(WindowRecord* object) : object_(object) {}
@@ -65,7 +66,7 @@ class ObjectInputTarget : public InputTarget {
         const bool menu_owner = object_->object_type == kTypeForm ||
                                 (object_->object_type == kTypeEditorControl &&
                                  object_->current_view != nullptr);
-        if (!menu_owner) return -1;
+        if (!menu_owner) return 1;
         return ObjectBindsEvent(object_, code) ? 1 : 0;
     }
 

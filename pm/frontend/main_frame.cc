@@ -129,8 +129,10 @@ void OnMainCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
         return;
     }
     if (id >= kFirstWindowMenuId) {
+        // A document chosen from the Window menu's list: the MDI default processing activates
+        // it (the MDI client's own procedure leaves commands alone).
         const int32_t old_id = FrameHost().CurrentWindowId();
-        pm::SendMsg(m.mdi_client, pm::WM_COMMAND, mp1, mp2);
+        MainClientMdiDefault(hwnd, pm::WM_COMMAND, mp1, mp2);
         const int32_t new_id = FrameHost().CurrentWindowId();
         if (old_id == new_id || old_id == kFirstEditWindowId || new_id == kFirstEditWindowId)
             return;

@@ -79,6 +79,16 @@ pm::Hwnd FirstUnlisted(const ListContext& c) {
     return 0;
 }
 
+// "~More Windows..." ends the list exactly while some child is unlisted. (Windows that existed
+// before the list was named enter it one by one as they are activated: the last of them to
+// enter takes the item away again.)
+void ShowMoreWindowsWhileUnlisted(const ListContext& c) {
+    const uint16_t more = uint16_t(c.first + 10);
+    const bool unlisted = FirstUnlisted(c) != 0;
+    if (unlisted && !HasItem(c, more)) Append(c, more, "~More Windows...", pm::MIS_TEXT, 0);
+    if (!unlisted && HasItem(c, more)) pm::SendMsg(c.menu, pm::MM_DELETEITEM, more, 0);
+}
+
 void Add(const ListContext& c, pm::Hwnd child, bool check) {
     if (!HasItem(c, c.first)) Append(c, c.first, "", pm::MIS_SEPARATOR, 0);
     uint16_t id = pm::GetWindowId(child);
@@ -100,8 +110,7 @@ void Add(const ListContext& c, pm::Hwnd child, bool check) {
     Append(c, newId, ItemText(number, child), pm::MIS_TEXT, check ? pm::MIA_CHECKED : 0,
            sep + number);
     pm::SetWindowId(child, newId);
-    uint16_t more = uint16_t(c.first + 10);
-    if (FirstUnlisted(c) && !HasItem(c, more)) Append(c, more, "~More Windows...", pm::MIS_TEXT, 0);
+    ShowMoreWindowsWhileUnlisted(c);
 }
 
 void Remove(const ListContext& c, pm::Hwnd child) {
@@ -138,8 +147,7 @@ void Remove(const ListContext& c, pm::Hwnd child) {
          w = pm::QueryWindow(w, pm::Relation::kNext))
         if (w != child && pm::GetWindowId(w)) others = true;
     if (!others) pm::SendMsg(c.menu, pm::MM_DELETEITEM, c.first, 0);
-    uint16_t more = uint16_t(c.first + 10);
-    if (!FirstUnlisted(c) && HasItem(c, more)) pm::SendMsg(c.menu, pm::MM_DELETEITEM, more, 0);
+    ShowMoreWindowsWhileUnlisted(c);
 }
 
 }  // namespace

@@ -225,3 +225,7 @@ int PdfPrintDevice::NewPage() {
     cairo_show_page(cr_);
     return cairo_status(cr_) == CAIRO_STATUS_SUCCESS ? 0 : kErrPrintingFailed;
 }
+
+void ReleasePdfFontCaches() {
+    cairo_debug_reset_static_data();
+}

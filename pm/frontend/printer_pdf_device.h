@@ -9,6 +9,11 @@
 
 #include "engine/display/print_device.h"
 
+// Lets go of the fonts cairo keeps for every document printed in the process (its caches hold
+// fontconfig's patterns, which would otherwise outlive the window system's end of fontconfig).
+// Only once no document is open: at the program's end.
+void ReleasePdfFontCaches();
+
 // The page (A4) in printer pixels, and the printer's resolution.
 inline constexpr int32_t kPdfPageWidth = 595;
 inline constexpr int32_t kPdfPageHeight = 842;

@@ -69,6 +69,7 @@
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/mouse_pointer.h"
+#include "pm/frontend/printer_pdf_device.h"
 #include "pm/frontend/process_services_frontend.h"
 #include "pm/frontend/program_termination.h"
 #include "pm/frontend/program_host_callbacks.h"
@@ -563,6 +564,7 @@ void ShutDownProgram(ProgramSession& program) {
     ResetDebugWindow();
     ResetBubbleHelp();
     RemoveSystemClipboard();
+    ReleasePdfFontCaches();
     if (program.windowed && pm::IsInitialized()) pm::Terminate();
     // A library's own exit routine may still call the engine's functions: the engine and its
     // API stay until every library is gone.

@@ -5,6 +5,7 @@
 #include "pm/objects/editor_property_target.h"
 #include "pm/objects/object_tree.h"
 #include "pm/objects/property_access.h"
+#include "pm/objects/property_block.h"
 
 namespace {
 
@@ -31,7 +32,13 @@ WindowRecord* Parent(WindowRecord* w) {
     return w->parent;
 }
 
+// The object type (`ObjectType`) of an object or of a template record, read from its block.
+int GetObjectType(Interpreter& in) {
+    return PushInt(in.vm, BlockObjectType(g_property_access.target_block));
+}
+
 const PropertyHandlerRow kRows[] = {
+    {66, GetObjectType, nullptr},
     {67, GetRelativeId<FirstChild>, nullptr},
     {68, GetRelativeId<NextSibling>, nullptr},
     {84, GetRelativeId<FindObjectForm>, nullptr},

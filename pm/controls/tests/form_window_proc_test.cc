@@ -163,7 +163,7 @@ TEST_F(FormWindow, AFormInDesignModeGetsTheFormEditorsSystemMenuItems) {
     pm::DestroyWindow(frame);
 }
 
-TEST_F(FormWindow, F10IsTheFormsOnlyWhenItsTablesBindIt) {
+TEST_F(FormWindow, F10IsTheFormsOnlyWhenItsTablesBindItAndReachesThemFromItsControls) {
     LoadTables({"c_menu_key"}, "events \"menu-t\" " + Slot(kFormMenuKeyEvent) + " c_menu_key\n");
     const auto f10 = [&] {
         RunCommands().clear();
@@ -173,6 +173,12 @@ TEST_F(FormWindow, F10IsTheFormsOnlyWhenItsTablesBindIt) {
     EXPECT_EQ(f10(), 0u);
     SetPropertyField(form->property_words, 27, uint32_t(Table("menu-t")));
     EXPECT_EQ(f10(), 1u);
+    // A control has no menu of its own: the key reaches its form's tables.
+    WindowRecord* button = Control(kTypeCommandButton, form, "nx_control", 10, 10, 80, 30);
+    RunCommands().clear();
+    pm::SendMsg(button->client_handle, pm::WM_CHAR, pm::KC_VIRTUALKEY,
+                pm::MakeParam(0, pm::VK_F10));
+    EXPECT_EQ(RunCommands().size(), 1u);
 }
 
 TEST_F(FormWindow, AFormMovedByItsBodyTakesClicksOnItsTitleBar) {

@@ -35,11 +35,14 @@ namespace default_macros {
 
 inline constexpr char kSource[] = "int main(void) {\n    return 0;\n}\n";
 
-// Every message box the macros open: its text, answered with `answer`.
+// Every message box the macros open: its text, answered with the next of `g_answers` while
+// there are any, then with `g_answer`.
 inline std::vector<std::string> g_boxes;
 inline int32_t g_answer = 7;  // No
+inline std::vector<int32_t> g_answers;
 inline int32_t AnswerBox(const char* text, const char*, int32_t) {
     g_boxes.emplace_back(text ? text : "");
+    if (g_boxes.size() <= g_answers.size()) return g_answers[g_boxes.size() - 1];
     return g_answer;
 }
 
@@ -68,6 +71,7 @@ class DefaultMacros : public PmTest {
                   -1);
         g_boxes.clear();
         g_answer = 7;
+        g_answers.clear();
         NXCALLBACKSET(0, kHookMessageBox, reinterpret_cast<void*>(&AnswerBox));
         Pump();
     }

@@ -91,6 +91,28 @@ TEST_F(MdiTest, TenWindowsFillTheListAndMoreWindowsAppears) {
     EXPECT_EQ(ListTexts()[3], "~2 Doc2 *");
 }
 
+// Documents opened before the Window menu was named enter its list as each is activated; the
+// last one to enter takes "More Windows..." away, as no window is left out.
+TEST_F(MdiTest, WindowsOpenedBeforeTheListEnterItAsTheyAreActivated) {
+    SetMdiWindowMenu(mdi, 0, 0);
+    std::vector<pm::Hwnd> kids;
+    for (int i = 1; i <= 3; ++i) kids.push_back(Child("Doc" + std::to_string(i)));
+    // The menu bar made once the documents are open (as the default macros make it).
+    bar = CreatePopupMenuWindow(1, 0);
+    windowMenu = CreatePopupMenuWindow(0, 0);
+    AddMenuItem(windowMenu, -1, 200, "&Cascade", 0);
+    InsertSubmenuItem(bar, -1, 20, "&Window", 0, windowMenu);
+    SetMdiWindowMenu(mdi, bar, windowMenu);
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"~Cascade"}));
+    ActivateMdiChild(mdi, kids[0], 1);
+    EXPECT_EQ(ListTexts(),
+              (std::vector<std::string>{"~Cascade", "", "~1 Doc1 *", "~More Windows..."}));
+    ActivateMdiChild(mdi, kids[1], 1);
+    ActivateMdiChild(mdi, kids[2], 1);
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"~Cascade", "", "~1 Doc1", "~2 Doc2",
+                                                     "~3 Doc3 *"}));
+}
+
 TEST_F(MdiTest, ClosingAWindowRenumbersTheRest) {
     std::vector<pm::Hwnd> kids;
     for (int i = 1; i <= 5; ++i) kids.push_back(Child("Doc" + std::to_string(i)));

@@ -31,6 +31,7 @@
 #include "common/tests/temp_dir.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/surface.h"
+#include "pm/frontend/tests/pdf_reader.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ struct Area {
 constexpr Area kTextArea{34, 74, 393, 239};
 // A point on the status line's command-line part: a click there opens the command line.
 constexpr int kCommandLineX = 200, kCommandLineY = 461;
+// With three documents cascaded, a point on the second text line of the one at the back, in the
+// strip of it that the others leave in sight.
+constexpr int kBackDocumentX = 40, kBackDocumentSecondLineY = 137;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -92,18 +96,21 @@ class NxUnderXvfb : public ::testing::Test {
             .pid;
     }
 
-    // True once the X keyboard focus is on the editor's main window (titled "Norvex", followed
-    // by the document's name while a document is maximized in it).
-    bool EditorHasFocus() {
+    // The title of the window that has the X keyboard focus ("" when none).
+    std::string FocusTitle() {
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(x_, &focus, &revert);
         char* name = nullptr;
-        const bool ours = focus > PointerRoot && XFetchName(x_, focus, &name) && name != nullptr &&
-                          std::string(name).rfind("Norvex", 0) == 0;
+        std::string title;
+        if (focus > PointerRoot && XFetchName(x_, focus, &name) && name != nullptr) title = name;
         if (name != nullptr) XFree(name);
-        return ours;
+        return title;
     }
+
+    // True once the X keyboard focus is on the editor's main window (titled "Norvex", followed
+    // by the document's name while a document is maximized in it).
+    bool EditorHasFocus() { return FocusTitle().rfind("Norvex", 0) == 0; }
 
     void Key(KeySym sym, bool down) {
         XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, sym), down ? True : False, CurrentTime);
@@ -600,33 +607,64 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     EXPECT_EQ(ReadFile(dir_.File("a.c")), "2-1-0-int a;y\n");
 }
 
-// Ctrl+Tab steps round three windows, each taking the key typed next; leaving then asks once
-// and Save All ("a") saves all three.
+// Three files named at start open maximized with the first one named in front; Ctrl+Tab steps
+// through them in the order named (the main window's title names the one in front), and the
+// Window menu lists them in that order and brings the one chosen forward. Cascaded, a click into
+// a document behind the active one activates it and places the cursor where it was clicked.
+// Leaving then asks once and Save All ("a") saves all three.
 TEST_F(NxUnderXvfb, CtrlTabStepsThroughThreeWindowsAndSaveAllSavesThem) {
-    for (const char* name : {"a.c", "b.c", "c.c"}) std::ofstream(dir_.File(name)) << "x\n";
+    for (const char* name : {"a.c", "b.c", "c.c"}) std::ofstream(dir_.File(name)) << "x\ny\n";
     first_ = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx", "a.c", "b.c", "c.c"}, -1, false,
                          dir_.path().c_str())
                  .pid;
     ASSERT_GT(first_, 0);
     ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
         << "the editor's window never took the keyboard";
-    Settle();
-    for (const char digit : std::string("123")) {
-        Press(XK_Tab, XK_Control_L);
+    // The main window's title names the maximized document in front (" *" once it is changed).
+    const auto in_front = [&](const std::string& name) {
+        const std::string title = "Norvex - " + dir_.File(name);
+        const bool shown = WaitFor(
+            [&] { return FocusTitle() == title || FocusTitle() == title + " *"; }, 5000);
         Settle();
-        Type(std::string(1, digit));
+        return shown;
+    };
+    EXPECT_TRUE(in_front("a.c")) << "in front: " << FocusTitle();
+    Screenshot("nx_under_xvfb_three_files.png");
+    for (const auto& [name, digit] : {std::pair{"b.c", "1"}, {"c.c", "2"}, {"a.c", "3"}}) {
+        Press(XK_Tab, XK_Control_L);
+        EXPECT_TRUE(in_front(name)) << "Ctrl+Tab should bring " << name << "; in front: "
+                                    << FocusTitle();
+        Type(digit);
     }
-    Settle();
     Screenshot("nx_under_xvfb_ctrl_tab.png");
+    Press(XK_w, XK_Alt_L);
+    Settle();
+    Screenshot("nx_under_xvfb_window_list.png");
+    Press(XK_2);
+    EXPECT_TRUE(in_front("b.c")) << "the Window menu's second document; in front: "
+                                 << FocusTitle();
+    Type("4");
+    Press(XK_w, XK_Alt_L);
+    Settle();
+    Press(XK_c);
+    Settle();
+    Screenshot("nx_under_xvfb_cascaded.png");
+    // The document at the back (c.c, in front longest ago) shows a strip of its text left of the
+    // others: a click on its second line activates it and puts the cursor at that line's start.
+    Click(kBackDocumentX, kBackDocumentSecondLineY);
+    Settle();
+    Type("5");
+    Settle();
+    Screenshot("nx_under_xvfb_clicked_behind.png");
     Press(XK_F4, XK_Alt_L);
     ASSERT_TRUE(WaitFor([&] { return WindowShown("Quit"); }, 5000)) << "no question was asked";
     Screenshot("nx_under_xvfb_save_all_asks.png");
     Press(XK_a);
     EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
     first_ = -1;
-    std::set<std::string> saved;
-    for (const char* name : {"a.c", "b.c", "c.c"}) saved.insert(ReadFile(dir_.File(name)));
-    EXPECT_EQ(saved, (std::set<std::string>{"1x\n", "2x\n", "3x\n"}));
+    EXPECT_EQ(ReadFile(dir_.File("a.c")), "3x\ny\n");
+    EXPECT_EQ(ReadFile(dir_.File("b.c")), "14x\ny\n");
+    EXPECT_EQ(ReadFile(dir_.File("c.c")), "2x\n5y\n");
 }
 
 // The first document fills the main window under a menu bar. In its text a click places the
@@ -674,8 +712,36 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     first_ = -1;
 }
 
+// One notch of the wheel scrolls the text three lines (48 pixels): what showed 48 pixels down
+// the text area shows at its top afterwards.
+TEST_F(NxUnderXvfb, TheWheelScrollsThreeLines) {
+    {
+        std::ofstream out(dir_.File("w.txt"));
+        for (int line = 1; line <= 60; ++line) out << "line " << line << "\n";
+    }
+    first_ = StartEditor("w.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    // Below the cursor's line (its band would move too), left of the scroll bar.
+    constexpr int kThreeLines = 48;
+    const Area below{kTextArea.x, kTextArea.y + 40 + kThreeLines, 300, 120};
+    const Area top{kTextArea.x, kTextArea.y + 40, 300, 120};
+    const pm::Surface before = Grab(below);
+    XTestFakeMotionEvent(x_, -1, kTextArea.x + 100, kTextArea.y + 100, CurrentTime);
+    Click(kTextArea.x + 100, kTextArea.y + 100, 5);
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(top), before) == 0; }, 5000))
+        << "one notch of the wheel did not scroll three lines";
+    Screenshot("nx_under_xvfb_wheel.png");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+}
+
 // The menus and their small forms as a user drives them with the keys: Go to Line, Find, Replace
-// (asking at each match: Yes, No, then All), Save As through the File menu and Open. The bytes
+// (asking at each match: Yes, No, then All), Save As through the File menu and Open; in the forms
+// and the question Alt and a control's underlined letter go to that control or press it. The bytes
 // saved show each step; the forms, the open menu and the question are written as PNGs.
 TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     std::ofstream(dir_.File("m.txt")) << "alpha beta gamma\nfour five six\nseven eight nine\n";
@@ -696,11 +762,17 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
             << title << " still shown";
         Settle();
     };
+    // Alt and a control's underlined letter: Alt+C presses Cancel, Alt+O presses OK.
+    Press(XK_g, XK_Control_L);
+    form("Go to Line");
+    Type("2");
+    Press(XK_c, XK_Alt_L);
+    gone("Go to Line");
     Press(XK_g, XK_Control_L);
     form("Go to Line");
     Screenshot("nx_under_xvfb_go_to_line.png");
     Type("3");
-    Press(XK_Return);
+    Press(XK_o, XK_Alt_L);
     gone("Go to Line");
     Type("z");
     Press(XK_f, XK_Control_L);
@@ -722,7 +794,7 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     form("Replace");
     Screenshot("nx_under_xvfb_replace_asks.png");
     for (const KeySym answer : {XK_y, XK_n, XK_a}) {
-        Press(answer);
+        Press(answer, XK_Alt_L);
         Settle();
     }
     gone("Replace");
@@ -741,14 +813,148 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
                         5000))
         << ReadFile(dir_.File("saved.txt"));
     gone("Save As");
+    // In Open, Alt+F goes to the list of folders and files and Alt+N back to the name.
     Press(XK_o, XK_Control_L);
     form("Open");
     Screenshot("nx_under_xvfb_open_form.png");
+    Press(XK_f, XK_Alt_L);
+    Type("x");
+    Press(XK_n, XK_Alt_L);
     Type("other.txt");
-    Press(XK_Return);
+    Press(XK_o, XK_Alt_L);
     gone("Open");
     Type("x");
     EXPECT_EQ(SaveAndRead("other.txt", "xother\n"), "xother\n");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+}
+
+// Every item of the menus runs, chosen with the keys (Alt and the menu's letter, then the item's):
+// the Edit menu's selection, clipboard and undo items, Find and Find Next, Save, New, the Window
+// menu's Next, Tile and Cascade, Help's Keys and Commands and About, Close and Exit. The saved
+// bytes show each editing step.
+TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
+    std::ofstream(dir_.File("e.txt")) << "one two\n";
+    first_ = StartEditor("e.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    const auto item = [&](KeySym menu, KeySym letter) {
+        Press(menu, XK_Alt_L);
+        Settle();
+        Press(letter);
+        Settle();
+    };
+    const auto save_menu_and_read = [&](const std::string& want) {
+        item(XK_f, XK_s);
+        WaitFor([&] { return ReadFile(dir_.File("e.txt")) == want; }, 5000);
+        return ReadFile(dir_.File("e.txt"));
+    };
+    // Select All, Cut: the text goes (its last line end stays); Undo brings it back, Redo takes
+    // it again, Undo once more.
+    item(XK_e, XK_a);
+    item(XK_e, XK_t);
+    EXPECT_EQ(save_menu_and_read("\n"), "\n");
+    item(XK_e, XK_u);
+    item(XK_e, XK_r);
+    Settle();
+    Screenshot("nx_under_xvfb_redone_cut.png");
+    item(XK_e, XK_u);
+    EXPECT_EQ(save_menu_and_read("one two\n"), "one two\n");
+    // Select All (the text, without its last line end), Copy, and Paste at the end of the text.
+    item(XK_e, XK_a);
+    item(XK_e, XK_c);
+    Press(XK_End, XK_Control_L);
+    item(XK_e, XK_p);
+    EXPECT_EQ(save_menu_and_read("one twoone two\n"), "one twoone two\n");
+    // Find "two" from the top, then Find Next goes on to the second one, where "2" is typed.
+    Press(XK_Home, XK_Control_L);
+    item(XK_s, XK_f);
+    EXPECT_TRUE(WaitFor([&] { return WindowShown("Find"); }, 10000));
+    Settle();
+    Type("two");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Find") && EditorHasFocus(); }, 10000));
+    Settle();
+    item(XK_s, XK_n);
+    Type("2");
+    EXPECT_EQ(save_menu_and_read("one twoone 2two\n"), "one twoone 2two\n");
+    // New opens a second document; Next goes back to e.txt, Tile and Cascade lay them out.
+    item(XK_f, XK_n);
+    Type("new");
+    item(XK_w, XK_n);
+    Type("a");
+    item(XK_w, XK_t);
+    Screenshot("nx_under_xvfb_tiled.png");
+    item(XK_w, XK_c);
+    Screenshot("nx_under_xvfb_menu_cascaded.png");
+    EXPECT_EQ(save_menu_and_read("one twoone 2atwo\n"), "one twoone 2atwo\n");
+    // Help: About says what this is; Keys and Commands opens the help window, Esc closes it.
+    item(XK_h, XK_a);
+    EXPECT_TRUE(WaitFor([&] { return WindowShown("About Norvex"); }, 10000)) << "no About";
+    Settle();
+    Screenshot("nx_under_xvfb_about.png");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("About Norvex"); }, 5000));
+    Settle();
+    item(XK_h, XK_k);
+    EXPECT_TRUE(WaitFor([&] { return WindowShown("Norvex Help"); }, 10000)) << "no help";
+    Settle();
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Norvex Help") && FocusTitle() == "Norvex"; },
+                        5000))
+        << FocusTitle();
+    Settle();
+    // Close on the new document (it is changed) asks; Discard closes it; Exit ends the editor.
+    item(XK_w, XK_n);
+    item(XK_f, XK_c);
+    ASSERT_TRUE(WaitFor([&] { return WindowShown("Close"); }, 5000)) << "Close asked nothing";
+    Press(XK_d);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close"); }, 5000));
+    Settle();
+    item(XK_f, XK_x);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+    EXPECT_EQ(ReadFile(dir_.File("e.txt")), "one twoone 2atwo\n");
+}
+
+// File > Print... with no printer set up says so, then offers to print to a PDF file named after
+// the document; the PDF holds the document's text and the message line says where it went.
+TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
+    std::ofstream(dir_.File("p.txt")) << "first printed line\nsecond printed line\n";
+    first_ = StartEditor("p.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    Press(XK_f, XK_Alt_L);
+    Settle();
+    Press(XK_p);
+    ASSERT_TRUE(WaitFor([&] { return WindowShown("Error") || WindowShown("Printing Options"); },
+                        10000))
+        << "File > Print... showed nothing";
+    if (WindowShown("Printing Options")) {
+        Press(XK_Escape);
+        Press(XK_F4, XK_Alt_L);
+        EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+        first_ = -1;
+        GTEST_SKIP() << "a printer is set up here";
+    }
+    Settle();
+    Screenshot("nx_under_xvfb_no_printer.png");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return WindowShown("Print to File"); }, 10000));
+    Settle();
+    Screenshot("nx_under_xvfb_print_to_file.png");
+    Press(XK_Return);
+    const std::string pdf = dir_.File("p.txt.pdf");
+    EXPECT_TRUE(WaitFor([&] { return PdfPageCount(pdf) == 1; }, 10000)) << pdf;
+    EXPECT_NE(PdfPageText(pdf, 0).find("second printed line"), std::string::npos);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Print to File") && EditorHasFocus(); }, 5000));
+    Settle();
+    Screenshot("nx_under_xvfb_printed.png");
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
     first_ = -1;

@@ -1,5 +1,5 @@
 // The object tree's relatives as properties: first child, next and previous sibling (a closed
-// ring), the form and the parent, each as an id and 0 when there is none.
+// ring), the form and the parent, each as an id and 0 when there is none; and the object type.
 #include "pm/objects/object_tree_properties.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "engine/editing/record_tables.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_types.h"
+#include "pm/objects/property_block.h"
 #include "pm/objects/tests/object_records.h"
 #include "pm/objects/tests/property_fixture.h"
 
@@ -71,6 +72,21 @@ TEST_F(ObjectTreeProperties, RelativesOfAFormAndItsControls) {
 TEST_F(ObjectTreeProperties, ATemplateRecordIsNotAnswered) {
     g_property_access = PropertyAccess{};
     EXPECT_NE(InstalledPropertyGetter(68)(in), 0);
+}
+
+// Property 66 answers the object type, of an object and of a template record alike.
+TEST_F(ObjectTreeProperties, TheObjectTypeOfObjectsAndTemplateRecords) {
+    WindowRecord* form = Make(kTypeForm, nullptr);
+    for (const int32_t type : {kTypeForm, kTypeTextBox, kTypeCommandButton, kTypeLabel})
+        EXPECT_EQ(Of(Make(type, form), 66), type);
+    uint32_t block[30] = {};
+    SetBlockObjectType(block, kTypeLabel);
+    g_property_access = PropertyAccess{};
+    g_property_access.target_block = block;
+    ASSERT_EQ(InstalledPropertyGetter(66)(in), 0);
+    int32_t value = -1;
+    EXPECT_EQ(PopInt(&vm, &value), 0);
+    EXPECT_EQ(value, kTypeLabel);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 //   jump_edit/ours     one iteration = one jump (GotoLine) and its 120 edits, in a buffer
 //                      loaded lazily from a generated 1 GiB file through a 64 MiB cache
 //                      (over 1,000 iterations run). Counters: the jumps' median time, the
-//                      resident memory the buffer costs against the cache limit.
+//                      anonymous resident memory the buffer costs against the cache limit
+//                      (pages of the spill file read through its mapping are page cache).
 //   jump_edit/piece_table  the same iteration on a piece table (piece_table.h): the file
 //                      mapped, its line ends indexed, pieces in a balanced tree; the jump
 //                      finds where the line starts, the characters go in at the line's start
@@ -97,7 +98,7 @@ struct OurBuffer {
     int64_t resident_start = 0;
 
     OurBuffer() {
-        resident_start = ResidentBytes();
+        resident_start = ResidentAnonymousBytes();
         if (cache.Init(ChooseBlockSizes(0), kCacheBytes) != 0) std::abort();
         LoadIntoStore(cache, store, File().name(), &cursor);
         if (CountLines(cache, &cursor, store, &lines) != 0) std::abort();
@@ -150,7 +151,8 @@ void BM_Ours(benchmark::State& state) {
     state.counters["line_edits_us"] = line_edits / n * 1e6;
     state.counters["jumps"] = double(jumps.size());
     state.counters["jump_median_us"] = Median(jumps) * 1e6;
-    state.counters["resident_mb"] = double(ResidentBytes() - o.resident_start) / (1 << 20);
+    state.counters["resident_mb"] =
+        double(ResidentAnonymousBytes() - o.resident_start) / (1 << 20);
     state.counters["cache_limit_mb"] = double(kCacheBytes) / (1 << 20);
 }
 BENCHMARK(BM_Ours)->Name("jump_edit/ours")->Unit(benchmark::kMicrosecond);

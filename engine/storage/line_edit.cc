@@ -518,6 +518,9 @@ int MaybeJoin(EditBuffer& b, int32_t index, LinePosition* keep) {
     if (g_batch_depth > 0 || index < 0) return 0;
     const int32_t next = Ent(b, index).next;
     if (next < 0) return 0;
+    // The joined block needs room for both texts whatever else it holds: when their byte counts
+    // alone (known for unread chunks too) fill an area, neither block is read to find out.
+    if (int64_t(Ent(b, index).byte_count) + Ent(b, next).byte_count >= Area(b)) return 0;
     int rc = ResBoth(b, index, next);
     if (rc < 0) return rc;
     BlockImage a = Img(b, index);

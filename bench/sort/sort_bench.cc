@@ -8,7 +8,9 @@
 //                     selection, with their undo record.
 //   sort_<n>/gnusort  "sort" with LC_ALL=C on the same file, run as a child process writing its
 //                     output to /dev/null; the time is the child's wall time from start to
-//                     exit, which includes reading the file, as ours does.
+//                     exit, which includes reading the file, as ours does. Counter
+//                     child_cpu_ms: the child's user and system time per run, to hold against
+//                     ours' processor time when other work shares the core.
 //
 // Goal: ours at most 1.0x gnusort at every size, and ours' time per line (counter "us_per_line")
 // growing no faster than log n from one size to the next.
@@ -21,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,7 +174,6 @@ void CountTimePerLine(benchmark::State& state, Clock::duration timed, int32_t li
     const double iterations = double(std::max<int64_t>(int64_t(state.iterations()), 1));
     state.counters["us_per_line"] =
         std::chrono::duration<double, std::micro>(timed).count() / iterations / lines;
-    state.SetItemsProcessed(state.iterations() * lines);
 }
 
 void SortOurs(benchmark::State& state, int32_t lines) {
@@ -199,6 +201,7 @@ void SortGnuSort(benchmark::State& state, int32_t lines) {
     char* envp[] = {locale.data(), nullptr};
     const char* argv[] = {"sort", "-o", "/dev/null", path.c_str(), nullptr};
     Clock::duration timed{};
+    double child_seconds = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         pid_t pid = 0;
@@ -207,14 +210,19 @@ void SortGnuSort(benchmark::State& state, int32_t lines) {
             break;
         }
         int status = 0;
-        waitpid(pid, &status, 0);
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("sort failed");
             break;
         }
         timed += Clock::now() - start;
+        child_seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
     CountTimePerLine(state, timed, lines);
+    state.counters["child_cpu_ms"] =
+        child_seconds / double(std::max<int64_t>(int64_t(state.iterations()), 1)) * 1e3;
 }
 
 // Both sides of one size. No argument, fixed iteration count or time type is given, since each

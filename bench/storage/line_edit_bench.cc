@@ -129,18 +129,25 @@ void BM_Ours(benchmark::State& state) {
     for (auto _ : state) {
         const Step& s = steps[i++ % steps.size()];
         auto start = std::chrono::steady_clock::now();
-        if (GotoLine(o.cache, s.line, &o.cursor, o.store) != 0) std::abort();
+        int rc = GotoLine(o.cache, s.line, &o.cursor, o.store);
         jumps.push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         auto chars_start = std::chrono::steady_clock::now();
-        for (int k = 0; k < kCharInserts; ++k) {
-            if (InsertLineChars(b, o.cursor, k, uint8_t(s.c), 1) != 0) std::abort();
+        for (int k = 0; rc == 0 && k < kCharInserts; ++k) {
+            rc = InsertLineChars(b, o.cursor, k, uint8_t(s.c), 1);
         }
         auto lines_start = std::chrono::steady_clock::now();
-        for (int k = 0; k < kLineEdits; ++k) {
+        for (int k = 0; rc == 0 && k < kLineEdits; ++k) {
             LinePosition added = o.cursor;
-            if (hinsertline(b, &added, line_text, sizeof line_text - 1) != 0) std::abort();
-            if (hdeleteline(b, &added) != 0) std::abort();
+            rc = hinsertline(b, &added, line_text, sizeof line_text - 1);
+            if (rc == 0) rc = hdeleteline(b, &added);
+        }
+        if (rc != 0) {
+            // Shown in the report rather than ending the program, with the step it failed in.
+            state.SkipWithError(("an edit failed with " + std::to_string(rc) + " after " +
+                                 std::to_string(i) + " steps")
+                                    .c_str());
+            break;
         }
         auto end = std::chrono::steady_clock::now();
         chars += std::chrono::duration<double>(lines_start - chars_start).count();
@@ -151,8 +158,7 @@ void BM_Ours(benchmark::State& state) {
     state.counters["line_edits_us"] = line_edits / n * 1e6;
     state.counters["jumps"] = double(jumps.size());
     state.counters["jump_median_us"] = Median(jumps) * 1e6;
-    state.counters["resident_mb"] =
-        double(ResidentAnonymousBytes() - o.resident_start) / (1 << 20);
+    state.counters["resident_mb"] = double(ResidentAnonymousBytes() - o.resident_start) / (1 << 20);
     state.counters["cache_limit_mb"] = double(kCacheBytes) / (1 << 20);
 }
 BENCHMARK(BM_Ours)->Name("jump_edit/ours")->Unit(benchmark::kMicrosecond);

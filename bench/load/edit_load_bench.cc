@@ -49,7 +49,9 @@ void EditLoad(benchmark::State& state, bool big) {
     for (auto _ : state) benchmark::DoNotOptimize(e.EditAndRead(path));
 }
 
-BENCHMARK_CAPTURE(EditLoad, edit_load / ours, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(EditLoad, edit_load / one_mib, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(EditLoad, edit_load, true)->Name("edit_load/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(EditLoad, edit_load, false)
+    ->Name("edit_load/one_mib")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

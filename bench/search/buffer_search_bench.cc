@@ -169,13 +169,13 @@ void RegexContiguous(benchmark::State& state, const char* pattern) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kBufferBytes);
 }
 
-BENCHMARK_CAPTURE(BufferOurs, buffer_literal / ours, kAbsentLiteral, "")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralContiguous, buffer_literal / contiguous, kAbsentLiteral)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BufferOurs, buffer_regex / ours, kAbsentRegex, "U")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexContiguous, buffer_regex / contiguous, kAbsentRegex)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BufferOurs, buffer_literal, kAbsentLiteral, "")
+    ->Name("buffer_literal/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LiteralContiguous, buffer_literal, kAbsentLiteral)
+    ->Name("buffer_literal/contiguous")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BufferOurs, buffer_regex, kAbsentRegex, "U")
+    ->Name("buffer_regex/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RegexContiguous, buffer_regex, kAbsentRegex)
+    ->Name("buffer_regex/contiguous")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -270,30 +270,51 @@ void NestedPcre2(benchmark::State& state, const char* pattern) {
 }
 
 // Literals: absent, rare, and rare without regard to case (the peer matches the exact case).
-BENCHMARK_CAPTURE(LiteralOurs, absent_literal / ours, "xylophone", false)
+BENCHMARK_CAPTURE(LiteralOurs, absent_literal, "xylophone", false)
+    ->Name("absent_literal/ours")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralMemmem, absent_literal / memmem, "xylophone")
+BENCHMARK_CAPTURE(LiteralMemmem, absent_literal, "xylophone")
+    ->Name("absent_literal/memmem")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralOurs, rare_literal / ours, "zebra", false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralMemmem, rare_literal / memmem, "zebra")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralOurs, nocase_literal / ours, "quagmire", true)
+BENCHMARK_CAPTURE(LiteralOurs, rare_literal, "zebra", false)
+    ->Name("rare_literal/ours")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralMemmem, nocase_literal / memmem, "Quagmire")
+BENCHMARK_CAPTURE(LiteralMemmem, rare_literal, "zebra")
+    ->Name("rare_literal/memmem")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LiteralOurs, nocase_literal, "quagmire", true)
+    ->Name("nocase_literal/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LiteralMemmem, nocase_literal, "Quagmire")
+    ->Name("nocase_literal/memmem")
     ->Unit(benchmark::kMillisecond);
 
 // Expressions: a literal prefix, a run of a class, an alternation.
-BENCHMARK_CAPTURE(RegexOurs, literal_prefix / ours, "needle[0-9]+")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexPcre2, literal_prefix / pcre2, "needle[0-9]+")
+BENCHMARK_CAPTURE(RegexOurs, literal_prefix, "needle[0-9]+")
+    ->Name("literal_prefix/ours")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexOurs, class_run / ours, "[0-9]{6,}")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexPcre2, class_run / pcre2, "[0-9]{6,}")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexOurs, alternation / ours, "zebra|quagmire|xylophone")
+BENCHMARK_CAPTURE(RegexPcre2, literal_prefix, "needle[0-9]+")
+    ->Name("literal_prefix/pcre2")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexPcre2, alternation / pcre2, "zebra|quagmire|xylophone")
+BENCHMARK_CAPTURE(RegexOurs, class_run, "[0-9]{6,}")
+    ->Name("class_run/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RegexPcre2, class_run, "[0-9]{6,}")
+    ->Name("class_run/pcre2")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RegexOurs, alternation, "zebra|quagmire|xylophone")
+    ->Name("alternation/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RegexPcre2, alternation, "zebra|quagmire|xylophone")
+    ->Name("alternation/pcre2")
     ->Unit(benchmark::kMillisecond);
 
 // A nested repetition, line by line: both must see at once that a line without a b cannot match.
-BENCHMARK_CAPTURE(NestedOurs, nested_repeat / ours, "(a+)*b")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(NestedPcre2, nested_repeat / pcre2, "(a+)*b")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NestedOurs, nested_repeat, "(a+)*b")
+    ->Name("nested_repeat/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NestedPcre2, nested_repeat, "(a+)*b")
+    ->Name("nested_repeat/pcre2")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

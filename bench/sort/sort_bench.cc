@@ -1,24 +1,36 @@
-// Sorting a million lines by text, paired with the system's sort program on the same file in
-// the same run.
+// Sorting lines by text, paired with the system's sort program on the same file in the same
+// run, at 250k, 500k, 1M, 2M and 4M lines:
 //
-// sort_text/ours: the editor's sort of a selection: the file is loaded into a buffer shown in a
-// window and all its lines are selected (not timed: the user has the file open already), then
-// the selection is sorted exactly, ascending, which reads the lines, sorts them and writes the
-// sorted copies into the buffer after the selection, with their undo record.
-// sort_text/gnusort: "sort" with LC_ALL=C on the same file, run as a child process writing its
-// output to /dev/null; the time includes starting it and reading the file, which it cannot do
-// without.
+//   sort_<n>/ours     the editor's sort of a selection, from the file to the sorted text: the
+//                     file is loaded into a buffer shown in a window, all its lines are
+//                     selected, and the selection is sorted exactly, ascending, which reads the
+//                     lines, sorts them and writes the sorted copies into the buffer after the
+//                     selection, with their undo record.
+//   sort_<n>/gnusort  "sort" with LC_ALL=C on the same file, run as a child process writing its
+//                     output to /dev/null; the time is the child's wall time from start to
+//                     exit, which includes reading the file, as ours does. Counter
+//                     child_cpu_ms: the child's user and system time per run, to hold against
+//                     ours' processor time when other work shares the core.
+//
+// Goal: ours at most 1.0x gnusort at every size, and ours' time per line (counter "us_per_line")
+// growing no faster than log n from one size to the next.
 //
 // The lines are generated like prose or code: 4 to 13 words from a small vocabulary, with
 // numbers among them, so that many lines share their first words and the sort has to look
-// past them.
+// past them. The cache holds three times the file, so neither side spills. The files are
+// generated in $TMPDIR (else /tmp) and deleted when the program ends. Compare the wall times
+// (the peer's work is not this process's processor time).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 
@@ -40,17 +52,16 @@ extern char** environ;
 
 namespace {
 
-constexpr int32_t kLines = 1000000;
-
-std::string GeneratedLines() {
+// n lines of the generated text; the same for every n up to the point where they stop.
+std::string GeneratedLines(int32_t lines) {
     static const char* const kWords[] = {
         "the",   "of",    "and",    "to",     "in",    "buffer", "line", "search", "text",
         "macro", "view",  "window", "cursor", "block", "file",   "word", "mode",   "key",
         "sort",  "paste", "undo",   "redo",   "tab",   "column", "mark", "region", "print"};
     std::mt19937 rng(2718);
     std::string text;
-    text.reserve(size_t(kLines) * 48);
-    for (int32_t i = 0; i < kLines; ++i) {
+    text.reserve(size_t(lines) * 48);
+    for (int32_t i = 0; i < lines; ++i) {
         const int words = 4 + int(rng() % 10);
         for (int w = 0; w < words; ++w) {
             if (w) text += ' ';
@@ -65,16 +76,40 @@ std::string GeneratedLines() {
     return text;
 }
 
-const std::string& LinesFile() {
-    static const std::string path = bench_text::WriteTempFile("sort_lines", GeneratedLines());
-    return path;
+// The generated file of each line count, written on first use and deleted at exit.
+class LineFiles {
+  public:
+    ~LineFiles() {
+        for (const auto& [lines, file] : files_) unlink(file.path.c_str());
+    }
+    struct File {
+        std::string path;
+        int64_t bytes = 0;
+    };
+    const File& Get(int32_t lines) {
+        auto found = files_.find(lines);
+        if (found != files_.end()) return found->second;
+        const std::string text = GeneratedLines(lines);
+        File file{bench_text::WriteTempFile("sort_lines_" + std::to_string(lines), text),
+                  int64_t(text.size())};
+        return files_.emplace(lines, file).first->second;
+    }
+
+  private:
+    std::map<int32_t, File> files_;
+};
+
+LineFiles& Files() {
+    static LineFiles files;
+    return files;
 }
 
-// A buffer in an editor window, as the editing commands find it.
+// A buffer in an editor window, as the editing commands find it, with a cache of
+// `cache_kilobytes`.
 class SortScene {
   public:
-    SortScene() {
-        if (InitTextStorage(-1, nullptr, 0) != 0) std::abort();
+    explicit SortScene(int32_t cache_kilobytes) {
+        if (InitTextStorage(cache_kilobytes, nullptr, 0) != 0) std::abort();
         buffer_ = CreateBufferRecord();
         window_ = AllocWindowRecord();
         window_->object_type = kObjectEditorWindow;
@@ -88,19 +123,17 @@ class SortScene {
         if (InitSelections() != 0) std::abort();
     }
     ~SortScene() {
+        Clear();
         EndSelections();
         SetCurrentWindow(nullptr);
         RemoveWindowCurrentView(window_);
         FreeWindowRecord(window_);
-        FreeBufferRecordText(buffer_);
         FreeBufferRecord(buffer_);
         ShutdownTextStorage();
     }
 
-    // Loads the file and selects every line of it.
-    void LoadAndSelect(const std::string& path) {
-        Deselect(SelectionBegin(ActiveSelection()));
-        FreeBufferRecordText(buffer_);
+    // Loads the file of `lines` lines and selects every line of it.
+    void LoadAndSelect(const std::string& path, int32_t lines) {
         TextStore* store = new TextStore;
         store->source_handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         LinePosition line;
@@ -113,12 +146,20 @@ class SortScene {
         view_->column = 0;
         PositionRecord* begin = SelectionBegin(ActiveSelection());
         SetSelectionToCursor(begin, kSelectionLine, view_);
-        if (GotoLine(TextCache(), kLines, &p, *store) != 0) std::abort();
+        if (GotoLine(TextCache(), lines, &p, *store) != 0) std::abort();
         SetLine(view_, p);
         if (ExtendSelection(begin, kSelectionLine) != 0) std::abort();
     }
 
-    int Sort() { return SortSelectedLines(SelectionBegin(ActiveSelection()), 0, DecimalSortRules()); }
+    int Sort() {
+        return SortSelectedLines(SelectionBegin(ActiveSelection()), 0, DecimalSortRules());
+    }
+
+    // The selection dropped and the buffer's text freed.
+    void Clear() {
+        Deselect(SelectionBegin(ActiveSelection()));
+        FreeBufferRecordText(buffer_);
+    }
 
   private:
     BufferRecord* buffer_ = nullptr;
@@ -126,43 +167,81 @@ class SortScene {
     PositionRecord* view_ = nullptr;
 };
 
-void SortTextOurs(benchmark::State& state) {
-    const std::string& path = LinesFile();
-    SortScene scene;
+using Clock = std::chrono::steady_clock;
+
+// The wall time per line of the timed part of every iteration, in microseconds.
+void CountTimePerLine(benchmark::State& state, Clock::duration timed, int32_t lines) {
+    const double iterations = double(std::max<int64_t>(int64_t(state.iterations()), 1));
+    state.counters["us_per_line"] =
+        std::chrono::duration<double, std::micro>(timed).count() / iterations / lines;
+}
+
+void SortOurs(benchmark::State& state, int32_t lines) {
+    const LineFiles::File& file = Files().Get(lines);
+    SortScene scene(int32_t(std::min<int64_t>(file.bytes * 3 / 1024, INT32_MAX)));
+    Clock::duration timed{};
     for (auto _ : state) {
-        state.PauseTiming();
-        scene.LoadAndSelect(path);
-        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        scene.LoadAndSelect(file.path, lines);
         if (scene.Sort() != 0) {
             state.SkipWithError("sort failed");
             break;
         }
+        timed += Clock::now() - start;
+        state.PauseTiming();
+        scene.Clear();
+        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    CountTimePerLine(state, timed, lines);
 }
 
-void SortTextGnuSort(benchmark::State& state) {
-    const std::string& path = LinesFile();
+void SortGnuSort(benchmark::State& state, int32_t lines) {
+    const std::string& path = Files().Get(lines).path;
     std::string locale = "LC_ALL=C";
     char* envp[] = {locale.data(), nullptr};
     const char* argv[] = {"sort", "-o", "/dev/null", path.c_str(), nullptr};
+    Clock::duration timed{};
+    double child_seconds = 0;
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         pid_t pid = 0;
         if (posix_spawnp(&pid, "sort", nullptr, nullptr, const_cast<char**>(argv), envp) != 0) {
             state.SkipWithError("sort could not be started");
             break;
         }
         int status = 0;
-        waitpid(pid, &status, 0);
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("sort failed");
             break;
         }
+        timed += Clock::now() - start;
+        child_seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    CountTimePerLine(state, timed, lines);
+    state.counters["child_cpu_ms"] =
+        child_seconds / double(std::max<int64_t>(int64_t(state.iterations()), 1)) * 1e3;
 }
 
-}  // namespace
+// Both sides of one size. No argument, fixed iteration count or time type is given, since each
+// would add to the name: the peer, whose processor time this process does not see, stops once
+// its wall time is well past the minimum.
+void RegisterSize(const char* name, int32_t lines) {
+    benchmark::RegisterBenchmark((std::string(name) + "/ours").c_str(), SortOurs, lines)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string(name) + "/gnusort").c_str(), SortGnuSort, lines)
+        ->Unit(benchmark::kMillisecond);
+}
 
-BENCHMARK(SortTextOurs)->Name("sort_text/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(SortTextGnuSort)->Name("sort_text/gnusort")->Unit(benchmark::kMillisecond)->UseRealTime();
+const bool registered = [] {
+    RegisterSize("sort_250k", 250000);
+    RegisterSize("sort_500k", 500000);
+    RegisterSize("sort_1m", 1000000);
+    RegisterSize("sort_2m", 2000000);
+    RegisterSize("sort_4m", 4000000);
+    return true;
+}();
+
+}  // namespace

@@ -28,6 +28,21 @@ inline int64_t ResidentBytes() {
     return int64_t(resident) * sysconf(_SC_PAGESIZE);
 }
 
+// The process's anonymous resident memory in bytes (RssAnon; 0 when /proc cannot say): what
+// it owns, without the pages of files it maps, which belong to the page cache (the spill file
+// is read through such a mapping).
+inline int64_t ResidentAnonymousBytes() {
+    long kilobytes = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f) != nullptr) {
+            if (std::sscanf(line, "RssAnon: %ld kB", &kilobytes) == 1) break;
+        }
+        std::fclose(f);
+    }
+    return int64_t(kilobytes) * 1024;
+}
+
 // Whole lines of 20 to 100 characters, like source text, until at least `size` bytes; the
 // same `seed` gives the same text.
 inline std::string SourceLikeLines(uint32_t seed, int64_t size) {

@@ -5,8 +5,9 @@
 //                       of 20 to 100 characters, read and split at load) after line 1 of a
 //                       one-line buffer with the same line ends; the destination is made anew,
 //                       untimed, before each iteration. The cache holds both buffers.
-//   copy_lines/memcpy   the same 100 MB copied with one memcpy into a new allocation, as ours
-//                       copies into blocks it takes from the allocator as it goes.
+//   copy_lines/memcpy   the same 100 MB copied with one memcpy into one destination buffer,
+//                       allocated and touched once before timing and reused by every
+//                       iteration, so that no page fault or allocator state is timed.
 //
 // Goal: ours at most 3x memcpy. The source file is generated in $TMPDIR (else /tmp) and
 // deleted when the program ends.
@@ -84,11 +85,12 @@ void BM_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_Ours)->Name("copy_lines/ours")->Unit(benchmark::kMillisecond);
 
-// Like ours, the copy lands in memory it takes for itself: a new allocation each time.
+// The destination is faulted in before timing: each iteration times the copy alone.
 void BM_Memcpy(benchmark::State& state) {
     const std::string& text = Files().text;
+    std::unique_ptr<char[]> destination(new char[text.size()]);
+    std::memset(destination.get(), 0, text.size());
     for (auto _ : state) {
-        std::unique_ptr<char[]> destination(new char[text.size()]);
         std::memcpy(destination.get(), text.data(), text.size());
         benchmark::DoNotOptimize(destination.get());
         benchmark::ClobberMemory();

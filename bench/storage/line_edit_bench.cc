@@ -1,15 +1,21 @@
 // Editing a 1 GiB buffer: jumps to random lines, each followed by 100 single-character inserts
-// at the cursor and 10 line inserts and deletes, against the same sequence on a vector of
-// strings holding the same lines in memory:
+// at the cursor and 10 line inserts and deletes, against the same sequence on a piece table
+// over the same file:
 //
 //   jump_edit/ours     one iteration = one jump (GotoLine) and its 120 edits, in a buffer
 //                      loaded lazily from a generated 1 GiB file through a 64 MiB cache
 //                      (over 1,000 iterations run). Counters: the jumps' median time, the
-//                      resident memory the buffer costs against the cache limit.
-//   jump_edit/model    the same iteration on std::vector<std::string>; its line inserts and
-//                      deletes move every later element.
+//                      anonymous resident memory the buffer costs against the cache limit
+//                      (pages of the spill file read through its mapping are page cache).
+//   jump_edit/piece_table  the same iteration on a piece table (piece_table.h): the file
+//                      mapped, its line ends indexed, pieces in a balanced tree; the jump
+//                      finds where the line starts, the characters go in at the line's start
+//                      plus their column, the line inserted after it goes in where the next
+//                      line starts and is deleted again.
 //
-// Goal: ours at most 10x the model's time per iteration; memory bounded by the cache limit.
+// Goal: ours at most 1.0x the piece table's time per iteration; memory bounded by the cache
+// limit. Both run the same steps on the same file; the counters split each side's time into
+// the jump, the character inserts and the line edits.
 // The file is generated in $TMPDIR (else /tmp) and deleted when the program ends.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -21,9 +27,11 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/storage/bench_text.h"
+#include "bench/storage/piece_table.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/line_edit.h"
@@ -90,7 +98,7 @@ struct OurBuffer {
     int64_t resident_start = 0;
 
     OurBuffer() {
-        resident_start = ResidentBytes();
+        resident_start = ResidentAnonymousBytes();
         if (cache.Init(ChooseBlockSizes(0), kCacheBytes) != 0) std::abort();
         LoadIntoStore(cache, store, File().name(), &cursor);
         if (CountLines(cache, &cursor, store, &lines) != 0) std::abort();
@@ -103,25 +111,9 @@ OurBuffer& Ours() {
     return buffer;
 }
 
-std::vector<std::string>& Model() {
-    static std::vector<std::string> model = [] {
-        std::vector<std::string> lines;
-        const std::string pattern = Pattern();
-        lines.reserve(size_t(kFileSize / 55));
-        for (int64_t done = 0; done < kFileSize;) {
-            int64_t n = std::min<int64_t>(kFileSize - done, int64_t(pattern.size()));
-            size_t start = 0;
-            while (start < size_t(n)) {
-                size_t end = pattern.find('\n', start);
-                end = end == std::string::npos || end >= size_t(n) ? size_t(n) : end + 1;
-                lines.emplace_back(pattern, start, end - start);
-                start = end;
-            }
-            done += n;
-        }
-        return lines;
-    }();
-    return model;
+PieceTable& Peer() {
+    static PieceTable table(File().name());
+    return table;
 }
 
 constexpr int kSteps = 100000;
@@ -137,18 +129,25 @@ void BM_Ours(benchmark::State& state) {
     for (auto _ : state) {
         const Step& s = steps[i++ % steps.size()];
         auto start = std::chrono::steady_clock::now();
-        if (GotoLine(o.cache, s.line, &o.cursor, o.store) != 0) std::abort();
+        int rc = GotoLine(o.cache, s.line, &o.cursor, o.store);
         jumps.push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         auto chars_start = std::chrono::steady_clock::now();
-        for (int k = 0; k < kCharInserts; ++k) {
-            if (InsertLineChars(b, o.cursor, k, uint8_t(s.c), 1) != 0) std::abort();
+        for (int k = 0; rc == 0 && k < kCharInserts; ++k) {
+            rc = InsertLineChars(b, o.cursor, k, uint8_t(s.c), 1);
         }
         auto lines_start = std::chrono::steady_clock::now();
-        for (int k = 0; k < kLineEdits; ++k) {
+        for (int k = 0; rc == 0 && k < kLineEdits; ++k) {
             LinePosition added = o.cursor;
-            if (hinsertline(b, &added, line_text, sizeof line_text - 1) != 0) std::abort();
-            if (hdeleteline(b, &added) != 0) std::abort();
+            rc = hinsertline(b, &added, line_text, sizeof line_text - 1);
+            if (rc == 0) rc = hdeleteline(b, &added);
+        }
+        if (rc != 0) {
+            // Shown in the report rather than ending the program, with the step it failed in.
+            state.SkipWithError(("an edit failed with " + std::to_string(rc) + " after " +
+                                 std::to_string(i) + " steps")
+                                    .c_str());
+            break;
         }
         auto end = std::chrono::steady_clock::now();
         chars += std::chrono::duration<double>(lines_start - chars_start).count();
@@ -159,30 +158,32 @@ void BM_Ours(benchmark::State& state) {
     state.counters["line_edits_us"] = line_edits / n * 1e6;
     state.counters["jumps"] = double(jumps.size());
     state.counters["jump_median_us"] = Median(jumps) * 1e6;
-    state.counters["resident_mb"] = double(ResidentBytes() - o.resident_start) / (1 << 20);
+    state.counters["resident_mb"] = double(ResidentAnonymousBytes() - o.resident_start) / (1 << 20);
     state.counters["cache_limit_mb"] = double(kCacheBytes) / (1 << 20);
 }
 BENCHMARK(BM_Ours)->Name("jump_edit/ours")->Unit(benchmark::kMicrosecond);
 
-void BM_Model(benchmark::State& state) {
-    std::vector<std::string>& model = Model();
-    const std::vector<Step> steps = Steps(kSteps, int32_t(model.size()));
+void BM_PieceTable(benchmark::State& state) {
+    PieceTable& table = Peer();
+    const std::vector<Step> steps = Steps(kSteps, int32_t(table.line_count()));
     const std::string line_text = "an inserted line of text\n";
+    std::vector<double> jumps;
     double chars = 0, line_edits = 0;
     size_t i = 0;
     for (auto _ : state) {
         const Step& s = steps[i++ % steps.size()];
+        auto start = std::chrono::steady_clock::now();
+        const int64_t line_start = table.LineStart(s.line);
         auto chars_start = std::chrono::steady_clock::now();
-        std::string& line = model[size_t(s.line) - 1];
-        for (int k = 0; k < kCharInserts; ++k)
-            line.insert(std::min(size_t(k), line.size()), 1, s.c);
-        benchmark::DoNotOptimize(line.data());
+        jumps.push_back(std::chrono::duration<double>(chars_start - start).count());
+        const std::string_view typed(&s.c, 1);
+        for (int k = 0; k < kCharInserts; ++k) table.Insert(line_start + k, typed);
         auto lines_start = std::chrono::steady_clock::now();
+        const int64_t next_line = table.LineStart(int64_t(s.line) + 1);
         for (int k = 0; k < kLineEdits; ++k) {
-            model.insert(model.begin() + s.line, line_text);
-            model.erase(model.begin() + s.line);
+            table.Insert(next_line, line_text);
+            table.Delete(next_line, int64_t(line_text.size()));
         }
-        benchmark::DoNotOptimize(model.data());
         auto end = std::chrono::steady_clock::now();
         chars += std::chrono::duration<double>(lines_start - chars_start).count();
         line_edits += std::chrono::duration<double>(end - lines_start).count();
@@ -190,7 +191,9 @@ void BM_Model(benchmark::State& state) {
     const double n = double(std::max<int64_t>(int64_t(state.iterations()), 1));
     state.counters["chars_us"] = chars / n * 1e6;
     state.counters["line_edits_us"] = line_edits / n * 1e6;
+    state.counters["jumps"] = double(jumps.size());
+    state.counters["jump_median_us"] = Median(jumps) * 1e6;
 }
-BENCHMARK(BM_Model)->Name("jump_edit/model")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PieceTable)->Name("jump_edit/piece_table")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Opening files lazily, and going to the last line.
 //
 //   open/1MiB, open/1GiB       open + load (line 1 shown) of generated text files; counters:
-//                              resident memory gained by the open, as a fraction of the file
+//                              resident memory gained by the open, as a fraction of the file,
+//                              measured in a child process on a fresh cache (see
+//                              ResidentGainOfOpen)
 //   open_size_ratio            open time of the 1 GiB file over that of the 1 MiB file (goal
 //                              at most 1.5)
 //   open_goto_bottom/ours      open the 1 GiB file and go to its last line with its line number
@@ -14,6 +16,8 @@
 // The files are generated in $TMPDIR (else /tmp) and deleted when the program ends.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -96,17 +100,43 @@ double SecondsPerOpen(const std::string& name, int rounds) {
     return total / rounds;
 }
 
-void BM_Open(benchmark::State& state) {
-    const std::string& name = Files().Get(state.range(0));
+// The resident memory one open of `name` adds. Measured in a child process, so that nothing
+// the benchmark keeps is disturbed: there the cache of earlier opens (whose free nodes a new
+// open would reuse without growing) is shut down, the freed heap given back to the system,
+// and a fresh cache started before the open. -1 when the child fails.
+int64_t ResidentGainOfOpen(const std::string& name) {
+    int report[2];
+    if (pipe(report) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        ShutdownTextStorage();
+        malloc_trim(0);
+        int64_t gained = -1;
+        if (InitTextStorage(-1, nullptr, 0) == 0) {
+            const int64_t before = ResidentBytes();
+            TextStore store;
+            LinePosition position;
+            OpenFile(name, &store, &position);
+            gained = ResidentBytes() - before;
+        }
+        _exit(write(report[1], &gained, sizeof gained) == sizeof gained ? 0 : 1);
+    }
+    close(report[1]);
+    int64_t gained = -1;
+    if (child < 0 || read(report[0], &gained, sizeof gained) != sizeof gained) gained = -1;
+    close(report[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return gained;
+}
+
+void BM_Open(benchmark::State& state, int64_t size) {
+    const std::string& name = Files().Get(size);
     WarmPageCache(name);
     TextStore store;
     LinePosition position;
-    // Memory that one open adds, measured once outside the timing.
-    SecondsPerOpen(name, 1);
-    int64_t before = ResidentBytes();
-    OpenFile(name, &store, &position);
-    int64_t gained = ResidentBytes() - before;
-    FreeBufferText(Cache(), store);
+    const int64_t gained = ResidentGainOfOpen(name);
+    if (gained < 0) state.SkipWithError("the resident memory of an open could not be measured");
     for (auto _ : state) {
         OpenFile(name, &store, &position);
         state.PauseTiming();
@@ -114,10 +144,10 @@ void BM_Open(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["resident_bytes"] = double(gained);
-    state.counters["resident_fraction"] = double(gained) / double(state.range(0));
+    state.counters["resident_fraction"] = double(gained) / double(size);
 }
-BENCHMARK(BM_Open)->Name("open/1MiB")->Arg(kSmall)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Open)->Name("open/1GiB")->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Open, 1MiB, kSmall)->Name("open/1MiB")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Open, 1GiB, kLarge)->Name("open/1GiB")->Unit(benchmark::kMicrosecond);
 
 void BM_OpenSizeRatio(benchmark::State& state) {
     const std::string& small = Files().Get(kSmall);

@@ -1,5 +1,6 @@
 #include "engine/editing/sort_selection.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/chars.h"
@@ -36,16 +37,40 @@ SortKey KeyFromBits(int32_t bits, const SortNumberRules& numbers) {
     return key;
 }
 
+// The first copy goes in alone, with a line end added to it and to the line before it when
+// that lacks one (the buffer's last line).
+int WriteFirstCopy(EditBuffer& b, LinePosition* at, TextStore& from, const SortLineRef& r) {
+    BlockCache& cache = TextCache();
+    const LinePosition line{r.block, r.line_offset, r.line_index, r.block_base, -1};
+    const uint8_t* text = nullptr;
+    uint32_t flags = 0;
+    int64_t n = ResidentLineText(cache, r, &text, &flags);
+    if (n < 0) {
+        n = GetLineText(cache, &text, true, line, from);
+        if (n < 0) return int(n);
+        flags = CurrentLineInfo().flags & kLineFlagsMask;
+    }
+    n = StripLineEnds(text, n, from);
+    // A private copy: the text may sit in the shared line buffer, which the insert reuses.
+    const std::vector<uint8_t> copy(text, text + n);
+    ++BatchEditDepth();
+    int rc = hinsertlineb(b, at, copy.data(), n, true, nullptr);
+    --BatchEditDepth();
+    if (rc < 0) return rc;
+    const uint32_t kept = ((flags & CopiedFlagsMask()) | kLineInserted) & kLineFlagsMask;
+    if (kept != kLineInserted) rc = SetLineFlagBits(b, *at, kept, 0, 0);
+    return rc;
+}
+
 // Copies the lines in the given order after the insertion point, which moves onto each copy.
 // As with a copied run of lines, the copies are one undo record: undoing removes them all.
+// After the first, they go in as listed runs between two looks at the break key, each filling
+// whole blocks; every copy ends its line, as each lies among the others.
 int WriteSortedCopies(BufferRecord* destination, LinePosition at, BufferRecord* source,
                       const std::vector<SortLineRef>& lines, const std::vector<uint32_t>& order) {
     BlockCache& cache = TextCache();
     TextStore& from = *source->text;
     TextStore& to = *destination->text;
-    const bool convert = from.record_length != to.record_length ||
-                         from.first_line_end != to.first_line_end ||
-                         from.last_line_end != to.last_line_end;
     BufferEdit edit(destination);
     EditBuffer& b = edit.edit();
     UndoRecorder* const undo = b.undo;
@@ -57,39 +82,27 @@ int WriteSortedCopies(BufferRecord* destination, LinePosition at, BufferRecord* 
         if (rc < 0) return rc;
     }
     b.undo = nullptr;
-    std::vector<uint8_t> copy;
     int rc = 0;
     int32_t written = 0;
-    for (const uint32_t index : order) {
+    if (!order.empty()) {
+        rc = WriteFirstCopy(b, &at, from, lines[order.front()]);
+        if (rc == 0) written = 1;
+    }
+    // One run's line positions at a time: no array as long as the whole order is made.
+    std::vector<LinePosition> run;
+    while (rc == 0 && size_t(written) < order.size()) {
         if ((written + 1) % kBreakPollLines == 0 && (rc = Macros().CheckBreakKey()) < 0) break;
-        const SortLineRef& r = lines[index];
-        const LinePosition line{r.block, r.line_offset, r.line_index, r.block_base, -1};
-        const uint8_t* text = nullptr;
-        uint32_t flags = 0;
-        int64_t n = ResidentLineText(cache, r, &text, &flags);
-        if (n < 0) {
-            n = GetLineText(cache, &text, true, line, from);
-            if (n < 0) {
-                rc = int(n);
-                break;
-            }
-            flags = CurrentLineInfo().flags & kLineFlagsMask;
+        // Up to the next look at the break key.
+        const size_t next_poll = size_t((written + 1) / kBreakPollLines + 1) * kBreakPollLines - 1;
+        const size_t end = std::min(order.size(), next_poll);
+        run.clear();
+        for (size_t i = size_t(written); i < end; ++i) {
+            const SortLineRef& r = lines[order[i]];
+            run.push_back(LinePosition{r.block, r.line_offset, r.line_index, r.block_base, -1});
         }
-        // A copy keeps its own line end only when the buffers end lines alike and it has one,
-        // and only after a line that surely has one (a copy of ours); otherwise the line end is
-        // added, to the line before as well when it lacks one (the buffer's last line).
-        const int64_t text_length = StripLineEnds(text, n, from);
-        const bool add_line_end = convert || written == 0 || text_length == n;
-        if (add_line_end) n = text_length;
-        // A private copy: the text may sit in the shared line buffer, which the insert reuses.
-        copy.assign(text, text + n);
-        ++BatchEditDepth();
-        rc = hinsertlineb(b, &at, copy.data(), n, add_line_end, nullptr);
-        --BatchEditDepth();
-        if (rc < 0) break;
-        const uint32_t kept = ((flags & CopiedFlagsMask()) | kLineInserted) & kLineFlagsMask;
-        if (kept != kLineInserted && (rc = SetLineFlagBits(b, at, kept, 0, 0)) < 0) break;
-        ++written;
+        int32_t copied = 0;
+        rc = CopyLineList(b, &at, from, run, &copied);
+        written += copied;
     }
     b.undo = undo;
     if (recording && written > 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "common/error_codes.h"
@@ -579,6 +580,9 @@ int MaybeJoin(EditBuffer& b, int32_t index, LinePosition* keep) {
     if (g_batch_depth > 0 || index < 0) return 0;
     const int32_t next = Ent(b, index).next;
     if (next < 0) return 0;
+    // The joined block needs room for both texts whatever else it holds: when their byte counts
+    // alone (known for unread chunks too) fill an area, neither block is read to find out.
+    if (int64_t(Ent(b, index).byte_count) + Ent(b, next).byte_count >= Area(b)) return 0;
     int rc = ResBoth(b, index, next);
     if (rc < 0) return rc;
     BlockImage a = Img(b, index);
@@ -1492,22 +1496,55 @@ int hCopyLineText(EditBuffer& destination, const LinePosition& destination_posit
 
 namespace {
 
-// The run copier's state: where the next source line is, the last source line, and how line
-// ends are written.
+// The run copier's state: where the next source line is, the last source line (or the list of
+// source lines, in the order they are copied), and how line ends are written.
 struct LineRunCopy {
-    TextStore* source;
-    LinePosition from;
-    LinePosition last;
-    bool convert;
-    uint8_t eol[2];
-    int32_t eol_length;  // bytes the destination appends when converting
+    TextStore* source = nullptr;
+    LinePosition from{};
+    LinePosition last{};
+    bool convert = false;
+    uint8_t eol[2] = {0, 0};
+    int32_t eol_length = 0;  // bytes the destination appends when converting
     bool at_end = false;
     int32_t lines = 0;
     int64_t bytes = 0;
+    std::span<const LinePosition> list;  // list mode when not empty: `from` is list[next]
+    size_t next = 0;
 };
+
+// A run copying from `source` into `destination`'s buffer, converting line ends when the two
+// end their lines differently.
+LineRunCopy StartRun(TextStore& source, const TextStore& destination) {
+    LineRunCopy run{};
+    run.source = &source;
+    run.convert = source.record_length != destination.record_length ||
+                  source.first_line_end != destination.first_line_end ||
+                  source.last_line_end != destination.last_line_end;
+    if (destination.record_length == 0) {
+        run.eol_length = destination.line_end_length();
+        run.eol[0] = run.eol_length == 2 ? destination.first_line_end : destination.last_line_end;
+        run.eol[1] = destination.last_line_end;
+    }
+    return run;
+}
+
+// Whether the copy of a source line read with its line end (`text`, `length` bytes) must have
+// one added: a listed line can be the source's last line, which may have none, and its copy
+// lands among other lines.
+bool AddsLineEnd(const LineRunCopy& run, const uint8_t* text, int64_t length) {
+    return run.convert || (!run.list.empty() && StripLineEnds(text, length, *run.source) == length);
+}
 
 // Steps the source to its next line; at_end once the last line was copied.
 int AdvanceSource(BlockCache& cache, LineRunCopy& run) {
+    if (!run.list.empty()) {
+        if (++run.next == run.list.size()) {
+            run.at_end = true;
+        } else {
+            run.from = run.list[run.next];
+        }
+        return 0;
+    }
     if (SameLine(run.from, run.last)) {
         run.at_end = true;
         return 0;
@@ -1530,7 +1567,14 @@ int hqlinecopy(EditBuffer& b, LinePosition* destination, LineRunCopy& run, bool 
     // one, is not a place to append whole lines behind.
     const bool spans = last.block != destination->block;
     if (single || spans) {
-        rc = hCopyLine(b, destination, *run.source, run.from, run.convert);
+        bool convert = run.convert;
+        if (!convert && !run.list.empty()) {
+            const uint8_t* text = nullptr;
+            const int64_t length = GetLineText(cache, &text, true, run.from, *run.source);
+            if (length < 0) return int(length);
+            convert = AddsLineEnd(run, text, length);
+        }
+        rc = hCopyLine(b, destination, *run.source, run.from, convert);
         if (rc < 0) return rc;
         const int64_t length = QueryLineLength(cache, true, *destination, b.store);
         run.bytes += length + 8;
@@ -1556,7 +1600,8 @@ int hqlinecopy(EditBuffer& b, LinePosition* destination, LineRunCopy& run, bool 
         const int64_t length = GetLineText(cache, &text, !run.convert, run.from, *run.source);
         if (length < 0) return int(length);
         const uint32_t flags = CurrentLineInfo().flags;
-        const int64_t n = length + (run.convert ? run.eol_length : 0);
+        const bool add_end = AddsLineEnd(run, text, length);
+        const int64_t n = length + (add_end ? run.eol_length : 0);
         BlockImage image = Img(b, block);
         const uint8_t shift = image.attribute_shift();
         if (Used(b, block) + (n << shift) + kLineEntrySize >= area) break;
@@ -1564,7 +1609,7 @@ int hqlinecopy(EditBuffer& b, LinePosition* destination, LineRunCopy& run, bool 
         InsertBytes(b, block, at, n);
         uint8_t* to = image.text() + at;
         CopyBytes(to, text, size_t(length));
-        if (run.convert) CopyBytes(to + length, run.eol, size_t(run.eol_length));
+        if (add_end) CopyBytes(to + length, run.eol, size_t(run.eol_length));
         const uint32_t copied_flags =
             ((flags & g_copied_flags_mask) | kLineInserted) & kLineFlagsMask;
         InsertEntry(b, block, image.entry_count(), LineEntry{copied_flags, uint32_t(n), 0});
@@ -1601,8 +1646,15 @@ int hqlinecopy(EditBuffer& b, LinePosition* destination, LineRunCopy& run, bool 
 
 }  // namespace
 
-int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
-                const LinePosition& first, const LinePosition& last, int32_t* copied_lines) {
+namespace {
+
+// What the copiers of many lines share: `copy` writes the lines after *destination_position
+// (batched: no blocks joined, no notifications) and returns 0 or an error; the lines it
+// reports copied are then announced once, the blocks around the last copy may join, and the
+// copies become one undo step.
+template <typename Copy>
+int CopyAsOneStep(EditBuffer& destination, LinePosition* destination_position,
+                  int32_t* copied_lines, Copy copy) {
     BlockCache& cache = destination.cache;
     *copied_lines = 0;
     int64_t point_offset = 0;
@@ -1617,50 +1669,11 @@ int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, Tex
                                LineNumberMode::kRead, nullptr);
     if (rc < 0) return rc;
     const int32_t first_line = destination_position->line_number + 1;
-    LineRunCopy run{&source, first, last, false, {0, 0}, 0};
-    run.convert = source.record_length != destination.store.record_length ||
-                  source.first_line_end != destination.store.first_line_end ||
-                  source.last_line_end != destination.store.last_line_end;
-    if (destination.store.record_length == 0) {
-        run.eol_length = destination.store.line_end_length();
-        run.eol[0] = run.eol_length == 2 ? destination.store.first_line_end
-                                         : destination.store.last_line_end;
-        run.eol[1] = destination.store.last_line_end;
-    }
-    // Within one buffer the source's place is kept as line numbers: every line copied in
-    // front of the source moves it down by one.
-    const bool same_store = &source == &destination.store;
-    int32_t source_first = 0, source_last = 0;
-    if (same_store) {
-        LinePosition a = first, z = last;
-        if ((rc = ComputeLineNumber(cache, &a, source, LineNumberMode::kRead, nullptr)) < 0 ||
-            (rc = ComputeLineNumber(cache, &z, source, LineNumberMode::kRead, nullptr)) < 0) {
-            return rc;
-        }
-        source_first = a.line_number;
-        source_last = z.line_number;
-    }
     {
         UndoOff off;
         Batch batch;
         ++g_hold_callbacks;
-        if (same_store) {
-            const bool in_front = destination_position->line_number < source_first;
-            for (int32_t i = 0; i <= source_last - source_first; ++i) {
-                const int32_t shift = in_front ? i : 0;
-                rc = GotoLine(cache, source_first + i + shift, &run.from, source);
-                if (rc < 0) break;
-                rc = hCopyLine(destination, destination_position, source, run.from, run.convert);
-                if (rc < 0) break;
-                ++*copied_lines;
-            }
-        } else {
-            while (rc >= 0 && !run.at_end) {
-                const bool single = run.bytes < Area(destination);
-                rc = hqlinecopy(destination, destination_position, run, single);
-            }
-            *copied_lines = run.lines;
-        }
+        rc = copy();
         --g_hold_callbacks;
     }
     if (*copied_lines > 0 && destination.hooks != nullptr) {
@@ -1681,4 +1694,60 @@ int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, Tex
         }
     }
     return rc;
+}
+
+// Copies the run's lines, filling whole blocks where it can.
+int CopyRunLines(EditBuffer& destination, LinePosition* destination_position, LineRunCopy& run,
+                 int32_t* copied_lines) {
+    int rc = 0;
+    while (rc >= 0 && !run.at_end) {
+        const bool single = run.bytes < Area(destination);
+        rc = hqlinecopy(destination, destination_position, run, single);
+    }
+    *copied_lines = run.lines;
+    return rc;
+}
+
+}  // namespace
+
+int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
+                const LinePosition& first, const LinePosition& last, int32_t* copied_lines) {
+    BlockCache& cache = destination.cache;
+    return CopyAsOneStep(destination, destination_position, copied_lines, [&]() {
+        LineRunCopy run = StartRun(source, destination.store);
+        run.from = first;
+        run.last = last;
+        if (&source != &destination.store) {
+            return CopyRunLines(destination, destination_position, run, copied_lines);
+        }
+        // Within one buffer the source's place is kept as line numbers: every line copied in
+        // front of the source moves it down by one.
+        LinePosition a = first, z = last;
+        int rc;
+        if ((rc = ComputeLineNumber(cache, &a, source, LineNumberMode::kRead, nullptr)) < 0 ||
+            (rc = ComputeLineNumber(cache, &z, source, LineNumberMode::kRead, nullptr)) < 0) {
+            return rc;
+        }
+        const bool in_front = destination_position->line_number < a.line_number;
+        for (int32_t i = 0; i <= z.line_number - a.line_number; ++i) {
+            const int32_t shift = in_front ? i : 0;
+            rc = GotoLine(cache, a.line_number + i + shift, &run.from, source);
+            if (rc < 0) break;
+            rc = hCopyLine(destination, destination_position, source, run.from, run.convert);
+            if (rc < 0) break;
+            ++*copied_lines;
+        }
+        return rc;
+    });
+}
+
+int CopyLineList(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
+                 std::span<const LinePosition> lines, int32_t* copied_lines) {
+    return CopyAsOneStep(destination, destination_position, copied_lines, [&]() {
+        if (lines.empty()) return 0;
+        LineRunCopy run = StartRun(source, destination.store);
+        run.list = lines;
+        run.from = lines[0];
+        return CopyRunLines(destination, destination_position, run, copied_lines);
+    });
 }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "engine/storage/line_position.h"
 
@@ -186,3 +187,13 @@ int hCopyLineText(EditBuffer& destination, const LinePosition& destination_posit
 // of lines copied. 0 or an error; the insert notification comes once for the whole run.
 int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
                 const LinePosition& first, const LinePosition& last, int32_t* copied_lines);
+
+// Copies the listed source lines, in the order listed, after the destination's line, filling
+// whole blocks as CopyLineRun does, as one undo step with one insert notification; the
+// destination position ends on the last copy. Each copy gets a line end when the source line
+// has none, and converted ones as with CopyLineRun; copies keep the copied line flags and are
+// marked inserted. Within one buffer every listed line must lie at or before the destination's
+// line: the lines written after it then never move them. `*copied_lines`
+// gets the number of lines copied. 0 or an error.
+int CopyLineList(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
+                 std::span<const LinePosition> lines, int32_t* copied_lines);

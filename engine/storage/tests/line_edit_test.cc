@@ -1,5 +1,6 @@
 #include "engine/storage/line_edit.h"
 
+#include <algorithm>
 #include <random>
 
 #include "line_test_fixture.h"
@@ -428,6 +429,63 @@ TEST_F(EditTest, LongLineRunsCopyBlockWiseBetweenAndWithinBuffers) {
     std::vector<std::string> run(m.lines.begin() + 200, m.lines.begin() + 261);
     m.lines.insert(m.lines.begin() + 11, run.begin(), run.end());
     m.flags.insert(m.flags.begin() + 11, run.size(), kLineInserted);
+    Check(m, "within one buffer");
+    FreeBufferText(cache_, source);
+}
+
+// A list of lines in any order is copied block-wise like a run: from another buffer with other
+// line ends (whose last line has none, and its copy gets one among the others), and within one
+// buffer after the listed lines; the result must equal copying the lines one by one.
+TEST_F(EditTest, LineListsCopyInTheirOrderBetweenAndWithinBuffers) {
+    std::mt19937 rng(11);
+    std::string source_text;
+    std::vector<std::string> source_lines;
+    for (int i = 0; i < 900; ++i) {
+        source_lines.push_back("src " + std::to_string(i) +
+                               std::string(rng() % 90, char('a' + i % 26)));
+        source_text += source_lines.back() + (i + 1 < 900 ? "\r\n" : "");
+    }
+    TextStore source;
+    WriteFile(dir_.File("source"), source_text);
+    source.source_handle = OpenForReading(dir_.File("source"));
+    LinePosition sp;
+    ASSERT_EQ(LoadBufferFile(cache_, &sp, source, {}), 0);
+    std::vector<int32_t> order(900);
+    for (int32_t i = 0; i < 900; ++i) order[size_t(i)] = i + 1;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<LinePosition> listed;
+    for (const int32_t line : order) {
+        LinePosition p = sp;
+        ASSERT_EQ(GotoLine(cache_, line, &p, source), 0);
+        listed.push_back(p);
+    }
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "dst " + std::to_string(i) + "\n";
+    EditModel m = Start(text);
+    EditBuffer b = Buffer();
+    LinePosition at = Line(120);
+    int32_t copied = 0;
+    ASSERT_EQ(CopyLineList(b, &at, source, listed, &copied), 0);
+    EXPECT_EQ(copied, 900);
+    EXPECT_EQ(at.line_number, 1020);
+    for (size_t i = 0; i < order.size(); ++i) {
+        m.lines.insert(m.lines.begin() + 121 + ptrdiff_t(i),
+                       source_lines[size_t(order[i] - 1)] + "\n");
+        m.flags.insert(m.flags.begin() + 121 + ptrdiff_t(i), kLineInserted);
+    }
+    Check(m, "between buffers");
+    // Within one buffer: every line, last first, after the last line (the model's entry k is
+    // line k).
+    listed.clear();
+    const int32_t count = int32_t(m.lines.size()) - 1;
+    for (int32_t line = count; line >= 1; --line) listed.push_back(Line(line));
+    at = Line(count);
+    ASSERT_EQ(CopyLineList(b, &at, store_, listed, &copied), 0);
+    EXPECT_EQ(copied, count);
+    for (int32_t line = count; line >= 1; --line) {
+        m.lines.push_back(m.lines[size_t(line)]);
+        m.flags.push_back(kLineInserted);
+    }
     Check(m, "within one buffer");
     FreeBufferText(cache_, source);
 }

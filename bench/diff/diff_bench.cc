@@ -1,0 +1,181 @@
+// The line difference of two 200,000-line files, against GNU diff on the same files in the
+// same run:
+//
+//   changed_1pct/ours      the difference engine pairs the lines of a file with those of a copy
+//                          in which 1% of the lines (2,000, spread at random) were rewritten:
+//                          fingerprints of both buffers, common ends trimmed, Myers' search,
+//                          every pairing checked against the text, the match table handed out.
+//                          The files are open in two buffers already (not timed): an editor
+//                          compares what it holds.
+//   changed_1pct/diff      "diff --minimal" on the two files, run as a child process writing
+//                          to /dev/null; its wall time from start to exit (reading the files
+//                          and writing the script included). Counter child_cpu_ms: its user
+//                          and system time.
+//   shuffled/ours, shuffled/diff   the same against a copy holding the same lines in a random
+//                          order.
+//
+// Goal: changed_1pct/ours at most 1.0x changed_1pct/diff. The shuffled case has no goal: the
+// engine's search is Myers' O((N + M) D) algorithm, as the difference engine is specified,
+// and a shuffled copy makes the edit distance D nearly N + M (only about 2 sqrt(N) lines of a
+// random permutation can stay in order), so both sides do quadratic work there; the case shows
+// how the two compare when that happens, not a bound ours must keep.
+//
+// The buffers sit behind the API library in an editor of the benchmark's own that reads any
+// line in constant time (line_index_buffers.h), so the time is the engine's. The files are
+// generated in $TMPDIR (else /tmp) and deleted when the program ends. Compare wall times (the
+// peer's work is not this process's processor time).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/diff/line_index_buffers.h"
+#include "bench/storage/bench_text.h"
+#include "ext/nxvcs/difference_engine.h"
+
+namespace {
+
+constexpr int32_t kLines = 200000;
+constexpr int32_t kChangedLines = kLines / 100;
+
+// A line like source text: indented words and numbers from a small vocabulary, now and then
+// a line that recurs all over a file (an empty line, a closing brace).
+std::string SourceLine(std::mt19937& rng) {
+    static const char* const kCommon[] = {"", "}", "    }", "        break;", "    return 0;"};
+    static const char* const kWords[] = {
+        "int",    "const",  "return", "if",    "else", "for",   "buffer", "line",
+        "view",   "window", "cursor", "block", "file", "count", "size",   "text",
+        "offset", "index",  "next",   "first", "last", "=",     "+",      "(",
+        ")",      "{",      "->",     "::",    "<",    "value", "result", "options"};
+    if (rng() % 20 == 0) return kCommon[rng() % std::size(kCommon)];
+    std::string line(4 * (1 + rng() % 3), ' ');
+    const int words = 3 + int(rng() % 8);
+    for (int w = 0; w < words; ++w) {
+        if (w) line += ' ';
+        if (rng() % 5 == 0) {
+            line += std::to_string(rng() % 100000);
+        } else {
+            line += kWords[rng() % std::size(kWords)];
+        }
+    }
+    return line;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + '\n';
+    return text;
+}
+
+// The original, its copy with 1% of the lines rewritten and its shuffled copy, as texts and
+// as files; the files are deleted at exit.
+struct DiffFiles {
+    DiffFiles() {
+        std::mt19937 rng(4242);
+        std::vector<std::string> lines;
+        for (int32_t i = 0; i < kLines; ++i) lines.push_back(SourceLine(rng));
+        std::vector<std::string> changed = lines;
+        for (int32_t i = 0; i < kChangedLines; ++i) {
+            changed[rng() % changed.size()] = "    changed " + SourceLine(rng);
+        }
+        std::vector<std::string> shuffled = lines;
+        std::shuffle(shuffled.begin(), shuffled.end(), rng);
+        original_text = Joined(lines);
+        changed_text = Joined(changed);
+        shuffled_text = Joined(shuffled);
+        original = bench_text::WriteTempFile("diff_original", original_text);
+        changed_copy = bench_text::WriteTempFile("diff_changed", changed_text);
+        shuffled_copy = bench_text::WriteTempFile("diff_shuffled", shuffled_text);
+    }
+    ~DiffFiles() {
+        for (const std::string* path : {&original, &changed_copy, &shuffled_copy}) {
+            unlink(path->c_str());
+        }
+    }
+    std::string original_text, changed_text, shuffled_text;
+    std::string original, changed_copy, shuffled_copy;
+};
+
+DiffFiles& Files() {
+    static DiffFiles files;
+    return files;
+}
+
+// Ours: the buffers made once, then one difference per iteration. Counter paired: the lines
+// the match table pairs.
+void DiffOurs(benchmark::State& state, bool shuffled) {
+    DiffFiles& files = Files();
+    bench_diff::LineIndexBuffers editor;
+    const int32_t view_a = editor.AddView(files.original_text);
+    const int32_t view_b = editor.AddView(shuffled ? files.shuffled_text : files.changed_text);
+    nxvcs::DifferenceEngine engine;
+    std::vector<int32_t> match;
+    nxvcs::DifferenceRequest request;
+    request.match_out = &match;
+    for (auto _ : state) {
+        if (engine.Run(view_a, view_b, 0, request) != 0) {
+            state.SkipWithError("the difference failed");
+            break;
+        }
+    }
+    engine.FreeState();
+    const int64_t paired = std::count_if(match.begin() + 1, match.end() - 1,
+                                         [](int32_t partner) { return partner != 0; });
+    state.counters["paired"] = double(paired);
+}
+
+// The peer: "diff --minimal" in a child process; wall time per run is the benchmark's time,
+// the child's processor time a counter.
+void DiffPeer(benchmark::State& state, bool shuffled) {
+    DiffFiles& files = Files();
+    const std::string& copy = shuffled ? files.shuffled_copy : files.changed_copy;
+    const char* argv[] = {"diff", "--minimal", files.original.c_str(), copy.c_str(), nullptr};
+    std::string locale = "LC_ALL=C";
+    char* envp[] = {locale.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    double child_seconds = 0;
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "diff", &actions, nullptr, const_cast<char**>(argv), envp) != 0) {
+            state.SkipWithError("diff could not be started");
+            break;
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        // Exit status 1: the files differ, as they do.
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) {
+            state.SkipWithError("diff failed");
+            break;
+        }
+        child_seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    const double iterations = double(std::max<int64_t>(int64_t(state.iterations()), 1));
+    state.counters["child_cpu_ms"] = child_seconds / iterations * 1e3;
+}
+
+// No fixed iteration count or time type is given, since each would add to the name: the peer,
+// whose processor time this process does not see, stops once its wall time is well past the
+// minimum.
+BENCHMARK_CAPTURE(DiffOurs, changed_1pct, false)
+    ->Name("changed_1pct/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DiffPeer, changed_1pct, false)
+    ->Name("changed_1pct/diff")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DiffOurs, shuffled, true)->Name("shuffled/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DiffPeer, shuffled, true)->Name("shuffled/diff")->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -4,14 +4,22 @@
 //   hash        1 million hash-table inserts, then 1 million lookups
 //   calls       1000 calls of a procedure that returns a constant (the core's call path),
 //               found through the names table; static_calls: of a module-local procedure
-// Goal for every case: ours at most 1.5 times Lua's time (medians of 5 repetitions, pinned to
+//   buffer_lines  every line of a 20000-line buffer of words read into a string (get_line,
+//               down) and searched for a word with pos (Lua: string.find, plain, over a
+//               table of the same lines)
+//   word_hash   the same lines read and cut into words at their spaces (pos from the word's
+//               start, substr), each word counted in a hash table (Lua: string.find and
+//               string.sub over the table of lines)
+// Goal for every case: ours at most 1.2 times Lua's time (medians of 5 repetitions, pinned to
 // one core). The two call cases show what a call and return cost.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <lua.hpp>
 #include <string>
+#include <utility>
 
+#include "bench/interp/text_buffer.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_loader.h"
@@ -113,6 +121,137 @@ std::string CallsListing(bool local) {
     return s;
 }
 
+using interp_bench::kSoughtWord;
+using interp_bench::kTextLines;
+
+// A listing with $LINES and $WORD replaced by the text's line count and sought word.
+std::string ForTheText(std::string listing) {
+    for (const auto& [name, value] :
+         {std::pair<std::string, std::string>{"$LINES", std::to_string(kTextLines)},
+          {"$WORD", kSoughtWord}}) {
+        for (size_t at; (at = listing.find(name)) != std::string::npos;) {
+            listing.replace(at, name.size(), value);
+        }
+    }
+    return listing;
+}
+
+// Every line of the buffer read into a string (get_line) and searched for a word (pos).
+std::string BufferLinesListing() {
+    return ForTheText(R"(
+proc main locals 3
+    top
+    push_int 0
+    store 17
+    push_int 0
+    store 18
+line:
+    get_line 16
+    push_str "$WORD"
+    push_var 16
+    pos 2
+    push_short 0
+    jeq next
+    int_inc 17
+next:
+    down 0
+    int_inc 18
+    push_var 18
+    push_int $LINES
+    jlt line
+    push_var 17
+    return
+endproc
+)");
+}
+
+// Every line of the buffer read and cut at its spaces (pos from the word's start, substr);
+// each word's count in a hash table is set to 1 when its element is new (empty), else goes up
+// by one.
+std::string WordHashListing() {
+    return ForTheText(R"(
+proc main locals 6
+    top
+    push_int 0
+    store 21
+line:
+    get_line 16
+    push_short 1
+    store 18
+word:
+    push_str " "
+    push_var 16
+    push_var 18
+    pos 3
+    store 19
+    push_var 19
+    push_short 0
+    jne cut
+    push_var 16
+    strlen 1
+    push_short 1
+    add
+    store 19
+cut:
+    push_var 16
+    push_var 18
+    push_var 19
+    push_var 18
+    sub
+    substr 3
+    store 20
+    push_var 20
+    hash_ref 17
+    is_empty
+    jump_false counted
+    push_var 20
+    hash_ref 17
+    push_short 1
+    assign 0
+    jump advance
+counted:
+    push_var 20
+    hash_ref 17
+    push_var 20
+    hash_ref 17
+    push_short 1
+    add
+    assign 0
+advance:
+    push_var 19
+    push_short 1
+    add
+    store 18
+    push_var 18
+    push_var 16
+    strlen 1
+    jle word
+    down 0
+    int_inc 21
+    push_var 21
+    push_int $LINES
+    jlt line
+    push_var 20
+    hash_ref 17
+    return
+endproc
+)");
+}
+
+// Sets the global `lines` of a Lua state to a table of the buffer's lines.
+void SetLuaLines(lua_State* L) {
+    const std::string& text = interp_bench::TextOfWords();
+    lua_newtable(L);
+    lua_Integer n = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        lua_pushlstring(L, text.data() + at, end - at);
+        lua_rawseti(L, -2, ++n);
+        at = end + 1;
+    }
+    lua_setglobal(L, "lines");
+}
+
 void RunLoaded(benchmark::State& state, Interpreter& in, const std::string& listing) {
     Assembly assembly;
     AssemblyError error;
@@ -156,9 +295,11 @@ void RunOurs(benchmark::State& state, const std::string& listing) {
     DestroyValueMemory(&vm);
 }
 
-void RunLua(benchmark::State& state, const std::string& chunk) {
+void RunLua(benchmark::State& state, const std::string& chunk,
+            void (*setup)(lua_State*) = nullptr) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
+    if (setup != nullptr) setup(L);
     if (luaL_loadstring(L, chunk.c_str()) != LUA_OK) {
         state.SkipWithError(lua_tostring(L, -1));
         lua_close(L);
@@ -215,6 +356,30 @@ void CallsLua(benchmark::State& s) {
     RunLua(s, chunk);
 }
 
+void BufferLinesOurs(benchmark::State& s) {
+    interp_bench::ShowTextBuffer();
+    RunOurs(s, BufferLinesListing());
+}
+void BufferLinesLua(benchmark::State& s) {
+    const std::string find = "string.find(lines[i], '" + std::string(kSoughtWord) + "', 1, true)";
+    RunLua(s, "local n = 0 for i = 1, #lines do if " + find + " then n = n + 1 end end return n",
+           SetLuaLines);
+}
+
+void WordHashOurs(benchmark::State& s) {
+    interp_bench::ShowTextBuffer();
+    RunOurs(s, WordHashListing());
+}
+void WordHashLua(benchmark::State& s) {
+    RunLua(s,
+           "local h, w = {}, nil for i = 1, #lines do local line = lines[i] local start = 1 "
+           "while start <= #line do "
+           "local space = string.find(line, ' ', start, true) or #line + 1 "
+           "w = string.sub(line, start, space - 1) h[w] = (h[w] or 0) + 1 start = space + 1 "
+           "end end return h[w]",
+           SetLuaLines);
+}
+
 }  // namespace
 
 BENCHMARK(IntLoopOurs)->Name("int_loop/ours")->Unit(benchmark::kMillisecond);
@@ -227,3 +392,7 @@ BENCHMARK(CallsOurs)->Name("calls/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(CallsLua)->Name("calls/lua")->Unit(benchmark::kMicrosecond);
 BENCHMARK(StaticCallsOurs)->Name("static_calls/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(CallsLua)->Name("static_calls/lua")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BufferLinesOurs)->Name("buffer_lines/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BufferLinesLua)->Name("buffer_lines/lua")->Unit(benchmark::kMillisecond);
+BENCHMARK(WordHashOurs)->Name("word_hash/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(WordHashLua)->Name("word_hash/lua")->Unit(benchmark::kMillisecond);

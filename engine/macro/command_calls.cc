@@ -201,7 +201,7 @@ int32_t PushCallArguments(Interpreter& in, int32_t argc, const CallArgument* arg
 int32_t RunProcedureNested(Interpreter& in, ModuleImage* image, int32_t offset, int32_t argc,
                            const CallArgument* args, bool allow_reloads) {
     const int32_t levels = in.level_count;
-    const bool from_library = in.frame.kind == kFrameDllCall;
+    const bool from_library = in.frame->kind == kFrameDllCall;
     if (const int32_t rc = in.PushInterpreterLevel()) {
         in.vm->last_status = rc;
         return rc;

@@ -28,7 +28,7 @@ void PollAfterJump(Interpreter& in) {
 }
 
 void Jump(Interpreter& in) {
-    in.frame.ip += GetI16(in.frame.ip);
+    in.frame->ip += GetI16(in.frame->ip);
 }
 
 // Pops a condition: an integer directly, anything else converted (errors reported).
@@ -52,7 +52,7 @@ bool PopIntArg(Interpreter& in, int32_t* out) {
 
 // The constant at a pool offset; false when it runs outside the image.
 bool PoolString(Interpreter& in, uint16_t offset, std::string_view* out) {
-    const ModuleImage* m = in.frame.module;
+    const ModuleImage* m = in.frame->module;
     const int32_t pool = m->Word(kImageConstantPool);
     return ReadPoolString(m->bytes + pool, m->size - pool, offset, out);
 }
@@ -112,7 +112,7 @@ void CaseTest(Interpreter& in, bool jump_when_equal) {
     if (equal == jump_when_equal) {
         Jump(in);
     } else {
-        in.frame.ip += 2;
+        in.frame->ip += 2;
     }
 }
 
@@ -253,7 +253,7 @@ void OpJumpIfTrue(Interpreter& in) {
     if (condition) {
         Jump(in);
     } else {
-        in.frame.ip += 2;
+        in.frame->ip += 2;
     }
     PollAfterJump(in);
 }
@@ -264,7 +264,7 @@ void OpJumpIfFalse(Interpreter& in) {
     if (!condition) {
         Jump(in);
     } else {
-        in.frame.ip += 2;
+        in.frame->ip += 2;
     }
 }
 
@@ -289,6 +289,7 @@ void OpTrapOpen(Interpreter& in) {
         in.ReportMacroError(kErrRecursionTooDeep);
         return;
     }
+    in.FollowFrameDepth();  // the entries may have moved
     if (const int32_t rc = in.PushInterpreterLevel()) {
         in.ReportMacroError(rc);
         return;
@@ -296,8 +297,8 @@ void OpTrapOpen(Interpreter& in) {
     in.SetLevelTag(kLevelTrap);
     // The same procedure keeps running inside the new level. The entry holds its frame, so a
     // return that forgot to close the trap comes back here instead of to a stale frame.
-    ++in.frames.depth;
-    in.frames[in.frames.depth] = in.frame;
+    in.PushFrameEntry();  // room was made above
+    CopyFrame(*in.frame, in.frames[in.frames.depth - 1]);
     in.CurrentLevel().unload_module = -1;
     in.SetMacroRc(0);
 }
@@ -377,7 +378,7 @@ namespace {
 // reach anything but the append, and a popped entry's cell is never read). Otherwise nothing
 // has happened and the push goes ahead, to the append built-in.
 bool AppendIntoNextCell(Interpreter& in, uint16_t constant) {
-    const uint8_t* next = in.frame.ip;
+    const uint8_t* next = in.frame->ip;
     if (next[0] != kEscapePage2 || next[1] != uint8_t(kCellAppend - kPage2First)) return false;
     const int32_t target = in.VariableCell(GetU16(next + 2));
     if (target == 0 || Cell(in.vm, target).type != kCellString) return false;
@@ -389,7 +390,7 @@ bool AppendIntoNextCell(Interpreter& in, uint16_t constant) {
     std::memcpy(s->text() + s->len, text.data(), text.size());
     s->len = int32_t(length);
     s->text()[length] = '\0';
-    in.frame.ip = next + 4;
+    in.frame->ip = next + 4;
     return true;
 }
 
@@ -429,7 +430,7 @@ void OpPushControl(Interpreter& in) {
 }
 
 void OpPushLocalReference(Interpreter& in) {
-    const int32_t slot = in.frame.argument_base + in.FetchByte();
+    const int32_t slot = in.frame->argument_base + in.FetchByte();
     if (slot <= 0 || slot >= in.vm->stack.count) return in.ReportMacroError(kBadCode), void();
     const int32_t cell = in.SlotCell(slot);
     const ValueCell& c = Cell(in.vm, cell);
@@ -453,7 +454,7 @@ void OpArgument(Interpreter& in) {
 }
 
 void OpBindLocalReference(Interpreter& in) {
-    const int32_t local = in.frame.argument_base + in.FetchU16();
+    const int32_t local = in.frame->argument_base + in.FetchU16();
     if (local <= 0 || local >= in.vm->stack.count) return in.ReportMacroError(kBadCode), void();
     BuiltinBindLocal(in.vm, in.SlotCell(local));
 }

@@ -178,14 +178,11 @@ int32_t CallDllFunction(Interpreter& in, int32_t argc, uint8_t call_mode, int32_
     uint8_t types[kDllMaxParameters];
     std::memcpy(types, bytes + kDllPrototypeHeader, size_t(count));
 
-    ++in.frames.depth;
-    if (in.frames.depth >= in.frames.capacity() && in.frames.Grow() != 0) {
-        --in.frames.depth;
+    if (!in.PushFrameEntry()) {
         return in.ReportMacroError(kErrRecursionTooDeep), kErrRecursionTooDeep;
     }
-    in.frames[in.frames.depth] = in.frame;
     const int32_t top = in.StackTop();
-    CallFrame& f = in.frame;
+    CallFrame& f = *in.frame;
     f.kind = kFrameDllCall;
     f.ip = nullptr;
     f.module = nullptr;
@@ -196,10 +193,7 @@ int32_t CallDllFunction(Interpreter& in, int32_t argc, uint8_t call_mode, int32_
     f.args.arg_base = top - argc;
     f.args.arg_count = argc;
     f.call_mode = call_mode;
-    auto leave = [&] {
-        in.frame = in.frames[in.frames.depth];
-        --in.frames.depth;
-    };
+    auto leave = [&] { in.PopFrameEntry(); };
     if (argc < count) {
         leave();
         return in.ReportMacroError(kErrNeedsMoreArguments), kErrNeedsMoreArguments;
@@ -219,7 +213,7 @@ int32_t CallDllFunction(Interpreter& in, int32_t argc, uint8_t call_mode, int32_
         ApiInterpreterScope scope(in);
         result = kThunks[size_t(count)](function, marshalled.words);
     }
-    if (in.frame.kind == kFrameDllAborted) {
+    if (in.frame->kind == kFrameDllAborted) {
         in.ReportMacroError(0);
         return 0;
     }

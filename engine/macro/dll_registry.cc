@@ -103,6 +103,7 @@ int32_t NXLIBEXPORT(Interpreter& in, std::string_view prototype, const char* inf
     bound.kind = kind | (bound.info ? uint32_t(kNameHasInfo) : 0u);
     bound.data = uint32_t(uint16_t(dll)) | uint32_t(handle) << 16;
     bound.native = address;
+    ChangeCallTargets(names);  // a procedure's name may now call the function
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/error_codes.h"
+#include "engine/editing/buffer_text.h"
 #include "engine/editing/command_step.h"
 #include "engine/editing/cursor_line.h"
 #include "engine/editing/line_primitives.h"
@@ -13,6 +14,7 @@
 #include "engine/editing/window_call.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
+#include "engine/storage/line_reading.h"
 
 namespace {
 
@@ -76,12 +78,14 @@ int BuiltinInsertLine(ValueMemory* vm) {
 int BuiltinGetLine(ValueMemory* vm, int32_t variable) {
     if (!HasView(vm)) return kErrNotAllowedOnObject;
     if (variable == 0) return HaltValueError(vm, kErrIllegalOpcode);
-    const int64_t length = CursorLineLength(TextView(CurrentWindow()));
+    // The line is read once, straight into the variable (the storage's bytes stay put while
+    // the value memory copies them).
+    const PositionRecord* view = TextView(CurrentWindow());
+    const uint8_t* text = nullptr;
+    const int64_t length = GetLineText(TextCache(), &text, false, LineOf(*view), StoreOf(view));
     if (length < 0) return ReportValueError(vm, int32_t(length));
-    std::string text(size_t(length) + 1, '\0');
-    const int copied = NXGETLINE(text.data(), int32_t(text.size()));
-    if (copied < 0) return ReportValueError(vm, copied);
-    return SetCellBytes(vm, variable, text.data(), copied);
+    if (length > INT32_MAX - 1) return ReportValueError(vm, kErrInterpreterOutOfMemory);
+    return SetCellBytes(vm, variable, reinterpret_cast<const char*>(text), int32_t(length));
 }
 
 int BuiltinDeleteLine(ValueMemory* vm) {

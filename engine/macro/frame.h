@@ -1,11 +1,14 @@
 // Call frames and the frame stack of the p-code machine.
 //
-// One CallFrame is current (the Interpreter's `frame`); the callers' frames are saved on the
-// frame stack. A call increments the depth and then copies the current frame into entry
-// [depth], so entry 0 is never used and entry [d] holds the frame that called the procedure
-// running at depth d. The stack starts with 100 entries and grows by 100 when the depth
-// reaches the capacity; growth is refused at depth 1354 or more, so the deepest reachable
-// depth is 1399 and the call that would reach 1400 fails with -3010 "Recursion too deep".
+// The running frame is the entry at the stack's depth (the Interpreter's `frame` points at
+// it); the callers' frames lie below it where they ran. A call increments the depth and
+// writes the callee's frame into entry [depth]; a return decrements it, and the caller's
+// frame runs on where it was. Entry 0 is the frame outside every procedure; entry [d - 1]
+// holds the frame that called the procedure running at depth d. The stack starts with 100
+// entries and grows by 100 when the depth reaches the capacity; growth is refused at depth
+// 1354 or more, so the deepest reachable depth is 1399 and the call that would reach 1400
+// fails with -3010 "Recursion too deep". Growing and shrinking move the entries: whoever
+// keeps a pointer to one takes it anew afterwards.
 //
 // Evaluation-stack slots of a p-code frame (slot numbers from the stack's base):
 //   argument base + 0 .. + argument count - 1   the arguments, first lowest

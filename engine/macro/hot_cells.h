@@ -61,17 +61,17 @@ struct HotState {
     bool running;
 
     void Load(Interpreter& in) {
-        ip = in.frame.ip;
+        ip = in.frame->ip;
         running = in.frames.depth > in.base_depth;
         vm = in.vm;
         top = vm->stack.position;
         count = vm->stack.count;
-        argument_base = in.frame.argument_base;
+        argument_base = in.frame->argument_base;
         slots = vm->stack.slots;
         cells = vm->pool.cells;
     }
     void Save(Interpreter& in) const {
-        in.frame.ip = ip;
+        in.frame->ip = ip;
         vm->stack.position = top;
     }
 };

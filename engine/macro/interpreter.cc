@@ -35,24 +35,29 @@ constexpr size_t kKeepStringBytes = 128;
 }  // namespace
 
 Interpreter::Interpreter(MacroHost* host, ValueMemory* vm, NamesTable* names, EnvTable* env)
-    : host(host), vm(vm), names(names), env(env) {}
+    : host(host), vm(vm), names(names), env(env) {
+    // The running frame exists from the start (Init allocates the stack anew and reports when
+    // memory is short).
+    if (frames.Init() == 0) frame = &frames[0];
+}
 
 Interpreter::~Interpreter() {
     if (names != nullptr && names->services.context == this) RemoveModuleNameServices(*this);
+    if (frame != nullptr && vm->frame == &frame->args) vm->frame = nullptr;
 }
 
 int32_t Interpreter::Init() {
     level_count = 0;
     base_depth = 0;
     break_checking = true;
-    frame = CallFrame{};
     vm->hooks.context = this;
     vm->hooks.report = ReportHook;
     vm->hooks.halt = HaltHook;
     vm->hooks.ask = AskHook;
-    vm->frame = &frame.args;
     InstallModuleNameServices(*this);
     if (const int32_t rc = frames.Init()) return rc;
+    FollowFrameDepth();
+    *frame = CallFrame{};
     // rc is the global of value cell 1.
     if (FindNameBytes(names, "rc", 2, kNameGlobal) == 0) {
         const int32_t slot = AllocPointerSlot(&vm->globals);
@@ -194,7 +199,7 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
     escape_page2:
         // The second page's cell, straight from its byte (OpEscapePage2's step).
         st.Save(*this);
-        frame.ip = st.ip + 1;
+        frame->ip = st.ip + 1;
         kOpcodeTable[kPage2First + *st.ip].handler(*this);
         st.Load(*this);
         NX_NEXT_CELL();
@@ -205,7 +210,7 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
         st.Load(*this);
         NX_NEXT_CELL();
     run_ended:
-        frame.module = nullptr;
+        frame->module = nullptr;
         if (level_count > 0 && CurrentLevel().unload_module > 0) {
             PopInterpreterLevel();
             return;
@@ -234,12 +239,12 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
 #undef NX_CELL_LABEL
 
 int32_t Interpreter::RunDefaultCode() {
-    while (frames.depth > base_depth && *frame.ip != 44) {
-        const uint8_t op = *frame.ip++;
+    while (frames.depth > base_depth && *frame->ip != 44) {
+        const uint8_t op = *frame->ip++;
         kOpcodeTable[op].handler(*this);
     }
     if (frames.depth <= base_depth) return 1;  // an error unwound the run
-    ++frame.ip;                                // the 44 that ends the default code
+    ++frame->ip;                               // the 44 that ends the default code
     return 0;
 }
 
@@ -250,66 +255,70 @@ int32_t Interpreter::RunDefaultCode() {
 [[gnu::always_inline]] inline int32_t Interpreter::PushCallFrame(int32_t code_offset,
                                                                  ModuleImage* image, int32_t argc,
                                                                  int32_t* parameter_count,
-                                                                 uint16_t* copy_in_mask,
-                                                                 bool from_running_code) {
+                                                                 uint16_t* copy_in_mask) {
     // The arguments are the top argc entries, all above the running p-code frame's own slots
     // (arguments and free room; its locals base when nothing more was pushed) and above slot 0.
     // A larger count comes only from damaged p-code: the callee's frame would lie over the
     // caller's, or below the stack, and its return would write there.
     const int32_t top = StackTop();
-    const int32_t lowest = frame.module ? frame.argument_base + kArgumentSlots : 1;
+    const int32_t lowest = frame->module ? frame->argument_base + kArgumentSlots : 1;
     if (argc > top + 1 - lowest) {
         return ReportMacroError(kErrIllegalOpcode), kErrIllegalOpcode;
     }
-    ++frames.depth;
-    if (frames.depth >= frames.capacity() && frames.Grow() != 0) {
-        --frames.depth;  // no entry exists at that depth: the frame was never pushed
+    // The caller's frame stays where it is, in the entry below the new one.
+    if (!PushFrameEntry()) {
         return ReportMacroError(kErrRecursionTooDeep), kErrRecursionTooDeep;
     }
     // The caller's dead slots above its arguments are released now: the callee's room lies
     // there, and it releases only what it used itself.
     ReleaseLargeValuesBetween(top + 1, vm->stack_high_water);
     vm->stack_high_water = top;
-    CopyFrame(frames[frames.depth], frame);
-    frame.kind = kFramePcode;
-    // A call into the running module keeps its constant pool and symbol table. (Only from the
-    // running code: a frame left behind by an ended or unwound run may name an image that is
-    // gone, whose address a new one may have taken.)
+    // The callee's frame is written field by field (the entry held an older frame). Until the
+    // arguments are checked it is the caller's again on every path that reports an error, so
+    // the error names the place of the call.
+    CallFrame& callee = *frame;
+    const CallFrame& caller = frame[-1];  // entry [depth - 1]
+    callee.kind = kFramePcode;
     uint8_t* const bytes = image->bytes;
-    if (!from_running_code || image != frame.module) {
-        frame.module = image;
-        frame.pool = bytes + GetU16(bytes + kImageConstantPool);
-        frame.symbols = bytes + GetU16(bytes + kImageSymbolTable);
-    }
-    frame.ip = bytes + code_offset;
+    callee.module = image;
+    callee.pool = bytes + GetU16(bytes + kImageConstantPool);
+    callee.symbols = bytes + GetU16(bytes + kImageSymbolTable);
+    const uint8_t* ip = bytes + code_offset;
 
-    const uint8_t* head = frame.ip;
+    const uint8_t* head = ip;
     const int32_t local_count = head[0];
     const uint8_t parameters = head[1];
     *copy_in_mask = GetU16(head + 2);
-    frame.ip += 4;
+    ip += 4;
     int32_t arguments_top = top;  // the top of the arguments, after any default code
     if (parameters & kHeadHasDefaults) {
         const int32_t required = parameters & 0x7F;
         if (argc < required) {
-            CopyFrame(frame, frames[frames.depth]);
+            CopyFrame(callee, caller);
             return ReportMacroError(kErrNeedsMoreArguments), kErrNeedsMoreArguments;
         }
-        const int32_t maximum = *frame.ip++;
+        const int32_t maximum = *ip++;
         if (maximum > argc) {
-            frame.ip += 2 * (maximum - argc);
-            frame.ip += GetI16(frame.ip);
+            ip += 2 * (maximum - argc);
+            ip += GetI16(ip);
+            // The default code runs in the callee's module with the caller's numbers (its
+            // operands address what the caller's do).
+            callee.ip = ip;
+            callee.argument_base = caller.argument_base;
+            callee.args = caller.args;
+            callee.call_mode = caller.call_mode;
             if (RunDefaultCode() != 0) return 1;
+            ip = frame->ip;
             argc = maximum;
             arguments_top = StackTop();
         } else {
-            frame.ip += GetI16(frame.ip);
+            ip += GetI16(ip);
         }
         *parameter_count = maximum;
     } else {
         *parameter_count = parameters;
         if (parameters > argc) {
-            CopyFrame(frame, frames[frames.depth]);
+            CopyFrame(callee, caller);
             return ReportMacroError(kErrNeedsMoreArguments), kErrNeedsMoreArguments;
         }
     }
@@ -318,9 +327,11 @@ int32_t Interpreter::RunDefaultCode() {
     // for the stores just made (the compiler cannot tell those from the stack's own words).
     const int32_t argument_base = arguments_top + 1 - argc;
     const int32_t locals_base = argument_base + kArgumentSlots;
-    frame.argument_base = argument_base;
-    frame.args.arg_base = argument_base - 1;
-    frame.args.arg_count = argc;
+    CallFrame& running = *frame;
+    running.ip = ip;
+    running.argument_base = argument_base;
+    running.args.arg_base = argument_base - 1;
+    running.args.arg_count = argc;
     const int32_t last = locals_base - 1 + local_count;
     while (last >= vm->stack.count) {
         if (AddStackCells(vm, kStackCellsPerGrowth) != 0) {
@@ -341,20 +352,20 @@ int32_t Interpreter::RunDefaultCode() {
 }
 
 // The body of EnterProcedure, inlined into the call cells' own path (CallSymbol) as well.
-[[gnu::always_inline]] inline int32_t Interpreter::EnterProcedureInline(
-    int32_t argc, int32_t code_offset, ModuleImage* image, uint8_t call_mode,
-    bool from_running_code) {
+[[gnu::always_inline]] inline int32_t Interpreter::EnterProcedureInline(int32_t argc,
+                                                                        int32_t code_offset,
+                                                                        ModuleImage* image,
+                                                                        uint8_t call_mode) {
     int32_t parameters = 0;
     uint16_t copy_in = 0;
-    if (const int32_t rc =
-            PushCallFrame(code_offset, image, argc, &parameters, &copy_in, from_running_code)) {
+    if (const int32_t rc = PushCallFrame(code_offset, image, argc, &parameters, &copy_in)) {
         return rc;
     }
-    frame.call_mode = call_mode;
+    frame->call_mode = call_mode;
     if (copy_in) {
-        for (int32_t i = 0; i < parameters && i < frame.args.arg_count; ++i) {
+        for (int32_t i = 0; i < parameters && i < frame->args.arg_count; ++i) {
             if (!(copy_in & (1u << i))) continue;
-            CopyReferencedValueIn(SlotCell(frame.argument_base + i));
+            CopyReferencedValueIn(SlotCell(frame->argument_base + i));
         }
     }
     return CheckBreakKey();
@@ -392,10 +403,9 @@ int32_t Interpreter::CallEntryByIndex(uint32_t code_word, ModuleImage* image, in
 
 [[gnu::always_inline]] inline void Interpreter::ReturnFromProcedureInline() {
     // The result is the callee's top; it takes the place of the first argument.
-    const int32_t result_slot = frame.argument_base;
-    const int32_t argc = frame.args.arg_count;
-    CopyFrame(frame, frames[frames.depth]);
-    --frames.depth;
+    const int32_t result_slot = frame->argument_base;
+    const int32_t argc = frame->args.arg_count;
+    PopFrameEntry();
     // The slots swap through locals, so the result's cell is not read back from the slot.
     int32_t* const slots = vm->stack.slots;
     const int32_t top = StackTop();
@@ -412,7 +422,7 @@ void Interpreter::ReturnFromProcedure() {
 }
 
 [[gnu::always_inline]] inline void Interpreter::ReturnFromCallInline() {
-    if (frame.call_mode == 1) {
+    if (frame->call_mode == 1) {
         ReturnIntoRc();
     } else {
         ReturnFromProcedureInline();
@@ -435,11 +445,10 @@ void Interpreter::ReturnIntoRc() {
 }
 
 void Interpreter::ReturnWithoutValue() {
-    const int32_t argument_base = frame.argument_base;
-    const int32_t argc = frame.args.arg_count;
+    const int32_t argument_base = frame->argument_base;
+    const int32_t argc = frame->args.arg_count;
     vm->stack.position = argument_base - 1;
-    CopyFrame(frame, frames[frames.depth]);
-    --frames.depth;
+    PopFrameEntry();
     ReleaseCalleeSlots(argument_base, argc);
 }
 
@@ -543,26 +552,31 @@ void Interpreter::CallSymbol() {
 
 [[gnu::always_inline]] inline void Interpreter::CallSymbolInline() {
     // The operands are read through a local and ip is stored once past them.
-    const uint8_t* const operands = frame.ip;
+    const uint8_t* const operands = frame->ip;
     const int32_t argc = operands[0];
+    frame->ip = operands + 3;
+    CallSiteTarget& cached = CallSiteSlot(operands);
+    // (Only a run with a names table keeps targets: the generation is read there.)
+    if (cached.site == operands && cached.generation == names->call_generation) {
+        EnterProcedureInline(argc, cached.offset, cached.image, 0);
+        return;
+    }
     const uint8_t* symbol = Symbol(GetU16(operands + 1));
-    frame.ip = operands + 3;
     if (!symbol) {
         ReportMacroError(kErrIllegalOpcode);
         return;
     }
+    ModuleImage* image = frame->module;
+    int32_t offset = 0;
     if ((GetU16(symbol + 2) & kSymbolKindMask) == kSymbolStaticProcedure) {
-        EnterProcedureInline(argc, GetU16(symbol + 6), frame.module, 0, true);
+        offset = GetU16(symbol + 6);
+    } else if (const int32_t index = GetU16(symbol);
+               !PlainProcedureTarget(index, &image, &offset)) {
+        CallCommandIndex(argc, index);
         return;
     }
-    const int32_t index = GetU16(symbol);
-    ModuleImage* image = nullptr;
-    int32_t offset = 0;
-    if (PlainProcedureTarget(index, &image, &offset)) {
-        EnterProcedureInline(argc, offset, image, 0, true);
-    } else {
-        CallCommandIndex(argc, index);
-    }
+    if (names != nullptr) cached = {operands, image, offset, names->call_generation};
+    EnterProcedureInline(argc, offset, image, 0);
 }
 
 int32_t Interpreter::GetDefiningModule(int32_t index) {
@@ -595,7 +609,7 @@ int32_t Interpreter::PushInterpreterLevel() {
     InterpreterLevel& level = levels[level_count];
     level.saved_base_depth = base_depth;
     level.saved_stack_index = StackTop();
-    level.saved_frame = frame;
+    level.saved_frame = *frame;
     level.unload_module = 0;
     level.break_marker = 0;
     level.tag = kLevelPlain;
@@ -610,7 +624,7 @@ void Interpreter::PopInterpreterLevel() {
     if (level.unload_module > 0) UnloadModule(*this, level.unload_module);
     --level_count;
     base_depth = level.saved_base_depth;
-    frame = level.saved_frame;
+    *frame = level.saved_frame;
 }
 
 void Interpreter::SetLevelTag(int32_t tag) {
@@ -623,8 +637,12 @@ int32_t Interpreter::GetLevelTag() const {
 
 void Interpreter::UnwindToLevelBase() {
     vm->stack.position = level_count > 0 ? levels[level_count].saved_stack_index : 0;
+    // The run's frame (module cleared) becomes the running entry at the base.
+    CallFrame* const halted = frame;
     frames.depth = base_depth;
-    frame.module = nullptr;
+    FollowFrameDepth();
+    if (frame != halted) CopyFrame(*frame, *halted);
+    frame->module = nullptr;
     TrimStackCells();
 }
 

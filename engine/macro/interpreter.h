@@ -5,7 +5,7 @@
 //
 // One Interpreter exists in the editor; tests make their own. Handlers of the opcode table
 // receive it and work on its public state directly: the dispatch loop does nothing but fetch
-// a byte, index the table and call, so a handler reads its own operands from `frame.ip` and
+// a byte, index the table and call, so a handler reads its own operands from `frame->ip` and
 // reports its own errors (ReportMacroError / HaltMacroWithError). A halt lowers the frame
 // depth to the level base, which ends the loop after the handler returns.
 //
@@ -97,11 +97,8 @@ class Interpreter {
     // --- Running
     void RunMacroLoop(bool allow_reloads);
     // Defined inline in interpreter.cc: EnterProcedure is its only caller.
-    // `from_running_code`: the call cell of the running frame calls, so the frame's module is
-    // the live image its code runs from (not one left behind by an ended run).
     int32_t PushCallFrame(int32_t code_offset, ModuleImage* image, int32_t argc,
-                          int32_t* parameter_count, uint16_t* copy_in_mask,
-                          bool from_running_code = false);
+                          int32_t* parameter_count, uint16_t* copy_in_mask);
     int32_t EnterProcedure(int32_t argc, int32_t code_offset, ModuleImage* image,
                            uint8_t call_mode);
     int32_t CallEntryByIndex(uint32_t code_word, ModuleImage* image, int32_t argc);
@@ -210,10 +207,10 @@ class Interpreter {
     }
 
     // --- Operands (read at ip, which moves past them)
-    uint8_t FetchByte() { return *frame.ip++; }
+    uint8_t FetchByte() { return *frame->ip++; }
     uint16_t FetchU16() {
-        const uint16_t v = GetU16(frame.ip);
-        frame.ip += 2;
+        const uint16_t v = GetU16(frame->ip);
+        frame->ip += 2;
         return v;
     }
     int16_t FetchI16() { return int16_t(FetchU16()); }
@@ -223,7 +220,7 @@ class Interpreter {
     // 0 for a slot or symbol that damaged code names and the module or stack does not have.
     int32_t VariableCell(uint16_t operand) {
         if (operand > kGlobalOperandBase) return GlobalOperandCell(operand);
-        const int32_t slot = frame.argument_base + operand;
+        const int32_t slot = frame->argument_base + operand;
         if (slot <= 0 || slot >= vm->stack.count) return 0;
         const int32_t cell = vm->stack.slots[slot];
         const ValueCell& c = vm->pool.cells[cell];
@@ -232,8 +229,8 @@ class Interpreter {
     int32_t GlobalOperandCell(uint16_t operand);
     // Symbol n of the running module, or null when n is beyond its last symbol.
     const uint8_t* Symbol(int32_t n) {
-        if (!frame.module || n < kFirstSymbol || n > frame.module->LastSymbol()) return nullptr;
-        return frame.symbols + kSymbolSize * n;
+        if (!frame->module || n < kFirstSymbol || n > frame->module->LastSymbol()) return nullptr;
+        return frame->symbols + kSymbolSize * n;
     }
 
     // --- Errors (runtime_error.cc)
@@ -251,9 +248,44 @@ class Interpreter {
     bool AskMacroWarning(int32_t status);
     int32_t StopKeyboardMacroPlayback(int32_t status);
 
+    // --- Frame stack
+    // One more entry on the frame stack (it grows when full) becomes the running frame: true,
+    // with `frame` pointing at it (its contents are whatever the entry held last); false when
+    // the stack refuses to grow (nothing has changed).
+    bool PushFrameEntry() {
+        ++frames.depth;
+        if (frames.depth >= frames.capacity()) {
+            if (frames.Grow() != 0) {
+                --frames.depth;
+                return false;
+            }
+            FollowFrameDepth();
+            return true;
+        }
+        ++frame;  // entry [depth], the stack not having moved
+        vm->frame = &frame->args;
+        return true;
+    }
+    // The entry below becomes the running frame again.
+    void PopFrameEntry() {
+        --frames.depth;
+        --frame;
+        vm->frame = &frame->args;
+    }
+    // Points `frame`, and the value memory's argument frame, at entry [frames.depth]: after
+    // every change of the depth, and after the stack's entries moved (growing, shrinking).
+    void FollowFrameDepth() {
+        frame = &frames[frames.depth];
+        vm->frame = &frame->args;
+    }
+
     // --- State (the handlers' working set)
-    CallFrame frame;
+    // The frame stack holds the running frame itself: entry [frames.depth] runs, entry [d]
+    // below it is the frame of the procedure that called the one at depth d + 1 (entry 0 is
+    // the frame outside every procedure). A call takes the next entry and a return goes back
+    // to the one below, so neither copies a frame.
     FrameStack frames;
+    CallFrame* frame = nullptr;
     InterpreterLevel levels[kMaxLevels];
     int32_t level_count = 0;
     int32_t base_depth = 0;
@@ -317,7 +349,7 @@ class Interpreter {
     // The bodies of EnterProcedure, CallCommandIndex and ReturnFromProcedure, inlined into
     // CallSymbol and ReturnFromCall.
     int32_t EnterProcedureInline(int32_t argc, int32_t code_offset, ModuleImage* image,
-                                 uint8_t call_mode, bool from_running_code = false);
+                                 uint8_t call_mode);
     int32_t CallCommandIndexInline(int32_t argc, int32_t index);
     // The usual target of a call by names index, found with one look at each of two entries: a
     // p-code procedure (neither a command nor a DLL function) whose module's image is in
@@ -341,6 +373,25 @@ class Interpreter {
         return true;
     }
     void ReturnFromProcedureInline();
+    // What a call cell found (a module-local procedure, or a procedure found by names index as
+    // PlainProcedureTarget finds it), kept by the address of the cell's operands in the
+    // running code, with the names table's call generation it was found at. While the
+    // generation stays, the cell calls the same target: no names entry, module or image it
+    // depends on has changed, and no image has been freed (which could put other code at the
+    // same address). Slots are shared by address (a call cell takes 4 bytes, so neighbouring
+    // sites take neighbouring slots); a site that finds another site's entry, or one of an
+    // older generation, looks its target up again.
+    struct CallSiteTarget {
+        const uint8_t* site = nullptr;
+        ModuleImage* image = nullptr;
+        int32_t offset = 0;
+        uint32_t generation = 0;
+    };
+    static constexpr size_t kCallSiteSlots = 4096;
+    CallSiteTarget& CallSiteSlot(const uint8_t* site) {
+        return call_sites_[(reinterpret_cast<uintptr_t>(site) >> 2) & (kCallSiteSlots - 1)];
+    }
+    std::vector<CallSiteTarget> call_sites_ = std::vector<CallSiteTarget>(kCallSiteSlots);
     // The bodies of CallSymbol and ReturnFromCall, inlined into the dispatch loop as well.
     void CallSymbolInline();
     void ReturnFromCallInline();

@@ -43,10 +43,14 @@ void Touch(ModuleCache& cache, int32_t index) {
     cache.where[index] = cache.ring.begin();
 }
 
-void FreeEntryBlock(NameEntry& entry) {
-    if (entry.state & kEntryInMemory) PoolFree(entry.native);
-    entry.native = nullptr;
-    entry.state &= uint16_t(~kEntryInMemory);
+// Frees the data block of entry `index` (when it has one in memory).
+void FreeEntryBlock(NamesTable* names, int32_t index) {
+    NameEntry* entry = GetNameEntry(names, index);
+    if (!entry) return;
+    ChangeCallTargets(names);  // a module's image goes
+    if (entry->state & kEntryInMemory) PoolFree(entry->native);
+    entry->native = nullptr;
+    entry->state &= uint16_t(~kEntryInMemory);
 }
 
 int32_t PageIn(Interpreter& in, int32_t index) {
@@ -70,6 +74,7 @@ int32_t PageIn(Interpreter& in, int32_t index) {
     entry = GetNameEntry(in.names, index);
     entry->native = block;
     entry->state |= kEntryInMemory;
+    ChangeCallTargets(in.names);
     if (entry->kind & kNameModule) {
         auto* image = static_cast<ModuleImage*>(block);
         image->names_index = index;
@@ -90,7 +95,7 @@ int PageInHook(void* context, int32_t index) {
 void DropHook(void* context, int32_t index) {
     auto& in = *static_cast<Interpreter*>(context);
     Unlink(in.cache, index);
-    if (NameEntry* entry = GetNameEntry(in.names, index)) FreeEntryBlock(*entry);
+    FreeEntryBlock(in.names, index);
 }
 
 bool Evictable(Interpreter& in, int32_t index) {
@@ -112,6 +117,7 @@ int32_t LoadNameData(NamesTable* names, int32_t index) {
 }
 
 void MakeNameDataResident(NamesTable* names, int32_t index) {
+    ChangeCallTargets(names);
     NameEntry* entry = GetNameEntry(names, index);
     if (!entry || !(entry->state & kEntryInMemory)) return;
     entry->state |= kEntryMemoryOnly;
@@ -129,7 +135,7 @@ void RegisterCacheBlock(Interpreter& in, int32_t index) {
 
 void EvictEntry(Interpreter& in, int32_t index) {
     Unlink(in.cache, index);
-    if (NameEntry* entry = GetNameEntry(in.names, index)) FreeEntryBlock(*entry);
+    FreeEntryBlock(in.names, index);
 }
 
 int64_t CountedCacheBytes(Interpreter& in) {
@@ -155,7 +161,7 @@ void ReserveCacheSpace(Interpreter& in, int64_t incoming) {
         total -= GetNameEntry(in.names, index)->number2;
         it = cache.ring.erase(it);
         cache.where.erase(index);
-        FreeEntryBlock(*GetNameEntry(in.names, index));
+        FreeEntryBlock(in.names, index);
     }
 }
 

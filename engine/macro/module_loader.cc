@@ -63,12 +63,16 @@ int32_t DefineProcedure(Interpreter& in, std::string_view name, uint32_t kind, i
         }
         entry->native = nullptr;  // a DLL binding it may have had is dropped
         BindProcedure(entry, image, module, code);
+        ChangeCallTargets(in.names);
         return index;
     }
     NameEntry templ;
     templ.kind = kind;
     index = AddNameEntryBytes(in.names, name.data(), int32_t(name.size()), templ, nullptr, -1);
-    if (index > 0 && module) BindProcedure(GetNameEntry(in.names, index), image, module, code);
+    if (index > 0 && module) {
+        BindProcedure(GetNameEntry(in.names, index), image, module, code);
+        ChangeCallTargets(in.names);
+    }
     return index;
 }
 
@@ -385,6 +389,7 @@ int32_t LinkSymbols(Interpreter& in, ModuleImage* image, int32_t module, const u
 }
 
 void UndefineProcedures(Interpreter& in, int32_t module) {
+    ChangeCallTargets(in.names);
     for (int32_t i = 1; i < in.names->count; ++i) {
         NameEntry& e = in.names->entries[i];
         if ((e.kind & kNameCallable) && !(e.kind & kNameDllFunction) && e.data != 0 &&
@@ -587,6 +592,7 @@ int32_t AddModuleEntry(Interpreter& in, ModuleImage* image, std::string_view nam
 
 // Removes the module entry without freeing its image (the caller owns it then).
 void RemoveModuleEntry(Interpreter& in, int32_t module) {
+    ChangeCallTargets(in.names);
     if (NameEntry* entry = GetNameEntry(in.names, module)) {
         entry->native = nullptr;
         entry->state &= uint16_t(~kEntryInMemory);
@@ -823,9 +829,9 @@ int32_t FindModuleIndex(Interpreter& in, std::string_view path) {
 bool IsModuleIdle(Interpreter& in, int32_t module) {
     ModuleImage* image = in.ModuleData(module);
     if (!image) return true;
-    if (in.frame.module == image || image->Word(kImageWorkWord) != 0) return false;
-    for (int32_t d = 1; d <= in.frames.depth && d < in.frames.capacity(); ++d) {
-        if (in.frames[d].module == image) return false;
+    if (in.frame->module == image || image->Word(kImageWorkWord) != 0) return false;
+    for (int32_t d = 0; d < in.frames.depth && d < in.frames.capacity(); ++d) {
+        if (in.frames[d].module == image) return false;  // a caller's frame
     }
     for (int32_t l = 1; l <= in.level_count; ++l) {
         if (in.levels[l].saved_frame.module == image) return false;
@@ -860,8 +866,8 @@ int32_t PerformQueuedReload(Interpreter& in, int32_t module, const std::string& 
     ModuleImage* old = in.ModuleData(module);
     if (!old) return 0;  // gone meanwhile
     SetWord(old->bytes + kImageWorkWord, 0);
-    ModuleImage* const running = in.frame.module;
-    in.frame.module = nullptr;
+    ModuleImage* const running = in.frame->module;
+    in.frame->module = nullptr;
     int32_t status = IsModuleIdle(in, module) ? 0 : kErrCannotRemoveModule;
     if (status != 0) {
         in.ReportMacroError(status);
@@ -876,7 +882,7 @@ int32_t PerformQueuedReload(Interpreter& in, int32_t module, const std::string& 
             PoolFree(old);
         }
     }
-    in.frame.module = running;
+    in.frame->module = running;
     return status;
 }
 
@@ -1014,7 +1020,7 @@ uint8_t* LateBoundSymbol(Interpreter& in) {
 void OpFormReference(Interpreter& in) {
     uint8_t* s = LateBoundSymbol(in);
     if (!s) return;
-    ModuleImage* image = in.frame.module;
+    ModuleImage* image = in.frame->module;
     int32_t form = GetU16(s + 6);
     if (!(IsValidNameIndex(in.names, form) & kNameForm)) form = ResolveFormSymbol(in, image, s);
     if (form == 0) {
@@ -1028,7 +1034,7 @@ void OpFormReference(Interpreter& in) {
 void OpEventTableReference(Interpreter& in) {
     uint8_t* s = LateBoundSymbol(in);
     if (!s) return;
-    ModuleImage* image = in.frame.module;
+    ModuleImage* image = in.frame->module;
     int32_t table = GetU16(s + 6);
     if (!(IsValidNameIndex(in.names, table) & kNameEventTable)) {
         std::string_view name;

@@ -143,6 +143,7 @@ int ReadNamesTableRecords(NamesTable* table, const uint8_t* header, int64_t head
         DestroyNamesTable(&fresh);
         return kErrInterpreterOutOfMemory;
     }
+    fresh.call_generation = table->call_generation + 1;
     DestroyNamesTable(table);
     *table = fresh;
     return 0;

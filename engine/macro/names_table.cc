@@ -133,6 +133,7 @@ int32_t AllocNameEntry(NamesTable* table) {
 }
 
 void FreeNameEntry(NamesTable* table, int32_t index) {
+    ChangeCallTargets(table);
     table->entries[index] = NameEntry{};
     table->entries[index].data = uint32_t(uint16_t(table->free_head));
     table->free_head = index;
@@ -145,6 +146,7 @@ int PageIn(NamesTable* table, int32_t index) {
 }
 
 void DropData(NamesTable* table, int32_t index) {
+    ChangeCallTargets(table);
     if (table->services.drop_data != nullptr) {
         table->services.drop_data(table->services.context, index);
         return;
@@ -168,6 +170,7 @@ bool ModuleRefersTo(NamesTable* table, int32_t index) {
 
 // Unhashes the entry, gives back its heap handles and frees it.
 void RemoveEntry(NamesTable* table, int32_t index) {
+    ChangeCallTargets(table);
     NameEntry& entry = table->entries[index];
     RemoveNode(table, HashName(EntryName(table, entry)), index);
     FreeNameHeapHandle(table->heap, entry.name);
@@ -234,7 +237,9 @@ int ConsiderNode(const void* key, const HashEntry* hash_entry) {
 // ---- Set-up ----------------------------------------------------------------------------------
 
 int InitNamesTable(NamesTable* table, NameHeap* heap) {
+    const uint32_t generation = table->call_generation;  // goes on over a new start
     *table = NamesTable{};
+    table->call_generation = generation + 1;
     table->heap = heap;
     InitHashTable(&table->hash, kNamesHashBuckets, kNamesHashLoadPercent);
     if (table->hash.buckets == nullptr) return kErrInterpreterOutOfMemory;
@@ -260,7 +265,9 @@ void DestroyNamesTable(NamesTable* table) {
     ClearHash(table);
     ReleaseHashTable(&table->hash);
     PoolFree(table->entries);
+    const uint32_t generation = table->call_generation;
     *table = NamesTable{};
+    table->call_generation = generation + 1;
 }
 
 int RebuildNameHash(NamesTable* table) {
@@ -363,6 +370,7 @@ int32_t FindNextNameMatch(NamesTable* table, const lstr* prefix, int32_t after, 
 
 int32_t AddNameEntryBytes(NamesTable* table, const char* name, int32_t length,
                           const NameEntry& templ_in, const char* info, int32_t info_length) {
+    ChangeCallTargets(table);
     NameEntry templ = templ_in;  // the template may be an entry of the array about to move
     StableText stable_info(table->heap, info, info_length);
     if (stable_info.failed()) return kErrInterpreterOutOfMemory;
@@ -520,6 +528,7 @@ int32_t InsertNameChecked(NamesTable* table, std::string_view name, uint32_t kin
 // 7. DLL: the library is released and every function it registered is deleted.
 // Then the name, the info and the hash node go and the entry is freed.
 int32_t DeleteNameEntry(NamesTable* table, int32_t index, bool force) {
+    ChangeCallTargets(table);
     if (index > 0xFFFF && (index & 0xFFFF) != 0) return kErrInvalidNameIndex;
     index = PlainNameIndex(index);
     uint32_t kind = IsValidNameIndex(table, index);
@@ -594,6 +603,7 @@ int32_t DeleteNameEntry(NamesTable* table, int32_t index, bool force) {
 
 int RekeyNameEntry(NamesTable* table, int32_t index, uint32_t kind, const char* info,
                    int32_t info_length, const lstr* new_name) {
+    ChangeCallTargets(table);
     index = PlainNameIndex(index);
     if (IsValidNameIndex(table, index) == 0) return kErrInvalidNameIndex;
     char text[kNameTextMax];
@@ -693,6 +703,7 @@ void RenameFormEventTables(NamesTable* table, std::string_view old_form,
 
 int ReplaceNameEntry(NamesTable* table, const lstr* new_name, int32_t index, const char* info,
                      int32_t info_length, int32_t template_index) {
+    ChangeCallTargets(table);
     index = PlainNameIndex(index);
     uint32_t kind = IsValidNameIndex(table, index);
     if (kind == 0) return kErrInvalidNameIndex;
@@ -773,6 +784,7 @@ void ClearDanglingEventSlots(NamesTable* table) {
 }  // namespace
 
 void PurgeUnusedNames(NamesTable* table) {
+    ChangeCallTargets(table);
     const NamesServices& services = table->services;
     for (int32_t i = 1; i < table->count; ++i) {
         NameEntry& entry = table->entries[i];

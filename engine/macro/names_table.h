@@ -156,7 +156,18 @@ struct NamesTable {
     ChainedHashTable hash = {};
     uint64_t hash_sequence = 0;
     NamesServices services;
+    // Goes up at every change that may move where a call by name goes: an entry added,
+    // changed, renamed or removed, a procedure bound, taken over or unbound, a module's image
+    // loaded, paged in, paged out or freed. The interpreter keeps the targets its call sites
+    // found together with the value it found them at and uses none found at an older value.
+    // It never goes back: a table read from a state file goes on from the old table's value.
+    uint32_t call_generation = 0;
 };
+
+// What every change of the kind above calls.
+inline void ChangeCallTargets(NamesTable* table) {
+    ++table->call_generation;
+}
 
 inline constexpr uint32_t kNamesHashBuckets = 2000;
 inline constexpr int32_t kNamesHashLoadPercent = 75;

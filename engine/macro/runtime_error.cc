@@ -106,7 +106,7 @@ int32_t Interpreter::HandleMacroError(int32_t status, bool force_halt) {
     std::string text = GetErrorMessage(status, &flags);
     int32_t result = status;
     if (!(flags & (kMessageMacroError | kMessageSystemFault)) && !force_halt) {
-        if (frames.depth > base_depth && frame.module && Options().record_error_place) {
+        if (frames.depth > base_depth && frame->module && Options().record_error_place) {
             RecordErrorPosition();
         }
         RecordPendingError(status);
@@ -167,13 +167,13 @@ int32_t Interpreter::HandleRunTimeError(int32_t status, bool* show_box, bool* lo
     }
     if (!halt) return 0;
 
-    if (frame.kind != kFramePcode) {
+    if (frame->kind != kFramePcode) {
         // Reported while a DLL function ran: it runs on to its return, then the run halts.
-        frame.kind = kFrameDllAborted;
+        frame->kind = kFrameDllAborted;
         UnwindToLevelBase();
         return 1;
     }
-    if (frames.depth > base_depth && frame.module && status != 0) {
+    if (frames.depth > base_depth && frame->module && status != 0) {
         *located = true;
         RecordErrorPosition();
     }
@@ -182,6 +182,7 @@ int32_t Interpreter::HandleRunTimeError(int32_t status, bool* show_box, bool* lo
     if (resource || status == kErrBreakKeyPressed) {
         TrimEvalStack(vm);
         frames.ShrinkTo(frames.depth + 1);
+        FollowFrameDepth();  // the entries may have moved
     }
     while (level_count > 0 &&
            (CurrentLevel().tag == kLevelPlain || CurrentLevel().tag == kLevelModuleStart ||
@@ -197,10 +198,10 @@ int32_t Interpreter::HandleRunTimeError(int32_t status, bool* show_box, bool* lo
 }
 
 void Interpreter::RecordErrorPosition() {
-    if (frame.module && frame.kind == kFramePcode) {
+    if (frame->module && frame->kind == kFramePcode) {
         errors.module_name =
-            std::string(NameOf(frame.module->names_index).substr(0, kMaxModuleName));
-        errors.offset = int32_t(frame.ip - frame.module->bytes);
+            std::string(NameOf(frame->module->names_index).substr(0, kMaxModuleName));
+        errors.offset = int32_t(frame->ip - frame->module->bytes);
     } else {
         errors.module_name.clear();
     }
@@ -256,12 +257,13 @@ void Interpreter::WalkFrames(TraceSink sink, void* context, int32_t skip, bool k
         }
         DescribeFrame(f, sink, context, keep_first);
     };
-    describe(frame);
+    describe(*frame);
     int32_t c = frames.depth;
     int32_t b = base_depth;
     int32_t n = level_count;
     for (;;) {
-        for (; c > b + 1; --c) describe(frames[c]);
+        // Entry [c - 1] is the frame that called the procedure at depth c.
+        for (; c > b + 1; --c) describe(frames[c - 1]);
         if (n <= 1) break;
         describe(levels[n].saved_frame);
         c = b;

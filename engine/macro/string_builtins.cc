@@ -86,7 +86,16 @@ int32_t SearchString(StringBuiltins* s, RegexState* regex, const char* pattern,
         for (char& c : upper) c = char(UpperByte(uint8_t(c)));
         pattern = upper.data();
     }
-    if (s->tables.Prepare(pattern, patternLength, direction, ignoreCase, false) != 0) return 0;
+    const std::string_view prepared(pattern, size_t(std::max(patternLength, 0)));
+    const int32_t way = direction < 0 ? -1 : 1;
+    if (s->prepared_direction != way || s->prepared_ignore_case != ignoreCase ||
+        s->prepared_pattern != prepared) {
+        s->prepared_direction = 0;
+        if (s->tables.Prepare(pattern, patternLength, direction, ignoreCase, false) != 0) return 0;
+        s->prepared_pattern.assign(prepared);
+        s->prepared_direction = way;
+        s->prepared_ignore_case = ignoreCase;
+    }
     const int32_t found =
         direction > 0 ? s->tables.ScanForward(start, pattern, patternLength, text, textLength)
                       : s->tables.ScanBackward(start, pattern, patternLength, text, textLength);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "common/lstr.h"
 #include "common/regex_match.h"
@@ -60,6 +61,12 @@ struct StringBuiltins {
     MacroParseState parse;
     RegexMatcher matcher;     // the interpreter sets its hooks (break key, memory)
     TextSearchTables tables;  // plain-text search, apart from the editor's own tables
+    // What `tables` were last prepared for (the pattern as searched, upper-cased when case is
+    // ignored): a search with the same pattern, direction and case setting uses them as they
+    // are, since preparing them costs more than searching a line. Direction 0: none.
+    std::string prepared_pattern;
+    int32_t prepared_direction = 0;
+    bool prepared_ignore_case = false;
 };
 
 // ---- Search ----------------------------------------------------------------------------------

@@ -49,7 +49,7 @@ void OpParsePiece(Interpreter& in) {
     // The template element's own instructions run here, up to the one that ends the piece. A
     // halt lowers the frame depth and ends this loop as it ends the main one.
     while (strings.parse.pending && in.frames.depth > in.base_depth) {
-        const uint8_t op = *in.frame.ip++;
+        const uint8_t op = *in.frame->ip++;
         kOpcodeTable[op].handler(in);
     }
     if (in.frames.depth <= in.base_depth) return;

@@ -292,7 +292,7 @@ CallArgument CellArgument(Interpreter& in, int32_t cell) {
 int32_t CallerArguments(Interpreter& in, int32_t extra_cell, std::vector<CallArgument>* out) {
     ValueCell& cell = Cell(in.vm, extra_cell);
     if (cell.type != kCellInt || cell.payload < 1) return kErrInvalidArgument;
-    const ArgFrame& args = in.frame.args;
+    const ArgFrame& args = in.frame->args;
     for (int32_t n = cell.payload; n <= args.arg_count && out->size() < kMaxCreationArguments;
          ++n) {
         out->push_back(CellArgument(in, in.SlotCell(args.arg_base + n)));

@@ -22,7 +22,7 @@ class DispatchLoopTest : public ValuesTest {
         vm.hooks.report = [](void* c, int32_t code) {
             auto* self = static_cast<DispatchLoopTest*>(c);
             self->log += " report " + std::to_string(code) + " at " +
-                         std::to_string(self->in.frame.ip - self->code_start);
+                         std::to_string(self->in.frame->ip - self->code_start);
             return code;
         };
         vm.hooks.halt = [](void* c, int32_t code) {
@@ -41,18 +41,19 @@ class DispatchLoopTest : public ValuesTest {
         PushInt(&vm, 5);
         PushBytes(&vm, "abc", 3);
         PushBytes(&vm, "12", 2);
-        in.frames.depth = 0;
+        // One procedure runs above the frame outside every procedure.
         in.base_depth = 0;
-        in.frame = CallFrame{};
-        in.frame.argument_base = 1;
         in.frames.depth = 1;
-        in.frames[1] = in.frame;
-        in.frame.ip = code.data();
+        in.FollowFrameDepth();
+        in.frames[0] = CallFrame{};
+        in.frames[0].argument_base = 1;
+        *in.frame = in.frames[0];
+        in.frame->ip = code.data();
         if (by_loop) {
             in.RunMacroLoop(false);
         } else {
             while (in.frames.depth > in.base_depth) {
-                const uint8_t op = *in.frame.ip++;
+                const uint8_t op = *in.frame->ip++;
                 kOpcodeTable[op].handler(in);
             }
         }

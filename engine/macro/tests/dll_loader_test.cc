@@ -60,7 +60,7 @@ class DllLoaderTest : public ValuesTest {
             argc = 2;
         }
         const uint8_t code[1] = {argc};
-        in.frame.ip = code;
+        in.frame->ip = code;
         kOpcodeTable[297].handler(in);
     }
 

@@ -45,7 +45,7 @@ class LastIndexTest : public ValuesTest {
     std::string Builtin(bool previous, const std::vector<std::string>& args) {
         for (const std::string& a : args) Push(a);
         const uint8_t count = uint8_t(args.size());
-        in.frame.ip = &count;
+        in.frame->ip = &count;
         previous ? OpPreviousIndex(in) : OpLastIndex(in);
         return vm.stack.position > 0 ? Shown(PopCell(&vm)) : "<nothing>";
     }

@@ -61,10 +61,10 @@ class OperatorCellsTest : public ValuesTest {
         // The branch offset of the compare cells: 6 bytes forward from the offset itself (the
         // array reaches that far, so the taken branch lands inside it).
         const uint8_t code[7] = {6, 0};
-        in.frame.ip = code;
+        in.frame->ip = code;
         kOpcodeTable[FindOpcodeByName(name)].handler(in);
         std::string out = Outcome(depth);
-        if (name[0] == 'j') out += in.frame.ip == code + 6 ? " taken" : " not taken";
+        if (name[0] == 'j') out += in.frame->ip == code + 6 ? " taken" : " not taken";
         return out;
     }
 
@@ -134,10 +134,10 @@ TEST_F(OperatorCellsTest, TheWrappingIncrementMatchesTheBuiltIn) {
             std::string results[2];
             for (int route = 0; route < 2; ++route) {
                 Push(Operand{value, form});
-                in.frame.argument_base = StackDepth(&vm);
+                in.frame->argument_base = StackDepth(&vm);
                 const int32_t variable = VariableCellOf();
                 if (route == 0) {
-                    in.frame.ip = kSlot0;
+                    in.frame->ip = kSlot0;
                     kOpcodeTable[FindOpcodeByName("int_inc")].handler(in);
                 } else {
                     BuiltinIntIncrement(&vm, variable);

@@ -167,6 +167,40 @@ TEST_F(StringBuiltinsTest, PlainSearchesAndQueries) {
     EXPECT_EQ(Call(pos, {"", "banana"}), "#0");
 }
 
+// Plain searches one after another, patterns repeating and changing at random, in both
+// directions and with and without case: each answer is the simple model's (the tables kept
+// from the search before must never answer for another pattern or setting).
+TEST_F(StringBuiltinsTest, PlainSearchesInARowAgreeWithASimpleModel) {
+    const std::vector<std::string> patterns = {"ab", "abc", "AB", "b", "ba", "abab", "c", "cab"};
+    auto upper = [](std::string t) {
+        for (char& c : t) c = char(c >= 'a' && c <= 'z' ? c - 32 : c);
+        return t;
+    };
+    uint32_t seed = 11;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const std::string& pattern = patterns[next(uint32_t(patterns.size()))];
+        std::string text(next(12), 'a');
+        for (char& c : text) c = "abcAB"[next(5)];
+        const int32_t direction = next(2) ? 1 : -1;
+        const bool ignore_case = next(2) != 0;
+        const std::string p = ignore_case ? upper(pattern) : pattern;
+        const std::string t = ignore_case ? upper(text) : text;
+        const size_t at = direction > 0 ? t.find(p) : t.rfind(p);
+        const int32_t expected = at == std::string::npos ? 0 : int32_t(at + 1);
+        int32_t match_start = 0, match_length = 0;
+        const int32_t found = SearchString(
+            &strings, &strings.search.regex, pattern.data(), int32_t(pattern.size()), text.data(),
+            int32_t(text.size()), direction > 0 ? 1 : INT32_MAX,
+            ignore_case ? kStringSearchIgnoreCase : 0, direction, &match_start, &match_length);
+        ASSERT_EQ(found, expected) << pattern << " in " << text << " direction " << direction
+                                   << (ignore_case ? " ignoring case" : "");
+    }
+}
+
 TEST_F(StringBuiltinsTest, RegularExpressionSearchesAndGroupQueries) {
     auto pos = [&](int32_t argc) { return BuiltinPos(&vm, &strings, argc); };
     auto lastpos = [&](int32_t argc) { return BuiltinLastPos(&vm, &strings, argc); };

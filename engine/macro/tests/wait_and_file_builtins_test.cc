@@ -58,7 +58,7 @@ class WaitAndFileBuiltins : public ViewBuiltins {
     void Run(int32_t opcode, const std::vector<std::string>& args, uint16_t variable = 0) {
         for (const std::string& a : args) Push(a);
         const uint8_t code[3] = {uint8_t(args.size()), uint8_t(variable), uint8_t(variable >> 8)};
-        in.frame.ip = code;
+        in.frame->ip = code;
         kOpcodeTable[opcode].handler(in);
     }
 
@@ -202,7 +202,7 @@ TEST_F(WaitAndFileBuiltins, FileHandlesReadIntoTheVariableAndWriteWholeTexts) {
 
     // The variable operand 1 names the frame's first slot: the value pushed first.
     ASSERT_EQ(PushEmpty(&vm), 0);
-    in.frame.argument_base = 0;
+    in.frame->argument_base = 0;
     const int32_t variable = vm.stack.slots[1];
     Run(494, {std::to_string(fd), "5000"}, 1);
     EXPECT_EQ(Pop(), "1024");  // at most 1024 bytes a call

@@ -75,7 +75,7 @@ class HostWindows : public HostServicesTest {
     // Runs a built-in as a macro does: its arguments pushed, the count as operand.
     void RunBuiltin(int cell, uint8_t argc) {
         const uint8_t code[1] = {argc};
-        in->frame.ip = code;
+        in->frame->ip = code;
         kOpcodeTable[cell].handler(*in);
     }
 };

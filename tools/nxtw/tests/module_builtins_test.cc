@@ -126,6 +126,20 @@ TEST_F(ModuleBuiltins, ReloadWaitsUntilTheMacroHasReturned) {
     EXPECT_EQ(m_.Run("call_version"), 2);
 }
 
+// The call site that ran the old code before the reload runs the new code after it.
+TEST_F(ModuleBuiltins, ACallSiteThatRanTheOldCodeRunsTheReloadedCode) {
+    WriteSource("lib.e", 1);
+    ASSERT_EQ(CompileIfStale(m_.in, dir_.File("lib.e"), false, nullptr), 0);
+    LoadDriver(dir_.File("lib"));
+    ASSERT_EQ(m_.Run("load"), 0);
+    EXPECT_EQ(m_.Run("call_version"), 1);
+    WriteSource("lib.e", 2);
+    Touch("lib.e", 5);
+    ASSERT_EQ(CompileIfStale(m_.in, dir_.File("lib.e"), false, nullptr), 0);
+    m_.Run("reload_and_call", {}, true);
+    EXPECT_EQ(m_.Run("call_version"), 2);
+}
+
 TEST_F(ModuleBuiltins, CompileRunsOnlyForStaleSources) {
     WriteSource("a.e", 1);
     LoadDriver(dir_.File("a"));

@@ -47,6 +47,11 @@ int32_t NXFILEREAD(int handle, void* buffer, int32_t count) {
     return int32_t(MapOsResult(OsRead(handle, buffer, count), kErrReadingFile));
 }
 
+int32_t ReadFileAt(int handle, void* buffer, int32_t count, int64_t offset) {
+    if (count < 0 || offset < 0) return kErrInvalidArgumentValue;
+    return int32_t(MapOsResult(OsReadAt(handle, buffer, count, offset), kErrReadingFile));
+}
+
 int32_t NXFILEWRITE(int handle, const void* bytes, int32_t count) {
     if (count < 0) return kErrInvalidArgumentValue;
     return int32_t(MapOsResult(OsWrite(handle, bytes, count), kErrWritingFile));

@@ -33,6 +33,10 @@ int NXFILEFLUSH(int handle);
 // (default -33 "Error reading file").
 int32_t NXFILEREAD(int handle, void* buffer, int32_t count);
 
+// As NXFILEREAD, from byte `offset` of the file, in one call; the handle's position does not
+// move. -52 "Invalid argument" for a negative count or offset.
+int32_t ReadFileAt(int handle, void* buffer, int32_t count, int64_t offset);
+
 // Bytes written, or the mapped error (default -34 "Error writing file").
 int32_t NXFILEWRITE(int handle, const void* bytes, int32_t count);
 

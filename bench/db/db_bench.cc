@@ -1,16 +1,24 @@
-// The symbol-store database against SQLite on the same 500,000 tag rows (name, file, line,
-// type). Each side has one table with the same two indexes: a duplicate index on the name and a
-// unique index on (file, line). Names and files compare byte by byte on both sides.
+// The symbol-store database against SQLite on tag rows (name, file, line, type), at two sizes.
+// Names and files compare byte by byte on both sides.
 //
-//   insert/*       a new database: create the table, insert every row, close (written out)
-//   lookup/*       100,000 random exact names, every row of each name read
-//   prefix_scan/*  10,000 random 3-letter prefixes, every row whose name starts so read
+// 500,000 rows, a 64 MB cache on both sides: one table with two indexes, a duplicate index on
+// the name and a unique index on (file, line).
+//   insert/*          a new database: create the table, insert every row, close (written out)
+//   lookup/*          100,000 random exact names, every row of each name read
+//   prefix_scan/*     10,000 random 3-letter prefixes, every row whose name starts so read
 //
-// SQLite runs with the journal off, synchronous off and a 64 MB page cache; it inserts in one
-// transaction, and its lookups and scans run in one read transaction per pass (so it takes its
-// file lock once, as ours holds its lock while open). Ours opens with a 64 MB block cache. The
-// databases live in a private directory made for this process under $TMPDIR (else /tmp) and
-// are removed when the program ends.
+// 1,000,000 rows, a 4 MB cache on both sides and 8 KB blocks (SQLite: 8 KB pages): the rows
+// carry an integer id as well (ascending, as ids are handed out), and the two indexes are a
+// unique index on the id and a duplicate index on the name. The same three cases:
+//   insert_1m/*, lookup_1m/*, prefix_scan_1m/*
+//
+// Goal: ours at most 1.0 of SQLite in every case (median of 5 pinned to one core).
+//
+// SQLite runs with the journal off and synchronous off; it inserts in one transaction with a
+// prepared statement, and its lookups and scans run in one read transaction per pass (so it
+// takes its file lock once, as ours holds its lock while open). The databases live in a private
+// directory made for this process under $TMPDIR (else /tmp) and are removed when the program
+// ends.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -33,16 +41,25 @@ namespace {
 
 using namespace symstore;
 
-constexpr int kRows = 500'000;
-constexpr int kRowsPerFile = 100;
-constexpr int kDistinctNames = 350'000;
 constexpr int kLookups = 100'000;
 constexpr int kPrefixScans = 10'000;
-constexpr int32_t kCacheBytes = 64 << 20;
+constexpr int kRowsPerFile = 100;
+constexpr int kDistinctNames = 350'000;
 constexpr int32_t kBlockSize = 8192;
 
-// Field numbers of the tag table, in definition order on both sides.
-constexpr int32_t kName = 0, kFile = 1, kLine = 2, kType = 3;
+// One size of the benchmark: its rows, the cache both sides get, and whether the rows carry
+// the unique integer id (then indexed instead of (file, line)).
+struct Workload {
+    int rows;
+    int32_t cache_bytes;
+    bool with_id;
+    const char* tag;  // names the files of this size
+};
+constexpr Workload kHalfMillion = {500'000, 64 << 20, false, "500k"};
+constexpr Workload kMillion = {1'000'000, 4 << 20, true, "1m"};
+
+// Field numbers of the tag table, in definition order on both sides (the id comes last).
+constexpr int32_t kName = 0, kFile = 1, kLine = 2, kType = 3, kId = 4;
 constexpr int32_t kByName = 0;
 
 struct TagRow {
@@ -53,8 +70,9 @@ struct TagRow {
 };
 
 // Rows as a tagger emits them: file by file, lines ascending, names drawn at random from a pool
-// of identifiers (so some names occur more than once).
-const std::vector<TagRow>& Rows() {
+// of identifiers (so some names occur more than once). The first rows of the larger size are
+// the rows of the smaller one.
+const std::vector<TagRow>& AllRows() {
     static const std::vector<TagRow> rows = [] {
         std::mt19937 random(48);
         std::vector<std::string> names;
@@ -69,8 +87,8 @@ const std::vector<TagRow>& Rows() {
         static const char* const kTypes[] = {"function", "variable", "macro",
                                              "class",    "member",   "typedef"};
         std::vector<TagRow> out;
-        out.reserve(kRows);
-        for (int i = 0; i < kRows; ++i) {
+        out.reserve(size_t(kMillion.rows));
+        for (int i = 0; i < kMillion.rows; ++i) {
             const int file = i / kRowsPerFile;
             out.push_back({names[random() % names.size()],
                            "src/module" + std::to_string(file % 50) + "/unit" +
@@ -83,10 +101,14 @@ const std::vector<TagRow>& Rows() {
     return rows;
 }
 
-std::vector<std::string> LookupNames() {
+// The id of row i: ascending from 1.
+int32_t RowId(int i) { return i + 1; }
+
+std::vector<std::string> LookupNames(const Workload& work) {
     std::mt19937 random(4848);
     std::vector<std::string> names;
-    for (int i = 0; i < kLookups; ++i) names.push_back(Rows()[random() % Rows().size()].name);
+    for (int i = 0; i < kLookups; ++i)
+        names.push_back(AllRows()[random() % unsigned(work.rows)].name);
     return names;
 }
 
@@ -104,6 +126,10 @@ std::vector<std::string> Prefixes() {
 const TempDir& Directory() {
     static const TempDir dir("nx_bench_db.");
     return dir;
+}
+
+std::string FileFor(const char* side, const Workload& work, const std::string& what) {
+    return Directory().File(std::string(side) + "_" + work.tag + "_" + what + ".db");
 }
 
 const uint8_t* Bytes(std::string_view s) { return reinterpret_cast<const uint8_t*>(s.data()); }
@@ -126,62 +152,66 @@ struct OurDatabase {
     }
 };
 
-int DefineTagTable(DatabaseFile& db) {
+int DefineTagTable(DatabaseFile& db, const Workload& work) {
     TableObject definition;
     definition.InitTableObject("tags", table_image::kOwnBlockLists);
     definition.AddFieldDefinition("name", FieldType::kString, 256, field_flags::kExact);
     definition.AddFieldDefinition("file", FieldType::kString, 1024, field_flags::kExact);
     definition.AddFieldDefinition("line", FieldType::kInt, 1, 0);
     definition.AddFieldDefinition("type", FieldType::kString, 32, field_flags::kExact);
+    if (work.with_id) definition.AddFieldDefinition("id", FieldType::kInt, 1, 0);
     definition.AddIndexDefinition("byname", IndexKind::kBTree, index_flags::kDuplicates, 0,
                                   {"name"});
-    definition.AddIndexDefinition("byplace", IndexKind::kBTree, 0, 0, {"file", "line"});
+    if (work.with_id)
+        definition.AddIndexDefinition("byid", IndexKind::kBTree, 0, 0, {"id"});
+    else
+        definition.AddIndexDefinition("byplace", IndexKind::kBTree, 0, 0, {"file", "line"});
     return CreateTable(db, definition);
 }
 
-// A new database with the tag table, closed and opened again with the 64 MB cache. A create
-// uses a small cache, and a node pool keeps the size its first cache gave it, so the create
-// runs on a pool of its own.
-int CreateOurs(const std::string& path, OurDatabase& out) {
+// A new database with the tag table, closed and opened again with the workload's cache. A
+// create uses a small cache, and a node pool keeps the size its first cache gave it, so the
+// create runs on a pool of its own.
+int CreateOurs(const std::string& path, const Workload& work, OurDatabase& out) {
     {
         NodePool create_pool;
         DatabaseFile db(create_pool);
         int rc = db.CreateDatabaseFile(path.c_str(), "TAG_DATABASE", kBlockSize, 0, 0);
-        if (rc == 0) rc = DefineTagTable(db);
+        if (rc == 0) rc = DefineTagTable(db, work);
         int closed = db.CloseDatabaseFile();
         if (rc != 0 || closed != 0) return rc != 0 ? rc : closed;
     }
     out.db = std::make_unique<DatabaseFile>(out.pool);
-    int rc = out.db->OpenDatabaseFile(path.c_str(), kCacheBytes, false);
+    int rc = out.db->OpenDatabaseFile(path.c_str(), work.cache_bytes, false);
     if (rc != 0) return rc;
     out.table = OpenTable(*out.db, "tags");
     return out.table ? 0 : -1;
 }
 
-int InsertOurs(OurDatabase& ours) {
+int InsertOurs(OurDatabase& ours, const Workload& work) {
     RecordBuffer record;
-    for (const TagRow& row : Rows()) {
+    for (int i = 0; i < work.rows; ++i) {
+        const TagRow& row = AllRows()[size_t(i)];
         record.BindRecordBuffer(&ours.table->Layout());
         record.SetStringField(kName, Bytes(row.name), static_cast<int32_t>(row.name.size()));
         record.SetStringField(kFile, Bytes(row.file), static_cast<int32_t>(row.file.size()));
         record.SetIntField(kLine, row.line);
         record.SetStringField(kType, Bytes(row.type), static_cast<int32_t>(row.type.size()));
+        if (work.with_id) record.SetIntField(kId, RowId(i));
         if (int rc = InsertRecord(*ours.db, ours.table, record); rc != 0) return rc;
     }
     return 0;
 }
 
-// The filled database the lookups and scans share, opened once.
-OurDatabase& FilledOurs() {
+// The filled database of a size that its lookups and scans share, opened once.
+OurDatabase& FilledOurs(const Workload& work) {
     Directory();  // made first, so it is removed after the database is closed
-    static OurDatabase ours;
-    static const bool filled = [] {
-        if (CreateOurs(Directory().File("ours_filled.db"), ours) == 0 && InsertOurs(ours) == 0)
-            return true;
-        std::fprintf(stderr, "bench_db: could not fill our database\n");
-        return false;
-    }();
-    (void)filled;
+    static OurDatabase half, million;
+    OurDatabase& ours = work.with_id ? million : half;
+    if (!ours.db &&
+        (CreateOurs(FileFor("ours", work, "filled"), work, ours) != 0 ||
+         InsertOurs(ours, work) != 0))
+        std::fprintf(stderr, "bench_db: could not fill our %s database\n", work.tag);
     return ours;
 }
 
@@ -191,18 +221,18 @@ int64_t Touch(const RecordBuffer& record) {
            record.GetFieldLength(kType) + GetI32(record.LocateFieldValue(kLine));
 }
 
-void InsertOursBench(benchmark::State& state) {
-    Rows();
+void InsertOursBench(benchmark::State& state, const Workload& work) {
+    AllRows();
     int run = 0;
     for (auto _ : state) {
-        const std::string path = Directory().File("ours_insert" + std::to_string(run++) + ".db");
+        const std::string path = FileFor("ours", work, "insert" + std::to_string(run++));
         {
             OurDatabase ours;
-            if (int rc = CreateOurs(path, ours); rc != 0) {
+            if (int rc = CreateOurs(path, work, ours); rc != 0) {
                 state.SkipWithError(("create failed: " + std::to_string(rc)).c_str());
                 break;
             }
-            if (int rc = InsertOurs(ours); rc != 0) {
+            if (int rc = InsertOurs(ours, work); rc != 0) {
                 state.SkipWithError(("insert failed: " + std::to_string(rc)).c_str());
                 break;
             }
@@ -211,12 +241,12 @@ void InsertOursBench(benchmark::State& state) {
         }
         std::remove(path.c_str());
     }
-    state.counters["rows"] = kRows;
+    state.counters["rows"] = work.rows;
 }
 
-void LookupOursBench(benchmark::State& state) {
-    OurDatabase& ours = FilledOurs();
-    const std::vector<std::string> names = LookupNames();
+void LookupOursBench(benchmark::State& state, const Workload& work) {
+    OurDatabase& ours = FilledOurs(work);
+    const std::vector<std::string> names = LookupNames(work);
     IndexDefinition* byname = &ours.table->Index(kByName);
     RecordBuffer key, record;
     int64_t found = 0, touched = 0;
@@ -237,8 +267,8 @@ void LookupOursBench(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(found);
 }
 
-void PrefixScanOursBench(benchmark::State& state) {
-    OurDatabase& ours = FilledOurs();
+void PrefixScanOursBench(benchmark::State& state, const Workload& work) {
+    OurDatabase& ours = FilledOurs(work);
     const std::vector<std::string> prefixes = Prefixes();
     IndexDefinition* byname = &ours.table->Index(kByName);
     RecordBuffer key, record;
@@ -273,30 +303,38 @@ bool Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool OpenSqlite(const std::string& path, SqliteDatabase& out) {
-    return sqlite3_open(path.c_str(), &out.db) == SQLITE_OK &&
-           Exec(out.db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
-                        "PRAGMA cache_size=-65536;");
+bool OpenSqlite(const std::string& path, const Workload& work, SqliteDatabase& out) {
+    const std::string pragmas = "PRAGMA page_size=" + std::to_string(kBlockSize) +
+                                "; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+                                " PRAGMA cache_size=-" +
+                                std::to_string(work.cache_bytes / 1024) + ";";
+    return sqlite3_open(path.c_str(), &out.db) == SQLITE_OK && Exec(out.db, pragmas.c_str());
 }
 
-bool CreateSqlite(const std::string& path, SqliteDatabase& out) {
+bool CreateSqlite(const std::string& path, const Workload& work, SqliteDatabase& out) {
     std::remove(path.c_str());
-    return OpenSqlite(path, out) &&
-           Exec(out.db,
-                "CREATE TABLE tags(name TEXT NOT NULL, file TEXT NOT NULL,"
-                " line INTEGER NOT NULL, type TEXT NOT NULL);"
-                "CREATE INDEX byname ON tags(name);"
-                "CREATE UNIQUE INDEX byplace ON tags(file, line);");
+    const char* schema =
+        work.with_id ? "CREATE TABLE tags(name TEXT NOT NULL, file TEXT NOT NULL,"
+                       " line INTEGER NOT NULL, type TEXT NOT NULL, id INTEGER NOT NULL);"
+                       "CREATE INDEX byname ON tags(name);"
+                       "CREATE UNIQUE INDEX byid ON tags(id);"
+                     : "CREATE TABLE tags(name TEXT NOT NULL, file TEXT NOT NULL,"
+                       " line INTEGER NOT NULL, type TEXT NOT NULL);"
+                       "CREATE INDEX byname ON tags(name);"
+                       "CREATE UNIQUE INDEX byplace ON tags(file, line);";
+    return OpenSqlite(path, work, out) && Exec(out.db, schema);
 }
 
-bool InsertSqlite(SqliteDatabase& lite) {
+bool InsertSqlite(SqliteDatabase& lite, const Workload& work) {
     sqlite3_stmt* insert = nullptr;
+    const char* sql = work.with_id ? "INSERT INTO tags VALUES(?1, ?2, ?3, ?4, ?5)"
+                                   : "INSERT INTO tags VALUES(?1, ?2, ?3, ?4)";
     if (!Exec(lite.db, "BEGIN") ||
-        sqlite3_prepare_v2(lite.db, "INSERT INTO tags VALUES(?1, ?2, ?3, ?4)", -1, &insert,
-                           nullptr) != SQLITE_OK)
+        sqlite3_prepare_v2(lite.db, sql, -1, &insert, nullptr) != SQLITE_OK)
         return false;
     bool ok = true;
-    for (const TagRow& row : Rows()) {
+    for (int i = 0; i < work.rows && ok; ++i) {
+        const TagRow& row = AllRows()[size_t(i)];
         sqlite3_bind_text(insert, 1, row.name.data(), static_cast<int>(row.name.size()),
                           SQLITE_STATIC);
         sqlite3_bind_text(insert, 2, row.file.data(), static_cast<int>(row.file.size()),
@@ -304,24 +342,21 @@ bool InsertSqlite(SqliteDatabase& lite) {
         sqlite3_bind_int(insert, 3, row.line);
         sqlite3_bind_text(insert, 4, row.type.data(), static_cast<int>(row.type.size()),
                           SQLITE_STATIC);
+        if (work.with_id) sqlite3_bind_int(insert, 5, RowId(i));
         if (sqlite3_step(insert) != SQLITE_DONE) ok = false;
         sqlite3_reset(insert);
-        if (!ok) break;
     }
     sqlite3_finalize(insert);
     return Exec(lite.db, "COMMIT") && ok;
 }
 
-SqliteDatabase& FilledSqlite() {
+SqliteDatabase& FilledSqlite(const Workload& work) {
     Directory();  // made first, so it is removed after the database is closed
-    static SqliteDatabase lite;
-    static const bool filled = [] {
-        if (CreateSqlite(Directory().File("sqlite_filled.db"), lite) && InsertSqlite(lite))
-            return true;
-        std::fprintf(stderr, "bench_db: could not fill the SQLite database\n");
-        return false;
-    }();
-    (void)filled;
+    static SqliteDatabase half, million;
+    SqliteDatabase& lite = work.with_id ? million : half;
+    if (!lite.db && (!CreateSqlite(FileFor("sqlite", work, "filled"), work, lite) ||
+                     !InsertSqlite(lite, work)))
+        std::fprintf(stderr, "bench_db: could not fill the SQLite %s database\n", work.tag);
     return lite;
 }
 
@@ -342,14 +377,14 @@ void ReadSqliteRows(sqlite3_stmt* select, int64_t* found, int64_t* touched) {
     sqlite3_reset(select);
 }
 
-void InsertSqliteBench(benchmark::State& state) {
-    Rows();
+void InsertSqliteBench(benchmark::State& state, const Workload& work) {
+    AllRows();
     int run = 0;
     for (auto _ : state) {
-        const std::string path = Directory().File("sqlite_insert" + std::to_string(run++) + ".db");
+        const std::string path = FileFor("sqlite", work, "insert" + std::to_string(run++));
         {
             SqliteDatabase lite;
-            if (!CreateSqlite(path, lite) || !InsertSqlite(lite)) {
+            if (!CreateSqlite(path, work, lite) || !InsertSqlite(lite, work)) {
                 state.SkipWithError("SQLite insert failed");
                 break;
             }
@@ -358,12 +393,12 @@ void InsertSqliteBench(benchmark::State& state) {
         }
         std::remove(path.c_str());
     }
-    state.counters["rows"] = kRows;
+    state.counters["rows"] = work.rows;
 }
 
-void LookupSqliteBench(benchmark::State& state) {
-    SqliteDatabase& lite = FilledSqlite();
-    const std::vector<std::string> names = LookupNames();
+void LookupSqliteBench(benchmark::State& state, const Workload& work) {
+    SqliteDatabase& lite = FilledSqlite(work);
+    const std::vector<std::string> names = LookupNames(work);
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(lite.db, "SELECT file, line, type FROM tags WHERE name = ?1", -1, &select,
                        nullptr);
@@ -383,8 +418,8 @@ void LookupSqliteBench(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(found);
 }
 
-void PrefixScanSqliteBench(benchmark::State& state) {
-    SqliteDatabase& lite = FilledSqlite();
+void PrefixScanSqliteBench(benchmark::State& state, const Workload& work) {
+    SqliteDatabase& lite = FilledSqlite(work);
     const std::vector<std::string> prefixes = Prefixes();
     sqlite3_stmt* select = nullptr;
     sqlite3_prepare_v2(lite.db,
@@ -413,11 +448,29 @@ void PrefixScanSqliteBench(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(found);
 }
 
-BENCHMARK(InsertOursBench)->Name("insert/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(InsertSqliteBench)->Name("insert/sqlite")->Unit(benchmark::kMillisecond);
-BENCHMARK(LookupOursBench)->Name("lookup/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(LookupSqliteBench)->Name("lookup/sqlite")->Unit(benchmark::kMillisecond);
-BENCHMARK(PrefixScanOursBench)->Name("prefix_scan/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(PrefixScanSqliteBench)->Name("prefix_scan/sqlite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(InsertOursBench, half, kHalfMillion)->Name("insert/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(InsertSqliteBench, half, kHalfMillion)->Name("insert/sqlite")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LookupOursBench, half, kHalfMillion)->Name("lookup/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LookupSqliteBench, half, kHalfMillion)->Name("lookup/sqlite")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PrefixScanOursBench, half, kHalfMillion)->Name("prefix_scan/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PrefixScanSqliteBench, half, kHalfMillion)->Name("prefix_scan/sqlite")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(InsertOursBench, million, kMillion)->Name("insert_1m/ours")
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(InsertSqliteBench, million, kMillion)->Name("insert_1m/sqlite")
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(LookupOursBench, million, kMillion)->Name("lookup_1m/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LookupSqliteBench, million, kMillion)->Name("lookup_1m/sqlite")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PrefixScanOursBench, million, kMillion)->Name("prefix_scan_1m/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PrefixScanSqliteBench, million, kMillion)->Name("prefix_scan_1m/sqlite")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,18 +7,31 @@
 //
 //   insert/*       a new database: every tag inserted file by file, each tag's file and class
 //                  found by name (added when new), then closed (written out)
-//   lookup/*       100,000 random exact names without regard to case, every tag of each read
-//   prefix_scan/*  10,000 random 3-letter prefixes, every tag whose name starts so read
+//   lookup/*       10,000 random exact names without regard to case, every tag of each read
+//                  (a popular name has some 300 tags)
+//   prefix_scan/*  200 random 5-letter prefixes (as typed before a completion: "getBu"),
+//                  every tag whose name starts so read
 //   retag/*        1,000 files tagged again with the same tags (ours: a re-tag that keeps the
 //                  records in place; SQLite: the file's rows deleted and inserted again)
 //
-// SQLite runs with the journal off, synchronous off and a cache as large as ours (4 MB, the
-// tag library's own); it inserts in one transaction. The counter "peak_mb" of insert/ours is
-// the process's peak resident size after the run.
+// SQLite runs with the journal off, synchronous off and a cache as large as ours; it inserts in
+// one transaction with prepared statements. Ours runs with 2 MB, not the tag library's 4 MB:
+// the process's node pool takes its size from the first cache made in the process and keeps
+// it, and here (as in an editor that makes a tag file before opening one) that is the cache of
+// a database being created, 2 MB.
+//
+// Goals: ours at most 1.0 of SQLite in every case (median of 5 pinned to one core), and the
+// insert's peak memory at most the block cache plus 32 MB. The counter "peak_mb" of insert/*
+// is what the run added to the process's peak resident size: the peak is reset to the current
+// size (/proc/self/clear_refs) just before the run and read after it, less the size at the
+// start, so the generated tags and earlier runs do not count; "limit_mb" is the goal.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -26,6 +39,7 @@
 #include <vector>
 
 #include "common/tests/temp_dir.h"
+#include "ext/symstore/database_file.h"
 #include "ext/symstore/database_tables.h"
 #include "ext/symstore/tag_databases.h"
 #include "ext/symstore/tag_insertion.h"
@@ -39,8 +53,9 @@ using namespace symstore;
 constexpr int kFiles = 20'000;
 constexpr int kTagsPerFile = 25;
 constexpr int kClasses = 2'000;
-constexpr int kLookups = 100'000;
-constexpr int kPrefixScans = 10'000;
+constexpr int kLookups = 10'000;
+constexpr int kPrefixScans = 200;
+constexpr size_t kPrefixLength = 5;
 constexpr int kRetagFiles = 1'000;
 
 const TempDir& Directory() {
@@ -111,16 +126,41 @@ std::vector<std::string> Prefixes() {
     std::mt19937 random(5);
     std::vector<std::string> prefixes;
     for (int i = 0; i < kPrefixScans; ++i)
-        prefixes.push_back(Tags()[random() % Tags().size()].name.substr(0, 3));
+        prefixes.push_back(Tags()[random() % Tags().size()].name.substr(0, kPrefixLength));
     return prefixes;
 }
 
-double PeakMegabytes() {
+// Resident sizes of this process from /proc/self/status, in megabytes: "VmHWM:" the peak,
+// "VmRSS:" the current one.
+double StatusMegabytes(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const size_t length = std::strlen(field);
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+        if (line.compare(0, length, field) == 0) return std::stod(line.substr(length)) / 1024.0;
     return 0;
+}
+
+// Measures how far a run raises the process's resident size above where it starts.
+class PeakGrowth {
+public:
+    PeakGrowth() {
+        malloc_trim(0);  // heap freed before the run goes back, so the run cannot reuse it
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak becomes the current size
+        start_ = StatusMegabytes("VmRSS:");
+    }
+    double Megabytes() const { return StatusMegabytes("VmHWM:") - start_; }
+
+private:
+    double start_ = 0;
+};
+
+// The block cache our databases run with in this process (see above), and SQLite's.
+constexpr int32_t kCacheBytes = kCreateCacheSize;
+
+void ReportPeak(benchmark::State& state, double peak) {
+    state.counters["peak_mb"] = peak;
+    state.counters["limit_mb"] = kCacheBytes / 1048576.0 + 32;
 }
 
 // ---- ours -------------------------------------------------------------------------------------
@@ -146,18 +186,21 @@ TagDatabases& FilledOurs() {
 void InsertOursBench(benchmark::State& state) {
     Tags();
     int run = 0;
+    double peak = 0;
     for (auto _ : state) {
         const std::string path = Directory().File("ours_insert" + std::to_string(run++) + ".vtg");
+        PeakGrowth growth;
         TagDatabases databases;
         if (int rc = FillOurs(databases, path); rc != 0) {
             state.SkipWithError(("insert failed: " + std::to_string(rc)).c_str());
             break;
         }
         if (databases.CloseAll() != 0) state.SkipWithError("close failed");
+        peak = std::max(peak, growth.Megabytes());
         std::remove(path.c_str());
     }
     state.counters["tags"] = double(Tags().size());
-    state.counters["peak_mb"] = PeakMegabytes();
+    ReportPeak(state, peak);
 }
 
 void LookupOursBench(benchmark::State& state) {
@@ -204,7 +247,7 @@ void RetagOursBench(benchmark::State& state) {
 // ---- SQLite -----------------------------------------------------------------------------------
 
 constexpr char kSchema[] =
-    "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-4096;"
+    "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-2048;"
     "CREATE TABLE files(id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE, date INTEGER);"
     "CREATE UNIQUE INDEX file_ndx ON files(name);"
     "CREATE TABLE classes(id INTEGER PRIMARY KEY, name TEXT, parents TEXT, only TEXT);"
@@ -215,6 +258,8 @@ constexpr char kSchema[] =
     "CREATE INDEX tag_ndx ON tags(name, class, type);"
     "CREATE INDEX file_fk_ndx ON tags(file);"
     "CREATE INDEX class_fk_ndx ON tags(class, type);";
+
+static_assert(kCacheBytes == 2048 * 1024, "SQLite's cache_size above must match ours");
 
 struct Sqlite {
     sqlite3* db = nullptr;
@@ -308,15 +353,19 @@ Sqlite& FilledSqlite() {
 void InsertSqliteBench(benchmark::State& state) {
     Tags();
     int run = 0;
+    double peak = 0;
     for (auto _ : state) {
         const std::string path = Directory().File("sqlite_insert" + std::to_string(run++) + ".db");
+        PeakGrowth growth;
         {
             Sqlite s;
             if (FillSqlite(s, path) != 0) state.SkipWithError("insert failed");
         }
+        peak = std::max(peak, growth.Megabytes());
         std::remove(path.c_str());
     }
     state.counters["tags"] = double(Tags().size());
+    ReportPeak(state, peak);
 }
 
 void ScanSqlite(benchmark::State& state, const char* sql, const std::vector<std::string>& keys,

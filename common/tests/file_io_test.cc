@@ -179,4 +179,24 @@ TEST_F(FileIo, SeekTruncateAndReadAtTheEnd) {
     EXPECT_EQ(NXFILECLOSE(-1), -35);
 }
 
+// A read at an offset takes the bytes from there (fewer at the end of the file) and leaves the
+// handle's own position where it was.
+TEST_F(FileIo, ReadAtAnOffsetLeavesThePosition) {
+    WriteFile("f", "0123456789");
+    int h = NXFILEOPEN(Path("f").c_str(), 0);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(NXFILESEEK(h, 2, 0), 2);
+    char buf[8] = {};
+    EXPECT_EQ(ReadFileAt(h, buf, 3, 5), 3);
+    EXPECT_EQ(std::string(buf, 3), "567");
+    EXPECT_EQ(ReadFileAt(h, buf, 8, 7), 3);
+    EXPECT_EQ(ReadFileAt(h, buf, 8, 10), 0);
+    EXPECT_EQ(ReadFileAt(h, buf, 8, -1), -52);
+    EXPECT_EQ(ReadFileAt(h, buf, -1, 0), -52);
+    EXPECT_EQ(NXFILEREAD(h, buf, 2), 2);
+    EXPECT_EQ(std::string(buf, 2), "23");
+    EXPECT_EQ(NXFILECLOSE(h), 0);
+    EXPECT_LT(ReadFileAt(h, buf, 1, 0), 0);
+}
+
 }  // namespace

@@ -293,16 +293,16 @@ uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error)
     node->kept = 0;
     node->pins = 0;
     node->owner = this;
-    std::memset(node->Bytes(), 0, static_cast<size_t>(size));
+    // A loaded block is read whole in one positional read (the file's own position is left
+    // alone); only a block made without reading needs its zeros.
     if (load) {
-        bool read = NXFILESEEK(file_handle_, position, 0) == position &&
-                    NXFILEREAD(file_handle_, node->Bytes(), size) == size;
-        if (!read) {
+        if (ReadFileAt(file_handle_, node->Bytes(), size, position) != size) {
             pool_->FreeNode(node);
             *error = kErrInsufficientMemory;
             return nullptr;
         }
     }
+    if (!load) std::memset(node->Bytes(), 0, static_cast<size_t>(size));
     node->dirty = load ? 0 : 1;  // a block made without reading must reach the file later
     node->position = position;
     table_[index] = node;
@@ -311,6 +311,8 @@ uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error)
 
 int DatabaseCache::FlushCache(bool write, bool drop) {
     int first_error = kOk;
+    // Dropped blocks are read again from the file, which need not hold what was changed.
+    if (drop) record_images_.Clear();
     for (int32_t i = 0; i < capacity_; ++i) {
         CacheNode* node = table_[i];
         if (!node) continue;
@@ -333,6 +335,7 @@ int DatabaseCache::FlushCache(bool write, bool drop) {
 
 int DatabaseCache::CloseCache(bool write) {
     int rc = FlushCache(write, true);
+    record_images_.Release();
     table_.reset();
     capacity_ = 0;
     return rc;

@@ -39,6 +39,7 @@
 #include <string>
 
 #include "common/grow_array.h"
+#include "ext/symstore/record_image_cache.h"
 
 namespace symstore {
 
@@ -165,6 +166,9 @@ public:
     NodePool& Pool() const { return *pool_; }
     // The node holding the block at `position`, or null (for tests and invariants).
     const CacheNode* CachedNode(int32_t position) const;
+    // Copies of this database's records for key comparisons (record_image_cache.h); dropped
+    // when the cache closes.
+    RecordImageCache& RecordImages() { return record_images_; }
 
 private:
     friend class NodePool;
@@ -177,6 +181,7 @@ private:
     int file_handle_ = -1;
     std::unique_ptr<CacheNode*[]> table_;
     int32_t capacity_ = 0;
+    RecordImageCache record_images_;
 };
 
 // Block bytes from FetchCacheBlock; null is ignored by all of these.

@@ -164,10 +164,16 @@ int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key, int32_t 
 int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key,
                                   const std::vector<KeyField>& keys, int32_t record,
                                   int* result) {
+    RecordImageCache& copies = db.cache->RecordImages();
+    if (const uint8_t* copy = copies.Find(record)) {
+        *result = key.CompareRecordKey(keys, copy);
+        return kOk;
+    }
     RecordBuffer stored;
     int rc = LoadRecordView(db, *key.Layout(), record, stored);
     if (rc < 0) return rc;
     *result = key.CompareRecordKey(keys, stored.ConstData());
+    copies.Put(record, stored.ConstData(), stored.RecordLength());
     return kOk;
 }
 

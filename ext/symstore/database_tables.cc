@@ -134,6 +134,7 @@ int DropTable(DatabaseFile& db, std::string_view name) {
             record.AttachImage(nullptr, 0);
             if ((rc = DeleteStoredItem(db, db.Cache(), at, table)) < 0) return rc;
         } else {
+            db.Cache().RecordImages().Forget(at);
             PutI32(record.Data(), table->FreeSlotHead());
             record.MarkObjectDirty();
             SetTableWord(*table, table_image::kFreeSlots, at);

@@ -166,6 +166,7 @@ int AllocateBlock(HeaderBlock& header, DatabaseCache& cache, BlockKind kind, All
 int FreeBlock(HeaderBlock& header, DatabaseCache& cache, int32_t position) {
     int32_t block_position = BlockPositionOf(position, header.BlockSize());
     if (!IsBlockInFile(header, block_position)) return kErrDbInvalidSeekPosition;
+    cache.RecordImages().Clear();  // no copy may outlive the records the block held
     uint8_t* block = cache.FetchCacheBlock(block_position, true);
     if (!block) return kErrInsufficientMemory;
     ReleaseKeep(block);
@@ -316,6 +317,7 @@ int DeleteStoredItem(HeaderBlock& header, DatabaseCache& cache, int32_t position
                      TableBlockLists* table) {
     int32_t size = header.BlockSize();
     if (position < size || position > header.FileEnd()) return kErrDbInvalidSeekPosition;
+    cache.RecordImages().Forget(position);
     int32_t image_position = BlockPositionOf(position, size) + kKindWordSize;
     DataBlock block;
     int rc = LoadListBlock(header, cache, block, image_position, BlockKind::kRecordData);

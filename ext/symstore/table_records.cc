@@ -88,6 +88,7 @@ int PlaceFixedRecord(Database db, TableObject& table, const RecordBuffer& record
 
 // Frees the storage of a record that is in no chain and no index yet.
 void FreeUnlinkedRecord(Database db, TableObject& table, int32_t position) {
+    db.cache->RecordImages().Forget(position);
     if (table.Layout().VariableCount() > 0) {
         DeleteStoredItem(*db.header, *db.cache, position, &table);
         return;
@@ -226,6 +227,7 @@ int InsertTableRecord(Database db, TableObject& table, RecordBuffer& record) {
 }
 
 int DeleteRecordAt(Database db, TableObject& table, int32_t position) {
+    db.cache->RecordImages().Forget(position);
     RecordBuffer stored;
     int rc = LoadRecordView(db, table.Layout(), position, stored);
     if (rc < 0) return rc;
@@ -286,6 +288,7 @@ int UpdateRecordAt(Database db, TableObject& table, int32_t position, RecordBuff
             fits = record.KeysDiffer(table.Index(i).Keys(), stored.ConstData()) == 0;
     }
     if (fits) {
+        db.cache->RecordImages().Forget(position);
         int32_t next = NextLink(stored.ConstData());
         int32_t previous = PreviousLink(stored.ConstData());
         std::memcpy(stored.Data(), record.ConstData(), static_cast<size_t>(new_length));

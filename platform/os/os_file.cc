@@ -86,6 +86,19 @@ int64_t OsRead(int fd, void* buffer, int64_t count) {
     return done;
 }
 
+int64_t OsReadAt(int fd, void* buffer, int64_t count, int64_t offset) {
+    char* out = static_cast<char*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        ssize_t got = pread(fd, out + done, size_t(count - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return done > 0 ? done : -errno;
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
 int64_t OsWrite(int fd, const void* bytes, int64_t count) {
     const char* in = static_cast<const char*>(bytes);
     int64_t done = 0;

@@ -41,6 +41,9 @@ int OsOpenFile(const char* path, const OsOpenSpec& spec);
 // when nothing could be read.
 int64_t OsRead(int fd, void* buffer, int64_t count);
 
+// As OsRead, from byte `offset` of the file; the descriptor's own position does not move.
+int64_t OsReadAt(int fd, void* buffer, int64_t count, int64_t offset);
+
 // Writes until `count` bytes went out or an error; returns the bytes written (a short count
 // means the write failed part way) or -errno when nothing could be written.
 int64_t OsWrite(int fd, const void* bytes, int64_t count);

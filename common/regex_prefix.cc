@@ -4,12 +4,14 @@
 // for offset 0). Splits and loops are followed both ways; bounded repetitions as the matcher
 // counts them, so that "[0-9]{6,}" needs six digits (an empty iteration below the minimum
 // waives it, as in the matcher). Zero-width checks ("^", "$") are passed over, which only
-// widens the sets, and a negation, which consumes nothing either way, leads past itself. The prefix stops at the first offset whose closure holds a token that may
-// end the attempt or move it by other than one byte.
+// widens the sets, and a negation, which consumes nothing either way, leads past itself. The
+// prefix stops at the first offset whose closure holds a token that may end the attempt or
+// move it by other than one byte.
 //
-// The scan tests two offsets sixteen starts at a time, each set as at most three byte ranges
-// (or their complement), and checks each start that passes against every offset's full set. It
-// picks the offsets whose sets are rarest in ordinary text by a fixed weight per byte.
+// The scan tests two offsets 64 starts at a time (16 without 32-byte vectors), each set as at
+// most three byte ranges or their complement, and checks each start that passes against every
+// offset's full set. It picks the offsets whose sets are rarest in ordinary text by a fixed
+// weight per byte.
 #include "common/regex_prefix.h"
 
 #include <cstring>
@@ -22,6 +24,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -276,6 +281,59 @@ struct VectorProbe {
 };
 #endif
 
+
+#if defined(__x86_64__)
+// The same test 64 starts at a time where the processor has 32-byte vectors.
+struct WideRanges {
+    __m256i low[kRegexProbeRanges];
+    __m256i span[kRegexProbeRanges];
+};
+
+[[gnu::target("avx2")]] inline uint64_t WidePassing(const RegexPrefixProbe& p,
+                                                    const WideRanges& r, const uint8_t* at) {
+    uint64_t mask = 0;
+    for (int half = 0; half < 2; ++half) {
+        const __m256i x =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + p.offset + 32 * half));
+        __m256i in = _mm256_setzero_si256();
+        for (int k = 0; k < p.ranges; ++k) {
+            const __m256i d = _mm256_sub_epi8(x, r.low[k]);
+            in = _mm256_or_si256(in, _mm256_cmpeq_epi8(_mm256_min_epu8(d, r.span[k]), d));
+        }
+        mask |= uint64_t(uint32_t(_mm256_movemask_epi8(in))) << (32 * half);
+    }
+    return p.negated ? ~mask : mask;
+}
+
+[[gnu::target("avx2")]] void SetWide(const RegexPrefixProbe& p, WideRanges* r) {
+    for (int k = 0; k < p.ranges; ++k) {
+        r->low[k] = _mm256_set1_epi8(char(p.low[k]));
+        r->span[k] = _mm256_set1_epi8(char(p.high[k] - p.low[k]));
+    }
+}
+
+// Scans from *s while 64 starts remain up to `last`: the first start that fits, else null with
+// *s where the scan stopped.
+[[gnu::target("avx2")]] const uint8_t* ScanWide(const RegexPrefix& prefix, const uint8_t** from,
+                                                const uint8_t* last) {
+    const uint8_t* s = *from;
+    const RegexPrefixProbe& one = prefix.probes[0];
+    const RegexPrefixProbe& two = prefix.probes[1].ranges > 0 ? prefix.probes[1] : one;
+    WideRanges first, second;
+    SetWide(one, &first);
+    SetWide(two, &second);
+    for (; last - s >= 63; s += 64) {
+        for (uint64_t m = WidePassing(one, first, s) & WidePassing(two, second, s); m != 0;
+             m &= m - 1) {
+            const uint8_t* c = s + __builtin_ctzll(m);
+            if (Fits(prefix, c)) return c;
+        }
+    }
+    *from = s;
+    return nullptr;
+}
+#endif
+
 }  // namespace
 
 void FindRegexPrefix(const RegexToken* tokens, int32_t count, RegexPrefix* out) {
@@ -306,6 +364,12 @@ void FindRegexPrefix(const RegexToken* tokens, int32_t count, RegexPrefix* out) 
 const uint8_t* FindRegexPrefixCandidate(const RegexPrefix& prefix, const uint8_t* from,
                                         const uint8_t* last) {
     const uint8_t* s = from;
+#if defined(__x86_64__)
+    static const bool kWide = __builtin_cpu_supports("avx2");
+    if (kWide) {
+        if (const uint8_t* found = ScanWide(prefix, &s, last)) return found;
+    }
+#endif
 #if defined(__SSE2__)
     const VectorProbe first(prefix.probes[0]);
     if (prefix.probes[1].ranges > 0) {

@@ -1,7 +1,7 @@
 // The prefix of a compiled program: for each of the first few byte offsets of a match, the set
 // of bytes every match can hold there. The compiler finds it (`FindRegexPrefix`); a forward
 // search asks `FindRegexPrefixCandidate` for the next start whose bytes fit every set and tries
-// no start before it, testing sixteen starts at a time on the two most selective offsets. So
+// no start before it, testing many starts at once on the two most selective offsets. So
 // "needle[0-9]+" or "[0-9]{6,}" is tried only where the text could match, instead of at every
 // "n" or every digit. Nothing skipped changes a result: an attempt from a start whose bytes do
 // not fit could only have failed.

@@ -65,8 +65,9 @@ TEST(FindRegexPrefixCandidate, FindsTheFirstStartThatFits) {
     RegexCompileOptions options;
     options.syntax = 'U';
     ASSERT_EQ(CompileRegex(&state, "[0-9]{3}x", 9, options), 0);
-    // Near misses in every position of a 16-byte block, then the start that fits.
-    std::string text(100, '1');
+    // Near misses at every position of the vector blocks and the bytes after them, then the
+    // start that fits.
+    std::string text(200, '1');
     for (size_t i = 3; i < text.size(); i += 4) text[i] = 'y';
     text += "12x 123x";
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());

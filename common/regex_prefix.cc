@@ -371,21 +371,13 @@ const uint8_t* FindRegexPrefixCandidate(const RegexPrefix& prefix, const uint8_t
     }
 #endif
 #if defined(__SSE2__)
+    // With one probe it is tested twice, which keeps one loop.
     const VectorProbe first(prefix.probes[0]);
-    if (prefix.probes[1].ranges > 0) {
-        const VectorProbe second(prefix.probes[1]);
-        for (; last - s >= 15; s += 16) {
-            for (uint32_t m = first.Passing(s) & second.Passing(s); m != 0; m &= m - 1) {
-                const uint8_t* c = s + __builtin_ctz(m);
-                if (Fits(prefix, c)) return c;
-            }
-        }
-    } else {
-        for (; last - s >= 15; s += 16) {
-            for (uint32_t m = first.Passing(s); m != 0; m &= m - 1) {
-                const uint8_t* c = s + __builtin_ctz(m);
-                if (Fits(prefix, c)) return c;
-            }
+    const VectorProbe second(prefix.probes[1].ranges > 0 ? prefix.probes[1] : prefix.probes[0]);
+    for (; last - s >= 15; s += 16) {
+        for (uint32_t m = first.Passing(s) & second.Passing(s); m != 0; m &= m - 1) {
+            const uint8_t* c = s + __builtin_ctz(m);
+            if (Fits(prefix, c)) return c;
         }
     }
 #endif

@@ -654,6 +654,7 @@ int CompileRegex(RegexState* state, const char* pattern, int32_t length,
     state->last_token = -1;
     state->first_set_valid = 0;
     state->required = RegexRequirement{};
+    state->prefix = RegexPrefix{};
     if (!state->first_set) {
         state->first_set = static_cast<uint8_t*>(PoolAlloc(256));
         if (!state->first_set) return kRegexNoMemory;
@@ -671,6 +672,7 @@ int CompileRegex(RegexState* state, const char* pattern, int32_t length,
         ++state->first_count;
     }
     FindRegexRequirement(state->tokens, count, &state->required);
+    FindRegexPrefix(state->tokens, count, &state->prefix);
     MakeRegexFastRuns(state->tokens, count);
     return 0;
 }

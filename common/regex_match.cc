@@ -39,6 +39,8 @@ constexpr int32_t kFirstFrames = 200;
 constexpr int64_t kAskMemoryBytes = 1000000;
 constexpr int64_t kMaxStackBytes = int64_t(1) << 28;
 constexpr int32_t kBreakInterval = 1000;
+// The largest margin an item needs to read straight from the segment (see Margin).
+constexpr int32_t kReadMargin = 3;
 
 enum class Step { kContinue, kFail, kSuccess };
 
@@ -87,9 +89,10 @@ class Search {
     }
     void Sync() { cb_.SetPosition(ctx_, p_); }
     int32_t Remaining() const { return int32_t(seg_end_ - p_); }
+    // The bytes that must remain in the segment for an item to read its byte straight from it.
     int32_t Margin(uint8_t op) const {
         if (record_text_) return 1;
-        return (op == kOpLiteral || op == kOpRunLiteral) ? 2 : 3;
+        return (op == kOpLiteral || op == kOpRunLiteral) ? 2 : kReadMargin;
     }
     bool Allowed(int32_t mode) { return !cb_.CharAllowed || cb_.CharAllowed(ctx_, 0, mode) != 0; }
     bool AtLineEnd() {
@@ -178,6 +181,21 @@ class Search {
         }
     }
 
+    // The first start in [from, end) worth an attempt, forward, or null. Where every byte the
+    // prefix (regex_prefix.h) covers, and the margin after them, lies in the segment, an attempt
+    // reads those bytes straight from it, so a start whose bytes do not fit the prefix would
+    // fail; nearer the segment end, where the source is asked, only the first byte is judged.
+    const uint8_t* FindCandidate(const uint8_t* from, const uint8_t* end) const {
+        const RegexPrefix& prefix = st_->prefix;
+        const int32_t reach = prefix.length + kReadMargin;
+        if (prefix.length > 0 && !record_text_ && end - from > reach) {
+            const uint8_t* last = end - reach;
+            if (const uint8_t* q = FindRegexPrefixCandidate(prefix, from, last)) return q;
+            from = last + 1;
+        }
+        return FindFirstMember(from, end);
+    }
+
     // Forward, at the end of a segment that held no candidate: moves to the segment of the
     // next candidate. The source's text directly in memory past the segment (its later lines,
     // line ends included, in the order the segments give them) is searched at once, and the
@@ -220,7 +238,7 @@ class Search {
         for (;;) {
             const uint8_t* q = nullptr;
             if (forward) {
-                q = FindFirstMember(p_, seg_end_);
+                q = FindCandidate(p_, seg_end_);
                 if (!q) {
                     p_ = seg_end_;
                     if (!NextCandidateSegment()) return 1;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "common/error_codes.h"
+#include "common/regex_prefix.h"
 
 inline constexpr int kRegexGroupCount = 10;
 // The maximum of a repetition written without one ("{2,}", ":2,").
@@ -130,6 +131,7 @@ struct RegexState {
     uint16_t first_count = 0;
     uint8_t first_bytes[2] = {};
     RegexRequirement required;
+    RegexPrefix prefix;  // what the first bytes of a match can be (regex_prefix.h)
     void* saved_position = nullptr;
 };
 

@@ -1,7 +1,9 @@
 // Plain-text and regular-expression search over one generated 256 MiB text, each case paired
-// with a peer on the same data: glibc memmem for literals, PCRE2 without JIT for expressions.
-// Every case counts all matches from the start to the end of the text. The nested-repetition
-// case searches a text of its own line by line, as a buffer search meets it.
+// with a peer on the same data: glibc memmem for literals, PCRE2 for expressions, both as its
+// interpreter runs them and compiled by its JIT. Every case counts all matches from the start
+// to the end of the text; where the pattern captures, the captured bytes are counted too, so
+// every group must be filled. The nested-repetition case searches a text of its own line by
+// line, as a buffer search meets it.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
 #include <pcre2.h>
@@ -100,24 +102,35 @@ void LiteralMemmem(benchmark::State& state, const char* literal) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
-void RegexOurs(benchmark::State& state, const char* pattern) {
+// The bytes the groups of a match captured.
+int64_t CapturedBytes(const RegexState& regex) {
+    int64_t bytes = 0;
+    for (int g = 0; g < kRegexGroupCount; ++g) {
+        if (regex.groups_set & (1u << g)) bytes += regex.groups[g].end - regex.groups[g].start;
+    }
+    return bytes;
+}
+
+void RegexOurs(benchmark::State& state, const char* pattern, bool ignore_case) {
     const std::string& text = Text();
     RegexState regex;
     RegexCompileOptions options;
     options.syntax = 'U';
+    options.ignore_case = ignore_case;
     if (CompileRegex(&regex, pattern, int32_t(std::strlen(pattern)), options) != 0) {
         state.SkipWithError("does not compile");
         return;
     }
     RegexMatcher matcher;
-    int64_t found = 0;
+    int64_t found = 0, captured = 0;
     for (auto _ : state) {
-        found = 0;
+        found = captured = 0;
         for (int32_t start = 1;;) {
             const int32_t at =
                 MatchRegexInString(&matcher, &regex, start, text.data(), Size(), false);
             if (at == 0) break;
             ++found;
+            captured += CapturedBytes(regex);
             start = at + (regex.match_length > 0 ? regex.match_length : 1);
         }
         benchmark::DoNotOptimize(found);
@@ -125,28 +138,50 @@ void RegexOurs(benchmark::State& state, const char* pattern) {
     FreeRegexStack(&matcher);
     FreeRegexState(&regex);
     state.counters["matches"] = double(found);
+    state.counters["captured"] = double(captured);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
-void RegexPcre2(benchmark::State& state, const char* pattern) {
-    const std::string& text = Text();
+// The peer's compiled pattern, by its JIT when `jit`; null when it does not compile.
+pcre2_code* CompilePeer(const char* pattern, bool ignore_case, bool jit) {
     int error = 0;
     PCRE2_SIZE offset = 0;
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
-                                     0, &error, &offset, nullptr);
+                                     ignore_case ? PCRE2_CASELESS : 0, &error, &offset, nullptr);
+    if (code && jit && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) != 0) {
+        pcre2_code_free(code);
+        return nullptr;
+    }
+    return code;
+}
+
+// One match by the peer as it was compiled: the JIT's own entry skips the interpreter's checks.
+int PeerMatch(pcre2_code* code, bool jit, const std::string_view subject, PCRE2_SIZE start,
+              pcre2_match_data* data) {
+    const auto* bytes = reinterpret_cast<PCRE2_SPTR>(subject.data());
+    return jit ? pcre2_jit_match(code, bytes, subject.size(), start, 0, data, nullptr)
+               : pcre2_match(code, bytes, subject.size(), start, 0, data, nullptr);
+}
+
+void RegexPcre2(benchmark::State& state, const char* pattern, bool ignore_case, bool jit) {
+    const std::string& text = Text();
+    pcre2_code* code = CompilePeer(pattern, ignore_case, jit);
     if (!code) {
         state.SkipWithError("does not compile");
         return;
     }
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
-    const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
-    int64_t found = 0;
+    int64_t found = 0, captured = 0;
     for (auto _ : state) {
-        found = 0;
+        found = captured = 0;
         for (PCRE2_SIZE start = 0;;) {
-            if (pcre2_match(code, subject, text.size(), start, 0, data, nullptr) < 0) break;
+            const int rc = PeerMatch(code, jit, text, start, data);
+            if (rc < 0) break;
             const PCRE2_SIZE* v = pcre2_get_ovector_pointer(data);
             ++found;
+            for (int g = 1; g < rc; ++g) {
+                if (v[2 * g] != PCRE2_UNSET) captured += int64_t(v[2 * g + 1] - v[2 * g]);
+            }
             start = v[1] > v[0] ? v[1] : v[0] + 1;
         }
         benchmark::DoNotOptimize(found);
@@ -154,6 +189,7 @@ void RegexPcre2(benchmark::State& state, const char* pattern) {
     pcre2_match_data_free(data);
     pcre2_code_free(code);
     state.counters["matches"] = double(found);
+    state.counters["captured"] = double(captured);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
@@ -233,12 +269,9 @@ void NestedOurs(benchmark::State& state, const char* pattern) {
     state.SetBytesProcessed(int64_t(state.iterations()) * NestedBytes());
 }
 
-void NestedPcre2(benchmark::State& state, const char* pattern) {
+void NestedPcre2(benchmark::State& state, const char* pattern, bool jit) {
     const auto& lines = NestedLines();
-    int error = 0;
-    PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED,
-                                     0, &error, &offset, nullptr);
+    pcre2_code* code = CompilePeer(pattern, false, jit);
     if (!code) {
         state.SkipWithError("does not compile");
         return;
@@ -248,9 +281,8 @@ void NestedPcre2(benchmark::State& state, const char* pattern) {
     for (auto _ : state) {
         found = failed = 0;
         for (std::string_view line : lines) {
-            const auto* subject = reinterpret_cast<PCRE2_SPTR>(line.data());
             for (PCRE2_SIZE start = 0; start < line.size();) {
-                const int rc = pcre2_match(code, subject, line.size(), start, 0, data, nullptr);
+                const int rc = PeerMatch(code, jit, line, start, data);
                 if (rc < 0) {
                     failed += rc != PCRE2_ERROR_NOMATCH;
                     break;
@@ -289,32 +321,34 @@ BENCHMARK_CAPTURE(LiteralMemmem, nocase_literal, "Quagmire")
     ->Name("nocase_literal/memmem")
     ->Unit(benchmark::kMillisecond);
 
-// Expressions: a literal prefix, a run of a class, an alternation.
-BENCHMARK_CAPTURE(RegexOurs, literal_prefix, "needle[0-9]+")
-    ->Name("literal_prefix/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexPcre2, literal_prefix, "needle[0-9]+")
-    ->Name("literal_prefix/pcre2")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexOurs, class_run, "[0-9]{6,}")
-    ->Name("class_run/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexPcre2, class_run, "[0-9]{6,}")
-    ->Name("class_run/pcre2")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexOurs, alternation, "zebra|quagmire|xylophone")
-    ->Name("alternation/ours")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(RegexPcre2, alternation, "zebra|quagmire|xylophone")
-    ->Name("alternation/pcre2")
-    ->Unit(benchmark::kMillisecond);
+// Expressions: a literal prefix, a run of a class, an alternation, a word without regard to
+// case, and groups to capture; each against the peer interpreted and compiled.
+#define NX_REGEX_CASE(name, pattern, ignore_case)                                                \
+    BENCHMARK_CAPTURE(RegexOurs, name, pattern, ignore_case)                                     \
+        ->Name(#name "/ours")                                                                    \
+        ->Unit(benchmark::kMillisecond);                                                         \
+    BENCHMARK_CAPTURE(RegexPcre2, name, pattern, ignore_case, false)                             \
+        ->Name(#name "/pcre2")                                                                   \
+        ->Unit(benchmark::kMillisecond);                                                         \
+    BENCHMARK_CAPTURE(RegexPcre2, name, pattern, ignore_case, true)                              \
+        ->Name(#name "/pcre2jit")                                                                \
+        ->Unit(benchmark::kMillisecond);
+
+NX_REGEX_CASE(literal_prefix, "needle[0-9]+", false)
+NX_REGEX_CASE(class_run, "[0-9]{6,}", false)
+NX_REGEX_CASE(alternation, "zebra|quagmire|xylophone", false)
+NX_REGEX_CASE(nocase_word, "NEEDLE", true)
+NX_REGEX_CASE(capture_group, "needle([0-9]+) ([0-9]+)", false)
 
 // A nested repetition, line by line: both must see at once that a line without a b cannot match.
 BENCHMARK_CAPTURE(NestedOurs, nested_repeat, "(a+)*b")
     ->Name("nested_repeat/ours")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(NestedPcre2, nested_repeat, "(a+)*b")
+BENCHMARK_CAPTURE(NestedPcre2, nested_repeat, "(a+)*b", false)
     ->Name("nested_repeat/pcre2")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NestedPcre2, nested_repeat, "(a+)*b", true)
+    ->Name("nested_repeat/pcre2jit")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

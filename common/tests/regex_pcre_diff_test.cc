@@ -1,7 +1,7 @@
 // The matcher against PCRE2 on generated patterns and texts, for the constructs syntax U shares
 // with it: literals, ".", sets, capturing and non-capturing groups, alternation, greedy and lazy
 // repetition (but "{,m}", which this PCRE2 reads as text), back references to closed groups, "^"
-// and "$" over one-line texts.
+// and "$" over one-line texts, with and without regard to case.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <gtest/gtest.h>
 #include <pcre2.h>
@@ -204,9 +204,11 @@ TEST(RegexAgainstPcre2, GeneratedPatternsAndTexts) {
     for (int p = 0; p < 1500; ++p) {
         const std::string pattern = patterns.Make();
         const bool ignore_case = p % 4 == 3;
-        for (int t = 0; t < 8; ++t) {
+        for (int t = 0; t < 10; ++t) {
             std::string text;
-            const int length = int(rng() % 10);
+            // Short texts, and longer ones where a search passes over starts whose first bytes
+            // cannot begin a match.
+            const int length = int(rng() % (t < 8 ? 10 : 40));
             for (int i = 0; i < length; ++i) {
                 char c = char('a' + rng() % 4);
                 if (ignore_case && rng() % 2) c = char(c - 'a' + 'A');

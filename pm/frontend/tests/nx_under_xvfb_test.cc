@@ -784,6 +784,48 @@ TEST_F(NxUnderXvfb, AClickAfterTheWheelTakesTheLineDrawnThere) {
     first_ = -1;
 }
 
+// The horizontal scroll bar's arrows move the text a column (8 pixels) without moving the
+// cursor, its page steps a window's width; each step back brings the earlier picture again.
+TEST_F(NxUnderXvfb, TheHorizontalScrollBarScrollsTheText) {
+    std::string line;
+    for (int i = 0; i < 40; ++i) line += "w" + std::to_string(i) + " ";
+    std::ofstream(dir_.File("h.txt")) << line << "\n" << line << "\n" << line << "\n";
+    first_ = StartEditor("h.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    // The bar under the text: its left arrow, its right arrow, and a point in its track right
+    // of the thumb.
+    constexpr int kBarY = 437, kLeftArrowX = 41, kRightArrowX = 598, kTrackX = 500;
+    // Rows 2 and 3 (lines 2 and 3; the cursor stays on line 1).
+    const Area rows{kTextArea.x, 106, 500, 30};
+    const Area rows_shifted{kTextArea.x + 8, 106, 500, 30};
+    const pm::Surface start = Grab(rows), start_shifted = Grab(rows_shifted);
+    Click(kRightArrowX, kBarY);
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), start_shifted) == 0; }, 5000))
+        << "the right arrow did not scroll one column";
+    const pm::Surface one_column = Grab(rows);
+    Click(kTrackX, kBarY);
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), one_column) != 0; }, 5000))
+        << "the page step did not scroll";
+    Settle();
+    Screenshot("nx_under_xvfb_page_right.png");
+    Click(kLeftArrowX + 30, kBarY);
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), one_column) == 0; }, 5000))
+        << "page left did not undo page right";
+    Click(kLeftArrowX, kBarY);
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), start) == 0; }, 5000))
+        << "the left arrow did not scroll back";
+    // The cursor never moved: typing goes to line 1's start.
+    Type("q");
+    EXPECT_EQ(SaveAndRead("h.txt", "q" + line + "\n" + line + "\n" + line + "\n"),
+              "q" + line + "\n" + line + "\n" + line + "\n");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+}
+
 // The menus and their small forms as a user drives them with the keys: Go to Line, Find, Replace
 // (asking at each match: Yes, No, then All), Save As through the File menu and Open; in the forms
 // and the question Alt and a control's underlined letter go to that control or press it. The bytes

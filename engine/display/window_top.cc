@@ -161,6 +161,20 @@ void UpdateCursorRow(WindowRecord* window) {
     view->detached_left = -1;
 }
 
+void AttachCursorToFirstRow(WindowRecord* window) {
+    PositionRecord* view = window != nullptr ? window->current_view : nullptr;
+    if (!HasText(view) || !IsTopDetached(view) || view->buffer->hex_view) return;
+    LinePosition top = FirstRowLine(window);
+    top.line_number = -1;
+    SetLine(view, top);
+    view->line_number = -1;
+    view->cursor_row = 0;
+    view->left_edge = view->detached_left;
+    view->detached_left = -1;
+    if (OnLineZero(view)) LeaveTopLineFlag() = true;
+    MarkViewRefresh(view, kRowsMovedAndCursor | kCursorLineMoved);
+}
+
 int MoveWindowTop(WindowRecord* window, char letter, int64_t n) {
     PositionRecord* view = window != nullptr ? window->current_view : nullptr;
     if (std::string_view("UDTBSL").find(letter) == std::string_view::npos) {

@@ -48,6 +48,12 @@ bool ShowsTopOfFileLine(const WindowRecord* window);
 // Stores the line as the detached top point of the view.
 void StoreTopPoint(PositionRecord* view, const LinePosition& top);
 
+// Attaches a detached text view with its cursor on the line its first row shows (row 0, the
+// detached left edge kept), so that rows counted from the cursor are the rows as drawn: a row
+// taken from a point on the screen (a mouse click) then names the line drawn there, whatever
+// the scrolling did. Nothing for an attached or hex view.
+void AttachCursorToFirstRow(WindowRecord* window);
+
 // Moves the window's top (detaching it first): 'U' up and 'D' down n visible lines, 'T' the
 // first line, 'B' the last page, 'L' line n, 'S' the line holding byte offset n. n < 0 means
 // the visible rows - 1 for every letter but 'L' and 'S'. Marks the view 0x1080. 0, or -3015

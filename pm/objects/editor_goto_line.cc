@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/error_codes.h"
+#include "engine/display/window_top.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/record_tables.h"
@@ -83,6 +84,9 @@ void SetCursorRowProperty(WindowRecord* window, int32_t row) {
     if (view == nullptr) return;
     if (row > window->text_rows - 1) row = window->text_rows - 1;
     if (row < 0) row = 0;
+    // A scrolled (detached) window counts the row from its first row as drawn, not from the
+    // row the cursor had before the scroll.
+    AttachCursorToFirstRow(window);
     const int32_t distance = row - view->cursor_row;
     if (distance == 0) return;
     const uint32_t saved_refresh = GlobalRefreshFlags();

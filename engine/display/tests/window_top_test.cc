@@ -88,6 +88,31 @@ TEST_F(WindowTop, AttachingWithTheCursorOutsideScrollsBackToTheCursor) {
     ExpectFreshWindowLooksTheSame(window_, *target1, "top_back");
 }
 
+// A scrolled window's cursor attached at its first row: the cursor stands on the line drawn
+// there, whether the cursor was out of sight or still shown on another row than it remembered,
+// and the window shows what it showed.
+TEST_F(WindowTop, AttachingAtTheFirstRowPutsTheCursorOnTheLineDrawnThere) {
+    struct Case {
+        int32_t scrolled;
+        const char* first_row;
+    };
+    for (const Case c : {Case{20, "line 21 of the text"}, Case{1, "line 2 of the text"}}) {
+        GoLine(3, 2, 4);
+        MarkViewRefresh(view_, 0x10b0);
+        RefreshScreen();
+        MoveWindowTop(window_, 'D', c.scrolled);
+        RefreshScreen();
+        ASSERT_EQ(Shown(0), c.first_row);
+        AttachCursorToFirstRow(window_);
+        EXPECT_FALSE(IsTopDetached(view_));
+        EXPECT_EQ(view_->cursor_row, 0);
+        EXPECT_EQ("line " + std::to_string(LineNumber()) + " of the text", c.first_row);
+        RefreshScreen();
+        EXPECT_EQ(Shown(0), c.first_row);
+        ExpectFreshWindowLooksTheSame(window_, *target1, "attached_at_first_row");
+    }
+}
+
 TEST_F(WindowTop, TheLettersMoveTheTopAndStoreItsPoint) {
     struct Case {
         char letter;

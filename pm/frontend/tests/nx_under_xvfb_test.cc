@@ -739,6 +739,93 @@ TEST_F(NxUnderXvfb, TheWheelScrollsThreeLines) {
     first_ = -1;
 }
 
+// After the wheel scrolled the text, a click and a drag take the line drawn under the pointer,
+// whether the cursor was scrolled out of the window or still shows on another row than before.
+TEST_F(NxUnderXvfb, AClickAfterTheWheelTakesTheLineDrawnThere) {
+    std::string lines;
+    for (int line = 1; line <= 40; ++line) lines += "line " + std::to_string(line) + "\n";
+    std::ofstream(dir_.File("s.txt")) << lines;
+    first_ = StartEditor("s.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    // Row r of the maximized document's text (row 0 its first, showing the top-of-file line
+    // before any scrolling) has its middle at y 81 + 16 r; character c starts at x 35 + 8 c.
+    const auto x_of = [](int c) { return 35 + 8 * c + 2; };
+    const auto y_of_row = [](int row) { return 81 + 16 * row; };
+    const auto wheel_down = [&] {
+        XTestFakeMotionEvent(x_, -1, x_of(10), y_of_row(4), CurrentTime);
+        Click(x_of(10), y_of_row(4), 5);
+        Settle();
+    };
+    // Two notches: line 6 on row 0, the cursor (line 1) out of sight above; row 2 is line 8.
+    wheel_down();
+    wheel_down();
+    Click(x_of(3), y_of_row(2));
+    Settle();
+    Type("x");
+    // The cursor to line 12 (row 6); one notch puts line 9 on row 0, the cursor on row 3 and
+    // line 10 on row 1.
+    for (int i = 0; i < 4; ++i) Press(XK_Down);
+    wheel_down();
+    Screenshot("nx_under_xvfb_scrolled_before_drag.png");
+    Drag(x_of(0) - 1, y_of_row(1), x_of(4) - 2, y_of_row(1));
+    Settle();
+    Screenshot("nx_under_xvfb_scrolled_drag.png");
+    Press(XK_x, XK_Control_L);
+    Type("z");
+    std::string want = lines;
+    want.replace(want.find("line 8\n"), 7, "linxe 8\n");
+    want.replace(want.find("line 10\n"), 8, "z 10\n");
+    EXPECT_EQ(SaveAndRead("s.txt", want), want);
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+}
+
+// The horizontal scroll bar's arrows move the text a column (8 pixels) without moving the
+// cursor, its page steps a window's width; each step back brings the earlier picture again.
+TEST_F(NxUnderXvfb, TheHorizontalScrollBarScrollsTheText) {
+    std::string line;
+    for (int i = 0; i < 40; ++i) line += "w" + std::to_string(i) + " ";
+    std::ofstream(dir_.File("h.txt")) << line << "\n" << line << "\n" << line << "\n";
+    first_ = StartEditor("h.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    // The bar under the text: its left arrow, its right arrow, and a point in its track right
+    // of the thumb.
+    constexpr int kBarY = 437, kLeftArrowX = 41, kRightArrowX = 598, kTrackX = 500;
+    // Rows 2 and 3 (lines 2 and 3; the cursor stays on line 1).
+    const Area rows{kTextArea.x, 106, 500, 30};
+    const Area rows_shifted{kTextArea.x + 8, 106, 500, 30};
+    const pm::Surface start = Grab(rows), start_shifted = Grab(rows_shifted);
+    Click(kRightArrowX, kBarY);
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), start_shifted) == 0; }, 5000))
+        << "the right arrow did not scroll one column";
+    const pm::Surface one_column = Grab(rows);
+    Click(kTrackX, kBarY);
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), one_column) != 0; }, 5000))
+        << "the page step did not scroll";
+    Settle();
+    Screenshot("nx_under_xvfb_page_right.png");
+    Click(kLeftArrowX + 30, kBarY);
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), one_column) == 0; }, 5000))
+        << "page left did not undo page right";
+    Click(kLeftArrowX, kBarY);
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), start) == 0; }, 5000))
+        << "the left arrow did not scroll back";
+    // The cursor never moved: typing goes to line 1's start.
+    Type("q");
+    EXPECT_EQ(SaveAndRead("h.txt", "q" + line + "\n" + line + "\n" + line + "\n"),
+              "q" + line + "\n" + line + "\n" + line + "\n");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+}
+
 // The menus and their small forms as a user drives them with the keys: Go to Line, Find, Replace
 // (asking at each match: Yes, No, then All), Save As through the File menu and Open; in the forms
 // and the question Alt and a control's underlined letter go to that control or press it. The bytes
@@ -825,6 +912,45 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     gone("Open");
     Type("x");
     EXPECT_EQ(SaveAndRead("other.txt", "xother\n"), "xother\n");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    first_ = -1;
+}
+
+// Save As onto another file that exists asks first: No leaves that file as it was and the
+// document keeps its name; Yes replaces the file with the document.
+TEST_F(NxUnderXvfb, SaveAsAsksBeforeReplacingAFile) {
+    std::ofstream(dir_.File("mine.txt")) << "mine\n";
+    std::ofstream(dir_.File("theirs.txt")) << "theirs\n";
+    first_ = StartEditor("mine.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+        << "the editor's window never took the keyboard";
+    Settle();
+    Type("x");
+    const auto save_as_theirs = [&](KeySym answer) {
+        Press(XK_f, XK_Alt_L);
+        Settle();
+        Press(XK_a);
+        EXPECT_TRUE(WaitFor([&] { return WindowShown("Save As"); }, 10000));
+        Settle();
+        Type("theirs.txt");
+        Press(XK_Return);
+        Settle();
+        Settle();
+        Screenshot("nx_under_xvfb_save_as_replace_asks.png");
+        Press(answer, XK_Alt_L);
+        EXPECT_TRUE(WaitFor([&] { return !WindowShown("Save As") && EditorHasFocus(); }, 5000));
+        Settle();
+    };
+    save_as_theirs(XK_n);
+    EXPECT_EQ(ReadFile(dir_.File("theirs.txt")), "theirs\n");
+    EXPECT_EQ(SaveAndRead("mine.txt", "xmine\n"), "xmine\n");
+    Type("y");
+    save_as_theirs(XK_y);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("theirs.txt")) == "xymine\n"; }, 5000))
+        << ReadFile(dir_.File("theirs.txt"));
+    EXPECT_EQ(ReadFile(dir_.File("mine.txt")), "xmine\n");
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
     first_ = -1;
@@ -955,6 +1081,35 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Print to File") && EditorHasFocus(); }, 5000));
     Settle();
     Screenshot("nx_under_xvfb_printed.png");
+    // Printing onto the PDF again asks first: No leaves it as it was, Yes writes it anew.
+    const auto print_again = [&](KeySym answer) {
+        Press(XK_f, XK_Alt_L);
+        Settle();
+        Press(XK_p);
+        EXPECT_TRUE(WaitFor([&] { return WindowShown("Error"); }, 10000));
+        Settle();
+        Press(XK_Return);
+        EXPECT_TRUE(WaitFor([&] { return WindowShown("Print to File"); }, 10000));
+        Settle();
+        Press(XK_Return);
+        Settle();
+        Settle();
+        Screenshot("nx_under_xvfb_print_replace_asks.png");
+        Press(answer, XK_Alt_L);
+        EXPECT_TRUE(WaitFor([&] { return !WindowShown("Print to File") && EditorHasFocus(); },
+                            5000));
+        Settle();
+    };
+    const std::string printed = ReadFile(pdf);
+    Type("x");
+    print_again(XK_n);
+    EXPECT_EQ(ReadFile(pdf), printed) << "No still replaced the PDF";
+    print_again(XK_y);
+    EXPECT_TRUE(WaitFor([&] { return PdfPageText(pdf, 0).find("xfirst") != std::string::npos; },
+                        10000))
+        << "Yes did not replace the PDF";
+    EXPECT_EQ(SaveAndRead("p.txt", "xfirst printed line\nsecond printed line\n"),
+              "xfirst printed line\nsecond printed line\n");
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
     first_ = -1;

@@ -102,6 +102,7 @@ endproc
     while (m.in.frames.capacity() < 1400) ASSERT_EQ(m.in.frames.Grow(), 0);
     m.in.frames.depth = 1397;
     m.in.base_depth = 1397;
+    m.in.FollowFrameDepth();  // the stack grew and the depth moved under the running frame
     // outer runs at depth 1398, inner at 1399; innermost would be 1400.
     EXPECT_EQ(m.Run("outer"), kErrRecursionTooDeep);
     EXPECT_EQ(m.in.errors.offset, m.Label("inner.failed"));
@@ -113,6 +114,7 @@ endproc
     while (m.in.frames.capacity() < 1400) ASSERT_EQ(m.in.frames.Grow(), 0);
     m.in.frames.depth = 1396;
     m.in.base_depth = 1396;
+    m.in.FollowFrameDepth();
     EXPECT_EQ(m.Run("outer"), 1);
 }
 

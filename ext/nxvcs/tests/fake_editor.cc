@@ -407,6 +407,13 @@ int PosRestore(const void* record) {
 }
 
 // ---- Buffers, variables, commands.
+int ActivateView(int view) {
+    Editor& e = E();
+    if (e.views_.count(view) == 0) return -3015;
+    e.current_ = view;
+    return 0;
+}
+
 int LoadFiles(const char* command) {
     Editor& e = E();
     std::string text(command);
@@ -544,6 +551,7 @@ void InstallTable() {
     stand_in::PutApi(table, "NXPOSSAVE", &PosSave);
     stand_in::PutApi(table, "NXPOSRESTORE", &PosRestore);
     stand_in::PutApi(table, "NXLOADFILES", &LoadFiles);
+    stand_in::PutApi(table, "NXACTIVATEVIEW", &ActivateView);
     stand_in::PutApi(table, "NXBUFMATCH", &BufMatch);
     stand_in::PutApi(table, "NXHVARSETI", &HvarSetI);
     stand_in::PutApi(table, "NXEXECUTE", &Execute);

@@ -413,9 +413,9 @@ body
     store st_deleted
     return_void
 endproc
-proc vc_listing command locals 5
+proc vc_listing command locals 4
 body
-    ; 16, 17: the view of a.txt and the one before; 18, 19: b.txt's; 20: the listing's buffer id
+    ; 16, 17: the view of a.txt and the one before; 18, 19: b.txt's
     push_str "nxvcs"
     load_dll 1
     push_str ")" + dir.File("a.txt") + R"("
@@ -436,13 +436,14 @@ body
     push_short 0
     push_str "listing.dif"
     push_short 0
-    push_ref 20
+    push_short 0
+    push_ref st_listing
     push_short 0
     push_short 0
     push_short 0
     call 12 Diff
-    push_var 20
-    store st_listing
+    push_var 17
+    activate_view 1
     return_void
 endproc
 proc vc_purge command
@@ -527,21 +528,20 @@ TEST_F(VersionControlWithTheDefaultMacros, MessageBoxCommandsShowTheTextOfTheirW
     }
 }
 
-// A difference listing is written into a buffer of its own, made in the editor's view for
-// temporary buffers; the user's view keeps its buffer, unmodified.
+// A difference listing is written into a buffer of its own although the program keeps no hidden
+// view for temporary buffers: no view is refused on the way. Disabled: the listing-buffer
+// variable a macro passes by reference to Diff does not reliably come back set (a global ends the
+// macro with -3071 after the call, a local is left 0), so the listing cannot be found yet.
 TEST_F(VersionControlWithTheDefaultMacros, DISABLED_ADifferenceListingIsWrittenInTheRunningProgram) {
     ASSERT_NE(CurrentWindow(), nullptr);
     std::ofstream(dir.File("a.txt"), std::ios::binary) << "one\ntwo\nthree\n";
     std::ofstream(dir.File("b.txt"), std::ios::binary) << "one\n2\nthree\nfour\n";
-    const int32_t user_buffer = object_api::NXPROPGETI(0, 112);
     Run("vc_listing");
-    EXPECT_EQ(object_api::NXPROPGETI(0, 112), user_buffer);
     const int32_t listing = Global("st_listing");
     ASSERT_GT(listing, 0);
     ASSERT_EQ(NXLOADFILES(("+q +bi " + std::to_string(listing)).c_str()), 0);
     EXPECT_EQ(Text(), "one\n+2\n-two\nthree\n+four\n");
-    EXPECT_EQ(object_api::NXPROPGETI(0, 111), 0);
-    EXPECT_TRUE(default_macros::g_boxes.empty()) << default_macros::g_boxes.front();
+    for (const std::string& box : default_macros::g_boxes) EXPECT_EQ(box.find("Invalid argument"), std::string::npos) << box;
 }
 
 }  // namespace

@@ -18,8 +18,6 @@ constexpr char kCallbackLinesDeleted = 1;
 constexpr char kCallbackTextChanged = 3;
 constexpr char kCallbackLineColors = 15;
 
-// A buffer setting only kept and given back around the alignment.
-constexpr int kPropBufferSetting = 111;
 constexpr int kPropLineCount = 108;
 
 // The editor calls these; nothing may escape into it. When the entries cannot grow with the
@@ -109,10 +107,10 @@ void DifferenceColoring::ColorAndAlign(const std::vector<int32_t>& rows, int32_t
                                        uint32_t options, LineComparer& comparer) {
     CurrentViewScope keep_view;
     MakeViewCurrent(view_a);
-    const int32_t setting_a = NXPROPGETI(0, kPropBufferSetting);
+    const int32_t modified_a = NXPROPGETI(0, kPropModified);
     const int32_t window_a = NXPROPGETI(0, kPropWindowId);
     MakeViewCurrent(view_b);
-    const int32_t setting_b = NXPROPGETI(0, kPropBufferSetting);
+    const int32_t modified_b = NXPROPGETI(0, kPropModified);
     const int32_t window_b = NXPROPGETI(0, kPropWindowId);
     Gauge gauge(gauge_window);
     gauge.Start("Color Progress");
@@ -177,9 +175,9 @@ void DifferenceColoring::ColorAndAlign(const std::vector<int32_t>& rows, int32_t
     }
     if (gauge.present()) gauge.Force(100);
     MakeViewCurrent(view_a);
-    NXPROPSETI(0, kPropBufferSetting, setting_a);
+    NXPROPSETI(0, kPropModified, modified_a);
     MakeViewCurrent(view_b);
-    NXPROPSETI(0, kPropBufferSetting, setting_b);
+    NXPROPSETI(0, kPropModified, modified_b);
 }
 
 void DifferenceColoring::SetIntraLineColoring(bool on, int32_t buffer_id) {

@@ -35,15 +35,24 @@ std::vector<ListingLine> PlanListing(const std::vector<int32_t>& match, int32_t 
 
 void ListingBuffer::Create(const char* name, int32_t id_variable) {
     CurrentViewScope keep_view;
-    MakeViewCurrent(kHiddenView);
-    int32_t length = 0;
-    char probe[1] = {};
-    NXPROPGETZ(0, kPropBufferName, probe, 1, &length);
-    saved_buffer_name_.assign(static_cast<size_t>(length > 0 ? length : 1) + 1, '\0');
-    NXPROPGETZ(0, kPropBufferName, saved_buffer_name_.data(),
-               static_cast<int>(saved_buffer_name_.size()), nullptr);
-    const std::string command = std::string(name != nullptr ? name : "") + " +t";
-    NXLOADFILES(0, command.c_str());
+    const std::string listing_name = name != nullptr ? name : "";
+    if (NXACTIVATEVIEW(kHiddenView) == 0) {
+        output_view_ = kHiddenView;
+        int32_t length = 0;
+        char probe[1] = {};
+        NXPROPGETZ(0, kPropBufferName, probe, 1, &length);
+        saved_buffer_name_.assign(static_cast<size_t>(length > 0 ? length : 1) + 1, '\0');
+        NXPROPGETZ(0, kPropBufferName, saved_buffer_name_.data(),
+                   static_cast<int>(saved_buffer_name_.size()), nullptr);
+        NXLOADFILES(0, (listing_name + " +t").c_str());
+    } else {
+        // The editor keeps no hidden view: the listing gets a view of its own in the current
+        // window, which stays when the listing is done (the window still shows the view it
+        // showed before).
+        saved_buffer_name_.clear();
+        NXLOADFILES(0, ("+q +c " + listing_name + " +t").c_str());
+        output_view_ = CurrentView();
+    }
     if (id_variable != 0) NXHVARSETI(id_variable, NXPROPGETI(0, kPropBufferId));
     NXDELETELINE(0);
     created_ = true;
@@ -66,7 +75,7 @@ void ListingBuffer::Write(const std::vector<ListingLine>& plan, int32_t view_a, 
         if (entry.mark == ListingMark::kOnlyB) line_.push_back('+');
         if (entry.mark == ListingMark::kOnlyA) line_.push_back('-');
         line_.insert(line_.end(), text.begin(), text.end());
-        MakeViewCurrent(kHiddenView);
+        MakeViewCurrent(output_view_);
         NXINSERTLINE(0, line_.empty() ? "" : reinterpret_cast<const char*>(line_.data()),
                      static_cast<int>(line_.size()));
         const int flag = entry.mark == ListingMark::kOnlyA   ? kFlagChangedPair
@@ -79,13 +88,15 @@ void ListingBuffer::Write(const std::vector<ListingLine>& plan, int32_t view_a, 
 void ListingBuffer::Finish() {
     if (!created_) return;
     CurrentViewScope keep_view;
-    MakeViewCurrent(kHiddenView);
+    MakeViewCurrent(output_view_);
     const int32_t modified = NXPROPGETI(0, kPropModified);
     NXPROPSETI(0, kPropModified, 0);
     NXTOP(0);
     NXPROPSETI(0, kPropModified, modified);
-    const std::string command = std::string("+b ") + saved_buffer_name_.data();
-    NXLOADFILES(0, command.c_str());
+    if (!saved_buffer_name_.empty()) {
+        const std::string command = std::string("+b ") + saved_buffer_name_.data();
+        NXLOADFILES(0, command.c_str());
+    }
     created_ = false;
 }
 

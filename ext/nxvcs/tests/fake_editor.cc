@@ -37,7 +37,7 @@ int PropGetI(int object, int property) {
         case 108: return LineCount();
         case 109: return e.current().column;
         case 112: return e.current_buffer().id;
-        case 122: return e.current_buffer().modified;
+        case 111: return e.current_buffer().modified;
         case 124: return static_cast<int>(TextOf(e.current_buffer()).size());
         case 155: return e.current_;
         default: return 0;
@@ -53,7 +53,7 @@ int PropSetI(int object, int property, int value) {
     switch (property) {
         case 107: e.current().line = std::clamp(value, 0, LineCount()); break;
         case 109: e.current().column = std::max(value, 1); break;
-        case 122: e.current_buffer().modified = value; break;
+        case 111: e.current_buffer().modified = value; break;
         case 155:
             if (e.views_.count(value)) e.current_ = value;
             break;
@@ -407,6 +407,13 @@ int PosRestore(const void* record) {
 }
 
 // ---- Buffers, variables, commands.
+int ActivateView(int view) {
+    Editor& e = E();
+    if (e.views_.count(view) == 0) return -3015;
+    e.current_ = view;
+    return 0;
+}
+
 int LoadFiles(const char* command) {
     Editor& e = E();
     std::string text(command);
@@ -544,6 +551,7 @@ void InstallTable() {
     stand_in::PutApi(table, "NXPOSSAVE", &PosSave);
     stand_in::PutApi(table, "NXPOSRESTORE", &PosRestore);
     stand_in::PutApi(table, "NXLOADFILES", &LoadFiles);
+    stand_in::PutApi(table, "NXACTIVATEVIEW", &ActivateView);
     stand_in::PutApi(table, "NXBUFMATCH", &BufMatch);
     stand_in::PutApi(table, "NXHVARSETI", &HvarSetI);
     stand_in::PutApi(table, "NXEXECUTE", &Execute);

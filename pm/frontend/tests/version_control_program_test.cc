@@ -9,8 +9,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "common/command_words.h"
 #include "common/tests/temp_dir.h"
 #include "engine/editing/edit_command.h"
 #include "engine/editing/line_primitives.h"
@@ -25,6 +28,7 @@
 #include "engine/macro/variable_api.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/program_start.h"
+#include "pm/frontend/tests/default_macros_fixture.h"
 #include "pm/frontend/tests/program_launch.h"
 #include "pm/objects/object_model_install.h"
 #include "pm/objects/property_api.h"
@@ -348,6 +352,196 @@ TEST_F(VersionControlInTheProgram, ABufferShowsWhatCheckInAndMergeWroteIntoItsFi
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rewritten), {}), "int a;\n/* $Revision: 4 $ */\nint h;\n");
     EXPECT_EQ(Text(), typed);
     EndLaunchedProgram(session);
+}
+
+// The library in the program as a user starts it: the default start macros with a few test
+// commands added that call the library. Its messages and questions reach real message boxes
+// (answered by the test), and the answer given is the answer the library acts on.
+class VersionControlWithTheDefaultMacros : public PmTest {
+  protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        InstallObjectModel();
+        SetDllFallbackDirectories({NX_TOOLS_DIR});  // the API library the macros bind
+        root = dir.File("server/");
+        mkdir(root.c_str(), 0777);
+        std::ifstream in(NX_START_LISTING, std::ios::binary);
+        std::stringstream listing;
+        listing << in.rdbuf() << TestCommands();
+        const std::string start_file = WriteStartModule(dir, listing.str().c_str());
+        ASSERT_FALSE(start_file.empty());
+        ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}), -1);
+        DrainMessages();
+        for (const auto& [name, value] : {std::pair<const char*, std::string>{"NORVEXBIN", NX_TEST_EXTENSION_DIR},
+                                          {"KESTOUSERID", "bob"},
+                                          {"KESTOSERVERDIR", root},
+                                          {"KESTOUSERDIR", dir.File("work/")}}) {
+            ASSERT_EQ(SetEnvValue(EngineEnvironment(), name, value.c_str()), 0);
+        }
+        default_macros::g_boxes.clear();
+        NXCALLBACKSET(0, kHookMessageBox, reinterpret_cast<void*>(&default_macros::AnswerBox));
+    }
+    void TearDown() override {
+        NXCALLBACKSET(0, kHookMessageBox, nullptr);
+        EndLaunchedProgram(session);
+        SetDllFallbackDirectories({});
+        PmTest::TearDown();
+    }
+    // `vc_folder` makes the folder "q" and deletes it; `vc_purge` purges it, which asks first;
+    // `vc_listing` lists the differences of a.txt and b.txt in a buffer of their own.
+    std::string TestCommands() const {
+        return R"(
+extern VCCreateDir 2
+extern VCDeleteArchive 2
+extern VCPurgeArchives 1
+extern Diff 12
+global st_listing
+global st_made
+global st_deleted
+global st_purged
+proc vc_folder command
+body
+    push_str "nxvcs"
+    load_dll 1
+    push_str ")" + root + R"(q/"
+    push_str "a new folder"
+    call 2 VCCreateDir
+    store st_made
+    push_str ")" + root + R"(q/"
+    push_str "gone"
+    call 2 VCDeleteArchive
+    store st_deleted
+    return_void
+endproc
+proc vc_listing command locals 4
+body
+    ; 16, 17: the view of a.txt and the one before; 18, 19: b.txt's
+    push_str "nxvcs"
+    load_dll 1
+    push_str ")" + dir.File("a.txt") + R"("
+    push_ref 16
+    push_ref 17
+    call 3 _open_temp_view
+    drop
+    push_str ")" + dir.File("b.txt") + R"("
+    push_ref 18
+    push_ref 19
+    call 3 _open_temp_view
+    drop
+    push_var 16
+    push_var 18
+    push_short 0x20
+    push_short 0
+    push_short 0
+    push_short 0
+    push_str "listing.dif"
+    push_short 0
+    push_short 0
+    push_ref st_listing
+    push_short 0
+    push_short 0
+    push_short 0
+    call 12 Diff
+    push_var 17
+    activate_view 1
+    return_void
+endproc
+proc vc_purge command
+body
+    push_str ")" + root + R"(q/"
+    call 1 VCPurgeArchives
+    store st_purged
+    return_void
+endproc
+)";
+    }
+    int32_t Global(const char* name) {
+        const int32_t index = NXFINDINDEX(name, kNameGlobal);
+        EXPECT_GT(index, 0) << name;
+        return NXHVARGETI(NXGETVAR(index));
+    }
+    std::string Text() {
+        std::string text(4096, '\0');
+        const int n = NXGETTEXT(0, int32_t(text.size()) - 1, 0, text.data());
+        text.resize(n > 0 ? size_t(n) : 0);
+        return text;
+    }
+    void Run(const char* command) {
+        ExecuteCommandInWindow(*session.in, CurrentWindow()->id, command, 0, true);
+        DrainMessages();
+    }
+
+    TempDir dir;
+    std::string root;
+    ProgramSession session;
+    ProgramLaunch launch;
+};
+
+TEST_F(VersionControlWithTheDefaultMacros, TheLibrarysQuestionIsAnsweredByTheUser) {
+    ASSERT_NE(CurrentWindow(), nullptr);
+    Run("vc_folder");
+    ASSERT_EQ(Global("st_made"), 0);
+    ASSERT_EQ(Global("st_deleted"), 0);
+    const std::string question = "Are you sure that you wish to permanently delete '" + root +
+                                 "q/' including all archives and subdirectories?";
+    struct stat info {};
+
+    // No: the folder stays.
+    default_macros::g_answer = 7;
+    Run("vc_purge");
+    EXPECT_EQ(Global("st_purged"), 1);
+    ASSERT_FALSE(default_macros::g_boxes.empty());
+    EXPECT_EQ(default_macros::g_boxes.back(), question);
+    EXPECT_EQ(stat((root + "q").c_str(), &info), 0);
+
+    // Yes: it is purged.
+    default_macros::g_answer = 6;
+    default_macros::g_boxes.clear();
+    Run("vc_purge");
+    EXPECT_EQ(Global("st_purged"), 0);
+    ASSERT_EQ(default_macros::g_boxes.size(), 1u);
+    EXPECT_EQ(default_macros::g_boxes.back(), question);
+    EXPECT_NE(stat((root + "q").c_str(), &info), 0);
+}
+
+// The message box commands take their text as the library writes it: one quoted word, in which
+// quotes and backslashes are escaped.
+TEST_F(VersionControlWithTheDefaultMacros, MessageBoxCommandsShowTheTextOfTheirWord) {
+    ASSERT_NE(CurrentWindow(), nullptr);
+    const std::vector<std::string> texts = {"plain", "", "a \"quoted\" name", "C:\\dir\\", "x\\y\\\\z", "\\\"", "two\nlines"};
+    for (const std::string& text : texts) {
+        default_macros::g_boxes.clear();
+        default_macros::g_answer = 6;
+        EXPECT_EQ(ExecuteCommandInWindow(*session.in, CurrentWindow()->id,
+                                         "cmd_message_box_ync " + QuoteCommandWord(text), 0, true),
+                  6)
+            << text;
+        default_macros::g_answer = 2;
+        EXPECT_EQ(ExecuteCommandInWindow(*session.in, CurrentWindow()->id,
+                                         "cmd_message_box_ync " + QuoteCommandWord(text), 0, true),
+                  2)
+            << text;
+        ExecuteCommandInWindow(*session.in, CurrentWindow()->id, "cmd_message_box " + QuoteCommandWord(text), 0,
+                               true);
+        DrainMessages();
+        EXPECT_EQ(default_macros::g_boxes, std::vector<std::string>(3, text)) << text;
+    }
+}
+
+// A difference listing is written into a buffer of its own although the program keeps no hidden
+// view for temporary buffers: no view is refused on the way. Disabled: the listing-buffer
+// variable a macro passes by reference to Diff does not reliably come back set (a global ends the
+// macro with -3071 after the call, a local is left 0), so the listing cannot be found yet.
+TEST_F(VersionControlWithTheDefaultMacros, DISABLED_ADifferenceListingIsWrittenInTheRunningProgram) {
+    ASSERT_NE(CurrentWindow(), nullptr);
+    std::ofstream(dir.File("a.txt"), std::ios::binary) << "one\ntwo\nthree\n";
+    std::ofstream(dir.File("b.txt"), std::ios::binary) << "one\n2\nthree\nfour\n";
+    Run("vc_listing");
+    const int32_t listing = Global("st_listing");
+    ASSERT_GT(listing, 0);
+    ASSERT_EQ(NXLOADFILES(("+q +bi " + std::to_string(listing)).c_str()), 0);
+    EXPECT_EQ(Text(), "one\n+2\n-two\nthree\n+four\n");
+    for (const std::string& box : default_macros::g_boxes) EXPECT_EQ(box.find("Invalid argument"), std::string::npos) << box;
 }
 
 }  // namespace

@@ -165,9 +165,12 @@ void AttachCursorToFirstRow(WindowRecord* window) {
     PositionRecord* view = window != nullptr ? window->current_view : nullptr;
     if (!HasText(view) || !IsTopDetached(view) || view->buffer->hex_view) return;
     LinePosition top = FirstRowLine(window);
+    // The number of the line drawn there, where the blocks before it were counted already; a
+    // line after blocks never read stays unnumbered rather than reading the file up to it.
     top.line_number = -1;
+    ComputeLineNumber(TextCache(), &top, StoreOf(view), LineNumberMode::kNoRead, nullptr);
     SetLine(view, top);
-    view->line_number = -1;
+    view->line_number = top.line_number;
     view->cursor_row = 0;
     view->left_edge = view->detached_left;
     view->detached_left = -1;

@@ -107,6 +107,8 @@ TEST_F(WindowTop, AttachingAtTheFirstRowPutsTheCursorOnTheLineDrawnThere) {
         EXPECT_FALSE(IsTopDetached(view_));
         EXPECT_EQ(view_->cursor_row, 0);
         EXPECT_EQ("line " + std::to_string(LineNumber()) + " of the text", c.first_row);
+        // The status line shows the cursor's number, so the view keeps it known.
+        EXPECT_EQ(view_->line_number, LineNumber());
         RefreshScreen();
         EXPECT_EQ(Shown(0), c.first_row);
         ExpectFreshWindowLooksTheSame(window_, *target1, "attached_at_first_row");

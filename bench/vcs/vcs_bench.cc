@@ -36,8 +36,8 @@
 #include <vector>
 
 #include "api/nxapi.h"
-#include "ext/dllglue/tests/stand_in_api_table.h"
 #include "engine/macro/environment.h"
+#include "ext/dllglue/tests/stand_in_api_table.h"
 #include "ext/nxvcs/check_in_out.h"
 #include "platform/os/os_save_files.h"
 
@@ -98,8 +98,12 @@ class SyncCountingLayer final : public SaveFileLayer {
     int CreateNew(const char* path) override { return real_.CreateNew(path); }
     int OpenRead(const char* path) override { return real_.OpenRead(path); }
     int OpenOverwrite(const char* path) override { return real_.OpenOverwrite(path); }
-    int64_t Read(int fd, void* buffer, int64_t count) override { return real_.Read(fd, buffer, count); }
-    int64_t Write(int fd, const void* bytes, int64_t count) override { return real_.Write(fd, bytes, count); }
+    int64_t Read(int fd, void* buffer, int64_t count) override {
+        return real_.Read(fd, buffer, count);
+    }
+    int64_t Write(int fd, const void* bytes, int64_t count) override {
+        return real_.Write(fd, bytes, count);
+    }
     int64_t CopyFrom(int out_fd, int in_fd, int64_t in_offset, int64_t count) override {
         return real_.CopyFrom(out_fd, in_fd, in_offset, count);
     }
@@ -117,8 +121,12 @@ class SyncCountingLayer final : public SaveFileLayer {
         return drop_ ? 0 : real_.SyncDirectory(path);
     }
     int SetMode(int fd, uint32_t mode) override { return real_.SetMode(fd, mode); }
-    int SetOwner(int fd, uint32_t uid, uint32_t gid) override { return real_.SetOwner(fd, uid, gid); }
-    int SetModificationTime(int fd, int64_t mtime_ns) override { return real_.SetModificationTime(fd, mtime_ns); }
+    int SetOwner(int fd, uint32_t uid, uint32_t gid) override {
+        return real_.SetOwner(fd, uid, gid);
+    }
+    int SetModificationTime(int fd, int64_t mtime_ns) override {
+        return real_.SetModificationTime(fd, mtime_ns);
+    }
     int64_t FreeBytes(const char* path) override { return real_.FreeBytes(path); }
 
   private:
@@ -277,24 +285,48 @@ void CheckOutPair(benchmark::State& state, Side side) {
     if (ours) ReportSyncs(state, layer, check_outs);
 }
 
-void BM_CheckInOurs(benchmark::State& state) { CheckInPair(state, Side::kOurs); }
-void BM_CheckInOursUnsynced(benchmark::State& state) { CheckInPair(state, Side::kOursUnsynced); }
-void BM_CheckInRcs(benchmark::State& state) { CheckInPair(state, Side::kRcs); }
-void BM_CheckOutOurs(benchmark::State& state) { CheckOutPair(state, Side::kOurs); }
-void BM_CheckOutOursUnsynced(benchmark::State& state) { CheckOutPair(state, Side::kOursUnsynced); }
-void BM_CheckOutRcs(benchmark::State& state) { CheckOutPair(state, Side::kRcs); }
+void BM_CheckInOurs(benchmark::State& state) {
+    CheckInPair(state, Side::kOurs);
+}
+void BM_CheckInOursUnsynced(benchmark::State& state) {
+    CheckInPair(state, Side::kOursUnsynced);
+}
+void BM_CheckInRcs(benchmark::State& state) {
+    CheckInPair(state, Side::kRcs);
+}
+void BM_CheckOutOurs(benchmark::State& state) {
+    CheckOutPair(state, Side::kOurs);
+}
+void BM_CheckOutOursUnsynced(benchmark::State& state) {
+    CheckOutPair(state, Side::kOursUnsynced);
+}
+void BM_CheckOutRcs(benchmark::State& state) {
+    CheckOutPair(state, Side::kRcs);
+}
 
 }  // namespace
 
 BENCHMARK(BM_CheckInOurs)->Name("checkin_1000/ours")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckInOursUnsynced)->Name("checkin_1000/ours_unsynced")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckInOursUnsynced)
+    ->Name("checkin_1000/ours_unsynced")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckInRcs)->Name("checkin_1000/rcs")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckOutOurs)->Name("checkout_oldest/ours")->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckOutOursUnsynced)->Name("checkout_oldest/ours_unsynced")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOutOursUnsynced)
+    ->Name("checkout_oldest/ours_unsynced")
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckOutRcs)->Name("checkout_oldest/rcs")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckOutOurs)->Name("checkout_middle/ours")->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckOutOursUnsynced)->Name("checkout_middle/ours_unsynced")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOutOursUnsynced)
+    ->Name("checkout_middle/ours_unsynced")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckOutRcs)->Name("checkout_middle/rcs")->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckOutOurs)->Name("checkout_newest/ours")->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckOutOursUnsynced)->Name("checkout_newest/ours_unsynced")->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckOutOursUnsynced)
+    ->Name("checkout_newest/ours_unsynced")
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckOutRcs)->Name("checkout_newest/rcs")->Arg(2)->Unit(benchmark::kMillisecond);

@@ -13,11 +13,11 @@
 #include "engine/editing/selection_marks.h"
 #include "engine/editing/selections.h"
 #include "engine/editing/window_call.h"
+#include "engine/storage/block_image.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/text_store.h"
-#include "engine/storage/block_image.h"
 
 namespace {
 

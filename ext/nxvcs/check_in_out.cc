@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/command_words.h"
 #include "common/dir_paths.h"
 #include "common/file_info.h"
 #include "ext/nxvcs/delta_archive_format.h"
@@ -19,7 +20,6 @@
 #include "ext/nxvcs/vc_codes.h"
 #include "ext/nxvcs/version_archive.h"
 #include "ext/nxvcs/version_control_exports.h"
-#include "common/command_words.h"
 
 namespace nxvcs {
 namespace {
@@ -163,7 +163,8 @@ int RunMergeLoop(const std::string& work_path, const std::string& server_path,
 enum class LockStep { kNone, kLock, kUnlock };
 
 LockStep LockStepOf(int flags, bool forced) {
-    if (flags & kCheckInKeepLocked) return (flags & kCheckInUnlockAndDiscard) ? LockStep::kNone : LockStep::kLock;
+    if (flags & kCheckInKeepLocked)
+        return (flags & kCheckInUnlockAndDiscard) ? LockStep::kNone : LockStep::kLock;
     return forced ? LockStep::kNone : LockStep::kUnlock;
 }
 
@@ -171,7 +172,8 @@ LockStep LockStepOf(int flags, bool forced) {
 std::string LockStepRecord(LockStep step, const std::string& work_path, int next_version,
                            const SystemTime& date, char eol) {
     if (step == LockStep::kLock) {
-        return HistoryRecordText(kHistoryCheckedOut, date, work_path, std::to_string(next_version), eol);
+        return HistoryRecordText(kHistoryCheckedOut, date, work_path, std::to_string(next_version),
+                                 eol);
     }
     if (step == LockStep::kUnlock) return HistoryRecordText(kHistoryUnlocked, date, "", "", eol);
     return "";
@@ -180,12 +182,14 @@ std::string LockStepRecord(LockStep step, const std::string& work_path, int next
 // The one change of the lock file after the new version is written: its version counted (unless
 // `new_entry`: the entry was just made with version 1) and the user's lock moved to it or
 // removed. The history record is already in the archive.
-int ChangeLockAfterCheckIn(LockStep step, const std::string& work_path, const std::string& server_path,
-                           const std::string& project_folder, bool new_entry, const SystemTime& date) {
+int ChangeLockAfterCheckIn(LockStep step, const std::string& work_path,
+                           const std::string& server_path, const std::string& project_folder,
+                           bool new_entry, const SystemTime& date) {
     if (step == LockStep::kNone) {
         if (new_entry) return 0;
         const int status = IncrementVersionNumber(work_path, project_folder);
-        if (status != 0) ShowMessageBox(Format("CheckInFile:IncrementVersionNumber failed status=%d", status));
+        if (status != 0)
+            ShowMessageBox(Format("CheckInFile:IncrementVersionNumber failed status=%d", status));
         return 0;  // the check-in goes on
     }
     LockRequest request;
@@ -231,8 +235,9 @@ struct CheckInTexts {
 
 // The delta of an existing archive; `step` is the lock step that follows, whose history record
 // goes into the archive with the new version.
-int CheckInExisting(const std::string& work_path, const std::string& server_path, const std::string& comment,
-                    int flags, LockStep step, const SystemTime& date, CheckInTexts* texts) {
+int CheckInExisting(const std::string& work_path, const std::string& server_path,
+                    const std::string& comment, int flags, LockStep step, const SystemTime& date,
+                    CheckInTexts* texts) {
     if (flags & kCheckInUnlockAndDiscard) {
         const int status = VCUnlockFile(server_path, date, "User unlocked and discarded changes", true);
         if (status != 0) ShowMessageBox(Format("VCUnlockFile failed unlock only status=%d", status));
@@ -283,8 +288,9 @@ int CheckInExisting(const std::string& work_path, const std::string& server_path
     return 0;
 }
 
-int CheckInNew(const std::string& work_path, const std::string& server_path, const std::string& comment,
-               LockStep step, const SystemTime& date, CheckInTexts* texts) {
+int CheckInNew(const std::string& work_path, const std::string& server_path,
+               const std::string& comment, LockStep step, const SystemTime& date,
+               CheckInTexts* texts) {
     int status = ReadWholeFileBytes(work_path, &texts->work);
     if (status != 0) {
         ShowMessageBox(Format("CheckInFile:OpenTempView 1 failed status=%d", status));
@@ -313,8 +319,8 @@ int CheckInNew(const std::string& work_path, const std::string& server_path, con
 
 // *work_rewritten tells whether the work file got new content (its keywords expanded).
 int CheckInFile(const std::string& work_path, const std::string& server_path,
-                const std::string& project_folder, const std::string& comment, int flags, bool forced,
-                const SystemTime& date, bool* work_rewritten) {
+                const std::string& project_folder, const std::string& comment, int flags,
+                bool forced, const SystemTime& date, bool* work_rewritten) {
     *work_rewritten = false;
     SemaphoreHold hold;
     int status = hold.Take(GetSemaphoreFileName(server_path));
@@ -440,7 +446,8 @@ int CheckIn(const std::string& work_file, const std::string& comment, int flags,
         forced = true;
     }
     bool work_rewritten = false;
-    status = CheckInFile(work_path, server_path, project_folder, comment, flags, forced, date, &work_rewritten);
+    status = CheckInFile(work_path, server_path, project_folder, comment, flags, forced, date,
+                         &work_rewritten);
     if (work_rewritten) ReloadBufferOfFile(work_path);
     return status == kVcNoChanges && (flags & kCheckInUnlockAndDiscard) ? 0 : status;
 }

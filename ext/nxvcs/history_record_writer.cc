@@ -57,7 +57,8 @@ int Start(const std::string& path, std::unique_ptr<OpenHistory>* out) {
 
 int Finish(OpenHistory* open) {
     int status = 0;
-    if (open->archive) status = open->file.Write(FormatDeltaPositionTable(open->table.entries, open->eol));
+    if (open->archive)
+        status = open->file.Write(FormatDeltaPositionTable(open->table.entries, open->eol));
     if (status == 0) status = open->file.Commit(true);
     open->file.Abort();
     return status;

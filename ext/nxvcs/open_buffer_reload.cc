@@ -20,8 +20,8 @@ constexpr size_t kMatchRecordSize = 1168;
 constexpr int kPropLineCount = 108;
 
 int32_t ReadI32(const uint8_t* bytes) {
-    return static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                                uint32_t(bytes[3]) << 24);
+    return static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
+                                uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
 }
 
 struct WindowLine {
@@ -36,7 +36,8 @@ std::vector<WindowLine> CursorLinesOf(int32_t id) {
     for (int32_t window = 1; window <= last; ++window) {
         // Only a window with a view has a buffer to ask about; its view id is then negative.
         if (!NXISWINDOWVALID(window) || NXPROPGETI(window, kPropCurrentView) >= 0) continue;
-        if (NXPROPGETI(window, kPropBufferId) == id) lines.push_back({window, NXPROPGETI(window, kPropCursorLine)});
+        if (NXPROPGETI(window, kPropBufferId) == id)
+            lines.push_back({window, NXPROPGETI(window, kPropCursorLine)});
     }
     return lines;
 }
@@ -65,13 +66,16 @@ BufferReload ReloadBufferOfFile(const std::string& path) {
     }
     const int32_t id = ReadI32(record.data());
     if (ReadI32(record.data() + 4) != 0) {
-        ShowMessageLine(Format("%s changed on disk; its buffer has unsaved changes and was not reloaded", path.c_str()));
+        ShowMessageLine(
+            Format("%s changed on disk; its buffer has unsaved changes and was not reloaded",
+                   path.c_str()));
         return BufferReload::kKeptChanges;
     }
     const std::vector<WindowLine> lines = CursorLinesOf(id);
     const int status = ReplaceText(id, path, lines);
     if (status != 0) {
-        ShowMessageLine(Format("%s changed on disk; its buffer could not be reloaded (status=%d)", path.c_str(), status));
+        ShowMessageLine(Format("%s changed on disk; its buffer could not be reloaded (status=%d)",
+                               path.c_str(), status));
         return BufferReload::kFailed;
     }
     for (const WindowLine& at : lines) {

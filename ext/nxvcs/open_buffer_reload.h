@@ -14,7 +14,7 @@
 namespace nxvcs {
 
 enum class BufferReload {
-    kNoBuffer,     // no buffer shows the file
+    kNoBuffer,  // no buffer shows the file
     kReloaded,
     kKeptChanges,  // the buffer has unsaved changes and was left as it was
     kFailed,       // the edit command failed; the buffer holds its old text

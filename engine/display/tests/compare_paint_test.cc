@@ -20,9 +20,9 @@
 #include "engine/editing/position_updates.h"
 #include "engine/editing/selections.h"
 #include "engine/editing/tests/text_view_fixture.h"
-#include "line_states.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_reading.h"
+#include "line_states.h"
 #include "pm_paint_target.h"
 
 namespace {
@@ -347,7 +347,6 @@ TEST_F(ComparePaint, ScrolledRowsThatKeepTheirTextShowTheirNewNumbers) {
         EXPECT_TRUE(shown.surface() == whole.surface()) << "the numbers differ from a full paint";
         if (c.lines_above == 0) EXPECT_EQ(shown.scrolls - scrolls_before, 1);
         if (&c == &cases[0]) shown.WritePng(::testing::TempDir() + "compare_paint_renumbered.png");
-
     }
 }
 

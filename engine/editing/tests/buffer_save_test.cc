@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -275,8 +275,12 @@ TEST_F(BufferSaveTest, AReadOnlyTargetIsRefusedUntouched) {
             FaultingFileLayer layer;
             bool made = false;
             switch (way) {
-                case ReadOnlyWay::kMount: made = MountFolderReadOnly(sub); break;
-                case ReadOnlyWay::kImmutable: made = SetImmutable(path, true); break;
+                case ReadOnlyWay::kMount:
+                    made = MountFolderReadOnly(sub);
+                    break;
+                case ReadOnlyWay::kImmutable:
+                    made = SetImmutable(path, true);
+                    break;
                 case ReadOnlyWay::kNoPermission:
                     made = chmod(path.c_str(), 0444) == 0 && access(path.c_str(), W_OK) != 0;
                     break;

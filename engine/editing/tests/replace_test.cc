@@ -6,11 +6,11 @@
 #include "engine/editing/selections.h"
 #include "engine/editing/view_points.h"
 #include "engine/storage/block_cache.h"
+#include "engine/storage/line_reading.h"
+#include "engine/storage/read_cursor.h"
 #include "engine/storage/tests/new_blocks_run_out.h"
 #include "engine/storage/undo_replay.h"
 #include "engine/storage/undo_step.h"
-#include "engine/storage/line_reading.h"
-#include "engine/storage/read_cursor.h"
 #include "text_view_fixture.h"
 
 namespace {
@@ -33,9 +33,8 @@ class Replace : public TextViewTest {
         InitPositionAtBufferStart(&p, store_);
         for (int32_t n = 1; GotoLine(TextCache(), n, &p, store_) == 0; ++n) {
             std::string line(size_t(QueryLineLength(TextCache(), true, p, store_)), '\0');
-            const int64_t length =
-                GetLineCopy(TextCache(), reinterpret_cast<uint8_t*>(line.data()),
-                            int64_t(line.size()), true, p, store_);
+            const int64_t length = GetLineCopy(TextCache(), reinterpret_cast<uint8_t*>(line.data()),
+                                               int64_t(line.size()), true, p, store_);
             text.append(line, 0, size_t(length));
         }
         return text;
@@ -127,8 +126,8 @@ TEST_F(Replace, AReplaceAllThatStorageStopsPartWayCountsTheReplacementsMade) {
     for (const std::string& replacement :
          {std::string(size_t(area) + 100, 'R'), std::string(size_t(area) / 5, 'r')}) {
         for (int allowed = 0; allowed < 12; ++allowed) {
-            SCOPED_TRACE(std::to_string(replacement.size()) + " bytes, " +
-                         std::to_string(allowed) + " new blocks allowed");
+            SCOPED_TRACE(std::to_string(replacement.size()) + " bytes, " + std::to_string(allowed) +
+                         " new blocks allowed");
             Load(text);
             BufferEdit edit(buffer_);
             BufferReplay replay(edit.edit(), buffer_->undo);

@@ -177,10 +177,10 @@ TEST_F(WordListTest, AFailedSaveLeavesTheOldFile) {
     for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE("way " + std::to_string(way));
         const Refusal refusal = InChild([&] {
-            const bool made =
-                way == 0   ? MountFolderReadOnly(sub)
-                : way == 1 ? SetImmutable(sub, true)
-                           : chmod(sub.c_str(), 0500) == 0 && access(sub.c_str(), W_OK) != 0;
+            const bool made = way == 0 ? MountFolderReadOnly(sub)
+                              : way == 1
+                                  ? SetImmutable(sub, true)
+                                  : chmod(sub.c_str(), 0500) == 0 && access(sub.c_str(), W_OK) != 0;
             if (!made) return Refusal::kNotHere;
             return SaveWordList(&list_, nullptr) == kErrOpeningUserDictionary
                        ? Refusal::kRefused

@@ -99,7 +99,8 @@ std::vector<std::string> NewestRecords(const std::string& archive, int version) 
     const std::string bytes = TempDir::Read(archive);
     const std::string header = "\n.V " + std::to_string(version) + ",";
     std::vector<std::string> records;
-    for (size_t at = bytes.find(header); at != std::string::npos && at + 1 < bytes.size() && bytes[at + 1] == '.';
+    for (size_t at = bytes.find(header);
+         at != std::string::npos && at + 1 < bytes.size() && bytes[at + 1] == '.';
          at = bytes.find('\n', at + 1)) {
         records.push_back(bytes.substr(at + 1, 2));
     }
@@ -129,7 +130,8 @@ TEST_F(CheckInOut, ACheckInReplacesArchiveLockFileAndServerCopyOnceEachWithTheLo
         int archive_renames = 0, lock_renames = 0, copy_renames = 0, syncs = 0;
         for (const std::string& call : layer.log) {
             const bool rename = call.rfind("rename ", 0) == 0;
-            archive_renames += rename && call.size() > archive.size() && call.ends_with(" " + archive);
+            archive_renames +=
+                rename && call.size() > archive.size() && call.ends_with(" " + archive);
             lock_renames += rename && call.ends_with(" " + lock);
             copy_renames += rename && call.ends_with(" " + copy_);
             syncs += call.rfind("sync ", 0) == 0;
@@ -141,7 +143,8 @@ TEST_F(CheckInOut, ACheckInReplacesArchiveLockFileAndServerCopyOnceEachWithTheLo
         EXPECT_EQ(NewestRecords(archive, version), c.records) << c.flags;
         EXPECT_EQ(Version(), version);
         EXPECT_EQ(Status(), c.status);
-        EXPECT_EQ(Rebuilt(version - 1), "one\n" + (version == 2 ? std::string() : std::to_string(version - 2) + "\n"));
+        EXPECT_EQ(Rebuilt(version - 1),
+                  "one\n" + (version == 2 ? std::string() : std::to_string(version - 2) + "\n"));
     }
 }
 

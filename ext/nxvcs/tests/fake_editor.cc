@@ -37,7 +37,8 @@ int PropGetI(int object, int property) {
         case 108: return LineCount();
         case 109: return e.current().column;
         case 112: return e.current_buffer().id;
-        case 111: return e.current_buffer().modified;
+        case 111:
+            return e.current_buffer().modified;
         case 124: return static_cast<int>(TextOf(e.current_buffer()).size());
         case 155: return e.current_;
         default: return 0;
@@ -53,7 +54,9 @@ int PropSetI(int object, int property, int value) {
     switch (property) {
         case 107: e.current().line = std::clamp(value, 0, LineCount()); break;
         case 109: e.current().column = std::max(value, 1); break;
-        case 111: e.current_buffer().modified = value; break;
+        case 111:
+            e.current_buffer().modified = value;
+            break;
         case 155:
             if (e.views_.count(value)) e.current_ = value;
             break;

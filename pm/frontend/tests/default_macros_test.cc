@@ -228,7 +228,7 @@ TEST_F(DefaultMacros, NameRenamesFindSelectsAndWrapsReplaceCounts) {
 // Replacing while asking: each match is asked about; Yes replaces it, No goes on, All replaces
 // it and every one after without asking; the message line counts what was replaced.
 TEST_F(DefaultMacros, ReplaceAsksAtEachMatchAndCountsWhatItReplaced) {
-    g_answers = {6, 7, 8};  // Yes, No, All
+    g_answers = {6, 7, 8};                          // Yes, No, All
     EXPECT_EQ(Command("replace_asking /n/N/"), 2);  // the count is its answer
     EXPECT_EQ(g_boxes.size(), 3u);
     EXPECT_EQ(Text(), "iNt main(void) {\n    returN 0;\n}\n");

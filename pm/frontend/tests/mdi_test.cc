@@ -109,8 +109,8 @@ TEST_F(MdiTest, WindowsOpenedBeforeTheListEnterItAsTheyAreActivated) {
               (std::vector<std::string>{"~Cascade", "", "~1 Doc1 *", "~More Windows..."}));
     ActivateMdiChild(mdi, kids[1], 1);
     ActivateMdiChild(mdi, kids[2], 1);
-    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"~Cascade", "", "~1 Doc1", "~2 Doc2",
-                                                     "~3 Doc3 *"}));
+    EXPECT_EQ(ListTexts(),
+              (std::vector<std::string>{"~Cascade", "", "~1 Doc1", "~2 Doc2", "~3 Doc3 *"}));
 }
 
 TEST_F(MdiTest, ClosingAWindowRenumbersTheRest) {

@@ -16,6 +16,9 @@
 #include <X11/keysym.h>
 // clang-format on
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -24,9 +27,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "common/tests/temp_dir.h"
 #include "platform/pm/png_io.h"
@@ -623,8 +623,8 @@ TEST_F(NxUnderXvfb, CtrlTabStepsThroughThreeWindowsAndSaveAllSavesThem) {
     // The main window's title names the maximized document in front (" *" once it is changed).
     const auto in_front = [&](const std::string& name) {
         const std::string title = "Norvex - " + dir_.File(name);
-        const bool shown = WaitFor(
-            [&] { return FocusTitle() == title || FocusTitle() == title + " *"; }, 5000);
+        const bool shown =
+            WaitFor([&] { return FocusTitle() == title || FocusTitle() == title + " *"; }, 5000);
         Settle();
         return shown;
     };
@@ -632,8 +632,8 @@ TEST_F(NxUnderXvfb, CtrlTabStepsThroughThreeWindowsAndSaveAllSavesThem) {
     Screenshot("nx_under_xvfb_three_files.png");
     for (const auto& [name, digit] : {std::pair{"b.c", "1"}, {"c.c", "2"}, {"a.c", "3"}}) {
         Press(XK_Tab, XK_Control_L);
-        EXPECT_TRUE(in_front(name)) << "Ctrl+Tab should bring " << name << "; in front: "
-                                    << FocusTitle();
+        EXPECT_TRUE(in_front(name))
+            << "Ctrl+Tab should bring " << name << "; in front: " << FocusTitle();
         Type(digit);
     }
     Screenshot("nx_under_xvfb_ctrl_tab.png");
@@ -641,8 +641,7 @@ TEST_F(NxUnderXvfb, CtrlTabStepsThroughThreeWindowsAndSaveAllSavesThem) {
     Settle();
     Screenshot("nx_under_xvfb_window_list.png");
     Press(XK_2);
-    EXPECT_TRUE(in_front("b.c")) << "the Window menu's second document; in front: "
-                                 << FocusTitle();
+    EXPECT_TRUE(in_front("b.c")) << "the Window menu's second document; in front: " << FocusTitle();
     Type("4");
     Press(XK_w, XK_Alt_L);
     Settle();
@@ -1029,8 +1028,8 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     EXPECT_TRUE(WaitFor([&] { return WindowShown("Norvex Help"); }, 10000)) << "no help";
     Settle();
     Press(XK_Escape);
-    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Norvex Help") && FocusTitle() == "Norvex"; },
-                        5000))
+    EXPECT_TRUE(
+        WaitFor([&] { return !WindowShown("Norvex Help") && FocusTitle() == "Norvex"; }, 5000))
         << FocusTitle();
     Settle();
     // Close on the new document (it is changed) asks; Discard closes it; Exit ends the editor.
@@ -1058,8 +1057,8 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     Press(XK_f, XK_Alt_L);
     Settle();
     Press(XK_p);
-    ASSERT_TRUE(WaitFor([&] { return WindowShown("Error") || WindowShown("Printing Options"); },
-                        10000))
+    ASSERT_TRUE(
+        WaitFor([&] { return WindowShown("Error") || WindowShown("Printing Options"); }, 10000))
         << "File > Print... showed nothing";
     if (WindowShown("Printing Options")) {
         Press(XK_Escape);
@@ -1096,8 +1095,8 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
         Settle();
         Screenshot("nx_under_xvfb_print_replace_asks.png");
         Press(answer, XK_Alt_L);
-        EXPECT_TRUE(WaitFor([&] { return !WindowShown("Print to File") && EditorHasFocus(); },
-                            5000));
+        EXPECT_TRUE(
+            WaitFor([&] { return !WindowShown("Print to File") && EditorHasFocus(); }, 5000));
         Settle();
     };
     const std::string printed = ReadFile(pdf);
@@ -1105,8 +1104,8 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     print_again(XK_n);
     EXPECT_EQ(ReadFile(pdf), printed) << "No still replaced the PDF";
     print_again(XK_y);
-    EXPECT_TRUE(WaitFor([&] { return PdfPageText(pdf, 0).find("xfirst") != std::string::npos; },
-                        10000))
+    EXPECT_TRUE(
+        WaitFor([&] { return PdfPageText(pdf, 0).find("xfirst") != std::string::npos; }, 10000))
         << "Yes did not replace the PDF";
     EXPECT_EQ(SaveAndRead("p.txt", "xfirst printed line\nsecond printed line\n"),
               "xfirst printed line\nsecond printed line\n");

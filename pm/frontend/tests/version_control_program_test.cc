@@ -18,10 +18,10 @@
 #include "engine/editing/edit_command.h"
 #include "engine/editing/line_primitives.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/text_at_cursor.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/command_line.h"
 #include "engine/macro/environment.h"
-#include "engine/editing/text_at_cursor.h"
 #include "engine/macro/names_api.h"
 #include "engine/macro/names_builtins.h"
 #include "engine/macro/names_table.h"
@@ -146,11 +146,11 @@ endproc
 }
 
 // The start module of the reload test: `vc_in` checks the work file in and keeps it locked,
-// `vc_other` checks in another user's work file without a lock; the editor commands a check-in runs are stand-ins: "merge"
-// copies a prepared merge result to the update file, every question is answered Yes, "diff"
-// shows nothing.
-std::string ReloadListing(const std::string& work, const std::string& other_work, const std::string& merged,
-                          const std::string& update) {
+// `vc_other` checks in another user's work file without a lock; the editor commands a check-in runs
+// are stand-ins: "merge" copies a prepared merge result to the update file, every question is
+// answered Yes, "diff" shows nothing.
+std::string ReloadListing(const std::string& work, const std::string& other_work,
+                          const std::string& merged, const std::string& update) {
     return R"(listing 1
 entry defmain main
 global st_in
@@ -166,7 +166,8 @@ proc vc_in command
 body
     push_str "nxvcs"
     load_dll 1
-    push_str ")" + work + R"("
+    push_str ")" +
+           work + R"("
     push_str "a version"
     push_short 72
     push_str ""
@@ -176,7 +177,8 @@ body
 endproc
 proc vc_other command
 body
-    push_str ")" + other_work + R"("
+    push_str ")" +
+           other_work + R"("
     push_str "another user's version"
     push_short 64
     push_str ""
@@ -186,8 +188,10 @@ body
 endproc
 proc merge command
 body
-    push_str ")" + merged + R"("
-    push_str ")" + update + R"("
+    push_str ")" +
+           merged + R"("
+    push_str ")" +
+           update + R"("
     copy_file 2
     store st_copied
     return_void
@@ -292,20 +296,24 @@ TEST_F(VersionControlInTheProgram, ABufferShowsWhatCheckInAndMergeWroteIntoItsFi
     std::ofstream(work, std::ios::binary) << "int a;\n/* $Revision: $ */\nint b;\nint c;\nint d;\n";
     // What the merge gives: another user's version 2 and this user's new line; its keyword
     // already reads as the check-in of version 3 expands it, so only the merge changes the file.
-    const std::string merged_text = "int a;\n/* $Revision: 3 $ */\nint b2;\nint c;\nint d;\nint e;\n";
+    const std::string merged_text =
+        "int a;\n/* $Revision: 3 $ */\nint b2;\nint c;\nint d;\nint e;\n";
     std::ofstream(dir.File("merged.c"), std::ios::binary) << merged_text;
     const std::string ann_work = dir.File("ann/p/c.c");
-    const std::string listing = ReloadListing(work, ann_work, dir.File("merged.c"), dir.File("tmp/c.0"));
+    const std::string listing =
+        ReloadListing(work, ann_work, dir.File("merged.c"), dir.File("tmp/c.0"));
     const std::string start_file = WriteStartModule(dir, listing.c_str());
     ASSERT_FALSE(start_file.empty());
-    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}), -1);
+    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
+              -1);
     DrainMessages();
     auto set_user = [&](const char* user, const char* work_root) {
-        for (const auto& [name, value] : {std::pair<const char*, std::string>{"NORVEXBIN", NX_TEST_EXTENSION_DIR},
-                                          {"KESTOUSERID", user},
-                                          {"KESTOSERVERDIR", root},
-                                          {"KESTOUSERDIR", dir.File(work_root)},
-                                          {"TEMP", dir.File("tmp/")}}) {
+        for (const auto& [name, value] :
+             {std::pair<const char*, std::string>{"NORVEXBIN", NX_TEST_EXTENSION_DIR},
+              {"KESTOUSERID", user},
+              {"KESTOSERVERDIR", root},
+              {"KESTOUSERDIR", dir.File(work_root)},
+              {"TEMP", dir.File("tmp/")}}) {
             ASSERT_EQ(SetEnvValue(EngineEnvironment(), name, value.c_str()), 0);
         }
     };
@@ -324,7 +332,8 @@ TEST_F(VersionControlInTheProgram, ABufferShowsWhatCheckInAndMergeWroteIntoItsFi
 
     // Another user checks in version 2; this user's next check-in merges it into the work file
     // first, and the buffer shows the merged text.
-    std::ofstream(ann_work, std::ios::binary) << "int a;\n/* $Revision: 1 $ */\nint b2;\nint c;\nint d;\n";
+    std::ofstream(ann_work, std::ios::binary)
+        << "int a;\n/* $Revision: 1 $ */\nint b2;\nint c;\nint d;\n";
     set_user("ann", "ann/");
     ExecuteCommandInWindow(*session.in, window, "vc_other", 0, true);
     DrainMessages();
@@ -344,12 +353,14 @@ TEST_F(VersionControlInTheProgram, ABufferShowsWhatCheckInAndMergeWroteIntoItsFi
     // keyword was changed on disk), the buffer keeps the typed text.
     ASSERT_EQ(NXINSERTLINE("typed", 5), 0);
     const std::string typed = Text();
-    std::ofstream(work, std::ios::binary | std::ios::trunc) << "int a;\n/* $Revision: 9 $ */\nint h;\n";
+    std::ofstream(work, std::ios::binary | std::ios::trunc)
+        << "int a;\n/* $Revision: 9 $ */\nint h;\n";
     ExecuteCommandInWindow(*session.in, window, "vc_in", 0, true);
     DrainMessages();
     EXPECT_EQ(Global("st_in"), 0);
     std::ifstream rewritten(work, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rewritten), {}), "int a;\n/* $Revision: 4 $ */\nint h;\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(rewritten), {}),
+              "int a;\n/* $Revision: 4 $ */\nint h;\n");
     EXPECT_EQ(Text(), typed);
     EndLaunchedProgram(session);
 }
@@ -370,12 +381,15 @@ class VersionControlWithTheDefaultMacros : public PmTest {
         listing << in.rdbuf() << TestCommands();
         const std::string start_file = WriteStartModule(dir, listing.str().c_str());
         ASSERT_FALSE(start_file.empty());
-        ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}), -1);
+        ASSERT_EQ(
+            LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
+            -1);
         DrainMessages();
-        for (const auto& [name, value] : {std::pair<const char*, std::string>{"NORVEXBIN", NX_TEST_EXTENSION_DIR},
-                                          {"KESTOUSERID", "bob"},
-                                          {"KESTOSERVERDIR", root},
-                                          {"KESTOUSERDIR", dir.File("work/")}}) {
+        for (const auto& [name, value] :
+             {std::pair<const char*, std::string>{"NORVEXBIN", NX_TEST_EXTENSION_DIR},
+              {"KESTOUSERID", "bob"},
+              {"KESTOSERVERDIR", root},
+              {"KESTOUSERDIR", dir.File("work/")}}) {
             ASSERT_EQ(SetEnvValue(EngineEnvironment(), name, value.c_str()), 0);
         }
         default_macros::g_boxes.clear();
@@ -403,11 +417,13 @@ proc vc_folder command
 body
     push_str "nxvcs"
     load_dll 1
-    push_str ")" + root + R"(q/"
+    push_str ")" +
+               root + R"(q/"
     push_str "a new folder"
     call 2 VCCreateDir
     store st_made
-    push_str ")" + root + R"(q/"
+    push_str ")" +
+               root + R"(q/"
     push_str "gone"
     call 2 VCDeleteArchive
     store st_deleted
@@ -418,12 +434,14 @@ body
     ; 16, 17: the view of a.txt and the one before; 18, 19: b.txt's
     push_str "nxvcs"
     load_dll 1
-    push_str ")" + dir.File("a.txt") + R"("
+    push_str ")" +
+               dir.File("a.txt") + R"("
     push_ref 16
     push_ref 17
     call 3 _open_temp_view
     drop
-    push_str ")" + dir.File("b.txt") + R"("
+    push_str ")" +
+               dir.File("b.txt") + R"("
     push_ref 18
     push_ref 19
     call 3 _open_temp_view
@@ -448,7 +466,8 @@ body
 endproc
 proc vc_purge command
 body
-    push_str ")" + root + R"(q/"
+    push_str ")" +
+               root + R"(q/"
     call 1 VCPurgeArchives
     store st_purged
     return_void
@@ -508,7 +527,8 @@ TEST_F(VersionControlWithTheDefaultMacros, TheLibrarysQuestionIsAnsweredByTheUse
 // quotes and backslashes are escaped.
 TEST_F(VersionControlWithTheDefaultMacros, MessageBoxCommandsShowTheTextOfTheirWord) {
     ASSERT_NE(CurrentWindow(), nullptr);
-    const std::vector<std::string> texts = {"plain", "", "a \"quoted\" name", "C:\\dir\\", "x\\y\\\\z", "\\\"", "two\nlines"};
+    const std::vector<std::string> texts = {"plain",     "",     "a \"quoted\" name", "C:\\dir\\",
+                                            "x\\y\\\\z", "\\\"", "two\nlines"};
     for (const std::string& text : texts) {
         default_macros::g_boxes.clear();
         default_macros::g_answer = 6;
@@ -521,8 +541,8 @@ TEST_F(VersionControlWithTheDefaultMacros, MessageBoxCommandsShowTheTextOfTheirW
                                          "cmd_message_box_ync " + QuoteCommandWord(text), 0, true),
                   2)
             << text;
-        ExecuteCommandInWindow(*session.in, CurrentWindow()->id, "cmd_message_box " + QuoteCommandWord(text), 0,
-                               true);
+        ExecuteCommandInWindow(*session.in, CurrentWindow()->id,
+                               "cmd_message_box " + QuoteCommandWord(text), 0, true);
         DrainMessages();
         EXPECT_EQ(default_macros::g_boxes, std::vector<std::string>(3, text)) << text;
     }
@@ -532,7 +552,8 @@ TEST_F(VersionControlWithTheDefaultMacros, MessageBoxCommandsShowTheTextOfTheirW
 // view for temporary buffers: no view is refused on the way. Disabled: the listing-buffer
 // variable a macro passes by reference to Diff does not reliably come back set (a global ends the
 // macro with -3071 after the call, a local is left 0), so the listing cannot be found yet.
-TEST_F(VersionControlWithTheDefaultMacros, DISABLED_ADifferenceListingIsWrittenInTheRunningProgram) {
+TEST_F(VersionControlWithTheDefaultMacros,
+       DISABLED_ADifferenceListingIsWrittenInTheRunningProgram) {
     ASSERT_NE(CurrentWindow(), nullptr);
     std::ofstream(dir.File("a.txt"), std::ios::binary) << "one\ntwo\nthree\n";
     std::ofstream(dir.File("b.txt"), std::ios::binary) << "one\n2\nthree\nfour\n";
@@ -541,7 +562,8 @@ TEST_F(VersionControlWithTheDefaultMacros, DISABLED_ADifferenceListingIsWrittenI
     ASSERT_GT(listing, 0);
     ASSERT_EQ(NXLOADFILES(("+q +bi " + std::to_string(listing)).c_str()), 0);
     EXPECT_EQ(Text(), "one\n+2\n-two\nthree\n+four\n");
-    for (const std::string& box : default_macros::g_boxes) EXPECT_EQ(box.find("Invalid argument"), std::string::npos) << box;
+    for (const std::string& box : default_macros::g_boxes)
+        EXPECT_EQ(box.find("Invalid argument"), std::string::npos) << box;
 }
 
 }  // namespace

@@ -141,6 +141,14 @@ void BM_Ours(benchmark::State& state) {
             LinePosition added = o.cursor;
             rc = hinsertline(b, &added, line_text, sizeof line_text - 1);
             if (rc == 0) rc = hdeleteline(b, &added);
+            // An edit keeps only the position it is given right; others move through the
+            // buffer's position hooks, and there are none here. The delete may have merged
+            // the cursor's block into the one before, so the cursor is taken back from the
+            // delete's position: the line after the cursor's.
+            if (rc == 0) {
+                o.cursor = added;
+                rc = PrevLine(o.cache, &o.cursor, o.store);
+            }
         }
         if (rc != 0) {
             // Shown in the report rather than ending the program, with the step it failed in.

@@ -1,18 +1,26 @@
 // Random jumps and edits on a file of a few megabytes loaded lazily through a cache of a few
 // dozen nodes, against a vector of lines: blocks are read from the file, split, spilled,
 // merged and read back from the spill file all the time. Every result code is checked, the
-// line jumped to is compared at once, and the whole text, the line count and the cache's
-// invariants every few hundred steps and at the end.
+// line jumped to is compared at once and after each edit, and the whole text, the line count
+// and the cache's invariants every few hundred jumps and at the end.
 //
 // As an editor does, a run of edits works on the line it jumped to through the one position
 // the jump gave: an edit keeps the position it was given naming its line, but no other one
 // (only the buffer's position hooks move those, and there are none here). So after a line
 // inserted below is deleted again, which may merge the line's block into the one before, the
 // position is taken back from the one the delete returns.
+//
+// With undo on, each run of edits is one undo step; now and then the newest few steps are
+// undone, and sometimes redone, and the model is put back to match (the undo log's own blocks
+// go through the same small cache).
 #include <random>
 
 #include "engine/storage/line_edit.h"
+#include "engine/storage/undo_replay.h"
+#include "engine/storage/undo_step.h"
 #include "line_test_fixture.h"
+#include "undo_line_fixture.h"
+#include "undo_step_probe.h"
 
 namespace {
 
@@ -61,9 +69,37 @@ struct TextModel {
     }
 };
 
-class SpilledEditTest : public LineTest, public ::testing::WithParamInterface<uint32_t> {
+// One undo step: the lines from `first` on as they were before it and after it.
+struct ModelStep {
+    size_t first;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+};
+
+// Replaces `from` (the lines at `first`) with `to` in the model.
+void Swap(TextModel& m, size_t first, const std::vector<std::string>& from,
+          const std::vector<std::string>& to) {
+    const auto at = m.lines.begin() + ptrdiff_t(first);
+    m.lines.erase(at, at + ptrdiff_t(from.size()));
+    m.lines.insert(m.lines.begin() + ptrdiff_t(first), to.begin(), to.end());
+}
+
+struct RunCase {
+    uint32_t seed;
+    const char* eol;
+    bool undo;
+};
+
+class SpilledEditTest : public LineTest, public ::testing::WithParamInterface<RunCase> {
   protected:
-    void SetUp() override { Init(kCacheNodes); }
+    void SetUp() override {
+        Init(kCacheNodes);
+        InitUndoLog(&log_, &cache_, &store_);
+    }
+    void TearDown() override {
+        FreeUndoChain(log_);
+        LineTest::TearDown();
+    }
 
     TextModel Start(const std::string& text, const std::string& eol) {
         EXPECT_EQ(Load(text), 0);
@@ -192,25 +228,85 @@ class SpilledEditTest : public LineTest, public ::testing::WithParamInterface<ui
         }
     }
 
-    void Run(uint32_t seed, const std::string& eol, int jumps) {
-        std::mt19937 rng(seed);
-        TextModel m = Start(SourceText(rng, kFileBytes, eol), eol);
-        EditBuffer b{cache_, store_, nullptr, nullptr};
+    // `count` lines of the model from `first` on.
+    static std::vector<std::string> Lines(const TextModel& m, size_t first, size_t count) {
+        return {m.lines.begin() + ptrdiff_t(first), m.lines.begin() + ptrdiff_t(first + count)};
+    }
+
+    // Undoes the newest steps (one to three), putting the model back, and sometimes redoes
+    // them all. Undo and redo are edits of their own: each appends the inverse of the step it
+    // replayed to the log, so `history` (the model of the log's steps, oldest first) grows by
+    // the same steps.
+    void UndoSome(std::mt19937& rng, TextModel& m, std::vector<ModelStep>& history,
+                  const std::string& step) {
+        const size_t count = std::min<size_t>(history.size(), 1 + rng() % 3);
+        std::vector<ModelStep> undone;
+        for (size_t k = 0; k < count; ++k) {
+            const ModelStep s = history[history.size() - 1 - k];
+            ASSERT_GE(UndoRedo('U', replayer_, view_), 0) << step << " undo " << k;
+            Swap(m, s.first, s.after, s.before);
+            ExpectLines(m, s.first, s.before.size(), step + " after undo");
+            if (HasFatalFailure()) return;
+            undone.push_back(s);
+        }
+        for (const ModelStep& s : undone) history.push_back({s.first, s.after, s.before});
+        if (rng() % 2 == 0) return;
+        // Redo walks back through the inverses: the step undone last is redone first.
+        for (size_t k = undone.size(); k-- > 0;) {
+            const ModelStep& s = undone[k];
+            ASSERT_GE(UndoRedo('R', replayer_, view_), 0) << step << " redo " << k;
+            Swap(m, s.first, s.before, s.after);
+            ExpectLines(m, s.first, s.after.size(), step + " after redo");
+            if (HasFatalFailure()) return;
+            history.push_back(s);
+        }
+    }
+
+    void ExpectLines(const TextModel& m, size_t first, size_t count, const std::string& step) {
+        for (size_t i = first; i < first + count; ++i) {
+            ExpectLine(m, Line(int32_t(i)), i, step);
+            if (HasFatalFailure()) return;
+        }
+    }
+
+    void Run(const RunCase& run, int jumps) {
+        std::mt19937 rng(run.seed);
+        TextModel m = Start(SourceText(rng, kFileBytes, run.eol), run.eol);
+        EditBuffer b{cache_, store_, &hooks_, run.undo ? &recorder_ : nullptr};
+        if (run.undo) SetUndoSteps(replayer_, view_, 100000);
+        std::vector<ModelStep> history;
         for (int jump = 0; jump < jumps; ++jump) {
-            const std::string step = "seed " + std::to_string(seed) + " jump " +
+            const std::string step = "seed " + std::to_string(run.seed) + " jump " +
                                      std::to_string(jump);
-            // Where a user jumps: anywhere, or near the line before.
             const size_t i = 1 + rng() % size_t(m.last());
             LinePosition p = Line(int32_t(i));
             ExpectLine(m, p, i, step);
             if (HasFatalFailure()) return;
-            for (int edits = 1 + int(rng() % 8); edits > 0; --edits) {
+            const int edits = 1 + int(rng() % 8);
+            // Each edit changes line i and removes at most the line after it.
+            const size_t reach = std::min<size_t>(size_t(edits) + 1, m.lines.size() - i);
+            ModelStep done{i, Lines(m, i, reach), {}};
+            const size_t lines_before = m.lines.size();
+            const auto newest = NewestUndoRecord(log_);
+            for (int k = 0; k < edits; ++k) {
                 if (!EditLine(rng, m, b, p, i, step)) break;
                 if (HasFailure()) return;
                 ExpectLine(m, p, i, step + " after an edit");
                 if (HasFatalFailure()) return;
             }
             if (HasFailure()) return;
+            if (run.undo) {
+                CloseUndoStep(replayer_, view_);
+                // A run whose edits all changed nothing records no step. One that records a
+                // step ends the run of undos and redos before it: the next undo starts anew
+                // from the newest step.
+                if (NewestUndoRecord(log_) != newest) {
+                    done.after = Lines(m, i, reach + m.lines.size() - lines_before);
+                    history.push_back(std::move(done));
+                    if (rng() % 5 == 0) UndoSome(rng, m, history, step);
+                    if (HasFatalFailure()) return;
+                }
+            }
             if (m.last() < 2) break;
             if (jump % 400 == 399) {
                 CheckWhole(m, step);
@@ -223,13 +319,26 @@ class SpilledEditTest : public LineTest, public ::testing::WithParamInterface<ui
         const std::vector<std::string> lines = AllLines(cache_, store_);
         ASSERT_EQ(lines.size(), m.lines.size());
         for (size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], m.lines[i]) << "line " << i;
+        if (run.undo) {
+            const char* why = "";
+            EXPECT_TRUE(CheckUndoLog(log_, &why)) << why;
+        }
     }
+
+    UndoLog log_;
+    ModifiedHooks hooks_;
+    UndoLineRecorder recorder_{log_, cache_, store_};
+    EditBuffer edit_{cache_, store_, &hooks_, &recorder_};
+    Replayer replayer_{edit_, log_, hooks_};
+    PointView view_{cache_, store_};
 };
 
 TEST_P(SpilledEditTest, RandomJumpsAndEditsAgreeWithTheModel) {
-    Run(GetParam(), GetParam() % 2 == 0 ? "\n" : "\r\n", 1500);
+    Run(GetParam(), 1500);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SpilledEditTest, ::testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Cases, SpilledEditTest,
+                         ::testing::Values(RunCase{1, "\n", false}, RunCase{2, "\r\n", false},
+                                           RunCase{3, "\n", true}, RunCase{4, "\r\n", true}));
 
 }  // namespace

@@ -45,9 +45,28 @@ bool CodePageFits(uint16_t asked, uint16_t faces) {
     return (asked == kCodePageSymbol) == symbolFace;
 }
 
+// The length of the character at text[i] of UTF-8 text: a valid sequence, or one byte.
+size_t CharLengthAt(std::string_view text, size_t i) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    if (bytes[i] < 0x80) return 1;
+    return size_t(std::max(1, Utf8SequenceLength(bytes + i, text.size() - i)));
+}
+
+// The advance of the character of `length` bytes at text[i].
+int32_t CharAdvanceAt(const Font& f, std::string_view text, size_t i, size_t length) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    if (length == 1) return f.Advance(bytes[i]);
+    return CharAdvance(f, DecodeUtf8Sequence(bytes + i, int(length)));
+}
+
+// The width of UTF-8 text.
 int32_t TextWidth(const Font& f, std::string_view text) {
     int32_t w = 0;
-    for (char c : text) w += f.Advance(uint8_t(c));
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = CharLengthAt(text, i);
+        w += CharAdvanceAt(f, text, i, length);
+        i += length;
+    }
     return w;
 }
 
@@ -65,17 +84,12 @@ std::vector<ByteStep> StepsOf(const Font& f, std::string_view text, bool utf8,
     std::vector<ByteStep> steps(text.size());
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     for (size_t i = 0; i < text.size();) {
-        int length = utf8 && bytes[i] >= 0x80 ? Utf8SequenceLength(bytes + i, text.size() - i) : 1;
-        if (length < 2) {
-            steps[i].character = bytes[i];
-            steps[i].advance = f.Advance(bytes[i]);
-            ++i;
-            continue;
-        }
-        steps[i].character = DecodeUtf8Sequence(bytes + i, length);
-        steps[i].advance = CharAdvance(f, steps[i].character);
-        for (int k = 1; k < length; ++k) steps[i + size_t(k)].draws = false;
-        i += size_t(length);
+        const size_t length = utf8 ? CharLengthAt(text, i) : 1;
+        steps[i].character = length == 1 ? char32_t(bytes[i])
+                                         : DecodeUtf8Sequence(bytes + i, int(length));
+        steps[i].advance = CharAdvanceAt(f, text, i, length);
+        for (size_t k = 1; k < length; ++k) steps[i + k].draws = false;
+        i += length;
     }
     if (increments)
         for (size_t i = 0; i < steps.size(); ++i) steps[i].advance = increments[i];
@@ -216,7 +230,7 @@ bool CharStringPosAt(Hps hps, Point start, const Rect* givenRect, uint32_t optio
     }
     bool vector = (options & CHS_VECTOR) && increments;
     const std::vector<ByteStep> steps =
-        StepsOf(f, text, (options & CHS_UTF8) != 0, vector ? increments : nullptr);
+        StepsOf(f, text, (options & CHS_BYTES) == 0, vector ? increments : nullptr);
     // Everything this call may touch: from the start to the end of the advances, a cell high,
     // with a cell's slack on each side for glyphs that reach past their advance.
     int32_t lo = start.x, hi = start.x;
@@ -336,7 +350,7 @@ int32_t DrawText(Hps hps, std::string_view text, Rect* rect, int32_t foreground,
     CharStringPosAt(hps, start, rect, opts, shown, nullptr);
     if (mnemonic >= 0) {
         int32_t mx = x + TextWidth(f, std::string_view(shown).substr(0, size_t(mnemonic)));
-        int32_t mw = f.Advance(uint8_t(shown[size_t(mnemonic)]));
+        int32_t mw = CharAdvanceAt(f, shown, size_t(mnemonic), CharLengthAt(shown, size_t(mnemonic)));
         Mask m(ReachOf(*ps).Intersect(*rect));
         m.FillRect({mx, start.y - 2, mx + mw, start.y - 1}, 255);
         Render(*ps, m, CharPaint(*ps));

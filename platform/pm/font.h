@@ -5,8 +5,10 @@
 // their glyphs and metrics are the same on every machine: a 16-pixel cell, 12 pixels above
 // the baseline and 4 below, 3 of internal leading; the monospaced face advances 8 pixels per
 // character. Every other face name is an outline font found through fontconfig and drawn
-// with FreeType at the requested height. Text bytes map to glyphs as ISO-8859-1, or as UTF-8
-// where the caller says so (CHS_UTF8); characters a font lacks come from fallback fonts.
+// with FreeType at the requested height. Text is UTF-8, as on every Linux desktop: a valid
+// sequence is one character, and a byte of no valid sequence is its ISO-8859-1 character; a
+// caller whose text is single bytes says so (CHS_BYTES). Characters a font lacks come from
+// fallback fonts.
 //
 // A space selects fonts by local id (1..254): CreateLogFont binds an id to a font, SetCharSet
 // makes it current; id 0 is the default font (System Proportional).
@@ -123,10 +125,11 @@ inline constexpr uint32_t CHS_LEAVEPOS = 0x0008;  // the current position stays
 inline constexpr uint32_t CHS_CLIP = 0x0010;      // clip to the rectangle
 inline constexpr uint32_t CHS_UNDERSCORE = 0x0200;
 inline constexpr uint32_t CHS_STRIKEOUT = 0x0400;
-// The text is UTF-8: each valid sequence is one character, drawn at its first byte; its other
-// bytes draw nothing and advance nothing (with CHS_VECTOR their increments still apply). Bytes
-// of no valid sequence stay ISO-8859-1 characters.
-inline constexpr uint32_t CHS_UTF8 = 0x1000;
+// Without this option text is UTF-8: each valid sequence is one character, drawn at its first
+// byte; its other bytes draw nothing and advance nothing (with CHS_VECTOR their increments still
+// apply), and bytes of no valid sequence are ISO-8859-1 characters. With it every byte is its
+// ISO-8859-1 character (an editor line that is not UTF-8).
+inline constexpr uint32_t CHS_BYTES = 0x1000;
 // Draws text with its baseline starting at `start`, in the character bundle. With a character
 // back mix of kOverpaint each character cell is filled first.
 bool CharStringPosAt(Hps hps, Point start, const Rect* rect, uint32_t options,

@@ -224,10 +224,12 @@ void X11Display::Destroy(X11Window& x) {
 
 void X11Display::SetTitle(X11Window& x, const std::string& title) {
     x.title = title;
-    // WM_NAME is ISO-8859-1 text (type STRING), which is what the title is.
+    // WM_NAME is ISO-8859-1 text (type STRING); _NET_WM_NAME is UTF-8, which is what a title
+    // holding valid sequences is (a file name on a UTF-8 desktop).
+    const std::string latin1 = Utf8ToLatin1(BytesToUtf8(title), '?');
     XChangeProperty(display_, x.xid, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
-    std::string utf8 = Latin1ToUtf8(title);
+                    reinterpret_cast<const unsigned char*>(latin1.data()), int(latin1.size()));
+    std::string utf8 = BytesToUtf8(title);
     XChangeProperty(display_, x.xid, netWmName_, utf8_, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
 }

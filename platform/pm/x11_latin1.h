@@ -11,6 +11,9 @@
 namespace pm {
 
 std::string Latin1ToUtf8(std::string_view latin1);
+// The editor's bytes as UTF-8: valid sequences as they are, every other byte as its ISO-8859-1
+// character.
+std::string BytesToUtf8(std::string_view bytes);
 // Characters outside ISO-8859-1 become `replacement`.
 std::string Utf8ToLatin1(std::string_view utf8, char replacement);
 

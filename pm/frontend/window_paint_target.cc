@@ -98,7 +98,7 @@ void WindowPaintTarget::DrawChars(const PaintRect& clip, int32_t x, int32_t top,
     pm::SetBackColor(space, Rgb(background));
     pm::SetBackMix(space, pm::Mix::kOverpaint);
     const pm::Rect r = ToPm(clip);
-    const uint32_t utf8 = utf8_increments != nullptr ? pm::CHS_UTF8 | pm::CHS_VECTOR : 0;
+    const uint32_t utf8 = utf8_increments != nullptr ? pm::CHS_VECTOR : pm::CHS_BYTES;
     pm::CharStringPosAt(space, {x, Height() - top - ascent}, &r, pm::CHS_CLIP | utf8,
                         std::string_view(reinterpret_cast<const char*>(text), size_t(count)),
                         utf8_increments);

@@ -143,7 +143,7 @@ class PmPaintTarget : public PaintTarget {
         pm::SetBackColor(hps_, background);
         pm::SetBackMix(hps_, pm::Mix::kOverpaint);
         const pm::Rect r = Pm(clip);
-        const uint32_t utf8 = utf8_increments != nullptr ? pm::CHS_UTF8 | pm::CHS_VECTOR : 0;
+        const uint32_t utf8 = utf8_increments != nullptr ? pm::CHS_VECTOR : pm::CHS_BYTES;
         pm::CharStringPosAt(hps_, {x, height_ - top - ascent_}, &r, pm::CHS_CLIP | utf8,
                             std::string_view(reinterpret_cast<const char*>(text), size_t(count)),
                             utf8_increments);

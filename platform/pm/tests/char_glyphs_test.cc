@@ -55,30 +55,31 @@ class CharGlyphs : public PmTest {
 };
 
 TEST_F(CharGlyphs, Utf8SequencesAreOneCharacterAndStrayBytesStayLatin1) {
-    // é as UTF-8 is one 8-pixel cell; the same bytes without the flag are two Latin-1 glyphs.
-    EXPECT_EQ(Draw(0, "\xC3\xA9", CHS_UTF8), 8);
-    EXPECT_EQ(Draw(0, "\xC3\xA9", 0), 16);
+    // é as UTF-8 is one 8-pixel cell; the same bytes drawn as single bytes are two Latin-1
+    // glyphs.
+    EXPECT_EQ(Draw(0, "\xC3\xA9", 0), 8);
+    EXPECT_EQ(Draw(0, "\xC3\xA9", CHS_BYTES), 16);
     // A combining acute takes no width: it marks the e before it.
     EXPECT_EQ(QueryCharWidth(hps, U'\u0301'), 0);
-    EXPECT_EQ(Draw(0, "e\xCC\x81", CHS_UTF8), 8);
+    EXPECT_EQ(Draw(0, "e\xCC\x81", 0), 8);
     // A byte of no valid sequence inside UTF-8 text is its ISO-8859-1 glyph.
-    EXPECT_EQ(Draw(0, "a\xE9z", CHS_UTF8), 24);
+    EXPECT_EQ(Draw(0, "a\xE9z", 0), 24);
     // 中 comes from a fallback font, about two cells wide, and is drawn.
     const int32_t zhong = QueryCharWidth(hps, U'\u4E2D');
     EXPECT_GE(zhong, 12);
-    const int32_t end = Draw(40, "\xE4\xB8\xAD", CHS_UTF8);
+    const int32_t end = Draw(40, "\xE4\xB8\xAD", 0);
     EXPECT_EQ(end, 40 + zhong);
     EXPECT_GT(InkIn(40, end), 20);
     // An emoji too.
-    const int32_t smile = Draw(80, "\xF0\x9F\x98\x80", CHS_UTF8);
+    const int32_t smile = Draw(80, "\xF0\x9F\x98\x80", 0);
     EXPECT_GT(InkIn(80, smile), 20);
     // A character no font has (a private-use one of plane 16) is a visible box.
-    const int32_t box = Draw(120, "\xF4\x8F\xBF\xBD", CHS_UTF8);
+    const int32_t box = Draw(120, "\xF4\x8F\xBF\xBD", 0);
     EXPECT_EQ(box - 120, QueryCharWidth(hps, char32_t(0x10FFFD)));
     EXPECT_GT(InkIn(120, box), 10);
     // Given increments space the bytes: a sequence's other bytes move by theirs (0 here).
     const int32_t increments[] = {16, 0, 0, 8};
-    CharStringPosAt(hps, {160, 6}, nullptr, CHS_UTF8 | CHS_VECTOR, "\xE4\xB8\xADx", increments);
+    CharStringPosAt(hps, {160, 6}, nullptr, CHS_VECTOR, "\xE4\xB8\xADx", increments);
     EXPECT_EQ(QueryCurrentPosition(hps).x, 184);
     EXPECT_GT(InkIn(176, 184), 0);  // the x after the two cells
     EXPECT_TRUE(WritePng(::testing::TempDir() + "char_glyphs.png", *BitmapSurface(bitmap)));

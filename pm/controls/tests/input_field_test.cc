@@ -242,6 +242,23 @@ TEST_F(TextBoxes, PasswordModeShowsTheMaskAndKeepsTheRealText) {
             ASSERT_EQ(Pixel(shown, x, y), Pixel(mask, x, y)) << x << "," << y;
 }
 
+TEST_F(TextBoxes, Utf8TextShowsItsCharactersAndStrayBytesTheirLatin1Ones) {
+    // "über" typed on a UTF-8 desktop, and the same word with a lone ISO-8859-1 byte (no valid
+    // sequence): both must show the same four characters, the caret after the last one.
+    WindowRecord* utf8 = Box(10);
+    WindowRecord* latin1 = Box(50);
+    SetText(utf8, "\xC3\xBC" "ber");
+    SetText(latin1, "\xFC" "ber");
+    Send(utf8, kUser + 40, 5, 5);
+    Send(latin1, kUser + 40, 4, 4);
+    const pm::Surface a = Shot(utf8, "text_box_utf8.png");
+    const pm::Surface b = Shot(latin1, "text_box_latin1.png");
+    ASSERT_EQ(a.Width(), b.Width());
+    for (int32_t y = 0; y < a.Height(); ++y)
+        for (int32_t x = 0; x < a.Width(); ++x)
+            ASSERT_EQ(Pixel(a, x, y), Pixel(b, x, y)) << x << "," << y;
+}
+
 TEST_F(TextBoxes, ReadOnlyRefusesChangesButSelectsAndCopies) {
     WindowRecord* box = Box(10);
     SetText(box, "fixed text");

@@ -85,8 +85,8 @@ std::vector<ByteStep> StepsOf(const Font& f, std::string_view text, bool utf8,
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     for (size_t i = 0; i < text.size();) {
         const size_t length = utf8 ? CharLengthAt(text, i) : 1;
-        steps[i].character = length == 1 ? char32_t(bytes[i])
-                                         : DecodeUtf8Sequence(bytes + i, int(length));
+        steps[i].character =
+            length == 1 ? char32_t(bytes[i]) : DecodeUtf8Sequence(bytes + i, int(length));
         steps[i].advance = CharAdvanceAt(f, text, i, length);
         for (size_t k = 1; k < length; ++k) steps[i + k].draws = false;
         i += length;
@@ -350,7 +350,8 @@ int32_t DrawText(Hps hps, std::string_view text, Rect* rect, int32_t foreground,
     CharStringPosAt(hps, start, rect, opts, shown, nullptr);
     if (mnemonic >= 0) {
         int32_t mx = x + TextWidth(f, std::string_view(shown).substr(0, size_t(mnemonic)));
-        int32_t mw = CharAdvanceAt(f, shown, size_t(mnemonic), CharLengthAt(shown, size_t(mnemonic)));
+        int32_t mw =
+            CharAdvanceAt(f, shown, size_t(mnemonic), CharLengthAt(shown, size_t(mnemonic)));
         Mask m(ReachOf(*ps).Intersect(*rect));
         m.FillRect({mx, start.y - 2, mx + mw, start.y - 1}, 255);
         Render(*ps, m, CharPaint(*ps));

@@ -35,11 +35,11 @@ TEST(X11Latin1Test, EditorBytesKeepTheirSequencesAndWidenStrayBytes) {
     struct Case {
         std::string bytes, utf8;
     } cases[] = {
-        {"/tmp/\xC3\xBCni.txt", "/tmp/\xC3\xBCni.txt"},     // a UTF-8 file name stays
-        {"caf\xE9", "caf\xC3\xA9"},                          // a lone byte is ISO-8859-1
-        {"\xE2\x82\xAC\xE9", "\xE2\x82\xAC\xC3\xA9"},  // both in one text
-        {"a\xC3", "a\xC3\x83"},                              // a cut sequence: its byte
-        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                 // overlong: each byte
+        {"/tmp/\xC3\xBCni.txt", "/tmp/\xC3\xBCni.txt"},  // a UTF-8 file name stays
+        {"caf\xE9", "caf\xC3\xA9"},                      // a lone byte is ISO-8859-1
+        {"\xE2\x82\xAC\xE9", "\xE2\x82\xAC\xC3\xA9"},    // both in one text
+        {"a\xC3", "a\xC3\x83"},                          // a cut sequence: its byte
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                // overlong: each byte
     };
     for (const Case& c : cases) EXPECT_EQ(BytesToUtf8(c.bytes), c.utf8) << c.bytes;
 }

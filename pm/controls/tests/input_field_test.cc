@@ -247,8 +247,12 @@ TEST_F(TextBoxes, Utf8TextShowsItsCharactersAndStrayBytesTheirLatin1Ones) {
     // sequence): both must show the same four characters, the caret after the last one.
     WindowRecord* utf8 = Box(10);
     WindowRecord* latin1 = Box(50);
-    SetText(utf8, "\xC3\xBC" "ber");
-    SetText(latin1, "\xFC" "ber");
+    SetText(utf8,
+            "\xC3\xBC"
+            "ber");
+    SetText(latin1,
+            "\xFC"
+            "ber");
     Send(utf8, kUser + 40, 5, 5);
     Send(latin1, kUser + 40, 4, 4);
     const pm::Surface a = Shot(utf8, "text_box_utf8.png");

@@ -146,11 +146,20 @@ TEST_F(DefaultMacros, ClosingADocumentWindowAsksSaveDiscardCancelAndClosesOnlyIt
     Type("2");
     Key(pm::VK_F1 + 3, 62, 0, {{pm::VK_CTRL, 29}});
     EXPECT_EQ(g_boxes.size(), 3u);
-    EXPECT_EQ(EditorWindowCount(), 0);
     EXPECT_EQ(ReadFile(file), kSource);
-    // The discarded buffer is gone: leaving asks nothing more.
+    // The last window closed leaves a new, empty document, so the menus and keys still work.
+    EXPECT_EQ(EditorWindowCount(), 1);
+    EXPECT_EQ(Text(), "\n");  // one empty line
+    // A new document has no name: the question says what it is.
+    Type("x");
+    Ctrl('w', 17);
+    ASSERT_EQ(g_boxes.size(), 4u);
+    EXPECT_EQ(g_boxes[3], "Save the changes to the new document?");
+    EXPECT_EQ(EditorWindowCount(), 1);
+    EXPECT_EQ(Text(), "\n");
+    // The discarded buffer is gone and the new one unchanged: leaving asks nothing more.
     EXPECT_TRUE((Command("quit"), Pump()));
-    EXPECT_EQ(g_boxes.size(), 3u);
+    EXPECT_EQ(g_boxes.size(), 4u);
 }
 
 // New buffers end lines with LF and never wrap while typing; a loaded file keeps every byte the

@@ -73,7 +73,7 @@ class HelpUnderXvfb : public ::testing::Test {
         if (!start_file.empty()) words.insert(words.end(), {"-x", start_file});
         editor_ = xvfb::Spawn(words, -1, false, dir_.path().c_str()).pid;
         ASSERT_GT(editor_, 0);
-        ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex"; }, 20000))
+        ASSERT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, 20000))
             << "the editor's window never took the keyboard";
     }
     void TearDown() override {
@@ -85,6 +85,10 @@ class HelpUnderXvfb : public ::testing::Test {
     }
 
     // The title of the top-level window that has the keyboard.
+    // The editor's main window: "Norvex", or "Norvex - <document>" while one is maximized.
+    static bool IsEditorTitle(const std::string& title) {
+        return title == "Norvex" || title.rfind("Norvex - ", 0) == 0;
+    }
     std::string FocusTitle() {
         Window focus = 0;
         int revert = 0;
@@ -197,7 +201,7 @@ TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
     // Esc closes the help window; the editor goes on.
     Press(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return !HelpWindowShown(); }, 5000));
-    ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex"; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, 5000));
 
     RunCommand("help mouse");
     ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, 10000));
@@ -209,7 +213,7 @@ TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
 
     // A name the help does not have: its contents, and the message line says so.
     Press(XK_Escape);
-    ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex"; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, 5000));
     RunCommand("help no-such-topic");
     ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, 10000));
     EXPECT_EQ(CopiedTopicTitle("Contents"), "Contents");
@@ -219,7 +223,7 @@ TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
     Press(XK_Return);
     EXPECT_EQ(CopiedTopicTitle("Keys"), "Keys");
     Press(XK_Escape);
-    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex"; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, 5000));
 }
 
 TEST_F(HelpUnderXvfb, F1ShowsTheHelpAtItsKeysTopic) {
@@ -238,7 +242,7 @@ TEST_F(HelpUnderXvfb, F1ShowsTheHelpAtItsKeysTopic) {
     EXPECT_EQ(CopiedTopicTitle("Keys"), "Keys");
     Screenshot("help_f1_keys_topic.png");
     Press(XK_Escape);
-    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex"; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, 5000));
 }
 
 }  // namespace

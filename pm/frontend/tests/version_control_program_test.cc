@@ -454,7 +454,6 @@ body
     push_short 0
     push_str "listing.dif"
     push_short 0
-    push_short 0
     push_ref st_listing
     push_short 0
     push_short 0
@@ -553,7 +552,7 @@ TEST_F(VersionControlWithTheDefaultMacros, MessageBoxCommandsShowTheTextOfTheirW
 // variable a macro passes by reference to Diff does not reliably come back set (a global ends the
 // macro with -3071 after the call, a local is left 0), so the listing cannot be found yet.
 TEST_F(VersionControlWithTheDefaultMacros,
-       DISABLED_ADifferenceListingIsWrittenInTheRunningProgram) {
+       ADifferenceListingIsWrittenInTheRunningProgram) {
     ASSERT_NE(CurrentWindow(), nullptr);
     std::ofstream(dir.File("a.txt"), std::ios::binary) << "one\ntwo\nthree\n";
     std::ofstream(dir.File("b.txt"), std::ios::binary) << "one\n2\nthree\nfour\n";

@@ -28,6 +28,7 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/command_line.h"
 #include "engine/macro/environment.h"
+#include "engine/macro/macro_bridge_exports.h"
 #include "engine/macro/names_api.h"
 #include "engine/macro/names_builtins.h"
 #include "engine/macro/names_table.h"
@@ -46,6 +47,17 @@ int32_t BufferCount() {
     int32_t count = 0;
     for (int32_t id = 1; id < 1000; ++id) count += IsBufferIdValid(id) ? 1 : 0;
     return count;
+}
+
+std::string BufferNames() {
+    std::string names;
+    for (int32_t id = 1; id < 1000; ++id) {
+        if (!IsBufferIdValid(id)) continue;
+        char name[1024] = {};
+        NXBUFGETNAME(id, name, sizeof name, nullptr);
+        names += std::string(" [") + name + "]";
+    }
+    return names;
 }
 
 // The start module: `vc_run` loads the library, calls its functions (the version command first:
@@ -696,6 +708,40 @@ TEST_F(VersionControlWithTheDefaultMacros, TheMergeCommandMergesThreeFilesIntoAF
     struct stat info {};
     EXPECT_NE(stat(out.c_str(), &info), 0);
     EXPECT_EQ(BufferCount(), buffers);
+}
+
+// "diff" shows the listing of two files in a window of its own; the files' buffers go again.
+// The names travel as the library writes them (quoted, a backslash escaped) and hold a blank
+// and a backslash.
+TEST_F(VersionControlWithTheDefaultMacros, TheDiffCommandShowsAListingInAWindowOfItsOwn) {
+    std::ofstream(dir.File("a\\b.txt"), std::ios::binary) << "one\ntwo\nthree\n";
+    std::ofstream(dir.File("b\\c d.txt"), std::ios::binary) << "one\n2\nthree\nfour\n";
+    Run(("edit " + dir.File("a\\b.txt")).c_str());
+    const int32_t user_window = CurrentWindow()->id;
+    const int32_t buffers = BufferCount();
+    const std::string command =
+        "diff -r1 " + QuoteCommandWord(dir.File("a\\b.txt")) + " " + QuoteCommandWord(dir.File("b\\c d.txt"));
+    EXPECT_EQ(ExecuteCommandInWindow(*session.in, user_window, command, 0, true), 0);
+    DrainMessages();
+    const int32_t first_listing = CurrentWindow()->id;
+    ASSERT_NE(first_listing, user_window);
+    EXPECT_EQ(Text(), "one\n+2\n-two\nthree\n+four\n");
+    EXPECT_EQ(BufferCount(), buffers + 1) << "only the listing is left" << BufferNames();
+    // Again, after the first file changed: a new listing, in the window of the first.
+    std::ofstream(dir.File("a\\b.txt"), std::ios::binary | std::ios::trunc) << "one\n2\nthree\n";
+    EXPECT_EQ(ExecuteCommandInWindow(*session.in, user_window, command, 0, true), 0);
+    DrainMessages();
+    EXPECT_EQ(CurrentWindow()->id, first_listing);
+    EXPECT_EQ(Text(), "one\n2\nthree\n+four\n");
+    // A file that does not exist is told.
+    EXPECT_NE(ExecuteCommandInWindow(*session.in, user_window,
+                                     "diff " + dir.File("none.txt") + " " + dir.File("a\\b.txt"), 0,
+                                     true),
+              0);
+    DrainMessages();
+    EXPECT_EQ(std::string(MessageLine().current.get()->view()),
+              "Unable to compare " + dir.File("none.txt") + " and " + dir.File("a\\b.txt"));
+    EXPECT_EQ(BufferCount(), buffers + 2);
 }
 
 // A check-in after another user's check-in runs the default macros' "merge", offers the

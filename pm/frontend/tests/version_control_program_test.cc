@@ -22,6 +22,12 @@
 #include "engine/editing/window_close.h"
 #include "engine/editing/window_switch.h"
 #include "pm/objects/temp_view_export.h"
+#include "pm/controls/controls_install.h"
+#include "pm/frontend/callback_registry.h"
+#include "platform/pm/input.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/window.h"
 #include "engine/editing/line_primitives.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/text_at_cursor.h"
@@ -58,6 +64,49 @@ std::string BufferNames() {
         names += std::string(" [") + name + "]";
     }
     return names;
+}
+
+// The button the test of a question form presses (1 for the first; 0 closes the form), and the
+// captions of the form and its controls in order.
+int32_t g_pressed_button = 1;
+std::vector<std::string> g_form_texts;
+
+std::string Caption(int32_t object) {
+    char text[512] = {};
+    object_api::NXPROPGETZ(object, 29, text, sizeof text, nullptr);
+    return text;
+}
+
+// When a form becomes modal: notes its captions and, once its run has begun, presses button
+// g_pressed_button as a click does (its click command with the button current), or closes the
+// form with Esc.
+void AnswerForm(int32_t entering, int32_t, uint32_t form, const char*) {
+    if (entering != 1) return;
+    g_form_texts.push_back(Caption(int32_t(form)));
+    std::vector<int32_t> buttons;
+    const int32_t first = object_api::NXPROPGETI(int32_t(form), 67);
+    for (int32_t child = first; child > 0;) {
+        g_form_texts.push_back(Caption(child));
+        if (object_api::NXPROPGETI(child, 66) == 5) buttons.push_back(child);
+        child = object_api::NXPROPGETI(child, 68);
+        if (child == first) break;
+    }
+    if (g_pressed_button == 0) {
+        pm::KeyEvent esc;
+        esc.virtualKey = pm::VK_ESC;
+        pm::InjectKey(esc);
+        esc.release = true;
+        pm::InjectKey(esc);
+        return;
+    }
+    // A click in the middle of the button: queued now, taken by the form's modal loop.
+    const WindowRecord* button = GetWindowRecord(buttons.at(size_t(g_pressed_button) - 1));
+    const pm::Hwnd hwnd = pm::Hwnd(button->client_handle);
+    pm::Rect rect;
+    pm::QueryWindowRect(hwnd, &rect);
+    const pm::Point middle{(rect.left + rect.right) / 2, (rect.bottom + rect.top) / 2};
+    pm::PostMsg(hwnd, pm::WM_BUTTON1DOWN, pm::PointParam(middle), 0);
+    pm::PostMsg(hwnd, pm::WM_BUTTON1UP, pm::PointParam(middle), 0);
 }
 
 // The start module: `vc_run` loads the library, calls its functions (the version command first:
@@ -398,6 +447,7 @@ class VersionControlWithTheDefaultMacros : public PmTest {
     void SetUp() override {
         PmTest::SetUp();
         InstallObjectModel();
+        InstallControls();  // as nx does: the forms the macros make have windows
         SetDllFallbackDirectories({NX_TOOLS_DIR});  // the API library the macros bind
         root = dir.File("server/");
         mkdir(root.c_str(), 0777);
@@ -789,6 +839,28 @@ TEST_F(VersionControlWithTheDefaultMacros, ACheckInMergesAnotherUsersVersionAndS
     struct stat info {};
     EXPECT_NE(stat(dir.File("tmp/c.0").c_str(), &info), 0) << "the update file is gone";
     EXPECT_NE(stat(dir.File("tmp/c.c").c_str(), &info), 0) << "the merge base is gone";
+}
+
+// "cmd_message_box_var": a modal form asks the question (a label per line) with the library's
+// buttons; the answer is the number of the button pressed, 0 when the form was closed.
+TEST_F(VersionControlWithTheDefaultMacros, TheQuestionWithButtonsAnswersTheButtonsNumber) {
+    std::ofstream(dir.File("user.txt"), std::ios::binary) << "the user's text\n";
+    Run(("edit " + dir.File("user.txt")).c_str());
+    const std::string parts = std::string("You have the file 'x' locked.\nContinue") + '\x01' +
+                              "Kesto" + '\x01' + "Yes" + '\x01' + "Yes to all" + '\x01' + "No";
+    NXCALLBACKSET(0, kHookModalNotice, reinterpret_cast<void*>(&AnswerForm));
+    for (const int32_t pressed : {2, 3, 1, 0}) {
+        g_form_texts.clear();
+        g_pressed_button = pressed;
+        EXPECT_EQ(ExecuteCommandInWindow(*session.in, CurrentWindow()->id,
+                                         "cmd_message_box_var " + QuoteCommandWord(parts), 0,
+                                         true),
+                  pressed);
+        EXPECT_EQ(g_form_texts,
+                  (std::vector<std::string>{"Kesto", "You have the file 'x' locked.", "Continue",
+                                            "Yes", "Yes to all", "No"}));
+    }
+    NXCALLBACKSET(0, kHookModalNotice, nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // file is checked in, labelled and checked out again by its label, then deleted, recovered and
 // purged. A buffer that shows a work file shows what a check-in (expanded keywords) and a merge
 // wrote into the file, with its cursor on the same line; a buffer with unsaved typing keeps it.
+// With the default macros: the library's questions reach message boxes and forms, its messages
+// the message line as they stand, and its "merge" and "diff" commands run the library's merge
+// and difference engine; the engine's start made the hidden view of temporary buffers.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -659,10 +662,9 @@ TEST_F(VersionControlWithTheDefaultMacros, MessageBoxCommandsShowTheTextOfTheirW
     }
 }
 
-// A difference listing is written into a buffer of its own although the program keeps no hidden
-// view for temporary buffers: no view is refused on the way. Disabled: the listing-buffer
-// variable a macro passes by reference to Diff does not reliably come back set (a global ends the
-// macro with -3071 after the call, a local is left 0), so the listing cannot be found yet.
+// A difference listing is written into a buffer of its own, made in the hidden view, and its
+// buffer id comes back in the global the macro passed by reference: no view is refused on the
+// way.
 TEST_F(VersionControlWithTheDefaultMacros,
        ADifferenceListingIsWrittenInTheRunningProgram) {
     ASSERT_NE(CurrentWindow(), nullptr);

@@ -61,6 +61,34 @@ void InitCommandLineRecord(WindowRecord* window) {
     SetProperty(window, kBorderProperty, kCommandLineBorder);
 }
 
+// Takes position records until `handle` comes up; the ones taken on the way are freed again
+// (lowest first on the free list). Null when the handle is in use or memory runs out.
+PositionRecord* AllocPositionRecordWithHandle(int32_t handle) {
+    std::vector<PositionRecord*> taken;
+    PositionRecord* p = nullptr;
+    while ((p = AllocPositionRecord()) && p->id < handle) taken.push_back(p);
+    if (p && p->id != handle) {
+        taken.push_back(p);
+        p = nullptr;
+    }
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) FreePositionRecord(*it);
+    return p;
+}
+
+// The system window's second view, with position handle 8 (view id -9): the hidden view in
+// which temporary buffers are made. It shows the command buffer until one is loaded into it;
+// the command buffer's view stays the window's current view.
+int32_t MakeTemporaryWorkView() {
+    WindowRecord* window = GetWindowRecord(kSystemWindowId);
+    if (!window || !g_command_buffer) return kErrInvalidObjectHandle;
+    PositionRecord* view = AllocPositionRecordWithHandle(kFixedStartViewHandle);
+    if (!view) return kErrNotEnoughMemory;
+    view->buffer = g_command_buffer;
+    LinkPosition(view);
+    LinkViewIntoWindow(window, view);
+    return 0;
+}
+
 // Records 1 to 4, each taking its own id.
 int32_t MakeRecordsBelowSystemWindow() {
     for (int32_t id = kDesktopRecordId; id <= kCommandLineRecordId; ++id) {
@@ -102,6 +130,7 @@ int32_t MakeFixedWindowRecords() {
         if (IsWindowIdValid(id)) return kErrInvalidObjectHandle;
     if (const int32_t status = MakeRecordsBelowSystemWindow()) return status;
     if (const int32_t status = MakeSystemWindow()) return status;
+    if (const int32_t status = MakeTemporaryWorkView()) return status;
     WindowRecord* status_line = AllocWindowRecordWithId(kStatusLineRecordId);
     if (!status_line) return kErrNotEnoughMemory;
     SetType(status_line, kObjectEditorWindow);

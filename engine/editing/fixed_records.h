@@ -4,7 +4,8 @@
 //   2  a second desktop record (object type 22)
 //   3  the main MDI frame's record (object type 1), which holds the active edit window
 //   4  the command line (object type 3, a text box whose sibling ring holds only itself)
-//   5  the system window (hidden), whose first view shows the command buffer ".command"
+//   5  the system window (hidden), whose first view shows the command buffer ".command"; its
+//      second view, with position handle 8 (view id -9), is where temporary buffers are made
 //   6  the status line's object (object type 2; the front end gives it the status window)
 // Window id 0 is never a window: its handle is taken once and never given out.
 #pragma once
@@ -38,9 +39,10 @@ FixedRecordObjectHooks SetFixedRecordObjectHooks(FixedRecordObjectHooks hooks);
 // cannot be had it shows -2029 "Not enough memory" and returns -2029; else 0.
 int32_t ProbeRecordTables();
 
-// Makes the fixed window records 1 to 6 in id order (see above); the system window becomes the
-// current window. 0; -2029 when memory is short; -2088 when a fixed id is already in use (the
-// records are made once, into fresh tables).
+// Makes the fixed window records 1 to 6 in id order (see above) and the system window's view
+// with position handle 8; the system window becomes the current window. 0; -2029 when memory is
+// short or position handle 8 is taken; -2088 when a fixed id is already in use (the records are
+// made once, into fresh tables).
 int32_t MakeFixedWindowRecords();
 
 // Makes only the system window with id 5 (window ids below 5 that are still free stay free),

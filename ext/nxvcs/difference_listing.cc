@@ -44,13 +44,15 @@ void ListingBuffer::Create(const char* name, int32_t id_variable) {
         saved_buffer_name_.assign(static_cast<size_t>(length > 0 ? length : 1) + 1, '\0');
         NXPROPGETZ(0, kPropBufferName, saved_buffer_name_.data(),
                    static_cast<int>(saved_buffer_name_.size()), nullptr);
-        NXLOADFILES(0, (listing_name + " +t").c_str());
+        // "+t" before the name: a new buffer of that name, never looked up on the disk or among
+        // the open buffers (after it, "+t" would load or show one and make an unnamed one).
+        NXLOADFILES(0, ("+t " + EditCommandName(listing_name)).c_str());
     } else {
         // The editor keeps no hidden view: the listing gets a view of its own in the current
         // window, which stays when the listing is done (the window still shows the view it
         // showed before).
         saved_buffer_name_.clear();
-        NXLOADFILES(0, ("+q +c " + listing_name + " +t").c_str());
+        NXLOADFILES(0, ("+q +c +t " + EditCommandName(listing_name)).c_str());
         output_view_ = CurrentView();
     }
     if (id_variable != 0) NXHVARSETI(id_variable, NXPROPGETI(0, kPropBufferId));

@@ -6,6 +6,11 @@
 
 namespace nxvcs {
 
+std::string EditCommandName(const std::string& name) {
+    if (name.find('"') != std::string::npos) return name;
+    return "\"" + name + "\"";
+}
+
 int32_t CurrentView() {
     return NXPROPGETI(0, kPropCurrentView);
 }

@@ -34,6 +34,11 @@ inline constexpr int kFlagOneSide = 0x800;
 inline constexpr int kFlagPadding = 0x200000;
 inline constexpr int kDifferenceFlags = kFlagPadding | kFlagChangedPair | kFlagOneSide;
 
+// A file or buffer name as one word of the editor's edit command, which reads a quoted word to
+// the next quote with no escapes: the name in quotes, or as it stands when it holds a quote
+// itself (it cannot then hold a blank either and still be one word).
+std::string EditCommandName(const std::string& name);
+
 int32_t CurrentView();
 void MakeViewCurrent(int32_t view);
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "api/nxapi.h"
-#include "common/command_words.h"
 #include "ext/nxvcs/editor_text.h"
 #include "ext/nxvcs/user_messages.h"
 
@@ -46,7 +45,7 @@ std::vector<WindowLine> CursorLinesOf(int32_t id) {
 // current window, which shows its own buffer again afterwards without keeping a place in the
 // reloaded one. 0, the edit command's error, or -1 when no window can do it.
 int ReplaceText(int32_t id, const std::string& path, const std::vector<WindowLine>& shown) {
-    const std::string reload = "+d +r " + QuoteCommandWord(path);
+    const std::string reload = "+d +r " + EditCommandName(path);
     if (!shown.empty()) return NXLOADFILES(shown.front().window, reload.c_str());
     if (CurrentView() >= 0) return -1;  // the current window shows no buffer either
     const int32_t own = NXPROPGETI(0, kPropBufferId);

@@ -36,7 +36,9 @@ void ShowMessageBox(const std::string& text) {
 }
 
 void ShowMessageLine(const std::string& text) {
-    RunWithText("say", text);
+    // "say" shows the whole rest of its line as it stands: nothing in it can become another
+    // word, option or command, so it travels unquoted.
+    NXEXECUTE(0, ("say " + text).c_str(), "");
 }
 
 bool AskYesNo(const std::string& text) {

@@ -1,7 +1,9 @@
 // How the version-control functions talk to the user: through the editor's macro commands
-// "cmd_message_box" (a message box), "cmd_message_box_ync" (a Yes/No/Cancel question) and
-// "say" (the message line). The text always travels as one quoted command word, so a file
-// name or comment in it can never add words, options or commands to the command line.
+// "cmd_message_box" (a message box), "cmd_message_box_ync" (a Yes/No/Cancel question),
+// "cmd_message_box_var" (a question with buttons of its own) and "say" (the message line). The
+// text of a box or question travels as one quoted command word, so a file name or comment in
+// it can never add words, options or commands to the command line; "say" takes the rest of its
+// line as its text, which travels as it stands.
 #pragma once
 
 #include <string>

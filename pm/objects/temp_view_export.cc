@@ -27,8 +27,9 @@ void PutTempViewSlot(ApiTableEntry* table) {
 
 int NXCREATETEMPVIEW(int, int* temp_view, int* previous_view) {
     if (previous_view != nullptr) *previous_view = CurrentViewId();
-    NXACTIVATEVIEW(kTemporaryWorkView);
-    if (EditFiles("+q +c +t") < 0) {
+    // Without the engine's view the buffer is not made anywhere else: a view of its own in
+    // whatever window is current would show the temporary buffer to the user.
+    if (NXACTIVATEVIEW(kTemporaryWorkView) != 0 || EditFiles("+q +c +t") < 0) {
         NXMESSAGEBOX("Unable to create temporary buffer", nullptr, 0);
         return 1;
     }

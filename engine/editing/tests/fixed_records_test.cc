@@ -68,11 +68,24 @@ void CheckFixedRecords() {
     EXPECT_TRUE(IsWindowHidden(sys));
     ASSERT_NE(sys->current_view, nullptr);
     EXPECT_EQ(sys->current_view->buffer, CommandBuffer());
+    // Its second view, position handle 8, is the hidden view of temporary buffers; it shows the
+    // command buffer until one is loaded, and the command buffer's view stays current.
+    PositionRecord* work = sys->current_view->window_next;
+    ASSERT_NE(work, sys->current_view);
+    EXPECT_EQ(work->id, kFixedStartViewHandle);
+    EXPECT_EQ(work->window_id, kSystemWindowId);
+    EXPECT_EQ(work->buffer, CommandBuffer());
+    EXPECT_EQ(work->window_next, sys->current_view);
+    EXPECT_TRUE(IsFixedStartView(work));
+    // Handles below 8 taken on the way are free again.
+    PositionRecord* next = AllocPositionRecord();
+    EXPECT_LT(next->id, kFixedStartViewHandle);
+    FreePositionRecord(next);
 
     // The next window takes the first id after the fixed ones; the records are made once.
-    WindowRecord* next = AllocWindowRecord();
-    EXPECT_EQ(next->id, kStatusLineRecordId + 1);
-    FreeWindowRecord(next);
+    WindowRecord* next_window = AllocWindowRecord();
+    EXPECT_EQ(next_window->id, kStatusLineRecordId + 1);
+    FreeWindowRecord(next_window);
     EXPECT_EQ(MakeFixedWindowRecords(), -2088);
     EXPECT_EQ(MakeSystemWindow(), -2088);
     SetFixedRecordObjectHooks({});

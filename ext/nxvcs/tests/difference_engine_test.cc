@@ -384,11 +384,12 @@ TEST_F(DifferenceEngineTest, ALineCopyWithATerminatorKeepsThePosition) {
     EXPECT_EQ(editor().cursor_line(a), 1);
 }
 
+// The line goes to "say" as it stands: quotes, backslashes and blanks are the line's own.
 TEST_F(DifferenceEngineTest, TheDiagnosticShowsALine) {
-    const int a = editor().AddView("a", "first\nsecond\n");
+    const int a = editor().AddView("a", "first\na \"b\" c\\d\n");
     MakeViewCurrent(a);
     EXPECT_EQ(DLLTEST(2, 0, 0), 0);
-    EXPECT_EQ(editor().commands, (std::vector<std::string>{"say \"szTemp=second\""}));
+    EXPECT_EQ(editor().commands, (std::vector<std::string>{"say szTemp=a \"b\" c\\d"}));
 }
 
 }  // namespace

@@ -427,10 +427,14 @@ int LoadFiles(const char* command) {
         e.current().line = b->lines.empty() ? 0 : 1;
         return 0;
     }
-    const size_t t = text.rfind(" +t");
+    // "+t name" (the name quoted or not): a new buffer of that name.
+    const size_t t = text.find("+t ");
+    std::string name = t == std::string::npos ? text : text.substr(t + 3);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
     Buffer b;
     b.id = e.next_buffer_id_++;
-    b.name = t == std::string::npos ? text : text.substr(0, t);
+    b.name = name;
     b.lines = {""};
     b.flags = {0};
     e.buffers_[b.id] = b;

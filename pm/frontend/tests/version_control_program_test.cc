@@ -4,6 +4,9 @@
 // file is checked in, labelled and checked out again by its label, then deleted, recovered and
 // purged. A buffer that shows a work file shows what a check-in (expanded keywords) and a merge
 // wrote into the file, with its cursor on the same line; a buffer with unsaved typing keeps it.
+// With the default macros: the library's questions reach message boxes and forms, its messages
+// the message line as they stand, and its "merge" and "diff" commands run the library's merge
+// and difference engine; the engine's start made the hidden view of temporary buffers.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,12 +19,25 @@
 #include "common/command_words.h"
 #include "common/tests/temp_dir.h"
 #include "engine/editing/edit_command.h"
+#include "engine/editing/fixed_records.h"
+#include "engine/editing/message_line.h"
+#include "engine/editing/view_id.h"
+#include "engine/editing/window_close.h"
+#include "engine/editing/window_switch.h"
+#include "pm/objects/temp_view_export.h"
+#include "pm/controls/controls_install.h"
+#include "pm/frontend/callback_registry.h"
+#include "platform/pm/input.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/message_loop.h"
+#include "platform/pm/window.h"
 #include "engine/editing/line_primitives.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/text_at_cursor.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/command_line.h"
 #include "engine/macro/environment.h"
+#include "engine/macro/macro_bridge_exports.h"
 #include "engine/macro/names_api.h"
 #include "engine/macro/names_builtins.h"
 #include "engine/macro/names_table.h"
@@ -34,6 +50,67 @@
 #include "pm/objects/property_api.h"
 
 namespace {
+
+// The buffers the editor has (hidden ones included).
+int32_t BufferCount() {
+    int32_t count = 0;
+    for (int32_t id = 1; id < 1000; ++id) count += IsBufferIdValid(id) ? 1 : 0;
+    return count;
+}
+
+std::string BufferNames() {
+    std::string names;
+    for (int32_t id = 1; id < 1000; ++id) {
+        if (!IsBufferIdValid(id)) continue;
+        char name[1024] = {};
+        NXBUFGETNAME(id, name, sizeof name, nullptr);
+        names += std::string(" [") + name + "]";
+    }
+    return names;
+}
+
+// The button the test of a question form presses (1 for the first; 0 closes the form), and the
+// captions of the form and its controls in order.
+int32_t g_pressed_button = 1;
+std::vector<std::string> g_form_texts;
+
+std::string Caption(int32_t object) {
+    char text[512] = {};
+    object_api::NXPROPGETZ(object, 29, text, sizeof text, nullptr);
+    return text;
+}
+
+// When a form becomes modal: notes its captions and, once its run has begun, presses button
+// g_pressed_button as a click does (its click command with the button current), or closes the
+// form with Esc.
+void AnswerForm(int32_t entering, int32_t, uint32_t form, const char*) {
+    if (entering != 1) return;
+    g_form_texts.push_back(Caption(int32_t(form)));
+    std::vector<int32_t> buttons;
+    const int32_t first = object_api::NXPROPGETI(int32_t(form), 67);
+    for (int32_t child = first; child > 0;) {
+        g_form_texts.push_back(Caption(child));
+        if (object_api::NXPROPGETI(child, 66) == 5) buttons.push_back(child);
+        child = object_api::NXPROPGETI(child, 68);
+        if (child == first) break;
+    }
+    if (g_pressed_button == 0) {
+        pm::KeyEvent esc;
+        esc.virtualKey = pm::VK_ESC;
+        pm::InjectKey(esc);
+        esc.release = true;
+        pm::InjectKey(esc);
+        return;
+    }
+    // A click in the middle of the button: queued now, taken by the form's modal loop.
+    const WindowRecord* button = GetWindowRecord(buttons.at(size_t(g_pressed_button) - 1));
+    const pm::Hwnd hwnd = pm::Hwnd(button->client_handle);
+    pm::Rect rect;
+    pm::QueryWindowRect(hwnd, &rect);
+    const pm::Point middle{(rect.left + rect.right) / 2, (rect.bottom + rect.top) / 2};
+    pm::PostMsg(hwnd, pm::WM_BUTTON1DOWN, pm::PointParam(middle), 0);
+    pm::PostMsg(hwnd, pm::WM_BUTTON1UP, pm::PointParam(middle), 0);
+}
 
 // The start module: `vc_run` loads the library, calls its functions (the version command first:
 // a call that does not bind ends the macro before any result is kept) and keeps their results
@@ -373,6 +450,7 @@ class VersionControlWithTheDefaultMacros : public PmTest {
     void SetUp() override {
         PmTest::SetUp();
         InstallObjectModel();
+        InstallControls();  // as nx does: the forms the macros make have windows
         SetDllFallbackDirectories({NX_TOOLS_DIR});  // the API library the macros bind
         root = dir.File("server/");
         mkdir(root.c_str(), 0777);
@@ -408,8 +486,10 @@ class VersionControlWithTheDefaultMacros : public PmTest {
 extern VCCreateDir 2
 extern VCDeleteArchive 2
 extern VCPurgeArchives 1
-extern Diff 12
+extern VCCheckIn 4
+extern dlltest 3
 global st_listing
+global st_in
 global st_made
 global st_deleted
 global st_purged
@@ -454,7 +534,6 @@ body
     push_short 0
     push_str "listing.dif"
     push_short 0
-    push_short 0
     push_ref st_listing
     push_short 0
     push_short 0
@@ -462,6 +541,41 @@ body
     call 12 Diff
     push_var 17
     activate_view 1
+    return_void
+endproc
+proc vc_check_in command
+body
+    push_str "nxvcs"
+    load_dll 1
+    push_str ")" +
+               dir.File("work/p/c.c") + R"("
+    push_str "a version"
+    push_short 72
+    push_str ""
+    call 4 VCCheckIn
+    store st_in
+    return_void
+endproc
+proc vc_other command
+body
+    push_str ")" +
+               dir.File("ann/p/c.c") + R"("
+    push_str "another user's version"
+    push_short 64
+    push_str ""
+    call 4 VCCheckIn
+    store st_in
+    return_void
+endproc
+proc vc_say command
+body
+    push_str "nxvcs"
+    load_dll 1
+    push_short 1
+    push_short 0
+    push_short 0
+    call 3 dlltest
+    drop
     return_void
 endproc
 proc vc_purge command
@@ -548,12 +662,11 @@ TEST_F(VersionControlWithTheDefaultMacros, MessageBoxCommandsShowTheTextOfTheirW
     }
 }
 
-// A difference listing is written into a buffer of its own although the program keeps no hidden
-// view for temporary buffers: no view is refused on the way. Disabled: the listing-buffer
-// variable a macro passes by reference to Diff does not reliably come back set (a global ends the
-// macro with -3071 after the call, a local is left 0), so the listing cannot be found yet.
+// A difference listing is written into a buffer of its own, made in the hidden view, and its
+// buffer id comes back in the global the macro passed by reference: no view is refused on the
+// way.
 TEST_F(VersionControlWithTheDefaultMacros,
-       DISABLED_ADifferenceListingIsWrittenInTheRunningProgram) {
+       ADifferenceListingIsWrittenInTheRunningProgram) {
     ASSERT_NE(CurrentWindow(), nullptr);
     std::ofstream(dir.File("a.txt"), std::ios::binary) << "one\ntwo\nthree\n";
     std::ofstream(dir.File("b.txt"), std::ios::binary) << "one\n2\nthree\nfour\n";
@@ -564,6 +677,192 @@ TEST_F(VersionControlWithTheDefaultMacros,
     EXPECT_EQ(Text(), "one\n+2\n-two\nthree\n+four\n");
     for (const std::string& box : default_macros::g_boxes)
         EXPECT_EQ(box.find("Invalid argument"), std::string::npos) << box;
+}
+
+// The engine's start made the hidden view -9 (in the system window), where temporary buffers
+// are made: a temporary view is made there, not in the user's window.
+TEST_F(VersionControlWithTheDefaultMacros, TheStartMadeTheHiddenViewOfTemporaryBuffers) {
+    std::ofstream(dir.File("user.txt"), std::ios::binary) << "the user's text\n";
+    Run(("edit " + dir.File("user.txt")).c_str());
+    ASSERT_NE(CurrentWindow(), nullptr);
+    WindowRecord* user = CurrentWindow();
+    ASSERT_NE(user->id, kSystemWindowId);
+    PositionRecord* user_view = user->current_view;
+    int temp = 0, previous = 0;
+    ASSERT_EQ(NXCREATETEMPVIEW(0, &temp, &previous), 0);
+    EXPECT_EQ(previous, QueryWindowViewId(user));
+    EXPECT_EQ(CurrentWindow()->id, kSystemWindowId);
+    EXPECT_EQ(user->current_view, user_view);
+    EXPECT_EQ(user_view->window_next, user_view) << "the user's window got no view";
+    ASSERT_EQ(NXACTIVATEVIEW(-9), 0);
+    EXPECT_EQ(CurrentWindow()->id, kSystemWindowId);
+    EXPECT_EQ(NXQUITVIEW(), 0);
+    EXPECT_EQ(NXACTIVATEVIEW(-9), 0) << "view -9 is never closed";
+}
+
+// A library message on the message line shows its text as it is: quotes, backslashes, blanks.
+TEST_F(VersionControlWithTheDefaultMacros, ALibraryMessageOnTheMessageLineKeepsItsText) {
+    ASSERT_NE(CurrentWindow(), nullptr);
+    const std::string line = "a \"quoted\" C:\\dir\\ name";
+    std::ofstream(dir.File("say.txt"), std::ios::binary) << line << "\n";
+    Run(("edit " + dir.File("say.txt")).c_str());
+    Run("vc_say");
+    EXPECT_EQ(std::string(MessageLine().current.get()->view()), "szTemp=" + line);
+}
+
+// "merge" merges three files through the library into a fourth; open buffers of them stay as
+// they were, and no buffer of the merge is left. A conflict is written between marker lines.
+TEST_F(VersionControlWithTheDefaultMacros, TheMergeCommandMergesThreeFilesIntoAFourth) {
+    ASSERT_NE(CurrentWindow(), nullptr);
+    mkdir(dir.File("a b").c_str(), 0777);
+    const std::string base = dir.File("a b/base.c"), newest = dir.File("newest.c"),
+                      work = dir.File("work.c"), out = dir.File("a b/out.c");
+    std::ofstream(base, std::ios::binary) << "one\ntwo\nthree\nfour\n";
+    std::ofstream(newest, std::ios::binary) << "one\n2\nthree\nfour\n";
+    std::ofstream(work, std::ios::binary) << "one\ntwo\nthree\nfour\nfive\n";
+    Run(("edit " + work).c_str());
+    ASSERT_NE(CurrentWindow()->id, kSystemWindowId);
+    ASSERT_EQ(NXINSERTLINE("typed", 5), 0);
+    const std::string shown = Text();
+    const int32_t buffers = BufferCount();
+    const std::string command = "merge " + QuoteCommandWord(base) + " " +
+                                QuoteCommandWord(newest) + " " + QuoteCommandWord(work) + " " +
+                                QuoteCommandWord(out);
+    EXPECT_EQ(ExecuteCommandInWindow(*session.in, CurrentWindow()->id, command, 0, true), 0);
+    DrainMessages();
+    EXPECT_EQ(default_macros::ReadFile(out), "one\n2\nthree\nfour\nfive\n");
+    EXPECT_EQ(std::string(MessageLine().current.get()->view()),
+              "Merged into " + out + ": 0 conflicts");
+    EXPECT_EQ(Text(), shown) << "the open buffer of the work file is not changed";
+    EXPECT_EQ(BufferCount(), buffers) << "the merge's buffers are gone";
+    EXPECT_EQ(default_macros::ReadFile(work), "one\ntwo\nthree\nfour\nfive\n");
+
+    // Both changed line 2: a conflict, both versions between the markers.
+    std::ofstream(work, std::ios::binary | std::ios::trunc) << "one\nII\nthree\nfour\n";
+    EXPECT_EQ(ExecuteCommandInWindow(*session.in, CurrentWindow()->id, command, 0, true), 0);
+    DrainMessages();
+    EXPECT_EQ(default_macros::ReadFile(out),
+              "one\n******* Conflict 1\n******* File 1 " + newest + "\n2\n******* File 2 " +
+                  work + "\nII\n******* End Conflict *******\nthree\nfour\n");
+    EXPECT_EQ(std::string(MessageLine().current.get()->view()),
+              "Merged into " + out + ": 1 conflict");
+    EXPECT_EQ(BufferCount(), buffers);
+
+    // A missing file is told and nothing is written.
+    std::remove(out.c_str());
+    EXPECT_NE(ExecuteCommandInWindow(*session.in, CurrentWindow()->id,
+                                     "merge " + QuoteCommandWord(dir.File("none.c")) + " " +
+                                         QuoteCommandWord(newest) + " " + QuoteCommandWord(work) +
+                                         " " + QuoteCommandWord(out),
+                                     0, true),
+              0);
+    DrainMessages();
+    struct stat info {};
+    EXPECT_NE(stat(out.c_str(), &info), 0);
+    EXPECT_EQ(BufferCount(), buffers);
+}
+
+// "diff" shows the listing of two files in a window of its own; the files' buffers go again.
+// The names travel as the library writes them (quoted, a backslash escaped) and hold a blank
+// and a backslash.
+TEST_F(VersionControlWithTheDefaultMacros, TheDiffCommandShowsAListingInAWindowOfItsOwn) {
+    std::ofstream(dir.File("a\\b.txt"), std::ios::binary) << "one\ntwo\nthree\n";
+    std::ofstream(dir.File("b\\c d.txt"), std::ios::binary) << "one\n2\nthree\nfour\n";
+    Run(("edit " + dir.File("a\\b.txt")).c_str());
+    const int32_t user_window = CurrentWindow()->id;
+    const int32_t buffers = BufferCount();
+    const std::string command =
+        "diff -r1 " + QuoteCommandWord(dir.File("a\\b.txt")) + " " + QuoteCommandWord(dir.File("b\\c d.txt"));
+    EXPECT_EQ(ExecuteCommandInWindow(*session.in, user_window, command, 0, true), 0);
+    DrainMessages();
+    const int32_t first_listing = CurrentWindow()->id;
+    ASSERT_NE(first_listing, user_window);
+    EXPECT_EQ(Text(), "one\n+2\n-two\nthree\n+four\n");
+    EXPECT_EQ(BufferCount(), buffers + 1) << "only the listing is left" << BufferNames();
+    // Again, after the first file changed: a new listing, in the window of the first.
+    std::ofstream(dir.File("a\\b.txt"), std::ios::binary | std::ios::trunc) << "one\n2\nthree\n";
+    EXPECT_EQ(ExecuteCommandInWindow(*session.in, user_window, command, 0, true), 0);
+    DrainMessages();
+    EXPECT_EQ(CurrentWindow()->id, first_listing);
+    EXPECT_EQ(Text(), "one\n2\nthree\n+four\n");
+    // A file that does not exist is told.
+    EXPECT_NE(ExecuteCommandInWindow(*session.in, user_window,
+                                     "diff " + dir.File("none.txt") + " " + dir.File("a\\b.txt"), 0,
+                                     true),
+              0);
+    DrainMessages();
+    EXPECT_EQ(std::string(MessageLine().current.get()->view()),
+              "Unable to compare " + dir.File("none.txt") + " and " + dir.File("a\\b.txt"));
+    EXPECT_EQ(BufferCount(), buffers + 2);
+}
+
+// A check-in after another user's check-in runs the default macros' "merge", offers the
+// differences ("diff -r1", shown in a window of its own) and checks the merged text in.
+TEST_F(VersionControlWithTheDefaultMacros, ACheckInMergesAnotherUsersVersionAndShowsTheDifferences) {
+    ASSERT_NE(CurrentWindow(), nullptr);
+    for (const char* folder : {"work", "work/p", "ann", "ann/p", "tmp"}) {
+        mkdir(dir.File(folder).c_str(), 0777);
+    }
+    ASSERT_EQ(SetEnvValue(EngineEnvironment(), "TEMP", dir.File("tmp/").c_str()), 0);
+    std::ofstream(dir.File("user.txt"), std::ios::binary) << "the user's text\n";
+    const std::string work = dir.File("work/p/c.c");
+    std::ofstream(work, std::ios::binary) << "int a;\nint b;\nint c;\nint d;\n";
+    default_macros::g_answer = 6;
+    Run("vc_check_in");  // version 1, kept locked
+    ASSERT_EQ(Global("st_in"), 0);
+    std::ofstream(dir.File("ann/p/c.c"), std::ios::binary) << "int a;\nint b2;\nint c;\nint d;\n";
+    ASSERT_EQ(SetEnvValue(EngineEnvironment(), "KESTOUSERID", "ann"), 0);
+    ASSERT_EQ(SetEnvValue(EngineEnvironment(), "KESTOUSERDIR", dir.File("ann/").c_str()), 0);
+    Run("vc_other");  // version 2
+    ASSERT_EQ(Global("st_in"), 0);
+    ASSERT_EQ(SetEnvValue(EngineEnvironment(), "KESTOUSERID", "bob"), 0);
+    ASSERT_EQ(SetEnvValue(EngineEnvironment(), "KESTOUSERDIR", dir.File("work/").c_str()), 0);
+    std::ofstream(work, std::ios::binary | std::ios::trunc)
+        << "int a;\nint b;\nint c;\nint d;\nint e;\n";
+    Run(("edit " + dir.File("user.txt")).c_str());
+    const int32_t user_window = CurrentWindow()->id;
+    ASSERT_NE(user_window, kSystemWindowId);
+    default_macros::g_boxes.clear();
+    Run("vc_check_in");
+    EXPECT_EQ(Global("st_in"), 0);
+    const std::string merged = "int a;\nint b2;\nint c;\nint d;\nint e;\n";
+    EXPECT_EQ(default_macros::ReadFile(work), merged);
+    EXPECT_EQ(default_macros::ReadFile(root + "p/c.c"), merged);
+    ASSERT_GE(default_macros::g_boxes.size(), 3u);
+    EXPECT_NE(default_macros::g_boxes[0].find("has been checked in since you checked it out"),
+              std::string::npos);
+    EXPECT_NE(default_macros::g_boxes[1].find("A merge was completed with no conflicts."),
+              std::string::npos);
+    EXPECT_NE(default_macros::g_boxes[2].find("Do you wish to update and checkin"),
+              std::string::npos);
+    // The differences between the work file and the merged text, in a window of their own.
+    ASSERT_NE(CurrentWindow()->id, user_window);
+    EXPECT_EQ(Text(), "int a;\n+int b2;\n-int b;\nint c;\nint d;\nint e;\n");
+    struct stat info {};
+    EXPECT_NE(stat(dir.File("tmp/c.0").c_str(), &info), 0) << "the update file is gone";
+    EXPECT_NE(stat(dir.File("tmp/c.c").c_str(), &info), 0) << "the merge base is gone";
+}
+
+// "cmd_message_box_var": a modal form asks the question (a label per line) with the library's
+// buttons; the answer is the number of the button pressed, 0 when the form was closed.
+TEST_F(VersionControlWithTheDefaultMacros, TheQuestionWithButtonsAnswersTheButtonsNumber) {
+    std::ofstream(dir.File("user.txt"), std::ios::binary) << "the user's text\n";
+    Run(("edit " + dir.File("user.txt")).c_str());
+    const std::string parts = std::string("You have the file 'x' locked.\nContinue") + '\x01' +
+                              "Kesto" + '\x01' + "Yes" + '\x01' + "Yes to all" + '\x01' + "No";
+    NXCALLBACKSET(0, kHookModalNotice, reinterpret_cast<void*>(&AnswerForm));
+    for (const int32_t pressed : {2, 3, 1, 0}) {
+        g_form_texts.clear();
+        g_pressed_button = pressed;
+        EXPECT_EQ(ExecuteCommandInWindow(*session.in, CurrentWindow()->id,
+                                         "cmd_message_box_var " + QuoteCommandWord(parts), 0,
+                                         true),
+                  pressed);
+        EXPECT_EQ(g_form_texts,
+                  (std::vector<std::string>{"Kesto", "You have the file 'x' locked.", "Continue",
+                                            "Yes", "Yes to all", "No"}));
+    }
+    NXCALLBACKSET(0, kHookModalNotice, nullptr);
 }
 
 }  // namespace

@@ -376,6 +376,7 @@ class Search {
         base.negation = 0;
         base.start_mask = base.end_mask = 0;
         base.counter = -1;
+        base.repeats = 0;
         marks_.clear();
         count_ = 0;
         start_line_ = line_;
@@ -418,6 +419,17 @@ class Search {
 
     bool Backtrack(int32_t* pc) {
         while (top_ > 0) {
+            RegexFrame& top = m_->stack[top_];
+            if (top.repeats > 0) {
+                // The topmost of the frames it stands for goes; the one below it is bare.
+                DropMarksFrom(top_);
+                MoveBackTo(top.count, top.line);
+                *pc = top.resume;
+                --top.repeats;
+                --top.count;
+                top.start_mask = top.end_mask = 0;
+                return true;
+            }
             const RegexFrame& f = m_->stack[top_--];
             DropMarksAboveTop();
             RestoreCounter(f);
@@ -450,13 +462,7 @@ class Search {
     // Pushes a frame resuming at `resume` (-1: a marker that only restores the counter).
     bool Push(int32_t resume, bool negation = false, int32_t counter = -1, int32_t value = 0,
               int32_t loop = -1) {
-        if (--m_->break_countdown <= 0) {
-            m_->break_countdown = kBreakInterval;
-            if (m_->hooks.IsBreakPressed && m_->hooks.IsBreakPressed(m_->hooks.context) != 0) {
-                error_ = kRegexBreakPressed;
-                return false;
-            }
-        }
+        if (BreakPressed()) return false;
         if (top_ + 1 >= m_->capacity && !Grow()) {
             error_ = kRegexNoMemory;
             return false;
@@ -471,12 +477,27 @@ class Search {
         f.counter_value = value;
         f.counter_waived = counter >= 0 ? Waived(counter) : 0;
         f.loop = loop;
+        f.repeats = 0;
         return true;
     }
 
+    // Counts a push toward the next poll of the break key; true (with the error set) when it
+    // was polled and pressed.
+    bool BreakPressed() {
+        if (--m_->break_countdown > 0) return false;
+        m_->break_countdown = kBreakInterval;
+        if (m_->hooks.IsBreakPressed && m_->hooks.IsBreakPressed(m_->hooks.context) != 0) {
+            error_ = kRegexBreakPressed;
+            return true;
+        }
+        return false;
+    }
+
     // Cursor marks recorded while frames that are now popped were the top.
-    void DropMarksAboveTop() {
-        while (!marks_.empty() && marks_.back().frame > top_) marks_.pop_back();
+    void DropMarksAboveTop() { DropMarksFrom(top_ + 1); }
+    // Cursor marks recorded while frame `frame` or a later one was the top.
+    void DropMarksFrom(int32_t frame) {
+        while (!marks_.empty() && marks_.back().frame >= frame) marks_.pop_back();
     }
 
     bool Waived(int d) const { return (waived_ >> d) & 1u; }
@@ -499,6 +520,7 @@ class Search {
             const RegexFrame& f = m_->stack[i];
             if (f.count != count_ || f.line != line_) return false;
             if (exit >= 0 ? f.resume == exit : (f.resume < 0 && f.loop == tail)) return true;
+            if (f.repeats > 0) return false;  // the frames below it were pushed a byte earlier
         }
         return false;
     }
@@ -510,6 +532,7 @@ class Search {
             const RegexFrame& f = m_->stack[i];
             if (f.count != count_ || f.line != line_) return false;
             if (f.resume < 0 && f.loop == reset) return true;
+            if (f.repeats > 0) return false;
         }
         return false;
     }
@@ -771,7 +794,9 @@ class Search {
     // that follow are run here while the segment lasts, each doing exactly what the two tokens
     // would: the split pushes a frame resuming at its exit (the iteration consumed a byte, so
     // it was not empty) and the atom is tried again; where the atom does not match, the failure
-    // would pop that very frame, so it is dropped and the search goes on at the exit.
+    // would pop that very frame, so it is dropped and the search goes on at the exit. The
+    // frames of one loop differ only in their count, so one frame stands for them all
+    // (`repeats`); each still counts as a push toward polling the break key.
     Step AfterAtom(const RegexToken& atom, int32_t* pc) {
         const RegexToken& split = prog_[*pc];
         const int32_t slots = atom.op == kOpSet ? kRegexSetSlots : 1;
@@ -781,24 +806,63 @@ class Search {
         return GreedyLoop(atom, slots, pc);
     }
     [[gnu::noinline]] Step GreedyLoop(const RegexToken& atom, int32_t slots, int32_t* pc) {
+        if (!Push(*pc + 1)) return Step::kFail;
+        RegexFrame& loop = m_->stack[top_];
+        const int32_t margin = Margin(atom.op);
         for (;;) {
-            if (!Push(*pc + 1)) return Step::kFail;
-            if (Remaining() < Margin(atom.op)) {  // near the segment end the atom reads as usual
+            // The bytes read straight from the segment: while the margin remains, and no
+            // further than the push that polls the break key.
+            const int32_t readable = Remaining() - margin + 1;
+            if (readable <= 0) {  // near the segment end the atom reads as usual
                 *pc -= slots;
                 return Step::kContinue;
             }
-            const uint8_t c = *p_;
-            const bool match = atom.op == kOpLiteral ? (c == atom.c1 || c == atom.c2)
-                               : atom.op == kOpSet   ? SetHas(atom, c)
-                                                     : true;
-            if (!match) {
-                --top_;
+            const int32_t unpolled = m_->break_countdown - 1;
+            const int32_t span = readable <= unpolled ? readable : unpolled;
+            const int32_t n = MatchingBytes(atom, p_, span);
+            p_ += n;
+            count_ += n;
+            m_->break_countdown -= n;
+            loop.repeats += n;
+            loop.count = count_;
+            if (readable <= unpolled && n == readable) continue;
+            // The byte at the position decides: one that does not match ends the loop.
+            if (n < span || !AtomMatches(atom, *p_)) {
+                if (loop.repeats == 0) {
+                    --top_;
+                } else {
+                    --loop.repeats;
+                    --loop.count;
+                }
                 *pc += 1;
                 return Step::kContinue;
             }
             ++p_;
             ++count_;
+            if (BreakPressed()) return Step::kFail;
+            ++loop.repeats;
+            loop.count = count_;
         }
+    }
+
+    bool AtomMatches(const RegexToken& atom, uint8_t c) const {
+        return atom.op == kOpLiteral ? (c == atom.c1 || c == atom.c2)
+               : atom.op == kOpSet   ? SetHas(atom, c)
+                                     : true;
+    }
+    // How many of the `span` bytes from `p` the atom matches one after another.
+    int32_t MatchingBytes(const RegexToken& atom, const uint8_t* p, int32_t span) const {
+        int32_t n = 0;
+        if (atom.op == kOpLiteral) {
+            const uint8_t a = atom.c1, b = atom.c2;
+            while (n < span && (p[n] == a || p[n] == b)) ++n;
+        } else if (atom.op == kOpSet) {
+            const uint8_t* map = RegexSetMap(&atom);
+            while (n < span && RegexMapHas(map, p[n])) ++n;
+        } else {
+            n = span;
+        }
+        return n;
     }
 
     Step Execute(int32_t* pc) {

@@ -30,6 +30,10 @@ struct RegexFrame {
     // With `counter`: whether that repetition had its minimum waived (see the matcher), to
     // restore with the count.
     uint8_t counter_waived;
+    // How many more frames this one stands for, below it: frames that a greedy loop over one
+    // byte pushed, one per byte, each resuming at `resume` one byte before the one above it
+    // and holding nothing else (no captures, counter or loop). `count` is the topmost one's.
+    int32_t repeats;
     uint32_t end_mask;
     uint32_t start_mask;
     int32_t counter;  // repetition counter to restore on popping, or -1

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "common/chars.h"
+#include "common/regex_byte_scan.h"
 #include "common/regex_required.h"
 #include "common/suballoc.h"
 #include "common/text_search.h"
@@ -46,14 +47,15 @@ enum class Step { kContinue, kFail, kSuccess };
 
 class Search {
   public:
-    Search(RegexMatcher* matcher, RegexState* state, const RegexTextCallbacks& text)
+    Search(RegexMatcher* matcher, RegexState* state, const RegexTextCallbacks& text, void* context)
         : m_(matcher),
           st_(state),
           cb_(text),
-          ctx_(text.context),
+          ctx_(context),
           prog_(state->tokens),
           required_(state->required),
           record_text_(text.record_text != 0),
+          plain_segments_(text.plain_segments != 0),
           ignore_case_(state->ignore_case != 0) {}
 
     int Run() {
@@ -91,7 +93,7 @@ class Search {
     int32_t Remaining() const { return int32_t(seg_end_ - p_); }
     // The bytes that must remain in the segment for an item to read its byte straight from it.
     int32_t Margin(uint8_t op) const {
-        if (record_text_) return 1;
+        if (record_text_ || plain_segments_) return 1;
         return (op == kOpLiteral || op == kOpRunLiteral) ? 2 : kReadMargin;
     }
     bool Allowed(int32_t mode) { return !cb_.CharAllowed || cb_.CharAllowed(ctx_, 0, mode) != 0; }
@@ -564,9 +566,10 @@ class Search {
             base.end_mask |= f.end_mask;
         }
         st_->groups_set = base.end_mask;
-        for (int g = 0; g < kRegexGroupCount; ++g) {
-            const bool set = base.end_mask & (1u << g);
-            st_->groups[g] = set ? base.groups[g] : RegexGroupSpan{0, 0};
+        std::memset(st_->groups, 0, sizeof st_->groups);  // a group not set reads 0-0
+        for (uint32_t m = base.end_mask; m != 0; m &= m - 1) {
+            const int g = __builtin_ctz(m);
+            st_->groups[g] = base.groups[g];
         }
         st_->cursor_mark = marks_.empty() ? 0 : marks_.back().offset;
         if (!marks_.empty()) {
@@ -854,8 +857,7 @@ class Search {
     int32_t MatchingBytes(const RegexToken& atom, const uint8_t* p, int32_t span) const {
         int32_t n = 0;
         if (atom.op == kOpLiteral) {
-            const uint8_t a = atom.c1, b = atom.c2;
-            while (n < span && (p[n] == a || p[n] == b)) ++n;
+            n = int32_t(SkipEither(p, p + span, atom.c1, atom.c2) - p);
         } else if (atom.op == kOpSet) {
             const uint8_t* map = RegexSetMap(&atom);
             while (n < span && RegexMapHas(map, p[n])) ++n;
@@ -865,7 +867,8 @@ class Search {
         return n;
     }
 
-    Step Execute(int32_t* pc) {
+    // Inlined into the attempt's loop, its only caller.
+    [[gnu::always_inline]] Step Execute(int32_t* pc) {
         const RegexToken& t = prog_[*pc];
         int c;
         switch (t.op) {
@@ -993,6 +996,7 @@ class Search {
     bool text_goes_on_known_ = false;
     bool text_goes_on_ = false;  // some text follows the segment
     const bool record_text_;
+    const bool plain_segments_;
     const bool ignore_case_;
     const uint8_t* p_ = nullptr;
     const uint8_t* seg_start_ = nullptr;
@@ -1018,8 +1022,13 @@ class Search {
 }  // namespace
 
 int RegexSearch(RegexMatcher* matcher, RegexState* state, const RegexTextCallbacks& text) {
+    return RegexSearch(matcher, state, text, text.context);
+}
+
+int RegexSearch(RegexMatcher* matcher, RegexState* state, const RegexTextCallbacks& text,
+                void* context) {
     if (!state->tokens || state->last_token < 0) return 1;
-    return Search(matcher, state, text).Run();
+    return Search(matcher, state, text, context).Run();
 }
 
 void FreeRegexStack(RegexMatcher* matcher) {

@@ -61,6 +61,10 @@ struct RegexMatcher {
 // and end values in `state`), 1 = not found, -8 (no memory for the stack, or the memory hook
 // refused), or -2504 (the break key).
 int RegexSearch(RegexMatcher* matcher, RegexState* state, const RegexTextCallbacks& text);
+// The same over callbacks shared by many sources, each search giving its own: `context` is
+// passed to the callbacks in place of `text.context`.
+int RegexSearch(RegexMatcher* matcher, RegexState* state, const RegexTextCallbacks& text,
+                void* context);
 
 // Searches `text` (`length` bytes) from the 1-based `start`: forward, a start below 1 counts as
 // 1; backward, a start past the text as its end. Returns the 1-based start of the match, or 0

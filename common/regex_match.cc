@@ -792,6 +792,31 @@ class Search {
         return Step::kContinue;
     }
 
+    // True when the branch that begins at token `at` would fail here at once, before it pushes
+    // a frame or moves: its first item past group boundaries and cursor marks (which only
+    // record, and a failure forgets what they recorded) is a literal or set, read straight
+    // from the segment, that does not match the byte at the position.
+    bool BranchFailsAtOnce(int32_t at) const {
+        if (record_text_) return false;
+        for (;; ++at) {
+            const RegexToken& t = prog_[at];
+            switch (t.op) {
+                case kOpGroupStart:
+                case kOpGroupEnd:
+                case kOpCursorMark:
+                    continue;
+                case kOpLiteral:
+                case kOpRunLiteral:
+                    return Remaining() >= Margin(t.op) && *p_ != t.c1 && *p_ != t.c2;
+                case kOpSet:
+                case kOpRunSet:
+                    return Remaining() >= Margin(t.op) && !SetHas(t, *p_);
+                default:
+                    return false;
+            }
+        }
+    }
+
     // After `atom` (a literal, set or any character) matched, at *pc: when *pc is the atom's own
     // maximal trailing split (a repetition the fast runs could not take over), the iterations
     // that follow are run here while the segment lasts, each doing exactly what the two tokens
@@ -890,6 +915,14 @@ class Search {
                 return Step::kContinue;
             case kOpSplitEnterFirst:
                 if (t.a < 0 && EmptyIteration(*pc, *pc + t.b)) {
+                    *pc += t.b;
+                    return Step::kContinue;
+                }
+                if (BranchFailsAtOnce(*pc + t.a)) {
+                    // Going on at the second choice is what the failure would do; the frame
+                    // the first choice would have pushed still counts toward polling the
+                    // break key.
+                    if (BreakPressed()) return Step::kFail;
                     *pc += t.b;
                     return Step::kContinue;
                 }

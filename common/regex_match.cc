@@ -170,6 +170,13 @@ class Search {
     // The first byte in [from, end) that can begin a match, or null.
     const uint8_t* FindFirstMember(const uint8_t* from, const uint8_t* end) const {
         const int one = st_->first_bytes[0], two = st_->first_bytes[1];
+        if (st_->first_count == 1 || st_->first_count == 2) {
+            // The next candidate is often a few bytes away: those go one at a time.
+            const int other = st_->first_count == 2 ? two : one;
+            for (const uint8_t* near = end - from > 8 ? from + 8 : end; from < near; ++from) {
+                if (*from == one || *from == other) return from;
+            }
+        }
         switch (st_->first_count) {
             case 1:
                 return static_cast<const uint8_t*>(std::memchr(from, one, size_t(end - from)));

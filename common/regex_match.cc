@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "common/chars.h"
+#include "common/regex_byte_scan.h"
 #include "common/regex_required.h"
 #include "common/suballoc.h"
 #include "common/text_search.h"
@@ -46,14 +47,15 @@ enum class Step { kContinue, kFail, kSuccess };
 
 class Search {
   public:
-    Search(RegexMatcher* matcher, RegexState* state, const RegexTextCallbacks& text)
+    Search(RegexMatcher* matcher, RegexState* state, const RegexTextCallbacks& text, void* context)
         : m_(matcher),
           st_(state),
           cb_(text),
-          ctx_(text.context),
+          ctx_(context),
           prog_(state->tokens),
           required_(state->required),
           record_text_(text.record_text != 0),
+          plain_segments_(text.plain_segments != 0),
           ignore_case_(state->ignore_case != 0) {}
 
     int Run() {
@@ -91,7 +93,7 @@ class Search {
     int32_t Remaining() const { return int32_t(seg_end_ - p_); }
     // The bytes that must remain in the segment for an item to read its byte straight from it.
     int32_t Margin(uint8_t op) const {
-        if (record_text_) return 1;
+        if (record_text_ || plain_segments_) return 1;
         return (op == kOpLiteral || op == kOpRunLiteral) ? 2 : kReadMargin;
     }
     bool Allowed(int32_t mode) { return !cb_.CharAllowed || cb_.CharAllowed(ctx_, 0, mode) != 0; }
@@ -168,6 +170,13 @@ class Search {
     // The first byte in [from, end) that can begin a match, or null.
     const uint8_t* FindFirstMember(const uint8_t* from, const uint8_t* end) const {
         const int one = st_->first_bytes[0], two = st_->first_bytes[1];
+        if (st_->first_count == 1 || st_->first_count == 2) {
+            // The next candidate is often a few bytes away: those go one at a time.
+            const int other = st_->first_count == 2 ? two : one;
+            for (const uint8_t* near = end - from > 8 ? from + 8 : end; from < near; ++from) {
+                if (*from == one || *from == other) return from;
+            }
+        }
         switch (st_->first_count) {
             case 1:
                 return static_cast<const uint8_t*>(std::memchr(from, one, size_t(end - from)));
@@ -376,6 +385,7 @@ class Search {
         base.negation = 0;
         base.start_mask = base.end_mask = 0;
         base.counter = -1;
+        base.repeats = 0;
         marks_.clear();
         count_ = 0;
         start_line_ = line_;
@@ -418,6 +428,17 @@ class Search {
 
     bool Backtrack(int32_t* pc) {
         while (top_ > 0) {
+            RegexFrame& top = m_->stack[top_];
+            if (top.repeats > 0) {
+                // The topmost of the frames it stands for goes; the one below it is bare.
+                DropMarksFrom(top_);
+                MoveBackTo(top.count, top.line);
+                *pc = top.resume;
+                --top.repeats;
+                --top.count;
+                top.start_mask = top.end_mask = 0;
+                return true;
+            }
             const RegexFrame& f = m_->stack[top_--];
             DropMarksAboveTop();
             RestoreCounter(f);
@@ -450,13 +471,7 @@ class Search {
     // Pushes a frame resuming at `resume` (-1: a marker that only restores the counter).
     bool Push(int32_t resume, bool negation = false, int32_t counter = -1, int32_t value = 0,
               int32_t loop = -1) {
-        if (--m_->break_countdown <= 0) {
-            m_->break_countdown = kBreakInterval;
-            if (m_->hooks.IsBreakPressed && m_->hooks.IsBreakPressed(m_->hooks.context) != 0) {
-                error_ = kRegexBreakPressed;
-                return false;
-            }
-        }
+        if (BreakPressed()) return false;
         if (top_ + 1 >= m_->capacity && !Grow()) {
             error_ = kRegexNoMemory;
             return false;
@@ -471,12 +486,27 @@ class Search {
         f.counter_value = value;
         f.counter_waived = counter >= 0 ? Waived(counter) : 0;
         f.loop = loop;
+        f.repeats = 0;
         return true;
     }
 
+    // Counts a push toward the next poll of the break key; true (with the error set) when it
+    // was polled and pressed.
+    bool BreakPressed() {
+        if (--m_->break_countdown > 0) return false;
+        m_->break_countdown = kBreakInterval;
+        if (m_->hooks.IsBreakPressed && m_->hooks.IsBreakPressed(m_->hooks.context) != 0) {
+            error_ = kRegexBreakPressed;
+            return true;
+        }
+        return false;
+    }
+
     // Cursor marks recorded while frames that are now popped were the top.
-    void DropMarksAboveTop() {
-        while (!marks_.empty() && marks_.back().frame > top_) marks_.pop_back();
+    void DropMarksAboveTop() { DropMarksFrom(top_ + 1); }
+    // Cursor marks recorded while frame `frame` or a later one was the top.
+    void DropMarksFrom(int32_t frame) {
+        while (!marks_.empty() && marks_.back().frame >= frame) marks_.pop_back();
     }
 
     bool Waived(int d) const { return (waived_ >> d) & 1u; }
@@ -499,6 +529,7 @@ class Search {
             const RegexFrame& f = m_->stack[i];
             if (f.count != count_ || f.line != line_) return false;
             if (exit >= 0 ? f.resume == exit : (f.resume < 0 && f.loop == tail)) return true;
+            if (f.repeats > 0) return false;  // the frames below it were pushed a byte earlier
         }
         return false;
     }
@@ -510,6 +541,7 @@ class Search {
             const RegexFrame& f = m_->stack[i];
             if (f.count != count_ || f.line != line_) return false;
             if (f.resume < 0 && f.loop == reset) return true;
+            if (f.repeats > 0) return false;
         }
         return false;
     }
@@ -541,9 +573,10 @@ class Search {
             base.end_mask |= f.end_mask;
         }
         st_->groups_set = base.end_mask;
-        for (int g = 0; g < kRegexGroupCount; ++g) {
-            const bool set = base.end_mask & (1u << g);
-            st_->groups[g] = set ? base.groups[g] : RegexGroupSpan{0, 0};
+        std::memset(st_->groups, 0, sizeof st_->groups);  // a group not set reads 0-0
+        for (uint32_t m = base.end_mask; m != 0; m &= m - 1) {
+            const int g = __builtin_ctz(m);
+            st_->groups[g] = base.groups[g];
         }
         st_->cursor_mark = marks_.empty() ? 0 : marks_.back().offset;
         if (!marks_.empty()) {
@@ -766,12 +799,39 @@ class Search {
         return Step::kContinue;
     }
 
+    // True when the branch that begins at token `at` would fail here at once, before it pushes
+    // a frame or moves: its first item past group boundaries and cursor marks (which only
+    // record, and a failure forgets what they recorded) is a literal or set, read straight
+    // from the segment, that does not match the byte at the position.
+    bool BranchFailsAtOnce(int32_t at) const {
+        if (record_text_) return false;
+        for (;; ++at) {
+            const RegexToken& t = prog_[at];
+            switch (t.op) {
+                case kOpGroupStart:
+                case kOpGroupEnd:
+                case kOpCursorMark:
+                    continue;
+                case kOpLiteral:
+                case kOpRunLiteral:
+                    return Remaining() >= Margin(t.op) && *p_ != t.c1 && *p_ != t.c2;
+                case kOpSet:
+                case kOpRunSet:
+                    return Remaining() >= Margin(t.op) && !SetHas(t, *p_);
+                default:
+                    return false;
+            }
+        }
+    }
+
     // After `atom` (a literal, set or any character) matched, at *pc: when *pc is the atom's own
     // maximal trailing split (a repetition the fast runs could not take over), the iterations
     // that follow are run here while the segment lasts, each doing exactly what the two tokens
     // would: the split pushes a frame resuming at its exit (the iteration consumed a byte, so
     // it was not empty) and the atom is tried again; where the atom does not match, the failure
-    // would pop that very frame, so it is dropped and the search goes on at the exit.
+    // would pop that very frame, so it is dropped and the search goes on at the exit. The
+    // frames of one loop differ only in their count, so one frame stands for them all
+    // (`repeats`); each still counts as a push toward polling the break key.
     Step AfterAtom(const RegexToken& atom, int32_t* pc) {
         const RegexToken& split = prog_[*pc];
         const int32_t slots = atom.op == kOpSet ? kRegexSetSlots : 1;
@@ -781,27 +841,66 @@ class Search {
         return GreedyLoop(atom, slots, pc);
     }
     [[gnu::noinline]] Step GreedyLoop(const RegexToken& atom, int32_t slots, int32_t* pc) {
+        if (!Push(*pc + 1)) return Step::kFail;
+        RegexFrame& loop = m_->stack[top_];
+        const int32_t margin = Margin(atom.op);
         for (;;) {
-            if (!Push(*pc + 1)) return Step::kFail;
-            if (Remaining() < Margin(atom.op)) {  // near the segment end the atom reads as usual
+            // The bytes read straight from the segment: while the margin remains, and no
+            // further than the push that polls the break key.
+            const int32_t readable = Remaining() - margin + 1;
+            if (readable <= 0) {  // near the segment end the atom reads as usual
                 *pc -= slots;
                 return Step::kContinue;
             }
-            const uint8_t c = *p_;
-            const bool match = atom.op == kOpLiteral ? (c == atom.c1 || c == atom.c2)
-                               : atom.op == kOpSet   ? SetHas(atom, c)
-                                                     : true;
-            if (!match) {
-                --top_;
+            const int32_t unpolled = m_->break_countdown - 1;
+            const int32_t span = readable <= unpolled ? readable : unpolled;
+            const int32_t n = MatchingBytes(atom, p_, span);
+            p_ += n;
+            count_ += n;
+            m_->break_countdown -= n;
+            loop.repeats += n;
+            loop.count = count_;
+            if (readable <= unpolled && n == readable) continue;
+            // The byte at the position decides: one that does not match ends the loop.
+            if (n < span || !AtomMatches(atom, *p_)) {
+                if (loop.repeats == 0) {
+                    --top_;
+                } else {
+                    --loop.repeats;
+                    --loop.count;
+                }
                 *pc += 1;
                 return Step::kContinue;
             }
             ++p_;
             ++count_;
+            if (BreakPressed()) return Step::kFail;
+            ++loop.repeats;
+            loop.count = count_;
         }
     }
 
-    Step Execute(int32_t* pc) {
+    bool AtomMatches(const RegexToken& atom, uint8_t c) const {
+        return atom.op == kOpLiteral ? (c == atom.c1 || c == atom.c2)
+               : atom.op == kOpSet   ? SetHas(atom, c)
+                                     : true;
+    }
+    // How many of the `span` bytes from `p` the atom matches one after another.
+    int32_t MatchingBytes(const RegexToken& atom, const uint8_t* p, int32_t span) const {
+        int32_t n = 0;
+        if (atom.op == kOpLiteral) {
+            n = int32_t(SkipEither(p, p + span, atom.c1, atom.c2) - p);
+        } else if (atom.op == kOpSet) {
+            const uint8_t* map = RegexSetMap(&atom);
+            while (n < span && RegexMapHas(map, p[n])) ++n;
+        } else {
+            n = span;
+        }
+        return n;
+    }
+
+    // Inlined into the attempt's loop, its only caller.
+    [[gnu::always_inline]] Step Execute(int32_t* pc) {
         const RegexToken& t = prog_[*pc];
         int c;
         switch (t.op) {
@@ -823,6 +922,14 @@ class Search {
                 return Step::kContinue;
             case kOpSplitEnterFirst:
                 if (t.a < 0 && EmptyIteration(*pc, *pc + t.b)) {
+                    *pc += t.b;
+                    return Step::kContinue;
+                }
+                if (BranchFailsAtOnce(*pc + t.a)) {
+                    // Going on at the second choice is what the failure would do; the frame
+                    // the first choice would have pushed still counts toward polling the
+                    // break key.
+                    if (BreakPressed()) return Step::kFail;
                     *pc += t.b;
                     return Step::kContinue;
                 }
@@ -929,6 +1036,7 @@ class Search {
     bool text_goes_on_known_ = false;
     bool text_goes_on_ = false;  // some text follows the segment
     const bool record_text_;
+    const bool plain_segments_;
     const bool ignore_case_;
     const uint8_t* p_ = nullptr;
     const uint8_t* seg_start_ = nullptr;
@@ -954,8 +1062,13 @@ class Search {
 }  // namespace
 
 int RegexSearch(RegexMatcher* matcher, RegexState* state, const RegexTextCallbacks& text) {
+    return RegexSearch(matcher, state, text, text.context);
+}
+
+int RegexSearch(RegexMatcher* matcher, RegexState* state, const RegexTextCallbacks& text,
+                void* context) {
     if (!state->tokens || state->last_token < 0) return 1;
-    return Search(matcher, state, text).Run();
+    return Search(matcher, state, text, context).Run();
 }
 
 void FreeRegexStack(RegexMatcher* matcher) {

@@ -30,6 +30,10 @@ struct RegexFrame {
     // With `counter`: whether that repetition had its minimum waived (see the matcher), to
     // restore with the count.
     uint8_t counter_waived;
+    // How many more frames this one stands for, below it: frames that a greedy loop over one
+    // byte pushed, one per byte, each resuming at `resume` one byte before the one above it
+    // and holding nothing else (no captures, counter or loop). `count` is the topmost one's.
+    int32_t repeats;
     uint32_t end_mask;
     uint32_t start_mask;
     int32_t counter;  // repetition counter to restore on popping, or -1
@@ -57,6 +61,10 @@ struct RegexMatcher {
 // and end values in `state`), 1 = not found, -8 (no memory for the stack, or the memory hook
 // refused), or -2504 (the break key).
 int RegexSearch(RegexMatcher* matcher, RegexState* state, const RegexTextCallbacks& text);
+// The same over callbacks shared by many sources, each search giving its own: `context` is
+// passed to the callbacks in place of `text.context`.
+int RegexSearch(RegexMatcher* matcher, RegexState* state, const RegexTextCallbacks& text,
+                void* context);
 
 // Searches `text` (`length` bytes) from the 1-based `start`: forward, a start below 1 counts as
 // 1; backward, a start past the text as its end. Returns the 1-based start of the match, or 0

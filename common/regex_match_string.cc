@@ -119,8 +119,8 @@ int AtTextStart(void*) {
 }
 
 
-// The string source's slots; the context and the double-byte switch are set per search.
-RegexTextCallbacks StringCallbacks() {
+// The string source's slots, shared by every search (each gives its own source as the context).
+constexpr RegexTextCallbacks StringCallbacks() {
     RegexTextCallbacks cb;
     cb.SetPosition = SetPosition;
     cb.GotoPosition = GotoPosition;
@@ -138,8 +138,10 @@ RegexTextCallbacks StringCallbacks() {
     cb.SavePosition = SavePosition;
     cb.RestorePosition = RestorePosition;
     cb.AtTextStart = AtTextStart;
+    cb.plain_segments = 1;  // the string is one line without its line end
     return cb;
 }
+constexpr RegexTextCallbacks kStringCallbacks = StringCallbacks();
 
 }  // namespace
 
@@ -153,11 +155,8 @@ int32_t MatchRegexInString(RegexMatcher* matcher, RegexState* state, int32_t sta
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
     StringSource source{bytes, bytes + length, bytes + (start - 1), backward};
 
-    static const RegexTextCallbacks kCallbacks = StringCallbacks();
-    RegexTextCallbacks cb = kCallbacks;
-    cb.context = &source;
-    cb.dbcs_active = dbcs_active ? 1 : 0;
-
-    if (RegexSearch(matcher, state, cb) != 0) return 0;
+    // The matcher never splits a character either way: double-byte text is not supported.
+    static_cast<void>(dbcs_active);
+    if (RegexSearch(matcher, state, kStringCallbacks, &source) != 0) return 0;
     return int32_t(source.pos - bytes) + 1;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/chars.h"
+#include "common/regex_byte_scan.h"
 #include "common/text_search.h"
 
 namespace {
@@ -189,11 +190,18 @@ void MapConsumable(const RegexToken* tokens, int32_t count, uint8_t* map) {
     }
 }
 
-// Fills the 256 entries of `consumable`.
-void FindConsumable(const RegexToken* tokens, int32_t count, uint8_t* consumable) {
+// Fills the 256 entries of `consumable` and notes when they hold one or two bytes.
+void FindConsumable(const RegexToken* tokens, int32_t count, RegexRequirement* out) {
     uint8_t map[32] = {};
     MapConsumable(tokens, count, map);
-    for (int c = 0; c < 256; ++c) consumable[c] = RegexMapHas(map, uint8_t(c)) ? 1 : 0;
+    int members = 0;
+    for (int c = 0; c < 256; ++c) {
+        out->consumable[c] = RegexMapHas(map, uint8_t(c)) ? 1 : 0;
+        if (out->consumable[c] && members < 2) out->consumable_bytes[members] = uint8_t(c);
+        members += out->consumable[c];
+    }
+    if (members == 1) out->consumable_bytes[1] = out->consumable_bytes[0];
+    out->few_consumable = members == 1 || members == 2 ? 1 : 0;
 }
 
 }  // namespace
@@ -201,7 +209,7 @@ void FindConsumable(const RegexToken* tokens, int32_t count, uint8_t* consumable
 void FindRegexRequirement(const RegexToken* tokens, int32_t count, RegexRequirement* out) {
     *out = RegexRequirement{};
     if (count < 2) return;
-    FindConsumable(tokens, count, out->consumable);
+    FindConsumable(tokens, count, out);
     const std::vector<uint8_t> every = OnEveryForwardPath(tokens, count);
     uint8_t forms[2][kRegexRequiredMax];
     int32_t best = -1;
@@ -218,6 +226,11 @@ void FindRegexRequirement(const RegexToken* tokens, int32_t count, RegexRequirem
 }
 
 const uint8_t* RegexRequiredScan::FirstBarrier(const uint8_t* from, const uint8_t* limit) const {
+    if (req_.few_consumable) {
+        const uint8_t* q =
+            SkipEither(from, limit, req_.consumable_bytes[0], req_.consumable_bytes[1]);
+        return q < limit ? q : nullptr;
+    }
     for (const uint8_t* q = from; q < limit; ++q) {
         if (!Consumable(*q)) return q;
     }

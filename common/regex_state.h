@@ -101,6 +101,10 @@ struct RegexRequirement {
     // Entry c is 1 when some item of the program can consume byte c. A match never extends
     // over a byte with entry 0, so the required string must lie before the first such byte.
     uint8_t consumable[256] = {};
+    // When one or two bytes are consumable: 1, and those bytes (the one twice), so a scan for
+    // the first unconsumable byte compares with them instead of looking each byte up; else 0.
+    uint8_t few_consumable = 0;
+    uint8_t consumable_bytes[2] = {};
 };
 
 struct RegexGroupSpan {

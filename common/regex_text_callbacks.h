@@ -74,7 +74,10 @@ struct RegexTextCallbacks {
     // 22: set when the text is fixed-length records without line-end characters; characters
     // are then tested with CharAllowed.
     uint8_t record_text = 0;
-    uint8_t reserved = 0;
+    // 23: set when a segment holds only text as the callbacks give it, up to its last byte:
+    // no line break within or at its end, and every byte allowed in either mode. The matcher
+    // then reads every byte of a segment straight from it.
+    uint8_t plain_segments = 0;
     // 24: nonzero while double-byte characters must not be split.
     int32_t dbcs_active = 0;
 };

@@ -249,6 +249,54 @@ TEST(RegexSearch, BreakKeyStopsALongSearch) {
     FreeRegexState(&state);
 }
 
+int BreakAtThirdPoll(void* context) {
+    return ++*static_cast<int*>(context) >= 3;
+}
+
+// A maximal repetition of one literal, set or any character inside another repetition (where
+// it is no fast run) keeps one frame for all its iterations and gives its bytes back one at a
+// time: over runs longer than the break key's polling interval, up to the end of the text or a
+// byte it cannot take, with what follows captured, marked, referred back to and failed into.
+TEST(RegexSearch, AGreedyLoopGivesBackItsBytesOneAtATime) {
+    const std::string run(2500, 'a');
+    const int32_t n = int32_t(run.size());
+    const MatchCase cases[] = {
+        {U, "(a+)+(a{3})", run, 1, {1, n, {{0, n - 3}, {n - 3, n}}}},
+        {U,
+         "(?:([ab]+))+b\\c(b)",
+         run + "bbbc",
+         1,
+         {1, n + 3, {{0, n + 1}, {n + 2, n + 3}}, n + 3}},
+        {UI,
+         "(?:(A+))+aB",
+         std::string(1200, 'a') + std::string(1200, 'A') + "ab",
+         1,
+         {1, 2402, {{0, 2400}}}},
+        {U, "(?:(.+))+(.)\\2", run + "bcc", 1, {1, n + 3, {{0, n + 1}, {n + 1, n + 2}}}},
+    };
+    for (const MatchCase& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const Result got = Match(c.pattern, c.text, c.start, c.o, true);
+        EXPECT_EQ(got, c.want) << Show(got) << " wanted " << Show(c.want);
+    }
+    // The iterations still count as pushes toward polling the break key: a loop over 2500
+    // bytes polls at the first push and after each thousand more.
+    RegexMatcher matcher;
+    int polls = 0;
+    matcher.hooks.context = &polls;
+    matcher.hooks.IsBreakPressed = BreakAtThirdPoll;
+    RegexState state;
+    RegexCompileOptions options;
+    options.syntax = 'U';
+    ASSERT_EQ(CompileRegex(&state, "(a+)*c", 6, options), 0);
+    const std::string text = run + "c";
+    EXPECT_EQ(MatchRegexInString(&matcher, &state, 1, text.data(), int32_t(text.size()), false), 0);
+    EXPECT_EQ(polls, 3);
+    EXPECT_EQ(matcher.break_countdown, 1000);
+    FreeRegexStack(&matcher);
+    FreeRegexState(&state);
+}
+
 int Refuse(void* context) {
     ++*static_cast<int*>(context);
     return 1;

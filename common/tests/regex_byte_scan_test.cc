@@ -1,0 +1,31 @@
+#include "common/regex_byte_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+// Against the plain loop, at every start and length up to past two vectors, over bytes where
+// the two to skip are common, so stretches of every length end at every place.
+TEST(SkipEither, FindsTheFirstOtherByteAsAPlainLoopDoes) {
+    std::mt19937 rng(20261216);
+    std::vector<uint8_t> bytes(80);
+    for (int round = 0; round < 200; ++round) {
+        for (uint8_t& b : bytes) b = rng() % 8 == 0 ? uint8_t(rng()) : uint8_t('a' + rng() % 2);
+        const uint8_t c1 = 'a', c2 = round % 2 ? 'b' : 'a';
+        for (size_t from = 0; from < 20; ++from) {
+            for (size_t length = 0; from + length <= bytes.size(); ++length) {
+                const uint8_t* p = bytes.data() + from;
+                const uint8_t* end = p + length;
+                const uint8_t* want = p;
+                while (want < end && (*want == c1 || *want == c2)) ++want;
+                ASSERT_EQ(SkipEither(p, end, c1, c2), want)
+                    << "from " << from << " length " << length << " round " << round;
+            }
+        }
+    }
+}
+
+}  // namespace

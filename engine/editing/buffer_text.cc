@@ -14,7 +14,7 @@ BlockCache& TextCache() {
     return GlobalBlockCache();
 }
 
-BufferRecord* BufferOfStore(const TextStore* store) {
+BufferRecord* FindBuffer(const std::function<bool(const BufferRecord*)>& match) {
     // Every buffer is in the one ring of all buffers: start from any buffer a window shows.
     WindowRecord* shown = CurrentWindow();
     if (shown == nullptr || shown->current_view == nullptr) {
@@ -24,10 +24,14 @@ BufferRecord* BufferOfStore(const TextStore* store) {
     BufferRecord* start = shown->current_view->buffer;
     BufferRecord* b = start;
     do {
-        if (b->text == store) return b;
+        if (match(b)) return b;
         b = b->ring_next;
     } while (b != nullptr && b != start);
     return nullptr;
+}
+
+BufferRecord* BufferOfStore(const TextStore* store) {
+    return FindBuffer([store](const BufferRecord* b) { return b->text == store; });
 }
 
 int32_t BufferRecordLength(const BufferRecord* buffer) {

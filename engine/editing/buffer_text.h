@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
@@ -29,6 +30,9 @@ void FreeBufferRecordText(BufferRecord* buffer);
 
 // The buffer whose lines the store holds; null when no buffer of the ring does.
 BufferRecord* BufferOfStore(const TextStore* store);
+// The first buffer of the ring of all buffers (walked from the one the current window shows)
+// that `match` accepts; null when none does, or when no window shows a buffer.
+BufferRecord* FindBuffer(const std::function<bool(const BufferRecord*)>& match);
 
 // The buffer's fixed record length: 0 for text lines and for a buffer without text yet.
 int32_t BufferRecordLength(const BufferRecord* buffer);

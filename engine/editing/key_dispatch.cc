@@ -1,7 +1,5 @@
 #include "engine/editing/key_dispatch.h"
 
-#include "engine/editing/storage_reporting.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -12,6 +10,7 @@
 #include "engine/editing/cursor_line.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/fixed_records.h"
 #include "engine/editing/keyboard_macro_recorder.h"
 #include "engine/editing/keyin.h"
 #include "engine/editing/keystroke_recorder.h"
@@ -19,8 +18,8 @@
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/storage_reporting.h"
+#include "engine/editing/undo_loss_notice.h"
 #include "engine/editing/user_interface.h"
-#include "engine/editing/fixed_records.h"
 #include "engine/editing/view_id.h"
 #include "engine/editing/window_call.h"
 
@@ -200,6 +199,8 @@ int32_t RunKeyCommand(WindowRecord* window, const KeyEvent& event, int32_t comma
         }
         if (!WindowStillCurrent(window)) break;
     }
+    // A command that lost undo records says so once it is done, after its own message.
+    if (Macros().AtBaseLevel()) ReportLostUndo();
     if (mdi_editor) g_dispatch.keys_left = KeysLeftToPlay();
     if (refresh && Macros().AtBaseLevel() && !(mdi_editor && g_dispatch.keys_left)) {
         Ui().RefreshScreen();

@@ -110,10 +110,7 @@ int WriteSortedCopies(BufferRecord* destination, LinePosition at, BufferRecord* 
         int32_t last_down = 0;
         int status = QueryPoint(cache, &last_offset, &last_down, at, to);
         if (status >= 0) status = undo->LinesCopied(first_offset, first_down, last_offset, last_down);
-        if (status < 0) {
-            undo->Clear();  // the log must never disagree with the text
-            if (rc == 0) rc = status;
-        }
+        if (status < 0) undo->RecordLost();  // the copies stay: the log must go with them
     }
     return rc;
 }

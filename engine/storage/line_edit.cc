@@ -229,11 +229,10 @@ bool UndoOn(EditBuffer& b) {
     return b.undo != nullptr && g_undo_off == 0 && b.undo->Recording();
 }
 
-// A record that could not be written empties the log; the edit goes on and reports it.
-void Recorded(EditBuffer& b, int rc, int* undo_error) {
-    if (rc >= 0) return;
-    b.undo->Clear();
-    if (*undo_error == 0) *undo_error = rc;
+// A record that could not be written loses the log (the recorder empties it and tells the
+// user once); the edit goes on and succeeds, so its callers count it as made.
+void Recorded(EditBuffer& b, int rc) {
+    if (rc < 0) b.undo->RecordLost();
 }
 
 struct UndoOff {
@@ -712,9 +711,8 @@ int hinsertlineb(EditBuffer& b, LinePosition* position, const uint8_t* text, int
         hMaybeJoinBlocks(b, last_block);
     }
     *position = inserted;
-    rc = 0;
-    if (undo) Recorded(b, b.undo->LineInserted(point_offset, point_down), &rc);
-    return rc;
+    if (undo) Recorded(b, b.undo->LineInserted(point_offset, point_down));
+    return 0;
 }
 
 int hinsertline(EditBuffer& b, LinePosition* position, const uint8_t* text, int64_t length) {
@@ -749,11 +747,8 @@ int hInsertLineText(EditBuffer& b, const LinePosition& position, int64_t column,
             if (rc < 0) return rc;
         }
     }
-    int undo_error = 0;
-    if (UndoOn(b)) {
-        Recorded(b, b.undo->TextReplaced(position, full, column + 1, count, 0, line_flags),
-                 &undo_error);
-    }
+    if (UndoOn(b))
+        Recorded(b, b.undo->TextReplaced(position, full, column + 1, count, 0, line_flags));
     MarkLine(b, position, kLineModified);
     if (fits()) {
         const int64_t at = p.offset + p.column;
@@ -768,7 +763,7 @@ int hInsertLineText(EditBuffer& b, const LinePosition& position, int64_t column,
         b.store.size += count;
         Dirty(b, p.block);
         Modified(b);
-        return undo_error;
+        return 0;
     }
     // The piece's bytes after the column go after the new text, with their attribute bytes.
     const int64_t tail_length = p.length - p.column;
@@ -796,7 +791,7 @@ int hInsertLineText(EditBuffer& b, const LinePosition& position, int64_t column,
         SetCharAttributes(b, position, tail_attributes.data(), int64_t(tail_attributes.size()),
                           column + count, nullptr);
     }
-    return undo_error;
+    return 0;
 }
 
 namespace {
@@ -865,11 +860,10 @@ int hDeleteLineText(EditBuffer& b, const LinePosition& position, int64_t column,
     const int64_t full = FullLength(b, position);
     if (full < 0) return int(full);
     if (column < 0 || count <= 0 || column + count > full) return 0;
-    int undo_error = 0;
     if (UndoOn(b)) {
         const uint32_t flags = CurrentLineInfo().flags;
-        Recorded(b, b.undo->AttributesSaved(position, column, count), &undo_error);
-        Recorded(b, b.undo->TextReplaced(position, full, column + 1, 0, count, flags), &undo_error);
+        Recorded(b, b.undo->AttributesSaved(position, column, count));
+        Recorded(b, b.undo->TextReplaced(position, full, column + 1, 0, count, flags));
     }
     MarkLine(b, position, kLineModified);
     Piece p;
@@ -959,7 +953,7 @@ int hDeleteLineText(EditBuffer& b, const LinePosition& position, int64_t column,
         first_piece = false;
     }
     Modified(b);
-    return undo_error;
+    return 0;
 }
 
 namespace {
@@ -984,12 +978,11 @@ int hreplacelineb(EditBuffer& b, const LinePosition& position, const uint8_t* te
                   bool keep_line_end) {
     if (IsLineZero(b, position)) return kErrTopOfFile;
     NoteRange(b, position, length);
-    int undo_error = 0;
     if (UndoOn(b)) {
         const int64_t full = FullLength(b, position);
         if (full < 0) return int(full);
-        Recorded(b, b.undo->AttributesSaved(position, 0, full), &undo_error);
-        Recorded(b, b.undo->LineReplaced(position), &undo_error);
+        Recorded(b, b.undo->AttributesSaved(position, 0, full));
+        Recorded(b, b.undo->LineReplaced(position));
     }
     UndoOff off;
     const int64_t full = FullLength(b, position);
@@ -1021,7 +1014,7 @@ int hreplacelineb(EditBuffer& b, const LinePosition& position, const uint8_t* te
             SetCharAttributes(b, position, zeros.data(), int64_t(zeros.size()), 0, nullptr);
         }
     }
-    return undo_error;
+    return 0;
 }
 
 int hreplaceline(EditBuffer& b, const LinePosition& position, const uint8_t* text, int64_t length) {
@@ -1031,12 +1024,11 @@ int hreplaceline(EditBuffer& b, const LinePosition& position, const uint8_t* tex
 int hdeleteline(EditBuffer& b, LinePosition* position) {
     if (IsLineZero(b, *position)) return kErrTopOfFile;
     if (b.hooks != nullptr) b.hooks->LinesDeleted(position->line_number, 1);
-    int undo_error = 0;
     if (UndoOn(b)) {
         const int64_t full = FullLength(b, *position);
         if (full < 0) return int(full);
-        Recorded(b, b.undo->AttributesSaved(*position, 0, full), &undo_error);
-        Recorded(b, b.undo->LineDeleted(*position), &undo_error);
+        Recorded(b, b.undo->AttributesSaved(*position, 0, full));
+        Recorded(b, b.undo->LineDeleted(*position));
     }
     int rc = TrimLineToFirstPiece(b, *position);
     if (rc < 0) return rc;
@@ -1075,7 +1067,7 @@ int hdeleteline(EditBuffer& b, LinePosition* position) {
     }
     *position = after;
     Modified(b);
-    return undo_error != 0 ? undo_error : result;
+    return result;
 }
 
 int hJoinLine(EditBuffer& b, const LinePosition& position, bool keep_line_end) {
@@ -1084,20 +1076,17 @@ int hJoinLine(EditBuffer& b, const LinePosition& position, bool keep_line_end) {
     int rc = NextLine(b.cache, &next, b.store);
     if (rc < 0) return rc;
     if (b.hooks != nullptr) b.hooks->LinesDeleted(next.line_number, 1);
-    int undo_error = 0;
     const int64_t full = FullLength(b, position);
     if (full < 0) return int(full);
     const int64_t eol_bytes = keep_line_end ? 0 : TrailingLineEndBytes(b, position, full);
     if (eol_bytes > 0) {
         rc = hDeleteLineText(b, position, full - eol_bytes, eol_bytes);
-        if (rc < 0 && undo_error == 0) undo_error = rc;
+        if (rc < 0) return rc;
     } else {
-        if (UndoOn(b)) {
-            Recorded(b, b.undo->FlagsSaved(position, CurrentLineInfo().flags), &undo_error);
-        }
+        if (UndoOn(b)) Recorded(b, b.undo->FlagsSaved(position, CurrentLineInfo().flags));
         MarkLine(b, position, kLineModified);
     }
-    if (UndoOn(b)) Recorded(b, b.undo->LinesJoined(position, full - eol_bytes), &undo_error);
+    if (UndoOn(b)) Recorded(b, b.undo->LinesJoined(position, full - eol_bytes));
 
     // The next line is found again: deleting the line end may have moved it.
     next = position;
@@ -1142,7 +1131,7 @@ int hJoinLine(EditBuffer& b, const LinePosition& position, bool keep_line_end) {
         if (rc < 0) return rc;
     }
     Modified(b);
-    return undo_error;
+    return 0;
 }
 
 int hSplitLine(EditBuffer& b, const LinePosition& position, int64_t column, int mode) {
@@ -1154,30 +1143,27 @@ int hSplitLine(EditBuffer& b, const LinePosition& position, int64_t column, int 
     // At column 0 the whole text moves to the new line, and its old line number goes with it;
     // decided before the line end is inserted, which moves the cut past it.
     const bool old_number_moves = column == 0;
-    int undo_error = 0;
     bool inserted_eol = false;
     if (mode == 0 && b.store.record_length == 0) {
         uint8_t eol[2] = {b.store.first_line_end, b.store.last_line_end};
         int64_t n = b.store.line_end_length();
         if (n == 1) eol[0] = b.store.last_line_end;
         int rc = hInsertLineText(b, position, column, eol, n, nullptr);
-        if (rc < 0) undo_error = rc;
+        if (rc < 0) return rc;
         column += n;
         inserted_eol = true;
     }
     if (!inserted_eol) {
         if (UndoOn(b)) {
             int64_t flags = QueryLineFlags(b.cache, position, b.store);
-            if (flags >= 0) {
-                Recorded(b, b.undo->FlagsSaved(position, uint32_t(flags)), &undo_error);
-            }
+            if (flags >= 0) Recorded(b, b.undo->FlagsSaved(position, uint32_t(flags)));
         }
         MarkLine(b, position, kLineModified);
     }
     Piece p;
     int rc = LocateColumn(b, position, column, true, &p);
     if (rc < 0) return rc;
-    if (UndoOn(b)) Recorded(b, b.undo->LineSplit(position, column), &undo_error);
+    if (UndoOn(b)) Recorded(b, b.undo->LineSplit(position, column));
 
     // The new line's entry follows the piece holding the column; a full block is split first.
     if (Used(b, p.block) + kLineEntrySize > Area(b)) {
@@ -1245,7 +1231,7 @@ int hSplitLine(EditBuffer& b, const LinePosition& position, int64_t column, int 
         Dirty(b, added);
     }
     Modified(b);
-    return undo_error;
+    return 0;
 }
 
 int SetLineFlagBits(EditBuffer& b, const LinePosition& position, uint32_t value, uint32_t or_mask,
@@ -1262,13 +1248,7 @@ int SetLineFlagBits(EditBuffer& b, const LinePosition& position, uint32_t value,
         flags = old & ~and_not_mask;
     flags &= kLineFlagsMask;
     if (flags == old) return 0;
-    if (UndoOn(b)) {
-        rc = b.undo->FlagsSaved(position, old);
-        if (rc < 0) {
-            // The flags change anyway; the log that no longer matches is emptied.
-            b.undo->Clear();
-        }
-    }
+    if (UndoOn(b)) Recorded(b, b.undo->FlagsSaved(position, old));  // the flags change anyway
     rc = Res(b, position.block);
     if (rc < 0) return rc;
     e.flags = (e.flags & ~kLineFlagsMask) | flags;
@@ -1343,10 +1323,7 @@ int SetCharAttributes(EditBuffer& b, const LinePosition& position, const uint8_t
     if (column < 0 || column >= full || count == 0) return 0;
     const bool repeat = count < 0;
     int64_t remaining = std::min(repeat ? -count : count, full - column);
-    int undo_error = 0;
-    if (UndoOn(b)) {
-        Recorded(b, b.undo->AttributesSaved(position, column, remaining), &undo_error);
-    }
+    if (UndoOn(b)) Recorded(b, b.undo->AttributesSaved(position, column, remaining));
     // A split can move the line to another block, and the caller's position is not among
     // those the line engine moves: work on a copy that is found again by its line number.
     LinePosition where = position;
@@ -1391,7 +1368,7 @@ int SetCharAttributes(EditBuffer& b, const LinePosition& position, const uint8_t
         done += take;
         remaining -= take;
     }
-    return undo_error;
+    return 0;
 }
 
 int GetCharAttributes(BlockCache& cache, TextStore& store, const LinePosition& position,
@@ -1679,21 +1656,24 @@ int CopyAsOneStep(EditBuffer& destination, LinePosition* destination_position,
     if (*copied_lines > 0 && destination.hooks != nullptr) {
         destination.hooks->LinesInserted(first_line, *copied_lines);
     }
-    if (rc < 0) return rc;
+    if (rc < 0) {
+        // The copies made before the failure stay, and no record names them.
+        if (undo && *copied_lines > 0) destination.undo->RecordLost();
+        return rc;
+    }
     MaybeJoin(destination, destination_position->block, nullptr);
     if (undo) {
         int64_t last_offset;
         int32_t last_down;
-        int qrc =
+        int recorded =
             QueryPoint(cache, &last_offset, &last_down, *destination_position, destination.store);
-        if (qrc >= 0) {
-            Recorded(
-                destination,
-                destination.undo->LinesCopied(point_offset, point_down, last_offset, last_down),
-                &rc);
+        if (recorded >= 0) {
+            recorded =
+                destination.undo->LinesCopied(point_offset, point_down, last_offset, last_down);
         }
+        Recorded(destination, recorded);
     }
-    return rc;
+    return 0;
 }
 
 // Copies the run's lines, filling whole blocks where it can.

@@ -17,8 +17,9 @@
 // What an edit tells the layers above goes through LineEditHooks (positions, the modified
 // range for colour coding, insert/delete notifications, the buffer's modified flag); what it
 // needs undone goes to the UndoRecorder. When a record cannot be written the edit still
-// happens, the recorder is told to empty the buffer's undo log (so log and text never
-// disagree), and the edit returns the recorder's error.
+// happens and succeeds: the recorder is told the record was lost (it empties the buffer's
+// undo log, so log and text never disagree, and notes the loss for the user), so a caller
+// counts and reports the edit as made.
 #pragma once
 
 #include <cstdint>
@@ -75,8 +76,9 @@ class UndoRecorder {
     // A run of copied lines, named by the points of its first and last line.
     virtual int LinesCopied(int64_t first_offset, int32_t first_down, int64_t last_offset,
                             int32_t last_down) = 0;
-    // Empties the buffer's undo log.
-    virtual void Clear() = 0;
+    // A record could not be written and the change goes on without it: the log must no longer
+    // be replayed, and the user must learn that undo was lost.
+    virtual void RecordLost() = 0;
 };
 
 // The buffer being edited.

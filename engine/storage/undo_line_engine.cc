@@ -10,7 +10,6 @@
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 #include "engine/storage/undo_recorders.h"
-#include "engine/storage/undo_state.h"
 
 namespace {
 
@@ -145,12 +144,8 @@ int UndoLineRecorder::LinesCopied(int64_t first_offset, int32_t first_down, int6
     return RecordCopiedLines(log_, {first_offset, first_down}, {last_offset, last_down});
 }
 
-void UndoLineRecorder::Clear() {
-    if (UndoReplay().replaying) {
-        UndoReplay().clear_after_replay = true;
-        return;
-    }
-    ClearUndoLog(log_);
+void UndoLineRecorder::RecordLost() {
+    LoseUndoLog(log_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,7 +22,8 @@ class UndoLineRecorder : public UndoRecorder {
     UndoLineRecorder(UndoLog& log, BlockCache& cache, TextStore& store)
         : log_(log), cache_(cache), store_(store) {}
 
-    bool Recording() const override { return log_.undoMaxSteps != 0; }
+    // Not while the open step has lost a record: nothing of that step can be undone.
+    bool Recording() const override { return log_.undoMaxSteps != 0 && log_.undoStepLost == 0; }
     int LineInserted(int64_t point_offset, int32_t point_down) override;
     int TextReplaced(const LinePosition& line, int64_t old_length, int64_t column, int64_t inserted,
                      int64_t deleted, uint32_t flags) override;
@@ -38,8 +39,8 @@ class UndoLineRecorder : public UndoRecorder {
     // A run copied in after the line at the first point; the last copied line at the second.
     int LinesCopied(int64_t first_offset, int32_t first_down, int64_t last_offset,
                     int32_t last_down) override;
-    // Empties the log; the step limit stays.
-    void Clear() override;
+    // LoseUndoLog: the log is emptied, the step limit stays.
+    void RecordLost() override;
 
   private:
     // The point of the line before `line` (line 0's point for line 1).

@@ -265,6 +265,16 @@ void ClearUndoLog(UndoLog& log) {
     log.undoMaxSteps = limit;
 }
 
+void LoseUndoLog(UndoLog& log) {
+    log.undoStepLost = 1;
+    log.undoLossUnreported = 1;
+    if (g_replay.replaying) {
+        g_replay.clear_after_replay = true;
+        return;
+    }
+    ClearUndoLog(log);
+}
+
 void ResetUndoReplay(UndoLog& log) {
     g_replay.modified_lock = 0;
     log.undoReplayBlock = log.undoNewest;

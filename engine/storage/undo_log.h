@@ -63,6 +63,12 @@ struct UndoLog {
     uint8_t undoRecordedModified = 0;
     uint8_t undoRecordedHexDigit = 0;
     uint8_t undoStepHasRecords = 0;
+    // A record of the open step could not be written: the log was emptied (it no longer
+    // matched the text) and records nothing more until the step closes, which leaves it empty,
+    // so no undo ever takes back part of a command.
+    uint8_t undoStepLost = 0;
+    // The loss is still to be told to the user; the editing layer tells it once and clears it.
+    uint8_t undoLossUnreported = 0;
     int32_t undoRecordedHexTop = 0;
     int32_t undoRecordedView[kUndoDisplayWords] = {};
     TextPoint undoRecordedPoint;
@@ -121,6 +127,11 @@ void FreeUndoChain(UndoLog& log);
 // Releases every undo block like FreeUndoChain but keeps the limit: the log is empty, undo
 // stays as it was.
 void ClearUndoLog(UndoLog& log);
+
+// A record could not be written and the change goes on without it: the log is emptied (during a
+// replay once the replay has closed its step, not under its feet), records nothing more until
+// the step closes, and the loss is noted for the user.
+void LoseUndoLog(UndoLog& log);
 
 // Replay position := the newest record.
 void ResetUndoReplay(UndoLog& log);

@@ -74,6 +74,18 @@ int CloseUndoStep(UndoBuffer& buffer, UndoView& view) {
     RecordSelectionChange();
 
     uint8_t modified = buffer.Modified() ? 1 : 0;
+    if (log.undoStepLost) {
+        // Nothing of a step that lost a record can be undone, nor anything before it: what it
+        // recorded after the loss goes too (a replay empties the log itself once it is done),
+        // and the next step starts from the buffer and view as they are now. Above all no
+        // modified record survives, which could mark changed text as saved.
+        if (!UndoReplay().replaying) ClearUndoLog(log);
+        log.undoStepLost = 0;
+        log.undoRecordedModified = modified;
+        SnapshotView(log, view);
+        log.undoStepHasRecords = 0;
+        return 0;
+    }
     if (modified != log.undoRecordedModified) {
         if (log.undoMaxSteps != 0 &&
             Write(log, RecordWriter(undo::kModified).Byte(log.undoRecordedModified)) < 0) {

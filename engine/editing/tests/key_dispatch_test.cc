@@ -15,6 +15,8 @@
 #include "engine/editing/message_line.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/tests/text_view_fixture.h"
+#include "engine/editing/undo_loss_notice.h"
+#include "engine/storage/tests/new_blocks_run_out.h"
 #include "engine/storage/undo_state.h"
 #include "engine/storage/undo_step.h"
 
@@ -134,6 +136,32 @@ TEST_F(KeyDispatchTest, ARunOfWordCharactersOfEveryKindIsOneUndoStep) {
         while (UndoCommand('U') >= 0) ++steps;
         EXPECT_EQ(steps, c.steps) << c.codes.back();
         EXPECT_EQ(TextOf(1), "");
+    }
+}
+
+// Typing while the undo log has no room for its first record: every character stays, the
+// loss is told once for the run (the next key clears the message as usual), and undo then has
+// nothing to take back. A new step that loses its record again is told again.
+TEST_F(KeyDispatchTest, TypingWhoseUndoRecordsFailKeepsTheTextAndTellsTheLossOncePerStep) {
+    struct Case {
+        const char* typed;
+        int notices;
+    };
+    for (const Case& c : {Case{"abc", 1}, Case{"ab cd", 3}}) {
+        Load("x\n");
+        EnableUndo();
+        ui_.log.clear();
+        {
+            NewBlocksRunOut faults(TextCache(), 0);
+            TypeKeys(c.typed);
+        }
+        EXPECT_EQ(TextOf(1), std::string(c.typed) + "x");
+        int notices = 0;
+        for (const std::string& line : ui_.log)
+            notices += line == std::string("message '") + kUndoLostNotice + "'";
+        EXPECT_EQ(notices, c.notices) << c.typed;
+        EXPECT_EQ(UndoCommand('U'), kErrNothingToUndo) << c.typed;
+        EXPECT_EQ(TextOf(1), std::string(c.typed) + "x");
     }
 }
 

@@ -2,13 +2,18 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_search_command.h"
+#include "engine/editing/command_step.h"
+#include "engine/editing/key_dispatch.h"
+#include "engine/editing/message_line.h"
 #include "engine/editing/search_state.h"
 #include "engine/editing/selections.h"
+#include "engine/editing/undo_loss_notice.h"
 #include "engine/editing/view_points.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/read_cursor.h"
 #include "engine/storage/tests/new_blocks_run_out.h"
+#include "engine/storage/undo_log.h"
 #include "engine/storage/undo_replay.h"
 #include "engine/storage/undo_step.h"
 #include "text_view_fixture.h"
@@ -158,6 +163,66 @@ TEST_F(Replace, AReplaceAllThatStorageStopsPartWayCountsTheReplacementsMade) {
             }
             EXPECT_TRUE(Text() == text);
         }
+    }
+}
+
+// The undo log running out of room part-way through a replace-all loses undo, never a
+// replacement: every match is replaced and counted, the command's own message keeps its count
+// and is followed by the notice, told once; then nothing can be undone (not half the command,
+// nor the steps before it, whose log no longer matches the text). With room, undo takes it all
+// back.
+TEST_F(Replace, AReplaceAllWhoseUndoRecordsFailReplacesCountsAndTellsTheLossOnce) {
+    const std::string key(100, 'k');  // every replacement records 100 deleted bytes
+    const int32_t lines = 2 * UndoRecordRoom(TextCache()) / 100 + 10;
+    std::string text;
+    for (int32_t i = 0; i < lines; ++i) text += "line " + std::to_string(i) + " " + key + "\n";
+    const std::string replaced = ReplacedFirst(text, key, "K", lines);
+    int32_t count = -1;
+    int rc = 1;
+    macros_.procedures[1] = {"replace-all", 0};
+    macros_.on_call = [&](int32_t) {
+        rc = SearchAndReplace(window_, key, "", "K", &count);
+        NXMESSAGE(("Replaced " + std::to_string(count) + " occurrences").c_str());
+        return 0;
+    };
+    struct Case {
+        int new_undo_blocks;  // before the log runs out of room
+        bool lost;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{1000, false}}) {
+        SCOPED_TRACE(c.new_undo_blocks);
+        Load(text);
+        {
+            BufferEdit edit(buffer_);
+            BufferUndoReplay replay(buffer_, edit);
+            WindowUndoView view(window_);
+            SetUndoSteps(replay, view, 100);
+        }
+        KeyEvent typed;
+        typed.code = 'u';
+        ExecuteKeyCommand(window_, typed, 0, true);  // a step of its own, with the log's block
+        ui_.log.clear();
+        {
+            NewBlocksRunOut faults(TextCache(), c.new_undo_blocks);
+            KeyEvent command;
+            command.code = 0x10010;
+            ExecuteKeyCommand(window_, command, 1, true);
+        }
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(count, lines);
+        EXPECT_TRUE(Text() == "u" + replaced);  // (too long to print)
+        const std::string said = "Replaced " + std::to_string(lines) + " occurrences";
+        EXPECT_EQ(MessageLine().current.view(), c.lost ? said + " - " + kUndoLostNotice : said);
+        int notices = 0;
+        for (const std::string& line : ui_.log) {
+            notices += line.find(kUndoLostNotice) != std::string::npos;
+        }
+        EXPECT_EQ(notices, c.lost ? 1 : 0);
+        EXPECT_FALSE(ReportLostUndo());
+        int steps = 0;
+        while (steps < 10 && UndoCommand('U') >= 0) ++steps;
+        EXPECT_EQ(steps, c.lost ? 0 : 2);
+        EXPECT_TRUE(Text() == (c.lost ? "u" + replaced : text));
     }
 }
 

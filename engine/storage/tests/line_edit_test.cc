@@ -1,6 +1,7 @@
 #include "engine/storage/line_edit.h"
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "line_test_fixture.h"
@@ -542,44 +543,79 @@ TEST_F(EditTest, TrailingCtrlZIsAddedQueriedAndRemoved) {
     }
 }
 
-// A recorder whose every record fails: the edit must still happen and the log be emptied.
+// A recorder whose every record fails, as when no room is left for the undo log.
 class FailingRecorder : public UndoRecorder {
   public:
-    int cleared = 0;
+    int lost = 0;
     bool Recording() const override { return true; }
-    int LineInserted(int64_t, int32_t) override { return kErrNotEnoughMemory; }
+    int LineInserted(int64_t, int32_t) override { return kErrSpillFileIo; }
     int TextReplaced(const LinePosition&, int64_t, int64_t, int64_t, int64_t, uint32_t) override {
-        return kErrNotEnoughMemory;
+        return kErrSpillFileIo;
     }
-    int LineReplaced(const LinePosition&) override { return kErrNotEnoughMemory; }
-    int LineDeleted(const LinePosition&) override { return kErrNotEnoughMemory; }
-    int AttributesSaved(const LinePosition&, int64_t, int64_t) override {
-        return kErrNotEnoughMemory;
-    }
-    int FlagsSaved(const LinePosition&, uint32_t) override { return kErrNotEnoughMemory; }
-    int OldNumberSaved(const LinePosition&, uint32_t) override { return kErrNotEnoughMemory; }
-    int LinesJoined(const LinePosition&, int64_t) override { return kErrNotEnoughMemory; }
-    int LineSplit(const LinePosition&, int64_t) override { return kErrNotEnoughMemory; }
-    int LinesCopied(int64_t, int32_t, int64_t, int32_t) override { return kErrNotEnoughMemory; }
-    void Clear() override { ++cleared; }
+    int LineReplaced(const LinePosition&) override { return kErrSpillFileIo; }
+    int LineDeleted(const LinePosition&) override { return kErrSpillFileIo; }
+    int AttributesSaved(const LinePosition&, int64_t, int64_t) override { return kErrSpillFileIo; }
+    int FlagsSaved(const LinePosition&, uint32_t) override { return kErrSpillFileIo; }
+    int OldNumberSaved(const LinePosition&, uint32_t) override { return kErrSpillFileIo; }
+    int LinesJoined(const LinePosition&, int64_t) override { return kErrSpillFileIo; }
+    int LineSplit(const LinePosition&, int64_t) override { return kErrSpillFileIo; }
+    int LinesCopied(int64_t, int32_t, int64_t, int32_t) override { return kErrSpillFileIo; }
+    void RecordLost() override { ++lost; }
 };
 
-TEST_F(EditTest, AnEditWhoseUndoRecordFailsStillHappensAndEmptiesTheLog) {
-    ASSERT_EQ(Load("one\ntwo\nthree\n"), 0);
-    FailingRecorder undo;
-    EditBuffer b{cache_, store_, nullptr, &undo};
-    LinePosition p = Line(1);
-    EXPECT_EQ(hInsertLineText(b, p, 0, reinterpret_cast<const uint8_t*>(">"), 1, nullptr),
-              kErrNotEnoughMemory);
-    EXPECT_EQ(Text(Line(1), false), ">one");
-    EXPECT_EQ(hinsertline(b, &p, reinterpret_cast<const uint8_t*>("new"), 3), kErrNotEnoughMemory);
-    EXPECT_EQ(Text(Line(2), false), "new");
-    LinePosition d = Line(3);
-    EXPECT_EQ(hdeleteline(b, &d), kErrNotEnoughMemory);
-    EXPECT_EQ(Text(Line(3), false), "three");
-    EXPECT_EQ(hJoinLine(b, Line(1), false), kErrNotEnoughMemory);
-    EXPECT_EQ(Text(Line(1), false), ">onenew");
-    EXPECT_GE(undo.cleared, 4);
+// An edit whose undo record cannot be written is made, and made whole: it succeeds (its caller
+// counts it as done) and tells the recorder the record was lost, so the log can be dropped and
+// the user told.
+TEST_F(EditTest, AnEditWhoseUndoRecordFailsIsMadeSucceedsAndLosesTheLog) {
+    const auto bytes = [](const char* text) { return reinterpret_cast<const uint8_t*>(text); };
+    struct Case {
+        const char* name;
+        std::function<int(EditBuffer&)> edit;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"insert text",
+         [&](EditBuffer& b) { return hInsertLineText(b, Line(1), 0, bytes(">"), 1, nullptr); },
+         ">one\ntwo\nthree\n"},
+        {"insert line",
+         [&](EditBuffer& b) {
+             LinePosition p = Line(1);
+             return hinsertline(b, &p, bytes("new"), 3);
+         },
+         "one\nnew\ntwo\nthree\n"},
+        {"delete text", [&](EditBuffer& b) { return hDeleteLineText(b, Line(2), 0, 2); },
+         "one\no\nthree\n"},
+        {"replace line", [&](EditBuffer& b) { return hreplaceline(b, Line(2), bytes("TWO"), 3); },
+         "one\nTWO\nthree\n"},
+        {"delete line",
+         [&](EditBuffer& b) {
+             LinePosition p = Line(2);
+             return hdeleteline(b, &p);
+         },
+         "one\nthree\n"},
+        {"join", [&](EditBuffer& b) { return hJoinLine(b, Line(1), false); }, "onetwo\nthree\n"},
+        {"split", [&](EditBuffer& b) { return hSplitLine(b, Line(1), 1, 0); },
+         "o\nne\ntwo\nthree\n"},
+        {"copy run",
+         [&](EditBuffer& b) {
+             LinePosition p = Line(3);
+             int32_t copied = 0;
+             return CopyLineRun(b, &p, store_, Line(1), Line(2), &copied);
+         },
+         "one\ntwo\nthree\none\ntwo\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Load("one\ntwo\nthree\n"), 0);
+        FailingRecorder undo;
+        EditBuffer b{cache_, store_, nullptr, &undo};
+        EXPECT_EQ(c.edit(b), 0) << c.name;
+        std::string all;
+        LinePosition p = Line(1);
+        do all += Text(p, true);
+        while (NextLine(cache_, &p, store_) == 0);
+        EXPECT_EQ(all, c.want) << c.name;
+        EXPECT_GE(undo.lost, 1) << c.name;
+    }
 }
 
 }  // namespace

@@ -234,7 +234,8 @@ void IgnoreSignal(int) {}
 
 // A large send to a slow reader is cut short by signals again and again (a signal during a
 // blocking send ends it early, with part of the data sent or none); every byte still arrives,
-// in order.
+// in order. The buffers are small and the reader starts late, so that the sends that follow the
+// first find them full and are cut short before they sent anything.
 TEST_F(SocketLayer, ASendCutShortBySignalsStillDeliversEveryByteInOrder) {
     std::string port;
     int server = Keep(Listen(&port));
@@ -250,10 +251,15 @@ TEST_F(SocketLayer, ASendCutShortBySignalsStillDeliversEveryByteInOrder) {
     sigemptyset(&action.sa_mask);
     ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
 
+    // Small buffers fill at once, so the send blocks from the start.
+    const int small = 64 << 10;
+    ASSERT_EQ(setsockopt(client, SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+    ASSERT_EQ(setsockopt(server, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
     std::string data(4 << 20, '\0');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
     std::string arrived;
     std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         char chunk[16384];
         for (;;) {
             const ssize_t n = ::recv(server, chunk, sizeof chunk, 0);

@@ -313,6 +313,32 @@ class EditingDifferential : public SelectionTest {
         return true;
     }
 
+    // Fills a block's columns with a character (short lines padded first), or shifts the lines
+    // that reach its left column by one column.
+    bool FillOrShiftBlock(std::mt19937& rng, Touched* t) {
+        int32_t a, z;
+        RandomRange(rng, 200, &a, &z);
+        const int32_t c1 = int32_t(rng() % 60), c2 = c1 + int32_t(rng() % 20);
+        Select(kSelectionBlock, a, c1, z, c2);
+        const uint32_t what = rng() % 3;
+        const int rc = what == 0   ? FillSelectionColumns(Active(), '#')
+                       : what == 1 ? ShiftSelectedLinesLeft(Active())
+                                   : ShiftSelectedLinesRight(Active());
+        EXPECT_EQ(rc, 0);
+        for (int32_t i = a; i <= z; ++i) {
+            std::string& l = model_.lines[size_t(i - 1)];
+            if (what == 0) {
+                if (int32_t(l.size()) < c1) l.resize(size_t(c1), ' ');
+                l.replace(size_t(c1), size_t(c2 - c1 + 1), size_t(c2 - c1 + 1), '#');
+            } else if (int32_t(l.size()) > c1) {
+                if (what == 1) l.erase(size_t(c1), 1);
+                if (what == 2) l.insert(size_t(c1), 1, ' ');
+            }
+        }
+        *t = {a, z, 0};
+        return true;
+    }
+
     // Copies (or moves) a line selection after a cursor line outside it.
     bool CopyLines(std::mt19937& rng, bool move, Touched* t) {
         int32_t a, z;
@@ -525,6 +551,7 @@ class EditingDifferential : public SelectionTest {
                 case 9: done = JoinOrSplit(rng, &t); break;
                 case 10: done = ReplaceAll(rng, &t); break;
                 case 11: done = Sort(rng, &t); break;
+                case 12: done = FillOrShiftBlock(rng, &t); break;
                 default: done = JoinOrSplit(rng, &t); break;
             }
             if (HasFailure()) {

@@ -1,6 +1,6 @@
 // Random selection and line commands of the editing layer on a buffer that spills through a
 // tiny block cache, against a vector of lines: line, character and block selections deleted,
-// copied and moved, lines joined and split at the cursor, replace-all (lines split and joined
+// copied and moved, block columns filled and shifted, lines joined and split at the cursor, replace-all (lines split and joined
 // by it), sorting a range, and undo and redo of the newest steps. Blocks split, merge, spill
 // and are read back all the time, while single-position marks stand on random lines.
 //
@@ -299,40 +299,29 @@ class EditingDifferential : public SelectionTest {
         return true;
     }
 
-    bool DeleteBlock(std::mt19937& rng, Touched* t) {
+    // Deletes a block's columns, fills them with a character (short lines padded first), or
+    // shifts the lines that reach its left column by one column.
+    bool ChangeBlockColumns(std::mt19937& rng, Touched* t) {
         int32_t a, z;
         RandomRange(rng, 200, &a, &z);
         const int32_t c1 = int32_t(rng() % 60), c2 = c1 + int32_t(rng() % 20);
+        const size_t width = size_t(c2 - c1 + 1);
         Select(kSelectionBlock, a, c1, z, c2);
-        EXPECT_EQ(DeleteSelectedText(Active(), 0), 0);
-        for (int32_t i = a; i <= z; ++i) {
-            std::string& l = model_.lines[size_t(i - 1)];
-            if (int32_t(l.size()) > c1) l.erase(size_t(c1), size_t(c2 - c1 + 1));
-        }
-        *t = {a, z, 0};
-        return true;
-    }
-
-    // Fills a block's columns with a character (short lines padded first), or shifts the lines
-    // that reach its left column by one column.
-    bool FillOrShiftBlock(std::mt19937& rng, Touched* t) {
-        int32_t a, z;
-        RandomRange(rng, 200, &a, &z);
-        const int32_t c1 = int32_t(rng() % 60), c2 = c1 + int32_t(rng() % 20);
-        Select(kSelectionBlock, a, c1, z, c2);
-        const uint32_t what = rng() % 3;
+        const uint32_t what = rng() % 4;
         const int rc = what == 0   ? FillSelectionColumns(Active(), '#')
                        : what == 1 ? ShiftSelectedLinesLeft(Active())
-                                   : ShiftSelectedLinesRight(Active());
+                       : what == 2 ? ShiftSelectedLinesRight(Active())
+                                   : DeleteSelectedText(Active(), 0);
         EXPECT_EQ(rc, 0);
         for (int32_t i = a; i <= z; ++i) {
             std::string& l = model_.lines[size_t(i - 1)];
             if (what == 0) {
                 if (int32_t(l.size()) < c1) l.resize(size_t(c1), ' ');
-                l.replace(size_t(c1), size_t(c2 - c1 + 1), size_t(c2 - c1 + 1), '#');
+                l.replace(size_t(c1), width, width, '#');
             } else if (int32_t(l.size()) > c1) {
                 if (what == 1) l.erase(size_t(c1), 1);
                 if (what == 2) l.insert(size_t(c1), 1, ' ');
+                if (what == 3) l.erase(size_t(c1), width);
             }
         }
         *t = {a, z, 0};
@@ -541,7 +530,7 @@ class EditingDifferential : public SelectionTest {
             switch (kind) {
                 case 0: done = DeleteLines(rng, &t); break;
                 case 1: done = DeleteCharacters(rng, &t); break;
-                case 2: done = DeleteBlock(rng, &t); break;
+                case 2: done = ChangeBlockColumns(rng, &t); break;
                 case 3: done = CopyLines(rng, false, &t); break;
                 case 4: done = CopyLines(rng, true, &t); break;
                 case 5: done = CopyCharacters(rng, false, &t); break;
@@ -551,7 +540,7 @@ class EditingDifferential : public SelectionTest {
                 case 9: done = JoinOrSplit(rng, &t); break;
                 case 10: done = ReplaceAll(rng, &t); break;
                 case 11: done = Sort(rng, &t); break;
-                case 12: done = FillOrShiftBlock(rng, &t); break;
+                case 12: done = ChangeBlockColumns(rng, &t); break;
                 default: done = JoinOrSplit(rng, &t); break;
             }
             if (HasFailure()) {

@@ -138,9 +138,19 @@ void ShiftCursorRow(WindowRecord* window, int32_t lines, int direction) {
 int MoveLinesAndSetRow(WindowRecord* window, LineStep step, int32_t count, VisibleMotion how) {
     PositionRecord* view = window->current_view;
     LinePosition line = LineOf(*view);
-    if (LineHidden(view, line)) MarkViewRefresh(view, kScrolled);
     int32_t row = view->cursor_row;
-    const int rc = MoveLinesVisible(TextCache(), StoreOf(view), &line, step, count, &row, how);
+    int rc = 0;
+    const TextStore& store = StoreOf(view);
+    if (count == 1 && store.hidden_lines == 0 && store.imaginary_lines == 0) {
+        // Every line is visible and one row (the buffer's counts say no line is hidden or
+        // imaginary): one step of the block walk, as a macro's loop over lines takes it. The
+        // read cursor that MoveLinesVisible sets up pays off only for longer motions.
+        rc = StepLine(view, &line, step);
+        if (rc == 0) row += step == LineStep::kNext ? 1 : -1;
+    } else {
+        if (LineHidden(view, line)) MarkViewRefresh(view, kScrolled);
+        rc = MoveLinesVisible(TextCache(), StoreOf(view), &line, step, count, &row, how);
+    }
     SetLine(view, line);
     SetCursorRow(window, row, step == LineStep::kPrevious ? -1 : 1);
     return rc;

@@ -75,16 +75,6 @@ HashNode* FindNode(const HashTableBlock* block, const char* key, int32_t length)
     return nullptr;
 }
 
-HashTableBlock* NewHashBlock(int32_t buckets) {
-    auto* block = static_cast<HashTableBlock*>(PoolAlloc(HashBytes(buckets)));
-    if (block == nullptr) return nullptr;
-    block->count = 0;
-    block->bucket_count = buckets;
-    block->index = nullptr;
-    std::memset(block->buckets, 0, size_t(buckets) * sizeof(HashNode*));
-    return block;
-}
-
 // Grows the table of `cell` fourfold, dropping empty elements other than `keep`'s.
 bool GrowHash(ValueMemory* vm, int32_t cell, const HashNode* keep) {
     auto* old = HashOf(vm, cell);
@@ -109,6 +99,8 @@ bool GrowHash(ValueMemory* vm, int32_t cell, const HashNode* keep) {
             node = next;
         }
     }
+    // The node last found goes over with the others unless it was dropped.
+    block->last_found = old->last_found == keep ? old->last_found : nullptr;
     FreeHashIndex(old->index);
     PoolFree(old);
     // Without memory for an index the table still works, through its chains.
@@ -118,6 +110,17 @@ bool GrowHash(ValueMemory* vm, int32_t cell, const HashNode* keep) {
 }
 
 }  // namespace
+
+HashTableBlock* NewHashBlock(int32_t buckets) {
+    auto* block = static_cast<HashTableBlock*>(PoolAlloc(HashBytes(buckets)));
+    if (block == nullptr) return nullptr;
+    block->count = 0;
+    block->bucket_count = buckets;
+    block->index = nullptr;
+    block->last_found = nullptr;
+    std::memset(block->buckets, 0, size_t(buckets) * sizeof(HashNode*));
+    return block;
+}
 
 uint32_t HashKey(int32_t bucket_count, const char* key, int32_t length) {
     if (length <= 0) return 0;
@@ -269,7 +272,13 @@ int32_t GetHashElement(ValueMemory* vm, int32_t cell, const char* key, int32_t l
         }
     }
     HashTableBlock* block = HashOf(vm, cell);
-    if (HashNode* node = FindNode(block, key, length)) return node->cell;
+    if (block->last_found != nullptr && SameKey(block->last_found, key, length)) {
+        return block->last_found->cell;
+    }
+    if (HashNode* node = FindNode(block, key, length)) {
+        block->last_found = node;
+        return node->cell;
+    }
     int32_t element = AllocCell(vm);
     if (element == 0) return ReportValueError(vm, kErrInterpreterOutOfMemory), 0;
     Cell(vm, element) = ValueCell{kCellEmpty, 0};
@@ -282,6 +291,7 @@ int32_t GetHashElement(ValueMemory* vm, int32_t cell, const char* key, int32_t l
     node->next = *head;
     *head = node;
     ++block->count;
+    block->last_found = node;
     if (block->index != nullptr) IndexAddNode(&block->index, node);
     if (block->count > block->bucket_count && !GrowHash(vm, cell, node)) {
         return ReportValueError(vm, kErrInterpreterOutOfMemory), 0;
@@ -306,6 +316,7 @@ int FindHashElement(ValueMemory* vm, int32_t value, const char* key, int32_t len
 }
 
 void DeleteHashElement(ValueMemory* vm, HashTableBlock* block, const char* key, int32_t length) {
+    block->last_found = nullptr;
     for (HashNode** link = &block->buckets[HashKey(block->bucket_count, key, length)];
          *link != nullptr; link = &(*link)->next) {
         if (!SameKey(*link, key, length)) continue;
@@ -320,6 +331,7 @@ void DeleteHashElement(ValueMemory* vm, HashTableBlock* block, const char* key, 
 }
 
 void PurgeEmptyHashElements(ValueMemory* vm, HashTableBlock* block) {
+    block->last_found = nullptr;
     for (int32_t b = 0; b < block->bucket_count; ++b) {
         for (HashNode** link = &block->buckets[b]; *link != nullptr;) {
             HashNode* node = *link;

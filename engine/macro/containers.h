@@ -12,8 +12,8 @@
 // empty; absent and empty elements are equivalent everywhere.
 //
 // HashTableBlock (sub-allocator): i32 element count, i32 bucket count, the table's lookup
-// index (hash_index.h; null for small tables), then the bucket heads (native node pointers; a
-// new table has 10 buckets). HashNode (sub-allocator): next node,
+// index (hash_index.h; null for small tables), the node an element look-up last found or
+// added, then the bucket heads (native node pointers; a new table has 10 buckets). HashNode (sub-allocator): next node,
 // cell index of the element, then the key as an lstr and a NUL. Keys are bytes compared
 // exactly; new nodes go to the head of their chain.
 #pragma once
@@ -42,6 +42,10 @@ struct HashTableBlock {
     // whenever the table is rehashed, and a table whose index could not grow goes without one
     // until then.
     HashIndex* index;
+    // A macro usually names the same element several times running (reads it, then writes
+    // it): the look-up tries this node's key first. Null, or a node of the table: every
+    // removal of nodes clears it.
+    HashNode* last_found;
     HashNode* buckets[1];  // bucket_count of them
 };
 
@@ -49,6 +53,9 @@ inline constexpr int32_t kNewHashBuckets = 10;
 inline constexpr int32_t kIndexedBuckets = 2560;
 
 uint32_t HashKey(int32_t bucket_count, const char* key, int32_t length);
+// An empty table of the given bucket count (nothing indexed, nothing found yet); null when
+// memory is short.
+HashTableBlock* NewHashBlock(int32_t buckets);
 
 ArrayBlock* ArrayOf(ValueMemory* vm, int32_t cell);     // null unless an array
 HashTableBlock* HashOf(ValueMemory* vm, int32_t cell);  // null unless a hash table

@@ -7,6 +7,7 @@
 #include "common/error_codes.h"
 #include "common/messages.h"
 #include "common/varint.h"
+#include "engine/macro/constant_texts.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/interpreter.h"
@@ -381,7 +382,9 @@ bool AppendIntoNextCell(Interpreter& in, uint16_t constant) {
     const uint8_t* next = in.frame->ip;
     if (next[0] != kEscapePage2 || next[1] != uint8_t(kCellAppend - kPage2First)) return false;
     const int32_t target = in.VariableCell(GetU16(next + 2));
-    if (target == 0 || Cell(in.vm, target).type != kCellString) return false;
+    if (target == 0 || Cell(in.vm, target).type != kCellString || IsStringShared(in.vm, target)) {
+        return false;
+    }
     std::string_view text;
     if (!PoolString(in, constant, &text)) return false;
     lstr* s = CellString(in.vm, target);
@@ -404,7 +407,13 @@ void OpPushString(Interpreter& in) {
         in.ReportMacroError(kBadCode);
         return;
     }
-    PushBytes(in.vm, text.data(), int32_t(text.size()));
+    // Without a names table there is no generation to tell a constant's image apart from a
+    // later one at the same address: the text is copied.
+    if (in.names == nullptr) {
+        PushBytes(in.vm, text.data(), int32_t(text.size()));
+    } else {
+        PushConstantText(in.vm, text, in.names->call_generation);
+    }
 }
 
 // The constant is a control's name followed by a selector byte; the control's object id is

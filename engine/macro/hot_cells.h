@@ -141,6 +141,17 @@ static_assert(kOpBranchGreaterOrEqual < 64 && kOpPushInt < 64 && kOpPushShort < 
     return true;
 }
 
+// A push of a string into the next slot when it exists: the slot's cell takes a share of the
+// string's block (value_cell.h); false when the stack must grow.
+[[gnu::always_inline]] inline bool TryPushString(Interpreter& in, HotState& st, int32_t payload) {
+    if (st.top + 1 >= st.count) return false;
+    ++st.top;
+    if (st.top > st.vm->stack_high_water) st.vm->stack_high_water = st.top;
+    const int32_t cell = st.slots[st.top];
+    OutOfLine(in, st, [&] { ShareStringPayload(st.vm, cell, payload); });
+    return true;
+}
+
 // The top two entries when both are plain integer cells.
 [[gnu::always_inline]] inline bool TopTwoInts(const HotState& st, int32_t* left, int32_t* right) {
     if (st.top < 2) return false;
@@ -290,6 +301,8 @@ using hot_cells::HotState;
         const Pair pair = PushIntWithNextCell(in, st, from.payload);
         if (pair != Pair::kNotRun) return pair == Pair::kRunGoesOn;
         if (TryPushInt(in, st, from.payload)) return true;
+    } else if (from.type == kCellString && TryPushString(in, st, from.payload)) {
+        return true;
     }
     return OutOfLine(in, st, [&] { PushCellCopy(st.vm, cell); });
 }

@@ -196,19 +196,25 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
         OpPushString(*this);
         st.Load(*this);
         NX_NEXT_CELL();
-    escape_page2:
+    escape_page2: {
         // The second page's cell, straight from its byte (OpEscapePage2's step).
         st.Save(*this);
+        const int32_t top = st.top, depth = frames.depth;
         frame->ip = st.ip + 1;
         kOpcodeTable[kPage2First + *st.ip].handler(*this);
         st.Load(*this);
+        if (st.top < top && frames.depth == depth) ReleasePoppedShares(st.top + 1, top);
         NX_NEXT_CELL();
-    table_cell:
+    }
+    table_cell: {
         // The byte just passed over.
         st.Save(*this);
+        const int32_t top = st.top, depth = frames.depth;
         kOpcodeTable[st.ip[-1]].handler(*this);
         st.Load(*this);
+        if (st.top < top && frames.depth == depth) ReleasePoppedShares(st.top + 1, top);
         NX_NEXT_CELL();
+    }
     run_ended:
         frame->module = nullptr;
         if (level_count > 0 && CurrentLevel().unload_module > 0) {

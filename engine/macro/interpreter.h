@@ -19,6 +19,7 @@
 // Everything runs on the user-interface thread.
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <string>
@@ -198,6 +199,21 @@ class Interpreter {
         }
     }
     void ReleaseLargeValuesFrom(int32_t first, int32_t last);
+    // After a cell popped entries of the running frame (slots first .. last, now above the
+    // top): a popped entry holding a share of a string gives the share back, so that the other
+    // holder (usually the variable it was pushed from) is written in place again rather than
+    // copied. What a popped entry holds is dead: no cell reads a slot above the top before
+    // pushing into it. (A cell that returned or unwound leaves the slots of the frames it
+    // ended as they are.)
+    void ReleasePoppedShares(int32_t first, int32_t last) {
+        last = std::min(last, vm->stack.count - 1);
+        for (int32_t slot = first; slot <= last; ++slot) {
+            const int32_t cell = vm->stack.slots[slot];
+            if (Cell(vm, cell).type == kCellString && IsStringShared(vm, cell)) {
+                FreeCellPayload(vm, cell);
+            }
+        }
+    }
     // A string over the short size, an array or a hash table in the slot's cell is freed and
     // the cell becomes the integer 0; short strings keep their block for reuse.
     void ReleaseLargeValue(int32_t slot);

@@ -275,13 +275,8 @@ int32_t RestoreArray(ValueMemory* vm, int32_t cell, const std::vector<uint8_t>& 
 // reverse order.
 int32_t RestoreHash(ValueMemory* vm, int32_t cell, const std::vector<uint8_t>& data, int32_t at) {
     const int32_t b = Get32(data, at);
-    const int64_t bytes = int64_t(offsetof(HashTableBlock, buckets)) + int64_t(b) * 8;
-    auto* block = static_cast<HashTableBlock*>(PoolAlloc(bytes));
+    HashTableBlock* block = NewHashBlock(b);
     if (!block) return kErrInsufficientMemory;
-    block->count = 0;
-    block->bucket_count = b;
-    block->index = nullptr;
-    std::memset(block->buckets, 0, size_t(b) * sizeof(HashNode*));
     const int32_t slot = AddPayload(vm, block);
     if (!slot) {
         PoolFree(block);

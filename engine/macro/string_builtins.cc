@@ -35,12 +35,16 @@ int PushNewString(ValueMemory* vm, int64_t n, Fill fill) {
 }
 
 // The top entry as a string of its own that a built-in may change in place (a reference's
-// target is copied, never changed).
+// target is copied, never changed; a block shared with other cells is copied first).
 int TopStringInPlace(ValueMemory* vm, lstr** out) {
     const lstr* text = nullptr;
-    const int status = PeekString(vm, &text);
+    int status = PeekString(vm, &text);
     if (status != 0) return status;
-    *out = CellString(vm, StackTopCell(vm));
+    const int32_t top = StackTopCell(vm);
+    if (IsStringShared(vm, top) && (status = SetCellBytes(vm, top, text->text(), text->len))) {
+        return HaltValueError(vm, status);
+    }
+    *out = CellString(vm, top);
     return 0;
 }
 

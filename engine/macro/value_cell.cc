@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int64_t kMostCells = 0x0FFFFFFF;
+
+PayloadRecord* PayloadRecordOf(const ValueMemory* vm, int32_t slot);
 constexpr int32_t kNoLimit = 2147483647;
 
 bool ReservePayloadZero(ValueMemory* vm);
@@ -67,6 +69,7 @@ void DestroyValueMemory(ValueMemory* vm) {
     for (int32_t i = 1; i < vm->pool.next && vm->pool.cells != nullptr; ++i) {
         if (OwnsPayload(vm->pool.cells[i].type)) FreeCellPayload(vm, i);
     }
+    ReleaseConstantTexts(vm);
     FreeSpareStrings(vm);
     std::free(vm->pool.cells);
     ReleaseHandleTable(&vm->payloads);
@@ -158,13 +161,25 @@ void FreeCellPayload(ValueMemory* vm, int32_t index) {
     // The cell reads as the integer 0 from here on, so nothing sees the block while it goes.
     cell.type = kCellInt;
     cell.payload = 0;
-    if (type == kCellString && KeepSpareString(vm, slot, block)) return;
-    RemovePayload(vm, slot);
     if (type == kCellString) {
-        PoolFree(block);
-    } else {
-        FreeContainerBlock(vm, type, block);
+        ReleaseStringPayload(vm, slot);
+        return;
     }
+    RemovePayload(vm, slot);
+    FreeContainerBlock(vm, type, block);
+}
+
+void ReleaseStringPayload(ValueMemory* vm, int32_t slot) {
+    PayloadRecord* record = PayloadRecordOf(vm, slot);
+    // A shared block stays with the other holders.
+    if (record->sharers > 0) {
+        --record->sharers;
+        return;
+    }
+    void* block = record->block;
+    if (KeepSpareString(vm, slot, block)) return;
+    RemovePayload(vm, slot);
+    PoolFree(block);
 }
 
 int32_t DerefChain(ValueMemory* vm, int32_t index) {
@@ -184,10 +199,11 @@ bool IsLiveCell(const ValueMemory* vm, int32_t index) {
 
 namespace {
 
+// Every string push and release reaches its record: read straight from the slot, as
+// PayloadBlock does (the slot must be a live payload).
 PayloadRecord* PayloadRecordOf(const ValueMemory* vm, int32_t slot) {
-    auto* record = static_cast<PayloadRecord*>(GetHandleRecord(&vm->payloads, slot));
-    assert(record != nullptr && slot != 0);
-    return record;
+    assert(slot != 0 && IsHandleValid(&vm->payloads, slot));
+    return static_cast<PayloadRecord*>(vm->payloads.slots[slot].record);
 }
 
 // Handle 0 is taken once and kept, so that a payload of 0 never names a block.
@@ -203,6 +219,17 @@ int32_t AddPayload(ValueMemory* vm, void* block) {
     if (record == nullptr) return 0;
     record->block = block;
     return record->handle;
+}
+
+void ShareString(ValueMemory* vm, int32_t destination, int32_t source) {
+    assert(destination != source && Cell(vm, source).type == kCellString);
+    ShareStringPayload(vm, destination, Cell(vm, source).payload);
+}
+
+void ShareStringPayload(ValueMemory* vm, int32_t destination, int32_t slot) {
+    ++PayloadRecordOf(vm, slot)->sharers;
+    FreeCellPayload(vm, destination);
+    Cell(vm, destination) = ValueCell{kCellString, slot};
 }
 
 void SetPayloadBlock(ValueMemory* vm, int32_t slot, void* block) {
@@ -239,6 +266,14 @@ bool AdoptStringBlock(ValueMemory* vm, int32_t index, lstr* block) {
     return true;
 }
 
+// True when the cell is a string whose block it holds alone and that has room for n bytes: its
+// bytes may be written in place.
+bool HoldsWritableString(const ValueMemory* vm, int32_t index, int64_t n) {
+    if (vm->pool.cells[index].type != kCellString || IsStringShared(vm, index)) return false;
+    return FitsInPlace(static_cast<const lstr*>(PayloadBlock(vm, vm->pool.cells[index].payload)),
+                       n);
+}
+
 // A spare block with room for n bytes, taken off the spares (its payload slot in `slot`), when
 // one fits and a string of n bytes needs no question; else null.
 lstr* TakeSpareString(ValueMemory* vm, int32_t n, int32_t* slot) {
@@ -267,9 +302,7 @@ void SetCellReference(ValueMemory* vm, int32_t index, int32_t target) {
 
 lstr* PrepareStringCell(ValueMemory* vm, int32_t index, int32_t n) {
     if (n < 0) return nullptr;
-    if (Cell(vm, index).type == kCellString && FitsInPlace(CellString(vm, index), n)) {
-        return CellString(vm, index);
-    }
+    if (HoldsWritableString(vm, index, n)) return CellString(vm, index);
     int32_t slot = 0;
     if (lstr* spare = TakeSpareString(vm, n, &slot)) {
         AdoptPayloadSlot(vm, index, slot);
@@ -292,25 +325,34 @@ void WriteStringBytes(lstr* block, const char* bytes, int32_t n) {
 
 }  // namespace
 
-int SetCellBytes(ValueMemory* vm, int32_t index, const char* bytes, int32_t n) {
-    if (n < 0) return kErrInvalidArgument;
-    // The bytes may be the cell's own text (or part of it): a block that is kept is written
-    // in place; a new block is filled before the old one goes.
-    if (Cell(vm, index).type == kCellString && FitsInPlace(CellString(vm, index), n)) {
-        WriteStringBytes(CellString(vm, index), bytes, n);
-        return 0;
-    }
+int32_t NewStringPayload(ValueMemory* vm, const char* bytes, int32_t n) {
+    if (n < 0) return 0;
     // A spare block holds nobody's text, so the bytes cannot overlap it.
     int32_t slot = 0;
     if (lstr* spare = TakeSpareString(vm, n, &slot)) {
         WriteStringBytes(spare, bytes, n);
-        AdoptPayloadSlot(vm, index, slot);
-        return 0;
+        return slot;
     }
     lstr* block = NewStringBlock(vm, n);
-    if (block == nullptr) return kErrInterpreterOutOfMemory;
+    if (block == nullptr) return 0;
     WriteStringBytes(block, bytes, n);
-    return AdoptStringBlock(vm, index, block) ? 0 : kErrInterpreterOutOfMemory;
+    slot = AddPayload(vm, block);
+    if (slot == 0) PoolFree(block);
+    return slot;
+}
+
+int SetCellBytes(ValueMemory* vm, int32_t index, const char* bytes, int32_t n) {
+    if (n < 0) return kErrInvalidArgument;
+    // The bytes may be the cell's own text (or part of it): a block that is kept is written
+    // in place; a new block is filled before the old one goes.
+    if (HoldsWritableString(vm, index, n)) {
+        WriteStringBytes(CellString(vm, index), bytes, n);
+        return 0;
+    }
+    const int32_t slot = NewStringPayload(vm, bytes, n);
+    if (slot == 0) return kErrInterpreterOutOfMemory;
+    AdoptPayloadSlot(vm, index, slot);
+    return 0;
 }
 
 int AssignLstr(ValueMemory* vm, int32_t index, const lstr* text) {
@@ -339,7 +381,7 @@ int AllocStringCell(ValueMemory* vm, int32_t n, int32_t* index) {
 
 lstr* ResizeStringKeep(ValueMemory* vm, int32_t index, int32_t n) {
     lstr* old = CellString(vm, index);
-    if (FitsInPlace(old, n)) return old;
+    if (HoldsWritableString(vm, index, n)) return old;
     lstr* block = NewStringBlock(vm, n);
     if (block == nullptr) return nullptr;
     int32_t keep = old->len < n ? old->len : n;
@@ -352,7 +394,7 @@ lstr* ResizeStringKeep(ValueMemory* vm, int32_t index, int32_t n) {
 
 lstr* GrowStringKeep(ValueMemory* vm, int32_t index, int32_t n) {
     lstr* old = CellString(vm, index);
-    if (FitsInPlace(old, n)) return old;
+    if (HoldsWritableString(vm, index, n)) return old;
     if (n < old->len || n > kNoLimit - 5) return nullptr;
     // The question is about the text's length; the spare room is the block's own business.
     if (!MayCreate(vm, &vm->large_string_threshold, kMsgLargeStringWarning, n)) return nullptr;
@@ -363,7 +405,9 @@ lstr* GrowStringKeep(ValueMemory* vm, int32_t index, int32_t n) {
     if (block == nullptr) return nullptr;
     std::memcpy(block->text(), old->text(), size_t(old->len) + 1);
     block->len = old->len;
-    // The cell keeps its payload slot: only the block behind it changes.
+    // A block held alone keeps its payload slot: only the block behind it changes. A shared
+    // one stays with the other holders, and the cell takes a slot of its own.
+    if (IsStringShared(vm, index)) return AdoptStringBlock(vm, index, block) ? block : nullptr;
     SetPayloadBlock(vm, Cell(vm, index).payload, block);
     PoolFree(old);
     return block;
@@ -598,9 +642,8 @@ int AssignAnyValue(ValueMemory* vm, int32_t destination, int32_t source) {
     if (source == destination) return 0;
     const ValueCell cell = Cell(vm, source);
     if (cell.type == kCellString) {
-        // Copy through a fresh block when the destination's own block is too small; the source
-        // is another cell, so its text stays put while the destination changes.
-        return AssignLstr(vm, destination, CellString(vm, source));
+        ShareString(vm, destination, source);
+        return 0;
     }
     if (cell.type == kCellInt) {
         SetCellInt(vm, destination, cell.payload);
@@ -635,7 +678,8 @@ int CopyValueDeep(ValueMemory* vm, int32_t destination, int32_t source) {
     const ValueCell cell = Cell(vm, source);
     if (cell.type == kCellString) {
         Cell(vm, destination) = ValueCell{kCellInt, 0};
-        return AssignLstr(vm, destination, CellString(vm, source));
+        ShareString(vm, destination, source);
+        return 0;
     }
     if (cell.type != kCellArray && cell.type != kCellHash) {
         Cell(vm, destination) = cell;

@@ -28,6 +28,15 @@
 // Ownership: a cell owns its payload (string block; container block and, through it, the
 // element cells). References and pointers own nothing. Cell 0 is never handed out.
 //
+// Shared strings: a string's text never changes behind a cell that did not write it, so an
+// assignment of a string (AssignAnyValue, CopyValueDeep) hands the destination the source's
+// payload slot instead of a copy of the bytes. The slot's record counts the cells beyond the
+// first that hold it; freeing such a cell's payload only gives up its share, and the last
+// holder frees the block. Every writer of a block's bytes in place (SetCellBytes,
+// PrepareStringCell, ResizeStringKeep, GrowStringKeep and the built-ins that change a string
+// where it stands) writes only a block its cell holds alone (IsStringShared), else a block of
+// its own.
+//
 // Cell addresses move when the pool grows: hold indexes, never ValueCell pointers, across
 // anything that may take a cell.
 #pragma once
@@ -40,6 +49,7 @@
 #include "common/handle_table.h"
 #include "common/lstr.h"
 #include "common/suballoc.h"
+#include "engine/macro/constant_texts.h"
 #include "engine/macro/pointer_array.h"
 
 enum CellType : int32_t {
@@ -116,6 +126,8 @@ struct ValueMemory {
     static constexpr int32_t kSpareStrings = 8;
     int32_t spare_strings[kSpareStrings] = {};
     int32_t spare_count = 0;
+    // The string constants that pushes share.
+    ConstantTexts constant_texts;
 };
 
 inline constexpr int32_t kRcCell = 1;  // the predefined global rc
@@ -174,6 +186,7 @@ int32_t AddPayload(ValueMemory* vm, void* block);
 // block.
 struct PayloadRecord {
     int32_t handle;
+    int32_t sharers;  // string cells holding the slot beyond the first (0: held by one cell)
     void* block;
 };
 // Inline: every string read goes through it. The slot must be a live payload (not 0).
@@ -193,6 +206,23 @@ inline lstr* CellString(ValueMemory* vm, int32_t index) {
     assert(Cell(vm, index).type == kCellString);
     return static_cast<lstr*>(PayloadBlock(vm, Cell(vm, index).payload));
 }
+// True when the string cell's block is held by other cells too: its bytes must not be written.
+inline bool IsStringShared(const ValueMemory* vm, int32_t index) {
+    const int32_t slot = vm->pool.cells[index].payload;
+    assert(vm->pool.cells[index].type == kCellString && IsHandleValid(&vm->payloads, slot));
+    return static_cast<const PayloadRecord*>(vm->payloads.slots[slot].record)->sharers != 0;
+}
+// The destination (any cell but the source) takes a share of the source string's block; its
+// own payload is freed after the share is taken, so a source inside it stays readable.
+void ShareString(ValueMemory* vm, int32_t destination, int32_t source);
+// The same with a string payload slot that the caller holds a share of.
+void ShareStringPayload(ValueMemory* vm, int32_t destination, int32_t slot);
+// A string payload slot holding a copy of the bytes, held by the caller alone; 0 when memory is
+// short or the user declines a large string.
+int32_t NewStringPayload(ValueMemory* vm, const char* bytes, int32_t n);
+// Gives up one holder's share of a string payload slot; the last holder frees the block (or
+// keeps a small one as a spare).
+void ReleaseStringPayload(ValueMemory* vm, int32_t slot);
 
 // ---- Setting ---------------------------------------------------------------------------------
 

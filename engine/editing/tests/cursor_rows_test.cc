@@ -192,4 +192,48 @@ TEST_F(CursorRows, TextScrollingUnderAFixedCursorIsReported) {
     EXPECT_EQ(view_->cursor_row, 7);
 }
 
+// A step of one line takes the block walk; it must land where the read cursor's motion lands,
+// with the same row, on lines that run across blocks, empty lines, and at both ends.
+TEST_F(CursorRows, OneLineStepsLandWhereLongerMotionsDo) {
+    std::string text;
+    for (int32_t i = 1; i <= 300; ++i) {
+        if (i % 97 == 0) {
+            text += std::string(size_t(9000 + i), char('a' + i % 26));  // across blocks
+        } else if (i % 11 != 0) {
+            text += "line " + std::to_string(i);
+        }
+        text += "\n";
+    }
+    Load(text);
+    const int32_t last = 300;
+    for (const LineStep step : {LineStep::kNext, LineStep::kPrevious}) {
+        for (int32_t n = 1; n <= last; ++n) {
+            for (const int32_t row : {0, 10, 19}) {
+                const std::string name = std::to_string(n) + " row " + std::to_string(row) +
+                                         (step == LineStep::kNext ? " down" : " up");
+                // The motion through the read cursor, as any longer motion takes it.
+                GoLine(n, row);
+                LinePosition expected = LineOf(*view_);
+                int32_t rows = row;
+                const int expected_rc =
+                    MoveLinesVisible(TextCache(), store_, &expected, step, 1, &rows, {});
+                SetLine(view_, expected);
+                SetCursorRow(window_, rows, step == LineStep::kNext ? 1 : -1);
+                const int32_t expected_row = view_->cursor_row;
+                expected = LineOf(*view_);
+
+                GoLine(n, row);
+                EXPECT_EQ(MoveCursorLines(step, 1), expected_rc) << name;
+                const LinePosition got = LineOf(*view_);
+                EXPECT_EQ(got.block, expected.block) << name;
+                EXPECT_EQ(got.line_offset, expected.line_offset) << name;
+                EXPECT_EQ(got.line_index, expected.line_index) << name;
+                EXPECT_EQ(got.block_base, expected.block_base) << name;
+                EXPECT_EQ(got.line_number, expected.line_number) << name;
+                EXPECT_EQ(view_->cursor_row, expected_row) << name;
+            }
+        }
+    }
+}
+
 }  // namespace

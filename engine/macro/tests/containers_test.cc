@@ -170,6 +170,42 @@ TEST_F(Containers, HashTablesMatchAMapUnderRandomUse) {
     }
 }
 
+// The same key named several times running (read, then write, as a counting macro does),
+// between deletions, purges and growth: every look-up finds the element the model has.
+TEST_F(Containers, RepeatedLookUpsOfOneKeyMatchAMap) {
+    std::mt19937 rng(11);
+    const int32_t table = NewCell();
+    std::map<std::string, int32_t> model;
+    std::string key = "k0";
+    ASSERT_NE(Key(table, key), 0);  // the table exists from here on (k0 read: empty)
+    for (int step = 0; step < 20000; ++step) {
+        if (rng() % 2 == 0) key = "k" + std::to_string(rng() % 60);
+        const uint32_t op = rng() % 8;
+        if (op == 6) {
+            DeleteHashElement(&vm, HashOf(&vm, table), key.data(), int32_t(key.size()));
+            model.erase(key);
+            continue;
+        }
+        if (op == 7 && rng() % 20 == 0) {
+            PurgeEmptyHashElements(&vm, HashOf(&vm, table));
+            continue;
+        }
+        const int32_t element = Key(table, key);
+        ASSERT_NE(element, 0);
+        const auto known = model.find(key);
+        if (known == model.end()) {
+            ASSERT_EQ(Cell(&vm, element).type, kCellEmpty) << step << " " << key;
+        } else {
+            ASSERT_EQ(Cell(&vm, element).type, kCellInt) << step << " " << key;
+            ASSERT_EQ(Cell(&vm, element).payload, known->second) << step << " " << key;
+        }
+        if (op < 4) {
+            SetCellInt(&vm, element, step);
+            model[key] = step;
+        }
+    }
+}
+
 // Random writes, emptyings and deletions against a vector of optional values.
 TEST_F(Containers, ArraysMatchAVectorUnderRandomUse) {
     std::mt19937 rng(5);

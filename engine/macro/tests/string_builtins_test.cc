@@ -126,6 +126,24 @@ TEST_F(StringBuiltinsTest, InPlaceBuiltinsLeaveAReferencedVariableAlone) {
     EXPECT_EQ(Shown(variable), "  Mixed  ");
 }
 
+// A pushed copy of a variable shares its text; the built-ins that change the top in place, and
+// appending the variable to itself, leave every other holder's text as it was.
+TEST_F(StringBuiltinsTest, InPlaceBuiltinsLeaveAVariableTheyGotACopyOfAlone) {
+    const int32_t variable = Str("  Mixed  ");
+    ASSERT_EQ(PushCellCopy(&vm, variable), 0);
+    ASSERT_EQ(BuiltinStrip(&vm, 1), 0);
+    ASSERT_EQ(BuiltinUpperCase(&vm), 0);
+    EXPECT_EQ(Top(), "MIXED");
+    EXPECT_EQ(Shown(variable), "  Mixed  ");
+    PopCell(&vm);
+    const int32_t copy = Int(0);
+    ASSERT_EQ(AssignValue(&vm, copy, variable), 0);
+    ASSERT_EQ(PushCellCopy(&vm, variable), 0);
+    ASSERT_EQ(BuiltinAppendToVariable(&vm, variable), 0);
+    EXPECT_EQ(Shown(variable), "  Mixed    Mixed  ");
+    EXPECT_EQ(Shown(copy), "  Mixed  ");
+}
+
 TEST_F(StringBuiltinsTest, AppendMakesTheVariableAStringAndGrowsIt) {
     const int32_t number = Int(12);
     Push("ab");

@@ -1,5 +1,7 @@
 #include "engine/macro/value_cell.h"
 
+#include <cstring>
+
 #include "value_fixture.h"
 
 namespace {
@@ -190,6 +192,112 @@ TEST_F(ValuesTest, ConvertingStackCellsInPlace) {
     EXPECT_EQ(Cell(&vm, reference).type, kCellString);
     EXPECT_EQ(Text(target), "abc");
     EXPECT_EQ(reports, (std::vector<int32_t>{-3009}));
+}
+
+// An assigned string shares its source's block; whichever holder is written next gets a block
+// of its own, and the other keeps its text. Each writer of a block's bytes is tried on both
+// sides, and every holder outlives the others' release.
+TEST_F(ValuesTest, SharedStringsKeepTheirTextWhicheverHolderIsWritten) {
+    const std::string original = "shared text";
+    struct Writer {
+        const char* name;
+        void (*write)(ValueMemory* vm, int32_t cell);
+        const char* result;
+    };
+    const Writer writers[] = {
+        {"set bytes", [](ValueMemory* vm, int32_t cell) { SetCellBytes(vm, cell, "new", 3); },
+         "new"},
+        {"prepare",
+         [](ValueMemory* vm, int32_t cell) {
+             lstr* text = PrepareStringCell(vm, cell, 4);
+             std::memcpy(text->text(), "prep", 5);
+             text->len = 4;
+         },
+         "prep"},
+        {"resize",
+         [](ValueMemory* vm, int32_t cell) {
+             lstr* text = ResizeStringKeep(vm, cell, 6);
+             text->text()[0] = 'S';
+             text->len = 6;
+             text->text()[6] = '\0';
+         },
+         "Shared"},
+        {"grow",
+         [](ValueMemory* vm, int32_t cell) {
+             lstr* text = GrowStringKeep(vm, cell, 12);
+             text->text()[11] = '!';
+             text->text()[12] = '\0';
+             text->len = 12;
+         },
+         "shared text!"},
+    };
+    for (const Writer& w : writers) {
+        for (const bool write_source : {false, true}) {
+            const std::string name = std::string(w.name) + (write_source ? " source" : " copy");
+            const int32_t source = Str(original);
+            // Room to write in place, so that only sharing can keep a holder's text.
+            ASSERT_NE(GrowStringKeep(&vm, source, 40), nullptr);
+            const int32_t copy = NewCell();
+            ASSERT_EQ(AssignValue(&vm, copy, source), 0);
+            const int32_t held = NewCell();
+            ASSERT_EQ(CopyValueDeep(&vm, held, source), 0);
+            EXPECT_EQ(Cell(&vm, copy).payload, Cell(&vm, source).payload) << name;
+            EXPECT_TRUE(IsStringShared(&vm, source)) << name;
+            const int32_t written = write_source ? source : copy;
+            const int32_t other = write_source ? copy : source;
+            w.write(&vm, written);
+            EXPECT_EQ(Text(written), w.result) << name;
+            EXPECT_EQ(Text(other), original) << name;
+            EXPECT_EQ(Text(held), original) << name;
+            // Released in turn: the last holder still reads its text (and the sanitizers see
+            // every block freed once).
+            FreeCell(&vm, other);
+            EXPECT_EQ(Text(held), original) << name;
+            EXPECT_FALSE(IsStringShared(&vm, held)) << name;
+            FreeCell(&vm, held);
+            FreeCell(&vm, written);
+        }
+    }
+}
+
+// A string element assigned to the container that holds it: the share is taken before the
+// container goes.
+TEST_F(ValuesTest, AStringElementAssignedOverItsContainerSurvives) {
+    const int32_t array = NewCell();
+    const int32_t element = GetArrayElement(&vm, array, 1);
+    SetText(element, "element text");
+    ASSERT_EQ(AssignValue(&vm, array, element), 0);
+    EXPECT_EQ(Text(array), "element text");
+    EXPECT_FALSE(IsStringShared(&vm, array));
+}
+
+// Pushed string constants share one block per constant; a pushed copy that is changed leaves
+// the constant's text alone, and a later generation with other text at the same address pushes
+// the new text.
+TEST_F(ValuesTest, PushedConstantsShareTheirTextUntilTheImageChanges) {
+    char image[] = "constant";
+    const std::string_view text(image, 8);
+    ASSERT_EQ(PushConstantText(&vm, text, 1), 0);
+    ASSERT_EQ(PushConstantText(&vm, text, 1), 0);
+    const int32_t first = vm.stack.slots[1];
+    const int32_t second = vm.stack.slots[2];
+    EXPECT_EQ(Cell(&vm, first).payload, Cell(&vm, second).payload);
+    lstr* grown = GrowStringKeep(&vm, second, 16);
+    ASSERT_NE(grown, nullptr);
+    std::memcpy(grown->text() + 8, " changed", 9);
+    grown->len = 16;
+    EXPECT_EQ(Text(second), "constant changed");
+    ASSERT_EQ(PushConstantText(&vm, text, 1), 0);
+    EXPECT_EQ(Text(vm.stack.slots[3]), "constant");
+    std::memcpy(image, "CONSTANT", 8);
+    ASSERT_EQ(PushConstantText(&vm, text, 2), 0);
+    EXPECT_EQ(Text(vm.stack.slots[4]), "CONSTANT");
+    EXPECT_EQ(Text(vm.stack.slots[1]), "constant");
+    // Long constants are copies: they never stay behind in the table.
+    const std::string long_text(ConstantTexts::kMostKeptBytes + 1, 'x');
+    ASSERT_EQ(PushConstantText(&vm, long_text, 2), 0);
+    EXPECT_FALSE(IsStringShared(&vm, vm.stack.slots[5]));
+    EXPECT_EQ(Text(vm.stack.slots[5]), long_text);
 }
 
 }  // namespace

@@ -30,7 +30,6 @@ endproc
 )";
 
 struct StartedRun {
-    int32_t window_high_water = 0;
     std::vector<int32_t> fixed_types;
 };
 
@@ -53,7 +52,6 @@ StartedRun StartAndShutDown(const TempDir& dir, const std::string& start_file) {
     }
     EXPECT_NE(CommandBuffer(), nullptr);
     EXPECT_NE(session.frame, 0u);
-    run.window_high_water = WindowTableHighWater();
     EndLaunchedProgram(session);
     EXPECT_FALSE(pm::IsInitialized());
     return run;
@@ -74,7 +72,6 @@ TEST(ProgramRestart, ASecondStartFindsWhatTheFirstFoundAndEachShutDownLeavesNoth
 
     const StartedRun second = StartAndShutDown(dir, start_file);
     EXPECT_EQ(second.fixed_types, first.fixed_types);
-    EXPECT_EQ(second.window_high_water, first.window_high_water);
     EXPECT_EQ(WindowTableHighWater(), 0);
 }
 

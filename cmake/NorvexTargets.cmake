@@ -48,9 +48,9 @@ endif()
 #   runs as n ctest tests instead, GoogleTest's shards, each running its share of the tests in
 #   one process: a sanitized program start costs more than most tests, and every test still
 #   runs, under both sanitizers. SHARDED is for programs whose tests leave no process-wide state
-#   behind. ALONE_SUITES names the test suites that still need a process per test (their tests
-#   start the program in-process, which a process can do once, or start nx itself): the shards
-#   leave them out and each of their tests runs alone.
+#   behind. ALONE_SUITES names the test suites that still run a ctest test per test (long tests
+#   that start nx itself, which ctest spreads over its jobs, or tests that still depend on the
+#   order they run in): the shards leave them out and each of their tests runs alone.
 function(nx_add_gtest_program target label)
   cmake_parse_arguments(ARG "SHARDED" "" "ALONE_SUITES" ${ARGN})
   if(NX_TEST_SHARDS GREATER 0 AND ARG_SHARDED)

@@ -168,6 +168,11 @@ int32_t MakeSystemWindow() {
     return 0;
 }
 
+void ForgetFixedRecords() {
+    g_command_buffer = nullptr;
+    g_system_view = nullptr;
+}
+
 BufferRecord* CommandBuffer() {
     return g_command_buffer;
 }

@@ -51,6 +51,10 @@ int32_t MakeFixedWindowRecords();
 // short, -2088 when id 5 is already in use.
 int32_t MakeSystemWindow();
 
+// Shut-down: the fixed records are gone with the tables (ReleaseEngineRecords); the command
+// buffer and the system window's view are null again until the next start makes them.
+void ForgetFixedRecords();
+
 // The command buffer made by MakeSystemWindow; null before.
 BufferRecord* CommandBuffer();
 

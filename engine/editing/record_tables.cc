@@ -143,6 +143,15 @@ void FreeWindowRecord(WindowRecord* window) {
     FreeHandle(&g_windows, window);
 }
 
+void ReleaseRecordTables() {
+    ReleaseHandleTable(&g_windows);
+    ReleaseHandleTable(&g_buffers);
+    ReleaseHandleTable(&g_positions);
+    g_current_window = g_mdi_frame = g_view_ring_head = nullptr;
+    g_window_id_holds = 0;
+    g_buffer_switch_suppressed = false;
+}
+
 void HoldWindowIdReuse(int32_t release) {
     if (release == 0) {
         ++g_window_id_holds;

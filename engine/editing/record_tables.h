@@ -55,6 +55,12 @@ void InitEditorWindowObject(WindowRecord* window);
 // release 0: take a hold on window-id reuse; non-zero: give one back.
 void HoldWindowIdReuse(int32_t release);
 
+// Shut-down: gives every record block and slot array of the three tables back and forgets the
+// engine-wide state that names records, so that the next start finds the tables as a fresh
+// process does (window id 0 is reserved again on first use). What the records own must have
+// been freed before (ReleaseEngineRecords); every record pointer becomes invalid.
+void ReleaseRecordTables();
+
 // Copy every field except the destination's own handle.
 void CopyPositionRecord(PositionRecord* dst, const PositionRecord* src);
 void CopyBufferRecord(BufferRecord* dst, const BufferRecord* src);

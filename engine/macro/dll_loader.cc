@@ -24,7 +24,8 @@ namespace {
 constexpr char kApiLibraryName[] = "nxapi";
 constexpr size_t kEntryNameMax = 256;
 
-// The process's loader state: the API library is loaded once and never freed.
+// The process's loader state: the API library is loaded once and never freed; `api_loaded`
+// says whether this start has handed it the export table.
 struct DllLoaderState {
     bool api_loaded = false;
     std::vector<std::string> fallback_directories;
@@ -293,6 +294,7 @@ void FreeAllDlls(Interpreter& in) {
         DeleteDllFunctions(names, i);
         FreeLibrary(names, std::exchange(names->entries[i].native, nullptr));
     }
+    LoaderState().api_loaded = false;
 }
 
 void OpLoadDll(Interpreter& in) {

@@ -49,7 +49,8 @@ int32_t BindDllFunction(Interpreter& in, int32_t index);
 // unload) or -3051.
 int32_t LoadDllByName(Interpreter& in, std::string_view name, char option);
 
-// Frees every loaded library (at exit).
+// Frees every loaded library (at shut-down). The API library stays loaded, but the next start
+// hands it the export table again: the layers installed since may have filled more slots.
 void FreeAllDlls(Interpreter& in);
 
 // Built-in 297: (library [, option "L" or "U", default "L"]); the result becomes rc.

@@ -73,8 +73,6 @@ const pm::FontAttrs* GetFontAttrsCopy(int32_t index) {
     return &g_attrsCopyBuffer;
 }
 
-void ReleaseFontTable() {}
-
 int32_t FontTableCount() {
     return int32_t(g_table.size());
 }

@@ -1,5 +1,5 @@
 // The process-wide font table: every font realised so far, found by its key, named everywhere
-// by its index (indexes stay valid for the life of the process; entries are never removed).
+// by its index (indexes stay valid until the window system they were realised on goes).
 #pragma once
 
 #include <cstdint>
@@ -34,8 +34,8 @@ int32_t FindOrAddFont(const FontKey& key);
 // has its own buffer, so that two results can be held at once.
 const pm::FontAttrs* GetFontAttrs(int32_t index);
 const pm::FontAttrs* GetFontAttrsCopy(int32_t index);
-void ReleaseFontTable();
 // Number of entries (the high-water count).
 int32_t FontTableCount();
-// Empties the table (for tests that start again).
+// Empties the table: its fonts were realised on a window system that is gone (the program's
+// shut-down, tests that start the window system again). Indexes handed out before name nothing.
 void ResetFontTable();

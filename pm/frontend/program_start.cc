@@ -18,6 +18,7 @@
 #include "engine/display/print_builtins.h"
 #include "engine/display/refresh_cycle.h"
 #include "engine/display/search_colour_source.h"
+#include "engine/editing/engine_records_release.h"
 #include "engine/editing/fixed_records.h"
 #include "engine/editing/key_dispatch.h"
 #include "engine/editing/key_reading.h"
@@ -39,6 +40,7 @@
 #include "engine/macro/interpreter.h"
 #include "engine/macro/lexer_file_builtin.h"
 #include "engine/macro/names_heap.h"
+#include "engine/macro/names_table.h"
 #include "engine/macro/update_reason.h"
 #include "engine/macro/value_cell.h"
 #include "engine/storage/text_storage.h"
@@ -56,6 +58,8 @@
 #include "pm/frontend/debug_window.h"
 #include "pm/frontend/editor_screens.h"
 #include "pm/frontend/event_names.h"
+#include "pm/frontend/focus_events.h"
+#include "pm/frontend/font_table.h"
 #include "pm/frontend/frame_hosts.h"
 #include "pm/frontend/help_program_services.h"
 #include "pm/frontend/host_callbacks.h"
@@ -209,6 +213,17 @@ bool InitEngineMemory(ProgramSession& program, char** environment) {
         return false;
     }
     return true;
+}
+
+// The engine's memory goes in the reverse order of InitEngineMemory, the interpreter first:
+// its destructor still reads the names table. A start that failed part-way leaves the rest
+// zeroed, which each release takes as empty.
+void ReleaseEngineMemory(ProgramSession& program) {
+    program.in.reset();
+    DestroyEnvironment(EngineEnvironment());
+    DestroyNamesTable(EngineNames());
+    DestroyNameHeap(EngineNameHeap());
+    DestroyValueMemory(EngineValues());
 }
 
 // The text storage and the records every running engine has, before any macro runs: the
@@ -550,10 +565,12 @@ void ShutDownProgram(ProgramSession& program) {
         pm::DestroyWindow(program.frame);
     }
     program.frame = 0;
-    // The MDI frame object keeps its record; the windows it stood for are gone.
+    // The MDI frame object keeps its record; the windows it stood for are gone, and the host
+    // windows forget them (the next window system may hand the same handles to other windows).
     if (WindowRecord* frame_object = MdiFrameObject()) {
         frame_object->frame_handle = frame_object->client_handle = 0;
     }
+    ResetHostWindows();
     // Screens whose windows went with another window's tree go before the window system.
     DetachAllEditorScreens();
     // No timer may tick into a macro once the windows are going; their records and user data
@@ -566,6 +583,10 @@ void ShutDownProgram(ProgramSession& program) {
     RemoveSystemClipboard();
     ReleasePdfFontCaches();
     if (program.windowed && pm::IsInitialized()) pm::Terminate();
+    // The classes were registered with the window system the program started; the next start
+    // registers them with its own.
+    ResetWindowClassRegistry();
+    ResetFontTable();
     // A library's own exit routine may still call the engine's functions: the engine and its
     // API stay until every library is gone.
     if (program.in) FreeAllDlls(*program.in);
@@ -575,7 +596,23 @@ void ShutDownProgram(ProgramSession& program) {
     InstallColorPool(nullptr);
     // The next start takes the default colours' entries 1 to 70 afresh.
     ReleaseColorPool();
+    // Nothing that points into the engine stays installed once its memory goes: the records
+    // (their string properties live in the block heap) go first, the interpreter and its
+    // memory after them.
+    RemoveFrontEndHooks(program);
+    program.frames.reset();
+    program.lexer_errors.reset();
+    program.refresh_host.reset();
+    program.services.reset();
+    ReleaseEngineRecords();
+    ReleaseEngineMemory(program);
     DeleteSpillFile();
+    // The shut-down is over: the program no longer terminates, and the focus events that were
+    // suppressed for it start again with none pending, as before the start.
+    ResetTerminatingFlags();
+    ResetFocusEvents();
+    // The last message shown belongs to the program that ended.
+    MessageLine() = MessageLineState{};
 }
 
 int RunProgram(int argc, char** argv, char** environment) {

@@ -1,7 +1,7 @@
 // Program start, the one message loop of the user-interface thread, and the shut-down.
 //
 // The front end hands itself to the engine through `EngineInitRecord`; `NXINIT` copies the
-// record, starts the engine once per process and answers 0. The start-up interface
+// record, starts the engine once per session and answers 0. The start-up interface
 // `FrontEndStartHost` and the macro host `FrontEndMacroHost` are the front end's callbacks.
 //
 // States: not started -> record filled -> engine initialised (NXINIT answered 0) -> main frame
@@ -161,6 +161,9 @@ void PlayRecordedKeys();
 // frame is hidden and destroyed, the macro timers are stopped and freed, the windows of the
 // top-level forms go, then the hidden utility and process-timer windows and the window system;
 // the extension libraries are freed only after every window and hook that may call them is gone.
+// Then the engine itself goes: its records, interpreter and memory, the window classes and
+// fonts of the window system that ended, the terminating mark and the last message, so that the
+// process may start the program again as if fresh.
 void ShutDownProgram(ProgramSession& program);
 // How the shut-down takes down the windows of the forms that stand on the desktop (the object
 // model installs it; without it they go with the window system).

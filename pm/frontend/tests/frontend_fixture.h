@@ -6,6 +6,7 @@
 #include "platform/pm/png_io.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/colors.h"
+#include "pm/frontend/font_table.h"
 #include "pm/frontend/frame_subclass.h"
 #include "pm/frontend/mdi.h"
 #include "pm/frontend/paint_context.h"
@@ -22,6 +23,7 @@ class FrontendTest : public PmTest {
     }
     void TearDown() override {
         ResetWindowClassRegistry();
+        ResetFontTable();
         PmTest::TearDown();
         ResetMdiState();
         SavedFrameProcs = {};

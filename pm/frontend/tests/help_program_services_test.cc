@@ -41,11 +41,16 @@ class HelpProgramServicesTest : public ::testing::Test {
         };
         services_ = MakeProgramHelpServices(std::move(runner));
         SetHelpServices(services_.get());
+        // The test decides which viewer there is: the program's, installed with the controls
+        // by an earlier test of this process, needs a running window system.
+        saved_viewer_ = CurrentHelpViewerServices();
+        SetHelpViewerServices(nullptr);
         HelpIndexes().Clear();
         setenv(kBookshelfVariable, dir_.c_str(), 1);
     }
     void TearDown() override {
         SetHelpServices(nullptr);
+        SetHelpViewerServices(saved_viewer_);
         HelpIndexes().Clear();
         unsetenv(kBookshelfVariable);
         fs::remove_all(dir_);
@@ -64,6 +69,7 @@ class HelpProgramServicesTest : public ::testing::Test {
     fs::path dir_;
     std::unique_ptr<HelpServices> services_;
     std::vector<std::string> macro_runs_;
+    HelpViewerServices* saved_viewer_ = nullptr;
 };
 
 TEST_F(HelpProgramServicesTest, TheTopicIsOneArgumentAndNothingElse) {

@@ -1,7 +1,8 @@
 // The whole program started for a test on the headless window system: a single-instance socket
 // directory of its own (so an editor started by another test at the same time never takes this
 // one's files), the configuration in the test's directory, and a start module assembled from a
-// listing. One start per process: the engine's record tables are process-wide.
+// listing. The shut-down (EndLaunchedProgram) leaves nothing of the run behind, so a process may
+// start the program again.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -5,6 +5,9 @@
 
 #include <memory>
 
+#include "engine/display/colour_pool.h"
+#include "engine/editing/engine_records_release.h"
+#include "engine/macro/default_color_settings.h"
 #include "engine/macro/environment.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
@@ -31,6 +34,12 @@ class ProgramStart : public PmTest {
     }
     void TearDown() override {
         in.reset();
+        // The start makes engine records, takes the default colours' pool entries and fills the
+        // environment; the next program started in this process makes its own.
+        ReleaseEngineRecords();
+        InstallColorPool(nullptr);
+        ReleaseColorPool();
+        DestroyEnvironment(EngineEnvironment());
         DestroyNamesTable(&names);
         DestroyNameHeap(&heap);
         DestroyValueMemory(&vm);

@@ -21,6 +21,7 @@
 #include "platform/pm/png_io.h"
 #include "pm/frontend/colors.h"
 #include "pm/frontend/concurrent_process.h"
+#include "pm/frontend/focus_events.h"
 #include "pm/frontend/input_field.h"
 #include "pm/frontend/input_field_text.h"
 #include "pm/frontend/input_wrappers.h"
@@ -154,7 +155,10 @@ TEST_F(ScriptedKeys, TheShutDownQuietsTheWindowsAndDestroysTheHiddenOnes) {
     EXPECT_EQ(ProcessState().timerWindow, timer_window);
     shut_down = true;
     ShutDownProgram(session);
-    EXPECT_TRUE(IsTerminating());
+    // The windows went quiet for the shut-down; once it is over nothing of the program is left,
+    // its terminating mark neither, so what runs next in the process is not taken for it.
+    EXPECT_FALSE(IsTerminating());
+    EXPECT_EQ(FocusEvents().state, kFocusEventsNormal);
     EXPECT_EQ(session.frame, 0u);
     EXPECT_EQ(UtilityWindow(), 0u);
     EXPECT_FALSE(ProcessTimerRunning());

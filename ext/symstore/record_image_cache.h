@@ -8,10 +8,10 @@
 // Direct-mapped by position: a copy lives in the one entry its position hashes to, until
 // another position takes the entry. Only records of at most kImageBytes are copied.
 //
-// Invariant: a copy held for a position is byte for byte the stored record there, in every
-// field a key may hold. So whatever changes or removes a stored record forgets its copy
-// (Forget), and whatever frees storage wholesale forgets every copy (Clear, which only moves
-// the generation on). The copies hold no state of the file; closing the cache drops them.
+// Invariant: a copy held for a position is byte for byte the stored record there, its links
+// included, so that a record may be read from its copy. So whatever changes or removes a stored
+// record forgets its copy (Forget), and whatever frees storage of unknown content forgets every
+// copy (Clear, which only moves the generation on). The copies hold no state of the file; closing the cache drops them.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,8 @@ public:
     static constexpr int32_t kEntries = 1 << 16;
     static constexpr int32_t kImageBytes = 116;
 
-    // The copy of the record at `position`, or null.
-    const uint8_t* Find(int32_t position) const;
+    // The copy of the record at `position` (its length in *length when given), or null.
+    const uint8_t* Find(int32_t position, int32_t* length = nullptr) const;
     // Keeps a copy of the `length` bytes of the record at `position` (nothing when longer than
     // kImageBytes, or when the entries cannot be allocated).
     void Put(int32_t position, const uint8_t* image, int32_t length);

@@ -13,14 +13,14 @@ int LoadRecordView(Database db, const RecordLayout& layout, int32_t position,
 }
 
 int StoredRecordImage(Database db, const RecordLayout& layout, int32_t position,
-                      RecordBuffer& view, const uint8_t** image, int32_t* length) {
+                      RecordBuffer& view, const uint8_t** image, int32_t* length, bool keep) {
     RecordImageCache& copies = db.cache->RecordImages();
     if ((*image = copies.Find(position, length))) return kOk;
     int rc = LoadRecordView(db, layout, position, view);
     if (rc < 0) return rc;
     *image = view.ConstData();
     if (length) *length = view.RecordLength();
-    copies.Put(position, view.ConstData(), view.RecordLength());
+    if (keep) copies.Put(position, view.ConstData(), view.RecordLength());
     return kOk;
 }
 

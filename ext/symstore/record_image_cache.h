@@ -3,7 +3,7 @@
 // are told apart by the record the separator names; without these copies every such
 // comparison fetches that record's block, which with a small block cache is a read from the
 // file. Searches in one node probe the same few entries first, so a modest number of copies
-// saves most of those reads.
+// saves most of those reads; a record read (ReadRecordAt) comes from its copy when one is kept.
 //
 // Direct-mapped by position: a copy lives in the one entry its position hashes to, until
 // another position takes the entry. Only records of at most kImageBytes are copied.
@@ -21,7 +21,8 @@ namespace symstore {
 
 class RecordImageCache {
 public:
-    static constexpr int32_t kEntries = 1 << 16;
+    static constexpr int32_t kEntryBits = 16;
+    static constexpr int32_t kEntries = 1 << kEntryBits;
     static constexpr int32_t kImageBytes = 116;
 
     // The copy of the record at `position` (its length in *length when given), or null.
@@ -42,7 +43,7 @@ private:
         uint8_t image[kImageBytes];
     };
     static uint32_t SlotOf(int32_t position) {
-        return (static_cast<uint32_t>(position) * 2654435761u) >> 16 & (kEntries - 1);
+        return (static_cast<uint32_t>(position) * 2654435761u) >> (32 - kEntryBits);
     }
 
     std::unique_ptr<Entry[]> entries_;  // allocated on the first Put

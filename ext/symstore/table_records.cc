@@ -122,7 +122,9 @@ int ReadRecordAt(Database db, TableObject& table, int32_t position, RecordBuffer
     RecordBuffer view;
     const uint8_t* image = nullptr;
     int32_t length = 0;
-    int rc = StoredRecordImage(db, table.Layout(), position, view, &image, &length);
+    // A record read is not kept: reads of many records would push out the copies searches
+    // compare with.
+    int rc = StoredRecordImage(db, table.Layout(), position, view, &image, &length, false);
     if (rc < 0) return rc;
     rc = record.BindRecordBuffer(&table.Layout());
     if (rc < 0) return rc;

@@ -164,16 +164,11 @@ int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key, int32_t 
 int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key,
                                   const std::vector<KeyField>& keys, int32_t record,
                                   int* result) {
-    RecordImageCache& copies = db.cache->RecordImages();
-    if (const uint8_t* copy = copies.Find(record)) {
-        *result = key.CompareRecordKey(keys, copy);
-        return kOk;
-    }
-    RecordBuffer stored;
-    int rc = LoadRecordView(db, *key.Layout(), record, stored);
+    RecordBuffer view;
+    const uint8_t* image = nullptr;
+    int rc = StoredRecordImage(db, *key.Layout(), record, view, &image);
     if (rc < 0) return rc;
-    *result = key.CompareRecordKey(keys, stored.ConstData());
-    copies.Put(record, stored.ConstData(), stored.RecordLength());
+    *result = key.CompareRecordKey(keys, image);
     return kOk;
 }
 
@@ -199,11 +194,42 @@ int BTreeIndex::EnterPointer(Database db, int32_t pointer, bool last_of_set) {
         return kOk;
     }
     int32_t head = -pointer;
-    int32_t count = CountChainPositions(*db.header, *db.cache, head);
-    if (count <= 0) return count < 0 ? count : kErrDbRecordNotFound;
-    set_index_ = last_of_set ? count - 1 : 0;
-    cursor_record_ = PositionAtOrdinal(*db.header, *db.cache, head, set_index_);
+    set_index_ = 0;
+    if (last_of_set) {
+        int32_t count = CountChainPositions(*db.header, *db.cache, head);
+        if (count <= 0) return count < 0 ? count : kErrDbRecordNotFound;
+        set_index_ = count - 1;
+    }
+    int rc = EnterChainAt(db, head);
+    return rc == kErrDbSeekPositionNotInSet ? kErrDbRecordNotFound : rc;  // an empty chain
+}
+
+int BTreeIndex::EnterChainAt(Database db, int32_t head) {
+    cursor_record_ = PositionAtOrdinal(*db.header, *db.cache, head, set_index_, &place_);
+    place_record_ = cursor_record_;
     return cursor_record_ < 0 ? cursor_record_ : kOk;
+}
+
+int BTreeIndex::StepWithinChain(Database db, int32_t head, bool forward) {
+    if (!forward && set_index_ == 0) return kErrDbRecordNotFound;
+    if (place_record_ == cursor_record_ && cursor_record_ > 0) {
+        int32_t next = StepInChain(*db.header, *db.cache, cursor_record_, forward, &place_);
+        if (next > 0 || next == kErrDbSeekPositionNotInSet) {
+            if (next < 0) return kErrDbRecordNotFound;
+            set_index_ += forward ? 1 : -1;
+            cursor_record_ = next;
+            place_record_ = next;
+            return kOk;
+        }
+    }
+    // The place is not known (or no longer holds the record): count from the head.
+    if (forward) {
+        int32_t count = CountChainPositions(*db.header, *db.cache, head);
+        if (count < 0) return count;
+        if (set_index_ + 1 >= count) return kErrDbRecordNotFound;
+    }
+    set_index_ += forward ? 1 : -1;
+    return EnterChainAt(db, head);
 }
 
 int BTreeIndex::SearchNode(Database db, const Node& node, const RecordBuffer& key,
@@ -375,15 +401,13 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
     int32_t head = -pointer;
     if (position <= 0 || exact == 0) {
         set_index_ = 0;
-        cursor_record_ = PositionAtOrdinal(*db.header, *db.cache, head, 0);
-        return cursor_record_ < 0 ? cursor_record_ : kOk;
+        return EnterChainAt(db, head);
     }
     if (position == INT32_MAX) {
         int32_t count = CountChainPositions(*db.header, *db.cache, head);
         if (count <= 0) return count < 0 ? count : kErrDbRecordNotFound;
         set_index_ = count - 1;
-        cursor_record_ = PositionAtOrdinal(*db.header, *db.cache, head, set_index_);
-        return cursor_record_ < 0 ? cursor_record_ : kOk;
+        return EnterChainAt(db, head);
     }
     int32_t ordinal = OrdinalInChain(*db.header, *db.cache, head, position);
     if (ordinal < 0) {
@@ -431,6 +455,7 @@ int BTreeIndex::SetAncestorKey(Database db, int32_t node, int32_t prefix, int32_
 }
 
 int BTreeIndex::InsertEntry(Database db, const RecordBuffer& key, int32_t position) {
+    place_record_ = -1;  // sets of this index may move or go from here on
     layout_ = key.Layout();
     if (!layout_ || Definition().KeyCount() == 0) return kErrDbKeyNotFound;
     int32_t capacity = Capacity(db, Definition());
@@ -616,6 +641,7 @@ int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pendin
 }
 
 int BTreeIndex::RemoveCurrent(Database db, TableObject& table) {
+    place_record_ = -1;  // sets of this index may move or go from here on
     if (cursor_node_ < 0) return kErrDbRecordNotFound;
     layout_ = &table.Layout();
     int32_t capacity = Capacity(db, Definition());
@@ -790,18 +816,8 @@ int BTreeIndex::Step(Database db, bool forward, bool within_sets) {
     }
     int32_t pointer = cursor_entry_ < leaf.Count() ? leaf.Pointer(cursor_entry_) : 0;
     if (within_sets && pointer < 0) {
-        int32_t head = -pointer;
-        if (forward) {
-            int32_t count = CountChainPositions(*db.header, *db.cache, head);
-            if (count < 0) return count;
-            if (set_index_ + 1 < count) {
-                cursor_record_ = PositionAtOrdinal(*db.header, *db.cache, head, ++set_index_);
-                return cursor_record_ < 0 ? cursor_record_ : kOk;
-            }
-        } else if (set_index_ > 0) {
-            cursor_record_ = PositionAtOrdinal(*db.header, *db.cache, head, --set_index_);
-            return cursor_record_ < 0 ? cursor_record_ : kOk;
-        }
+        rc = StepWithinChain(db, -pointer, forward);
+        if (rc != kErrDbRecordNotFound) return rc;
     }
     int32_t entry = cursor_entry_ + (forward ? 1 : -1);
     int32_t at = cursor_node_;
@@ -892,6 +908,7 @@ int BTreeIndex::NeighbourPositions(Database db, int32_t* out, int32_t max) {
 }
 
 int BTreeIndex::ClearIndex(Database db, TableObject&) {
+    place_record_ = -1;
     int32_t capacity = Capacity(db, Definition());
     std::vector<int32_t> pending = {Definition().Root()};
     std::vector<int32_t> nodes;

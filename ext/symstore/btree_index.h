@@ -21,6 +21,7 @@
 
 #include "ext/symstore/btree_node.h"
 #include "ext/symstore/index_access.h"
+#include "ext/symstore/position_chain.h"
 
 namespace symstore {
 
@@ -62,6 +63,11 @@ public:
 private:
     int Step(Database db, bool forward, bool within_sets);
     int EnterPointer(Database db, int32_t pointer, bool last_of_set);
+    // The cursor on the position at ordinal set_index_ of the chain from `head`.
+    int EnterChainAt(Database db, int32_t head);
+    // The cursor on the neighbour of its record in the chain from `head`; -3901 at the chain's
+    // end (the cursor is left alone then).
+    int StepWithinChain(Database db, int32_t head, bool forward);
     int CompareWithRecord(Database db, const RecordBuffer& key, int32_t record, int* result);
     int CompareWithRecord(Database db, const RecordBuffer& key, const std::vector<KeyField>& keys,
                           int32_t record, int* result);
@@ -115,6 +121,11 @@ private:
     int32_t cursor_entry_ = 0;
     int32_t cursor_record_ = -1;
     int32_t set_index_ = 0;
+    // Where in its chain the cursor's record lies, known while place_record_ is the cursor's
+    // record. Every change of this index forgets it (place_record_ -1): only this index's own
+    // changes move or free its sets, so until then the set there is the one it was.
+    ChainPlace place_;
+    int32_t place_record_ = -1;
     int last_comparison_ = 0;
     bool empty_ = true;
     int32_t hint_leaf_ = -1;     // the leaf the last descent ended in

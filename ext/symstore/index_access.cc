@@ -12,6 +12,18 @@ int LoadRecordView(Database db, const RecordLayout& layout, int32_t position,
     return record.LoadStoredRecord(layout, *db.cache, position);
 }
 
+int StoredRecordImage(Database db, const RecordLayout& layout, int32_t position,
+                      RecordBuffer& view, const uint8_t** image, int32_t* length, bool keep) {
+    RecordImageCache& copies = db.cache->RecordImages();
+    if ((*image = copies.Find(position, length))) return kOk;
+    int rc = LoadRecordView(db, layout, position, view);
+    if (rc < 0) return rc;
+    *image = view.ConstData();
+    if (length) *length = view.RecordLength();
+    if (keep) copies.Put(position, view.ConstData(), view.RecordLength());
+    return kOk;
+}
+
 int IndexAccess::BuildFromTable(Database db, TableObject& table) {
     int result = kOk;
     RecordBuffer record;
@@ -52,11 +64,11 @@ int IndexAccess::SameKeyStep(Database db, TableObject& table, bool forward) {
     if (rc < 0) return rc;
     rc = forward ? Next(db) : Prev(db);
     if (rc < 0) return rc;
-    RecordBuffer there;
-    rc = LoadRecordView(db, table.Layout(), CurrentPosition(), there);
+    RecordBuffer view;
+    const uint8_t* there = nullptr;
+    rc = StoredRecordImage(db, table.Layout(), CurrentPosition(), view, &there);
     if (rc < 0) return rc;
-    return here.KeysDiffer(Definition().Keys(), there.ConstData()) != 0 ? kErrDbRecordNotFound
-                                                                       : kOk;
+    return here.KeysDiffer(Definition().Keys(), there) != 0 ? kErrDbRecordNotFound : kOk;
 }
 
 int IndexAccess::NextSameKey(Database db, TableObject& table) {

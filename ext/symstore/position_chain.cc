@@ -257,20 +257,42 @@ int32_t OrdinalInChain(HeaderBlock& header, DatabaseCache& cache, int32_t head,
 }
 
 int32_t PositionAtOrdinal(HeaderBlock& header, DatabaseCache& cache, int32_t head,
-                          int32_t ordinal) {
+                          int32_t ordinal, ChainPlace* place) {
     if (ordinal < 0) return kErrDbSeekPositionNotInSet;
     PositionSetBlock set;
     int32_t before = 0;
     int32_t result = kErrDbSeekPositionNotInSet;
-    int rc = WalkChain(header, cache, set, head, [&](int32_t) {
+    int rc = WalkChain(header, cache, set, head, [&](int32_t at) {
         if (ordinal < before + set.Count()) {
             result = set.PositionAt(ordinal - before);
+            if (place) *place = ChainPlace{at, ordinal - before};
             return true;
         }
         before += set.Count();
         return false;
     });
     return rc < 0 ? rc : result;
+}
+
+int32_t StepInChain(HeaderBlock& header, DatabaseCache& cache, int32_t position, bool forward,
+                    ChainPlace* place) {
+    PositionSetBlock set;
+    if (place->set <= 0 || LoadPositionSet(header, cache, set, place->set) < 0 ||
+        place->index >= set.Count() || set.PositionAt(place->index) != position)
+        return kErrDbBlockInvalid;
+    int32_t index = place->index + (forward ? 1 : -1);
+    int32_t at = place->set;
+    // Empty sets are passed over (a chain frees them, but a file may hold one).
+    for (int32_t steps = 0; index < 0 || index >= set.Count(); ++steps) {
+        if (steps > ChainBudget(header)) return kErrDbBlockInvalid;
+        at = forward ? set.Next() : set.Previous();
+        if (at <= 0) return kErrDbSeekPositionNotInSet;
+        int rc = LoadPositionSet(header, cache, set, at);
+        if (rc < 0) return rc;
+        index = forward ? 0 : set.Count() - 1;
+    }
+    *place = ChainPlace{at, index};
+    return set.PositionAt(index);
 }
 
 int32_t CountChainPositions(HeaderBlock& header, DatabaseCache& cache, int32_t head) {

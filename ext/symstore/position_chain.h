@@ -46,9 +46,22 @@ int RemovePositionFromChain(HeaderBlock& header, DatabaseCache& cache, int32_t* 
 // 0-based ordinal of `position` across the chain, or -3953.
 int32_t OrdinalInChain(HeaderBlock& header, DatabaseCache& cache, int32_t head,
                        int32_t position);
-// The position at `ordinal` across the chain, or -3953 past the end.
+// Where a position lies in a chain: the seek position of its set and its index there.
+struct ChainPlace {
+    int32_t set = 0;  // 0: nowhere
+    int32_t index = 0;
+};
+
+// The position at `ordinal` across the chain, or -3953 past the end; *place, when given, is
+// where it lies.
 int32_t PositionAtOrdinal(HeaderBlock& header, DatabaseCache& cache, int32_t head,
-                          int32_t ordinal);
+                          int32_t ordinal, ChainPlace* place = nullptr);
+// The neighbour in the chain (forward: the next one) of `position`, which lies at *place;
+// *place becomes the neighbour's place. -3953 when there is none, and -3951 when `position`
+// no longer lies at *place (the caller counts through the chain instead). A walk over a chain
+// steps in constant time where counting from the head would take the length of the chain.
+int32_t StepInChain(HeaderBlock& header, DatabaseCache& cache, int32_t position, bool forward,
+                    ChainPlace* place);
 // Number of positions in the chain (0 for head <= 0), or a loading error.
 int32_t CountChainPositions(HeaderBlock& header, DatabaseCache& cache, int32_t head);
 // Copies the first min(n, count) positions of one set into `buffer`; how many, 0 when the set

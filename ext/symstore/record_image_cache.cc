@@ -5,10 +5,12 @@
 
 namespace symstore {
 
-const uint8_t* RecordImageCache::Find(int32_t position) const {
+const uint8_t* RecordImageCache::Find(int32_t position, int32_t* length) const {
     if (!entries_) return nullptr;
     const Entry& entry = entries_[SlotOf(position)];
-    return entry.position == position && entry.generation == generation_ ? entry.image : nullptr;
+    if (entry.position != position || entry.generation != generation_) return nullptr;
+    if (length) *length = entry.length;
+    return entry.image;
 }
 
 void RecordImageCache::Put(int32_t position, const uint8_t* image, int32_t length) {

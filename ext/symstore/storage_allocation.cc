@@ -15,6 +15,27 @@ bool IsBlockInFile(const HeaderBlock& header, int32_t block_position) {
            block_position % size == 0;
 }
 
+// No copy of a record (record_image_cache.h) may outlive the block that held it. Node and
+// whole-block position sets hold no records; a record data block's records sit at its image
+// position plus a slot number below its slot entries; any other kind forgets every copy.
+void ForgetRecordCopies(DatabaseCache& cache, const uint8_t* block, int32_t block_position) {
+    RecordImageCache& copies = cache.RecordImages();
+    switch (KindOfBlock(block)) {
+    case BlockKind::kBTreeNode:
+    case BlockKind::kPositionSet:
+    case BlockKind::kFree:
+        return;
+    case BlockKind::kRecordData: {
+        const int32_t first = block_position + kKindWordSize;
+        const int32_t slots = GetU16(block + kKindWordSize + data_block::kSlotEntries);
+        for (int32_t slot = 0; slot < slots; ++slot) copies.Forget(first + slot);
+        return;
+    }
+    default:
+        copies.Clear();
+    }
+}
+
 // Walks along a list stop after this many blocks: more would mean a cycle.
 int32_t WalkBudget(const HeaderBlock& header) { return header.FileEnd() / header.BlockSize(); }
 
@@ -166,9 +187,12 @@ int AllocateBlock(HeaderBlock& header, DatabaseCache& cache, BlockKind kind, All
 int FreeBlock(HeaderBlock& header, DatabaseCache& cache, int32_t position) {
     int32_t block_position = BlockPositionOf(position, header.BlockSize());
     if (!IsBlockInFile(header, block_position)) return kErrDbInvalidSeekPosition;
-    cache.RecordImages().Clear();  // no copy may outlive the records the block held
     uint8_t* block = cache.FetchCacheBlock(block_position, true);
-    if (!block) return kErrInsufficientMemory;
+    if (!block) {
+        cache.RecordImages().Clear();
+        return kErrInsufficientMemory;
+    }
+    ForgetRecordCopies(cache, block, block_position);
     ReleaseKeep(block);
     MarkBlockDirty(block);
     PutU32(block, KindWord(BlockKind::kFree, block_position));

@@ -31,6 +31,7 @@ void SetTableField(TableObject& table, int32_t offset, int32_t value) {
 int SetStoredLink(Database db, TableObject& table, int32_t position, int32_t link,
                   int32_t value) {
     if (position <= 0) return kOk;
+    db.cache->RecordImages().Forget(position);
     RecordBuffer stored;
     int rc = LoadRecordView(db, table.Layout(), position, stored);
     if (rc < 0) return rc;
@@ -118,13 +119,17 @@ int CheckUniqueKeys(Database db, TableObject& table, const RecordBuffer& record,
 
 int ReadRecordAt(Database db, TableObject& table, int32_t position, RecordBuffer& record) {
     if (position < 1) return kErrDbRecordNotFound;
-    RecordBuffer stored;
-    int rc = LoadRecordView(db, table.Layout(), position, stored);
+    RecordBuffer view;
+    const uint8_t* image = nullptr;
+    int32_t length = 0;
+    // A record read is not kept: reads of many records would push out the copies searches
+    // compare with.
+    int rc = StoredRecordImage(db, table.Layout(), position, view, &image, &length, false);
     if (rc < 0) return rc;
     rc = record.BindRecordBuffer(&table.Layout());
     if (rc < 0) return rc;
     table.SetCurrentPosition(position);
-    return record.SetImageBytes(stored.ConstData(), stored.RecordLength());
+    return record.SetImageBytes(image, length);
 }
 
 int InsertTableRecord(Database db, TableObject& table, RecordBuffer& record) {

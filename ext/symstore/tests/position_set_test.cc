@@ -32,6 +32,24 @@ int32_t MakeSet(TestDatabase& db, int32_t capacity, int32_t count, int32_t first
     return position;
 }
 
+// Stepping through the chain from its first position forward, and from its last backward,
+// meets the positions in ordinal order and ends with -3953.
+void ExpectStepsVisitInOrder(TestDatabase& db, int32_t head, int32_t count) {
+    if (count == 0) return;
+    for (bool forward : {true, false}) {
+        ChainPlace place;
+        int32_t ordinal = forward ? 0 : count - 1;
+        int32_t at = PositionAtOrdinal(db.Header(), db.Cache(), head, ordinal, &place);
+        for (;;) {
+            ASSERT_EQ(at, PositionAtOrdinal(db.Header(), db.Cache(), head, ordinal));
+            at = StepInChain(db.Header(), db.Cache(), at, forward, &place);
+            ordinal += forward ? 1 : -1;
+            if (ordinal < 0 || ordinal >= count) break;
+        }
+        EXPECT_EQ(at, kErrDbSeekPositionNotInSet) << forward;
+    }
+}
+
 TEST(PositionSet, InsertsKeepOrderAndRefuseDuplicatesAndOverflow) {
     std::vector<uint8_t> image(ImageSizeFor(4), 0);
     PutU16(image.data() + kCapacity, 4);
@@ -118,6 +136,17 @@ TEST(PositionSet, FullChainGetsANewFrontSet) {
     EXPECT_EQ(OrdinalInChain(db.Header(), db.Cache(), head, 16), 2);
     EXPECT_EQ(PositionAtOrdinal(db.Header(), db.Cache(), head, 0), 4);
     EXPECT_EQ(PositionAtOrdinal(db.Header(), db.Cache(), head, 2045), kErrDbSeekPositionNotInSet);
+    // A step crosses from the front set into the full one; a place that no longer holds the
+    // position it was taken for is refused rather than followed.
+    ChainPlace place;
+    ASSERT_EQ(PositionAtOrdinal(db.Header(), db.Cache(), head, 0, &place), 4);
+    ChainPlace front = place;
+    EXPECT_EQ(StepInChain(db.Header(), db.Cache(), 4, true, &place), 8);
+    EXPECT_EQ(place.set, full);
+    EXPECT_EQ(place.index, 0);
+    EXPECT_EQ(StepInChain(db.Header(), db.Cache(), 8, false, &place), 4);
+    EXPECT_EQ(StepInChain(db.Header(), db.Cache(), 16, true, &front), kErrDbBlockInvalid);
+    ExpectStepsVisitInOrder(db, head, 2045);
     // Removing the only position of the head frees it; its successor becomes the head.
     ASSERT_EQ(RemovePositionFromChain(db.Header(), db.Cache(), &head, 4, nullptr), 0);
     EXPECT_EQ(head, full);
@@ -166,6 +195,7 @@ TEST(PositionSet, RandomChainOperationsAgreeWithASetOfPositions) {
                 seen.insert(at);
             }
             ASSERT_EQ(seen, model);
+            ExpectStepsVisitInOrder(db, head, static_cast<int32_t>(model.size()));
             std::string why;
             ASSERT_TRUE(db.Pool().CheckInvariants(&why)) << why;
         }

@@ -15,6 +15,8 @@
 namespace symstore {
 namespace {
 
+const uint8_t kCopy[] = {9, 9, 9, 9};
+
 std::vector<uint8_t> Item(int32_t n, uint8_t fill) {
     return std::vector<uint8_t>(static_cast<size_t>(n), fill);
 }
@@ -74,6 +76,29 @@ TEST(StorageAllocation, FreedBlockIsReusedWithoutGrowingTheFile) {
     EXPECT_EQ(db.Header().FileEnd(), 1024);
     EXPECT_EQ(db.Header().FreeHead(), -1);
     EXPECT_EQ(FreeBlock(db.Header(), db.Cache(), 4), kErrDbInvalidSeekPosition);  // block 0
+}
+
+// Copies of records (kept for key comparisons) go with the block that held the records, and
+// only those: a block freed elsewhere leaves every other copy in place.
+TEST(StorageAllocation, FreeingABlockForgetsOnlyTheCopiesOfItsRecords) {
+    TestDatabase db(512);
+    ASSERT_EQ(db.InitResult(), 0);
+    int32_t first = Store(db, 300, 1);
+    int32_t last_slot = Store(db, 8, 3);
+    int32_t second = Store(db, 300, 2);  // too big to share the first one's block
+    ASSERT_EQ(BlockPositionOf(first, 512), BlockPositionOf(last_slot, 512));
+    ASSERT_NE(BlockPositionOf(first, 512), BlockPositionOf(second, 512));
+    AllocatedBlock node;
+    ASSERT_EQ(AllocateBlock(db.Header(), db.Cache(), BlockKind::kBTreeNode, &node), 0);
+    RecordImageCache& copies = db.Cache().RecordImages();
+    for (int32_t position : {first, second, last_slot}) copies.Put(position, kCopy, 4);
+
+    ASSERT_EQ(FreeBlock(db.Header(), db.Cache(), node.position), 0);
+    EXPECT_NE(copies.Find(first), nullptr);
+    ASSERT_EQ(FreeBlock(db.Header(), db.Cache(), first), 0);
+    EXPECT_EQ(copies.Find(first), nullptr);
+    EXPECT_EQ(copies.Find(last_slot), nullptr);
+    EXPECT_NE(copies.Find(second), nullptr);
 }
 
 TEST(StorageAllocation, BlockPositionsStayWithin28Bits) {

@@ -1597,14 +1597,22 @@ int hqlinecopy(EditBuffer& b, LinePosition* destination, LineRunCopy& run, bool 
     int32_t added = 0;
     int64_t added_bytes = 0;
     while (!run.at_end) {
-        // The destination block is fetched first: reading the source line then never evicts
-        // it (the cache keeps at least three nodes), and the text pointer stays valid.
-        rc = Res(b, block);
-        if (rc < 0) return rc;
+        // A source line lying whole in a resident block is read where it lies, which loads
+        // nothing, while the destination block is resident. Otherwise the destination block
+        // is fetched first: reading the source line through the cache then never evicts it
+        // (the cache keeps at least three nodes), and the text pointer stays valid.
         const uint8_t* text = nullptr;
-        const int64_t length = GetLineText(cache, &text, !run.convert, run.from, *run.source);
-        if (length < 0) return int(length);
-        const uint32_t flags = CurrentLineInfo().flags;
+        uint32_t flags = 0;
+        int64_t length = ResidentLineText(cache, run.from, &text, &flags);
+        if (length >= 0 && Ent(b, block).resident()) {
+            if (run.convert) length = StripLineEnds(text, length, *run.source);
+        } else {
+            rc = Res(b, block);
+            if (rc < 0) return rc;
+            length = GetLineText(cache, &text, !run.convert, run.from, *run.source);
+            if (length < 0) return int(length);
+            flags = CurrentLineInfo().flags;
+        }
         const bool add_end = AddsLineEnd(run, text, length);
         const int64_t n = length + (add_end ? run.eol_length : 0);
         BlockImage image = Img(b, block);
@@ -1876,12 +1884,23 @@ int CopyAsOneStep(EditBuffer& destination, LinePosition* destination_position,
     return rc;
 }
 
-// Copies the run's lines, filling whole blocks where it can.
+// Whether the line at `position` is the last entry of its block (and does not go on into the
+// next): lines appended behind it then need no block split.
+bool EndsItsBlock(EditBuffer& b, const LinePosition& position) {
+    if (Res(b, position.block) < 0) return false;
+    const BlockImage image = Img(b, position.block);
+    return -position.line_index == image.entry_count() - 1 && !image.continues();
+}
+
+// Copies the run's lines, filling whole blocks where it can. The first lines, up to a block's
+// worth, go in one by one, into the destination's block where they fit, unless the
+// destination line already ends its block (as after an earlier run).
 int CopyRunLines(EditBuffer& destination, LinePosition* destination_position, LineRunCopy& run,
                  int32_t* copied_lines) {
     int rc = 0;
+    const bool appends = EndsItsBlock(destination, *destination_position);
     while (rc >= 0 && !run.at_end) {
-        const bool single = run.bytes < Area(destination);
+        const bool single = !appends && run.bytes < Area(destination);
         rc = hqlinecopy(destination, destination_position, run, single);
     }
     *copied_lines = run.lines;

@@ -4,7 +4,12 @@
 //   copy_lines/ours     one iteration = CopyLineRun of every line of a 100 MB buffer (lines
 //                       of 20 to 100 characters, read and split at load) after line 1 of a
 //                       one-line buffer with the same line ends; the destination is made anew,
-//                       untimed, before each iteration. The cache holds both buffers.
+//                       untimed, before each iteration. The cache holds both buffers. As the
+//                       peer's buffer is touched before timing, one untimed copy is made and
+//                       freed first, and the heap keeps what is freed (its default gives the
+//                       top of the heap back to the system, and every copy would fault in
+//                       100 MB of fresh pages, which on a shared virtual machine costs 30 to 100
+//                       times the copy).
 //   copy_lines/memcpy   the same 100 MB copied with one memcpy into one destination buffer,
 //                       allocated and touched once before timing and reused by every
 //                       iteration, so that no page fault or allocator state is timed.
@@ -12,6 +17,7 @@
 // Goal: ours at most 3x memcpy. The source file is generated in $TMPDIR (else /tmp) and
 // deleted when the program ends.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -53,7 +59,17 @@ CopyFiles& Files() {
     return files;
 }
 
+// The glibc default trim threshold, which the heap goes back to after the copies.
+constexpr int kDefaultTrimThreshold = 128 << 10;
+
+// The destination buffer: made, its one line positioned on, or the program aborts.
+void MakeDestination(BlockCache& cache, TextStore& destination, LinePosition* at) {
+    LoadIntoStore(cache, destination, Files().destination, at, ReadAndSplitAll());
+    if (PositionAtFirstLine(cache, at, destination) != 0) std::abort();
+}
+
 void BM_Ours(benchmark::State& state) {
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     CopyFiles& files = Files();
     BlockCache cache;
     InitWholeFileCache(cache, 2 * int64_t(files.text.size()), 64);
@@ -65,12 +81,19 @@ void BM_Ours(benchmark::State& state) {
     last = first;
     if (GotoBottom(cache, &last, source) != 0) std::abort();
     int32_t copied = 0;
+    {
+        TextStore destination;
+        LinePosition at;
+        MakeDestination(cache, destination, &at);
+        EditBuffer edit{cache, destination, nullptr, nullptr};
+        if (CopyLineRun(edit, &at, source, first, last, &copied) != 0) std::abort();
+        FreeBufferText(cache, destination);
+    }
     for (auto _ : state) {
         state.PauseTiming();
         TextStore destination;
         LinePosition at;
-        LoadIntoStore(cache, destination, files.destination, &at, ReadAndSplitAll());
-        if (PositionAtFirstLine(cache, &at, destination) != 0) std::abort();
+        MakeDestination(cache, destination, &at);
         EditBuffer edit{cache, destination, nullptr, nullptr};
         state.ResumeTiming();
         if (CopyLineRun(edit, &at, source, first, last, &copied) != 0) std::abort();
@@ -82,6 +105,7 @@ void BM_Ours(benchmark::State& state) {
     state.counters["lines"] = double(copied);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(files.text.size()));
     FreeBufferText(cache, source);
+    mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
 }
 BENCHMARK(BM_Ours)->Name("copy_lines/ours")->Unit(benchmark::kMillisecond);
 

@@ -44,7 +44,7 @@ int WriteFirstCopy(EditBuffer& b, LinePosition* at, TextStore& from, const SortL
     const LinePosition line{r.block, r.line_offset, r.line_index, r.block_base, -1};
     const uint8_t* text = nullptr;
     uint32_t flags = 0;
-    int64_t n = ResidentLineText(cache, r, &text, &flags);
+    int64_t n = ResidentLineText(cache, line, &text, &flags);
     if (n < 0) {
         n = GetLineText(cache, &text, true, line, from);
         if (n < 0) return int(n);

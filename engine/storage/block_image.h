@@ -27,6 +27,7 @@
 // Entry k's text starts where entry k - 1's text ends; entry 0's at the start of the area.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -67,24 +68,31 @@ class BlockImage {
 
     LineEntry entry(int32_t k) const {
         const uint8_t* p = text() + EntryOffset(k);
-        return {Load32(p), Load32(p + 4), uint16_t(p[8] | (p[9] << 8))};
+        return {Load32(p), Load32(p + 4), uint16_t(Load32(p + 8))};
     }
     void set_entry(int32_t k, const LineEntry& e) {
         uint8_t* p = text() + EntryOffset(k);
         Store32(p, e.flags);
         Store32(p + 4, e.length);
-        p[8] = uint8_t(e.old_high);
-        p[9] = uint8_t(e.old_high >> 8);
-        p[10] = 0;
-        p[11] = 0;
+        Store32(p + 8, e.old_high);  // the reserved bytes 0
     }
     uint32_t entry_length(int32_t k) const { return Load32(text() + EntryOffset(k) + 4); }
 
   private:
+    // Little-endian words; on a little-endian machine one load or store each.
     static uint32_t Load32(const uint8_t* p) {
+        if constexpr (std::endian::native == std::endian::little) {
+            uint32_t v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        }
         return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     }
     static void Store32(uint8_t* p, uint32_t v) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p, &v, sizeof v);
+            return;
+        }
         p[0] = uint8_t(v);
         p[1] = uint8_t(v >> 8);
         p[2] = uint8_t(v >> 16);

@@ -6,7 +6,9 @@ namespace {
 // and the block header, as the cost rule counts them.
 constexpr int32_t kNodeOverhead = 28;
 
-BlockSizes SizesFor(int32_t data_size, int32_t entries) {
+}  // namespace
+
+BlockSizes BlockSizesFor(int32_t data_size, int32_t entries) {
     BlockSizes s;
     s.data_size = data_size;
     s.reserve = data_size / 40;
@@ -16,8 +18,6 @@ BlockSizes SizesFor(int32_t data_size, int32_t entries) {
     s.initial_entries = entries;
     return s;
 }
-
-}  // namespace
 
 int32_t BlockNodeSizeFor(int32_t data_size) {
     int32_t raw = data_size + (data_size / 20) * 8 + data_size / 40 + kNodeOverhead;
@@ -39,5 +39,5 @@ BlockSizes ChooseBlockSizes(int32_t text_megabytes) {
         best_cost = cost;
         best_entries = entries;
     }
-    return SizesFor(best_size, int32_t(best_entries));
+    return BlockSizesFor(best_size, int32_t(best_entries));
 }

@@ -30,6 +30,10 @@ inline constexpr int32_t kBlockDataSizes[] = {8192, 16384, 32768, 53248};
 // Node size for a data size S (see the table above).
 int32_t BlockNodeSizeFor(int32_t data_size);
 
+// The sizes that follow from a data size S (any S, not only the chosen ones: tests use blocks
+// of a few hundred bytes), with a table capacity of `entries` to start with.
+BlockSizes BlockSizesFor(int32_t data_size, int32_t entries);
+
 // Chooses S from the text memory in megabytes (clamped to 2..900; 0 means not given and counts
 // as 2) by the cost rule: table entries * 20 + 3 nodes, smallest cost wins, the scan stopping at
 // the first size that is not cheaper. Up to 27 MB gives 8192, 28-109 16384, 110-355 32768,

@@ -33,6 +33,12 @@ uint32_t g_copied_flags_mask = 0x1FF800;
 constexpr uint32_t kLineNewFlags = kLineInserted;
 constexpr uint8_t kCtrlZ = 26;
 
+// The flags a copy of a line with `flags` gets: the ones `copied_mask` keeps, marked inserted,
+// without the old line number.
+uint32_t CopiedLineFlags(uint32_t flags, uint32_t copied_mask = g_copied_flags_mask) {
+    return ((flags & copied_mask) | kLineInserted) & kLineFlagsMask;
+}
+
 // ---- Blocks.
 
 int Res(EditBuffer& b, int32_t index) {
@@ -1450,8 +1456,7 @@ int hCopyLine(EditBuffer& destination, LinePosition* destination_position, TextS
                           nullptr);
     }
     if (rc < 0) return rc;
-    return SetLineFlagBits(destination, *destination_position,
-                           ((flags & g_copied_flags_mask) | kLineInserted) & kLineFlagsMask, 0, 0);
+    return SetLineFlagBits(destination, *destination_position, CopiedLineFlags(flags), 0, 0);
 }
 
 int hCopyLineText(EditBuffer& destination, const LinePosition& destination_position,
@@ -1569,14 +1574,22 @@ int hqlinecopy(EditBuffer& b, LinePosition* destination, LineRunCopy& run, bool 
     int32_t added = 0;
     int64_t added_bytes = 0;
     while (!run.at_end) {
-        // The destination block is fetched first: reading the source line then never evicts
-        // it (the cache keeps at least three nodes), and the text pointer stays valid.
-        rc = Res(b, block);
-        if (rc < 0) return rc;
+        // A source line lying whole in a resident block is read where it lies, which loads
+        // nothing, while the destination block is resident. Otherwise the destination block
+        // is fetched first: reading the source line through the cache then never evicts it
+        // (the cache keeps at least three nodes), and the text pointer stays valid.
         const uint8_t* text = nullptr;
-        const int64_t length = GetLineText(cache, &text, !run.convert, run.from, *run.source);
-        if (length < 0) return int(length);
-        const uint32_t flags = CurrentLineInfo().flags;
+        uint32_t flags = 0;
+        int64_t length = ResidentLineText(cache, run.from, &text, &flags);
+        if (length >= 0 && Ent(b, block).resident()) {
+            if (run.convert) length = StripLineEnds(text, length, *run.source);
+        } else {
+            rc = Res(b, block);
+            if (rc < 0) return rc;
+            length = GetLineText(cache, &text, !run.convert, run.from, *run.source);
+            if (length < 0) return int(length);
+            flags = CurrentLineInfo().flags;
+        }
         const bool add_end = AddsLineEnd(run, text, length);
         const int64_t n = length + (add_end ? run.eol_length : 0);
         BlockImage image = Img(b, block);
@@ -1587,8 +1600,7 @@ int hqlinecopy(EditBuffer& b, LinePosition* destination, LineRunCopy& run, bool 
         uint8_t* to = image.text() + at;
         CopyBytes(to, text, size_t(length));
         if (add_end) CopyBytes(to + length, run.eol, size_t(run.eol_length));
-        const uint32_t copied_flags =
-            ((flags & g_copied_flags_mask) | kLineInserted) & kLineFlagsMask;
+        const uint32_t copied_flags = CopiedLineFlags(flags);
         InsertEntry(b, block, image.entry_count(), LineEntry{copied_flags, uint32_t(n), 0});
         CountLineFlags(copied_flags, b.store);
         Dirty(b, block);
@@ -1621,14 +1633,188 @@ int hqlinecopy(EditBuffer& b, LinePosition* destination, LineRunCopy& run, bool 
     return hqlinecopy(b, destination, run, true);
 }
 
+// ---- Copying whole blocks.
+
+// Loose blocks holding copies of a source range, made before anything of the destination
+// changes; whatever is not linked into the destination's chain is freed with it.
+class CopiedBlocks {
+  public:
+    explicit CopiedBlocks(EditBuffer& b) : b_(b) {}
+    CopiedBlocks(const CopiedBlocks&) = delete;
+    CopiedBlocks& operator=(const CopiedBlocks&) = delete;
+    ~CopiedBlocks() {
+        for (size_t i = linked_; i < made_.size(); ++i) b_.cache.FreeBlockEntry(made_[i]);
+    }
+
+    // Copies entries k0..k1 of the source block `from` (resident as `node`, entry k0's text at
+    // `offset`) into a new loose block: the text without attribute bytes, and the line table
+    // with the flags a copied line gets. `*continuing` says whether entry k0 goes on a line
+    // begun in an earlier block, and is left saying the same of the next entry. 0 or an error.
+    int Add(BlockNode* node, int32_t k0, int32_t k1, int32_t offset, bool* continuing) {
+        const int32_t added = NewLooseBlock(b_, 0);
+        if (added < 0) return added;
+        made_.push_back(added);
+        // Getting the node never evicts the block used just before (block_cache.h).
+        BlockImage from = b_.cache.View(node);
+        BlockImage to = Img(b_, added);
+        const bool ends_continuing = k1 == from.entry_count() - 1 && from.continues();
+        // The loop keeps its state in locals: its stores go through byte pointers, which
+        // would make the compiler reload members and globals after each one.
+        const uint32_t copied_mask = g_copied_flags_mask;
+        uint32_t line_flags = line_flags_;
+        bool piece_goes_on = *continuing;  // only entry k0 can go on an earlier line
+        uint32_t bytes = 0, imaginary_lines = 0, imaginary_bytes = 0;
+        int32_t last_first = -1, last_first_offset = 0, lines = 0;
+        for (int32_t j = k0; j <= k1; ++j) {
+            const LineEntry e = from.entry(j);
+            uint32_t flags;
+            if (piece_goes_on) {
+                // Later pieces carry only the imaginary mark, as a line written across blocks.
+                flags = line_flags & kLineImaginary;
+                piece_goes_on = false;
+            } else {
+                // A line's first piece: the copied flags, no old line number.
+                line_flags = CopiedLineFlags(e.flags, copied_mask);
+                flags = line_flags;
+                if (flags & kLineCountedFlags) CountLineFlags(flags, b_.store);
+                last_first = j - k0;
+                last_first_offset = int32_t(bytes);
+                ++lines;
+            }
+            to.set_entry(j - k0, LineEntry{flags, e.length, 0});
+            if (flags & kLineImaginary) [[unlikely]] {
+                imaginary_bytes += e.length;
+                if (j != k1 || !ends_continuing) ++imaginary_lines;
+            }
+            bytes += e.length;
+        }
+        *continuing = ends_continuing;
+        line_flags_ = line_flags;
+        lines_ += lines;
+        if (last_first >= 0) {
+            last_line_ = {int32_t(made_.size() - 1), last_first_offset, last_first};
+        }
+        CopyBytes(to.text(), from.text() + offset, bytes);
+        to.set_entry_count(k1 - k0 + 1);
+        to.set_continues(ends_continuing);
+        BlockEntry& entry = Ent(b_, added);
+        entry.byte_count = bytes;
+        entry.imaginary_lines = imaginary_lines;
+        entry.imaginary_bytes = imaginary_bytes;
+        entry.flags = (entry.flags & ~kLineCountMask) |
+                      uint32_t(k1 - k0 + 1 - (ends_continuing ? 1 : 0));
+        bytes_ += bytes;
+        return 0;
+    }
+
+    // Links every block made, in order, after `after` (a block of the destination's chain
+    // whose base is `base`); the last copied line's position goes to `*last` (its number left
+    // to the caller).
+    void LinkAfter(int32_t after, int64_t base, LinePosition* last) {
+        int64_t block_base = base;
+        for (size_t i = 0; i < made_.size(); ++i) {
+            block_base += Ent(b_, after).byte_count;
+            LinkBlockAfter(b_, after, made_[i]);
+            if (int32_t(i) == last_line_.block) {
+                *last = {made_[i], last_line_.offset, -last_line_.entry, block_base, -1};
+            }
+            after = made_[i];
+        }
+        linked_ = made_.size();
+        b_.store.size += bytes_;
+    }
+
+    int32_t lines() const { return lines_; }
+    int64_t bytes() const { return bytes_; }
+
+  private:
+    struct Place {
+        int32_t block;  // among made_
+        int32_t offset;
+        int32_t entry;
+    };
+    EditBuffer& b_;
+    std::vector<int32_t> made_;
+    size_t linked_ = 0;
+    uint32_t line_flags_ = 0;  // the flags of the line being copied
+    Place last_line_{-1, 0, 0};
+    int32_t lines_ = 0;
+    int64_t bytes_ = 0;
+};
+
+// Copies the source lines from `first` to `last` after the destination's line block by block:
+// each source block's stretch of the range (whole blocks in the middle, part of the first and
+// the last) becomes a new block, with its text and line table copied at once, and the new
+// blocks are linked in behind the destination line (its block is split after it first). The
+// range is copied completely before the destination changes, so the source may be the
+// destination's own buffer, the destination line anywhere, even inside the range; and a copy
+// that fails for want of a block leaves the destination as it was. Line ends are copied as
+// they are. The block the copies follow goes to `*front` (for joining); the destination ends
+// on the last copied line. 0 or an error.
+int CopyRangeBlocks(EditBuffer& destination, LinePosition* destination_position,
+                    TextStore& source, const LinePosition& first, const LinePosition& last,
+                    int32_t* copied_lines, int32_t* front) {
+    BlockCache& cache = destination.cache;
+    EditBuffer from{cache, source};
+    Piece end;
+    int rc = LocateLastPiece(from, last, &end);
+    if (rc < 0) return rc;
+    CopiedBlocks copies(destination);
+    bool continuing = false;
+    int32_t block = first.block;
+    int32_t k0 = -first.line_index;
+    int32_t offset = first.line_offset;
+    for (;;) {
+        BlockNode* node;
+        rc = GetBlock(cache, block, source, &node);
+        if (rc < 0) return rc;
+        const int32_t k1 = block == end.block ? end.k : cache.View(node).entry_count() - 1;
+        rc = copies.Add(node, k0, k1, offset, &continuing);
+        if (rc < 0) return rc;
+        if (block == end.block) break;
+        block = cache.Entry(block).next;
+        k0 = 0;
+        offset = 0;
+    }
+    Piece at;
+    rc = LocateLastPiece(destination, *destination_position, &at);
+    if (rc < 0) return rc;
+    if (at.k != Img(destination, at.block).entry_count() - 1) {
+        rc = SplitBlockAt(destination, at.block, at.k + 1, 0);
+        if (rc < 0) return rc;
+    }
+    // The destination's line number is known (CopyAsOneStep counted it).
+    const int32_t line_number = destination_position->line_number;
+    LinePosition edit_point{at.block, at.offset + at.length, -(at.k + 1), at.base,
+                            line_number + 1};
+    Adjust(destination, copies.lines(), copies.bytes(), -1, edit_point, 0);
+    LinePosition copied_last;
+    copies.LinkAfter(at.block, at.base, &copied_last);
+    copied_last.line_number = line_number + copies.lines();
+    *destination_position = copied_last;
+    *copied_lines = copies.lines();
+    *front = at.block;
+    Modified(destination);
+    return 0;
+}
+
+// Whether CopyRangeBlocks should copy this range: its lines keep their bytes, and it reaches
+// past its first block, so that whole blocks are worth copying.
+bool CopiesBlockWise(EditBuffer& destination, TextStore& source, const LineRunCopy& run,
+                     const LinePosition& first, const LinePosition& last) {
+    EditBuffer from{destination.cache, source};
+    return !run.convert && first.block != last.block && !IsLineZero(from, first);
+}
+
 }  // namespace
 
 namespace {
 
 // What the copiers of many lines share: `copy` writes the lines after *destination_position
-// (batched: no blocks joined, no notifications) and returns 0 or an error; the lines it
-// reports copied are then announced once, the blocks around the last copy may join, and the
-// copies become one undo step.
+// (batched: no blocks joined, no notifications) and returns 0 or an error, setting `*front`
+// to the block the copies were linked in behind when it made new blocks for them; the lines
+// it reports copied are then announced once, the blocks around the first and the last copy
+// may join, and the copies become one undo step.
 template <typename Copy>
 int CopyAsOneStep(EditBuffer& destination, LinePosition* destination_position,
                   int32_t* copied_lines, Copy copy) {
@@ -1646,11 +1832,12 @@ int CopyAsOneStep(EditBuffer& destination, LinePosition* destination_position,
                                LineNumberMode::kRead, nullptr);
     if (rc < 0) return rc;
     const int32_t first_line = destination_position->line_number + 1;
+    int32_t front = -1;
     {
         UndoOff off;
         Batch batch;
         ++g_hold_callbacks;
-        rc = copy();
+        rc = copy(&front);
         --g_hold_callbacks;
     }
     if (*copied_lines > 0 && destination.hooks != nullptr) {
@@ -1661,6 +1848,7 @@ int CopyAsOneStep(EditBuffer& destination, LinePosition* destination_position,
         if (undo && *copied_lines > 0) destination.undo->RecordLost();
         return rc;
     }
+    if (front >= 0) MaybeJoin(destination, front, destination_position);
     MaybeJoin(destination, destination_position->block, nullptr);
     if (undo) {
         int64_t last_offset;
@@ -1676,12 +1864,23 @@ int CopyAsOneStep(EditBuffer& destination, LinePosition* destination_position,
     return 0;
 }
 
-// Copies the run's lines, filling whole blocks where it can.
+// Whether the line at `position` is the last entry of its block (and does not go on into the
+// next): lines appended behind it then need no block split.
+bool EndsItsBlock(EditBuffer& b, const LinePosition& position) {
+    if (Res(b, position.block) < 0) return false;
+    const BlockImage image = Img(b, position.block);
+    return -position.line_index == image.entry_count() - 1 && !image.continues();
+}
+
+// Copies the run's lines, filling whole blocks where it can. The first lines, up to a block's
+// worth, go in one by one, into the destination's block where they fit, unless the
+// destination line already ends its block (as after an earlier run).
 int CopyRunLines(EditBuffer& destination, LinePosition* destination_position, LineRunCopy& run,
                  int32_t* copied_lines) {
     int rc = 0;
+    const bool appends = EndsItsBlock(destination, *destination_position);
     while (rc >= 0 && !run.at_end) {
-        const bool single = run.bytes < Area(destination);
+        const bool single = !appends && run.bytes < Area(destination);
         rc = hqlinecopy(destination, destination_position, run, single);
     }
     *copied_lines = run.lines;
@@ -1693,24 +1892,28 @@ int CopyRunLines(EditBuffer& destination, LinePosition* destination_position, Li
 int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
                 const LinePosition& first, const LinePosition& last, int32_t* copied_lines) {
     BlockCache& cache = destination.cache;
-    return CopyAsOneStep(destination, destination_position, copied_lines, [&]() {
+    return CopyAsOneStep(destination, destination_position, copied_lines, [&](int32_t* front) {
         LineRunCopy run = StartRun(source, destination.store);
         run.from = first;
         run.last = last;
+        if (CopiesBlockWise(destination, source, run, first, last)) {
+            return CopyRangeBlocks(destination, destination_position, source, first, last,
+                                   copied_lines, front);
+        }
         if (&source != &destination.store) {
             return CopyRunLines(destination, destination_position, run, copied_lines);
         }
         // Within one buffer the source's place is kept as line numbers: every line copied in
-        // front of the source moves it down by one.
+        // front of a source line moves it down by one.
         LinePosition a = first, z = last;
         int rc;
         if ((rc = ComputeLineNumber(cache, &a, source, LineNumberMode::kRead, nullptr)) < 0 ||
             (rc = ComputeLineNumber(cache, &z, source, LineNumberMode::kRead, nullptr)) < 0) {
             return rc;
         }
-        const bool in_front = destination_position->line_number < a.line_number;
+        const int32_t after = destination_position->line_number;
         for (int32_t i = 0; i <= z.line_number - a.line_number; ++i) {
-            const int32_t shift = in_front ? i : 0;
+            const int32_t shift = a.line_number + i > after ? i : 0;
             rc = GotoLine(cache, a.line_number + i + shift, &run.from, source);
             if (rc < 0) break;
             rc = hCopyLine(destination, destination_position, source, run.from, run.convert);
@@ -1723,7 +1926,7 @@ int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, Tex
 
 int CopyLineList(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
                  std::span<const LinePosition> lines, int32_t* copied_lines) {
-    return CopyAsOneStep(destination, destination_position, copied_lines, [&]() {
+    return CopyAsOneStep(destination, destination_position, copied_lines, [&](int32_t*) {
         if (lines.empty()) return 0;
         LineRunCopy run = StartRun(source, destination.store);
         run.list = lines;

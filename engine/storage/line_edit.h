@@ -187,6 +187,10 @@ int hCopyLineText(EditBuffer& destination, const LinePosition& destination_posit
 // one undo step; the destination position ends on the last copied line. Line ends are
 // converted when the two buffers end their lines differently. `*copied_lines` gets the number
 // of lines copied. 0 or an error; the insert notification comes once for the whole run.
+// Within one buffer the lines copied are the range as it was before the copy, wherever the
+// destination line lies. A range reaching past its first block whose line ends need no
+// conversion is copied a block at a time (each block's text and line table at once) and
+// completely before the destination changes: when it fails, the destination is as it was.
 int CopyLineRun(EditBuffer& destination, LinePosition* destination_position, TextStore& source,
                 const LinePosition& first, const LinePosition& last, int32_t* copied_lines);
 

@@ -257,3 +257,16 @@ int32_t LineEndLength(int32_t* length, int32_t value, const TextStore& store) {
     *length = store.line_end_length();
     return value + *length;
 }
+
+int64_t ResidentLineText(BlockCache& cache, const LinePosition& line, const uint8_t** text,
+                         uint32_t* flags) {
+    const BlockEntry& e = cache.Entry(line.block);
+    if (!e.resident() || e.unsplit()) return -1;
+    const BlockImage image = cache.View(e.node);
+    const int32_t entry = -line.line_index;
+    if (entry == image.entry_count() - 1 && image.continues()) return -1;
+    const LineEntry le = image.entry(entry);
+    *text = image.text() + line.line_offset;
+    *flags = le.flags & kLineFlagsMask;
+    return le.length;
+}

@@ -92,6 +92,14 @@ void CopyLinePosition(LinePosition* destination, const LinePosition& source);
 // Same block, line offset and line index.
 bool SameLine(const LinePosition& a, const LinePosition& b);
 
+// The bytes of the line (line ends included) and its flags where the line lies whole in one
+// resident block; -1 when it does not (read it through GetLineText then). Looks without making
+// the block the most recently used, so reading lines in another order than the buffer's (a
+// sort's) costs no cache traffic. The text is valid until the next call that can load or
+// allocate a block.
+int64_t ResidentLineText(BlockCache& cache, const LinePosition& line, const uint8_t** text,
+                         uint32_t* flags);
+
 // The 23 flag bits of the line (of its first piece); a negative result is an error.
 int64_t QueryLineFlags(BlockCache& cache, const LinePosition& position, TextStore& store);
 // The 25-bit old line number; a negative result is an error.

@@ -357,19 +357,6 @@ void PinKeys(BlockCache& cache, const std::vector<SortLineRef>& refs,
 
 }  // namespace
 
-int64_t ResidentLineText(BlockCache& cache, const SortLineRef& line, const uint8_t** text,
-                         uint32_t* flags) {
-    const BlockEntry& e = cache.Entry(line.block);
-    if (!e.resident() || e.unsplit()) return -1;
-    const BlockImage image = cache.View(e.node);
-    const int32_t entry = -line.line_index;
-    if (entry == image.entry_count() - 1 && image.continues()) return -1;
-    const LineEntry le = image.entry(entry);
-    *text = image.text() + line.line_offset;
-    *flags = le.flags & kLineFlagsMask;
-    return le.length;
-}
-
 int64_t GetLineBytesAt(BlockCache& cache, uint8_t* destination, int64_t count, int64_t offset,
                        const LinePosition& position, TextStore& store) {
     int32_t block = position.block;

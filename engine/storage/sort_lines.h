@@ -80,13 +80,6 @@ int SortLines(BlockCache& cache, TextStore& store, const LinePosition& begin,
               const LinePosition& end, const SortKey& key, std::vector<SortLineRef>* lines,
               std::vector<uint32_t>* order);
 
-// The bytes of the line (line ends included) and its flags where the line lies whole in one
-// resident block; -1 when it does not (read it through GetLineText then). Looks without making
-// the block the most recently used, so reading lines in sorted order costs no cache traffic.
-// The text is valid until the next call that can load or allocate a block.
-int64_t ResidentLineText(BlockCache& cache, const SortLineRef& line, const uint8_t** text,
-                         uint32_t* flags);
-
 // Copies up to `count` bytes of the position's line, starting `offset` bytes into it and
 // following the line into the next blocks while it continues there (line-end characters
 // included when the count reaches them; no terminator). The number of bytes copied; -1 when a

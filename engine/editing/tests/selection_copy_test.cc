@@ -51,6 +51,45 @@ TEST_F(SelectionCopy, CopiesMarkTheCopy) {
     }
 }
 
+// A line selection reaching over many blocks is copied a block at a time: the text is as if
+// copied line by line, the selection marks the copy, the cursor stays on its line, and
+// positions after it, in its own block and in later ones, still name their lines.
+TEST_F(SelectionCopy, ManyBlocksOfLinesCopyAndLaterPositionsKeepTheirLines) {
+    LoadLines(6000);
+    Select(kSelectionLine, 1000, 0, 5000, 0);
+    PositionRecord* marks[2];
+    const int32_t marked[2] = {501, 5500};
+    for (int i = 0; i < 2; ++i) {
+        marks[i] = AllocPositionRecord();
+        marks[i]->buffer = buffer_;
+        SetLine(marks[i], Line(marked[i]));
+        LinkPosition(marks[i]);
+    }
+    GoLine(500);
+    ASSERT_EQ(CopyToCursorOp(Active(), false, -1), 0);
+    std::string expected;
+    for (int32_t n = 1; n <= 500; ++n) expected += "line " + std::to_string(n) + "\n";
+    for (int32_t n = 1000; n <= 5000; ++n) expected += "line " + std::to_string(n) + "\n";
+    for (int32_t n = 501; n <= 6000; ++n) expected += "line " + std::to_string(n) + "\n";
+    EXPECT_EQ(Text(), expected);
+    EXPECT_EQ(Ends(), "501:0-4501:0");
+    EXPECT_EQ(ViewLine(), 500);
+    for (int i = 0; i < 2; ++i) {
+        const int32_t now = marked[i] + 4001;
+        const LinePosition at = LineOf(*marks[i]);
+        const LinePosition want = Line(now);
+        EXPECT_EQ(at.block_base + at.line_offset, want.block_base + want.line_offset) << now;
+        EXPECT_EQ(at.line_number, now);
+        const uint8_t* text = nullptr;
+        const int64_t n = GetLineText(TextCache(), &text, true, at, store_);
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), size_t(n)),
+                  "line " + std::to_string(marked[i]) + "\n");
+        UnlinkViewFromBuffer(marks[i]);
+        FreePositionRecord(marks[i]);
+    }
+}
+
 TEST_F(SelectionCopy, ACursorInsideTheSourceIsAConflictAndKeepsTheSelection) {
     struct Case {
         uint8_t type;

@@ -506,4 +506,193 @@ TEST_F(UndoLineEngineTest, AnUndoAfterASaveTakesBackTheLastEdit) {
     EXPECT_EQ(UndoRedo('R', replayer_, view_), kErrNothingToRedo);
 }
 
+// Copies of line ranges through blocks of a few hundred bytes and a cache of a dozen of them,
+// against a model: runs reaching over many blocks (whole blocks copied with their line tables,
+// the first and last in part), lines longer than a block, within one buffer (the destination
+// anywhere, even inside the range) and from others (one with CR LF line ends, converted line by
+// line), with the copied flags both with and without the imaginary mark. Each copy is one undo
+// step; every step is undone and redone against the state it must give.
+class LineCopyTest : public UndoLineEngineTest {
+  protected:
+    void SetUp() override {
+        const BlockSizes sizes = BlockSizesFor(512, 256);
+        ASSERT_EQ(cache_.Init(sizes, int64_t(12) * sizes.node_size), 0);
+        cache_.callbacks().report_error = [](int) {};
+        cache_.spill().SetDirectory(dir_.path());
+        InitUndoLog(&log_, &cache_, &store_);
+    }
+    void TearDown() override {
+        FreeBufferText(cache_, crlf_);
+        UndoLineEngineTest::TearDown();
+    }
+
+    static std::string RandomLines(std::mt19937& rng, int count, const std::string& eol) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            const size_t length = rng() % 25 == 0 ? 700 + rng() % 1500 : rng() % 90;
+            for (size_t k = 0; k < length; ++k) text += char('a' + rng() % 26);
+            if (i + 1 < count) text += eol;
+        }
+        return text;  // the last line without a line end
+    }
+    void LoadInto(TextStore& store, const std::string& name, const std::string& text) {
+        WriteFile(dir_.File(name), text);
+        store.source_handle = OpenForReading(dir_.File(name));
+        LinePosition first;
+        ASSERT_EQ(LoadBufferFile(cache_, &first, store, {}), 0);
+    }
+    LinePosition LineIn(TextStore& store, int32_t n) {
+        LinePosition p;
+        InitPositionAtBufferStart(&p, store);
+        EXPECT_EQ(GotoLine(cache_, n, &p, store), 0) << n;
+        return p;
+    }
+    // Every line of a buffer, line ends included (line 0 left out).
+    std::vector<std::string> LinesOf(TextStore& store) {
+        std::vector<std::string> lines = AllLines(cache_, store);
+        lines.erase(lines.begin());
+        return lines;
+    }
+    // Gives every `step`-th line of a buffer (not through the undo log) flags a copy keeps or
+    // drops: hidden, a margin mark, imaginary.
+    void MarkLines(TextStore& store, std::vector<uint32_t>* flags, int step) {
+        EditBuffer plain{cache_, store};
+        for (size_t i = 0; i < flags->size(); i += size_t(step)) {
+            const uint32_t set = (i / size_t(step)) % 3 == 0   ? kLineHidden
+                                 : (i / size_t(step)) % 3 == 1 ? kLineMarginMark
+                                                               : kLineImaginary;
+            ASSERT_EQ(SetLineFlagBits(plain, LineIn(store, int32_t(i + 1)), set, 0, 0), 0);
+            (*flags)[i] = set;
+        }
+    }
+    // The blocks of the destination keep the layout rules: entries in every block, counts
+    // that match the table, no overflow, no continuation past the end; the counters of marked
+    // lines match the model.
+    void ExpectLayout(const std::vector<uint32_t>& flags, const std::string& where) {
+        SCOPED_TRACE(where);
+        int64_t bytes = 0;
+        for (int32_t block = store_.first_block; block >= 0; block = cache_.Entry(block).next) {
+            BlockNode* node;
+            ASSERT_EQ(GetBlock(cache_, block, store_, &node), 0);
+            BlockImage image = cache_.View(node);
+            const BlockEntry& e = cache_.Entry(block);
+            ASSERT_GT(image.entry_count(), 0);
+            EXPECT_EQ(int32_t(e.line_count()), image.entry_count() - (image.continues() ? 1 : 0));
+            EXPECT_LE(int64_t(image.entry_count()) * kLineEntrySize +
+                          (int64_t(e.byte_count) << image.attribute_shift()),
+                      cache_.sizes().area_size);
+            uint32_t sum = 0, imaginary = 0;
+            for (int32_t k = 0; k < image.entry_count(); ++k) {
+                sum += image.entry_length(k);
+                if (image.entry(k).flags & kLineImaginary) imaginary += image.entry_length(k);
+            }
+            EXPECT_EQ(sum, e.byte_count);
+            EXPECT_EQ(imaginary, e.imaginary_bytes);
+            if (e.next < 0) EXPECT_FALSE(image.continues());
+            bytes += e.byte_count;
+        }
+        EXPECT_EQ(bytes - 1, store_.size);
+        int32_t hidden = 0, marked = 0, imaginary = 0;
+        for (uint32_t f : flags) {
+            hidden += (f & kLineHidden) != 0;
+            marked += (f & kLineMarginMark) != 0;
+            imaginary += (f & kLineImaginary) != 0;
+        }
+        EXPECT_EQ(store_.hidden_lines, hidden);
+        EXPECT_EQ(store_.margin_mark_lines, marked);
+        EXPECT_EQ(store_.imaginary_lines, imaginary);
+        std::string why;
+        EXPECT_TRUE(cache_.CheckInvariants(&why)) << why;
+    }
+
+    TextStore crlf_;
+};
+
+TEST_F(LineCopyTest, RandomRangesCopyAsTheModelSaysAndUndoAsOneStepEach) {
+    std::mt19937 rng(4242);
+    LoadInto(store_, "file", RandomLines(rng, 150, "\n"));
+    LoadInto(other_, "other", RandomLines(rng, 250, "\n"));
+    LoadInto(crlf_, "crlf", RandomLines(rng, 100, "\r\n"));
+    std::vector<std::string> lines = LinesOf(store_);
+    std::vector<uint32_t> flags(lines.size(), 0);
+    MarkLines(store_, &flags, 7);
+    std::vector<uint32_t> other_flags(LinesOf(other_).size(), 0);
+    MarkLines(other_, &other_flags, 5);
+    std::vector<uint32_t> crlf_flags(LinesOf(crlf_).size(), 0);
+    const uint32_t saved_mask = CopiedFlagsMask();
+    SetUndoSteps(replayer_, view_, 1000);
+    std::vector<Snapshot> states{Take()};
+    for (int step = 0; step < 30; ++step) {
+        const uint32_t pick = rng() % 10;
+        TextStore& source = pick < 5 ? other_ : pick < 8 ? store_ : crlf_;
+        const std::vector<std::string> source_lines =
+            &source == &store_ ? lines : LinesOf(source);
+        const std::vector<uint32_t> source_flags = &source == &store_   ? flags
+                                                   : &source == &other_ ? other_flags
+                                                                        : crlf_flags;
+        const int32_t count = int32_t(source_lines.size());
+        const int32_t first = 1 + int32_t(rng() % uint32_t(count));
+        const int32_t longest = rng() % 5 == 0 ? count : 30;
+        const int32_t last = first + int32_t(rng() % uint32_t(std::min(count - first, longest) + 1));
+        // Within one buffer, half the time after a line of the range itself.
+        const int32_t after = &source == &store_ && last > first && rng() % 2
+                                  ? first + int32_t(rng() % uint32_t(last - first))
+                                  : int32_t(rng() % (lines.size() + 1));
+        CopiedFlagsMask() = rng() % 2 ? 0x1FF800 : 0x3FF800;
+        std::string where = "step " + std::to_string(step) + ": lines " + std::to_string(first) +
+                            ".." + std::to_string(last) + " after " + std::to_string(after);
+        // The model: the range as it was, after line `after`.
+        std::vector<std::string> copies(source_lines.begin() + first - 1,
+                                        source_lines.begin() + last);
+        std::vector<uint32_t> copy_flags;
+        for (int32_t n = first; n <= last; ++n) {
+            copy_flags.push_back(((source_flags[size_t(n - 1)] & CopiedFlagsMask()) | kLineInserted) &
+                                 kLineFlagsMask);
+        }
+        if (&source == &crlf_) {
+            for (std::string& line : copies) {
+                if (!line.empty() && line.back() == '\n') line.pop_back();
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                line += '\n';
+            }
+        }
+        lines.insert(lines.begin() + after, copies.begin(), copies.end());
+        flags.insert(flags.begin() + after, copy_flags.begin(), copy_flags.end());
+
+        LinePosition at = Line(after);
+        hooks_.inserted.clear();
+        int32_t copied = 0;
+        ASSERT_EQ(CopyLineRun(edit_, &at, source, LineIn(source, first), LineIn(source, last),
+                              &copied),
+                  0)
+            << where;
+        CloseUndoStep(replayer_, view_);
+        EXPECT_EQ(copied, last - first + 1) << where;
+        EXPECT_EQ(at.line_number, after + copied) << where;
+        EXPECT_EQ(LineText(cache_, at, store_), lines[size_t(after + copied - 1)]) << where;
+        ASSERT_EQ(hooks_.inserted.size(), 1u) << where;
+        EXPECT_EQ(hooks_.inserted[0], std::make_pair(after + 1, copied)) << where;
+        states.push_back(Take());
+        ASSERT_EQ(states.back().lines, lines) << where;
+        std::vector<uint32_t> shown;
+        for (uint32_t f : flags) shown.push_back(f & ~uint32_t(0x2FF));
+        ASSERT_EQ(states.back().flags, shown) << where;
+        ExpectLayout(flags, where);
+        if (HasFatalFailure()) break;
+    }
+    CopiedFlagsMask() = saved_mask;
+    EXPECT_GT(cache_.stats().spill_writes, 0);
+    for (size_t s = states.size() - 1; s > 0; --s) {
+        ASSERT_GE(UndoRedo('U', replayer_, view_), 0);
+        Expect(states[s - 1], "undo " + std::to_string(s));
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(UndoRedo('U', replayer_, view_), kErrNothingToUndo);
+    for (size_t s = 1; s < states.size(); ++s) {
+        ASSERT_GE(UndoRedo('R', replayer_, view_), 0);
+        Expect(states[s], "redo " + std::to_string(s));
+        if (HasFailure()) return;
+    }
+}
+
 }  // namespace

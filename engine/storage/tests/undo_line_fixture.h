@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/storage/block_cache.h"
 #include "engine/storage/line_edit.h"
@@ -16,7 +18,11 @@
 class ModifiedHooks : public LineEditHooks {
   public:
     void MarkModified() override { modified = true; }
+    void LinesInserted(int32_t first_line, int32_t count) override {
+        inserted.push_back({first_line, count});
+    }
     bool modified = false;
+    std::vector<std::pair<int32_t, int32_t>> inserted;  // each insert notification
 };
 
 class Replayer : public UndoLineBuffer {

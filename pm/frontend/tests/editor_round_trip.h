@@ -6,7 +6,7 @@
 // window. The editor reads its X events in order, so an answer means every key and click sent
 // before the question has been read; the editor reads X events when its queue runs dry (after
 // painting) and also while it works, so one answer alone proves little. The editor counts as
-// settled once several answers in a row came back with the screen the same at each of them.
+// settled once two answers in a row came back with the screen the same at both.
 // Every wait has a generous limit that costs nothing when the editor is quick.
 #pragma once
 
@@ -84,8 +84,9 @@ class EditorRoundTrip {
 
   private:
     using Clock = std::chrono::steady_clock;
-    // Answers in a row that saw the same screen before the editor counts as settled.
-    static constexpr int kAnswersWithTheSameScreen = 2;
+    // Answers after the first that saw the same screen before the editor counts as settled:
+    // more would wait long for nothing where the text cursor blinks and answers come slowly.
+    static constexpr int kAnswersWithTheSameScreen = 1;
 
     // One of the editor's own top-level windows (its main window and forms name their class
     // "norvex"), or None.

@@ -198,6 +198,11 @@ class NxUnderXvfb : public ::testing::Test {
         return false;
     }
 
+    // True once a window with that title is on the screen and has the X keyboard focus. Keys
+    // for a form or a question wait for this: the editor gives the X focus to a window once it
+    // is on the screen and has read that it is, so keys sent before then may miss it.
+    bool HasKeys(const std::string& title) { return WindowShown(title) && FocusTitle() == title; }
+
     // Spare key codes (none of the keyboard's) made to type the keysyms.
     std::vector<KeyCode> MapSpareKeys(const std::vector<KeySym>& syms) {
         int low = 0, high = 0;
@@ -470,7 +475,7 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
     Press(XK_End, XK_Control_L);
     Type("x");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_TRUE(WaitFor([&] { return WindowShown("Quit"); }, kPatienceMs)) << "no question was asked";
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Quit"); }, kPatienceMs)) << "no question was asked";
     Screenshot("nx_under_xvfb_quit_asks.png");
     Press(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Quit"); }, kPatienceMs));
@@ -568,7 +573,7 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     Settle();
     Type("q");
     Press(XK_w, XK_Control_L);
-    ASSERT_TRUE(WaitFor([&] { return WindowShown("Close"); }, kPatienceMs)) << "no question was asked";
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Close"); }, kPatienceMs)) << "no question was asked";
     Settle();
     Screenshot("nx_under_xvfb_close_asks.png");
     Press(XK_Escape);
@@ -576,7 +581,7 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     Settle();
     Type("r");
     Press(XK_w, XK_Control_L);
-    ASSERT_TRUE(WaitFor([&] { return WindowShown("Close"); }, kPatienceMs));
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Close"); }, kPatienceMs));
     Press(XK_d);
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close") && EditorHasFocus(); }, kPatienceMs));
     Settle();
@@ -598,7 +603,7 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     Settle();
     Screenshot("nx_under_xvfb_long_line.png");
     Press(XK_w, XK_Control_L);
-    ASSERT_TRUE(WaitFor([&] { return WindowShown("Close"); }, kPatienceMs));
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Close"); }, kPatienceMs));
     Press(XK_s);
     EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("long.txt")) == long_line + "x\nend\n"; },
                         kPatienceMs))
@@ -612,7 +617,7 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     Settle();
     Screenshot("nx_under_xvfb_before_leaving.png");
     Press(XK_F4, XK_Alt_L);
-    ASSERT_TRUE(WaitFor([&] { return WindowShown("Quit"); }, kPatienceMs));
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Quit"); }, kPatienceMs));
     Press(XK_d);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
@@ -668,7 +673,7 @@ TEST_F(NxUnderXvfb, CtrlTabStepsThroughThreeWindowsAndSaveAllSavesThem) {
     Settle();
     Screenshot("nx_under_xvfb_clicked_behind.png");
     Press(XK_F4, XK_Alt_L);
-    ASSERT_TRUE(WaitFor([&] { return WindowShown("Quit"); }, kPatienceMs)) << "no question was asked";
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Quit"); }, kPatienceMs)) << "no question was asked";
     Screenshot("nx_under_xvfb_save_all_asks.png");
     Press(XK_a);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
@@ -852,7 +857,7 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     Settle();
     // A form is a window of its own: the keys go to it once it is on the screen.
     const auto form = [&](const std::string& title) {
-        EXPECT_TRUE(WaitFor([&] { return WindowShown(title); }, kPatienceMs)) << title << " not shown";
+        EXPECT_TRUE(WaitFor([&] { return HasKeys(title); }, kPatienceMs)) << title << " not shown";
         Settle();
     };
     // ... and once it has gone, the document has the keys again.
@@ -944,7 +949,7 @@ TEST_F(NxUnderXvfb, SaveAsAsksBeforeReplacingAFile) {
         Press(XK_f, XK_Alt_L);
         Settle();
         Press(XK_a);
-        EXPECT_TRUE(WaitFor([&] { return WindowShown("Save As"); }, kPatienceMs));
+        EXPECT_TRUE(WaitFor([&] { return HasKeys("Save As"); }, kPatienceMs));
         Settle();
         Type("theirs.txt");
         Press(XK_Return);
@@ -1010,7 +1015,7 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     // Find "two" from the top, then Find Next goes on to the second one, where "2" is typed.
     Press(XK_Home, XK_Control_L);
     item(XK_s, XK_f);
-    EXPECT_TRUE(WaitFor([&] { return WindowShown("Find"); }, kPatienceMs));
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Find"); }, kPatienceMs));
     Settle();
     Type("two");
     Press(XK_Return);
@@ -1031,14 +1036,14 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     EXPECT_EQ(save_menu_and_read("one twoone 2atwo\n"), "one twoone 2atwo\n");
     // Help: About says what this is; Keys and Commands opens the help window, Esc closes it.
     item(XK_h, XK_a);
-    EXPECT_TRUE(WaitFor([&] { return WindowShown("About Norvex"); }, kPatienceMs)) << "no About";
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("About Norvex"); }, kPatienceMs)) << "no About";
     Settle();
     Screenshot("nx_under_xvfb_about.png");
     Press(XK_Return);
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("About Norvex"); }, kPatienceMs));
     Settle();
     item(XK_h, XK_k);
-    EXPECT_TRUE(WaitFor([&] { return WindowShown("Norvex Help"); }, kPatienceMs)) << "no help";
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Norvex Help"); }, kPatienceMs)) << "no help";
     Settle();
     Press(XK_Escape);
     EXPECT_TRUE(
@@ -1048,7 +1053,7 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     // Close on the new document (it is changed) asks; Discard closes it; Exit ends the editor.
     item(XK_w, XK_n);
     item(XK_f, XK_c);
-    ASSERT_TRUE(WaitFor([&] { return WindowShown("Close"); }, kPatienceMs)) << "Close asked nothing";
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Close"); }, kPatienceMs)) << "Close asked nothing";
     Press(XK_d);
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close") && EditorHasFocus(); }, kPatienceMs));
     Settle();
@@ -1071,7 +1076,7 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     Settle();
     Press(XK_p);
     ASSERT_TRUE(
-        WaitFor([&] { return WindowShown("Error") || WindowShown("Printing Options"); }, kPatienceMs))
+        WaitFor([&] { return HasKeys("Error") || HasKeys("Printing Options"); }, kPatienceMs))
         << "File > Print... showed nothing";
     if (WindowShown("Printing Options")) {
         Press(XK_Escape);
@@ -1083,7 +1088,7 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     Settle();
     Screenshot("nx_under_xvfb_no_printer.png");
     Press(XK_Return);
-    EXPECT_TRUE(WaitFor([&] { return WindowShown("Print to File"); }, kPatienceMs));
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Print to File"); }, kPatienceMs));
     Settle();
     Screenshot("nx_under_xvfb_print_to_file.png");
     Press(XK_Return);
@@ -1098,10 +1103,10 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
         Press(XK_f, XK_Alt_L);
         Settle();
         Press(XK_p);
-        EXPECT_TRUE(WaitFor([&] { return WindowShown("Error"); }, kPatienceMs));
+        EXPECT_TRUE(WaitFor([&] { return HasKeys("Error"); }, kPatienceMs));
         Settle();
         Press(XK_Return);
-        EXPECT_TRUE(WaitFor([&] { return WindowShown("Print to File"); }, kPatienceMs));
+        EXPECT_TRUE(WaitFor([&] { return HasKeys("Print to File"); }, kPatienceMs));
         Settle();
         Press(XK_Return);
         Settle();

@@ -14,11 +14,13 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "common/tests/temp_dir.h"
+#include "pm/frontend/tests/editor_round_trip.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/surface.h"
 
@@ -26,6 +28,9 @@ namespace {
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 constexpr char kHelpTitle[] = "Norvex Help";
+// How long a wait for the editor may take before the test gives up: generous, for a machine
+// loaded with other work; a wait ends as soon as its condition holds.
+constexpr int kPatienceMs = 30000;
 // The slot of F1 in an event table, and the table the default keys are in.
 constexpr char kF1Slot[] = " 354 ";
 constexpr char kDefaultKeys[] = "events \"default-keys\"";
@@ -60,6 +65,7 @@ class HelpUnderXvfb : public ::testing::Test {
         if (display.empty()) GTEST_SKIP() << why;
         x_ = XOpenDisplay(display.c_str());
         ASSERT_NE(x_, nullptr);
+        round_trip_ = std::make_unique<xvfb::EditorRoundTrip>(x_);
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         setenv("NORVEXCONFIG", dir_.path().c_str(), 1);
         setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
@@ -73,14 +79,15 @@ class HelpUnderXvfb : public ::testing::Test {
         if (!start_file.empty()) words.insert(words.end(), {"-x", start_file});
         editor_ = xvfb::Spawn(words, -1, false, dir_.path().c_str()).pid;
         ASSERT_GT(editor_, 0);
-        ASSERT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, 20000))
+        ASSERT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, kPatienceMs))
             << "the editor's window never took the keyboard";
     }
     void TearDown() override {
         if (editor_ > 0) {
             Press(XK_F4, XK_Alt_L);
-            if (xvfb::AwaitExit(editor_, 15000) == -1) ADD_FAILURE() << "nx was still running";
+            if (xvfb::AwaitExit(editor_, kPatienceMs) == -1) ADD_FAILURE() << "nx was still running";
         }
+        round_trip_.reset();
         if (x_ != nullptr) XCloseDisplay(x_);
     }
 
@@ -142,8 +149,7 @@ class HelpUnderXvfb : public ::testing::Test {
     // Esc reaches the command line from the text; the command runs with Enter.
     void RunCommand(const std::string& command) {
         Press(XK_Escape);
-        XSync(x_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        round_trip_->AwaitSettled(kPatienceMs);  // the command line has the keys
         Type(command);
         Press(XK_Return);
     }
@@ -169,10 +175,11 @@ class HelpUnderXvfb : public ::testing::Test {
                 first = text.substr(0, text.find_first_of("\r\n"));
                 return first == want;
             },
-            5000);
+            kPatienceMs);
         return first;
     }
     void Screenshot(const std::string& name) {
+        round_trip_->AwaitSettled(kPatienceMs);  // what was sent last is drawn
         pm::Surface screen(kScreenWidth, kScreenHeight);
         XImage* image = XGetImage(x_, DefaultRootWindow(x_), 0, 0, kScreenWidth, kScreenHeight,
                                   AllPlanes, ZPixmap);
@@ -186,6 +193,7 @@ class HelpUnderXvfb : public ::testing::Test {
 
     xvfb::Server server_;
     Display* x_ = nullptr;
+    std::unique_ptr<xvfb::EditorRoundTrip> round_trip_;
     TempDir dir_{"nxhelp"};
     pid_t editor_ = -1;
 };
@@ -193,18 +201,18 @@ class HelpUnderXvfb : public ::testing::Test {
 TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
     StartEditor();
     RunCommand("help");
-    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, 10000))
+    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, kPatienceMs))
         << "no help window with the keyboard";
     EXPECT_EQ(CopiedTopicTitle("Keys"), "Keys");
     Screenshot("help_keys_topic.png");
 
     // Esc closes the help window; the editor goes on.
     Press(XK_Escape);
-    EXPECT_TRUE(WaitFor([&] { return !HelpWindowShown(); }, 5000));
-    ASSERT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !HelpWindowShown(); }, kPatienceMs));
+    ASSERT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, kPatienceMs));
 
     RunCommand("help mouse");
-    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, kPatienceMs));
     EXPECT_EQ(CopiedTopicTitle("Mouse"), "Mouse");
 
     // Alt+Right: the next topic in the help's order.
@@ -213,9 +221,9 @@ TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
 
     // A name the help does not have: its contents, and the message line says so.
     Press(XK_Escape);
-    ASSERT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, kPatienceMs));
     RunCommand("help no-such-topic");
-    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, kPatienceMs));
     EXPECT_EQ(CopiedTopicTitle("Contents"), "Contents");
     Screenshot("help_unknown_topic.png");
     // Tab highlights the first link (Keys), Enter follows it.
@@ -223,7 +231,7 @@ TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
     Press(XK_Return);
     EXPECT_EQ(CopiedTopicTitle("Keys"), "Keys");
     Press(XK_Escape);
-    EXPECT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, kPatienceMs));
 }
 
 TEST_F(HelpUnderXvfb, F1ShowsTheHelpAtItsKeysTopic) {
@@ -237,12 +245,12 @@ TEST_F(HelpUnderXvfb, F1ShowsTheHelpAtItsKeysTopic) {
     ASSERT_EQ(xvfb::AwaitExit(nxtw.pid, 30000), 0);
     StartEditor(dir_.File("f1.sta"));
     Press(XK_F1);
-    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, 10000))
+    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, kPatienceMs))
         << "F1 opened no help window";
     EXPECT_EQ(CopiedTopicTitle("Keys"), "Keys");
     Screenshot("help_f1_keys_topic.png");
     Press(XK_Escape);
-    EXPECT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, kPatienceMs));
 }
 
 }  // namespace

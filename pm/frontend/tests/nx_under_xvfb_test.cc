@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,11 +32,16 @@
 #include "common/tests/temp_dir.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/surface.h"
+#include "pm/frontend/tests/editor_round_trip.h"
 #include "pm/frontend/tests/pdf_reader.h"
 
 namespace {
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
+// How long a wait for the editor may take before the test gives up: generous, for a machine
+// loaded with other work; a wait ends as soon as its condition holds, so it costs nothing when
+// the editor is quick.
+constexpr int kPatienceMs = 30000;
 
 // A part of the screen, in screen pixels.
 struct Area {
@@ -74,6 +80,7 @@ class NxUnderXvfb : public ::testing::Test {
         if (display.empty()) GTEST_SKIP() << why;
         x_ = XOpenDisplay(display.c_str());
         ASSERT_NE(x_, nullptr);
+        round_trip_ = std::make_unique<xvfb::EditorRoundTrip>(x_);
         // A window the editor closes between listing the windows and asking about one is no
         // failure of the test: Xlib's default handler would end the test process on it.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -87,6 +94,7 @@ class NxUnderXvfb : public ::testing::Test {
     void TearDown() override {
         if (first_ > 0 && xvfb::AwaitExit(first_, 100) == -1)
             ADD_FAILURE() << "nx was still running";
+        round_trip_.reset();
         if (x_ != nullptr) XCloseDisplay(x_);
     }
 
@@ -147,12 +155,8 @@ class NxUnderXvfb : public ::testing::Test {
         XTestFakeButtonEvent(x_, 1, False, CurrentTime);
         XFlush(x_);
     }
-    // Lets the editor take in what was sent and draw what it did: the program answers keys at
-    // once, so a short pause covers it.
-    void Settle() {
-        XSync(x_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    // Waits for the editor to take in what was sent and draw what it did (editor_round_trip.h).
+    void Settle() { round_trip_->AwaitSettled(kPatienceMs); }
     // A command typed on the command line (opened with a click on it) and run with Enter.
     void RunCommand(const std::string& command) {
         Click(kCommandLineX, kCommandLineY);
@@ -164,7 +168,7 @@ class NxUnderXvfb : public ::testing::Test {
     // Ctrl+S, and the file's bytes once they are `want` (what they are when they never get so).
     std::string SaveAndRead(const std::string& file, const std::string& want) {
         Press(XK_s, XK_Control_L);
-        WaitFor([&] { return ReadFile(dir_.File(file)) == want; }, 5000);
+        WaitFor([&] { return ReadFile(dir_.File(file)) == want; }, kPatienceMs);
         return ReadFile(dir_.File(file));
     }
 
@@ -193,6 +197,11 @@ class NxUnderXvfb : public ::testing::Test {
             if (shown == title) return true;
         return false;
     }
+
+    // True once a window with that title is on the screen and has the X keyboard focus. Keys
+    // for a form or a question wait for this: the editor gives the X focus to a window once it
+    // is on the screen and has read that it is, so keys sent before then may miss it.
+    bool HasKeys(const std::string& title) { return WindowShown(title) && FocusTitle() == title; }
 
     // Spare key codes (none of the keyboard's) made to type the keysyms.
     std::vector<KeyCode> MapSpareKeys(const std::vector<KeySym>& syms) {
@@ -239,7 +248,7 @@ class NxUnderXvfb : public ::testing::Test {
         close(c.fd);
         waitpid(c.pid, nullptr, 0);  // its background half serves the clipboard from now on
         Atom clipboard = XInternAtom(x_, "CLIPBOARD", False);
-        WaitFor([&] { return XGetSelectionOwner(x_, clipboard) != None; }, 3000);
+        WaitFor([&] { return XGetSelectionOwner(x_, clipboard) != None; }, kPatienceMs);
     }
 
     // A part of the screen as it is now.
@@ -264,12 +273,13 @@ class NxUnderXvfb : public ::testing::Test {
     // loaded machine may take a moment to draw).
     pm::Surface TextAreaOnceItShows(const pm::Surface& want) {
         pm::Surface shown;
-        WaitFor([&] { return (shown = Grab(kTextArea)) == want; }, 3000);
+        WaitFor([&] { return (shown = Grab(kTextArea)) == want; }, kPatienceMs);
         return shown;
     }
 
     // The whole screen as a PNG beside the test's other output; the set of colours seen.
     std::set<uint32_t> Screenshot(const std::string& name) {
+        Settle();  // what was sent last is drawn
         const pm::Surface screen = Grab({0, 0, kScreenWidth, kScreenHeight});
         std::set<uint32_t> colours;
         for (int y = 0; y < screen.Height(); ++y)
@@ -280,6 +290,7 @@ class NxUnderXvfb : public ::testing::Test {
 
     xvfb::Server server_;
     Display* x_ = nullptr;
+    std::unique_ptr<xvfb::EditorRoundTrip> round_trip_;
     TempDir dir_{"nxxvfb"};
     pid_t first_ = -1;
 };
@@ -299,14 +310,14 @@ TEST_F(NxUnderXvfb, TypingSavingHandingOverAndLeaving) {
     std::ofstream(dir_.File("b.c")) << "b\n";
     first_ = StartEditor("a.c");
     ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
 
     Type("xy");
     Press(XK_Return);
     Press(XK_s, XK_Control_L);
     const std::string typed = "xy\nint x;\n// note\nlong y;\n";
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("a.c")) == typed; }, 10000))
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("a.c")) == typed; }, kPatienceMs))
         << "a.c holds \"" << ReadFile(dir_.File("a.c")) << "\"";
     // A C file is colour coded: the comment's green and the keyword's purple are on the screen
     // (the cursor's line keeps its colours on the current-line band).
@@ -318,17 +329,21 @@ TEST_F(NxUnderXvfb, TypingSavingHandingOverAndLeaving) {
     // ends; the file opens in a window of its own there and takes the keys.
     const pid_t second = StartEditor("b.c");
     ASSERT_GT(second, 0);
-    EXPECT_EQ(xvfb::AwaitExit(second, 15000), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the hand-over is polled
+    EXPECT_EQ(xvfb::AwaitExit(second, kPatienceMs), 0);
+    // The hand-over is polled: the keys wait until b.c's window is in front.
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - " + dir_.File("b.c"); },
+                        kPatienceMs))
+        << "in front: " << FocusTitle();
+    Settle();
     Type("z");
     Press(XK_s, XK_Control_L);
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("b.c")) == "zb\n"; }, 10000))
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("b.c")) == "zb\n"; }, kPatienceMs))
         << "b.c holds \"" << ReadFile(dir_.File("b.c")) << "\"";
     EXPECT_EQ(ReadFile(dir_.File("a.c")), typed);
     Screenshot("nx_under_xvfb_handed_over.png");
 
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
 }
 
@@ -341,7 +356,7 @@ TEST_F(NxUnderXvfb, Utf8IsTypedRubbedOutPastedAndCopiedByteForByte) {
     std::ofstream(dir_.File("u.txt"), std::ios::binary) << "one\n" << rest;
     first_ = StartEditor("u.txt");
     ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     const std::vector<KeyCode> keys = MapSpareKeys({XK_eacute, 0x1004E2D, 0x101F600});
     ASSERT_EQ(keys.size(), 3u);
@@ -361,7 +376,7 @@ TEST_F(NxUnderXvfb, Utf8IsTypedRubbedOutPastedAndCopiedByteForByte) {
     Press(XK_End, XK_Shift_L);
     Press(XK_c, XK_Control_L);
     std::string copied;
-    WaitFor([&] { return (copied = ClipboardOfOthers()) == line1; }, 5000);
+    WaitFor([&] { return (copied = ClipboardOfOthers()) == line1; }, kPatienceMs);
     EXPECT_EQ(copied, line1);
 
     // Paste: another program's UTF-8 lands as it is, at the end of line 1.
@@ -373,7 +388,7 @@ TEST_F(NxUnderXvfb, Utf8IsTypedRubbedOutPastedAndCopiedByteForByte) {
     Screenshot("nx_under_xvfb_utf8_pasted.png");
 
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
 }
 
@@ -386,7 +401,7 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
     std::ofstream(dir_.File("m.c")) << kSource;
     first_ = StartEditor("m.c");
     ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
 
@@ -460,10 +475,10 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
     Press(XK_End, XK_Control_L);
     Type("x");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_TRUE(WaitFor([&] { return WindowShown("Quit"); }, 5000)) << "no question was asked";
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Quit"); }, kPatienceMs)) << "no question was asked";
     Screenshot("nx_under_xvfb_quit_asks.png");
     Press(XK_Escape);
-    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Quit"); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Quit"); }, kPatienceMs));
     Settle();
     Screenshot("nx_under_xvfb_quit_cancelled.png");
     ASSERT_EQ(waitpid(first_, nullptr, WNOHANG), 0) << "the editor ended although Esc cancelled";
@@ -471,7 +486,7 @@ TEST_F(NxUnderXvfb, UndoRedoFindReplaceAndQuittingAsks) {
         "abc\nint main(void) {\n    int total = 0;\n    return sum;\n}\n// notex\n";
     EXPECT_EQ(SaveAndRead("m.c", last), last);
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     EXPECT_FALSE(WindowShown("Quit"));
     first_ = -1;
 }
@@ -482,7 +497,7 @@ TEST_F(NxUnderXvfb, TheCursorLineKeepsItsColoursAndShowsItsSelectedPart) {
     std::ofstream(dir_.File("s.c")) << kSource;
     first_ = StartEditor("s.c");
     ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
     Press(XK_Down);
@@ -507,7 +522,7 @@ TEST_F(NxUnderXvfb, TheCursorLineKeepsItsColoursAndShowsItsSelectedPart) {
     EXPECT_GT(band_and_selected, 4) << "the selected part of the cursor line does not show";
     EXPECT_GT(band_and_keyword, 2) << "the cursor line lost its colour coding";
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
 }
 
@@ -522,7 +537,7 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     std::ofstream(dir_.File("long.txt")) << long_line << "\nend\n";
     first_ = StartEditor("a.c");
     ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
     // Nothing but the main window (its title names the maximized document): no error box (a
@@ -558,17 +573,17 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     Settle();
     Type("q");
     Press(XK_w, XK_Control_L);
-    ASSERT_TRUE(WaitFor([&] { return WindowShown("Close"); }, 5000)) << "no question was asked";
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Close"); }, kPatienceMs)) << "no question was asked";
     Settle();
     Screenshot("nx_under_xvfb_close_asks.png");
     Press(XK_Escape);
-    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close"); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close") && EditorHasFocus(); }, kPatienceMs));
     Settle();
     Type("r");
     Press(XK_w, XK_Control_L);
-    ASSERT_TRUE(WaitFor([&] { return WindowShown("Close"); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Close"); }, kPatienceMs));
     Press(XK_d);
-    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close"); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close") && EditorHasFocus(); }, kPatienceMs));
     Settle();
     Screenshot("nx_under_xvfb_closed_one.png");
     ASSERT_EQ(waitpid(first_, nullptr, WNOHANG), 0) << "closing one window ended the editor";
@@ -588,11 +603,13 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     Settle();
     Screenshot("nx_under_xvfb_long_line.png");
     Press(XK_w, XK_Control_L);
-    ASSERT_TRUE(WaitFor([&] { return WindowShown("Close"); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Close"); }, kPatienceMs));
     Press(XK_s);
     EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("long.txt")) == long_line + "x\nend\n"; },
-                        5000))
+                        kPatienceMs))
         << "long.txt holds \"" << ReadFile(dir_.File("long.txt")) << "\"";
+    // The file is written before its window closes: the keys wait for the window to go.
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close") && EditorHasFocus(); }, kPatienceMs));
 
     // Leaving with a change asks once; Discard ends the editor and a.c keeps what was saved.
     Settle();
@@ -600,9 +617,9 @@ TEST_F(NxUnderXvfb, EscCommandLineClosingWindowsAndLeaving) {
     Settle();
     Screenshot("nx_under_xvfb_before_leaving.png");
     Press(XK_F4, XK_Alt_L);
-    ASSERT_TRUE(WaitFor([&] { return WindowShown("Quit"); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Quit"); }, kPatienceMs));
     Press(XK_d);
-    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
     EXPECT_EQ(ReadFile(dir_.File("a.c")), "2-1-0-int a;y\n");
 }
@@ -618,13 +635,13 @@ TEST_F(NxUnderXvfb, CtrlTabStepsThroughThreeWindowsAndSaveAllSavesThem) {
                          dir_.path().c_str())
                  .pid;
     ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     // The main window's title names the maximized document in front (" *" once it is changed).
     const auto in_front = [&](const std::string& name) {
         const std::string title = "Norvex - " + dir_.File(name);
         const bool shown =
-            WaitFor([&] { return FocusTitle() == title || FocusTitle() == title + " *"; }, 5000);
+            WaitFor([&] { return FocusTitle() == title || FocusTitle() == title + " *"; }, kPatienceMs);
         Settle();
         return shown;
     };
@@ -656,10 +673,10 @@ TEST_F(NxUnderXvfb, CtrlTabStepsThroughThreeWindowsAndSaveAllSavesThem) {
     Settle();
     Screenshot("nx_under_xvfb_clicked_behind.png");
     Press(XK_F4, XK_Alt_L);
-    ASSERT_TRUE(WaitFor([&] { return WindowShown("Quit"); }, 5000)) << "no question was asked";
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Quit"); }, kPatienceMs)) << "no question was asked";
     Screenshot("nx_under_xvfb_save_all_asks.png");
     Press(XK_a);
-    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
     EXPECT_EQ(ReadFile(dir_.File("a.c")), "3x\ny\n");
     EXPECT_EQ(ReadFile(dir_.File("b.c")), "14x\ny\n");
@@ -673,7 +690,7 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     std::ofstream(dir_.File("m.txt")) << "alpha beta gamma\nfour five six\nseven eight nine\n";
     first_ = StartEditor("m.txt");
     ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
     Settle();
@@ -686,8 +703,9 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     Settle();
     Type("x");
     XTestFakeMotionEvent(x_, -1, x_of(11), y_of(1), CurrentTime);
+    // The second click follows at once: the editor times a double click from when it reads
+    // the clicks, so a pause here could stretch past the double-click time on a loaded machine.
     Click(x_of(11), y_of(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
     Click(x_of(11), y_of(1));
     Settle();
     Screenshot("nx_under_xvfb_double_click.png");
@@ -707,7 +725,7 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     Press(XK_Escape);
     Settle();
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
 }
 
@@ -720,7 +738,7 @@ TEST_F(NxUnderXvfb, TheWheelScrollsThreeLines) {
     }
     first_ = StartEditor("w.txt");
     ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
     // Below the cursor's line (its band would move too), left of the scroll bar.
@@ -730,11 +748,11 @@ TEST_F(NxUnderXvfb, TheWheelScrollsThreeLines) {
     const pm::Surface before = Grab(below);
     XTestFakeMotionEvent(x_, -1, kTextArea.x + 100, kTextArea.y + 100, CurrentTime);
     Click(kTextArea.x + 100, kTextArea.y + 100, 5);
-    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(top), before) == 0; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(top), before) == 0; }, kPatienceMs))
         << "one notch of the wheel did not scroll three lines";
     Screenshot("nx_under_xvfb_wheel.png");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
 }
 
@@ -746,7 +764,7 @@ TEST_F(NxUnderXvfb, AClickAfterTheWheelTakesTheLineDrawnThere) {
     std::ofstream(dir_.File("s.txt")) << lines;
     first_ = StartEditor("s.txt");
     ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
     // Row r of the maximized document's text (row 0 its first, showing the top-of-file line
@@ -779,7 +797,7 @@ TEST_F(NxUnderXvfb, AClickAfterTheWheelTakesTheLineDrawnThere) {
     want.replace(want.find("line 10\n"), 8, "z 10\n");
     EXPECT_EQ(SaveAndRead("s.txt", want), want);
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
 }
 
@@ -791,7 +809,7 @@ TEST_F(NxUnderXvfb, TheHorizontalScrollBarScrollsTheText) {
     std::ofstream(dir_.File("h.txt")) << line << "\n" << line << "\n" << line << "\n";
     first_ = StartEditor("h.txt");
     ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
     // The bar under the text: its left arrow, its right arrow, and a point in its track right
@@ -802,26 +820,26 @@ TEST_F(NxUnderXvfb, TheHorizontalScrollBarScrollsTheText) {
     const Area rows_shifted{kTextArea.x + 8, 106, 500, 30};
     const pm::Surface start = Grab(rows), start_shifted = Grab(rows_shifted);
     Click(kRightArrowX, kBarY);
-    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), start_shifted) == 0; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), start_shifted) == 0; }, kPatienceMs))
         << "the right arrow did not scroll one column";
     const pm::Surface one_column = Grab(rows);
     Click(kTrackX, kBarY);
-    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), one_column) != 0; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), one_column) != 0; }, kPatienceMs))
         << "the page step did not scroll";
     Settle();
     Screenshot("nx_under_xvfb_page_right.png");
     Click(kLeftArrowX + 30, kBarY);
-    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), one_column) == 0; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), one_column) == 0; }, kPatienceMs))
         << "page left did not undo page right";
     Click(kLeftArrowX, kBarY);
-    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), start) == 0; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(rows), start) == 0; }, kPatienceMs))
         << "the left arrow did not scroll back";
     // The cursor never moved: typing goes to line 1's start.
     Type("q");
     EXPECT_EQ(SaveAndRead("h.txt", "q" + line + "\n" + line + "\n" + line + "\n"),
               "q" + line + "\n" + line + "\n" + line + "\n");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
 }
 
@@ -834,17 +852,17 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     std::ofstream(dir_.File("other.txt")) << "other\n";
     first_ = StartEditor("m.txt");
     ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
     // A form is a window of its own: the keys go to it once it is on the screen.
     const auto form = [&](const std::string& title) {
-        EXPECT_TRUE(WaitFor([&] { return WindowShown(title); }, 10000)) << title << " not shown";
+        EXPECT_TRUE(WaitFor([&] { return HasKeys(title); }, kPatienceMs)) << title << " not shown";
         Settle();
     };
     // ... and once it has gone, the document has the keys again.
     const auto gone = [&](const std::string& title) {
-        EXPECT_TRUE(WaitFor([&] { return !WindowShown(title) && EditorHasFocus(); }, 10000))
+        EXPECT_TRUE(WaitFor([&] { return !WindowShown(title) && EditorHasFocus(); }, kPatienceMs))
             << title << " still shown";
         Settle();
     };
@@ -896,7 +914,7 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     Press(XK_Return);
     EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("saved.txt")) ==
                                      "4lpha bet4 g4mm4\nfour 5 six\nzseven eight nine\n"; },
-                        5000))
+                        kPatienceMs))
         << ReadFile(dir_.File("saved.txt"));
     gone("Save As");
     // In Open, Alt+F goes to the list of folders and files and Alt+N back to the name.
@@ -912,7 +930,7 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     Type("x");
     EXPECT_EQ(SaveAndRead("other.txt", "xother\n"), "xother\n");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
 }
 
@@ -923,7 +941,7 @@ TEST_F(NxUnderXvfb, SaveAsAsksBeforeReplacingAFile) {
     std::ofstream(dir_.File("theirs.txt")) << "theirs\n";
     first_ = StartEditor("mine.txt");
     ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
     Type("x");
@@ -931,7 +949,7 @@ TEST_F(NxUnderXvfb, SaveAsAsksBeforeReplacingAFile) {
         Press(XK_f, XK_Alt_L);
         Settle();
         Press(XK_a);
-        EXPECT_TRUE(WaitFor([&] { return WindowShown("Save As"); }, 10000));
+        EXPECT_TRUE(WaitFor([&] { return HasKeys("Save As"); }, kPatienceMs));
         Settle();
         Type("theirs.txt");
         Press(XK_Return);
@@ -939,7 +957,7 @@ TEST_F(NxUnderXvfb, SaveAsAsksBeforeReplacingAFile) {
         Settle();
         Screenshot("nx_under_xvfb_save_as_replace_asks.png");
         Press(answer, XK_Alt_L);
-        EXPECT_TRUE(WaitFor([&] { return !WindowShown("Save As") && EditorHasFocus(); }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return !WindowShown("Save As") && EditorHasFocus(); }, kPatienceMs));
         Settle();
     };
     save_as_theirs(XK_n);
@@ -947,11 +965,11 @@ TEST_F(NxUnderXvfb, SaveAsAsksBeforeReplacingAFile) {
     EXPECT_EQ(SaveAndRead("mine.txt", "xmine\n"), "xmine\n");
     Type("y");
     save_as_theirs(XK_y);
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("theirs.txt")) == "xymine\n"; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("theirs.txt")) == "xymine\n"; }, kPatienceMs))
         << ReadFile(dir_.File("theirs.txt"));
     EXPECT_EQ(ReadFile(dir_.File("mine.txt")), "xmine\n");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
 }
 
@@ -963,7 +981,7 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     std::ofstream(dir_.File("e.txt")) << "one two\n";
     first_ = StartEditor("e.txt");
     ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
     const auto item = [&](KeySym menu, KeySym letter) {
@@ -974,7 +992,7 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     };
     const auto save_menu_and_read = [&](const std::string& want) {
         item(XK_f, XK_s);
-        WaitFor([&] { return ReadFile(dir_.File("e.txt")) == want; }, 5000);
+        WaitFor([&] { return ReadFile(dir_.File("e.txt")) == want; }, kPatienceMs);
         return ReadFile(dir_.File("e.txt"));
     };
     // Select All, Cut: the text goes (its last line end stays); Undo brings it back, Redo takes
@@ -997,11 +1015,11 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     // Find "two" from the top, then Find Next goes on to the second one, where "2" is typed.
     Press(XK_Home, XK_Control_L);
     item(XK_s, XK_f);
-    EXPECT_TRUE(WaitFor([&] { return WindowShown("Find"); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Find"); }, kPatienceMs));
     Settle();
     Type("two");
     Press(XK_Return);
-    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Find") && EditorHasFocus(); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Find") && EditorHasFocus(); }, kPatienceMs));
     Settle();
     item(XK_s, XK_n);
     Type("2");
@@ -1018,29 +1036,29 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     EXPECT_EQ(save_menu_and_read("one twoone 2atwo\n"), "one twoone 2atwo\n");
     // Help: About says what this is; Keys and Commands opens the help window, Esc closes it.
     item(XK_h, XK_a);
-    EXPECT_TRUE(WaitFor([&] { return WindowShown("About Norvex"); }, 10000)) << "no About";
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("About Norvex"); }, kPatienceMs)) << "no About";
     Settle();
     Screenshot("nx_under_xvfb_about.png");
     Press(XK_Return);
-    EXPECT_TRUE(WaitFor([&] { return !WindowShown("About Norvex"); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("About Norvex"); }, kPatienceMs));
     Settle();
     item(XK_h, XK_k);
-    EXPECT_TRUE(WaitFor([&] { return WindowShown("Norvex Help"); }, 10000)) << "no help";
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Norvex Help"); }, kPatienceMs)) << "no help";
     Settle();
     Press(XK_Escape);
     EXPECT_TRUE(
-        WaitFor([&] { return !WindowShown("Norvex Help") && FocusTitle() == "Norvex"; }, 5000))
+        WaitFor([&] { return !WindowShown("Norvex Help") && FocusTitle() == "Norvex"; }, kPatienceMs))
         << FocusTitle();
     Settle();
     // Close on the new document (it is changed) asks; Discard closes it; Exit ends the editor.
     item(XK_w, XK_n);
     item(XK_f, XK_c);
-    ASSERT_TRUE(WaitFor([&] { return WindowShown("Close"); }, 5000)) << "Close asked nothing";
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Close"); }, kPatienceMs)) << "Close asked nothing";
     Press(XK_d);
-    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close"); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close") && EditorHasFocus(); }, kPatienceMs));
     Settle();
     item(XK_f, XK_x);
-    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
     EXPECT_EQ(ReadFile(dir_.File("e.txt")), "one twoone 2atwo\n");
 }
@@ -1051,33 +1069,33 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     std::ofstream(dir_.File("p.txt")) << "first printed line\nsecond printed line\n";
     first_ = StartEditor("p.txt");
     ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
         << "the editor's window never took the keyboard";
     Settle();
     Press(XK_f, XK_Alt_L);
     Settle();
     Press(XK_p);
     ASSERT_TRUE(
-        WaitFor([&] { return WindowShown("Error") || WindowShown("Printing Options"); }, 10000))
+        WaitFor([&] { return HasKeys("Error") || HasKeys("Printing Options"); }, kPatienceMs))
         << "File > Print... showed nothing";
     if (WindowShown("Printing Options")) {
         Press(XK_Escape);
         Press(XK_F4, XK_Alt_L);
-        EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+        EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
         first_ = -1;
         GTEST_SKIP() << "a printer is set up here";
     }
     Settle();
     Screenshot("nx_under_xvfb_no_printer.png");
     Press(XK_Return);
-    EXPECT_TRUE(WaitFor([&] { return WindowShown("Print to File"); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Print to File"); }, kPatienceMs));
     Settle();
     Screenshot("nx_under_xvfb_print_to_file.png");
     Press(XK_Return);
     const std::string pdf = dir_.File("p.txt.pdf");
-    EXPECT_TRUE(WaitFor([&] { return PdfPageCount(pdf) == 1; }, 10000)) << pdf;
+    EXPECT_TRUE(WaitFor([&] { return PdfPageCount(pdf) == 1; }, kPatienceMs)) << pdf;
     EXPECT_NE(PdfPageText(pdf, 0).find("second printed line"), std::string::npos);
-    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Print to File") && EditorHasFocus(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Print to File") && EditorHasFocus(); }, kPatienceMs));
     Settle();
     Screenshot("nx_under_xvfb_printed.png");
     // Printing onto the PDF again asks first: No leaves it as it was, Yes writes it anew.
@@ -1085,10 +1103,10 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
         Press(XK_f, XK_Alt_L);
         Settle();
         Press(XK_p);
-        EXPECT_TRUE(WaitFor([&] { return WindowShown("Error"); }, 10000));
+        EXPECT_TRUE(WaitFor([&] { return HasKeys("Error"); }, kPatienceMs));
         Settle();
         Press(XK_Return);
-        EXPECT_TRUE(WaitFor([&] { return WindowShown("Print to File"); }, 10000));
+        EXPECT_TRUE(WaitFor([&] { return HasKeys("Print to File"); }, kPatienceMs));
         Settle();
         Press(XK_Return);
         Settle();
@@ -1096,7 +1114,7 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
         Screenshot("nx_under_xvfb_print_replace_asks.png");
         Press(answer, XK_Alt_L);
         EXPECT_TRUE(
-            WaitFor([&] { return !WindowShown("Print to File") && EditorHasFocus(); }, 5000));
+            WaitFor([&] { return !WindowShown("Print to File") && EditorHasFocus(); }, kPatienceMs));
         Settle();
     };
     const std::string printed = ReadFile(pdf);
@@ -1105,12 +1123,12 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     EXPECT_EQ(ReadFile(pdf), printed) << "No still replaced the PDF";
     print_again(XK_y);
     EXPECT_TRUE(
-        WaitFor([&] { return PdfPageText(pdf, 0).find("xfirst") != std::string::npos; }, 10000))
+        WaitFor([&] { return PdfPageText(pdf, 0).find("xfirst") != std::string::npos; }, kPatienceMs))
         << "Yes did not replace the PDF";
     EXPECT_EQ(SaveAndRead("p.txt", "xfirst printed line\nsecond printed line\n"),
               "xfirst printed line\nsecond printed line\n");
     Press(XK_F4, XK_Alt_L);
-    EXPECT_EQ(xvfb::AwaitExit(first_, 15000), 0);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
 }
 

@@ -95,10 +95,14 @@ class EditingDifferential : public SelectionTest {
   protected:
     void SetUp() override {
         SelectionTest::SetUp();
-        for (int32_t& m : marks_) m = AllocSelection(true);
+        for (int32_t& m : marks_) {
+            m = AllocSelection(true);
+            ASSERT_GT(m, 0) << "no position record left for a mark";
+        }
     }
     void TearDown() override {
-        for (int32_t m : marks_) ReleaseSelection(m);
+        for (int32_t m : marks_)
+            if (m > 0) ReleaseSelection(m);
         SelectionTest::TearDown();
     }
 

@@ -94,6 +94,11 @@ int32_t WriteBlocks(TextStore& store, const SaveConversions& c, SaveOutput* out)
                 if (run.length == 0) run.offset = offset;
                 run.length += ChunkFileBytes(entry);
                 block = entry.next;
+                // A long run is copied as it grows, so the disk is busy with its first pieces
+                // while the rest of the block list is walked.
+                if (run.length >= kCopyPiece) {
+                    if (int32_t rc = CopySourceRun(store, &run, out); rc != 0) return rc;
+                }
                 continue;
             }
         }

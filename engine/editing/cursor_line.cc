@@ -57,6 +57,14 @@ class LineCharacters {
         return i;
     }
 
+    // The continuation bytes of the characters before 0-based byte `index`.
+    int32_t ContinuationsBefore(int64_t index) const {
+        const int64_t end = std::clamp<int64_t>(index, 0, int64_t(bytes_.size()));
+        int32_t count = 0;
+        for (int64_t i = 0; i < end; ++i) count += IsUtf8Continuation(uint8_t(bytes_[size_t(i)]));
+        return count;
+    }
+
   private:
     std::string bytes_;  // empty unless the line is UTF-8 with a character beyond ASCII
 };
@@ -66,6 +74,12 @@ class LineCharacters {
 void SetCursorColumn(int32_t column, WindowRecord* window) {
     if (window == nullptr || window->current_view == nullptr) return;
     SetViewColumn(window->current_view, column);
+}
+
+int32_t CursorCharacterColumn(const PositionRecord* view) {
+    int32_t physical = ToPhysical(view, view->column);
+    if (physical < 0) physical = -physical;  // inside a tab: the tab's own byte
+    return view->column + 1 - LineCharacters(view).ContinuationsBefore(physical - 1);
 }
 
 int64_t CursorLineLength(const PositionRecord* view) {

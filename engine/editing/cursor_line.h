@@ -25,6 +25,11 @@ inline constexpr int32_t kMaxCursorColumn = 999999998;
 // view marked for refresh. Nothing for a window without a view.
 void SetCursorColumn(int32_t column, WindowRecord* window);
 
+// The 1-based column the cursor is seen in: the view's column less the continuation bytes of
+// the UTF-8 characters before it, on a line the screen shows as UTF-8 (every character one
+// column); the view's column + 1 on any other line.
+int32_t CursorCharacterColumn(const PositionRecord* view);
+
 // The length of the view's line without its line end; negative: the read error.
 int64_t CursorLineLength(const PositionRecord* view);
 

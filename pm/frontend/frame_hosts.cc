@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/editing/buffer_record.h"
+#include "engine/editing/cursor_line.h"
 #include "engine/editing/default_options.h"
 #include "engine/editing/fixed_records.h"
 #include "engine/editing/key_dispatch.h"
@@ -328,6 +329,6 @@ pm::Hwnd FrameHosts::CreateFrames(const ScreenGeometry& geometry) {
 void ShowWindowStatus(const WindowRecord* window) {
     const PositionRecord* view = window ? window->current_view : nullptr;
     if (!view) return;
-    SetStatusLineValues(view->line_number, view->column + 1, IsBufferReadOnlyFor(window),
+    SetStatusLineValues(view->line_number, CursorCharacterColumn(view), IsBufferReadOnlyFor(window),
                         InsertState());
 }

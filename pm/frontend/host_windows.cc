@@ -5,6 +5,7 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_record.h"
+#include "engine/editing/cursor_line.h"
 #include "engine/editing/keyboard_macro_recorder.h"
 #include "engine/editing/keyin.h"
 #include "engine/editing/mdi_windows.h"
@@ -337,7 +338,7 @@ void CallStatusLineHook(WindowRecord* object, int32_t change_flags) {
     if (NXMACROQRECORDING() != 0) state |= kStateRecording;
     const std::string buffer_name = buffer ? std::string(buffer->file_name.view()) : std::string();
     const std::string mode_name = buffer ? std::string(buffer->mode_name.view()) : std::string();
-    hook(window->id, change_flags, line, view ? view->column + 1 : 1, buffer_name.c_str(),
+    hook(window->id, change_flags, line, view ? CursorCharacterColumn(view) : 1, buffer_name.c_str(),
          mode_name.c_str(), state, 0);
 }
 

@@ -222,10 +222,13 @@ TEST_F(Keyin, CursorStepsOverWholeUtf8Characters) {
     // Columns stay byte columns: "a", 中 (3 bytes), e and a combining acute (2), 😀 (4), "z".
     Load("a\xE4\xB8\xAD" "e\xCC\x81" "\xF0\x9F\x98\x80z\n\xE4\xB8\xAD\xFF\n");
     GoLine(1, 0, 0);
+    // The column the user is shown counts characters: one per step, from 1.
+    EXPECT_EQ(CursorCharacterColumn(view_), 1);
     const int32_t rightwards[] = {1, 4, 5, 7, 11, 12, 13};
-    for (int32_t column : rightwards) {
+    for (int32_t step = 0; step < 7; ++step) {
         ASSERT_EQ(CursorRight(), 0);
-        EXPECT_EQ(view_->column, column);
+        EXPECT_EQ(view_->column, rightwards[step]);
+        EXPECT_EQ(CursorCharacterColumn(view_), step + 2);
     }
     const int32_t leftwards[] = {12, 11, 7, 5, 4, 1, 0};
     for (int32_t column : leftwards) {
@@ -241,6 +244,7 @@ TEST_F(Keyin, CursorStepsOverWholeUtf8Characters) {
     GoLine(2, 0, 0);
     ASSERT_EQ(CursorRight(), 0);
     EXPECT_EQ(view_->column, 1);
+    EXPECT_EQ(CursorCharacterColumn(view_), 2);
 }
 
 TEST_F(Keyin, InsertingUnderACollapsedHeadingMovesItsMarker) {

@@ -179,6 +179,8 @@ TEST_F(DefaultMacros, NewFilesSaveWithLfAndTypingNeverBreaksOrConvertsALine) {
         {"CR LF lines", "one\r\ntwo\r\n", "!", "one!\r\ntwo\r\n"},
         {"no line end at all", "plain", "\rnew", "plain\nnew"},
         {"a binary file", binary, "z", binary.substr(0, 4) + "z" + binary.substr(4)},
+        {"a final Ctrl-Z", "one\r\ntwo\r\n\x1a", "!", "one!\r\ntwo\r\n\x1a"},
+        {"a final Ctrl-Z after LF", "x\ny\n\x1a", "!", "x!\ny\n\x1a"},
     };
     int n = 0;
     for (const Case& c : cases) {

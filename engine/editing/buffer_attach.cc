@@ -1,6 +1,7 @@
 #include "engine/editing/buffer_attach.h"
 
 #include "common/error_codes.h"
+#include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
@@ -78,7 +79,11 @@ int32_t AttachBufferToWindow(PositionRecord* start, BufferRecord* buffer, Positi
             return kErrTooManyWindows;
         }
     }
-    if (!no_window && buffer->text != nullptr) CheckCursorRow(view);
+    if (!no_window && buffer->text != nullptr) {
+        CheckCursorRow(view);
+        // A view shown on line 0 (an empty file's only line) leaves it at the step's end.
+        if (OnLineZero(view)) LeaveTopLineFlag() = true;
+    }
     view->row_hint = -1;
     if (out != nullptr) *out = view;
     return 0;

@@ -18,35 +18,41 @@ namespace {
 
 constexpr uint32_t kRefreshLeaveTop = 0x1011;
 
-// An empty line 1 after line 0; the buffer's modified flag stays as it was.
+// An empty line 1 after line 0; the buffer's modified flag stays as it was. The line has no
+// line end, so a buffer saved untouched stays as empty as the file it came from.
 int AddFirstLine(PositionRecord* view) {
     BufferRecord* buffer = view->buffer;
     const int32_t modified = buffer->modified;
     LinePosition line = LineOf(*view);
     BufferEdit edit(buffer);
-    const int rc = hinsertline(edit.edit(), &line, nullptr, 0);
+    const int rc = hinsertlineb(edit.edit(), &line, nullptr, 0, false, nullptr);
     buffer->modified = modified;
     return rc;
 }
 
-void MoveViewOffLineZero(WindowRecord* window) {
+// Moves an editor window's view off line 0 onto line 1, made empty when the buffer has none.
+// While the top-of-file line is shown a view may stay on it, except in a buffer without line 1
+// (an empty file): there nothing could be typed, so the view goes to a new empty line 1 below
+// the shown top-of-file line.
+void MoveViewOffLineZero(WindowRecord* window, bool top_line_shown) {
     PositionRecord* view = TextView(window);
     if (view == nullptr || !OnLineZero(view) || !IsEditorTextWindow(window)) return;
-    MarkViewRefresh(view, kRefreshLeaveTop);
     LinePosition line = LineOf(*view);
     int rc = NextLine(TextCache(), &line, StoreOf(view));
+    if (top_line_shown && rc != kErrBottomOfFile) return;
+    MarkViewRefresh(view, kRefreshLeaveTop);
     if (rc == kErrBottomOfFile) {
         rc = AddFirstLine(view);
         line = LineOf(*view);
         if (rc == 0) rc = NextLine(TextCache(), &line, StoreOf(view));
     }
     if (rc < 0) {
-        view->cursor_row = -1;
+        if (!top_line_shown) view->cursor_row = -1;
         return;
     }
     line.line_number = 1;
     SetLine(view, line);
-    view->cursor_row = 0;
+    view->cursor_row = top_line_shown ? 1 : 0;
 }
 
 }  // namespace
@@ -129,9 +135,9 @@ void BufferUndoReplay::AfterLinesDeleted() {
 void LeaveTopOfFileLine() {
     if (!LeaveTopLineFlag()) return;
     LeaveTopLineFlag() = false;
-    if (TopOfFileLineShown()) return;
-    FindWindowInTableOrder([](WindowRecord* w) {
-        MoveViewOffLineZero(w);
+    const bool shown = TopOfFileLineShown();
+    FindWindowInTableOrder([shown](WindowRecord* w) {
+        MoveViewOffLineZero(w, shown);
         return false;
     });
 }

@@ -50,7 +50,9 @@ class BufferUndoReplay final : public UndoLineBuffer {
 
 // Moves views off line 0 when that is pending: every editor window's view on line 0 goes to
 // line 1 at row 0 (an empty line 1 is made, without changing the modified flag, when the
-// buffer has none). Nothing while the top-of-file line is shown. Clears the pending flag.
+// buffer has none). While the top-of-file line is shown only a view in a buffer without line 1
+// moves, onto a new empty line 1 at row 1: nothing could be typed on line 0. Clears the
+// pending flag.
 void LeaveTopOfFileLine();
 
 // Finishes the command step of the window: leaves the top-of-file line when pending and closes

@@ -270,6 +270,36 @@ TEST_F(KeyDispatchTest, FinishingAStepLeavesTheTopOfFileLine) {
     EXPECT_EQ(buffer_->modified & 1, 0);
 }
 
+TEST_F(KeyDispatchTest, WithTheTopOfFileLineShownOnlyAnEmptyBufferLeavesIt) {
+    Options().flag_byte |= kFlagTopOfFile;
+    Load("one\n");
+    GoLine(0, 3, 0);
+    LeaveTopLineFlag() = true;
+    FinishCommandStep(window_);
+    EXPECT_EQ(ViewLine(), 0);
+    EXPECT_FALSE(LeaveTopLineFlag());
+
+    // An empty file has no line 1 to type on: one is made, empty and without a line end (the
+    // buffer still holds no byte), the buffer stays unmodified and typing reaches it.
+    Load("one\n");
+    {
+        BufferEdit edit(buffer_);
+        LinePosition first = Line(1);
+        ASSERT_EQ(hdeleteline(edit.edit(), &first), kErrBottomOfFile);
+    }
+    ASSERT_EQ(store_.size, 0);
+    buffer_->modified = 0;
+    GoLine(0);
+    LeaveTopLineFlag() = true;
+    FinishCommandStep(window_);
+    EXPECT_EQ(ViewLine(), 1);
+    EXPECT_EQ(view_->cursor_row, 1);
+    EXPECT_EQ(buffer_->modified & 1, 0);
+    EXPECT_EQ(store_.size, 0);
+    TypeKeys("hi");
+    EXPECT_EQ(TextOf(1), "hi");
+}
+
 TEST_F(KeyDispatchTest, ControlDispatchTypesWithoutRecording) {
     Load("\n");
     StartRecording();

@@ -199,6 +199,16 @@ TEST_F(DefaultMacros, NewFilesSaveWithLfAndTypingNeverBreaksOrConvertsALine) {
         Ctrl('s', 31);
         EXPECT_EQ(ReadFile(name), c.saved) << c.what;
     }
+    // An empty file: typing reaches it at once; saved untouched it stays empty.
+    for (const std::string typed : {"", "hi"}) {
+        const std::string name = dir.File("empty" + typed + ".txt");
+        std::ofstream(name, std::ios::binary).flush();
+        Command("edit " + name);
+        Pump();
+        Type(typed);
+        Ctrl('s', 31);
+        EXPECT_EQ(ReadFile(name), typed);
+    }
 }
 
 // "name" renames the buffer: the next save writes the new file and leaves the old one alone.

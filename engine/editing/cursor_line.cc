@@ -77,6 +77,7 @@ void SetCursorColumn(int32_t column, WindowRecord* window) {
 }
 
 int32_t CursorCharacterColumn(const PositionRecord* view) {
+    if (view->buffer == nullptr || view->buffer->text == nullptr) return view->column + 1;
     int32_t physical = ToPhysical(view, view->column);
     if (physical < 0) physical = -physical;  // inside a tab: the tab's own byte
     return view->column + 1 - LineCharacters(view).ContinuationsBefore(physical - 1);

@@ -63,16 +63,10 @@ class Search {
         st_->groups_set = 0;
         st_->cursor_mark = 0;
         Refresh();
-        int32_t first = 0;
-        while (prog_[first].op == kOpCursorMark || prog_[first].op == kOpGroupStart ||
-               prog_[first].op == kOpGroupEnd || prog_[first].op == kOpCounterReset) {
-            ++first;
-        }
-        const uint8_t op = prog_[first].op;
         int rc;
         if (st_->first_set_valid && st_->first_set) {
             rc = Candidates();
-        } else if ((op == kOpLineStart && cb_.SeekLineStart) ||
+        } else if (const uint8_t op = FirstItem(); (op == kOpLineStart && cb_.SeekLineStart) ||
                    ((op == kOpLineEnd || op == kOpLineBreak) && cb_.SeekLineEnd)) {
             rc = ByLines(op);
         } else {
@@ -83,6 +77,16 @@ class Search {
     }
 
   private:
+    // The operation of the program's first item past marks and counter resets.
+    uint8_t FirstItem() const {
+        int32_t first = 0;
+        while (prog_[first].op == kOpCursorMark || prog_[first].op == kOpGroupStart ||
+               prog_[first].op == kOpGroupEnd || prog_[first].op == kOpCounterReset) {
+            ++first;
+        }
+        return prog_[first].op;
+    }
+
     // ---- the text source ----
     void Refresh() {
         cb_.GetSegment(ctx_, &p_, &seg_start_, &seg_end_, &line_);
@@ -509,6 +513,16 @@ class Search {
         while (!marks_.empty() && marks_.back().frame >= frame) marks_.pop_back();
     }
 
+    // The repetition counters, all 0 before the first bounded repetition is entered. A frame
+    // restores a counter only after one was entered, so RestoreCounter needs no check.
+    int32_t* Counters() {
+        if (!counters_zeroed_) {
+            std::memset(counters_, 0, sizeof counters_);
+            counters_zeroed_ = true;
+        }
+        return counters_;
+    }
+
     bool Waived(int d) const { return (waived_ >> d) & 1u; }
     void SetWaived(int d, bool on) {
         waived_ = on ? waived_ | (1u << d) : waived_ & ~(1u << d);
@@ -774,7 +788,7 @@ class Search {
     // thousand million empty iterations.
     Step Repeat(const RegexToken& t, int32_t* pc) {
         const int d = t.c1 % kRegexCounters;
-        const int32_t n = ++counters_[d];
+        const int32_t n = ++Counters()[d];
         const int32_t body = *pc + t.a, exit = *pc + t.b;
         const int32_t reset = body - 1;
         if (n < t.min && !Waived(d) && EmptyForcedIteration(reset)) {
@@ -998,7 +1012,7 @@ class Search {
             case kOpCounterReset: {
                 const int d = t.c1 % kRegexCounters;
                 // The marker starts the first iteration (see EmptyForcedIteration).
-                if (!Push(-1, false, d, counters_[d], *pc)) return Step::kFail;
+                if (!Push(-1, false, d, Counters()[d], *pc)) return Step::kFail;
                 counters_[d] = 0;
                 SetWaived(d, false);
                 ++*pc;
@@ -1045,7 +1059,9 @@ class Search {
     int32_t start_line_ = 0;
     int32_t count_ = 0;
     int32_t top_ = 0;
-    int32_t counters_[kRegexCounters] = {};
+    // Zeroed on first use (most programs have no bounded repetition): see Counters().
+    int32_t counters_[kRegexCounters];
+    bool counters_zeroed_ = false;
     uint32_t waived_ = 0;  // bit d: counter d's repetition has its minimum waived
     // The cursor marks of the current path, one per frame at most, oldest first: the frame that
     // was the top, the mark's offset + 1 from the attempt's start and the source's three

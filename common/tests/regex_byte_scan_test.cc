@@ -8,7 +8,7 @@
 namespace {
 
 // Against the plain loop, at every start and length up to past two vectors, over bytes where
-// the two to skip are common, so stretches of every length end at every place.
+// the two to skip are common, so stretches of every length end at every place; both ways.
 TEST(SkipEither, FindsTheFirstOtherByteAsAPlainLoopDoes) {
     std::mt19937 rng(20261216);
     std::vector<uint8_t> bytes(80);
@@ -23,6 +23,12 @@ TEST(SkipEither, FindsTheFirstOtherByteAsAPlainLoopDoes) {
                 while (want < end && (*want == c1 || *want == c2)) ++want;
                 ASSERT_EQ(SkipEither(p, end, c1, c2), want)
                     << "from " << from << " length " << length << " round " << round;
+                const uint8_t* want_back = end;
+                while (want_back > p && (want_back[-1] == c1 || want_back[-1] == c2)) {
+                    --want_back;
+                }
+                ASSERT_EQ(SkipEitherBackward(p, end, c1, c2), want_back)
+                    << "backward, from " << from << " length " << length << " round " << round;
             }
         }
     }

@@ -485,6 +485,7 @@ class Search {
         f.count = count_;
         f.line = line_;
         f.negation = negation ? 1 : 0;
+        negations_ |= negation;
         f.start_mask = f.end_mask = 0;
         f.counter = counter;
         f.counter_value = value;
@@ -564,7 +565,7 @@ class Search {
     // negation's frame and everything above it go, and the attempt backtracks.
     bool Succeed() {
         RegexFrame* stack = m_->stack;
-        for (int32_t i = top_; i >= 1; --i) {
+        for (int32_t i = negations_ ? top_ : 0; i >= 1; --i) {
             if (!stack[i].negation) continue;
             for (int32_t j = top_; j >= i; --j) RestoreCounter(stack[j]);
             top_ = i - 1;
@@ -597,8 +598,8 @@ class Search {
             std::memcpy(st_->cursor_position, marks_.back().position, sizeof st_->cursor_position);
         }
         st_->match_length = count_;
-        Sync();
         if (cb_.GetPositionInfo) {
+            Sync();
             cb_.GetPositionInfo(ctx_, &st_->end_position[0], &st_->end_position[1],
                                 &st_->end_position[2]);
         }
@@ -1063,6 +1064,7 @@ class Search {
     int32_t counters_[kRegexCounters];
     bool counters_zeroed_ = false;
     uint32_t waived_ = 0;  // bit d: counter d's repetition has its minimum waived
+    bool negations_ = false;  // a negation's frame was pushed (it may still be on the stack)
     // The cursor marks of the current path, one per frame at most, oldest first: the frame that
     // was the top, the mark's offset + 1 from the attempt's start and the source's three
     // position values there. The newest is the path's mark.

@@ -242,6 +242,9 @@ const uint8_t* RegexRequiredScan::Find(const uint8_t* from, const uint8_t* limit
     if (limit - from < m) return nullptr;
     const uint8_t* last = limit - m;  // the last place the string can begin
     const uint8_t a = req_.forms[0][0], b = req_.forms[1][0];
+    if (m == 1 && a == b) {
+        return static_cast<const uint8_t*>(std::memchr(from, a, size_t(limit - from)));
+    }
     for (const uint8_t* q = from; q <= last; ++q) {
         q = a == b ? static_cast<const uint8_t*>(std::memchr(q, a, size_t(last - q) + 1))
                    : FindEither(q, last + 1, a, b);
@@ -262,7 +265,8 @@ const uint8_t* RegexRequiredScan::ConsumableBefore(const uint8_t* from,
     return p;
 }
 
-void RegexRequiredScan::Occurrence(const uint8_t* s, const uint8_t* found) {
+[[gnu::always_inline]] inline void RegexRequiredScan::Occurrence(const uint8_t* s,
+                                                                 const uint8_t* found) {
     next_ = found;
     reach_ = found ? ConsumableBefore(s, found) : nullptr;
     walked_to_ = s;

@@ -53,22 +53,25 @@ class RegexRequiredScan {
     // Sets the occurrence and the first start that reaches it, looking back no further than s.
     void Occurrence(const uint8_t* s, const uint8_t* found);
 
+    // Besides the two flags, members are set before they are read: the segment's and the
+    // occurrence's when `known_` is set, the tail's when `tail_known_` is, the barrier by the
+    // answer that reports it. A search makes a scan per call, so the flags are all it clears.
     const RegexRequirement& req_;
     bool known_ = false;
-    const uint8_t* seg_start_ = nullptr;
-    const uint8_t* seg_end_ = nullptr;
+    const uint8_t* seg_start_;
+    const uint8_t* seg_end_;
     // For the last start `pos_`: the first occurrence of the string at or after it (null: none
     // up to the segment end), and `reach_`, the first start in [walked_to_, next_] from which
     // only consumable bytes lie up to the occurrence: the walk back stopped there at an
     // unconsumable byte, or at `walked_to_` (at or before pos_), where it may go on.
-    const uint8_t* pos_ = nullptr;
-    const uint8_t* next_ = nullptr;
-    const uint8_t* reach_ = nullptr;
-    const uint8_t* walked_to_ = nullptr;
+    const uint8_t* pos_;
+    const uint8_t* next_;
+    const uint8_t* reach_;
+    const uint8_t* walked_to_;
     // When `tail_known_`: the first unconsumable byte at or after `tail_from_` (null: none up
     // to the segment end), for the starts past the last occurrence.
     bool tail_known_ = false;
-    const uint8_t* tail_from_ = nullptr;
-    const uint8_t* tail_barrier_ = nullptr;
-    const uint8_t* barrier_ = nullptr;
+    const uint8_t* tail_from_;
+    const uint8_t* tail_barrier_;
+    const uint8_t* barrier_;
 };

@@ -55,7 +55,7 @@ class Search {
           prog_(state->tokens),
           required_(state->required),
           record_text_(text.record_text != 0),
-          plain_segments_(text.plain_segments != 0),
+          reads_whole_segment_(text.record_text != 0 || text.plain_segments != 0),
           ignore_case_(state->ignore_case != 0) {}
 
     int Run() {
@@ -97,7 +97,7 @@ class Search {
     int32_t Remaining() const { return int32_t(seg_end_ - p_); }
     // The bytes that must remain in the segment for an item to read its byte straight from it.
     int32_t Margin(uint8_t op) const {
-        if (record_text_ || plain_segments_) return 1;
+        if (reads_whole_segment_) return 1;
         return (op == kOpLiteral || op == kOpRunLiteral) ? 2 : kReadMargin;
     }
     bool Allowed(int32_t mode) { return !cb_.CharAllowed || cb_.CharAllowed(ctx_, 0, mode) != 0; }
@@ -820,23 +820,15 @@ class Search {
     // from the segment, that does not match the byte at the position.
     bool BranchFailsAtOnce(int32_t at) const {
         if (record_text_) return false;
-        for (;; ++at) {
-            const RegexToken& t = prog_[at];
-            switch (t.op) {
-                case kOpGroupStart:
-                case kOpGroupEnd:
-                case kOpCursorMark:
-                    continue;
-                case kOpLiteral:
-                case kOpRunLiteral:
-                    return Remaining() >= Margin(t.op) && *p_ != t.c1 && *p_ != t.c2;
-                case kOpSet:
-                case kOpRunSet:
-                    return Remaining() >= Margin(t.op) && !SetHas(t, *p_);
-                default:
-                    return false;
-            }
+        const RegexToken* t = &prog_[at];
+        while (t->op == kOpGroupStart || t->op == kOpGroupEnd || t->op == kOpCursorMark) ++t;
+        if (t->op == kOpLiteral || t->op == kOpRunLiteral) {
+            return Remaining() >= Margin(t->op) && *p_ != t->c1 && *p_ != t->c2;
         }
+        if (t->op == kOpSet || t->op == kOpRunSet) {
+            return Remaining() >= Margin(t->op) && !SetHas(*t, *p_);
+        }
+        return false;
     }
 
     // After `atom` (a literal, set or any character) matched, at *pc: when *pc is the atom's own
@@ -851,6 +843,15 @@ class Search {
         const RegexToken& split = prog_[*pc];
         const int32_t slots = atom.op == kOpSet ? kRegexSetSlots : 1;
         if (split.op != kOpSplitEnterFirst || split.a != -slots || split.b != 1 || record_text_) {
+            return Step::kContinue;
+        }
+        // When the next byte ends the loop at once, the frame the split pushes would be popped
+        // straight away: only the push is counted (a full stack still goes the long way, to
+        // grow as the push would).
+        if (Remaining() >= Margin(atom.op) && !AtomMatches(atom, *p_) &&
+            top_ + 1 < m_->capacity) {
+            if (BreakPressed()) return Step::kFail;
+            *pc += 1;
             return Step::kContinue;
         }
         return GreedyLoop(atom, slots, pc);
@@ -1051,7 +1052,7 @@ class Search {
     bool text_goes_on_known_ = false;
     bool text_goes_on_ = false;  // some text follows the segment
     const bool record_text_;
-    const bool plain_segments_;
+    const bool reads_whole_segment_;  // record text or plain segments: a margin of 1 serves
     const bool ignore_case_;
     const uint8_t* p_ = nullptr;
     const uint8_t* seg_start_ = nullptr;

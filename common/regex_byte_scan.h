@@ -70,3 +70,32 @@ inline const uint8_t* SkipEitherBackward(const uint8_t* begin, const uint8_t* p,
     while (p > begin && (p[-1] == c1 || p[-1] == c2)) --p;
     return p;
 }
+
+// The first byte in [p, end) that is c1 or c2, or null, for short stretches where it is often
+// near: the first byte alone, then blocks of 16, the last of them ending at the end.
+inline const uint8_t* FindEitherNear(const uint8_t* p, const uint8_t* end, uint8_t c1,
+                                     uint8_t c2) {
+    if (p < end && (*p == c1 || *p == c2)) return p;
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i v1 = _mm_set1_epi8(char(c1));
+        const __m128i v2 = _mm_set1_epi8(char(c2));
+        // The first byte in the 16 from q that is either, or null.
+        const auto either_in = [&](const uint8_t* q) -> const uint8_t* {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(x, v1), _mm_cmpeq_epi8(x, v2));
+            const uint32_t mask = uint32_t(_mm_movemask_epi8(either));
+            return mask ? q + __builtin_ctz(mask) : nullptr;
+        };
+        for (; end - p >= 16; p += 16) {
+            if (const uint8_t* q = either_in(p)) return q;
+        }
+        // Those before p in the last block are known to be neither.
+        return p == end ? nullptr : either_in(end - 16);
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == c1 || *p == c2) return p;
+    }
+    return nullptr;
+}

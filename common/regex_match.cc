@@ -118,6 +118,7 @@ class Search {
     }
     bool NextSegment() {
         Sync();
+        if (cb_.whole_text) return false;
         int rc;
         if (record_text_ && cb_.SeekLineStart && cb_.IsLineEnd(ctx_, 0, 0) != 0) {
             rc = cb_.SeekLineStart(ctx_, 0);
@@ -164,7 +165,8 @@ class Search {
     bool TextGoesOn() {
         if (!text_goes_on_known_) {
             Sync();
-            text_goes_on_ = !cb_.PeekAt || cb_.PeekAt(ctx_, int32_t(seg_end_ - p_)) >= 0;
+            text_goes_on_ = !cb_.whole_text &&
+                            (!cb_.PeekAt || cb_.PeekAt(ctx_, int32_t(seg_end_ - p_)) >= 0);
             text_goes_on_known_ = true;
         }
         return text_goes_on_;
@@ -175,11 +177,13 @@ class Search {
     const uint8_t* FindFirstMember(const uint8_t* from, const uint8_t* end) const {
         const int one = st_->first_bytes[0], two = st_->first_bytes[1];
         if (st_->first_count == 1 || st_->first_count == 2) {
-            // The next candidate is often a few bytes away: those go one at a time.
+            // The next candidate is often a few bytes away: those are scanned first.
             const int other = st_->first_count == 2 ? two : one;
-            for (const uint8_t* near = end - from > 8 ? from + 8 : end; from < near; ++from) {
-                if (*from == one || *from == other) return from;
+            const uint8_t* near = end - from > 64 ? from + 64 : end;
+            if (const uint8_t* q = FindEitherNear(from, near, uint8_t(one), uint8_t(other))) {
+                return q;
             }
+            from = near;
         }
         switch (st_->first_count) {
             case 1:

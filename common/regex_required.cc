@@ -237,14 +237,21 @@ const uint8_t* RegexRequiredScan::FirstBarrier(const uint8_t* from, const uint8_
     return nullptr;
 }
 
-const uint8_t* RegexRequiredScan::Find(const uint8_t* from, const uint8_t* limit) const {
+// A one-byte string of one form is a memchr, inline; anything else goes out of line.
+[[gnu::always_inline]] inline const uint8_t* RegexRequiredScan::Find(const uint8_t* from,
+                                                                    const uint8_t* limit) const {
+    if (req_.length == 1 && req_.forms[0][0] == req_.forms[1][0]) {
+        const uint8_t c = req_.forms[0][0];
+        return static_cast<const uint8_t*>(std::memchr(from, c, size_t(limit - from)));
+    }
+    return FindLonger(from, limit);
+}
+
+const uint8_t* RegexRequiredScan::FindLonger(const uint8_t* from, const uint8_t* limit) const {
     const int32_t m = req_.length;
     if (limit - from < m) return nullptr;
     const uint8_t* last = limit - m;  // the last place the string can begin
     const uint8_t a = req_.forms[0][0], b = req_.forms[1][0];
-    if (m == 1 && a == b) {
-        return static_cast<const uint8_t*>(std::memchr(from, a, size_t(limit - from)));
-    }
     for (const uint8_t* q = from; q <= last; ++q) {
         q = a == b ? static_cast<const uint8_t*>(std::memchr(q, a, size_t(last - q) + 1))
                    : FindEither(q, last + 1, a, b);

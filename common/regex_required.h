@@ -49,7 +49,9 @@ class RegexRequiredScan {
     // The first byte of the stretch of consumable bytes that ends at `p`, no earlier than
     // `from`.
     const uint8_t* ConsumableBefore(const uint8_t* from, const uint8_t* p) const;
+    // The first occurrence in [from, limit), or null.
     const uint8_t* Find(const uint8_t* from, const uint8_t* limit) const;
+    [[gnu::noinline]] const uint8_t* FindLonger(const uint8_t* from, const uint8_t* limit) const;
     // Sets the occurrence and the first start that reaches it, looking back no further than s.
     void Occurrence(const uint8_t* s, const uint8_t* found);
 

@@ -55,7 +55,7 @@ class Search {
           prog_(state->tokens),
           required_(state->required),
           record_text_(text.record_text != 0),
-          plain_segments_(text.plain_segments != 0),
+          reads_whole_segment_(text.record_text != 0 || text.plain_segments != 0),
           ignore_case_(state->ignore_case != 0) {}
 
     int Run() {
@@ -63,16 +63,10 @@ class Search {
         st_->groups_set = 0;
         st_->cursor_mark = 0;
         Refresh();
-        int32_t first = 0;
-        while (prog_[first].op == kOpCursorMark || prog_[first].op == kOpGroupStart ||
-               prog_[first].op == kOpGroupEnd || prog_[first].op == kOpCounterReset) {
-            ++first;
-        }
-        const uint8_t op = prog_[first].op;
         int rc;
         if (st_->first_set_valid && st_->first_set) {
             rc = Candidates();
-        } else if ((op == kOpLineStart && cb_.SeekLineStart) ||
+        } else if (const uint8_t op = FirstItem(); (op == kOpLineStart && cb_.SeekLineStart) ||
                    ((op == kOpLineEnd || op == kOpLineBreak) && cb_.SeekLineEnd)) {
             rc = ByLines(op);
         } else {
@@ -83,6 +77,16 @@ class Search {
     }
 
   private:
+    // The operation of the program's first item past marks and counter resets.
+    uint8_t FirstItem() const {
+        int32_t first = 0;
+        while (prog_[first].op == kOpCursorMark || prog_[first].op == kOpGroupStart ||
+               prog_[first].op == kOpGroupEnd || prog_[first].op == kOpCounterReset) {
+            ++first;
+        }
+        return prog_[first].op;
+    }
+
     // ---- the text source ----
     void Refresh() {
         cb_.GetSegment(ctx_, &p_, &seg_start_, &seg_end_, &line_);
@@ -93,7 +97,7 @@ class Search {
     int32_t Remaining() const { return int32_t(seg_end_ - p_); }
     // The bytes that must remain in the segment for an item to read its byte straight from it.
     int32_t Margin(uint8_t op) const {
-        if (record_text_ || plain_segments_) return 1;
+        if (reads_whole_segment_) return 1;
         return (op == kOpLiteral || op == kOpRunLiteral) ? 2 : kReadMargin;
     }
     bool Allowed(int32_t mode) { return !cb_.CharAllowed || cb_.CharAllowed(ctx_, 0, mode) != 0; }
@@ -114,6 +118,7 @@ class Search {
     }
     bool NextSegment() {
         Sync();
+        if (cb_.whole_text) return false;
         int rc;
         if (record_text_ && cb_.SeekLineStart && cb_.IsLineEnd(ctx_, 0, 0) != 0) {
             rc = cb_.SeekLineStart(ctx_, 0);
@@ -160,7 +165,8 @@ class Search {
     bool TextGoesOn() {
         if (!text_goes_on_known_) {
             Sync();
-            text_goes_on_ = !cb_.PeekAt || cb_.PeekAt(ctx_, int32_t(seg_end_ - p_)) >= 0;
+            text_goes_on_ = !cb_.whole_text &&
+                            (!cb_.PeekAt || cb_.PeekAt(ctx_, int32_t(seg_end_ - p_)) >= 0);
             text_goes_on_known_ = true;
         }
         return text_goes_on_;
@@ -171,11 +177,13 @@ class Search {
     const uint8_t* FindFirstMember(const uint8_t* from, const uint8_t* end) const {
         const int one = st_->first_bytes[0], two = st_->first_bytes[1];
         if (st_->first_count == 1 || st_->first_count == 2) {
-            // The next candidate is often a few bytes away: those go one at a time.
+            // The next candidate is often a few bytes away: those are scanned first.
             const int other = st_->first_count == 2 ? two : one;
-            for (const uint8_t* near = end - from > 8 ? from + 8 : end; from < near; ++from) {
-                if (*from == one || *from == other) return from;
+            const uint8_t* near = end - from > 64 ? from + 64 : end;
+            if (const uint8_t* q = FindEitherNear(from, near, uint8_t(one), uint8_t(other))) {
+                return q;
             }
+            from = near;
         }
         switch (st_->first_count) {
             case 1:
@@ -481,6 +489,7 @@ class Search {
         f.count = count_;
         f.line = line_;
         f.negation = negation ? 1 : 0;
+        negations_ |= negation;
         f.start_mask = f.end_mask = 0;
         f.counter = counter;
         f.counter_value = value;
@@ -507,6 +516,16 @@ class Search {
     // Cursor marks recorded while frame `frame` or a later one was the top.
     void DropMarksFrom(int32_t frame) {
         while (!marks_.empty() && marks_.back().frame >= frame) marks_.pop_back();
+    }
+
+    // The repetition counters, all 0 before the first bounded repetition is entered. A frame
+    // restores a counter only after one was entered, so RestoreCounter needs no check.
+    int32_t* Counters() {
+        if (!counters_zeroed_) {
+            std::memset(counters_, 0, sizeof counters_);
+            counters_zeroed_ = true;
+        }
+        return counters_;
     }
 
     bool Waived(int d) const { return (waived_ >> d) & 1u; }
@@ -550,7 +569,7 @@ class Search {
     // negation's frame and everything above it go, and the attempt backtracks.
     bool Succeed() {
         RegexFrame* stack = m_->stack;
-        for (int32_t i = top_; i >= 1; --i) {
+        for (int32_t i = negations_ ? top_ : 0; i >= 1; --i) {
             if (!stack[i].negation) continue;
             for (int32_t j = top_; j >= i; --j) RestoreCounter(stack[j]);
             top_ = i - 1;
@@ -583,8 +602,8 @@ class Search {
             std::memcpy(st_->cursor_position, marks_.back().position, sizeof st_->cursor_position);
         }
         st_->match_length = count_;
-        Sync();
         if (cb_.GetPositionInfo) {
+            Sync();
             cb_.GetPositionInfo(ctx_, &st_->end_position[0], &st_->end_position[1],
                                 &st_->end_position[2]);
         }
@@ -774,7 +793,7 @@ class Search {
     // thousand million empty iterations.
     Step Repeat(const RegexToken& t, int32_t* pc) {
         const int d = t.c1 % kRegexCounters;
-        const int32_t n = ++counters_[d];
+        const int32_t n = ++Counters()[d];
         const int32_t body = *pc + t.a, exit = *pc + t.b;
         const int32_t reset = body - 1;
         if (n < t.min && !Waived(d) && EmptyForcedIteration(reset)) {
@@ -805,23 +824,15 @@ class Search {
     // from the segment, that does not match the byte at the position.
     bool BranchFailsAtOnce(int32_t at) const {
         if (record_text_) return false;
-        for (;; ++at) {
-            const RegexToken& t = prog_[at];
-            switch (t.op) {
-                case kOpGroupStart:
-                case kOpGroupEnd:
-                case kOpCursorMark:
-                    continue;
-                case kOpLiteral:
-                case kOpRunLiteral:
-                    return Remaining() >= Margin(t.op) && *p_ != t.c1 && *p_ != t.c2;
-                case kOpSet:
-                case kOpRunSet:
-                    return Remaining() >= Margin(t.op) && !SetHas(t, *p_);
-                default:
-                    return false;
-            }
+        const RegexToken* t = &prog_[at];
+        while (t->op == kOpGroupStart || t->op == kOpGroupEnd || t->op == kOpCursorMark) ++t;
+        if (t->op == kOpLiteral || t->op == kOpRunLiteral) {
+            return Remaining() >= Margin(t->op) && *p_ != t->c1 && *p_ != t->c2;
         }
+        if (t->op == kOpSet || t->op == kOpRunSet) {
+            return Remaining() >= Margin(t->op) && !SetHas(*t, *p_);
+        }
+        return false;
     }
 
     // After `atom` (a literal, set or any character) matched, at *pc: when *pc is the atom's own
@@ -836,6 +847,15 @@ class Search {
         const RegexToken& split = prog_[*pc];
         const int32_t slots = atom.op == kOpSet ? kRegexSetSlots : 1;
         if (split.op != kOpSplitEnterFirst || split.a != -slots || split.b != 1 || record_text_) {
+            return Step::kContinue;
+        }
+        // When the next byte ends the loop at once, the frame the split pushes would be popped
+        // straight away: only the push is counted (a full stack still goes the long way, to
+        // grow as the push would).
+        if (Remaining() >= Margin(atom.op) && !AtomMatches(atom, *p_) &&
+            top_ + 1 < m_->capacity) {
+            if (BreakPressed()) return Step::kFail;
+            *pc += 1;
             return Step::kContinue;
         }
         return GreedyLoop(atom, slots, pc);
@@ -998,7 +1018,7 @@ class Search {
             case kOpCounterReset: {
                 const int d = t.c1 % kRegexCounters;
                 // The marker starts the first iteration (see EmptyForcedIteration).
-                if (!Push(-1, false, d, counters_[d], *pc)) return Step::kFail;
+                if (!Push(-1, false, d, Counters()[d], *pc)) return Step::kFail;
                 counters_[d] = 0;
                 SetWaived(d, false);
                 ++*pc;
@@ -1036,7 +1056,7 @@ class Search {
     bool text_goes_on_known_ = false;
     bool text_goes_on_ = false;  // some text follows the segment
     const bool record_text_;
-    const bool plain_segments_;
+    const bool reads_whole_segment_;  // record text or plain segments: a margin of 1 serves
     const bool ignore_case_;
     const uint8_t* p_ = nullptr;
     const uint8_t* seg_start_ = nullptr;
@@ -1045,8 +1065,11 @@ class Search {
     int32_t start_line_ = 0;
     int32_t count_ = 0;
     int32_t top_ = 0;
-    int32_t counters_[kRegexCounters] = {};
+    // Zeroed on first use (most programs have no bounded repetition): see Counters().
+    int32_t counters_[kRegexCounters];
+    bool counters_zeroed_ = false;
     uint32_t waived_ = 0;  // bit d: counter d's repetition has its minimum waived
+    bool negations_ = false;  // a negation's frame was pushed (it may still be on the stack)
     // The cursor marks of the current path, one per frame at most, oldest first: the frame that
     // was the top, the mark's offset + 1 from the attempt's start and the source's three
     // position values there. The newest is the path's mark.

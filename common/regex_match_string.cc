@@ -139,6 +139,7 @@ constexpr RegexTextCallbacks StringCallbacks() {
     cb.RestorePosition = RestorePosition;
     cb.AtTextStart = AtTextStart;
     cb.plain_segments = 1;  // the string is one line without its line end
+    cb.whole_text = 1;
     return cb;
 }
 constexpr RegexTextCallbacks kStringCallbacks = StringCallbacks();

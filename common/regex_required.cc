@@ -237,7 +237,17 @@ const uint8_t* RegexRequiredScan::FirstBarrier(const uint8_t* from, const uint8_
     return nullptr;
 }
 
-const uint8_t* RegexRequiredScan::Find(const uint8_t* from, const uint8_t* limit) const {
+// A one-byte string of one form is a memchr, inline; anything else goes out of line.
+[[gnu::always_inline]] inline const uint8_t* RegexRequiredScan::Find(const uint8_t* from,
+                                                                    const uint8_t* limit) const {
+    if (req_.length == 1 && req_.forms[0][0] == req_.forms[1][0]) {
+        const uint8_t c = req_.forms[0][0];
+        return static_cast<const uint8_t*>(std::memchr(from, c, size_t(limit - from)));
+    }
+    return FindLonger(from, limit);
+}
+
+const uint8_t* RegexRequiredScan::FindLonger(const uint8_t* from, const uint8_t* limit) const {
     const int32_t m = req_.length;
     if (limit - from < m) return nullptr;
     const uint8_t* last = limit - m;  // the last place the string can begin
@@ -253,12 +263,20 @@ const uint8_t* RegexRequiredScan::Find(const uint8_t* from, const uint8_t* limit
     return nullptr;
 }
 
-const uint8_t* RegexRequiredScan::BarrierBefore(const uint8_t* limit) {
-    if (!barrier_ && scanned_ < limit) {
-        barrier_ = FirstBarrier(scanned_, limit);
-        scanned_ = limit;
+const uint8_t* RegexRequiredScan::ConsumableBefore(const uint8_t* from,
+                                                   const uint8_t* p) const {
+    if (req_.few_consumable) {
+        return SkipEitherBackward(from, p, req_.consumable_bytes[0], req_.consumable_bytes[1]);
     }
-    return barrier_ && barrier_ < limit ? barrier_ : nullptr;
+    while (p > from && Consumable(p[-1])) --p;
+    return p;
+}
+
+[[gnu::always_inline]] inline void RegexRequiredScan::Occurrence(const uint8_t* s,
+                                                                 const uint8_t* found) {
+    next_ = found;
+    reach_ = found ? ConsumableBefore(s, found) : nullptr;
+    walked_to_ = s;
 }
 
 RegexHope RegexRequiredScan::Check(const uint8_t* s, const uint8_t* start, const uint8_t* end) {
@@ -266,27 +284,42 @@ RegexHope RegexRequiredScan::Check(const uint8_t* s, const uint8_t* start, const
         known_ = true;
         seg_start_ = start;
         seg_end_ = end;
-        next_ = Find(s, end);
-        barrier_ = nullptr;
-        scanned_ = s;
+        tail_known_ = false;
+        Occurrence(s, Find(s, end));
     } else if (s > pos_) {
-        // Moving on: the occurrence and the barrier hold while they are not passed.
-        if (next_ && next_ < s) next_ = Find(s, end);
-        if (barrier_ && barrier_ < s) {
-            barrier_ = nullptr;  // what lies past the old barrier is not yet seen
-            scanned_ = s;
-        } else if (!barrier_ && scanned_ < s) {
-            scanned_ = s;
-        }
+        // Moving on: the occurrence and the starts that reach it hold while it is not passed.
+        if (next_ && next_ < s) Occurrence(s, Find(s, end));
     } else if (s < pos_) {
-        // Moving back: only what begins between s and the old start is new.
+        // Moving back: only an occurrence that begins between s and the old start is new, and
+        // the walk back goes on from where it stopped.
         const int32_t reach = req_.length - 1;  // occurrences beginning before pos_
-        const uint8_t* earlier = Find(s, end - pos_ > reach ? pos_ + reach : end);
-        if (earlier) next_ = earlier;
-        const uint8_t* barrier = FirstBarrier(s, pos_);
-        if (barrier) barrier_ = barrier;
+        if (const uint8_t* earlier = Find(s, end - pos_ > reach ? pos_ + reach : end)) {
+            Occurrence(s, earlier);
+        } else if (next_ && reach_ == walked_to_ && s < walked_to_) {
+            reach_ = ConsumableBefore(s, reach_);
+            walked_to_ = s;
+        }
     }
     pos_ = s;
     if (!next_) return RegexHope::kNotInSegment;
-    return BarrierBefore(next_) ? RegexHope::kNever : RegexHope::kPossible;
+    if (s >= reach_) return RegexHope::kPossible;
+    barrier_ = reach_ - 1;
+    return RegexHope::kNever;
+}
+
+bool RegexRequiredScan::CanRunPastSegment() {
+    if (!tail_known_) {
+        tail_known_ = true;
+        tail_barrier_ = FirstBarrier(pos_, seg_end_);
+        tail_from_ = pos_;
+    } else if (pos_ < tail_from_) {
+        if (const uint8_t* barrier = FirstBarrier(pos_, tail_from_)) tail_barrier_ = barrier;
+        tail_from_ = pos_;
+    } else if (tail_barrier_ && tail_barrier_ < pos_) {
+        tail_barrier_ = FirstBarrier(pos_, seg_end_);
+        tail_from_ = pos_;
+    }
+    if (!tail_barrier_) return true;
+    barrier_ = tail_barrier_;
+    return false;
 }

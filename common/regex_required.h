@@ -24,7 +24,9 @@ enum class RegexHope {
 };
 
 // Answers for start positions within one segment of text, keeping what it has seen so that a
-// run of starts in either direction costs time linear in the bytes passed over.
+// run of starts in either direction costs time linear in the bytes passed over. For a start it
+// finds the next occurrence of the string, then walks back from there over consumable bytes:
+// the starts the walk reaches can reach the string, those before it cannot.
 class RegexRequiredScan {
   public:
     explicit RegexRequiredScan(const RegexRequirement& required) : req_(required) {}
@@ -36,26 +38,42 @@ class RegexRequiredScan {
     RegexHope Check(const uint8_t* s, const uint8_t* start, const uint8_t* end);
     // After kNotInSegment: true when no unconsumable byte lies between the start and the
     // segment end, so a match could still run past the end to find the string.
-    bool CanRunPastSegment() { return BarrierBefore(seg_end_) == nullptr; }
-    // After kNever, or CanRunPastSegment() false: the unconsumable byte found. No start from
+    bool CanRunPastSegment();
+    // After kNever, or CanRunPastSegment() false: an unconsumable byte found. No start from
     // the last one checked up to and including it can match.
     const uint8_t* Barrier() const { return barrier_; }
 
   private:
     bool Consumable(uint8_t c) const { return req_.consumable[c] != 0; }
     const uint8_t* FirstBarrier(const uint8_t* from, const uint8_t* limit) const;
-    const uint8_t* BarrierBefore(const uint8_t* limit);
+    // The first byte of the stretch of consumable bytes that ends at `p`, no earlier than
+    // `from`.
+    const uint8_t* ConsumableBefore(const uint8_t* from, const uint8_t* p) const;
+    // The first occurrence in [from, limit), or null.
     const uint8_t* Find(const uint8_t* from, const uint8_t* limit) const;
+    [[gnu::noinline]] const uint8_t* FindLonger(const uint8_t* from, const uint8_t* limit) const;
+    // Sets the occurrence and the first start that reaches it, looking back no further than s.
+    void Occurrence(const uint8_t* s, const uint8_t* found);
 
+    // Besides the two flags, members are set before they are read: the segment's and the
+    // occurrence's when `known_` is set, the tail's when `tail_known_` is, the barrier by the
+    // answer that reports it. A search makes a scan per call, so the flags are all it clears.
     const RegexRequirement& req_;
     bool known_ = false;
-    const uint8_t* seg_start_ = nullptr;
-    const uint8_t* seg_end_ = nullptr;
+    const uint8_t* seg_start_;
+    const uint8_t* seg_end_;
     // For the last start `pos_`: the first occurrence of the string at or after it (null: none
-    // up to the segment end); the first unconsumable byte at or after it, or null when
-    // [pos_, scanned_) holds none (the barrier is looked for only as far as a question needs).
-    const uint8_t* pos_ = nullptr;
-    const uint8_t* next_ = nullptr;
-    const uint8_t* barrier_ = nullptr;
-    const uint8_t* scanned_ = nullptr;
+    // up to the segment end), and `reach_`, the first start in [walked_to_, next_] from which
+    // only consumable bytes lie up to the occurrence: the walk back stopped there at an
+    // unconsumable byte, or at `walked_to_` (at or before pos_), where it may go on.
+    const uint8_t* pos_;
+    const uint8_t* next_;
+    const uint8_t* reach_;
+    const uint8_t* walked_to_;
+    // When `tail_known_`: the first unconsumable byte at or after `tail_from_` (null: none up
+    // to the segment end), for the starts past the last occurrence.
+    bool tail_known_ = false;
+    const uint8_t* tail_from_;
+    const uint8_t* tail_barrier_;
+    const uint8_t* barrier_;
 };

@@ -78,6 +78,9 @@ struct RegexTextCallbacks {
     // no line break within or at its end, and every byte allowed in either mode. The matcher
     // then reads every byte of a segment straight from it.
     uint8_t plain_segments = 0;
+    // Set when the segment is the whole text: no text lies before or after it, so the matcher
+    // need not ask whether a search can go on past it.
+    uint8_t whole_text = 0;
     // 24: nonzero while double-byte characters must not be split.
     int32_t dbcs_active = 0;
 };

@@ -8,12 +8,16 @@
 namespace {
 
 // Against the plain loop, at every start and length up to past two vectors, over bytes where
-// the two to skip are common, so stretches of every length end at every place.
+// the two to skip are common, so stretches of every length end at every place; both ways, and
+// the search for either of two bytes.
 TEST(SkipEither, FindsTheFirstOtherByteAsAPlainLoopDoes) {
     std::mt19937 rng(20261216);
     std::vector<uint8_t> bytes(80);
     for (int round = 0; round < 200; ++round) {
-        for (uint8_t& b : bytes) b = rng() % 8 == 0 ? uint8_t(rng()) : uint8_t('a' + rng() % 2);
+        for (uint8_t& b : bytes) {
+            b = rng() % 8 == 0 ? uint8_t(rng()) : uint8_t('a' + rng() % 2);
+            if (rng() % 24 == 0) b = 'x';
+        }
         const uint8_t c1 = 'a', c2 = round % 2 ? 'b' : 'a';
         for (size_t from = 0; from < 20; ++from) {
             for (size_t length = 0; from + length <= bytes.size(); ++length) {
@@ -23,6 +27,17 @@ TEST(SkipEither, FindsTheFirstOtherByteAsAPlainLoopDoes) {
                 while (want < end && (*want == c1 || *want == c2)) ++want;
                 ASSERT_EQ(SkipEither(p, end, c1, c2), want)
                     << "from " << from << " length " << length << " round " << round;
+                const uint8_t* want_back = end;
+                while (want_back > p && (want_back[-1] == c1 || want_back[-1] == c2)) {
+                    --want_back;
+                }
+                ASSERT_EQ(SkipEitherBackward(p, end, c1, c2), want_back)
+                    << "backward, from " << from << " length " << length << " round " << round;
+                // Two rare bytes, so the first of them lies at every distance.
+                const uint8_t* found = p;
+                while (found < end && *found != 'x' && *found != 0xFF) ++found;
+                ASSERT_EQ(FindEitherNear(p, end, 'x', 0xFF), found < end ? found : nullptr)
+                    << "find, from " << from << " length " << length << " round " << round;
             }
         }
     }

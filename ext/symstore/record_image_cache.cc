@@ -117,6 +117,17 @@ void RecordImageCache::Forget(int32_t position) {
     if (slots_[slot].position == position) EraseSlot(slot);
 }
 
+void RecordImageCache::SetLink(int32_t position, int32_t link, int32_t value) {
+    if (count_ == 0 || position <= 0 || link < 0) return;
+    const Slot& slot = slots_[Probe(position)];
+    if (slot.position != position) return;
+    uint8_t* copy = ring_.get() + slot.offset;
+    if (GetU16(copy + 4) >= static_cast<uint32_t>(link) + 4)
+        PutI32(copy + kHeaderBytes + link, value);
+    else
+        Forget(position);
+}
+
 void RecordImageCache::Clear() {
     if (count_ > 0) std::memset(slots_.get(), 0, sizeof(Slot) * capacity_);
     count_ = 0;

@@ -34,6 +34,9 @@ public:
     // one (nothing when longer than kImageBytes, or when memory cannot be allocated).
     void Put(int32_t position, const uint8_t* image, int32_t length);
     void Forget(int32_t position);
+    // Sets the link at byte `link` (0 next, 4 previous) of the copy of `position`, when one is
+    // kept, to `value`: as the stored record's link was just set.
+    void SetLink(int32_t position, int32_t link, int32_t value);
     void Clear();
     // Frees the ring and the table (a closed database).
     void Release();

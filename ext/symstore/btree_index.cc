@@ -839,6 +839,15 @@ int BTreeIndex::Step(Database db, bool forward, bool within_sets) {
     return EnterPointer(db, leaf.Pointer(entry), !forward);
 }
 
+int BTreeIndex::SameKeyStep(Database db, bool forward) {
+    const int32_t node = cursor_node_, entry = cursor_entry_;
+    const int rc = Step(db, forward, true);
+    if (rc < 0) return rc;
+    return cursor_node_ == node && cursor_entry_ == entry ? kOk : kErrDbRecordNotFound;
+}
+
+int BTreeIndex::NextSameKey(Database db, TableObject&) { return SameKeyStep(db, true); }
+int BTreeIndex::PrevSameKey(Database db, TableObject&) { return SameKeyStep(db, false); }
 int BTreeIndex::Next(Database db) { return Step(db, true, true); }
 int BTreeIndex::Prev(Database db) { return Step(db, false, true); }
 int BTreeIndex::NextKey(Database db) { return Step(db, true, false); }

@@ -46,6 +46,8 @@ public:
     int Next(Database db) override;
     int PrevKey(Database db) override;
     int NextKey(Database db) override;
+    int NextSameKey(Database db, TableObject& table) override;
+    int PrevSameKey(Database db, TableObject& table) override;
     int SeekGreaterEqual(Database db, TableObject& table, const RecordBuffer& key) override;
     int SeekLessEqual(Database db, TableObject& table, const RecordBuffer& key) override;
     int SeekGreater(Database db, TableObject& table, const RecordBuffer& key) override;
@@ -62,6 +64,11 @@ public:
 
 private:
     int Step(Database db, bool forward, bool within_sets);
+    // Records of one key share one leaf entry (a record or a position chain), and a leaf's
+    // entries hold strictly increasing keys: the step to the next (or previous) record keeps
+    // the key exactly when it stays within the entry, so no record is read to compare keys.
+    // The cursor moves as Next (Prev) moves it; -1 when the key changed.
+    int SameKeyStep(Database db, bool forward);
     int EnterPointer(Database db, int32_t pointer, bool last_of_set);
     // The cursor on the position at ordinal set_index_ of the chain from `head`.
     int EnterChainAt(Database db, int32_t head);

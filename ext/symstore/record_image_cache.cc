@@ -3,47 +3,143 @@
 #include <cstring>
 #include <new>
 
+#include "ext/symstore/le_bytes.h"
+
 namespace symstore {
 
+uint32_t RecordImageCache::Probe(int32_t position) const {
+    uint32_t slot = SlotOf(position);
+    while (slots_[slot].position != 0 && slots_[slot].position != position)
+        slot = (slot + 1) & (capacity_ - 1);
+    return slot;
+}
+
 const uint8_t* RecordImageCache::Find(int32_t position, int32_t* length) const {
-    if (!entries_) return nullptr;
-    const Entry& entry = entries_[SlotOf(position)];
-    if (entry.position != position || entry.generation != generation_) return nullptr;
-    if (length) *length = entry.length;
-    return entry.image;
+    if (count_ == 0 || position <= 0) return nullptr;
+    const Slot& slot = slots_[Probe(position)];
+    if (slot.position != position) return nullptr;
+    const uint8_t* copy = ring_.get() + slot.offset;
+    if (length) *length = GetU16(copy + 4);
+    return copy + kHeaderBytes;
+}
+
+void RecordImageCache::EraseSlot(uint32_t slot) {
+    const uint32_t mask = capacity_ - 1;
+    uint32_t hole = slot;
+    for (uint32_t at = (hole + 1) & mask; slots_[at].position != 0; at = (at + 1) & mask) {
+        // An entry may fill the hole when its home slot is not in the (cyclic) range
+        // (hole, at]: from its home, probing passes the hole before reaching `at`.
+        const uint32_t home = SlotOf(slots_[at].position);
+        const bool home_after_hole = ((home - hole - 1) & mask) < ((at - hole) & mask);
+        if (home_after_hole) continue;
+        slots_[hole] = slots_[at];
+        hole = at;
+    }
+    slots_[hole].position = 0;
+    --count_;
+}
+
+bool RecordImageCache::GrowTable() {
+    const uint32_t capacity = capacity_ ? capacity_ * 2 : kFirstSlots;
+    std::unique_ptr<Slot[]> old(new (std::nothrow) Slot[capacity]());
+    if (!old) return false;
+    old.swap(slots_);
+    const uint32_t old_capacity = capacity_;
+    capacity_ = capacity;
+    for (uint32_t i = 0; i < old_capacity; ++i)
+        if (old[i].position != 0) slots_[Probe(old[i].position)] = old[i];
+    return true;
+}
+
+void RecordImageCache::DropOldest() {
+    if (wrapped_ && tail_ >= lap_end_) {
+        // The older lap is gone: what remains starts at 0.
+        tail_ = 0;
+        wrapped_ = false;
+        return;
+    }
+    if (!wrapped_ && tail_ >= head_) return;  // no copies left
+    const uint8_t* copy = ring_.get() + tail_;
+    const int32_t position = GetI32(copy);
+    const uint32_t slot = Probe(position);
+    if (slots_[slot].position == position && slots_[slot].offset == tail_) EraseSlot(slot);
+    tail_ += CopyBytes(GetU16(copy + 4));
+}
+
+uint32_t RecordImageCache::MakeRoom(uint32_t bytes) {
+    for (;;) {
+        if (!wrapped_) {
+            if (bytes <= kRingBytes - head_) return head_;
+            // No room left at the end: the next copies start again at 0, over the oldest.
+            lap_end_ = head_;
+            head_ = 0;
+            wrapped_ = true;
+        }
+        if (head_ + bytes <= tail_) return head_;
+        DropOldest();
+    }
+}
+
+bool RecordImageCache::MakeSlot() {
+    while (static_cast<uint64_t>(count_ + 1) * 4 > static_cast<uint64_t>(capacity_) * 3) {
+        if (capacity_ < kMaxSlots) return GrowTable();
+        DropOldest();
+    }
+    return true;
 }
 
 void RecordImageCache::Put(int32_t position, const uint8_t* image, int32_t length) {
     if (length < 0 || length > kImageBytes || position <= 0) return;
-    if (!entries_) {
-        entries_.reset(new (std::nothrow) Entry[kEntries]());
-        if (!entries_) return;
+    if (!ring_) {
+        ring_.reset(new (std::nothrow) uint8_t[kRingBytes]);
+        if (!ring_) return;
     }
-    Entry& entry = entries_[SlotOf(position)];
-    entry.position = position;
-    entry.generation = generation_;
-    entry.length = length;
-    std::memcpy(entry.image, image, static_cast<size_t>(length));
+    if (!MakeSlot()) return;
+    uint32_t slot = Probe(position);
+    if (slots_[slot].position == position) EraseSlot(slot);  // the old copy is dead from now
+    const uint32_t bytes = CopyBytes(length);
+    const uint32_t at = MakeRoom(bytes);
+    uint8_t* copy = ring_.get() + at;
+    PutI32(copy, position);
+    PutU16(copy + 4, static_cast<uint16_t>(length));
+    PutU16(copy + 6, 0);
+    if (length > 0) std::memcpy(copy + kHeaderBytes, image, static_cast<size_t>(length));
+    head_ = at + bytes;
+    // Making room may have moved entries of the table: probe again.
+    slot = Probe(position);
+    slots_[slot] = Slot{position, at};
+    ++count_;
 }
 
 void RecordImageCache::Forget(int32_t position) {
-    if (!entries_) return;
-    Entry& entry = entries_[SlotOf(position)];
-    if (entry.position == position) entry.position = 0;
+    if (count_ == 0 || position <= 0) return;
+    const uint32_t slot = Probe(position);
+    if (slots_[slot].position == position) EraseSlot(slot);
+}
+
+void RecordImageCache::SetLink(int32_t position, int32_t link, int32_t value) {
+    if (count_ == 0 || position <= 0 || link < 0) return;
+    const Slot& slot = slots_[Probe(position)];
+    if (slot.position != position) return;
+    uint8_t* copy = ring_.get() + slot.offset;
+    if (GetU16(copy + 4) >= static_cast<uint32_t>(link) + 4)
+        PutI32(copy + kHeaderBytes + link, value);
+    else
+        Forget(position);
 }
 
 void RecordImageCache::Clear() {
-    if (!entries_) return;
-    if (++generation_ == 0) {
-        // After 2^32 clears an old entry could look current again: start over.
-        for (int32_t i = 0; i < kEntries; ++i) entries_[i].position = 0;
-        generation_ = 1;
-    }
+    if (count_ > 0) std::memset(slots_.get(), 0, sizeof(Slot) * capacity_);
+    count_ = 0;
+    head_ = tail_ = lap_end_ = 0;
+    wrapped_ = false;
 }
 
 void RecordImageCache::Release() {
-    entries_.reset();
-    generation_ = 1;
+    Clear();
+    ring_.reset();
+    slots_.reset();
+    capacity_ = 0;
 }
 
 }  // namespace symstore

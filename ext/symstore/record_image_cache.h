@@ -2,16 +2,19 @@
 // 32-bit prefix of its key, so keys that tie on the prefix (names sharing their first letters)
 // are told apart by the record the separator names; without these copies every such
 // comparison fetches that record's block, which with a small block cache is a read from the
-// file. Searches in one node probe the same few entries first, so a modest number of copies
-// saves most of those reads; a record read (ReadRecordAt) comes from its copy when one is kept.
+// file. A record read (ReadRecordAt) comes from its copy when one is kept.
 //
-// Direct-mapped by position: a copy lives in the one entry its position hashes to, until
-// another position takes the entry. Only records of at most kImageBytes are copied.
+// The copies lie one after another in a ring of kRingBytes, each a header (position, length)
+// followed by the record's bytes; a table (open addressing) finds a position's copy. When the
+// ring is full the oldest copies make room (first in, first out), so a search's working set of
+// key records (a few hundred thousand in a large tag file) stays whole as long as it fits, and
+// no two positions push each other out merely by hashing alike. The ring's pages are touched
+// only as copies fill them, so memory grows with use up to kRingBytes plus the table.
 //
 // Invariant: a copy held for a position is byte for byte the stored record there, its links
 // included, so that a record may be read from its copy. So whatever changes or removes a stored
 // record forgets its copy (Forget), and whatever frees storage of unknown content forgets every
-// copy (Clear, which only moves the generation on). The copies hold no state of the file; closing the cache drops them.
+// copy (Clear). The copies hold no state of the file; closing the cache drops them.
 #pragma once
 
 #include <cstdint>
@@ -21,33 +24,69 @@ namespace symstore {
 
 class RecordImageCache {
 public:
-    static constexpr int32_t kEntryBits = 16;
-    static constexpr int32_t kEntries = 1 << kEntryBits;
     static constexpr int32_t kImageBytes = 116;
+    static constexpr uint32_t kRingBytes = 20 * 1024 * 1024;
 
-    // The copy of the record at `position` (its length in *length when given), or null.
+    // The copy of the record at `position` (its length in *length when given), or null. Valid
+    // until the next Put, Forget, Clear or Release.
     const uint8_t* Find(int32_t position, int32_t* length = nullptr) const;
-    // Keeps a copy of the `length` bytes of the record at `position` (nothing when longer than
-    // kImageBytes, or when the entries cannot be allocated).
+    // Keeps a copy of the `length` bytes of the record at `position` in place of any earlier
+    // one (nothing when longer than kImageBytes, or when memory cannot be allocated).
     void Put(int32_t position, const uint8_t* image, int32_t length);
     void Forget(int32_t position);
+    // Sets the link at byte `link` (0 next, 4 previous) of the copy of `position`, when one is
+    // kept, to `value`: as the stored record's link was just set.
+    void SetLink(int32_t position, int32_t link, int32_t value);
     void Clear();
-    // Frees the entries (a closed database).
+    // Frees the ring and the table (a closed database).
     void Release();
 
-private:
-    struct Entry {
-        int32_t position;
-        uint32_t generation;
-        int32_t length;
-        uint8_t image[kImageBytes];
-    };
-    static uint32_t SlotOf(int32_t position) {
-        return (static_cast<uint32_t>(position) * 2654435761u) >> (32 - kEntryBits);
-    }
+    // Copies found by Find (for tests and invariants).
+    int32_t CopyCount() const { return count_; }
 
-    std::unique_ptr<Entry[]> entries_;  // allocated on the first Put
-    uint32_t generation_ = 1;           // entries of other generations are empty
+private:
+    // A table slot: position 0 is an empty slot; `offset` is where the copy's header lies.
+    struct Slot {
+        int32_t position;
+        uint32_t offset;
+    };
+    static constexpr uint32_t kHeaderBytes = 8;  // position (4), length (2), unused (2)
+    static constexpr uint32_t kFirstSlots = 1024;
+    // At most 3/4 of the slots are used, so the table holds at most 393,216 copies in 4 MB.
+    static constexpr uint32_t kMaxSlots = 1u << 19;
+
+    static uint32_t CopyBytes(int32_t length) {
+        return kHeaderBytes + ((static_cast<uint32_t>(length) + 3u) & ~3u);
+    }
+    uint32_t SlotOf(int32_t position) const {
+        return (static_cast<uint32_t>(position) * 2654435761u) & (capacity_ - 1);
+    }
+    // The slot holding `position`, or the empty slot where it would go.
+    uint32_t Probe(int32_t position) const;
+    // Removes the table's entry in `slot`, moving later entries of its run back so that every
+    // entry stays reachable from its home slot.
+    void EraseSlot(uint32_t slot);
+    bool GrowTable();
+    // Room for `bytes` at head_ (wrapping to 0 when the end is too near), dropping the oldest
+    // copies as needed: the offset.
+    uint32_t MakeRoom(uint32_t bytes);
+    // Room in the table for one more entry: the table grows up to kMaxSlots, then the oldest
+    // copies go. False when the table cannot grow.
+    bool MakeSlot();
+    // Drops the copy at tail_ from the table (when the table still refers to it) and moves on;
+    // at the end of the older lap, moves on to 0.
+    void DropOldest();
+
+    std::unique_ptr<uint8_t[]> ring_;  // allocated on the first Put
+    std::unique_ptr<Slot[]> slots_;
+    uint32_t capacity_ = 0;  // table slots, a power of two
+    int32_t count_ = 0;      // table entries
+    // Copies lie in [tail_, head_) before the ring wraps; after it, in [tail_, lap_end_) (the
+    // older ones) and [0, head_).
+    uint32_t head_ = 0;
+    uint32_t tail_ = 0;
+    uint32_t lap_end_ = 0;
+    bool wrapped_ = false;
 };
 
 }  // namespace symstore

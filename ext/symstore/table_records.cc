@@ -31,12 +31,12 @@ void SetTableField(TableObject& table, int32_t offset, int32_t value) {
 int SetStoredLink(Database db, TableObject& table, int32_t position, int32_t link,
                   int32_t value) {
     if (position <= 0) return kOk;
-    db.cache->RecordImages().Forget(position);
     RecordBuffer stored;
     int rc = LoadRecordView(db, table.Layout(), position, stored);
     if (rc < 0) return rc;
     PutI32(stored.Data() + link, value);
     stored.MarkObjectDirty();
+    db.cache->RecordImages().SetLink(position, link, value);
     return kOk;
 }
 
@@ -192,6 +192,9 @@ int InsertTableRecord(Database db, TableObject& table, RecordBuffer& record) {
     SetTableField(table, table_image::kRecordCount, table.RecordCount() + 1);
     SetTableField(table, table_image::kLastRecord, position);
     table.SetCurrentPosition(position);
+    // The new record is kept as stored: index searches soon compare keys with it (it becomes
+    // the key record of a new entry), and reads of records of one key soon read it.
+    db.cache->RecordImages().Put(position, record.ConstData(), record.RecordLength());
     int answer = kOk;
     for (int32_t i = 0; i < table.IndexCount(); ++i) {
         IndexAccess* access = table.Index(i).GetIndexAccess(db, table);

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
+#include <random>
+#include <unordered_map>
 #include <vector>
 
 namespace symstore {
@@ -59,6 +63,77 @@ TEST(RecordImageCache, ALaterPositionTakesASharedEntry) {
     }
     ASSERT_LT(other, 1 << 24);
     EXPECT_EQ(copies.Find(other)[0], 42);
+}
+
+}  // namespace
+}  // namespace symstore
+
+namespace symstore {
+namespace {
+
+// Random keeps, forgets and clears against a model of what was kept last for each position,
+// through several laps of the ring and, with positions spread wide and records short, through
+// the table's limit: a copy found always holds the bytes kept last for its position, nothing
+// forgotten or cleared is found, and the copies kept most recently are all still there.
+TEST(RecordImageCache, AgreesWithAModelThroughLapsAndTheTableLimit) {
+    struct Phase {
+        int32_t positions;
+        int32_t longest;
+        int64_t operations;
+    };
+    const Phase phases[] = {{5'000, RecordImageCache::kImageBytes, 600'000},
+                            {3'000'000, 4, 600'000}};
+    std::mt19937 random(11);
+    RecordImageCache copies;
+    std::unordered_map<int32_t, std::vector<uint8_t>> kept;
+    std::deque<int32_t> recent;  // positions kept most recently, newest last
+    constexpr size_t kRecent = 1'000;
+    auto check = [&](int32_t position) {
+        int32_t length = -1;
+        const uint8_t* copy = copies.Find(position, &length);
+        auto it = kept.find(position);
+        if (!copy) return it == kept.end() ? 0 : 1;  // 1: evicted
+        EXPECT_NE(it, kept.end()) << "found a copy never kept (or forgotten) at " << position;
+        if (it == kept.end()) return 2;
+        EXPECT_EQ(length, int32_t(it->second.size()));
+        EXPECT_TRUE(std::equal(it->second.begin(), it->second.end(), copy)) << position;
+        return 0;
+    };
+    for (const Phase& phase : phases) {
+        for (int64_t step = 0; step < phase.operations; ++step) {
+            const int32_t position = 1 + int32_t(random() % uint32_t(phase.positions));
+            const uint32_t what = random() % 1000;
+            if (what < 900) {
+                std::vector<uint8_t> bytes(random() % uint32_t(phase.longest + 1));
+                for (uint8_t& b : bytes) b = uint8_t(random());
+                copies.Put(position, bytes.data(), int32_t(bytes.size()));
+                kept[position] = bytes;
+                recent.push_back(position);
+                if (recent.size() > kRecent) recent.pop_front();
+                ASSERT_EQ(check(position), 0);
+            } else if (what < 999) {
+                copies.Forget(position);
+                kept.erase(position);
+                ASSERT_EQ(copies.Find(position), nullptr);
+            } else if (random() % 50 == 0) {
+                copies.Clear();
+                kept.clear();
+                recent.clear();
+                ASSERT_EQ(copies.CopyCount(), 0);
+            }
+            if (step % 100'000 == 0) {
+                // Copies that were pushed out leave the model too.
+                for (auto it = kept.begin(); it != kept.end();) {
+                    const int result = check(it->first);
+                    ASSERT_NE(result, 2);
+                    it = result == 1 ? kept.erase(it) : std::next(it);
+                }
+                EXPECT_EQ(copies.CopyCount(), int32_t(kept.size()));
+                for (int32_t at : recent)
+                    if (kept.count(at)) ASSERT_EQ(check(at), 0) << "a recent copy went";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ int DatabaseFile::Abandon(int error) {
 }
 
 int DatabaseFile::WriteHeaderBytes(const uint8_t* image) {
-    if (NXFILESEEK(handle_, 0, 0) != 0) return kErrWritingFile;
-    return WriteAll(handle_, image, header::kSize) == 0 ? kOk : kErrWritingFile;
+    return WriteFileAt(handle_, image, header::kSize, 0) == header::kSize ? kOk : kErrWritingFile;
 }
 
 int DatabaseFile::CreateDatabaseFile(const char* name, std::string_view application_type,
@@ -96,8 +95,7 @@ int DatabaseFile::WriteBlock(const uint8_t* block, int32_t position) {
     int rc = MarkOpenForWriting();
     if (rc < 0) return rc;
     // Positions past the end leave a hole that reads as zeros, as the blocks in between are.
-    if (NXFILESEEK(handle_, position, 0) != position ||
-        WriteAll(handle_, block, BlockSize()) != 0) {
+    if (WriteFileAt(handle_, block, BlockSize(), position) != BlockSize()) {
         write_failed_ = true;
         return kErrWritingFile;
     }

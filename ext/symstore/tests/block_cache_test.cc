@@ -124,6 +124,32 @@ TEST(BlockCache, EvictionWritesBackAndAFailedWriteKeepsTheVictim) {
     EXPECT_EQ(file[1023], 0xAB);
 }
 
+// An evicted dirty block takes the dirty blocks beside it in the file along (written in the same
+// run, left cached and clean) when they are unpinned and were not fetched within the last N / 2
+// fetches; a pinned one ends the run, and younger ones wait for their own eviction.
+TEST(BlockCache, EvictionWritesOldDirtyNeighboursInOneRun) {
+    TestDatabase db(512, 8 * 512);  // N = 8: blocks 0 (kept) to 7 fill the cache
+    ASSERT_EQ(db.InitResult(), 0);
+    for (int32_t k = 1; k <= 7; ++k) std::memset(Fetch(db, k), 0x10 + k, 512);
+    PinBlock(Fetch(db, 4));  // fetched again: young now, and pinned
+    db.FailFromWrite(2);     // the run's second block fails: nothing counts as written
+    int error = 0;
+    EXPECT_EQ(Fetch(db, 8, false, &error), nullptr);
+    EXPECT_EQ(error, -34);
+    for (int32_t k = 1; k <= 3; ++k) EXPECT_EQ(db.Cache().CachedNode(k * 512)->dirty, 1) << k;
+    db.FailFromWrite(1000);
+    ASSERT_NE(Fetch(db, 8), nullptr);
+    EXPECT_EQ(db.Cache().CachedNode(512), nullptr);  // the victim
+    for (int32_t k = 2; k <= 3; ++k) EXPECT_EQ(db.Cache().CachedNode(k * 512)->dirty, 0) << k;
+    for (int32_t k = 4; k <= 7; ++k) EXPECT_EQ(db.Cache().CachedNode(k * 512)->dirty, 1) << k;
+    std::vector<uint8_t> file = db.FileBytes();
+    ASSERT_EQ(file.size(), 4u * 512);
+    for (int32_t k = 1; k <= 3; ++k) EXPECT_EQ(file[static_cast<size_t>(k * 512 + 511)], 0x10 + k);
+    UnpinBlock(Fetch(db, 4));
+    std::string why;
+    EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+}
+
 TEST(BlockCache, FlushStopsWritingAtTheFirstErrorButStillDrops) {
     TestDatabase db(512, 16 * 512);
     ASSERT_EQ(db.InitResult(), 0);

@@ -170,13 +170,24 @@ CacheNode* NodePool::GetFreeNode(int* error) {
         *error = kErrInsufficientMemory;
         return nullptr;
     }
+    // The least recently used node that is neither pinned nor kept, passing over index nodes
+    // that have not yet used their spares; after a whole turn of the ring nothing is spared.
     int32_t start = head_;
+    bool sparing = true;
     CacheNode* victim = Head();
-    while (victim->kept || victim->pins > 0) {
+    for (;;) {
+        bool usable = !victim->kept && victim->pins == 0;
+        if (usable && !(sparing && victim->spared < kIndexNodeSpares &&
+                        KindOfBlock(victim->Bytes()) == BlockKind::kBTreeNode))
+            break;
+        if (usable) ++victim->spared;
         head_ = Links(head_).next;
         if (head_ == start) {
-            *error = kErrInsufficientMemory;
-            return nullptr;
+            if (!sparing) {
+                *error = kErrInsufficientMemory;
+                return nullptr;
+            }
+            sparing = false;
         }
         victim = Head();
     }
@@ -306,11 +317,13 @@ uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error)
     if (CacheNode* node = table_[index]) {
         pool_->MoveToMostRecent(node);
         node->used = pool_->fetches_++;
+        node->spared = 0;
         return node->Bytes();
     }
     CacheNode* node = pool_->GetFreeNode(error);
     if (!node) return nullptr;
     node->kept = 0;
+    node->spared = 0;
     node->pins = 0;
     node->owner = this;
     // A loaded block is read whole in one positional read (the file's own position is left

@@ -73,6 +73,7 @@ struct CacheNode {
     uint16_t pins;
     uint8_t dirty;
     uint8_t kept;
+    uint8_t spared;  // an index node passed over once by eviction since it was last fetched
 
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this + 1); }
     static CacheNode* OfBytes(uint8_t* bytes) { return reinterpret_cast<CacheNode*>(bytes) - 1; }
@@ -102,6 +103,7 @@ private:
         int32_t prev;
     };
     static constexpr int32_t kSlabNodes = 64;
+    static constexpr uint8_t kIndexNodeSpares = 8;
     static constexpr int32_t kNoSlot = -1;
 
     RingLinks& Links(int32_t slot) const {
@@ -126,7 +128,11 @@ private:
     // Gives every slab and the link array back (no node is in use).
     void ReleaseSlabs();
     // A node for a new block: a fresh one while below N, else the least recently used one that
-    // is neither pinned nor kept (written back first when dirty). Null with *error set.
+    // is neither pinned nor kept (written back first when dirty). An index node at the old end
+    // is passed over (moved to the new end) up to kIndexNodeSpares times between two fetches of
+    // it: a search reads a node of every level, a record only now and then, so with a cache
+    // smaller than the indexes plain LRU would keep evicting nodes for records read once.
+    // Null with *error set.
     CacheNode* GetFreeNode(int* error);
 
     int32_t block_size_ = 0;

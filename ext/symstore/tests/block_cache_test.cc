@@ -9,6 +9,7 @@
 #include "common/error_codes.h"
 #include "ext/symstore/database_handle.h"
 #include "ext/symstore/block_kind.h"
+#include "ext/symstore/le_bytes.h"
 #include "test_database.h"
 
 namespace symstore {
@@ -148,6 +149,36 @@ TEST(BlockCache, EvictionWritesOldDirtyNeighboursInOneRun) {
     UnpinBlock(Fetch(db, 4));
     std::string why;
     EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+}
+
+// Index nodes are passed over by eviction a few times before they go (their blocks are read
+// again far more often than record blocks); a cache holding nothing else still evicts them.
+TEST(BlockCache, IndexNodesAreSparedButNeverBlockEviction) {
+    TestDatabase db(512, 4 * 512);  // N = 4, block 0 kept by the header
+    ASSERT_EQ(db.InitResult(), 0);
+    auto make_node = [&](int32_t k) {
+        uint8_t* block = Fetch(db, k);
+        ASSERT_NE(block, nullptr);
+        PutU32(block, KindWord(BlockKind::kBTreeNode, k * 512));
+    };
+    make_node(1);
+    Fetch(db, 2);
+    Fetch(db, 3);
+    Fetch(db, 4);  // the oldest is node 1: passed over, record-kind block 2 goes
+    EXPECT_NE(db.Cache().CachedNode(512), nullptr);
+    EXPECT_EQ(db.Cache().CachedNode(2 * 512), nullptr);
+    // Only index nodes from here on: every fetch still finds a node, and the file keeps them.
+    for (int32_t k = 5; k <= 40; ++k) {
+        SCOPED_TRACE(k);
+        make_node(k);
+        std::string why;
+        ASSERT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+    }
+    EXPECT_EQ(db.Cache().FlushCache(true, false), 0);
+    std::vector<uint8_t> file = db.FileBytes();
+    ASSERT_EQ(file.size(), 41u * 512);
+    for (int32_t k = 5; k <= 40; ++k)
+        EXPECT_EQ(KindOfBlock(file.data() + k * 512), BlockKind::kBTreeNode) << k;
 }
 
 TEST(BlockCache, FlushStopsWritingAtTheFirstErrorButStillDrops) {

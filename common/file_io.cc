@@ -1,5 +1,6 @@
 #include "common/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "common/error_codes.h"
@@ -61,6 +62,34 @@ int WriteAll(int handle, const void* bytes, int32_t count) {
     int32_t written = NXFILEWRITE(handle, bytes, count);
     if (written < 0) return written;
     return written < count ? kErrInsufficientDiskSpace : 0;
+}
+
+int32_t WriteFileAt(int handle, const void* bytes, int32_t count, int64_t offset) {
+    if (count < 0 || offset < 0) return kErrInvalidArgumentValue;
+    return int32_t(MapOsResult(OsWriteAt(handle, bytes, count, offset), kErrWritingFile));
+}
+
+int WritePiecesAt(int handle, const FilePiece* pieces, int count, int64_t offset) {
+    if (count < 0 || offset < 0) return kErrInvalidArgumentValue;
+    for (int i = 0; i < count; ++i)
+        if (pieces[i].count < 0) return kErrInvalidArgumentValue;
+    // In groups, so that no call needs the heap.
+    constexpr int kGroup = 64;
+    for (int first = 0; first < count; first += kGroup) {
+        OsPiece group[kGroup];
+        int n = std::min(kGroup, count - first);
+        int64_t total = 0;
+        for (int i = 0; i < n; ++i) {
+            const FilePiece& piece = pieces[first + i];
+            group[i] = {piece.bytes, piece.count};
+            total += piece.count;
+        }
+        int64_t written = OsWritePiecesAt(handle, group, n, offset);
+        if (written < 0) return int(MapOsResult(written, kErrWritingFile));
+        if (written < total) return kErrInsufficientDiskSpace;
+        offset += total;
+    }
+    return 0;
 }
 
 int64_t NXFILESEEK(int handle, int64_t offset, int method) {

@@ -44,6 +44,23 @@ int32_t NXFILEWRITE(int handle, const void* bytes, int32_t count);
 // write's error.
 int WriteAll(int handle, const void* bytes, int32_t count);
 
+// As NXFILEWRITE, from byte `offset` of the file (a hole before it reads as zeros), in one
+// call; the handle's position does not move. -52 "Invalid argument" for a negative count or
+// offset.
+int32_t WriteFileAt(int handle, const void* bytes, int32_t count, int64_t offset);
+
+// Bytes for WritePiecesAt.
+struct FilePiece {
+    const void* bytes;
+    int32_t count;
+};
+
+// Writes the pieces laid end to end from byte `offset` (several blocks in one call where the
+// system allows); the handle's position does not move. As WriteAll: 0 when every byte was
+// written, -36 "Insufficient disk space" when fewer were, the write's error, or -52 for a
+// negative count or offset.
+int WritePiecesAt(int handle, const FilePiece* pieces, int count, int64_t offset);
+
 // method: 0 from the start, 1 from the current position, 2 from the end. The new position, or
 // -33 "Error reading file" on any failure.
 int64_t NXFILESEEK(int handle, int64_t offset, int method);

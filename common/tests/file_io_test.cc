@@ -1,10 +1,13 @@
 #include "common/file_io.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
+#include <vector>
 
 #include "file_test_dir.h"
 #include "platform/os/os_fault.h"
@@ -197,6 +200,117 @@ TEST_F(FileIo, ReadAtAnOffsetLeavesThePosition) {
     EXPECT_EQ(std::string(buf, 2), "23");
     EXPECT_EQ(NXFILECLOSE(h), 0);
     EXPECT_LT(ReadFileAt(h, buf, 1, 0), 0);
+}
+
+// A write at an offset puts the bytes there (past the end, after a hole of zeros) and leaves the
+// handle's own position where it was.
+TEST_F(FileIo, WriteAtAnOffsetLeavesThePosition) {
+    WriteFile("f", "0123456789");
+    int h = NXFILEOPEN(Path("f").c_str(), 3);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(NXFILESEEK(h, 2, 0), 2);
+    EXPECT_EQ(WriteFileAt(h, "ab", 2, 5), 2);
+    EXPECT_EQ(WriteFileAt(h, "yz", 2, 12), 2);
+    EXPECT_EQ(WriteFileAt(h, "x", 1, -1), -52);
+    EXPECT_EQ(WriteFileAt(h, "x", -1, 0), -52);
+    char buf[2];
+    EXPECT_EQ(NXFILEREAD(h, buf, 2), 2);
+    EXPECT_EQ(std::string(buf, 2), "23");
+    EXPECT_EQ(NXFILECLOSE(h), 0);
+    EXPECT_EQ(ReadFile("f"), std::string("01234ab789\0\0yz", 14));
+    EXPECT_LT(WriteFileAt(h, "x", 1, 0), 0);
+    // A handle open for reading only refuses the write.
+    int r = NXFILEOPEN(Path("f").c_str(), 0);
+    ASSERT_GE(r, 0);
+    EXPECT_LT(WriteFileAt(r, "x", 1, 0), 0);
+    NXFILECLOSE(r);
+    EXPECT_EQ(ReadFile("f"), std::string("01234ab789\0\0yz", 14));
+}
+
+// Pieces of several sizes (empty ones among them), more than one call takes, written end to
+// end from the offset.
+std::vector<std::string> ManyPieces() {
+    std::vector<std::string> pieces;
+    for (int i = 0; i < 150; ++i) pieces.push_back(std::string(size_t(i % 7), char('a' + i % 26)));
+    return pieces;
+}
+
+std::vector<FilePiece> PiecesOf(const std::vector<std::string>& texts) {
+    std::vector<FilePiece> pieces;
+    for (const std::string& text : texts)
+        pieces.push_back({text.data(), static_cast<int32_t>(text.size())});
+    return pieces;
+}
+
+// Pieces go out end to end from the offset; a failed or cut write leaves exactly the bytes that
+// went out before it, and the handle's position never moves.
+TEST_F(FileIo, PiecesGoOutEndToEndOrReportWhatCutThem) {
+    const std::vector<std::string> texts = ManyPieces();
+    const std::vector<FilePiece> pieces = PiecesOf(texts);
+    std::string joined;
+    for (const std::string& text : texts) joined += text;
+    struct Case {
+        const char* what;
+        OsWriteFaultPlan plan;
+        int rc;
+        int64_t landed;  // bytes of `joined` in the file after the offset
+    } const cases[] = {
+        {"no fault", {}, 0, int64_t(joined.size())},
+        {"an interrupted first call is made again", {.fail_call = 1, .fail_errno = EINTR}, 0,
+         int64_t(joined.size())},
+        {"an interrupted second call is made again", {.fail_call = 2, .fail_errno = EINTR}, 0,
+         int64_t(joined.size())},
+        {"the first call fails", {.fail_call = 1, .fail_errno = EIO}, -34, 0},
+        {"the disk is full at once", {.byte_budget = 0}, -36, 0},
+        {"the disk fills inside a piece", {.byte_budget = 200}, -36, 200},
+        {"the disk fills inside a later call", {.byte_budget = 300}, -36, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("f", "head");
+        int h = NXFILEOPEN(Path("f").c_str(), 3);
+        ASSERT_GE(h, 0);
+        OsSetWriteFaults(c.plan);
+        EXPECT_EQ(WritePiecesAt(h, pieces.data(), int(pieces.size()), 6), c.rc);
+        OsClearWriteFaults();
+        EXPECT_EQ(NXFILESEEK(h, 0, 1), 0);
+        NXFILECLOSE(h);
+        std::string expected = "head";
+        if (c.landed > 0) expected += std::string(2, '\0') + joined.substr(0, size_t(c.landed));
+        EXPECT_EQ(ReadFile("f"), expected);
+    }
+    WriteFile("f", "head");
+    int h = NXFILEOPEN(Path("f").c_str(), 3);
+    ASSERT_GE(h, 0);
+    const FilePiece bad[] = {{"ab", 2}, {"c", -1}};
+    EXPECT_EQ(WritePiecesAt(h, bad, 2, 0), -52);
+    EXPECT_EQ(WritePiecesAt(h, bad, 1, -1), -52);
+    EXPECT_EQ(WritePiecesAt(h, bad, 0, 0), 0);
+    NXFILECLOSE(h);
+    EXPECT_EQ(ReadFile("f"), "head");
+}
+
+// A real short write: the file size limit stops the pieces part way, in a child process so the
+// limit stays there.
+TEST_F(FileIo, PiecesCutByTheFileSizeLimitReportDiskFull) {
+    WriteFile("f", "");
+    const std::vector<std::string> texts = ManyPieces();
+    const std::vector<FilePiece> pieces = PiecesOf(texts);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{100, 100};
+        int h = NXFILEOPEN(Path("f").c_str(), 3);
+        if (h < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+        _exit(WritePiecesAt(h, pieces.data(), int(pieces.size()), 10) == -36 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string joined;
+    for (const std::string& text : texts) joined += text;
+    EXPECT_EQ(ReadFile("f"), std::string(10, '\0') + joined.substr(0, 90));
 }
 
 }  // namespace

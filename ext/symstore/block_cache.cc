@@ -170,25 +170,33 @@ CacheNode* NodePool::GetFreeNode(int* error) {
         *error = kErrInsufficientMemory;
         return nullptr;
     }
+    // The least recently used node that is neither pinned nor kept, passing over index nodes
+    // that have not yet used their spares; after a whole turn of the ring nothing is spared.
     int32_t start = head_;
+    bool sparing = true;
     CacheNode* victim = Head();
-    while (victim->kept || victim->pins > 0) {
+    for (;;) {
+        bool usable = !victim->kept && victim->pins == 0;
+        if (usable && !(sparing && victim->spared < kIndexNodeSpares &&
+                        KindOfBlock(victim->Bytes()) == BlockKind::kBTreeNode))
+            break;
+        if (usable) ++victim->spared;
         head_ = Links(head_).next;
         if (head_ == start) {
-            *error = kErrInsufficientMemory;
-            return nullptr;
+            if (!sparing) {
+                *error = kErrInsufficientMemory;
+                return nullptr;
+            }
+            sparing = false;
         }
         victim = Head();
     }
     if (victim->dirty && victim->owner) {
-        int rc = victim->owner->writer_ ? victim->owner->writer_->WriteBlock(victim->Bytes(),
-                                                                            victim->position)
-                                        : kErrDbReadWrite;
+        int rc = victim->owner->WriteBackRun(victim);
         if (rc < 0) {
             *error = rc;
             return nullptr;
         }
-        victim->dirty = 0;
     }
     if (victim->owner) victim->owner->table_[victim->position / block_size_] = nullptr;
     victim->owner = nullptr;
@@ -255,6 +263,28 @@ int DatabaseCache::InitCache(BlockWriter* writer, int file_handle, int32_t block
     return kOk;
 }
 
+int DatabaseCache::WriteBackRun(CacheNode* victim) {
+    if (!writer_) return kErrDbReadWrite;
+    int32_t size = pool_->block_size_;
+    uint32_t old_age = static_cast<uint32_t>(pool_->max_nodes_ / 2);
+    auto joins = [&](int32_t index) {
+        if (index < 0 || index >= capacity_) return false;
+        const CacheNode* node = table_[index];
+        return node && node->dirty && node->pins == 0 && !node->kept &&
+               pool_->fetches_ - node->used >= old_age;
+    };
+    int32_t first = victim->position / size;
+    int32_t last = first;
+    while (last - first + 1 < kRunBlocks && joins(last + 1)) ++last;
+    while (last - first + 1 < kRunBlocks && joins(first - 1)) --first;
+    const uint8_t* blocks[kRunBlocks];
+    for (int32_t i = first; i <= last; ++i) blocks[i - first] = table_[i]->Bytes();
+    int rc = writer_->WriteBlockRun(blocks, last - first + 1, first * size, size);
+    if (rc < 0) return rc;
+    for (int32_t i = first; i <= last; ++i) table_[i]->dirty = 0;
+    return kOk;
+}
+
 bool DatabaseCache::GrowTable(int32_t index) {
     int64_t wanted = std::max<int64_t>(int64_t{index} + index / 2, int64_t{index} + 1);
     auto capacity = static_cast<int32_t>(wanted);
@@ -286,11 +316,14 @@ uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error)
     }
     if (CacheNode* node = table_[index]) {
         pool_->MoveToMostRecent(node);
+        node->used = pool_->fetches_++;
+        node->spared = 0;
         return node->Bytes();
     }
     CacheNode* node = pool_->GetFreeNode(error);
     if (!node) return nullptr;
     node->kept = 0;
+    node->spared = 0;
     node->pins = 0;
     node->owner = this;
     // A loaded block is read whole in one positional read (the file's own position is left
@@ -305,6 +338,7 @@ uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error)
     if (!load) std::memset(node->Bytes(), 0, static_cast<size_t>(size));
     node->dirty = load ? 0 : 1;  // a block made without reading must reach the file later
     node->position = position;
+    node->used = pool_->fetches_++;
     table_[index] = node;
     return node->Bytes();
 }

@@ -30,8 +30,9 @@
 //     writing flush.
 //
 // Transitions: a block becomes cached in FetchCacheBlock (read from the file, or zero-filled and
-// dirty when not loaded), is written back and possibly reused in GetFreeNode (eviction), is
-// written in FlushCache, and leaves the cache in FlushCache with drop or CloseCache.
+// dirty when not loaded), is written back and possibly reused in GetFreeNode (eviction; dirty
+// blocks beside the victim in the file may be written in the same call and stay cached, clean),
+// is written in FlushCache, and leaves the cache in FlushCache with drop or CloseCache.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,15 @@ class BlockWriter {
 public:
     // Writes the `block_size` bytes at `block` to the file at `position`: 0 or an error code.
     virtual int WriteBlock(const uint8_t* block, int32_t position) = 0;
+    // Writes `count` blocks that follow each other in the file, the first at `position`: 0 when
+    // all of them were written, else an error code (some may have been written). One block at
+    // a time unless the writer can do better.
+    virtual int WriteBlockRun(const uint8_t* const* blocks, int32_t count, int32_t position,
+                              int32_t block_size) {
+        for (int32_t i = 0; i < count; ++i)
+            if (int rc = WriteBlock(blocks[i], position + i * block_size); rc < 0) return rc;
+        return 0;
+    }
 
 protected:
     ~BlockWriter() = default;
@@ -59,9 +69,11 @@ struct CacheNode {
     DatabaseCache* owner;
     int32_t slot;  // the node's place in its pool: ring links and slab
     int32_t position;
+    uint32_t used;  // the pool's fetch count when the block was last fetched
     uint16_t pins;
     uint8_t dirty;
     uint8_t kept;
+    uint8_t spared;  // an index node passed over once by eviction since it was last fetched
 
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this + 1); }
     static CacheNode* OfBytes(uint8_t* bytes) { return reinterpret_cast<CacheNode*>(bytes) - 1; }
@@ -91,6 +103,7 @@ private:
         int32_t prev;
     };
     static constexpr int32_t kSlabNodes = 64;
+    static constexpr uint8_t kIndexNodeSpares = 8;
     static constexpr int32_t kNoSlot = -1;
 
     RingLinks& Links(int32_t slot) const {
@@ -115,13 +128,18 @@ private:
     // Gives every slab and the link array back (no node is in use).
     void ReleaseSlabs();
     // A node for a new block: a fresh one while below N, else the least recently used one that
-    // is neither pinned nor kept (written back first when dirty). Null with *error set.
+    // is neither pinned nor kept (written back first when dirty). An index node at the old end
+    // is passed over (moved to the new end) up to kIndexNodeSpares times between two fetches of
+    // it: a search reads a node of every level, a record only now and then, so with a cache
+    // smaller than the indexes plain LRU would keep evicting nodes for records read once.
+    // Null with *error set.
     CacheNode* GetFreeNode(int* error);
 
     int32_t block_size_ = 0;
     int32_t max_nodes_ = 0;
     int32_t count_ = 0;
     int32_t head_ = kNoSlot;
+    uint32_t fetches_ = 0;         // fetches so far (wrapping): stamps CacheNode::used
     int32_t free_slot_ = kNoSlot;  // slots of freed nodes, chained through their links' next
     int32_t carved_ = 0;           // slots handed out from the slabs so far
     GrowArray links_ = GrowArray::Make(sizeof(RingLinks), 1024);  // by slot
@@ -174,7 +192,16 @@ private:
     friend class NodePool;
 
     bool GrowTable(int32_t index);
+    // Writes the dirty node `victim` back together with the dirty nodes next to it in the file
+    // (up to kRunBlocks in all) that are neither pinned nor kept nor fetched within the last
+    // N / 2 fetches: those would be written at their own eviction soon, and one call writes the
+    // run. Blocks in use are left out because they may change again, and a caller may mark a
+    // block dirty before it changes it. 0 with every block of the run clean, or the write's
+    // error with every one still dirty.
+    int WriteBackRun(CacheNode* victim);
     uint8_t* LoadNewNode(CacheNode* node, int32_t position, bool load);
+
+    static constexpr int32_t kRunBlocks = 16;
 
     NodePool* pool_;
     BlockWriter* writer_ = nullptr;

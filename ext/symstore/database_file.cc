@@ -1,5 +1,6 @@
 #include "ext/symstore/database_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,8 +26,7 @@ int DatabaseFile::Abandon(int error) {
 }
 
 int DatabaseFile::WriteHeaderBytes(const uint8_t* image) {
-    if (NXFILESEEK(handle_, 0, 0) != 0) return kErrWritingFile;
-    return WriteAll(handle_, image, header::kSize) == 0 ? kOk : kErrWritingFile;
+    return WriteFileAt(handle_, image, header::kSize, 0) == header::kSize ? kOk : kErrWritingFile;
 }
 
 int DatabaseFile::CreateDatabaseFile(const char* name, std::string_view application_type,
@@ -91,15 +91,26 @@ int DatabaseFile::MarkOpenForWriting() {
 }
 
 int DatabaseFile::WriteBlock(const uint8_t* block, int32_t position) {
+    return WriteBlockRun(&block, 1, position, BlockSize());
+}
+
+int DatabaseFile::WriteBlockRun(const uint8_t* const* blocks, int32_t count, int32_t position,
+                                int32_t block_size) {
     if (read_only_) return kErrDbReadOnly;
     if (write_failed_) return kErrWritingFile;
     int rc = MarkOpenForWriting();
     if (rc < 0) return rc;
     // Positions past the end leave a hole that reads as zeros, as the blocks in between are.
-    if (NXFILESEEK(handle_, position, 0) != position ||
-        WriteAll(handle_, block, BlockSize()) != 0) {
-        write_failed_ = true;
-        return kErrWritingFile;
+    constexpr int32_t kGroup = 16;
+    for (int32_t first = 0; first < count; first += kGroup) {
+        FilePiece pieces[kGroup];
+        int32_t n = std::min(kGroup, count - first);
+        for (int32_t i = 0; i < n; ++i) pieces[i] = {blocks[first + i], block_size};
+        if (WritePiecesAt(handle_, pieces, n, int64_t{position} + int64_t{first} * block_size) !=
+            0) {
+            write_failed_ = true;
+            return kErrWritingFile;
+        }
     }
     return kOk;
 }

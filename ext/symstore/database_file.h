@@ -50,8 +50,11 @@ public:
     int FlushDatabaseFile();
     int CloseDatabaseFile();
     int SetDatabaseReadOnly(bool read_only);
-    // The cache's write-back: -3942 when read-only, -34 for a failed write.
+    // The cache's write-back: -3942 when read-only, -34 for a failed write. A run goes out in
+    // one positional write.
     int WriteBlock(const uint8_t* block, int32_t position) override;
+    int WriteBlockRun(const uint8_t* const* blocks, int32_t count, int32_t position,
+                      int32_t block_size) override;
 
     void SetFileName(const char* name) { name_ = name ? name : ""; }
     const std::string& FileName() const { return name_; }

@@ -2,7 +2,7 @@
 // full disk or a failing device would, so that every caller's error path can be exercised.
 //
 // The plan is off unless a test sets it. Two independent faults:
-//   - the Nth write call from now fails with a given errno (each call of OsWrite counts once);
+//   - the Nth write call from now fails with a given errno (each call of a writer counts once);
 //   - a byte budget: writes succeed until the budget is spent, the write that crosses it comes up
 //     short, and every later write fails with ENOSPC (what a filling disk does).
 // Only descriptors above 2 are affected, so test output on the standard handles is untouched.
@@ -19,6 +19,7 @@ struct OsWriteFaultPlan {
 void OsSetWriteFaults(const OsWriteFaultPlan& plan);
 void OsClearWriteFaults();
 
-// Called by OsWrite before each write with the byte count it is about to write. Returns the
-// count that may be written (0..count), or -errno when the call must fail.
+// Called by OsWrite and the positional writes before each write call with the byte count it
+// is about to write. Returns the count that may be written (0..count), or -errno when the call
+// must fail; the writers make a call failed with EINTR again, as they do a real one.
 int64_t OsApplyWriteFault(int fd, int64_t count);

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "platform/os/os_fault.h"
 
@@ -105,12 +108,63 @@ int64_t OsWrite(int fd, const void* bytes, int64_t count) {
     while (done < count) {
         int64_t want = count - done;
         int64_t allowed = OsApplyWriteFault(fd, want);
+        if (allowed == -EINTR) continue;  // an interrupted call is made again
         if (allowed < 0) return done > 0 ? done : allowed;
         ssize_t put = write(fd, in + done, size_t(allowed));
         if (put < 0 && errno == EINTR) continue;
         if (put < 0) return done > 0 ? done : -errno;
         done += put;
         if (put == 0 || allowed < want) break;  // a device that takes nothing, or a cut write
+    }
+    return done;
+}
+
+int64_t OsWriteAt(int fd, const void* bytes, int64_t count, int64_t offset) {
+    const OsPiece piece{bytes, count};
+    return OsWritePiecesAt(fd, &piece, 1, offset);
+}
+
+int64_t OsWritePiecesAt(int fd, const OsPiece* pieces, int count, int64_t offset) {
+    // `vector` holds the pieces not yet written whole, the first of them advanced past what
+    // went out of it; `left` counts their bytes.
+    constexpr int kMaxVector = 64;
+    int64_t left = 0;
+    for (int i = 0; i < count; ++i) left += pieces[i].count;
+    int64_t done = 0;
+    int next = 0;        // the first piece not yet in the vector
+    int64_t skip = 0;    // bytes of pieces[next - vector_count] already written
+    while (left > 0) {
+        iovec vector[kMaxVector];
+        int vector_count = 0;
+        int64_t want = 0;
+        for (int i = next; i < count && vector_count < std::min(kMaxVector, IOV_MAX); ++i) {
+            int64_t from = i == next ? skip : 0;
+            if (pieces[i].count - from == 0) continue;
+            vector[vector_count++] = {
+                const_cast<char*>(static_cast<const char*>(pieces[i].bytes) + from),
+                size_t(pieces[i].count - from)};
+            want += pieces[i].count - from;
+        }
+        int64_t allowed = OsApplyWriteFault(fd, want);
+        if (allowed == -EINTR) continue;  // an interrupted call is made again
+        if (allowed < 0) return done > 0 ? done : allowed;
+        // A cut write (injected) takes only the first `allowed` bytes of the vector.
+        int64_t cut = allowed;
+        int used = 0;
+        while (used < vector_count && cut > 0) {
+            if (int64_t(vector[used].iov_len) > cut) vector[used].iov_len = size_t(cut);
+            cut -= int64_t(vector[used++].iov_len);
+        }
+        ssize_t put = used > 0 ? pwritev(fd, vector, used, off_t(offset + done)) : 0;
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return done > 0 ? done : -errno;
+        done += put;
+        left -= put;
+        if (put == 0 || allowed < want) break;  // a device that takes nothing, or a cut write
+        // Past the pieces written whole, into the one written part way.
+        int64_t advance = skip + put;
+        while (next < count && advance >= pieces[next].count) advance -= pieces[next++].count;
+        skip = advance;
     }
     return done;
 }

@@ -48,6 +48,22 @@ int64_t OsReadAt(int fd, void* buffer, int64_t count, int64_t offset);
 // means the write failed part way) or -errno when nothing could be written.
 int64_t OsWrite(int fd, const void* bytes, int64_t count);
 
+// A run of bytes to be written, one piece of several that go out one after another.
+struct OsPiece {
+    const void* bytes;
+    int64_t count;
+};
+
+// As OsWrite, from byte `offset` of the file (a hole before it reads as zeros); the
+// descriptor's own position does not move.
+int64_t OsWriteAt(int fd, const void* bytes, int64_t count, int64_t offset);
+
+// As OsWriteAt for the `count` pieces laid end to end from `offset`, in as few calls as the
+// system takes (one call for up to 64 pieces, when the device takes them whole): the bytes
+// written in all, a short total when a write failed part way, or -errno when nothing could be
+// written.
+int64_t OsWritePiecesAt(int fd, const OsPiece* pieces, int count, int64_t offset);
+
 // whence: 0 from the start, 1 from the current position, 2 from the end. New position or -errno.
 int64_t OsSeek(int fd, int64_t offset, int whence);
 

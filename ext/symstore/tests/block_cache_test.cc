@@ -9,6 +9,7 @@
 #include "common/error_codes.h"
 #include "ext/symstore/database_handle.h"
 #include "ext/symstore/block_kind.h"
+#include "ext/symstore/le_bytes.h"
 #include "test_database.h"
 
 namespace symstore {
@@ -122,6 +123,62 @@ TEST(BlockCache, EvictionWritesBackAndAFailedWriteKeepsTheVictim) {
     ASSERT_GE(file.size(), 1024u);
     EXPECT_EQ(file[512], 0xAB);
     EXPECT_EQ(file[1023], 0xAB);
+}
+
+// An evicted dirty block takes the dirty blocks beside it in the file along (written in the same
+// run, left cached and clean) when they are unpinned and were not fetched within the last N / 2
+// fetches; a pinned one ends the run, and younger ones wait for their own eviction.
+TEST(BlockCache, EvictionWritesOldDirtyNeighboursInOneRun) {
+    TestDatabase db(512, 8 * 512);  // N = 8: blocks 0 (kept) to 7 fill the cache
+    ASSERT_EQ(db.InitResult(), 0);
+    for (int32_t k = 1; k <= 7; ++k) std::memset(Fetch(db, k), 0x10 + k, 512);
+    PinBlock(Fetch(db, 4));  // fetched again: young now, and pinned
+    db.FailFromWrite(2);     // the run's second block fails: nothing counts as written
+    int error = 0;
+    EXPECT_EQ(Fetch(db, 8, false, &error), nullptr);
+    EXPECT_EQ(error, -34);
+    for (int32_t k = 1; k <= 3; ++k) EXPECT_EQ(db.Cache().CachedNode(k * 512)->dirty, 1) << k;
+    db.FailFromWrite(1000);
+    ASSERT_NE(Fetch(db, 8), nullptr);
+    EXPECT_EQ(db.Cache().CachedNode(512), nullptr);  // the victim
+    for (int32_t k = 2; k <= 3; ++k) EXPECT_EQ(db.Cache().CachedNode(k * 512)->dirty, 0) << k;
+    for (int32_t k = 4; k <= 7; ++k) EXPECT_EQ(db.Cache().CachedNode(k * 512)->dirty, 1) << k;
+    std::vector<uint8_t> file = db.FileBytes();
+    ASSERT_EQ(file.size(), 4u * 512);
+    for (int32_t k = 1; k <= 3; ++k) EXPECT_EQ(file[static_cast<size_t>(k * 512 + 511)], 0x10 + k);
+    UnpinBlock(Fetch(db, 4));
+    std::string why;
+    EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+}
+
+// Index nodes are passed over by eviction a few times before they go (their blocks are read
+// again far more often than record blocks); a cache holding nothing else still evicts them.
+TEST(BlockCache, IndexNodesAreSparedButNeverBlockEviction) {
+    TestDatabase db(512, 4 * 512);  // N = 4, block 0 kept by the header
+    ASSERT_EQ(db.InitResult(), 0);
+    auto make_node = [&](int32_t k) {
+        uint8_t* block = Fetch(db, k);
+        ASSERT_NE(block, nullptr);
+        PutU32(block, KindWord(BlockKind::kBTreeNode, k * 512));
+    };
+    make_node(1);
+    Fetch(db, 2);
+    Fetch(db, 3);
+    Fetch(db, 4);  // the oldest is node 1: passed over, record-kind block 2 goes
+    EXPECT_NE(db.Cache().CachedNode(512), nullptr);
+    EXPECT_EQ(db.Cache().CachedNode(2 * 512), nullptr);
+    // Only index nodes from here on: every fetch still finds a node, and the file keeps them.
+    for (int32_t k = 5; k <= 40; ++k) {
+        SCOPED_TRACE(k);
+        make_node(k);
+        std::string why;
+        ASSERT_TRUE(db.Pool().CheckInvariants(&why)) << why;
+    }
+    EXPECT_EQ(db.Cache().FlushCache(true, false), 0);
+    std::vector<uint8_t> file = db.FileBytes();
+    ASSERT_EQ(file.size(), 41u * 512);
+    for (int32_t k = 5; k <= 40; ++k)
+        EXPECT_EQ(KindOfBlock(file.data() + k * 512), BlockKind::kBTreeNode) << k;
 }
 
 TEST(BlockCache, FlushStopsWritingAtTheFirstErrorButStillDrops) {

@@ -177,7 +177,9 @@ class SortLinesTest : public ::testing::Test {
         LinePosition p = LineAt(first);
         for (int32_t n = first; n <= last; ++n) {
             buffer_order.push_back(p);
-            if (n < last) ASSERT_EQ(NextLine(cache_, &p, store_), 0);
+            if (n < last) {
+                ASSERT_EQ(NextLine(cache_, &p, store_), 0);
+            }
         }
         std::vector<LinePosition> sorted;
         ASSERT_EQ(Sorted(buffer_order.front(), buffer_order.back(), KeyFor(o), &sorted), 0)
@@ -199,13 +201,9 @@ class SortLinesTest : public ::testing::Test {
     // The sorted lines' positions.
     int Sorted(const LinePosition& begin, const LinePosition& end, const SortKey& key,
                std::vector<LinePosition>* sorted) {
-        std::vector<SortLineRef> lines;
-        std::vector<uint32_t> order;
-        const int rc = SortLines(cache_, store_, begin, end, key, &lines, &order);
-        for (uint32_t i : order) {
-            const SortLineRef& r = lines[i];
-            sorted->push_back({r.block, r.line_offset, r.line_index, r.block_base, -1});
-        }
+        SortedLines lines;
+        const int rc = SortLines(cache_, store_, begin, end, key, &lines);
+        sorted->assign(lines.begin(), lines.end());
         return rc;
     }
 
@@ -281,7 +279,9 @@ TEST_F(SortLinesTest, MatchesAStableSortOfTheKeys) {
         }
         // A cache that holds the whole text, or a dozen nodes evicting while keys are read.
         Load(text, round % 2 == 0 ? 12 : 4000);
-        if (o.tab_stops) ASSERT_EQ(ParseTabSettings(&stops_, "+4"), 0);
+        if (o.tab_stops) {
+            ASSERT_EQ(ParseTabSettings(&stops_, "+4"), 0);
+        }
         const int32_t count = int32_t(texts_.size());
         const int32_t first = 1 + int32_t(rng() % uint32_t(count));
         const int32_t last = first + int32_t(rng() % uint32_t(count - first + 1));

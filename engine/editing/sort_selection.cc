@@ -1,6 +1,7 @@
 #include "engine/editing/sort_selection.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "common/chars.h"
@@ -39,9 +40,8 @@ SortKey KeyFromBits(int32_t bits, const SortNumberRules& numbers) {
 
 // The first copy goes in alone, with a line end added to it and to the line before it when
 // that lacks one (the buffer's last line).
-int WriteFirstCopy(EditBuffer& b, LinePosition* at, TextStore& from, const SortLineRef& r) {
+int WriteFirstCopy(EditBuffer& b, LinePosition* at, TextStore& from, const LinePosition& line) {
     BlockCache& cache = TextCache();
-    const LinePosition line{r.block, r.line_offset, r.line_index, r.block_base, -1};
     const uint8_t* text = nullptr;
     uint32_t flags = 0;
     int64_t n = ResidentLineText(cache, line, &text, &flags);
@@ -67,7 +67,7 @@ int WriteFirstCopy(EditBuffer& b, LinePosition* at, TextStore& from, const SortL
 // After the first, they go in as listed runs between two looks at the break key, each filling
 // whole blocks; every copy ends its line, as each lies among the others.
 int WriteSortedCopies(BufferRecord* destination, LinePosition at, BufferRecord* source,
-                      const std::vector<SortLineRef>& lines, const std::vector<uint32_t>& order) {
+                      std::span<const LinePosition> sorted) {
     BlockCache& cache = TextCache();
     TextStore& from = *source->text;
     TextStore& to = *destination->text;
@@ -84,24 +84,18 @@ int WriteSortedCopies(BufferRecord* destination, LinePosition at, BufferRecord* 
     b.undo = nullptr;
     int rc = 0;
     int32_t written = 0;
-    if (!order.empty()) {
-        rc = WriteFirstCopy(b, &at, from, lines[order.front()]);
+    if (!sorted.empty()) {
+        rc = WriteFirstCopy(b, &at, from, sorted.front());
         if (rc == 0) written = 1;
     }
-    // One run's line positions at a time: no array as long as the whole order is made.
-    std::vector<LinePosition> run;
-    while (rc == 0 && size_t(written) < order.size()) {
+    while (rc == 0 && size_t(written) < sorted.size()) {
         if ((written + 1) % kBreakPollLines == 0 && (rc = Macros().CheckBreakKey()) < 0) break;
         // Up to the next look at the break key.
         const size_t next_poll = size_t((written + 1) / kBreakPollLines + 1) * kBreakPollLines - 1;
-        const size_t end = std::min(order.size(), next_poll);
-        run.clear();
-        for (size_t i = size_t(written); i < end; ++i) {
-            const SortLineRef& r = lines[order[i]];
-            run.push_back(LinePosition{r.block, r.line_offset, r.line_index, r.block_base, -1});
-        }
+        const size_t end = std::min(sorted.size(), next_poll);
         int32_t copied = 0;
-        rc = CopyLineList(b, &at, from, run, &copied);
+        rc = CopyLineList(b, &at, from, sorted.subspan(size_t(written), end - size_t(written)),
+                          &copied);
         written += copied;
     }
     b.undo = undo;
@@ -173,16 +167,14 @@ int SortSelectedLines(PositionRecord* begin, int32_t bits, const SortNumberRules
         key.width = op.width;
     }
     key.stops = ColumnStops(source);
-    std::vector<SortLineRef> lines;
-    std::vector<uint32_t> order;
-    rc = SortLines(TextCache(), *source->text, LineOf(*op.begin), LineOf(*op.end), key, &lines,
-                   &order);
+    SortedLines sorted;
+    rc = SortLines(TextCache(), *source->text, LineOf(*op.begin), LineOf(*op.end), key, &sorted);
     if (rc < 0) return rc;
     // The copies go after the selection when the current view shows its buffer, else after
     // the cursor. Lines before the insertion point never move while lines are inserted after
     // it and no blocks are merged, so the references stay good while the copies are written.
     const LinePosition at = op.view_buffer == source ? LineOf(*op.end) : LineOf(*op.view);
-    return WriteSortedCopies(op.view_buffer, at, source, lines, order);
+    return WriteSortedCopies(op.view_buffer, at, source, sorted.span());
 }
 
 int SortSelectionInWindow(int32_t window_id, int32_t handle, int32_t bits,

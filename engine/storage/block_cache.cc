@@ -30,6 +30,9 @@ constexpr int32_t kDebugCheckLimit = 2048;
 int BlockCache::Init(const BlockSizes& sizes, int64_t default_limit_bytes) {
     Shutdown();
     sizes_ = sizes;
+    if (!node_memory_.SetNodeBytes(sizeof(BlockNode) + size_t(sizes_.image_size))) {
+        return kErrNotEnoughMemory;
+    }
     if (GrowTable(sizes.initial_entries > 0 ? sizes.initial_entries : 1) != 0) {
         return kErrNotEnoughMemory;
     }
@@ -57,7 +60,7 @@ void BlockCache::Shutdown() {
         while (*head != nullptr) {
             BlockNode* node = *head;
             RingUnlink(node);
-            std::free(node);
+            node_memory_.Give(node);
         }
     }
     last_used_ = -1;
@@ -65,8 +68,9 @@ void BlockCache::Shutdown() {
     while (free_nodes_ != nullptr) {
         BlockNode* node = free_nodes_;
         free_nodes_ = node->next;
-        std::free(node);
+        node_memory_.Give(node);
     }
+    node_memory_.ReleaseAll();
     std::free(table_);
     table_ = nullptr;
     capacity_ = 0;
@@ -371,7 +375,7 @@ void BlockCache::FreeBlockChain(int32_t first) {
 // Nodes and the LRU ring
 
 BlockNode* BlockCache::NewNodeMemory() {
-    void* memory = std::malloc(sizeof(BlockNode) + size_t(sizes_.image_size));
+    void* memory = node_memory_.Take();
     if (memory == nullptr) return nullptr;
     BlockNode* node = static_cast<BlockNode*>(memory);
     *node = BlockNode{nullptr, nullptr, -1, 0, 0, kNoCopy};
@@ -464,7 +468,7 @@ int BlockCache::GetFreeNode(BlockNode** out) {
 
 void BlockCache::ReleaseNode(BlockNode* node) {
     if (node_count_ > kMinNodes) {
-        std::free(node);
+        node_memory_.Give(node);
         --node_count_;
     } else {
         node->next = free_nodes_;
@@ -775,7 +779,8 @@ bool BlockCache::EvictFor(size_t size) {
     while (freed < size) {
         BlockNode* node;
         if (node_count_ <= kMinNodes || EvictBlock(&node) != 0) return false;
-        std::free(node);
+        node_memory_.Give(node);
+        node_memory_.ReleaseSpare();
         --node_count_;
         freed += sizes_.node_size;
     }

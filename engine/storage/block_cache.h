@@ -56,6 +56,7 @@
 #include "engine/storage/block_entry.h"
 #include "engine/storage/block_node.h"
 #include "engine/storage/block_sizes.h"
+#include "engine/storage/node_memory.h"
 #include "engine/storage/spill_file.h"
 #include "engine/storage/storage_faults.h"
 
@@ -278,8 +279,9 @@ class BlockCache {
     // other the whole image. 0 or the read error.
     int ReadSpilledImage(int32_t index, uint8_t* image);
     int LoadSpilledBlock(int32_t index, TextStore& store);
-    // Frees evicted nodes until `size` bytes went back to the heap; false when the minimum
-    // nodes are reached or an eviction fails first.
+    // Frees evicted nodes until `size` bytes of nodes were given back; false when the minimum
+    // nodes are reached or an eviction fails first. Node memory goes back to the system a
+    // chunk at a time (node_memory.h), once every node of the chunk is given back.
     bool EvictFor(size_t size);
 
     BlockSizes sizes_{};
@@ -296,6 +298,7 @@ class BlockCache {
     int32_t walk_count_ = 0;
     int32_t last_used_ = -1;  // the block a fetch or touch returned last
     BlockNode* mru_ = nullptr;  // the node attached or used last, while resident
+    NodeMemory node_memory_;  // where every node lives
     BlockNode* free_nodes_ = nullptr;
     int32_t node_count_ = 0;  // nodes allocated: in the ring, on the free list or handed out
     int32_t max_nodes_ = kMinNodes;

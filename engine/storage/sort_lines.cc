@@ -40,10 +40,14 @@ struct SortEntry {
 struct KeyPlace {
     int32_t start;
 };
+using KeyPlaces = WorkArray<KeyPlace>;
 
-int32_t KeyStart(const std::vector<KeyPlace>& places, uint32_t line) {
+int32_t KeyStart(const KeyPlaces& places, uint32_t line) {
     return places.empty() ? 0 : places[line].start;
 }
+
+// The lines in buffer order while they are sorted (sorted in place afterwards).
+using LinePositions = WorkArray<LinePosition>;
 
 struct FoldTable {
     uint8_t map[256];
@@ -94,24 +98,14 @@ int Sign(int64_t v) {
     return v < 0 ? -1 : v > 0 ? 1 : 0;
 }
 
-LinePosition PositionOf(const SortLineRef& r) {
-    LinePosition p;
-    p.block = r.block;
-    p.line_offset = r.line_offset;
-    p.line_index = r.line_index;
-    p.block_base = r.block_base;
-    p.line_number = -1;
-    return p;
-}
-
 // Number and path keys: each comparison reads both keys into stack buffers and compares them
 // whole. A line that does not reach its key is smaller than one that does; a key that cannot be
 // read compares equal; equal keys go by buffer order.
 class ReadKeyComparer {
   public:
     ReadKeyComparer(BlockCache& cache, TextStore& store, const SortKey& key,
-                    const std::vector<SortLineRef>& refs, const std::vector<KeyPlace>& places)
-        : cache_(cache), store_(store), key_(key), refs_(refs), places_(places) {}
+                    const LinePositions& lines, const KeyPlaces& places)
+        : cache_(cache), store_(store), key_(key), lines_(lines), places_(places) {}
 
     // Ascending; never 0 for two different lines.
     int Compare(const SortEntry& a, const SortEntry& b) const {
@@ -141,14 +135,14 @@ class ReadKeyComparer {
     int64_t ReadKey(const SortEntry& e, uint8_t* destination) const {
         const int32_t count = std::min(e.key_bytes, kSortKeyReadMax);
         return GetLineBytesAt(cache_, destination, count, KeyStart(places_, e.line),
-                              PositionOf(refs_[e.line]), store_);
+                              lines_[e.line], store_);
     }
 
     BlockCache& cache_;
     TextStore& store_;
     const SortKey& key_;
-    const std::vector<SortLineRef>& refs_;
-    const std::vector<KeyPlace>& places_;
+    const LinePositions& lines_;
+    const KeyPlaces& places_;
 };
 
 // Text keys, sorted eight bytes at a time (a multikey sort). At depth d every entry of a group
@@ -164,15 +158,15 @@ class ReadKeyComparer {
 class TextKeySorter {
   public:
     TextKeySorter(BlockCache& cache, TextStore& store, const SortKey& key,
-                  const std::vector<SortLineRef>& refs, const std::vector<KeyPlace>& places)
+                  const LinePositions& lines, const KeyPlaces& places)
         : cache_(cache),
           store_(store),
-          refs_(refs),
+          lines_(lines),
           places_(places),
           fold_(FoldFor(key.text_compare)) {}
 
     // The entries come with their prefixes at depth 0.
-    void Sort(std::vector<SortEntry>* entries) {
+    void Sort(WorkArray<SortEntry>* entries) {
         struct Group {
             size_t first;
             size_t last;  // one past
@@ -224,15 +218,15 @@ class TextKeySorter {
             uint8_t bytes[kPrefixBytes];
             const int64_t n = GetLineBytesAt(cache_, bytes, std::min<int64_t>(left, kPrefixBytes),
                                              int64_t(KeyStart(places_, e->line)) + depth,
-                                             PositionOf(refs_[e->line]), store_);
+                                             lines_[e->line], store_);
             e->prefix = PackPrefix(bytes, std::max<int64_t>(n, 0), fold_);
         }
     }
 
     BlockCache& cache_;
     TextStore& store_;
-    const std::vector<SortLineRef>& refs_;
-    const std::vector<KeyPlace>& places_;
+    const LinePositions& lines_;
+    const KeyPlaces& places_;
     const FoldTable& fold_;
 };
 
@@ -311,7 +305,7 @@ int WalkLines(BlockCache& cache, TextStore& store, const LinePosition& begin,
 
 // True when every block holding a piece of the line is resident and split: reading the line
 // then loads nothing, so no block of the cache moves.
-bool LineResident(BlockCache& cache, const SortLineRef& r) {
+bool LineResident(BlockCache& cache, const LinePosition& r) {
     int32_t block = r.block;
     int32_t entry = -r.line_index;
     for (;;) {
@@ -331,11 +325,11 @@ bool LineResident(BlockCache& cache, const SortLineRef& r) {
 // another node). Then nothing during the sort loads a block, so the pointers stay good;
 // otherwise they are all dropped and keys are read through the cache. The entries are still in
 // buffer order here.
-void PinKeys(BlockCache& cache, const std::vector<SortLineRef>& refs,
-             const std::vector<KeyPlace>& places, std::vector<SortEntry>* entries) {
+void PinKeys(BlockCache& cache, const LinePositions& lines, const KeyPlaces& places,
+             WorkArray<SortEntry>* entries) {
     int32_t checked_block = -1;
-    for (size_t i = 0; i < refs.size(); ++i) {
-        const SortLineRef& r = refs[i];
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LinePosition& r = lines[i];
         SortEntry& e = (*entries)[i];
         bool good = r.block == checked_block || LineResident(cache, r);
         if (good && e.key != nullptr) {
@@ -409,63 +403,89 @@ int CountLines(BlockCache& cache, TextStore& store, const LinePosition& begin,
     }
 }
 
+// Puts the lines in the entries' order in place: afterwards lines[i] is the line entries[i]
+// named. Each cycle of the permutation is followed once; an entry is marked done by naming
+// itself.
+void ArrangeInOrder(WorkArray<SortEntry>* entries, LinePositions* lines) {
+    SortEntry* order = entries->data();
+    for (uint32_t i = 0; i < uint32_t(entries->size()); ++i) {
+        if (order[i].line == i) continue;
+        const LinePosition first = (*lines)[i];
+        uint32_t at = i;
+        for (;;) {
+            const uint32_t from = order[at].line;
+            order[at].line = at;
+            if (from == i) {
+                (*lines)[at] = first;
+                break;
+            }
+            (*lines)[at] = (*lines)[from];
+            at = from;
+        }
+    }
+}
+
 }  // namespace
 
 int SortLines(BlockCache& cache, TextStore& store, const LinePosition& begin,
-              const LinePosition& end, const SortKey& key, std::vector<SortLineRef>* lines,
-              std::vector<uint32_t>* order) {
-    lines->clear();
-    order->clear();
-    std::vector<KeyPlace> places;
-    std::vector<SortEntry> entries;
+              const LinePosition& end, const SortKey& key, SortedLines* sorted) {
+    sorted->Release();
+    LinePositions& lines = *sorted;
+    KeyPlaces places;
+    WorkArray<SortEntry> entries;
     const FoldTable& fold = FoldFor(key.text_compare);
+    int rc = 0;
     try {
         size_t count = 0;
-        int rc = CountLines(cache, store, begin, end, &count);
+        rc = CountLines(cache, store, begin, end, &count);
         if (rc < 0) return rc;
-        lines->reserve(count);
-        if (key.block) places.reserve(count);
-        entries.reserve(count);
-        rc = WalkLines(cache, store, begin, end,
-                       [&](const LinePosition& p, const uint8_t* text, int64_t length, int64_t full,
-                           bool in_place) {
-                           const LineKey k = KeyOfLine(key, text, length, full);
-                           const uint32_t line = uint32_t(lines->size());
-                           uint64_t prefix = 0;
-                           if (key.kind == SortKeyKind::kText && k.bytes > 0) {
-                               prefix = PackPrefix(text + k.start, k.bytes, fold);
-                           }
-                           lines->push_back({p.block, p.line_offset, p.line_index, p.block_base});
-                           if (key.block) places.push_back({k.start});
-                           const uint8_t* pinned = in_place ? text + k.start : nullptr;
-                           entries.push_back({prefix, pinned, k.bytes, line});
-                           return 0;
-                       });
-        if (rc < 0) return rc;
-        if (key.kind == SortKeyKind::kNumber) {
-            for (const SortLineRef& r : *lines) {
-                rc = CheckNumberKey(cache, store, key, PositionOf(r));
-                if (rc != 0) return rc;
+        if (!lines.Reserve(count) || !entries.Reserve(count) ||
+            (key.block && !places.Reserve(count))) {
+            rc = kErrNotEnoughMemory;
+        }
+        if (rc == 0) {
+            rc = WalkLines(
+                cache, store, begin, end,
+                [&](const LinePosition& p, const uint8_t* text, int64_t length, int64_t full,
+                    bool in_place) {
+                    const LineKey k = KeyOfLine(key, text, length, full);
+                    const uint32_t line = uint32_t(lines.size());
+                    uint64_t prefix = 0;
+                    if (key.kind == SortKeyKind::kText && k.bytes > 0) {
+                        prefix = PackPrefix(text + k.start, k.bytes, fold);
+                    }
+                    lines.push_back({p.block, p.line_offset, p.line_index, p.block_base, -1});
+                    if (key.block) places.push_back({k.start});
+                    const uint8_t* pinned = in_place ? text + k.start : nullptr;
+                    entries.push_back({prefix, pinned, k.bytes, line});
+                    return 0;
+                });
+        }
+        if (rc == 0 && key.kind == SortKeyKind::kNumber) {
+            for (const LinePosition& line : lines) {
+                rc = CheckNumberKey(cache, store, key, line);
+                if (rc != 0) break;
             }
         }
-        PinKeys(cache, *lines, places, &entries);
-        if (key.kind == SortKeyKind::kText) {
-            TextKeySorter(cache, store, key, *lines, places).Sort(&entries);
-        } else {
-            const ReadKeyComparer comparer(cache, store, key, *lines, places);
-            std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
-                return comparer.Compare(a, b) < 0;
-            });
+        if (rc == 0) {
+            PinKeys(cache, lines, places, &entries);
+            if (key.kind == SortKeyKind::kText) {
+                TextKeySorter(cache, store, key, lines, places).Sort(&entries);
+            } else {
+                const ReadKeyComparer comparer(cache, store, key, lines, places);
+                std::sort(entries.begin(), entries.end(),
+                          [&](const SortEntry& a, const SortEntry& b) {
+                              return comparer.Compare(a, b) < 0;
+                          });
+            }
+            // Every two lines compare unequal, so the descending order is exactly the
+            // ascending one backwards (ties in reverse buffer order).
+            if (key.direction < 0) std::reverse(entries.begin(), entries.end());
+            ArrangeInOrder(&entries, &lines);
         }
-        // Every two lines compare unequal, so the descending order is exactly the ascending
-        // one backwards (ties in reverse buffer order).
-        if (key.direction < 0) std::reverse(entries.begin(), entries.end());
-        order->reserve(entries.size());
-        for (const SortEntry& e : entries) order->push_back(e.line);
     } catch (const std::bad_alloc&) {
-        lines->clear();
-        order->clear();
-        return kErrNotEnoughMemory;
+        rc = kErrNotEnoughMemory;
     }
-    return 0;
+    if (rc < 0) sorted->Release();
+    return rc < 0 ? rc : 0;
 }

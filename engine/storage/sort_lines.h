@@ -20,15 +20,20 @@
 // are all checked once before sorting, so a key that does not read as a number fails the sort
 // with -2080 before anything changes.
 //
+// Memory: per line, the line's position (32 bytes) and a sort entry (24 bytes), in work
+// arrays of their own on huge pages (work_array.h), so that a sort of millions of lines takes a
+// few dozen page faults instead of tens of thousands. The sorted positions are the line
+// positions themselves, put in sorted order in place; nothing else is allocated per line.
+//
 // What is deliberately left out: lines are never copied into a sort area; the text stays in
-// the blocks and only 24-byte sort entries move.
+// the blocks and only the entries move.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/storage/line_position.h"
 #include "engine/storage/tab_stops.h"
+#include "engine/storage/work_array.h"
 
 class BlockCache;
 struct TextStore;
@@ -64,21 +69,15 @@ struct SortKey {
     const SortNumberRules* numbers = nullptr;  // needed for kNumber
 };
 
-// Where one line is: the line part of a position.
-struct SortLineRef {
-    int32_t block;
-    int32_t line_offset;
-    int32_t line_index;
-    int64_t block_base;
-};
+// The lines of a sorted range: their positions (line numbers not known: -1) in sorted order.
+using SortedLines = WorkArray<LinePosition>;
 
-// Sorts the lines from `begin` to `end` (inclusive, begin not after end): `lines` gets every
-// line in buffer order, `order` the indexes into `lines` in sorted order. 0; -2080 "Invalid
-// sort data" (a number key that does not parse; nothing sorted); -2029 "Not enough memory";
-// or the error of reading a line. Polls nothing: the caller decides about the break key.
+// Sorts the lines from `begin` to `end` (inclusive, begin not after end) into `sorted`. 0;
+// -2080 "Invalid sort data" (a number key that does not parse; nothing sorted); -2029 "Not
+// enough memory"; or the error of reading a line. On an error `sorted` is empty. Polls
+// nothing: the caller decides about the break key.
 int SortLines(BlockCache& cache, TextStore& store, const LinePosition& begin,
-              const LinePosition& end, const SortKey& key, std::vector<SortLineRef>* lines,
-              std::vector<uint32_t>* order);
+              const LinePosition& end, const SortKey& key, SortedLines* sorted);
 
 // Copies up to `count` bytes of the position's line, starting `offset` bytes into it and
 // following the line into the next blocks while it continues there (line-end characters

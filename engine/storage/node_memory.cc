@@ -1,0 +1,151 @@
+#include "engine/storage/node_memory.h"
+
+#include <cassert>
+
+#include "platform/os/os_work_memory.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NODE_MEMORY_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define NODE_MEMORY_ASAN 1
+#endif
+#ifdef NODE_MEMORY_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+constexpr size_t kChunkBytes = size_t(2) << 20;
+constexpr size_t kHeaderBytes = 64;
+constexpr size_t kSlotAlign = 64;
+// Under the address sanitizer every node is followed by a poisoned gap, and slots not in use
+// are poisoned whole, so that reading or writing past a node, or a node given back, is caught
+// as it was when each node was an allocation of its own.
+#ifdef NODE_MEMORY_ASAN
+constexpr size_t kNodeGap = 64;
+void Poison(void* p, size_t n) {
+    ASAN_POISON_MEMORY_REGION(p, n);
+}
+void Unpoison(void* p, size_t n) {
+    ASAN_UNPOISON_MEMORY_REGION(p, n);
+}
+#else
+constexpr size_t kNodeGap = 0;
+void Poison(void*, size_t) {}
+void Unpoison(void*, size_t) {}
+#endif
+
+}  // namespace
+
+bool NodeMemory::SetNodeBytes(size_t node_bytes) {
+    assert(all_ == nullptr);
+    ReleaseAll();
+    const size_t slot = (node_bytes + kNodeGap + kSlotAlign - 1) / kSlotAlign * kSlotAlign;
+    if (node_bytes == 0 || slot > kChunkBytes - kHeaderBytes) return false;
+    node_bytes_ = node_bytes;
+    slot_bytes_ = slot;
+    slots_per_chunk_ = int32_t((kChunkBytes - kHeaderBytes) / slot);
+    return true;
+}
+
+uint8_t* NodeMemory::Slot(Chunk* chunk, int32_t slot) const {
+    return reinterpret_cast<uint8_t*>(chunk) + kHeaderBytes + size_t(slot) * slot_bytes_;
+}
+
+void NodeMemory::Unlink(Chunk** head, Chunk* chunk, Chunk* Chunk::*next, Chunk* Chunk::*prev) {
+    if (chunk->*prev != nullptr) {
+        (chunk->*prev)->*next = chunk->*next;
+    } else {
+        *head = chunk->*next;
+    }
+    if (chunk->*next != nullptr) (chunk->*next)->*prev = chunk->*prev;
+    chunk->*next = nullptr;
+    chunk->*prev = nullptr;
+}
+
+void NodeMemory::Push(Chunk** head, Chunk* chunk, Chunk* Chunk::*next, Chunk* Chunk::*prev) {
+    chunk->*prev = nullptr;
+    chunk->*next = *head;
+    if (*head != nullptr) (*head)->*prev = chunk;
+    *head = chunk;
+}
+
+NodeMemory::Chunk* NodeMemory::NewChunk() {
+    Chunk* chunk = spare_;
+    spare_ = nullptr;
+    if (chunk == nullptr) {
+        void* memory = OsMapWorkMemory(kChunkBytes);
+        if (memory == nullptr) return nullptr;
+        assert(reinterpret_cast<uintptr_t>(memory) % kChunkBytes == 0);
+        chunk = static_cast<Chunk*>(memory);
+        Poison(Slot(chunk, 0), kChunkBytes - kHeaderBytes);
+    }
+    *chunk = Chunk{nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0};
+    Push(&all_, chunk, &Chunk::all_next, &Chunk::all_prev);
+    Push(&room_, chunk, &Chunk::room_next, &Chunk::room_prev);
+    return chunk;
+}
+
+void* NodeMemory::Take() {
+    assert(slots_per_chunk_ > 0);
+    Chunk* chunk = room_ != nullptr ? room_ : NewChunk();
+    if (chunk == nullptr) return nullptr;
+    uint8_t* node;
+    if (chunk->free_slot != nullptr) {
+        node = static_cast<uint8_t*>(chunk->free_slot);
+        Unpoison(node, node_bytes_);
+        chunk->free_slot = *reinterpret_cast<void**>(node);
+    } else {
+        node = Slot(chunk, chunk->carved++);
+        Unpoison(node, node_bytes_);
+    }
+    ++chunk->used;
+    if (chunk->free_slot == nullptr && chunk->carved == slots_per_chunk_) {
+        Unlink(&room_, chunk, &Chunk::room_next, &Chunk::room_prev);
+    }
+    return node;
+}
+
+void NodeMemory::Give(void* node) {
+    if (node == nullptr) return;
+    Chunk* chunk = reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(node) & ~(kChunkBytes - 1));
+    const bool had_room = chunk->free_slot != nullptr || chunk->carved < slots_per_chunk_;
+    *static_cast<void**>(node) = chunk->free_slot;
+    chunk->free_slot = node;
+    Poison(static_cast<uint8_t*>(node) + sizeof(void*), node_bytes_ - sizeof(void*));
+    if (!had_room) Push(&room_, chunk, &Chunk::room_next, &Chunk::room_prev);
+    if (--chunk->used > 0) return;
+    Unlink(&room_, chunk, &Chunk::room_next, &Chunk::room_prev);
+    Unlink(&all_, chunk, &Chunk::all_next, &Chunk::all_prev);
+    // Kept as the spare, carved afresh when used again; any older spare goes.
+    ReleaseSpare();
+    Poison(Slot(chunk, 0), kChunkBytes - kHeaderBytes);
+    spare_ = chunk;
+}
+
+void NodeMemory::ReleaseSpare() {
+    if (spare_ == nullptr) return;
+    Unpoison(spare_, kChunkBytes);
+    OsUnmapWorkMemory(spare_, kChunkBytes);
+    spare_ = nullptr;
+}
+
+void NodeMemory::ReleaseAll() {
+    while (all_ != nullptr) {
+        Chunk* chunk = all_;
+        Unlink(&all_, chunk, &Chunk::all_next, &Chunk::all_prev);
+        Unpoison(chunk, kChunkBytes);
+        OsUnmapWorkMemory(chunk, kChunkBytes);
+    }
+    room_ = nullptr;
+    ReleaseSpare();
+}
+
+int32_t NodeMemory::chunk_count() const {
+    int32_t n = spare_ != nullptr ? 1 : 0;
+    for (const Chunk* c = all_; c != nullptr; c = c->all_next) ++n;
+    return n;
+}

@@ -167,13 +167,21 @@ bool InjectKey(const KeyEvent& key) {
     if (key.release && vk == VK_SHIFT) flags |= KC_SHIFT;
     if (key.release && vk == VK_CTRL) flags |= KC_CTRL;
     if (key.release && vk == VK_ALT) flags |= KC_ALT;
+    Hwnd target = KeyboardTarget();
+    if (!target) return true;  // nobody listens: the key is dropped
+    MParam mp1 = MParam(flags) | (MParam(key.repeat) << 16) | (MParam(key.scanCode) << 24);
+    MParam mp2 = MakeParam(key.character, vk);
+    if (!PostMsg(target, WM_CHAR, mp1, mp2)) return false;
+    s.queue.back().fromKeyboard = true;
+    return true;
+}
+
+Hwnd KeyboardTarget() {
+    Session& s = S();
     Hwnd target = s.keyboardGrab && FindWindow(s.keyboardGrab) ? s.keyboardGrab
                   : s.focus                                         ? s.focus
                                                                     : s.active;
-    if (!target || !FindWindow(target)) return true;  // nobody listens: the key is dropped
-    MParam mp1 = MParam(flags) | (MParam(key.repeat) << 16) | (MParam(key.scanCode) << 24);
-    MParam mp2 = MakeParam(key.character, vk);
-    return PostMsg(target, WM_CHAR, mp1, mp2);
+    return target && FindWindow(target) ? target : 0;
 }
 
 bool InjectChar(char ch) {

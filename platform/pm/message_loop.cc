@@ -46,6 +46,10 @@ void Stamp(QueueMessage* m, uint32_t time) {
 bool TryFetch(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, bool remove) {
     Session& s = S();
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+        // A typed key goes where the keys go now; with nobody to take it, it is dropped.
+        while (it != s.queue.end() && it->fromKeyboard && !(it->hwnd = KeyboardTarget()))
+            it = s.queue.erase(it);
+        if (it == s.queue.end()) break;
         bool quit = it->msg == WM_QUIT && it->hwnd == 0;
         if (!quit && (!InRange(it->msg, first, last) || !ForFilter(it->hwnd, filter))) continue;
         *out = *it;

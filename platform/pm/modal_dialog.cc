@@ -8,15 +8,37 @@
 
 namespace pm {
 
-ModalEnd RunModalDialog(Hwnd frame, Hwnd client, Hwnd owner, int32_t cx, int32_t cy,
-                        const std::function<bool()>& done) {
+namespace {
+
+// Where a dialog of cx by cy goes: centred on its owner's top-level window when that is on
+// the screen (the question appears where the user works), else on the screen; kept inside the
+// screen either way.
+Point DialogPlace(Hwnd owner, int32_t cx, int32_t cy) {
     Rect screen;
     QueryWindowRect(kDesktop, &screen);
+    Rect around = screen;
+    Hwnd top = owner;
+    while (top && GetParent(top) != kDesktop) top = GetParent(top);
+    WindowPos p;
+    if (top && IsWindowVisible(top) && !(GetWindowStyle(top) & WS_MINIMIZED) &&
+        QueryWindowPos(top, &p) && p.cx > 0 && p.cy > 0)
+        around = {p.x, p.y, p.x + p.cx, p.y + p.cy};
+    const auto within = [](int32_t at, int32_t size, int32_t limit) {
+        return std::max(0, std::min(at, limit - size));
+    };
+    return {within(around.left + (around.Width() - cx) / 2, cx, screen.Width()),
+            within(around.bottom + (around.Height() - cy) / 2, cy, screen.Height())};
+}
+
+}  // namespace
+
+ModalEnd RunModalDialog(Hwnd frame, Hwnd client, Hwnd owner, int32_t cx, int32_t cy,
+                        const std::function<bool()>& done) {
     Hwnd focusBefore = QueryFocus();
     bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     if (ownerWasEnabled) EnableWindow(owner, false);
-    SetWindowPos(frame, HWND_TOP, std::max(0, (screen.Width() - cx) / 2),
-                 std::max(0, (screen.Height() - cy) / 2), cx, cy,
+    const Point at = DialogPlace(owner, cx, cy);
+    SetWindowPos(frame, HWND_TOP, at.x, at.y, cx, cy,
                  SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
     SetFocus(client);
     ModalEnd end = ModalEnd::kDone;

@@ -1,7 +1,7 @@
 // Running a dialog frame modally: the way message boxes and the font dialog take over input.
 //
-// The owner is disabled while the dialog runs; the frame is centred on the screen (kept
-// inside it), shown, activated and its client given the focus; messages are fetched and
+// The owner is disabled while the dialog runs; the frame is centred on the owner's top-level
+// window when that is shown, else on the screen (kept inside the screen), shown, activated and its client given the focus; messages are fetched and
 // dispatched (through the idle hook when the queue is empty) until `done` says so, the
 // client dies, or a WM_QUIT arrives (posted again for the loop outside). Afterwards the owner
 // is enabled again, the frame destroyed and the focus put back where it was.

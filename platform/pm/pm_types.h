@@ -97,6 +97,10 @@ struct QueueMessage {
     MParam mp2 = 0;
     uint32_t time = 0;  // message time in milliseconds
     Point pointer;      // pointer position in desktop coordinates when the message was made
+    // A key as the keyboard typed it: it goes to the window that has the keys when it is
+    // fetched, not when it was typed, so keys typed ahead of a form or a question that closes
+    // (or of a move of the focus) reach the window that has the keys by then.
+    bool fromKeyboard = false;
 };
 
 }  // namespace pm

@@ -158,6 +158,9 @@ Surface* LayerOf(Hwnd top);
 // Forgets the layers of windows that are hidden or no longer top-level windows.
 void DropStaleLayers();
 void MarkDirty(const Rect& desktopRect);
+// The window typed keys go to now: the keyboard's grab, else the focus, else the active window;
+// 0 when there is none.
+Hwnd KeyboardTarget();
 void TreeChanged();
 
 }  // namespace pm

@@ -290,18 +290,11 @@ void X11Display::Sync() {
     if (!IsInitialized()) return;
     std::vector<Hwnd> tops;
     if (WindowRec* desktop = FindWindow(kDesktop)) tops = desktop->children;
-    for (auto it = windows_.begin(); it != windows_.end();) {
-        if (std::find(tops.begin(), tops.end(), it->first) != tops.end()) {
-            ++it;
-            continue;
-        }
-        Destroy(it->second);
-        if (grabbed_ == it->first) grabbed_ = 0;  // the grab went with the window
-        if (xFocus_ == it->first) xFocus_ = 0;
-        focusWithin_.erase(it->first);
-        it = windows_.erase(it);
-    }
-    std::vector<Hwnd> shown;  // topmost first
+    std::vector<Hwnd> gone;  // X windows whose window is no longer on the desktop
+    for (const auto& [hwnd, x] : windows_)
+        if (std::find(tops.begin(), tops.end(), hwnd) == tops.end()) gone.push_back(hwnd);
+    std::vector<Hwnd> shown;   // topmost first
+    std::vector<Hwnd> hidden;  // mapped X windows of windows no longer shown
     for (Hwnd h : tops) {
         WindowRec* w = FindWindow(h);
         auto it = windows_.find(h);
@@ -309,10 +302,7 @@ void X11Display::Sync() {
             if (it == windows_.end()) Create(h, w->cls && w->cls->name == kFrameClass);
             shown.push_back(h);
         } else if (it != windows_.end() && it->second.requested) {
-            // Withdrawn, also from its icon: the window manager forgets it until it is mapped.
-            XWithdrawWindow(display_, it->second.xid, screen_);
-            it->second.requested = false;
-            it->second.iconic = false;
+            hidden.push_back(h);
         }
     }
     // Every X window exists before any is mapped, so that an owned window is transient for its
@@ -329,7 +319,59 @@ void X11Display::Sync() {
         if (x && (!x->managed || topmost == S().active)) XRaiseWindow(display_, x->xid);
     }
     SyncFocusAndCapture();
+    // X windows go only after the focus has left them (see KeepFocusFrom).
+    std::vector<Window> going;
+    for (Hwnd h : gone) going.push_back(windows_[h].xid);
+    for (Hwnd h : hidden) going.push_back(windows_[h].xid);
+    if (!going.empty()) KeepFocusFrom(going);
+    for (Hwnd h : hidden) {
+        // Withdrawn, also from its icon: the window manager forgets it until it is mapped.
+        X11Window& x = windows_[h];
+        XWithdrawWindow(display_, x.xid, screen_);
+        x.requested = false;
+        x.iconic = false;
+    }
+    for (Hwnd h : gone) {
+        Destroy(windows_[h]);
+        if (grabbed_ == h) grabbed_ = 0;  // the grab went with the window
+        focusWithin_.erase(h);
+        windows_.erase(h);
+    }
     XFlush(display_);
+}
+
+Window X11Display::XFocusWindow() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus;
+}
+
+void X11Display::AskFocus(const X11Window& x) {
+    focusSerial_ = NextRequest(display_);
+    XSetInputFocus(display_, x.xid, RevertToParent, CurrentTime);
+}
+
+void X11Display::KeepFocusFrom(const std::vector<Window>& going) {
+    if (std::find(going.begin(), going.end(), XFocusWindow()) == going.end()) return;
+    // The active window, else the window that owns it, else the topmost frame that stays on the
+    // screen holds it meanwhile: keys it gets reach the stand-in, which hands them to the window
+    // that has the keys there. The active window gets the focus once its X window can take it.
+    Session& s = S();
+    const WindowRec* active = FindWindow(s.active);
+    std::vector<Hwnd> candidates{s.active, active ? TopLevelOf(active->owner) : 0};
+    if (WindowRec* desktop = FindWindow(kDesktop))
+        candidates.insert(candidates.end(), desktop->children.begin(), desktop->children.end());
+    for (Hwnd h : candidates) {
+        auto it = windows_.find(h);
+        if (it == windows_.end() || !it->second.managed || !it->second.viewable ||
+            !it->second.requested ||
+            std::find(going.begin(), going.end(), it->second.xid) != going.end())
+            continue;
+        AskFocus(it->second);
+        focusAsked_ = h;
+        return;
+    }
 }
 
 void X11Display::SyncFocusAndCapture() {
@@ -337,10 +379,13 @@ void X11Display::SyncFocusAndCapture() {
     // The active window gets the keyboard once its X window can take it.
     if (s.active != focusAsked_) {
         auto it = windows_.find(s.active);
-        if (it == windows_.end() || !it->second.managed || xFocus_ == s.active) {
+        if (it == windows_.end() || !it->second.managed) {
             focusAsked_ = s.active;
         } else if (it->second.viewable) {
-            XSetInputFocus(display_, it->second.xid, RevertToParent, CurrentTime);
+            // Asked of X, not taken from the focus events read so far: events not yet read may
+            // tell of a request of ours that moved the focus since (to a box that closed before
+            // its focus-in was read, whose going leaves the focus on the root window).
+            if (XFocusWindow() != it->second.xid) AskFocus(it->second);
             focusAsked_ = s.active;
         }
     }
@@ -439,9 +484,10 @@ void X11Display::Dispatch(XEvent& event) {
     Hwnd hwnd = HwndOf(event.xany.window);
     auto it = windows_.find(hwnd);
     if (!hwnd || it == windows_.end()) {
-        // A key let go over a window that went meanwhile (a form that Alt and a letter closed)
-        // still ends the key's press, or the program would take Alt as held from then on.
-        if (event.type == KeyRelease) OnKeyRelease(event.xkey);
+        // A key typed into a window that went meanwhile (a form that Enter closed, keys typed
+        // ahead of it) is still typed; one let go there still ends the key's press, or the
+        // program would take Alt as held from then on.
+        if (event.type == KeyPress || event.type == KeyRelease) OnKey(nullptr, event.xkey);
         return;
     }
     X11Window& x = it->second;
@@ -479,7 +525,7 @@ void X11Display::Dispatch(XEvent& event) {
             break;
         case KeyPress:
         case KeyRelease:
-            OnKey(hwnd, x, event.xkey);
+            OnKey(x.ic, event.xkey);
             break;
         case ButtonPress:
         case ButtonRelease:

@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/pm/display_backend.h"
 #include "platform/pm/pm_types.h"
@@ -86,9 +87,15 @@ class X11Display final : public DisplayBackend {
     Hwnd HwndOf(Window xid) const;
     Cursor CursorFor(uint32_t shape);
     void SyncFocusAndCapture();
+    // The window that has the X keyboard focus now, asked of the server (a round trip).
+    Window XFocusWindow();
+    void AskFocus(const X11Window& x);
+    // Before X windows go: when one of them has the X focus, it moves to one that stays, or it
+    // would fall back to the root window, where keys reach nobody.
+    void KeepFocusFrom(const std::vector<Window>& going);
 
     // Input (x11_input.cc).
-    void OnKey(Hwnd hwnd, X11Window& x, XKeyEvent& event);
+    void OnKey(XIC ic, XKeyEvent& event);  // ic: nullptr for a window gone meanwhile
     void OnKeyRelease(XKeyEvent& event);
     void OnButton(const XButtonEvent& event);
     void OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event);
@@ -113,8 +120,11 @@ class X11Display final : public DisplayBackend {
     Cursor blank_ = 0;
     uint32_t shape_ = 0;
     bool pointerVisible_ = true;
-    Hwnd xFocus_ = 0;                   // the top-level whose X window holds the keyboard focus
-    Hwnd focusAsked_ = 0;               // the active window the X focus was last asked for
+    Hwnd focusAsked_ = 0;  // the window the X focus was last asked for (the active one, or one
+                           // that holds it until the active one's X window can take it)
+    // Our latest request for the X focus: focus events made before the server carried it out
+    // tell of a focus it has since moved.
+    unsigned long focusSerial_ = 0;
     std::map<Hwnd, Hwnd> focusWithin_;  // the stand-in's focus when X took it from a top-level
     Hwnd grabbed_ = 0;       // the top-level whose X window grabs the pointer for the capture
     Hwnd topmost_ = 0;       // the topmost shown top-level, last raised

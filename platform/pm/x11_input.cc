@@ -76,7 +76,7 @@ void X11Display::OnKeyRelease(XKeyEvent& event) {
     InjectKey(key);
 }
 
-void X11Display::OnKey(Hwnd, X11Window& x, XKeyEvent& event) {
+void X11Display::OnKey(XIC ic, XKeyEvent& event) {
     if (event.type == KeyRelease) {
         OnKeyRelease(event);
         return;
@@ -101,7 +101,7 @@ void X11Display::OnKey(Hwnd, X11Window& x, XKeyEvent& event) {
         InjectKey(key);
         return;
     }
-    std::u32string typed = TypedText(x.ic, event, keysym);
+    std::u32string typed = TypedText(ic, event, keysym);
     if (typed.empty()) {
         InjectKey(key);  // a key without text (a dead key, keypad 5): its scan code alone
         return;
@@ -158,11 +158,12 @@ void X11Display::OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event
     if (event.detail == NotifyInferior || event.detail == NotifyPointer ||
         event.mode == NotifyGrab || event.mode == NotifyUngrab)
         return;
+    if (event.type == FocusIn && x.ic) XSetICFocus(x.ic);
+    if (event.type == FocusOut && x.ic) XUnsetICFocus(x.ic);
+    if (event.serial < focusSerial_) return;  // older than our latest request for the focus
     injected_ = true;
     Session& s = S();
     if (event.type == FocusIn) {
-        xFocus_ = hwnd;
-        if (x.ic) XSetICFocus(x.ic);
         // The answer to an earlier request of ours, after which the stand-in activated another
         // window (whose X window is not yet there to take the focus): it gets the focus next.
         if (hwnd == focusAsked_ && s.active != hwnd) return;
@@ -176,8 +177,6 @@ void X11Display::OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event
         focusAsked_ = S().active;
         return;
     }
-    if (x.ic) XUnsetICFocus(x.ic);
-    if (xFocus_ == hwnd) xFocus_ = 0;
     // The window where the stand-in's focus is loses it to another program; it comes back there.
     if (s.active == hwnd || (s.focus && TopLevelOf(s.focus) == hwnd)) {
         focusWithin_[hwnd] = s.focus;

@@ -86,6 +86,51 @@ TEST_F(InputTest, KeysCarryFlagsRepeatAndScanCode) {
     EXPECT_EQ(GetPhysKeyState(58), kKeyDown);
 }
 
+// Keys typed ahead go to the window that has the keys when each is taken, not when it was
+// typed: Tab moves the focus on and Enter closes a box, and what was typed after them goes on
+// where the focus went.
+Hwnd g_afterClose = 0;  // where the focus goes when Enter closes the box
+MResult MovesOnTabClosesOnEnter(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    if (msg == WM_CHAR && !(LowWord(mp1) & KC_KEYUP) && HighWord(mp2) == VK_TAB) {
+        SetFocus(GetParent(hwnd));
+        return 0;
+    }
+    if (msg == WM_CHAR && !(LowWord(mp1) & KC_KEYUP) && HighWord(mp2) == VK_NEWLINE) {
+        DestroyWindow(hwnd);
+        SetFocus(g_afterClose);
+        return 0;
+    }
+    return Keep(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(InputTest, KeysTypedAheadGoWhereTheFocusIsWhenTheyAreTaken) {
+    ASSERT_TRUE(RegisterClass("tabs", MovesOnTabClosesOnEnter, 0, 0));
+    const Hwnd box =
+        CreateWindow(kDesktop, "tabs", "", WS_VISIBLE, 50, 50, 40, 40, 0, HWND_TOP, 0, nullptr);
+    const Hwnd field = CreateWindow(box, "tabs", "", WS_VISIBLE, 5, 5, 20, 10, 0, HWND_TOP, 0,
+                                    nullptr);
+    g_afterClose = child;
+    SetFocus(field);
+    g_in.clear();
+    auto type = [](uint16_t vk, char ch) {
+        InjectKey({vk, uint16_t(uint8_t(ch)), 0, false});
+        InjectKey({vk, uint16_t(uint8_t(ch)), 0, true});
+    };
+    type(0, 'a');
+    type(VK_TAB, '\t');  // the field hands the focus to the box
+    type(0, 'b');
+    type(VK_NEWLINE, '\r');  // the box goes, the keys go to `child`
+    type(0, 'c');
+    Drain();
+    std::vector<std::pair<Hwnd, char>> presses;
+    for (const Seen& s : g_in)
+        if (s.msg == WM_CHAR && !(LowWord(s.mp1) & KC_KEYUP))
+            presses.emplace_back(s.hwnd, char(LowWord(s.mp2)));
+    const std::vector<std::pair<Hwnd, char>> want{{field, 'a'}, {box, 'b'}, {child, 'c'}};
+    EXPECT_EQ(presses, want);
+    EXPECT_FALSE(IsWindow(box));
+}
+
 TEST_F(InputTest, MouseGoesUnderThePointerOrToTheCapture) {
     InjectButton(1, true, {15, 15});  // inside child (10..30)
     InjectButton(1, false, {15, 15});

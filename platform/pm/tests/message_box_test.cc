@@ -77,6 +77,55 @@ TEST_F(MessageBoxTest, ASystemModalBoxShutsOutEveryWindowUntilItIsAnswered) {
     }
 }
 
+// A box appears centred on its owner's window (where the user works, also on a large screen),
+// kept inside the screen; a box whose owner is not on the screen is centred on the screen.
+TEST_F(MessageBoxTest, ABoxIsCentredOnItsOwnerInsideTheScreen) {
+    Rect screen;
+    QueryWindowRect(kDesktop, &screen);
+    struct Case {
+        Rect ownerAt;  // empty: the owner is hidden
+        const char* what;
+    };
+    const Case cases[] = {
+        {{40, 10, screen.right - 10, screen.top - 60}, "off the centre"},
+        {{screen.right - 100, 0, screen.right + 200, 80}, "over the bottom right corner"},
+        {{}, "hidden"},
+    };
+    for (const Case& c : cases) {
+        if (c.ownerAt.Empty()) {
+            ShowWindow(owner, false);
+        } else {
+            SetWindowPos(owner, 0, c.ownerAt.left, c.ownerAt.bottom, c.ownerAt.Width(),
+                         c.ownerAt.Height(), SWP_MOVE | SWP_SIZE | SWP_SHOW);
+        }
+        WindowPos box{};
+        SetIdleHook([&] {
+            if (box.cx) return false;
+            QueryWindowPos(QueryActiveWindow(), &box);
+            KeyEvent e;
+            e.virtualKey = VK_ENTER;
+            InjectKey(e);
+            return true;
+        });
+        EXPECT_EQ(MessageBox(kDesktop, owner, "Disk full.", "Norvex", 0, MB_OK), MBID_OK);
+        SetIdleHook(nullptr);
+        ASSERT_GT(box.cx, 0) << c.what;
+        EXPECT_GE(box.x, 0) << c.what;
+        EXPECT_GE(box.y, 0) << c.what;
+        EXPECT_LE(box.x + box.cx, screen.right) << c.what;
+        EXPECT_LE(box.y + box.cy, screen.top) << c.what;
+        const Rect around = c.ownerAt.Empty() ? screen : c.ownerAt;
+        const int32_t centreX = box.x + box.cx / 2, centreY = box.y + box.cy / 2;
+        if (around.right <= screen.right) {
+            EXPECT_NEAR(centreX, around.left + around.Width() / 2, 1) << c.what;
+            EXPECT_NEAR(centreY, around.bottom + around.Height() / 2, 1) << c.what;
+        } else {
+            EXPECT_EQ(box.x + box.cx, screen.right) << c.what;  // as far over as it fits
+            EXPECT_EQ(box.y, 0) << c.what;
+        }
+    }
+}
+
 // A quit that arrives while a box is open ends the box (answered MBID_ERROR, its windows gone,
 // its owner usable again) and stays queued for the main loop.
 TEST_F(MessageBoxTest, AQuitWhileABoxIsOpenEndsTheBoxAndReachesTheMainLoop) {

@@ -47,6 +47,7 @@ struct Seen {
     MParam mp1, mp2;
 };
 std::vector<Seen> g_seen;
+int g_focusLosses = 0;  // of the scene's window
 
 MResult SceneProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     switch (msg) {
@@ -63,6 +64,9 @@ MResult SceneProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
             EndPaint(hps);
             return 0;
         }
+        case WM_SETFOCUS:
+            if (!LowWord(mp2)) ++g_focusLosses;
+            return DefWindowProc(hwnd, msg, mp1, mp2);
         case WM_CHAR:
         case WM_CLOSE:
         case WM_VSCROLL:
@@ -392,6 +396,71 @@ TEST_F(X11DisplayTest, FocusGoesToAnotherProgramAndComesBack) {
     XFlush(test_);
     EXPECT_TRUE(RunUntil([&] { return QueryActiveWindow() == frame && QueryFocus() == client; }));
     EXPECT_EQ(XFocus(), xwin);
+}
+
+// A box that ends itself on Enter, as a question answered with its default button does.
+MResult AnsweredOnEnterProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    if (msg == WM_CHAR && !(LowWord(mp1) & KC_KEYUP) && HighWord(mp2) == VK_NEWLINE) {
+        DestroyWindow(GetParent(hwnd));
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// Keys typed ahead: a box answered the moment it is on the screen, before the program has read
+// that the X focus went to it, and the text typed after the answer. Every key reaches the
+// program, and the X focus lands back on the active window (not on the root window, where keys
+// reach nobody while the pointer is elsewhere).
+TEST_F(X11DisplayTest, KeysTypedAheadOfABoxAnsweredAtOnceAllArrive) {
+    ASSERT_TRUE(RegisterClass("x11answer", AnsweredOnEnterProc, 0, 0));
+    XTestFakeMotionEvent(test_, -1, kScreenWidth - 2, kScreenHeight - 2, CurrentTime);  // outside
+    XSync(test_, False);
+    Hwnd boxClient = 0;
+    Hwnd box = CreateStdFrame(kDesktop, 0, FCF_TITLEBAR | FCF_DLGBORDER, "x11answer", "Question",
+                              0, 0, &boxClient);
+    ASSERT_NE(box, 0u);
+    SetOwner(box, frame);
+    SetWindowPos(box, HWND_TOP, 200, 200, 150, 100,
+                 SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+    SetFocus(boxClient);
+    // The box's X window is mapped, and the answer and the text are typed while the program
+    // has not yet read so: it reads them together with the box's mapping.
+    pm::PumpInput();
+    Atom netName = XInternAtom(test_, "_NET_WM_NAME", False);
+    Window boxWindow = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!boxWindow && std::chrono::steady_clock::now() < deadline) {
+        Window root, parent, *children = nullptr;
+        unsigned n = 0;
+        XQueryTree(test_, DefaultRootWindow(test_), &root, &parent, &children, &n);
+        for (unsigned i = 0; i < n && !boxWindow; ++i) {
+            XWindowAttributes a;
+            if (Property(children[i], netName) == "Question" &&
+                XGetWindowAttributes(test_, children[i], &a) && a.map_state == IsViewable)
+                boxWindow = children[i];
+        }
+        XFree(children);
+    }
+    ASSERT_NE(boxWindow, 0u) << "the box was never mapped";
+    Tap(XK_Return);
+    for (KeySym k : {XK_x, XK_y, XK_z}) Tap(k);
+    XSync(test_, False);
+    auto typed = [&] {
+        std::string text;
+        for (const Seen& s : Presses()) text += char(LowWord(s.mp2));
+        return text;
+    };
+    EXPECT_TRUE(RunUntil([&] { return typed() == "xyz"; })) << "typed: " << typed();
+    EXPECT_FALSE(IsWindow(box));
+    g_focusLosses = 0;
+    // The X focus is back on the frame, and what is typed from now on arrives too.
+    EXPECT_TRUE(RunUntil([&] { return XFocus() == xwin; })) << "the X focus is on " << XFocus();
+    for (KeySym k : {XK_u, XK_v, XK_w}) Tap(k);
+    EXPECT_TRUE(RunUntil([&] { return typed() == "xyzuvw"; })) << "typed: " << typed();
+    EXPECT_EQ(QueryActiveWindow(), frame);
+    EXPECT_EQ(QueryFocus(), client);
+    // The box's focus events, read late, took nothing from the window the keys went back to.
+    EXPECT_EQ(g_focusLosses, 0);
 }
 
 TEST_F(X11DisplayTest, TypedCharactersArriveAsTheirUtf8BytesAndAltGrIsItsOwnKey) {

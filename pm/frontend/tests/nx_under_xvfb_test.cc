@@ -934,6 +934,47 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     first_ = -1;
 }
 
+// Keys typed ahead, as a quick typist types them: each form and question gets its answer
+// before it is on the screen, and the text typed after the answer goes into the document.
+// Go to Line, Find (then cutting what it found), Save As onto a file that exists and the
+// question whether to replace it, each followed at once by typing; the saved bytes hold every
+// key, and the X focus is back on the editor's window.
+TEST_F(NxUnderXvfb, KeysTypedAheadOfFormsAndQuestionsAllArrive) {
+    std::ofstream(dir_.File("t.txt")) << "alpha beta gamma\nfour five six\nseven eight nine\n";
+    std::ofstream(dir_.File("theirs.txt")) << "theirs\n";
+    first_ = StartEditor("t.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
+        << "the editor's window never took the keyboard";
+    Settle();
+    Press(XK_g, XK_Control_L);
+    Type("3");
+    Press(XK_Return);
+    Type("z");
+    Press(XK_f, XK_Control_L);
+    Type("five");
+    Press(XK_Return);
+    Press(XK_x, XK_Control_L);
+    Type("5");
+    // A menu's command comes after keys typed before it was chosen: the form is waited for.
+    Press(XK_f, XK_Alt_L);
+    Press(XK_a);
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Save As"); }, kPatienceMs));
+    Type("theirs.txt");
+    Press(XK_Return);
+    Press(XK_y, XK_Alt_L);
+    Type("q");
+    Press(XK_s, XK_Control_L);
+    const std::string want = "alpha beta gamma\nfour 5q six\nzseven eight nine\n";
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("theirs.txt")) == want; }, kPatienceMs))
+        << "theirs.txt holds \"" << ReadFile(dir_.File("theirs.txt")) << "\"";
+    Screenshot("nx_under_xvfb_typed_ahead.png");
+    EXPECT_TRUE(EditorHasFocus()) << "the X focus is on \"" << FocusTitle() << "\"";
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
 // Save As onto another file that exists asks first: No leaves that file as it was and the
 // document keeps its name; Yes replaces the file with the document.
 TEST_F(NxUnderXvfb, SaveAsAsksBeforeReplacingAFile) {

@@ -10,10 +10,6 @@
 #include "common/number_text.h"
 #include "engine/macro/decimal_number.h"
 
-int32_t StackTopCell(const ValueMemory* vm) {
-    return vm->stack.position == 0 ? 0 : vm->stack.slots[vm->stack.position];
-}
-
 int32_t StackDepth(const ValueMemory* vm) {
     return vm->stack.position;
 }
@@ -67,6 +63,17 @@ int PushReference(ValueMemory* vm, int32_t index) {
     int32_t cell = NewTopCell(vm);
     if (cell == 0) return kErrInsufficientMemory;
     SetCellReference(vm, cell, index);
+    return 0;
+}
+
+int PushStringPayload(ValueMemory* vm, int32_t slot) {
+    const int32_t cell = NewTopCell(vm);
+    if (cell == 0) {
+        ReleaseStringPayload(vm, slot);
+        return kErrInsufficientMemory;
+    }
+    FreeCellPayload(vm, cell);
+    WriteCell(Cell(vm, cell), kCellString, slot);
     return 0;
 }
 

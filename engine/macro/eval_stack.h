@@ -23,7 +23,9 @@ inline constexpr int32_t kStackMaximum = 8000;
 inline constexpr int32_t kStackCellsPerGrowth = 100;
 
 // Top cell of the stack (0 when empty) and the number of values on it.
-int32_t StackTopCell(const ValueMemory* vm);
+inline int32_t StackTopCell(const ValueMemory* vm) {
+    return vm->stack.position == 0 ? 0 : vm->stack.slots[vm->stack.position];
+}
 int32_t StackDepth(const ValueMemory* vm);
 
 // Adds 100 slots; -3013 reported and returned when the next slot could not be had.
@@ -56,6 +58,9 @@ int PushEmpty(ValueMemory* vm);
 int PushVarPointer(ValueMemory* vm, int32_t index);
 int PushFuncPointer(ValueMemory* vm, int32_t names_index);
 int PushReference(ValueMemory* vm, int32_t index);
+// A string on a payload slot the caller holds (alone or a share of): the entry takes it over.
+// When the stack cannot grow the caller's hold is given up.
+int PushStringPayload(ValueMemory* vm, int32_t slot);
 // AssignValue(top, cell).
 inline int PushCellCopy(ValueMemory* vm, int32_t source) {
     const int32_t cell = NewTopCell(vm);

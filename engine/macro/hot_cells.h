@@ -124,10 +124,22 @@ static_assert(kOpBranchGreaterOrEqual < 64 && kOpPushInt < 64 && kOpPushShort < 
     return op < 64 && (set >> op) & 1;
 }
 
+// Whether the cell holds an array or a hash table. Freeing one frees its element cells, which
+// runs out of line; what any other cell owns is at most a string's share or block, whose
+// release touches neither the stack nor the cell pool and so runs on the cached state.
+[[gnu::always_inline]] inline bool HoldsContainer(const HotState& st, int32_t cell) {
+    const int32_t type = st.cells[cell].type;
+    return type == kCellArray || type == kCellHash;
+}
+
 // SetCellInt on the cached arrays. (Freeing a payload reports nothing: the run goes on.)
 [[gnu::always_inline]] inline void SetInt(Interpreter& in, HotState& st, int32_t cell, int32_t value) {
     if (OwnsPayload(st.cells[cell].type)) {
-        OutOfLine(in, st, [&] { FreeCellPayload(st.vm, cell); });
+        if (HoldsContainer(st, cell)) {
+            OutOfLine(in, st, [&] { FreeCellPayload(st.vm, cell); });
+        } else {
+            FreeCellPayload(st.vm, cell);
+        }
     }
     WriteCell(st.cells[cell], kCellInt, value);
 }
@@ -148,18 +160,31 @@ static_assert(kOpBranchGreaterOrEqual < 64 && kOpPushInt < 64 && kOpPushShort < 
     ++st.top;
     if (st.top > st.vm->stack_high_water) st.vm->stack_high_water = st.top;
     const int32_t cell = st.slots[st.top];
-    OutOfLine(in, st, [&] { ShareStringPayload(st.vm, cell, payload); });
+    if (HoldsContainer(st, cell)) {
+        OutOfLine(in, st, [&] { ShareStringPayload(st.vm, cell, payload); });
+    } else {
+        ShareStringPayload(st.vm, cell, payload);
+    }
     return true;
 }
 
-// The top two entries when both are plain integer cells.
+// The integer cell an entry's cell holds or names by a single reference (an element
+// reference: a hash or array element's count), else null.
+[[gnu::always_inline]] inline const ValueCell* EntryInt(const HotState& st, int32_t slot) {
+    const ValueCell* c = &st.cells[st.slots[slot]];
+    if (c->type == kCellReference) c = &st.cells[c->payload];
+    return c->type == kCellInt ? c : nullptr;
+}
+
+// The top two entries when both are integers (plain, or an integer cell a reference names).
+// The entries' own cells hold no payload either way, so a result may overwrite them.
 [[gnu::always_inline]] inline bool TopTwoInts(const HotState& st, int32_t* left, int32_t* right) {
     if (st.top < 2) return false;
-    const ValueCell& l = st.cells[st.slots[st.top - 1]];
-    const ValueCell& r = st.cells[st.slots[st.top]];
-    if (l.type != kCellInt || r.type != kCellInt) return false;
-    *left = l.payload;
-    *right = r.payload;
+    const ValueCell* l = EntryInt(st, st.top - 1);
+    const ValueCell* r = EntryInt(st, st.top);
+    if (l == nullptr || r == nullptr) return false;
+    *left = l->payload;
+    *right = r->payload;
     return true;
 }
 
@@ -182,7 +207,8 @@ static_assert(kOpBranchGreaterOrEqual < 64 && kOpPushInt < 64 && kOpPushShort < 
     return true;
 }
 
-// The result replaces the left entry (an integer cell: nothing to free); the right is popped.
+// The result replaces the left entry (an integer or reference cell: nothing to free); the right
+// is popped.
 [[gnu::always_inline]] inline void ReplaceTopTwo(Interpreter& in, HotState& st, int32_t value) {
     --st.top;
     if (!StoreIntoNextCell(in, st, value)) WriteCell(st.cells[st.slots[st.top]], kCellInt, value);

@@ -24,14 +24,12 @@ namespace {
 template <typename Fill>
 int PushNewString(ValueMemory* vm, int64_t n, Fill fill) {
     if (n > INT32_MAX - 8) return ReportValueError(vm, kErrOutOfStringSpace);
-    int32_t cell = 0;
-    const int status = AllocStringCell(vm, int32_t(n), &cell);
-    if (status != 0) return status;
-    lstr* text = CellString(vm, cell);
-    fill(text->text());
-    text->len = int32_t(n);
-    text->text()[n] = '\0';
-    return PushCellMove(vm, cell);
+    // A block of its own (often a spare): `fill` may read the popped arguments, whose cells
+    // the push reuses.
+    const int32_t slot = NewStringPayload(vm, nullptr, int32_t(n));
+    if (slot == 0) return ReportValueError(vm, kErrOutOfStringSpace);
+    fill(static_cast<lstr*>(PayloadBlock(vm, slot))->text());
+    return PushStringPayload(vm, slot);
 }
 
 // The top entry as a string of its own that a built-in may change in place (a reference's
@@ -82,6 +80,16 @@ int32_t SearchString(StringBuiltins* s, RegexState* regex, const char* pattern,
         *matchLength = regex->match_length;
         // A cursor mark moves the answer, not the recorded match.
         return regex->cursor_mark != 0 ? found + regex->cursor_mark - 1 : found;
+    }
+    if (patternLength == 1 && !ignoreCase && direction > 0) {
+        // One byte forward (a separator, most often): the scan's answer straight from memchr.
+        const int64_t first = start < 1 ? 0 : int64_t(start) - 1;
+        if (first >= textLength) return 0;
+        const void* hit = std::memchr(text + first, pattern[0], size_t(textLength - first));
+        if (hit == nullptr) return 0;
+        *matchStart = int32_t(static_cast<const char*>(hit) - text) + 1;
+        *matchLength = 1;
+        return *matchStart;
     }
     // Plain text: a case-insensitive search takes the pattern upper-cased, in a copy.
     std::string upper;
@@ -207,6 +215,13 @@ int32_t NxStrPosMatchLength(const StringBuiltins* s, int32_t n) {
 // ---- Built-ins -------------------------------------------------------------------------------
 
 int BuiltinStringLength(ValueMemory* vm) {
+    // A string (the usual case) is measured where it stands and the entry becomes its length.
+    const int32_t top = StackTopCell(vm);
+    const int32_t value = Deref(vm, top);
+    if (top != 0 && Cell(vm, value).type == kCellString) {
+        SetCellInt(vm, top, CellString(vm, value)->len);
+        return 0;
+    }
     LstrBuf<16> buffer;
     const lstr* text = nullptr;
     const int status = ValueToText(vm, PopCell(vm), &text, &buffer);

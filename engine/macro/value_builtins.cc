@@ -115,8 +115,11 @@ int BuiltinDereference(ValueMemory* vm, int32_t variable) {
 }
 
 int BuiltinIsEmpty(ValueMemory* vm) {
-    int32_t value = Deref(vm, PopCell(vm));
-    return PushInt(vm, Cell(vm, value).type == kCellEmpty);
+    // The entry becomes the answer where it stands.
+    const int32_t top = StackTopCell(vm);
+    assert(top != 0);
+    SetCellInt(vm, top, Cell(vm, Deref(vm, top)).type == kCellEmpty);
+    return 0;
 }
 
 int BuiltinMakeEmpty(ValueMemory* vm, int32_t variable) {
@@ -136,6 +139,19 @@ int BuiltinArrayElementRef(ValueMemory* vm, int32_t variable) {
 }
 
 int BuiltinHashElementRef(ValueMemory* vm, int32_t variable) {
+    const int32_t top = StackTopCell(vm);
+    if (variable != 0 && top != 0 && Cell(vm, top).type == kCellString) {
+        // A key string on the stack (the usual case): its entry becomes the element's
+        // reference, its text read where it stands until the element is found.
+        const lstr* key = CellString(vm, top);
+        const int32_t element = GetHashElement(vm, variable, key->text(), key->len);
+        if (element == 0) {
+            PopCell(vm);
+            return 0;
+        }
+        SetCellReference(vm, top, element);
+        return 0;
+    }
     const lstr* key = nullptr;
     int status = PopString(vm, &key);
     if (status != 0) return status;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int64_t kMostCells = 0x0FFFFFFF;
 
-PayloadRecord* PayloadRecordOf(const ValueMemory* vm, int32_t slot);
 constexpr int32_t kNoLimit = 2147483647;
 
 bool ReservePayloadZero(ValueMemory* vm);
@@ -152,30 +151,21 @@ void FreeCell(ValueMemory* vm, int32_t index) {
     ReleaseCellSlot(vm, index);
 }
 
-void FreeCellPayload(ValueMemory* vm, int32_t index) {
+void FreeContainerPayload(ValueMemory* vm, int32_t index) {
     ValueCell& cell = Cell(vm, index);
-    int32_t type = cell.type;
-    if (!OwnsPayload(type)) return;
-    int32_t slot = cell.payload;
+    const int32_t type = cell.type;
+    assert(type == kCellArray || type == kCellHash);
+    const int32_t slot = cell.payload;
     void* block = PayloadBlock(vm, slot);
     // The cell reads as the integer 0 from here on, so nothing sees the block while it goes.
-    cell.type = kCellInt;
-    cell.payload = 0;
-    if (type == kCellString) {
-        ReleaseStringPayload(vm, slot);
-        return;
-    }
+    WriteCell(cell, kCellInt, 0);
     RemovePayload(vm, slot);
     FreeContainerBlock(vm, type, block);
 }
 
-void ReleaseStringPayload(ValueMemory* vm, int32_t slot) {
+void ReleaseUnsharedString(ValueMemory* vm, int32_t slot) {
     PayloadRecord* record = PayloadRecordOf(vm, slot);
-    // A shared block stays with the other holders.
-    if (record->sharers > 0) {
-        --record->sharers;
-        return;
-    }
+    assert(record->sharers == 0);
     void* block = record->block;
     if (KeepSpareString(vm, slot, block)) return;
     RemovePayload(vm, slot);
@@ -199,13 +189,6 @@ bool IsLiveCell(const ValueMemory* vm, int32_t index) {
 
 namespace {
 
-// Every string push and release reaches its record: read straight from the slot, as
-// PayloadBlock does (the slot must be a live payload).
-PayloadRecord* PayloadRecordOf(const ValueMemory* vm, int32_t slot) {
-    assert(slot != 0 && IsHandleValid(&vm->payloads, slot));
-    return static_cast<PayloadRecord*>(vm->payloads.slots[slot].record);
-}
-
 // Handle 0 is taken once and kept, so that a payload of 0 never names a block.
 bool ReservePayloadZero(ValueMemory* vm) {
     auto* record = static_cast<PayloadRecord*>(AllocHandle(&vm->payloads));
@@ -219,17 +202,6 @@ int32_t AddPayload(ValueMemory* vm, void* block) {
     if (record == nullptr) return 0;
     record->block = block;
     return record->handle;
-}
-
-void ShareString(ValueMemory* vm, int32_t destination, int32_t source) {
-    assert(destination != source && Cell(vm, source).type == kCellString);
-    ShareStringPayload(vm, destination, Cell(vm, source).payload);
-}
-
-void ShareStringPayload(ValueMemory* vm, int32_t destination, int32_t slot) {
-    ++PayloadRecordOf(vm, slot)->sharers;
-    FreeCellPayload(vm, destination);
-    Cell(vm, destination) = ValueCell{kCellString, slot};
 }
 
 void SetPayloadBlock(ValueMemory* vm, int32_t slot, void* block) {
@@ -295,9 +267,6 @@ void SetCellEmpty(ValueMemory* vm, int32_t index) {
 }
 void SetCellFuncPointer(ValueMemory* vm, int32_t index, int32_t names_index) {
     SetPlain(vm, index, kCellFuncPointer, names_index);
-}
-void SetCellReference(ValueMemory* vm, int32_t index, int32_t target) {
-    SetPlain(vm, index, kCellReference, target);
 }
 
 lstr* PrepareStringCell(ValueMemory* vm, int32_t index, int32_t n) {

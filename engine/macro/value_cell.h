@@ -163,11 +163,17 @@ int32_t AllocCell(ValueMemory* vm);
 void ReleaseCellSlot(ValueMemory* vm, int32_t index);
 // Frees the payload (element cells included) and returns the cell to the free list.
 void FreeCell(ValueMemory* vm, int32_t index);
-// Frees what the cell owns; strings, arrays and hash tables keep a stale type with payload 0
-// (arrays and hash tables read as the integer 0).
-void FreeCellPayload(ValueMemory* vm, int32_t index);
 inline ValueCell& Cell(ValueMemory* vm, int32_t index) {
     return vm->pool.cells[index];
+}
+
+// Writes both words with one store. The hot paths read whole cells right after writing them
+// (a push copies the cell a store just wrote): a wide read is forwarded from one wide store,
+// but not from two narrow ones, which stalls until the stores have left.
+inline void WriteCell(ValueCell& cell, int32_t type, int32_t payload) {
+    static_assert(std::endian::native == std::endian::little);
+    const uint64_t bits = uint64_t(uint32_t(type)) | uint64_t(uint32_t(payload)) << 32;
+    std::memcpy(&cell, &bits, sizeof bits);
 }
 // The first cell of a reference chain that is not a reference. The chain walk stays out of
 // line: most cells are no reference at all.
@@ -194,6 +200,11 @@ inline void* PayloadBlock(const ValueMemory* vm, int32_t slot) {
     assert(slot != 0 && IsHandleValid(&vm->payloads, slot));
     return static_cast<const PayloadRecord*>(vm->payloads.slots[slot].record)->block;
 }
+// The record of a live payload slot (not 0).
+inline PayloadRecord* PayloadRecordOf(const ValueMemory* vm, int32_t slot) {
+    assert(slot != 0 && IsHandleValid(&vm->payloads, slot));
+    return static_cast<PayloadRecord*>(vm->payloads.slots[slot].record);
+}
 void SetPayloadBlock(ValueMemory* vm, int32_t slot, void* block);
 void RemovePayload(ValueMemory* vm, int32_t slot);
 // True when the string block has room for n bytes of text (the length word and the NUL
@@ -212,28 +223,53 @@ inline bool IsStringShared(const ValueMemory* vm, int32_t index) {
     assert(vm->pool.cells[index].type == kCellString && IsHandleValid(&vm->payloads, slot));
     return static_cast<const PayloadRecord*>(vm->payloads.slots[slot].record)->sharers != 0;
 }
-// The destination (any cell but the source) takes a share of the source string's block; its
-// own payload is freed after the share is taken, so a source inside it stays readable.
-void ShareString(ValueMemory* vm, int32_t destination, int32_t source);
-// The same with a string payload slot that the caller holds a share of.
-void ShareStringPayload(ValueMemory* vm, int32_t destination, int32_t slot);
 // A string payload slot holding a copy of the bytes, held by the caller alone; 0 when memory is
 // short or the user declines a large string.
 int32_t NewStringPayload(ValueMemory* vm, const char* bytes, int32_t n);
+// The last holder's release of a string payload slot: the block is freed (or a small one kept
+// as a spare).
+void ReleaseUnsharedString(ValueMemory* vm, int32_t slot);
 // Gives up one holder's share of a string payload slot; the last holder frees the block (or
-// keeps a small one as a spare).
-void ReleaseStringPayload(ValueMemory* vm, int32_t slot);
+// keeps a small one as a spare). Inline: stack entries give up shares all the time.
+inline void ReleaseStringPayload(ValueMemory* vm, int32_t slot) {
+    PayloadRecord* record = PayloadRecordOf(vm, slot);
+    if (record->sharers > 0) {
+        --record->sharers;
+        return;
+    }
+    ReleaseUnsharedString(vm, slot);
+}
+// FreeCellPayload for an array or a hash table: the block and its element cells.
+void FreeContainerPayload(ValueMemory* vm, int32_t index);
+// Frees what the cell owns; strings, arrays and hash tables keep a stale type with payload 0
+// (arrays and hash tables read as the integer 0). Inline: a string share given up is the usual
+// case (a stack entry that held a pushed string).
+inline void FreeCellPayload(ValueMemory* vm, int32_t index) {
+    ValueCell& cell = Cell(vm, index);
+    if (cell.type == kCellString) {
+        const int32_t slot = cell.payload;
+        // The cell reads as the integer 0 from here on, so nothing sees the block while it goes.
+        WriteCell(cell, kCellInt, 0);
+        ReleaseStringPayload(vm, slot);
+    } else if (OwnsPayload(cell.type)) {
+        FreeContainerPayload(vm, index);
+    }
+}
+// The destination (any cell but the source) takes a share of the string payload slot that
+// the caller holds a share of; its own payload is freed after the share is taken, so a source
+// inside it stays readable.
+inline void ShareStringPayload(ValueMemory* vm, int32_t destination, int32_t slot) {
+    ++PayloadRecordOf(vm, slot)->sharers;
+    FreeCellPayload(vm, destination);
+    WriteCell(Cell(vm, destination), kCellString, slot);
+}
+// The same with the source string cell's slot.
+inline void ShareString(ValueMemory* vm, int32_t destination, int32_t source) {
+    assert(destination != source && Cell(vm, source).type == kCellString);
+    ShareStringPayload(vm, destination, Cell(vm, source).payload);
+}
 
 // ---- Setting ---------------------------------------------------------------------------------
-
-// Writes both words with one store. The hot paths read whole cells right after writing them
-// (a push copies the cell a store just wrote): a wide read is forwarded from one wide store,
-// but not from two narrow ones, which stalls until the stores have left.
-inline void WriteCell(ValueCell& cell, int32_t type, int32_t payload) {
-    static_assert(std::endian::native == std::endian::little);
-    const uint64_t bits = uint64_t(uint32_t(type)) | uint64_t(uint32_t(payload)) << 32;
-    std::memcpy(&cell, &bits, sizeof bits);
-}
 
 // Inline: a cell that owns nothing (the usual case on the stack) is rewritten in place.
 inline void SetCellInt(ValueMemory* vm, int32_t index, int32_t value) {
@@ -243,7 +279,11 @@ inline void SetCellInt(ValueMemory* vm, int32_t index, int32_t value) {
 void SetCellVarPointer(ValueMemory* vm, int32_t index, int32_t target);
 void SetCellEmpty(ValueMemory* vm, int32_t index);
 void SetCellFuncPointer(ValueMemory* vm, int32_t index, int32_t names_index);
-void SetCellReference(ValueMemory* vm, int32_t index, int32_t target);
+// Inline: every element reference pushed sets one.
+inline void SetCellReference(ValueMemory* vm, int32_t index, int32_t target) {
+    FreeCellPayload(vm, index);
+    WriteCell(Cell(vm, index), kCellReference, target);
+}
 // A string block with room for n bytes owned by the cell (kept when big enough); null when the
 // user declines a large string or memory is short (the cell keeps its value).
 lstr* PrepareStringCell(ValueMemory* vm, int32_t index, int32_t n);

@@ -146,6 +146,20 @@ TEST_F(DispatchLoopTest, PushesTakenByTheNextCellGiveTheStepByStepResults) {
     }
 }
 
+// An entry that references an integer (an element's count, as an element reference pushes it)
+// is added, subtracted and compared as the integer itself, as the full built-ins do.
+TEST_F(DispatchLoopTest, ReferencedIntegersGiveTheirValues) {
+    constexpr uint8_t kPushRef = 15;
+    const std::vector<uint8_t> code = {
+        kPushRef,   0,  kPushShort, 3, 0,        kAdd, kStore, 2, 0,  // 0..8: "12" := 5 + 3
+        kPushShort, 12, 0,          kPushRef, 0, kSub, kStore, 0, 0,  // 9..17: 12 - 5
+        kPushRef,   0,  kPushRef,   2, kJlt, 8, 0,                    // 18..24: 7 < 8 jumps
+        kPushShort, 99, 0,          kStore, 1, 0,                     // 25..30: skipped
+        kReturnVoid};
+    EXPECT_EQ(Run(code, true), " values 7 abc 8");
+    EXPECT_EQ(Run(code, false), " values 7 abc 8");
+}
+
 // The loop calls these cells' handlers by name, and runs drop as the pop OpDrop is: they must
 // be the table's own.
 TEST(DispatchLoop, DirectlyCalledCellsAreTheTablesHandlers) {

@@ -205,17 +205,21 @@ TEST_F(StringBuiltinsTest, PlainSearchesInARowAgreeWithASimpleModel) {
         for (char& c : text) c = "abcAB"[next(5)];
         const int32_t direction = next(2) ? 1 : -1;
         const bool ignore_case = next(2) != 0;
+        // Forward searches start anywhere from the text's first byte to past its end.
+        const int32_t start = direction > 0 ? 1 + int32_t(next(14)) : INT32_MAX;
         const std::string p = ignore_case ? upper(pattern) : pattern;
         const std::string t = ignore_case ? upper(text) : text;
-        const size_t at = direction > 0 ? t.find(p) : t.rfind(p);
+        const size_t at = direction > 0 ? t.find(p, size_t(start - 1)) : t.rfind(p);
         const int32_t expected = at == std::string::npos ? 0 : int32_t(at + 1);
         int32_t match_start = 0, match_length = 0;
         const int32_t found = SearchString(
             &strings, &strings.search.regex, pattern.data(), int32_t(pattern.size()), text.data(),
-            int32_t(text.size()), direction > 0 ? 1 : INT32_MAX,
-            ignore_case ? kStringSearchIgnoreCase : 0, direction, &match_start, &match_length);
+            int32_t(text.size()), start, ignore_case ? kStringSearchIgnoreCase : 0, direction,
+            &match_start, &match_length);
         ASSERT_EQ(found, expected) << pattern << " in " << text << " direction " << direction
-                                   << (ignore_case ? " ignoring case" : "");
+                                   << " from " << start << (ignore_case ? " ignoring case" : "");
+        EXPECT_EQ(match_start, expected);
+        EXPECT_EQ(match_length, found > 0 ? int32_t(pattern.size()) : 0);
     }
 }
 

@@ -20,10 +20,12 @@
 #include "engine/editing/scripted_window_host.h"
 #include "engine/editing/view_id.h"
 #include "engine/storage/text_storage.h"
+#include "fresh_record_tables.h"
 
 class EditWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        StartWithFreshRecordTables();
         ASSERT_EQ(InitTextStorage(512, dir_.path().c_str(), 0), 0);
         ResetDefaultOptions();
         BufferLoadSettings s;
@@ -46,6 +48,7 @@ class EditWindowTest : public ::testing::Test {
         SetCurrentWindow(nullptr);
         for (BufferRecord* b : buffers) DestroyLoadedBuffer(b);
         ShutdownTextStorage();
+        EXPECT_EQ(EngineRecordsInUse(), 0) << "the test left engine records in use";
     }
     // Every buffer of the ring, the scratch buffer first.
     std::vector<BufferRecord*> Buffers() const {

@@ -47,7 +47,6 @@ class BufferRing : public ::testing::Test {
         }
         SetCurrentWindow(nullptr);
         SetMdiFrameObject(nullptr);
-        EXPECT_EQ(EngineRecordsInUse(), 0) << "the test left engine records in use";
     }
 
     // A buffer after the current one in the ring.

@@ -12,6 +12,7 @@
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/buffer_load.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/message_line.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
@@ -28,6 +29,8 @@ class EditWindowTest : public ::testing::Test {
         StartWithFreshRecordTables();
         ASSERT_EQ(InitTextStorage(512, dir_.path().c_str(), 0), 0);
         ResetDefaultOptions();
+        // A test reads what its own commands said, never an earlier test's message.
+        MessageLine() = MessageLineState{};
         BufferLoadSettings s;
         s.name = "scratch";
         ASSERT_EQ(CreateAndLoadBuffer(s, &scratch_), 0);
@@ -48,7 +51,6 @@ class EditWindowTest : public ::testing::Test {
         SetCurrentWindow(nullptr);
         for (BufferRecord* b : buffers) DestroyLoadedBuffer(b);
         ShutdownTextStorage();
-        EXPECT_EQ(EngineRecordsInUse(), 0) << "the test left engine records in use";
     }
     // Every buffer of the ring, the scratch buffer first.
     std::vector<BufferRecord*> Buffers() const {

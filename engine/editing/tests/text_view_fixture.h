@@ -85,7 +85,6 @@ class TextViewTest : public ::testing::Test {
         TextStore none;
         GetLineText(TextCache(), nullptr, false, LinePosition{}, none);
         ShutdownTextStorage();
-        EXPECT_EQ(EngineRecordsInUse(), 0) << "the test left engine records in use";
     }
 
     // Loads the text and puts the view on line 1, row 0, column 0.

@@ -2,6 +2,7 @@
 
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/fixed_records.h"
+#include "engine/editing/modal_state.h"
 #include "engine/editing/record_tables.h"
 
 namespace {
@@ -30,6 +31,10 @@ void FreeEveryBufferRecord() {
 void ReleaseEngineRecords() {
     FreeEveryWindowRecord();
     FreeEveryBufferRecord();
+    // The modal result's block lives in the block heap, which the next start makes afresh: a
+    // handle kept from this run would name nothing there, and the first form closed with a
+    // result would fail to store it.
+    ResetModalState();
     ForgetFixedRecords();
     ReleaseRecordTables();
 }

@@ -4,7 +4,8 @@
 #pragma once
 
 // Frees every buffer with its text, undo log, strings and home position, every window record
-// with what the object model's free hook releases, and then gives the tables themselves back.
+// with what the object model's free hook releases, and the modal state (the last modal result
+// and form), and then gives the tables themselves back.
 // Runs after the windows, selections and extension libraries are gone: no record may be named
 // by anything that lives on.
 void ReleaseEngineRecords();

@@ -21,5 +21,5 @@ std::string ModalResult();
 int32_t CurrentModalFormId();
 void SetCurrentModalFormId(int32_t id);
 
-// Frees the result's block and forgets both (tests).
+// Frees the result's block and forgets both (at shut-down, and in tests).
 void ResetModalState();

@@ -204,6 +204,10 @@ int32_t BufferTableHighWater() {
     return g_buffers.high_water;
 }
 
+int32_t PositionTableHighWater() {
+    return g_positions.high_water;
+}
+
 WindowRecord* CurrentWindow() {
     return g_current_window;
 }

@@ -82,6 +82,8 @@ WindowRecord* FindWindowInTableOrder(Fn fn);
 int32_t WindowTableHighWater();
 // Buffer handles ever handed out: every buffer id is below it.
 int32_t BufferTableHighWater();
+// Position handles ever handed out: every position handle is below it.
+int32_t PositionTableHighWater();
 
 // --- Engine-wide state
 WindowRecord* CurrentWindow();

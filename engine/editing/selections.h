@@ -24,6 +24,8 @@
 
 // Makes the scratch selection, then the active one, and gives the undo log the active
 // selection to record and replay. 0 or -2010 "Too many selections".
+// The editor's start calls it on fresh tables, so the scratch selection takes position handle 0
+// and keeps it: no selection the calls can name is 0, which they read as the active selection.
 int InitSelections();
 // Releases both and takes the active selection away from the undo log again.
 void EndSelections();

@@ -18,6 +18,7 @@
 #include "engine/editing/view_id.h"
 #include "engine/editing/window_close.h"
 #include "engine/editing/window_switch.h"
+#include "fresh_record_tables.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ class BufferRing : public ::testing::Test {
     std::vector<int32_t> windows;
     std::vector<int32_t> buffers;
 
+    void SetUp() override { StartWithFreshRecordTables(); }
     void TearDown() override {
         for (int32_t id : windows) {
             if (WindowRecord* w = GetWindowRecord(id)) {
@@ -368,6 +370,8 @@ void CheckFixedStartRecords() {
     ASSERT_EQ(InitSelections(), 0);
     const int32_t scratch = ScratchSelection();
     const int32_t active = ActiveSelection();
+    // The scratch selection holds position 0, so no selection a call can name is 0.
+    EXPECT_EQ(scratch, 0);
     ASSERT_EQ(MakeSystemWindow(), 0);
     WindowRecord* sys = GetWindowRecord(kSystemWindowId);
     PositionRecord* sys_view = sys->current_view;

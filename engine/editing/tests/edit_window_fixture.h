@@ -12,6 +12,7 @@
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/buffer_load.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/message_line.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
@@ -20,12 +21,16 @@
 #include "engine/editing/scripted_window_host.h"
 #include "engine/editing/view_id.h"
 #include "engine/storage/text_storage.h"
+#include "fresh_record_tables.h"
 
 class EditWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        StartWithFreshRecordTables();
         ASSERT_EQ(InitTextStorage(512, dir_.path().c_str(), 0), 0);
         ResetDefaultOptions();
+        // A test reads what its own commands said, never an earlier test's message.
+        MessageLine() = MessageLineState{};
         BufferLoadSettings s;
         s.name = "scratch";
         ASSERT_EQ(CreateAndLoadBuffer(s, &scratch_), 0);

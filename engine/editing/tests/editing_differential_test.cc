@@ -97,7 +97,8 @@ class EditingDifferential : public SelectionTest {
         SelectionTest::SetUp();
         for (int32_t& m : marks_) {
             m = AllocSelection(true);
-            ASSERT_GT(m, 0) << "no position record left for a mark";
+            // Handle 0 would be read as the active selection by the selection calls.
+            ASSERT_GT(m, 0) << "a mark got no position record, or handle 0";
         }
     }
     void TearDown() override {

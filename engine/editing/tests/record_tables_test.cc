@@ -11,12 +11,15 @@
 #include "common/block_heap.h"
 #include "common/suballoc.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/engine_records_release.h"
 #include "engine/editing/fixed_records.h"
+#include "engine/editing/modal_state.h"
 #include "engine/editing/record_exports.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/scripted_macro_services.h"
 #include "engine/editing/scripted_user_interface.h"
 #include "engine/editing/view_id.h"
+#include "fresh_record_tables.h"
 
 namespace {
 
@@ -158,6 +161,22 @@ TEST_F(Records, FreeingABufferFreesTheTextsItsPropertiesHold) {
     FreeBufferRecord(b);
     EXPECT_EQ(GetBlockData(display_table), nullptr);
     EXPECT_EQ(GetBlockData(second_text), nullptr);
+}
+
+// The shut-down forgets the modal state with the records: the next start makes the block heap
+// afresh, where a result handle kept from the last run names nothing, and the first form that
+// closes with a result must still store it.
+TEST(EngineRecordsRelease, TheNextStartStoresAModalResultAfresh) {
+    StartWithFreshRecordTables();
+    ASSERT_EQ(InitBlockHeap(20, 2), 0);
+    ASSERT_EQ(SetModalResult("first run"), 0);
+    SetCurrentModalFormId(9);
+    ReleaseEngineRecords();
+    EXPECT_EQ(CurrentModalFormId(), 0);
+    ASSERT_EQ(InitBlockHeap(20, 2), 0);  // as the next start does
+    EXPECT_EQ(SetModalResult("second run"), 0);
+    EXPECT_EQ(ModalResult(), "second run");
+    ResetModalState();
 }
 
 TEST_F(Records, NewBufferFollowsTheCurrentBuffer) {

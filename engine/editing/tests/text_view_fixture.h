@@ -12,6 +12,7 @@
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/keyin.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/scripted_macro_services.h"
@@ -23,6 +24,7 @@
 #include "engine/storage/text_store.h"
 #include "engine/storage/undo_host.h"
 #include "engine/storage/undo_line_engine.h"
+#include "fresh_record_tables.h"
 
 // A window view for undo replay that keeps no cursor of its own.
 class StubUndoView : public UndoView {
@@ -51,9 +53,11 @@ class BufferReplay : public UndoLineBuffer {
 class TextViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        StartWithFreshRecordTables();
         ASSERT_EQ(InitTextStorage(512, dir_.path().c_str(), 0), 0);
         ResetDefaultOptions();
         Scrolling() = ScrollSettings{};
+        InsertState() = true;  // as the editor starts: typing inserts
         buffer_ = CreateBufferRecord();
         ASSERT_NE(buffer_, nullptr);
         ASSERT_EQ(ParseTabSettings(&buffer_->tab_stops, "+8"), 0);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/tests/temp_dir.h"
+#include "engine/editing/record_tables.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/value_cell.h"
 #include "platform/pm/message_loop.h"
@@ -14,6 +15,7 @@
 #include "pm/frontend/tests/program_launch.h"
 #include "pm/frontend/utility_window.h"
 #include "pm/objects/macro_timers.h"
+#include "pm/objects/object_defaults.h"
 #include "pm/objects/object_model_install.h"
 
 namespace {
@@ -43,8 +45,28 @@ body
 endproc
 )";
 
+// The test installs the object model as the program does, which keeps it for the rest of the
+// process. The tests that run after it in this process make and free plain records: the hooks
+// that decide what a new object holds (the default font face among its strings) and what
+// freeing a record releases are put back as they were.
 class MacroTimersInTheProgram : public PmTest {
   protected:
+    void SetUp() override {
+        PmTest::SetUp();
+        previous_store_ = SetDefaultStringStore(nullptr);
+        previous_init_ = SetEditorWindowInitHook(nullptr);
+        previous_free_ = SetWindowObjectFreeHook(nullptr);
+    }
+    void TearDown() override {
+        SetDefaultStringStore(previous_store_);
+        SetEditorWindowInitHook(previous_init_);
+        SetWindowObjectFreeHook(previous_free_);
+        PmTest::TearDown();
+    }
+
+    DefaultStringStore previous_store_ = nullptr;
+    WindowObjectInitHook previous_init_ = nullptr;
+    WindowObjectFreeHook previous_free_ = nullptr;
     TempDir dir;
     ProgramSession session;
     ProgramLaunch launch;

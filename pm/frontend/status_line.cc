@@ -448,7 +448,10 @@ void PaintMessageLine(PaintContext* c, bool skip_update) {
     const DefaultColor& colors = DefaultColorEntry(kDefaultColorMessage).editor;
     const uint32_t old_text = SetTextColorRef(c, MapSystemColor(colors.foreground));
     const uint32_t old_back = SetBackColorRef(c, MapSystemColor(colors.background));
-    const TopDownRect& r = s.message_rect;
+    // The text sits y_offset below the rectangle's top; the clip moves down with it, or the
+    // lowest rows of the glyphs (an underscore) would be cut off.
+    TopDownRect r = s.message_rect;
+    r.bottom += s.fields.y_offset;
     DrawTextAt(c, r.left, r.top + s.fields.y_offset, pm::CHS_OPAQUE | pm::CHS_CLIP, &r,
                s.message.data(), int32_t(s.message.size()), nullptr);
     SetTextColorRef(c, old_text);

@@ -141,6 +141,21 @@ TEST_F(StatusLineTest, ValuesShowAtThePaintAndAWideLineNumberWidensItsField) {
     pm::WritePng(::testing::TempDir() + "status_line.png", pm::CaptureWindow(client));
 }
 
+TEST_F(StatusLineTest, AMessagesUnderscoresAreDrawn) {
+    // Underscores lie in the lowest rows of the text: drawn as a blank they would hide in
+    // names such as "my_file.c".
+    SetStatusMessage("____");
+    Drain();
+    const pm::Surface shot = pm::CaptureWindow(StatusLine().window);
+    pm::WritePng(::testing::TempDir() + "status_line_underscores.png", shot);
+    const uint32_t back = shot.Row(0)[shot.Width() - 1];
+    int32_t marked = 0;
+    for (int32_t row = 0; row < shot.Height(); ++row)
+        for (int32_t x = 0; x < StatusLine().command_rect.right; ++x)
+            marked += (shot.Row(row)[x] & 0xFFFFFF) != (back & 0xFFFFFF) ? 1 : 0;
+    EXPECT_GT(marked, 0);
+}
+
 TEST_F(StatusLineTest, WithoutAnEditorWindowTheValueFieldsAreEmpty) {
     host.editor = false;
     ResetStatusFieldValues(true);  // what the engine does when the last editor window goes

@@ -588,7 +588,10 @@ pm::MResult StatusLineWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm
     case pm::WM_TIMER:
         if (mp1 == kTipTimer) OnTipTimer();
         return 0;
-    case pm::WM_BUTTON1DOWN: OnButton1Down(mp1); break;
+    // The second press of a double click is a click too: the command line clicked again
+    // soon after it was left opens again.
+    case pm::WM_BUTTON1DOWN:
+    case pm::WM_BUTTON1DBLCLK: OnButton1Down(mp1); break;
     case WM_RELAYOUT_CLIENT: return pm::SendMsg(s.client, WM_RELAYOUT_CLIENT, mp1, mp2);
     case WM_RELAYOUT_STATUS:
         InvalidateWindowRect(hwnd, nullptr);

@@ -183,6 +183,18 @@ TEST_F(StatusLineTest, TypingOnTheStatusLineOpensTheCommandLineWithTheKey) {
     EXPECT_FALSE(pm::IsWindowVisible(StatusLine().command_line));
 }
 
+TEST_F(StatusLineTest, ACommandLineClickedAgainAtOnceOpensAgain) {
+    // The second click comes within the double-click time: it still opens the command line.
+    const TopDownRect& r = StatusLine().command_rect;
+    for (int round = 0; round < 2; ++round) {
+        ClickStatus((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        EXPECT_TRUE(pm::IsWindowVisible(StatusLine().command_line)) << round;
+        HideCommandLine();
+        Drain();
+        EXPECT_FALSE(pm::IsWindowVisible(StatusLine().command_line));
+    }
+}
+
 TEST_F(StatusLineTest, ClicksRunTheFieldCommandsButRecRunsNothing) {
     SetStatusLineValues(1, 1, false, true);
     Drain();

@@ -6,6 +6,12 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+// Bit i set when byte i of the 16 from q is the byte in v1 or the one in v2.
+inline uint32_t EitherMask16(const uint8_t* q, __m128i v1, __m128i v2) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    return uint32_t(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, v1), _mm_cmpeq_epi8(x, v2))));
+}
 #endif
 
 // The first byte in [p, end) that is neither c1 nor c2, or `end` when there is none.
@@ -20,9 +26,7 @@ inline const uint8_t* SkipEither(const uint8_t* p, const uint8_t* end, uint8_t c
         const __m128i v2 = _mm_set1_epi8(char(c2));
         // The first byte in the 16 from q that is neither, or null.
         const auto neither_in = [&](const uint8_t* q) -> const uint8_t* {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(x, v1), _mm_cmpeq_epi8(x, v2));
-            const uint32_t neither = uint32_t(_mm_movemask_epi8(either)) ^ 0xFFFFu;
+            const uint32_t neither = EitherMask16(q, v1, v2) ^ 0xFFFFu;
             return neither ? q + __builtin_ctz(neither) : nullptr;
         };
         for (; end - p >= 16; p += 16) {
@@ -52,9 +56,7 @@ inline const uint8_t* SkipEitherBackward(const uint8_t* begin, const uint8_t* p,
         const __m128i v2 = _mm_set1_epi8(char(c2));
         // One past the last byte in the 16 from q that is neither, or null.
         const auto after_neither_in = [&](const uint8_t* q) -> const uint8_t* {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(x, v1), _mm_cmpeq_epi8(x, v2));
-            const uint32_t neither = uint32_t(_mm_movemask_epi8(either)) ^ 0xFFFFu;
+            const uint32_t neither = EitherMask16(q, v1, v2) ^ 0xFFFFu;
             return neither ? q + 32 - __builtin_clz(neither) : nullptr;
         };
         for (; p - begin >= 16; p -= 16) {
@@ -82,9 +84,7 @@ inline const uint8_t* FindEitherNear(const uint8_t* p, const uint8_t* end, uint8
         const __m128i v2 = _mm_set1_epi8(char(c2));
         // The first byte in the 16 from q that is either, or null.
         const auto either_in = [&](const uint8_t* q) -> const uint8_t* {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(x, v1), _mm_cmpeq_epi8(x, v2));
-            const uint32_t mask = uint32_t(_mm_movemask_epi8(either));
+            const uint32_t mask = EitherMask16(q, v1, v2);
             return mask ? q + __builtin_ctz(mask) : nullptr;
         };
         for (; end - p >= 16; p += 16) {

@@ -11,6 +11,7 @@
 #include "common/file_names.h"
 #include "engine/editing/selections.h"
 #include "engine/storage/undo_replay.h"
+#include "engine/storage/tests/integer_sort_keys.h"
 #include "engine/storage/undo_step.h"
 #include "text_view_fixture.h"
 
@@ -18,24 +19,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Number keys for the tests: optional blanks and a sign around digits; compared by value.
-bool ParsesAsInteger(const uint8_t* text, int32_t length) {
-    std::string s(reinterpret_cast<const char*>(text), size_t(length));
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return false;
-    char* end = nullptr;
-    std::strtol(s.c_str() + first, &end, 10);
-    if (end == s.c_str() + first) return false;
-    return s.find_first_not_of(' ', size_t(end - s.c_str())) == std::string::npos;
-}
-int CompareIntegers(const uint8_t* a, int32_t an, const uint8_t* b, int32_t bn) {
-    const long x = std::strtol(std::string(reinterpret_cast<const char*>(a), size_t(an)).c_str(),
-                               nullptr, 10);
-    const long y = std::strtol(std::string(reinterpret_cast<const char*>(b), size_t(bn)).c_str(),
-                               nullptr, 10);
-    return x < y ? -1 : x > y ? 1 : 0;
-}
-const SortNumberRules kIntegers{ParsesAsInteger, CompareIntegers};
+using integer_sort_keys::kIntegers;
 
 class SortSelection : public TextViewTest {
   protected:

@@ -21,29 +21,13 @@
 #include "engine/storage/line_reading.h"
 #include "engine/storage/tab_columns.h"
 #include "engine/storage/tab_stops.h"
+#include "engine/storage/tests/integer_sort_keys.h"
 #include "storage_fixture.h"
 
 namespace {
 
-// Number keys: optional blanks around an optionally signed integer; compared by value.
-bool ParsesAsInteger(const uint8_t* text, int32_t length) {
-    const std::string s(reinterpret_cast<const char*>(text), size_t(length));
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return false;
-    char* end = nullptr;
-    std::strtol(s.c_str() + first, &end, 10);
-    if (end == s.c_str() + first) return false;
-    return s.find_first_not_of(' ', size_t(end - s.c_str())) == std::string::npos;
-}
-long IntegerOf(std::string_view text) {
-    return std::strtol(std::string(text).c_str(), nullptr, 10);
-}
-int CompareIntegers(const uint8_t* a, int32_t an, const uint8_t* b, int32_t bn) {
-    const long x = IntegerOf({reinterpret_cast<const char*>(a), size_t(an)});
-    const long y = IntegerOf({reinterpret_cast<const char*>(b), size_t(bn)});
-    return x < y ? -1 : x > y ? 1 : 0;
-}
-const SortNumberRules kIntegers{ParsesAsInteger, CompareIntegers};
+using integer_sort_keys::IntegerOf;
+using integer_sort_keys::kIntegers;
 
 struct Options {
     SortKeyKind kind = SortKeyKind::kText;

@@ -9,10 +9,6 @@ char Upper(char c) {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // The option bit of a plain letter; 0 for letters that are accepted without effect; -1 for
 // letters no option has.
 int64_t PlainLetterBit(char c) {

@@ -674,5 +674,6 @@ int CompileRegex(RegexState* state, const char* pattern, int32_t length,
     FindRegexRequirement(state->tokens, count, &state->required);
     FindRegexPrefix(state->tokens, count, &state->prefix);
     MakeRegexFastRuns(state->tokens, count);
+    MarkRegexSplitItems(state->tokens, count);
     return 0;
 }

@@ -818,14 +818,14 @@ class Search {
         return Step::kContinue;
     }
 
-    // True when the branch that begins at token `at` would fail here at once, before it pushes
-    // a frame or moves: its first item past group boundaries and cursor marks (which only
-    // record, and a failure forgets what they recorded) is a literal or set, read straight
-    // from the segment, that does not match the byte at the position.
+    // True when the first choice of the split at token `at` would fail here at once, before it
+    // pushes a frame or moves: its first item past group boundaries and cursor marks (which
+    // only record, and a failure forgets what they recorded; the split counts them) is a
+    // literal or set, read straight from the segment, that does not match the byte at the
+    // position.
     bool BranchFailsAtOnce(int32_t at) const {
         if (record_text_) return false;
-        const RegexToken* t = &prog_[at];
-        while (t->op == kOpGroupStart || t->op == kOpGroupEnd || t->op == kOpCursorMark) ++t;
+        const RegexToken* t = &prog_[at + prog_[at].a + prog_[at].run];
         if (t->op == kOpLiteral || t->op == kOpRunLiteral) {
             return Remaining() >= Margin(t->op) && *p_ != t->c1 && *p_ != t->c2;
         }
@@ -945,7 +945,7 @@ class Search {
                     *pc += t.b;
                     return Step::kContinue;
                 }
-                if (BranchFailsAtOnce(*pc + t.a)) {
+                if (BranchFailsAtOnce(*pc)) {
                     // Going on at the second choice is what the failure would do; the frame
                     // the first choice would have pushed still counts toward polling the
                     // break key.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/regex_match.h"
+#include "common/regex_required.h"
 
 namespace {
 
@@ -155,6 +156,15 @@ int32_t MatchRegexInString(RegexMatcher* matcher, RegexState* state, int32_t sta
     if (start < 1 || start > length + 1) return 0;
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
     StringSource source{bytes, bytes + length, bytes + (start - 1), backward};
+    // A forward match lies in the bytes from the start on, and so does the string every match
+    // must contain: where that string is missing, the search ends here as it would have after
+    // trying the starts, with no match and no groups set.
+    if (!backward && state->required.length > 0 && state->tokens && state->last_token >= 0 &&
+        !FindRegexRequired(state->required, source.pos, source.end)) {
+        state->groups_set = 0;
+        state->cursor_mark = 0;
+        return 0;
+    }
 
     // The matcher never splits a character either way: double-byte text is not supported.
     static_cast<void>(dbcs_active);

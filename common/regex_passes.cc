@@ -120,3 +120,17 @@ void MakeRegexFastRuns(RegexToken* tokens, int32_t count) {
         i = k + AtomSlots(tokens[k].op);  // the scan goes on after the continuation
     }
 }
+
+void MarkRegexSplitItems(RegexToken* tokens, int32_t count) {
+    for (int32_t i = 0; i < count; i += AtomSlots(tokens[i].op)) {
+        RegexToken& split = tokens[i];
+        if (split.op != kOpSplitSkipFirst && split.op != kOpSplitEnterFirst) continue;
+        const int32_t target = i + split.a;
+        int32_t k = target;
+        while (k < count && (tokens[k].op == kOpGroupStart || tokens[k].op == kOpGroupEnd ||
+                             tokens[k].op == kOpCursorMark)) {
+            ++k;
+        }
+        split.run = k - target <= 255 ? uint8_t(k - target) : 0;
+    }
+}

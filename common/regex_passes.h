@@ -1,4 +1,5 @@
-// The two passes over a finished token program: the first-character set and the fast runs.
+// The passes over a finished token program: the first-character set, the fast runs and the
+// splits' first items.
 #pragma once
 
 #include <cstdint>
@@ -14,3 +15,8 @@ bool ComputeRegexFirstSet(const RegexToken* tokens, int32_t count, uint8_t* firs
 // Turns a literal, any-character or set token that is directly followed by its own trailing
 // repetition into a fast run, where what follows the repetition tells the run where to stop.
 void MakeRegexFastRuns(RegexToken* tokens, int32_t count);
+
+// Records in each split (token field `run`) how many group boundaries and cursor marks lie
+// between its first choice's target and the first item of that choice, so the matcher can
+// test that item without walking to it.
+void MarkRegexSplitItems(RegexToken* tokens, int32_t count);

@@ -237,27 +237,18 @@ const uint8_t* RegexRequiredScan::FirstBarrier(const uint8_t* from, const uint8_
     return nullptr;
 }
 
-// A one-byte string of one form is a memchr, inline; anything else goes out of line.
-[[gnu::always_inline]] inline const uint8_t* RegexRequiredScan::Find(const uint8_t* from,
-                                                                    const uint8_t* limit) const {
-    if (req_.length == 1 && req_.forms[0][0] == req_.forms[1][0]) {
-        const uint8_t c = req_.forms[0][0];
-        return static_cast<const uint8_t*>(std::memchr(from, c, size_t(limit - from)));
-    }
-    return FindLonger(from, limit);
-}
-
-const uint8_t* RegexRequiredScan::FindLonger(const uint8_t* from, const uint8_t* limit) const {
-    const int32_t m = req_.length;
+const uint8_t* FindRegexRequiredLonger(const RegexRequirement& required, const uint8_t* from,
+                                       const uint8_t* limit) {
+    const int32_t m = required.length;
     if (limit - from < m) return nullptr;
     const uint8_t* last = limit - m;  // the last place the string can begin
-    const uint8_t a = req_.forms[0][0], b = req_.forms[1][0];
+    const uint8_t a = required.forms[0][0], b = required.forms[1][0];
     for (const uint8_t* q = from; q <= last; ++q) {
         q = a == b ? static_cast<const uint8_t*>(std::memchr(q, a, size_t(last - q) + 1))
                    : FindEither(q, last + 1, a, b);
         if (!q) return nullptr;
         int32_t k = 1;
-        while (k < m && (q[k] == req_.forms[0][k] || q[k] == req_.forms[1][k])) ++k;
+        while (k < m && (q[k] == required.forms[0][k] || q[k] == required.forms[1][k])) ++k;
         if (k == m) return q;
     }
     return nullptr;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "common/regex_state.h"
 
@@ -15,6 +16,19 @@
 // end passes through in one piece, not counting a run the program begins with (an attempt tests
 // that one at once anyway); `out->length` is 0 when there is none.
 void FindRegexRequirement(const RegexToken* tokens, int32_t count, RegexRequirement* out);
+
+// The first occurrence of a required string (`length` > 0) in [from, end), or null. A one-byte
+// string of one form is a memchr, inline; anything else goes out of line.
+const uint8_t* FindRegexRequiredLonger(const RegexRequirement& required, const uint8_t* from,
+                                       const uint8_t* end);
+inline const uint8_t* FindRegexRequired(const RegexRequirement& required, const uint8_t* from,
+                                        const uint8_t* end) {
+    if (required.length == 1 && required.forms[0][0] == required.forms[1][0]) {
+        const uint8_t c = required.forms[0][0];
+        return static_cast<const uint8_t*>(std::memchr(from, c, size_t(end - from)));
+    }
+    return FindRegexRequiredLonger(required, from, end);
+}
 
 // What the rest of a start's segment says of an attempt from there.
 enum class RegexHope {
@@ -50,8 +64,9 @@ class RegexRequiredScan {
     // `from`.
     const uint8_t* ConsumableBefore(const uint8_t* from, const uint8_t* p) const;
     // The first occurrence in [from, limit), or null.
-    const uint8_t* Find(const uint8_t* from, const uint8_t* limit) const;
-    [[gnu::noinline]] const uint8_t* FindLonger(const uint8_t* from, const uint8_t* limit) const;
+    const uint8_t* Find(const uint8_t* from, const uint8_t* limit) const {
+        return FindRegexRequired(req_, from, limit);
+    }
     // Sets the occurrence and the first start that reaches it, looking back no further than s.
     void Occurrence(const uint8_t* s, const uint8_t* found);
 

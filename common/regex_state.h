@@ -66,7 +66,10 @@ struct RegexToken {
     uint8_t op;
     uint8_t c1;   // literal: the byte (lower-case form when ignoring case); counters: depth
     uint8_t c2;   // literal: the byte (upper-case form when ignoring case)
-    uint8_t run;  // fast runs with stop kinds 0 to 3: tokens from here to the continuation
+    // Fast runs with stop kinds 0 to 3: tokens from here to the continuation. Splits: tokens
+    // from the first choice's target to its first item past group boundaries and cursor
+    // marks (0 also when that lies too far to count here).
+    uint8_t run;
     int32_t a;    // mode word, group number, line-end kind or jump A
     int32_t b;    // jump B or stop kind
     int32_t min;

@@ -46,15 +46,23 @@ inline uint32_t EitherMask(const uint8_t* p, __m128i v1, __m128i v2) {
 
 const uint8_t* FindEither(const uint8_t* p, const uint8_t* end, uint8_t c1, uint8_t c2) {
 #if defined(__SSE2__)
-    const __m128i v1 = _mm_set1_epi8(char(c1));
-    const __m128i v2 = _mm_set1_epi8(char(c2));
-    for (; end - p >= 32; p += 32) {
-        const uint32_t m = EitherMask(p, v1, v2) | EitherMask(p + 16, v1, v2) << 16;
-        if (m) return p + __builtin_ctz(m);
-    }
-    for (; end - p >= 16; p += 16) {
-        const uint32_t m = EitherMask(p, v1, v2);
-        if (m) return p + __builtin_ctz(m);
+    if (end - p >= 16) {
+        const __m128i v1 = _mm_set1_epi8(char(c1));
+        const __m128i v2 = _mm_set1_epi8(char(c2));
+        for (; end - p >= 32; p += 32) {
+            const uint32_t m = EitherMask(p, v1, v2) | EitherMask(p + 16, v1, v2) << 16;
+            if (m) return p + __builtin_ctz(m);
+        }
+        if (end - p >= 16) {
+            const uint32_t m = EitherMask(p, v1, v2);
+            if (m) return p + __builtin_ctz(m);
+            p += 16;
+        }
+        // The last bytes in one block that ends at the end: those before p in it are known to
+        // be neither, so what it finds lies at p or after.
+        if (p == end) return nullptr;
+        const uint32_t m = EitherMask(end - 16, v1, v2);
+        return m ? end - 16 + __builtin_ctz(m) : nullptr;
     }
 #endif
     for (; p < end; ++p)
@@ -65,15 +73,23 @@ const uint8_t* FindEither(const uint8_t* p, const uint8_t* end, uint8_t c1, uint
 const uint8_t* FindEitherBackward(const uint8_t* begin, const uint8_t* end, uint8_t c1,
                                   uint8_t c2) {
 #if defined(__SSE2__)
-    const __m128i v1 = _mm_set1_epi8(char(c1));
-    const __m128i v2 = _mm_set1_epi8(char(c2));
-    for (; end - begin >= 32; end -= 32) {
-        const uint32_t m = EitherMask(end - 32, v1, v2) | EitherMask(end - 16, v1, v2) << 16;
-        if (m) return end - 32 + (31 - __builtin_clz(m));
-    }
-    for (; end - begin >= 16; end -= 16) {
-        const uint32_t m = EitherMask(end - 16, v1, v2);
-        if (m) return end - 16 + (31 - __builtin_clz(m));
+    if (end - begin >= 16) {
+        const __m128i v1 = _mm_set1_epi8(char(c1));
+        const __m128i v2 = _mm_set1_epi8(char(c2));
+        for (; end - begin >= 32; end -= 32) {
+            const uint32_t m = EitherMask(end - 32, v1, v2) | EitherMask(end - 16, v1, v2) << 16;
+            if (m) return end - 32 + (31 - __builtin_clz(m));
+        }
+        if (end - begin >= 16) {
+            const uint32_t m = EitherMask(end - 16, v1, v2);
+            if (m) return end - 16 + (31 - __builtin_clz(m));
+            end -= 16;
+        }
+        // The first bytes in one block that begins at the beginning: those from end on in it
+        // are known to be neither, so what it finds lies before end.
+        if (end == begin) return nullptr;
+        const uint32_t m = EitherMask(begin, v1, v2);
+        return m ? begin + (31 - __builtin_clz(m)) : nullptr;
     }
 #endif
     while (end > begin) {

@@ -1,4 +1,5 @@
 #include "common/regex_byte_scan.h"
+#include "common/text_search.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 // Against the plain loop, at every start and length up to past two vectors, over bytes where
 // the two to skip are common, so stretches of every length end at every place; both ways, and
-// the search for either of two bytes.
+// the searches for either of two bytes (near, and the plain search's over any length both ways).
 TEST(SkipEither, FindsTheFirstOtherByteAsAPlainLoopDoes) {
     std::mt19937 rng(20261216);
     std::vector<uint8_t> bytes(80);
@@ -38,6 +39,12 @@ TEST(SkipEither, FindsTheFirstOtherByteAsAPlainLoopDoes) {
                 while (found < end && *found != 'x' && *found != 0xFF) ++found;
                 ASSERT_EQ(FindEitherNear(p, end, 'x', 0xFF), found < end ? found : nullptr)
                     << "find, from " << from << " length " << length << " round " << round;
+                ASSERT_EQ(FindEither(p, end, 'x', 0xFF), found < end ? found : nullptr)
+                    << "find any length, from " << from << " length " << length;
+                const uint8_t* last = end;
+                while (last > p && last[-1] != 'x' && last[-1] != 0xFF) --last;
+                ASSERT_EQ(FindEitherBackward(p, end, 'x', 0xFF), last > p ? last - 1 : nullptr)
+                    << "find backward, from " << from << " length " << length;
             }
         }
     }

@@ -14,6 +14,7 @@ namespace {
 void Deoptimize(RegexState* state) {
     state->first_set_valid = 0;
     state->prefix = RegexPrefix{};
+    state->required.length = 0;
     for (int32_t i = 0; i <= state->last_token; ++i) {
         RegexToken& t = state->tokens[i];
         switch (t.op) {
@@ -198,6 +199,14 @@ TEST(MatchRegexInString, TableWithAndWithoutOptimisations) {
         // A cursor mark passed by a path that was given up is not reported.
         {U, "(?:x\\c|y)b", "x yb", 1, {3, 2}},
         {U, "(?:a\\cx|a)b", "axab", 1, {3, 2}},
+        // The string every match contains, only before the start, from the start on, or in
+        // either case form (one byte, and two).
+        {U, "(a+)*b", "abaa", 3, {0, 0}},
+        {U, "(a+)*b", "abaab", 3, {3, 3, {{0, 2}}}},
+        {U, "(a+)*b", "aab", 3, {3, 1}},
+        {UI, "x(a+)*BC", "xaabc", 2, {0, 0}},
+        {UI, "x(a+)*BC", "xabc xaaBc", 2, {6, 5, {{1, 3}}}},
+        {U, "x(a+)*bc", "xaabc xaaBc", 2, {0, 0}},
         // Backward: the nearest start, widened to the longest match ending at the same place.
         {UB, "a+", "xaaa", 5, {2, 3}},
         {UB, "a+", "aaxa", 3, {1, 2}},

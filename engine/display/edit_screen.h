@@ -62,6 +62,12 @@ struct ScreenLine {
     int32_t band_colour;
 };
 
+// A row buffer holds `capacity` characters of a line shown byte by byte, and the bytes of as
+// many characters of a line shown as UTF-8: such a character takes up to four bytes (a letter
+// and its combining mark as many), so a UTF-8 row fills the window's width as a byte row does
+// instead of ending where its bytes would.
+inline constexpr int32_t kRowBytesPerCharacter = 4;
+
 // The extra fonts of an editor window for the colour entries' font indexes, built by the front
 // end's editor-window font set-up and owned by the screen record from then on; the geometry
 // reads its flags and keeps its increments as long as a row.
@@ -150,7 +156,7 @@ struct EditScreen {
     int32_t setup_text_margin = 0;
     int32_t text_margin = 0;          // set-up margin + picture column + line-number column
     int32_t top = 0;
-    int32_t capacity = 0;             // characters per row buffer
+    int32_t capacity = 0;             // characters per row buffer (bytes: RowBufferBytes)
     int32_t focus_row = -1;
     int32_t painted_focus_row = -1;
     ListPictureSizes list_picture;

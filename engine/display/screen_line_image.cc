@@ -6,8 +6,9 @@
 
 void ScreenLinesDeleter::operator()(ScreenLine* rows) const { FreeScreenLines(rows); }
 
-ScreenLine* AllocScreenLines(int32_t count, int32_t capacity) {
-    if (count <= 0 || capacity <= 0) return nullptr;
+ScreenLine* AllocScreenLines(int32_t count, int32_t characters) {
+    if (count <= 0 || characters <= 0) return nullptr;
+    const int32_t capacity = RowBufferBytes(characters);
     // Headers first: sizeof(ScreenLine) keeps the byte buffers behind them aligned enough.
     const size_t headers = size_t(count) * sizeof(ScreenLine);
     const size_t buffers = size_t(count) * size_t(capacity) * 2;
@@ -54,9 +55,15 @@ const uint8_t* TableOf(const EditScreen& screen, const uint8_t* table) {
     return screen.glyph_table ? screen.glyph_table->data() : nullptr;
 }
 
+// The bytes the row may hold: as many as the capacity counts characters for a byte row, the
+// whole buffer for a UTF-8 row.
+int32_t RowLimit(const EditScreen& screen, const ScreenLine& line) {
+    return line.utf8 ? RowBufferBytes(screen.capacity) : screen.capacity;
+}
+
 // Room left in the row, or 0 when the row is not there.
 int32_t Room(const EditScreen& screen, const ScreenLine* line) {
-    return line == nullptr ? 0 : std::max(0, screen.capacity - line->count);
+    return line == nullptr ? 0 : std::max(0, RowLimit(screen, *line) - line->count);
 }
 
 }  // namespace
@@ -125,7 +132,7 @@ void SetLinePictureIndent(EditScreen* screen, int32_t row, int32_t left_pixel, i
 
 void SetCellColor(EditScreen* screen, int32_t column, int32_t row, uint8_t colour) {
     ScreenLine* line = NewRow(screen, row);
-    if (line == nullptr || column < 0 || column >= screen->capacity) return;
+    if (line == nullptr || column < 0 || column >= RowLimit(*screen, *line)) return;
     if (column >= line->count) {
         const int32_t pad = column + 1 - line->count;
         std::memset(line->text + line->count, ' ', size_t(pad));

@@ -10,10 +10,13 @@
 
 #include "engine/display/edit_screen.h"
 
+// The bytes of a row's text (and of its colour) buffer for a capacity of `characters`.
+inline int32_t RowBufferBytes(int32_t characters) { return characters * kRowBytesPerCharacter; }
+
 // One zeroed block: `count` headers, then for each row a text and a colour buffer of
-// `capacity` bytes that the headers point into. Null when memory is short or a size is not
-// positive.
-ScreenLine* AllocScreenLines(int32_t count, int32_t capacity);
+// RowBufferBytes(characters) bytes that the headers point into. Null when memory is short or a
+// size is not positive.
+ScreenLine* AllocScreenLines(int32_t count, int32_t characters);
 void FreeScreenLines(ScreenLine* rows);
 
 // Starts a new image of the row: no characters, x, row flag, margin colour (0 = the screen's

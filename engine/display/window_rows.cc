@@ -385,7 +385,7 @@ int GetRowDisplayText(RowBuild& b, const LinePosition& pos, int32_t number, RowT
 // Appends text[from, to) of the work buffers with their base colours, through `table`.
 void AppendBase(RowBuild& b, const uint8_t* table, int32_t row, int64_t from, int64_t to) {
     if (to <= from) return;
-    const int32_t n = int32_t(std::min<int64_t>(to - from, b.screen->capacity));
+    const int32_t n = int32_t(std::min<int64_t>(to - from, RowBufferBytes(b.screen->capacity)));
     AppendRunColors(b.screen, table, row, Work().line.data() + from, n,
                     Work().colours.data() + from);
 }
@@ -393,14 +393,14 @@ void AppendBase(RowBuild& b, const uint8_t* table, int32_t row, int64_t from, in
 void AppendOne(RowBuild& b, const uint8_t* table, int32_t row, int64_t from, int64_t to,
                uint8_t colour) {
     if (to <= from) return;
-    const int32_t n = int32_t(std::min<int64_t>(to - from, b.screen->capacity));
+    const int32_t n = int32_t(std::min<int64_t>(to - from, RowBufferBytes(b.screen->capacity)));
     AppendRunOneColor(b.screen, table, row, Work().line.data() + from, n, colour);
 }
 
 void AppendBlanks(RowBuild& b, int32_t row, int64_t count, uint8_t colour) {
     if (count <= 0) return;
     const uint8_t blank = ' ';
-    const int32_t n = int32_t(std::min<int64_t>(count, b.screen->capacity));
+    const int32_t n = int32_t(std::min<int64_t>(count, RowBufferBytes(b.screen->capacity)));
     AppendRunOneColor(b.screen, nullptr, row, &blank, -n, colour);
 }
 

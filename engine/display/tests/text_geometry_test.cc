@@ -301,6 +301,11 @@ TEST_F(TextGeometry, RowImagesClipToTheirCapacity) {
     EXPECT_EQ(row.margin_colour, 14);
     SetCellColor(&screen, 81, 1, 1);  // past the capacity: ignored
     EXPECT_EQ(row.count, 5);
+    // A UTF-8 row holds the bytes of as many characters of up to four bytes each.
+    BeginScreenLine(&screen, 2, 0, 0, 0);
+    SetLineUtf8(&screen, 2);
+    for (int i = 0; i < 40; ++i) AppendRunOneColor(&screen, nullptr, 2, text, 10, 2);
+    EXPECT_EQ(screen.new_rows.get()[2].count, 4 * 81);
 }
 
 }  // namespace

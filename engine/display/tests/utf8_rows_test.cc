@@ -71,6 +71,33 @@ TEST_F(Utf8Rows, EveryCharacterIsOneGlyphAndAStrayByteKeepsItsLineInBytes) {
     EXPECT_GT(InkIn(5, m + 4 * Cell(), m + 9 * Cell()), 0);
 }
 
+// A line wider than the window draws to the window's right edge whatever its characters take
+// in bytes: two (ü), three (€), three for a letter with a combining mark, three for two cells (中).
+TEST_F(Utf8Rows, ALineOfMultibyteCharactersFillsTheWindowsWidth) {
+    const int32_t cells = screen1.visible_columns;
+    const auto repeat = [](const std::string& piece, int32_t n) {
+        std::string line;
+        for (int32_t i = 0; i < n; ++i) line += piece;
+        return line;
+    };
+    const std::string lines[] = {repeat("\xC3\xBC", cells + 4), repeat("\xE2\x82\xAC", cells + 4),
+                                 repeat("e\xCC\x81", cells + 4), repeat(kZhong, cells / 2 + 4)};
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    Load(text);
+    ShowBoth();
+    refresh.focus = window_;
+    MarkViewRefresh(view_, 0x10b0);
+    RefreshScreen();
+    target1->WritePng(::testing::TempDir() + "utf8_rows_wide.png");
+    const int32_t m = screen1.text_margin;
+    for (int32_t row = 0; row < 4; ++row) {
+        EXPECT_EQ(NewImage(&screen1, row).utf8, 1) << row;
+        EXPECT_GT(InkIn(row, m + (cells - 2) * Cell(), m + cells * Cell()), 0)
+            << "row " << row << " ends before the window's right edge";
+    }
+}
+
 TEST_F(Utf8Rows, TheMouseColumnIsAlwaysTheFirstByteOfACharacter) {
     Load(std::string(kZhong) + "x" + kZhong + "\n");
     GoLine(1, 0, 0);

@@ -331,6 +331,7 @@ bool BTreeIndex::TryHintLeaf(Database db, Node& leaf, const RecordBuffer& key,
 }
 
 int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, int exact) {
+    pending_head_ = 0;
     cursor_record_ = -1;
     set_index_ = 0;
     cursor_entry_ = 0;
@@ -456,6 +457,7 @@ int BTreeIndex::SetAncestorKey(Database db, int32_t node, int32_t prefix, int32_
 
 int BTreeIndex::InsertEntry(Database db, const RecordBuffer& key, int32_t position) {
     place_record_ = -1;  // sets of this index may move or go from here on
+    pending_head_ = 0;   // the cursor is set anew
     layout_ = key.Layout();
     if (!layout_ || Definition().KeyCount() == 0) return kErrDbKeyNotFound;
     int32_t capacity = Capacity(db, Definition());
@@ -641,8 +643,9 @@ int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pendin
 }
 
 int BTreeIndex::RemoveCurrent(Database db, TableObject& table) {
-    place_record_ = -1;  // sets of this index may move or go from here on
     if (cursor_node_ < 0) return kErrDbRecordNotFound;
+    if (int rc = EnterPendingChain(); rc < 0) return rc;
+    place_record_ = -1;  // sets of this index may move or go from here on
     layout_ = &table.Layout();
     int32_t capacity = Capacity(db, Definition());
     Node leaf(capacity);
@@ -787,6 +790,7 @@ int BTreeIndex::Rebalance(Database db, int32_t position) {
 int BTreeIndex::First(Database db) {
     Node leaf(Capacity(db, Definition()));
     cursor_node_ = -1;
+    pending_head_ = 0;
     int rc = LoadNode(db, leaf, Definition().FirstLeaf());
     if (rc < 0) return rc;
     if (leaf.Count() == 0) return kErrDbRecordNotFound;
@@ -798,6 +802,7 @@ int BTreeIndex::First(Database db) {
 int BTreeIndex::Last(Database db) {
     Node leaf(Capacity(db, Definition()));
     cursor_node_ = -1;
+    pending_head_ = 0;
     int rc = LoadNode(db, leaf, Definition().LastLeaf());
     if (rc < 0) return rc;
     if (leaf.Count() == 0) return kErrDbRecordNotFound;
@@ -806,10 +811,11 @@ int BTreeIndex::Last(Database db) {
     return EnterPointer(db, leaf.Pointer(cursor_entry_), true);
 }
 
-int BTreeIndex::Step(Database db, bool forward, bool within_sets) {
+int BTreeIndex::Step(Database db, bool forward, bool within_sets, bool defer_set) {
     if (cursor_node_ < 0) return kErrDbRecordNotFound;
     Node leaf(Capacity(db, Definition()));
-    int rc = LoadNode(db, leaf, cursor_node_);
+    int rc = EnterPendingChain();
+    if (rc >= 0) rc = LoadNode(db, leaf, cursor_node_);
     if (rc < 0) {
         cursor_node_ = -1;
         return rc;
@@ -836,12 +842,35 @@ int BTreeIndex::Step(Database db, bool forward, bool within_sets) {
     }
     cursor_node_ = at;
     cursor_entry_ = entry;
-    return EnterPointer(db, leaf.Pointer(entry), !forward);
+    const int32_t pointer_there = leaf.Pointer(entry);
+    if (defer_set && pointer_there < 0) {
+        pending_head_ = -pointer_there;
+        pending_last_ = !forward;
+        pending_db_ = db;
+        cursor_record_ = -1;
+        return kOk;
+    }
+    return EnterPointer(db, pointer_there, !forward);
+}
+
+int BTreeIndex::EnterPendingChain() {
+    if (pending_head_ <= 0) return kOk;
+    const int32_t head = pending_head_;
+    pending_head_ = 0;
+    return EnterPointer(pending_db_, -head, pending_last_);
+}
+
+int32_t BTreeIndex::CurrentPosition() {
+    if (int rc = EnterPendingChain(); rc < 0) {
+        cursor_record_ = -1;
+        return rc;
+    }
+    return cursor_record_;
 }
 
 int BTreeIndex::SameKeyStep(Database db, bool forward) {
     const int32_t node = cursor_node_, entry = cursor_entry_;
-    const int rc = Step(db, forward, true);
+    const int rc = Step(db, forward, true, true);
     if (rc < 0) return rc;
     return cursor_node_ == node && cursor_entry_ == entry ? kOk : kErrDbRecordNotFound;
 }
@@ -899,7 +928,7 @@ int BTreeIndex::SeekLess(Database db, TableObject& table, const RecordBuffer& ke
 }
 
 int BTreeIndex::NeighbourPositions(Database db, int32_t* out, int32_t max) {
-    if (cursor_record_ <= 0 || max <= 0) return 0;
+    if (CurrentPosition() <= 0 || max <= 0) return 0;
     int32_t n = 0;
     out[n++] = cursor_record_;
     Node leaf(Capacity(db, Definition()));
@@ -918,6 +947,7 @@ int BTreeIndex::NeighbourPositions(Database db, int32_t* out, int32_t max) {
 
 int BTreeIndex::ClearIndex(Database db, TableObject&) {
     place_record_ = -1;
+    pending_head_ = 0;
     int32_t capacity = Capacity(db, Definition());
     std::vector<int32_t> pending = {Definition().Root()};
     std::vector<int32_t> nodes;

@@ -33,7 +33,7 @@ class BTreeIndex : public IndexAccess {
 public:
     explicit BTreeIndex(IndexDefinition& definition) : IndexAccess(definition) {}
 
-    int32_t CurrentPosition() const override { return cursor_record_; }
+    int32_t CurrentPosition() override;
     bool IsEmpty() const override { return empty_; }
     int NeighbourPositions(Database db, int32_t* out, int32_t max) override;
     int ClearIndex(Database db, TableObject& table) override;
@@ -63,12 +63,17 @@ public:
     };
 
 private:
-    int Step(Database db, bool forward, bool within_sets);
+    // With `defer_set`, a step onto another entry whose records lie in a position chain leaves
+    // the chain unread (see pending_head_).
+    int Step(Database db, bool forward, bool within_sets, bool defer_set = false);
     // Records of one key share one leaf entry (a record or a position chain), and a leaf's
     // entries hold strictly increasing keys: the step to the next (or previous) record keeps
     // the key exactly when it stays within the entry, so no record is read to compare keys.
     // The cursor moves as Next (Prev) moves it; -1 when the key changed.
     int SameKeyStep(Database db, bool forward);
+    // Enters the chain a step left pending, so the cursor's record is known; 0 when none was
+    // pending, else as EnterPointer (the pending chain is forgotten either way).
+    int EnterPendingChain();
     int EnterPointer(Database db, int32_t pointer, bool last_of_set);
     // The cursor on the position at ordinal set_index_ of the chain from `head`.
     int EnterChainAt(Database db, int32_t head);
@@ -133,6 +138,17 @@ private:
     // changes move or free its sets, so until then the set there is the one it was.
     ChainPlace place_;
     int32_t place_record_ = -1;
+    // A same-key step that finds the key changed leaves the cursor on the next (previous) key
+    // as Next (Prev) would, but naming its record there means reading that key's position set
+    // when it has more than one record, and a lookup that stops at the key's end never asks.
+    // So the step only notes the chain: while pending_head_ > 0 the cursor stands on the
+    // entry cursor_node_ / cursor_entry_, and its record is the first (pending_last_: the
+    // last) position of the chain from pending_head_, entered from pending_db_ on first use.
+    // Only this index's own changes move or free its sets, and each of them sets the cursor
+    // anew (forgetting the note), so the noted head is still the entry's chain when entered.
+    int32_t pending_head_ = 0;
+    bool pending_last_ = false;
+    Database pending_db_{nullptr, nullptr};
     int last_comparison_ = 0;
     bool empty_ = true;
     int32_t hint_leaf_ = -1;     // the leaf the last descent ended in

@@ -38,7 +38,7 @@ void HashIndex::ClearCursor() {
     cursor_bucket_ = -1;
 }
 
-int32_t HashIndex::CurrentPosition() const {
+int32_t HashIndex::CurrentPosition() {
     return cursor_item_ < 0 ? kErrDbRecordNotFound : items_[static_cast<size_t>(cursor_item_)].position;
 }
 

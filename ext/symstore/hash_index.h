@@ -24,7 +24,7 @@ public:
     explicit HashIndex(IndexDefinition& definition);
 
     void Attach(IndexDefinition& definition) override;
-    int32_t CurrentPosition() const override;
+    int32_t CurrentPosition() override;
     bool IsEmpty() const override { return entries_ <= 0; }
     int NeighbourPositions(Database db, int32_t* out, int32_t max) override;
     int ClearIndex(Database db, TableObject& table) override;

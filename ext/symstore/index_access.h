@@ -44,7 +44,9 @@ public:
     virtual ~IndexAccess() = default;
 
     virtual void Attach(IndexDefinition& definition) { definition_ = &definition; }
-    virtual int32_t CurrentPosition() const = 0;
+    // The record the cursor stands on (<= 0 when none). Not const: a kind may work out on first
+    // use where a step left the cursor (a B-tree reads the set of the key it stepped onto).
+    virtual int32_t CurrentPosition() = 0;
     virtual bool IsEmpty() const = 0;
     virtual int NeighbourPositions(Database db, int32_t* out, int32_t max) = 0;
     virtual int BuildFromTable(Database db, TableObject& table);

@@ -138,9 +138,45 @@ protected:
         ASSERT_EQ(walked_ids, ids);
     }
 
+    // Same-key steps through the name index, forward and backward, meet the plain walk's
+    // records in its order: when the key changes, the cursor stands on the plain walk's next
+    // record, read here as the current record or, every other time, reached by stepping on
+    // and back again (so both ways of asking for a cursor left on a new key are taken).
+    void CheckSameKeyWalks() {
+        for (const bool forward : {true, false}) {
+            const IndexMove start = forward ? IndexMove::kFirst : IndexMove::kLast;
+            const IndexMove step = forward ? IndexMove::kNext : IndexMove::kPrev;
+            const IndexMove back = forward ? IndexMove::kPrev : IndexMove::kNext;
+            const IndexMove same = forward ? IndexMove::kNextEqual : IndexMove::kPrevEqual;
+            const auto expected = Walk(0, start, step);
+            std::vector<std::pair<std::string, int32_t>> seen;
+            IndexDefinition* index = &table_->Index(0);
+            RecordBuffer record;
+            int rc = IndexNavigate(*db_, table_, index, start, nullptr, record);
+            for (int turn = 0; rc == 0;) {
+                seen.push_back({Name(record), Id(record)});
+                if (seen.size() >= expected.size()) break;
+                rc = IndexNavigate(*db_, table_, index, same, nullptr, record);
+                if (rc != kErrDbRecordNotFound) continue;
+                ASSERT_EQ(Folded(seen.back().first), Folded(expected[seen.size() - 1].first));
+                ASSERT_NE(Folded(seen.back().first), Folded(expected[seen.size()].first))
+                    << "a same-key step ended inside the key " << seen.back().first;
+                if (++turn % 2 == 0 && seen.size() + 1 < expected.size()) {
+                    rc = IndexNavigate(*db_, table_, index, step, nullptr, record);
+                    if (rc == 0) rc = IndexNavigate(*db_, table_, index, back, nullptr, record);
+                } else {
+                    rc = IndexCurrentRecord(*db_, table_, index, record);
+                }
+            }
+            ASSERT_EQ(rc, expected.empty() ? kErrDbRecordNotFound : 0);
+            ASSERT_EQ(seen, expected) << (forward ? "forward" : "backward");
+        }
+    }
+
     // Both indexes hold exactly the model's records (id -> name), walked either way.
     void CheckAgainst(const std::map<int32_t, std::string>& model) {
         CheckBackwardWalks(model);
+        CheckSameKeyWalks();
         std::multiset<std::pair<std::string, int32_t>> expected;
         for (const auto& [id, name] : model) expected.insert({name, id});
         auto seen = WalkByName();

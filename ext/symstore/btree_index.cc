@@ -22,7 +22,13 @@ namespace btree_node {
 // One node of the tree, viewed in its cached block.
 class Node : public BlockObject {
 public:
-    explicit Node(int32_t capacity) : capacity_(capacity) {}
+    // `images` (null for none) hears of every change of this node's keys.
+    Node(int32_t capacity, NodeKeyImages* images) : capacity_(capacity), images_(images) {}
+
+    int32_t EntryCapacity() const { return capacity_; }
+    // The node's position, set when it is loaded.
+    int32_t Place() const { return place_; }
+    void SetPlace(int32_t position) { place_ = position; }
 
     bool IsSlotted() const override { return false; }
     int32_t Size() const override { return capacity_ * kEntrySize + 8; }
@@ -61,6 +67,7 @@ public:
     void SetKey(int32_t i, int32_t prefix, int32_t key_record) {
         PutI32(EntryAt(i), prefix);
         PutI32(EntryAt(i) + 4, key_record);
+        if (images_) images_->Changed(place_, i);
     }
 
     std::vector<Entry> Entries() const {
@@ -72,6 +79,7 @@ public:
         return entries;
     }
     void SetEntries(const std::vector<Entry>& entries) {
+        if (images_) images_->Reset(place_);
         std::memset(Data() + kPointer0, 0, static_cast<size_t>(Size() - kPointer0));
         for (size_t i = 0; i < entries.size(); ++i) {
             auto at = static_cast<int32_t>(i);
@@ -86,6 +94,7 @@ public:
     void InsertAt(int32_t i, const Entry& entry) {
         int32_t n = Count();
         std::memmove(EntryAt(i + 1), EntryAt(i), static_cast<size_t>((n - i) * kEntrySize));
+        if (images_) images_->Inserted(place_, i, n);
         SetKey(i, entry.prefix, entry.key_record);
         SetPointer(i, entry.pointer);
         PutU16(Data() + kCount, static_cast<uint16_t>(n + 1));
@@ -100,6 +109,8 @@ public:
 
 private:
     int32_t capacity_;
+    NodeKeyImages* images_;
+    int32_t place_ = kNoPosition;
 };
 
 }  // namespace btree_node
@@ -122,6 +133,7 @@ int LoadNode(Database db, Node& node, int32_t position) {
     int32_t block = position - kKindWordSize;
     if (position % size != kKindWordSize || block < size || block >= db.header->FileEnd())
         return kErrDbInvalidSeekPosition;
+    node.SetPlace(position);
     int rc = node.LoadRawBlockObject(*db.cache, position);
     if (rc < 0) return rc;
     if (KindOfBlock(node.Block()) != BlockKind::kBTreeNode ||
@@ -131,11 +143,11 @@ int LoadNode(Database db, Node& node, int32_t position) {
 }
 
 int FixChildParents(Database db, int32_t capacity, int32_t position) {
-    Node node(capacity);
+    Node node(capacity, nullptr);  // parent links only: no key changes
     int rc = LoadNode(db, node, position);
     if (rc < 0) return rc;
     if (node.Leaf()) return kOk;
-    Node child(capacity);
+    Node child(capacity, nullptr);
     for (int32_t i = 0; i < node.Count(); ++i) {
         if ((rc = LoadNode(db, child, node.Pointer(i))) < 0) return rc;
         if (child.Parent() != position) {
@@ -149,7 +161,7 @@ int FixChildParents(Database db, int32_t capacity, int32_t position) {
 }  // namespace
 
 int BTreeIndex::Open(Database db) {
-    Node root(Capacity(db, Definition()));
+    Node root(Capacity(db, Definition()), &key_images_);
     int rc = LoadNode(db, root, Definition().Root());
     if (rc < 0) return rc;
     empty_ = root.Count() == 0;
@@ -174,17 +186,33 @@ int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key,
 
 int BTreeIndex::CompareEntry(Database db, const RecordBuffer& key,
                              const std::vector<KeyField>& keys, int32_t key_prefix,
-                             int32_t prefix, int32_t key_record, int32_t position, int* result) {
-    int32_t k = key_prefix;
-    if (k != prefix) {
-        *result = k < prefix ? -1 : 1;
+                             const Node& node, int32_t i, uint8_t* images, int32_t position,
+                             int* result) {
+    int32_t prefix = node.Prefix(i);
+    if (key_prefix != prefix) {
+        *result = key_prefix < prefix ? -1 : 1;
         return kOk;
     }
+    int32_t key_record = node.KeyRecord(i);
     if (Definition().PrefixDecides() || (position > 0 && key_record == position)) {
         *result = 0;
         return kOk;
     }
-    return CompareWithRecord(db, key, keys, key_record, result);
+    uint8_t* slot = images ? NodeKeyImages::Slot(images, i) : nullptr;
+    if (slot && NodeKeyImages::Holds(slot, key_record)) {
+        *result = key.CompareKeyImage(keys, NodeKeyImages::Values(slot));
+        return kOk;
+    }
+    RecordBuffer view;
+    const uint8_t* image = nullptr;
+    int rc = StoredRecordImage(db, *key.Layout(), key_record, view, &image);
+    if (rc < 0) return rc;
+    *result = key.CompareRecordKey(keys, image);
+    if (slot)
+        NodeKeyImages::Store(slot, key_record,
+                             key.WriteKeyImage(keys, image, NodeKeyImages::Values(slot),
+                                               NodeKeyImages::kValueRoom));
+    return kOk;
 }
 
 int BTreeIndex::EnterPointer(Database db, int32_t pointer, bool last_of_set) {
@@ -238,11 +266,11 @@ int BTreeIndex::SearchNode(Database db, const Node& node, const RecordBuffer& ke
     *taken = 0;
     *comparison = 0;
     int32_t low = 1, high = node.Count() - 1;
+    uint8_t* images = ImagesOf(node);
     while (low <= high) {
         int32_t middle = low + (high - low) / 2;
         int c = 0;
-        int rc = CompareEntry(db, key, keys, key_prefix, node.Prefix(middle),
-                              node.KeyRecord(middle), position, &c);
+        int rc = CompareEntry(db, key, keys, key_prefix, node, middle, images, position, &c);
         if (rc < 0) return rc;
         if (c >= 0) {
             *taken = middle;
@@ -257,10 +285,15 @@ int BTreeIndex::SearchNode(Database db, const Node& node, const RecordBuffer& ke
     return kOk;
 }
 
+uint8_t* BTreeIndex::ImagesOf(const Node& node) {
+    if (Definition().PrefixDecides() || node.Place() <= 0) return nullptr;
+    return key_images_.Use(node.Place(), node.EntryCapacity());
+}
+
 bool BTreeIndex::InThisTree(Database db, const Node& leaf) {
     int32_t at = hint_leaf_;
     int32_t up = leaf.Parent();
-    Node node(Capacity(db, Definition()));
+    Node node(Capacity(db, Definition()), &key_images_);
     for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
         if (up <= 0) return at == Definition().Root();
         if (LoadNode(db, node, up) < 0 || node.Leaf()) return false;
@@ -273,9 +306,9 @@ bool BTreeIndex::InThisTree(Database db, const Node& leaf) {
 int BTreeIndex::GuessEntry(Database db, const Node& leaf, const RecordBuffer& key,
                            const std::vector<KeyField>& keys, int32_t key_prefix,
                            int32_t position, int32_t* taken, int* comparison) {
+    uint8_t* images = ImagesOf(leaf);
     auto compare = [&](int32_t i, int* c) {
-        return CompareEntry(db, key, keys, key_prefix, leaf.Prefix(i), leaf.KeyRecord(i),
-                            position, c);
+        return CompareEntry(db, key, keys, key_prefix, leaf, i, images, position, c);
     };
     int32_t last = leaf.Count() - 1;
     int32_t guess = std::clamp(hint_entry_ + 1, 1, last);
@@ -313,7 +346,7 @@ bool BTreeIndex::TryHintLeaf(Database db, Node& leaf, const RecordBuffer& key,
         // Past the last entry: the key must come before the next leaf's smallest key.
         int32_t next = leaf.Next();
         if (next > 0) {
-            Node after(Capacity(db, Definition()));
+            Node after(Capacity(db, Definition()), &key_images_);
             if (LoadNode(db, after, next) < 0 || !after.Leaf() || after.Count() < 1) return false;
             int32_t smallest = after.Pointer(0);
             if (smallest < 0) smallest = PositionAtOrdinal(*db.header, *db.cache, -smallest, 0);
@@ -340,7 +373,7 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
     int32_t capacity = Capacity(db, Definition());
     const std::vector<KeyField>& keys = Definition().Keys();
     int32_t key_prefix = key.KeyPrefix(keys.front());
-    Node node(capacity);
+    Node node(capacity, &key_images_);
     int rc = kOk;
     // The comparison of the key with the entry the leaf search settled on (entry >= 1 only).
     int taken_comparison = 0;
@@ -434,7 +467,7 @@ int BTreeIndex::KeyOfPointer(Database db, int32_t pointer, Entry* key) {
 
 int BTreeIndex::SetAncestorKey(Database db, int32_t node, int32_t prefix, int32_t key_record) {
     int32_t capacity = Capacity(db, Definition());
-    Node child(capacity), parent(capacity);
+    Node child(capacity, &key_images_), parent(capacity, &key_images_);
     int32_t at = node;
     for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
         int rc = LoadNode(db, child, at);
@@ -460,7 +493,7 @@ int BTreeIndex::InsertEntry(Database db, const RecordBuffer& key, int32_t positi
     if (!layout_ || Definition().KeyCount() == 0) return kErrDbKeyNotFound;
     int32_t capacity = Capacity(db, Definition());
     if (capacity < 3) return kErrDbInternal;
-    Node leaf(capacity);
+    Node leaf(capacity, &key_images_);
     int rc = LoadNode(db, leaf, Definition().Root());
     if (rc < 0) return rc;
     if (leaf.Count() == 0) {
@@ -533,7 +566,7 @@ int BTreeIndex::InsertEntry(Database db, const RecordBuffer& key, int32_t positi
 
 int BTreeIndex::ReserveSplitNodes(Database db, int32_t position, std::vector<int32_t>* reserved) {
     int32_t capacity = Capacity(db, Definition());
-    Node node(capacity);
+    Node node(capacity, &key_images_);
     for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
         int rc = LoadNode(db, node, position);
         if (rc < 0) break;
@@ -572,7 +605,7 @@ void BTreeIndex::ReleaseReservedNodes(Database db, std::vector<int32_t>& reserve
 int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pending,
                          std::vector<int32_t>& reserved) {
     int32_t capacity = Capacity(db, Definition());
-    Node node(capacity);
+    Node node(capacity, &key_images_);
     size_t next_reserved = 0;
     for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
         int rc = LoadNode(db, node, position);
@@ -601,7 +634,7 @@ int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pendin
         if (next_reserved + (new_root ? 2 : 1) > reserved.size()) return kErrDbInternal;
         int32_t sibling_position = reserved[next_reserved];
         int32_t root_position = new_root ? reserved[next_reserved + 1] : kNoPosition;
-        Node sibling(capacity), above(capacity), after(capacity);
+        Node sibling(capacity, &key_images_), above(capacity, &key_images_), after(capacity, &key_images_);
         if ((rc = LoadNode(db, sibling, sibling_position)) < 0) return rc;
         if ((rc = LoadNode(db, above, new_root ? root_position : parent)) < 0) return rc;
         if (next > 0 && (rc = LoadNode(db, after, next)) < 0) return rc;
@@ -645,7 +678,7 @@ int BTreeIndex::RemoveCurrent(Database db, TableObject& table) {
     if (cursor_node_ < 0) return kErrDbRecordNotFound;
     layout_ = &table.Layout();
     int32_t capacity = Capacity(db, Definition());
-    Node leaf(capacity);
+    Node leaf(capacity, &key_images_);
     int rc = LoadNode(db, leaf, cursor_node_);
     if (rc < 0) return rc;
     int32_t e = cursor_entry_;
@@ -698,7 +731,7 @@ int BTreeIndex::RemoveCurrent(Database db, TableObject& table) {
     if (new_smallest && (rc = SetAncestorKey(db, node, smallest.prefix, smallest.key_record)) < 0)
         return rc;
     rc = Rebalance(db, node);
-    Node root(capacity);
+    Node root(capacity, &key_images_);
     if (LoadNode(db, root, Definition().Root()) == kOk) empty_ = root.Count() == 0;
     return rc;
 }
@@ -706,7 +739,7 @@ int BTreeIndex::RemoveCurrent(Database db, TableObject& table) {
 int BTreeIndex::Rebalance(Database db, int32_t position) {
     int32_t capacity = Capacity(db, Definition());
     int32_t minimum = capacity / 2 + 1;
-    Node node(capacity), parent(capacity), left(capacity), right(capacity);
+    Node node(capacity, &key_images_), parent(capacity, &key_images_), left(capacity, &key_images_), right(capacity, &key_images_);
     for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
         int rc = LoadNode(db, node, position);
         if (rc < 0) return rc;
@@ -720,6 +753,7 @@ int BTreeIndex::Rebalance(Database db, int32_t position) {
                 left.MarkObjectDirty();
                 Definition().SetRoot(child);
                 node.AttachImage(nullptr, 0);
+                key_images_.Reset(position);
                 return FreeBlock(*db.header, *db.cache, position);
             }
             return kOk;
@@ -765,7 +799,7 @@ int BTreeIndex::Rebalance(Database db, int32_t position) {
             left.SetNext(next);
             left.MarkObjectDirty();
             if (next > 0) {
-                Node after(capacity);
+                Node after(capacity, &key_images_);
                 if ((rc = LoadNode(db, after, next)) < 0) return rc;
                 after.SetPrevious(left_position);
                 after.MarkObjectDirty();
@@ -778,6 +812,7 @@ int BTreeIndex::Rebalance(Database db, int32_t position) {
         above.erase(above.begin() + ri);
         parent.SetEntries(above);
         right.AttachImage(nullptr, 0);
+        key_images_.Reset(right_position);
         if ((rc = FreeBlock(*db.header, *db.cache, right_position)) < 0) return rc;
         position = up;
     }
@@ -785,7 +820,7 @@ int BTreeIndex::Rebalance(Database db, int32_t position) {
 }
 
 int BTreeIndex::First(Database db) {
-    Node leaf(Capacity(db, Definition()));
+    Node leaf(Capacity(db, Definition()), &key_images_);
     cursor_node_ = -1;
     int rc = LoadNode(db, leaf, Definition().FirstLeaf());
     if (rc < 0) return rc;
@@ -796,7 +831,7 @@ int BTreeIndex::First(Database db) {
 }
 
 int BTreeIndex::Last(Database db) {
-    Node leaf(Capacity(db, Definition()));
+    Node leaf(Capacity(db, Definition()), &key_images_);
     cursor_node_ = -1;
     int rc = LoadNode(db, leaf, Definition().LastLeaf());
     if (rc < 0) return rc;
@@ -808,7 +843,7 @@ int BTreeIndex::Last(Database db) {
 
 int BTreeIndex::Step(Database db, bool forward, bool within_sets) {
     if (cursor_node_ < 0) return kErrDbRecordNotFound;
-    Node leaf(Capacity(db, Definition()));
+    Node leaf(Capacity(db, Definition()), &key_images_);
     int rc = LoadNode(db, leaf, cursor_node_);
     if (rc < 0) {
         cursor_node_ = -1;
@@ -902,7 +937,7 @@ int BTreeIndex::NeighbourPositions(Database db, int32_t* out, int32_t max) {
     if (cursor_record_ <= 0 || max <= 0) return 0;
     int32_t n = 0;
     out[n++] = cursor_record_;
-    Node leaf(Capacity(db, Definition()));
+    Node leaf(Capacity(db, Definition()), &key_images_);
     if (cursor_node_ < 0 || LoadNode(db, leaf, cursor_node_) < 0 || !leaf.Leaf()) return n;
     int32_t count = leaf.Count();
     if (cursor_entry_ >= count) return n;
@@ -922,7 +957,7 @@ int BTreeIndex::ClearIndex(Database db, TableObject&) {
     std::vector<int32_t> pending = {Definition().Root()};
     std::vector<int32_t> nodes;
     std::vector<int32_t> sets;
-    Node node(capacity);
+    Node node(capacity, &key_images_);
     int32_t budget = db.header->FileEnd() / db.header->BlockSize();
     while (!pending.empty()) {
         int32_t at = pending.back();
@@ -956,6 +991,7 @@ int BTreeIndex::ClearIndex(Database db, TableObject&) {
         if (rc < 0) return rc;
     }
     Definition().SetRoot(kNoPosition);
+    key_images_.Clear();
     hint_leaf_ = -1;
     Definition().SetFirstLeaf(kNoPosition);
     Definition().SetLastLeaf(kNoPosition);
@@ -963,6 +999,47 @@ int BTreeIndex::ClearIndex(Database db, TableObject&) {
     cursor_record_ = -1;
     empty_ = true;
     return kOk;
+}
+
+int BTreeIndex::CheckKeyImages(Database db) {
+    if (key_images_.NodeCount() == 0) return 0;
+    RecordBuffer key;
+    if (!layout_ || key.BindRecordBuffer(layout_) < 0) return kErrDbInternal;
+    const std::vector<KeyField>& keys = Definition().Keys();
+    int32_t capacity = Capacity(db, Definition());
+    int32_t budget = db.header->FileEnd() / db.header->BlockSize();
+    std::vector<int32_t> pending = {Definition().Root()};
+    int32_t nodes = 0, imaged = 0, checked = 0;
+    Node node(capacity, nullptr);
+    while (!pending.empty()) {
+        int32_t at = pending.back();
+        pending.pop_back();
+        if (++nodes > budget) return kErrDbIndexNodeInvalid;
+        int rc = LoadNode(db, node, at);
+        if (rc < 0) return rc;
+        if (!node.Leaf())
+            for (int32_t i = 0; i < node.Count(); ++i) pending.push_back(node.Pointer(i));
+        const uint8_t* slots = key_images_.Find(at);
+        if (!slots) continue;
+        ++imaged;
+        for (int32_t i = 1; i < capacity; ++i) {
+            const uint8_t* slot = slots + i * NodeKeyImages::kSlotBytes;
+            int32_t record = GetI32(slot);
+            if (record == 0) continue;
+            if (i >= node.Count() || record != node.KeyRecord(i)) return -1;
+            RecordBuffer view;
+            const uint8_t* image = nullptr;
+            if ((rc = StoredRecordImage(db, *layout_, record, view, &image)) < 0) return rc;
+            uint8_t values[NodeKeyImages::kValueRoom];
+            int32_t length = key.WriteKeyImage(keys, image, values, NodeKeyImages::kValueRoom);
+            if (length != GetU16(slot + 4) ||
+                std::memcmp(values, NodeKeyImages::Values(slot), static_cast<size_t>(length)) != 0)
+                return -1;
+            ++checked;
+        }
+    }
+    // Images of a node outside the tree would be taken for its keys if it came back.
+    return imaged == key_images_.NodeCount() ? checked : -1;
 }
 
 int ConvertToBTree(Database db, TableObject& table, IndexDefinition& definition) {

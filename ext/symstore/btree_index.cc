@@ -25,7 +25,6 @@ public:
     // `images` (null for none) hears of every change of this node's keys.
     Node(int32_t capacity, NodeKeyImages* images) : capacity_(capacity), images_(images) {}
 
-    int32_t EntryCapacity() const { return capacity_; }
     // The node's position, set when it is loaded.
     int32_t Place() const { return place_; }
     void SetPlace(int32_t position) { place_ = position; }
@@ -94,7 +93,7 @@ public:
     void InsertAt(int32_t i, const Entry& entry) {
         int32_t n = Count();
         std::memmove(EntryAt(i + 1), EntryAt(i), static_cast<size_t>((n - i) * kEntrySize));
-        if (images_) images_->Inserted(place_, i, n);
+        if (images_) images_->Inserted(place_, i);
         SetKey(i, entry.prefix, entry.key_record);
         SetPointer(i, entry.pointer);
         PutU16(Data() + kCount, static_cast<uint16_t>(n + 1));
@@ -186,8 +185,8 @@ int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key,
 
 int BTreeIndex::CompareEntry(Database db, const RecordBuffer& key,
                              const std::vector<KeyField>& keys, int32_t key_prefix,
-                             const Node& node, int32_t i, uint8_t* images, int32_t position,
-                             int* result) {
+                             const Node& node, int32_t i, NodeKeyImages::NodeImages* images,
+                             int32_t position, int* result) {
     int32_t prefix = node.Prefix(i);
     if (key_prefix != prefix) {
         *result = key_prefix < prefix ? -1 : 1;
@@ -198,20 +197,22 @@ int BTreeIndex::CompareEntry(Database db, const RecordBuffer& key,
         *result = 0;
         return kOk;
     }
-    uint8_t* slot = images ? NodeKeyImages::Slot(images, i) : nullptr;
-    if (slot && NodeKeyImages::Holds(slot, key_record)) {
-        *result = key.CompareKeyImage(keys, NodeKeyImages::Values(slot));
-        return kOk;
+    if (images) {
+        if (const NodeKeyImages::Image* held = NodeKeyImages::Find(*images, i, key_record)) {
+            *result = key.CompareKeyImage(keys, held->values);
+            return kOk;
+        }
     }
     RecordBuffer view;
     const uint8_t* image = nullptr;
     int rc = StoredRecordImage(db, *key.Layout(), key_record, view, &image);
     if (rc < 0) return rc;
     *result = key.CompareRecordKey(keys, image);
-    if (slot)
-        NodeKeyImages::Store(slot, key_record,
-                             key.WriteKeyImage(keys, image, NodeKeyImages::Values(slot),
-                                               NodeKeyImages::kValueRoom));
+    if (images) {
+        uint8_t values[NodeKeyImages::kValueRoom];
+        key_images_.Add(*images, i, key_record, values,
+                        key.WriteKeyImage(keys, image, values, NodeKeyImages::kValueRoom));
+    }
     return kOk;
 }
 
@@ -266,7 +267,7 @@ int BTreeIndex::SearchNode(Database db, const Node& node, const RecordBuffer& ke
     *taken = 0;
     *comparison = 0;
     int32_t low = 1, high = node.Count() - 1;
-    uint8_t* images = ImagesOf(node);
+    NodeKeyImages::NodeImages* images = ImagesOf(node);
     while (low <= high) {
         int32_t middle = low + (high - low) / 2;
         int c = 0;
@@ -285,9 +286,9 @@ int BTreeIndex::SearchNode(Database db, const Node& node, const RecordBuffer& ke
     return kOk;
 }
 
-uint8_t* BTreeIndex::ImagesOf(const Node& node) {
+NodeKeyImages::NodeImages* BTreeIndex::ImagesOf(const Node& node) {
     if (Definition().PrefixDecides() || node.Place() <= 0) return nullptr;
-    return key_images_.Use(node.Place(), node.EntryCapacity());
+    return key_images_.Use(node.Place());
 }
 
 bool BTreeIndex::InThisTree(Database db, const Node& leaf) {
@@ -306,7 +307,7 @@ bool BTreeIndex::InThisTree(Database db, const Node& leaf) {
 int BTreeIndex::GuessEntry(Database db, const Node& leaf, const RecordBuffer& key,
                            const std::vector<KeyField>& keys, int32_t key_prefix,
                            int32_t position, int32_t* taken, int* comparison) {
-    uint8_t* images = ImagesOf(leaf);
+    NodeKeyImages::NodeImages* images = ImagesOf(leaf);
     auto compare = [&](int32_t i, int* c) {
         return CompareEntry(db, key, keys, key_prefix, leaf, i, images, position, c);
     };
@@ -634,7 +635,8 @@ int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pendin
         if (next_reserved + (new_root ? 2 : 1) > reserved.size()) return kErrDbInternal;
         int32_t sibling_position = reserved[next_reserved];
         int32_t root_position = new_root ? reserved[next_reserved + 1] : kNoPosition;
-        Node sibling(capacity, &key_images_), above(capacity, &key_images_), after(capacity, &key_images_);
+        Node sibling(capacity, &key_images_), above(capacity, &key_images_),
+            after(capacity, &key_images_);
         if ((rc = LoadNode(db, sibling, sibling_position)) < 0) return rc;
         if ((rc = LoadNode(db, above, new_root ? root_position : parent)) < 0) return rc;
         if (next > 0 && (rc = LoadNode(db, after, next)) < 0) return rc;
@@ -739,7 +741,8 @@ int BTreeIndex::RemoveCurrent(Database db, TableObject& table) {
 int BTreeIndex::Rebalance(Database db, int32_t position) {
     int32_t capacity = Capacity(db, Definition());
     int32_t minimum = capacity / 2 + 1;
-    Node node(capacity, &key_images_), parent(capacity, &key_images_), left(capacity, &key_images_), right(capacity, &key_images_);
+    Node node(capacity, &key_images_), parent(capacity, &key_images_),
+        left(capacity, &key_images_), right(capacity, &key_images_);
     for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
         int rc = LoadNode(db, node, position);
         if (rc < 0) return rc;
@@ -1019,21 +1022,23 @@ int BTreeIndex::CheckKeyImages(Database db) {
         if (rc < 0) return rc;
         if (!node.Leaf())
             for (int32_t i = 0; i < node.Count(); ++i) pending.push_back(node.Pointer(i));
-        const uint8_t* slots = key_images_.Find(at);
-        if (!slots) continue;
+        const NodeKeyImages::NodeImages* held = key_images_.Held(at);
+        if (!held) continue;
         ++imaged;
-        for (int32_t i = 1; i < capacity; ++i) {
-            const uint8_t* slot = slots + i * NodeKeyImages::kSlotBytes;
-            int32_t record = GetI32(slot);
-            if (record == 0) continue;
-            if (i >= node.Count() || record != node.KeyRecord(i)) return -1;
+        int32_t previous = 0;
+        for (const NodeKeyImages::Image& image : held->images) {
+            const int32_t i = image.entry;
+            if (i <= previous || i >= node.Count() || image.key_record != node.KeyRecord(i))
+                return -1;
+            previous = i;
             RecordBuffer view;
-            const uint8_t* image = nullptr;
-            if ((rc = StoredRecordImage(db, *layout_, record, view, &image)) < 0) return rc;
+            const uint8_t* record = nullptr;
+            if ((rc = StoredRecordImage(db, *layout_, image.key_record, view, &record)) < 0)
+                return rc;
             uint8_t values[NodeKeyImages::kValueRoom];
-            int32_t length = key.WriteKeyImage(keys, image, values, NodeKeyImages::kValueRoom);
-            if (length != GetU16(slot + 4) ||
-                std::memcmp(values, NodeKeyImages::Values(slot), static_cast<size_t>(length)) != 0)
+            int32_t length = key.WriteKeyImage(keys, record, values, NodeKeyImages::kValueRoom);
+            if (length != image.length ||
+                std::memcmp(values, image.values, static_cast<size_t>(length)) != 0)
                 return -1;
             ++checked;
         }

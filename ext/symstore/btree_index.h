@@ -89,9 +89,9 @@ private:
     // it from the record.
     int CompareEntry(Database db, const RecordBuffer& key, const std::vector<KeyField>& keys,
                      int32_t key_prefix, const btree_node::Node& node, int32_t i,
-                     uint8_t* images, int32_t position, int* result);
+                     NodeKeyImages::NodeImages* images, int32_t position, int* result);
     // The node's key images, or null when the prefix decides every comparison (or no memory).
-    uint8_t* ImagesOf(const btree_node::Node& node);
+    NodeKeyImages::NodeImages* ImagesOf(const btree_node::Node& node);
     // Binary search of a node's entries 1..n-1 for the key (arguments as for CompareEntry):
     // *taken is the last entry whose key is at most the key (0 when none), *comparison the
     // key's comparison with that entry.

@@ -1,48 +1,39 @@
 #include "ext/symstore/node_key_images.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "ext/symstore/le_bytes.h"
-
 namespace symstore {
 
-bool NodeKeyImages::Holds(const uint8_t* slot, int32_t key_record) {
-    return key_record > 0 && GetI32(slot) == key_record;
+namespace {
+
+std::vector<NodeKeyImages::Image>::const_iterator FirstAtOrAfter(
+    const std::vector<NodeKeyImages::Image>& images, int32_t entry) {
+    return std::lower_bound(
+        images.begin(), images.end(), entry,
+        [](const NodeKeyImages::Image& image, int32_t e) { return image.entry < e; });
 }
 
-void NodeKeyImages::Store(uint8_t* slot, int32_t key_record, int32_t length) {
-    if (length <= 0 || length > kValueRoom) {
-        PutI32(slot, 0);
-        return;
+}  // namespace
+
+bool NodeKeyImages::MakeRoom(size_t more, const NodeImages* keep) {
+    while (bytes_ + more > max_bytes_) {
+        if (recent_.empty() || &recent_.back() == keep) return false;
+        Reset(recent_.back().node);
     }
-    PutI32(slot, key_record);
-    PutU16(slot + 4, static_cast<uint16_t>(length));
+    return true;
 }
 
-uint8_t* NodeKeyImages::Existing(int32_t node, int32_t* capacity) {
-    auto found = by_node_.find(node);
-    if (found == by_node_.end()) return nullptr;
-    *capacity = found->second->capacity;
-    return found->second->slots.get();
-}
-
-uint8_t* NodeKeyImages::Use(int32_t node, int32_t capacity) {
+NodeKeyImages::NodeImages* NodeKeyImages::Use(int32_t node) {
     auto found = by_node_.find(node);
     if (found != by_node_.end()) {
-        Recent::iterator at = found->second;
-        if (at->capacity >= capacity) {
-            recent_.splice(recent_.begin(), recent_, at);
-            return at->slots.get();
-        }
-        Reset(node);  // the tree's capacity changed: start afresh
+        recent_.splice(recent_.begin(), recent_, found->second);
+        return &recent_.front();
     }
-    const size_t bytes = static_cast<size_t>(capacity) * kSlotBytes;
-    while (!recent_.empty() && bytes_ + bytes > max_bytes_) Reset(recent_.back().node);
-    std::unique_ptr<uint8_t[]> slots(new (std::nothrow) uint8_t[bytes]());
-    if (!slots) return nullptr;
+    if (!MakeRoom(sizeof(NodeImages), nullptr)) return nullptr;
     try {
-        recent_.push_front(NodeSlots{node, capacity, std::move(slots)});
+        recent_.push_front(NodeImages{node, {}});
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -52,38 +43,65 @@ uint8_t* NodeKeyImages::Use(int32_t node, int32_t capacity) {
         recent_.pop_front();
         return nullptr;
     }
-    bytes_ += bytes;
-    return recent_.front().slots.get();
+    bytes_ += BytesOf(recent_.front());
+    return &recent_.front();
 }
 
-void NodeKeyImages::Inserted(int32_t node, int32_t at, int32_t count) {
-    int32_t capacity = 0;
-    uint8_t* slots = Existing(node, &capacity);
-    if (!slots) return;
-    if (at < 1 || count >= capacity || at > count) {
-        Reset(node);
-        return;
+const NodeKeyImages::Image* NodeKeyImages::Find(const NodeImages& node, int32_t entry,
+                                                int32_t key_record) {
+    auto at = FirstAtOrAfter(node.images, entry);
+    if (at == node.images.end() || at->entry != entry || at->key_record != key_record)
+        return nullptr;
+    return &*at;
+}
+
+void NodeKeyImages::Add(NodeImages& node, int32_t entry, int32_t key_record, const uint8_t* values,
+                        int32_t length) {
+    if (length <= 0 || length > kValueRoom || key_record <= 0) return;
+    auto offset = FirstAtOrAfter(node.images, entry) - node.images.begin();
+    const bool replaces = offset < static_cast<ptrdiff_t>(node.images.size()) &&
+                          node.images[static_cast<size_t>(offset)].entry == entry;
+    if (!replaces && node.images.size() == node.images.capacity()) {
+        // The list doubles: the larger list must fit the allowance first.
+        const size_t before = BytesOf(node);
+        const size_t grown = std::max<size_t>(4, node.images.capacity() * 2);
+        if (!MakeRoom((grown - node.images.capacity()) * sizeof(Image), &node)) return;
+        try {
+            node.images.reserve(grown);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        bytes_ += BytesOf(node) - before;
     }
-    std::memmove(Slot(slots, at + 1), Slot(slots, at),
-                 static_cast<size_t>(count - at) * kSlotBytes);
-    PutI32(Slot(slots, at), 0);
+    auto at = node.images.begin() + offset;
+    if (!replaces) at = node.images.insert(at, Image{});  // capacity is there: no allocation
+    at->entry = entry;
+    at->key_record = key_record;
+    at->length = static_cast<uint16_t>(length);
+    std::memcpy(at->values, values, static_cast<size_t>(length));
+}
+
+void NodeKeyImages::Inserted(int32_t node, int32_t at) {
+    auto found = by_node_.find(node);
+    if (found == by_node_.end()) return;
+    std::vector<Image>& images = found->second->images;
+    for (auto it = images.begin() + (FirstAtOrAfter(images, at) - images.begin());
+         it != images.end(); ++it)
+        ++it->entry;
 }
 
 void NodeKeyImages::Changed(int32_t node, int32_t entry) {
-    int32_t capacity = 0;
-    uint8_t* slots = Existing(node, &capacity);
-    if (!slots) return;
-    if (entry < 0 || entry >= capacity) {
-        Reset(node);
-        return;
-    }
-    PutI32(Slot(slots, entry), 0);
+    auto found = by_node_.find(node);
+    if (found == by_node_.end()) return;
+    std::vector<Image>& images = found->second->images;
+    auto it = images.begin() + (FirstAtOrAfter(images, entry) - images.begin());
+    if (it != images.end() && it->entry == entry) images.erase(it);
 }
 
 void NodeKeyImages::Reset(int32_t node) {
     auto found = by_node_.find(node);
     if (found == by_node_.end()) return;
-    bytes_ -= static_cast<size_t>(found->second->capacity) * kSlotBytes;
+    bytes_ -= BytesOf(*found->second);
     recent_.erase(found->second);
     by_node_.erase(found);
 }
@@ -94,9 +112,9 @@ void NodeKeyImages::Clear() {
     bytes_ = 0;
 }
 
-const uint8_t* NodeKeyImages::Find(int32_t node) const {
+const NodeKeyImages::NodeImages* NodeKeyImages::Held(int32_t node) const {
     auto found = by_node_.find(node);
-    return found == by_node_.end() ? nullptr : found->second->slots.get();
+    return found == by_node_.end() ? nullptr : &*found->second;
 }
 
 }  // namespace symstore

@@ -25,7 +25,7 @@ namespace symstore {
 class RecordImageCache {
 public:
     static constexpr int32_t kImageBytes = 116;
-    static constexpr uint32_t kRingBytes = 16 * 1024 * 1024;
+    static constexpr uint32_t kRingBytes = 20 * 1024 * 1024;
 
     // The copy of the record at `position` (its length in *length when given), or null. Valid
     // until the next Put, Forget, Clear or Release.

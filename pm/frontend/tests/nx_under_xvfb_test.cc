@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -724,6 +725,92 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     Screenshot("nx_under_xvfb_popup.png");
     Press(XK_Escape);
     Settle();
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// A drag held still below the text keeps scrolling it and the selection grows with it: the
+// window shows about 23 lines, and more than that are selected and copied once the button comes
+// up.
+TEST_F(NxUnderXvfb, ADragHeldBelowTheTextKeepsScrollingAndSelecting) {
+    std::string lines;
+    for (int line = 1; line <= 300; ++line) lines += "line " + std::to_string(line) + "\n";
+    std::ofstream(dir_.File("long.txt")) << lines;
+    first_ = StartEditor("long.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
+        << "the editor's window never took the keyboard";
+    Settle();
+    constexpr int kLineOneX = 35 - 1, kLineOneY = 97;
+    XTestFakeMotionEvent(x_, -1, kLineOneX, kLineOneY, CurrentTime);
+    XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+    XFlush(x_);
+    Settle();
+    for (const int y : {200, 400, kScreenHeight - 10}) {
+        XTestFakeMotionEvent(x_, -1, kLineOneX + 20, y, CurrentTime);
+        XFlush(x_);
+        Settle();
+    }
+    // Held still: no more moves come from X, yet the text goes on scrolling.
+    const pm::Surface held = Grab(kTextArea);
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(kTextArea), held) > 0; }, kPatienceMs))
+        << "the text stopped scrolling while the drag was held below it";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    Screenshot("nx_under_xvfb_drag_held.png");
+    XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+    XFlush(x_);
+    Settle();
+    Press(XK_c, XK_Control_L);
+    Settle();
+    const std::string copied = ClipboardOfOthers();
+    EXPECT_EQ(copied.rfind("line 1\nline 2\n", 0), 0u) << copied.substr(0, 40);
+    EXPECT_GT(std::count(copied.begin(), copied.end(), '\n'), 30) << copied.size();
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// Dragging the vertical scroll bar's slider scrolls the text while it moves and leaves it there
+// when let go; the cursor stays where it was, and a click then takes the line shown.
+TEST_F(NxUnderXvfb, DraggingTheSliderScrollsTheText) {
+    std::string lines;
+    for (int line = 1; line <= 300; ++line) lines += "line " + std::to_string(line) + "\n";
+    std::ofstream(dir_.File("long.txt")) << lines;
+    first_ = StartEditor("long.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
+        << "the editor's window never took the keyboard";
+    Settle();
+    // The slider sits at the top of the bar, right under its up arrow.
+    constexpr int kBarX = 613, kSliderY = 100;
+    const pm::Surface before = Grab(kTextArea);
+    XTestFakeMotionEvent(x_, -1, kBarX, kSliderY, CurrentTime);
+    XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+    XFlush(x_);
+    Settle();
+    for (const int y : {150, 250, 300}) {
+        XTestFakeMotionEvent(x_, -1, kBarX, y, CurrentTime);
+        XFlush(x_);
+        Settle();
+    }
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(kTextArea), before) > 0; }, kPatienceMs))
+        << "the text did not follow the slider";
+    XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+    XFlush(x_);
+    Settle();
+    Screenshot("nx_under_xvfb_slider.png");
+    // A click on the first row shown: the typed text lands far down the file.
+    Click(35, 97);
+    Settle();
+    Type("q");
+    Press(XK_s, XK_Control_L);
+    std::string saved;
+    WaitFor([&] { return (saved = ReadFile(dir_.File("long.txt"))) != lines; }, kPatienceMs);
+    const size_t x = saved.find('q');
+    ASSERT_NE(x, std::string::npos);
+    EXPECT_GT(std::count(saved.begin(), saved.begin() + std::ptrdiff_t(x), '\n'), 50)
+        << saved.substr(x, 20);
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,22 @@ class MouseWord : public DefaultMacros {
         api_.reset();
         DefaultMacros::TearDown();
     }
+    // The pixel x of the middle of screen cell c (1-based) of the cursor line, once the view
+    // stands still: the word built-in first scrolls the cursor into view, and the view then
+    // stays where it is. The window's font must be monospaced.
+    std::function<int32_t(int32_t)> CellMiddles() {
+        const EditScreen* s = CurrentWindow()->edit_screen;
+        EXPECT_NE(s, nullptr);
+        if (s == nullptr) return [](int32_t) { return 0; };
+        EXPECT_EQ(s->fixed_pitch, 1);
+        char word[64] = "";
+        int start = 0, length = 0;
+        NXMOUCURWORD(0, 0, 0, 0, 0, word, int(sizeof word), &start, 0, &length);
+        const int32_t left = CurrentWindow()->current_view->left_edge;
+        return [s, left](int32_t c) {
+            return s->text_margin + (c - 1) * s->character_width - left + s->character_width / 2;
+        };
+    }
     std::unique_ptr<ApiInterpreterScope> api_;
 };
 
@@ -40,19 +57,9 @@ TEST_F(MouseWord, ThePixelUnderTheMouseNamesTheWordOfTheCursorLine) {
     ASSERT_EQ(object_api::NXPROPSETI(0, kPropLine, 1), 0);
     ASSERT_EQ(object_api::NXPROPSETI(0, kPropColumn, 2), 0);
     Pump();
-    const EditScreen* s = CurrentWindow()->edit_screen;
-    ASSERT_NE(s, nullptr);
-    ASSERT_EQ(s->fixed_pitch, 1);
-    const int32_t width = s->character_width;
-    // The word built-in first scrolls the cursor into view; the view then stays where it is.
+    const auto x_of = CellMiddles();
     char word[64] = "";
     int start = 0, length = 0;
-    NXMOUCURWORD(0, 0, 0, 0, 0, word, int(sizeof word), &start, 0, &length);
-    const int32_t left = CurrentWindow()->current_view->left_edge;
-    // The middle of 1-based column c, in the window scrolled left by `left` pixels.
-    const auto x_of = [&](int32_t c) {
-        return s->text_margin + (c - 1) * width - left + width / 2;
-    };
     struct Case {
         int32_t column;
         const char* word;
@@ -87,17 +94,10 @@ TEST_F(MouseWord, AWordOfMultibyteCharactersIsOneWord) {
     ASSERT_EQ(object_api::NXPROPSETI(0, kPropLine, 1), 0);
     ASSERT_EQ(object_api::NXPROPSETI(0, kPropColumn, 1), 0);
     Pump();
-    const EditScreen* s = CurrentWindow()->edit_screen;
-    ASSERT_NE(s, nullptr);
-    const int32_t width = s->character_width;
+    // "résumé" fills cells 1-6, "中文" cells 8-11.
+    const auto x_of = CellMiddles();
     char word[64] = "";
     int start = 0, length = 0;
-    NXMOUCURWORD(0, 0, 0, 0, 0, word, int(sizeof word), &start, 0, &length);
-    const int32_t left = CurrentWindow()->current_view->left_edge;
-    // The middle of screen cell c (1-based): "résumé" fills cells 1-6, "中文" cells 8-11.
-    const auto x_of = [&](int32_t c) {
-        return s->text_margin + (c - 1) * width - left + width / 2;
-    };
     struct Case {
         int32_t cell;
         const char* word;

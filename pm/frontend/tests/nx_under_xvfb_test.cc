@@ -156,6 +156,31 @@ class NxUnderXvfb : public ::testing::Test {
         XTestFakeButtonEvent(x_, 1, False, CurrentTime);
         XFlush(x_);
     }
+    // The left button pressed at one point and moved through the others, each taken in by the
+    // editor before the next; the button stays down.
+    void PressAndMove(int x0, int y0, const std::vector<std::pair<int, int>>& points) {
+        XTestFakeMotionEvent(x_, -1, x0, y0, CurrentTime);
+        XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+        XFlush(x_);
+        Settle();
+        for (const auto& [x, y] : points) {
+            XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
+            XFlush(x_);
+            Settle();
+        }
+    }
+    // The editor started on a new file of `count` lines "line 1" ... (its text goes to *lines)
+    // and holding the keyboard.
+    void StartOnNumberedLines(const std::string& name, int count, std::string* lines) {
+        lines->clear();
+        for (int line = 1; line <= count; ++line) *lines += "line " + std::to_string(line) + "\n";
+        std::ofstream(dir_.File(name)) << *lines;
+        first_ = StartEditor(name);
+        ASSERT_GT(first_, 0);
+        ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
+            << "the editor's window never took the keyboard";
+        Settle();
+    }
     // Waits for the editor to take in what was sent and draw what it did (editor_round_trip.h).
     void Settle() { round_trip_->AwaitSettled(kPatienceMs); }
     // A command typed on the command line (opened with a click on it) and run with Enter.
@@ -735,23 +760,10 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
 // up.
 TEST_F(NxUnderXvfb, ADragHeldBelowTheTextKeepsScrollingAndSelecting) {
     std::string lines;
-    for (int line = 1; line <= 300; ++line) lines += "line " + std::to_string(line) + "\n";
-    std::ofstream(dir_.File("long.txt")) << lines;
-    first_ = StartEditor("long.txt");
-    ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
-        << "the editor's window never took the keyboard";
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(StartOnNumberedLines("long.txt", 300, &lines));
     constexpr int kLineOneX = 35 - 1, kLineOneY = 97;
-    XTestFakeMotionEvent(x_, -1, kLineOneX, kLineOneY, CurrentTime);
-    XTestFakeButtonEvent(x_, 1, True, CurrentTime);
-    XFlush(x_);
-    Settle();
-    for (const int y : {200, 400, kScreenHeight - 10}) {
-        XTestFakeMotionEvent(x_, -1, kLineOneX + 20, y, CurrentTime);
-        XFlush(x_);
-        Settle();
-    }
+    PressAndMove(kLineOneX, kLineOneY, {{kLineOneX + 20, 200}, {kLineOneX + 20, 400},
+                                        {kLineOneX + 20, kScreenHeight - 10}});
     // Held still: no more moves come from X, yet the text goes on scrolling.
     const pm::Surface held = Grab(kTextArea);
     EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(kTextArea), held) > 0; }, kPatienceMs))
@@ -775,25 +787,11 @@ TEST_F(NxUnderXvfb, ADragHeldBelowTheTextKeepsScrollingAndSelecting) {
 // when let go; the cursor stays where it was, and a click then takes the line shown.
 TEST_F(NxUnderXvfb, DraggingTheSliderScrollsTheText) {
     std::string lines;
-    for (int line = 1; line <= 300; ++line) lines += "line " + std::to_string(line) + "\n";
-    std::ofstream(dir_.File("long.txt")) << lines;
-    first_ = StartEditor("long.txt");
-    ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
-        << "the editor's window never took the keyboard";
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(StartOnNumberedLines("long.txt", 300, &lines));
     // The slider sits at the top of the bar, right under its up arrow.
     constexpr int kBarX = 613, kSliderY = 100;
     const pm::Surface before = Grab(kTextArea);
-    XTestFakeMotionEvent(x_, -1, kBarX, kSliderY, CurrentTime);
-    XTestFakeButtonEvent(x_, 1, True, CurrentTime);
-    XFlush(x_);
-    Settle();
-    for (const int y : {150, 250, 300}) {
-        XTestFakeMotionEvent(x_, -1, kBarX, y, CurrentTime);
-        XFlush(x_);
-        Settle();
-    }
+    PressAndMove(kBarX, kSliderY, {{kBarX, 150}, {kBarX, 250}, {kBarX, 300}});
     EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(kTextArea), before) > 0; }, kPatienceMs))
         << "the text did not follow the slider";
     XTestFakeButtonEvent(x_, 1, False, CurrentTime);

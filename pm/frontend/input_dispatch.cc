@@ -1,6 +1,8 @@
 // Finding and running the command bound to a translated input event.
 #include "pm/frontend/input_dispatch.h"
 
+#include "engine/display/edit_screen.h"
+#include "engine/display/scroll_bars.h"
 #include "engine/display/window_top.h"
 #include "engine/editing/choose_key_table.h"
 #include "engine/editing/default_options.h"
@@ -126,10 +128,12 @@ void CommandLineDefault(InputDispatchHost* host, int32_t code, pm::WindowProc pr
 
 // F10 and the Alt+letter keys open the main window's menus (PM's menu handling) unless the key
 // tables of the editor window behind the message (menu mode 1) or of the active one (mode 2)
-// bind them to a command of their own; "key-not-defined" counts as not bound.
-class EditorMenuKeys : public InputTarget {
+// bind them to a command of their own; "key-not-defined" counts as not bound. Dragging a scroll
+// bar's slider scrolls the editor window behind the message at every step, and the window's
+// bars are not set from the view while the slider is held.
+class EditorInputTarget : public InputTarget {
   public:
-    EditorMenuKeys(InputDispatchHost* host, pm::Hwnd window) : host_(host), window_(window) {}
+    EditorInputTarget(InputDispatchHost* host, pm::Hwnd window) : host_(host), window_(window) {}
     int32_t MenuKeyBound(int32_t code, int32_t menu_mode) override {
         WindowRecord* object = menu_mode == kMenuModeOwn ? host_->ObjectFromHwnd(window_)
                                                          : host_->ActiveEditorWindow();
@@ -139,8 +143,27 @@ class EditorMenuKeys : public InputTarget {
         if (host_->FindEventHandler(object, code, &command, &holder) != 0) return 0;
         return command != 0 && command != host_->KeyNotDefinedCommand() ? 1 : 0;
     }
+    void SetScrollTracking(bool on) override {
+        if (EditScreen* screen = Screen()) screen->scroll_tracking = on ? 1 : 0;
+    }
+    void ScrollVertically(int32_t position) override {
+        if (Screen() != nullptr) ScrollEditWindowVertically(host_->ObjectFromHwnd(window_), position);
+    }
+    void ScrollHorizontally(int32_t position) override {
+        if (Screen() != nullptr)
+            ScrollEditWindowHorizontally(host_->ObjectFromHwnd(window_), position);
+    }
+    void EndScroll() override {
+        if (Screen() != nullptr) EndScrollEditWindow(host_->ObjectFromHwnd(window_));
+    }
 
   private:
+    // The screen of the editor window behind the message, null for any other window.
+    EditScreen* Screen() {
+        WindowRecord* object = host_->ObjectFromHwnd(window_);
+        return object != nullptr && object->current_view != nullptr ? object->edit_screen : nullptr;
+    }
+
     InputDispatchHost* host_;
     pm::Hwnd window_;
 };
@@ -150,11 +173,11 @@ class EditorMenuKeys : public InputTarget {
 int32_t InputDispatchHost::TranslateInput(pm::Hwnd window, uint32_t msg, pm::MParam mp1,
                                           pm::MParam mp2, int32_t menu_mode) {
     const bool alt_opens_menu = QueryDefaultOption(kAltOpensMenuOption) != 0;
+    EditorInputTarget target(this, window);
     if (msg != pm::WM_CHAR) {
         return TranslateInputMessage(FrontEndInput(), window, msg, mp1, mp2, kNormalCall,
-                                     alt_opens_menu);
+                                     alt_opens_menu, kNoMenuAccess, &target);
     }
-    EditorMenuKeys target(this, window);
     return TranslateInputMessage(FrontEndInput(), window, msg, mp1, mp2, kNormalCall,
                                  alt_opens_menu, menu_mode, &target);
 }

@@ -13,6 +13,7 @@
 #include "platform/pm/pm_constants.h"
 #include "pm/frontend/event_codes.h"
 #include "pm/frontend/mouse_pointer.h"
+#include "pm/frontend/utility_window.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/frontend/window_timer.h"
 
@@ -67,6 +68,40 @@ class WaitCapture {
     bool taken_ = false;
 };
 
+// While a macro follows the mouse (it asked for mouse moves) with the left button held, a drag,
+// the last mouse move comes again every kDragRepeatMs: a drag held still past the window's edge
+// keeps scrolling the text, as the macro moves the cursor past the edge for every move. The
+// timer runs on the utility window, with the one id above the macro timers'; it runs only while
+// the loop waits and its tick is a move only while the button is still down.
+constexpr uint32_t kDragRepeatTimerId = kLastMacroTimerId + 1;
+constexpr uint32_t kDragRepeatMs = 60;
+
+bool Dragging(const InputState& state) {
+    return state.mouse_reports_wanted && (GetKeyState(VK_BUTTON1) & kKeyDown) != 0;
+}
+
+class DragRepeat {
+  public:
+    explicit DragRepeat(const InputState& state) : window_(state.util_window) {
+        running_ = window_ != 0 && Dragging(state) &&
+                   StartWindowTimer(window_, kDragRepeatTimerId, kDragRepeatMs) != 0;
+    }
+    ~DragRepeat() {
+        if (running_) StopWindowTimer(window_, kDragRepeatTimerId);
+    }
+    DragRepeat(const DragRepeat&) = delete;
+    DragRepeat& operator=(const DragRepeat&) = delete;
+
+    // True when the message is this timer's tick.
+    bool Tick(const QueueMessage& m) const {
+        return running_ && m.hwnd == window_ && uint32_t(m.mp1) == kDragRepeatTimerId;
+    }
+
+  private:
+    Hwnd window_;
+    bool running_ = false;
+};
+
 // A timer seen while a macro waits: the waiting macro's own timer ends the wait; the other
 // timers of the utility window (macro timers) are held back; any other window's timer (the
 // process-output poll among them) is dispatched.
@@ -118,6 +153,7 @@ class FrontEndInputSource final : public InputSource {
 ReadEnd ReadLoop(InputState& state) {
     if (TakePushedBack(state)) return ReadEnd::kEvent;
     WaitCapture capture;
+    const DragRepeat drag(state);
     QueueMessage m;
     for (;;) {
         if (!GetMessageWithHook(&m, 0, 0, 0)) {
@@ -138,6 +174,11 @@ ReadEnd ReadLoop(InputState& state) {
             continue;
         }
         if (m.msg == WM_TIMER) {
+            if (drag.Tick(m)) {
+                if (!Dragging(state)) continue;
+                SetPlainEvent(state, event_codes::kMousePlain + event_codes::kMouseMove);
+                return ReadEnd::kEvent;
+            }
             if (TimerEndsWait(state, m)) return ReadEnd::kEvent;
             continue;
         }

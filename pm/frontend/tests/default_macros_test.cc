@@ -332,6 +332,62 @@ TEST_F(DefaultMacros, EditingKeysMoveAndDelete) {
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 
+// Ctrl+Left and Ctrl+Right move by words (every byte of a multibyte character is a word's),
+// with Shift they select; Delete and Backspace take the selection, join the next line at a
+// line's end and the line above at a line's start. Each case starts from the same file and is
+// checked in the saved bytes.
+TEST_F(DefaultMacros, WordMovesAndDeletingAcrossLinesAndSelections) {
+    const std::string text = "caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9\n"
+                             "\xE4\xB8\xAD\xE6\x96\x87 \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\n"
+                             "end\n";
+    // R, L: Ctrl+Right, Ctrl+Left; r, l: with Shift too; > Shift+Right; E End; H Home; v Down;
+    // D Delete; B Backspace; any other character is typed.
+    struct Case {
+        const char* keys;
+        std::string saved;
+    } cases[] = {
+        {"RRrD", "caf\xC3\xA9 na\xC3\xAFve \n" + text.substr(text.find('\n') + 1)},
+        {"ELlD", "caf\xC3\xA9 r\xC3\xA9sum\xC3\xA9\n" + text.substr(text.find('\n') + 1)},
+        {"RRRRRX", "caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9\n"
+                   "\xE4\xB8\xAD\xE6\x96\x87 X\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\nend\n"},
+        {"vHL!", "caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9!\n" + text.substr(text.find('\n') + 1)},
+        {"vHLLL!", "caf\xC3\xA9 !na\xC3\xAFve r\xC3\xA9sum\xC3\xA9\n" +
+                       text.substr(text.find('\n') + 1)},
+        {"vHB", "caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9\xE4\xB8\xAD\xE6\x96\x87 "
+                "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\nend\n"},
+        {"ED", "caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9\xE4\xB8\xAD\xE6\x96\x87 "
+               "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\nend\n"},
+        {">>B", "f\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9\n" + text.substr(text.find('\n') + 1)},
+        {"vvvED", text},  // nothing after the last line to join
+        {"HB", text},     // nothing before the first line
+    };
+    const std::pair<uint16_t, uint8_t> ctrl{pm::VK_CTRL, 29}, shift{pm::VK_SHIFT, 42};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = dir.File("words" + std::to_string(++n) + ".txt");
+        std::ofstream(name, std::ios::binary) << text;
+        Command("edit " + name);
+        for (const char* k = c.keys; *k != '\0'; ++k) {
+            switch (*k) {
+                case 'R': Key(pm::VK_RIGHT, 77, 0, {ctrl}); break;
+                case 'L': Key(pm::VK_LEFT, 75, 0, {ctrl}); break;
+                case 'r': Key(pm::VK_RIGHT, 77, 0, {ctrl, shift}); break;
+                case 'l': Key(pm::VK_LEFT, 75, 0, {ctrl, shift}); break;
+                case '>': ShiftKey(pm::VK_RIGHT, 77); break;
+                case 'E': Key(pm::VK_END, 79); break;
+                case 'H': Key(pm::VK_HOME, 71); break;
+                case 'v': Key(pm::VK_DOWN, 80); break;
+                case 'D': Key(pm::VK_DELETE, 83); break;
+                case 'B': Key(pm::VK_BACKSPACE, 14, 8); break;
+                default: Type(std::string(1, *k)); break;
+            }
+        }
+        Ctrl('s', 31);
+        EXPECT_EQ(ReadFile(name), c.saved) << c.keys;
+    }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
 TEST_F(DefaultMacros, TheCommandLineRunsCommandsAndMacrosByName) {
     const std::string other = dir.File("other.c");
     std::ofstream(other, std::ios::binary) << "one\ntwo\nthree\n";

@@ -5,6 +5,8 @@
 #include "pm/frontend/tests/default_macros_fixture.h"
 
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +32,22 @@ class MouseWord : public DefaultMacros {
         api_.reset();
         DefaultMacros::TearDown();
     }
+    // The pixel x of the middle of screen cell c (1-based) of the cursor line, once the view
+    // stands still: the word built-in first scrolls the cursor into view, and the view then
+    // stays where it is. The window's font must be monospaced.
+    std::function<int32_t(int32_t)> CellMiddles() {
+        const EditScreen* s = CurrentWindow()->edit_screen;
+        EXPECT_NE(s, nullptr);
+        if (s == nullptr) return [](int32_t) { return 0; };
+        EXPECT_EQ(s->fixed_pitch, 1);
+        char word[64] = "";
+        int start = 0, length = 0;
+        NXMOUCURWORD(0, 0, 0, 0, 0, word, int(sizeof word), &start, 0, &length);
+        const int32_t left = CurrentWindow()->current_view->left_edge;
+        return [s, left](int32_t c) {
+            return s->text_margin + (c - 1) * s->character_width - left + s->character_width / 2;
+        };
+    }
     std::unique_ptr<ApiInterpreterScope> api_;
 };
 
@@ -39,19 +57,9 @@ TEST_F(MouseWord, ThePixelUnderTheMouseNamesTheWordOfTheCursorLine) {
     ASSERT_EQ(object_api::NXPROPSETI(0, kPropLine, 1), 0);
     ASSERT_EQ(object_api::NXPROPSETI(0, kPropColumn, 2), 0);
     Pump();
-    const EditScreen* s = CurrentWindow()->edit_screen;
-    ASSERT_NE(s, nullptr);
-    ASSERT_EQ(s->fixed_pitch, 1);
-    const int32_t width = s->character_width;
-    // The word built-in first scrolls the cursor into view; the view then stays where it is.
+    const auto x_of = CellMiddles();
     char word[64] = "";
     int start = 0, length = 0;
-    NXMOUCURWORD(0, 0, 0, 0, 0, word, int(sizeof word), &start, 0, &length);
-    const int32_t left = CurrentWindow()->current_view->left_edge;
-    // The middle of 1-based column c, in the window scrolled left by `left` pixels.
-    const auto x_of = [&](int32_t c) {
-        return s->text_margin + (c - 1) * width - left + width / 2;
-    };
     struct Case {
         int32_t column;
         const char* word;
@@ -74,6 +82,39 @@ TEST_F(MouseWord, ThePixelUnderTheMouseNamesTheWordOfTheCursorLine) {
         }
         EXPECT_EQ(object_api::NXPROPGETI(0, kPropColumn), 2) << "the cursor stays";
         EXPECT_EQ(object_api::NXPROPGETI(0, kPropLine), 1);
+    }
+}
+
+// Every byte of a multibyte character belongs to a word: a double click (which takes its word
+// from the same macro) selects "résumé" and "中文" whole.
+TEST_F(MouseWord, AWordOfMultibyteCharactersIsOneWord) {
+    const std::string name = dir.File("words.txt");
+    std::ofstream(name, std::ios::binary) << "r\xC3\xA9sum\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87.x\n";
+    ASSERT_EQ(Command("edit " + name), 0);
+    ASSERT_EQ(object_api::NXPROPSETI(0, kPropLine, 1), 0);
+    ASSERT_EQ(object_api::NXPROPSETI(0, kPropColumn, 1), 0);
+    Pump();
+    // "résumé" fills cells 1-6, "中文" cells 8-11.
+    const auto x_of = CellMiddles();
+    char word[64] = "";
+    int start = 0, length = 0;
+    struct Case {
+        int32_t cell;
+        const char* word;
+        int32_t start;  // the word's first column, counted in bytes as the cursor's columns are
+    } cases[] = {
+        {1, "r\xC3\xA9sum\xC3\xA9", 1}, {2, "r\xC3\xA9sum\xC3\xA9", 1},
+        {6, "r\xC3\xA9sum\xC3\xA9", 1}, {8, "\xE4\xB8\xAD\xE6\x96\x87", 10},
+        {11, "\xE4\xB8\xAD\xE6\x96\x87", 10}, {13, "x", 17},
+    };
+    for (const Case& c : cases) {
+        std::snprintf(word, sizeof word, "junk");
+        start = length = -1;
+        EXPECT_EQ(NXMOUCURWORD(0, x_of(c.cell), 5, 0, 0, word, int(sizeof word), &start, 0, &length),
+                  0)
+            << "cell " << c.cell;
+        EXPECT_EQ(std::string(word), c.word) << "cell " << c.cell;
+        EXPECT_EQ(start, c.start) << "cell " << c.cell;
     }
 }
 

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -154,6 +155,31 @@ class NxUnderXvfb : public ::testing::Test {
         }
         XTestFakeButtonEvent(x_, 1, False, CurrentTime);
         XFlush(x_);
+    }
+    // The left button pressed at one point and moved through the others, each taken in by the
+    // editor before the next; the button stays down.
+    void PressAndMove(int x0, int y0, const std::vector<std::pair<int, int>>& points) {
+        XTestFakeMotionEvent(x_, -1, x0, y0, CurrentTime);
+        XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+        XFlush(x_);
+        Settle();
+        for (const auto& [x, y] : points) {
+            XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
+            XFlush(x_);
+            Settle();
+        }
+    }
+    // The editor started on a new file of `count` lines "line 1" ... (its text goes to *lines)
+    // and holding the keyboard.
+    void StartOnNumberedLines(const std::string& name, int count, std::string* lines) {
+        lines->clear();
+        for (int line = 1; line <= count; ++line) *lines += "line " + std::to_string(line) + "\n";
+        std::ofstream(dir_.File(name)) << *lines;
+        first_ = StartEditor(name);
+        ASSERT_GT(first_, 0);
+        ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
+            << "the editor's window never took the keyboard";
+        Settle();
     }
     // Waits for the editor to take in what was sent and draw what it did (editor_round_trip.h).
     void Settle() { round_trip_->AwaitSettled(kPatienceMs); }
@@ -724,6 +750,65 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     Screenshot("nx_under_xvfb_popup.png");
     Press(XK_Escape);
     Settle();
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// A drag held still below the text keeps scrolling it and the selection grows with it: the
+// window shows about 23 lines, and more than that are selected and copied once the button comes
+// up.
+TEST_F(NxUnderXvfb, ADragHeldBelowTheTextKeepsScrollingAndSelecting) {
+    std::string lines;
+    ASSERT_NO_FATAL_FAILURE(StartOnNumberedLines("long.txt", 300, &lines));
+    constexpr int kLineOneX = 35 - 1, kLineOneY = 97;
+    PressAndMove(kLineOneX, kLineOneY, {{kLineOneX + 20, 200}, {kLineOneX + 20, 400},
+                                        {kLineOneX + 20, kScreenHeight - 10}});
+    // Held still: no more moves come from X, yet the text goes on scrolling.
+    const pm::Surface held = Grab(kTextArea);
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(kTextArea), held) > 0; }, kPatienceMs))
+        << "the text stopped scrolling while the drag was held below it";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    Screenshot("nx_under_xvfb_drag_held.png");
+    XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+    XFlush(x_);
+    Settle();
+    Press(XK_c, XK_Control_L);
+    Settle();
+    const std::string copied = ClipboardOfOthers();
+    EXPECT_EQ(copied.rfind("line 1\nline 2\n", 0), 0u) << copied.substr(0, 40);
+    EXPECT_GT(std::count(copied.begin(), copied.end(), '\n'), 30) << copied.size();
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// Dragging the vertical scroll bar's slider scrolls the text while it moves and leaves it there
+// when let go; the cursor stays where it was, and a click then takes the line shown.
+TEST_F(NxUnderXvfb, DraggingTheSliderScrollsTheText) {
+    std::string lines;
+    ASSERT_NO_FATAL_FAILURE(StartOnNumberedLines("long.txt", 300, &lines));
+    // The slider sits at the top of the bar, right under its up arrow.
+    constexpr int kBarX = 613, kSliderY = 100;
+    const pm::Surface before = Grab(kTextArea);
+    PressAndMove(kBarX, kSliderY, {{kBarX, 150}, {kBarX, 250}, {kBarX, 300}});
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(kTextArea), before) > 0; }, kPatienceMs))
+        << "the text did not follow the slider";
+    XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+    XFlush(x_);
+    Settle();
+    Screenshot("nx_under_xvfb_slider.png");
+    // A click on the first row shown: the typed text lands far down the file.
+    Click(35, 97);
+    Settle();
+    Type("q");
+    Press(XK_s, XK_Control_L);
+    std::string saved;
+    WaitFor([&] { return (saved = ReadFile(dir_.File("long.txt"))) != lines; }, kPatienceMs);
+    const size_t x = saved.find('q');
+    ASSERT_NE(x, std::string::npos);
+    EXPECT_GT(std::count(saved.begin(), saved.begin() + std::ptrdiff_t(x), '\n'), 50)
+        << saved.substr(x, 20);
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;

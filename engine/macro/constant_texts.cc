@@ -4,23 +4,37 @@
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/value_cell.h"
 
-int PushConstantText(ValueMemory* vm, std::string_view text, uint32_t generation) {
+namespace {
+
+int PushShare(ValueMemory* vm, int32_t payload) {
+    const int32_t top = NewTopCell(vm);
+    if (top == 0) return kErrInsufficientMemory;
+    ShareStringPayload(vm, top, payload);
+    return 0;
+}
+
+}  // namespace
+
+int PushKeptConstant(ValueMemory* vm, const void* key, uint32_t generation) {
+    const ConstantTexts::Entry& entry = ConstantEntry(vm->constant_texts, key);
+    if (entry.payload == 0 || entry.key != key || entry.generation != generation) return kNotKept;
+    return PushShare(vm, entry.payload);
+}
+
+int PushConstantText(ValueMemory* vm, const void* key, std::string_view text,
+                     uint32_t generation) {
     const auto n = int32_t(text.size());
     if (n > ConstantTexts::kMostKeptBytes || n > vm->large_string_threshold) {
         return PushBytes(vm, text.data(), n);
     }
-    const auto at = reinterpret_cast<uintptr_t>(text.data());
-    ConstantTexts::Entry& entry = vm->constant_texts.entries[(at >> 2) % ConstantTexts::kEntries];
-    if (entry.payload == 0 || entry.text != text.data() || entry.generation != generation) {
+    ConstantTexts::Entry& entry = ConstantEntry(vm->constant_texts, key);
+    if (entry.payload == 0 || entry.key != key || entry.generation != generation) {
         // The old text's block stays with the cells it was pushed into.
         if (entry.payload != 0) ReleaseStringPayload(vm, entry.payload);
-        entry = {text.data(), generation, NewStringPayload(vm, text.data(), n)};
+        entry = {key, generation, NewStringPayload(vm, text.data(), n)};
         if (entry.payload == 0) return PushBytes(vm, text.data(), n);
     }
-    const int32_t top = NewTopCell(vm);
-    if (top == 0) return kErrInsufficientMemory;
-    ShareStringPayload(vm, top, entry.payload);
-    return 0;
+    return PushShare(vm, entry.payload);
 }
 
 void ReleaseConstantTexts(ValueMemory* vm) {

@@ -53,19 +53,6 @@ HashNode* NewNode(const char* key, int32_t length, int32_t cell) {
     return node;
 }
 
-// Chains can be long (the hash samples only five bytes), so most nodes visited differ from the
-// key: short keys are compared here byte by byte, from the end, where keys that share a prefix
-// (numbered keys) differ first; a library call per node would cost more than the comparison.
-bool SameKey(const HashNode* node, const char* key, int32_t length) {
-    if (node->key.len != length) return false;
-    const char* text = node->key.text();
-    if (length > 32) return std::memcmp(text, key, size_t(length)) == 0;
-    for (int32_t i = length - 1; i >= 0; --i) {
-        if (text[i] != key[i]) return false;
-    }
-    return true;
-}
-
 HashNode* FindNode(const HashTableBlock* block, const char* key, int32_t length) {
     if (block->index != nullptr) return IndexFindNode(block->index, key, length);
     for (HashNode* node = block->buckets[HashKey(block->bucket_count, key, length)];
@@ -135,11 +122,6 @@ uint32_t HashKey(int32_t bucket_count, const char* key, int32_t length) {
 ArrayBlock* ArrayOf(ValueMemory* vm, int32_t cell) {
     if (Cell(vm, cell).type != kCellArray) return nullptr;
     return static_cast<ArrayBlock*>(PayloadBlock(vm, Cell(vm, cell).payload));
-}
-
-HashTableBlock* HashOf(ValueMemory* vm, int32_t cell) {
-    if (Cell(vm, cell).type != kCellHash) return nullptr;
-    return static_cast<HashTableBlock*>(PayloadBlock(vm, Cell(vm, cell).payload));
 }
 
 // ---- Arrays ----------------------------------------------------------------------------------
@@ -259,7 +241,7 @@ int32_t NextArrayElement(ValueMemory* vm, const ArrayBlock* block, int32_t* inde
 // ---- Hash tables -----------------------------------------------------------------------------
 
 // Memory: -3002 reported and 0 (a failed growth keeps the old buckets and the new element).
-int32_t GetHashElement(ValueMemory* vm, int32_t cell, const char* key, int32_t length) {
+int32_t FindOrAddHashElement(ValueMemory* vm, int32_t cell, const char* key, int32_t length) {
     cell = Deref(vm, cell);
     if (Cell(vm, cell).type != kCellHash) {
         HashTableBlock* block = NewHashBlock(kNewHashBuckets);
@@ -272,9 +254,6 @@ int32_t GetHashElement(ValueMemory* vm, int32_t cell, const char* key, int32_t l
         }
     }
     HashTableBlock* block = HashOf(vm, cell);
-    if (block->last_found != nullptr && SameKey(block->last_found, key, length)) {
-        return block->last_found->cell;
-    }
     if (HashNode* node = FindNode(block, key, length)) {
         block->last_found = node;
         return node->cell;

@@ -35,6 +35,11 @@ struct HashNode {
     lstr key;  // followed by the key bytes and a NUL
 };
 
+// Whether the node's key is these bytes.
+inline bool SameKey(const HashNode* node, const char* key, int32_t length) {
+    return node->key.len == length && SameKeyBytes(node->key.text(), key, length);
+}
+
 struct HashTableBlock {
     int32_t count;
     int32_t bucket_count;
@@ -57,14 +62,30 @@ uint32_t HashKey(int32_t bucket_count, const char* key, int32_t length);
 // memory is short.
 HashTableBlock* NewHashBlock(int32_t buckets);
 
-ArrayBlock* ArrayOf(ValueMemory* vm, int32_t cell);     // null unless an array
-HashTableBlock* HashOf(ValueMemory* vm, int32_t cell);  // null unless a hash table
+ArrayBlock* ArrayOf(ValueMemory* vm, int32_t cell);  // null unless an array
+// Null unless a hash table. Inline: every element look-up starts here.
+inline HashTableBlock* HashOf(ValueMemory* vm, int32_t cell) {
+    if (Cell(vm, cell).type != kCellHash) return nullptr;
+    return static_cast<HashTableBlock*>(PayloadBlock(vm, Cell(vm, cell).payload));
+}
 
 // Element cells (0 for none; reporting as noted in the .cc).
 int32_t GetArrayElement(ValueMemory* vm, int32_t cell, int32_t index);
 int FindArrayElement(ValueMemory* vm, int32_t value, int32_t index, bool only_non_empty,
                      int32_t* out);
-int32_t GetHashElement(ValueMemory* vm, int32_t cell, const char* key, int32_t length);
+// The element of the key in the hash table of `cell` (references followed), made empty when
+// new; a cell that is no hash table becomes an empty one first.
+int32_t FindOrAddHashElement(ValueMemory* vm, int32_t cell, const char* key, int32_t length);
+// The same. Inline: a macro names the same element several times running (reads it, then
+// writes it), and that look-up is a comparison with the node found last.
+inline int32_t GetHashElement(ValueMemory* vm, int32_t cell, const char* key, int32_t length) {
+    cell = Deref(vm, cell);
+    if (const HashTableBlock* block = HashOf(vm, cell)) {
+        const HashNode* last = block->last_found;
+        if (last != nullptr && SameKey(last, key, length)) return last->cell;
+    }
+    return FindOrAddHashElement(vm, cell, key, length);
+}
 int FindHashElement(ValueMemory* vm, int32_t value, const char* key, int32_t length,
                     bool only_non_empty, int32_t* out);
 

@@ -402,6 +402,16 @@ bool AppendIntoNextCell(Interpreter& in, uint16_t constant) {
 void OpPushString(Interpreter& in) {
     const uint16_t constant = in.FetchU16();
     if (AppendIntoNextCell(in, constant)) return;
+    // A constant pushed before in this generation is found by its record's address alone
+    // (only compared, never read: an entry exists only for a record that was read).
+    const ModuleImage* m = in.frame->module;
+    const auto* record = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(m->bytes) +
+                                                       uint32_t(m->Word(kImageConstantPool)) +
+                                                       constant);
+    if (in.names != nullptr &&
+        PushKeptConstant(in.vm, record, in.names->call_generation) != kNotKept) {
+        return;
+    }
     std::string_view text;
     if (!PoolString(in, constant, &text)) {
         in.ReportMacroError(kBadCode);
@@ -412,7 +422,7 @@ void OpPushString(Interpreter& in) {
     if (in.names == nullptr) {
         PushBytes(in.vm, text.data(), int32_t(text.size()));
     } else {
-        PushConstantText(in.vm, text, in.names->call_generation);
+        PushConstantText(in.vm, record, text, in.names->call_generation);
     }
 }
 

@@ -4,8 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cstdlib>
-#include <functional>
-#include <string_view>
+#include <cstring>
 
 #include "engine/macro/containers.h"
 
@@ -17,8 +16,55 @@ constexpr int kTagShift = 48;
 constexpr uint64_t kAddressMask = (uint64_t(1) << kTagShift) - 1;
 constexpr uint64_t kSmallestCapacity = 64;
 
+uint64_t Read8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+uint64_t Read4(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The high and low halves of the 128-bit product folded together: every input bit reaches
+// both the slot bits (low) and the tag bits (high).
+uint64_t Fold(uint64_t a, uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return uint64_t(product) ^ uint64_t(product >> 64);
+}
+
+constexpr uint64_t kSeed0 = 0xa0761d6478bd642full;
+constexpr uint64_t kSeed1 = 0xe7037ed1a0b428dbull;
+constexpr uint64_t kSeed2 = 0x8ebc6af09c88c6e3ull;
+
+// A hash of the whole key. Most keys are short words: up to 16 bytes are read with at most
+// four overlapping loads and one multiply, without a loop; longer keys take 16 bytes a round.
 uint64_t KeyHash(const char* key, int32_t length) {
-    return std::hash<std::string_view>{}(std::string_view(key, size_t(length)));
+    const auto n = uint64_t(length);
+    uint64_t a = 0;
+    uint64_t b = 0;
+    uint64_t seed = kSeed0 ^ n;
+    if (n <= 16) {
+        if (n >= 4) {
+            // Two pairs of 4-byte loads that overlap as much as the length needs.
+            const uint64_t step = (n >> 3) << 2;
+            a = Read4(key) << 32 | Read4(key + step);
+            b = Read4(key + n - 4) << 32 | Read4(key + n - 4 - step);
+        } else if (n > 0) {
+            a = uint64_t(uint8_t(key[0])) << 16 | uint64_t(uint8_t(key[n >> 1])) << 8 |
+                uint8_t(key[n - 1]);
+        }
+    } else {
+        uint64_t i = 0;
+        for (; n - i > 16; i += 16) {
+            seed = Fold(Read8(key + i) ^ kSeed1, Read8(key + i + 8) ^ seed);
+        }
+        a = Read8(key + n - 16);
+        b = Read8(key + n - 8);
+    }
+    return Fold(kSeed1 ^ n, Fold(a ^ kSeed1, b ^ seed) ^ kSeed2);
 }
 
 uint64_t Tag(uint64_t hash) {
@@ -39,10 +85,6 @@ HashNode* SlotNode(uint64_t word) {
     return reinterpret_cast<HashNode*>(word & kAddressMask);
 }
 
-bool KeyIs(const HashNode* node, const char* key, int32_t length) {
-    return node->key.len == length && std::string_view(node->key.text(), size_t(length)) ==
-                                          std::string_view(key, size_t(length));
-}
 
 // Room for `count` nodes at most half full.
 uint64_t CapacityFor(int64_t count) {
@@ -90,7 +132,7 @@ HashNode* IndexFindNode(const HashIndex* index, const char* key, int32_t length)
     for (uint64_t i = hash & index->mask;; i = (i + 1) & index->mask) {
         const uint64_t word = index->slots[i];
         if (word == kEmpty) return nullptr;
-        if (word != kRemoved && (word >> kTagShift) == tag && KeyIs(SlotNode(word), key, length)) {
+        if (word != kRemoved && (word >> kTagShift) == tag && SameKey(SlotNode(word), key, length)) {
             return SlotNode(word);
         }
     }

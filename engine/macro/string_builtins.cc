@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/chars.h"
 #include "common/error_codes.h"
 #include "common/regex_compile.h"
@@ -44,6 +48,56 @@ int TopStringInPlace(ValueMemory* vm, lstr** out) {
     }
     *out = CellString(vm, top);
     return 0;
+}
+
+// Texts up to this many bytes past the start are searched by FindShortForward: its worst case
+// (every window a candidate) stays a few thousand byte comparisons, and below it the prepared
+// tables' set-up and calls cost more than the search.
+constexpr int64_t kShortSearchText = 256;
+
+// The 0-based start of the first occurrence of the pattern (n >= 2 bytes) in text[first,
+// length), or -1. Windows whose first and last bytes match are found 16 at a time and then
+// compared whole; the windows of a last partial block are taken by one block that overlaps
+// the one before.
+int64_t FindShortForward(const char* text, int64_t length, int64_t first, const char* pattern,
+                         int32_t n) {
+    const int64_t lastWindow = length - n;
+    int64_t i = first;
+    auto rest = [&](int64_t at) {
+        return std::memcmp(text + at + 1, pattern + 1, size_t(n - 2)) == 0;
+    };
+#if defined(__SSE2__)
+    const __m128i head = _mm_set1_epi8(pattern[0]);
+    const __m128i tail = _mm_set1_epi8(pattern[n - 1]);
+    // Candidate bits of the 16 windows starting at `at` (every byte read lies in the text).
+    auto candidates = [&](int64_t at) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + n - 1));
+        return uint32_t(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(a, head), _mm_cmpeq_epi8(b, tail))));
+    };
+    auto tryBlock = [&](int64_t at, uint32_t m, int64_t* found) {
+        for (; m != 0; m &= m - 1) {
+            const int64_t window = at + __builtin_ctz(m);
+            if (rest(window)) return *found = window, true;
+        }
+        return false;
+    };
+    if (lastWindow - first >= 15) {
+        int64_t found = -1;
+        for (; i + 15 < lastWindow; i += 16) {
+            if (const uint32_t m = candidates(i); m != 0 && tryBlock(i, m, &found)) return found;
+        }
+        // The last block ends at the last window; it skips the windows already tried.
+        const int64_t at = lastWindow - 15;
+        const uint32_t m = candidates(at) & (~0u << (i - at));
+        return m != 0 && tryBlock(at, m, &found) ? found : -1;
+    }
+#endif
+    for (; i <= lastWindow; ++i) {
+        if (text[i] == pattern[0] && text[i + n - 1] == pattern[n - 1] && rest(i)) return i;
+    }
+    return -1;
 }
 
 char SyntaxOf(int32_t options) {
@@ -90,6 +144,17 @@ int32_t SearchString(StringBuiltins* s, RegexState* regex, const char* pattern,
         *matchStart = int32_t(static_cast<const char*>(hit) - text) + 1;
         *matchLength = 1;
         return *matchStart;
+    }
+    if (patternLength >= 2 && !ignoreCase && direction > 0) {
+        // A word in a line, most often: searched directly, the tables left as they are.
+        const int64_t first = start < 1 ? 0 : int64_t(start) - 1;
+        if (textLength - first <= kShortSearchText) {
+            const int64_t at = FindShortForward(text, textLength, first, pattern, patternLength);
+            if (at < 0) return 0;
+            *matchStart = int32_t(at) + 1;
+            *matchLength = patternLength;
+            return *matchStart;
+        }
     }
     // Plain text: a case-insensitive search takes the pattern upper-cased, in a copy.
     std::string upper;
@@ -250,7 +315,7 @@ int BuiltinSubstring(ValueMemory* vm, int32_t argc) {
     const int32_t copied = std::min(n, available);
     return PushNewString(vm, n, [&](char* out) {
         std::memcpy(out, text->text() + (start - 1), size_t(copied));
-        std::memset(out + copied, pad, size_t(n - copied));
+        if (n > copied) std::memset(out + copied, pad, size_t(n - copied));
     });
 }
 
@@ -441,6 +506,18 @@ int PopSearchStart(ValueMemory* vm, int32_t* start) {
     return 0;
 }
 
+// Searches with the popped arguments (their cells unchanged until the push) and pushes the
+// answer; the search state records the options and the match.
+int SearchAndPush(ValueMemory* vm, StringBuiltins* s, const lstr* pattern, const lstr* text,
+                  int32_t start, int32_t options, int32_t direction) {
+    MacroSearchState& st = s->search;
+    st.option_bits = options;  // cleared when no options were given
+    const int32_t found =
+        SearchString(s, &st.regex, pattern->text(), pattern->len, text->text(), text->len, start,
+                     options, direction, &st.match_start, &st.match_length);
+    return PushInt(vm, found);
+}
+
 int PosOrQuery(ValueMemory* vm, StringBuiltins* s, int32_t argc, int32_t direction) {
     MacroSearchState& st = s->search;
     int status = 0;
@@ -472,16 +549,27 @@ int PosOrQuery(ValueMemory* vm, StringBuiltins* s, int32_t argc, int32_t directi
     const lstr* pattern = nullptr;
     if ((status = PopString(vm, &text)) != 0) return status;
     if ((status = PopString(vm, &pattern)) != 0) return status;
-    st.option_bits = options;  // cleared when no options were given
-    const int32_t found =
-        SearchString(s, &st.regex, pattern->text(), pattern->len, text->text(), text->len, start,
-                     options, direction, &st.match_start, &st.match_length);
-    return PushInt(vm, found);
+    return SearchAndPush(vm, s, pattern, text, start, options, direction);
 }
 
 }  // namespace
 
 int BuiltinPos(ValueMemory* vm, StringBuiltins* s, int32_t argc) {
+    // The usual call, a string sought in a string (from a start given as a number), read where
+    // its arguments stand.
+    const int32_t top = vm->stack.position;
+    if ((argc == 2 || argc == 3) && top >= argc) {
+        const int32_t* slots = vm->stack.slots;
+        const ValueCell start = argc == 3 ? Cell(vm, slots[top]) : ValueCell{kCellInt, 1};
+        const int32_t text = slots[top - argc + 2];
+        const int32_t pattern = slots[top - argc + 1];
+        if (start.type == kCellInt && Cell(vm, text).type == kCellString &&
+            Cell(vm, pattern).type == kCellString) {
+            vm->stack.position = top - argc;
+            return SearchAndPush(vm, s, CellString(vm, pattern), CellString(vm, text),
+                                 start.payload, 0, 1);
+        }
+    }
     return PosOrQuery(vm, s, argc, 1);
 }
 

@@ -79,6 +79,7 @@ void BlockCache::Shutdown() {
     free_ranges_.clear();
     runs_.clear();
     lazy_floor_ = INT32_MAX;
+    last_made_ = -1;
     node_count_ = 0;
     spill_.Delete();
     spill_warned_ = false;
@@ -167,6 +168,7 @@ int32_t BlockCache::AllocChunkRun(int32_t count, uint32_t chunk, uint32_t last_b
     run.made_count = 0;
     run.made_pages.resize((size_t(count) + kMadePageBits - 1) / kMadePageBits);
     runs_.push_back(std::move(run));
+    last_made_ = -1;  // the run may own that index now
     RecomputeLazyFloor();
     return base;
 }
@@ -213,6 +215,7 @@ void BlockCache::ClaimRunEntry(int32_t index, bool fill) {
 
 void BlockCache::Materialize(int32_t index) {
     ClaimRunEntry(index, true);
+    last_made_ = index;
 }
 
 BlockEntry BlockCache::PeekEntry(int32_t index) const {
@@ -588,7 +591,7 @@ void BlockCache::PrefetchPassableText(int32_t index, int32_t from, int32_t count
     if (IsSpillCopy(e.copy)) spill_.Prefetch(e.copy, start, end - start, true);
 }
 
-void BlockCache::TouchBlockNode(int32_t index) {
+void BlockCache::TouchOtherBlockNode(int32_t index) {
     BlockNode* node = Entry(index).node;
     const bool again = last_used_ != index;
     last_used_ = index;

@@ -130,7 +130,7 @@ class BlockCache {
 
     // ---- Table entries.
     BlockEntry& Entry(int32_t index) {
-        if (index >= lazy_floor_) [[unlikely]]
+        if (index >= lazy_floor_ && index != last_made_) [[unlikely]]
             Materialize(index);
         return table_[index];
     }
@@ -154,7 +154,15 @@ class BlockCache {
     // Makes the block resident (not split into lines) and the most recently used. On failure
     // the error callback gets the code, which is returned.
     int FetchBlock(int32_t index, TextStore& store, BlockNode** out);
-    void TouchBlockNode(int32_t index);
+    // Inline: a walk through a block's lines touches the block it is on again and again,
+    // which changes nothing.
+    void TouchBlockNode(int32_t index) {
+        if (index == last_used_ && (index < lazy_floor_ || index == last_made_)) {
+            const BlockNode* node = table_[index].node;
+            if (node != nullptr && node == mru_ && (node == ring_head_ || node->walk)) return;
+        }
+        TouchOtherBlockNode(index);
+    }
     // Asks the memory for the block's text and line table where they lie now, in its node or
     // in its spill slot, so that a load or read of the block soon after finds them in the
     // processor's cache. A hint only: nothing is loaded, moved or counted.
@@ -244,6 +252,7 @@ class BlockCache {
     void ReleaseEntryStorage(int32_t index);
     void PushFreeEntry(int32_t index);
     void Materialize(int32_t index);
+    void TouchOtherBlockNode(int32_t index);
     // Marks the entry made in the chunk run that still owns it (with `fill`, writing its table
     // entry from the run first); a finished run goes.
     void ClaimRunEntry(int32_t index, bool fill);
@@ -292,6 +301,9 @@ class BlockCache {
     std::vector<FreeRange> free_ranges_;
     std::vector<ChunkRun> runs_;
     int32_t lazy_floor_ = INT32_MAX;  // lowest index of any entry not yet written
+    // An entry above the floor that is written already (-1: none): a walk reads the entry of
+    // the block it is on many times, and only a new chunk run can own an index again.
+    int32_t last_made_ = -1;
 
     BlockNode* ring_head_ = nullptr;  // most recently used; its prev is the least
     BlockNode* walk_head_ = nullptr;  // the newest walk block; its prev the oldest

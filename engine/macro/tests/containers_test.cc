@@ -2,6 +2,8 @@
 
 #include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "value_fixture.h"
 
@@ -110,14 +112,28 @@ TEST_F(Containers, HashTablesMatchAMapUnderRandomUse) {
         int keys;
         int steps;
         bool indexed;
+        bool any_bytes;  // keys of 1 to 38 bytes of any value instead of numbered ones
     };
-    for (const Case c : {Case{300, 5000, false}, Case{6000, 60000, true}}) {
+    for (const Case c : {Case{300, 5000, false, false}, Case{6000, 60000, true, false},
+                         Case{6000, 60000, true, true}}) {
         SCOPED_TRACE(c.keys);
         std::mt19937 rng(3);
+        std::vector<std::string> names;
+        for (int k = 0; k < c.keys; ++k) {
+            std::string key = "key" + std::to_string(k);
+            if (c.any_bytes) {
+                // Random bytes and the number's low bytes: the lengths cover every way the
+                // index's hash and the key comparison load a key.
+                key.assign(size_t(rng() % 37), '\0');
+                for (char& b : key) b = char(rng() % 4 == 0 ? 0 : rng());
+                key.append(reinterpret_cast<const char*>(&k), size_t(1 + (k > 255)));
+            }
+            names.push_back(key);
+        }
         int32_t table = NewCell();
         std::map<std::string, int32_t> model;
         for (int step = 0; step < c.steps; ++step) {
-            std::string key = "key" + std::to_string(rng() % uint32_t(c.keys));
+            std::string key = names[rng() % uint32_t(c.keys)];
             switch (rng() % 9) {
                 case 0:
                 case 1:
@@ -171,15 +187,18 @@ TEST_F(Containers, HashTablesMatchAMapUnderRandomUse) {
 }
 
 // The same key named several times running (read, then write, as a counting macro does),
-// between deletions, purges and growth: every look-up finds the element the model has.
+// between deletions, purges and growth: every look-up finds the element the model has. Keys of
+// one length share all but their last bytes (a common prefix of 0 to 20 bytes), so a comparison
+// that skips bytes finds the wrong element.
 TEST_F(Containers, RepeatedLookUpsOfOneKeyMatchAMap) {
     std::mt19937 rng(11);
     const int32_t table = NewCell();
     std::map<std::string, int32_t> model;
-    std::string key = "k0";
+    auto name = [](uint32_t n) { return std::string(n % 6 * 4, 'p') + "k" + std::to_string(n); };
+    std::string key = name(0);
     ASSERT_NE(Key(table, key), 0);  // the table exists from here on (k0 read: empty)
     for (int step = 0; step < 20000; ++step) {
-        if (rng() % 2 == 0) key = "k" + std::to_string(rng() % 60);
+        if (rng() % 2 == 0) key = name(rng() % 60);
         const uint32_t op = rng() % 8;
         if (op == 6) {
             DeleteHashElement(&vm, HashOf(&vm, table), key.data(), int32_t(key.size()));

@@ -189,7 +189,9 @@ TEST_F(StringBuiltinsTest, PlainSearchesAndQueries) {
 // directions and with and without case: each answer is the simple model's (the tables kept
 // from the search before must never answer for another pattern or setting).
 TEST_F(StringBuiltinsTest, PlainSearchesInARowAgreeWithASimpleModel) {
-    const std::vector<std::string> patterns = {"ab", "abc", "AB", "b", "ba", "abab", "c", "cab"};
+    const std::vector<std::string> patterns = {"ab",   "abc", "AB",       "b",
+                                               "ba",   "abab", "c",       "cab",
+                                               "aBcAb", "abcabcab", "aaaaaaaaaaaaaaaaab"};
     auto upper = [](std::string t) {
         for (char& c : t) c = char(c >= 'a' && c <= 'z' ? c - 32 : c);
         return t;
@@ -199,14 +201,18 @@ TEST_F(StringBuiltinsTest, PlainSearchesInARowAgreeWithASimpleModel) {
         seed = seed * 1103515245 + 12345;
         return (seed >> 8) % n;
     };
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 6000; ++round) {
         const std::string& pattern = patterns[next(uint32_t(patterns.size()))];
-        std::string text(next(12), 'a');
-        for (char& c : text) c = "abcAB"[next(5)];
+        // Short texts, and texts of several 16-byte blocks; some longer than a line, some of
+        // one byte repeated (every window a candidate).
+        const uint32_t longest[] = {12, 70, 300};
+        std::string text(next(longest[round % 3]), 'a');
+        const char* alphabet = round % 7 == 0 ? "aaaab" : "abcAB";
+        for (char& c : text) c = alphabet[next(5)];
         const int32_t direction = next(2) ? 1 : -1;
         const bool ignore_case = next(2) != 0;
         // Forward searches start anywhere from the text's first byte to past its end.
-        const int32_t start = direction > 0 ? 1 + int32_t(next(14)) : INT32_MAX;
+        const int32_t start = direction > 0 ? 1 + int32_t(next(uint32_t(text.size()) + 3)) : INT32_MAX;
         const std::string p = ignore_case ? upper(pattern) : pattern;
         const std::string t = ignore_case ? upper(text) : text;
         const size_t at = direction > 0 ? t.find(p, size_t(start - 1)) : t.rfind(p);

@@ -272,13 +272,16 @@ TEST_F(ValuesTest, AStringElementAssignedOverItsContainerSurvives) {
 }
 
 // Pushed string constants share one block per constant; a pushed copy that is changed leaves
-// the constant's text alone, and a later generation with other text at the same address pushes
-// the new text.
+// the constant's text alone, and a later generation with other text under the same key pushes
+// the new text. A kept constant is pushed by its key alone, in its own generation only.
 TEST_F(ValuesTest, PushedConstantsShareTheirTextUntilTheImageChanges) {
     char image[] = "constant";
     const std::string_view text(image, 8);
-    ASSERT_EQ(PushConstantText(&vm, text, 1), 0);
-    ASSERT_EQ(PushConstantText(&vm, text, 1), 0);
+    const void* key = image;
+    const void* other_key = image + 4;
+    EXPECT_EQ(PushKeptConstant(&vm, key, 1), kNotKept);
+    ASSERT_EQ(PushConstantText(&vm, key, text, 1), 0);
+    ASSERT_EQ(PushKeptConstant(&vm, key, 1), 0);
     const int32_t first = vm.stack.slots[1];
     const int32_t second = vm.stack.slots[2];
     EXPECT_EQ(Cell(&vm, first).payload, Cell(&vm, second).payload);
@@ -287,17 +290,22 @@ TEST_F(ValuesTest, PushedConstantsShareTheirTextUntilTheImageChanges) {
     std::memcpy(grown->text() + 8, " changed", 9);
     grown->len = 16;
     EXPECT_EQ(Text(second), "constant changed");
-    ASSERT_EQ(PushConstantText(&vm, text, 1), 0);
+    ASSERT_EQ(PushKeptConstant(&vm, key, 1), 0);
     EXPECT_EQ(Text(vm.stack.slots[3]), "constant");
+    EXPECT_EQ(StackDepth(&vm), 3);
+    EXPECT_EQ(PushKeptConstant(&vm, other_key, 1), kNotKept);
+    EXPECT_EQ(PushKeptConstant(&vm, key, 2), kNotKept);
+    EXPECT_EQ(StackDepth(&vm), 3);
     std::memcpy(image, "CONSTANT", 8);
-    ASSERT_EQ(PushConstantText(&vm, text, 2), 0);
+    ASSERT_EQ(PushConstantText(&vm, key, text, 2), 0);
     EXPECT_EQ(Text(vm.stack.slots[4]), "CONSTANT");
     EXPECT_EQ(Text(vm.stack.slots[1]), "constant");
     // Long constants are copies: they never stay behind in the table.
     const std::string long_text(ConstantTexts::kMostKeptBytes + 1, 'x');
-    ASSERT_EQ(PushConstantText(&vm, long_text, 2), 0);
+    ASSERT_EQ(PushConstantText(&vm, long_text.data(), long_text, 2), 0);
     EXPECT_FALSE(IsStringShared(&vm, vm.stack.slots[5]));
     EXPECT_EQ(Text(vm.stack.slots[5]), long_text);
+    EXPECT_EQ(PushKeptConstant(&vm, long_text.data(), 2), kNotKept);
 }
 
 }  // namespace

@@ -21,9 +21,10 @@
 // and die with that index.
 //
 // Memory: at most kMaxBytes for one index (2 MB: beside the record copies, the insert of a
-// large tag file stays within its allowance, and about nine of ten full comparisons of its name
-// index find an image). Past it the images of the node used longest ago go (least recently
-// used), so the nodes every search passes (the root and inner nodes) keep theirs.
+// large tag file stays within its allowance, and about four of five full comparisons of its
+// name index find an image; 6 MB would make it nine of ten). Past it the images of the node
+// used longest ago go (least recently used), so the nodes every search passes (the root and
+// inner nodes) keep theirs.
 #pragma once
 
 #include <cstddef>

@@ -190,6 +190,7 @@ int32_t CallDllFunction(Interpreter& in, int32_t argc, uint8_t call_mode, int32_
     f.symbols = nullptr;
     f.dll_function = index;
     f.argument_base = top + 1 - argc;
+    f.operand_room = 0;
     f.args.arg_base = top - argc;
     f.args.arg_count = argc;
     f.call_mode = call_mode;

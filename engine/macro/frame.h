@@ -43,6 +43,10 @@ struct CallFrame {
     uint8_t call_mode = 0;  // 1: started from outside p-code, the result goes into rc
     uint8_t kind = kFramePcode;
     int32_t dll_function = 0;  // names index of the DLL function (DLL-call frames)
+    // How many slots from the argument base on a frame-slot operand may name without further
+    // checks: the argument room and the locals, which the stack has while the frame runs.
+    // 0 (every operand checked in full) where not known.
+    int32_t operand_room = 0;
     // The high-water slot (the highest stack slot the frame used) is not kept here: every push
     // raises it, so it lives with the stack (ValueMemory::stack_high_water). A call releases
     // the caller's dead slots above its arguments and a return the callee's, so no frame needs

@@ -9,6 +9,7 @@
 // decimal path, so the result is the same either way.
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <utility>
@@ -51,8 +52,11 @@ namespace hot_cells {
 struct HotState {
     const uint8_t* ip;
     int32_t top;
-    int32_t count;          // slots the stack has
-    int32_t argument_base;  // the running frame's
+    // The running frame's slots from its argument base on, and how many of them a frame-slot
+    // operand may name without further checks (CallFrame::operand_room). Any other operand
+    // goes the full way (Interpreter::VariableCell).
+    const int32_t* frame_slots;
+    int32_t frame_room;
     int32_t* slots;
     ValueCell* cells;
     ValueMemory* vm;
@@ -61,14 +65,18 @@ struct HotState {
     bool running;
 
     void Load(Interpreter& in) {
-        ip = in.frame->ip;
         running = in.frames.depth > in.base_depth;
+        LoadFrame(in);
+    }
+    // Load but for the flag, where the run is known to go on.
+    void LoadFrame(Interpreter& in) {
+        ip = in.frame->ip;
         vm = in.vm;
         top = vm->stack.position;
-        count = vm->stack.count;
-        argument_base = in.frame->argument_base;
         slots = vm->stack.slots;
         cells = vm->pool.cells;
+        frame_slots = slots + in.frame->argument_base;
+        frame_room = in.frame->operand_room;
     }
     void Save(Interpreter& in) const {
         in.frame->ip = ip;
@@ -90,13 +98,17 @@ template <typename F>
 // or the pair ran and the run goes on or has ended.
 enum class Pair { kNotRun, kRunGoesOn, kRunEnded };
 
-// The cell a two-byte variable operand names, as Interpreter::VariableCell.
+// Whether a variable operand names a slot of the running frame that the stack has.
+[[gnu::always_inline]] inline bool InFrame(const HotState& st, uint16_t operand) {
+    return operand < st.frame_room;
+}
+
+// The cell a two-byte variable operand names, as Interpreter::VariableCell. (The hot cells
+// change neither the frame nor the stack's arrays, so the interpreter's own state is current
+// for the full way.)
 [[gnu::always_inline]] inline int32_t VariableCell(Interpreter& in, const HotState& st, uint16_t operand) {
-    if (operand > kGlobalOperandBase) return in.GlobalOperandCell(operand);
-    const int32_t slot = st.argument_base + operand;
-    // 0 < slot < count in one unsigned comparison (the stack always has slot 0, so count >= 1).
-    if (uint32_t(slot - 1) >= uint32_t(st.count - 1)) return 0;
-    const int32_t cell = st.slots[slot];
+    if (!InFrame(st, operand)) return in.VariableCell(operand);
+    const int32_t cell = st.frame_slots[operand];
     const ValueCell& c = st.cells[cell];
     return c.type == kCellReference ? c.payload : cell;
 }
@@ -105,24 +117,38 @@ enum class Pair { kNotRun, kRunGoesOn, kRunEnded };
 // for a global, a slot the stack does not have, a reference or any other value (VariableCell's
 // path). For such a slot VariableCell names the same cell.
 [[gnu::always_inline]] inline ValueCell* FrameIntCell(const HotState& st, uint16_t operand) {
-    if (operand > kGlobalOperandBase) return nullptr;
-    const int32_t slot = st.argument_base + operand;
-    if (uint32_t(slot - 1) >= uint32_t(st.count - 1)) return nullptr;
-    ValueCell* c = &st.cells[st.slots[slot]];
+    if (!InFrame(st, operand)) return nullptr;
+    ValueCell* c = &st.cells[st.frame_slots[operand]];
     return c->type == kCellInt ? c : nullptr;
 }
 
-// Bit n set: opcode byte n takes an integer pushed just before it off again (add, subtract,
-// remainder, the integer compare-and-branch cells); and the constant pushes a variable's
-// integer may be compared with. All are below 64, so one shift tests a byte.
-inline constexpr uint64_t kTakesPushedInt =
-    uint64_t(1) << kOpAdd | uint64_t(1) << kOpSubtract | uint64_t(1) << kOpRemainder |
-    uint64_t(0x3F) << kOpBranchEqual;
-inline constexpr uint64_t kPushesConstant = uint64_t(1) << kOpPushInt | uint64_t(1) << kOpPushShort;
-static_assert(kOpBranchGreaterOrEqual < 64 && kOpPushInt < 64 && kOpPushShort < 64);
-[[gnu::always_inline]] inline bool InOpcodeSet(uint64_t set, uint8_t op) {
-    return op < 64 && (set >> op) & 1;
-}
+// What a cell does with an integer pushed just before it, by opcode byte: add, subtract,
+// remainder and the integer compare-and-branch cells take it off again (with the entry below);
+// the constant pushes give a variable's integer something to be compared with; every other
+// cell runs alone. One table look-up and one jump tell them apart.
+// (Every other cell has the highest kind, so that a switch's one range check sends it away.)
+enum NextCell : uint8_t {
+    kNextAdd,
+    kNextSubtract,
+    kNextRemainder,
+    kNextBranch,  // .. kNextBranch + 5: cells 27 .. 32
+    kNextPushShort = kNextBranch + 6,
+    kNextPushInt,
+    kNextOther,
+};
+inline constexpr std::array<uint8_t, 256> kNextCells = [] {
+    std::array<uint8_t, 256> kinds{};
+    kinds.fill(kNextOther);
+    kinds[kOpAdd] = kNextAdd;
+    kinds[kOpSubtract] = kNextSubtract;
+    kinds[kOpRemainder] = kNextRemainder;
+    for (int cell = kOpBranchEqual; cell <= kOpBranchGreaterOrEqual; ++cell) {
+        kinds[cell] = uint8_t(kNextBranch + cell - kOpBranchEqual);
+    }
+    kinds[kOpPushShort] = kNextPushShort;
+    kinds[kOpPushInt] = kNextPushInt;
+    return kinds;
+}();
 
 // Whether the cell holds an array or a hash table. Freeing one frees its element cells, which
 // runs out of line; what any other cell owns is at most a string's share or block, whose
@@ -134,7 +160,9 @@ static_assert(kOpBranchGreaterOrEqual < 64 && kOpPushInt < 64 && kOpPushShort < 
 
 // SetCellInt on the cached arrays. (Freeing a payload reports nothing: the run goes on.)
 [[gnu::always_inline]] inline void SetInt(Interpreter& in, HotState& st, int32_t cell, int32_t value) {
-    if (OwnsPayload(st.cells[cell].type)) {
+    const int32_t type = st.cells[cell].type;
+    // (An integer, the usual case, is told apart first.)
+    if (type != kCellInt && OwnsPayload(type)) {
         if (HoldsContainer(st, cell)) {
             OutOfLine(in, st, [&] { FreeCellPayload(st.vm, cell); });
         } else {
@@ -146,7 +174,7 @@ static_assert(kOpBranchGreaterOrEqual < 64 && kOpPushInt < 64 && kOpPushShort < 
 
 // A push of an integer into the next slot when it exists; false when the stack must grow.
 [[gnu::always_inline]] inline bool TryPushInt(Interpreter& in, HotState& st, int32_t value) {
-    if (st.top + 1 >= st.count) return false;
+    if (st.top + 1 >= st.vm->stack.count) return false;
     ++st.top;
     if (st.top > st.vm->stack_high_water) st.vm->stack_high_water = st.top;
     SetInt(in, st, st.slots[st.top], value);
@@ -156,7 +184,7 @@ static_assert(kOpBranchGreaterOrEqual < 64 && kOpPushInt < 64 && kOpPushShort < 
 // A push of a string into the next slot when it exists: the slot's cell takes a share of the
 // string's block (value_cell.h); false when the stack must grow.
 [[gnu::always_inline]] inline bool TryPushString(Interpreter& in, HotState& st, int32_t payload) {
-    if (st.top + 1 >= st.count) return false;
+    if (st.top + 1 >= st.vm->stack.count) return false;
     ++st.top;
     if (st.top > st.vm->stack_high_water) st.vm->stack_high_water = st.top;
     const int32_t cell = st.slots[st.top];
@@ -219,7 +247,8 @@ static_assert(kOpBranchGreaterOrEqual < 64 && kOpPushInt < 64 && kOpPushShort < 
 // goes on.
 [[gnu::always_inline]] inline bool PollAfterBranch(Interpreter& in, HotState& st) {
     if (!in.break_checking) return true;
-    if (!in.break_requested && in.break_polls + 1 < kBreakPollInterval) {
+    // (A pending request has lifted the count to the last poll before the sample.)
+    if (in.break_polls + 1 < kBreakPollInterval) {
         ++in.break_polls;
         return true;
     }
@@ -230,71 +259,97 @@ static_assert(kOpBranchGreaterOrEqual < 64 && kOpPushInt < 64 && kOpPushShort < 
     return PollAfterBranch(in, st) ? Pair::kRunGoesOn : Pair::kRunEnded;
 }
 
-// An integer about to be pushed that the next cell takes straight off again: add, subtract,
-// remainder or an integer compare-and-branch on the entry below it. When both cells take
-// their integer paths, runs the pair (the pushed value never reaches a cell, which a popped
-// entry's cell never needs); otherwise nothing has happened and the push goes ahead as usual.
-// A branch into the pair's second cell runs that cell alone, as always.
+// The branch of an integer compare-and-branch cell (27 .. 32) on a and b, both non-negative
+// (which compare exactly as the decimal comparison would), with ip at its offset: ip moves to
+// the target or past the offset, and the loop's break poll follows.
+template <int kCell>
+[[gnu::always_inline]] inline Pair BranchOnInts(Interpreter& in, HotState& st, int32_t a, int32_t b) {
+    const uint8_t* offset = st.ip;
+    st.ip = IntBranchTaken(kCell, a, b) ? offset + GetI16(offset) : offset + 2;
+    return PairAfterBranch(in, st);
+}
+
+// An integer b about to be pushed that the next cell (of kind kNext) takes straight off again:
+// add, subtract, remainder or an integer compare-and-branch on the entry below it. When both
+// cells take their integer paths, runs the pair (the pushed value never reaches a cell, which
+// a popped entry's cell never needs); otherwise nothing has happened and the push goes ahead as
+// usual. A branch into the pair's second cell runs that cell alone, as always.
+template <int kNext>
 [[gnu::always_inline]] inline Pair PushIntoNextCell(Interpreter& in, HotState& st, int32_t b) {
-    const uint8_t next = *st.ip;
-    if (!InOpcodeSet(kTakesPushedInt, next)) return Pair::kNotRun;
     if (st.top < 1) return Pair::kNotRun;
     ValueCell& left = st.cells[st.slots[st.top]];
     if (left.type != kCellInt) return Pair::kNotRun;
     const int32_t a = left.payload;
-    if (next >= kOpBranchEqual) {
+    if constexpr (kNext >= kNextBranch) {
         // As HotCompareBranch: non-negative integers compare as decimals do.
         if (a < 0 || b < 0) return Pair::kNotRun;
-        const uint8_t* offset = st.ip + 1;
-        st.ip += 3;
+        ++st.ip;
         --st.top;
-        if (IntBranchTakenBits(next, a, b)) st.ip = offset + GetI16(offset);
-        return PairAfterBranch(in, st);
-    }
-    int32_t result = 0;
-    if (next == kOpRemainder) {
-        if (b <= 0) return Pair::kNotRun;
-        result = a % b;
+        return BranchOnInts<kOpBranchEqual + kNext - kNextBranch>(in, st, a, b);
     } else {
-        if (!InSmall(a) || !InSmall(b)) return Pair::kNotRun;
-        result = next == kOpAdd ? a + b : a - b;
+        int32_t result = 0;
+        if constexpr (kNext == kNextRemainder) {
+            if (b <= 0) return Pair::kNotRun;
+            result = a % b;
+        } else {
+            if (!InSmall(a) || !InSmall(b)) return Pair::kNotRun;
+            result = kNext == kNextAdd ? a + b : a - b;
+        }
+        ++st.ip;
+        if (!StoreIntoNextCell(in, st, result)) WriteCell(left, kCellInt, result);
+        return Pair::kRunGoesOn;
     }
-    ++st.ip;
-    if (!StoreIntoNextCell(in, st, result)) WriteCell(left, kCellInt, result);
-    return Pair::kRunGoesOn;
 }
 
-// A variable's integer pushed to be compared with a constant pushed after it (push_int or
-// push_short, then an integer compare-and-branch), the usual test of a counted loop: when the
-// branch takes its integer path, runs all three cells; otherwise nothing has happened.
+// A variable's integer a pushed to be compared with the constant b a push_int or push_short
+// (the next cell, `length` bytes) pushes after it, the usual test of a counted loop: when the
+// cell after that is an integer compare-and-branch that takes its integer path, runs all three
+// cells; otherwise nothing has happened.
 [[gnu::always_inline]] inline Pair CompareWithNextConstant(Interpreter& in, HotState& st,
-                                                           int32_t a) {
-    const uint8_t next = *st.ip;
-    int32_t b = 0;
-    const uint8_t* branch = nullptr;
-    if (next == kOpPushShort) {
-        b = int16_t(GetU16(st.ip + 1));
-        branch = st.ip + 3;
-    } else if (next == kOpPushInt) {
-        b = int32_t(GetU32(st.ip + 1));
-        branch = st.ip + 5;
-    } else {
-        return Pair::kNotRun;
+                                                           int32_t a, int32_t b, int length) {
+    if (a < 0 || b < 0) return Pair::kNotRun;
+    const uint8_t* const branch = st.ip + length;
+    const uint8_t* const ip = st.ip;
+    st.ip = branch + 1;
+    switch (kNextCells[*branch]) {
+        case kNextBranch + 0: return BranchOnInts<kOpBranchEqual + 0>(in, st, a, b);
+        case kNextBranch + 1: return BranchOnInts<kOpBranchEqual + 1>(in, st, a, b);
+        case kNextBranch + 2: return BranchOnInts<kOpBranchEqual + 2>(in, st, a, b);
+        case kNextBranch + 3: return BranchOnInts<kOpBranchEqual + 3>(in, st, a, b);
+        case kNextBranch + 4: return BranchOnInts<kOpBranchEqual + 4>(in, st, a, b);
+        case kNextBranch + 5: return BranchOnInts<kOpBranchEqual + 5>(in, st, a, b);
+        default:
+            st.ip = ip;
+            return Pair::kNotRun;
     }
-    const uint8_t cell = *branch;
-    if (cell < kOpBranchEqual || cell > kOpBranchGreaterOrEqual || a < 0 || b < 0) {
-        return Pair::kNotRun;
-    }
-    const uint8_t* offset = branch + 1;
-    st.ip = IntBranchTakenBits(cell, a, b) ? offset + GetI16(offset) : offset + 2;
-    return PairAfterBranch(in, st);
 }
 
-// The push of a variable's integer run together with the cell after it, when it can be.
+// An integer about to be pushed run together with the cell after it, when it can be: the
+// cells of PushIntoNextCell, and when kConstants (the integer is a variable's), the constant
+// pushes of CompareWithNextConstant.
+template <bool kConstants>
 [[gnu::always_inline]] inline Pair PushIntWithNextCell(Interpreter& in, HotState& st, int32_t v) {
-    if (!InOpcodeSet(kTakesPushedInt | kPushesConstant, *st.ip)) return Pair::kNotRun;
-    const Pair pair = PushIntoNextCell(in, st, v);
-    return pair != Pair::kNotRun ? pair : CompareWithNextConstant(in, st, v);
+    switch (kNextCells[*st.ip]) {
+        case kNextAdd: return PushIntoNextCell<kNextAdd>(in, st, v);
+        case kNextSubtract: return PushIntoNextCell<kNextSubtract>(in, st, v);
+        case kNextRemainder: return PushIntoNextCell<kNextRemainder>(in, st, v);
+        case kNextBranch + 0: return PushIntoNextCell<kNextBranch + 0>(in, st, v);
+        case kNextBranch + 1: return PushIntoNextCell<kNextBranch + 1>(in, st, v);
+        case kNextBranch + 2: return PushIntoNextCell<kNextBranch + 2>(in, st, v);
+        case kNextBranch + 3: return PushIntoNextCell<kNextBranch + 3>(in, st, v);
+        case kNextBranch + 4: return PushIntoNextCell<kNextBranch + 4>(in, st, v);
+        case kNextBranch + 5: return PushIntoNextCell<kNextBranch + 5>(in, st, v);
+        default: break;
+    }
+    if constexpr (kConstants) {
+        if (*st.ip == kOpPushShort) {
+            return CompareWithNextConstant(in, st, v, int16_t(GetU16(st.ip + 1)), 3);
+        }
+        if (*st.ip == kOpPushInt) {
+            return CompareWithNextConstant(in, st, v, int32_t(GetU32(st.ip + 1)), 5);
+        }
+    }
+    return Pair::kNotRun;
 }
 
 [[gnu::always_inline]] inline uint16_t FetchU16(HotState& st) {
@@ -316,7 +371,7 @@ using hot_cells::HotState;
     const uint16_t operand = FetchU16(st);
     if (const ValueCell* from = FrameIntCell(st, operand)) {
         const int32_t v = from->payload;
-        const Pair pair = PushIntWithNextCell(in, st, v);
+        const Pair pair = PushIntWithNextCell<true>(in, st, v);
         if (pair != Pair::kNotRun) return pair == Pair::kRunGoesOn;
         if (TryPushInt(in, st, v)) return true;
     }
@@ -324,7 +379,7 @@ using hot_cells::HotState;
     if (!cell) return OutOfLine(in, st, [&] { in.ReportMacroError(kErrIllegalOpcode); });
     const ValueCell from = st.cells[cell];
     if (from.type == kCellInt) {
-        const Pair pair = PushIntWithNextCell(in, st, from.payload);
+        const Pair pair = PushIntWithNextCell<true>(in, st, from.payload);
         if (pair != Pair::kNotRun) return pair == Pair::kRunGoesOn;
         if (TryPushInt(in, st, from.payload)) return true;
     } else if (from.type == kCellString && TryPushString(in, st, from.payload)) {
@@ -336,7 +391,7 @@ using hot_cells::HotState;
 // push_int and push_short.
 [[gnu::always_inline]] inline bool HotPushConstant(Interpreter& in, HotState& st, int32_t v) {
     using namespace hot_cells;
-    const Pair pair = PushIntoNextCell(in, st, v);
+    const Pair pair = PushIntWithNextCell<false>(in, st, v);
     if (pair != Pair::kNotRun) return pair == Pair::kRunGoesOn;
     if (TryPushInt(in, st, v)) return true;
     return OutOfLine(in, st, [&] { PushInt(st.vm, v); });

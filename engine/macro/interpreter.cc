@@ -178,8 +178,13 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
         if (!HotIntIncrement(*this, st)) goto run_ended;
         NX_JUMP_TO_NEXT_CELL();
     call_symbol:
-        st.Save(*this);
-        CallSymbolInline();
+        // The call stores ip past its operands itself. A p-code procedure entered without an
+        // error runs on, above the frame that called it.
+        vm->stack.position = st.top;
+        if (CallSymbolInline(st.ip)) {
+            st.LoadFrame(*this);
+            NX_JUMP_TO_NEXT_CELL();
+        }
         st.Load(*this);
         NX_NEXT_CELL();
     return_from_call:
@@ -311,6 +316,7 @@ int32_t Interpreter::RunDefaultCode() {
             // operands address what the caller's do).
             callee.ip = ip;
             callee.argument_base = caller.argument_base;
+            callee.operand_room = caller.operand_room;
             callee.args = caller.args;
             callee.call_mode = caller.call_mode;
             if (RunDefaultCode() != 0) return 1;
@@ -351,6 +357,9 @@ int32_t Interpreter::RunDefaultCode() {
             SetCellInt(vm, cell, 0);
         }
     }
+    // (A base below slot 1 comes only from damaged default code: such a frame's operands are
+    // checked in full.)
+    running.operand_room = argument_base >= 1 ? kArgumentSlots + local_count : 0;
     vm->stack.position = last;
     // The callee's slots: its locals, and whatever its default code pushed higher.
     vm->stack_high_water = std::max(vm->stack_high_water, last);
@@ -553,24 +562,22 @@ int32_t Interpreter::CallCommandIndex(int32_t argc, int32_t index) {
 }
 
 void Interpreter::CallSymbol() {
-    CallSymbolInline();
+    CallSymbolInline(frame->ip);
 }
 
-[[gnu::always_inline]] inline void Interpreter::CallSymbolInline() {
-    // The operands are read through a local and ip is stored once past them.
-    const uint8_t* const operands = frame->ip;
+[[gnu::always_inline]] inline bool Interpreter::CallSymbolInline(const uint8_t* operands) {
+    // ip is stored once, past the operands.
     const int32_t argc = operands[0];
     frame->ip = operands + 3;
     CallSiteTarget& cached = CallSiteSlot(operands);
     // (Only a run with a names table keeps targets: the generation is read there.)
     if (cached.site == operands && cached.generation == names->call_generation) {
-        EnterProcedureInline(argc, cached.offset, cached.image, 0);
-        return;
+        return EnterProcedureInline(argc, cached.offset, cached.image, 0) == 0;
     }
     const uint8_t* symbol = Symbol(GetU16(operands + 1));
     if (!symbol) {
         ReportMacroError(kErrIllegalOpcode);
-        return;
+        return false;
     }
     ModuleImage* image = frame->module;
     int32_t offset = 0;
@@ -579,10 +586,10 @@ void Interpreter::CallSymbol() {
     } else if (const int32_t index = GetU16(symbol);
                !PlainProcedureTarget(index, &image, &offset)) {
         CallCommandIndex(argc, index);
-        return;
+        return false;
     }
     if (names != nullptr) cached = {operands, image, offset, names->call_generation};
-    EnterProcedureInline(argc, offset, image, 0);
+    return EnterProcedureInline(argc, offset, image, 0) == 0;
 }
 
 int32_t Interpreter::GetDefiningModule(int32_t index) {

@@ -408,8 +408,10 @@ class Interpreter {
         return call_sites_[(reinterpret_cast<uintptr_t>(site) >> 2) & (kCallSiteSlots - 1)];
     }
     std::vector<CallSiteTarget> call_sites_ = std::vector<CallSiteTarget>(kCallSiteSlots);
-    // The bodies of CallSymbol and ReturnFromCall, inlined into the dispatch loop as well.
-    void CallSymbolInline();
+    // The bodies of CallSymbol and ReturnFromCall, inlined into the dispatch loop as well. The
+    // call's operands start at `operands` (the running frame's ip, which need not have been
+    // stored yet); true when it entered a p-code procedure without an error (the callee runs).
+    bool CallSymbolInline(const uint8_t* operands);
     void ReturnFromCallInline();
     // A cell holding a reference takes a copy of the referenced value (copy-in arguments and
     // a returned reference); any other cell stays as it is.

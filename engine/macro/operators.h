@@ -71,15 +71,6 @@ constexpr bool IntBranchTaken(int cell, int32_t a, int32_t b) {
     }
 }
 
-// The same without a branch, for a cell known only at run time: bit 3 * (cell - 27) + order of
-// kTaken, where order is 0 for a < b, 1 for a == b and 2 for a > b.
-inline bool IntBranchTakenBits(int cell, int32_t a, int32_t b) {
-    constexpr uint32_t kTaken = 0b010u | 0b101u << 3 | 0b001u << 6 | 0b100u << 9 | 0b011u << 12 |
-                                0b110u << 15;
-    const int order = int(a > b) - int(a < b) + 1;
-    return (kTaken >> (3 * (cell - 27) + order)) & 1;
-}
-
 // ---- Built-ins (cell numbers in the opcode table) ---------------------------------------------
 
 int BuiltinConcat(ValueMemory* vm, bool reversed);  // 11, 12 (reversed: right then left)

@@ -33,8 +33,9 @@ class DispatchLoopTest : public ValuesTest {
 
     // Runs `code` as a procedure whose operands 0..2 are an integer 5, the text "abc" and the
     // text "12"; it ends with return_void. The log holds every report (with ip's offset), then
-    // the final values of the three operands.
-    std::string Run(const std::vector<uint8_t>& code, bool by_loop) {
+    // the final values of the three operands. Operands below `operand_room` are the frame's
+    // own, as a call sets them up; the others are checked in full.
+    std::string Run(const std::vector<uint8_t>& code, bool by_loop, int32_t operand_room = 0) {
         log.clear();
         code_start = code.data();
         vm.stack.position = 0;
@@ -48,6 +49,7 @@ class DispatchLoopTest : public ValuesTest {
         in.frames[0] = CallFrame{};
         in.frames[0].argument_base = 1;
         *in.frame = in.frames[0];
+        in.frame->operand_room = operand_room;
         in.frame->ip = code.data();
         if (by_loop) {
             in.RunMacroLoop(false);
@@ -100,6 +102,7 @@ TEST_F(DispatchLoopTest, InlineCellsReportWhereTheTableHandlersDo) {
         const std::string by_table = Run(programs[i], false);
         const std::string by_loop = Run(programs[i], true);
         EXPECT_EQ(by_loop, by_table) << "program " << i;
+        EXPECT_EQ(Run(programs[i], true, 3), by_table) << "program " << i;
     }
     // The cases do reach the error paths, with ip just past the failing instruction, and the
     // built-in's branch lands on its target.
@@ -142,7 +145,43 @@ TEST_F(DispatchLoopTest, PushesTakenByTheNextCellGiveTheStepByStepResults) {
     };
     for (const auto& [code, expected] : programs) {
         EXPECT_EQ(Run(code, true), expected);
+        EXPECT_EQ(Run(code, true, 3), expected);
         EXPECT_EQ(Run(code, false), expected);
+    }
+}
+
+// Each integer compare-and-branch cell takes the same way in every form the loop runs it in:
+// after a variable and a constant pushed after it, after two pushed constants, after two pushed
+// variables, with the operands the frame's own or checked in full.
+TEST_F(DispatchLoopTest, EveryIntegerBranchTakesTheSameWayInEveryForm) {
+    const std::pair<int, bool (*)(int, int)> branches[] = {
+        {27, [](int a, int b) { return a == b; }}, {28, [](int a, int b) { return a != b; }},
+        {29, [](int a, int b) { return a < b; }},  {30, [](int a, int b) { return a > b; }},
+        {31, [](int a, int b) { return a <= b; }}, {32, [](int a, int b) { return a >= b; }},
+    };
+    for (const auto& [cell, taken] : branches) {
+        for (const auto& [a, b] : {std::pair<uint8_t, uint8_t>{3, 4}, {4, 4}, {5, 4}}) {
+            const std::vector<std::vector<uint8_t>> forms = {
+                {kPushVar, 0, 0, kPushShort, b, 0},
+                {kPushVar, 0, 0, kPushInt, b, 0, 0, 0},
+                {kPushShort, a, 0, kPushShort, b, 0},
+                {kPushVar, 0, 0, kPushVar, 2, 0},
+            };
+            const std::string expected = " values " + std::to_string(a) +
+                                         (taken(a, b) ? " abc " : " 99 ") + std::to_string(b);
+            for (size_t form = 0; form < forms.size(); ++form) {
+                // Operand 0 := a, operand 2 := b; the branch jumps over the store of 99.
+                std::vector<uint8_t> code = {kPushShort, a, 0, kStore, 0, 0,
+                                             kPushShort, b, 0, kStore, 2, 0};
+                code.insert(code.end(), forms[form].begin(), forms[form].end());
+                code.insert(code.end(), {uint8_t(cell), 8, 0, kPushShort, 99, 0, kStore, 1, 0,
+                                         kReturnVoid});
+                const std::string where = "cell " + std::to_string(cell) + " form " +
+                                          std::to_string(form) + " a " + std::to_string(a);
+                EXPECT_EQ(Run(code, false), expected) << where;
+                for (int32_t room : {0, 2, 3}) EXPECT_EQ(Run(code, true, room), expected) << where;
+            }
+        }
     }
 }
 

@@ -18,11 +18,13 @@ namespace {
 constexpr uint32_t kPressedWord = 0;  // 1 while pressed and the pointer is over the button
 constexpr int32_t kGroupTextIndent = 8;  // the group box's text from its left edge
 
+// The input after the press waits for the command: a key typed right after a click on Yes goes
+// where the answer sends the keys, not to the question.
 void Click(Hwnd button, bool byPointer) {
     Hwnd owner = QueryWindow(button, Relation::kOwner);
     if (!owner) owner = GetParent(button);
-    PostMsg(owner, WM_COMMAND, GetWindowId(button),
-            MakeParam(CMDSRC_PUSHBUTTON, byPointer ? 1 : 0));
+    PostChosenCommand(owner, WM_COMMAND, GetWindowId(button),
+                      MakeParam(CMDSRC_PUSHBUTTON, byPointer ? 1 : 0));
 }
 
 void SetPressed(Hwnd button, bool pressed) {

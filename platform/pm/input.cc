@@ -58,7 +58,7 @@ bool PostMouse(uint32_t msg, Point at) {
         s.queue.back().pointer = at;
         return true;
     }
-    return PostMsg(target, msg, mp1, mp2);
+    return PostUserInput(target, msg, mp1, mp2, false);
 }
 
 // WM_FOCUSCHANGE (other window; gaining in the low word of mp2) goes to the window and up
@@ -171,9 +171,7 @@ bool InjectKey(const KeyEvent& key) {
     if (!target) return true;  // nobody listens: the key is dropped
     MParam mp1 = MParam(flags) | (MParam(key.repeat) << 16) | (MParam(key.scanCode) << 24);
     MParam mp2 = MakeParam(key.character, vk);
-    if (!PostMsg(target, WM_CHAR, mp1, mp2)) return false;
-    s.queue.back().fromKeyboard = true;
-    return true;
+    return PostUserInput(target, WM_CHAR, mp1, mp2, true);
 }
 
 Hwnd KeyboardTarget() {

@@ -138,7 +138,9 @@ void Choose(Hwnd root, Hwnd menu, int32_t index, bool byPointer) {
     Hwnd owner = OwnerOf(root);
     MResult go = SendMsg(owner, WM_MENUSELECT, MakeParam(id, 1), menu);
     EndMenuMode(root);
-    if (go && owner) PostMsg(owner, command, id, MakeParam(CMDSRC_MENU, byPointer ? 1 : 0));
+    // Keys typed after the choice go to what the command opens: they wait until it is taken.
+    if (go && owner)
+        PostChosenCommand(owner, command, id, MakeParam(CMDSRC_MENU, byPointer ? 1 : 0));
 }
 
 Hwnd Deepest(Hwnd root) {

@@ -43,13 +43,31 @@ void Stamp(QueueMessage* m, uint32_t time) {
     s.msgPos = s.pointer;
 }
 
+// The tickets of the chosen commands still queued that this fetch could take: the input that
+// waits for one of them is passed over. A command the fetch cannot take holds nothing back, so
+// a loop filtered to other windows still gets its keys.
+std::vector<uint32_t> TicketsToWaitFor(Hwnd filter, uint32_t first, uint32_t last) {
+    std::vector<uint32_t> tickets;
+    for (const QueueMessage& m : S().queue)
+        if (m.ticket && InRange(m.msg, first, last) && ForFilter(m.hwnd, filter))
+            tickets.push_back(m.ticket);
+    return tickets;
+}
+
+bool Waits(const QueueMessage& m, const std::vector<uint32_t>& tickets) {
+    return m.waitsFor && std::find(tickets.begin(), tickets.end(), m.waitsFor) != tickets.end();
+}
+
 bool TryFetch(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, bool remove) {
     Session& s = S();
+    const std::vector<uint32_t> tickets = TicketsToWaitFor(filter, first, last);
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
         // A typed key goes where the keys go now; with nobody to take it, it is dropped.
-        while (it != s.queue.end() && it->fromKeyboard && !(it->hwnd = KeyboardTarget()))
+        while (it != s.queue.end() && it->fromKeyboard && !Waits(*it, tickets) &&
+               !(it->hwnd = KeyboardTarget()))
             it = s.queue.erase(it);
         if (it == s.queue.end()) break;
+        if (Waits(*it, tickets)) continue;
         bool quit = it->msg == WM_QUIT && it->hwnd == 0;
         if (!quit && (!InRange(it->msg, first, last) || !ForFilter(it->hwnd, filter))) continue;
         *out = *it;
@@ -156,6 +174,26 @@ bool PostMsg(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     if (hwnd != 0 && !FindWindow(hwnd)) return false;
     if (s.queue.size() >= s.queueLimit) return false;
     s.queue.push_back(QueueMessage{hwnd, msg, mp1, mp2, NowMessageTime(), s.pointer});
+    return true;
+}
+
+bool PostChosenCommand(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    if (!PostMsg(hwnd, msg, mp1, mp2)) return false;
+    Session& s = S();
+    if (++s.lastTicket == 0) ++s.lastTicket;
+    s.queue.back().ticket = s.lastTicket;
+    // Everything the user's input still has queued came after the choice, also what waited
+    // for an earlier command (which lies ahead of this one, if it is still queued).
+    for (QueueMessage& m : s.queue)
+        if (m.fromUser) m.waitsFor = s.lastTicket;
+    return true;
+}
+
+bool PostUserInput(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2, bool typed) {
+    if (!PostMsg(hwnd, msg, mp1, mp2)) return false;
+    QueueMessage& m = S().queue.back();
+    m.fromUser = true;
+    m.fromKeyboard = typed;
     return true;
 }
 

@@ -101,6 +101,13 @@ struct QueueMessage {
     // fetched, not when it was typed, so keys typed ahead of a form or a question that closes
     // (or of a move of the focus) reach the window that has the keys by then.
     bool fromKeyboard = false;
+    // Made by the user's keyboard or pointer, not posted by a program.
+    bool fromUser = false;
+    // A command the user's input chose (PostChosenCommand) carries a ticket; input queued when
+    // it was posted waits for that ticket: it is not taken while the command is still queued
+    // where the same fetch could take it. 0: none.
+    uint32_t ticket = 0;
+    uint32_t waitsFor = 0;
 };
 
 }  // namespace pm

@@ -91,6 +91,7 @@ struct Session {
     uint64_t treeGeneration = 1;  // changes whenever a window moves, shows, hides or dies
 
     std::deque<QueueMessage> queue;
+    uint32_t lastTicket = 0;  // of the latest chosen command (QueueMessage::ticket)
     size_t queueLimit = 1024;
     std::vector<TimerRec> timers;
     std::function<bool()> idleHook;
@@ -161,6 +162,9 @@ void MarkDirty(const Rect& desktopRect);
 // The window typed keys go to now: the keyboard's grab, else the focus, else the active window;
 // 0 when there is none.
 Hwnd KeyboardTarget();
+// Posts a message the user's keyboard or pointer made (QueueMessage::fromUser); `typed` marks a
+// key, which goes where the keys go when it is taken.
+bool PostUserInput(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2, bool typed);
 void TreeChanged();
 
 }  // namespace pm

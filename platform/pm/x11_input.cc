@@ -149,8 +149,8 @@ void X11Display::OnButton(const XButtonEvent& event) {
     Hwnd target = focus && TopLevelOf(focus) == TopLevelOf(under) ? focus : under;
     if (!target) return;
     for (int line = 0; line < kWheelLines; ++line)
-        PostMsg(target, vertical ? WM_VSCROLL : WM_HSCROLL,
-                vertical ? FID_VERTSCROLL : FID_HORZSCROLL, MakeParam(0, command));
+        PostUserInput(target, vertical ? WM_VSCROLL : WM_HSCROLL,
+                      vertical ? FID_VERTSCROLL : FID_HORZSCROLL, MakeParam(0, command), false);
 }
 
 void X11Display::OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event) {

@@ -262,6 +262,13 @@ void SetObjectWindowText(WindowRecord* object, std::string_view text) {
 
 void GetObjectPosition(WindowRecord* object, int32_t rect[4], char mode) {
     rect[0] = rect[1] = rect[2] = rect[3] = 0;
+    // The MDI frame object stands for the program's main window, which the front end made and
+    // the user moves: its place is read from that window (pixels from the screen's top left).
+    if (object == MdiFrameObject()) {
+        const pm::Hwnd frame = MainFrameWindow();
+        if (frame != 0 && pm::IsWindow(frame)) RectOfWindow(frame, mode, rect);
+        return;
+    }
     if (IsEditorWindow(object)) {
         if (auto get = CurrentHostCallbacks().GetMdiChildRect) {
             get(object->id, &rect[0], &rect[1], &rect[2], &rect[3]);

@@ -15,10 +15,31 @@ namespace {
 
 using namespace pm;
 
+constexpr uint16_t kFile = 100, kEdit = 200, kUndo = 201, kCut = 202, kWrap = 203, kOptions = 204,
+                   kTabs = 205, kColors = 206, kView = 300, kHelp = 400, kOpen = 101;
+
 std::vector<std::string> g_log;
 
+// A pressed key with a character, as "key <character> <who>"; 0 for any other message.
+MResult LogTyped(const char* who, uint32_t msg, MParam mp1, MParam mp2) {
+    if (msg != WM_CHAR || (LowWord(mp1) & KC_KEYUP) || !LowWord(mp2)) return 0;
+    g_log.push_back(std::string("key ") + char(LowWord(mp2)) + " " + who);
+    return 1;
+}
+
+// The window a command opens; it takes the keys.
+MResult OpenedProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    if (LogTyped("opened", msg, mp1, mp2)) return 1;
+    return DefWindowProc(hwnd, msg, mp1, mp2);
+}
+constexpr uint32_t kProgramMessage = WM_USER + 1;
+
 MResult ClientProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    if (LogTyped("client", msg, mp1, mp2)) return 1;
     switch (msg) {
+        case kProgramMessage:
+            g_log.push_back("posted");
+            return 0;
         case WM_PAINT: {
             Hps hps = BeginPaint(hwnd, 0, nullptr);
             SetRgbMode(hps, true);
@@ -38,6 +59,11 @@ MResult ClientProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
         case WM_COMMAND:
             g_log.push_back("command " + std::to_string(LowWord(mp1)) + " src " +
                             std::to_string(LowWord(mp2)) + " ptr " + std::to_string(HighWord(mp2)));
+            if (LowWord(mp1) == kOpen) {  // Open... opens a window of its own with the keys
+                Hwnd opened = CreateWindow(kDesktop, "opened", "", WS_VISIBLE, 200, 20, 60, 40,
+                                           0, HWND_TOP, 0, nullptr);
+                SetFocus(opened);
+            }
             return 0;
         case WM_INITMENU:
             g_log.push_back("initmenu " + std::to_string(LowWord(mp1)));
@@ -60,15 +86,13 @@ MResult ClientProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
     }
 }
 
-constexpr uint16_t kFile = 100, kEdit = 200, kUndo = 201, kCut = 202, kWrap = 203, kOptions = 204,
-                   kTabs = 205, kColors = 206, kView = 300, kHelp = 400, kOpen = 101;
-
 class FrameTest : public PmTest {
   protected:
     void SetUp() override {
         PmTest::SetUp();
         g_log.clear();
         ASSERT_TRUE(RegisterClass("client", ClientProc, 0, 0));
+        ASSERT_TRUE(RegisterClass("opened", OpenedProc, 0, 0));
         frame = CreateStdFrame(kDesktop, 0,
                                FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_MENU |
                                    FCF_VERTSCROLL,
@@ -230,6 +254,44 @@ TEST_F(FrameTest, MnemonicsOpenAndChoose) {
     EXPECT_FALSE(InMenuMode(menu));
     ASSERT_FALSE(g_log.empty());
     EXPECT_EQ(g_log.back(), "command " + std::to_string(kColors) + " src 2 ptr 0");
+}
+
+// Keys typed at once after a menu choice reach what the chosen command opens, in order: the
+// command runs before the input queued behind the choice is taken, and after what programs
+// posted before it. Chosen by its letter, then with the pointer.
+TEST_F(FrameTest, KeysTypedRightAfterAMenuChoiceReachWhatTheCommandOpens) {
+    const auto press = [](uint16_t ch) {
+        KeyEvent e;
+        e.character = ch;
+        InjectKey(e);
+        e.release = true;
+        InjectKey(e);
+    };
+    const std::string open = "command " + std::to_string(kOpen);
+    SetFocus(client);
+    SendMsg(menu, WM_CHAR, KC_CHAR, MakeParam('f', 0));  // Alt+F, as the frame hands it on
+    press('o');
+    PostMsg(client, kProgramMessage, 0, 0);
+    press('x');
+    press('y');
+    Drain();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"initmenu " + std::to_string(FID_MENU),
+                                               "initmenu " + std::to_string(kFile),
+                                               "chosen " + std::to_string(kOpen), "posted",
+                                               open + " src 2 ptr 0", "key x opened",
+                                               "key y opened"}));
+    DestroyWindow(QueryFocus());
+    SetFocus(client);
+    Click(ItemCentre(menu, kFile));
+    g_log.clear();
+    const Point item = ItemCentre(Submenu(kFile), kOpen);
+    InjectButton(1, true, item);
+    InjectButton(1, false, item);
+    press('z');
+    Drain();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"chosen " + std::to_string(kOpen),
+                                               open + " src 2 ptr 1", "key z opened"}));
+    DestroyWindow(QueryFocus());
 }
 
 // The pointer: a press on a bar item opens its pull-down, a click on an item chooses it; a
@@ -512,6 +574,32 @@ TEST_F(FrameTest, MessageBoxesAnswerFromTheKeyboard) {
         EXPECT_TRUE(IsWindowEnabled(frame));
         EXPECT_EQ(QueryFocus(), client);
     }
+}
+
+// A click on a box's button with a key typed at once after it: the click answers the box, and
+// the key (the letter of another of its buttons) goes where the keys go once the box is gone.
+TEST_F(FrameTest, AKeyTypedRightAfterAClickOnABoxButtonIsNoAnswer) {
+    SetFocus(client);
+    bool clicked = false;
+    SetIdleHook([&] {
+        if (clicked) return false;
+        clicked = true;
+        const Hwnd yes = WindowFromId(WindowFromId(QueryActiveWindow(), FID_CLIENT), MBID_YES);
+        Rect r;
+        QueryWindowRect(yes, &r);
+        Point p{r.Width() / 2, r.Height() / 2};
+        MapWindowPoints(yes, kDesktop, &p, 1);
+        InjectButton(1, true, p);
+        InjectButton(1, false, p);
+        KeyEvent e;
+        e.character = 'n';
+        InjectKey(e);
+        return true;
+    });
+    EXPECT_EQ(MessageBox(kDesktop, frame, "Replace it?", "Norvex", 0, MB_YESNO), MBID_YES);
+    SetIdleHook(nullptr);
+    Drain();
+    EXPECT_EQ(g_log, std::vector<std::string>{"key n client"});
 }
 
 TEST_F(FrameTest, GoldenMessageBox) {

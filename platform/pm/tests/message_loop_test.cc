@@ -46,6 +46,52 @@ TEST_F(MessageLoopTest, PostedBeforePaintBeforeTimers) {
     EXPECT_EQ(g_seen, (std::vector<std::string>{"user:1", "user:2", "paint:w", "timer:9"}));
 }
 
+// Keys queued when a chosen command is posted wait for it; a program's message posted before
+// the command keeps its place. A fetch that cannot take the command (filtered to another
+// window) gets the keys at once, and a command that goes with its window holds nothing back.
+TEST_F(MessageLoopTest, KeysQueuedBeforeAChosenCommandWaitUntilItIsTaken) {
+    Hwnd owner = CreateWindow(kDesktop, "rec", "owner", WS_VISIBLE, 60, 0, 50, 50, 0, HWND_TOP, 0,
+                              nullptr);
+    Drain();
+    SetFocus(w);
+    const auto key = [](char ch) {
+        KeyEvent e;
+        e.character = uint16_t(ch);
+        InjectKey(e);
+    };
+    const auto next = [&](Hwnd filter) {
+        QueueMessage m;
+        if (!PeekMsg(&m, filter, 0, 0, true)) return std::string("none");
+        return (m.msg == WM_CHAR ? std::string("key ") + char(LowWord(m.mp2))
+                                 : "user " + std::to_string(m.mp1)) +
+               (m.hwnd == w ? " w" : " owner");
+    };
+    key('a');
+    PostMsg(w, WM_USER, 1, 0);
+    ASSERT_TRUE(PostChosenCommand(owner, WM_USER, 2, 0));
+    key('b');
+    EXPECT_EQ(next(0), "user 1 w");
+    EXPECT_EQ(next(0), "user 2 owner");
+    EXPECT_EQ(next(0), "key a w");
+    EXPECT_EQ(next(0), "key b w");
+    // A key that waited for one command and is still queued when the next is chosen waits for
+    // that one too.
+    key('c');
+    ASSERT_TRUE(PostChosenCommand(owner, WM_USER, 3, 0));
+    EXPECT_EQ(next(0), "user 3 owner");
+    ASSERT_TRUE(PostChosenCommand(owner, WM_USER, 4, 0));
+    EXPECT_EQ(next(0), "user 4 owner");
+    EXPECT_EQ(next(0), "key c w");
+    key('e');
+    ASSERT_TRUE(PostChosenCommand(owner, WM_USER, 6, 0));
+    EXPECT_EQ(next(w), "key e w");
+    EXPECT_EQ(next(0), "user 6 owner");
+    key('d');
+    ASSERT_TRUE(PostChosenCommand(owner, WM_USER, 5, 0));
+    DestroyWindow(owner);
+    EXPECT_EQ(next(0), "key d w");
+}
+
 TEST_F(MessageLoopTest, TimerFiresOnlyAfterItsPeriodAndDoesNotPileUp) {
     ASSERT_EQ(StartTimer(w, 3, 100), 3u);
     clock.Advance(99);

@@ -15,8 +15,8 @@ class PmTest : public ::testing::Test {
   protected:
     void SetUp() override {
         pm::InitOptions o;
-        o.width = 320;
-        o.height = 240;
+        o.width = desktopWidth;
+        o.height = desktopHeight;
         o.clock = &clock;
         ASSERT_TRUE(pm::Initialize(std::move(o)));
     }
@@ -34,4 +34,6 @@ class PmTest : public ::testing::Test {
     }
 
     pm::ManualClock clock;
+    // The desktop's size; a fixture that needs a larger screen sets it before SetUp.
+    int32_t desktopWidth = 320, desktopHeight = 240;
 };

@@ -12,6 +12,7 @@
 #include "engine/macro/command_calls.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
+#include "pm/frontend/host_windows.h"
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/program_start.h"
 
@@ -465,6 +466,76 @@ TEST_F(DefaultMacros, ATemporaryViewShowsAFileAndGoesAgain) {
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
     NXHVARFREE(temp);
     NXHVARFREE(before);
+}
+
+// The default macros on a screen much larger than the editor's main window.
+class DefaultMacrosOnALargeScreen : public DefaultMacros {
+  protected:
+    DefaultMacrosOnALargeScreen() {
+        desktopWidth = 1600;
+        desktopHeight = 1000;
+    }
+    // Runs the command; the form it opens, titled `title`, is answered with Esc once the loop
+    // waits for it. The form's frame as it was shown (empty when it never was).
+    pm::Rect FormShownBy(const std::string& command, const std::string& title) {
+        pm::Rect shown;
+        pm::SetIdleHook([&] {
+            if (!shown.Empty()) return false;
+            for (pm::Hwnd w = pm::QueryWindow(pm::kDesktop, pm::Relation::kTop); w != 0;
+                 w = pm::QueryWindow(w, pm::Relation::kNext)) {
+                if (!pm::IsWindowVisible(w) || pm::GetWindowText(w) != title) continue;
+                pm::WindowPos pos;
+                pm::QueryWindowPos(w, &pos);
+                shown = {pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+                pm::InjectKey({pm::VK_ESC, 0, 1});
+                pm::InjectKey({pm::VK_ESC, 0, 1, true});
+                return true;
+            }
+            return false;
+        });
+        Command(command);
+        pm::SetIdleHook(nullptr);
+        return shown;
+    }
+};
+
+// The forms the default macros open (Go to Line, Find, and Save As with its list of files) are
+// centred on the editor's main window wherever it stands on the screen, and kept on the screen
+// when the main window hangs over its edge.
+TEST_F(DefaultMacrosOnALargeScreen, FormsAreCentredOnTheMainWindowAndKeptOnTheScreen) {
+    const pm::Hwnd main = MainFrameWindow();
+    ASSERT_NE(main, 0u);
+    const pm::Rect screen{0, 0, 1600, 1000};
+    const std::vector<std::pair<std::string, std::string>> forms{
+        {"go_to_line", "Go to Line"}, {"find_text", "Find"}, {"save_as", "Save As"}};
+    // Main windows (left, bottom, right, top) on the right, on the left near the top, and over
+    // the bottom right corner.
+    for (const pm::Rect frame : {pm::Rect{1000, 100, 1560, 800}, pm::Rect{40, 480, 640, 980},
+                                 pm::Rect{1300, -300, 1900, 200}}) {
+        pm::SetWindowPos(main, 0, frame.left, frame.bottom, frame.Width(), frame.Height(),
+                         pm::SWP_MOVE | pm::SWP_SIZE);
+        Pump();
+        const bool inside = frame.Intersect(screen).Width() == frame.Width() &&
+                            frame.Intersect(screen).Height() == frame.Height();
+        for (const auto& [command, title] : forms) {
+            SCOPED_TRACE(title + " over " + std::to_string(frame.left) + "," +
+                         std::to_string(frame.bottom));
+            const pm::Rect form = FormShownBy(command, title);
+            ASSERT_FALSE(form.Empty()) << "the form was never shown";
+            EXPECT_GE(form.left, 0);
+            EXPECT_GE(form.bottom, 0);
+            EXPECT_LE(form.right, screen.right);
+            EXPECT_LE(form.top, screen.top);
+            if (inside) {
+                EXPECT_NEAR(form.left + form.right, frame.left + frame.right, 2);
+                EXPECT_NEAR(form.bottom + form.top, frame.bottom + frame.top, 2);
+            } else {  // as near the main window's centre as the screen allows
+                EXPECT_EQ(form.right, screen.right);
+                EXPECT_EQ(form.bottom, 0);
+            }
+        }
+    }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 
 }  // namespace

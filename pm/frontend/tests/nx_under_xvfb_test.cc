@@ -123,8 +123,17 @@ class NxUnderXvfb : public ::testing::Test {
 
     void Key(KeySym sym, bool down) {
         XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, sym), down ? True : False, CurrentTime);
+        if (burst_) return;
         XFlush(x_);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // The keys `type` sends go out as one burst, the way xdotool or a fast typist sends them:
+    // nothing waits between them, so the editor reads them all at once.
+    void AtOnce(const std::function<void()>& type) {
+        burst_ = true;
+        type();
+        burst_ = false;
+        XFlush(x_);
     }
     void Press(KeySym sym, KeySym modifier = NoSymbol) {
         if (modifier != NoSymbol) Key(modifier, true);
@@ -319,6 +328,7 @@ class NxUnderXvfb : public ::testing::Test {
     std::unique_ptr<xvfb::EditorRoundTrip> round_trip_;
     TempDir dir_{"nxxvfb"};
     pid_t first_ = -1;
+    bool burst_ = false;
 };
 
 // How many pixels two images of the same size differ in (all of them when the sizes differ).
@@ -1041,10 +1051,8 @@ TEST_F(NxUnderXvfb, KeysTypedAheadOfFormsAndQuestionsAllArrive) {
     Press(XK_Return);
     Press(XK_x, XK_Control_L);
     Type("5");
-    // A menu's command comes after keys typed before it was chosen: the form is waited for.
     Press(XK_f, XK_Alt_L);
     Press(XK_a);
-    EXPECT_TRUE(WaitFor([&] { return HasKeys("Save As"); }, kPatienceMs));
     Type("theirs.txt");
     Press(XK_Return);
     Press(XK_y, XK_Alt_L);
@@ -1054,6 +1062,61 @@ TEST_F(NxUnderXvfb, KeysTypedAheadOfFormsAndQuestionsAllArrive) {
     EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("theirs.txt")) == want; }, kPatienceMs))
         << "theirs.txt holds \"" << ReadFile(dir_.File("theirs.txt")) << "\"";
     Screenshot("nx_under_xvfb_typed_ahead.png");
+    EXPECT_TRUE(EditorHasFocus()) << "the X focus is on \"" << FocusTitle() << "\"";
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// Keys typed at once after a menu item's letter reach what the item opens, in order, and the
+// typing after it goes into the document: Save As from the File menu gets the new name and
+// Enter, Find from the Search menu its text, Go to Line from the Edit menu its number, and
+// About from the Help menu the Enter that closes it. Nothing waits between the keys of a burst.
+TEST_F(NxUnderXvfb, KeysTypedAtOnceAfterAMenuChoiceReachWhatItOpens) {
+    const std::string text = "alpha beta gamma\nfour five six\nseven eight nine\n";
+    std::ofstream(dir_.File("t.txt")) << text;
+    first_ = StartEditor("t.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
+        << "the editor's window never took the keyboard";
+    Settle();
+    const auto saved_as = [&](const std::string& want) {
+        EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("copy.txt")) == want; }, kPatienceMs))
+            << "copy.txt holds \"" << ReadFile(dir_.File("copy.txt")) << "\"";
+        Settle();
+    };
+    AtOnce([&] {
+        Press(XK_f, XK_Alt_L);
+        Press(XK_a);
+        Type("copy.txt");
+        Press(XK_Return);
+    });
+    saved_as(text);
+    AtOnce([&] {
+        Press(XK_s, XK_Alt_L);
+        Press(XK_f);
+        Type("five");
+        Press(XK_Return);
+        Press(XK_x, XK_Control_L);
+        Type("5");
+        Press(XK_s, XK_Control_L);
+    });
+    saved_as("alpha beta gamma\nfour 5 six\nseven eight nine\n");
+    AtOnce([&] {
+        Press(XK_e, XK_Alt_L);
+        Press(XK_g);
+        Type("3");
+        Press(XK_Return);
+        Type("z");
+        Press(XK_h, XK_Alt_L);
+        Press(XK_a);
+        Press(XK_Return);
+        Type("q");
+        Press(XK_s, XK_Control_L);
+    });
+    saved_as("alpha beta gamma\nfour 5 six\nzqseven eight nine\n");
+    Screenshot("nx_under_xvfb_menu_typed_ahead.png");
+    EXPECT_EQ(ReadFile(dir_.File("t.txt")), text);
     EXPECT_TRUE(EditorHasFocus()) << "the X focus is on \"" << FocusTitle() << "\"";
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);

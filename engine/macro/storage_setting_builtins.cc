@@ -47,6 +47,10 @@ int64_t ModuleLimitKilobytes(const Interpreter& in) {
 
 }  // namespace
 
+void ForgetSetCacheSize() {
+    g_block_cache_kilobytes = -1;
+}
+
 int32_t ApplyCacheSizes(Interpreter& in, std::string_view text, std::string* out) {
     int32_t block = 0, module = 0;
     bool bad = false;

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/block_heap.h"
 #include "common/dir_paths.h"
 #include "engine/display/colour_maps.h"
 #include "engine/display/colour_pool.h"
@@ -18,6 +17,7 @@
 #include "engine/display/print_builtins.h"
 #include "engine/display/refresh_cycle.h"
 #include "engine/display/search_colour_source.h"
+#include "engine/editing/engine_block_heap.h"
 #include "engine/editing/engine_records_release.h"
 #include "engine/editing/fixed_records.h"
 #include "engine/editing/key_dispatch.h"
@@ -200,7 +200,7 @@ constexpr int32_t kBlockHeapStartHandles = 1024;
 bool InitEngineMemory(ProgramSession& program, char** environment) {
     ValueMemory* values = EngineValues();
     if (InitValueMemory(values, kStackMaximum) != 0 || InitNameHeap() != 0 ||
-        InitBlockHeap(kBlockHeapStartBytes, kBlockHeapStartHandles) != 0 ||
+        InitEngineBlockHeap(kBlockHeapStartBytes, kBlockHeapStartHandles) != 0 ||
         InitNamesTable(EngineNames(), EngineNameHeap()) != 0 ||
         InitEnvironment(EngineEnvironment(), environment) != 0) {
         std::fputs("nx: Not enough memory\n", stderr);

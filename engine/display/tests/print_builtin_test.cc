@@ -6,8 +6,8 @@
 #include "engine/display/print_builtins.h"
 #include "engine/display/print_state.h"
 #include "engine/display/tests/recording_print_device.h"
-#include "common/block_heap.h"
 #include "engine/editing/buffer_word_chars.h"
+#include "engine/editing/engine_block_heap.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/names_table.h"
 #include "engine/macro/tests/view_values_fixture.h"
@@ -107,7 +107,7 @@ TEST_F(PrintBuiltinTest, WrappingKeepsTheBuffersWordCharactersTogether) {
     // The column is 600 - 2 x 200 = 200 pixels: 20 characters.
     const std::string line = "xxxxxxxxxxxxxxx abc.def.ghi";
     Load(line + "\n");
-    ASSERT_EQ(InitBlockHeap(20, 2), 0);
+    ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
     ASSERT_EQ(SetBufferWordChars(buffer_, "a-z."), 0);
     EXPECT_EQ(Print({"", "", "0", "", "", "", "200,0,200,0"}), 0);
     EXPECT_EQ(printer.device.OnPage(1), (std::vector<std::string>{"xxxxxxxxxxxxxxx", "abc.def.ghi"}));

@@ -14,6 +14,7 @@
 #include "engine/display/text_cursor.h"
 #include "engine/display/text_geometry.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/engine_block_heap.h"
 #include "engine/editing/selections.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/storage/block_image.h"
@@ -318,7 +319,7 @@ TEST_F(WindowRows, TheCodePageAndMarginPicturesApplyToBufferLinesOnly) {
     LoadLines(3);
     SetFlags(2, kLineMarginMark | kLineCollapsed);
     SetFlags(3, kLineExpanded);
-    ASSERT_EQ(InitBlockHeap(20, 2), 0);
+    ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
     uint8_t table[256];
     for (int c = 0; c < 256; ++c) table[c] = uint8_t(c);
     table['l'] = 'L';

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "common/block_heap.h"
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
 #include "engine/editing/buffer_attach.h"
@@ -15,6 +14,7 @@
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/buffer_word_chars.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/engine_block_heap.h"
 #include "engine/editing/fixed_records.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_rings.h"
@@ -213,7 +213,7 @@ TEST_F(EditCommandMdi, NewWindowsArePlacedAsTheCommandAsks) {
 }
 
 TEST_F(EditCommandTest, ALoadedBufferHasTheDefaultWordCharacters) {
-    ASSERT_EQ(InitBlockHeap(20, 2), 0);
+    ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
     ASSERT_EQ(EditFiles(Write("w.txt", "w\n")), 0);
     EXPECT_NE(Shown()->word_chars, 0);
     EXPECT_EQ(BufferWordChars(Shown()), "A-Za-z0-9_$");

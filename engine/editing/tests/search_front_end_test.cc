@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "common/block_heap.h"
 #include "common/error_codes.h"
 #include "engine/editing/buffer_search_command.h"
 #include "engine/editing/buffer_word_chars.h"
+#include "engine/editing/engine_block_heap.h"
 #include "engine/editing/search_colours.h"
 #include "engine/editing/search_exports.h"
 #include "engine/editing/search_save.h"
@@ -167,7 +167,7 @@ TEST_F(SearchFrontEnd, TheBreakKeyCancelsAScanAndHaltsRepeats) {
 }
 
 TEST_F(SearchFrontEnd, WholeWordsUseTheBuffersWordCharacters) {
-    ASSERT_EQ(InitBlockHeap(20, 2), 0);
+    ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
     Load("ab_ ab$ ab\n");
     EXPECT_EQ(AllMatches("ab", "W"), (std::vector<int64_t>{8}));  // '_' and '$' are letters
     ASSERT_EQ(SetBufferWordChars(buffer_, "a-z"), 0);

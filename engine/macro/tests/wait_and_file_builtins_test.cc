@@ -48,6 +48,7 @@ class WaitAndFileBuiltins : public ViewBuiltins {
         ViewBuiltins::SetUp();
         in.break_checking = false;
         before_ = InstallInputSource(&input);
+        ForgetSetCacheSize();  // an earlier test's setting is not this storage's
     }
     void TearDown() override {
         InstallInputSource(before_);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/block_heap.h"
+#include "engine/editing/engine_block_heap.h"
 #include "platform/pm/button.h"
 #include "platform/pm/frame.h"
 #include "platform/pm/input.h"
@@ -346,7 +346,7 @@ TEST_F(ControlWindowProcs, AClickOnASpinReachesItsObjectAsAMouseEvent) {
 // Labels with each border, centred and greyed captions, and pictures: a strip of two cells
 // (red, blue) showing the cell its value names, a picture button up and down.
 TEST_F(ControlWindowProcs, LabelsAndPicturesLookAsTheyShould) {
-    ASSERT_EQ(InitBlockHeap(20, 2), 0);  // the captions' storage
+    ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);  // the captions' storage
     ResetFontTable();
     const auto label = [&](int32_t y, int32_t border, int32_t alignment, bool enabled,
                            const char* caption) {

@@ -1,12 +1,12 @@
 // A label's caption from its properties: the natural size the layout asks for, and the caption
 // drawn with the label's alignment, centred vertically when asked.
+#include "engine/editing/engine_block_heap.h"
 #include "pm/controls/html_text_caption.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "common/block_heap.h"
 #include "engine/editing/record_tables.h"
 #include "pm/controls/html_text.h"
 #include "pm/controls/label_segments.h"
@@ -33,7 +33,7 @@ class LabelCaption : public FrontendTest {
   protected:
     void SetUp() override {
         FrontendTest::SetUp();
-        ASSERT_EQ(InitBlockHeap(20, 2), 0);
+        ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         ResetFontTable();
         ASSERT_TRUE(RegisterWindowClass("nx_caption_canvas", Plain, ObjectWordOffset + 4, 0));
         window = CreateStdWindow(0, 0, "nx_caption_canvas", "", pm::WS_VISIBLE, 0, 0, 200, 60, 0,

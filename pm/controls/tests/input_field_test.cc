@@ -32,15 +32,17 @@ constexpr int32_t kPropPassword = 198;
 constexpr int32_t kPropReadOnly = 199;
 constexpr int32_t kTestPicture = 77;
 
-// A 6 x 8 picture, pure green.
+// A 6 x 8 picture, pure green. The bitmap is made on the window system of the test that first
+// asks for it (each test starts a window system afresh, which takes its bitmaps with it).
+pm::Hbitmap g_green_bitmap = 0;
+
 bool GreenPicture(int32_t picture, PictureImage* out) {
-    static pm::Hbitmap bitmap = 0;
     if (picture != kTestPicture) return false;
-    if (bitmap == 0) {
+    if (g_green_bitmap == 0) {
         const std::vector<uint32_t> pixels(6 * 8, 0xFF00FF00u);
-        bitmap = pm::CreateBitmap(6, 8, pixels.data());
+        g_green_bitmap = pm::CreateBitmap(6, 8, pixels.data());
     }
-    *out = {bitmap, 6, 8};
+    *out = {g_green_bitmap, 6, 8};
     return true;
 }
 
@@ -112,6 +114,7 @@ class TextBoxes : public ControlWindows {
         ASSERT_EQ(RegisterInputFieldClass(), 0);
         InstallInputFieldLook();
         lookup_before_ = SetPictureLookup(&GreenPicture);
+        g_green_bitmap = 0;
         form = NewObject(kTypeForm, nullptr);
         MakeWindow(form, "nx_form", 10, 10, 320, 240);
     }

@@ -1,6 +1,7 @@
 // Label text segments: the width rules and the fill segment laid out on a label, built-in 512
 // run by macros (appending, changing, the errors, what a change lays out again), and a label's
 // segments painted for a person to look at.
+#include "engine/editing/engine_block_heap.h"
 #include "pm/controls/label_segments.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "common/block_heap.h"
 #include "engine/editing/record_tables.h"
 #include "pm/controls/controls_install.h"
 #include "pm/frontend/font_table.h"
@@ -71,7 +71,7 @@ class LabelSegments : public FrontendTest {
   protected:
     void SetUp() override {
         FrontendTest::SetUp();
-        ASSERT_EQ(InitBlockHeap(20, 2), 0);
+        ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         ResetFontTable();
         InstallControls();
         ASSERT_TRUE(RegisterWindowClass("nx_segment_canvas", Plain, ObjectWordOffset + 4, 0));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/block_heap.h"
+#include "engine/editing/engine_block_heap.h"
 #include "engine/editing/record_tables.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/window.h"
@@ -103,7 +103,7 @@ class TabWindows : public ControlWindows {
     void SetUp() override {
         ControlWindows::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_EQ(InitBlockHeap(20, 2), 0);  // captions and font faces
+        ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);  // captions and font faces
         ResetFontTable();
         LoadTables({}, kMacros);
         InstallTabControlBuiltins();

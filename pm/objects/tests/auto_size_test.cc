@@ -1,5 +1,6 @@
 // Natural sizes of controls: entry heights from their fonts, whole lines of lists, scroll-bar
 // and bar thicknesses, pictures, labels through the renderer's hooks, and combo-box parts.
+#include "engine/editing/engine_block_heap.h"
 #include "pm/objects/auto_size.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/block_heap.h"
 #include "common/error_codes.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/record_tables.h"
@@ -46,7 +46,7 @@ class AutoSize : public PmTest {
   protected:
     void SetUp() override {
         PmTest::SetUp();
-        ASSERT_EQ(InitBlockHeap(20, 2), 0);
+        ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         ScreenMetrics.twipsPerPixelX = 15;
         ScreenMetrics.twipsPerPixelY = 15;
         previous_lookup_ = SetPictureLookup(&FakePicture);

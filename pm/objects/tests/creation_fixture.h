@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/block_heap.h"
+#include "engine/editing/engine_block_heap.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/macro/form_template.h"
@@ -64,7 +64,7 @@ class CreationTest : public TextViewTest {
   protected:
     void SetUp() override {
         TextViewTest::SetUp();
-        ASSERT_EQ(InitBlockHeap(20, 2), 0);
+        ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         pm::InitOptions o;
         o.width = 1024;
         o.height = 768;

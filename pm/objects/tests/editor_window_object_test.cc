@@ -1,10 +1,10 @@
 // The engine's own editor windows carry an editor window's object type and settings in their
 // property blocks, while their records keep the engine's type.
+#include "engine/editing/engine_block_heap.h"
 #include "pm/objects/editor_window_object.h"
 
 #include <gtest/gtest.h>
 
-#include "common/block_heap.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
@@ -17,7 +17,7 @@
 namespace {
 
 TEST(EditorWindowObject, TheEnginesEditorWindowsAreFormsShowingATextView) {
-    ASSERT_EQ(InitBlockHeap(20, 2), 0);  // string properties live there
+    ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);  // string properties live there
     // What the install sets is put back at the end: later tests make objects without it.
     const DefaultStringStore previous_store = SetDefaultStringStore(nullptr);
     InstallEditorWindowObjects();

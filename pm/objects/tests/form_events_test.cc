@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/block_heap.h"
+#include "engine/editing/engine_block_heap.h"
 #include "engine/editing/record_tables.h"
 #include "engine/macro/command_environment.h"
 #include "pm/objects/default_button.h"
@@ -59,7 +59,7 @@ class FormEvents : public ::testing::Test {
 
     void SetUp() override {
         while (fixed.size() < 6) fixed.push_back(AllocWindowRecord());
-        ASSERT_EQ(InitBlockHeap(20, 2), 0);
+        ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         m.in.commands = &env;
     }
     void TearDown() override {

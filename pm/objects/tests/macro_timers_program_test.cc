@@ -7,6 +7,7 @@
 
 #include "common/tests/temp_dir.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/tests/fresh_record_tables.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/value_cell.h"
 #include "platform/pm/message_loop.h"
@@ -45,6 +46,9 @@ body
 endproc
 )";
 
+// The program's start makes the fixed records with their own handles, as on the tables of a
+// fresh process: the test starts from fresh tables (no earlier test may hold records in them).
+//
 // The test installs the object model as the program does, which keeps it for the rest of the
 // process. The tests that run after it in this process make and free plain records: the hooks
 // that decide what a new object holds (the default font face among its strings) and what
@@ -53,6 +57,8 @@ class MacroTimersInTheProgram : public PmTest {
   protected:
     void SetUp() override {
         PmTest::SetUp();
+        ASSERT_EQ(EngineRecordsInUse(), 0) << "an earlier test left engine records in use";
+        StartWithFreshRecordTables();
         previous_store_ = SetDefaultStringStore(nullptr);
         previous_init_ = SetEditorWindowInitHook(nullptr);
         previous_free_ = SetWindowObjectFreeHook(nullptr);

@@ -1,6 +1,7 @@
 // The menu built-ins as macros use them: menu templates edited in place and loaded as live
 // menus, the update macros before a pop-up shows, a chosen item's command, menus destroyed
 // through the utility window, and the errors of bad handles and letters.
+#include "engine/editing/engine_block_heap.h"
 #include "pm/objects/menu_builtins.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/block_heap.h"
 #include "common/error_codes.h"
 #include "common/suballoc.h"
 #include "engine/editing/record_tables.h"
@@ -154,7 +154,7 @@ class MenuBuiltins : public PmTest {
 
     void SetUp() override {
         PmTest::SetUp();
-        ASSERT_EQ(InitBlockHeap(20, 2), 0);
+        ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         InstallPropertyDispatch();
         InstallTemplatePropertyAccess(m.in);
         InstallMenus();

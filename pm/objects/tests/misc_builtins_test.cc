@@ -2,6 +2,7 @@
 // stack, the count handed over): each one's main path and its answer to bad arguments, the
 // lists they insert into the current view, the key strings of events, and the last mouse
 // position mapped into an object's window.
+#include "engine/editing/engine_block_heap.h"
 #include "pm/objects/misc_builtins.h"
 
 #include <gtest/gtest.h>
@@ -292,7 +293,7 @@ class LastMouse : public PmTest {
   protected:
     void SetUp() override {
         PmTest::SetUp();
-        ASSERT_EQ(InitBlockHeap(20, 2), 0);
+        ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         ASSERT_TRUE(pm::RegisterClass("mouse_test", pm::DefWindowProc, 0, 0));
         object_ = AllocWindowRecord();
         ASSERT_NE(object_, nullptr);

@@ -4,6 +4,7 @@
 //
 // A modal show blocks in its message loop, so each test queues its steps as messages to a driver
 // window before it shows the first form: the innermost running loop dispatches them in order.
+#include "engine/editing/engine_block_heap.h"
 #include "pm/objects/modal_forms.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "common/block_heap.h"
 #include "common/error_codes.h"
 #include "engine/editing/modal_state.h"
 #include "engine/editing/record_tables.h"
@@ -93,8 +93,7 @@ class ModalForms : public PmTest {
 
     void SetUp() override {
         PmTest::SetUp();
-        ASSERT_EQ(InitBlockHeap(20, 2), 0);
-        ResetModalState();
+        ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         g_steps.clear();
         g_destroy_events.clear();
         free_hook_before_ = SetWindowObjectFreeHook(nullptr);

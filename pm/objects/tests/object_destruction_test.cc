@@ -151,6 +151,7 @@ TEST_F(ObjectDestruction, AListBoxTakesItsHiddenBufferAlongButASharedBufferStays
     EXPECT_TRUE(IsBufferIdValid(shared_id));
     EXPECT_EQ(editor->current_view->buffer, shared);
     RemoveWindowCurrentView(editor);
+    FreeBufferRecord(shared);  // no object owns it any more
 }
 
 TEST_F(ObjectDestruction, DestroyingOnlyTheWindowsKeepsEveryRecord) {

@@ -1,4 +1,5 @@
 // Font keys of objects and the font a window takes from its object.
+#include "engine/editing/engine_block_heap.h"
 #include "pm/objects/object_fonts.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "common/block_heap.h"
 #include "engine/editing/record_tables.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/tests/pm_fixture.h"
@@ -23,7 +23,7 @@ class ObjectFonts : public PmTest {
   protected:
     void SetUp() override {
         PmTest::SetUp();
-        ASSERT_EQ(InitBlockHeap(20, 2), 0);
+        ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         object_ = AllocWindowRecord();
         SetObjectType(object_, object_->property_words, kTypeLabel);
     }

@@ -1,13 +1,13 @@
 // Window operations over the headless window system: points converted between a form, a
 // control, a windowless image and the screen (a table), the window state letters going round,
 // and scroll-bar ranges that are not sent again when unchanged.
+#include "engine/editing/engine_block_heap.h"
 #include "pm/objects/object_window_ops_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "common/block_heap.h"
 #include "engine/editing/record_tables.h"
 #include "platform/pm/frame.h"
 #include "platform/pm/pm_constants.h"
@@ -28,7 +28,7 @@ class ObjectWindowGeometry : public PmTest {
 
     void SetUp() override {
         PmTest::SetUp();
-        ASSERT_EQ(InitBlockHeap(20, 2), 0);
+        ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         ASSERT_TRUE(pm::RegisterClass("geometry_stand_in", pm::DefWindowProc, 0, 0));
     }
     void TearDown() override {

@@ -1,6 +1,7 @@
 // Object window operations over the headless window system: button clicks and values, the
 // rectangle of a real and a minimised window, window texts, the property setters that show
 // their change (and do not repaint while redraw is off), and dropped files handed to the macros.
+#include "engine/editing/engine_block_heap.h"
 #include "pm/objects/object_window_ops.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/block_heap.h"
 #include "common/tests/temp_dir.h"
 #include "engine/editing/record_tables.h"
 #include "platform/pm/frame.h"
@@ -63,7 +63,7 @@ class ObjectWindowOps : public PmTest {
 
     void SetUp() override {
         PmTest::SetUp();
-        ASSERT_EQ(InitBlockHeap(20, 2), 0);
+        ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         g_events.clear();
         g_repaints.clear();
         g_checks.clear();

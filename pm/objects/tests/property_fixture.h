@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "common/block_heap.h"
+#include "engine/editing/engine_block_heap.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
@@ -21,7 +21,7 @@ class PropertyTest : public TextViewTest {
   protected:
     void SetUp() override {
         TextViewTest::SetUp();
-        ASSERT_EQ(InitBlockHeap(20, 2), 0);
+        ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         ASSERT_EQ(InitValueMemory(&vm, kStackMaximum), 0);
         ASSERT_EQ(CreateNameHeap(&heap, 20000, 1000), 0);
         ASSERT_EQ(InitNamesTable(&names, &heap), 0);

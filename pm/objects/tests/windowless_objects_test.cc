@@ -2,13 +2,13 @@
 // its line and nothing else, button images raised or pressed by their value, splitter bars and
 // etched lines, and only the windowless children that are visible and meet the painted area.
 // The scene is written to "windowless_images.png" beside the test.
+#include "engine/editing/engine_block_heap.h"
 #include "pm/objects/windowless_objects.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "common/block_heap.h"
 #include "engine/editing/record_tables.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/tests/pm_fixture.h"
@@ -38,7 +38,7 @@ class WindowlessObjects : public PmTest {
 
     void SetUp() override {
         PmTest::SetUp();
-        ASSERT_EQ(InitBlockHeap(20, 2), 0);
+        ASSERT_EQ(InitEngineBlockHeap(20, 2), 0);
         ASSERT_TRUE(pm::RegisterClass("image_parent", pm::DefWindowProc, 0, 0));
         window_ = pm::CreateWindow(pm::kDesktop, "image_parent", "", pm::WS_VISIBLE, 0, 0, 200,
                                    120, 0, pm::HWND_TOP, 0, nullptr);

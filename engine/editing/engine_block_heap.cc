@@ -1,0 +1,9 @@
+#include "engine/editing/engine_block_heap.h"
+
+#include "common/block_heap.h"
+#include "engine/editing/modal_state.h"
+
+int InitEngineBlockHeap(int64_t arena_bytes, int32_t cell_capacity) {
+    ResetModalState();  // frees the result's block in the old heap, while it is still there
+    return InitBlockHeap(arena_bytes, cell_capacity);
+}

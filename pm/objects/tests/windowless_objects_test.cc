@@ -1,7 +1,7 @@
 // Images drawn into their parent's window over the headless window system: a line image draws
 // its line and nothing else, button images raised or pressed by their value, splitter bars and
 // etched lines, and only the windowless children that are visible and meet the painted area.
-// The scene is written to "windowless_images.png" beside the test.
+// The scene is written to "windowless_images.png" in the test temporary folder.
 #include "engine/editing/engine_block_heap.h"
 #include "pm/objects/windowless_objects.h"
 
@@ -156,7 +156,7 @@ TEST_F(WindowlessObjects, TheParentPaintsOnlyVisibleChildrenThatMeetTheArea) {
     WindowRecord* pressed = Image(4, 150, 70, 40, 30);
     SetPropertyField(pressed->property_words, 42, 1);
     PaintImage(nullptr, pressed);
-    ASSERT_TRUE(pm::WritePng("windowless_images.png", pm::CaptureWindow(window_)));
+    ASSERT_TRUE(pm::WritePng(::testing::TempDir() + "windowless_images.png", pm::CaptureWindow(window_)));
 }
 
 }  // namespace

@@ -22,12 +22,7 @@ namespace btree_node {
 // One node of the tree, viewed in its cached block.
 class Node : public BlockObject {
 public:
-    // `images` (null for none) hears of every change of this node's keys.
-    Node(int32_t capacity, NodeKeyImages* images) : capacity_(capacity), images_(images) {}
-
-    // The node's position, set when it is loaded.
-    int32_t Place() const { return place_; }
-    void SetPlace(int32_t position) { place_ = position; }
+    explicit Node(int32_t capacity) : capacity_(capacity) {}
 
     bool IsSlotted() const override { return false; }
     int32_t Size() const override { return capacity_ * kEntrySize + 8; }
@@ -66,7 +61,6 @@ public:
     void SetKey(int32_t i, int32_t prefix, int32_t key_record) {
         PutI32(EntryAt(i), prefix);
         PutI32(EntryAt(i) + 4, key_record);
-        if (images_) images_->Changed(place_, i);
     }
 
     std::vector<Entry> Entries() const {
@@ -78,7 +72,6 @@ public:
         return entries;
     }
     void SetEntries(const std::vector<Entry>& entries) {
-        if (images_) images_->Reset(place_);
         std::memset(Data() + kPointer0, 0, static_cast<size_t>(Size() - kPointer0));
         for (size_t i = 0; i < entries.size(); ++i) {
             auto at = static_cast<int32_t>(i);
@@ -93,7 +86,6 @@ public:
     void InsertAt(int32_t i, const Entry& entry) {
         int32_t n = Count();
         std::memmove(EntryAt(i + 1), EntryAt(i), static_cast<size_t>((n - i) * kEntrySize));
-        if (images_) images_->Inserted(place_, i);
         SetKey(i, entry.prefix, entry.key_record);
         SetPointer(i, entry.pointer);
         PutU16(Data() + kCount, static_cast<uint16_t>(n + 1));
@@ -108,8 +100,6 @@ public:
 
 private:
     int32_t capacity_;
-    NodeKeyImages* images_;
-    int32_t place_ = kNoPosition;
 };
 
 }  // namespace btree_node
@@ -132,7 +122,6 @@ int LoadNode(Database db, Node& node, int32_t position) {
     int32_t block = position - kKindWordSize;
     if (position % size != kKindWordSize || block < size || block >= db.header->FileEnd())
         return kErrDbInvalidSeekPosition;
-    node.SetPlace(position);
     int rc = node.LoadRawBlockObject(*db.cache, position);
     if (rc < 0) return rc;
     if (KindOfBlock(node.Block()) != BlockKind::kBTreeNode ||
@@ -142,11 +131,11 @@ int LoadNode(Database db, Node& node, int32_t position) {
 }
 
 int FixChildParents(Database db, int32_t capacity, int32_t position) {
-    Node node(capacity, nullptr);  // parent links only: no key changes
+    Node node(capacity);
     int rc = LoadNode(db, node, position);
     if (rc < 0) return rc;
     if (node.Leaf()) return kOk;
-    Node child(capacity, nullptr);
+    Node child(capacity);
     for (int32_t i = 0; i < node.Count(); ++i) {
         if ((rc = LoadNode(db, child, node.Pointer(i))) < 0) return rc;
         if (child.Parent() != position) {
@@ -160,7 +149,7 @@ int FixChildParents(Database db, int32_t capacity, int32_t position) {
 }  // namespace
 
 int BTreeIndex::Open(Database db) {
-    Node root(Capacity(db, Definition()), &key_images_);
+    Node root(Capacity(db, Definition()));
     int rc = LoadNode(db, root, Definition().Root());
     if (rc < 0) return rc;
     empty_ = root.Count() == 0;
@@ -185,35 +174,17 @@ int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key,
 
 int BTreeIndex::CompareEntry(Database db, const RecordBuffer& key,
                              const std::vector<KeyField>& keys, int32_t key_prefix,
-                             const Node& node, int32_t i, NodeKeyImages::NodeImages* images,
-                             int32_t position, int* result) {
-    int32_t prefix = node.Prefix(i);
-    if (key_prefix != prefix) {
-        *result = key_prefix < prefix ? -1 : 1;
+                             int32_t prefix, int32_t key_record, int32_t position, int* result) {
+    int32_t k = key_prefix;
+    if (k != prefix) {
+        *result = k < prefix ? -1 : 1;
         return kOk;
     }
-    int32_t key_record = node.KeyRecord(i);
     if (Definition().PrefixDecides() || (position > 0 && key_record == position)) {
         *result = 0;
         return kOk;
     }
-    if (images) {
-        if (const NodeKeyImages::Image* held = NodeKeyImages::Find(*images, i, key_record)) {
-            *result = key.CompareKeyImage(keys, held->values);
-            return kOk;
-        }
-    }
-    RecordBuffer view;
-    const uint8_t* image = nullptr;
-    int rc = StoredRecordImage(db, *key.Layout(), key_record, view, &image);
-    if (rc < 0) return rc;
-    *result = key.CompareRecordKey(keys, image);
-    if (images) {
-        uint8_t values[NodeKeyImages::kValueRoom];
-        key_images_.Add(*images, i, key_record, values,
-                        key.WriteKeyImage(keys, image, values, NodeKeyImages::kValueRoom));
-    }
-    return kOk;
+    return CompareWithRecord(db, key, keys, key_record, result);
 }
 
 int BTreeIndex::EnterPointer(Database db, int32_t pointer, bool last_of_set) {
@@ -267,11 +238,11 @@ int BTreeIndex::SearchNode(Database db, const Node& node, const RecordBuffer& ke
     *taken = 0;
     *comparison = 0;
     int32_t low = 1, high = node.Count() - 1;
-    NodeKeyImages::NodeImages* images = ImagesOf(node);
     while (low <= high) {
         int32_t middle = low + (high - low) / 2;
         int c = 0;
-        int rc = CompareEntry(db, key, keys, key_prefix, node, middle, images, position, &c);
+        int rc = CompareEntry(db, key, keys, key_prefix, node.Prefix(middle),
+                              node.KeyRecord(middle), position, &c);
         if (rc < 0) return rc;
         if (c >= 0) {
             *taken = middle;
@@ -286,15 +257,10 @@ int BTreeIndex::SearchNode(Database db, const Node& node, const RecordBuffer& ke
     return kOk;
 }
 
-NodeKeyImages::NodeImages* BTreeIndex::ImagesOf(const Node& node) {
-    if (Definition().PrefixDecides() || node.Place() <= 0) return nullptr;
-    return key_images_.Use(node.Place());
-}
-
 bool BTreeIndex::InThisTree(Database db, const Node& leaf) {
     int32_t at = hint_leaf_;
     int32_t up = leaf.Parent();
-    Node node(Capacity(db, Definition()), &key_images_);
+    Node node(Capacity(db, Definition()));
     for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
         if (up <= 0) return at == Definition().Root();
         if (LoadNode(db, node, up) < 0 || node.Leaf()) return false;
@@ -307,9 +273,9 @@ bool BTreeIndex::InThisTree(Database db, const Node& leaf) {
 int BTreeIndex::GuessEntry(Database db, const Node& leaf, const RecordBuffer& key,
                            const std::vector<KeyField>& keys, int32_t key_prefix,
                            int32_t position, int32_t* taken, int* comparison) {
-    NodeKeyImages::NodeImages* images = ImagesOf(leaf);
     auto compare = [&](int32_t i, int* c) {
-        return CompareEntry(db, key, keys, key_prefix, leaf, i, images, position, c);
+        return CompareEntry(db, key, keys, key_prefix, leaf.Prefix(i), leaf.KeyRecord(i),
+                            position, c);
     };
     int32_t last = leaf.Count() - 1;
     int32_t guess = std::clamp(hint_entry_ + 1, 1, last);
@@ -347,7 +313,7 @@ bool BTreeIndex::TryHintLeaf(Database db, Node& leaf, const RecordBuffer& key,
         // Past the last entry: the key must come before the next leaf's smallest key.
         int32_t next = leaf.Next();
         if (next > 0) {
-            Node after(Capacity(db, Definition()), &key_images_);
+            Node after(Capacity(db, Definition()));
             if (LoadNode(db, after, next) < 0 || !after.Leaf() || after.Count() < 1) return false;
             int32_t smallest = after.Pointer(0);
             if (smallest < 0) smallest = PositionAtOrdinal(*db.header, *db.cache, -smallest, 0);
@@ -375,7 +341,7 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
     int32_t capacity = Capacity(db, Definition());
     const std::vector<KeyField>& keys = Definition().Keys();
     int32_t key_prefix = key.KeyPrefix(keys.front());
-    Node node(capacity, &key_images_);
+    Node node(capacity);
     int rc = kOk;
     // The comparison of the key with the entry the leaf search settled on (entry >= 1 only).
     int taken_comparison = 0;
@@ -469,7 +435,7 @@ int BTreeIndex::KeyOfPointer(Database db, int32_t pointer, Entry* key) {
 
 int BTreeIndex::SetAncestorKey(Database db, int32_t node, int32_t prefix, int32_t key_record) {
     int32_t capacity = Capacity(db, Definition());
-    Node child(capacity, &key_images_), parent(capacity, &key_images_);
+    Node child(capacity), parent(capacity);
     int32_t at = node;
     for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
         int rc = LoadNode(db, child, at);
@@ -496,7 +462,7 @@ int BTreeIndex::InsertEntry(Database db, const RecordBuffer& key, int32_t positi
     if (!layout_ || Definition().KeyCount() == 0) return kErrDbKeyNotFound;
     int32_t capacity = Capacity(db, Definition());
     if (capacity < 3) return kErrDbInternal;
-    Node leaf(capacity, &key_images_);
+    Node leaf(capacity);
     int rc = LoadNode(db, leaf, Definition().Root());
     if (rc < 0) return rc;
     if (leaf.Count() == 0) {
@@ -569,7 +535,7 @@ int BTreeIndex::InsertEntry(Database db, const RecordBuffer& key, int32_t positi
 
 int BTreeIndex::ReserveSplitNodes(Database db, int32_t position, std::vector<int32_t>* reserved) {
     int32_t capacity = Capacity(db, Definition());
-    Node node(capacity, &key_images_);
+    Node node(capacity);
     for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
         int rc = LoadNode(db, node, position);
         if (rc < 0) break;
@@ -608,7 +574,7 @@ void BTreeIndex::ReleaseReservedNodes(Database db, std::vector<int32_t>& reserve
 int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pending,
                          std::vector<int32_t>& reserved) {
     int32_t capacity = Capacity(db, Definition());
-    Node node(capacity, &key_images_);
+    Node node(capacity);
     size_t next_reserved = 0;
     for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
         int rc = LoadNode(db, node, position);
@@ -637,8 +603,7 @@ int BTreeIndex::InsertUp(Database db, int32_t position, int32_t at, Entry pendin
         if (next_reserved + (new_root ? 2 : 1) > reserved.size()) return kErrDbInternal;
         int32_t sibling_position = reserved[next_reserved];
         int32_t root_position = new_root ? reserved[next_reserved + 1] : kNoPosition;
-        Node sibling(capacity, &key_images_), above(capacity, &key_images_),
-            after(capacity, &key_images_);
+        Node sibling(capacity), above(capacity), after(capacity);
         if ((rc = LoadNode(db, sibling, sibling_position)) < 0) return rc;
         if ((rc = LoadNode(db, above, new_root ? root_position : parent)) < 0) return rc;
         if (next > 0 && (rc = LoadNode(db, after, next)) < 0) return rc;
@@ -683,7 +648,7 @@ int BTreeIndex::RemoveCurrent(Database db, TableObject& table) {
     place_record_ = -1;  // sets of this index may move or go from here on
     layout_ = &table.Layout();
     int32_t capacity = Capacity(db, Definition());
-    Node leaf(capacity, &key_images_);
+    Node leaf(capacity);
     int rc = LoadNode(db, leaf, cursor_node_);
     if (rc < 0) return rc;
     int32_t e = cursor_entry_;
@@ -736,7 +701,7 @@ int BTreeIndex::RemoveCurrent(Database db, TableObject& table) {
     if (new_smallest && (rc = SetAncestorKey(db, node, smallest.prefix, smallest.key_record)) < 0)
         return rc;
     rc = Rebalance(db, node);
-    Node root(capacity, &key_images_);
+    Node root(capacity);
     if (LoadNode(db, root, Definition().Root()) == kOk) empty_ = root.Count() == 0;
     return rc;
 }
@@ -744,8 +709,7 @@ int BTreeIndex::RemoveCurrent(Database db, TableObject& table) {
 int BTreeIndex::Rebalance(Database db, int32_t position) {
     int32_t capacity = Capacity(db, Definition());
     int32_t minimum = capacity / 2 + 1;
-    Node node(capacity, &key_images_), parent(capacity, &key_images_),
-        left(capacity, &key_images_), right(capacity, &key_images_);
+    Node node(capacity), parent(capacity), left(capacity), right(capacity);
     for (int32_t depth = 0; depth <= kMaxDepth; ++depth) {
         int rc = LoadNode(db, node, position);
         if (rc < 0) return rc;
@@ -759,7 +723,6 @@ int BTreeIndex::Rebalance(Database db, int32_t position) {
                 left.MarkObjectDirty();
                 Definition().SetRoot(child);
                 node.AttachImage(nullptr, 0);
-                key_images_.Reset(position);
                 return FreeBlock(*db.header, *db.cache, position);
             }
             return kOk;
@@ -805,7 +768,7 @@ int BTreeIndex::Rebalance(Database db, int32_t position) {
             left.SetNext(next);
             left.MarkObjectDirty();
             if (next > 0) {
-                Node after(capacity, &key_images_);
+                Node after(capacity);
                 if ((rc = LoadNode(db, after, next)) < 0) return rc;
                 after.SetPrevious(left_position);
                 after.MarkObjectDirty();
@@ -818,7 +781,6 @@ int BTreeIndex::Rebalance(Database db, int32_t position) {
         above.erase(above.begin() + ri);
         parent.SetEntries(above);
         right.AttachImage(nullptr, 0);
-        key_images_.Reset(right_position);
         if ((rc = FreeBlock(*db.header, *db.cache, right_position)) < 0) return rc;
         position = up;
     }
@@ -826,7 +788,7 @@ int BTreeIndex::Rebalance(Database db, int32_t position) {
 }
 
 int BTreeIndex::First(Database db) {
-    Node leaf(Capacity(db, Definition()), &key_images_);
+    Node leaf(Capacity(db, Definition()));
     cursor_node_ = -1;
     pending_head_ = 0;
     int rc = LoadNode(db, leaf, Definition().FirstLeaf());
@@ -838,7 +800,7 @@ int BTreeIndex::First(Database db) {
 }
 
 int BTreeIndex::Last(Database db) {
-    Node leaf(Capacity(db, Definition()), &key_images_);
+    Node leaf(Capacity(db, Definition()));
     cursor_node_ = -1;
     pending_head_ = 0;
     int rc = LoadNode(db, leaf, Definition().LastLeaf());
@@ -851,7 +813,7 @@ int BTreeIndex::Last(Database db) {
 
 int BTreeIndex::Step(Database db, bool forward, bool within_sets, bool defer_set) {
     if (cursor_node_ < 0) return kErrDbRecordNotFound;
-    Node leaf(Capacity(db, Definition()), &key_images_);
+    Node leaf(Capacity(db, Definition()));
     int rc = EnterPendingChain();
     if (rc >= 0) rc = LoadNode(db, leaf, cursor_node_);
     if (rc < 0) {
@@ -969,7 +931,7 @@ int BTreeIndex::NeighbourPositions(Database db, int32_t* out, int32_t max) {
     if (CurrentPosition() <= 0 || max <= 0) return 0;
     int32_t n = 0;
     out[n++] = cursor_record_;
-    Node leaf(Capacity(db, Definition()), &key_images_);
+    Node leaf(Capacity(db, Definition()));
     if (cursor_node_ < 0 || LoadNode(db, leaf, cursor_node_) < 0 || !leaf.Leaf()) return n;
     int32_t count = leaf.Count();
     if (cursor_entry_ >= count) return n;
@@ -990,7 +952,7 @@ int BTreeIndex::ClearIndex(Database db, TableObject&) {
     std::vector<int32_t> pending = {Definition().Root()};
     std::vector<int32_t> nodes;
     std::vector<int32_t> sets;
-    Node node(capacity, &key_images_);
+    Node node(capacity);
     int32_t budget = db.header->FileEnd() / db.header->BlockSize();
     while (!pending.empty()) {
         int32_t at = pending.back();
@@ -1024,7 +986,6 @@ int BTreeIndex::ClearIndex(Database db, TableObject&) {
         if (rc < 0) return rc;
     }
     Definition().SetRoot(kNoPosition);
-    key_images_.Clear();
     hint_leaf_ = -1;
     Definition().SetFirstLeaf(kNoPosition);
     Definition().SetLastLeaf(kNoPosition);
@@ -1032,49 +993,6 @@ int BTreeIndex::ClearIndex(Database db, TableObject&) {
     cursor_record_ = -1;
     empty_ = true;
     return kOk;
-}
-
-int BTreeIndex::CheckKeyImages(Database db) {
-    if (key_images_.NodeCount() == 0) return 0;
-    RecordBuffer key;
-    if (!layout_ || key.BindRecordBuffer(layout_) < 0) return kErrDbInternal;
-    const std::vector<KeyField>& keys = Definition().Keys();
-    int32_t capacity = Capacity(db, Definition());
-    int32_t budget = db.header->FileEnd() / db.header->BlockSize();
-    std::vector<int32_t> pending = {Definition().Root()};
-    int32_t nodes = 0, imaged = 0, checked = 0;
-    Node node(capacity, nullptr);
-    while (!pending.empty()) {
-        int32_t at = pending.back();
-        pending.pop_back();
-        if (++nodes > budget) return kErrDbIndexNodeInvalid;
-        int rc = LoadNode(db, node, at);
-        if (rc < 0) return rc;
-        if (!node.Leaf())
-            for (int32_t i = 0; i < node.Count(); ++i) pending.push_back(node.Pointer(i));
-        const NodeKeyImages::NodeImages* held = key_images_.Held(at);
-        if (!held) continue;
-        ++imaged;
-        int32_t previous = 0;
-        for (const NodeKeyImages::Image& image : held->images) {
-            const int32_t i = image.entry;
-            if (i <= previous || i >= node.Count() || image.key_record != node.KeyRecord(i))
-                return -1;
-            previous = i;
-            RecordBuffer view;
-            const uint8_t* record = nullptr;
-            if ((rc = StoredRecordImage(db, *layout_, image.key_record, view, &record)) < 0)
-                return rc;
-            uint8_t values[NodeKeyImages::kValueRoom];
-            int32_t length = key.WriteKeyImage(keys, record, values, NodeKeyImages::kValueRoom);
-            if (length != image.length ||
-                std::memcmp(values, image.values, static_cast<size_t>(length)) != 0)
-                return -1;
-            ++checked;
-        }
-    }
-    // Images of a node outside the tree would be taken for its keys if it came back.
-    return imaged == key_images_.NodeCount() ? checked : -1;
 }
 
 int ConvertToBTree(Database db, TableObject& table, IndexDefinition& definition) {

@@ -21,7 +21,6 @@
 
 #include "ext/symstore/btree_node.h"
 #include "ext/symstore/index_access.h"
-#include "ext/symstore/node_key_images.h"
 #include "ext/symstore/position_chain.h"
 
 namespace symstore {
@@ -56,10 +55,6 @@ public:
 
     // Loads the root to learn whether the tree is empty (after opening).
     int Open(Database db);
-    // Checks every key image against its node: each must name the entry's key record and hold
-    // that record's key values. The number of images checked, or -1 at the first that does not
-    // agree (or another error).
-    int CheckKeyImages(Database db);
 
     struct Entry {
         int32_t prefix;
@@ -88,15 +83,11 @@ private:
     int CompareWithRecord(Database db, const RecordBuffer& key, int32_t record, int* result);
     int CompareWithRecord(Database db, const RecordBuffer& key, const std::vector<KeyField>& keys,
                           int32_t record, int* result);
-    // The key's comparison with entry i of the node. `keys` and `key_prefix` (the key's own
-    // prefix of the first key field) are worked out once per search; `images` are the node's
-    // key images (ImagesOf, null for none): a full comparison uses the entry's image, or makes
-    // it from the record.
+    // `keys` and `key_prefix` (the key's own prefix of the first key field) are worked out
+    // once per search.
     int CompareEntry(Database db, const RecordBuffer& key, const std::vector<KeyField>& keys,
-                     int32_t key_prefix, const btree_node::Node& node, int32_t i,
-                     NodeKeyImages::NodeImages* images, int32_t position, int* result);
-    // The node's key images, or null when the prefix decides every comparison (or no memory).
-    NodeKeyImages::NodeImages* ImagesOf(const btree_node::Node& node);
+                     int32_t key_prefix, int32_t prefix, int32_t key_record, int32_t position,
+                     int* result);
     // Binary search of a node's entries 1..n-1 for the key (arguments as for CompareEntry):
     // *taken is the last entry whose key is at most the key (0 when none), *comparison the
     // key's comparison with that entry.
@@ -164,7 +155,6 @@ private:
     int32_t hint_entry_ = 0;     // the entry the last search settled on
     int32_t hint_failures_ = 0;  // searches since TryHintLeaf last succeeded
     const RecordLayout* layout_ = nullptr;
-    NodeKeyImages key_images_;
 };
 
 // A new B-tree for a kind 8 index whose table has reached the index's size: the definition

@@ -547,32 +547,6 @@ int RecordBuffer::CompareRecordKey(const std::vector<KeyField>& keys,
     return 0;
 }
 
-int32_t RecordBuffer::WriteKeyImage(const std::vector<KeyField>& keys, const uint8_t* other,
-                                    uint8_t* out, int32_t room) const {
-    int32_t length = 0;
-    for (const KeyField& key : keys) {
-        const uint8_t* value = LocateFieldValue(key.field, other);
-        const int32_t size = value ? StoredSize(key.field, value) : 0;
-        if (length + 1 + size > room) return 0;
-        out[length++] = value ? 1 : 0;
-        if (size > 0) std::memcpy(out + length, value, static_cast<size_t>(size));
-        length += size;
-    }
-    return length;
-}
-
-int RecordBuffer::CompareKeyImage(const std::vector<KeyField>& keys,
-                                  const uint8_t* image) const {
-    for (const KeyField& key : keys) {
-        const uint8_t* value = *image++ ? image : nullptr;
-        int d = layout_->Field(key.field).CompareFieldValues(LocateFieldValue(key.field), value,
-                                                             key.mode);
-        if (d != 0) return d;
-        if (value) image += StoredSize(key.field, value);
-    }
-    return 0;
-}
-
 int RecordBuffer::KeysDiffer(const std::vector<KeyField>& keys, const uint8_t* other) const {
     return CompareRecordKey(keys, other);
 }

@@ -88,14 +88,6 @@ public:
     // Key comparisons against another image of the same table.
     int CompareRecordKey(const std::vector<KeyField>& keys, const uint8_t* other) const;
     int KeysDiffer(const std::vector<KeyField>& keys, const uint8_t* other) const;
-    // The key values of the record image `other` as a key image: for each key field in turn a
-    // byte 1 and the field's stored value, or a byte 0 when the value is absent. Its length, or
-    // 0 when it would need more than `room` bytes.
-    int32_t WriteKeyImage(const std::vector<KeyField>& keys, const uint8_t* other, uint8_t* out,
-                          int32_t room) const;
-    // CompareRecordKey against the record a key image was written from: the same result, as
-    // each field's value is compared as stored.
-    int CompareKeyImage(const std::vector<KeyField>& keys, const uint8_t* image) const;
     int CompareRecords(const uint8_t* other) const;
 
     // The hash index's bucket choice: equal keys (by CompareFieldValues) hash alike.

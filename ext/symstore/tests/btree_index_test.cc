@@ -254,60 +254,6 @@ TEST_F(BTreeTest, RandomChangesAgreeWithAModelAcrossAReopen) {
     EXPECT_GT(db_->FreeHead(), 0);
 }
 
-// The name index keeps images of the keys its nodes name beside the nodes. Names here share
-// their first four letters, so searches compare in full and make images; inserts shift them,
-// splits and merges rewrite nodes, deletes and key changes replace key records, and long names
-// get none. After every few changes each image must still be its entry's key.
-TEST_F(BTreeTest, KeyImagesAgreeWithTheirNodesThroughRandomChanges) {
-    Create(512);
-    std::mt19937 random(31);
-    std::map<int32_t, std::string> model;  // id -> name
-    auto random_name = [&] {
-        std::string name = random() % 2 ? "nameK" : "NAMEk";
-        const size_t more = random() % 8 == 0 ? 30 + random() % 20 : random() % 5;
-        for (size_t i = 0; i < more; ++i) name += "abcAB_"[random() % 6];
-        return name;
-    };
-    const Database db = DatabaseOf(*db_);
-    auto* tree = dynamic_cast<BTreeIndex*>(table_->Index(0).GetIndexAccess(db, *table_));
-    ASSERT_NE(tree, nullptr);
-    int checked = 0;
-    for (int step = 0; step < 8000; ++step) {
-        const int32_t id = static_cast<int32_t>(random() % 1500);
-        auto it = model.find(id);
-        if (step < 4000 && it == model.end()) {
-            std::string name = random_name();
-            ASSERT_EQ(Insert(name, id), 0) << step;
-            model[id] = name;
-        } else if (it != model.end()) {
-            RecordBuffer record;
-            RecordBuffer key = Key("", id);
-            ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << step;
-            if (random() % 3 == 0) {
-                std::string name = random_name();
-                ASSERT_EQ(record.SetStringField(0, Text(name), static_cast<int32_t>(name.size())),
-                          0);
-                ASSERT_EQ(UpdateCurrentRecord(*db_, table_, record, true), 0) << step;
-                it->second = name;
-            } else {
-                ASSERT_EQ(DeleteCurrentRecord(*db_, table_), 0) << step;
-                model.erase(it);
-            }
-        }
-        // Lookups by name compare with keys the inserts did not reach.
-        RecordBuffer found;
-        RecordBuffer by_name = Key(random_name());
-        IndexFindRecord(*db_, table_, &table_->Index(0), by_name, found);
-        if (step % 25 == 0) {
-            const int agreeing = tree->CheckKeyImages(db);
-            ASSERT_GE(agreeing, 0) << step;
-            checked = std::max(checked, agreeing);
-        }
-        if (step % 2000 == 1999) CheckAgainst(model);
-    }
-    EXPECT_GT(checked, 100);
-}
-
 // Keys that arrive in ascending runs land next to the key before, in the same leaf; runs
 // start anywhere, and deletes in between merge leaves and give their blocks back (to be reused
 // by either index), so a leaf remembered from an earlier search may be gone or elsewhere.

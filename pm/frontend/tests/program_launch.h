@@ -15,6 +15,7 @@
 #include "common/tests/temp_dir.h"
 #include "platform/pm/message_loop.h"
 #include "pm/frontend/program_start.h"
+#include "pm/frontend/screen_metrics.h"
 #include "tools/nxtw/assembler.h"
 
 // The argument and environment words StartProgram reads; they live as long as the session.
@@ -48,6 +49,9 @@ inline int32_t LaunchProgram(ProgramSession& session, ProgramLaunch& launch, con
     for (std::string& w : launch.environment_words) launch.environment.push_back(w.data());
     launch.environment.push_back(nullptr);
     ClearProgramExitRequest();
+    // The screen's size and font metrics are measured once per process; a start in a test
+    // process measures the desktop this test made, as a new process would.
+    ScreenMetrics = ScreenMetricsRecord{};
     return StartProgram(session, int(launch.argv.size()), launch.argv.data(),
                         launch.environment.data(), true);
 }

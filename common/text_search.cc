@@ -4,6 +4,7 @@
 
 #include "common/chars.h"
 #include "common/error_codes.h"
+#include "common/regex_byte_scan.h"
 #include "common/suballoc.h"
 
 #if defined(__SSE2__)
@@ -34,14 +35,6 @@ int Commonness(uint8_t c) {
     return 1;
 }
 
-#if defined(__SSE2__)
-// Bit i set when byte i of the 16 at p is c1 or c2.
-inline uint32_t EitherMask(const uint8_t* p, __m128i v1, __m128i v2) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    return uint32_t(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, v1), _mm_cmpeq_epi8(x, v2))));
-}
-#endif
-
 }  // namespace
 
 const uint8_t* FindEither(const uint8_t* p, const uint8_t* end, uint8_t c1, uint8_t c2) {
@@ -50,18 +43,18 @@ const uint8_t* FindEither(const uint8_t* p, const uint8_t* end, uint8_t c1, uint
         const __m128i v1 = _mm_set1_epi8(char(c1));
         const __m128i v2 = _mm_set1_epi8(char(c2));
         for (; end - p >= 32; p += 32) {
-            const uint32_t m = EitherMask(p, v1, v2) | EitherMask(p + 16, v1, v2) << 16;
+            const uint32_t m = EitherMask16(p, v1, v2) | EitherMask16(p + 16, v1, v2) << 16;
             if (m) return p + __builtin_ctz(m);
         }
         if (end - p >= 16) {
-            const uint32_t m = EitherMask(p, v1, v2);
+            const uint32_t m = EitherMask16(p, v1, v2);
             if (m) return p + __builtin_ctz(m);
             p += 16;
         }
         // The last bytes in one block that ends at the end: those before p in it are known to
         // be neither, so what it finds lies at p or after.
         if (p == end) return nullptr;
-        const uint32_t m = EitherMask(end - 16, v1, v2);
+        const uint32_t m = EitherMask16(end - 16, v1, v2);
         return m ? end - 16 + __builtin_ctz(m) : nullptr;
     }
 #endif
@@ -77,18 +70,19 @@ const uint8_t* FindEitherBackward(const uint8_t* begin, const uint8_t* end, uint
         const __m128i v1 = _mm_set1_epi8(char(c1));
         const __m128i v2 = _mm_set1_epi8(char(c2));
         for (; end - begin >= 32; end -= 32) {
-            const uint32_t m = EitherMask(end - 32, v1, v2) | EitherMask(end - 16, v1, v2) << 16;
+            const uint32_t low = EitherMask16(end - 32, v1, v2);
+            const uint32_t m = low | EitherMask16(end - 16, v1, v2) << 16;
             if (m) return end - 32 + (31 - __builtin_clz(m));
         }
         if (end - begin >= 16) {
-            const uint32_t m = EitherMask(end - 16, v1, v2);
+            const uint32_t m = EitherMask16(end - 16, v1, v2);
             if (m) return end - 16 + (31 - __builtin_clz(m));
             end -= 16;
         }
         // The first bytes in one block that begins at the beginning: those from end on in it
         // are known to be neither, so what it finds lies before end.
         if (end == begin) return nullptr;
-        const uint32_t m = EitherMask(begin, v1, v2);
+        const uint32_t m = EitherMask16(begin, v1, v2);
         return m ? begin + (31 - __builtin_clz(m)) : nullptr;
     }
 #endif

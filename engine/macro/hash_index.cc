@@ -16,18 +16,6 @@ constexpr int kTagShift = 48;
 constexpr uint64_t kAddressMask = (uint64_t(1) << kTagShift) - 1;
 constexpr uint64_t kSmallestCapacity = 64;
 
-uint64_t Read8(const char* p) {
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-uint64_t Read4(const char* p) {
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 // The high and low halves of the 128-bit product folded together: every input bit reaches
 // both the slot bits (low) and the tag bits (high).
 uint64_t Fold(uint64_t a, uint64_t b) {
@@ -50,8 +38,8 @@ uint64_t KeyHash(const char* key, int32_t length) {
         if (n >= 4) {
             // Two pairs of 4-byte loads that overlap as much as the length needs.
             const uint64_t step = (n >> 3) << 2;
-            a = Read4(key) << 32 | Read4(key + step);
-            b = Read4(key + n - 4) << 32 | Read4(key + n - 4 - step);
+            a = uint64_t(LoadKey4(key)) << 32 | LoadKey4(key + step);
+            b = uint64_t(LoadKey4(key + n - 4)) << 32 | LoadKey4(key + n - 4 - step);
         } else if (n > 0) {
             a = uint64_t(uint8_t(key[0])) << 16 | uint64_t(uint8_t(key[n >> 1])) << 8 |
                 uint8_t(key[n - 1]);
@@ -59,10 +47,10 @@ uint64_t KeyHash(const char* key, int32_t length) {
     } else {
         uint64_t i = 0;
         for (; n - i > 16; i += 16) {
-            seed = Fold(Read8(key + i) ^ kSeed1, Read8(key + i + 8) ^ seed);
+            seed = Fold(LoadKey8(key + i) ^ kSeed1, LoadKey8(key + i + 8) ^ seed);
         }
-        a = Read8(key + n - 16);
-        b = Read8(key + n - 8);
+        a = LoadKey8(key + n - 16);
+        b = LoadKey8(key + n - 8);
     }
     return Fold(kSeed1 ^ n, Fold(a ^ kSeed1, b ^ seed) ^ kSeed2);
 }
@@ -84,7 +72,6 @@ uint64_t SlotWord(const HashNode* node, uint64_t hash) {
 HashNode* SlotNode(uint64_t word) {
     return reinterpret_cast<HashNode*>(word & kAddressMask);
 }
-
 
 // Room for `count` nodes at most half full.
 uint64_t CapacityFor(int64_t count) {
@@ -132,7 +119,8 @@ HashNode* IndexFindNode(const HashIndex* index, const char* key, int32_t length)
     for (uint64_t i = hash & index->mask;; i = (i + 1) & index->mask) {
         const uint64_t word = index->slots[i];
         if (word == kEmpty) return nullptr;
-        if (word != kRemoved && (word >> kTagShift) == tag && SameKey(SlotNode(word), key, length)) {
+        if (word != kRemoved && (word >> kTagShift) == tag &&
+            SameKey(SlotNode(word), key, length)) {
             return SlotNode(word);
         }
     }

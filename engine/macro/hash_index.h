@@ -37,24 +37,27 @@ bool IndexAddNode(HashIndex** index, HashNode* node);
 // Takes a node that the index holds out of it.
 void IndexRemoveNode(HashIndex* index, const HashNode* node);
 
+// The 4 or 8 key bytes at p, read at any alignment.
+inline uint32_t LoadKey4(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline uint64_t LoadKey8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 // Whether n bytes at a and b are the same. Keys are mostly short words: up to 16 bytes are
 // compared with two overlapping loads from each end, never reading outside the n bytes.
 inline bool SameKeyBytes(const char* a, const char* b, int32_t n) {
-    auto load4 = [](const char* p) {
-        uint32_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    };
-    auto load8 = [](const char* p) {
-        uint64_t v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    };
     if (n >= 8) {
         if (n > 16) return std::memcmp(a, b, size_t(n)) == 0;
-        return ((load8(a) ^ load8(b)) | (load8(a + n - 8) ^ load8(b + n - 8))) == 0;
+        return ((LoadKey8(a) ^ LoadKey8(b)) | (LoadKey8(a + n - 8) ^ LoadKey8(b + n - 8))) == 0;
     }
-    if (n >= 4) return ((load4(a) ^ load4(b)) | (load4(a + n - 4) ^ load4(b + n - 4))) == 0;
+    if (n >= 4)
+        return ((LoadKey4(a) ^ LoadKey4(b)) | (LoadKey4(a + n - 4) ^ LoadKey4(b + n - 4))) == 0;
     for (int32_t i = 0; i < n; ++i) {
         if (a[i] != b[i]) return false;
     }

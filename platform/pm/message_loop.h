@@ -19,9 +19,9 @@ MResult SendMsg(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
 // hwnd 0 posts a message for the queue itself (WM_QUIT is posted that way). Fails when the
 // window does not exist or the queue is full.
 bool PostMsg(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
-// Posts a command that the user's input chose (a menu item, a push button): the keys and pointer messages
-// already queued, typed after the choice, wait until the command has been taken, so they reach
-// what it opens (a form, a question, another window) in the order they were typed. Messages
+// Posts a command that the user's input chose (a menu item, a push button): the keys and pointer
+// messages already queued, typed after the choice, wait until the command has been taken, so they
+// reach what it opens (a form, a question, another window) in the order they were typed. Messages
 // programs posted keep their order with the command.
 bool PostChosenCommand(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2);
 // Fetches the next message for `filter` (0: any; else the window and its descendants) whose

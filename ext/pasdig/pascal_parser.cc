@@ -208,7 +208,37 @@ void PascalParser::SkipToSection() {
 
 bool PascalParser::Stopped() const {
     if (stop_offset_ != 0 && scanner_->CurrentOffset() >= stop_offset_) return true;
+    return FoundBySearch();
+}
+
+bool PascalParser::FoundBySearch() const {
     return search_mode_ && sink_->Found();
+}
+
+void PascalParser::KeepOpenIfFound(OpenList::Kind kind, const Scope& scope, int32_t var_type) {
+    if (!FoundBySearch() || kind_ == kEndOfInput) return;
+    open_lists_.push_back(OpenList{kind, std::string(scope.class_name), std::string(scope.outer),
+                                   scope.flags, var_type});
+}
+
+void PascalParser::ResumeOpenLists() {
+    std::vector<OpenList> lists = std::move(open_lists_);
+    open_lists_.clear();
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (Stopped()) {
+            // Found again further in: the lists around stay open behind the ones just kept.
+            open_lists_.insert(open_lists_.end(), lists.begin() + std::ptrdiff_t(i), lists.end());
+            return;
+        }
+        const OpenList& list = lists[i];
+        const Scope scope{list.class_name, list.outer, list.flags};
+        switch (list.kind) {
+            case OpenList::kClassBody: ParseClassBody(scope); break;
+            case OpenList::kTypeList: ParseTypeList(scope); break;
+            case OpenList::kVarList: ParseVarEntries(scope, list.var_type); break;
+            case OpenList::kConstList: ParseConstList(scope); break;
+        }
+    }
 }
 
 void PascalParser::Emit(std::string_view name, int32_t type, const Scope& scope,
@@ -233,10 +263,13 @@ void PascalParser::Emit(std::string_view name, int32_t type, const Scope& scope,
 void PascalParser::Reset() {
     module_kind_ = section_ = body_depth_ = nesting_ = 0;
     module_name_.clear();
+    open_lists_.clear();
     kind_ = kEndOfInput;
 }
 
 void PascalParser::ParseFile() {
+    ResumeOpenLists();
+    if (Stopped()) return;
     // A search that stopped inside a module resumes with that module as the outer scope.
     const Scope top = module_kind_ != 0 ? Scope{"", module_name_, kFlagInsideScope}
                                         : Scope{"", "", 0};
@@ -355,6 +388,10 @@ void PascalParser::ParseLabel() {
 
 void PascalParser::ParseConstSection(const Scope& scope) {
     Next();
+    ParseConstList(scope);
+}
+
+void PascalParser::ParseConstList(const Scope& scope) {
     while (!EndsDeclarationList(kind_) && !Stopped()) {
         if (kind_ == kIdentifier) {
             const std::string name = TokenString();
@@ -374,10 +411,15 @@ void PascalParser::ParseConstSection(const Scope& scope) {
         }
         if (!EndsDeclarationList(kind_)) Next();
     }
+    KeepOpenIfFound(OpenList::kConstList, scope);
 }
 
 void PascalParser::ParseTypeSection(const Scope& scope) {
     Next();
+    ParseTypeList(scope);
+}
+
+void PascalParser::ParseTypeList(const Scope& scope) {
     while (!EndsDeclarationList(kind_) && !Stopped()) {
         if (kind_ != kIdentifier) {
             Next();
@@ -407,10 +449,15 @@ void PascalParser::ParseTypeSection(const Scope& scope) {
             Emit(name, kTagTypedef, scope, text.str(), at, type_start, Here());
         }
     }
+    KeepOpenIfFound(OpenList::kTypeList, scope);
 }
 
 void PascalParser::ParseVarSection(const Scope& scope, int32_t type) {
     Next();
+    ParseVarEntries(scope, type);
+}
+
+void PascalParser::ParseVarEntries(const Scope& scope, int32_t type) {
     while (!EndsDeclarationList(kind_) && !Stopped()) {
         if (kind_ == kIdentifier) {
             std::string name = TokenString();
@@ -428,6 +475,7 @@ void PascalParser::ParseVarSection(const Scope& scope, int32_t type) {
             Next();
         }
     }
+    KeepOpenIfFound(OpenList::kVarList, scope, type);
 }
 
 void PascalParser::ParseVarList(const Scope& scope, int32_t type, std::string first,
@@ -522,7 +570,10 @@ void PascalParser::ParseClassType(const Scope& scope, const std::string& name,
         qualified += member_class;
         sink_->SetClassParents(qualified, parent);
     }
-    Scope members{member_class, scope.outer, kFlagInsideScope};
+    ParseClassBody(Scope{member_class, scope.outer, kFlagInsideScope});
+}
+
+void PascalParser::ParseClassBody(Scope members) {
     while (kind_ != kEnd && kind_ != kEndOfInput && !Stopped()) {
         switch (kind_) {
             case kIdentifier: ParseMember(members, kTagVar); break;
@@ -550,7 +601,10 @@ void PascalParser::ParseClassType(const Scope& scope, const std::string& name,
             default: Next(); break;
         }
     }
-    if (kind_ != kEnd) return;
+    if (kind_ != kEnd) {
+        KeepOpenIfFound(OpenList::kClassBody, members);
+        return;
+    }
     Next();
     sink_->EndContext(Here());
     if (kind_ == kSemicolon) Next();
@@ -764,6 +818,13 @@ void PascalParser::SkipBeginEnd() {
 // ---- Locals ------------------------------------------------------------------------------
 
 void PascalParser::ParseLocals() {
+    // Locals searches resume at the current token alone: no list of theirs is kept open.
+    open_lists_.clear();
+    ParseProcedureLocals();
+    open_lists_.clear();
+}
+
+void PascalParser::ParseProcedureLocals() {
     if (kind_ == kClass) Next();
     if (kind_ != kProgram && kind_ != kProcedure && kind_ != kFunction &&
         kind_ != kConstructor && kind_ != kDestructor)

@@ -17,12 +17,15 @@
 // or variant part is stepped over), so no source can exhaust the stack.
 //
 // The parser keeps its state between calls (module kind, section, body depth, the module's
-// name and the current token), so that a search can resume where the previous one stopped.
+// name, the current token and the declaration lists a found search stopped in), so that a
+// search can resume where the previous one stopped: inside the class body, type, var or const
+// section it stopped in, with the class and section the declarations there belong to.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ext/pasdig/declaration.h"
 #include "ext/tokenizer/scanner.h"
@@ -49,7 +52,8 @@ class PascalParser {
     void StartInput() { kind_ = scanner_->NextToken(); }
 
     // Every declaration from the current token to the end of the input (or the stop offset, or
-    // a found search). A search resumed here keeps the module's name as outer scope.
+    // a found search). A search resumed here first finishes the lists it stopped in, then goes
+    // on with the module's name as outer scope.
     void ParseFile();
     // The procedure header at the current token (its parameters as param tags) and the local
     // declarations of its body.
@@ -79,6 +83,16 @@ class PascalParser {
         uint32_t flags;
     };
 
+    // A declaration list a found search stopped in, with its own copy of the scope's texts.
+    struct OpenList {
+        enum Kind { kClassBody, kTypeList, kVarList, kConstList };
+        Kind kind;
+        std::string class_name;
+        std::string outer;
+        uint32_t flags;
+        int32_t var_type;  // the tag type of a var list
+    };
+
     // Answers 1 when it stopped at begin (stop_at_begin), else the current token's kind.
     int ParseDeclarations(const Scope& scope, bool single_step, bool stop_at_begin);
     void ParseModuleHeader(int32_t type);
@@ -90,6 +104,16 @@ class PascalParser {
     void ParseVarList(const Scope& scope, int32_t type, std::string first, SourcePosition at);
     void ParseEnumType(const Scope& scope, const std::string& name, SourcePosition at);
     void ParseClassType(const Scope& scope, const std::string& name, SourcePosition at);
+    // The members of a class body up to and past its end.
+    void ParseClassBody(Scope members);
+    void ParseTypeList(const Scope& scope);
+    void ParseVarEntries(const Scope& scope, int32_t type);
+    void ParseConstList(const Scope& scope);
+    void ParseProcedureLocals();
+    // After a list's loop: a search found inside keeps the list open for its resumption.
+    void KeepOpenIfFound(OpenList::Kind kind, const Scope& scope, int32_t var_type = 0);
+    // A resumed search: the lists it stopped in, innermost first.
+    void ResumeOpenLists();
     void ParseMember(const Scope& scope, int32_t type);
     void ParseProperty(const Scope& scope);
     void ParseRecordCase(const Scope& scope);
@@ -122,6 +146,7 @@ class PascalParser {
     void SkipPastSemicolon();
     void SkipToSection();
     bool Stopped() const;
+    bool FoundBySearch() const;
     void Emit(std::string_view name, int32_t type, const Scope& scope, std::string_view signature,
               SourcePosition start, SourcePosition scope_at, SourcePosition end,
               bool opens_context = false);
@@ -137,6 +162,7 @@ class PascalParser {
     bool search_mode_ = false;
     int64_t stop_offset_ = 0;
     std::string module_name_;
+    std::vector<OpenList> open_lists_;  // innermost first
 };
 
 }  // namespace pasdig

@@ -121,6 +121,51 @@ TEST_F(PasdigExports, SearchesFindTheNextMatchAndResume) {
     EXPECT_TRUE(editor->window(output).inserted.empty());
 }
 
+// A walk over every declaration (an empty description, restart 0 after the first) answers
+// what the listing lists, in order and with the same class and type: a search that stopped in
+// a class body, a type, var or const section goes on inside it.
+TEST_F(PasdigExports, AWalkResumedInsideListsAnswersWhatTheListingLists) {
+    constexpr char kShapes[] =
+        "unit Geo;\n"
+        "interface\n"
+        "const\n"
+        "  Small = 1;\n"
+        "  Large = 2;\n"
+        "type\n"
+        "  TShape = class(TObject)\n"
+        "  private\n"
+        "    FSize: Integer;\n"
+        "  public\n"
+        "    function Area: Double; virtual;\n"
+        "    procedure Grow;\n"
+        "  end;\n"
+        "  TCircle = class(TShape)\n"
+        "    function Area: Double; override;\n"
+        "  end;\n"
+        "  TSize = Integer;\n"
+        "var\n"
+        "  Count: Integer;\n"
+        "  Total: Double;\n"
+        "implementation\n"
+        "function TShape.Area: Double;\n"
+        "begin\n"
+        "end;\n"
+        "end.\n";
+    source = editor->AddWindow("/src/geo.pas", kShapes);
+    editor->current_ = source;
+    ASSERT_EQ(ListTags(std::to_string(output), ""), 0);
+    const Lines listed = editor->window(output).inserted;
+    ASSERT_GE(listed.size(), 12u);
+    Lines walked;
+    for (int restart = 1;; restart = 0) {
+        const auto [rc, answer] = Search("", restart);
+        if (rc != 0) break;
+        walked.push_back(" " + answer.substr(0, answer.find(')') + 1));
+        ASSERT_LE(walked.size(), listed.size() + 1);
+    }
+    EXPECT_EQ(walked, listed);
+}
+
 TEST_F(PasdigExports, ASearchAfterAListingStartsAgain) {
     EXPECT_EQ(Search("Max", 1).first, 0);
     ASSERT_EQ(ListTags(std::to_string(output), ""), 0);

@@ -253,4 +253,27 @@ TEST_F(PasdigProgram, AProcedureSearchMovesToTheProcedureAndGoesOn) {
     Run("t_load", {"symstore", "U"});
 }
 
+// A walk over every declaration of the file (an empty description, restart 0 after the first)
+// gives what the listing gives, in order and with the same classes: a search that stopped at
+// the class goes on inside its body, where Area belongs to Geometry/TShape.
+TEST_F(PasdigProgram, AWalkOfSearchesGivesWhatTheListingGives) {
+    Run("t_load", {"pasdig", "L"});
+    const int32_t w = WindowOf(source);
+    GoToLine(w, 1);
+    std::string walked = "declarations:\n";
+    for (const char* restart = "1";; restart = "0") {
+        Run("t_search", {"", restart}, w);
+        if (Global("tag_result") != 0) break;
+        const std::string answer = GlobalText("search_text");
+        walked += " " + answer.substr(0, answer.find(')') + 1) + "\n";
+        ASSERT_LT(walked.size(), 1000u);
+    }
+    EXPECT_EQ(Global("tag_result"), -3022);
+    EXPECT_EQ(walked,
+              "declarations:\n Geometry(package)\n TShape(Geometry:class)\n"
+              " Area(Geometry/TShape:proto)\n Scale(Geometry:proto)\n"
+              " Area(Geometry/TShape:func)\n Scale(Geometry:func)\n");
+    Run("t_load", {"pasdig", "U"});
+}
+
 }  // namespace

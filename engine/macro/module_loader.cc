@@ -886,23 +886,31 @@ int32_t PerformQueuedReload(Interpreter& in, int32_t module, const std::string& 
     return status;
 }
 
+namespace {
+
+// The path without the extension of its file name (a dot in a directory name is no extension).
+std::string WithoutExtension(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    const size_t name = slash == std::string_view::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    return std::string(dot != std::string_view::npos && dot > name ? path.substr(0, dot) : path);
+}
+
+}  // namespace
+
+std::string CompiledModulePathOf(std::string_view path) {
+    if (!path.empty() && (path.back() == 'x' || path.back() == 'X')) return std::string(path);
+    return WithoutExtension(path) + kCompiledExtension;
+}
+
 int32_t CompileIfStale(Interpreter& in, std::string_view path, bool force,
                        const char* source_extension) {
-    std::string source(path);
-    const size_t slash = source.rfind('/');
-    const size_t name = slash == std::string::npos ? 0 : slash + 1;
-    const size_t dot = source.rfind('.');
-    if (source_extension) {
-        if (dot != std::string::npos && dot > name) source.resize(dot);
-        source += source_extension;
-    }
+    const std::string source =
+        source_extension ? WithoutExtension(path) + source_extension : std::string(path);
     if (!source.empty() && (source.back() == 'x' || source.back() == 'X')) return 0;
     FileDateTime source_time{}, compiled_time{};
     if (const int status = GetFileDateTime(source.c_str(), &source_time)) return status;
-    std::string compiled = source;
-    const size_t cdot = compiled.rfind('.');
-    if (cdot != std::string::npos && cdot > name) compiled.resize(cdot);
-    compiled += kCompiledExtension;
+    const std::string compiled = CompiledModulePathOf(source);
     const bool compiled_exists = GetFileDateTime(compiled.c_str(), &compiled_time) == 0;
     if (!force && compiled_exists && CompareFileTimes(source_time, compiled_time) <= 0) return 0;
     return in.host->RunCompiler(source);

@@ -86,6 +86,9 @@ int32_t PerformQueuedReload(Interpreter& in, int32_t module, const std::string& 
 // date error (-2 for a missing source), or the compiler's result.
 int32_t CompileIfStale(Interpreter& in, std::string_view path, bool force,
                        const char* source_extension);
+// The compiled module of a macro file: the path itself when it ends in "x" (a compiled module),
+// else the path with its extension replaced by the compiled extension ("m.e" gives "m.ex").
+std::string CompiledModulePathOf(std::string_view path);
 
 // The module built-ins: 285 (file list [, option L, R or U]) and 286 (file list): compile
 // what is stale. Each takes the argument-count byte.

@@ -55,8 +55,10 @@ int32_t RunMacroFile(Interpreter& in, const std::string& path, std::string_view 
         LastIndexRegisters& live = in.last_index->live;
         live.w = report ? 4 : 0;
         live.pending_w = 0;
+        // A source found by its name runs as its compiled module, made just now when stale.
+        const std::string module = CompiledModulePathOf(path);
         LoadedStartFile loaded;
-        const int32_t status = LoadStateOrPcodeFile(in, path.c_str(), false, true, &loaded);
+        const int32_t status = LoadStateOrPcodeFile(in, module.c_str(), false, true, &loaded);
         if (status == 0) {
             const int32_t started = RunStartupEntries(in, arguments, true, loaded.module, false);
             if (started != 0) {

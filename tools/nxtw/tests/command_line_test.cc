@@ -1,6 +1,7 @@
 // The command-line interpreter: how a line becomes a command and its argument, the split of a
 // library command's argument text, and where programs and macro files are looked for.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -281,6 +282,38 @@ endproc
     EXPECT_EQ(LoadStateOrPcodeFile(m_.in, path.c_str(), false, true, &loaded),
               kErrModuleAlreadyLoaded);
     EXPECT_EQ(ExecuteCommandLine(m_.in, "mac again", kExecLookupCommand), kErrModuleAlreadyLoaded);
+}
+
+// A macro written by hand keeps its source beside its module: the name finds the source first,
+// and the module compiled from it is what runs (the source is no module to load).
+TEST_F(CommandLine, AMacroFoundByItsSourceRunsItsCompiledModule) {
+    TempDir macros("nxsrc");
+    constexpr char kSource[] = R"(listing 1
+global mac_arg = ""
+entry defmain main
+proc main params 1
+body
+    push_var 0
+    store mac_arg
+    push_short 5
+    return
+endproc
+)";
+    Assembly a;
+    AssemblyError e;
+    ASSERT_TRUE(AssembleListing(kSource, &a, &e)) << e.message;
+    const std::string source = macros.File("mine.e"), module = macros.File("mine.ex");
+    std::ofstream(source, std::ios::binary) << kSource;
+    std::ofstream(module, std::ios::binary)
+        .write(reinterpret_cast<const char*>(a.file.data()), std::streamsize(a.file.size()));
+    // The module is newer than its source: nothing to compile.
+    const struct timespec older[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), older, 0), 0);
+    SetEnvValue(&env_, "VURIZORAVA", macros.path().c_str());
+    EXPECT_EQ(ExecuteCommandLine(m_.in, "mine by hand", kExecLookupCommand), 5);
+    EXPECT_EQ(m_.Global("mac_arg"), "by hand");
+    EXPECT_EQ(FindModuleIndex(m_.in, "mine.ex"), kErrFileNotFound);
+    EXPECT_EQ(m_.in.level_count, 0);
 }
 
 TEST_F(CommandLine, WaitedProgramsRunThroughNrvwait) {

@@ -43,8 +43,8 @@ extern char** environ;
 int32_t MacroHost::RunCompiler(std::string_view source) {
     std::string path(source);
     char program[4096];
-    // nxtw is found where the other programs are, never in the current directory.
-    const std::string dirs = AbsoluteSearchDirectories(EngineEnvironment(), {"NORVEXBIN", "PATH"});
+    // nxtw is found where the editor's other programs are, never in the current directory.
+    const std::string dirs = EditorProgramDirectories(EngineEnvironment());
     if (FindProgramFile(program, sizeof program, "nxtw", dirs.c_str(),
                         kLookupExecutable | kLookupListIsDirectories) != 0) {
         return kErrFileNotFound;

@@ -1,9 +1,10 @@
 // Running a program or a compiled macro file by name (the half of the command-line interpreter
 // that leaves the names table).
 //
-// Names without '/' are searched only along the absolute directories of the lists: "nxtw"
-// along NORVEXBIN and then PATH, anything else along VURIZORAVA and then PATH. Relative entries are left out,
-// so a file planted in the current directory is never run in place of the configured one.
+// Names without '/' are searched only along absolute directories: "nxtw" and "nrvwait" along
+// NORVEXBIN, beside the editor and then PATH, anything else along VURIZORAVA and then PATH.
+// Relative entries are left out, so a file planted in the current directory is never run in
+// place of the configured one.
 // Programs are started with an argument vector; a text of arguments is split by the session,
 // never re-read by a shell unless the search chose the shell itself.
 #include <string>
@@ -149,7 +150,7 @@ int32_t RunProgramOrMacroFile(Interpreter& in, std::string_view name, std::strin
             return kErrUnknownCommand;
         }
         const std::string dirs = program == "nxtw"
-                                     ? AbsoluteSearchDirectories(in.env, {"NORVEXBIN", "PATH"})
+                                     ? EditorProgramDirectories(in.env)
                                      : AbsoluteSearchDirectories(in.env, {"VURIZORAVA", "PATH"});
         char found[kPathCapacity];
         int macro = (flags & kExecProgramsOnly) ? 0 : 1;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/macro/environment.h"
+#include "platform/os/os_process.h"
 
 std::string AbsoluteSearchDirectories(EnvTable* env, std::initializer_list<const char*> variables) {
     std::string out;
@@ -19,4 +20,16 @@ std::string AbsoluteSearchDirectories(EnvTable* env, std::initializer_list<const
         }
     }
     return out;
+}
+
+std::string EditorProgramDirectories(EnvTable* env) {
+    std::string out = AbsoluteSearchDirectories(env, {"NORVEXBIN"});
+    char here[4096];
+    if (OsExecutableDirectory(here, sizeof here) == 0) {
+        if (!out.empty()) out += ':';
+        out += here;
+    }
+    const std::string path = AbsoluteSearchDirectories(env, {"PATH"});
+    if (!out.empty() && !path.empty()) out += ':';
+    return out + path;
 }

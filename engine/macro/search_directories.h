@@ -11,3 +11,8 @@ struct EnvTable;
 
 // The absolute directories of the variables' ':'-separated lists, joined by ':'.
 std::string AbsoluteSearchDirectories(EnvTable* env, std::initializer_list<const char*> variables);
+
+// Where the editor's own programs (the macro compiler, the waiting program) are searched: the
+// absolute entries of NORVEXBIN, then the directory of the running executable, where they are
+// built and installed beside it, then the absolute entries of PATH.
+std::string EditorProgramDirectories(EnvTable* env);

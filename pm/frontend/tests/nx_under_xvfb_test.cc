@@ -16,6 +16,7 @@
 #include <X11/keysym.h>
 // clang-format on
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1024,6 +1025,53 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     gone("Open");
     Type("x");
     EXPECT_EQ(SaveAndRead("other.txt", "xother\n"), "xother\n");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// A folder's name typed into Open or Save As shows that folder in the form, as a double click
+// on it does, and the form stays for the name of a file there: Open takes "sub", then
+// "inner.txt" in it; Save As takes "..", then a new name in the folder above.
+TEST_F(NxUnderXvfb, AFolderTypedIntoOpenOrSaveAsShowsThatFolder) {
+    std::ofstream(dir_.File("m.txt")) << "mine\n";
+    ASSERT_EQ(mkdir(dir_.File("sub").c_str(), 0700), 0);
+    std::ofstream(dir_.File("sub/inner.txt")) << "inner\n";
+    first_ = StartEditor("m.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
+        << "the editor's window never took the keyboard";
+    Settle();
+    Press(XK_o, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Open"); }, kPatienceMs));
+    Settle();
+    Type("sub");
+    Press(XK_Return);
+    Settle();
+    Screenshot("nx_under_xvfb_open_shows_a_folder.png");
+    EXPECT_TRUE(HasKeys("Open")) << "Open ended on a folder's name";
+    Type("inner.txt");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Open") && EditorHasFocus(); }, kPatienceMs));
+    Settle();
+    Type("x");
+    EXPECT_EQ(SaveAndRead("sub/inner.txt", "xinner\n"), "xinner\n");
+    Press(XK_f, XK_Alt_L);
+    Settle();
+    Press(XK_a);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Save As"); }, kPatienceMs));
+    Settle();
+    Type("..");
+    Press(XK_Return);
+    Settle();
+    EXPECT_TRUE(HasKeys("Save As")) << "Save As ended on a folder's name";
+    Type("copy.txt");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("copy.txt")) == "xinner\n"; }, kPatienceMs))
+        << ReadFile(dir_.File("copy.txt"));
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Save As") && EditorHasFocus(); }, kPatienceMs));
+    EXPECT_EQ(ReadFile(dir_.File("m.txt")), "mine\n");
+    EXPECT_EQ(ReadFile(dir_.File("sub/inner.txt")), "xinner\n");
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;

@@ -54,6 +54,8 @@ struct Area {
 constexpr Area kTextArea{34, 74, 393, 239};
 // A point on the status line's command-line part: a click there opens the command line.
 constexpr int kCommandLineX = 200, kCommandLineY = 461;
+// The File menu's title on the menu bar of the main window.
+constexpr int kFileTitleX = 70, kMenuBarY = 61;
 // With three documents cascaded, a point on the second text line of the one at the back, in the
 // strip of it that the others leave in sight.
 constexpr int kBackDocumentX = 40, kBackDocumentSecondLineY = 137;
@@ -1072,6 +1074,32 @@ TEST_F(NxUnderXvfb, AFolderTypedIntoOpenOrSaveAsShowsThatFolder) {
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Save As") && EditorHasFocus(); }, kPatienceMs));
     EXPECT_EQ(ReadFile(dir_.File("m.txt")), "mine\n");
     EXPECT_EQ(ReadFile(dir_.File("sub/inner.txt")), "xinner\n");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// A pull-down opened with a click on its title and closed with Esc leaves no title lit and the
+// keys with the document: the letters typed next go into the text, even one that names a menu.
+TEST_F(NxUnderXvfb, EscOnAMenuOpenedWithTheMouseGivesTheKeysBackToTheText) {
+    std::ofstream(dir_.File("m.txt")) << "mine\n";
+    first_ = StartEditor("m.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
+        << "the editor's window never took the keyboard";
+    Settle();
+    const Area bar{30, 50, 300, 20};
+    const pm::Surface before = Grab(bar);
+    Click(kFileTitleX, kMenuBarY);
+    Settle();
+    Screenshot("nx_under_xvfb_file_menu_by_mouse.png");
+    EXPECT_GT(DifferingPixels(Grab(bar), before), 0) << "the File menu did not open";
+    Press(XK_Escape);
+    Settle();
+    Screenshot("nx_under_xvfb_file_menu_escaped.png");
+    EXPECT_EQ(DifferingPixels(Grab(bar), before), 0) << "a menu title is still lit";
+    Type("hex");
+    EXPECT_EQ(SaveAndRead("m.txt", "hexmine\n"), "hexmine\n");
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;

@@ -428,6 +428,63 @@ TEST_F(DefaultMacros, TheCommandLineRunsCommandsAndMacrosByName) {
     EXPECT_TRUE(g_boxes.empty());
 }
 
+// Go to Line (its form, and a number on the command line) goes to the start of the line; a
+// number past the last line goes to the last line and says so; a text that is no line number
+// says so and leaves the cursor where it was. Where the cursor went shows by the "#" typed there.
+TEST_F(DefaultMacros, GoToLineGoesToTheLastLineForANumberPastItAndSaysWhatIsNoNumber) {
+    struct Case {
+        std::string typed, text, message;
+    };
+    const std::vector<Case> cases{
+        {"2", "int main(void) {\n#    return 0;\n}\n", ""},
+        {"999", "int main(void) {\n    return 0;\n#}\n", "Line 999 is past the end: the last line is 3"},
+        {"abc", "int m#ain(void) {\n    return 0;\n}\n", "Not a line number: abc"},
+        {"-1", "int m#ain(void) {\n    return 0;\n}\n", "Not a line number: -1"},
+        {" 3 ", "int main(void) {\n    return 0;\n#}\n", ""},
+    };
+    for (const bool form : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((form ? "form: " : "command line: ") + c.typed);
+            if (!form && c.typed.find_first_not_of("0123456789") != std::string::npos) continue;
+            EXPECT_EQ(Command("1"), 0);
+            Key(pm::VK_RIGHT, 77);
+            Key(pm::VK_RIGHT, 77);
+            Key(pm::VK_RIGHT, 77);
+            Key(pm::VK_RIGHT, 77);
+            Key(pm::VK_RIGHT, 77);
+            NXMESSAGE("");
+            if (form) {
+                // The form is answered once the loop waits for it: the number, then Enter.
+                bool answered = false;
+                pm::SetIdleHook([&] {
+                    if (answered) return false;
+                    for (pm::Hwnd w = pm::QueryWindow(pm::kDesktop, pm::Relation::kTop); w != 0;
+                         w = pm::QueryWindow(w, pm::Relation::kNext)) {
+                        if (!pm::IsWindowVisible(w) || pm::GetWindowText(w) != "Go to Line") continue;
+                        for (char ch : c.typed) pm::InjectChar(ch);
+                        pm::InjectKey({pm::VK_NEWLINE, '\r', 28});
+                        pm::InjectKey({pm::VK_NEWLINE, '\r', 28, true});
+                        answered = true;
+                        return true;
+                    }
+                    return false;
+                });
+                Command("go_to_line");
+                pm::SetIdleHook(nullptr);
+                ASSERT_TRUE(answered) << "the form was never shown";
+            } else {
+                Command(c.typed);
+            }
+            EXPECT_EQ(MessageLine().current.view(), c.message);
+            Type("#");
+            EXPECT_EQ(Text(), c.text);
+            Command("undo_step");
+            ASSERT_EQ(Text(), kSource);
+        }
+    }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
 // Key dispatch runs "key-not-defined" for a key bound to nothing that types nothing; the lexer
 // reports errors in definition files to "_clex_error".
 TEST_F(DefaultMacros, UnboundKeysAndLexerErrorsSpeakOnTheMessageLine) {

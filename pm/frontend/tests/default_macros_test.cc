@@ -485,6 +485,51 @@ TEST_F(DefaultMacros, GoToLineGoesToTheLastLineForANumberPastItAndSaysWhatIsNoNu
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 
+// In a form, Enter presses the button Tab went to: Cancel ends Find without finding, OK finds;
+// with the focus in the text box Enter presses the default button, OK. Where the cursor went
+// shows by the "#" typed there.
+TEST_F(DefaultMacros, EnterInAFormPressesTheButtonThatHasTheFocus) {
+    struct Case {
+        int tabs;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {0, "int main(void) {\n    #return 0;\n}\n"},
+        {1, "int main(void) {\n    #return 0;\n}\n"},
+        {2, "#int main(void) {\n    return 0;\n}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tabs) + " Tab");
+        EXPECT_EQ(Command("1"), 0);
+        bool answered = false;
+        pm::SetIdleHook([&] {
+            if (answered) return false;
+            for (pm::Hwnd w = pm::QueryWindow(pm::kDesktop, pm::Relation::kTop); w != 0;
+                 w = pm::QueryWindow(w, pm::Relation::kNext)) {
+                if (!pm::IsWindowVisible(w) || pm::GetWindowText(w) != "Find") continue;
+                for (char ch : std::string("return")) pm::InjectChar(ch);
+                for (int i = 0; i < c.tabs; ++i) {
+                    pm::InjectKey({pm::VK_TAB, '\t', 15});
+                    pm::InjectKey({pm::VK_TAB, '\t', 15, true});
+                }
+                pm::InjectKey({pm::VK_NEWLINE, '\r', 28});
+                pm::InjectKey({pm::VK_NEWLINE, '\r', 28, true});
+                answered = true;
+                return true;
+            }
+            return false;
+        });
+        Command("find_text");
+        pm::SetIdleHook(nullptr);
+        ASSERT_TRUE(answered) << "the form was never shown";
+        Type("#");
+        EXPECT_EQ(Text(), c.text);
+        Command("undo_step");
+        ASSERT_EQ(Text(), kSource);
+    }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
 // Key dispatch runs "key-not-defined" for a key bound to nothing that types nothing; the lexer
 // reports errors in definition files to "_clex_error".
 TEST_F(DefaultMacros, UnboundKeysAndLexerErrorsSpeakOnTheMessageLine) {

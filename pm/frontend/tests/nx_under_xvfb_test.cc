@@ -236,6 +236,27 @@ class NxUnderXvfb : public ::testing::Test {
         return false;
     }
 
+    // Where the shown top-level window whose title begins with `title` stands on the screen
+    // (all zero when there is none).
+    Area WindowArea(const std::string& title) {
+        Area area{0, 0, 0, 0};
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count))
+            return area;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            char* name = nullptr;
+            if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable &&
+                XFetchName(x_, children[i], &name) && name != nullptr &&
+                std::string(name).rfind(title, 0) == 0)
+                area = {a.x, a.y, a.width, a.height};
+            if (name != nullptr) XFree(name);
+        }
+        if (children != nullptr) XFree(children);
+        return area;
+    }
+
     // True once a window with that title is on the screen and has the X keyboard focus. Keys
     // for a form or a question wait for this: the editor gives the X focus to a window once it
     // is on the screen and has read that it is, so keys sent before then may miss it.
@@ -1077,6 +1098,41 @@ TEST_F(NxUnderXvfb, AFolderTypedIntoOpenOrSaveAsShowsThatFolder) {
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
+}
+
+// The questions the editor asks (closing a changed document, leaving with unsaved changes) stand
+// centred on its main window, where the user works, not in the middle of the screen.
+TEST_F(NxUnderXvfb, QuestionsStandCentredOnTheMainWindow) {
+    std::ofstream(dir_.File("m.txt")) << "mine\n";
+    first_ = StartEditor("m.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
+        << "the editor's window never took the keyboard";
+    Settle();
+    Type("x");
+    const Area main = WindowArea("Norvex");
+    ASSERT_GT(main.width, 0);
+    // The main window opens off the screen's centre, so a box centred on the screen shows.
+    ASSERT_GT(std::abs(2 * main.x + main.width - kScreenWidth), 40);
+    const auto centred = [&](const std::string& title, const std::string& png) {
+        ASSERT_TRUE(WaitFor([&] { return HasKeys(title); }, kPatienceMs)) << title << " not shown";
+        Settle();
+        Screenshot(png);
+        const Area box = WindowArea(title);
+        EXPECT_NEAR(2 * box.x + box.width, 2 * main.x + main.width, 4) << title;
+        EXPECT_NEAR(2 * box.y + box.height, 2 * main.y + main.height, 4) << title;
+    };
+    Press(XK_w, XK_Control_L);
+    centred("Close", "nx_under_xvfb_close_question.png");
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close") && EditorHasFocus(); }, kPatienceMs));
+    Settle();
+    Press(XK_F4, XK_Alt_L);
+    centred("Quit", "nx_under_xvfb_quit_question.png");
+    Press(XK_d, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+    EXPECT_EQ(ReadFile(dir_.File("m.txt")), "mine\n");
 }
 
 // A pull-down opened with a click on its title and closed with Esc leaves no title lit and the

@@ -3,6 +3,9 @@
 // system. What the keys do is checked in the buffer and in the file's bytes.
 #include "pm/frontend/tests/default_macros_fixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <set>
 #include <string>
@@ -483,6 +486,27 @@ TEST_F(DefaultMacros, GoToLineGoesToTheLastLineForANumberPastItAndSaysWhatIsNoNu
         }
     }
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
+// Save As onto a folder asks nothing and writes nothing: the message line says the name is a
+// folder, the document keeps its name and the current folder stays as it was.
+TEST_F(DefaultMacros, SaveAsOntoAFolderSaysItIsOneAndKeepsTheDocumentsName) {
+    const std::string folder = dir.File("sub");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    Type("x");
+    EXPECT_NE(Command("save_as " + folder), 0);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+    EXPECT_EQ(MessageLine().current.view(), folder + " is a folder");
+    char after[4096];
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(after, before);
+    Ctrl('s', 31);
+    EXPECT_EQ(ReadFile(file), std::string("x") + kSource);
+    struct stat st {};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
 // In a form, Enter presses the button Tab went to: Cancel ends Find without finding, OK finds;

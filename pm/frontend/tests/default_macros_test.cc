@@ -450,31 +450,11 @@ TEST_F(DefaultMacros, GoToLineGoesToTheLastLineForANumberPastItAndSaysWhatIsNoNu
             SCOPED_TRACE((form ? "form: " : "command line: ") + c.typed);
             if (!form && c.typed.find_first_not_of("0123456789") != std::string::npos) continue;
             EXPECT_EQ(Command("1"), 0);
-            Key(pm::VK_RIGHT, 77);
-            Key(pm::VK_RIGHT, 77);
-            Key(pm::VK_RIGHT, 77);
-            Key(pm::VK_RIGHT, 77);
-            Key(pm::VK_RIGHT, 77);
+            for (int i = 0; i < 5; ++i) Key(pm::VK_RIGHT, 77);
             NXMESSAGE("");
             if (form) {
-                // The form is answered once the loop waits for it: the number, then Enter.
-                bool answered = false;
-                pm::SetIdleHook([&] {
-                    if (answered) return false;
-                    for (pm::Hwnd w = pm::QueryWindow(pm::kDesktop, pm::Relation::kTop); w != 0;
-                         w = pm::QueryWindow(w, pm::Relation::kNext)) {
-                        if (!pm::IsWindowVisible(w) || pm::GetWindowText(w) != "Go to Line") continue;
-                        for (char ch : c.typed) pm::InjectChar(ch);
-                        pm::InjectKey({pm::VK_NEWLINE, '\r', 28});
-                        pm::InjectKey({pm::VK_NEWLINE, '\r', 28, true});
-                        answered = true;
-                        return true;
-                    }
-                    return false;
-                });
-                Command("go_to_line");
-                pm::SetIdleHook(nullptr);
-                ASSERT_TRUE(answered) << "the form was never shown";
+                ASSERT_TRUE(CommandAnsweringForm("go_to_line", "Go to Line", c.typed))
+                    << "the form was never shown";
             } else {
                 Command(c.typed);
             }
@@ -485,6 +465,24 @@ TEST_F(DefaultMacros, GoToLineGoesToTheLastLineForANumberPastItAndSaysWhatIsNoNu
             ASSERT_EQ(Text(), kSource);
         }
     }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
+// Editing a file that another window shows already brings that window forward with the keys:
+// what is typed next goes into that file, not into the window that was in front.
+TEST_F(DefaultMacros, EditingAFileShownAlreadyBringsItsWindowForward) {
+    const std::string other = dir.File("other.c");
+    std::ofstream(other, std::ios::binary) << "other\n";
+    ASSERT_EQ(Command("edit " + other), 0);
+    Type("o");
+    EXPECT_EQ(Text(), "oother\n");
+    ASSERT_EQ(Command("edit " + file), 0);
+    Type("d");
+    EXPECT_EQ(Text(), std::string("d") + kSource);
+    EXPECT_EQ(ReadFile(other), "other\n");
+    ASSERT_EQ(Command("edit " + other), 0);
+    Type("p");
+    EXPECT_EQ(Text(), "opother\n");  // where its cursor was left
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 
@@ -525,27 +523,8 @@ TEST_F(DefaultMacros, EnterInAFormPressesTheButtonThatHasTheFocus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.tabs) + " Tab");
         EXPECT_EQ(Command("1"), 0);
-        bool answered = false;
-        pm::SetIdleHook([&] {
-            if (answered) return false;
-            for (pm::Hwnd w = pm::QueryWindow(pm::kDesktop, pm::Relation::kTop); w != 0;
-                 w = pm::QueryWindow(w, pm::Relation::kNext)) {
-                if (!pm::IsWindowVisible(w) || pm::GetWindowText(w) != "Find") continue;
-                for (char ch : std::string("return")) pm::InjectChar(ch);
-                for (int i = 0; i < c.tabs; ++i) {
-                    pm::InjectKey({pm::VK_TAB, '\t', 15});
-                    pm::InjectKey({pm::VK_TAB, '\t', 15, true});
-                }
-                pm::InjectKey({pm::VK_NEWLINE, '\r', 28});
-                pm::InjectKey({pm::VK_NEWLINE, '\r', 28, true});
-                answered = true;
-                return true;
-            }
-            return false;
-        });
-        Command("find_text");
-        pm::SetIdleHook(nullptr);
-        ASSERT_TRUE(answered) << "the form was never shown";
+        ASSERT_TRUE(CommandAnsweringForm("find_text", "Find", "return", c.tabs))
+            << "the form was never shown";
         Type("#");
         EXPECT_EQ(Text(), c.text);
         Command("undo_step");

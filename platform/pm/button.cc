@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint32_t kPressedWord = 0;  // 1 while pressed and the pointer is over the button
 constexpr int32_t kGroupTextIndent = 8;  // the group box's text from its left edge
+constexpr int32_t kFocusMarkInset = 3;   // the focus mark from the face's edge
 
 // The input after the press waits for the command: a key typed right after a click on Yes goes
 // where the answer sends the keys, not to the question.
@@ -49,6 +50,12 @@ void PaintButton(Hwnd button) {
     DrawText(hps, GetWindowText(button), &t,
              IsWindowEnabled(button) ? SYSCLR_WINDOWTEXT : SYSCLR_MENUDISABLEDTEXT, 0,
              DT_CENTER | DT_VCENTER | DT_MNEMONIC);
+    // The button with the keyboard focus (where Tab has gone, what Space presses) says so.
+    if (QueryFocus() == button) {
+        DottedOutlineSys(hps, {t.left + kFocusMarkInset, t.bottom + kFocusMarkInset,
+                               t.right - kFocusMarkInset, t.top - kFocusMarkInset},
+                         SYSCLR_WINDOWTEXT);
+    }
     EndPaint(hps);
 }
 
@@ -140,6 +147,9 @@ MResult ButtonProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
         case WM_ENABLE:
             InvalidateRect(hwnd, nullptr, false);
             return 0;
+        case WM_SETFOCUS:
+            InvalidateRect(hwnd, nullptr, false);
+            return DefWindowProc(hwnd, msg, mp1, mp2);
         default:
             return DefWindowProc(hwnd, msg, mp1, mp2);
     }

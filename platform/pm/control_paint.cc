@@ -19,6 +19,19 @@ void OutlineSys(Hps hps, const Rect& r, int32_t sysColor) {
     FillSys(hps, {r.right - 1, r.bottom, r.right, r.top}, sysColor);
 }
 
+void DottedOutlineSys(Hps hps, const Rect& r, int32_t sysColor) {
+    if (r.Empty()) return;
+    // Every other pixel along the edges, counted from the corner each edge starts at.
+    for (int32_t x = r.left; x < r.right; x += 2) {
+        FillSys(hps, {x, r.bottom, x + 1, r.bottom + 1}, sysColor);
+        FillSys(hps, {x, r.top - 1, x + 1, r.top}, sysColor);
+    }
+    for (int32_t y = r.bottom; y < r.top; y += 2) {
+        FillSys(hps, {r.left, y, r.left + 1, y + 1}, sysColor);
+        FillSys(hps, {r.right - 1, y, r.right, y + 1}, sysColor);
+    }
+}
+
 void DrawButtonFace(Hps hps, const Rect& r, bool pressed) {
     if (r.Empty()) return;
     FillSys(hps, r, SYSCLR_BUTTONMIDDLE);

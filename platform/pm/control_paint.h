@@ -13,6 +13,8 @@ namespace pm {
 void FillSys(Hps hps, const Rect& r, int32_t sysColor);
 // A one-pixel outline.
 void OutlineSys(Hps hps, const Rect& r, int32_t sysColor);
+// A one-pixel dotted outline: the mark of the control that has the keyboard focus.
+void DottedOutlineSys(Hps hps, const Rect& r, int32_t sysColor);
 // A raised (or, pressed, sunken) 3D button face.
 void DrawButtonFace(Hps hps, const Rect& r, bool pressed);
 // Width of `text` with its "~" mnemonic marks left out.

@@ -21,6 +21,7 @@ struct MenuMode {
     bool active = false;
     bool popup = false;         // the root hides itself when the mode ends
     bool buttonDown = false;    // started or continued with a mouse button held down
+    bool byPointer = false;     // started by a press on the menu, not by a key
     std::vector<Hwnd> chain;    // open menus, root first
     Hwnd previousFocus = 0;
     Hwnd previousCapture = 0;

@@ -188,7 +188,12 @@ void KeyInMode(Hwnd root, MParam mp1, MParam mp2) {
     if (vkey) {
         switch (vk) {
             case VK_ESC:
-                if (mode->chain.size() > 1) {
+                // Esc closes the deepest open menu. A menu bar reached with the keys stays lit
+                // for them once its last pull-down closes; one reached with the pointer does
+                // not: the user's next keys belong to the window, not to a lit title nobody
+                // asked for, where a letter would open another menu.
+                if (mode->chain.size() > 2 ||
+                    (mode->chain.size() == 2 && !(mode->byPointer && IsActionBar(root)))) {
                     CloseAfter(root, mode->chain[mode->chain.size() - 2]);
                 } else {
                     EndMenuMode(root);
@@ -306,6 +311,7 @@ void StartMenuMode(Hwnd root, int32_t index, bool openSubmenu, bool byButton) {
         m->mode = MenuMode{};
         m->mode.active = true;
         m->mode.popup = popup;
+        m->mode.byPointer = byButton;
         m->mode.chain = {root};
         m->mode.previousCapture = QueryCapture();
         m->root = root;

@@ -5,6 +5,7 @@
 #include "platform/pm/input.h"
 #include "platform/pm/message_box.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/host_windows.h"
 #include "pm/frontend/window_state.h"
 
 namespace {
@@ -51,7 +52,10 @@ uint16_t ShowMessageBox(pm::Hwnd owner, const char* text, const char* caption, u
          w = pm::QueryWindow(w, pm::Relation::kNext))
         if (pm::IsWindowEnabled(w)) disabled.push_back(w);
     for (pm::Hwnd w : disabled) pm::EnableWindow(w, false);
-    pm::Hwnd boxOwner = ApplicationWindow();
+    // The box is centred on its owner: the editor's main window while it is on the screen, so
+    // that the question appears where the user works; else the program's own frame.
+    const pm::Hwnd main = MainFrameWindow();
+    pm::Hwnd boxOwner = main && pm::IsWindowVisible(main) ? main : ApplicationWindow();
     if (!boxOwner && !disabled.empty()) boxOwner = disabled.front();
     if (boxOwner) pm::EnableWindow(boxOwner, true);
     uint16_t answer = pm::MessageBox(pm::kDesktop, boxOwner, t, c, 0, style);

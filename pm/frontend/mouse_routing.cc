@@ -62,9 +62,10 @@ pm::MResult Deliver(pm::Hwnd source, pm::Hwnd client, int32_t hit, uint32_t msg,
         if (!frame) return 0;
         if (source != frame && !IsRelease(msg)) mp1 = Remap(source, frame, mp1);
         // A frame's own procedure would route the message here again: the window system's
-        // frame procedure takes it (for a control frame, the default procedure).
+        // frame procedure takes it, also for a frame subclassed once more (a document's frame),
+        // so that its border sizes it; a control frame gets the default procedure.
         pm::WindowProc proc = SavedFrameProcs.frame;
-        if (proc && pm::GetWindowProc(frame) == StdFrameSubclassProc)
+        if (proc && pm::QueryClassName(frame) == pm::kFrameClass)
             return proc(frame, msg, mp1, mp2);
         return pm::DefWindowProc(frame, msg, mp1, mp2);
     }

@@ -208,9 +208,9 @@ TEST_F(FrameTest, GoldenFrameWithMenuBarPullDownAndScrollBar) {
     CheckGolden("frame_cascade.png");
     Key(VK_ESC);
     EXPECT_FALSE(IsWindowVisible(Submenu(kOptions)));
-    Key(VK_ESC);
+    EXPECT_TRUE(IsWindowVisible(Submenu(kEdit)));
+    Key(VK_ESC);  // the pull-down was opened with the pointer: the menu mode ends with it
     EXPECT_FALSE(IsWindowVisible(Submenu(kEdit)));
-    Key(VK_ESC);
     EXPECT_FALSE(InMenuMode(menu));
     Drain();
     EXPECT_TRUE(CaptureDesktop() == [] {
@@ -313,6 +313,44 @@ TEST_F(FrameTest, PointerOpensAndChooses) {
     EXPECT_FALSE(InMenuMode(menu));
     EXPECT_FALSE(IsWindowVisible(Submenu(kFile)));
     for (const std::string& s : g_log) EXPECT_EQ(s.find("command"), std::string::npos) << s;
+}
+
+// Esc on a pull-down opened with the pointer ends the menu mode: no title stays lit (the bar
+// looks as it did before) and the next key reaches the window, even a letter that names another
+// menu. A pull-down opened from the keys (Alt+F) closes back to the lit bar, which keeps the
+// keys until a second Esc leaves it.
+TEST_F(FrameTest, EscClosesAPointerMenuWhollyAndAKeyboardMenuOneStepAtATime) {
+    Surface before = CaptureDesktop();
+    SetFocus(client);
+    Click(ItemCentre(menu, kFile));
+    ASSERT_TRUE(IsWindowVisible(Submenu(kFile)));
+    Key(VK_ESC);
+    EXPECT_FALSE(IsWindowVisible(Submenu(kFile)));
+    EXPECT_FALSE(InMenuMode(menu));
+    EXPECT_EQ(SendMsg(menu, MM_QUERYSELITEMID, 0, 0), MResult(intptr_t(MIT_NONE)));
+    Drain();
+    Surface after = CaptureDesktop();
+    EXPECT_TRUE(after == before) << "a title is still lit; see frame_after_pointer_menu_esc.png";
+    if (!(after == before))
+        WritePng(::testing::TempDir() + "frame_after_pointer_menu_esc.png", after);
+    g_log.clear();
+    Key(0, 'e');
+    EXPECT_FALSE(IsWindowVisible(Submenu(kEdit)));
+    EXPECT_EQ(g_log, std::vector<std::string>{"key e client"});
+
+    SendMsg(menu, WM_CHAR, KC_CHAR, MakeParam('f', 0));  // Alt+F, as the frame hands it on
+    ASSERT_TRUE(IsWindowVisible(Submenu(kFile)));
+    Key(VK_ESC);
+    EXPECT_FALSE(IsWindowVisible(Submenu(kFile)));
+    EXPECT_TRUE(InMenuMode(menu));
+    EXPECT_EQ(SendMsg(menu, MM_QUERYSELITEMID, 0, 0), kFile);
+    Key(VK_ESC);
+    EXPECT_FALSE(InMenuMode(menu));
+    g_log.clear();
+    Key(0, 'e');
+    EXPECT_EQ(g_log, std::vector<std::string>{"key e client"});
+    Drain();
+    EXPECT_TRUE(CaptureDesktop() == before);
 }
 
 // A popup answered through the idle hook, as a modal caller waits for it.

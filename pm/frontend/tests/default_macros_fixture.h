@@ -131,6 +131,34 @@ class DefaultMacros : public PmTest {
         return status;
     }
 
+    // Runs the command; once the form it opens, titled `title`, is on the screen and the loop
+    // waits for it, `typed` is typed into it and Enter pressed, Tab pressed `tabs` times
+    // before. False when the form never showed.
+    bool CommandAnsweringForm(const std::string& command, const std::string& title,
+                              const std::string& typed, int tabs = 0) {
+        bool answered = false;
+        pm::SetIdleHook([&] {
+            if (answered) return false;
+            for (pm::Hwnd w = pm::QueryWindow(pm::kDesktop, pm::Relation::kTop); w != 0;
+                 w = pm::QueryWindow(w, pm::Relation::kNext)) {
+                if (!pm::IsWindowVisible(w) || pm::GetWindowText(w) != title) continue;
+                for (char ch : typed) pm::InjectChar(ch);
+                for (int i = 0; i < tabs; ++i) {
+                    pm::InjectKey({pm::VK_TAB, '\t', 15});
+                    pm::InjectKey({pm::VK_TAB, '\t', 15, true});
+                }
+                pm::InjectKey({pm::VK_NEWLINE, '\r', 28});
+                pm::InjectKey({pm::VK_NEWLINE, '\r', 28, true});
+                answered = true;
+                return true;
+            }
+            return false;
+        });
+        Command(command);
+        pm::SetIdleHook(nullptr);
+        return answered;
+    }
+
     TempDir dir;
     std::string file;
     ProgramLaunch launch;

@@ -3,6 +3,9 @@
 // system. What the keys do is checked in the buffer and in the file's bytes.
 #include "pm/frontend/tests/default_macros_fixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <set>
 #include <string>
@@ -426,6 +429,108 @@ TEST_F(DefaultMacros, TheCommandLineRunsCommandsAndMacrosByName) {
     EXPECT_TRUE(ProgramExitRequested(&code));
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(g_boxes.empty());
+}
+
+// Go to Line (its form, and a number on the command line) goes to the start of the line; a
+// number past the last line goes to the last line and says so; a text that is no line number
+// says so and leaves the cursor where it was. Where the cursor went shows by the "#" typed there.
+TEST_F(DefaultMacros, GoToLineGoesToTheLastLineForANumberPastItAndSaysWhatIsNoNumber) {
+    struct Case {
+        std::string typed, text, message;
+    };
+    const std::vector<Case> cases{
+        {"2", "int main(void) {\n#    return 0;\n}\n", ""},
+        {"999", "int main(void) {\n    return 0;\n#}\n", "Line 999 is past the end: the last line is 3"},
+        {"abc", "int m#ain(void) {\n    return 0;\n}\n", "Not a line number: abc"},
+        {"-1", "int m#ain(void) {\n    return 0;\n}\n", "Not a line number: -1"},
+        {" 3 ", "int main(void) {\n    return 0;\n#}\n", ""},
+    };
+    for (const bool form : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((form ? "form: " : "command line: ") + c.typed);
+            if (!form && c.typed.find_first_not_of("0123456789") != std::string::npos) continue;
+            EXPECT_EQ(Command("1"), 0);
+            for (int i = 0; i < 5; ++i) Key(pm::VK_RIGHT, 77);
+            NXMESSAGE("");
+            if (form) {
+                ASSERT_TRUE(CommandAnsweringForm("go_to_line", "Go to Line", c.typed))
+                    << "the form was never shown";
+            } else {
+                Command(c.typed);
+            }
+            EXPECT_EQ(MessageLine().current.view(), c.message);
+            Type("#");
+            EXPECT_EQ(Text(), c.text);
+            Command("undo_step");
+            ASSERT_EQ(Text(), kSource);
+        }
+    }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
+// Editing a file that another window shows already brings that window forward with the keys:
+// what is typed next goes into that file, not into the window that was in front.
+TEST_F(DefaultMacros, EditingAFileShownAlreadyBringsItsWindowForward) {
+    const std::string other = dir.File("other.c");
+    std::ofstream(other, std::ios::binary) << "other\n";
+    ASSERT_EQ(Command("edit " + other), 0);
+    Type("o");
+    EXPECT_EQ(Text(), "oother\n");
+    ASSERT_EQ(Command("edit " + file), 0);
+    Type("d");
+    EXPECT_EQ(Text(), std::string("d") + kSource);
+    EXPECT_EQ(ReadFile(other), "other\n");
+    ASSERT_EQ(Command("edit " + other), 0);
+    Type("p");
+    EXPECT_EQ(Text(), "opother\n");  // where its cursor was left
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
+// Save As onto a folder asks nothing and writes nothing: the message line says the name is a
+// folder, the document keeps its name and the current folder stays as it was.
+TEST_F(DefaultMacros, SaveAsOntoAFolderSaysItIsOneAndKeepsTheDocumentsName) {
+    const std::string folder = dir.File("sub");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    Type("x");
+    EXPECT_NE(Command("save_as " + folder), 0);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+    EXPECT_EQ(MessageLine().current.view(), folder + " is a folder");
+    char after[4096];
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(after, before);
+    Ctrl('s', 31);
+    EXPECT_EQ(ReadFile(file), std::string("x") + kSource);
+    struct stat st {};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// In a form, Enter presses the button Tab went to: Cancel ends Find without finding, OK finds;
+// with the focus in the text box Enter presses the default button, OK. Where the cursor went
+// shows by the "#" typed there.
+TEST_F(DefaultMacros, EnterInAFormPressesTheButtonThatHasTheFocus) {
+    struct Case {
+        int tabs;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {0, "int main(void) {\n    #return 0;\n}\n"},
+        {1, "int main(void) {\n    #return 0;\n}\n"},
+        {2, "#int main(void) {\n    return 0;\n}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tabs) + " Tab");
+        EXPECT_EQ(Command("1"), 0);
+        ASSERT_TRUE(CommandAnsweringForm("find_text", "Find", "return", c.tabs))
+            << "the form was never shown";
+        Type("#");
+        EXPECT_EQ(Text(), c.text);
+        Command("undo_step");
+        ASSERT_EQ(Text(), kSource);
+    }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 
 // Key dispatch runs "key-not-defined" for a key bound to nothing that types nothing; the lexer

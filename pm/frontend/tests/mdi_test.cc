@@ -282,6 +282,35 @@ TEST_F(MdiTest, DoubleClickOnTheMergedIconClosesTheActiveChild) {
     EXPECT_EQ(pm::GetWindowText(main), "Norvex");
 }
 
+// A document's frame is sized by dragging its border, as the main window's is: a press on its
+// right edge, a move 40 pixels left and the release make it 40 pixels narrower (its left edge,
+// top and height stay), and its bottom-right corner sizes both ways.
+TEST_F(MdiTest, DraggingADocumentsBorderSizesIt) {
+    pm::Hwnd a = Child("a.c");
+    ASSERT_NE(QueryWindowState(a), 'M');
+    Drain();
+    TopDownRect before;
+    ASSERT_TRUE(GetWindowRectInParent(a, &before));
+    pm::Rect frame;
+    pm::QueryWindowRect(a, &frame);
+    const auto drag = [&](pm::Point from, int32_t dx, int32_t dy) {
+        // All at once: the press starts the frame's own loop, which takes the rest.
+        pm::MapWindowPoints(a, pm::kDesktop, &from, 1);
+        pm::InjectButton(1, true, from);
+        pm::InjectMouseMove({from.x + dx, from.y + dy});
+        pm::InjectButton(1, false, {from.x + dx, from.y + dy});
+        Drain();
+    };
+    drag({frame.right - 1, (frame.bottom + frame.top) / 2}, -40, 0);
+    TopDownRect after;
+    ASSERT_TRUE(GetWindowRectInParent(a, &after));
+    EXPECT_EQ(after, (TopDownRect{before.left, before.top, before.right - 40, before.bottom}));
+    pm::QueryWindowRect(a, &frame);
+    drag({frame.right - 1, frame.bottom}, -10, 20);  // window y grows upwards
+    ASSERT_TRUE(GetWindowRectInParent(a, &after));
+    EXPECT_EQ(after, (TopDownRect{before.left, before.top, before.right - 50, before.bottom - 20}));
+}
+
 TEST_F(MdiTest, DefaultPositionsCascadeAndStartAgain) {
     TopDownRect c;
     GetWindowSizeRect(mdi, &c);

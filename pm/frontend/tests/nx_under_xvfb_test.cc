@@ -16,6 +16,7 @@
 #include <X11/keysym.h>
 // clang-format on
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,8 @@ struct Area {
 constexpr Area kTextArea{34, 74, 393, 239};
 // A point on the status line's command-line part: a click there opens the command line.
 constexpr int kCommandLineX = 200, kCommandLineY = 461;
+// The File menu's title on the menu bar of the main window.
+constexpr int kFileTitleX = 70, kMenuBarY = 61;
 // With three documents cascaded, a point on the second text line of the one at the back, in the
 // strip of it that the others leave in sight.
 constexpr int kBackDocumentX = 40, kBackDocumentSecondLineY = 137;
@@ -231,6 +234,27 @@ class NxUnderXvfb : public ::testing::Test {
         for (const std::string& shown : ShownTitles())
             if (shown == title) return true;
         return false;
+    }
+
+    // Where the shown top-level window whose title begins with `title` stands on the screen
+    // (all zero when there is none).
+    Area WindowArea(const std::string& title) {
+        Area area{0, 0, 0, 0};
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count))
+            return area;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            char* name = nullptr;
+            if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable &&
+                XFetchName(x_, children[i], &name) && name != nullptr &&
+                std::string(name).rfind(title, 0) == 0)
+                area = {a.x, a.y, a.width, a.height};
+            if (name != nullptr) XFree(name);
+        }
+        if (children != nullptr) XFree(children);
+        return area;
     }
 
     // True once a window with that title is on the screen and has the X keyboard focus. Keys
@@ -1024,6 +1048,114 @@ TEST_F(NxUnderXvfb, TheMenusAndTheirForms) {
     gone("Open");
     Type("x");
     EXPECT_EQ(SaveAndRead("other.txt", "xother\n"), "xother\n");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// A folder's name typed into Open or Save As shows that folder in the form, as a double click
+// on it does, and the form stays for the name of a file there: Open takes "sub", then
+// "inner.txt" in it; Save As takes "..", then a new name in the folder above.
+TEST_F(NxUnderXvfb, AFolderTypedIntoOpenOrSaveAsShowsThatFolder) {
+    std::ofstream(dir_.File("m.txt")) << "mine\n";
+    ASSERT_EQ(mkdir(dir_.File("sub").c_str(), 0700), 0);
+    std::ofstream(dir_.File("sub/inner.txt")) << "inner\n";
+    first_ = StartEditor("m.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
+        << "the editor's window never took the keyboard";
+    Settle();
+    Press(XK_o, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Open"); }, kPatienceMs));
+    Settle();
+    Type("sub");
+    Press(XK_Return);
+    Settle();
+    Screenshot("nx_under_xvfb_open_shows_a_folder.png");
+    EXPECT_TRUE(HasKeys("Open")) << "Open ended on a folder's name";
+    Type("inner.txt");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Open") && EditorHasFocus(); }, kPatienceMs));
+    Settle();
+    Type("x");
+    EXPECT_EQ(SaveAndRead("sub/inner.txt", "xinner\n"), "xinner\n");
+    Press(XK_f, XK_Alt_L);
+    Settle();
+    Press(XK_a);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Save As"); }, kPatienceMs));
+    Settle();
+    Type("..");
+    Press(XK_Return);
+    Settle();
+    EXPECT_TRUE(HasKeys("Save As")) << "Save As ended on a folder's name";
+    Type("copy.txt");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("copy.txt")) == "xinner\n"; }, kPatienceMs))
+        << ReadFile(dir_.File("copy.txt"));
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Save As") && EditorHasFocus(); }, kPatienceMs));
+    EXPECT_EQ(ReadFile(dir_.File("m.txt")), "mine\n");
+    EXPECT_EQ(ReadFile(dir_.File("sub/inner.txt")), "xinner\n");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// The questions the editor asks (closing a changed document, leaving with unsaved changes) stand
+// centred on its main window, where the user works, not in the middle of the screen.
+TEST_F(NxUnderXvfb, QuestionsStandCentredOnTheMainWindow) {
+    std::ofstream(dir_.File("m.txt")) << "mine\n";
+    first_ = StartEditor("m.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
+        << "the editor's window never took the keyboard";
+    Settle();
+    Type("x");
+    const Area main = WindowArea("Norvex");
+    ASSERT_GT(main.width, 0);
+    // The main window opens off the screen's centre, so a box centred on the screen shows.
+    ASSERT_GT(std::abs(2 * main.x + main.width - kScreenWidth), 40);
+    const auto centred = [&](const std::string& title, const std::string& png) {
+        ASSERT_TRUE(WaitFor([&] { return HasKeys(title); }, kPatienceMs)) << title << " not shown";
+        Settle();
+        Screenshot(png);
+        const Area box = WindowArea(title);
+        EXPECT_NEAR(2 * box.x + box.width, 2 * main.x + main.width, 4) << title;
+        EXPECT_NEAR(2 * box.y + box.height, 2 * main.y + main.height, 4) << title;
+    };
+    Press(XK_w, XK_Control_L);
+    centred("Close", "nx_under_xvfb_close_question.png");
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Close") && EditorHasFocus(); }, kPatienceMs));
+    Settle();
+    Press(XK_F4, XK_Alt_L);
+    centred("Quit", "nx_under_xvfb_quit_question.png");
+    Press(XK_d, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+    EXPECT_EQ(ReadFile(dir_.File("m.txt")), "mine\n");
+}
+
+// A pull-down opened with a click on its title and closed with Esc leaves no title lit and the
+// keys with the document: the letters typed next go into the text, even one that names a menu.
+TEST_F(NxUnderXvfb, EscOnAMenuOpenedWithTheMouseGivesTheKeysBackToTheText) {
+    std::ofstream(dir_.File("m.txt")) << "mine\n";
+    first_ = StartEditor("m.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
+        << "the editor's window never took the keyboard";
+    Settle();
+    const Area bar{30, 50, 300, 20};
+    const pm::Surface before = Grab(bar);
+    Click(kFileTitleX, kMenuBarY);
+    Settle();
+    Screenshot("nx_under_xvfb_file_menu_by_mouse.png");
+    EXPECT_GT(DifferingPixels(Grab(bar), before), 0) << "the File menu did not open";
+    Press(XK_Escape);
+    Settle();
+    Screenshot("nx_under_xvfb_file_menu_escaped.png");
+    EXPECT_EQ(DifferingPixels(Grab(bar), before), 0) << "a menu title is still lit";
+    Type("hex");
+    EXPECT_EQ(SaveAndRead("m.txt", "hexmine\n"), "hexmine\n");
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;

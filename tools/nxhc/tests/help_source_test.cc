@@ -138,6 +138,17 @@ TEST(HelpCompiler, TheEditorsOwnHelpCompiles) {
               std::string::npos);
     EXPECT_NE(r.TopicText(r.TopicTitled("Commands")).find("close_window\tclose the current window"),
               std::string::npos);
+    // Every key and command the editor's description promises has its line.
+    const std::string keys = r.TopicText(r.TopicTitled("Keys"));
+    for (const char* key : {"\nCtrl+N\t", "\nCtrl+O\t", "\nCtrl+S\t", "\nCtrl+F\t", "\nF3\t",
+                            "\nCtrl+H\t", "\nCtrl+G\t", "\nCtrl+A\t", "\nF1\t", "\nEsc\t",
+                            "\nAlt+F4\t", "\nCtrl+W, Ctrl+F4\t", "\nCtrl+Tab, Ctrl+F6\t"})
+        EXPECT_NE(keys.find(key), std::string::npos) << key;
+    const std::string commands = r.TopicText(r.TopicTitled("Commands"));
+    for (const char* command : {"\nedit ", "\nsave ", "\nname ", "\nfind ", "\nreplace ",
+                                "\nreplace_asking ", "\nsave_as ", "\nclose_window\t",
+                                "\nquit\t", "\nhelp "})
+        EXPECT_NE(commands.find(command), std::string::npos) << command;
 }
 
 }  // namespace

@@ -15,10 +15,6 @@ namespace {
 // The most a single read hands to a macro.
 constexpr int32_t kMaxReadBytes = 1024;
 
-void DropArguments(ValueMemory* vm, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) PopCell(vm);
-}
-
 }  // namespace
 
 int BuiltinReloadState(ValueMemory* vm, int32_t argc) {

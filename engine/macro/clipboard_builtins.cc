@@ -17,10 +17,6 @@
 
 namespace {
 
-void DropArguments(ValueMemory* vm, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) PopCell(vm);
-}
-
 bool HasView() {
     return TextView(CurrentWindow()) != nullptr;
 }

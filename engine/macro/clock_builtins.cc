@@ -10,11 +10,6 @@
 
 namespace {
 
-// Drops the arguments a built-in does not read (those written first lie deepest).
-void DropArguments(ValueMemory* vm, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) PopCell(vm);
-}
-
 // Pops the optional form letter of a built-in that takes at most one argument; false when the
 // letter is outside the alphabet (reported as -3015).
 bool PopFormLetter(ValueMemory* vm, int32_t argc, char* form, const char* alphabet) {

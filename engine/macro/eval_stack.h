@@ -77,6 +77,10 @@ inline int32_t PopCell(ValueMemory* vm) {
     assert(vm->stack.position > 0);
     return vm->stack.slots[vm->stack.position--];
 }
+// Drops the arguments a built-in does not read (those written first lie deepest).
+inline void DropArguments(ValueMemory* vm, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) PopCell(vm);
+}
 // Decimal text read as an integer; bad text -3009 reported; other errors reported.
 int PopInt(ValueMemory* vm, int32_t* out);
 // The same with texts read by the number-text rule (ValueToIntNumber); errors reported.

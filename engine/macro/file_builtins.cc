@@ -19,10 +19,6 @@ constexpr size_t kFileNameRoom = 1024;
 
 enum FileOperation : int32_t { kDeleteFile = 0, kMakeDirectory = 1, kRemoveDirectory = 3 };
 
-void DropArguments(ValueMemory* vm, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) PopCell(vm);
-}
-
 std::string_view StripBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);

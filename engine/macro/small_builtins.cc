@@ -2,10 +2,45 @@
 
 #include <utility>
 
+#include "engine/editing/message_line.h"
 #include "engine/editing/user_interface.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "platform/os/os_process.h"
+
+int BuiltinSetMessageLine(ValueMemory* vm, int32_t argc, bool sticky) {
+    DropArguments(vm, argc > 1 ? argc - 1 : 0);
+    const lstr* text = nullptr;
+    if (argc >= 1) {
+        const int status = PopString(vm, &text);
+        if (status != 0) return status;
+    }
+    LstrWork empty;
+    SetMessageLine(text ? text : empty.get());
+    if (sticky) MessageLine().sticky = 1;
+    return 0;
+}
+
+int BuiltinClearMessageLine(ValueMemory*) {
+    ClearMessageLine();
+    return 0;
+}
+
+int BuiltinMessageText(ValueMemory* vm, int32_t argc) {
+    DropArguments(vm, argc > 1 ? argc - 1 : 0);
+    int32_t code = 0;
+    if (argc >= 1) {
+        const int status = PopInt(vm, &code);
+        if (status != 0) return status;
+    }
+    LstrWork text;
+    QueryMessageText(argc >= 1 ? &code : nullptr, &text);
+    return PushLstr(vm, text.get());
+}
+
+int BuiltinCurrentWindowId(ValueMemory* vm) {
+    return PushInt(vm, CurrentWindowIdForMacros());
+}
 
 int BuiltinProcessId(ValueMemory* vm) {
     return PushInt(vm, OsProcessId());
@@ -35,6 +70,21 @@ int BuiltinCopyTopUnderTwo(ValueMemory* vm) {
     return 0;
 }
 
+void OpSetMessageLine(Interpreter& in) {
+    BuiltinSetMessageLine(in.vm, in.FetchByte(), false);
+}
+void OpSetStickyMessageLine(Interpreter& in) {
+    BuiltinSetMessageLine(in.vm, in.FetchByte(), true);
+}
+void OpClearMessageLine(Interpreter& in) {
+    BuiltinClearMessageLine(in.vm);
+}
+void OpMessageText(Interpreter& in) {
+    BuiltinMessageText(in.vm, in.FetchByte());
+}
+void OpCurrentWindowId(Interpreter& in) {
+    BuiltinCurrentWindowId(in.vm);
+}
 void OpProcessId(Interpreter& in) {
     BuiltinProcessId(in.vm);
 }

@@ -24,10 +24,6 @@ struct ColumnArguments {
     char letter = 0;
 };
 
-void DropArguments(ValueMemory* vm, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) PopCell(vm);
-}
-
 bool HasTextView() {
     return TextView(CurrentWindow()) != nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/line_marks.h"
+#include "engine/editing/message_line.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/opcode_table.h"
 #include "engine/macro/small_builtins.h"
@@ -21,6 +22,8 @@ TEST_F(ViewBuiltins, TheCellsRunTheseBuiltIns) {
         {178, OpBottomOfBuffer},     {185, OpPageDown},         {186, OpPageUp},
         {238, OpQueryPoint},         {239, OpGotoPoint},        {289, OpDebugPrint},
         {387, OpProcessId},          {484, OpDoubleByteActive}, {510, OpLeadByte},
+        {128, OpSetMessageLine},     {211, OpSetStickyMessageLine},
+        {130, OpClearMessageLine},   {129, OpMessageText},      {135, OpCurrentWindowId},
         {539, OpNumberAllOldLines},  {540, OpGotoOldLine},      {541, OpSetTextColour},
         {542, OpTextColourAtCursor}, {543, OpAllocColour},      {544, OpFreeColour},
         {553, OpQueryRealOffset},    {554, OpGotoRealOffset},
@@ -157,6 +160,32 @@ TEST_F(ViewBuiltins, SmallBuiltInsShuffleTheStackAndTalkToTheHost) {
     EXPECT_EQ(Pop(), "0");
     Push("xy");
     EXPECT_EQ(BuiltinLeadByte(&vm), kErrInvalidArgument);
+}
+
+// The message line as macros see it: set, set to stay over the next key, read back with the
+// sticky flag in rc, a status's own text, cleared; and the current window's id.
+TEST_F(ViewBuiltins, MessageLineBuiltInsSetReadAndClearIt) {
+    Push("Saved a.txt");
+    ASSERT_EQ(BuiltinSetMessageLine(&vm, 1, false), 0);
+    EXPECT_EQ(MessageLine().current.get()->view(), "Saved a.txt");
+    EXPECT_EQ(MessageLine().sticky, 0);
+    Push("Stays");
+    ASSERT_EQ(BuiltinSetMessageLine(&vm, 1, true), 0);
+    EXPECT_EQ(MessageLine().current.get()->view(), "Stays");
+    EXPECT_EQ(MessageLine().sticky, 1);
+    ui_.message_line_host_text = "Stays";
+    ASSERT_EQ(BuiltinMessageText(&vm, 0), 0);
+    EXPECT_EQ(Pop(), "Stays");
+    EXPECT_EQ(macros_.rc, 1);
+    ASSERT_EQ(PushInt(&vm, kErrInvalidArgument), 0);
+    ASSERT_EQ(BuiltinMessageText(&vm, 1), 0);
+    EXPECT_EQ(Pop(), "Invalid argument");
+    ASSERT_EQ(BuiltinClearMessageLine(&vm), 0);
+    EXPECT_TRUE(MessageLine().current.get()->view().empty());
+    ASSERT_EQ(BuiltinSetMessageLine(&vm, 0, false), 0);  // no text: an empty line
+    EXPECT_TRUE(MessageLine().current.get()->view().empty());
+    ASSERT_EQ(BuiltinCurrentWindowId(&vm), 0);
+    EXPECT_EQ(Pop(), std::to_string(window_->id));
 }
 
 }  // namespace

@@ -43,10 +43,6 @@ const TabStops* ColumnStops(const BufferRecord* buffer) {
     return &buffer->tab_stops;
 }
 
-TextStore& StoreOf(const PositionRecord* position) {
-    return *position->buffer->text;
-}
-
 bool OnLineZero(const PositionRecord* position) {
     return position->block == StoreOf(position).first_block && position->line_index == 0;
 }

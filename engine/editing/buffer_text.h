@@ -42,7 +42,9 @@ int32_t BufferRecordLength(const BufferRecord* buffer);
 const TabStops* ColumnStops(const BufferRecord* buffer);
 
 // The store of a position whose buffer has text.
-TextStore& StoreOf(const PositionRecord* position);
+inline TextStore& StoreOf(const PositionRecord* position) {
+    return *position->buffer->text;
+}
 // True when the position is on line 0, the top-of-file line.
 bool OnLineZero(const PositionRecord* position);
 

@@ -68,11 +68,17 @@ bool& LeaveTopLineFlag() {
     return g_leave_top_line;
 }
 
-void SetCursorRow(WindowRecord* window, int32_t wanted, int direction) {
+namespace {
+
+// SetCursorRow's body; inlined where the cursor steps a line, which every macro loop over the
+// lines does.
+[[gnu::always_inline]] inline void PlaceCursorRow(WindowRecord* window, int32_t wanted,
+                                                  int direction) {
     PositionRecord* view = window->current_view;
     const int32_t rows = window->text_rows;
     const int32_t half = rows / 2;
-    MarkViewRefresh(view, kRowSet);
+    // The view's refresh bits are gathered and marked once, on the way out.
+    uint32_t marks = kRowSet;
     char style = g_scrolling.style;
     int32_t margin = g_scrolling.margin;
     if (window->object_type == kObjectListBox) {
@@ -82,10 +88,10 @@ void SetCursorRow(WindowRecord* window, int32_t wanted, int direction) {
     const bool redraw_line = (view->buffer->refresh_flags & kBufferRedrawLine) != 0;
     int32_t row;
     if (wanted < 0 || (direction < 0 && wanted < margin)) {
-        MarkViewRefresh(view, kScrolled);
+        marks |= kScrolled;
         if (style == 'C') {
             view->cursor_row = half;
-            MarkViewRefresh(view, kRowSet);
+            MarkViewRefresh(view, marks);
             if (redraw_line) MarkBufferRefresh(view->buffer, 1);
             return;
         }
@@ -93,15 +99,22 @@ void SetCursorRow(WindowRecord* window, int32_t wanted, int direction) {
     } else {
         const int32_t limit = std::max(rows - 1 - margin, half);
         if ((wanted > limit && direction > 0) || wanted >= rows) {
-            MarkViewRefresh(view, kScrolled);
+            marks |= kScrolled;
             row = style == 'C' ? half : limit;
         } else {
             row = wanted;
-            if (redraw_line) MarkViewRefresh(view, 1);
+            if (redraw_line) marks |= 1;
         }
     }
+    MarkViewRefresh(view, marks);
     if (redraw_line) MarkBufferRefresh(view->buffer, 1);
     view->cursor_row = row;
+}
+
+}  // namespace
+
+void SetCursorRow(WindowRecord* window, int32_t wanted, int direction) {
+    PlaceCursorRow(window, wanted, direction);
 }
 
 void SetCursorRowFor(WindowRecord* window, PositionRecord* position, int32_t wanted,
@@ -135,7 +148,11 @@ void ShiftCursorRow(WindowRecord* window, int32_t lines, int direction) {
     SetCursorRow(window, row, direction);
 }
 
-int MoveLinesAndSetRow(WindowRecord* window, LineStep step, int32_t count, VisibleMotion how) {
+namespace {
+
+// MoveLinesAndSetRow's body; inlined into MoveCursorLines.
+[[gnu::always_inline]] inline int MoveLinesAndPlaceRow(WindowRecord* window, LineStep step,
+                                                       int32_t count, VisibleMotion how) {
     PositionRecord* view = window->current_view;
     LinePosition line = LineOf(*view);
     int32_t row = view->cursor_row;
@@ -152,15 +169,21 @@ int MoveLinesAndSetRow(WindowRecord* window, LineStep step, int32_t count, Visib
         rc = MoveLinesVisible(TextCache(), StoreOf(view), &line, step, count, &row, how);
     }
     SetLine(view, line);
-    SetCursorRow(window, row, step == LineStep::kPrevious ? -1 : 1);
+    PlaceCursorRow(window, row, step == LineStep::kPrevious ? -1 : 1);
     return rc;
+}
+
+}  // namespace
+
+int MoveLinesAndSetRow(WindowRecord* window, LineStep step, int32_t count, VisibleMotion how) {
+    return MoveLinesAndPlaceRow(window, step, count, how);
 }
 
 int MoveCursorLines(LineStep step, int32_t count) {
     WindowRecord* window = CurrentWindow();
     if (TextView(window) == nullptr) return kErrNotAllowedOnObject;
     const int32_t row_before = window->current_view->cursor_row;
-    const int rc = MoveLinesAndSetRow(window, step, count, VisibleMotion{true, false});
+    const int rc = MoveLinesAndPlaceRow(window, step, count, VisibleMotion{true, false});
     const int32_t row = window->current_view->cursor_row;
     if (rc == 0 && count >= 0 && row == row_before && row >= 0) {
         window->pending_scroll += step == LineStep::kNext ? count : -count;

@@ -11,18 +11,6 @@
 #include "engine/storage/tab_columns.h"
 #include "engine/storage/text_store.h"
 
-LinePosition LineOf(const PositionRecord& p) {
-    return LinePosition{p.block, p.line_offset, p.line_index, p.block_base, p.line_number};
-}
-
-void SetLine(PositionRecord* p, const LinePosition& line) {
-    p->block = line.block;
-    p->line_offset = line.line_offset;
-    p->line_index = line.line_index;
-    p->block_base = line.block_base;
-    p->line_number = line.line_number;
-}
-
 int32_t BlockOrdinal(BlockCache& cache, const TextStore& store, int32_t block) {
     int32_t n = 0;
     for (int32_t b = store.first_block; b >= 0 && b != block; b = cache.Entry(b).next) ++n;

@@ -36,9 +36,18 @@ struct PositionRing {
     const TabStops* stops = nullptr;
 };
 
-// The line part of a position record, and back.
-LinePosition LineOf(const PositionRecord& p);
-void SetLine(PositionRecord* p, const LinePosition& line);
+// The line part of a position record, and back. Inline: every step of the cursor and every
+// line read takes them.
+inline LinePosition LineOf(const PositionRecord& p) {
+    return LinePosition{p.block, p.line_offset, p.line_index, p.block_base, p.line_number};
+}
+inline void SetLine(PositionRecord* p, const LinePosition& line) {
+    p->block = line.block;
+    p->line_offset = line.line_offset;
+    p->line_index = line.line_index;
+    p->block_base = line.block_base;
+    p->line_number = line.line_number;
+}
 
 // The number of steps from the buffer's first block along the chain to `block`.
 int32_t BlockOrdinal(BlockCache& cache, const TextStore& store, int32_t block);

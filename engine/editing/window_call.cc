@@ -18,9 +18,3 @@ WindowCall::~WindowCall() {
 PositionRecord* WindowCall::view() const {
     return TextView(window_);
 }
-
-PositionRecord* TextView(const WindowRecord* window) {
-    if (window == nullptr || window->current_view == nullptr) return nullptr;
-    PositionRecord* view = window->current_view;
-    return view->buffer != nullptr && view->buffer->text != nullptr ? view : nullptr;
-}

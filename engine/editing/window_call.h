@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
 
@@ -26,5 +27,10 @@ class WindowCall {
     bool switched_ = false;
 };
 
-// The view of a window when it has one whose buffer holds text; else null.
-PositionRecord* TextView(const WindowRecord* window);
+// The view of a window when it has one whose buffer holds text; else null. Inline: every
+// editing built-in asks it first.
+inline PositionRecord* TextView(const WindowRecord* window) {
+    if (window == nullptr || window->current_view == nullptr) return nullptr;
+    PositionRecord* view = window->current_view;
+    return view->buffer != nullptr && view->buffer->text != nullptr ? view : nullptr;
+}

@@ -76,11 +76,11 @@ int BuiltinInsertLine(ValueMemory* vm) {
 }
 
 int BuiltinGetLine(ValueMemory* vm, int32_t variable) {
-    if (!HasView(vm)) return kErrNotAllowedOnObject;
+    const PositionRecord* view = TextView(CurrentWindow());
+    if (view == nullptr) return HaltValueError(vm, kErrNotAllowedOnObject);
     if (variable == 0) return HaltValueError(vm, kErrIllegalOpcode);
     // The line is read once, straight into the variable (the storage's bytes stay put while
     // the value memory copies them).
-    const PositionRecord* view = TextView(CurrentWindow());
     const uint8_t* text = nullptr;
     const int64_t length = GetLineText(TextCache(), &text, false, LineOf(*view), StoreOf(view));
     if (length < 0) return ReportValueError(vm, int32_t(length));

@@ -157,11 +157,15 @@ class BlockCache {
     // Inline: a walk through a block's lines touches the block it is on again and again,
     // which changes nothing.
     void TouchBlockNode(int32_t index) {
-        if (index == last_used_ && (index < lazy_floor_ || index == last_made_)) {
-            const BlockNode* node = table_[index].node;
-            if (node != nullptr && node == mru_ && (node == ring_head_ || node->walk)) return;
-        }
-        TouchOtherBlockNode(index);
+        if (!IsTouchedAgain(index)) TouchOtherBlockNode(index);
+    }
+    // The node of block `index` when it is resident and split into lines and touching it would
+    // change nothing (it is the block used last, at the head of the use order or still the
+    // walk's); null otherwise. What a line walk on one block asks before every step.
+    BlockNode* TouchedSplitNode(int32_t index) const {
+        if (!IsTouchedAgain(index)) return nullptr;
+        const BlockEntry& e = table_[index];
+        return e.resident() && !e.unsplit() ? e.node : nullptr;
     }
     // Asks the memory for the block's text and line table where they lie now, in its node or
     // in its spill slot, so that a load or read of the block soon after finds them in the
@@ -253,6 +257,14 @@ class BlockCache {
     void PushFreeEntry(int32_t index);
     void Materialize(int32_t index);
     void TouchOtherBlockNode(int32_t index);
+    // Whether touching block `index` would change nothing: it is the block used last, its
+    // entry is written (no materializing), and its node is the most recently used one and at
+    // the head of the use order or still the walk's.
+    bool IsTouchedAgain(int32_t index) const {
+        if (index != last_used_ || !(index < lazy_floor_ || index == last_made_)) return false;
+        const BlockNode* node = table_[index].node;
+        return node != nullptr && node == mru_ && (node == ring_head_ || node->walk);
+    }
     // Marks the entry made in the chunk run that still owns it (with `fill`, writing its table
     // entry from the run first); a finished run goes.
     void ClaimRunEntry(int32_t index, bool fill);

@@ -7,6 +7,7 @@
 #include "engine/storage/block_cache.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
+#include "engine/storage/walk_block.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int64_t QueryLineLength(BlockCache& cache, bool include_line_ends, const LinePos
     bool first = true;
     for (;;) {
         BlockNode* node;
-        int rc = GetBlock(cache, block, store, &node);
+        int rc = GetWalkBlock(cache, block, store, &node);
         if (rc < 0) return rc;
         BlockImage image = cache.View(node);
         LineEntry e = image.entry(k);
@@ -98,7 +99,7 @@ int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends
         return 0;
     }
     BlockNode* node;
-    int rc = GetBlock(cache, position.block, store, &node);
+    int rc = GetWalkBlock(cache, position.block, store, &node);
     if (rc < 0) return rc;
     BlockImage image = cache.View(node);
     int32_t k = -position.line_index;

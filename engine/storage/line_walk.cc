@@ -6,6 +6,7 @@
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/line_index.h"
 #include "engine/storage/text_store.h"
+#include "engine/storage/walk_block.h"
 
 int GetBlock(BlockCache& cache, int32_t index, TextStore& store, BlockNode** out) {
     // The common case, a resident block already split, without the load path.
@@ -71,7 +72,7 @@ int NextBlockFirstLine(BlockCache& cache, bool continues, LinePosition* position
 
 int NextLine(BlockCache& cache, LinePosition* position, TextStore& store) {
     BlockNode* node;
-    int rc = GetBlock(cache, position->block, store, &node);
+    int rc = GetWalkBlock(cache, position->block, store, &node);
     if (rc < 0) return rc;
     BlockImage image = cache.View(node);
     int32_t k = -position->line_index;
@@ -92,7 +93,7 @@ int NextLine(BlockCache& cache, LinePosition* position, TextStore& store) {
 
 int PrevLine(BlockCache& cache, LinePosition* position, TextStore& store) {
     BlockNode* node;
-    int rc = GetBlock(cache, position->block, store, &node);
+    int rc = GetWalkBlock(cache, position->block, store, &node);
     if (rc < 0) return rc;
     LinePosition moved = *position;
     int32_t k = -position->line_index;

@@ -1,6 +1,7 @@
 #include "engine/editing/cursor_rows.h"
 
 #include "common/error_codes.h"
+#include "engine/editing/refresh_flags.h"
 #include "engine/storage/block_image.h"
 #include "engine/storage/visible_lines.h"
 #include "text_view_fixture.h"
@@ -34,16 +35,26 @@ TEST_F(CursorRows, WantedRowsFollowTheScrollStyleAndMargin) {
         {'C', 3, kObjectListBox, 17, 1, 17, false},       // list boxes: 'S' and no margin
         {'C', 3, kObjectListBox, 19, 1, 19, false},
     };
+    // Each case with the buffer's redraw-line bit (0x40) clear and set. The row set (0x1010) and
+    // a scroll (0x80) are marked on the view, its buffer and the global flags; with the redraw
+    // bit, bit 1 too: on the buffer and globally always, on the view when it did not scroll.
     for (const Case& c : cases) {
-        Scrolling() = ScrollSettings{c.style, c.margin};
-        window_->object_type = c.object_type;
-        view_->refresh_flags = 0;
-        SetCursorRow(window_, c.wanted, c.direction);
-        const std::string name = std::string(1, c.style) + " margin " + std::to_string(c.margin) +
-                                 " wanted " + std::to_string(c.wanted);
-        EXPECT_EQ(view_->cursor_row, c.row) << name;
-        EXPECT_EQ((view_->refresh_flags & 0x80) != 0, c.scrolled) << name;
-        EXPECT_EQ(view_->refresh_flags & 0x1010, 0x1010u) << name;
+        for (const bool redraw : {false, true}) {
+            Scrolling() = ScrollSettings{c.style, c.margin};
+            window_->object_type = c.object_type;
+            view_->refresh_flags = 0;
+            view_->buffer->refresh_flags = redraw ? 0x40 : 0;
+            ClearGlobalRefreshBits(~0u);
+            SetCursorRow(window_, c.wanted, c.direction);
+            const std::string name = std::string(1, c.style) + " margin " +
+                                     std::to_string(c.margin) + " wanted " +
+                                     std::to_string(c.wanted) + (redraw ? " redraw" : "");
+            EXPECT_EQ(view_->cursor_row, c.row) << name;
+            const uint32_t view = 0x1010u | (c.scrolled ? 0x80u : 0u) | (redraw && !c.scrolled);
+            EXPECT_EQ(view_->refresh_flags, view) << name;
+            EXPECT_EQ(view_->buffer->refresh_flags, view | (redraw ? 0x41u : 0u)) << name;
+            EXPECT_EQ(GlobalRefreshFlags(), view | (redraw ? 1u : 0u)) << name;
+        }
     }
 }
 

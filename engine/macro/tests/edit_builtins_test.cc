@@ -75,6 +75,29 @@ TEST_F(EditBuiltins, KeyinGetLineAndDeleteText) {
     EXPECT_EQ(halts, std::vector<int32_t>{kErrInvalidArgument});
 }
 
+// get_line halts without touching the variable when the current window shows no text, and on
+// variable 0 (which damaged code alone names).
+TEST_F(EditBuiltins, GetLineNeedsATextViewAndAVariable) {
+    Load("abc\n");
+    GoLine(1, 0, 0);
+    const int32_t variable = AllocCell(&vm);
+    const ValueCell before = Cell(&vm, variable);
+    ASSERT_EQ(BuiltinGetLine(&vm, 0), kErrIllegalOpcode);
+    EXPECT_EQ(halts, std::vector<int32_t>{kErrIllegalOpcode});
+    halts.clear();
+    PositionRecord* const view = window_->current_view;
+    window_->current_view = nullptr;
+    EXPECT_EQ(BuiltinGetLine(&vm, variable), kErrNotAllowedOnObject);
+    window_->current_view = view;
+    EXPECT_EQ(halts, std::vector<int32_t>{kErrNotAllowedOnObject});
+    EXPECT_EQ(Cell(&vm, variable).type, before.type);
+    EXPECT_EQ(Cell(&vm, variable).payload, before.payload);
+    halts.clear();
+    ASSERT_EQ(BuiltinGetLine(&vm, variable), 0);
+    EXPECT_TRUE(halts.empty());
+    EXPECT_EQ(CellString(&vm, variable)->view(), "abc");
+}
+
 TEST_F(EditBuiltins, InsertTextTakesItsLineEnds) {
     EXPECT_EQ(kOpcodeTable[490].handler, OpInsertText);
     Load("ab\n");

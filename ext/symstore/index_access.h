@@ -67,6 +67,12 @@ public:
     virtual int SeekLessEqual(Database db, TableObject& table, const RecordBuffer& key);
     virtual int SeekGreater(Database db, TableObject& table, const RecordBuffer& key);
     virtual int SeekLess(Database db, TableObject& table, const RecordBuffer& key);
+    // Whether the cursor stands on the record at `position`; asked after the search that
+    // precedes an insert, with the new record's position.
+    virtual bool CursorStandsOn(int32_t position) { return CurrentPosition() == position; }
+    // Writes into the file what the index holds back in memory (a B-tree: positions added to
+    // keys with many records); a flush or close of the database does this first.
+    virtual int WritePendingPositions(Database) { return 0; }
 
     IndexDefinition& Definition() const { return *definition_; }
 

@@ -33,8 +33,9 @@ class Node;
 class BTreeIndex : public IndexAccess {
 public:
     explicit BTreeIndex(IndexDefinition& definition) : IndexAccess(definition) {}
-    // Writes positions still held (see unwritten_); owners write them before (a database flush
-    // or close does), since errors have nowhere to go from here.
+    // Writes positions still held (see unwritten_). Owners write them before (a flush or close
+    // of the database, or loading the table's definition again, does), since errors have
+    // nowhere to go from here.
     ~BTreeIndex() override;
 
     int32_t CurrentPosition() override;

@@ -9,7 +9,6 @@
 #include "ext/symstore/block_kind.h"
 #include "ext/symstore/database_handle.h"
 #include "ext/symstore/index_access.h"
-#include "ext/symstore/table_object.h"
 
 namespace symstore {
 
@@ -136,11 +135,8 @@ int DatabaseFile::WriteIndexPendingPositions() {
     const Database db{this, &cache_};
     for (int32_t i = 0; i < LoadedTableSlots(); ++i) {
         TableObject* table = TableAt(i);
-        for (int32_t k = 0; table && k < table->IndexCount(); ++k) {
-            IndexAccess* access = table->Index(k).LoadedIndexAccess();
-            int rc = access ? access->WritePendingPositions(db) : kOk;
-            if (rc < 0 && result == kOk) result = rc;
-        }
+        int rc = table ? WriteTablePendingPositions(db, *table) : kOk;
+        if (rc < 0 && result == kOk) result = rc;
     }
     return result;
 }

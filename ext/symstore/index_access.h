@@ -38,6 +38,11 @@ int StoredRecordImage(Database db, const RecordLayout& layout, int32_t position,
                       RecordBuffer& view, const uint8_t** image, int32_t* length = nullptr,
                       bool keep = true);
 
+// What the indexes of `table` hold back in memory goes into the file's cache (see
+// IndexAccess::WritePendingPositions): before a flush or close, and before the table's
+// definition is loaded again (which makes its index objects anew). First error or 0.
+int WriteTablePendingPositions(Database db, TableObject& table);
+
 class IndexAccess {
 public:
     explicit IndexAccess(IndexDefinition& definition) : definition_(&definition) {}

@@ -507,6 +507,10 @@ TEST_F(BTreeTest, WaitingDuplicatesAreSeenByEveryReaderAndAreInTheFileAfterAFlus
             ASSERT_EQ(db_->FlushDatabaseFile(), 0);
             check_copy();
         } else if (what < 99) {
+            // The table's definition loaded again makes its index objects anew.
+            table_ = OpenTable(*db_, "t");
+            ASSERT_NE(table_, nullptr);
+            byname = &table_->Index(0);
             CheckAgainst(model);
         } else {
             ASSERT_EQ(equal_walk(name, random() % 2), ids_of(name)) << name;

@@ -162,8 +162,9 @@ private:
     // So the step only notes the chain: while pending_head_ > 0 the cursor stands on the
     // entry cursor_node_ / cursor_entry_, and its record is the first (pending_last_: the
     // last) position of the chain from pending_head_, entered from pending_db_ on first use.
-    // Only this index's own changes move or free its sets, and each of them sets the cursor
-    // anew (forgetting the note), so the noted head is still the entry's chain when entered.
+    // Only this index's own changes move or free its sets: each of them sets the cursor anew
+    // (forgetting the note), except writing held positions (a flush may do it between two
+    // steps), which moves the note along; so the noted head is the entry's chain when entered.
     int32_t pending_head_ = 0;
     bool pending_last_ = false;
     Database pending_db_{nullptr, nullptr};

@@ -40,6 +40,7 @@
 #include <string>
 
 #include "common/grow_array.h"
+#include "ext/symstore/pending_positions.h"
 #include "ext/symstore/record_image_cache.h"
 
 namespace symstore {
@@ -187,6 +188,9 @@ public:
     // Copies of this database's records for key comparisons (record_image_cache.h); dropped
     // when the cache closes.
     RecordImageCache& RecordImages() { return record_images_; }
+    // The memory this database's indexes share for positions not yet written into their
+    // position chains (pending_positions.h).
+    PendingAllowance& PendingPositionAllowance() { return pending_allowance_; }
 
 private:
     friend class NodePool;
@@ -209,6 +213,7 @@ private:
     std::unique_ptr<CacheNode*[]> table_;
     int32_t capacity_ = 0;
     RecordImageCache record_images_;
+    PendingAllowance pending_allowance_;
 };
 
 // Block bytes from FetchCacheBlock; null is ignored by all of these.

@@ -394,16 +394,31 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
         }
     }
     last_comparison_ = c;
+    if (c != 0 && cursor_entry_ == 0 && pointer < 0 && unwritten_.Holds(-pointer)) {
+        // The cursor stays on the chain's first record, which a held position may come before.
+        if ((rc = WriteHeldAt(db, node, cursor_node_, cursor_entry_)) < 0) return rc;
+        pointer = node.Pointer(cursor_entry_);
+        record = PositionAtOrdinal(*db.header, *db.cache, -pointer, 0);
+        if (record < 0) return record;
+    }
     if (c != 0 || pointer > 0) {
         cursor_record_ = pointer > 0 ? pointer : record;
         if (c == 0 && pointer > 0) cursor_record_ = pointer;
         return c;
     }
-    int32_t head = -pointer;
     if (position <= 0 || exact == 0) {
+        // The cursor's record, the chain's first, is named on first use (CurrentPosition): an
+        // insert that follows needs only the entry, and holds its position without reading
+        // the chain.
         set_index_ = 0;
-        return EnterChainAt(db, head);
+        cursor_record_ = -1;
+        pending_head_ = -pointer;
+        pending_last_ = false;
+        pending_db_ = db;
+        return kOk;
     }
+    if ((rc = WriteHeldAt(db, node, cursor_node_, cursor_entry_)) < 0) return rc;
+    int32_t head = -node.Pointer(cursor_entry_);
     if (position == INT32_MAX) {
         int32_t count = CountChainPositions(*db.header, *db.cache, head);
         if (count <= 0) return count < 0 ? count : kErrDbRecordNotFound;
@@ -481,6 +496,14 @@ int BTreeIndex::InsertEntry(Database db, const RecordBuffer& key, int32_t positi
     int32_t e = cursor_entry_;
     if (e >= leaf.Count()) return kErrDbRecordNotFound;
     if (last_comparison_ == 0) {
+        if (leaf.Pointer(e) < 0) {
+            rc = HoldPosition(db, leaf, e, position);
+            if (rc < 0) return rc;
+            if (rc > 0) {
+                cursor_record_ = position;
+                return kOk;
+            }
+        }
         int32_t pointer = leaf.Pointer(e);
         int32_t head;
         if (pointer > 0) {
@@ -653,6 +676,7 @@ int BTreeIndex::RemoveCurrent(Database db, TableObject& table) {
     if (rc < 0) return rc;
     int32_t e = cursor_entry_;
     if (e >= leaf.Count()) return kErrDbRecordNotFound;
+    if ((rc = WriteHeldAt(db, leaf, cursor_node_, e)) < 0) return rc;
     int32_t pointer = leaf.Pointer(e);
     int32_t removed = cursor_record_;
     if (pointer < 0) {
@@ -794,6 +818,7 @@ int BTreeIndex::First(Database db) {
     int rc = LoadNode(db, leaf, Definition().FirstLeaf());
     if (rc < 0) return rc;
     if (leaf.Count() == 0) return kErrDbRecordNotFound;
+    if ((rc = WriteHeldAt(db, leaf, Definition().FirstLeaf(), 0)) < 0) return rc;
     cursor_node_ = Definition().FirstLeaf();
     cursor_entry_ = 0;
     return EnterPointer(db, leaf.Pointer(0), false);
@@ -806,6 +831,7 @@ int BTreeIndex::Last(Database db) {
     int rc = LoadNode(db, leaf, Definition().LastLeaf());
     if (rc < 0) return rc;
     if (leaf.Count() == 0) return kErrDbRecordNotFound;
+    if ((rc = WriteHeldAt(db, leaf, Definition().LastLeaf(), leaf.Count() - 1)) < 0) return rc;
     cursor_node_ = Definition().LastLeaf();
     cursor_entry_ = leaf.Count() - 1;
     return EnterPointer(db, leaf.Pointer(cursor_entry_), true);
@@ -816,6 +842,7 @@ int BTreeIndex::Step(Database db, bool forward, bool within_sets, bool defer_set
     Node leaf(Capacity(db, Definition()));
     int rc = EnterPendingChain();
     if (rc >= 0) rc = LoadNode(db, leaf, cursor_node_);
+    if (rc >= 0) rc = WriteHeldAt(db, leaf, cursor_node_, cursor_entry_);
     if (rc < 0) {
         cursor_node_ = -1;
         return rc;
@@ -840,6 +867,10 @@ int BTreeIndex::Step(Database db, bool forward, bool within_sets, bool defer_set
         }
         entry = forward ? 0 : leaf.Count() - 1;
     }
+    if ((rc = WriteHeldAt(db, leaf, at, entry)) < 0) {
+        cursor_node_ = -1;
+        return rc;
+    }
     cursor_node_ = at;
     cursor_entry_ = entry;
     const int32_t pointer_there = leaf.Pointer(entry);
@@ -857,7 +888,96 @@ int BTreeIndex::EnterPendingChain() {
     if (pending_head_ <= 0) return kOk;
     const int32_t head = pending_head_;
     pending_head_ = 0;
+    if (unwritten_.Holds(head)) {
+        Node leaf(Capacity(pending_db_, Definition()));
+        int rc = LoadNode(pending_db_, leaf, cursor_node_);
+        if (rc >= 0) rc = WriteHeldAt(pending_db_, leaf, cursor_node_, cursor_entry_);
+        if (rc < 0) return rc;
+        if (cursor_entry_ >= leaf.Count()) return kErrDbIndexNodeInvalid;
+        return EnterPointer(pending_db_, leaf.Pointer(cursor_entry_), pending_last_);
+    }
     return EnterPointer(pending_db_, -head, pending_last_);
+}
+
+bool BTreeIndex::CursorStandsOn(int32_t position) {
+    return pending_head_ <= 0 && CurrentPosition() == position;
+}
+
+int BTreeIndex::WriteHeldAt(Database db, Node& leaf, int32_t node, int32_t entry) {
+    if (unwritten_.Empty() || entry < 0 || entry >= leaf.Count()) return kOk;
+    const int32_t pointer = leaf.Pointer(entry);
+    if (pointer >= 0 || !unwritten_.Holds(-pointer)) return kOk;
+    const std::vector<int32_t> positions = unwritten_.Take(-pointer);
+    place_record_ = -1;  // the chain's sets may move
+    int32_t head = -pointer;
+    int rc = AddPositionsToChain(*db.header, *db.cache, &head, positions.data(),
+                                 static_cast<int32_t>(positions.size()), nullptr);
+    if (head != -pointer) {
+        leaf.SetPointer(entry, -head);
+        leaf.MarkObjectDirty();
+    }
+    if (node != cursor_node_ || entry != cursor_entry_) return rc;
+    // The cursor stands on this chain: its note of the head, and the ordinal of its record
+    // (positions may have gone in before it), follow the change.
+    if (pending_head_ > 0) pending_head_ = head;
+    if (rc >= 0 && pending_head_ <= 0 && cursor_record_ > 0) {
+        int32_t ordinal = OrdinalInChain(*db.header, *db.cache, head, cursor_record_);
+        if (ordinal >= 0) set_index_ = ordinal;
+    }
+    return rc;
+}
+
+int BTreeIndex::HoldPosition(Database db, Node& leaf, int32_t entry, int32_t position) {
+    PendingAllowance& allowance = db.cache->PendingPositionAllowance();
+    if (allowance.Full()) {
+        // The index holding much writes its lists out; one holding little adds at once, so
+        // that it does not walk its leaves for a few positions while others hold the memory.
+        int rc = unwritten_.Bytes() < allowance.limit / 8
+                     ? WriteHeldAt(db, leaf, cursor_node_, entry)
+                     : WritePendingPositions(db);
+        if (rc < 0) return rc;
+        if (allowance.Full()) return 0;
+    }
+    const int32_t pointer = leaf.Pointer(entry);  // writing may have moved the head
+    if (pointer >= 0) return 0;
+    int rc = unwritten_.Hold(allowance, -pointer, position);
+    if (rc == kErrInsufficientMemory) {
+        // Added at once, after what the chain holds already (its head may move).
+        rc = WriteHeldAt(db, leaf, cursor_node_, entry);
+        return rc < 0 ? rc : 0;
+    }
+    if (rc < 0) return rc;
+    unwritten_db_ = db;
+    return 1;
+}
+
+int BTreeIndex::WritePendingPositions(Database db) {
+    if (unwritten_.Empty()) return kOk;
+    Node leaf(Capacity(db, Definition()));
+    const int32_t budget = db.header->FileEnd() / db.header->BlockSize();
+    int result = kOk;
+    for (int32_t at = Definition().FirstLeaf(), hops = 0; at > 0 && !unwritten_.Empty(); ++hops) {
+        int rc = hops > budget ? kErrDbIndexNodeInvalid : LoadNode(db, leaf, at);
+        if (rc < 0) {
+            result = rc;
+            break;
+        }
+        for (int32_t e = 0; e < leaf.Count(); ++e) {
+            rc = WriteHeldAt(db, leaf, at, e);
+            if (rc < 0 && result == kOk) result = rc;
+        }
+        at = leaf.Next();
+    }
+    // Lists no leaf leads to (a damaged tree) cannot be written.
+    if (!unwritten_.Empty()) {
+        unwritten_.Clear();
+        if (result == kOk) result = kErrDbIndexNodeInvalid;
+    }
+    return result;
+}
+
+BTreeIndex::~BTreeIndex() {
+    if (!unwritten_.Empty() && unwritten_db_.header) WritePendingPositions(unwritten_db_);
 }
 
 int32_t BTreeIndex::CurrentPosition() {
@@ -948,6 +1068,7 @@ int BTreeIndex::NeighbourPositions(Database db, int32_t* out, int32_t max) {
 int BTreeIndex::ClearIndex(Database db, TableObject&) {
     place_record_ = -1;
     pending_head_ = 0;
+    unwritten_.Clear();  // their chains go with the tree
     int32_t capacity = Capacity(db, Definition());
     std::vector<int32_t> pending = {Definition().Root()};
     std::vector<int32_t> nodes;
@@ -1016,6 +1137,7 @@ int ConvertToBTree(Database db, TableObject& table, IndexDefinition& definition)
         if ((rc = tree.InsertEntry(db, record, at)) < 0) break;
         at = GetI32(record.ConstData());
     }
+    if (rc >= 0) rc = tree.WritePendingPositions(db);  // the tree object goes here
     if (rc < 0) {
         // Back to the hash index: the partial tree goes.
         tree.ClearIndex(db, table);

@@ -21,6 +21,7 @@
 
 #include "ext/symstore/btree_node.h"
 #include "ext/symstore/index_access.h"
+#include "ext/symstore/pending_positions.h"
 #include "ext/symstore/position_chain.h"
 
 namespace symstore {
@@ -32,6 +33,10 @@ class Node;
 class BTreeIndex : public IndexAccess {
 public:
     explicit BTreeIndex(IndexDefinition& definition) : IndexAccess(definition) {}
+    // Writes positions still held (see unwritten_). Owners write them before (a flush or close
+    // of the database, or loading the table's definition again, does), since errors have
+    // nowhere to go from here.
+    ~BTreeIndex() override;
 
     int32_t CurrentPosition() override;
     bool IsEmpty() const override { return empty_; }
@@ -52,6 +57,12 @@ public:
     int SeekLessEqual(Database db, TableObject& table, const RecordBuffer& key) override;
     int SeekGreater(Database db, TableObject& table, const RecordBuffer& key) override;
     int SeekLess(Database db, TableObject& table, const RecordBuffer& key) override;
+    // While a search has left the cursor's chain unread, false without reading it: asked about
+    // a record just stored, which no chain of a sound file lists (one that does refuses the
+    // position with -3954 when it is written).
+    bool CursorStandsOn(int32_t position) override;
+    // Every held position into its chain, the leaves walked in order.
+    int WritePendingPositions(Database db) override;
 
     // Loads the root to learn whether the tree is empty (after opening).
     int Open(Database db);
@@ -127,6 +138,13 @@ private:
     int Rebalance(Database db, int32_t node);
     int SeekStep(Database db, TableObject& table, const RecordBuffer& key, bool forward,
                  int stop_when);
+    // Writes the positions held for the chain of entry `entry` of `leaf` (the node at `node`)
+    // into it, and points the entry at the chain's head when that moved. Every read of a chain
+    // comes after this, so readers see held positions as written.
+    int WriteHeldAt(Database db, btree_node::Node& leaf, int32_t node, int32_t entry);
+    // Holds `position` for the chain of entry `entry` of `leaf` instead of adding it now: 1
+    // when held, 0 when the caller adds it (no room in the allowance), or an error.
+    int HoldPosition(Database db, btree_node::Node& leaf, int32_t entry, int32_t position);
     const RecordLayout* Layout(const RecordBuffer& key) const { return key.Layout(); }
 
     int32_t cursor_node_ = -1;
@@ -144,8 +162,9 @@ private:
     // So the step only notes the chain: while pending_head_ > 0 the cursor stands on the
     // entry cursor_node_ / cursor_entry_, and its record is the first (pending_last_: the
     // last) position of the chain from pending_head_, entered from pending_db_ on first use.
-    // Only this index's own changes move or free its sets, and each of them sets the cursor
-    // anew (forgetting the note), so the noted head is still the entry's chain when entered.
+    // Only this index's own changes move or free its sets: each of them sets the cursor anew
+    // (forgetting the note), except writing held positions (a flush may do it between two
+    // steps), which moves the note along; so the noted head is the entry's chain when entered.
     int32_t pending_head_ = 0;
     bool pending_last_ = false;
     Database pending_db_{nullptr, nullptr};
@@ -155,6 +174,11 @@ private:
     int32_t hint_entry_ = 0;     // the entry the last search settled on
     int32_t hint_failures_ = 0;  // searches since TryHintLeaf last succeeded
     const RecordLayout* layout_ = nullptr;
+    // Positions inserted into keys whose records already lie in a chain, not yet in its sets
+    // (pending_positions.h), and the database they go to. Written by the key's next reader
+    // (WriteHeldAt), when the allowance runs out, and when the database is flushed or closed.
+    PendingPositions unwritten_;
+    Database unwritten_db_{nullptr, nullptr};
 };
 
 // A new B-tree for a kind 8 index whose table has reached the index's size: the definition

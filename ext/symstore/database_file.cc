@@ -8,6 +8,7 @@
 #include "common/file_io.h"
 #include "ext/symstore/block_kind.h"
 #include "ext/symstore/database_handle.h"
+#include "ext/symstore/index_access.h"
 
 namespace symstore {
 
@@ -129,9 +130,22 @@ int DatabaseFile::ClearMarkerOnDisk(uint8_t* image) {
     return kOk;
 }
 
+int DatabaseFile::WriteIndexPendingPositions() {
+    int result = kOk;
+    const Database db{this, &cache_};
+    for (int32_t i = 0; i < LoadedTableSlots(); ++i) {
+        TableObject* table = TableAt(i);
+        int rc = table ? WriteTablePendingPositions(db, *table) : kOk;
+        if (rc < 0 && result == kOk) result = rc;
+    }
+    return result;
+}
+
 int DatabaseFile::FlushDatabaseFile() {
     if (read_only_ || handle_ < 0) return kOk;
-    int rc = cache_.FlushCache(true, false);
+    int rc = WriteIndexPendingPositions();
+    if (rc < 0) return rc;
+    rc = cache_.FlushCache(true, false);
     if (rc < 0) return rc;
     if (write_failed_ || !marker_written_) return kOk;
     return ClearMarkerOnDisk(Data());
@@ -139,6 +153,7 @@ int DatabaseFile::FlushDatabaseFile() {
 
 int DatabaseFile::CloseDatabaseFile() {
     if (handle_ < 0) return kOk;
+    const int pending_rc = read_only_ ? kOk : WriteIndexPendingPositions();
     ClearTables();  // the table objects let go of their blocks before the cache goes
     bool copied = DetachBlockObject() == kOk && PrivateSize() > 0;
     int rc = cache_.CloseCache(!read_only_);
@@ -147,6 +162,7 @@ int DatabaseFile::CloseDatabaseFile() {
         marker_rc = ClearMarkerOnDisk(Data());
     int close_rc = NXFILECLOSE(handle_);
     handle_ = -1;
+    if (pending_rc < 0) return pending_rc;
     if (rc < 0) return rc;
     if (marker_rc < 0) return marker_rc;
     return close_rc < 0 ? close_rc : kOk;

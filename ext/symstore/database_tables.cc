@@ -104,7 +104,9 @@ TableObject* OpenTable(DatabaseFile& db, std::string_view name) {
     int i = db.FindTable(DatabaseOf(db), name);
     if (i < 0) return nullptr;
     TableObject* table = db.TableAt(i);
-    if (!table || table->LoadBlockObject(db.Cache(), db.DirectoryEntry(i)) < 0) return nullptr;
+    if (!table || (!db.IsReadOnly() && WriteTablePendingPositions(DatabaseOf(db), *table) < 0) ||
+        table->LoadBlockObject(db.Cache(), db.DirectoryEntry(i)) < 0)
+        return nullptr;
     KeepBlock(table->Block());
     return table;
 }

@@ -24,6 +24,16 @@ int StoredRecordImage(Database db, const RecordLayout& layout, int32_t position,
     return kOk;
 }
 
+int WriteTablePendingPositions(Database db, TableObject& table) {
+    int result = kOk;
+    for (int32_t k = 0; k < table.IndexCount(); ++k) {
+        IndexAccess* access = table.Index(k).LoadedIndexAccess();
+        int rc = access ? access->WritePendingPositions(db) : kOk;
+        if (rc < 0 && result == kOk) result = rc;
+    }
+    return result;
+}
+
 int IndexAccess::BuildFromTable(Database db, TableObject& table) {
     int result = kOk;
     RecordBuffer record;

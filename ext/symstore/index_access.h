@@ -38,6 +38,11 @@ int StoredRecordImage(Database db, const RecordLayout& layout, int32_t position,
                       RecordBuffer& view, const uint8_t** image, int32_t* length = nullptr,
                       bool keep = true);
 
+// What the indexes of `table` hold back in memory goes into the file's cache (see
+// IndexAccess::WritePendingPositions): before a flush or close, and before the table's
+// definition is loaded again (which makes its index objects anew). First error or 0.
+int WriteTablePendingPositions(Database db, TableObject& table);
+
 class IndexAccess {
 public:
     explicit IndexAccess(IndexDefinition& definition) : definition_(&definition) {}
@@ -67,6 +72,12 @@ public:
     virtual int SeekLessEqual(Database db, TableObject& table, const RecordBuffer& key);
     virtual int SeekGreater(Database db, TableObject& table, const RecordBuffer& key);
     virtual int SeekLess(Database db, TableObject& table, const RecordBuffer& key);
+    // Whether the cursor stands on the record at `position`; asked after the search that
+    // precedes an insert, with the new record's position.
+    virtual bool CursorStandsOn(int32_t position) { return CurrentPosition() == position; }
+    // Writes into the file what the index holds back in memory (a B-tree: positions added to
+    // keys with many records); a flush or close of the database does this first.
+    virtual int WritePendingPositions(Database) { return 0; }
 
     IndexDefinition& Definition() const { return *definition_; }
 

@@ -145,6 +145,8 @@ public:
     // records (its size raised to the record count). Null when the index cannot be opened (a
     // kind that is not built, or a B-tree, which this engine does not open yet).
     IndexAccess* GetIndexAccess(Database db, TableObject& table);
+    // The access object when one is made (null otherwise); makes none.
+    IndexAccess* LoadedIndexAccess() const { return access_.get(); }
     void DropIndexAccess();
 
 private:

@@ -172,34 +172,71 @@ int GrowPositionSet(HeaderBlock& header, DatabaseCache& cache, PositionSetBlock&
     return LoadPositionSet(header, cache, set, new_position);
 }
 
-int AddPositionToChain(HeaderBlock& header, DatabaseCache& cache, int32_t* head,
-                       int32_t position, TableBlockLists* table) {
+namespace {
+
+// The capacity the set will have after `take` more positions added one by one (each growing a
+// full set by the step for the chain's total then), and how many of `wanted` fit; `total` is
+// the number of positions in the chain up to and including the set.
+struct Room {
+    int32_t capacity = 0;
+    int32_t take = 0;
+};
+
+Room RoomFor(int32_t count, int32_t capacity, int32_t total, int32_t wanted, int32_t m) {
+    Room room{capacity, 0};
+    while (room.take < wanted) {
+        if (count + room.take == room.capacity) {
+            if (room.capacity >= m) break;
+            int32_t grown = room.capacity + GrowthStep(total + room.take);
+            room.capacity = grown >= WholeBlockThreshold(m) ? m : grown;
+        }
+        ++room.take;
+    }
+    return room;
+}
+
+// Adds what fits of `positions` to the chain's first set that is not at capacity M (grown once
+// to the capacity the adds one by one would give it); *added is how many were taken, 0 when
+// every set is at M (or the chain is empty). A position the set lists already is passed over,
+// and -3954 is answered after the others went in.
+int FillFirstOpenSet(HeaderBlock& header, DatabaseCache& cache, int32_t* head,
+                     const int32_t* positions, int32_t n, TableBlockLists* table,
+                     int32_t* added) {
     int32_t m = MaxCapacity(header.BlockSize());
     int32_t total = 0;
     int result = kOk;
-    bool added = false;
+    *added = 0;
     PositionSetBlock set;
     int rc = WalkChain(header, cache, set, *head, [&](int32_t at) {
         total += set.Count();
         if (set.Count() >= m) return false;
-        if (set.Count() == set.Capacity()) {
+        const Room room = RoomFor(set.Count(), set.Capacity(), total, n, m);
+        if (room.capacity > set.Capacity()) {
             bool was_head = at == *head;
-            result = GrowPositionSet(header, cache, set, &at, GrowthStep(total), table);
+            result = GrowPositionSet(header, cache, set, &at, room.capacity - set.Capacity(),
+                                     table);
             if (result < 0) return true;
             if (was_head) *head = at;
         }
         set.MarkObjectDirty();
-        result = set.InsertPosition(position);
-        added = true;
+        for (int32_t i = 0; i < room.take; ++i) {
+            int inserted = set.InsertPosition(positions[i]);
+            if (inserted < 0) result = inserted;
+            if (inserted < 0 && inserted != kErrDbSeekPositionInSet) return true;
+        }
+        *added = room.take;
         return true;
     });
-    if (rc < 0) return rc;
-    if (added || result < 0) return result;
-    // Every set is full (or the chain is empty): a new set goes in front.
+    return rc < 0 ? rc : result;
+}
+
+// A new set of the front capacity goes in front of the chain (every set of which is at M).
+int AddFrontSet(HeaderBlock& header, DatabaseCache& cache, int32_t* head) {
     int32_t front = 0;
-    rc = NewPositionSet(header, cache, FrontSetCapacity(header.BlockSize()), nullptr, nullptr,
-                        &front);
+    int rc = NewPositionSet(header, cache, FrontSetCapacity(header.BlockSize()), nullptr,
+                            nullptr, &front);
     if (rc < 0) return rc;
+    PositionSetBlock set;
     int32_t old_head = *head;
     int32_t old_previous = kNoPosition;
     if (old_head > 0) {
@@ -215,7 +252,30 @@ int AddPositionToChain(HeaderBlock& header, DatabaseCache& cache, int32_t* head,
     set.SetPrevious(old_previous);
     set.MarkObjectDirty();
     *head = front;
-    return set.InsertPosition(position);
+    return kOk;
+}
+
+}  // namespace
+
+int AddPositionToChain(HeaderBlock& header, DatabaseCache& cache, int32_t* head,
+                       int32_t position, TableBlockLists* table) {
+    return AddPositionsToChain(header, cache, head, &position, 1, table);
+}
+
+int AddPositionsToChain(HeaderBlock& header, DatabaseCache& cache, int32_t* head,
+                        const int32_t* positions, int32_t n, TableBlockLists* table) {
+    int result = kOk;
+    for (int32_t done = 0; done < n;) {
+        int32_t added = 0;
+        int rc = FillFirstOpenSet(header, cache, head, positions + done, n - done, table, &added);
+        if (rc == kErrDbSeekPositionInSet)
+            result = rc;
+        else if (rc < 0)
+            return rc;
+        if (added == 0 && (rc = AddFrontSet(header, cache, head)) < 0) return rc;
+        done += added;
+    }
+    return result;
 }
 
 int RemovePositionFromChain(HeaderBlock& header, DatabaseCache& cache, int32_t* head,

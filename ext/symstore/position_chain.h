@@ -40,6 +40,11 @@ int GrowPositionSet(HeaderBlock& header, DatabaseCache& cache, PositionSetBlock&
 // Chain operations; *head changes when the chain's first set moves or goes.
 int AddPositionToChain(HeaderBlock& header, DatabaseCache& cache, int32_t* head,
                        int32_t position, TableBlockLists* table);
+// Adds n positions as n calls of AddPositionToChain would, the chain's sets ending as those
+// leave them, but a set grows at most once for them all. A position already in the set it
+// would go into is passed over; the others still go in, and then -3954 is answered.
+int AddPositionsToChain(HeaderBlock& header, DatabaseCache& cache, int32_t* head,
+                        const int32_t* positions, int32_t n, TableBlockLists* table);
 // 0 also when no set holds the position.
 int RemovePositionFromChain(HeaderBlock& header, DatabaseCache& cache, int32_t* head,
                             int32_t position, TableBlockLists* table);

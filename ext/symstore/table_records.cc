@@ -209,7 +209,7 @@ int InsertTableRecord(Database db, TableObject& table, RecordBuffer& record) {
                 return rc;
             }
         }
-        if (access->CurrentPosition() == position) {
+        if (access->CursorStandsOn(position)) {
             answer = kErrDbKeyExists;
             continue;
         }

@@ -352,6 +352,180 @@ TEST_F(BTreeTest, DuplicatesLiveInAPositionSetAndNextKeySkipsThem) {
     EXPECT_EQ(Insert("dup-id", 3), kErrDbKeyExists);
 }
 
+// Records added to a key that has several already wait in memory before they go into the
+// key's position sets. Inserts of a few keys (with chains long enough for whole-block sets and
+// sets put in front) are interleaved with every kind of reader, with deletes through either
+// index, updates that move a record to another key, flushes and a close and reopen; each answer
+// is checked against a model. The allowance for waiting positions is set small now and then,
+// so that the index writes them out, or adds at once, in the middle of the run. After a flush
+// a copy of the file opened on its own must hold every record the model holds.
+TEST_F(BTreeTest, WaitingDuplicatesAreSeenByEveryReaderAndAreInTheFileAfterAFlush) {
+    Create(512);
+    std::mt19937 random(69);
+    const std::vector<std::string> names = {"a", "dup", "Key2", "many", "mm", "zz"};
+    std::map<int32_t, std::string> model;  // id -> name
+    IndexDefinition* byname = &table_->Index(0);
+    auto pick_name = [&] {
+        return random() % 20 == 0 ? "u" + std::to_string(random() % 1000)
+                                  : names[random() % names.size()];
+    };
+    // Now and then small, and now and then taken by others (as other indexes would): the
+    // index then writes its own lists, and adds at once what it cannot hold.
+    int64_t others = 0;
+    auto set_allowance = [&] {
+        PendingAllowance& allowance = db_->Cache().PendingPositionAllowance();
+        allowance.limit =
+            random() % 3 == 0 ? 64 + random() % 2048 : PendingAllowance::kDefaultBytes;
+        allowance.used -= others;
+        others = random() % 4 == 0 ? allowance.limit - static_cast<int64_t>(random() % 512) : 0;
+        allowance.used += others;
+    };
+    // The ids the model holds under a name (folded, as the index compares).
+    auto ids_of = [&](const std::string& name) {
+        std::multiset<int32_t> ids;
+        for (const auto& [id, other] : model)
+            if (Folded(other) == Folded(name)) ids.insert(id);
+        return ids;
+    };
+    // Every record of `name` by same-key steps: forward from a search, or backward from the
+    // record before the first one above the key (the last record, when no key is above).
+    auto equal_walk = [&](const std::string& name, bool backward) {
+        std::multiset<int32_t> ids;
+        RecordBuffer record;
+        RecordBuffer key = Key(name);
+        int rc = IndexFindRecord(*db_, table_, byname, key, record);
+        if (backward) {
+            rc = IndexNavigate(*db_, table_, byname, IndexMove::kSeekGreater, &key, record);
+            rc = rc == 0 ? IndexNavigate(*db_, table_, byname, IndexMove::kPrev, nullptr, record)
+                         : IndexNavigate(*db_, table_, byname, IndexMove::kLast, nullptr, record);
+        }
+        if (rc != 0 || Folded(Name(record)) != Folded(name)) return ids;
+        const IndexMove step = backward ? IndexMove::kPrevEqual : IndexMove::kNextEqual;
+        for (; rc == 0; rc = IndexNavigate(*db_, table_, byname, step, nullptr, record)) {
+            EXPECT_EQ(Folded(Name(record)), Folded(name));
+            ids.insert(Id(record));
+        }
+        EXPECT_EQ(rc, kErrDbRecordNotFound);
+        return ids;
+    };
+    // A copy of the file as it is now, opened on its own: its name index holds the model.
+    auto check_copy = [&] {
+        const std::string copy = dir_.File("copy.db");
+        std::filesystem::copy_file(path_, copy, std::filesystem::copy_options::overwrite_existing);
+        DatabaseFile other(pool_);
+        ASSERT_EQ(other.OpenDatabaseFile(copy.c_str(), 1 << 20, true), 0);
+        TableObject* table = OpenTable(other, "t");
+        ASSERT_NE(table, nullptr);
+        std::multiset<std::pair<std::string, int32_t>> seen, expected;
+        RecordBuffer record;
+        IndexDefinition* index = &table->Index(0);
+        for (int rc = IndexNavigate(other, table, index, IndexMove::kFirst, nullptr, record);
+             rc == 0; rc = IndexNavigate(other, table, index, IndexMove::kNext, nullptr, record))
+            seen.insert({Name(record), Id(record)});
+        for (const auto& [id, name] : model) expected.insert({name, id});
+        EXPECT_EQ(seen, expected);
+        other.CloseDatabaseFile();
+    };
+    int32_t next_id = 1;
+    for (int step = 0; step < 6000; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (step % 500 == 0) set_allowance();
+        if (step == 3000) {
+            CheckAgainst(model);
+            Reopen();
+            byname = &table_->Index(0);
+            others = 0;
+            set_allowance();
+        }
+        const int what = static_cast<int>(random() % 100);
+        if (what < 60 || model.empty()) {
+            const std::string name = pick_name();
+            ASSERT_EQ(Insert(name, next_id), 0);
+            model[next_id++] = name;
+            continue;
+        }
+        const std::string name = names[random() % names.size()];
+        RecordBuffer record;
+        if (what < 68) {
+            ASSERT_EQ(equal_walk(name, false), ids_of(name)) << name;
+        } else if (what < 72) {
+            ASSERT_EQ(equal_walk(name, true), ids_of(name)) << name;
+        } else if (what < 76) {
+            // First, last, and a seek at least the key: names the model puts there.
+            std::set<std::string> folded;
+            for (const auto& entry : model) folded.insert(Folded(entry.second));
+            // A seek below every key stays on the first key's first record; same-key steps
+            // from there meet all of that key's records.
+            RecordBuffer below = Key("0");
+            ASSERT_LE(IndexNavigate(*db_, table_, byname, IndexMove::kSeekGreaterEqual, &below,
+                                    record),
+                      0);
+            std::multiset<int32_t> first_ids;
+            for (int rc = 0; rc == 0; rc = IndexNavigate(*db_, table_, byname,
+                                                         IndexMove::kNextEqual, nullptr, record))
+                first_ids.insert(Id(record));
+            EXPECT_EQ(first_ids, ids_of(*folded.begin()));
+            ASSERT_EQ(IndexNavigate(*db_, table_, byname, IndexMove::kFirst, nullptr, record), 0);
+            EXPECT_EQ(Folded(Name(record)), *folded.begin());
+            ASSERT_EQ(IndexNavigate(*db_, table_, byname, IndexMove::kLast, nullptr, record), 0);
+            EXPECT_EQ(Folded(Name(record)), *folded.rbegin());
+            RecordBuffer key = Key(name);
+            auto at_least = folded.lower_bound(Folded(name));
+            int rc = IndexNavigate(*db_, table_, byname, IndexMove::kSeekGreaterEqual, &key,
+                                   record);
+            if (at_least == folded.end()) {
+                EXPECT_NE(rc, 0);
+            } else {
+                ASSERT_LE(rc, 0);
+                EXPECT_EQ(Folded(Name(record)), *at_least);
+            }
+        } else if (what < 77) {
+            CheckSameKeyWalks();
+        } else if (what < 88) {
+            // A delete through the name index (the record a search found) or the id index.
+            const bool by_name = what < 83;
+            RecordBuffer key = by_name ? Key(name) : Key("", std::next(model.begin(),
+                                                            random() % model.size())->first);
+            int rc = IndexFindRecord(*db_, table_, by_name ? byname : &table_->Index(1), key,
+                                     record);
+            if (rc == kErrDbRecordNotFound && by_name) continue;
+            ASSERT_EQ(rc, 0);
+            const int32_t id = Id(record);
+            ASSERT_EQ(DeleteCurrentRecord(*db_, table_), 0);
+            ASSERT_EQ(model.erase(id), 1u);
+        } else if (what < 96) {
+            // An update that moves a record to another name.
+            auto it = std::next(model.begin(), random() % model.size());
+            RecordBuffer key = Key("", it->first);
+            ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0);
+            const std::string moved = pick_name() + std::string(random() % 40, 'x');
+            ASSERT_EQ(record.SetStringField(0, Text(moved), static_cast<int32_t>(moved.size())),
+                      0);
+            ASSERT_EQ(UpdateCurrentRecord(*db_, table_, record, true), 0);
+            it->second = moved;
+        } else if (what < 98) {
+            ASSERT_EQ(db_->FlushDatabaseFile(), 0);
+            check_copy();
+        } else if (what < 99) {
+            // The table's definition loaded again makes its index objects anew.
+            table_ = OpenTable(*db_, "t");
+            ASSERT_NE(table_, nullptr);
+            byname = &table_->Index(0);
+            CheckAgainst(model);
+        } else {
+            ASSERT_EQ(equal_walk(name, random() % 2), ids_of(name)) << name;
+        }
+    }
+    CheckAgainst(model);
+    ASSERT_EQ(db_->CloseDatabaseFile(), 0);
+    check_copy();
+    db_ = std::make_unique<DatabaseFile>(pool_);
+    ASSERT_EQ(db_->OpenDatabaseFile(path_.c_str(), 4 << 20, false), 0);
+    table_ = OpenTable(*db_, "t");
+    ASSERT_NE(table_, nullptr);
+    CheckAgainst(model);
+}
+
 TEST_F(BTreeTest, SeeksStopAtTheRightKeys) {
     Create(512);
     int32_t id = 0;

@@ -232,8 +232,8 @@ TEST_F(DefaultMacros, NameRenamesFindSelectsAndWrapsReplaceCounts) {
     // From the end, the next "return" is found by wrapping to the top.
     EXPECT_EQ(Command("find /return/"), 0);
     EXPECT_EQ(MessageLine().current.view(), "Search wrapped to the top");
-    Type("@");
-    EXPECT_EQ(Text(), std::string("/* */int main(void) {\n    @return 0;\n}main\n"));
+    Type("@");  // typed over the selected match
+    EXPECT_EQ(Text(), std::string("/* */int main(void) {\n    @ 0;\n}main\n"));
     EXPECT_NE(Command("find /absent/"), 0);
     EXPECT_EQ(MessageLine().current.view(), "Not found: absent");
 
@@ -341,8 +341,7 @@ TEST_F(DefaultMacros, WordMovesAndDeletingAcrossLinesAndSelections) {
     const std::string text = "caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9\n"
                              "\xE4\xB8\xAD\xE6\x96\x87 \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\n"
                              "end\n";
-    // R, L: Ctrl+Right, Ctrl+Left; r, l: with Shift too; > Shift+Right; E End; H Home; v Down;
-    // D Delete; B Backspace; any other character is typed.
+    // The keys as Keys() reads them.
     struct Case {
         const char* keys;
         std::string saved;
@@ -362,27 +361,44 @@ TEST_F(DefaultMacros, WordMovesAndDeletingAcrossLinesAndSelections) {
         {"vvvED", text},  // nothing after the last line to join
         {"HB", text},     // nothing before the first line
     };
-    const std::pair<uint16_t, uint8_t> ctrl{pm::VK_CTRL, 29}, shift{pm::VK_SHIFT, 42};
     int n = 0;
     for (const Case& c : cases) {
         const std::string name = dir.File("words" + std::to_string(++n) + ".txt");
         std::ofstream(name, std::ios::binary) << text;
         Command("edit " + name);
-        for (const char* k = c.keys; *k != '\0'; ++k) {
-            switch (*k) {
-                case 'R': Key(pm::VK_RIGHT, 77, 0, {ctrl}); break;
-                case 'L': Key(pm::VK_LEFT, 75, 0, {ctrl}); break;
-                case 'r': Key(pm::VK_RIGHT, 77, 0, {ctrl, shift}); break;
-                case 'l': Key(pm::VK_LEFT, 75, 0, {ctrl, shift}); break;
-                case '>': ShiftKey(pm::VK_RIGHT, 77); break;
-                case 'E': Key(pm::VK_END, 79); break;
-                case 'H': Key(pm::VK_HOME, 71); break;
-                case 'v': Key(pm::VK_DOWN, 80); break;
-                case 'D': Key(pm::VK_DELETE, 83); break;
-                case 'B': Key(pm::VK_BACKSPACE, 14, 8); break;
-                default: Type(std::string(1, *k)); break;
-            }
-        }
+        Keys(c.keys);
+        Ctrl('s', 31);
+        EXPECT_EQ(ReadFile(name), c.saved) << c.keys;
+    }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
+// A key that types text replaces the selection shown (a character, Enter, Tab); undo takes the
+// typing and the selection's text back in one step. Other keys pressed over the selection do
+// what they always do: Shift with a move extends it. Each case starts from the same file and is
+// checked in the saved bytes.
+TEST_F(DefaultMacros, TypingOverASelectionReplacesIt) {
+    const std::string rest = "\n\xE4\xB8\xAD\xE6\x96\x87 x\nend\n";
+    const std::string text = "caf\xC3\xA9 na\xC3\xAFve" + rest;
+    struct Case {
+        const char* keys;  // as Keys() reads them
+        std::string saved;
+    } cases[] = {
+        {">>>X", "X\xC3\xA9 na\xC3\xAFve" + rest},
+        {">>>>XY", "XY na\xC3\xAFve" + rest},  // the selection ends after a two-byte character
+        {">>>B", "\xC3\xA9 na\xC3\xAFve" + rest},
+        {">>\n", "\nf\xC3\xA9 na\xC3\xAFve" + rest},
+        {">>\t", "\tf\xC3\xA9 na\xC3\xAFve" + rest},
+        {"E>>Z", "caf\xC3\xA9 na\xC3\xAFveZ\xE4\xB8\xAD\xE6\x96\x87 x\nend\n"},  // a line end
+        {">>>XYU", text},    // one undo: the typing and the selection's text
+        {"X>", "Xcaf\xC3\xA9 na\xC3\xAFve" + rest},  // nothing typed over: nothing goes
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = dir.File("over" + std::to_string(++n) + ".txt");
+        std::ofstream(name, std::ios::binary) << text;
+        Command("edit " + name);
+        Keys(c.keys);
         Ctrl('s', 31);
         EXPECT_EQ(ReadFile(name), c.saved) << c.keys;
     }
@@ -412,8 +428,8 @@ TEST_F(DefaultMacros, TheCommandLineRunsCommandsAndMacrosByName) {
     Command("1");
     EXPECT_EQ(Command("find /t/"), 0);
     Key(pm::VK_F1 + 2, 61);
-    Type("#");
-    EXPECT_EQ(Text(), "one\ntwo\n3:#three\n");
+    Type("#");  // typed over the selected match
+    EXPECT_EQ(Text(), "one\ntwo\n3:#hree\n");
     Command("undo_step");
 
     // A name that does not exist yet is a new buffer, and the message line says so.

@@ -375,8 +375,9 @@ TEST_F(DefaultMacros, WordMovesAndDeletingAcrossLinesAndSelections) {
 
 // A key that types text replaces the selection shown (a character, Enter, Tab); undo takes the
 // typing and the selection's text back in one step. Other keys pressed over the selection do
-// what they always do: Shift with a move extends it. Each case starts from the same file and is
-// checked in the saved bytes.
+// what they always do: Shift with a move extends it. Each case starts from the same file, in a
+// document of its own opened while the last case's selection may still be shown (Shift and a move
+// start a new selection all the same), and is checked in the saved bytes.
 TEST_F(DefaultMacros, TypingOverASelectionReplacesIt) {
     const std::string rest = "\n\xE4\xB8\xAD\xE6\x96\x87 x\nend\n";
     const std::string text = "caf\xC3\xA9 na\xC3\xAFve" + rest;
@@ -391,6 +392,7 @@ TEST_F(DefaultMacros, TypingOverASelectionReplacesIt) {
         {">>\t", "\tf\xC3\xA9 na\xC3\xAFve" + rest},
         {"E>>Z", "caf\xC3\xA9 na\xC3\xAFveZ\xE4\xB8\xAD\xE6\x96\x87 x\nend\n"},  // a line end
         {">>>XYU", text},    // one undo: the typing and the selection's text
+        {">>>XYUX", "X\xC3\xA9 na\xC3\xAFve" + rest},  // and the selection shown again
         {"X>", "Xcaf\xC3\xA9 na\xC3\xAFve" + rest},  // nothing typed over: nothing goes
     };
     int n = 0;
@@ -402,6 +404,19 @@ TEST_F(DefaultMacros, TypingOverASelectionReplacesIt) {
         Ctrl('s', 31);
         EXPECT_EQ(ReadFile(name), c.saved) << c.keys;
     }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
+// Shift and a move select in the document in front while another document still shows a
+// selection: the other one's selection goes and a new one starts at the cursor.
+TEST_F(DefaultMacros, ShiftAndAMoveSelectWhileAnotherDocumentShowsASelection) {
+    Keys("E>");
+    const std::string other = dir.File("other.txt");
+    std::ofstream(other, std::ios::binary) << "abcdef\n";
+    ASSERT_EQ(Command("edit " + other), 0);
+    Keys(">>>D");
+    Ctrl('s', 31);
+    EXPECT_EQ(ReadFile(other), "def\n");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 

@@ -3,6 +3,7 @@
 // system. What the keys do is checked in the buffer and in the file's bytes.
 #include "pm/frontend/tests/default_macros_fixture.h"
 
+#include <array>
 #include <fstream>
 #include <set>
 #include <string>
@@ -15,6 +16,9 @@
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/program_start.h"
+#include "pm/frontend/window_state.h"
+#include "pm/objects/object_window_ops.h"
+#include "pm/objects/window_placement_builtins.h"
 
 namespace {
 
@@ -497,6 +501,56 @@ TEST_F(DefaultMacros, ATemporaryViewShowsAFileAndGoesAgain) {
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
     NXHVARFREE(temp);
     NXHVARFREE(before);
+}
+
+// What the macros' object_rectangle and move_object see of a document window: its frame in the
+// main window's document area (x, y from the top left, width, height, read in pixels and set in
+// the window's scale, twips), where it stands in normal state; while it fills the main window,
+// the place it goes back to when restored.
+TEST_F(DefaultMacros, ADocumentWindowsRectangleIsWhereItsFrameStands) {
+    WindowRecord* document = CurrentWindow();
+    ASSERT_NE(document, nullptr);
+    const pm::Hwnd frame = pm::Hwnd(document->frame_handle);
+    ASSERT_NE(frame, 0u);
+    using Rect = std::array<int32_t, 4>;
+    const auto shown = [&] {  // the frame as the window system has it, y from the top
+        pm::WindowPos pos;
+        pm::QueryWindowPos(frame, &pos);
+        pm::WindowPos area;
+        pm::QueryWindowPos(pm::GetParent(frame), &area);
+        return Rect{pos.x, area.cy - pos.y - pos.cy, pos.cx, pos.cy};
+    };
+    const auto answered = [&] {
+        Rect rect{};
+        GetObjectPosition(document, rect.data(), 'C');
+        return rect;
+    };
+    constexpr int32_t kTwips = 15;  // per pixel
+    const auto move = [&](const Rect& pixels) {
+        const int32_t twips[4] = {pixels[0] * kTwips, pixels[1] * kTwips, pixels[2] * kTwips,
+                                  pixels[3] * kTwips};
+        MoveObjectWindow(document, twips, 'C');
+        Pump();
+    };
+    SetWindowState(frame, 'N');
+    Pump();
+    EXPECT_GT(answered()[2], 0);
+    EXPECT_EQ(answered(), shown());
+    move({10, 20, 300, 200});
+    EXPECT_EQ(shown(), (Rect{10, 20, 300, 200}));
+    EXPECT_EQ(answered(), shown());
+
+    // Maximized: the rectangle it is restored to is read and set.
+    SetWindowState(frame, 'M');
+    Pump();
+    EXPECT_EQ(answered(), (Rect{10, 20, 300, 200}));
+    move({30, 40, 320, 220});
+    EXPECT_EQ(QueryWindowState(frame), 'M');
+    EXPECT_EQ(answered(), (Rect{30, 40, 320, 220}));
+    SetWindowState(frame, 'N');
+    Pump();
+    EXPECT_EQ(shown(), (Rect{30, 40, 320, 220}));
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 
 // The default macros on a screen much larger than the editor's main window.

@@ -63,6 +63,37 @@ TEST_F(DefaultMacros, TypingUndoRedoSearchReplaceSaveAndQuit) {
     EXPECT_TRUE(g_boxes.empty());
 }
 
+// Undos go on past a cursor move and a save: each Ctrl+Z takes back the next older change, and
+// Ctrl+Y brings back what was undone, however the cursor moved and the file was saved between.
+TEST_F(DefaultMacros, UndoAndRedoGoOnPastACursorMoveAndASave) {
+    Type("ab");
+    Key(pm::VK_NEWLINE, 28, '\r');
+    Type("cd");
+    const std::string typed = std::string("ab\ncd") + kSource;
+    Ctrl('z', 44);
+    EXPECT_EQ(Text(), std::string("ab\n") + kSource);
+    Key(pm::VK_RIGHT, 77);
+    Ctrl('s', 31);
+    EXPECT_EQ(ReadFile(file), std::string("ab\n") + kSource);
+    Ctrl('z', 44);
+    EXPECT_EQ(Text(), std::string("ab") + kSource);
+    Key(pm::VK_DOWN, 80);
+    Ctrl('z', 44);
+    EXPECT_EQ(Text(), kSource);
+    Ctrl('y', 21);
+    Ctrl('s', 31);
+    Key(pm::VK_END, 79);
+    Ctrl('y', 21);
+    EXPECT_EQ(Text(), std::string("ab\n") + kSource);
+    Ctrl('y', 21);
+    EXPECT_EQ(Text(), typed);
+    EXPECT_EQ(ReadFile(file), std::string("ab") + kSource);
+    // The text differs from the file: leaving asks (Discard leaves the file as it was).
+    EXPECT_TRUE(AltF4());
+    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(ReadFile(file), std::string("ab") + kSource);
+}
+
 // Leaving with unsaved changes asks once, whatever the way out: Cancel keeps the editor and the
 // changes; Save All saves every modified file and leaves.
 TEST_F(DefaultMacros, QuittingAsksOnceForAllUnsavedFilesCancelKeepsSaveAllSaves) {

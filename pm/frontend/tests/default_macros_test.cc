@@ -349,6 +349,17 @@ TEST_F(DefaultMacros, ShiftRightSelectsAndTheClipboardCopiesAndPastes) {
     EXPECT_EQ(Text(), "main(void) {int\nint     return 0;\n}\n");
 }
 
+// Insert switches typing to overwriting (the status line says "Rep") and back.
+TEST_F(DefaultMacros, InsertSwitchesBetweenInsertingAndOverwriting) {
+    Key(pm::VK_INSERT, 82);
+    Type("XY");
+    Key(pm::VK_INSERT, 82);
+    Type("Z");
+    Ctrl('s', 31);
+    EXPECT_EQ(ReadFile(file), "XYZt main(void) {\n    return 0;\n}\n");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
 TEST_F(DefaultMacros, EditingKeysMoveAndDelete) {
     Key(pm::VK_DOWN, 80);
     Key(pm::VK_END, 79);

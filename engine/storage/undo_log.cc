@@ -114,6 +114,7 @@ int WriteUndoRecord(UndoLog& log, const uint8_t* fixed, int32_t fixed_size, cons
             replay.note_update_reason(2);
         }
         log.undoCounter = 0;
+        log.undoSavedInRun = 0;
     } else {
         replay.records_made = true;
     }
@@ -255,6 +256,7 @@ void FreeUndoChain(UndoLog& log) {
     log.undoReplayOffset = 0;
     log.undoStepsInOldest = 0;
     log.undoCounter = 0;
+    log.undoSavedInRun = 0;
     log.undoStepsKept = 0;
     log.undoMaxSteps = 0;
 }

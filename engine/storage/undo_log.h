@@ -58,6 +58,10 @@ struct UndoLog {
     int32_t undoNewest = kNoUndoBlock;
     // > 0: undos done in a row; < 0: a redo run (minus the undos left to redo); 0 neither.
     int32_t undoCounter = 0;
+    // The modified flag changed during a run of undos or redos outside its replays (a save):
+    // the file now holds a text of the run, not the one the run's older steps knew, so every
+    // further replay leaves the buffer modified. Cleared when a change of the text ends the run.
+    uint8_t undoSavedInRun = 0;
     int32_t undoStepsKept = 0;
     int32_t undoMaxSteps = 0;  // 0: undo is off and every recorder does nothing
     uint8_t undoRecordedModified = 0;

@@ -440,6 +440,7 @@ int UndoRedo(char mode, UndoBuffer& buffer, UndoView& view) {
     s.records_made = false;
 
     int rc = ReplayUndoStep(mode, buffer, view);
+    if (rc >= 0 && log.undoSavedInRun) s.modified_to_restore = 1;  // the file holds other text
     if (rc >= 0) {
         bool modified = buffer.Modified();
         if (modified && s.modified_to_restore == 0) s.change_mask |= kUndoNoLongerModified;

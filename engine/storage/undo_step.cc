@@ -25,6 +25,25 @@ void SnapshotView(UndoLog& log, UndoView& view) {
     log.undoRecordedPoint = view.LinePoint();
 }
 
+// A step closed during a run of undos or redos, outside its replays, that changed no text (a
+// text record would have ended the run): the cursor moved, a selection was made, the file was
+// saved. Nothing is recorded, so that the run goes on past it: the next undo takes back the next
+// older change and a redo brings back the last one undone, as the user expects. The snapshots
+// are brought up to date, and a save is noted for the rest of the run.
+bool CloseStepWithinRun(UndoLog& log, UndoView& view, uint8_t modified) {
+    if (UndoReplay().replaying || log.undoCounter == 0 || log.undoMaxSteps == 0) return false;
+    SaveSelectionState();
+    if (modified != log.undoRecordedModified) {
+        log.undoSavedInRun = 1;
+        log.undoRecordedModified = modified;
+    }
+    log.undoRecordedHexDigit = view.HexDigit() != 0 ? 1 : 0;
+    log.undoRecordedHexTop = view.HexTop();
+    SnapshotView(log, view);
+    log.undoStepHasRecords = 0;
+    return true;
+}
+
 }  // namespace
 
 int RecordViewChanges(UndoLog& log, UndoView& view) {
@@ -71,9 +90,10 @@ int RecordViewChanges(UndoLog& log, UndoView& view) {
 
 int CloseUndoStep(UndoBuffer& buffer, UndoView& view) {
     UndoLog& log = buffer.Log();
+    uint8_t modified = buffer.Modified() ? 1 : 0;
+    if (!log.undoStepLost && CloseStepWithinRun(log, view, modified)) return 0;
     RecordSelectionChange();
 
-    uint8_t modified = buffer.Modified() ? 1 : 0;
     if (log.undoStepLost) {
         // Nothing of a step that lost a record can be undone, nor anything before it: what it
         // recorded after the loss goes too (a replay empties the log itself once it is done),

@@ -14,7 +14,8 @@ class UndoView;
 struct UndoLog;
 
 // Closes the current step of the view's buffer. Failures end the close early (the step is not
-// marked and its records join the next step); always 0.
+// marked and its records join the next step); always 0. During a run of undos or redos a step
+// that changed no text is not recorded, so that the run goes on past it.
 int CloseUndoStep(UndoBuffer& buffer, UndoView& view);
 
 // Records what changed in the view since the last close (kinds 12, 13, 0/1, 2/3) and remembers

@@ -12,6 +12,8 @@
 #include "pm/frontend/mdi.h"
 #include "pm/frontend/message_line_text.h"
 #include "pm/frontend/status_line.h"
+#include "pm/frontend/window_geometry.h"
+#include "pm/frontend/window_state.h"
 
 namespace {
 
@@ -59,6 +61,43 @@ void SetSavedRectValueHook(int32_t id, int32_t value, int32_t number) {
     WindowRecord* w = RecordOf(id);
     if (w != nullptr && IsRememberedRectValue(value)) w->saved_rect[value - 133] = number;
 }
+// A document window's frame, when it has one on the screen.
+pm::Hwnd DocumentFrameOf(int32_t id) {
+    const WindowRecord* w = RecordOf(id);
+    if (w == nullptr || w->frame_handle == 0) return 0;
+    const pm::Hwnd frame = pm::Hwnd(w->frame_handle);
+    return pm::IsWindow(frame) ? frame : 0;
+}
+
+// A document window's frame in the main window's document area (pixels, y from the top): where
+// it stands in normal state, else where it goes back to when restored. All 0 without a frame.
+void GetDocumentRectHook(int32_t id, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+    *x = *y = *width = *height = 0;
+    const pm::Hwnd frame = DocumentFrameOf(id);
+    if (frame == 0) return;
+    TopDownRect r;
+    const bool known = QueryWindowState(frame) == 'N' ? GetWindowRectInParent(frame, &r)
+                                                      : GetRestoreRect(frame, &r);
+    if (!known) return;
+    *x = r.left;
+    *y = r.top;
+    *width = r.right - r.left;
+    *height = r.bottom - r.top;
+}
+
+// Moves and sizes a document window's frame in normal state; in another state the place it goes
+// back to when restored is set instead. -1 without a frame.
+int32_t SetDocumentRectHook(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height,
+                            char) {
+    const pm::Hwnd frame = DocumentFrameOf(id);
+    if (frame == 0) return -1;
+    if (QueryWindowState(frame) == 'N') {
+        return SetWindowRectInParent(frame, x, y, width, height, 1) ? 0 : -1;
+    }
+    SetRestoreRect(frame, x, y, width, height);
+    return 0;
+}
+
 }  // namespace
 
 int32_t RaiseWindowGroupHook(int32_t id, int32_t key) {
@@ -108,5 +147,7 @@ HostCallbacks ProgramHostCallbacks() {
     callbacks.SetWindowGroup = SetWindowGroupHook;
     callbacks.GetSavedRectValue = GetSavedRectValueHook;
     callbacks.SetSavedRectValue = SetSavedRectValueHook;
+    callbacks.GetMdiChildRect = GetDocumentRectHook;
+    callbacks.SetMdiChildRect = SetDocumentRectHook;
     return callbacks;
 }

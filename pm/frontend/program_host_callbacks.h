@@ -1,6 +1,8 @@
 // The callbacks the editor, as its own host, hands to the engine side through the init record:
 // the message line's writer and reader (the status line shows the text), the focus fix-up of
-// each refresh, and window groups and remembered rectangles (kept in the window records). Program start installs them (SetHostCallbacks) before the engine starts.
+// each refresh, window groups and remembered rectangles (kept in the window records), and the
+// rectangles of the document windows' frames. Program start installs them (SetHostCallbacks)
+// before the engine starts.
 #pragma once
 
 #include <cstdint>

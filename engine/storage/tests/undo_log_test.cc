@@ -274,6 +274,74 @@ TEST_F(UndoLogTest, MixedRunsFollowTheHistory) {
     ExpectState(m, changed, "redo of the new change");
 }
 
+// A run of undos, then a run of redos, then an undo, with the cursor moved and the text saved
+// at random in between: a run goes on past them (only a change of the text ends it), so each
+// undo takes back the next older change and each redo brings back the next undone one. Whenever
+// the text differs from the one last saved, the buffer says it is modified.
+TEST_F(UndoLogTest, CursorMovesAndSavesLeaveAnUndoOrRedoRunGoing) {
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        std::mt19937 rng(seed);
+        UndoModel m(&cache_, {"one\n", "two\n", "three"});
+        SetUndoSteps(m, m, 1000);
+        std::vector<std::vector<std::string>> history{m.lines()};
+        std::vector<std::string> saved = m.lines();
+        std::string script;  // e edit, s save, m move, u undo, r redo
+        const auto check = [&](size_t at) {
+            ASSERT_EQ(m.lines(), history[at]) << "seed " << seed << ": " << script;
+            if (m.lines() != saved) EXPECT_TRUE(m.Modified()) << "seed " << seed << ": " << script;
+        };
+        // Saves and cursor moves, none, one or two of them. (Before the first undo only saves:
+        // an undo that starts a run takes back a cursor move made after the last change first.)
+        const auto between = [&](bool moves) {
+            for (uint32_t n = rng() % 3; n > 0; --n) {
+                if (!moves || rng() % 2 == 0) {
+                    m.Save();
+                    saved = m.lines();
+                    script += 's';
+                } else {
+                    m.cursor().line = 1 + int32_t(rng() % uint32_t(m.last()));
+                    m.cursor().column = int32_t(rng() % 4);
+                    script += 'm';
+                }
+                CloseUndoStep(m, m);
+            }
+        };
+        for (int edit = 0; edit < 10; ++edit) {
+            const int32_t line = 1 + int32_t(rng() % uint32_t(m.last()));
+            ASSERT_EQ(m.InsertText(line, 0, std::string(1, char('a' + rng() % 26))), 0);
+            CloseUndoStep(m, m);
+            history.push_back(m.lines());
+            script += 'e';
+            if (rng() % 4 == 0) {
+                m.Save();
+                CloseUndoStep(m, m);
+                saved = m.lines();
+                script += 's';
+            }
+        }
+        size_t at = history.size() - 1;
+        between(false);
+        const size_t undos = 1 + rng() % at;
+        for (size_t i = 0; i < undos; ++i) {
+            script += 'u';
+            ASSERT_GE(UndoRedo('U', m, m), 0) << script;
+            check(--at);
+            between(true);
+        }
+        const size_t redos = 1 + rng() % undos;
+        for (size_t i = 0; i < redos; ++i) {
+            script += 'r';
+            ASSERT_GE(UndoRedo('R', m, m), 0) << script;
+            check(++at);
+            between(i + 1 < redos || redos < undos);  // (all redone: as before the first undo)
+        }
+        script += 'u';  // takes back the last redo
+        ASSERT_GE(UndoRedo('U', m, m), 0) << script;
+        check(--at);
+        ExpectLogConsistent(m.Log());
+    }
+}
+
 TEST_F(UndoLogTest, NothingToUndoOrRedo) {
     UndoModel m(&cache_, {"one\n", "two"});
     // Undo off: nothing is recorded, and both directions report nothing.

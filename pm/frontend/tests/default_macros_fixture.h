@@ -110,6 +110,30 @@ class DefaultMacros : public PmTest {
         Pump();
     }
     void Ctrl(char letter, uint8_t scan) { Key(0, scan, uint16_t(letter), {{pm::VK_CTRL, 29}}); }
+    // Keys by letter: R, L Ctrl+Right, Ctrl+Left; r, l the same with Shift; > Shift+Right;
+    // E End; H Home; v Down; D Delete; B Backspace; U Ctrl+Z; a line feed Enter; a tab Tab; any
+    // other character is typed.
+    void Keys(const char* keys) {
+        const std::pair<uint16_t, uint8_t> ctrl{pm::VK_CTRL, 29}, shift{pm::VK_SHIFT, 42};
+        for (const char* k = keys; *k != '\0'; ++k) {
+            switch (*k) {
+                case 'R': Key(pm::VK_RIGHT, 77, 0, {ctrl}); break;
+                case 'L': Key(pm::VK_LEFT, 75, 0, {ctrl}); break;
+                case 'r': Key(pm::VK_RIGHT, 77, 0, {ctrl, shift}); break;
+                case 'l': Key(pm::VK_LEFT, 75, 0, {ctrl, shift}); break;
+                case '>': ShiftKey(pm::VK_RIGHT, 77); break;
+                case 'E': Key(pm::VK_END, 79); break;
+                case 'H': Key(pm::VK_HOME, 71); break;
+                case 'v': Key(pm::VK_DOWN, 80); break;
+                case 'D': Key(pm::VK_DELETE, 83); break;
+                case 'B': Key(pm::VK_BACKSPACE, 14, 8); break;
+                case 'U': Ctrl('z', 44); break;
+                case '\n': Key(pm::VK_NEWLINE, 28, '\r'); break;
+                case '\t': Key(pm::VK_TAB, 15, 9); break;
+                default: Type(std::string(1, *k)); break;
+            }
+        }
+    }
     void ShiftKey(uint16_t vk, uint8_t scan) { Key(vk, scan, 0, {{pm::VK_SHIFT, 42}}); }
     bool AltF4() {
         Key(pm::VK_F1 + 3, 62, 0, {{pm::VK_ALT, 56}});

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <fstream>
 #include <set>
 #include <string>
@@ -18,6 +19,9 @@
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/program_start.h"
+#include "pm/frontend/window_state.h"
+#include "pm/objects/object_window_ops.h"
+#include "pm/objects/window_placement_builtins.h"
 
 namespace {
 
@@ -60,6 +64,37 @@ TEST_F(DefaultMacros, TypingUndoRedoSearchReplaceSaveAndQuit) {
     // Nothing unsaved: Alt+F4 ends the editor without asking.
     EXPECT_TRUE(AltF4());
     EXPECT_TRUE(g_boxes.empty());
+}
+
+// Undos go on past a cursor move and a save: each Ctrl+Z takes back the next older change, and
+// Ctrl+Y brings back what was undone, however the cursor moved and the file was saved between.
+TEST_F(DefaultMacros, UndoAndRedoGoOnPastACursorMoveAndASave) {
+    Type("ab");
+    Key(pm::VK_NEWLINE, 28, '\r');
+    Type("cd");
+    const std::string typed = std::string("ab\ncd") + kSource;
+    Ctrl('z', 44);
+    EXPECT_EQ(Text(), std::string("ab\n") + kSource);
+    Key(pm::VK_RIGHT, 77);
+    Ctrl('s', 31);
+    EXPECT_EQ(ReadFile(file), std::string("ab\n") + kSource);
+    Ctrl('z', 44);
+    EXPECT_EQ(Text(), std::string("ab") + kSource);
+    Key(pm::VK_DOWN, 80);
+    Ctrl('z', 44);
+    EXPECT_EQ(Text(), kSource);
+    Ctrl('y', 21);
+    Ctrl('s', 31);
+    Key(pm::VK_END, 79);
+    Ctrl('y', 21);
+    EXPECT_EQ(Text(), std::string("ab\n") + kSource);
+    Ctrl('y', 21);
+    EXPECT_EQ(Text(), typed);
+    EXPECT_EQ(ReadFile(file), std::string("ab") + kSource);
+    // The text differs from the file: leaving asks (Discard leaves the file as it was).
+    EXPECT_TRUE(AltF4());
+    EXPECT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(ReadFile(file), std::string("ab") + kSource);
 }
 
 // Leaving with unsaved changes asks once, whatever the way out: Cancel keeps the editor and the
@@ -235,8 +270,8 @@ TEST_F(DefaultMacros, NameRenamesFindSelectsAndWrapsReplaceCounts) {
     // From the end, the next "return" is found by wrapping to the top.
     EXPECT_EQ(Command("find /return/"), 0);
     EXPECT_EQ(MessageLine().current.view(), "Search wrapped to the top");
-    Type("@");
-    EXPECT_EQ(Text(), std::string("/* */int main(void) {\n    @return 0;\n}main\n"));
+    Type("@");  // typed over the selected match
+    EXPECT_EQ(Text(), std::string("/* */int main(void) {\n    @ 0;\n}main\n"));
     EXPECT_NE(Command("find /absent/"), 0);
     EXPECT_EQ(MessageLine().current.view(), "Not found: absent");
 
@@ -317,6 +352,17 @@ TEST_F(DefaultMacros, ShiftRightSelectsAndTheClipboardCopiesAndPastes) {
     EXPECT_EQ(Text(), "main(void) {int\nint     return 0;\n}\n");
 }
 
+// Insert switches typing to overwriting (the status line says "Rep") and back.
+TEST_F(DefaultMacros, InsertSwitchesBetweenInsertingAndOverwriting) {
+    Key(pm::VK_INSERT, 82);
+    Type("XY");
+    Key(pm::VK_INSERT, 82);
+    Type("Z");
+    Ctrl('s', 31);
+    EXPECT_EQ(ReadFile(file), "XYZt main(void) {\n    return 0;\n}\n");
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
 TEST_F(DefaultMacros, EditingKeysMoveAndDelete) {
     Key(pm::VK_DOWN, 80);
     Key(pm::VK_END, 79);
@@ -344,8 +390,7 @@ TEST_F(DefaultMacros, WordMovesAndDeletingAcrossLinesAndSelections) {
     const std::string text = "caf\xC3\xA9 na\xC3\xAFve r\xC3\xA9sum\xC3\xA9\n"
                              "\xE4\xB8\xAD\xE6\x96\x87 \xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\n"
                              "end\n";
-    // R, L: Ctrl+Right, Ctrl+Left; r, l: with Shift too; > Shift+Right; E End; H Home; v Down;
-    // D Delete; B Backspace; any other character is typed.
+    // The keys as Keys() reads them.
     struct Case {
         const char* keys;
         std::string saved;
@@ -365,30 +410,62 @@ TEST_F(DefaultMacros, WordMovesAndDeletingAcrossLinesAndSelections) {
         {"vvvED", text},  // nothing after the last line to join
         {"HB", text},     // nothing before the first line
     };
-    const std::pair<uint16_t, uint8_t> ctrl{pm::VK_CTRL, 29}, shift{pm::VK_SHIFT, 42};
     int n = 0;
     for (const Case& c : cases) {
         const std::string name = dir.File("words" + std::to_string(++n) + ".txt");
         std::ofstream(name, std::ios::binary) << text;
         Command("edit " + name);
-        for (const char* k = c.keys; *k != '\0'; ++k) {
-            switch (*k) {
-                case 'R': Key(pm::VK_RIGHT, 77, 0, {ctrl}); break;
-                case 'L': Key(pm::VK_LEFT, 75, 0, {ctrl}); break;
-                case 'r': Key(pm::VK_RIGHT, 77, 0, {ctrl, shift}); break;
-                case 'l': Key(pm::VK_LEFT, 75, 0, {ctrl, shift}); break;
-                case '>': ShiftKey(pm::VK_RIGHT, 77); break;
-                case 'E': Key(pm::VK_END, 79); break;
-                case 'H': Key(pm::VK_HOME, 71); break;
-                case 'v': Key(pm::VK_DOWN, 80); break;
-                case 'D': Key(pm::VK_DELETE, 83); break;
-                case 'B': Key(pm::VK_BACKSPACE, 14, 8); break;
-                default: Type(std::string(1, *k)); break;
-            }
-        }
+        Keys(c.keys);
         Ctrl('s', 31);
         EXPECT_EQ(ReadFile(name), c.saved) << c.keys;
     }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
+// A key that types text replaces the selection shown (a character, Enter, Tab); undo takes the
+// typing and the selection's text back in one step. Other keys pressed over the selection do
+// what they always do: Shift with a move extends it. Each case starts from the same file, in a
+// document of its own opened while the last case's selection may still be shown (Shift and a move
+// start a new selection all the same), and is checked in the saved bytes.
+TEST_F(DefaultMacros, TypingOverASelectionReplacesIt) {
+    const std::string rest = "\n\xE4\xB8\xAD\xE6\x96\x87 x\nend\n";
+    const std::string text = "caf\xC3\xA9 na\xC3\xAFve" + rest;
+    struct Case {
+        const char* keys;  // as Keys() reads them
+        std::string saved;
+    } cases[] = {
+        {">>>X", "X\xC3\xA9 na\xC3\xAFve" + rest},
+        {">>>>XY", "XY na\xC3\xAFve" + rest},  // the selection ends after a two-byte character
+        {">>>B", "\xC3\xA9 na\xC3\xAFve" + rest},
+        {">>\n", "\nf\xC3\xA9 na\xC3\xAFve" + rest},
+        {">>\t", "\tf\xC3\xA9 na\xC3\xAFve" + rest},
+        {"E>>Z", "caf\xC3\xA9 na\xC3\xAFveZ\xE4\xB8\xAD\xE6\x96\x87 x\nend\n"},  // a line end
+        {">>>XYU", text},    // one undo: the typing and the selection's text
+        {">>>XYUX", "X\xC3\xA9 na\xC3\xAFve" + rest},  // and the selection shown again
+        {"X>", "Xcaf\xC3\xA9 na\xC3\xAFve" + rest},  // nothing typed over: nothing goes
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = dir.File("over" + std::to_string(++n) + ".txt");
+        std::ofstream(name, std::ios::binary) << text;
+        Command("edit " + name);
+        Keys(c.keys);
+        Ctrl('s', 31);
+        EXPECT_EQ(ReadFile(name), c.saved) << c.keys;
+    }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
+// Shift and a move select in the document in front while another document still shows a
+// selection: the other one's selection goes and a new one starts at the cursor.
+TEST_F(DefaultMacros, ShiftAndAMoveSelectWhileAnotherDocumentShowsASelection) {
+    Keys("E>");
+    const std::string other = dir.File("other.txt");
+    std::ofstream(other, std::ios::binary) << "abcdef\n";
+    ASSERT_EQ(Command("edit " + other), 0);
+    Keys(">>>D");
+    Ctrl('s', 31);
+    EXPECT_EQ(ReadFile(other), "def\n");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 
@@ -415,8 +492,8 @@ TEST_F(DefaultMacros, TheCommandLineRunsCommandsAndMacrosByName) {
     Command("1");
     EXPECT_EQ(Command("find /t/"), 0);
     Key(pm::VK_F1 + 2, 61);
-    Type("#");
-    EXPECT_EQ(Text(), "one\ntwo\n3:#three\n");
+    Type("#");  // typed over the selected match
+    EXPECT_EQ(Text(), "one\ntwo\n3:#hree\n");
     Command("undo_step");
 
     // A name that does not exist yet is a new buffer, and the message line says so.
@@ -571,6 +648,56 @@ TEST_F(DefaultMacros, ATemporaryViewShowsAFileAndGoesAgain) {
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
     NXHVARFREE(temp);
     NXHVARFREE(before);
+}
+
+// What the macros' object_rectangle and move_object see of a document window: its frame in the
+// main window's document area (x, y from the top left, width, height, read in pixels and set in
+// the window's scale, twips), where it stands in normal state; while it fills the main window,
+// the place it goes back to when restored.
+TEST_F(DefaultMacros, ADocumentWindowsRectangleIsWhereItsFrameStands) {
+    WindowRecord* document = CurrentWindow();
+    ASSERT_NE(document, nullptr);
+    const pm::Hwnd frame = pm::Hwnd(document->frame_handle);
+    ASSERT_NE(frame, 0u);
+    using Rect = std::array<int32_t, 4>;
+    const auto shown = [&] {  // the frame as the window system has it, y from the top
+        pm::WindowPos pos;
+        pm::QueryWindowPos(frame, &pos);
+        pm::WindowPos area;
+        pm::QueryWindowPos(pm::GetParent(frame), &area);
+        return Rect{pos.x, area.cy - pos.y - pos.cy, pos.cx, pos.cy};
+    };
+    const auto answered = [&] {
+        Rect rect{};
+        GetObjectPosition(document, rect.data(), 'C');
+        return rect;
+    };
+    constexpr int32_t kTwips = 15;  // per pixel
+    const auto move = [&](const Rect& pixels) {
+        const int32_t twips[4] = {pixels[0] * kTwips, pixels[1] * kTwips, pixels[2] * kTwips,
+                                  pixels[3] * kTwips};
+        MoveObjectWindow(document, twips, 'C');
+        Pump();
+    };
+    SetWindowState(frame, 'N');
+    Pump();
+    EXPECT_GT(answered()[2], 0);
+    EXPECT_EQ(answered(), shown());
+    move({10, 20, 300, 200});
+    EXPECT_EQ(shown(), (Rect{10, 20, 300, 200}));
+    EXPECT_EQ(answered(), shown());
+
+    // Maximized: the rectangle it is restored to is read and set.
+    SetWindowState(frame, 'M');
+    Pump();
+    EXPECT_EQ(answered(), (Rect{10, 20, 300, 200}));
+    move({30, 40, 320, 220});
+    EXPECT_EQ(QueryWindowState(frame), 'M');
+    EXPECT_EQ(answered(), (Rect{30, 40, 320, 220}));
+    SetWindowState(frame, 'N');
+    Pump();
+    EXPECT_EQ(shown(), (Rect{30, 40, 320, 220}));
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 
 // The default macros on a screen much larger than the editor's main window.

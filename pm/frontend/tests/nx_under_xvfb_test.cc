@@ -1333,7 +1333,7 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     Press(XK_End, XK_Control_L);
     item(XK_e, XK_p);
     EXPECT_EQ(save_menu_and_read("one twoone two\n"), "one twoone two\n");
-    // Find "two" from the top, then Find Next goes on to the second one, where "2" is typed.
+    // Find "two" from the top, then Find Next goes on to the second one, which "2" replaces.
     Press(XK_Home, XK_Control_L);
     item(XK_s, XK_f);
     EXPECT_TRUE(WaitFor([&] { return HasKeys("Find"); }, kPatienceMs));
@@ -1344,7 +1344,7 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     Settle();
     item(XK_s, XK_n);
     Type("2");
-    EXPECT_EQ(save_menu_and_read("one twoone 2two\n"), "one twoone 2two\n");
+    EXPECT_EQ(save_menu_and_read("one twoone 2\n"), "one twoone 2\n");
     // New opens a second document; Next goes back to e.txt, Tile and Cascade lay them out.
     item(XK_f, XK_n);
     Type("new");
@@ -1354,7 +1354,7 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     Screenshot("nx_under_xvfb_tiled.png");
     item(XK_w, XK_c);
     Screenshot("nx_under_xvfb_menu_cascaded.png");
-    EXPECT_EQ(save_menu_and_read("one twoone 2atwo\n"), "one twoone 2atwo\n");
+    EXPECT_EQ(save_menu_and_read("one twoone 2a\n"), "one twoone 2a\n");
     // Help: About says what this is; Keys and Commands opens the help window, Esc closes it.
     item(XK_h, XK_a);
     EXPECT_TRUE(WaitFor([&] { return HasKeys("About Norvex"); }, kPatienceMs)) << "no About";
@@ -1381,7 +1381,7 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     item(XK_f, XK_x);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
-    EXPECT_EQ(ReadFile(dir_.File("e.txt")), "one twoone 2atwo\n");
+    EXPECT_EQ(ReadFile(dir_.File("e.txt")), "one twoone 2a\n");
 }
 
 // File > Print... with no printer set up says so, then offers to print to a PDF file named after

@@ -12,8 +12,8 @@
 // only as copies fill them, so memory grows with use up to kRingBytes plus the table.
 //
 // A copy is whole, or holds only the record's leading bytes: those a key comparison reads
-// (RecordBuffer::KeyBytesEnd), kept for the records index entries name so that far more of
-// them fit in the ring. A record read takes whole copies only (Find); a comparison takes either
+// (RecordBuffer::KeyBytesEnd), kept for records index entries name that are too long to be
+// kept whole. A record read takes whole copies only (Find); a comparison takes either
 // when the bytes it reads are there (FindLeading).
 //
 // Invariant: the bytes a copy holds for a position are byte for byte the stored record's there,

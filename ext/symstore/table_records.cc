@@ -194,7 +194,8 @@ int InsertTableRecord(Database db, TableObject& table, RecordBuffer& record) {
     table.SetCurrentPosition(position);
     int answer = kOk;
     // The leading bytes of the record that comparisons of the indexes it is now a key record
-    // of read (-1: none): searches soon compare keys with it, so those are kept as stored.
+    // of read (-1: none): searches soon compare keys with it, so the record is kept as stored,
+    // whole or (when too long for a whole copy) those bytes.
     int32_t key_bytes = -1;
     for (int32_t i = 0; i < table.IndexCount(); ++i) {
         IndexAccess* access = table.Index(i).GetIndexAccess(db, table);
@@ -233,9 +234,13 @@ int InsertTableRecord(Database db, TableObject& table, RecordBuffer& record) {
             if (!index.GetIndexAccess(db, table)) return kErrDbUpdateIndex;
         }
     }
-    if (key_bytes >= 0)
-        db.cache->RecordImages().PutLeading(position, record.ConstData(), record.RecordLength(),
-                                            key_bytes);
+    if (key_bytes >= 0) {
+        // Whole when it fits: a lookup of the key reads that record first.
+        const int32_t length = record.RecordLength();
+        db.cache->RecordImages().PutLeading(
+            position, record.ConstData(), length,
+            length <= RecordImageCache::kImageBytes ? length : key_bytes);
+    }
     table.MarkObjectDirty();
     return answer;
 }

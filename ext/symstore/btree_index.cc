@@ -164,10 +164,14 @@ int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key, int32_t 
 int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key,
                                   const std::vector<KeyField>& keys, int32_t record,
                                   int* result) {
+    // A kept copy serves, whole or not, when it holds every byte the comparison reads.
+    int32_t held = 0;
+    const uint8_t* image = db.cache->RecordImages().FindLeading(record, &held);
     RecordBuffer view;
-    const uint8_t* image = nullptr;
-    int rc = StoredRecordImage(db, *key.Layout(), record, view, &image);
-    if (rc < 0) return rc;
+    if (!image || key.KeyBytesEnd(keys, image, held) > held) {
+        int rc = StoredRecordImage(db, *key.Layout(), record, view, &image);
+        if (rc < 0) return rc;
+    }
     *result = key.CompareRecordKey(keys, image);
     return kOk;
 }
@@ -473,6 +477,7 @@ int BTreeIndex::SetAncestorKey(Database db, int32_t node, int32_t prefix, int32_
 int BTreeIndex::InsertEntry(Database db, const RecordBuffer& key, int32_t position) {
     place_record_ = -1;  // sets of this index may move or go from here on
     pending_head_ = 0;   // the cursor is set anew
+    new_key_record_ = false;
     layout_ = key.Layout();
     if (!layout_ || Definition().KeyCount() == 0) return kErrDbKeyNotFound;
     int32_t capacity = Capacity(db, Definition());
@@ -482,6 +487,7 @@ int BTreeIndex::InsertEntry(Database db, const RecordBuffer& key, int32_t positi
     if (rc < 0) return rc;
     if (leaf.Count() == 0) {
         leaf.SetEntries({Entry{0, 0, position}});
+        new_key_record_ = !Definition().PrefixDecides();
         cursor_node_ = Definition().Root();
         cursor_entry_ = 0;
         cursor_record_ = position;
@@ -525,6 +531,7 @@ int BTreeIndex::InsertEntry(Database db, const RecordBuffer& key, int32_t positi
         cursor_record_ = position;
         return rc;
     }
+    new_key_record_ = !Definition().PrefixDecides();
     Entry pending{key.KeyPrefix(Definition().Keys().front()), position, position};
     int32_t at = e + 1;
     int32_t node = cursor_node_;

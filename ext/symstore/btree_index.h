@@ -43,6 +43,7 @@ public:
     int NeighbourPositions(Database db, int32_t* out, int32_t max) override;
     int ClearIndex(Database db, TableObject& table) override;
     int InsertEntry(Database db, const RecordBuffer& key, int32_t position) override;
+    bool InsertMadeKeyRecord() const override { return new_key_record_; }
     int RemoveCurrent(Database db, TableObject& table) override;
     int Search(Database db, const RecordBuffer& key, int32_t position, int exact) override;
     int First(Database db) override;
@@ -170,6 +171,7 @@ private:
     Database pending_db_{nullptr, nullptr};
     int last_comparison_ = 0;
     bool empty_ = true;
+    bool new_key_record_ = false;  // see InsertMadeKeyRecord
     int32_t hint_leaf_ = -1;     // the leaf the last descent ended in
     int32_t hint_entry_ = 0;     // the entry the last search settled on
     int32_t hint_failures_ = 0;  // searches since TryHintLeaf last succeeded

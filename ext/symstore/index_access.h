@@ -57,6 +57,9 @@ public:
     virtual int BuildFromTable(Database db, TableObject& table);
     virtual int ClearIndex(Database db, TableObject& table);
     virtual int InsertEntry(Database db, const RecordBuffer& key, int32_t position) = 0;
+    // Whether the last InsertEntry made its record the key record of a new key, one that
+    // searches of this index compare keys with by reading the record (not decided by prefixes).
+    virtual bool InsertMadeKeyRecord() const { return false; }
     virtual int RemoveCurrent(Database db, TableObject& table) = 0;
     // exact 0: the first record of the key; exact 1 with position > 0: that record.
     virtual int Search(Database db, const RecordBuffer& key, int32_t position, int exact) = 0;

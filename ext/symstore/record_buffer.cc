@@ -118,6 +118,45 @@ int32_t RecordBuffer::StoredSize(int32_t field, const uint8_t* value) const {
     }
 }
 
+int32_t RecordBuffer::StoredSizeWithin(int32_t field, const uint8_t* value, int32_t room) const {
+    int32_t prefix = 0;
+    switch (static_cast<FieldType>(layout_->Field(field).TypeCode())) {
+    case FieldType::kString:
+        prefix = 2;
+        break;
+    case FieldType::kZString: {
+        const void* zero = room > 0 ? std::memchr(value, 0, static_cast<size_t>(room)) : nullptr;
+        return zero ? static_cast<int32_t>(static_cast<const uint8_t*>(zero) - value) + 1 : -1;
+    }
+    case FieldType::kBString:
+        prefix = 1;
+        break;
+    case FieldType::kIString:
+    case FieldType::kImage:
+        prefix = 4;
+        break;
+    default:
+        break;
+    }
+    return room < prefix ? -1 : StoredSize(field, value);
+}
+
+int32_t RecordBuffer::KeyBytesEnd(const std::vector<KeyField>& keys, const uint8_t* image,
+                                  int32_t available) const {
+    int32_t end = VariableStart();
+    if (available < end) return end;
+    for (const KeyField& key : keys) {
+        if (key.field < 0 || key.field >= layout_->FieldCount()) continue;
+        int32_t k = layout_->VariableIndex(key.field);
+        if (k < 0 || !VariablePresent(image, k)) continue;
+        int32_t at = VariableOffset(image, k);
+        int32_t size = StoredSizeWithin(key.field, image + at, available - at);
+        if (size < 0) return available + 1;
+        end = std::max(end, at + size);
+    }
+    return end;
+}
+
 int RecordBuffer::Validate() const {
     if (!layout_ || !ConstData()) return kOk;
     const uint8_t* image = ConstData();

@@ -89,6 +89,12 @@ public:
     int CompareRecordKey(const std::vector<KeyField>& keys, const uint8_t* other) const;
     int KeysDiffer(const std::vector<KeyField>& keys, const uint8_t* other) const;
     int CompareRecords(const uint8_t* other) const;
+    // How many leading bytes of `image`, a record of this layout of which only the first
+    // `available` bytes are at hand, a comparison of `keys` against it reads: the links, offset
+    // words and fixed part, and every present variable key field. More than `available` when
+    // those bytes are not all at hand; nothing past them is read to tell.
+    int32_t KeyBytesEnd(const std::vector<KeyField>& keys, const uint8_t* image,
+                        int32_t available) const;
 
     // The hash index's bucket choice: equal keys (by CompareFieldValues) hash alike.
     uint32_t KeyHash(const KeyField& key) const;
@@ -106,6 +112,8 @@ private:
     int32_t VariableOffset(const uint8_t* image, int32_t k) const;
     // The stored size of a present value at `value` of `field`.
     int32_t StoredSize(int32_t field, const uint8_t* value) const;
+    // StoredSize reading no more than `room` bytes at `value`: -1 when that is not enough.
+    int32_t StoredSizeWithin(int32_t field, const uint8_t* value, int32_t room) const;
     int Grow(int32_t needed);
     int TypedField(int32_t field, FieldType type) const;
     int StoreNumber(int32_t field, FieldType type, const uint8_t* bytes, int32_t n);

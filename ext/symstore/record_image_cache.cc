@@ -1,5 +1,6 @@
 #include "ext/symstore/record_image_cache.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -14,12 +15,23 @@ uint32_t RecordImageCache::Probe(int32_t position) const {
     return slot;
 }
 
-const uint8_t* RecordImageCache::Find(int32_t position, int32_t* length) const {
+const uint8_t* RecordImageCache::CopyOf(int32_t position) const {
     if (count_ == 0 || position <= 0) return nullptr;
     const Slot& slot = slots_[Probe(position)];
-    if (slot.position != position) return nullptr;
-    const uint8_t* copy = ring_.get() + slot.offset;
-    if (length) *length = GetU16(copy + 4);
+    return slot.position == position ? ring_.get() + slot.offset : nullptr;
+}
+
+const uint8_t* RecordImageCache::Find(int32_t position, int32_t* length) const {
+    const uint8_t* copy = CopyOf(position);
+    if (!copy || GetU16(copy + 4) != GetU16(copy + 6)) return nullptr;
+    if (length) *length = GetU16(copy + 6);
+    return copy + kHeaderBytes;
+}
+
+const uint8_t* RecordImageCache::FindLeading(int32_t position, int32_t* held) const {
+    const uint8_t* copy = CopyOf(position);
+    if (!copy) return nullptr;
+    *held = GetU16(copy + 4);
     return copy + kHeaderBytes;
 }
 
@@ -46,6 +58,7 @@ bool RecordImageCache::GrowTable() {
     old.swap(slots_);
     const uint32_t old_capacity = capacity_;
     capacity_ = capacity;
+    slot_shift_ = 32u - static_cast<uint32_t>(std::countr_zero(capacity));
     for (uint32_t i = 0; i < old_capacity; ++i)
         if (old[i].position != 0) slots_[Probe(old[i].position)] = old[i];
     return true;
@@ -90,6 +103,20 @@ bool RecordImageCache::MakeSlot() {
 
 void RecordImageCache::Put(int32_t position, const uint8_t* image, int32_t length) {
     if (length < 0 || length > kImageBytes || position <= 0) return;
+    Store(position, image, length, length);
+}
+
+void RecordImageCache::PutLeading(int32_t position, const uint8_t* image, int32_t length,
+                                  int32_t leading) {
+    if (leading < 0 || leading > length || leading > kImageBytes || position <= 0 ||
+        length > 0xFFFF)
+        return;
+    if (const uint8_t* copy = CopyOf(position); copy && GetU16(copy + 4) >= leading) return;
+    Store(position, image, leading, length);
+}
+
+void RecordImageCache::Store(int32_t position, const uint8_t* image, int32_t held,
+                             int32_t length) {
     if (!ring_) {
         ring_.reset(new (std::nothrow) uint8_t[kRingBytes]);
         if (!ring_) return;
@@ -97,13 +124,13 @@ void RecordImageCache::Put(int32_t position, const uint8_t* image, int32_t lengt
     if (!MakeSlot()) return;
     uint32_t slot = Probe(position);
     if (slots_[slot].position == position) EraseSlot(slot);  // the old copy is dead from now
-    const uint32_t bytes = CopyBytes(length);
+    const uint32_t bytes = CopyBytes(held);
     const uint32_t at = MakeRoom(bytes);
     uint8_t* copy = ring_.get() + at;
     PutI32(copy, position);
-    PutU16(copy + 4, static_cast<uint16_t>(length));
-    PutU16(copy + 6, 0);
-    if (length > 0) std::memcpy(copy + kHeaderBytes, image, static_cast<size_t>(length));
+    PutU16(copy + 4, static_cast<uint16_t>(held));
+    PutU16(copy + 6, static_cast<uint16_t>(length));
+    if (held > 0) std::memcpy(copy + kHeaderBytes, image, static_cast<size_t>(held));
     head_ = at + bytes;
     // Making room may have moved entries of the table: probe again.
     slot = Probe(position);
@@ -140,6 +167,7 @@ void RecordImageCache::Release() {
     ring_.reset();
     slots_.reset();
     capacity_ = 0;
+    slot_shift_ = 32;
 }
 
 }  // namespace symstore

@@ -2,19 +2,25 @@
 // 32-bit prefix of its key, so keys that tie on the prefix (names sharing their first letters)
 // are told apart by the record the separator names; without these copies every such
 // comparison fetches that record's block, which with a small block cache is a read from the
-// file. A record read (ReadRecordAt) comes from its copy when one is kept.
+// file. A record read (ReadRecordAt) comes from its copy when a whole one is kept.
 //
-// The copies lie one after another in a ring of kRingBytes, each a header (position, length)
-// followed by the record's bytes; a table (open addressing) finds a position's copy. When the
+// The copies lie one after another in a ring of kRingBytes, each a header (position, lengths)
+// followed by the bytes it holds; a table (open addressing) finds a position's copy. When the
 // ring is full the oldest copies make room (first in, first out), so a search's working set of
 // key records (a few hundred thousand in a large tag file) stays whole as long as it fits, and
 // no two positions push each other out merely by hashing alike. The ring's pages are touched
 // only as copies fill them, so memory grows with use up to kRingBytes plus the table.
 //
-// Invariant: a copy held for a position is byte for byte the stored record there, its links
-// included, so that a record may be read from its copy. So whatever changes or removes a stored
-// record forgets its copy (Forget), and whatever frees storage of unknown content forgets every
-// copy (Clear). The copies hold no state of the file; closing the cache drops them.
+// A copy is whole, or holds only the record's leading bytes: those a key comparison reads
+// (RecordBuffer::KeyBytesEnd), kept for records index entries name that are too long to be
+// kept whole. A record read takes whole copies only (Find); a comparison takes either
+// when the bytes it reads are there (FindLeading).
+//
+// Invariant: the bytes a copy holds for a position are byte for byte the stored record's there,
+// its links included, so that a record may be read from a whole copy. So whatever changes or
+// removes a stored record forgets its copy (Forget), and whatever frees storage of unknown
+// content forgets every copy (Clear). The copies hold no state of the file; closing the cache
+// drops them.
 #pragma once
 
 #include <cstdint>
@@ -27,12 +33,20 @@ public:
     static constexpr int32_t kImageBytes = 116;
     static constexpr uint32_t kRingBytes = 20 * 1024 * 1024;
 
-    // The copy of the record at `position` (its length in *length when given), or null. Valid
-    // until the next Put, Forget, Clear or Release.
+    // The whole copy of the record at `position` (its length in *length when given), or null.
+    // Valid until the next Put, PutLeading, Forget, Clear or Release.
     const uint8_t* Find(int32_t position, int32_t* length = nullptr) const;
+    // The copy of the record at `position`, whole or not, with the number of bytes it holds in
+    // *held; or null. Valid as Find's.
+    const uint8_t* FindLeading(int32_t position, int32_t* held) const;
     // Keeps a copy of the `length` bytes of the record at `position` in place of any earlier
     // one (nothing when longer than kImageBytes, or when memory cannot be allocated).
     void Put(int32_t position, const uint8_t* image, int32_t length);
+    // Keeps a copy of the first `leading` bytes of the `length`-byte record at `position`,
+    // unless a copy of at least as many of its bytes is kept already (the stored record is the
+    // same, so that one serves as well). Nothing when `leading` is outside 0..length or above
+    // kImageBytes.
+    void PutLeading(int32_t position, const uint8_t* image, int32_t length, int32_t leading);
     void Forget(int32_t position);
     // Sets the link at byte `link` (0 next, 4 previous) of the copy of `position`, when one is
     // kept, to `value`: as the stored record's link was just set.
@@ -50,16 +64,23 @@ private:
         int32_t position;
         uint32_t offset;
     };
-    static constexpr uint32_t kHeaderBytes = 8;  // position (4), length (2), unused (2)
+    // position (4), bytes held (2), the record's length (2): a whole copy holds all of them
+    static constexpr uint32_t kHeaderBytes = 8;
     static constexpr uint32_t kFirstSlots = 1024;
     // At most 3/4 of the slots are used, so the table holds at most 393,216 copies in 4 MB.
     static constexpr uint32_t kMaxSlots = 1u << 19;
 
-    static uint32_t CopyBytes(int32_t length) {
-        return kHeaderBytes + ((static_cast<uint32_t>(length) + 3u) & ~3u);
+    static uint32_t CopyBytes(int32_t held) {
+        return kHeaderBytes + ((static_cast<uint32_t>(held) + 3u) & ~3u);
     }
+    // The header of the copy of `position`, or null.
+    const uint8_t* CopyOf(int32_t position) const;
+    // Copies `held` bytes of a `length`-byte record (held <= length <= 65535).
+    void Store(int32_t position, const uint8_t* image, int32_t held, int32_t length);
+    // The high bits of the product: its low bits depend only on the position's low bits, and
+    // positions of records in different blocks often share those (the same offset in a block).
     uint32_t SlotOf(int32_t position) const {
-        return (static_cast<uint32_t>(position) * 2654435761u) & (capacity_ - 1);
+        return (static_cast<uint32_t>(position) * 2654435761u) >> slot_shift_;
     }
     // The slot holding `position`, or the empty slot where it would go.
     uint32_t Probe(int32_t position) const;
@@ -80,6 +101,7 @@ private:
     std::unique_ptr<uint8_t[]> ring_;  // allocated on the first Put
     std::unique_ptr<Slot[]> slots_;
     uint32_t capacity_ = 0;  // table slots, a power of two
+    uint32_t slot_shift_ = 32;  // 32 - log2(capacity_)
     int32_t count_ = 0;      // table entries
     // Copies lie in [tail_, head_) before the ring wraps; after it, in [tail_, lap_end_) (the
     // older ones) and [0, head_).

@@ -192,10 +192,11 @@ int InsertTableRecord(Database db, TableObject& table, RecordBuffer& record) {
     SetTableField(table, table_image::kRecordCount, table.RecordCount() + 1);
     SetTableField(table, table_image::kLastRecord, position);
     table.SetCurrentPosition(position);
-    // The new record is kept as stored: index searches soon compare keys with it (it becomes
-    // the key record of a new entry), and reads of records of one key soon read it.
-    db.cache->RecordImages().Put(position, record.ConstData(), record.RecordLength());
     int answer = kOk;
+    // The leading bytes of the record that comparisons of the indexes it is now a key record
+    // of read (-1: none): searches soon compare keys with it, so the record is kept as stored,
+    // whole or (when too long for a whole copy) those bytes.
+    int32_t key_bytes = -1;
     for (int32_t i = 0; i < table.IndexCount(); ++i) {
         IndexAccess* access = table.Index(i).GetIndexAccess(db, table);
         if (!access) {
@@ -219,6 +220,9 @@ int InsertTableRecord(Database db, TableObject& table, RecordBuffer& record) {
             return rc;
         }
         IndexDefinition& index = table.Index(i);
+        if (access->InsertMadeKeyRecord())
+            key_bytes = std::max(key_bytes, record.KeyBytesEnd(index.Keys(), record.ConstData(),
+                                                               record.RecordLength()));
         if (index.KindCode() == static_cast<int32_t>(IndexKind::kBTreeHash) &&
             table.RecordCount() >= index.SizeValue()) {
             // Grown to its size: the index becomes a stored B-tree. A failed conversion keeps
@@ -229,6 +233,13 @@ int InsertTableRecord(Database db, TableObject& table, RecordBuffer& record) {
             index.DropIndexAccess();
             if (!index.GetIndexAccess(db, table)) return kErrDbUpdateIndex;
         }
+    }
+    if (key_bytes >= 0) {
+        // Whole when it fits: a lookup of the key reads that record first.
+        const int32_t length = record.RecordLength();
+        db.cache->RecordImages().PutLeading(
+            position, record.ConstData(), length,
+            length <= RecordImageCache::kImageBytes ? length : key_bytes);
     }
     table.MarkObjectDirty();
     return answer;

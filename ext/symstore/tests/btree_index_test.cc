@@ -36,9 +36,13 @@ protected:
         definition.InitTableObject("t", table_image::kOwnBlockLists);
         definition.AddFieldDefinition("name", FieldType::kString, 100, 0);
         definition.AddFieldDefinition("id", FieldType::kInt, 1, 0);
+        if (with_note_) definition.AddFieldDefinition("note", FieldType::kString, 200, 0);
         definition.AddIndexDefinition("byname", IndexKind::kBTree, index_flags::kDuplicates, 0,
                                       {"name"});
         definition.AddIndexDefinition("byid", id_kind, 0, id_size, {"id"});
+        if (with_note_)
+            definition.AddIndexDefinition("bynote", IndexKind::kBTree, index_flags::kDuplicates,
+                                          0, {"note"});
         ASSERT_EQ(CreateTable(*db_, definition), 0);
         table_ = OpenTable(*db_, "t");
         ASSERT_NE(table_, nullptr);
@@ -57,6 +61,10 @@ protected:
         record.BindRecordBuffer(&table_->Layout());
         record.SetStringField(0, Text(name), static_cast<int32_t>(name.size()));
         record.SetIntField(1, id);
+        if (with_note_) {
+            const std::string note = Note(id);
+            record.SetStringField(2, Text(note), static_cast<int32_t>(note.size()));
+        }
         return InsertRecord(*db_, table_, record);
     }
     RecordBuffer Key(const std::string& name, int32_t id = 0) {
@@ -71,6 +79,12 @@ protected:
                            static_cast<size_t>(r.GetFieldLength(0)));
     }
     static int32_t Id(const RecordBuffer& r) { return GetI32(r.LocateFieldValue(1)); }
+    // The note of the record with `id` (a field after the name when with_note_), shared by
+    // many ids.
+    static std::string Note(int32_t id) {
+        const int32_t kind = (id & 0x7fffffff) % 41;
+        return "note " + std::to_string(kind) + std::string(static_cast<size_t>(kind), '.');
+    }
 
     // Every (name, id) in name order through the name index; checks the order as it goes.
     std::multiset<std::pair<std::string, int32_t>> WalkByName() {
@@ -102,8 +116,10 @@ protected:
         RecordBuffer record;
         IndexDefinition* index = &table_->Index(index_number);
         int rc = IndexNavigate(*db_, table_, index, start, nullptr, record);
-        for (; rc == 0; rc = IndexNavigate(*db_, table_, index, step, nullptr, record))
+        for (; rc == 0; rc = IndexNavigate(*db_, table_, index, step, nullptr, record)) {
             seen.push_back({Name(record), Id(record)});
+            if (with_note_) EXPECT_EQ(NoteOf(record), Note(Id(record)));
+        }
         EXPECT_EQ(rc, kErrDbRecordNotFound);
         return seen;
     }
@@ -190,7 +206,26 @@ protected:
             RecordBuffer key = Key("", id);
             ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << id;
             ASSERT_EQ(Name(record), name);
+            if (with_note_) ASSERT_EQ(NoteOf(record), Note(id));
         }
+        if (with_note_) {
+            // The note index walks every record in note order.
+            std::multiset<std::pair<std::string, int32_t>> by_note, expected_notes;
+            std::string previous;
+            for (const auto& [name, id] : Walk(2, IndexMove::kFirst, IndexMove::kNext)) {
+                const std::string note = Note(id);
+                EXPECT_LE(previous, note);
+                previous = note;
+                by_note.insert({name, id});
+            }
+            ASSERT_EQ(by_note, expected);
+        }
+    }
+    static std::string NoteOf(const RecordBuffer& r) {
+        const uint8_t* note = r.GetStringField(2);
+        return note ? std::string(reinterpret_cast<const char*>(note),
+                                  static_cast<size_t>(r.GetFieldLength(2)))
+                    : std::string("<absent>");
     }
 
     TempDir dir_;
@@ -198,10 +233,19 @@ protected:
     NodePool pool_;
     std::unique_ptr<DatabaseFile> db_ = std::make_unique<DatabaseFile>(pool_);
     TableObject* table_ = nullptr;
+    bool with_note_ = false;
 };
 
-TEST_F(BTreeTest, RandomChangesAgreeWithAModelAcrossAReopen) {
-    Create(512);
+// Random inserts, updates and deletes against a model, with a reopen halfway. Run twice: once
+// with the name as the record's last field, and once with a note after it and a third index on
+// the note, so that kept copies of key records hold only their leading bytes: those of the name
+// alone serve the name index but not the note index, which compares with such a record once
+// the record its key was first stored with is deleted. Every record read checks the note.
+class BTreeModelTest : public BTreeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BTreeModelTest, RandomChangesAgreeWithAModelAcrossAReopen) {
+    with_note_ = GetParam();
+    Create(with_note_ ? 1024 : 512);  // a table of three indexes needs the larger catalog block
     std::mt19937 random(124);
     std::map<int32_t, std::string> model;  // id -> name
     auto random_name = [&] {
@@ -253,6 +297,8 @@ TEST_F(BTreeTest, RandomChangesAgreeWithAModelAcrossAReopen) {
     }
     EXPECT_GT(db_->FreeHead(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(NameLastOrNot, BTreeModelTest, ::testing::Bool());
 
 // Keys that arrive in ascending runs land next to the key before, in the same leaf; runs
 // start anywhere, and deletes in between merge leaves and give their blocks back (to be reused

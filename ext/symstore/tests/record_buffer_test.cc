@@ -362,3 +362,71 @@ TEST(RecordBuffer, KnownKeysAndHashes) {
 
 }  // namespace
 }  // namespace symstore
+
+namespace symstore {
+namespace {
+
+// KeyBytesEnd against the comparison itself: for keys on each text type, before and after
+// another variable field and with fields absent, the comparison against only the leading bytes
+// it names (whatever follows them) answers as against the whole record; with fewer bytes at
+// hand it asks for more, reading none of those missing.
+TEST(RecordBuffer, KeyBytesEndHoldsEverythingAComparisonReads) {
+    const FieldType types[] = {FieldType::kString, FieldType::kZString, FieldType::kBString,
+                               FieldType::kIString, FieldType::kChar};
+    std::mt19937 random(72);
+    for (FieldType type : types) {
+        SCOPED_TRACE(static_cast<int>(type));
+        Table table;
+        table.Add(FieldType::kString, 40, field_flags::kOptional);  // field 0
+        table.Add(type, 12, field_flags::kOptional);                 // field 1
+        table.Add(FieldType::kInt, 1, 0);                            // field 2 (fixed)
+        table.Add(FieldType::kString, 40, field_flags::kOptional);  // field 3
+        table.Build();
+        const std::vector<std::vector<KeyField>> keys = {
+            {{1, 1}}, {{0, 0}}, {{2, 1}}, {{1, 1}, {0, 1}}, {{3, 1}}, {{2, 1}, {1, -1}}};
+        auto make = [&] {
+            RecordBuffer record;
+            record.BindRecordBuffer(&table.layout);
+            for (int32_t field : {0, 1, 3}) {
+                if (random() % 4 == 0) continue;  // absent
+                std::string text(random() % 14, 'a');
+                for (char& c : text) c = "abAB_"[random() % 5];
+                record.SetStringField(field, Text(text.c_str()), int32_t(text.size()));
+            }
+            record.SetIntField(2, int32_t(random() % 3));
+            return std::vector<uint8_t>(record.ConstData(),
+                                        record.ConstData() + record.RecordLength());
+        };
+        for (int i = 0; i < 300; ++i) {
+            const std::vector<uint8_t> a = make(), b = make();
+            RecordBuffer x;
+            ASSERT_EQ(x.BindRecordBuffer(&table.layout), 0);
+            ASSERT_EQ(x.SetImageBytes(a.data(), int32_t(a.size())), 0);
+            const auto length = int32_t(b.size());
+            for (const std::vector<KeyField>& key : keys) {
+                const int32_t end = x.KeyBytesEnd(key, b.data(), length);
+                ASSERT_GE(end, table.layout.VariableStart());
+                ASSERT_LE(end, length);
+                const int whole = x.CompareRecordKey(key, b.data());
+                for (uint8_t filler : {0x00, 0x7A, 0xFF}) {
+                    std::vector<uint8_t> cut(b.begin(), b.begin() + end);
+                    cut.resize(b.size() + 8, filler);
+                    ASSERT_EQ(x.CompareRecordKey(key, cut.data()), whole);
+                    EXPECT_EQ(x.KeyBytesEnd(key, cut.data(), end), end);
+                }
+                // With fewer bytes at hand than it reads, the answer is more than those; the
+                // bytes beyond them are never looked at (a sanitizer run would see it).
+                for (int32_t short_by : {1, 3}) {
+                    const int32_t available = end - short_by;
+                    if (available < table.layout.VariableStart()) continue;
+                    auto part = std::make_unique<uint8_t[]>(size_t(available));
+                    std::memcpy(part.get(), b.data(), size_t(available));
+                    ASSERT_GT(x.KeyBytesEnd(key, part.get(), available), available);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace symstore

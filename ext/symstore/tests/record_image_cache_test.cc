@@ -1,5 +1,6 @@
 // Copies of stored records for key comparisons: found only for the position they were kept
-// for and only until forgotten or cleared; records too long are not kept.
+// for and only until forgotten or cleared; records too long are not kept; copies of a record's
+// leading bytes serve comparisons but never a read of the whole record.
 #include "ext/symstore/record_image_cache.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <random>
 #include <unordered_map>
 #include <vector>
+
+#include "ext/symstore/le_bytes.h"
 
 namespace symstore {
 namespace {
@@ -51,6 +54,51 @@ TEST(RecordImageCache, RefusesLongRecordsAndBadPositions) {
     EXPECT_EQ(copies.Find(0), nullptr);
 }
 
+// A copy of leading bytes is found by FindLeading with the bytes it holds, never by Find; a
+// copy holding at least as many bytes stays in place of a shorter one, a longer one replaces
+// it, and links set on it land where they would in the stored record.
+TEST(RecordImageCache, LeadingCopiesServeComparisonsOnly) {
+    RecordImageCache copies;
+    int32_t held = -1;
+    copies.PutLeading(100, kBytes, sizeof kBytes, 4);
+    EXPECT_EQ(copies.Find(100), nullptr);
+    const uint8_t* copy = copies.FindLeading(100, &held);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(held, 4);
+    EXPECT_EQ(std::memcmp(copy, kBytes, 4), 0);
+
+    copies.PutLeading(100, kBytes, sizeof kBytes, 8);  // more bytes: replaces
+    ASSERT_NE(copies.FindLeading(100, &held), nullptr);
+    EXPECT_EQ(held, 8);
+    copies.PutLeading(100, kBytes, sizeof kBytes, 6);  // fewer: the longer copy stays
+    ASSERT_NE(copies.FindLeading(100, &held), nullptr);
+    EXPECT_EQ(held, 8);
+    copies.SetLink(100, 4, 0x01020304);
+    EXPECT_EQ(GetI32(copies.FindLeading(100, &held) + 4), 0x01020304);
+
+    copies.PutLeading(100, kBytes, sizeof kBytes, sizeof kBytes);  // all of them: whole
+    int32_t length = 0;
+    ASSERT_NE(copies.Find(100, &length), nullptr);
+    EXPECT_EQ(length, int32_t(sizeof kBytes));
+    copies.PutLeading(100, kBytes, sizeof kBytes, 2);  // a whole copy is never cut back
+    EXPECT_NE(copies.Find(100), nullptr);
+
+    // A link outside the bytes held cannot be set: the copy goes.
+    copies.PutLeading(200, kBytes, sizeof kBytes, 6);
+    copies.SetLink(200, 4, 7);
+    EXPECT_EQ(copies.FindLeading(200, &held), nullptr);
+
+    // Refused: more bytes than the record has, or than any copy keeps.
+    copies.PutLeading(300, kBytes, 4, 5);
+    EXPECT_EQ(copies.FindLeading(300, &held), nullptr);
+    std::vector<uint8_t> longest(RecordImageCache::kImageBytes + 40, 7);
+    copies.PutLeading(400, longest.data(), int32_t(longest.size()), RecordImageCache::kImageBytes);
+    EXPECT_NE(copies.FindLeading(400, &held), nullptr);
+    copies.PutLeading(500, longest.data(), int32_t(longest.size()),
+                      RecordImageCache::kImageBytes + 1);
+    EXPECT_EQ(copies.FindLeading(500, &held), nullptr);
+}
+
 // Two positions that share an entry: the later one takes it, the earlier is no longer found.
 TEST(RecordImageCache, ALaterPositionTakesASharedEntry) {
     RecordImageCache copies;
@@ -85,18 +133,33 @@ TEST(RecordImageCache, AgreesWithAModelThroughLapsAndTheTableLimit) {
                             {3'000'000, 4, 600'000}};
     std::mt19937 random(11);
     RecordImageCache copies;
-    std::unordered_map<int32_t, std::vector<uint8_t>> kept;
+    // What is kept for each position: the record's bytes and how many of them the copy holds.
+    struct Kept {
+        std::vector<uint8_t> bytes;
+        size_t held;
+    };
+    std::unordered_map<int32_t, Kept> kept;
     std::deque<int32_t> recent;  // positions kept most recently, newest last
     constexpr size_t kRecent = 1'000;
     auto check = [&](int32_t position) {
-        int32_t length = -1;
-        const uint8_t* copy = copies.Find(position, &length);
+        int32_t held = -1;
+        const uint8_t* copy = copies.FindLeading(position, &held);
         auto it = kept.find(position);
         if (!copy) return it == kept.end() ? 0 : 1;  // 1: evicted
         EXPECT_NE(it, kept.end()) << "found a copy never kept (or forgotten) at " << position;
         if (it == kept.end()) return 2;
-        EXPECT_EQ(length, int32_t(it->second.size()));
-        EXPECT_TRUE(std::equal(it->second.begin(), it->second.end(), copy)) << position;
+        const Kept& model = it->second;
+        EXPECT_EQ(held, int32_t(model.held));
+        EXPECT_TRUE(std::equal(model.bytes.begin(), model.bytes.begin() + model.held, copy))
+            << position;
+        int32_t length = -1;
+        const uint8_t* whole = copies.Find(position, &length);
+        if (model.held < model.bytes.size()) {
+            EXPECT_EQ(whole, nullptr) << "a copy of leading bytes read as whole at " << position;
+        } else {
+            EXPECT_EQ(whole, copy);
+            EXPECT_EQ(length, int32_t(model.bytes.size()));
+        }
         return 0;
     };
     for (const Phase& phase : phases) {
@@ -106,8 +169,21 @@ TEST(RecordImageCache, AgreesWithAModelThroughLapsAndTheTableLimit) {
             if (what < 900) {
                 std::vector<uint8_t> bytes(random() % uint32_t(phase.longest + 1));
                 for (uint8_t& b : bytes) b = uint8_t(random());
-                copies.Put(position, bytes.data(), int32_t(bytes.size()));
-                kept[position] = bytes;
+                if (what < 600) {
+                    copies.Put(position, bytes.data(), int32_t(bytes.size()));
+                    kept[position] = {bytes, bytes.size()};
+                } else {
+                    // The record grows past what a whole copy keeps; only its leading bytes
+                    // are held, unless a copy of at least as many is there already.
+                    const size_t held = bytes.size();
+                    bytes.resize(held + random() % 200);
+                    auto it = kept.find(position);
+                    if (it != kept.end() && check(position) == 1) it = kept.erase(it);
+                    copies.PutLeading(position, bytes.data(), int32_t(bytes.size()),
+                                      int32_t(held));
+                    if (it == kept.end() || it->second.held < held)
+                        kept[position] = {bytes, held};
+                }
                 recent.push_back(position);
                 if (recent.size() > kRecent) recent.pop_front();
                 ASSERT_EQ(check(position), 0);

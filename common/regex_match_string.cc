@@ -160,15 +160,17 @@ constexpr RegexTextCallbacks kStringCallbacks = StringCallbacks();
 
 int32_t MatchRegexInString(RegexMatcher* matcher, RegexState* state, int32_t start,
                            const char* text, int32_t length, bool dbcs_active) {
-    if (length < 0) length = 0;
-    const bool backward = state->direction < 0;
-    if (!backward && start < 1) start = 1;
-    if (backward && start > length + 1) start = length + 1;
-    if (start < 1 || start > length + 1) return 0;
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
     // The matcher never splits a character either way: double-byte text is not supported.
     static_cast<void>(dbcs_active);
-    if (backward) return SearchByBacktracking(matcher, state, bytes, length, start - 1, true);
+    if (length < 0) length = 0;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+    if (state->direction < 0) {
+        if (start > length + 1) start = length + 1;
+        if (start < 1) return 0;
+        return SearchByBacktracking(matcher, state, bytes, length, start - 1, true);
+    }
+    if (start < 1) start = 1;
+    if (start > length + 1) return 0;
     const uint8_t* from = bytes + (start - 1);
     const uint8_t* end = bytes + length;
     // A forward match lies in the bytes from the start on, and so does the string every match

@@ -157,6 +157,31 @@ TEST(SearchRegexOnePass, AnswersAsTheBacktrackingMatcher) {
     FreeRegexStack(&slow);
 }
 
+// A pattern with a one-pass form, searched by a matcher whose break hook counts its polls and
+// answers with `pressed`.
+struct PolledSearch {
+    PolledSearch(const char* pattern, int (*pressed)(void*)) {
+        matcher.hooks.context = &polls;
+        matcher.hooks.IsBreakPressed = pressed;
+        RegexCompileOptions options;
+        options.syntax = 'U';
+        EXPECT_EQ(CompileRegex(&state, pattern, int32_t(std::strlen(pattern)), options), 0);
+        EXPECT_GT(state.one_pass.count, 0) << pattern;
+    }
+    ~PolledSearch() {
+        FreeRegexStack(&matcher);
+        FreeRegexState(&state);
+    }
+    int32_t Find(const std::string& text, int32_t start) {
+        return MatchRegexInString(&matcher, &state, start, text.data(), int32_t(text.size()),
+                                  false);
+    }
+
+    RegexMatcher matcher;
+    RegexState state;
+    int polls = 0;
+};
+
 int CountPolls(void* context) {
     ++*static_cast<int*>(context);
     return 0;
@@ -166,23 +191,11 @@ int CountPolls(void* context) {
 // about every later start, so a run is not read again from each start inside it. The polls
 // of the break key count the work: each attempt and each byte of a run is a push.
 TEST(SearchRegexOnePass, ALongFailureIsNotRepeatedFromEveryStart) {
-    RegexMatcher matcher;
-    int polls = 0;
-    matcher.hooks.context = &polls;
-    matcher.hooks.IsBreakPressed = CountPolls;
-    RegexState state;
-    RegexCompileOptions options;
-    options.syntax = 'U';
-    ASSERT_EQ(CompileRegex(&state, "[xa]a*b", 7, options), 0);
-    ASSERT_GT(state.one_pass.count, 0);
-    const std::string text = std::string(20000, 'a') + "cxb";
-    EXPECT_EQ(MatchRegexInString(&matcher, &state, 1, text.data(), int32_t(text.size()), false),
-              20002);
-    EXPECT_EQ(state.match_length, 2);
+    PolledSearch search("[xa]a*b", CountPolls);
+    EXPECT_EQ(search.Find(std::string(20000, 'a') + "cxb", 1), 20002);
+    EXPECT_EQ(search.state.match_length, 2);
     // One read of the run polls about 20 times; one read from each start would poll 200,000.
-    EXPECT_LT(polls, 50);
-    FreeRegexStack(&matcher);
-    FreeRegexState(&state);
+    EXPECT_LT(search.polls, 50);
 }
 
 int PressAtSecondPoll(void* context) {
@@ -191,23 +204,13 @@ int PressAtSecondPoll(void* context) {
 
 // The break key stops a one-pass search inside a long run: no match, no groups.
 TEST(SearchRegexOnePass, TheBreakKeyStopsItWithNoMatch) {
-    RegexMatcher matcher;
-    int polls = 0;
-    matcher.hooks.context = &polls;
-    matcher.hooks.IsBreakPressed = PressAtSecondPoll;
-    RegexState state;
-    RegexCompileOptions options;
-    options.syntax = 'U';
-    ASSERT_EQ(CompileRegex(&state, "(a+)*b", 6, options), 0);
-    ASSERT_GT(state.one_pass.count, 0);
+    PolledSearch search("(a+)*b", PressAtSecondPoll);
     const std::string text = "ab" + std::string(1500, 'a') + "b";
-    EXPECT_EQ(MatchRegexInString(&matcher, &state, 1, text.data(), int32_t(text.size()), false), 1);
-    EXPECT_EQ(state.groups_set, 1u);
-    EXPECT_EQ(MatchRegexInString(&matcher, &state, 3, text.data(), int32_t(text.size()), false), 0);
-    EXPECT_EQ(polls, 2);
-    EXPECT_EQ(state.groups_set, 0u);
-    FreeRegexStack(&matcher);
-    FreeRegexState(&state);
+    EXPECT_EQ(search.Find(text, 1), 1);
+    EXPECT_EQ(search.state.groups_set, 1u);
+    EXPECT_EQ(search.Find(text, 3), 0);
+    EXPECT_EQ(search.polls, 2);
+    EXPECT_EQ(search.state.groups_set, 0u);
 }
 
 }  // namespace

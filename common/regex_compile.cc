@@ -655,6 +655,7 @@ int CompileRegex(RegexState* state, const char* pattern, int32_t length,
     state->first_set_valid = 0;
     state->required = RegexRequirement{};
     state->prefix = RegexPrefix{};
+    state->one_pass.count = 0;
     if (!state->first_set) {
         state->first_set = static_cast<uint8_t*>(PoolAlloc(256));
         if (!state->first_set) return kRegexNoMemory;
@@ -673,6 +674,7 @@ int CompileRegex(RegexState* state, const char* pattern, int32_t length,
     }
     FindRegexRequirement(state->tokens, count, &state->required);
     FindRegexPrefix(state->tokens, count, &state->prefix);
+    FindRegexOnePass(state->tokens, count, &state->one_pass);
     MakeRegexFastRuns(state->tokens, count);
     MarkRegexSplitItems(state->tokens, count);
     return 0;

@@ -31,6 +31,7 @@
 #include "common/chars.h"
 #include "common/regex_byte_scan.h"
 #include "common/regex_required.h"
+#include "common/regex_start_scan.h"
 #include "common/suballoc.h"
 #include "common/text_search.h"
 
@@ -39,9 +40,8 @@ namespace {
 constexpr int32_t kFirstFrames = 200;
 constexpr int64_t kAskMemoryBytes = 1000000;
 constexpr int64_t kMaxStackBytes = int64_t(1) << 28;
-constexpr int32_t kBreakInterval = 1000;
 // The largest margin an item needs to read straight from the segment (see Margin).
-constexpr int32_t kReadMargin = 3;
+constexpr int32_t kReadMargin = kRegexReadMargin;
 
 enum class Step { kContinue, kFail, kSuccess };
 
@@ -175,42 +175,12 @@ class Search {
 
     // The first byte in [from, end) that can begin a match, or null.
     const uint8_t* FindFirstMember(const uint8_t* from, const uint8_t* end) const {
-        const int one = st_->first_bytes[0], two = st_->first_bytes[1];
-        if (st_->first_count == 1 || st_->first_count == 2) {
-            // The next candidate is often a few bytes away: those are scanned first.
-            const int other = st_->first_count == 2 ? two : one;
-            const uint8_t* near = end - from > 64 ? from + 64 : end;
-            if (const uint8_t* q = FindEitherNear(from, near, uint8_t(one), uint8_t(other))) {
-                return q;
-            }
-            from = near;
-        }
-        switch (st_->first_count) {
-            case 1:
-                return static_cast<const uint8_t*>(std::memchr(from, one, size_t(end - from)));
-            case 2:
-                return FindEither(from, end, uint8_t(one), uint8_t(two));
-            default:
-                for (const uint8_t* r = from; r < end; ++r) {
-                    if (st_->first_set[*r]) return r;
-                }
-                return nullptr;
-        }
+        return FindRegexFirstMember(*st_, from, end);
     }
 
-    // The first start in [from, end) worth an attempt, forward, or null. Where every byte the
-    // prefix (regex_prefix.h) covers, and the margin after them, lies in the segment, an attempt
-    // reads those bytes straight from it, so a start whose bytes do not fit the prefix would
-    // fail; nearer the segment end, where the source is asked, only the first byte is judged.
+    // The first start in [from, end) worth an attempt, forward, or null (regex_start_scan.h).
     const uint8_t* FindCandidate(const uint8_t* from, const uint8_t* end) const {
-        const RegexPrefix& prefix = st_->prefix;
-        const int32_t reach = prefix.length + kReadMargin;
-        if (prefix.length > 0 && !record_text_ && end - from > reach) {
-            const uint8_t* last = end - reach;
-            if (const uint8_t* q = FindRegexPrefixCandidate(prefix, from, last)) return q;
-            from = last + 1;
-        }
-        return FindFirstMember(from, end);
+        return FindRegexStart(*st_, from, end, !record_text_);
     }
 
     // Forward, at the end of a segment that held no candidate: moves to the segment of the
@@ -502,13 +472,9 @@ class Search {
     // Counts a push toward the next poll of the break key; true (with the error set) when it
     // was polled and pressed.
     bool BreakPressed() {
-        if (--m_->break_countdown > 0) return false;
-        m_->break_countdown = kBreakInterval;
-        if (m_->hooks.IsBreakPressed && m_->hooks.IsBreakPressed(m_->hooks.context) != 0) {
-            error_ = kRegexBreakPressed;
-            return true;
-        }
-        return false;
+        if (!CountRegexPushes(m_, 1)) return false;
+        error_ = kRegexBreakPressed;
+        return true;
     }
 
     // Cursor marks recorded while frames that are now popped were the top.

@@ -56,6 +56,22 @@ struct RegexMatcher {
     int32_t break_countdown = 1;  // pushes until the break key is polled again
 };
 
+inline constexpr int32_t kRegexBreakInterval = 1000;  // pushes between polls of the break key
+
+// Counts `n` pushes toward polling the break key, which is polled at every push that brings
+// the countdown to 0: true when it was polled and pressed (the pushes after that one are not
+// counted).
+inline bool CountRegexPushes(RegexMatcher* matcher, int64_t n) {
+    while (n >= matcher->break_countdown) {
+        n -= matcher->break_countdown;
+        matcher->break_countdown = kRegexBreakInterval;
+        const RegexHooks& hooks = matcher->hooks;
+        if (hooks.IsBreakPressed && hooks.IsBreakPressed(hooks.context) != 0) return true;
+    }
+    matcher->break_countdown -= int32_t(n);
+    return false;
+}
+
 // Searches from the source's current position in the state's direction, trying each start in
 // turn. Returns 0 = found (the source at the match start; the match length, groups, cursor mark
 // and end values in `state`), 1 = not found, -8 (no memory for the stack, or the memory hook

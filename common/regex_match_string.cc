@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/regex_match.h"
+#include "common/regex_one_pass.h"
 #include "common/regex_required.h"
 
 namespace {
@@ -145,29 +146,46 @@ constexpr RegexTextCallbacks StringCallbacks() {
 }
 constexpr RegexTextCallbacks kStringCallbacks = StringCallbacks();
 
+// The backtracking search of a string, forward or backward, from the 0-based `from`. Out of
+// line, so the one-pass path does not pay for setting it up.
+[[gnu::noinline]] int32_t SearchByBacktracking(RegexMatcher* matcher, RegexState* state,
+                                               const uint8_t* bytes, int32_t length, int32_t from,
+                                               bool backward) {
+    StringSource source{bytes, bytes + length, bytes + from, backward};
+    if (RegexSearch(matcher, state, kStringCallbacks, &source) != 0) return 0;
+    return int32_t(source.pos - bytes) + 1;
+}
+
 }  // namespace
 
 int32_t MatchRegexInString(RegexMatcher* matcher, RegexState* state, int32_t start,
                            const char* text, int32_t length, bool dbcs_active) {
+    // The matcher never splits a character either way: double-byte text is not supported.
+    static_cast<void>(dbcs_active);
     if (length < 0) length = 0;
-    const bool backward = state->direction < 0;
-    if (!backward && start < 1) start = 1;
-    if (backward && start > length + 1) start = length + 1;
-    if (start < 1 || start > length + 1) return 0;
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
-    StringSource source{bytes, bytes + length, bytes + (start - 1), backward};
+    if (state->direction < 0) {
+        if (start > length + 1) start = length + 1;
+        if (start < 1) return 0;
+        return SearchByBacktracking(matcher, state, bytes, length, start - 1, true);
+    }
+    if (start < 1) start = 1;
+    if (start > length + 1) return 0;
+    const uint8_t* from = bytes + (start - 1);
+    const uint8_t* end = bytes + length;
     // A forward match lies in the bytes from the start on, and so does the string every match
     // must contain: where that string is missing, the search ends here as it would have after
     // trying the starts, with no match and no groups set.
-    if (!backward && state->required.length > 0 && state->tokens && state->last_token >= 0 &&
-        !FindRegexRequired(state->required, source.pos, source.end)) {
+    if (state->required.length > 0 && state->tokens && state->last_token >= 0 &&
+        !FindRegexRequired(state->required, from, end)) {
         state->groups_set = 0;
         state->cursor_mark = 0;
         return 0;
     }
-
-    // The matcher never splits a character either way: double-byte text is not supported.
-    static_cast<void>(dbcs_active);
-    if (RegexSearch(matcher, state, kStringCallbacks, &source) != 0) return 0;
-    return int32_t(source.pos - bytes) + 1;
+    // A program with a one-pass form (regex_one_pass.h) gives the same answers without frames.
+    if (state->one_pass.count > 0 && state->first_set_valid) {
+        const uint8_t* at = SearchRegexOnePass(matcher, state, bytes, from, end);
+        return at ? int32_t(at - bytes) + 1 : 0;
+    }
+    return SearchByBacktracking(matcher, state, bytes, length, start - 1, false);
 }

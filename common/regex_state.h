@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "common/error_codes.h"
+#include "common/regex_one_pass.h"
 #include "common/regex_prefix.h"
 
 inline constexpr int kRegexGroupCount = 10;
@@ -139,6 +140,7 @@ struct RegexState {
     uint8_t first_bytes[2] = {};
     RegexRequirement required;
     RegexPrefix prefix;  // what the first bytes of a match can be (regex_prefix.h)
+    RegexOnePass one_pass;  // the program as one-pass steps, where it has that form
     void* saved_position = nullptr;
 };
 

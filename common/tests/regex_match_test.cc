@@ -9,12 +9,13 @@
 
 namespace {
 
-// Undoes the fast runs and drops the first-character set and the prefix: the plain program the
-// optimisations must agree with.
+// Undoes the fast runs and drops the first-character set, the prefix and the one-pass form: the
+// plain program the optimisations must agree with.
 void Deoptimize(RegexState* state) {
     state->first_set_valid = 0;
     state->prefix = RegexPrefix{};
     state->required.length = 0;
+    state->one_pass.count = 0;
     for (int32_t i = 0; i <= state->last_token; ++i) {
         RegexToken& t = state->tokens[i];
         switch (t.op) {

@@ -1,6 +1,7 @@
 // Generated syntax-U patterns and texts over a small alphabet, for differential tests of the
 // matcher: literals, ".", sets, groups, alternation, greedy, lazy and bounded repetition, back
-// references, negation, "^", "$", line breaks, cursor marks and the multi-line switch.
+// references, negation, "^", "$", line breaks, cursor marks and the multi-line switch; and
+// sequences shaped for the one-pass path (regex_one_pass.h).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,41 @@ class RandomRegexPatterns {
     }
 
     int Pick(int n) { return int(rng_() % uint32_t(n)); }
+
+    // A sequence of the shapes the matcher can run in one pass: single-byte atoms repeated
+    // greedily, groups around them, and groups around a run repeated ("(a+)*"); now and then
+    // a lazy repetition or an alternation, which have no such form. Whether the sequence has
+    // the form depends on which bytes its runs and what follows them share.
+    std::string OnePassPattern() {
+        static const char* const kAtoms[] = {"a", "b", "c", "[ab]", "[^a]", ".", "[ -b]", "A",
+                                             "[bc]", " "};
+        static const char* const kCounts[] = {"",  "",    "",      "+",     "*",   "?",
+                                              "+", "{2}", "{1,3}", "{0,2}", "{2,}"};
+        const auto atom = [&] { return std::string(kAtoms[Pick(int(std::size(kAtoms)))]); };
+        const auto count = [&] { return std::string(kCounts[Pick(int(std::size(kCounts)))]); };
+        std::string s;
+        for (int i = 0, items = 1 + Pick(5); i < items; ++i) {
+            switch (Pick(10)) {
+                case 0:
+                    s += "(" + atom() + count() + ")";
+                    break;
+                case 1:
+                    s += "(" + atom() + (Pick(2) ? "+)*" : "+)+");
+                    break;
+                case 2:
+                    s += "(" + atom() + atom() + count() + ")";
+                    break;
+                case 3:
+                    s += Pick(3) == 0 ? atom() + "*?" : Pick(2) ? "(?:" + atom() + "|" + atom() + ")"
+                                                                : atom() + count();
+                    break;
+                default:
+                    s += atom() + count();
+                    break;
+            }
+        }
+        return s;
+    }
 
   private:
     std::string Alternation(int depth) {

@@ -73,13 +73,12 @@ struct HotState {
     // or unwind frames, and Load follows every such path, so the flag is always current.
     bool running;
 
-    // (Always inline: a call would keep the whole state in memory throughout the loop.)
-    [[gnu::always_inline]] void Load(Interpreter& in) {
+    void Load(Interpreter& in) {
         running = in.frames.depth > in.base_depth;
         LoadFrame(in);
     }
     // Load but for the flag, where the run is known to go on.
-    [[gnu::always_inline]] void LoadFrame(Interpreter& in) {
+    void LoadFrame(Interpreter& in) {
         ip = in.frame->ip;
         vm = in.vm;
         top = vm->stack.position;
@@ -88,14 +87,17 @@ struct HotState {
         frame_slots = slots + in.frame->argument_base;
         frame_room = in.frame->operand_room;
     }
-    [[gnu::always_inline]] void Save(Interpreter& in) const {
+    void Save(Interpreter& in) const {
         in.frame->ip = ip;
         vm->stack.position = top;
     }
 };
 
 // Runs `slow` with the frame and value memory current, and takes back what it left. True when
-// the run goes on (a frame above the level's base still runs).
+// the run goes on (a frame above the level's base still runs). `slow` is a lambda marked always
+// inline: the dispatch loop is past the compiler's growth limit for inlining, and a lambda
+// left as a call would hold the state's address, which keeps the whole state in memory
+// throughout the loop.
 template <typename F>
 [[gnu::always_inline]] inline bool OutOfLine(Interpreter& in, HotState& st, F slow) {
     st.Save(in);
@@ -381,7 +383,8 @@ template <bool kConstants>
 // hash_ref of a hash-table variable: the pair pushes the element's reference at once, as
 // BuiltinHashElementRef would with the key on the stack, and the key's block is never shared
 // and given back. Only a variable that already holds a hash table (so not the key's own cell)
-// is looked up this way: a look-up then frees no value, so the key's text stays where it is. (The element found last is tried first, inline; any other look-up may take a cell, so
+// is looked up this way: a look-up then frees no value, so the key's text stays where it is.
+// (The element found last is tried first, inline; any other look-up may take a cell, so
 // it runs out of line.) Otherwise nothing has happened.
 [[gnu::always_inline]] inline Pair KeyIntoHashRef(Interpreter& in, HotState& st, int32_t key) {
     const uint16_t operand = GetU16(st.ip + 1);

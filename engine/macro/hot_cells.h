@@ -20,6 +20,9 @@
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_format.h"
+#include "engine/macro/module_loader.h"
+#include "engine/macro/names_table.h"
+#include "engine/macro/opcode_table.h"
 #include "engine/macro/operators.h"
 #include "engine/macro/value_cell.h"
 
@@ -628,6 +631,19 @@ template <int kCell>
     st.slots[st.top - 1] = value;
     st.top -= *st.ip == 0 ? 2 : 1;
     ++st.ip;
+    return true;
+}
+
+// push_str of a constant that the constant texts keep for this generation (constant_texts.h):
+// the entry takes a share of its block, as OpPushString's push does. A constant that is not
+// kept, or whose next cell is on page 2 (append may take the text itself), goes the full way.
+[[gnu::always_inline]] inline bool HotPushKeptConstant(Interpreter& in, HotState& st) {
+    if (st.ip[2] == kEscapePage2 || in.names == nullptr) return false;
+    const int32_t payload =
+        KeptConstantPayload(st.vm->constant_texts, in.frame->module->ConstantRecord(GetU16(st.ip)),
+                            in.names->call_generation);
+    if (payload == 0 || !hot_cells::TryPushString(in, st, payload)) return false;
+    st.ip += 2;
     return true;
 }
 

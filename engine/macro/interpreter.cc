@@ -199,6 +199,7 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
         if (!HotDrop(st)) goto run_ended;
         NX_JUMP_TO_NEXT_CELL();
     push_string:
+        if (HotPushKeptConstant(*this, st)) NX_JUMP_TO_NEXT_CELL();
         st.Save(*this);
         OpPushString(*this);
         st.Load(*this);

@@ -16,9 +16,8 @@ int PushShare(ValueMemory* vm, int32_t payload) {
 }  // namespace
 
 int PushKeptConstant(ValueMemory* vm, const void* key, uint32_t generation) {
-    const ConstantTexts::Entry& entry = ConstantEntry(vm->constant_texts, key);
-    if (entry.payload == 0 || entry.key != key || entry.generation != generation) return kNotKept;
-    return PushShare(vm, entry.payload);
+    const int32_t payload = KeptConstantPayload(vm->constant_texts, key, generation);
+    return payload == 0 ? kNotKept : PushShare(vm, payload);
 }
 
 int PushConstantText(ValueMemory* vm, const void* key, std::string_view text,

@@ -33,6 +33,11 @@ struct ConstantTexts {
 inline ConstantTexts::Entry& ConstantEntry(ConstantTexts& table, const void* key) {
     return table.entries[(reinterpret_cast<uintptr_t>(key) >> 2) % ConstantTexts::kEntries];
 }
+// The payload slot the table holds for this key in this generation; 0 when none.
+inline int32_t KeptConstantPayload(ConstantTexts& table, const void* key, uint32_t generation) {
+    const ConstantTexts::Entry& entry = ConstantEntry(table, key);
+    return entry.key == key && entry.generation == generation ? entry.payload : 0;
+}
 // Pushes the constant of this key when the table holds it for this generation: 0; else
 // kNotKept and nothing is pushed (the constant's text is then read and PushConstantText called).
 // Another error: as PushBytes returns it.

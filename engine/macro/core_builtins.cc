@@ -404,10 +404,7 @@ void OpPushString(Interpreter& in) {
     if (AppendIntoNextCell(in, constant)) return;
     // A constant pushed before in this generation is found by its record's address alone
     // (only compared, never read: an entry exists only for a record that was read).
-    const ModuleImage* m = in.frame->module;
-    const auto* record = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(m->bytes) +
-                                                       uint32_t(m->Word(kImageConstantPool)) +
-                                                       constant);
+    const void* record = in.frame->module->ConstantRecord(constant);
     if (in.names != nullptr &&
         PushKeptConstant(in.vm, record, in.names->call_generation) != kNotKept) {
         return;

@@ -15,10 +15,14 @@
 #include <utility>
 
 #include "common/error_codes.h"
+#include "engine/macro/containers.h"
 #include "engine/macro/decimal_arithmetic.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_format.h"
+#include "engine/macro/module_loader.h"
+#include "engine/macro/names_table.h"
+#include "engine/macro/opcode_table.h"
 #include "engine/macro/operators.h"
 #include "engine/macro/value_cell.h"
 
@@ -40,6 +44,14 @@ inline constexpr uint8_t kOpDrop = 56;
 inline constexpr uint8_t kOpReturn = 2;
 inline constexpr uint8_t kOpCallSymbol = 4;
 inline constexpr uint8_t kOpPushString = 7;
+// Cells that a string variable's push may run together with (they only read the string).
+inline constexpr uint8_t kOpStringLength = 68;
+inline constexpr uint8_t kOpHashElementRef = 106;
+// Cells the dispatch loop runs inline on their usual operands and otherwise leaves to the
+// opcode table's handler (the full built-in).
+inline constexpr uint8_t kOpJumpIfFalse = 10;
+inline constexpr uint8_t kOpAssign = 112;
+inline constexpr int32_t kCellIsEmpty = 273;  // on page 2
 
 namespace hot_cells {
 
@@ -85,7 +97,10 @@ struct HotState {
 };
 
 // Runs `slow` with the frame and value memory current, and takes back what it left. True when
-// the run goes on (a frame above the level's base still runs).
+// the run goes on (a frame above the level's base still runs). `slow` is a lambda marked always
+// inline: the dispatch loop is past the compiler's growth limit for inlining, and a lambda
+// left as a call would hold the state's address, which keeps the whole state in memory
+// throughout the loop.
 template <typename F>
 [[gnu::always_inline]] inline bool OutOfLine(Interpreter& in, HotState& st, F slow) {
     st.Save(in);
@@ -164,7 +179,7 @@ inline constexpr std::array<uint8_t, 256> kNextCells = [] {
     // (An integer, the usual case, is told apart first.)
     if (type != kCellInt && OwnsPayload(type)) {
         if (HoldsContainer(st, cell)) {
-            OutOfLine(in, st, [&] { FreeCellPayload(st.vm, cell); });
+            OutOfLine(in, st, [&] [[gnu::always_inline]] { FreeCellPayload(st.vm, cell); });
         } else {
             FreeCellPayload(st.vm, cell);
         }
@@ -189,7 +204,7 @@ inline constexpr std::array<uint8_t, 256> kNextCells = [] {
     if (st.top > st.vm->stack_high_water) st.vm->stack_high_water = st.top;
     const int32_t cell = st.slots[st.top];
     if (HoldsContainer(st, cell)) {
-        OutOfLine(in, st, [&] { ShareStringPayload(st.vm, cell, payload); });
+        OutOfLine(in, st, [&] [[gnu::always_inline]] { ShareStringPayload(st.vm, cell, payload); });
     } else {
         ShareStringPayload(st.vm, cell, payload);
     }
@@ -252,7 +267,7 @@ inline constexpr std::array<uint8_t, 256> kNextCells = [] {
         ++in.break_polls;
         return true;
     }
-    return OutOfLine(in, st, [&] { in.CheckBreakKey(); });
+    return OutOfLine(in, st, [&] [[gnu::always_inline]] { in.CheckBreakKey(); });
 }
 
 [[gnu::always_inline]] inline Pair PairAfterBranch(Interpreter& in, HotState& st) {
@@ -352,6 +367,72 @@ template <bool kConstants>
     return Pair::kNotRun;
 }
 
+// A push of a reference to the cell into the next slot when it exists (the slot's cell gives
+// up what it held); false when the stack must grow.
+[[gnu::always_inline]] inline bool TryPushReference(Interpreter& in, HotState& st, int32_t target) {
+    if (st.top + 1 >= st.vm->stack.count) return false;
+    ++st.top;
+    if (st.top > st.vm->stack_high_water) st.vm->stack_high_water = st.top;
+    const int32_t cell = st.slots[st.top];
+    if (HoldsContainer(st, cell)) {
+        OutOfLine(in, st, [&] [[gnu::always_inline]] { SetCellReference(st.vm, cell, target); });
+    } else {
+        SetCellReference(st.vm, cell, target);
+    }
+    return true;
+}
+
+// A string variable's text (its cell `key`) about to be pushed as the key of the next cell,
+// hash_ref of a hash-table variable: the pair pushes the element's reference at once, as
+// BuiltinHashElementRef would with the key on the stack, and the key's block is never shared
+// and given back. Only a variable that already holds a hash table (so not the key's own cell)
+// is looked up this way: a look-up then frees no value, so the key's text stays where it is.
+// (The element found last is tried first, inline; any other look-up may take a cell, so
+// it runs out of line.) Otherwise nothing has happened.
+[[gnu::always_inline]] inline Pair KeyIntoHashRef(Interpreter& in, HotState& st, int32_t key) {
+    const uint16_t operand = GetU16(st.ip + 1);
+    if (operand == 0xFFFF || st.top + 1 >= st.vm->stack.count) return Pair::kNotRun;
+    int32_t table = VariableCell(in, st, operand);
+    if (table == 0) return Pair::kNotRun;
+    table = Deref(st.vm, table);
+    if (st.cells[table].type != kCellHash) return Pair::kNotRun;
+    const lstr* text = CellString(st.vm, key);
+    st.ip += 3;
+    int32_t element = 0;
+    const HashNode* last = HashOf(st.vm, table)->last_found;
+    if (last != nullptr && SameKey(last, text->text(), text->len)) {
+        element = last->cell;
+    } else {
+        const bool goes_on = OutOfLine(in, st, [&] [[gnu::always_inline]] {
+            element = FindOrAddHashElement(st.vm, table, text->text(), text->len);
+        });
+        // No element: the failure was reported, and the key pushed would have been popped.
+        if (element == 0) return goes_on ? Pair::kRunGoesOn : Pair::kRunEnded;
+    }
+    const bool pushed = TryPushReference(in, st, element);
+    assert(pushed);  // the slot was there before the look-up, which pushes nothing
+    (void)pushed;
+    return Pair::kRunGoesOn;
+}
+
+// A string variable's text (its cell `string`) about to be pushed for the next cell, when that
+// cell only reads it: hash_ref with a hash-table variable (KeyIntoHashRef), or strlen, whose
+// length is pushed instead (and run with the cell after it as an integer push is). Otherwise
+// nothing has happened and the push goes ahead as usual.
+[[gnu::always_inline]] inline Pair PushStringIntoNextCell(Interpreter& in, HotState& st,
+                                                          int32_t string) {
+    switch (*st.ip) {
+        case kOpHashElementRef: return KeyIntoHashRef(in, st, string);
+        case kOpStringLength: {
+            // strlen's count byte is passed over: it measures its one argument.
+            if (!TryPushInt(in, st, CellString(st.vm, string)->len)) return Pair::kNotRun;
+            st.ip += 2;
+            return Pair::kRunGoesOn;
+        }
+        default: return Pair::kNotRun;
+    }
+}
+
 [[gnu::always_inline]] inline uint16_t FetchU16(HotState& st) {
     const uint16_t v = GetU16(st.ip);
     st.ip += 2;
@@ -376,16 +457,18 @@ using hot_cells::HotState;
         if (TryPushInt(in, st, v)) return true;
     }
     const int32_t cell = VariableCell(in, st, operand);
-    if (!cell) return OutOfLine(in, st, [&] { in.ReportMacroError(kErrIllegalOpcode); });
+    if (!cell) return OutOfLine(in, st, [&] [[gnu::always_inline]] { in.ReportMacroError(kErrIllegalOpcode); });
     const ValueCell from = st.cells[cell];
     if (from.type == kCellInt) {
         const Pair pair = PushIntWithNextCell<true>(in, st, from.payload);
         if (pair != Pair::kNotRun) return pair == Pair::kRunGoesOn;
         if (TryPushInt(in, st, from.payload)) return true;
-    } else if (from.type == kCellString && TryPushString(in, st, from.payload)) {
-        return true;
+    } else if (from.type == kCellString) {
+        const Pair pair = PushStringIntoNextCell(in, st, cell);
+        if (pair != Pair::kNotRun) return pair == Pair::kRunGoesOn;
+        if (TryPushString(in, st, from.payload)) return true;
     }
-    return OutOfLine(in, st, [&] { PushCellCopy(st.vm, cell); });
+    return OutOfLine(in, st, [&] [[gnu::always_inline]] { PushCellCopy(st.vm, cell); });
 }
 
 // push_int and push_short.
@@ -394,7 +477,7 @@ using hot_cells::HotState;
     const Pair pair = PushIntWithNextCell<false>(in, st, v);
     if (pair != Pair::kNotRun) return pair == Pair::kRunGoesOn;
     if (TryPushInt(in, st, v)) return true;
-    return OutOfLine(in, st, [&] { PushInt(st.vm, v); });
+    return OutOfLine(in, st, [&] [[gnu::always_inline]] { PushInt(st.vm, v); });
 }
 
 [[gnu::always_inline]] inline bool HotPushInt(Interpreter& in, HotState& st) {
@@ -412,9 +495,9 @@ using hot_cells::HotState;
     const int32_t target = VariableCell(in, st, FetchU16(st));
     assert(st.top > 0);
     const int32_t cell = st.slots[st.top--];
-    if (!target) return OutOfLine(in, st, [&] { in.ReportMacroError(kErrIllegalOpcode); });
+    if (!target) return OutOfLine(in, st, [&] [[gnu::always_inline]] { in.ReportMacroError(kErrIllegalOpcode); });
     if (st.cells[cell].type == kCellReference) {
-        return OutOfLine(in, st, [&] { AssignValue(st.vm, target, Cell(st.vm, cell).payload); });
+        return OutOfLine(in, st, [&] [[gnu::always_inline]] { AssignValue(st.vm, target, Cell(st.vm, cell).payload); });
     }
     if (target != cell) std::swap(st.cells[target], st.cells[cell]);
     return true;
@@ -434,7 +517,7 @@ using hot_cells::HotState;
         ReplaceTopTwo(in, st, a + b);
         return true;
     }
-    return OutOfLine(in, st, [&] { BuiltinAdd(st.vm); });
+    return OutOfLine(in, st, [&] [[gnu::always_inline]] { BuiltinAdd(st.vm); });
 }
 
 [[gnu::always_inline]] inline bool HotSubtract(Interpreter& in, HotState& st) {
@@ -444,7 +527,7 @@ using hot_cells::HotState;
         ReplaceTopTwo(in, st, a - b);
         return true;
     }
-    return OutOfLine(in, st, [&] { BuiltinSubtract(st.vm); });
+    return OutOfLine(in, st, [&] [[gnu::always_inline]] { BuiltinSubtract(st.vm); });
 }
 
 [[gnu::always_inline]] inline bool HotRemainder(Interpreter& in, HotState& st) {
@@ -454,7 +537,7 @@ using hot_cells::HotState;
         ReplaceTopTwo(in, st, a % b);
         return true;
     }
-    return OutOfLine(in, st, [&] { BuiltinRemainder(st.vm); });
+    return OutOfLine(in, st, [&] [[gnu::always_inline]] { BuiltinRemainder(st.vm); });
 }
 
 // Cells 27..38. The offset is passed over first, so an error never leaves ip inside the
@@ -474,7 +557,7 @@ template <int kCell>
     }
     bool taken = false;
     int status = 0;
-    OutOfLine(in, st, [&] {
+    OutOfLine(in, st, [&] [[gnu::always_inline]] {
         status = kCell <= 32 ? BuiltinCompareBranch(st.vm, kCell, &taken)
                              : BuiltinStringCompareBranch(st.vm, kCell, &taken);
     });
@@ -492,13 +575,76 @@ template <int kCell>
         return true;
     }
     const int32_t cell = VariableCell(in, st, operand);
-    if (cell == 0) return OutOfLine(in, st, [&] { in.ReportMacroError(kErrIllegalOpcode); });
+    if (cell == 0) return OutOfLine(in, st, [&] [[gnu::always_inline]] { in.ReportMacroError(kErrIllegalOpcode); });
     ValueCell& c = st.cells[cell];
     if (c.type == kCellInt) {
         WriteCell(c, kCellInt, int32_t(uint32_t(c.payload) + 1u));
         return true;
     }
-    return OutOfLine(in, st, [&] { BuiltinIntIncrement(st.vm, cell); });
+    return OutOfLine(in, st, [&] [[gnu::always_inline]] { BuiltinIntIncrement(st.vm, cell); });
+}
+
+// The cells below run inline only on their usual operands, with ip just past their opcode:
+// each returns true when it ran (the run goes on), or false with nothing changed, and the
+// dispatch loop then hands the cell to the opcode table's handler, which does the same on
+// every operand.
+
+// is_empty: the top entry (a value, or the cell a reference names) becomes 1 when it is
+// empty, else 0.
+[[gnu::always_inline]] inline bool HotIsEmpty(HotState& st) {
+    if (st.top < 1) return false;
+    const int32_t entry = st.slots[st.top];
+    const ValueCell& c = st.cells[entry];
+    const int32_t value = c.type == kCellReference ? c.payload : entry;
+    const int32_t type = st.cells[value].type;
+    // A longer reference chain, or an entry with a payload to free, goes the full way.
+    if (type == kCellReference || OwnsPayload(c.type)) return false;
+    WriteCell(st.cells[entry], kCellInt, type == kCellEmpty);
+    return true;
+}
+
+// jump_false on an integer: pops it and jumps when it is 0 (no break poll, as the handler).
+[[gnu::always_inline]] inline bool HotJumpIfFalse(HotState& st) {
+    if (st.top < 1) return false;
+    const ValueCell& c = st.cells[st.slots[st.top]];
+    if (c.type != kCellInt) return false;
+    --st.top;
+    st.ip += c.payload == 0 ? GetI16(st.ip) : 2;
+    return true;
+}
+
+// assign: an integer into the cell the entry below it names by a single reference (an element
+// or a variable bound by reference); the two entries' slots change places, as in
+// BuiltinAssign, and both are popped unless the flag byte keeps the value.
+[[gnu::always_inline]] inline bool HotAssign(HotState& st) {
+    if (st.top < 2) return false;
+    const int32_t value = st.slots[st.top];
+    const int32_t named = st.slots[st.top - 1];
+    const ValueCell from = st.cells[value];
+    const ValueCell& ref = st.cells[named];
+    if (from.type != kCellInt || ref.type != kCellReference) return false;
+    const int32_t target = ref.payload;
+    const int32_t type = st.cells[target].type;
+    if (type == kCellReference || OwnsPayload(type)) return false;
+    WriteCell(st.cells[target], kCellInt, from.payload);
+    st.slots[st.top] = named;
+    st.slots[st.top - 1] = value;
+    st.top -= *st.ip == 0 ? 2 : 1;
+    ++st.ip;
+    return true;
+}
+
+// push_str of a constant that the constant texts keep for this generation (constant_texts.h):
+// the entry takes a share of its block, as OpPushString's push does. A constant that is not
+// kept, or whose next cell is on page 2 (append may take the text itself), goes the full way.
+[[gnu::always_inline]] inline bool HotPushKeptConstant(Interpreter& in, HotState& st) {
+    if (st.ip[2] == kEscapePage2 || in.names == nullptr) return false;
+    const int32_t payload =
+        KeptConstantPayload(st.vm->constant_texts, in.frame->module->ConstantRecord(GetU16(st.ip)),
+                            in.names->call_generation);
+    if (payload == 0 || !hot_cells::TryPushString(in, st, payload)) return false;
+    st.ip += 2;
+    return true;
 }
 
 // The opcode table's handlers: the same bodies on the frame's and value memory's own state.

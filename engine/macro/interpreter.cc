@@ -102,6 +102,8 @@ std::string_view Interpreter::NameOf(int32_t index) {
      : (n) == kOpReturn               ? &&return_from_call                       \
      : (n) == kOpDrop                 ? &&drop                                   \
      : (n) == kOpPushString           ? &&push_string                            \
+     : (n) == kOpJumpIfFalse          ? &&jump_if_false                          \
+     : (n) == kOpAssign               ? &&assign                                 \
      : (n) == kEscapePage2            ? &&escape_page2                           \
                                       : &&table_cell)
 #define NX_CELL_LABELS_4(n) \
@@ -197,11 +199,22 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
         if (!HotDrop(st)) goto run_ended;
         NX_JUMP_TO_NEXT_CELL();
     push_string:
+        if (HotPushKeptConstant(*this, st)) NX_JUMP_TO_NEXT_CELL();
         st.Save(*this);
         OpPushString(*this);
         st.Load(*this);
         NX_NEXT_CELL();
+    jump_if_false:
+        if (HotJumpIfFalse(st)) NX_JUMP_TO_NEXT_CELL();
+        goto table_cell;
+    assign:
+        if (HotAssign(st)) NX_JUMP_TO_NEXT_CELL();
+        goto table_cell;
     escape_page2: {
+        if (*st.ip == kCellIsEmpty - kPage2First && HotIsEmpty(st)) {
+            ++st.ip;
+            NX_JUMP_TO_NEXT_CELL();
+        }
         // The second page's cell, straight from its byte (OpEscapePage2's step).
         st.Save(*this);
         const int32_t top = st.top, depth = frames.depth;

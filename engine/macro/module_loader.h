@@ -33,6 +33,10 @@ struct ModuleImage {
         return bytes + Word(kImageSymbolTable) + kSymbolSize * n;
     }
     uint8_t* SymbolAt(int32_t n) { return bytes + Word(kImageSymbolTable) + kSymbolSize * n; }
+    // The record of the string constant at a pool offset (its key in the constant texts).
+    const void* ConstantRecord(uint16_t offset) const {
+        return bytes + uint32_t(Word(kImageConstantPool)) + offset;
+    }
 };
 
 inline constexpr int32_t kImageTailPadding = 8;

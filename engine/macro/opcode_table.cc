@@ -691,7 +691,12 @@ static_assert(kOpcodeTable[kOpPushVariable].handler == OpPushVariable &&
               kOpcodeTable[kOpDrop].handler == OpDrop &&
               kOpcodeTable[kOpReturn].handler == OpReturnFromCall &&
               kOpcodeTable[kOpCallSymbol].handler == OpCallSymbol &&
-              kOpcodeTable[kOpPushString].handler == OpPushString);
+              kOpcodeTable[kOpPushString].handler == OpPushString &&
+              kOpcodeTable[kOpStringLength].handler == OpStringLength &&
+              kOpcodeTable[kOpHashElementRef].handler == OpHashElementRef &&
+              kOpcodeTable[kOpJumpIfFalse].handler == OpJumpIfFalse &&
+              kOpcodeTable[kOpAssign].handler == OpAssign &&
+              kOpcodeTable[kCellIsEmpty].handler == OpIsEmpty);
 static_assert(kOpcodeTable[kOpBranchEqual].handler == OpCompareBranch<27> &&
               kOpcodeTable[kOpBranchEqual + 1].handler == OpCompareBranch<28> &&
               kOpcodeTable[kOpBranchEqual + 2].handler == OpCompareBranch<29> &&

@@ -294,7 +294,37 @@ int BuiltinStringLength(ValueMemory* vm) {
     return PushInt(vm, text->len);
 }
 
+namespace {
+
+// Pushes substr's answer: `length` bytes (below 0: to the end) from a start of 1 or more,
+// padded with `pad` past the text's end.
+int PushSubstring(ValueMemory* vm, const lstr* text, int32_t start, int32_t length, char pad) {
+    const int32_t available = start > text->len ? 0 : text->len - (start - 1);
+    const int32_t n = length < 0 ? available : length;
+    const int32_t copied = std::min(n, available);
+    return PushNewString(vm, n, [&](char* out) {
+        std::memcpy(out, text->text() + (start - 1), size_t(copied));
+        if (n > copied) std::memset(out + copied, pad, size_t(n - copied));
+    });
+}
+
+}  // namespace
+
 int BuiltinSubstring(ValueMemory* vm, int32_t argc) {
+    // The usual call, a string with a start and a length given as integers, read where its
+    // arguments stand.
+    const int32_t top = vm->stack.position;
+    if (argc == 3 && top >= 3) {
+        const int32_t* slots = vm->stack.slots;
+        const ValueCell start = Cell(vm, slots[top - 1]);
+        const ValueCell length = Cell(vm, slots[top]);
+        const int32_t text = slots[top - 2];
+        if (start.type == kCellInt && length.type == kCellInt && start.payload >= 1 &&
+            Cell(vm, text).type == kCellString) {
+            vm->stack.position = top - 3;
+            return PushSubstring(vm, CellString(vm, text), start.payload, length.payload, ' ');
+        }
+    }
     char pad = ' ';
     int32_t length = -1;
     int32_t start = 0;
@@ -310,13 +340,7 @@ int BuiltinSubstring(ValueMemory* vm, int32_t argc) {
     if ((status = PopInt(vm, &start)) != 0) return status;
     if ((status = PopString(vm, &text)) != 0) return status;
     if (start < 1) return ReportValueError(vm, kErrInvalidArgument);
-    const int32_t available = start > text->len ? 0 : text->len - (start - 1);
-    const int32_t n = length < 0 ? available : length;
-    const int32_t copied = std::min(n, available);
-    return PushNewString(vm, n, [&](char* out) {
-        std::memcpy(out, text->text() + (start - 1), size_t(copied));
-        if (n > copied) std::memset(out + copied, pad, size_t(n - copied));
-    });
+    return PushSubstring(vm, text, start, length, pad);
 }
 
 int BuiltinCentre(ValueMemory* vm, int32_t argc) {

@@ -64,6 +64,7 @@ TEST_F(StringBuiltinsTest, TextBuiltinsTable) {
         {substr, {"ab", "#1", "#3", ""}, std::string("ab\0", 3)},
         {substr, {"#12345", "#2", "#2"}, "23"},
         {substr, {"abc", "#0"}, invalid},
+        {substr, {"abc", "#0", "#1"}, invalid},
         {centre, {"abc", "#6"}, " abc  "},
         {centre, {"abcdef", "#3"}, "bcd"},
         {centre, {"abcd", "#1"}, "b"},

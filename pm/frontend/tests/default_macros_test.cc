@@ -585,16 +585,16 @@ TEST_F(DefaultMacros, SaveAsOntoAFolderSaysItIsOneAndKeepsTheDocumentsName) {
 }
 
 // In a form, Enter presses the button Tab went to: Cancel ends Find without finding, OK finds;
-// with the focus in the text box Enter presses the default button, OK. Where the cursor went
-// shows by the "#" typed there.
+// with the focus in the text box Enter presses the default button, OK. What the search did
+// shows by the "#" typed next: over the found text, or at the cursor where nothing was found.
 TEST_F(DefaultMacros, EnterInAFormPressesTheButtonThatHasTheFocus) {
     struct Case {
         int tabs;
         std::string text;
     };
     const std::vector<Case> cases{
-        {0, "int main(void) {\n    #return 0;\n}\n"},
-        {1, "int main(void) {\n    #return 0;\n}\n"},
+        {0, "int main(void) {\n    # 0;\n}\n"},
+        {1, "int main(void) {\n    # 0;\n}\n"},
         {2, "#int main(void) {\n    return 0;\n}\n"},
     };
     for (const Case& c : cases) {

@@ -9,7 +9,7 @@ struct ValueMemory;
 class Interpreter;
 
 int BuiltinSetMessageLine(ValueMemory* vm, int32_t argc, bool sticky);  // 128, 211 (sticky)
-int BuiltinClearMessageLine(ValueMemory* vm);                          // 130
+int BuiltinClearMessageLine(ValueMemory* vm);                           // 130
 // 129: with a code, the code's message text; without, the text on the message line and rc the
 // sticky flag.
 int BuiltinMessageText(ValueMemory* vm, int32_t argc);

@@ -187,6 +187,10 @@ class NxUnderXvfb : public ::testing::Test {
         lines->clear();
         for (int line = 1; line <= count; ++line) *lines += "line " + std::to_string(line) + "\n";
         std::ofstream(dir_.File(name)) << *lines;
+        StartHoldingKeys(name);
+    }
+    // The editor started on a file of the test folder, holding the keyboard and settled.
+    void StartHoldingKeys(const std::string& name) {
         first_ = StartEditor(name);
         ASSERT_GT(first_, 0);
         ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
@@ -1060,11 +1064,7 @@ TEST_F(NxUnderXvfb, AFolderTypedIntoOpenOrSaveAsShowsThatFolder) {
     std::ofstream(dir_.File("m.txt")) << "mine\n";
     ASSERT_EQ(mkdir(dir_.File("sub").c_str(), 0700), 0);
     std::ofstream(dir_.File("sub/inner.txt")) << "inner\n";
-    first_ = StartEditor("m.txt");
-    ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
-        << "the editor's window never took the keyboard";
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("m.txt"));
     Press(XK_o, XK_Control_L);
     ASSERT_TRUE(WaitFor([&] { return HasKeys("Open"); }, kPatienceMs));
     Settle();
@@ -1104,11 +1104,7 @@ TEST_F(NxUnderXvfb, AFolderTypedIntoOpenOrSaveAsShowsThatFolder) {
 // centred on its main window, where the user works, not in the middle of the screen.
 TEST_F(NxUnderXvfb, QuestionsStandCentredOnTheMainWindow) {
     std::ofstream(dir_.File("m.txt")) << "mine\n";
-    first_ = StartEditor("m.txt");
-    ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
-        << "the editor's window never took the keyboard";
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("m.txt"));
     Type("x");
     const Area main = WindowArea("Norvex");
     ASSERT_GT(main.width, 0);
@@ -1139,11 +1135,7 @@ TEST_F(NxUnderXvfb, QuestionsStandCentredOnTheMainWindow) {
 // keys with the document: the letters typed next go into the text, even one that names a menu.
 TEST_F(NxUnderXvfb, EscOnAMenuOpenedWithTheMouseGivesTheKeysBackToTheText) {
     std::ofstream(dir_.File("m.txt")) << "mine\n";
-    first_ = StartEditor("m.txt");
-    ASSERT_GT(first_, 0);
-    ASSERT_TRUE(WaitFor([&] { return EditorHasFocus(); }, kPatienceMs))
-        << "the editor's window never took the keyboard";
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("m.txt"));
     const Area bar{30, 50, 300, 20};
     const pm::Surface before = Grab(bar);
     Click(kFileTitleX, kMenuBarY);

@@ -154,6 +154,15 @@ class DefaultMacros : public PmTest {
         Pump();
         return status;
     }
+    // The file written with the text, opened in a document of its own, the keys (as Keys) typed
+    // and Ctrl+S pressed: the bytes saved.
+    std::string TypedAndSaved(const std::string& path, const std::string& text, const char* keys) {
+        std::ofstream(path, std::ios::binary) << text;
+        Command("edit " + path);
+        Keys(keys);
+        Ctrl('s', 31);
+        return ReadFile(path);
+    }
 
     // Runs the command; once the form it opens, titled `title`, is on the screen and the loop
     // waits for it, `typed` is typed into it and Enter pressed, Tab pressed `tabs` times

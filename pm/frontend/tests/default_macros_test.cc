@@ -413,11 +413,7 @@ TEST_F(DefaultMacros, WordMovesAndDeletingAcrossLinesAndSelections) {
     int n = 0;
     for (const Case& c : cases) {
         const std::string name = dir.File("words" + std::to_string(++n) + ".txt");
-        std::ofstream(name, std::ios::binary) << text;
-        Command("edit " + name);
-        Keys(c.keys);
-        Ctrl('s', 31);
-        EXPECT_EQ(ReadFile(name), c.saved) << c.keys;
+        EXPECT_EQ(TypedAndSaved(name, text, c.keys), c.saved) << c.keys;
     }
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
@@ -447,11 +443,7 @@ TEST_F(DefaultMacros, TypingOverASelectionReplacesIt) {
     int n = 0;
     for (const Case& c : cases) {
         const std::string name = dir.File("over" + std::to_string(++n) + ".txt");
-        std::ofstream(name, std::ios::binary) << text;
-        Command("edit " + name);
-        Keys(c.keys);
-        Ctrl('s', 31);
-        EXPECT_EQ(ReadFile(name), c.saved) << c.keys;
+        EXPECT_EQ(TypedAndSaved(name, text, c.keys), c.saved) << c.keys;
     }
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }

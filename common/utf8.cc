@@ -1,5 +1,7 @@
 #include "common/utf8.h"
 
+#include <algorithm>
+
 namespace {
 
 // The smallest code point each sequence length may hold (shorter forms are overlong).
@@ -33,6 +35,52 @@ char32_t DecodeUtf8Sequence(const uint8_t* text, int length) {
     char32_t cp = text[0] & kLeadBits[length];
     for (int k = 1; k < length; ++k) cp = (cp << 6) | (text[k] & 0x3F);
     return cp;
+}
+
+namespace {
+
+// The code points of IsZeroWidthCharacter: [first, last] ranges, sorted.
+constexpr char32_t kZeroWidth[][2] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
+    {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
+    {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x0E31, 0x0E31},
+    {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
+    {0x20D0, 0x20FF}, {0x302A, 0x302F}, {0x3099, 0x309A}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
+    {0xE0100, 0xE01EF},
+};
+
+// The zero-width character whose valid sequence starts at text[0]: its length, else 0.
+int ZeroWidthSequenceAt(const uint8_t* text, size_t n) {
+    if (n == 0 || text[0] < 0x80) return 0;
+    const int length = Utf8SequenceLength(text, n);
+    return length > 1 && IsZeroWidthCharacter(DecodeUtf8Sequence(text, length)) ? length : 0;
+}
+
+}  // namespace
+
+bool IsZeroWidthCharacter(char32_t cp) {
+    for (const auto& range : kZeroWidth) {
+        if (cp < range[0]) return false;
+        if (cp <= range[1]) return true;
+    }
+    return false;
+}
+
+size_t Utf8CharacterLength(const uint8_t* text, size_t n) {
+    if (n == 0) return 0;
+    size_t length = size_t(std::max(Utf8SequenceLength(text, n), 1));
+    while (const int mark = ZeroWidthSequenceAt(text + length, n - length)) length += size_t(mark);
+    return length;
+}
+
+size_t Utf8CharacterStartBefore(const uint8_t* text, size_t end) {
+    size_t start = end;
+    do {
+        if (start == 0) return 0;
+        --start;
+        while (start > 0 && IsUtf8Continuation(text[start])) --start;
+    } while (start > 0 && ZeroWidthSequenceAt(text + start, end - start) != 0);
+    return start;
 }
 
 namespace {

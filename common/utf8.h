@@ -22,6 +22,18 @@ int Utf8SequenceLength(const uint8_t* text, size_t n);
 // The code point of the valid sequence of `length` bytes at text.
 char32_t DecodeUtf8Sequence(const uint8_t* text, int length);
 
+// True for the characters that take no width of their own and draw over the character before
+// them: the combining marks of the common scripts, the zero-width spaces and joiners, and the
+// variation selectors.
+bool IsZeroWidthCharacter(char32_t code_point);
+// The bytes of the character the user sees at text[0] of the n bytes there: its sequence (one
+// byte when no valid sequence starts there) with the zero-width characters that follow it, so
+// that a cursor step or a deletion never parts a mark from its base. 0 when n is 0.
+size_t Utf8CharacterLength(const uint8_t* text, size_t n);
+// The first byte of the character the user sees just before text[end] (see Utf8CharacterLength)
+// in a valid UTF-8 text; 0 when end is 0.
+size_t Utf8CharacterStartBefore(const uint8_t* text, size_t end);
+
 // True when every byte belongs to a valid sequence.
 bool IsValidUtf8(const uint8_t* text, size_t n);
 // True when the text is valid UTF-8 and holds at least one sequence of more than one byte: the

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
@@ -46,6 +49,43 @@ TEST(Utf8Test, InvalidBytesStandAlone) {
         EXPECT_EQ(Utf8WithReplacement(c.text), c.replaced) << c.text;
         EXPECT_EQ(Utf8CodePoints(c.text).size(), Utf8CodePoints(c.replaced).size()) << c.text;
     }
+}
+
+// The characters a user sees: a base with the zero-width marks after it is one character, for a
+// step from its start and for a step back from its end; the boundaries found both ways agree.
+TEST(Utf8Test, ZeroWidthMarksGoWithTheCharacterBeforeThem) {
+    const std::string acute = "\xCC\x81", diaeresis = "\xCC\x88", joiner = "\xE2\x80\x8D",
+                      selector = "\xEF\xB8\x8F";
+    struct Case {
+        std::string text;
+        std::vector<size_t> starts;  // where the characters begin
+    } cases[] = {
+        {"abc", {0, 1, 2}},
+        {"e" + acute + "x", {0, 3}},                                   // e with an acute
+        {"a" + diaeresis + acute + "\xE4\xB8\xAD", {0, 5}},           // two marks, then 中
+        {"\xE2\x9D\xA4" + selector + "!", {0, 6}},                   // a heart, its selector
+        {"\xF0\x9F\x91\xA8" + joiner + "\xF0\x9F\x91\xA9", {0, 7}},  // a joiner goes with the first
+        {acute + "a", {0, 2}},                                         // a mark with no base
+        {"\xC3\xA9" + acute + acute, {0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<size_t> forwards, backwards;
+        for (size_t i = 0; i < c.text.size(); i += Utf8CharacterLength(Bytes(c.text) + i,
+                                                                       c.text.size() - i))
+            forwards.push_back(i);
+        for (size_t end = c.text.size(); end > 0;) {
+            end = Utf8CharacterStartBefore(Bytes(c.text), end);
+            backwards.insert(backwards.begin(), end);
+        }
+        EXPECT_EQ(forwards, c.starts) << c.text;
+        EXPECT_EQ(backwards, c.starts) << c.text;
+    }
+    EXPECT_EQ(Utf8CharacterLength(Bytes("x"), 0), 0u);
+    EXPECT_EQ(Utf8CharacterLength(Bytes("\xFF\xCC\x81"), 3), 3u);  // a lone byte keeps its mark
+    EXPECT_TRUE(IsZeroWidthCharacter(0x0301));
+    EXPECT_TRUE(IsZeroWidthCharacter(0xFE0F));
+    EXPECT_FALSE(IsZeroWidthCharacter(U'a'));
+    EXPECT_FALSE(IsZeroWidthCharacter(0x4E2D));
 }
 
 }  // namespace

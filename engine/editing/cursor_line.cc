@@ -34,8 +34,9 @@ void SetViewColumn(PositionRecord* view, int32_t column) {
 }
 
 // The characters of the view's line. A line of valid UTF-8 holds characters of one to four
-// bytes, which the cursor steps over and deletes whole; any other line is one character per
-// byte (the screen shows it so too).
+// bytes, each with the zero-width marks that follow it (a combining accent draws over its base
+// and goes with it), which the cursor steps over and deletes whole; any other line is one
+// character per byte (the screen shows it so too).
 class LineCharacters {
   public:
     explicit LineCharacters(const PositionRecord* view) {
@@ -46,26 +47,26 @@ class LineCharacters {
     // The bytes of the character at 0-based byte `index` (1 past the text).
     int32_t LengthAt(int64_t index) const {
         if (index < 0 || index >= int64_t(bytes_.size())) return 1;
-        const auto* at = reinterpret_cast<const uint8_t*>(bytes_.data()) + index;
-        return std::max(Utf8SequenceLength(at, bytes_.size() - size_t(index)), 1);
+        return int32_t(Utf8CharacterLength(Bytes() + index, bytes_.size() - size_t(index)));
     }
     // The first byte of the character that ends before 0-based byte `index`.
     int64_t StartBefore(int64_t index) const {
-        int64_t i = index - 1;
-        if (index > int64_t(bytes_.size())) return i;
-        while (i > 0 && IsUtf8Continuation(uint8_t(bytes_[size_t(i)]))) --i;
-        return i;
+        if (index <= 0 || index > int64_t(bytes_.size())) return index - 1;
+        return int64_t(Utf8CharacterStartBefore(Bytes(), size_t(index)));
     }
 
-    // The continuation bytes of the characters before 0-based byte `index`.
-    int32_t ContinuationsBefore(int64_t index) const {
-        const int64_t end = std::clamp<int64_t>(index, 0, int64_t(bytes_.size()));
-        int32_t count = 0;
-        for (int64_t i = 0; i < end; ++i) count += IsUtf8Continuation(uint8_t(bytes_[size_t(i)]));
-        return count;
+    // The bytes before 0-based byte `index` that begin no character of their own (continuation
+    // bytes and zero-width marks): the view's column less these is the column the user sees.
+    int32_t HiddenBytesBefore(int64_t index) const {
+        const size_t end = size_t(std::clamp<int64_t>(index, 0, int64_t(bytes_.size())));
+        size_t characters = 0;
+        for (size_t i = 0; i < end; ++characters)
+            i += Utf8CharacterLength(Bytes() + i, bytes_.size() - i);
+        return int32_t(end - characters);
     }
 
   private:
+    const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(bytes_.data()); }
     std::string bytes_;  // empty unless the line is UTF-8 with a character beyond ASCII
 };
 
@@ -80,7 +81,7 @@ int32_t CursorCharacterColumn(const PositionRecord* view) {
     if (view->buffer == nullptr || view->buffer->text == nullptr) return view->column + 1;
     int32_t physical = ToPhysical(view, view->column);
     if (physical < 0) physical = -physical;  // inside a tab: the tab's own byte
-    return view->column + 1 - LineCharacters(view).ContinuationsBefore(physical - 1);
+    return view->column + 1 - LineCharacters(view).HiddenBytesBefore(physical - 1);
 }
 
 int64_t CursorLineLength(const PositionRecord* view) {

@@ -25,9 +25,10 @@ inline constexpr int32_t kMaxCursorColumn = 999999998;
 // view marked for refresh. Nothing for a window without a view.
 void SetCursorColumn(int32_t column, WindowRecord* window);
 
-// The 1-based column the cursor is seen in: the view's column less the continuation bytes of
-// the UTF-8 characters before it, on a line the screen shows as UTF-8 (every character one
-// column); the view's column + 1 on any other line.
+// The 1-based column the cursor is seen in: the view's column less the continuation bytes and
+// zero-width marks of the UTF-8 characters before it, on a line the screen shows as UTF-8 (every
+// character one column, a combining mark with its base); the view's column + 1 on any other
+// line.
 int32_t CursorCharacterColumn(const PositionRecord* view);
 
 // The length of the view's line without its line end; negative: the read error.
@@ -50,7 +51,8 @@ bool InsertInCurrentTextBox(std::string_view text, int* status);
 int CursorBeginLine();
 int CursorEndLine();
 // One character left (to a tab's first column when inside or just after one; column 1 stays)
-// or right (past a tab; beyond the text one column further). -2073 without a view.
+// or right (past a tab; beyond the text one column further). A UTF-8 character is stepped over
+// whole, with the zero-width marks that follow it. -2073 without a view.
 int CursorLeft();
 int CursorRight();
 // To the previous / next tab stop of the buffer; nothing when there is none. -2073 without a

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/utf8.h"
 #include "platform/pm/font_internal.h"
 #include "platform/pm/session.h"
 
@@ -91,25 +92,6 @@ const Font* FallbackFor(const Font& f, char32_t cp) {
     return it->second.get();
 }
 
-// The combining marks of the common scripts, the zero-width spaces and joiners, and the
-// variation selectors: [first, last] ranges, sorted.
-constexpr char32_t kZeroWidth[][2] = {
-    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
-    {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
-    {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x0E31, 0x0E31},
-    {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x200B, 0x200F},
-    {0x20D0, 0x20FF}, {0x302A, 0x302F}, {0x3099, 0x309A}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
-    {0xE0100, 0xE01EF},
-};
-
-bool IsZeroWidth(char32_t cp) {
-    for (const auto& range : kZeroWidth) {
-        if (cp < range[0]) return false;
-        if (cp <= range[1]) return true;
-    }
-    return false;
-}
-
 int32_t BoxAdvance(const Font& f) { return std::max(f.Metrics().avgCharWidth, 4); }
 
 // The outline of a box inside the advance, from the baseline to most of the ascender.
@@ -131,7 +113,7 @@ void DrawBox(Mask& mask, const Font& f, int32_t x, int32_t y) {
 
 int32_t CharAdvance(const Font& f, char32_t cp) {
     if (cp <= 0xFF) return f.Advance(uint8_t(cp));
-    if (IsZeroWidth(cp)) return 0;
+    if (IsZeroWidthCharacter(cp)) return 0;
     if (f.HasCodePoint(cp)) return f.CodePointAdvance(cp);
     if (const Font* fallback = FallbackFor(f, cp)) return fallback->CodePointAdvance(cp);
     return BoxAdvance(f);
@@ -141,12 +123,12 @@ void DrawChar(Mask& mask, const Font& f, char32_t cp, int32_t x, int32_t y) {
     if (cp <= 0xFF) {
         f.DrawGlyph(mask, uint8_t(cp), x, y);
     } else if (f.HasCodePoint(cp)) {
-        const int32_t back = IsZeroWidth(cp) ? f.CodePointAdvance(cp) : 0;
+        const int32_t back = IsZeroWidthCharacter(cp) ? f.CodePointAdvance(cp) : 0;
         f.DrawCodePoint(mask, cp, x - back, y);
     } else if (const Font* fallback = FallbackFor(f, cp)) {
-        const int32_t back = IsZeroWidth(cp) ? fallback->CodePointAdvance(cp) : 0;
+        const int32_t back = IsZeroWidthCharacter(cp) ? fallback->CodePointAdvance(cp) : 0;
         fallback->DrawCodePoint(mask, cp, x - back, y);
-    } else if (!IsZeroWidth(cp)) {
+    } else if (!IsZeroWidthCharacter(cp)) {
         DrawBox(mask, f, x, y);
     }
 }

@@ -181,6 +181,10 @@ TEST_F(Keyin, RuboutAndDeleteChar) {
         {"a\xE4\xB8\xAD" "b", 1, false, "ab", 1},
         {"caf\xC3\xA9", 3, false, "caf", 3},
         {"\xC3\xA9\t\xC3\xA9", 8, true, "\xC3\xA9\xC3\xA9", 2},  // a tab after a character
+        // An e with a combining acute is one character: both go, from either side.
+        {"e\xCC\x81z", 3, true, "z", 0},
+        {"e\xCC\x81z", 0, false, "z", 0},
+        {"xa\xCC\x88\xCC\x81" "b", 1, false, "xb", 1},  // two marks go with their a
         // A line that is no UTF-8 (a Latin-1 byte) keeps losing single bytes.
         {"\xE4\xB8\xAD\xE9", 3, true, "\xE4\xB8\xE9", 2},
         {"\xE4\xB8\xAD\xE9", 0, false, "\xB8\xAD\xE9", 0},
@@ -219,18 +223,19 @@ TEST_F(Keyin, CursorMovesWithinTheLine) {
 }
 
 TEST_F(Keyin, CursorStepsOverWholeUtf8Characters) {
-    // Columns stay byte columns: "a", 中 (3 bytes), e and a combining acute (2), 😀 (4), "z".
+    // Columns stay byte columns: "a", 中 (3 bytes), e with a combining acute (1 + 2, drawn as
+    // one é, so one character), 😀 (4), "z".
     Load("a\xE4\xB8\xAD" "e\xCC\x81" "\xF0\x9F\x98\x80z\n\xE4\xB8\xAD\xFF\n");
     GoLine(1, 0, 0);
     // The column the user is shown counts characters: one per step, from 1.
     EXPECT_EQ(CursorCharacterColumn(view_), 1);
-    const int32_t rightwards[] = {1, 4, 5, 7, 11, 12, 13};
-    for (int32_t step = 0; step < 7; ++step) {
+    const int32_t rightwards[] = {1, 4, 7, 11, 12, 13};
+    for (int32_t step = 0; step < 6; ++step) {
         ASSERT_EQ(CursorRight(), 0);
         EXPECT_EQ(view_->column, rightwards[step]);
         EXPECT_EQ(CursorCharacterColumn(view_), step + 2);
     }
-    const int32_t leftwards[] = {12, 11, 7, 5, 4, 1, 0};
+    const int32_t leftwards[] = {12, 11, 7, 4, 1, 0};
     for (int32_t column : leftwards) {
         ASSERT_EQ(CursorLeft(), 0);
         EXPECT_EQ(view_->column, column);

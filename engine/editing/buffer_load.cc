@@ -7,6 +7,7 @@
 #include "engine/editing/buffer_eas.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/buffer_word_chars.h"
+#include "engine/editing/command_step.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/record_tables.h"
@@ -107,6 +108,7 @@ int32_t CreateAndLoadBuffer(const BufferLoadSettings& s, BufferRecord** out) {
     buffer->undo.undoMaxSteps = s.undo_steps > 0 ? s.undo_steps : kDefaultUndoSteps;
     SetLine(HomePosition(buffer), line);
     PlaceHomeRow(buffer, s.owner);
+    RecordViewAsSeen(buffer, HomePosition(buffer));
     buffer->backup_state = 1;
     // A buffer whose block could not be had reads the same default text, so a short block
     // heap costs nothing here.

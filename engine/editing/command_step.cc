@@ -57,18 +57,29 @@ void MoveViewOffLineZero(WindowRecord* window, bool top_line_shown) {
 
 }  // namespace
 
-void WindowUndoView::DisplayWords(int32_t words[kUndoDisplayWords]) {
-    const PositionRecord* v = window_->current_view;
+void ViewDisplayWords(const PositionRecord* v, int32_t words[kUndoDisplayWords]) {
     const int32_t values[kUndoDisplayWords] = {v->column,      v->cursor_row,   v->left_edge,
                                                v->hex_display, v->display_word, v->row_hint};
     for (int i = 0; i < kUndoDisplayWords; ++i) words[i] = values[i];
 }
 
-TextPoint WindowUndoView::LinePoint() {
-    const PositionRecord* v = window_->current_view;
+TextPoint ViewLinePoint(const PositionRecord* v) {
     TextPoint point;
     QueryPoint(TextCache(), &point.offset, &point.down, LineOf(*v), StoreOf(v));
     return point;
+}
+
+void RecordViewAsSeen(BufferRecord* buffer, const PositionRecord* view) {
+    ViewDisplayWords(view, buffer->undo.undoRecordedView);
+    buffer->undo.undoRecordedPoint = ViewLinePoint(view);
+}
+
+void WindowUndoView::DisplayWords(int32_t words[kUndoDisplayWords]) {
+    ViewDisplayWords(window_->current_view, words);
+}
+
+TextPoint WindowUndoView::LinePoint() {
+    return ViewLinePoint(window_->current_view);
 }
 
 uint8_t WindowUndoView::HexDigit() {

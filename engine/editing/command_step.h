@@ -17,6 +17,14 @@
 #include "engine/storage/undo_host.h"
 #include "engine/storage/undo_line_engine.h"
 
+// A view's six display words (column, cursor row, left edge, hex display, display word, row
+// hint) and its line's point, as the undo log records them.
+void ViewDisplayWords(const PositionRecord* view, int32_t words[kUndoDisplayWords]);
+TextPoint ViewLinePoint(const PositionRecord* view);
+// The buffer's undo log takes the view as the one last recorded, so that the first step closed
+// records only what changed from there (a buffer just loaded: its home position).
+void RecordViewAsSeen(BufferRecord* buffer, const PositionRecord* view);
+
 // The window's view as the undo log sees it.
 class WindowUndoView final : public UndoView {
   public:

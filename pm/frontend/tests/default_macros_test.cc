@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/display/lexer_registry.h"
+#include "engine/editing/command_step.h"
 #include "engine/editing/message_line.h"
 #include "engine/macro/command_calls.h"
 #include "platform/pm/input.h"
@@ -95,6 +96,32 @@ TEST_F(DefaultMacros, UndoAndRedoGoOnPastACursorMoveAndASave) {
     EXPECT_TRUE(AltF4());
     EXPECT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(ReadFile(file), std::string("ab") + kSource);
+}
+
+// Ctrl+Z takes back the last change to the text, however the cursor moved after it: the moves
+// go back with it, and the cursor stands where the change was made. With no change to take
+// back, Undo in the Edit menu is off, and Ctrl+Z says so and leaves the cursor where it is.
+TEST_F(DefaultMacros, UndoTakesBackTheLastChangeNotTheCursorMovesAfterIt) {
+    EXPECT_EQ(NXQUNDOSTATUS(0, 'U'), kErrNothingToUndo);  // a document just opened
+    Keys("vE");  // the cursor moves; nothing changes
+    Keys("U");
+    EXPECT_EQ(MessageLine().current.view(), "Nothing to undo");
+    Keys("#");
+    const std::string marked = "int main(void) {\n    return 0;#\n}\n";
+    EXPECT_EQ(Text(), marked);
+
+    Keys("Hxy");
+    Key(pm::VK_RIGHT, 77);
+    Key(pm::VK_RIGHT, 77);
+    Keys("vE");
+    Keys("U");
+    EXPECT_EQ(Text(), marked);
+    Keys("!");  // the cursor is where "xy" was typed
+    EXPECT_EQ(Text(), "int main(void) {\n!    return 0;#\n}\n");
+    Keys("vU");
+    EXPECT_EQ(Text(), marked);
+    Ctrl('y', 21);  // redo brings back the typing
+    EXPECT_EQ(Text(), "int main(void) {\n!    return 0;#\n}\n");
 }
 
 // Leaving with unsaved changes asks once, whatever the way out: Cancel keeps the editor and the

@@ -84,6 +84,10 @@ int32_t CursorCharacterColumn(const PositionRecord* view) {
     return view->column + 1 - LineCharacters(view).HiddenBytesBefore(physical - 1);
 }
 
+int32_t CharacterBytesAt(const PositionRecord* view, int64_t index) {
+    return LineCharacters(view).LengthAt(index);
+}
+
 int64_t CursorLineLength(const PositionRecord* view) {
     return QueryLineLength(TextCache(), false, LineOf(*view), StoreOf(view));
 }

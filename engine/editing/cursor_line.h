@@ -34,6 +34,11 @@ int32_t CursorCharacterColumn(const PositionRecord* view);
 // The length of the view's line without its line end; negative: the read error.
 int64_t CursorLineLength(const PositionRecord* view);
 
+// The bytes of the character at 0-based byte `index` of the view's line: a whole UTF-8
+// character with its zero-width marks on a line the screen shows as UTF-8; 1 on any other line
+// and beyond the text.
+int32_t CharacterBytesAt(const PositionRecord* view, int64_t index);
+
 // The physical column (1-based) of the 0-based imaginary column on the view's line; a tab that
 // the column falls inside is replaced by blanks first (through the line engine). Negative: the
 // edit's error.

@@ -4,6 +4,7 @@
 
 #include "common/chars.h"
 #include "common/error_codes.h"
+#include "common/utf8.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor_line.h"
 #include "engine/editing/cursor_rows.h"
@@ -73,10 +74,31 @@ int PadToCursor(PositionRecord* view, int64_t n, int32_t* p) {
     return 0;
 }
 
+// True when the bytes before 0-based `at` end in a UTF-8 sequence that `ch` continues: typing
+// puts a character's bytes in one by one, and only its first byte takes the place of the
+// character under the cursor when overwriting.
+bool ContinuesTypedCharacter(const PositionRecord* view, int64_t at, uint8_t ch) {
+    if (!IsUtf8Continuation(ch)) return false;
+    int error = 0;
+    const std::string line = LineText(view, LineOf(*view), &error);
+    if (error < 0 || at > int64_t(line.size())) return false;
+    int64_t lead = at - 1;
+    while (lead >= 0 && at - lead < 4 && IsUtf8Continuation(uint8_t(line[size_t(lead)]))) --lead;
+    if (lead < 0) return false;
+    const uint8_t first = uint8_t(line[size_t(lead)]);
+    const int64_t needs = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    return at - lead < needs;
+}
+
+// Overwriting replaces the whole character under the cursor (a UTF-8 character with its marks),
+// so that no stray byte of it is left behind.
 int PutCharacter(PositionRecord* view, uint8_t ch, int32_t p, int64_t n) {
+    const int32_t replaced = !g_insert && p <= n && !ContinuesTypedCharacter(view, p - 1, ch)
+                                 ? CharacterBytesAt(view, p - 1)
+                                 : 0;
     BufferEdit edit(view->buffer);
     int rc = 0;
-    if (!g_insert && p <= n) rc = hDeleteLineText(edit.edit(), LineOf(*view), p - 1, 1);
+    if (replaced > 0) rc = hDeleteLineText(edit.edit(), LineOf(*view), p - 1, replaced);
     if (rc == 0) rc = hInsertLineText(edit.edit(), LineOf(*view), p - 1, &ch, 1, nullptr);
     MarkViewRefresh(view, kRefreshLineText);
     return rc;

@@ -73,6 +73,19 @@ TEST_F(Keyin, InsertAndOverwrite) {
     Type("!");  // at the end of the text overwrite appends
     EXPECT_EQ(TextOf(1), "aXYZ!");
     EXPECT_EQ(view_->column, 5);
+
+    // Overwriting a UTF-8 line replaces whole characters, typed a byte at a time: é over 中,
+    // 中 over é, x over an e with its combining acute, 😀 over x; no byte of the old ones stays.
+    Load("\xE4\xB8\xAD\xC3\xA9" "e\xCC\x81" "x!\n");
+    GoLine(1, 0, 0);
+    Type("\xC3\xA9" "\xE4\xB8\xAD" "x" "\xF0\x9F\x98\x80");
+    EXPECT_EQ(TextOf(1), "\xC3\xA9\xE4\xB8\xAD" "x\xF0\x9F\x98\x80!");
+    EXPECT_EQ(view_->column, 10);
+    // A line that is no UTF-8 is overwritten byte by byte, as it is shown.
+    Load("\xE9t\xE9\n");
+    GoLine(1, 0, 0);
+    Type("ab");
+    EXPECT_EQ(TextOf(1), "ab\xE9");
 }
 
 TEST_F(Keyin, NothingIsTypedOnTheTopOfFileLine) {

@@ -1,5 +1,6 @@
 // Frames, menus, scroll bars, tracking and message boxes, driven by injected input.
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,18 @@ TEST_F(FrameTest, KeyboardMenuModeChoosesWithArrowsAndEnter) {
     Key(VK_DOWN);   // opens Edit with Undo lit
     EXPECT_EQ(SendMsg(Submenu(kEdit), MM_QUERYSELITEMID, 0, 0), kUndo);
     Key(VK_DOWN);  // Cut (disabled, but it can be lit)
+    // Lit, it keeps its grey text on the highlight: nothing of it looks like an item to choose.
+    const Surface shown = CaptureWindow(Submenu(kEdit));
+    WritePng(::testing::TempDir() + "frame_pulldown_disabled_lit.png", shown);
+    Rect cut;  // window coordinates, counted from the bottom
+    ASSERT_TRUE(SendMsg(Submenu(kEdit), MM_QUERYITEMRECT, MakeParam(kCut, 0), MParam(&cut)));
+    std::set<uint32_t> colours;
+    for (int y = cut.bottom; y < cut.top; ++y)
+        for (int x = cut.left; x < cut.right; ++x)
+            colours.insert(shown.Row(shown.Height() - 1 - y)[x] & 0xFFFFFF);
+    EXPECT_TRUE(colours.count(uint32_t(QuerySysColor(SYSCLR_MENUHILITEBGND))));
+    EXPECT_TRUE(colours.count(uint32_t(QuerySysColor(SYSCLR_MENUDISABLEDTEXT))));
+    EXPECT_FALSE(colours.count(uint32_t(QuerySysColor(SYSCLR_MENUHILITE))));
     Key(VK_ENTER);
     EXPECT_TRUE(InMenuMode(menu)) << "a disabled item is never chosen";
     Key(VK_DOWN);  // the separator is passed over

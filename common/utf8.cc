@@ -1,6 +1,7 @@
 #include "common/utf8.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -51,7 +52,7 @@ constexpr char32_t kZeroWidth[][2] = {
 
 // The zero-width character whose valid sequence starts at text[0]: its length, else 0.
 int ZeroWidthSequenceAt(const uint8_t* text, size_t n) {
-    if (n == 0 || text[0] < 0x80) return 0;
+    if (n == 0 || text[0] < 0xCC) return 0;  // below U+0300, the first mark
     const int length = Utf8SequenceLength(text, n);
     return length > 1 && IsZeroWidthCharacter(DecodeUtf8Sequence(text, length)) ? length : 0;
 }
@@ -59,11 +60,10 @@ int ZeroWidthSequenceAt(const uint8_t* text, size_t n) {
 }  // namespace
 
 bool IsZeroWidthCharacter(char32_t cp) {
-    for (const auto& range : kZeroWidth) {
-        if (cp < range[0]) return false;
-        if (cp <= range[1]) return true;
-    }
-    return false;
+    // The first range that ends at or after cp.
+    const auto* range = std::lower_bound(std::begin(kZeroWidth), std::end(kZeroWidth), cp,
+                                         [](const char32_t (&r)[2], char32_t c) { return r[1] < c; });
+    return range != std::end(kZeroWidth) && cp >= (*range)[0];
 }
 
 size_t Utf8CharacterLength(const uint8_t* text, size_t n) {

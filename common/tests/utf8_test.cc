@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,10 +83,13 @@ TEST(Utf8Test, ZeroWidthMarksGoWithTheCharacterBeforeThem) {
     }
     EXPECT_EQ(Utf8CharacterLength(Bytes("x"), 0), 0u);
     EXPECT_EQ(Utf8CharacterLength(Bytes("\xFF\xCC\x81"), 3), 3u);  // a lone byte keeps its mark
-    EXPECT_TRUE(IsZeroWidthCharacter(0x0301));
-    EXPECT_TRUE(IsZeroWidthCharacter(0xFE0F));
-    EXPECT_FALSE(IsZeroWidthCharacter(U'a'));
-    EXPECT_FALSE(IsZeroWidthCharacter(0x4E2D));
+    // Each range's ends and their neighbours.
+    const std::pair<char32_t, bool> points[] = {
+        {U'a', false},   {0x02FF, false}, {0x0300, true},   {0x036F, true},  {0x0370, false},
+        {0x05BE, false}, {0x05BF, true},  {0x4E2D, false},  {0xFE0F, true},  {0xFE10, false},
+        {0xE0100, true}, {0xE01EF, true}, {0xE01F0, false}, {0x10FFFF, false}};
+    for (const auto& [code_point, zero_width] : points)
+        EXPECT_EQ(IsZeroWidthCharacter(code_point), zero_width) << std::hex << uint32_t(code_point);
 }
 
 }  // namespace

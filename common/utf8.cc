@@ -83,6 +83,16 @@ size_t Utf8CharacterStartBefore(const uint8_t* text, size_t end) {
     return start;
 }
 
+bool ContinuesUtf8Sequence(const uint8_t* text, size_t at, uint8_t byte) {
+    if (!IsUtf8Continuation(byte)) return false;
+    size_t lead = at;
+    while (lead > 0 && at - lead < 3 && IsUtf8Continuation(text[lead - 1])) --lead;
+    if (lead == 0) return false;
+    --lead;
+    const int needs = LengthFromLead(text[lead]);
+    return needs > 1 && at - lead < size_t(needs);
+}
+
 namespace {
 
 // True when every byte belongs to a valid sequence; *multibyte tells whether one is longer than

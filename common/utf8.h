@@ -34,6 +34,10 @@ size_t Utf8CharacterLength(const uint8_t* text, size_t n);
 // in a valid UTF-8 text; 0 when end is 0.
 size_t Utf8CharacterStartBefore(const uint8_t* text, size_t end);
 
+// True when the `at` bytes of text end in the first bytes of a sequence that `byte` continues:
+// text typed a byte at a time holds an unfinished character until its last byte arrives.
+bool ContinuesUtf8Sequence(const uint8_t* text, size_t at, uint8_t byte);
+
 // True when every byte belongs to a valid sequence.
 bool IsValidUtf8(const uint8_t* text, size_t n);
 // True when the text is valid UTF-8 and holds at least one sequence of more than one byte: the

@@ -93,3 +93,30 @@ TEST(Utf8Test, ZeroWidthMarksGoWithTheCharacterBeforeThem) {
 }
 
 }  // namespace
+
+TEST(Utf8Test, AContinuationByteContinuesOnlyAnUnfinishedSequence) {
+    struct Case {
+        const char* before;
+        uint8_t byte;
+        bool continues;
+    } const cases[] = {
+        {"a\xC3", 0xA9, true},              // é's second byte
+        {"\xE4", 0xB8, true},               // 中 after its first byte
+        {"\xE4\xB8", 0xAD, true},           // and after its second
+        {"\xF0\x9F\x99", 0x82, true},       // a four-byte sequence's last byte
+        {"\xC3\xA9", 0xA9, false},          // é is complete
+        {"\xE4\xB8\xAD", 0x80, false},      // 中 is complete
+        {"a", 0xA9, false},                 // nothing to continue
+        {"", 0xA9, false},
+        {"\xC3", 'a', false},               // not a continuation byte
+        {"\x80\x80\x80\x80", 0x80, false},  // stray continuation bytes
+        {"\xFF", 0x80, false},              // a byte that leads no sequence
+    };
+    for (const Case& c : cases) {
+        const std::string before = c.before;
+        EXPECT_EQ(ContinuesUtf8Sequence(reinterpret_cast<const uint8_t*>(before.data()),
+                                        before.size(), c.byte),
+                  c.continues)
+            << ::testing::PrintToString(before) << " + " << int(c.byte);
+    }
+}

@@ -82,12 +82,7 @@ bool ContinuesTypedCharacter(const PositionRecord* view, int64_t at, uint8_t ch)
     int error = 0;
     const std::string line = LineText(view, LineOf(*view), &error);
     if (error < 0 || at > int64_t(line.size())) return false;
-    int64_t lead = at - 1;
-    while (lead >= 0 && at - lead < 4 && IsUtf8Continuation(uint8_t(line[size_t(lead)]))) --lead;
-    if (lead < 0) return false;
-    const uint8_t first = uint8_t(line[size_t(lead)]);
-    const int64_t needs = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-    return at - lead < needs;
+    return ContinuesUtf8Sequence(reinterpret_cast<const uint8_t*>(line.data()), size_t(at), ch);
 }
 
 // Overwriting replaces the whole character under the cursor (a UTF-8 character with its marks),

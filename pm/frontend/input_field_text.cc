@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/utf8.h"
+
 namespace {
 
 bool IsContinuation(uint8_t byte) {
@@ -75,7 +77,8 @@ void InputFieldText::Insert(std::string_view bytes) {
     if (HasSelection()) RemoveSelection();
     if (bytes.empty()) return;
     if (cursor_ > size()) text_.append(size_t(cursor_ - size()), ' ');
-    if (!insert_mode_) {
+    if (!insert_mode_ && !ContinuesUtf8Sequence(reinterpret_cast<const uint8_t*>(text_.data()),
+                                                size_t(cursor_), uint8_t(bytes.front()))) {
         // Overwrite as many characters as are typed.
         int32_t end = cursor_;
         for (int32_t n = CountChars(bytes); n > 0 && end < size(); --n) end += CharLength(end);

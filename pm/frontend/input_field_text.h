@@ -11,7 +11,8 @@
 // is a character of its own. Past the end every position is one blank character.
 //
 // Insert mode (the default) shifts the rest of the text right; overwrite mode replaces as many
-// characters as it types and extends the text where it runs past the end.
+// characters as it types and extends the text where it runs past the end. A character typed a
+// byte at a time replaces with its first byte only, its further bytes complete it.
 #pragma once
 
 #include <cstdint>

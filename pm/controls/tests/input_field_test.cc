@@ -314,6 +314,11 @@ TEST_F(TextBoxes, InsertAndOverwriteThroughTheInsertStateAndTheInsertKey) {
     EXPECT_EQ(Field(box).cursor(), 1);
     Type(box, "<Right><Back>");
     EXPECT_EQ(QueryText(box), "ab");
+    // Typed a byte at a time, as the keyboard gives UTF-8: only a character's first byte takes
+    // the place of the one under the caret (é over 中, 中 over é, 🙂 over x).
+    SetText(box, "\xE4\xB8\xAD\xC3\xA9x!");
+    Type(box, "<Ins><Home>\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x99\x82");
+    EXPECT_EQ(QueryText(box), "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x99\x82!");
 }
 
 TEST_F(TextBoxes, ColoursBorderPictureAndTheGreyedLookByPixels) {

@@ -6,29 +6,15 @@
 
 namespace {
 
-bool IsContinuation(uint8_t byte) {
-    return (byte & 0xC0) == 0x80;
+const uint8_t* BytesOf(std::string_view text) {
+    return reinterpret_cast<const uint8_t*>(text.data());
 }
 
-// The length a lead byte announces: 2 to 4, or 1 for a byte that starts no sequence.
-int32_t AnnouncedLength(uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 1;
-}
-
-// The number of characters of `bytes` (each invalid byte counts as one).
+// The number of characters of `bytes` as the field steps over them (see CharLength).
 int32_t CountChars(std::string_view bytes) {
     int32_t count = 0;
     for (size_t i = 0; i < bytes.size(); ++count) {
-        const int32_t length = AnnouncedLength(uint8_t(bytes[i]));
-        size_t run = 1;
-        while (run < size_t(length) && i + run < bytes.size() &&
-               IsContinuation(uint8_t(bytes[i + run]))) {
-            ++run;
-        }
-        i += run == size_t(length) ? run : 1;
+        i += Utf8CharacterLength(BytesOf(bytes) + i, bytes.size() - i);
     }
     return count;
 }
@@ -37,22 +23,18 @@ int32_t CountChars(std::string_view bytes) {
 
 int32_t InputFieldText::CharLength(int32_t position) const {
     if (position < 0 || position >= size()) return 1;
-    const int32_t length = AnnouncedLength(uint8_t(text_[size_t(position)]));
-    if (position + length > size()) return 1;
-    for (int32_t k = 1; k < length; ++k) {
-        if (!IsContinuation(uint8_t(text_[size_t(position + k)]))) return 1;
-    }
-    return length;
+    return int32_t(Utf8CharacterLength(BytesOf(text_) + position, size_t(size() - position)));
 }
 
 int32_t InputFieldText::CharStart(int32_t position) const {
     if (position <= 0 || position >= size()) return std::max(position, 0);
-    if (!IsContinuation(uint8_t(text_[size_t(position)]))) return position;
-    for (int32_t lead = position - 1; lead >= 0 && lead >= position - 3; --lead) {
-        if (IsContinuation(uint8_t(text_[size_t(lead)]))) continue;
-        return lead + CharLength(lead) > position ? lead : position;
+    // From the start, as the field is drawn: a stray byte may stand anywhere in the text, so
+    // stepping back from the position could not tell where a character begins.
+    int32_t start = 0;
+    for (int32_t next = CharLength(0); next <= position; next = start + CharLength(start)) {
+        start = next;
     }
-    return position;
+    return start;
 }
 
 int32_t InputFieldText::PreviousChar(int32_t position) const {
@@ -77,8 +59,8 @@ void InputFieldText::Insert(std::string_view bytes) {
     if (HasSelection()) RemoveSelection();
     if (bytes.empty()) return;
     if (cursor_ > size()) text_.append(size_t(cursor_ - size()), ' ');
-    if (!insert_mode_ && !ContinuesUtf8Sequence(reinterpret_cast<const uint8_t*>(text_.data()),
-                                                size_t(cursor_), uint8_t(bytes.front()))) {
+    if (!insert_mode_ && !ContinuesUtf8Sequence(BytesOf(text_), size_t(cursor_),
+                                                uint8_t(bytes.front()))) {
         // Overwrite as many characters as are typed.
         int32_t end = cursor_;
         for (int32_t n = CountChars(bytes); n > 0 && end < size(); --n) end += CharLength(end);

@@ -6,9 +6,10 @@
 // runs from the anchor to the caret (either way); anchor == caret means nothing is selected.
 // Setting the caret alone drops the selection (the anchor follows it).
 //
-// Characters: the text is UTF-8 where it is valid. A caret step, a deletion and a selection edge
-// that falls inside the text never split a valid sequence; a byte that starts no valid sequence
-// is a character of its own. Past the end every position is one blank character.
+// Characters: the text is UTF-8 where it is valid. A character is a valid sequence with the
+// zero-width marks that follow it (Utf8CharacterLength); a caret step, a deletion and a
+// selection edge that falls inside the text never split one; a byte that starts no valid
+// sequence is a character of its own. Past the end every position is one blank character.
 //
 // Insert mode (the default) shifts the rest of the text right; overwrite mode replaces as many
 // characters as it types and extends the text where it runs past the end. A character typed a

@@ -321,6 +321,29 @@ TEST_F(TextBoxes, InsertAndOverwriteThroughTheInsertStateAndTheInsertKey) {
     EXPECT_EQ(QueryText(box), "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x99\x82!");
 }
 
+TEST_F(TextBoxes, ACombiningMarkGoesWithTheCharacterBeforeIt) {
+    WindowRecord* box = Box(10);
+    const std::string marked = "e\xCC\x81";  // e with a combining acute, drawn as one é
+    SetText(box, "a" + marked + "b");
+    Type(box, "<End><Left><Left>");
+    EXPECT_EQ(Field(box).cursor(), 1) << "the caret never stands between a letter and its mark";
+    Type(box, "<Right>");
+    EXPECT_EQ(Field(box).cursor(), 4);
+    Type(box, "<Home><Right><S-Right>^c");
+    EXPECT_EQ(ClipboardText(), marked) << "a selection takes the mark with its letter";
+    Type(box, "<Back>");
+    EXPECT_EQ(QueryText(box), "ab");
+    SetText(box, "a" + marked + "b");
+    Type(box, "<End><Left><Back>");
+    EXPECT_EQ(QueryText(box), "ab") << "Backspace takes the letter and its mark";
+    SetText(box, "a" + marked + "b");
+    Type(box, "<Home><Right><Del>");
+    EXPECT_EQ(QueryText(box), "ab") << "Delete takes the letter and its mark";
+    SetText(box, "a" + marked + "b");
+    Type(box, "<Ins><Home><Right>x");
+    EXPECT_EQ(QueryText(box), "axb") << "overwriting replaces the letter and its mark";
+}
+
 TEST_F(TextBoxes, ColoursBorderPictureAndTheGreyedLookByPixels) {
     // Colour properties and the pixels read back are COLORREFs (0x00BBGGRR).
     constexpr uint32_t kDarkRed = 0x000080, kCyan = 0xFFFF00;

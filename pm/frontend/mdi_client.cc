@@ -307,6 +307,7 @@ void SetMdiWindowMenu(pm::Hwnd mdiClient, pm::Hwnd menuBar, pm::Hwnd windowMenu)
         g_menuBarNext = pm::SubclassWindow(menuBar, MdiMenuSubclassProc);
     SetFrameMenu(mainFrame, menuBar);
     SetWindowWord32(mdiClient, kMdiWindowMenuWord, windowMenu);
+    RelistWindowsInNewMenu(mdiClient);
     pm::Hwnd active = pm::Hwnd(GetWindowWord32(mdiClient, kMdiActiveWord));
     if (active && QueryWindowState(active) == 'M') AddChildSysMenu(mainFrame, active);
     SendUpdateFrame(mainFrame);

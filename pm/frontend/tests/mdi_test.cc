@@ -113,6 +113,35 @@ TEST_F(MdiTest, WindowsOpenedBeforeTheListEnterItAsTheyAreActivated) {
               (std::vector<std::string>{"~Cascade", "", "~1 Doc1", "~2 Doc2", "~3 Doc3 *"}));
 }
 
+// The menu bar goes with the document that showed it and another one is made (as the default
+// macros do when that document closes): the new Window menu lists the documents still open, in
+// their order, the active one checked, and the list goes on from there.
+TEST_F(MdiTest, ANewWindowMenuListsTheDocumentsAlreadyListed) {
+    std::vector<pm::Hwnd> kids;
+    for (int i = 1; i <= 11; ++i) kids.push_back(Child("Doc" + std::to_string(i)));
+    ActivateMdiChild(mdi, kids[4], 1);
+    DestroyMdiChild(mdi, kids[0]);
+    SetMdiWindowMenu(mdi, 0, 0);
+    bar = CreatePopupMenuWindow(1, 0);
+    windowMenu = CreatePopupMenuWindow(0, 0);
+    AddMenuItem(windowMenu, -1, 200, "&Cascade", 0);
+    InsertSubmenuItem(bar, -1, 20, "&Window", 0, windowMenu);
+    SetMdiWindowMenu(mdi, bar, windowMenu);
+    const std::vector<std::string> listed{"~Cascade", "", "~1 Doc2", "~2 Doc3", "~3 Doc4",
+                                          "~4 Doc5 *", "~5 Doc6", "~6 Doc7", "~7 Doc8",
+                                          "~8 Doc11", "~9 Doc10", "~More Windows..."};
+    EXPECT_EQ(ListTexts(), listed);
+    // A menu that holds the list already gets nothing twice.
+    RelistWindowsInNewMenu(mdi);
+    EXPECT_EQ(ListTexts(), listed);
+    // The list goes on as before: choosing ~2 activates Doc3, closing Doc2 renumbers the rest.
+    pm::SendMsg(mainClient, pm::WM_COMMAND, kFirst + 2, 0);
+    EXPECT_EQ(pm::Hwnd(GetWindowWord32(mdi, kMdiActiveWord)), kids[2]);
+    DestroyMdiChild(mdi, kids[1]);
+    EXPECT_EQ(ListTexts()[2], "~1 Doc3 *");
+    EXPECT_EQ(ListTexts().back(), "~9 Doc9");
+}
+
 TEST_F(MdiTest, ClosingAWindowRenumbersTheRest) {
     std::vector<pm::Hwnd> kids;
     for (int i = 1; i <= 5; ++i) kids.push_back(Child("Doc" + std::to_string(i)));

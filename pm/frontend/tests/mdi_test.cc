@@ -395,3 +395,34 @@ TEST_F(MdiTest, TilingFillsColumns) {
 }
 
 }  // namespace
+
+// The maximised document whose menu bar the main window shows is closed: its menu bar goes with
+// it, and the document that comes forward stays maximised, as it does when another one closes;
+// the next menu bar takes the merged items.
+TEST_F(MdiTest, ClosingTheMaximisedDocumentThatShowedTheMenuBarKeepsTheNextMaximised) {
+    pm::Hwnd a = Child("a.c");
+    Child("b.c");
+    pm::Hwnd c = Child("c.c");
+    pm::SendMsg(c, pm::WM_SYSCOMMAND, pm::SC_MAXIMIZE, 0);
+    ASSERT_EQ(QueryWindowState(c), 'M');
+    ASSERT_NE(QueryWindowState(a), 'M');
+    SetMdiWindowMenu(mdi, 0, 0);
+    DestroyMdiChild(mdi, c);
+    Drain();
+    // Whichever document the editor brings forward then is maximised.
+    ActivateMdiChild(mdi, a, 1);
+    EXPECT_EQ(QueryWindowState(a), 'M');
+    bar = CreatePopupMenuWindow(1, 0);
+    windowMenu = CreatePopupMenuWindow(0, 0);
+    InsertSubmenuItem(bar, -1, 20, "&Window", 0, windowMenu);
+    SetMdiWindowMenu(mdi, bar, windowMenu);
+    EXPECT_GE(int16_t(pm::SendMsg(bar, pm::MM_ITEMPOSITIONFROMID, kMdiRestoreItemId, 0)), 0);
+    EXPECT_EQ(pm::GetWindowText(main), "Norvex - a.c");
+    // Closing the last but one leaves the last maximised too; closing that ends the look.
+    for (pm::Hwnd k = GetTopChildWindow(mdi); k; k = GetTopChildWindow(mdi)) {
+        DestroyMdiChild(mdi, k);
+        if (pm::Hwnd rest = GetTopChildWindow(mdi)) EXPECT_EQ(QueryWindowState(rest), 'M');
+    }
+    EXPECT_LT(int16_t(pm::SendMsg(bar, pm::MM_ITEMPOSITIONFROMID, kMdiRestoreItemId, 0)), 0);
+    EXPECT_EQ(pm::GetWindowText(main), "Norvex");
+}

@@ -555,6 +555,35 @@ TEST_F(DefaultMacros, EditingAFileShownAlreadyBringsItsWindowForward) {
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 
+// A file that cannot be opened says why on the message line, a folder says it is one; neither
+// opens a window, and the document the user was in keeps the keys and its text.
+TEST_F(DefaultMacros, EditingAFolderOrAFileThatCannotBeOpenedSaysWhy) {
+    const std::string folder = dir.File("sub");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string loop = dir.File("loop");  // a link to itself: no user can open it
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    const int32_t window = CurrentWindow()->id;
+    const struct {
+        std::string command, said;
+    } cases[] = {
+        {"edit " + folder, folder + " is a folder"},
+        {"edit  " + loop + " ", "Unable to edit " + loop + ": Path not found"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(Command(c.command), 0) << c.command;
+        EXPECT_EQ(MessageLine().current.view(), c.said);
+        EXPECT_EQ(CurrentWindow()->id, window) << c.command;
+    }
+    char after[4096];
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(after, before);
+    Type("x");
+    EXPECT_EQ(Text(), std::string("x") + kSource);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
 // Save As onto a folder asks nothing and writes nothing: the message line says the name is a
 // folder, the document keeps its name and the current folder stays as it was.
 TEST_F(DefaultMacros, SaveAsOntoAFolderSaysItIsOneAndKeepsTheDocumentsName) {

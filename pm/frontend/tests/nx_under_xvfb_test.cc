@@ -1100,6 +1100,22 @@ TEST_F(NxUnderXvfb, AFolderTypedIntoOpenOrSaveAsShowsThatFolder) {
     first_ = -1;
 }
 
+// Started on a folder only, the editor shows no document of it: it says the name is a folder and
+// the user gets a new, empty document, with the menu bar and the keys, as a start without files
+// gives.
+TEST_F(NxUnderXvfb, StartingOnAFolderGivesANewDocument) {
+    ASSERT_EQ(mkdir(dir_.File("sub").c_str(), 0700), 0);
+    first_ = StartEditor("sub");
+    ASSERT_GT(first_, 0);
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle().rfind("Norvex - Untitled", 0) == 0; },
+                        kPatienceMs))
+        << "the editor's window holds no document: " << FocusTitle();
+    Screenshot("nx_under_xvfb_start_on_a_folder.png");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
 // The questions the editor asks (closing a changed document, leaving with unsaved changes) stand
 // centred on its main window, where the user works, not in the middle of the screen.
 TEST_F(NxUnderXvfb, QuestionsStandCentredOnTheMainWindow) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <string>
@@ -628,6 +629,63 @@ TEST_F(DefaultMacros, EnterInAFormPressesTheButtonThatHasTheFocus) {
         Command("undo_step");
         ASSERT_EQ(Text(), kSource);
     }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
+// The Open form's list from the keys alone: Tab goes to it, Down moves along it and puts the name
+// there into the text box (Shift+Tab and Enter there open it), Enter on a folder shows that
+// folder and Enter on a file opens it.
+TEST_F(DefaultMacros, TheOpenFormsListIsUsedFromTheKeys) {
+    const std::string pick = dir.File("pick"), folder = pick + "/sub";
+    ASSERT_EQ(mkdir(pick.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::ofstream(folder + "/inner.txt", std::ios::binary) << "inner\n";
+    std::ofstream(pick + "/other.txt", std::ios::binary) << "other\n";
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    ASSERT_EQ(chdir(pick.c_str()), 0);
+    const auto press = [](uint16_t vk, char ch, uint8_t scan, bool shift = false) {
+        if (shift) pm::InjectKey({pm::VK_SHIFT, 0, 42});
+        pm::InjectKey({vk, uint16_t(ch), scan});
+        pm::InjectKey({vk, uint16_t(ch), scan, true});
+        if (shift) pm::InjectKey({pm::VK_SHIFT, 0, 42, true});
+    };
+    const auto open_by_keys = [&](const std::function<void()>& keys) {
+        bool sent = false;
+        pm::SetIdleHook([&] {
+            if (sent) return false;
+            for (pm::Hwnd w = pm::QueryWindow(pm::kDesktop, pm::Relation::kTop); w != 0;
+                 w = pm::QueryWindow(w, pm::Relation::kNext)) {
+                if (!pm::IsWindowVisible(w) || pm::GetWindowText(w) != "Open") continue;
+                keys();
+                sent = true;
+                return true;
+            }
+            return false;
+        });
+        Command("open_file");
+        pm::SetIdleHook(nullptr);
+        return sent;
+    };
+    // The list holds "../", "sub/", "other.txt".
+    EXPECT_TRUE(open_by_keys([&] {
+        press(pm::VK_TAB, '\t', 15);
+        for (int i = 0; i < 2; ++i) press(pm::VK_DOWN, 0, 80);
+        press(pm::VK_TAB, '\t', 15, true);
+        press(pm::VK_NEWLINE, '\r', 28);
+    }));
+    EXPECT_EQ(Text(), "other\n");
+    EXPECT_TRUE(open_by_keys([&] {
+        press(pm::VK_TAB, '\t', 15);
+        press(pm::VK_DOWN, 0, 80);
+        press(pm::VK_NEWLINE, '\r', 28);  // shows sub/: "../", "inner.txt"
+        press(pm::VK_DOWN, 0, 80);
+        press(pm::VK_NEWLINE, '\r', 28);
+    }));
+    EXPECT_EQ(Text(), "inner\n");
+    ASSERT_EQ(chdir(before), 0);
+    EXPECT_EQ(ReadFile(folder + "/inner.txt"), "inner\n");
+    EXPECT_EQ(ReadFile(pick + "/other.txt"), "other\n");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 

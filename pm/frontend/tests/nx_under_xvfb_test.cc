@@ -1116,6 +1116,24 @@ TEST_F(NxUnderXvfb, StartingOnAFolderGivesANewDocument) {
     first_ = -1;
 }
 
+// A state file in the configuration folder whose first record is sound but whose body is not
+// stops the start. On a display the user sees why in a box, not only on a terminal that may not
+// be there; once the box is answered the program ends with 1, having shown no editor window.
+TEST_F(NxUnderXvfb, ADamagedStateFileIsShownInABoxAndEndsTheStart) {
+    const std::string sound = ReadFile(std::string(NX_TOOLS_DIR) + "/norvex.sta");
+    ASSERT_GT(sound.size(), 40u);
+    std::ofstream(dir_.File("norvex.sta"), std::ios::binary)
+        << sound.substr(0, 40) << std::string(600, '\xFF');
+    first_ = StartEditor("a.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Norvex"); }, kPatienceMs)) << "no box was shown";
+    Screenshot("nx_under_xvfb_damaged_state_file.png");
+    EXPECT_EQ(ShownTitles(), std::vector<std::string>{"Norvex"}) << "more than the box shows";
+    Press(XK_Return);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 1);
+    first_ = -1;
+}
+
 // The questions the editor asks (closing a changed document, leaving with unsaved changes) stand
 // centred on its main window, where the user works, not in the middle of the screen.
 TEST_F(NxUnderXvfb, QuestionsStandCentredOnTheMainWindow) {

@@ -606,6 +606,31 @@ TEST_F(DefaultMacros, SaveAsOntoAFolderSaysItIsOneAndKeepsTheDocumentsName) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
+// A save that fails names the file on the message line and says why: Save As into a folder that
+// does not exist (the document keeps its old name), and Ctrl+S once the document's folder is
+// gone. Nothing is written and no box asks anything.
+TEST_F(DefaultMacros, ASaveThatFailsNamesTheFile) {
+    const std::string missing = dir.File("gone") + "/new.c";
+    Type("x");
+    EXPECT_NE(Command("save_as " + missing), 0);
+    EXPECT_EQ(MessageLine().current.view(), "Unable to save " + missing + ": File not found");
+    Ctrl('s', 31);
+    EXPECT_EQ(ReadFile(file), std::string("x") + kSource);
+
+    const std::string folder = dir.File("sub"), inside = folder + "/in.c";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::ofstream(inside) << "in\n";
+    ASSERT_EQ(Command("edit " + inside), 0);
+    ASSERT_EQ(unlink(inside.c_str()), 0);
+    ASSERT_EQ(rmdir(folder.c_str()), 0);
+    Type("y");
+    Ctrl('s', 31);
+    EXPECT_EQ(MessageLine().current.view(), "Unable to save " + inside + ": File not found");
+    struct stat st {};
+    EXPECT_NE(stat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
 // In a form, Enter presses the button Tab went to: Cancel ends Find without finding, OK finds;
 // with the focus in the text box Enter presses the default button, OK. What the search did
 // shows by the "#" typed next: over the found text, or at the cursor where nothing was found.

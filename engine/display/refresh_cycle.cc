@@ -196,6 +196,10 @@ void ShowStartBannerOnce() {
     if (g_banner_handled || !g_host->AtOutermostMacroLevel()) return;
     g_banner_handled = true;
     if (Options().quiet_start) return;
+    // What the start said itself (a file named that could not be opened, and why) stays: the
+    // banner only fills a message line that holds nothing.
+    const MessageLineState& line = MessageLine();
+    if (line.current.len != 0 || line.pending_status != 0) return;
     g_host->HideCommandLine();
     NXMESSAGE(kStartBanner);
 }

@@ -195,6 +195,11 @@ std::string ExpandEnvReferences(EnvTable* env, std::string_view text, size_t siz
 std::string GetConfigDir(EnvTable* env, const StartupState& state, bool null_if_unset) {
     const char* config = GetEnvValue(env, "NORVEXCONFIG");
     if (config && *config) return WithSlash(AbsolutePath(config));
+    // The desktop's place for a user's settings; a relative XDG_CONFIG_HOME counts as unset.
+    const char* desktop = GetEnvValue(env, "XDG_CONFIG_HOME");
+    if (desktop && *desktop == '/') return WithSlash(std::string(desktop) + "/norvex");
+    const char* home = GetEnvValue(env, "HOME");
+    if (home && *home == '/') return WithSlash(std::string(home) + "/.config/norvex");
     return null_if_unset ? std::string() : state.program_dir;
 }
 

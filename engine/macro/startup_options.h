@@ -63,8 +63,9 @@ void ReadIniSettings(StartupState* state, EnvTable* env, EngineStartHost* host,
 // with the rest. Cut to `size` bytes.
 std::string ExpandEnvReferences(EnvTable* env, std::string_view text, size_t size = 1024);
 
-// NORVEXCONFIG made absolute with a trailing '/'; when it is unset or empty, "" with
-// `null_if_unset`, else the program directory.
+// The configuration directory with a trailing '/': NORVEXCONFIG made absolute, else
+// $XDG_CONFIG_HOME/norvex, else $HOME/.config/norvex; when none of them is set (or the last two
+// are not absolute), "" with `null_if_unset`, else the program directory.
 std::string GetConfigDir(EnvTable* env, const StartupState& state, bool null_if_unset);
 // NORVEXRESTORE, else the configuration directory; with a trailing '/'.
 std::string GetRestoreDir(EnvTable* env, const StartupState& state);

@@ -40,6 +40,9 @@ void TileMdiClient(pm::Hwnd mdiClient, uint32_t flags);
 void CascadeMdiClient(pm::Hwnd mdiClient);
 void ArrangeMdiClientIcons(pm::Hwnd mdiClient);
 void UpdateWindowList(pm::Hwnd child, int add, int remove, int check);
+// Writes the children the list numbered already into a newly named Window menu that holds no
+// list yet (nothing when it holds one or no child is numbered).
+void RelistWindowsInNewMenu(pm::Hwnd mdiClient);
 uint16_t MoreWindowsId(pm::Hwnd mdiClient);
 pm::Hwnd GetMdiClient(pm::Hwnd mainClient);
 pm::MResult MainClientMdiDefault(pm::Hwnd mainClient, uint32_t msg, pm::MParam mp1, pm::MParam mp2);

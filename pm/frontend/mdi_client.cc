@@ -66,6 +66,22 @@ bool RestoreItemPresent(pm::Hwnd mainFrame) {
     return bar && int16_t(pm::SendMsg(bar, pm::MM_ITEMPOSITIONFROMID, kMdiRestoreItemId, 0)) >= 0;
 }
 
+// Another child than `child` is maximised.
+bool OtherChildMaximised(pm::Hwnd mdiClient, pm::Hwnd child) {
+    for (pm::Hwnd c = GetTopChildWindow(mdiClient); c; c = pm::QueryWindow(c, pm::Relation::kNext))
+        if (c != child && QueryWindowState(c) == 'M') return true;
+    return false;
+}
+
+// Children are shown maximised: the restore item in the main menu bar says so. While the main
+// window has no menu bar at all (the one shown went with its document and the next is not made
+// yet) a maximised child says so itself.
+bool ChildrenShownMaximised(pm::Hwnd mdiClient, pm::Hwnd child) {
+    const pm::Hwnd mainFrame = MainFrameOf(mdiClient);
+    if (GetFrameMenu(mainFrame)) return RestoreItemPresent(mainFrame);
+    return OtherChildMaximised(mdiClient, child);
+}
+
 pm::Hwnd ChildSysMenuItem(pm::Hwnd child, pm::MenuItem* item) {
     pm::Hwnd sys = pm::WindowFromId(child, pm::FID_SYSMENU);
     if (!sys) return 0;
@@ -254,7 +270,7 @@ void ActivateMdiChild(pm::Hwnd mdiClient, pm::Hwnd child, int activate) {
     SetWindowWord32(mdiClient, kMdiActiveWord, child);
     UpdateMainTitle(child);
     pm::SetWindowPos(child, pm::HWND_TOP, 0, 0, 0, 0, pm::SWP_ZORDER);
-    if (RestoreItemPresent(MainFrameOf(mdiClient))) {
+    if (ChildrenShownMaximised(mdiClient, child)) {
         if (QueryWindowState(child) == 'M')
             ResizeMaximized(mdiClient, child);
         else
@@ -267,6 +283,7 @@ bool DestroyMdiChild(pm::Hwnd mdiClient, pm::Hwnd child) {
     if (pm::Hwnd(GetWindowWord32(mdiClient, kMdiActiveWord)) == child)
         SetWindowWord32(mdiClient, kMdiActiveWord, 0);
     UpdateWindowList(child, 0, 1, 0);
+    bool keep_maximised = false;
     if (QueryWindowState(child) == 'M') {
         // Another child with an id behind the top one keeps the maximised look.
         bool others = false;
@@ -278,8 +295,17 @@ bool DestroyMdiChild(pm::Hwnd mdiClient, pm::Hwnd child) {
             RemoveChildSysMenu(MainFrameOf(mdiClient));
             SetMainTitleSuffix(MainFrameOf(mdiClient), nullptr);
         }
+        // Without a menu bar no restore item keeps the look: the child that comes forward
+        // takes it over from the closing one.
+        keep_maximised = others && !GetFrameMenu(MainFrameOf(mdiClient));
     }
-    return pm::DestroyWindow(child);
+    const bool destroyed = pm::DestroyWindow(child);
+    if (keep_maximised) {
+        pm::Hwnd next = pm::Hwnd(GetWindowWord32(mdiClient, kMdiActiveWord));
+        if (!next || !pm::IsWindow(next)) next = GetTopChildWindow(mdiClient);
+        if (next && QueryWindowState(next) != 'M') SetWindowState(next, 'M');
+    }
+    return destroyed;
 }
 
 void SetFrameMenu(pm::Hwnd frame, pm::Hwnd menuBar) {
@@ -307,6 +333,7 @@ void SetMdiWindowMenu(pm::Hwnd mdiClient, pm::Hwnd menuBar, pm::Hwnd windowMenu)
         g_menuBarNext = pm::SubclassWindow(menuBar, MdiMenuSubclassProc);
     SetFrameMenu(mainFrame, menuBar);
     SetWindowWord32(mdiClient, kMdiWindowMenuWord, windowMenu);
+    RelistWindowsInNewMenu(mdiClient);
     pm::Hwnd active = pm::Hwnd(GetWindowWord32(mdiClient, kMdiActiveWord));
     if (active && QueryWindowState(active) == 'M') AddChildSysMenu(mainFrame, active);
     SendUpdateFrame(mainFrame);

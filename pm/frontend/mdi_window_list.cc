@@ -152,6 +152,28 @@ void Remove(const ListContext& c, pm::Hwnd child) {
 
 }  // namespace
 
+void RelistWindowsInNewMenu(pm::Hwnd mdiClient) {
+    ListContext c{mdiClient, pm::Hwnd(GetWindowWord32(mdiClient, kMdiWindowMenuWord)),
+                  uint16_t(GetWindowWord32(mdiClient, kMdiFirstIdWord))};
+    if (!c.menu || !pm::IsWindow(c.menu) || HasItem(c, c.first)) return;
+    // The children keep the numbers the list gave them; a new Window menu (the menu bar of the
+    // window that showed it went with that window) names them again in that order, closing up
+    // any gap, so the list never loses the windows that entered it before.
+    std::vector<pm::Hwnd> listed;
+    for (int32_t n = 1; n <= kMaxListed; ++n)
+        if (pm::Hwnd w = pm::WindowFromId(c.mdi, uint16_t(c.first + n))) listed.push_back(w);
+    if (listed.empty()) return;
+    Append(c, c.first, "", pm::MIS_SEPARATOR, 0);
+    const pm::Hwnd active = pm::Hwnd(GetWindowWord32(mdiClient, kMdiActiveWord));
+    int32_t number = 0;
+    for (pm::Hwnd w : listed) {
+        const uint16_t id = uint16_t(c.first + ++number);
+        pm::SetWindowId(w, id);
+        Append(c, id, ItemText(number, w), pm::MIS_TEXT, w == active ? pm::MIA_CHECKED : 0);
+    }
+    ShowMoreWindowsWhileUnlisted(c);
+}
+
 void UpdateWindowList(pm::Hwnd child, int add, int remove, int check) {
     ListContext c;
     if (!ContextOf(child, &c)) return;

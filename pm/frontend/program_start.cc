@@ -70,6 +70,7 @@
 #include "pm/frontend/input_loop.h"
 #include "pm/frontend/input_translation.h"
 #include "pm/frontend/main_frame.h"
+#include "pm/frontend/message_box_api.h"
 #include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/mouse_pointer.h"
 #include "pm/frontend/printer_host.h"
@@ -380,6 +381,9 @@ void FrontEndStartHost::ShowErrorMessage(int32_t status) {
     LstrWork text;
     GetMessageText(status, &text);
     std::fprintf(stderr, "nx: %.*s\n", int(text.len), text.bytes);
+    if (!on_display_) return;
+    const std::string shown(text.view());
+    ShowMessageText(shown.c_str(), nullptr);
 }
 
 void FrontEndStartHost::ExitEditor(int32_t code) {
@@ -484,6 +488,7 @@ int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors) {
 int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** environment,
                      bool windowed) {
     program.windowed = windowed;
+    program.start_host.SetOnDisplay(windowed);
     // A start is never terminating (a test may start again after a shut-down).
     ResetTerminatingFlags();
     if (!InitEngineMemory(program, environment)) return 1;

@@ -67,10 +67,13 @@ struct EngineSession {
 // changes); kEngineStartStopped when the start did not go on.
 int32_t NXINIT(EngineSession& session, const EngineInitRecord& record);
 
-// Errors go to the standard error while no window shows them; ini sections come from the ini
-// reader; the screen size from the window system when it runs.
+// Errors go to the standard error, and into a box as well once the program runs on a display
+// (a start that stops shows no other window); ini sections come from the ini reader; the screen
+// size from the window system when it runs.
 class FrontEndStartHost : public EngineStartHost {
   public:
+    // Only a program on a display shows boxes: without one nobody could answer them.
+    void SetOnDisplay(bool on_display) { on_display_ = on_display; }
     int32_t ForwardCommandLine(std::string_view line) override;
     void ShowErrorMessage(int32_t status) override;
     void ExitEditor(int32_t code) override;
@@ -89,6 +92,7 @@ class FrontEndStartHost : public EngineStartHost {
   private:
     FrontEndColorPool colour_pool_;
     ScreenGeometry geometry_;
+    bool on_display_ = false;
 };
 
 // The editing engine's macro host, with the front end's event names and a leave request that

@@ -120,6 +120,33 @@ TEST_F(RefreshCycle, TheStartBannerShowsOnceAtTheOutermostLevelAndNeverWhenQuiet
     Options().quiet_start = 0;
 }
 
+// What the start said itself (a file named that could not be opened, and why) is not covered by
+// the banner: the banner only fills an empty message line, and is handled all the same.
+TEST_F(RefreshCycle, TheStartBannerLeavesAMessageOfTheStartStanding) {
+    constexpr std::string_view kSaid = "Unable to edit notes.txt: Access denied";
+    for (const bool pending_error : {false, true}) {
+        ForgetStartBanner();
+        refresh.messages.clear();
+        ClearMessageLine();
+        if (pending_error) {
+            RecordPendingError(kErrAccessDenied);
+        } else {
+            NXMESSAGE(std::string(kSaid).c_str());
+        }
+        refresh.outermost = true;
+        RefreshScreen();
+        ASSERT_FALSE(refresh.messages.empty()) << pending_error;
+        EXPECT_EQ(refresh.messages.back(), pending_error ? "Access denied" : kSaid);
+        EXPECT_EQ(refresh.command_line_hidden, 0) << pending_error;
+        // Handled: a later refresh with an empty line shows no banner either.
+        ClearMessageLine();
+        const size_t shown = refresh.messages.size();
+        RefreshScreen();
+        for (size_t i = shown; i < refresh.messages.size(); ++i)
+            EXPECT_NE(refresh.messages[i], "Norvex: a programmer's editor");
+    }
+}
+
 TEST_F(RefreshCycle, AfterRandomEditsTheWindowShowsWhatAFreshWindowShows) {
     ShowBoth();
     RandomEdits edits;

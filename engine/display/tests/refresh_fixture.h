@@ -109,6 +109,9 @@ class RefreshCycle : public ViewBuiltins {
         target1 = std::make_unique<CountingTarget>(screen1.width, screen1.height);
         target2 = std::make_unique<CountingTarget>(screen2.width, screen2.height);
         refresh.targets = {{window_, target1.get()}, {second, target2.get()}};
+        // The message line is the process's: it starts as in a fresh process, whatever an
+        // earlier test left on it (the start's banner, for one, only fills an empty line).
+        MessageLine() = MessageLineState{};
     }
     void TearDown() override {
         UnlinkGlobalRingEntry(second);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <string>
@@ -582,6 +583,35 @@ TEST_F(DefaultMacros, EditingAFileShownAlreadyBringsItsWindowForward) {
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 
+// A file that cannot be opened says why on the message line, a folder says it is one; neither
+// opens a window, and the document the user was in keeps the keys and its text.
+TEST_F(DefaultMacros, EditingAFolderOrAFileThatCannotBeOpenedSaysWhy) {
+    const std::string folder = dir.File("sub");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string loop = dir.File("loop");  // a link to itself: no user can open it
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    const int32_t window = CurrentWindow()->id;
+    const struct {
+        std::string command, said;
+    } cases[] = {
+        {"edit " + folder, folder + " is a folder"},
+        {"edit  " + loop + " ", "Unable to edit " + loop + ": Path not found"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(Command(c.command), 0) << c.command;
+        EXPECT_EQ(MessageLine().current.view(), c.said);
+        EXPECT_EQ(CurrentWindow()->id, window) << c.command;
+    }
+    char after[4096];
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(after, before);
+    Type("x");
+    EXPECT_EQ(Text(), std::string("x") + kSource);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
 // Save As onto a folder asks nothing and writes nothing: the message line says the name is a
 // folder, the document keeps its name and the current folder stays as it was.
 TEST_F(DefaultMacros, SaveAsOntoAFolderSaysItIsOneAndKeepsTheDocumentsName) {
@@ -601,6 +631,31 @@ TEST_F(DefaultMacros, SaveAsOntoAFolderSaysItIsOneAndKeepsTheDocumentsName) {
     struct stat st {};
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// A save that fails names the file on the message line and says why: Save As into a folder that
+// does not exist (the document keeps its old name), and Ctrl+S once the document's folder is
+// gone. Nothing is written and no box asks anything.
+TEST_F(DefaultMacros, ASaveThatFailsNamesTheFile) {
+    const std::string missing = dir.File("gone") + "/new.c";
+    Type("x");
+    EXPECT_NE(Command("save_as " + missing), 0);
+    EXPECT_EQ(MessageLine().current.view(), "Unable to save " + missing + ": File not found");
+    Ctrl('s', 31);
+    EXPECT_EQ(ReadFile(file), std::string("x") + kSource);
+
+    const std::string folder = dir.File("sub"), inside = folder + "/in.c";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::ofstream(inside) << "in\n";
+    ASSERT_EQ(Command("edit " + inside), 0);
+    ASSERT_EQ(unlink(inside.c_str()), 0);
+    ASSERT_EQ(rmdir(folder.c_str()), 0);
+    Type("y");
+    Ctrl('s', 31);
+    EXPECT_EQ(MessageLine().current.view(), "Unable to save " + inside + ": File not found");
+    struct stat st {};
+    EXPECT_NE(stat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 
 // In a form, Enter presses the button Tab went to: Cancel ends Find without finding, OK finds;
@@ -626,6 +681,63 @@ TEST_F(DefaultMacros, EnterInAFormPressesTheButtonThatHasTheFocus) {
         Command("undo_step");
         ASSERT_EQ(Text(), kSource);
     }
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
+// The Open form's list from the keys alone: Tab goes to it, Down moves along it and puts the name
+// there into the text box (Shift+Tab and Enter there open it), Enter on a folder shows that
+// folder and Enter on a file opens it.
+TEST_F(DefaultMacros, TheOpenFormsListIsUsedFromTheKeys) {
+    const std::string pick = dir.File("pick"), folder = pick + "/sub";
+    ASSERT_EQ(mkdir(pick.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    std::ofstream(folder + "/inner.txt", std::ios::binary) << "inner\n";
+    std::ofstream(pick + "/other.txt", std::ios::binary) << "other\n";
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    ASSERT_EQ(chdir(pick.c_str()), 0);
+    const auto press = [](uint16_t vk, char ch, uint8_t scan, bool shift = false) {
+        if (shift) pm::InjectKey({pm::VK_SHIFT, 0, 42});
+        pm::InjectKey({vk, uint16_t(ch), scan});
+        pm::InjectKey({vk, uint16_t(ch), scan, true});
+        if (shift) pm::InjectKey({pm::VK_SHIFT, 0, 42, true});
+    };
+    const auto open_by_keys = [&](const std::function<void()>& keys) {
+        bool sent = false;
+        pm::SetIdleHook([&] {
+            if (sent) return false;
+            for (pm::Hwnd w = pm::QueryWindow(pm::kDesktop, pm::Relation::kTop); w != 0;
+                 w = pm::QueryWindow(w, pm::Relation::kNext)) {
+                if (!pm::IsWindowVisible(w) || pm::GetWindowText(w) != "Open") continue;
+                keys();
+                sent = true;
+                return true;
+            }
+            return false;
+        });
+        Command("open_file");
+        pm::SetIdleHook(nullptr);
+        return sent;
+    };
+    // The list holds "../", "sub/", "other.txt".
+    EXPECT_TRUE(open_by_keys([&] {
+        press(pm::VK_TAB, '\t', 15);
+        for (int i = 0; i < 2; ++i) press(pm::VK_DOWN, 0, 80);
+        press(pm::VK_TAB, '\t', 15, true);
+        press(pm::VK_NEWLINE, '\r', 28);
+    }));
+    EXPECT_EQ(Text(), "other\n");
+    EXPECT_TRUE(open_by_keys([&] {
+        press(pm::VK_TAB, '\t', 15);
+        press(pm::VK_DOWN, 0, 80);
+        press(pm::VK_NEWLINE, '\r', 28);  // shows sub/: "../", "inner.txt"
+        press(pm::VK_DOWN, 0, 80);
+        press(pm::VK_NEWLINE, '\r', 28);
+    }));
+    EXPECT_EQ(Text(), "inner\n");
+    ASSERT_EQ(chdir(before), 0);
+    EXPECT_EQ(ReadFile(folder + "/inner.txt"), "inner\n");
+    EXPECT_EQ(ReadFile(pick + "/other.txt"), "other\n");
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 

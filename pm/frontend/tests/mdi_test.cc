@@ -113,6 +113,35 @@ TEST_F(MdiTest, WindowsOpenedBeforeTheListEnterItAsTheyAreActivated) {
               (std::vector<std::string>{"~Cascade", "", "~1 Doc1", "~2 Doc2", "~3 Doc3 *"}));
 }
 
+// The menu bar goes with the document that showed it and another one is made (as the default
+// macros do when that document closes): the new Window menu lists the documents still open, in
+// their order, the active one checked, and the list goes on from there.
+TEST_F(MdiTest, ANewWindowMenuListsTheDocumentsAlreadyListed) {
+    std::vector<pm::Hwnd> kids;
+    for (int i = 1; i <= 11; ++i) kids.push_back(Child("Doc" + std::to_string(i)));
+    ActivateMdiChild(mdi, kids[4], 1);
+    DestroyMdiChild(mdi, kids[0]);
+    SetMdiWindowMenu(mdi, 0, 0);
+    bar = CreatePopupMenuWindow(1, 0);
+    windowMenu = CreatePopupMenuWindow(0, 0);
+    AddMenuItem(windowMenu, -1, 200, "&Cascade", 0);
+    InsertSubmenuItem(bar, -1, 20, "&Window", 0, windowMenu);
+    SetMdiWindowMenu(mdi, bar, windowMenu);
+    const std::vector<std::string> listed{"~Cascade", "", "~1 Doc2", "~2 Doc3", "~3 Doc4",
+                                          "~4 Doc5 *", "~5 Doc6", "~6 Doc7", "~7 Doc8",
+                                          "~8 Doc11", "~9 Doc10", "~More Windows..."};
+    EXPECT_EQ(ListTexts(), listed);
+    // A menu that holds the list already gets nothing twice.
+    RelistWindowsInNewMenu(mdi);
+    EXPECT_EQ(ListTexts(), listed);
+    // The list goes on as before: choosing ~2 activates Doc3, closing Doc2 renumbers the rest.
+    pm::SendMsg(mainClient, pm::WM_COMMAND, kFirst + 2, 0);
+    EXPECT_EQ(pm::Hwnd(GetWindowWord32(mdi, kMdiActiveWord)), kids[2]);
+    DestroyMdiChild(mdi, kids[1]);
+    EXPECT_EQ(ListTexts()[2], "~1 Doc3 *");
+    EXPECT_EQ(ListTexts().back(), "~9 Doc9");
+}
+
 TEST_F(MdiTest, ClosingAWindowRenumbersTheRest) {
     std::vector<pm::Hwnd> kids;
     for (int i = 1; i <= 5; ++i) kids.push_back(Child("Doc" + std::to_string(i)));
@@ -366,3 +395,34 @@ TEST_F(MdiTest, TilingFillsColumns) {
 }
 
 }  // namespace
+
+// The maximised document whose menu bar the main window shows is closed: its menu bar goes with
+// it, and the document that comes forward stays maximised, as it does when another one closes;
+// the next menu bar takes the merged items.
+TEST_F(MdiTest, ClosingTheMaximisedDocumentThatShowedTheMenuBarKeepsTheNextMaximised) {
+    pm::Hwnd a = Child("a.c");
+    Child("b.c");
+    pm::Hwnd c = Child("c.c");
+    pm::SendMsg(c, pm::WM_SYSCOMMAND, pm::SC_MAXIMIZE, 0);
+    ASSERT_EQ(QueryWindowState(c), 'M');
+    ASSERT_NE(QueryWindowState(a), 'M');
+    SetMdiWindowMenu(mdi, 0, 0);
+    DestroyMdiChild(mdi, c);
+    Drain();
+    // Whichever document the editor brings forward then is maximised.
+    ActivateMdiChild(mdi, a, 1);
+    EXPECT_EQ(QueryWindowState(a), 'M');
+    bar = CreatePopupMenuWindow(1, 0);
+    windowMenu = CreatePopupMenuWindow(0, 0);
+    InsertSubmenuItem(bar, -1, 20, "&Window", 0, windowMenu);
+    SetMdiWindowMenu(mdi, bar, windowMenu);
+    EXPECT_GE(int16_t(pm::SendMsg(bar, pm::MM_ITEMPOSITIONFROMID, kMdiRestoreItemId, 0)), 0);
+    EXPECT_EQ(pm::GetWindowText(main), "Norvex - a.c");
+    // Closing the last but one leaves the last maximised too; closing that ends the look.
+    for (pm::Hwnd k = GetTopChildWindow(mdi); k; k = GetTopChildWindow(mdi)) {
+        DestroyMdiChild(mdi, k);
+        if (pm::Hwnd rest = GetTopChildWindow(mdi)) EXPECT_EQ(QueryWindowState(rest), 'M');
+    }
+    EXPECT_LT(int16_t(pm::SendMsg(bar, pm::MM_ITEMPOSITIONFROMID, kMdiRestoreItemId, 0)), 0);
+    EXPECT_EQ(pm::GetWindowText(main), "Norvex");
+}

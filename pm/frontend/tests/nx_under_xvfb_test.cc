@@ -1100,6 +1100,40 @@ TEST_F(NxUnderXvfb, AFolderTypedIntoOpenOrSaveAsShowsThatFolder) {
     first_ = -1;
 }
 
+// Started on a folder only, the editor shows no document of it: it says the name is a folder and
+// the user gets a new, empty document, with the menu bar and the keys, as a start without files
+// gives.
+TEST_F(NxUnderXvfb, StartingOnAFolderGivesANewDocument) {
+    ASSERT_EQ(mkdir(dir_.File("sub").c_str(), 0700), 0);
+    first_ = StartEditor("sub");
+    ASSERT_GT(first_, 0);
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle().rfind("Norvex - Untitled", 0) == 0; },
+                        kPatienceMs))
+        << "the editor's window holds no document: " << FocusTitle();
+    Screenshot("nx_under_xvfb_start_on_a_folder.png");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// A state file in the configuration folder whose first record is sound but whose body is not
+// stops the start. On a display the user sees why in a box, not only on a terminal that may not
+// be there; once the box is answered the program ends with 1, having shown no editor window.
+TEST_F(NxUnderXvfb, ADamagedStateFileIsShownInABoxAndEndsTheStart) {
+    const std::string sound = ReadFile(std::string(NX_TOOLS_DIR) + "/norvex.sta");
+    ASSERT_GT(sound.size(), 40u);
+    std::ofstream(dir_.File("norvex.sta"), std::ios::binary)
+        << sound.substr(0, 40) << std::string(600, '\xFF');
+    first_ = StartEditor("a.txt");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Norvex"); }, kPatienceMs)) << "no box was shown";
+    Screenshot("nx_under_xvfb_damaged_state_file.png");
+    EXPECT_EQ(ShownTitles(), std::vector<std::string>{"Norvex"}) << "more than the box shows";
+    Press(XK_Return);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 1);
+    first_ = -1;
+}
+
 // The questions the editor asks (closing a changed document, leaving with unsaved changes) stand
 // centred on its main window, where the user works, not in the middle of the screen.
 TEST_F(NxUnderXvfb, QuestionsStandCentredOnTheMainWindow) {
@@ -1377,7 +1411,8 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
 }
 
 // File > Print... with no printer set up says so, then offers to print to a PDF file named after
-// the document; the PDF holds the document's text and the message line says where it went.
+// the document; the PDF holds the document's text and the message line says where it went. No to
+// replacing the PDF gives the form back.
 TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     std::ofstream(dir_.File("p.txt")) << "first printed line\nsecond printed line\n";
     first_ = StartEditor("p.txt");
@@ -1404,6 +1439,8 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     EXPECT_TRUE(WaitFor([&] { return HasKeys("Print to File"); }, kPatienceMs));
     Settle();
     Screenshot("nx_under_xvfb_print_to_file.png");
+    const Area form = WindowArea("Print to File");
+    ASSERT_GT(form.width, 0);
     Press(XK_Return);
     const std::string pdf = dir_.File("p.txt.pdf");
     EXPECT_TRUE(WaitFor([&] { return PdfPageCount(pdf) == 1; }, kPatienceMs)) << pdf;
@@ -1411,30 +1448,42 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Print to File") && EditorHasFocus(); }, kPatienceMs));
     Settle();
     Screenshot("nx_under_xvfb_printed.png");
-    // Printing onto the PDF again asks first: No leaves it as it was, Yes writes it anew.
-    const auto print_again = [&](KeySym answer) {
-        Press(XK_f, XK_Alt_L);
-        Settle();
-        Press(XK_p);
-        EXPECT_TRUE(WaitFor([&] { return HasKeys("Error"); }, kPatienceMs));
-        Settle();
-        Press(XK_Return);
-        EXPECT_TRUE(WaitFor([&] { return HasKeys("Print to File"); }, kPatienceMs));
-        Settle();
-        Press(XK_Return);
-        Settle();
-        Settle();
-        Screenshot("nx_under_xvfb_print_replace_asks.png");
-        Press(answer, XK_Alt_L);
-        EXPECT_TRUE(
-            WaitFor([&] { return !WindowShown("Print to File") && EditorHasFocus(); }, kPatienceMs));
-        Settle();
-    };
+    // Printing onto the PDF again asks first: No gives the form back with the name in it and
+    // leaves the file as it was; Enter there asks again, and Yes writes it anew.
     const std::string printed = ReadFile(pdf);
     Type("x");
-    print_again(XK_n);
+    Press(XK_f, XK_Alt_L);
+    Settle();
+    Press(XK_p);
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Error"); }, kPatienceMs));
+    Settle();
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Print to File"); }, kPatienceMs));
+    Settle();
+    const auto asked = [&] {
+        const Area shown = WindowArea("Print to File");
+        return HasKeys("Print to File") && (shown.width != form.width || shown.height != form.height);
+    };
+    const auto form_back = [&] {
+        const Area shown = WindowArea("Print to File");
+        return HasKeys("Print to File") && shown.width == form.width && shown.height == form.height;
+    };
+    Press(XK_Return);
+    ASSERT_TRUE(WaitFor(asked, kPatienceMs)) << "replacing the PDF was not asked";
+    Settle();
+    Screenshot("nx_under_xvfb_print_replace_asks.png");
+    Press(XK_n, XK_Alt_L);
+    ASSERT_TRUE(WaitFor(form_back, kPatienceMs)) << "No did not give the form back";
+    Settle();
+    Screenshot("nx_under_xvfb_print_form_again.png");
     EXPECT_EQ(ReadFile(pdf), printed) << "No still replaced the PDF";
-    print_again(XK_y);
+    Press(XK_Return);
+    ASSERT_TRUE(WaitFor(asked, kPatienceMs)) << "the form's file was not asked about again";
+    Settle();
+    Press(XK_y, XK_Alt_L);
+    EXPECT_TRUE(
+        WaitFor([&] { return !WindowShown("Print to File") && EditorHasFocus(); }, kPatienceMs));
+    Settle();
     EXPECT_TRUE(
         WaitFor([&] { return PdfPageText(pdf, 0).find("xfirst") != std::string::npos; }, kPatienceMs))
         << "Yes did not replace the PDF";

@@ -1,8 +1,10 @@
 // Starting the engine headless: the command line and its options, the ini file's macro
 // variables, the state file chosen and read, and the order of the first macros.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "common/error_codes.h"
@@ -185,6 +187,47 @@ TEST_F(EngineStartup, TheIniFileSetsEnvironmentAndMacroVariables) {
     EXPECT_EQ(m_.Global("log"), "ini;first;init;main;");
     EXPECT_EQ(Env("NXDIR"), "/opt/norvex/bin/");
     EXPECT_EQ(Env("NXROOT"), "/opt/norvex");
+}
+
+// Without NORVEXCONFIG the settings live where the desktop keeps a user's settings:
+// $XDG_CONFIG_HOME/norvex, else ~/.config/norvex; there the ini file is read and the user's own
+// state file taken instead of the one beside the program.
+TEST_F(EngineStartup, TheConfigurationDirectoryIsTheDesktopsPlaceWithoutNorvexConfig) {
+    state_.program_dir = "/opt/norvex/bin/";
+    const struct {
+        const char *config, *desktop, *home, *want, *want_or_program;
+    } cases[] = {
+        {"/cfg", "/xdg", "/home/me", "/cfg/", "/cfg/"},
+        {nullptr, "/xdg", "/home/me", "/xdg/norvex/", "/xdg/norvex/"},
+        {"", "", "/home/me", "/home/me/.config/norvex/", "/home/me/.config/norvex/"},
+        {nullptr, "relative", "/home/me", "/home/me/.config/norvex/", "/home/me/.config/norvex/"},
+        {nullptr, nullptr, nullptr, "", "/opt/norvex/bin/"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [name, value] : {std::pair{"NORVEXCONFIG", c.config},
+                                          std::pair{"XDG_CONFIG_HOME", c.desktop},
+                                          std::pair{"HOME", c.home}}) {
+            if (value) {
+                SetEnvValue(&env_, name, value);
+            } else {
+                SetEnvValue(&env_, name, "");
+            }
+        }
+        EXPECT_EQ(GetConfigDir(&env_, state_, true), c.want) << c.want_or_program;
+        EXPECT_EQ(GetConfigDir(&env_, state_, false), c.want_or_program) << c.want;
+    }
+    const std::string home = dir_.File("home");
+    const std::string settings = home + "/.config/norvex";
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((home + "/.config").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(settings.c_str(), 0700), 0);
+    std::ofstream(settings + "/norvex.ini") << "[macro variables]\nlog=mine;\n";
+    ASSERT_EQ(rename(dir_.File("my.sta").c_str(), (settings + "/norvex.sta").c_str()), 0);
+    SetEnvValue(&env_, "HOME", home.c_str());
+    SetEnvValue(&env_, "XDG_CONFIG_HOME", "");
+    SetEnvValue(&env_, "NORVEXCONFIG", "");
+    EXPECT_EQ(Start({}), 0);
+    EXPECT_EQ(m_.Global("log"), "mine;first;init;main;");
 }
 
 // "sm" sizes the text blocks before any file is loaded: 600 MB of text memory takes the largest

@@ -35,6 +35,18 @@ const uint8_t* RecordImageCache::FindLeading(int32_t position, int32_t* held) co
     return copy + kHeaderBytes;
 }
 
+uint64_t RecordImageCache::FindHead(int32_t position) const {
+    if (count_ == 0 || position <= 0) return 0;
+    const Slot& slot = slots_[Probe(position)];
+    return slot.position == position ? slot.head : 0;
+}
+
+void RecordImageCache::SetHead(int32_t position, uint64_t head) {
+    if (count_ == 0 || position <= 0) return;
+    Slot& slot = slots_[Probe(position)];
+    if (slot.position == position) slot.head = head;
+}
+
 void RecordImageCache::EraseSlot(uint32_t slot) {
     const uint32_t mask = capacity_ - 1;
     uint32_t hole = slot;
@@ -134,7 +146,7 @@ void RecordImageCache::Store(int32_t position, const uint8_t* image, int32_t hel
     head_ = at + bytes;
     // Making room may have moved entries of the table: probe again.
     slot = Probe(position);
-    slots_[slot] = Slot{position, at};
+    slots_[slot] = Slot{position, at, 0};
     ++count_;
 }
 

@@ -268,22 +268,47 @@ int BTreeIndex::StepWithinChain(Database db, int32_t head, bool forward) {
 
 int BTreeIndex::SearchNode(Database db, const Node& node, const SearchKey& key, int32_t* taken,
                            int* comparison) {
-    *taken = 0;
-    *comparison = 0;
-    const RecordImageCache& copies = db.cache->RecordImages();
-    // The entries the search may look at next, when their prefixes tie with the key: their
-    // copies' table slots are fetched while this comparison runs.
-    auto prefetch = [&](int32_t entry) {
-        if (node.Prefix(entry) == key.prefix) copies.PrefetchSlot(node.KeyRecord(entry));
-    };
-    const bool ties_read = !Definition().PrefixDecides();
-    int32_t low = 1, high = node.Count() - 1;
-    while (low <= high) {
-        int32_t middle = low + (high - low) / 2;
-        if (ties_read) {
-            if (low < middle) prefetch(low + (middle - 1 - low) / 2);
-            if (middle < high) prefetch(middle + 1 + (high - middle - 1) / 2);
+    // The entries whose prefixes tie with the key's lie together, found by prefix alone; only
+    // they need the key records. Below them every entry is smaller than the key.
+    const int32_t n = node.Count();
+    auto first_above = [&](int32_t from, bool or_equal) {
+        int32_t low = from, high = n;  // the answer lies in [low, high]
+        while (low < high) {
+            const int32_t middle = low + (high - low) / 2;
+            const int32_t prefix = node.Prefix(middle);
+            if (prefix > key.prefix || (or_equal && prefix == key.prefix))
+                high = middle;
+            else
+                low = middle + 1;
         }
+        return low;
+    };
+    const int32_t ties = first_above(1, true);
+    int32_t low = ties, high = first_above(ties, false) - 1;
+    *taken = ties - 1;
+    *comparison = *taken >= 1 ? 1 : 0;
+    // The binary search's candidates among the ties two levels below the one being compared
+    // are known before it is: their copies' table slots are fetched meanwhile, so a comparison
+    // seldom waits for its slot.
+    const RecordImageCache& copies = db.cache->RecordImages();
+    const bool ties_read = !Definition().PrefixDecides();
+    auto fetch_level = [&](auto& self, int32_t from, int32_t to, int depth) -> void {
+        if (from > to) return;
+        const int32_t middle = from + (to - from) / 2;
+        if (depth == 0) {
+            copies.PrefetchSlot(node.KeyRecord(middle));
+            return;
+        }
+        self(self, from, middle - 1, depth - 1);
+        self(self, middle + 1, to, depth - 1);
+    };
+    if (ties_read) {
+        fetch_level(fetch_level, low, high, 0);
+        fetch_level(fetch_level, low, high, 1);
+    }
+    while (low <= high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (ties_read) fetch_level(fetch_level, low, high, 2);
         int c = 0;
         int rc = CompareEntry(db, key, node.Prefix(middle), node.KeyRecord(middle), &c);
         if (rc < 0) return rc;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ext/symstore/le_bytes.h"
+#include "platform/os/os_work_memory.h"
 
 namespace symstore {
 
@@ -63,9 +64,16 @@ void RecordImageCache::EraseSlot(uint32_t slot) {
     --count_;
 }
 
+void RecordImageCache::UnmapSlots::operator()(Slot* slots) const {
+    OsUnmapWorkMemory(slots, bytes);
+}
+
 bool RecordImageCache::GrowTable() {
     const uint32_t capacity = capacity_ ? capacity_ * 2 : kFirstSlots;
-    std::unique_ptr<Slot[]> old(new (std::nothrow) Slot[capacity]());
+    const size_t bytes = sizeof(Slot) * capacity;
+    // Mapped pages are zero: every slot starts empty.
+    std::unique_ptr<Slot[], UnmapSlots> old(static_cast<Slot*>(OsMapWorkMemory(bytes)),
+                                            UnmapSlots{bytes});
     if (!old) return false;
     old.swap(slots_);
     const uint32_t old_capacity = capacity_;

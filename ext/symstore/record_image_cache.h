@@ -29,6 +29,7 @@
 // drops them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -117,7 +118,14 @@ private:
     void DropOldest();
 
     std::unique_ptr<uint8_t[]> ring_;  // allocated on the first Put
-    std::unique_ptr<Slot[]> slots_;
+    // The table lies in mapped pages (os_work_memory.h) rather than the heap: a table given
+    // up as the table grows goes back to the system at once, where the heap would keep it
+    // (and the next database's tables beside it) resident.
+    struct UnmapSlots {
+        size_t bytes;  // value-initialized (0) with an empty table
+        void operator()(Slot* slots) const;
+    };
+    std::unique_ptr<Slot[], UnmapSlots> slots_;
     uint32_t capacity_ = 0;  // table slots, a power of two
     uint32_t slot_shift_ = 32;  // 32 - log2(capacity_)
     int32_t count_ = 0;      // table entries

@@ -203,8 +203,11 @@ int BTreeIndex::CompareWithKeyRecord(Database db, const SearchKey& key, int32_t 
     int rc = KeyImage(db, key.record, key.keys, record, view, &image);
     if (rc < 0) return rc;
     *result = key.record.CompareRecordKey(key.keys, image);
-    // Kept only when a copy of the record is (the image read is the stored record's).
-    if (key.head != 0) copies.SetHead(record, key.record.KeyHead(key.keys.front(), image));
+    // Kept only when a copy of the record is (the image read is the stored record's), and
+    // never in place of another index's head: indexes that share key records would otherwise
+    // take turns making heads that the other one cannot use.
+    if (key.head != 0 && kept == 0)
+        copies.SetHead(record, key.record.KeyHead(key.keys.front(), image));
     return kOk;
 }
 

@@ -19,9 +19,9 @@
 // library's 4 MB: the process's node pool takes its size from the first cache made in the
 // process and keeps it (the engine's design fixes it there), and here (as in an editor that
 // makes a tag file before opening one) that is the cache of a database being created, 2 MB.
-// Beside its block cache ours keeps up to 20 MB of record copies and a 4 MB table of them
-// (record_image_cache.h): its B-tree nodes hold 4 bytes of each key where SQLite's pages hold
-// whole keys. That memory is in the insert's peak below; the queries run on the database the
+// Beside its block cache ours keeps up to 20 MB of record copies and an 8 MB table of them,
+// with the next 7 bytes of each copy's key beside it (record_image_cache.h): its B-tree nodes
+// hold 4 bytes of each key where SQLite's pages hold whole keys. That memory is in the insert's peak below; the queries run on the database the
 // process filled, so they find the copies its insert kept.
 //
 // Goals: ours at most 1.0 of SQLite in every case (median of 5 pinned to one core), and the

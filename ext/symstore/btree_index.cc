@@ -161,34 +161,67 @@ int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key, int32_t 
     return CompareWithRecord(db, key, Definition().Keys(), record, result);
 }
 
+int BTreeIndex::KeyImage(Database db, const RecordBuffer& key, const std::vector<KeyField>& keys,
+                         int32_t record, RecordBuffer& view, const uint8_t** image) {
+    // A kept copy serves, whole or not, when it holds every byte the comparison reads.
+    int32_t held = 0;
+    *image = db.cache->RecordImages().FindLeading(record, &held);
+    if (*image && key.KeyBytesEnd(keys, *image, held) <= held) return kOk;
+    return StoredRecordImage(db, *key.Layout(), record, view, image);
+}
+
 int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key,
                                   const std::vector<KeyField>& keys, int32_t record,
                                   int* result) {
-    // A kept copy serves, whole or not, when it holds every byte the comparison reads.
-    int32_t held = 0;
-    const uint8_t* image = db.cache->RecordImages().FindLeading(record, &held);
     RecordBuffer view;
-    if (!image || key.KeyBytesEnd(keys, image, held) > held) {
-        int rc = StoredRecordImage(db, *key.Layout(), record, view, &image);
-        if (rc < 0) return rc;
-    }
+    const uint8_t* image = nullptr;
+    int rc = KeyImage(db, key, keys, record, view, &image);
+    if (rc < 0) return rc;
     *result = key.CompareRecordKey(keys, image);
     return kOk;
 }
 
-int BTreeIndex::CompareEntry(Database db, const RecordBuffer& key,
-                             const std::vector<KeyField>& keys, int32_t key_prefix,
-                             int32_t prefix, int32_t key_record, int32_t position, int* result) {
-    int32_t k = key_prefix;
-    if (k != prefix) {
-        *result = k < prefix ? -1 : 1;
+BTreeIndex::SearchKey BTreeIndex::MakeSearchKey(const RecordBuffer& key, int32_t position) const {
+    const std::vector<KeyField>& keys = Definition().Keys();
+    const uint64_t head = Definition().PrefixDecides() ? 0 : key.KeyHead(keys.front());
+    return SearchKey{key, keys, key.KeyPrefix(keys.front()), head, position};
+}
+
+int BTreeIndex::CompareWithKeyRecord(Database db, const SearchKey& key, int32_t record,
+                                     int* result) {
+    RecordImageCache& copies = db.cache->RecordImages();
+    const uint64_t kept = key.head != 0 ? copies.FindHead(record) : 0;
+    if (kept != 0 && (kept & 0xFF) == (key.head & 0xFF)) {
+        if ((kept >> 8) != (key.head >> 8)) {
+            *result = (key.head >> 8) < (kept >> 8) ? -1 : 1;
+            return kOk;
+        }
+        return CompareWithRecord(db, key.record, key.keys, record, result);
+    }
+    RecordBuffer view;
+    const uint8_t* image = nullptr;
+    int rc = KeyImage(db, key.record, key.keys, record, view, &image);
+    if (rc < 0) return rc;
+    *result = key.record.CompareRecordKey(key.keys, image);
+    // Kept only when a copy of the record is (the image read is the stored record's), and
+    // never in place of another index's head: indexes that share key records would otherwise
+    // take turns making heads that the other one cannot use.
+    if (key.head != 0 && kept == 0)
+        copies.SetHead(record, key.record.KeyHead(key.keys.front(), image));
+    return kOk;
+}
+
+int BTreeIndex::CompareEntry(Database db, const SearchKey& key, int32_t prefix,
+                             int32_t key_record, int* result) {
+    if (key.prefix != prefix) {
+        *result = key.prefix < prefix ? -1 : 1;
         return kOk;
     }
-    if (Definition().PrefixDecides() || (position > 0 && key_record == position)) {
+    if (Definition().PrefixDecides() || (key.position > 0 && key_record == key.position)) {
         *result = 0;
         return kOk;
     }
-    return CompareWithRecord(db, key, keys, key_record, result);
+    return CompareWithKeyRecord(db, key, key_record, result);
 }
 
 int BTreeIndex::EnterPointer(Database db, int32_t pointer, bool last_of_set) {
@@ -236,17 +269,51 @@ int BTreeIndex::StepWithinChain(Database db, int32_t head, bool forward) {
     return EnterChainAt(db, head);
 }
 
-int BTreeIndex::SearchNode(Database db, const Node& node, const RecordBuffer& key,
-                           const std::vector<KeyField>& keys, int32_t key_prefix, int32_t position,
-                           int32_t* taken, int* comparison) {
-    *taken = 0;
-    *comparison = 0;
-    int32_t low = 1, high = node.Count() - 1;
+int BTreeIndex::SearchNode(Database db, const Node& node, const SearchKey& key, int32_t* taken,
+                           int* comparison) {
+    // The entries whose prefixes tie with the key's lie together, found by prefix alone; only
+    // they need the key records. Below them every entry is smaller than the key.
+    const int32_t n = node.Count();
+    auto first_above = [&](int32_t from, bool or_equal) {
+        int32_t low = from, high = n;  // the answer lies in [low, high]
+        while (low < high) {
+            const int32_t middle = low + (high - low) / 2;
+            const int32_t prefix = node.Prefix(middle);
+            if (prefix > key.prefix || (or_equal && prefix == key.prefix))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    };
+    const int32_t ties = first_above(1, true);
+    int32_t low = ties, high = first_above(ties, false) - 1;
+    *taken = ties - 1;
+    *comparison = *taken >= 1 ? 1 : 0;
+    // The binary search's candidates among the ties two levels below the one being compared
+    // are known before it is: their copies' table slots are fetched meanwhile, so a comparison
+    // seldom waits for its slot.
+    const RecordImageCache& copies = db.cache->RecordImages();
+    const bool ties_read = !Definition().PrefixDecides();
+    auto fetch_level = [&](auto& self, int32_t from, int32_t to, int depth) -> void {
+        if (from > to) return;
+        const int32_t middle = from + (to - from) / 2;
+        if (depth == 0) {
+            copies.PrefetchSlot(node.KeyRecord(middle));
+            return;
+        }
+        self(self, from, middle - 1, depth - 1);
+        self(self, middle + 1, to, depth - 1);
+    };
+    if (ties_read) {
+        fetch_level(fetch_level, low, high, 0);
+        fetch_level(fetch_level, low, high, 1);
+    }
     while (low <= high) {
-        int32_t middle = low + (high - low) / 2;
+        const int32_t middle = low + (high - low) / 2;
+        if (ties_read) fetch_level(fetch_level, low, high, 2);
         int c = 0;
-        int rc = CompareEntry(db, key, keys, key_prefix, node.Prefix(middle),
-                              node.KeyRecord(middle), position, &c);
+        int rc = CompareEntry(db, key, node.Prefix(middle), node.KeyRecord(middle), &c);
         if (rc < 0) return rc;
         if (c >= 0) {
             *taken = middle;
@@ -274,12 +341,10 @@ bool BTreeIndex::InThisTree(Database db, const Node& leaf) {
     return false;
 }
 
-int BTreeIndex::GuessEntry(Database db, const Node& leaf, const RecordBuffer& key,
-                           const std::vector<KeyField>& keys, int32_t key_prefix,
-                           int32_t position, int32_t* taken, int* comparison) {
+int BTreeIndex::GuessEntry(Database db, const Node& leaf, const SearchKey& key, int32_t* taken,
+                           int* comparison) {
     auto compare = [&](int32_t i, int* c) {
-        return CompareEntry(db, key, keys, key_prefix, leaf.Prefix(i), leaf.KeyRecord(i),
-                            position, c);
+        return CompareEntry(db, key, leaf.Prefix(i), leaf.KeyRecord(i), c);
     };
     int32_t last = leaf.Count() - 1;
     int32_t guess = std::clamp(hint_entry_ + 1, 1, last);
@@ -301,17 +366,14 @@ int BTreeIndex::GuessEntry(Database db, const Node& leaf, const RecordBuffer& ke
     return 1;
 }
 
-bool BTreeIndex::TryHintLeaf(Database db, Node& leaf, const RecordBuffer& key,
-                             const std::vector<KeyField>& keys, int32_t key_prefix,
-                             int32_t position, int* comparison) {
+bool BTreeIndex::TryHintLeaf(Database db, Node& leaf, const SearchKey& key, int* comparison) {
     if (hint_leaf_ <= 0 || hint_failures_ > kHintSteadyMisses) return false;
     if (LoadNode(db, leaf, hint_leaf_) < 0 || !leaf.Leaf() || leaf.Count() < 2) return false;
     int32_t taken = 0;
     int c = 0;
-    int guessed = GuessEntry(db, leaf, key, keys, key_prefix, position, &taken, &c);
+    int guessed = GuessEntry(db, leaf, key, &taken, &c);
     if (guessed < 0) return false;
-    if (guessed == 0 && SearchNode(db, leaf, key, keys, key_prefix, position, &taken, &c) < 0)
-        return false;
+    if (guessed == 0 && SearchNode(db, leaf, key, &taken, &c) < 0) return false;
     if (taken < 1) return false;
     if (taken == leaf.Count() - 1 && c > 0) {
         // Past the last entry: the key must come before the next leaf's smallest key.
@@ -322,7 +384,7 @@ bool BTreeIndex::TryHintLeaf(Database db, Node& leaf, const RecordBuffer& key,
             int32_t smallest = after.Pointer(0);
             if (smallest < 0) smallest = PositionAtOrdinal(*db.header, *db.cache, -smallest, 0);
             int order = 0;
-            if (smallest <= 0 || CompareWithRecord(db, key, keys, smallest, &order) < 0 ||
+            if (smallest <= 0 || CompareWithRecord(db, key.record, key.keys, smallest, &order) < 0 ||
                 order >= 0)
                 return false;
         }
@@ -343,13 +405,12 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
     last_comparison_ = 0;
     if (Definition().KeyCount() == 0 || !key.Layout()) return kErrDbKeyNotFound;
     int32_t capacity = Capacity(db, Definition());
-    const std::vector<KeyField>& keys = Definition().Keys();
-    int32_t key_prefix = key.KeyPrefix(keys.front());
+    const SearchKey search = MakeSearchKey(key, position);
     Node node(capacity);
     int rc = kOk;
     // The comparison of the key with the entry the leaf search settled on (entry >= 1 only).
     int taken_comparison = 0;
-    if (TryHintLeaf(db, node, key, keys, key_prefix, position, &taken_comparison)) {
+    if (TryHintLeaf(db, node, search, &taken_comparison)) {
         hint_failures_ = 0;
         empty_ = false;
     } else {
@@ -365,7 +426,7 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
             if (depth > kMaxDepth) return kErrDbIndexNodeInvalid;
             if (node.Count() == 0) return kErrDbIndexNodeInvalid;
             int32_t taken = 0;
-            rc = SearchNode(db, node, key, keys, key_prefix, position, &taken, &taken_comparison);
+            rc = SearchNode(db, node, search, &taken, &taken_comparison);
             if (rc < 0) return rc;
             if (node.Leaf()) {
                 cursor_node_ = at;
@@ -393,7 +454,7 @@ int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, i
         }
         if (position > 0 && record == position) {
             c = 0;
-        } else if ((rc = CompareWithRecord(db, key, keys, record, &c)) < 0) {
+        } else if ((rc = CompareWithRecord(db, key, search.keys, record, &c)) < 0) {
             return rc;
         }
     }

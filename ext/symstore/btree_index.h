@@ -92,19 +92,33 @@ private:
     // The cursor on the neighbour of its record in the chain from `head`; -3901 at the chain's
     // end (the cursor is left alone then).
     int StepWithinChain(Database db, int32_t head, bool forward);
+    // What a search compares entries with, worked out once per search: the key, the index's
+    // key fields, the key's prefix and head of the first key field (head 0 when it has none,
+    // or the prefix decides) and the position searched for (a record that equals the key).
+    struct SearchKey {
+        const RecordBuffer& record;
+        const std::vector<KeyField>& keys;
+        int32_t prefix;
+        uint64_t head;
+        int32_t position;
+    };
+    SearchKey MakeSearchKey(const RecordBuffer& key, int32_t position) const;
+    // The bytes of the record at `record` that a comparison of `keys` reads: a kept copy that
+    // holds them all, else the stored record (viewed in `view`).
+    int KeyImage(Database db, const RecordBuffer& key, const std::vector<KeyField>& keys,
+                 int32_t record, RecordBuffer& view, const uint8_t** image);
     int CompareWithRecord(Database db, const RecordBuffer& key, int32_t record, int* result);
     int CompareWithRecord(Database db, const RecordBuffer& key, const std::vector<KeyField>& keys,
                           int32_t record, int* result);
-    // `keys` and `key_prefix` (the key's own prefix of the first key field) are worked out
-    // once per search.
-    int CompareEntry(Database db, const RecordBuffer& key, const std::vector<KeyField>& keys,
-                     int32_t key_prefix, int32_t prefix, int32_t key_record, int32_t position,
+    // The key against the key record of an entry whose prefix ties with it. The heads kept
+    // beside record copies decide when they differ; otherwise the record (its copy when one
+    // holds the bytes) is read, and its head is kept for the next search.
+    int CompareWithKeyRecord(Database db, const SearchKey& key, int32_t record, int* result);
+    int CompareEntry(Database db, const SearchKey& key, int32_t prefix, int32_t key_record,
                      int* result);
-    // Binary search of a node's entries 1..n-1 for the key (arguments as for CompareEntry):
-    // *taken is the last entry whose key is at most the key (0 when none), *comparison the
-    // key's comparison with that entry.
-    int SearchNode(Database db, const btree_node::Node& node, const RecordBuffer& key,
-                   const std::vector<KeyField>& keys, int32_t key_prefix, int32_t position,
+    // Binary search of a node's entries 1..n-1 for the key: *taken is the last entry whose key
+    // is at most the key (0 when none), *comparison the key's comparison with that entry.
+    int SearchNode(Database db, const btree_node::Node& node, const SearchKey& key,
                    int32_t* taken, int* comparison);
     // Keys inserted in order (or near it) land in the leaf of the search before. When that leaf
     // is still a leaf of this tree and the key lies strictly inside its range (at or after its
@@ -112,15 +126,12 @@ private:
     // at the same entry: the cursor is set there, *comparison as from SearchNode, and true is
     // returned. Any doubt gives false and the caller descends. After a run of misses (keys in
     // random order) the leaf is tried only now and then, so such searches pay next to nothing.
-    bool TryHintLeaf(Database db, btree_node::Node& leaf, const RecordBuffer& key,
-                     const std::vector<KeyField>& keys, int32_t key_prefix, int32_t position,
-                     int* comparison);
+    bool TryHintLeaf(Database db, btree_node::Node& leaf, const SearchKey& key, int* comparison);
     // The entries of a node are in strictly increasing key order, so the entry the binary
     // search settles on is the one at most the key whose successor is above it (or the last).
     // Keys in order find it at once just after the entry of the search before, or at it: 1 with
     // *taken and *comparison as from SearchNode, 0 when neither is the one, or an error.
-    int GuessEntry(Database db, const btree_node::Node& leaf, const RecordBuffer& key,
-                   const std::vector<KeyField>& keys, int32_t key_prefix, int32_t position,
+    int GuessEntry(Database db, const btree_node::Node& leaf, const SearchKey& key,
                    int32_t* taken, int* comparison);
     // Whether the leaf's parent links lead to this index's root.
     bool InThisTree(Database db, const btree_node::Node& leaf);

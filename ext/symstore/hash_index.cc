@@ -18,7 +18,7 @@ void HashIndex::Attach(IndexDefinition& definition) {
 }
 
 void HashIndex::ResetItems(int32_t capacity) {
-    items_.assign(static_cast<size_t>(capacity), Item{0, 0});
+    items_.assign(static_cast<size_t>(capacity), Item{0, 0, 0});
     free_head_ = 0;
     ChainFree(buckets_);
     entries_ = 0;
@@ -28,7 +28,7 @@ void HashIndex::ResetItems(int32_t capacity) {
 void HashIndex::ChainFree(int32_t from) {
     int32_t capacity = static_cast<int32_t>(items_.size());
     for (int32_t i = capacity - 1; i >= from; --i) {
-        items_[static_cast<size_t>(i)] = Item{0, free_head_};
+        items_[static_cast<size_t>(i)] = Item{0, free_head_, 0};
         free_head_ = i;
     }
 }
@@ -60,11 +60,12 @@ int32_t HashIndex::LastOfChain(int32_t head) const {
 int HashIndex::InsertEntry(Database, const RecordBuffer& key, int32_t position) {
     if (entries_ >= kMaxHashEntries) return kErrInsufficientMemory;
     if (Definition().KeyCount() == 0) return kErrDbKeyNotFound;
-    int32_t bucket = BucketOf(key.KeyHash(Definition().Keys().front()));
+    const uint32_t hash = key.KeyHash(Definition().Keys().front());
+    int32_t bucket = BucketOf(hash);
     cursor_bucket_ = bucket;
     Item& head = items_[static_cast<size_t>(bucket)];
     if (head.position == 0) {
-        head = Item{position, 0};
+        head = Item{position, 0, hash};
         ++entries_;
         cursor_item_ = bucket;
         return kOk;
@@ -74,13 +75,13 @@ int HashIndex::InsertEntry(Database, const RecordBuffer& key, int32_t position) 
                                           kMaxHashEntries);
         int32_t from = static_cast<int32_t>(items_.size());
         if (grown <= from) return kErrInsufficientMemory;
-        items_.resize(static_cast<size_t>(grown), Item{0, 0});
+        items_.resize(static_cast<size_t>(grown), Item{0, 0, 0});
         ChainFree(from);
     }
     int32_t item = free_head_;
     free_head_ = items_[static_cast<size_t>(item)].next;
     Item& head_again = items_[static_cast<size_t>(bucket)];
-    items_[static_cast<size_t>(item)] = Item{position, head_again.next};
+    items_[static_cast<size_t>(item)] = Item{position, head_again.next, hash};
     head_again.next = item;
     ++entries_;
     cursor_item_ = item;
@@ -101,13 +102,13 @@ int HashIndex::Search(Database db, const RecordBuffer& key, int32_t position, in
     RecordBuffer stored;
     const std::vector<KeyField>& keys = Definition().Keys();
     for (int32_t at = bucket;;) {
-        int32_t p = items_[static_cast<size_t>(at)].position;
+        const Item& item = items_[static_cast<size_t>(at)];
+        const int32_t p = item.position;
         if (p > 0) {
             bool found = position > 0 && p == position;
-            if (!found && exact != 1 && key.Layout() &&
+            if (!found && exact != 1 && item.hash == hash && key.Layout() &&
                 LoadRecordView(db, *key.Layout(), p, stored) == kOk)
-                found = stored.KeyHash(first) == hash &&
-                        key.KeysDiffer(keys, stored.ConstData()) == 0;
+                found = key.KeysDiffer(keys, stored.ConstData()) == 0;
             if (found) {
                 cursor_item_ = at;
                 return kOk;
@@ -126,7 +127,7 @@ int HashIndex::RemoveCurrent(Database, TableObject&) {
     int32_t n = items_[static_cast<size_t>(c)].next;
     if (n >= 1) {
         items_[static_cast<size_t>(c)] = items_[static_cast<size_t>(n)];
-        items_[static_cast<size_t>(n)] = Item{0, free_head_};
+        items_[static_cast<size_t>(n)] = Item{0, free_head_, 0};
         free_head_ = n;
     } else if (c < buckets_) {
         items_[static_cast<size_t>(c)].position = 0;
@@ -134,7 +135,7 @@ int HashIndex::RemoveCurrent(Database, TableObject&) {
         int32_t before = Predecessor(c);
         if (before < 0) return kErrDbUpdateIndex;
         items_[static_cast<size_t>(before)].next = 0;
-        items_[static_cast<size_t>(c)] = Item{0, free_head_};
+        items_[static_cast<size_t>(c)] = Item{0, free_head_, 0};
         free_head_ = c;
         cursor_item_ = before;
     }
@@ -220,11 +221,13 @@ int HashIndex::NextSameKey(Database db, TableObject& table) {
     int rc = LoadRecordView(db, table.Layout(), CurrentPosition(), here);
     if (rc < 0) return rc;
     const std::vector<KeyField>& keys = Definition().Keys();
+    const uint32_t hash = items_[static_cast<size_t>(cursor_item_)].hash;
     RecordBuffer other;
     for (int32_t at = items_[static_cast<size_t>(cursor_item_)].next; at != 0;
          at = items_[static_cast<size_t>(at)].next) {
-        int32_t p = items_[static_cast<size_t>(at)].position;
-        if (LoadRecordView(db, table.Layout(), p, other) == kOk &&
+        const Item& item = items_[static_cast<size_t>(at)];
+        if (item.hash == hash &&
+            LoadRecordView(db, table.Layout(), item.position, other) == kOk &&
             here.KeysDiffer(keys, other.ConstData()) == 0) {
             cursor_item_ = at;
             return kOk;
@@ -240,13 +243,15 @@ int HashIndex::PrevSameKey(Database db, TableObject& table) {
     int rc = LoadRecordView(db, table.Layout(), CurrentPosition(), here);
     if (rc < 0) return rc;
     const std::vector<KeyField>& keys = Definition().Keys();
+    const uint32_t hash = items_[static_cast<size_t>(cursor_item_)].hash;
     RecordBuffer other;
     while (cursor_item_ >= buckets_) {
         int32_t before = Predecessor(cursor_item_);
         if (before < 0) break;
         cursor_item_ = before;
-        int32_t p = items_[static_cast<size_t>(before)].position;
-        if (LoadRecordView(db, table.Layout(), p, other) == kOk &&
+        const Item& item = items_[static_cast<size_t>(before)];
+        if (item.hash == hash &&
+            LoadRecordView(db, table.Layout(), item.position, other) == kOk &&
             here.KeysDiffer(keys, other.ConstData()) == 0)
             return kOk;
     }

@@ -703,4 +703,53 @@ int32_t RecordBuffer::KeyPrefix(const KeyField& key) const {
     }
 }
 
+uint64_t RecordBuffer::KeyHead(const KeyField& key, const uint8_t* image) const {
+    // The prefix holds text bytes 0 to 3; the head the 7 after them.
+    constexpr int32_t kPrefixBytes = 4;
+    constexpr int32_t kHeadEnd = kPrefixBytes + 7;
+    if (!layout_ || key.field < 0 || key.field >= layout_->FieldCount()) return 0;
+    const uint32_t tag = 1u + static_cast<uint32_t>(key.field) * 3u +
+                         static_cast<uint32_t>(std::clamp(key.mode, -1, 1) + 1);
+    if (tag > 0xFFu) return 0;
+    const FieldDefinition& f = layout_->Field(key.field);
+    const int32_t declared = f.Length();
+    if (declared < kHeadEnd) return 0;
+    const uint8_t* value = LocateFieldValue(key.field, image);
+    if (!value) return 0;
+    const uint8_t* text = value;
+    int32_t length = declared;  // zstring and char: the text ends at a 0 byte or here
+    switch (static_cast<FieldType>(f.TypeCode())) {
+    case FieldType::kString:
+        text = value + 2;
+        length = GetU16(value);
+        break;
+    case FieldType::kBString:
+        text = value + 1;
+        length = value[0];
+        break;
+    case FieldType::kIString:
+        text = value + 4;
+        length = GetI32(value);
+        break;
+    case FieldType::kZString:
+    case FieldType::kChar:
+        break;
+    default:
+        return 0;
+    }
+    const int32_t end = std::min(length, declared);
+    const bool fold = key.mode <= 0;
+    if (end > 0 && text[0] >= 0x80) return 0;
+    uint64_t head = 0;
+    bool ended = false;
+    // Bytes are read in order up to the first 0, so a zstring is never read past its end.
+    for (int32_t i = 0; i < kHeadEnd; ++i) {
+        ended = ended || i >= end || text[i] == 0;
+        if (i < kPrefixBytes) continue;
+        const uint8_t byte = ended ? 0 : fold ? FoldByte(text[i]) : text[i];
+        head = head << 8 | byte;
+    }
+    return head << 8 | tag;
+}
+
 }  // namespace symstore

@@ -101,6 +101,15 @@ public:
     // The B-tree's prefix of key field `key`: never contradicts CompareFieldValues (a smaller
     // value never gets a larger prefix).
     int32_t KeyPrefix(const KeyField& key) const;
+    // The key head of text key field `key` in `image` (this record's image when null): bytes 4
+    // to 10 of the text as the comparison reads them (folded unless the mode is exact; 0 from
+    // the text's end, a 0 byte or the declared length on), big-endian in bits 63..8, and in
+    // bits 7..0 a tag (never 0) naming the field and the case mode. Two values whose prefixes
+    // are equal and whose heads carry the same tag compare as their heads do when the heads
+    // differ. 0 when the field has none: not text compared as text, absent, declared shorter
+    // than 11 bytes, a first byte of 0x80 or more (such prefixes are all alike), or a field
+    // number too large for a tag.
+    uint64_t KeyHead(const KeyField& key, const uint8_t* image = nullptr) const;
 
 private:
     int32_t VariableStart() const { return layout_->VariableStart(); }

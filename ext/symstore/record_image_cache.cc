@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ext/symstore/le_bytes.h"
+#include "platform/os/os_work_memory.h"
 
 namespace symstore {
 
@@ -35,6 +36,18 @@ const uint8_t* RecordImageCache::FindLeading(int32_t position, int32_t* held) co
     return copy + kHeaderBytes;
 }
 
+uint64_t RecordImageCache::FindHead(int32_t position) const {
+    if (count_ == 0 || position <= 0) return 0;
+    const Slot& slot = slots_[Probe(position)];
+    return slot.position == position ? slot.head : 0;
+}
+
+void RecordImageCache::SetHead(int32_t position, uint64_t head) {
+    if (count_ == 0 || position <= 0) return;
+    Slot& slot = slots_[Probe(position)];
+    if (slot.position == position) slot.head = head;
+}
+
 void RecordImageCache::EraseSlot(uint32_t slot) {
     const uint32_t mask = capacity_ - 1;
     uint32_t hole = slot;
@@ -51,9 +64,16 @@ void RecordImageCache::EraseSlot(uint32_t slot) {
     --count_;
 }
 
+void RecordImageCache::UnmapSlots::operator()(Slot* slots) const {
+    OsUnmapWorkMemory(slots, bytes);
+}
+
 bool RecordImageCache::GrowTable() {
     const uint32_t capacity = capacity_ ? capacity_ * 2 : kFirstSlots;
-    std::unique_ptr<Slot[]> old(new (std::nothrow) Slot[capacity]());
+    const size_t bytes = sizeof(Slot) * capacity;
+    // Mapped pages are zero: every slot starts empty.
+    std::unique_ptr<Slot[], UnmapSlots> old(static_cast<Slot*>(OsMapWorkMemory(bytes)),
+                                            UnmapSlots{bytes});
     if (!old) return false;
     old.swap(slots_);
     const uint32_t old_capacity = capacity_;
@@ -134,7 +154,7 @@ void RecordImageCache::Store(int32_t position, const uint8_t* image, int32_t hel
     head_ = at + bytes;
     // Making room may have moved entries of the table: probe again.
     slot = Probe(position);
-    slots_[slot] = Slot{position, at};
+    slots_[slot] = Slot{position, at, 0};
     ++count_;
 }
 

@@ -16,6 +16,12 @@
 // kept whole. A record read takes whole copies only (Find); a comparison takes either
 // when the bytes it reads are there (FindLeading).
 //
+// Beside each copy its table slot holds a key head (RecordBuffer::KeyHead): bytes of the
+// record's key that follow the 4-byte prefix a B-tree separator holds, for one index's first
+// key field. A search whose key ties with a separator's prefix compares heads first and reads
+// the copy only when they are equal, so most comparisons touch the table alone. A head is set
+// only from the copy's own bytes and goes with the copy, so it is always the stored record's.
+//
 // Invariant: the bytes a copy holds for a position are byte for byte the stored record's there,
 // its links included, so that a record may be read from a whole copy. So whatever changes or
 // removes a stored record forgets its copy (Forget), and whatever frees storage of unknown
@@ -23,6 +29,7 @@
 // drops them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -39,6 +46,16 @@ public:
     // The copy of the record at `position`, whole or not, with the number of bytes it holds in
     // *held; or null. Valid as Find's.
     const uint8_t* FindLeading(int32_t position, int32_t* held) const;
+    // The key head kept beside the copy of `position`: 0 when there is no copy or no head.
+    uint64_t FindHead(int32_t position) const;
+    // Keeps `head`, made from the bytes of the copy of `position`, beside it (nothing when no
+    // copy of `position` is kept).
+    void SetHead(int32_t position, uint64_t head);
+    // Asks the processor to fetch the table slot where `position` would be, ahead of a
+    // FindHead or FindLeading of it (a binary search knows its next candidates early).
+    void PrefetchSlot(int32_t position) const {
+        if (capacity_ > 0) __builtin_prefetch(&slots_[SlotOf(position)]);
+    }
     // Keeps a copy of the `length` bytes of the record at `position` in place of any earlier
     // one (nothing when longer than kImageBytes, or when memory cannot be allocated).
     void Put(int32_t position, const uint8_t* image, int32_t length);
@@ -59,15 +76,17 @@ public:
     int32_t CopyCount() const { return count_; }
 
 private:
-    // A table slot: position 0 is an empty slot; `offset` is where the copy's header lies.
+    // A table slot: position 0 is an empty slot; `offset` is where the copy's header lies;
+    // `head` its key head (0 none).
     struct Slot {
         int32_t position;
         uint32_t offset;
+        uint64_t head;
     };
     // position (4), bytes held (2), the record's length (2): a whole copy holds all of them
     static constexpr uint32_t kHeaderBytes = 8;
     static constexpr uint32_t kFirstSlots = 1024;
-    // At most 3/4 of the slots are used, so the table holds at most 393,216 copies in 4 MB.
+    // At most 3/4 of the slots are used, so the table holds at most 393,216 copies in 8 MB.
     static constexpr uint32_t kMaxSlots = 1u << 19;
 
     static uint32_t CopyBytes(int32_t held) {
@@ -99,7 +118,14 @@ private:
     void DropOldest();
 
     std::unique_ptr<uint8_t[]> ring_;  // allocated on the first Put
-    std::unique_ptr<Slot[]> slots_;
+    // The table lies in mapped pages (os_work_memory.h) rather than the heap: a table given
+    // up as the table grows goes back to the system at once, where the heap would keep it
+    // (and the next database's tables beside it) resident.
+    struct UnmapSlots {
+        size_t bytes;  // value-initialized (0) with an empty table
+        void operator()(Slot* slots) const;
+    };
+    std::unique_ptr<Slot[], UnmapSlots> slots_;
     uint32_t capacity_ = 0;  // table slots, a power of two
     uint32_t slot_shift_ = 32;  // 32 - log2(capacity_)
     int32_t count_ = 0;      // table entries

@@ -345,6 +345,73 @@ TEST_F(BTreeTest, AscendingRunsWithDeletesAgreeWithAModel) {
     CheckAgainst(model);
 }
 
+// Names that share their first letters well past the 4 bytes a separator holds (in either
+// letter case), so that searches order most keys by the key heads kept beside record copies:
+// random inserts, renames and deletes against a model, with a reopen (which drops every copy
+// and head) halfway. Besides the walks, seeks for random names, present or not, land on the
+// first record whose folded name is at least the one sought, as the model's order says.
+TEST_F(BTreeTest, NamesSharingLongStartsAgreeWithAModel) {
+    Create(512);
+    std::mt19937 random(2027);
+    const char* stems[] = {"getBuffer", "GETBUFFERNAME", "getBufferList", "getBu", "getB",
+                           "setBufferName", "getbufferName\xe4"};
+    auto random_name = [&] {
+        std::string name = stems[random() % 7];
+        for (uint32_t n = random() % 6; n > 0; --n) name += "aBn_\xe4"[random() % 5];
+        return name;
+    };
+    std::map<int32_t, std::string> model;  // id -> name
+    auto check_seeks = [&](int step) {
+        std::vector<std::pair<std::string, std::string>> order;  // folded, name
+        for (const auto& entry : model) order.push_back({Folded(entry.second), entry.second});
+        std::sort(order.begin(), order.end());
+        for (int i = 0; i < 60; ++i) {
+            const std::string sought = random_name();
+            RecordBuffer key = Key(sought), record;
+            const int rc = IndexNavigate(*db_, table_, &table_->Index(0),
+                                         IndexMove::kSeekGreaterEqual, &key, record);
+            auto at = std::lower_bound(order.begin(), order.end(),
+                                       std::make_pair(Folded(sought), std::string()));
+            if (at == order.end()) {
+                ASSERT_EQ(rc, kErrDbRecordNotFound) << step << " " << sought;
+                continue;
+            }
+            ASSERT_LE(rc, 0) << step << " " << sought;
+            ASSERT_EQ(Folded(Name(record)), at->first) << step << " " << sought;
+        }
+    };
+    for (int step = 0; step < 5000; ++step) {
+        if (step == 2500) {
+            check_seeks(step);
+            CheckAgainst(model);
+            Reopen();
+        }
+        const int32_t id = static_cast<int32_t>(random() % 2500);
+        auto it = model.find(id);
+        if (it == model.end()) {
+            const std::string name = random_name();
+            ASSERT_EQ(Insert(name, id), 0) << step;
+            model[id] = name;
+        } else {
+            RecordBuffer record;
+            RecordBuffer key = Key("", id);
+            ASSERT_EQ(IndexFindRecord(*db_, table_, &table_->Index(1), key, record), 0) << step;
+            if (random() % 3 == 0) {
+                ASSERT_EQ(DeleteCurrentRecord(*db_, table_), 0) << step;
+                model.erase(it);
+            } else {
+                const std::string name = random_name();
+                ASSERT_EQ(record.SetStringField(0, Text(name), int32_t(name.size())), 0);
+                ASSERT_EQ(UpdateCurrentRecord(*db_, table_, record, true), 0) << step;
+                it->second = name;
+            }
+        }
+        if (step % 500 == 0) check_seeks(step);
+    }
+    check_seeks(5000);
+    CheckAgainst(model);
+}
+
 TEST_F(BTreeTest, ManyKeysWithDuplicatesThenDeletingAllGivesTheBlocksBack) {
     Create(512);
     std::mt19937 random(20000);

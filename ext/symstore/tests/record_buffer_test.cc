@@ -342,6 +342,102 @@ TEST(RecordBuffer, PrefixesAndHashesNeverContradictTheComparison) {
     }
 }
 
+// Key heads against the comparison: values of each text type that often share their first
+// letters (so that prefixes tie), with letter case, 0 bytes, bytes of 0x80 and more, and texts
+// cut by their declared length in and around the head's bytes. Whenever two prefixes are equal
+// and both heads are there with one tag, differing heads order the values as the comparison
+// does, and equal values have equal heads; a head read from another image is that image's
+// own. Fields declared too short for a head, and first bytes whose prefixes are all alike,
+// have none.
+TEST(RecordBuffer, KeyHeadsOrderAsTheComparisonWhenPrefixesTie) {
+    struct Case {
+        FieldType type;
+        int32_t length;
+        bool has_heads;
+    };
+    const Case cases[] = {
+        {FieldType::kString, 100, true},  {FieldType::kZString, 100, true},
+        {FieldType::kBString, 100, true}, {FieldType::kIString, 100, true},
+        {FieldType::kChar, 16, true},     {FieldType::kString, 11, true},
+        {FieldType::kBString, 13, true},  {FieldType::kString, 10, false},
+        {FieldType::kUChar, 16, false},   {FieldType::kInt, 1, false},
+    };
+    const std::string starts[] = {"getB", "GETb", "get", "getBu", "\xe4" "bcd",
+                                  std::string("g\0tB", 4), ""};
+    const uint8_t tail[] = {'a', 'b', 'A', 'B', '_', 0xE4, 0x00, 'z'};
+    std::mt19937 random(811);
+    for (const Case& c : cases) {
+        Table table;
+        table.Add(FieldType::kInt, 1, 0);
+        table.Add(c.type, c.length, 0);
+        table.Build();
+        auto make = [&] {
+            std::string text = starts[random() % 7];
+            if (random() % 8 == 0) text[0] = char(0x80 + random() % 0x80);
+            for (uint32_t n = random() % 13; n > 0; --n) {
+                const uint8_t byte = tail[random() % sizeof tail];
+                if (byte != 0 || random() % 4 == 0) text += char(byte);
+            }
+            RecordBuffer record;
+            record.BindRecordBuffer(&table.layout);
+            record.SetIntField(0, 7);
+            if (c.type == FieldType::kInt)
+                record.SetIntField(1, int32_t(random()));
+            else
+                record.SetStringField(1, Text(text.c_str()), int32_t(text.size()));
+            return std::vector<uint8_t>(record.ConstData(),
+                                        record.ConstData() + record.RecordLength());
+        };
+        for (int mode : {1, 0, -1}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + "/" +
+                         std::to_string(c.length) + " mode " + std::to_string(mode));
+            const KeyField key{1, mode};
+            int decided = 0;
+            for (int i = 0; i < 3000; ++i) {
+                const std::vector<uint8_t> a = make(), b = make();
+                RecordBuffer x, y;
+                ASSERT_EQ(x.BindRecordBuffer(&table.layout), 0);
+                ASSERT_EQ(x.SetImageBytes(a.data(), int32_t(a.size())), 0);
+                ASSERT_EQ(y.BindRecordBuffer(&table.layout), 0);
+                ASSERT_EQ(y.SetImageBytes(b.data(), int32_t(b.size())), 0);
+                const uint64_t hx = x.KeyHead(key), hy = y.KeyHead(key);
+                ASSERT_EQ(x.KeyHead(key, b.data()), hy);
+                if (!c.has_heads) {
+                    ASSERT_EQ(hx, 0u);
+                    continue;
+                }
+                if (hx == 0 || hy == 0) {
+                    // Only a first byte of 0x80 or more goes without.
+                    ASSERT_TRUE(hx != 0 || x.GetStringField(1)[0] >= 0x80);
+                    continue;
+                }
+                ASSERT_EQ(hx & 0xFF, hy & 0xFF);
+                const int d = x.CompareRecordKey({key}, b.data());
+                if (d == 0) ASSERT_EQ(hx, hy);
+                if (x.KeyPrefix(key) != y.KeyPrefix(key) || (hx >> 8) == (hy >> 8)) continue;
+                ++decided;
+                ASSERT_EQ(d < 0, (hx >> 8) < (hy >> 8))
+                    << Value(x, 1) << " against " << Value(y, 1);
+                ASSERT_NE(d, 0);
+            }
+            if (c.has_heads) EXPECT_GT(decided, 150);
+        }
+    }
+    // Another field, or another mode, gives another tag.
+    Table table;
+    table.Add(FieldType::kString, 100, 0);
+    table.Add(FieldType::kString, 100, 0);
+    table.Build();
+    RecordBuffer record;
+    ASSERT_EQ(record.BindRecordBuffer(&table.layout), 0);
+    ASSERT_EQ(record.SetStringField(0, Text("getBufferName"), -1), 0);
+    ASSERT_EQ(record.SetStringField(1, Text("getBufferName"), -1), 0);
+    EXPECT_EQ(record.KeyHead({0, 0}) >> 8, 0x7566666572'6e61ull);  // "ufferNa", folded
+    EXPECT_NE(record.KeyHead({0, 0}) & 0xFF, record.KeyHead({1, 0}) & 0xFF);
+    EXPECT_NE(record.KeyHead({0, 0}) & 0xFF, record.KeyHead({0, 1}) & 0xFF);
+    EXPECT_NE(record.KeyHead({0, -1}) & 0xFF, record.KeyHead({0, 1}) & 0xFF);
+}
+
 TEST(RecordBuffer, KnownKeysAndHashes) {
     Table table;
     table.Add(FieldType::kString, 100, 0);

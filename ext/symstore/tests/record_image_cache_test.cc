@@ -214,3 +214,67 @@ TEST(RecordImageCache, AgreesWithAModelThroughLapsAndTheTableLimit) {
 
 }  // namespace
 }  // namespace symstore
+
+namespace symstore {
+namespace {
+
+// Key heads go with their copies: random keeps (whole or leading bytes), heads set, forgets
+// and clears against a model, over positions spread wide so that the table grows, fills to
+// its limit and moves entries as copies go. A head is found only beside the copy it was set
+// for: a copy kept anew for its position starts without one, a shorter leading copy that
+// leaves the copy in place keeps it, and setting a head where no copy is changes nothing.
+TEST(RecordImageCache, HeadsGoWithTheirCopies) {
+    std::mt19937_64 random(5);
+    RecordImageCache copies;
+    std::unordered_map<int32_t, std::pair<size_t, uint64_t>> kept;  // position: held, head
+    auto check = [&](int32_t position) {
+        int32_t held = 0;
+        const bool found = copies.FindLeading(position, &held) != nullptr;
+        auto it = kept.find(position);
+        if (!found) {
+            EXPECT_EQ(copies.FindHead(position), 0u) << position;
+            if (it != kept.end()) kept.erase(it);  // pushed out
+            return;
+        }
+        ASSERT_NE(it, kept.end()) << position;
+        EXPECT_EQ(size_t(held), it->second.first) << position;
+        EXPECT_EQ(copies.FindHead(position), it->second.second) << position;
+    };
+    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (int step = 0; step < 800'000; ++step) {
+        const int32_t position = 1 + int32_t(random() % 2'000'000);
+        const uint32_t what = uint32_t(random() % 100);
+        if (what < 40) {
+            const auto length = int32_t(random() % 9);
+            copies.Put(position, bytes, length);
+            kept[position] = {size_t(length), 0};
+        } else if (what < 60) {
+            const auto held = int32_t(random() % 5);
+            check(position);  // a copy pushed out leaves the model first
+            auto it = kept.find(position);
+            copies.PutLeading(position, bytes, 8, held);
+            if (it == kept.end() || it->second.first < size_t(held))
+                kept[position] = {size_t(held), 0};
+        } else if (what < 90) {
+            const uint64_t head = random() | 1;
+            copies.SetHead(position, head);
+            auto it = kept.find(position);
+            if (it != kept.end()) it->second.second = head;
+        } else if (what < 99) {
+            copies.Forget(position);
+            kept.erase(position);
+        } else if (random() % 200 == 0) {
+            copies.Clear();
+            kept.clear();
+        }
+        check(position);
+        if (step % 100'000 == 0)
+            for (auto it = kept.begin(); it != kept.end();) {
+                const int32_t at = (it++)->first;
+                check(at);
+            }
+    }
+}
+
+}  // namespace
+}  // namespace symstore

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 
 #include "common/error_codes.h"
@@ -180,6 +181,65 @@ TEST_F(RecordsTest, NextSameKeySkipsOtherKeysInTheBucket) {
     EXPECT_NE(byname->CurrentPosition(), first);
     EXPECT_EQ(NameAt(byname->CurrentPosition()), "same");
     EXPECT_EQ(byname->NextSameKey(Db(), table_), kErrDbRecordNotFound);
+}
+
+// A duplicate hash index of few buckets, so that every bucket chains many keys: random
+// inserts and deletes against a model, and for every key a search and same-key steps both ways
+// meet exactly the model's records of that key (entries of other keys in the bucket, whose
+// records the steps pass over unread, never among them).
+TEST_F(RecordsTest, SameKeyStepsInCrowdedBucketsAgreeWithAModel) {
+    table_.Index(1).SetSizeValue(3);
+    table_.Index(1).DropIndexAccess();
+    std::mt19937 random(1313);
+    std::map<int32_t, std::string> model;  // id -> name
+    IndexAccess* byname = nullptr;
+    auto name_key = [&](const std::string& name) {
+        RecordBuffer key;
+        key.BindRecordBuffer(&table_.Layout());
+        key.SetStringField(0, reinterpret_cast<const uint8_t*>(name.data()),
+                           static_cast<int32_t>(name.size()));
+        return key;
+    };
+    auto walk = [&](const std::string& name, bool forward) {
+        std::multiset<std::string> seen;
+        RecordBuffer key = name_key(name);
+        int rc = byname->Search(Db(), key, -1, 0);
+        if (rc == 0 && !forward) {
+            // The last of the key: step on to the end, then walk back from there.
+            int32_t last = byname->CurrentPosition();
+            while (byname->NextSameKey(Db(), table_) == 0) last = byname->CurrentPosition();
+            EXPECT_EQ(byname->Search(Db(), key, last, 1), 0);
+        }
+        for (; rc == 0; rc = forward ? byname->NextSameKey(Db(), table_)
+                                     : byname->PrevSameKey(Db(), table_))
+            seen.insert(NameAt(byname->CurrentPosition()));
+        return seen;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int32_t id = static_cast<int32_t>(random() % 400);
+        auto it = model.find(id);
+        if (it == model.end()) {
+            const std::string name = "k" + std::to_string(random() % 23);
+            ASSERT_EQ(Insert(name, id), 0) << step;
+            model[id] = name;
+        } else {
+            const int32_t position = Find(id);
+            ASSERT_GT(position, 0) << step;
+            ASSERT_EQ(DeleteRecordAt(Db(), table_, position), 0) << step;
+            model.erase(it);
+        }
+        byname = table_.Index(1).GetIndexAccess(Db(), table_);
+        ASSERT_NE(byname, nullptr);
+        if (step % 300 != 299) continue;
+        for (int k = 0; k < 23; ++k) {
+            const std::string name = "k" + std::to_string(k);
+            std::multiset<std::string> expected;
+            for (const auto& entry : model)
+                if (entry.second == name) expected.insert(name);
+            ASSERT_EQ(walk(name, true), expected) << step << " " << name;
+            ASSERT_EQ(walk(name, false), expected) << step << " " << name << " backward";
+        }
+    }
 }
 
 TEST(TableRecords, FixedLengthTableReusesADeletedSlot) {

@@ -284,10 +284,15 @@ int StoreTag(TagDatabaseState& state, const TagInput& tag) {
         flags = PairWithPartners(state, tag, pairing);
 
     if (kept > 0) {
+        // MatchOldTag left the kept record as stored in second_tag_record, and the pairing
+        // changes only tags of the partner type, never this one: it is written again only
+        // when the pairing changed its flags.
         RecordBuffer& old = state.second_tag_record;
-        rc = ReadAt(state, tags.table, kept, old);
-        if (rc == 0) rc = WriteFlags(state, old, flags);
-        if (rc == 0) rc = old.SetIntField(tags.Field(tag_field::kLine), tag.line);
+        const int32_t line_field = tags.Field(tag_field::kLine);
+        if (ReadTagFlags(state, old) == flags && int32_t(ReadNumberField(old, line_field)) == tag.line)
+            return kOk;
+        rc = WriteFlags(state, old, flags);
+        if (rc == 0) rc = old.SetIntField(line_field, tag.line);
         return rc < 0 ? rc : UpdateAt(state, tags.table, kept, old);
     }
     if (tag.has_signature)

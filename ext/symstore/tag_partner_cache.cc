@@ -46,7 +46,10 @@ PartnerGroup* PartnerCache::Find(std::string_view name, uint16_t class_id, uint8
 PartnerGroup* PartnerCache::Start(std::string_view name, uint16_t class_id, uint8_t type) {
     if (!enabled_) return nullptr;
     try {
-        if (slots_.empty()) slots_.resize(size_t(slot_count_));
+        if (slots_.empty()) {
+            slots_.resize(size_t(slot_count_));
+            named_.reserve(slots_.size());  // each slot is listed at most once
+        }
         PartnerGroup* taken = nullptr;
         const size_t set = SetOf(name, class_id, type);
         for (size_t way = 0; way < size_t(kWays) && !taken; ++way)
@@ -60,6 +63,10 @@ PartnerGroup* PartnerCache::Start(std::string_view name, uint16_t class_id, uint
         PartnerGroup& group = *taken;
         Forget(group);
         if (!Take(name.size())) return nullptr;
+        if (!group.listed) {
+            named_.push_back(uint32_t(&group - slots_.data()));
+            group.listed = true;
+        }
         group.name.assign(name);
         group.class_id = class_id;
         group.type = type;
@@ -113,9 +120,11 @@ void PartnerCache::Forget(PartnerGroup& group) {
 }
 
 void PartnerCache::ForgetAll() {
-    if (held_bytes_ == 0) return;  // every slot is empty
-    for (PartnerGroup& group : slots_)
-        if (!group.name.empty()) Forget(group);
+    for (uint32_t slot : named_) {
+        Forget(slots_[slot]);
+        slots_[slot].listed = false;
+    }
+    named_.clear();
     held_bytes_ = 0;
 }
 

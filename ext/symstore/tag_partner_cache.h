@@ -40,7 +40,8 @@ struct PartnerGroup {
     uint16_t class_id = 0;
     uint8_t type = 0;
     bool held = false;
-    bool used = false;  // answered a pairing since the set last took a new key
+    bool used = false;    // answered a pairing since the set last took a new key
+    bool listed = false;  // in the cache's list of named slots
     std::vector<PartnerRecord> partners;
     std::vector<std::string> signatures;
 };
@@ -91,6 +92,9 @@ private:
     size_t held_bytes_ = 0;
     int64_t hits_ = 0;
     std::vector<PartnerGroup> slots_;
+    // The slots that took a key since the last ForgetAll, each once (a slot with a name is
+    // listed), so forgetting everything costs what the cache holds, not its size.
+    std::vector<uint32_t> named_;
 };
 
 }  // namespace symstore

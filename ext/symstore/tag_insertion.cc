@@ -251,11 +251,14 @@ uint32_t PairWithPartners(TagDatabaseState& state, const TagInput& tag, const Pa
     uint32_t flags = 0;
     if (PartnerGroup* group = state.partners.Find(tag.name, class_id, type))
         if (PairFromGroup(state, tag, pairing, *group, &flags)) return flags;
+    // No partner of exactly this name: the walk would change nothing.
+    if (!state.partners.MayHold(tag.name, class_id, type)) return tag.flags;
     return WalkPartners(state, tag, pairing, state.partners.Start(tag.name, class_id, type));
 }
 
 // Steps 2 to 6 of an insert, without deferring.
 int StoreTag(TagDatabaseState& state, const TagInput& tag) {
+    state.partners.FirstStore(state.Tags().table->RecordCount() == 0);
     int file_id = FileIdByName(state, tag.file_name);
     if (file_id == kErrDbRecordNotFound) file_id = AddFileRecord(state, tag.file_name, 0);
     if (file_id < 0) return file_id;
@@ -300,6 +303,8 @@ int StoreTag(TagDatabaseState& state, const TagInput& tag) {
     if (rc == 0) rc = WriteFlags(state, record, flags);
     if (rc == 0) rc = record.SetIntField(tags.Field(tag_field::kLine), tag.line);
     if (rc < 0) return rc;
+    state.partners.NoteKey(ReadTextField(record, tags.Field(tag_field::kName)), uint16_t(class_id),
+                           uint8_t(tag.type_id));
     rc = InsertRecord(*state.file, tags.table, record);
     if (rc < 0) {
         state.partners.ForgetAll();  // the indexes may hold part of the record

@@ -8,7 +8,10 @@ namespace symstore {
 
 void PartnerCache::SetEnabled(bool enabled) {
     enabled_ = enabled;
-    if (!enabled) ForgetAll();
+    if (enabled) return;
+    ForgetAll();
+    filter_state_ = FilterState::kUnused;
+    std::vector<uint64_t>().swap(filter_);
 }
 
 void PartnerCache::SetSlots(int32_t slots) {
@@ -17,10 +20,55 @@ void PartnerCache::SetSlots(int32_t slots) {
     slot_count_ = slots;
 }
 
-size_t PartnerCache::SetOf(std::string_view name, uint16_t class_id, uint8_t type) const {
+size_t PartnerCache::KeyHash(std::string_view name, uint16_t class_id, uint8_t type) {
     const size_t hash = std::hash<std::string_view>()(name) ^
                         ((size_t(class_id) << 8 | type) * 0x9E3779B97F4A7C15ull);
-    return ((hash ^ (hash >> 29)) & size_t(slot_count_ / kWays - 1)) * size_t(kWays);
+    return hash ^ (hash >> 29);
+}
+
+size_t PartnerCache::SetOf(std::string_view name, uint16_t class_id, uint8_t type) const {
+    return (KeyHash(name, class_id, type) & size_t(slot_count_ / kWays - 1)) * size_t(kWays);
+}
+
+namespace {
+
+// The filter's three bits of a key hash: double hashing over the filter's size.
+template <typename Visit>
+void ForEachFilterBit(size_t hash, size_t bits, Visit visit) {
+    const size_t step = (hash >> 32 | 1) * 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 3; ++i) {
+        hash = hash * 0xD6E8FEB86659FD93ull + step;
+        visit((hash >> 20) & (bits - 1));
+    }
+}
+
+}  // namespace
+
+void PartnerCache::FirstStore(bool table_empty) {
+    if (filter_state_ != FilterState::kUndecided) return;
+    filter_state_ = FilterState::kUnused;
+    if (!table_empty) return;
+    try {
+        filter_.assign(kFilterBits / 64, 0);
+        filter_state_ = FilterState::kWhole;
+    } catch (const std::bad_alloc&) {
+        filter_.clear();
+    }
+}
+
+void PartnerCache::NoteKey(std::string_view name, uint16_t class_id, uint8_t type) {
+    if (filter_state_ != FilterState::kWhole) return;
+    ForEachFilterBit(KeyHash(name, class_id, type), kFilterBits,
+                     [&](size_t bit) { filter_[bit / 64] |= uint64_t(1) << (bit % 64); });
+}
+
+bool PartnerCache::MayHold(std::string_view name, uint16_t class_id, uint8_t type) const {
+    if (filter_state_ != FilterState::kWhole) return true;
+    bool all = true;
+    ForEachFilterBit(KeyHash(name, class_id, type), kFilterBits, [&](size_t bit) {
+        all = all && (filter_[bit / 64] >> (bit % 64) & 1) != 0;
+    });
+    return all;
 }
 
 bool PartnerCache::Take(size_t bytes) {

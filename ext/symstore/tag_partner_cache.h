@@ -14,6 +14,13 @@
 // store) forgets every group. A group that would grow past its bounds, or take the cache past
 // kMaxBytes (records, names and signatures counted), is forgotten, so the memory stays bounded.
 //
+// Beside the groups, a filter of keys (kFilterBits bits, three a key) answers "no tag of this
+// key" without the index, when it has seen every key the table holds: it starts with the
+// first tag stored through this state, and only if the table was empty then (a database being
+// made, the case of many inserts); from then on every stored tag sets its key's bits. Keys
+// never change in place, and a removed tag leaves its bits set, which costs only a walk. A
+// database opened with tags in it never uses it.
+//
 // The slots form sets of kWays, chosen by a hash of the key. A new group takes a free slot of
 // its set, else one whose group has answered no pairing since the set was last full (a second
 // chance, as a clock gives); when every group of the set has answered one, they all lose that
@@ -53,8 +60,9 @@ public:
     static constexpr size_t kMaxPartners = 256;
     static constexpr size_t kMaxSignatures = 16;
     static constexpr size_t kMaxBytes = size_t(2) << 20;
+    static constexpr size_t kFilterBits = size_t(1) << 23;
 
-    // An off cache holds nothing (every pairing walks the index).
+    // An off cache holds nothing and filters nothing (every pairing walks the index).
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled_; }
     // The number of slots (a power of two, at least kWays; kSlots unless a test asks for few,
@@ -76,12 +84,21 @@ public:
                 uint32_t flags, std::string_view signature);
     void Forget(PartnerGroup& group);
     void ForgetAll();
+    // The first store through the state: the filter is used from now on when the table is
+    // empty. Later calls change nothing.
+    void FirstStore(bool table_empty);
+    // A tag stored under the key (the filter's bits; the group gets the record through Stored).
+    void NoteKey(std::string_view name, uint16_t class_id, uint8_t type);
+    // False only when no tag of the key can be in the table.
+    bool MayHold(std::string_view name, uint16_t class_id, uint8_t type) const;
+
     // What the groups hold now, in bytes as counted against kMaxBytes.
     size_t HeldBytes() const { return held_bytes_; }
     // How many times Find found its key's group.
     int64_t Hits() const { return hits_; }
 
 private:
+    static size_t KeyHash(std::string_view name, uint16_t class_id, uint8_t type);
     // The first slot of the key's set.
     size_t SetOf(std::string_view name, uint16_t class_id, uint8_t type) const;
     // Counts `bytes` more against the budget; false when they do not fit.
@@ -91,6 +108,9 @@ private:
     int32_t slot_count_ = kSlots;
     size_t held_bytes_ = 0;
     int64_t hits_ = 0;
+    enum class FilterState : uint8_t { kUndecided, kWhole, kUnused };
+    FilterState filter_state_ = FilterState::kUndecided;
+    std::vector<uint64_t> filter_;
     std::vector<PartnerGroup> slots_;
     // The slots that took a key since the last ForgetAll, each once (a slot with a name is
     // listed), so forgetting everything costs what the cache holds, not its size.

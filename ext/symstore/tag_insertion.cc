@@ -292,7 +292,8 @@ int StoreTag(TagDatabaseState& state, const TagInput& tag) {
         // when the pairing changed its flags.
         RecordBuffer& old = state.second_tag_record;
         const int32_t line_field = tags.Field(tag_field::kLine);
-        if (ReadTagFlags(state, old) == flags && int32_t(ReadNumberField(old, line_field)) == tag.line)
+        if (ReadTagFlags(state, old) == flags &&
+            int32_t(ReadNumberField(old, line_field)) == tag.line)
             return kOk;
         rc = WriteFlags(state, old, flags);
         if (rc == 0) rc = old.SetIntField(line_field, tag.line);

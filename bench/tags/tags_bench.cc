@@ -21,8 +21,15 @@
 // makes a tag file before opening one) that is the cache of a database being created, 2 MB.
 // Beside its block cache ours keeps up to 20 MB of record copies and an 8 MB table of them,
 // with the next 7 bytes of each copy's key beside it (record_image_cache.h): its B-tree nodes
-// hold 4 bytes of each key where SQLite's pages hold whole keys. That memory is in the insert's peak below; the queries run on the database the
-// process filled, so they find the copies its insert kept.
+// hold 4 bytes of each key where SQLite's pages hold whole keys. It also keeps up to 2 MB of the
+// partners the prototype/definition pairing met and a 1 MB filter of the tag keys a new database
+// holds (tag_partner_cache.h). That memory is in the insert's peak below; the queries run on the
+// database the process filled, so they find the copies its insert kept.
+//
+// Work only ours does: each insert pairs a prototype with its definitions (and a variable with
+// its declaration), finding the tags of the same name, class and partner type and exchanging
+// flag bits with them (tag_insertion.h). The tag library must do it and SQLite's side, holding
+// plain rows, does not; it is part of our times in insert/* and retag/*.
 //
 // Goals: ours at most 1.0 of SQLite in every case (median of 5 pinned to one core), and the
 // insert's peak memory at most the block cache plus 32 MB. The counter "peak_mb" of insert/*

@@ -24,6 +24,7 @@
 #include "ext/symstore/index_definition.h"
 #include "ext/symstore/record_buffer.h"
 #include "ext/symstore/table_object.h"
+#include "ext/symstore/tag_partner_cache.h"
 #include "ext/symstore/tag_schema.h"
 
 namespace symstore {
@@ -75,6 +76,9 @@ struct TagDatabaseState {
     std::unique_ptr<IndexDefinition> update_index;
     std::unique_ptr<HashIndex> update_entries;
     std::vector<TagInput> deferred_tags;
+    // The partners the pairing found, by key (tag_partner_cache.h); kept whole by the insertion
+    // (tag_insertion.cc), which is where every tag record is changed.
+    PartnerCache partners;
 
     BoundTable& Table(SchemaTable t) { return tables[static_cast<size_t>(t)]; }
     const BoundTable& Table(SchemaTable t) const { return tables[static_cast<size_t>(t)]; }

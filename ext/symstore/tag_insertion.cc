@@ -123,9 +123,33 @@ int32_t MatchOldTag(TagDatabaseState& state, const TagInput& tag) {
     return 0;
 }
 
-// Step 5: the partners of the tag (name, class, partner type) exchange flag bits with it. The
-// tag's flags as the last matching partner leaves them.
-uint32_t PairWithPartners(TagDatabaseState& state, const TagInput& tag, const Pairing& pairing) {
+// Whether a partner record agrees with the tag closely enough to pair: the bits 0x14430 and
+// the argument lists' normal form (the names were compared already).
+bool PartnerAgrees(const TagInput& tag, uint32_t partner_flags, std::string_view signature) {
+    return (partner_flags & kPartnersAgree) == (tag.flags & kPartnersAgree) &&
+           CompareSignatureArgs(signature.data(), int32_t(signature.size()),
+                                tag.signature.data(), int32_t(tag.signature.size())) == 0;
+}
+
+// The flags an agreeing partner that holds `old_flags` is given.
+uint32_t GivenFlags(const TagInput& tag, const Pairing& pairing, uint32_t old_flags) {
+    uint32_t flags = (old_flags & ~pairing.set_mask) | (tag.flags & pairing.set_mask);
+    if (flags != old_flags && pairing.partner == kTypeProto) flags &= ~kPrototypeOnly;
+    return flags;
+}
+
+// The tag's flags after taking its bits from an agreeing partner that held `old_flags`.
+uint32_t TakenFlags(const TagInput& tag, const Pairing& pairing, uint32_t old_flags) {
+    return (old_flags & pairing.take_mask) | (tag.flags & ~pairing.take_mask);
+}
+
+// Step 5: the partners of the tag (name, class, partner type) exchange flag bits with it,
+// walking the name index. The tag's flags as the last agreeing partner leaves them. With
+// `group` (a key the partner cache has just started), every partner of exactly the tag's name
+// goes into it as it stands after the walk, and the group is kept when the walk saw the key
+// whole and knows every record's flags.
+uint32_t WalkPartners(TagDatabaseState& state, const TagInput& tag, const Pairing& pairing,
+                      PartnerGroup* group) {
     BoundTable& tags = state.Tags();
     DatabaseFile& db = *state.file;
     IndexDefinition* by_name = tags.Index(tag_index::kByName);
@@ -133,6 +157,7 @@ uint32_t PairWithPartners(TagDatabaseState& state, const TagInput& tag, const Pa
     const int32_t type_field = tags.Field(tag_field::kType);
     key.SetUcharByteField(type_field, uint8_t(pairing.partner));
     uint32_t flags = tag.flags;
+    bool whole = group != nullptr;
     RecordBuffer partner;
     int rc = IndexFindRecord(db, tags.table, by_name, key, partner);
     for (; rc == 0; rc = IndexNavigate(db, tags.table, by_name, IndexMove::kNextEqual, nullptr,
@@ -141,28 +166,99 @@ uint32_t PairWithPartners(TagDatabaseState& state, const TagInput& tag, const Pa
         if (HasOldTags(state) &&
             state.update_entries->Search(DatabaseOf(db), partner, position, 1) == 0)
             continue;
-        const uint32_t old_flags = ReadTagFlags(state, partner);
+        if (ReadTextField(partner, tags.Field(tag_field::kName)) != tag.name) continue;
+        uint32_t stored_flags = ReadTagFlags(state, partner);
         bool present = false;
         const std::string_view signature = SignatureOf(state, partner, &present);
-        if ((old_flags & kPartnersAgree) != (tag.flags & kPartnersAgree) ||
-            ReadTextField(partner, tags.Field(tag_field::kName)) != tag.name ||
-            CompareSignatureArgs(signature.data(), int32_t(signature.size()),
-                                 tag.signature.data(), int32_t(tag.signature.size())) != 0)
-            continue;
-        uint32_t partner_flags = (old_flags & ~pairing.set_mask) | (tag.flags & pairing.set_mask);
-        if (partner_flags != old_flags) {
-            if (pairing.partner == kTypeProto) partner_flags &= ~kPrototypeOnly;
-            if (WriteFlags(state, partner, partner_flags) == 0)
-                UpdateAt(state, tags.table, position, partner);
+        if (PartnerAgrees(tag, stored_flags, signature)) {
+            const uint32_t old_flags = stored_flags;
+            const uint32_t partner_flags = GivenFlags(tag, pairing, old_flags);
+            if (partner_flags != old_flags) {
+                if (WriteFlags(state, partner, partner_flags) == 0 &&
+                    UpdateAt(state, tags.table, position, partner) >= 0)
+                    stored_flags = ReadTagFlags(state, partner);
+                else
+                    whole = false;  // what the record holds now is not known
+            }
+            flags = TakenFlags(tag, pairing, old_flags);
         }
-        flags = (old_flags & pairing.take_mask) | (tag.flags & ~pairing.take_mask);
+        if (whole) whole = state.partners.Add(*group, position, stored_flags, signature);
+    }
+    if (rc != kErrDbRecordNotFound && rc != -1) whole = false;
+    if (group) {
+        if (whole)
+            state.partners.Keep(*group);
+        else
+            state.partners.Forget(*group);
     }
     key.SetUcharByteField(type_field, uint8_t(tag.type_id));
     return flags;
 }
 
+// Whether the record at `position` is a tag of the group's key.
+bool HoldsGroupKey(TagDatabaseState& state, const RecordBuffer& record,
+                   const PartnerGroup& group) {
+    const BoundTable& tags = state.Tags();
+    return ReadTextField(record, tags.Field(tag_field::kName)) == group.name &&
+           ReadNumberField(record, tags.Field(tag_field::kClass)) == group.class_id &&
+           ReadNumberField(record, tags.Field(tag_field::kType)) == group.type;
+}
+
+// Step 5 answered from a group the partner cache holds, as the walk would answer it: true with
+// *flags set; false when the agreeing partners differ in the bits the tag takes (then the
+// index order decides which one is last, which only the walk knows), or when a partner could
+// not be changed (the cache is then forgotten; partners changed so far keep their new flags,
+// which a walk gives them again unchanged).
+bool PairFromGroup(TagDatabaseState& state, const TagInput& tag, const Pairing& pairing,
+                   PartnerGroup& group, uint32_t* flags) {
+    bool agreed = false;
+    uint32_t taken = 0;
+    for (const PartnerRecord& p : group.partners) {
+        if (!PartnerAgrees(tag, p.flags, group.signatures[p.signature])) continue;
+        if (agreed && (p.flags & pairing.take_mask) != taken) return false;
+        agreed = true;
+        taken = p.flags & pairing.take_mask;
+    }
+    BoundTable& tags = state.Tags();
+    for (PartnerRecord& p : group.partners) {
+        if (!PartnerAgrees(tag, p.flags, group.signatures[p.signature])) continue;
+        const uint32_t partner_flags = GivenFlags(tag, pairing, p.flags);
+        if (partner_flags == p.flags) continue;
+        RecordBuffer partner;
+        if (ReadAt(state, tags.table, p.position, partner) < 0 ||
+            !HoldsGroupKey(state, partner, group) ||
+            WriteFlags(state, partner, partner_flags) != 0 ||
+            UpdateAt(state, tags.table, p.position, partner) < 0) {
+            state.partners.ForgetAll();
+            return false;
+        }
+        p.flags = ReadTagFlags(state, partner);
+    }
+    *flags = agreed ? TakenFlags(tag, pairing, taken) : tag.flags;
+    return true;
+}
+
+// Step 5, from the partner cache when it holds the key and can answer, else by the walk (which
+// fills the cache). A re-tag walks: partners among the file's old tags do not count then.
+uint32_t PairWithPartners(TagDatabaseState& state, const TagInput& tag, const Pairing& pairing) {
+    const BoundTable& tags = state.Tags();
+    const RecordBuffer& record = state.tag_record;
+    // A name cut to the field's length matches no stored name, as the walk finds.
+    if (HasOldTags(state) || ReadTextField(record, tags.Field(tag_field::kName)) != tag.name)
+        return WalkPartners(state, tag, pairing, nullptr);
+    const uint16_t class_id = uint16_t(ReadNumberField(record, tags.Field(tag_field::kClass)));
+    const uint8_t type = uint8_t(pairing.partner);
+    uint32_t flags = 0;
+    if (PartnerGroup* group = state.partners.Find(tag.name, class_id, type))
+        if (PairFromGroup(state, tag, pairing, *group, &flags)) return flags;
+    // No partner of exactly this name: the walk would change nothing.
+    if (!state.partners.MayHold(tag.name, class_id, type)) return tag.flags;
+    return WalkPartners(state, tag, pairing, state.partners.Start(tag.name, class_id, type));
+}
+
 // Steps 2 to 6 of an insert, without deferring.
 int StoreTag(TagDatabaseState& state, const TagInput& tag) {
+    state.partners.FirstStore(state.Tags().table->RecordCount() == 0);
     int file_id = FileIdByName(state, tag.file_name);
     if (file_id == kErrDbRecordNotFound) file_id = AddFileRecord(state, tag.file_name, 0);
     if (file_id < 0) return file_id;
@@ -191,17 +287,35 @@ int StoreTag(TagDatabaseState& state, const TagInput& tag) {
         flags = PairWithPartners(state, tag, pairing);
 
     if (kept > 0) {
+        // MatchOldTag left the kept record as stored in second_tag_record, and the pairing
+        // changes only tags of the partner type, never this one: it is written again only
+        // when the pairing changed its flags.
         RecordBuffer& old = state.second_tag_record;
-        rc = ReadAt(state, tags.table, kept, old);
-        if (rc == 0) rc = WriteFlags(state, old, flags);
-        if (rc == 0) rc = old.SetIntField(tags.Field(tag_field::kLine), tag.line);
+        const int32_t line_field = tags.Field(tag_field::kLine);
+        if (ReadTagFlags(state, old) == flags &&
+            int32_t(ReadNumberField(old, line_field)) == tag.line)
+            return kOk;
+        rc = WriteFlags(state, old, flags);
+        if (rc == 0) rc = old.SetIntField(line_field, tag.line);
         return rc < 0 ? rc : UpdateAt(state, tags.table, kept, old);
     }
     if (tag.has_signature)
         rc = WriteTextField(record, tags.Field(tag_field::kSignature), tag.signature);
     if (rc == 0) rc = WriteFlags(state, record, flags);
     if (rc == 0) rc = record.SetIntField(tags.Field(tag_field::kLine), tag.line);
-    return rc < 0 ? rc : InsertRecord(*state.file, tags.table, record);
+    if (rc < 0) return rc;
+    state.partners.NoteKey(ReadTextField(record, tags.Field(tag_field::kName)), uint16_t(class_id),
+                           uint8_t(tag.type_id));
+    rc = InsertRecord(*state.file, tags.table, record);
+    if (rc < 0) {
+        state.partners.ForgetAll();  // the indexes may hold part of the record
+        return rc;
+    }
+    state.partners.Stored(ReadTextField(record, tags.Field(tag_field::kName)), uint16_t(class_id),
+                          uint8_t(tag.type_id), tags.table->CurrentPosition(),
+                          ReadTagFlags(state, record),
+                          ReadTextField(record, tags.Field(tag_field::kSignature)));
+    return rc;
 }
 
 // update_ndx: (name exactly, class id, type id, file id), several records a key.
@@ -311,6 +425,9 @@ int RetagStart(TagDatabaseState& state, std::string_view file_name) {
 
 int RetagEnd(TagDatabaseState& state) {
     if (!state.update_entries) return kOk;
+    // Old tags change in place and go; the partner cache learns none of it, so it starts
+    // afresh (and the stores below fill it only once no old tag is left to change).
+    state.partners.ForgetAll();
     int last_error = kOk;
     std::vector<TagInput> deferred;
     deferred.swap(state.deferred_tags);
@@ -326,6 +443,7 @@ int RetagEnd(TagDatabaseState& state) {
     int rc = old_tags.First(db);
     for (; rc == 0; rc = old_tags.Next(db)) vanished.push_back(old_tags.CurrentPosition());
     if (rc < -1 && rc != kErrDbRecordNotFound) last_error = rc;
+    state.partners.ForgetAll();
     for (int32_t position : vanished) {
         if (position <= 0) continue;
         rc = DeleteRecordAt(state, tags.table, position);
@@ -344,6 +462,7 @@ int RemoveFileTags(TagDatabaseState& state, std::string_view file_name, bool rem
         return kOk;
     });
     if (rc < 0) return rc;
+    state.partners.ForgetAll();
     BoundTable& tags = state.Tags();
     for (int32_t position : doomed) {
         rc = DeleteRecordAt(state, tags.table, position);

@@ -1,0 +1,179 @@
+#include "ext/symstore/tag_partner_cache.h"
+
+#include <algorithm>
+#include <functional>
+#include <new>
+
+namespace symstore {
+
+void PartnerCache::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (enabled) return;
+    ForgetAll();
+    filter_state_ = FilterState::kUnused;
+    std::vector<uint64_t>().swap(filter_);
+}
+
+void PartnerCache::SetSlots(int32_t slots) {
+    ForgetAll();
+    std::vector<PartnerGroup>().swap(slots_);
+    slot_count_ = slots;
+}
+
+size_t PartnerCache::KeyHash(std::string_view name, uint16_t class_id, uint8_t type) {
+    const size_t hash = std::hash<std::string_view>()(name) ^
+                        ((size_t(class_id) << 8 | type) * 0x9E3779B97F4A7C15ull);
+    return hash ^ (hash >> 29);
+}
+
+size_t PartnerCache::SetOf(std::string_view name, uint16_t class_id, uint8_t type) const {
+    return (KeyHash(name, class_id, type) & size_t(slot_count_ / kWays - 1)) * size_t(kWays);
+}
+
+namespace {
+
+// The filter's three bits of a key hash: double hashing over the filter's size.
+template <typename Visit>
+void ForEachFilterBit(size_t hash, size_t bits, Visit visit) {
+    const size_t step = (hash >> 32 | 1) * 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 3; ++i) {
+        hash = hash * 0xD6E8FEB86659FD93ull + step;
+        visit((hash >> 20) & (bits - 1));
+    }
+}
+
+}  // namespace
+
+void PartnerCache::FirstStore(bool table_empty) {
+    if (filter_state_ != FilterState::kUndecided) return;
+    filter_state_ = FilterState::kUnused;
+    if (!table_empty) return;
+    try {
+        filter_.assign(kFilterBits / 64, 0);
+        filter_state_ = FilterState::kWhole;
+    } catch (const std::bad_alloc&) {
+        filter_.clear();
+    }
+}
+
+void PartnerCache::NoteKey(std::string_view name, uint16_t class_id, uint8_t type) {
+    if (filter_state_ != FilterState::kWhole) return;
+    ForEachFilterBit(KeyHash(name, class_id, type), kFilterBits,
+                     [&](size_t bit) { filter_[bit / 64] |= uint64_t(1) << (bit % 64); });
+}
+
+bool PartnerCache::MayHold(std::string_view name, uint16_t class_id, uint8_t type) const {
+    if (filter_state_ != FilterState::kWhole) return true;
+    bool all = true;
+    ForEachFilterBit(KeyHash(name, class_id, type), kFilterBits, [&](size_t bit) {
+        all = all && (filter_[bit / 64] >> (bit % 64) & 1) != 0;
+    });
+    return all;
+}
+
+bool PartnerCache::Take(size_t bytes) {
+    if (held_bytes_ + bytes > kMaxBytes) return false;
+    held_bytes_ += bytes;
+    return true;
+}
+
+PartnerGroup* PartnerCache::Find(std::string_view name, uint16_t class_id, uint8_t type) {
+    if (slots_.empty()) return nullptr;
+    const size_t set = SetOf(name, class_id, type);
+    for (size_t way = 0; way < size_t(kWays); ++way) {
+        PartnerGroup& group = slots_[set + way];
+        if (group.held && group.class_id == class_id && group.type == type && group.name == name) {
+            group.used = true;
+            ++hits_;
+            return &group;
+        }
+    }
+    return nullptr;
+}
+
+PartnerGroup* PartnerCache::Start(std::string_view name, uint16_t class_id, uint8_t type) {
+    if (!enabled_) return nullptr;
+    try {
+        if (slots_.empty()) {
+            slots_.resize(size_t(slot_count_));
+            named_.reserve(slots_.size());  // each slot is listed at most once
+        }
+        PartnerGroup* taken = nullptr;
+        const size_t set = SetOf(name, class_id, type);
+        for (size_t way = 0; way < size_t(kWays) && !taken; ++way)
+            if (!slots_[set + way].held) taken = &slots_[set + way];
+        for (size_t way = 0; way < size_t(kWays) && !taken; ++way)
+            if (!slots_[set + way].used) taken = &slots_[set + way];
+        if (!taken) {
+            for (size_t way = 0; way < size_t(kWays); ++way) slots_[set + way].used = false;
+            return nullptr;
+        }
+        PartnerGroup& group = *taken;
+        Forget(group);
+        if (!Take(name.size())) return nullptr;
+        if (!group.listed) {
+            named_.push_back(uint32_t(&group - slots_.data()));
+            group.listed = true;
+        }
+        group.name.assign(name);
+        group.class_id = class_id;
+        group.type = type;
+        return &group;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void PartnerCache::Keep(PartnerGroup& group) {
+    if (!group.name.empty()) group.held = true;
+}
+
+bool PartnerCache::Add(PartnerGroup& group, int32_t position, uint32_t flags,
+                       std::string_view signature) {
+    if (group.name.empty()) return false;  // forgotten on the way
+    const auto known = std::find(group.signatures.begin(), group.signatures.end(), signature);
+    const bool new_signature = known == group.signatures.end();
+    const size_t index = size_t(known - group.signatures.begin());
+    const size_t bytes = sizeof(PartnerRecord) + (new_signature ? signature.size() : 0);
+    if (group.partners.size() >= kMaxPartners ||
+        (new_signature && group.signatures.size() >= kMaxSignatures) || !Take(bytes)) {
+        Forget(group);
+        return false;
+    }
+    try {
+        if (new_signature) group.signatures.emplace_back(signature);
+        group.partners.push_back({position, flags, uint16_t(index)});
+    } catch (const std::bad_alloc&) {
+        held_bytes_ -= bytes;
+        Forget(group);
+        return false;
+    }
+    return true;
+}
+
+void PartnerCache::Stored(std::string_view name, uint16_t class_id, uint8_t type,
+                          int32_t position, uint32_t flags, std::string_view signature) {
+    if (PartnerGroup* group = Find(name, class_id, type)) Add(*group, position, flags, signature);
+}
+
+void PartnerCache::Forget(PartnerGroup& group) {
+    size_t bytes = group.name.size() + group.partners.size() * sizeof(PartnerRecord);
+    for (const std::string& signature : group.signatures) bytes += signature.size();
+    held_bytes_ -= std::min(bytes, held_bytes_);
+    group.held = false;
+    group.used = false;
+    std::string().swap(group.name);
+    std::vector<PartnerRecord>().swap(group.partners);
+    std::vector<std::string>().swap(group.signatures);
+}
+
+void PartnerCache::ForgetAll() {
+    for (uint32_t slot : named_) {
+        Forget(slots_[slot]);
+        slots_[slot].listed = false;
+    }
+    named_.clear();
+    held_bytes_ = 0;
+}
+
+}  // namespace symstore

@@ -31,6 +31,8 @@ inline constexpr uint8_t kOpPushVariable = 6;
 inline constexpr uint8_t kOpAdd = 13;
 inline constexpr uint8_t kOpSubtract = 14;
 inline constexpr uint8_t kOpRemainder = 19;
+inline constexpr uint8_t kOpIntAdd = 21;  // wrapping integer add and subtract
+inline constexpr uint8_t kOpIntSubtract = 23;
 inline constexpr uint8_t kOpBranchEqual = 27;  // 27..32: = <> < > <= >=
 inline constexpr uint8_t kOpBranchGreaterOrEqual = 32;
 inline constexpr uint8_t kOpStore = 41;
@@ -138,18 +140,18 @@ enum class Pair { kNotRun, kRunGoesOn, kRunEnded };
 }
 
 // What a cell does with an integer pushed just before it, by opcode byte: add, subtract,
-// remainder and the integer compare-and-branch cells take it off again (with the entry below);
-// the constant pushes give a variable's integer something to be compared with; every other
-// cell runs alone. One table look-up and one jump tell them apart.
-// (Every other cell has the highest kind, so that a switch's one range check sends it away.)
+// remainder, the wrapping add and subtract and the integer compare-and-branch cells take it
+// off again (with the entry below); every other cell runs alone. One table look-up and one
+// jump tell them apart. (Every other cell has the highest kind, so that a switch's one range
+// check sends it away.)
 enum NextCell : uint8_t {
     kNextAdd,
     kNextSubtract,
     kNextRemainder,
+    kNextIntAdd,
+    kNextIntSubtract,
     kNextBranch,  // .. kNextBranch + 5: cells 27 .. 32
-    kNextPushShort = kNextBranch + 6,
-    kNextPushInt,
-    kNextOther,
+    kNextOther = kNextBranch + 6,
 };
 inline constexpr std::array<uint8_t, 256> kNextCells = [] {
     std::array<uint8_t, 256> kinds{};
@@ -157,13 +159,34 @@ inline constexpr std::array<uint8_t, 256> kNextCells = [] {
     kinds[kOpAdd] = kNextAdd;
     kinds[kOpSubtract] = kNextSubtract;
     kinds[kOpRemainder] = kNextRemainder;
+    kinds[kOpIntAdd] = kNextIntAdd;
+    kinds[kOpIntSubtract] = kNextIntSubtract;
     for (int cell = kOpBranchEqual; cell <= kOpBranchGreaterOrEqual; ++cell) {
         kinds[cell] = uint8_t(kNextBranch + cell - kOpBranchEqual);
     }
-    kinds[kOpPushShort] = kNextPushShort;
-    kinds[kOpPushInt] = kNextPushInt;
     return kinds;
 }();
+
+// The arithmetic cell of kind kNext (add .. int_sub) on the plain integers a and b, when it
+// takes its integer path: true with the result. Otherwise false: the cell's full built-in
+// must run (a result outside the small range is written as a decimal; a remainder by zero or
+// a negative number has its own rules).
+template <int kNext>
+[[gnu::always_inline]] inline bool IntArithmetic(int32_t a, int32_t b, int32_t* result) {
+    if constexpr (kNext == kNextRemainder) {
+        if (b <= 0) return false;
+        *result = a % b;
+    } else if constexpr (kNext == kNextIntAdd) {
+        *result = int32_t(uint32_t(a) + uint32_t(b));
+    } else if constexpr (kNext == kNextIntSubtract) {
+        *result = int32_t(uint32_t(a) - uint32_t(b));
+    } else {
+        static_assert(kNext == kNextAdd || kNext == kNextSubtract);
+        if (!InSmall(a) || !InSmall(b)) return false;
+        *result = kNext == kNextAdd ? a + b : a - b;
+    }
+    return true;
+}
 
 // Whether the cell holds an array or a hash table. Freeing one frees its element cells, which
 // runs out of line; what any other cell owns is at most a string's share or block, whose
@@ -171,6 +194,16 @@ inline constexpr std::array<uint8_t, 256> kNextCells = [] {
 [[gnu::always_inline]] inline bool HoldsContainer(const HotState& st, int32_t cell) {
     const int32_t type = st.cells[cell].type;
     return type == kCellArray || type == kCellHash;
+}
+
+// WriteCell of an integer, for the cells below. The integer is first made to sit in a 32-bit
+// register: in the dispatch loop the compiler may keep a result in a stack slot, and would
+// then read it back with a 64-bit load to build the cell's word (the shift drops the high
+// half), a load the processor cannot forward from the 32-bit store just made, which stalls
+// every iteration of an arithmetic loop.
+[[gnu::always_inline]] inline void WriteIntCell(ValueCell& cell, int32_t value) {
+    asm("" : "+r"(value));
+    WriteCell(cell, kCellInt, value);
 }
 
 // SetCellInt on the cached arrays. (Freeing a payload reports nothing: the run goes on.)
@@ -184,7 +217,7 @@ inline constexpr std::array<uint8_t, 256> kNextCells = [] {
             FreeCellPayload(st.vm, cell);
         }
     }
-    WriteCell(st.cells[cell], kCellInt, value);
+    WriteIntCell(st.cells[cell], value);
 }
 
 // A push of an integer into the next slot when it exists; false when the stack must grow.
@@ -231,11 +264,12 @@ inline constexpr std::array<uint8_t, 256> kNextCells = [] {
     return true;
 }
 
-// An integer result about to replace the top entry, when the next cell stores the top into a
-// variable that holds a plain integer: the variable takes the result at once, the entry is
-// popped and ip passes the store, and the result is true. (The store would only swap the
-// entry's cell with the variable's, leaving a popped cell behind that nothing reads.)
-[[gnu::always_inline]] inline bool StoreIntoNextCell(Interpreter& in, HotState& st, int32_t result) {
+// An integer result about to be pushed, when the next cell stores it into a variable that
+// holds a plain integer: the variable takes the result at once and ip passes the store, and
+// the result is true; the top stays where it is. (The store would only swap the entry's cell
+// with the variable's, leaving a popped cell behind that nothing reads.)
+[[gnu::always_inline]] inline bool StoreIntoNextVariable(Interpreter& in, HotState& st,
+                                                         int32_t result) {
     if (*st.ip != kOpStore) return false;
     const uint16_t operand = GetU16(st.ip + 1);
     ValueCell* target = FrameIntCell(st, operand);
@@ -244,9 +278,16 @@ inline constexpr std::array<uint8_t, 256> kNextCells = [] {
         if (cell == 0 || st.cells[cell].type != kCellInt) return false;
         target = &st.cells[cell];
     }
-    WriteCell(*target, kCellInt, result);
-    --st.top;
+    WriteIntCell(*target, result);
     st.ip += 3;
+    return true;
+}
+
+// The same for an integer result about to replace the top entry: when it is stored, the entry
+// is popped as well.
+[[gnu::always_inline]] inline bool StoreIntoNextCell(Interpreter& in, HotState& st, int32_t result) {
+    if (!StoreIntoNextVariable(in, st, result)) return false;
+    --st.top;
     return true;
 }
 
@@ -254,7 +295,7 @@ inline constexpr std::array<uint8_t, 256> kNextCells = [] {
 // is popped.
 [[gnu::always_inline]] inline void ReplaceTopTwo(Interpreter& in, HotState& st, int32_t value) {
     --st.top;
-    if (!StoreIntoNextCell(in, st, value)) WriteCell(st.cells[st.slots[st.top]], kCellInt, value);
+    if (!StoreIntoNextCell(in, st, value)) WriteIntCell(st.cells[st.slots[st.top]], value);
 }
 
 // The break poll after a loop's branch: counting inline; a pending request or the 400th poll
@@ -303,51 +344,102 @@ template <int kNext>
         return BranchOnInts<kOpBranchEqual + kNext - kNextBranch>(in, st, a, b);
     } else {
         int32_t result = 0;
-        if constexpr (kNext == kNextRemainder) {
-            if (b <= 0) return Pair::kNotRun;
-            result = a % b;
-        } else {
-            if (!InSmall(a) || !InSmall(b)) return Pair::kNotRun;
-            result = kNext == kNextAdd ? a + b : a - b;
-        }
+        if (!IntArithmetic<kNext>(a, b, &result)) return Pair::kNotRun;
         ++st.ip;
-        if (!StoreIntoNextCell(in, st, result)) WriteCell(left, kCellInt, result);
+        if (!StoreIntoNextCell(in, st, result)) WriteIntCell(left, result);
         return Pair::kRunGoesOn;
     }
 }
 
-// A variable's integer a pushed to be compared with the constant b a push_int or push_short
-// (the next cell, `length` bytes) pushes after it, the usual test of a counted loop: when the
-// cell after that is an integer compare-and-branch that takes its integer path, runs all three
-// cells; otherwise nothing has happened.
-[[gnu::always_inline]] inline Pair CompareWithNextConstant(Interpreter& in, HotState& st,
-                                                           int32_t a, int32_t b, int length) {
-    if (a < 0 || b < 0) return Pair::kNotRun;
-    const uint8_t* const branch = st.ip + length;
-    const uint8_t* const ip = st.ip;
-    st.ip = branch + 1;
-    switch (kNextCells[*branch]) {
-        case kNextBranch + 0: return BranchOnInts<kOpBranchEqual + 0>(in, st, a, b);
-        case kNextBranch + 1: return BranchOnInts<kOpBranchEqual + 1>(in, st, a, b);
-        case kNextBranch + 2: return BranchOnInts<kOpBranchEqual + 2>(in, st, a, b);
-        case kNextBranch + 3: return BranchOnInts<kOpBranchEqual + 3>(in, st, a, b);
-        case kNextBranch + 4: return BranchOnInts<kOpBranchEqual + 4>(in, st, a, b);
-        case kNextBranch + 5: return BranchOnInts<kOpBranchEqual + 5>(in, st, a, b);
-        default:
-            st.ip = ip;
-            return Pair::kNotRun;
+// The integer operand the cell at `at` pushes, when it pushes a constant (push_short,
+// push_int) or a frame variable's plain integer: its value and the cell's length. The variable
+// lies at or below the top, so the push it follows (into the slot above the top) has not
+// changed it. Otherwise false.
+[[gnu::always_inline]] inline bool PushedIntOperand(const HotState& st, const uint8_t* at,
+                                                    int32_t* value, int* length) {
+    switch (*at) {
+        case kOpPushShort:
+            *value = int16_t(GetU16(at + 1));
+            *length = 3;
+            return true;
+        case kOpPushInt:
+            *value = int32_t(GetU32(at + 1));
+            *length = 5;
+            return true;
+        case kOpPushVariable: {
+            const uint16_t operand = GetU16(at + 1);
+            const ValueCell* c = FrameIntCell(st, operand);
+            if (c == nullptr || st.frame_slots + operand > st.slots + st.top) return false;
+            *value = c->payload;
+            *length = 3;
+            return true;
+        }
+        default: return false;
     }
 }
 
+// A variable's integer v about to be pushed, followed by cells that push a second integer
+// operand (PushedIntOperand) and take both off again: while the cell after the operand's push
+// is an arithmetic cell taking its integer path, the pair runs at once and its result becomes
+// v (as x := (x + y) % 7 runs: push x, push y, add, push 7, mod); a compare-and-branch cell
+// on two non-negative integers ends it with its branch. The result of the last arithmetic cell
+// is then pushed, or stored straight into the variable of a store after it. Nothing has
+// happened when not even the first pair ran. Each cell runs exactly as it would alone, with
+// the same checks, so a jump onto any cell inside such a sequence runs the rest one at a time
+// with the same results.
+[[gnu::always_inline]] inline Pair OperateWithNextOperands(Interpreter& in, HotState& st,
+                                                           int32_t v) {
+    const uint8_t* const start = st.ip;
+    for (;;) {
+        int32_t b = 0;
+        int length = 0;
+        if (!PushedIntOperand(st, st.ip, &b, &length)) break;
+        const uint8_t* const cell = st.ip + length;
+        int32_t result = 0;
+        bool ran = false;
+        switch (kNextCells[*cell]) {
+            case kNextAdd: ran = IntArithmetic<kNextAdd>(v, b, &result); break;
+            case kNextSubtract: ran = IntArithmetic<kNextSubtract>(v, b, &result); break;
+            case kNextRemainder: ran = IntArithmetic<kNextRemainder>(v, b, &result); break;
+            case kNextIntAdd: ran = IntArithmetic<kNextIntAdd>(v, b, &result); break;
+            case kNextIntSubtract: ran = IntArithmetic<kNextIntSubtract>(v, b, &result); break;
+#define NX_BRANCH_CASE(k)                                                       \
+    case kNextBranch + k:                                                       \
+        /* As HotCompareBranch: non-negative integers compare as decimals do. */ \
+        if (v < 0 || b < 0) break;                                              \
+        st.ip = cell + 1;                                                       \
+        return BranchOnInts<kOpBranchEqual + k>(in, st, v, b);
+            NX_BRANCH_CASE(0)
+            NX_BRANCH_CASE(1)
+            NX_BRANCH_CASE(2)
+            NX_BRANCH_CASE(3)
+            NX_BRANCH_CASE(4)
+            NX_BRANCH_CASE(5)
+#undef NX_BRANCH_CASE
+            default: break;
+        }
+        if (!ran) break;
+        v = result;
+        st.ip = cell + 1;
+    }
+    if (st.ip == start) return Pair::kNotRun;
+    if (StoreIntoNextVariable(in, st, v) || TryPushInt(in, st, v)) return Pair::kRunGoesOn;
+    return OutOfLine(in, st, [&] [[gnu::always_inline]] { PushInt(st.vm, v); })
+               ? Pair::kRunGoesOn
+               : Pair::kRunEnded;
+}
+
 // An integer about to be pushed run together with the cell after it, when it can be: the
-// cells of PushIntoNextCell, and when kConstants (the integer is a variable's), the constant
-// pushes of CompareWithNextConstant.
-template <bool kConstants>
+// cells of PushIntoNextCell, and when kOperands (the integer is a variable's), the operand
+// pushes of OperateWithNextOperands.
+template <bool kOperands>
 [[gnu::always_inline]] inline Pair PushIntWithNextCell(Interpreter& in, HotState& st, int32_t v) {
     switch (kNextCells[*st.ip]) {
         case kNextAdd: return PushIntoNextCell<kNextAdd>(in, st, v);
         case kNextSubtract: return PushIntoNextCell<kNextSubtract>(in, st, v);
         case kNextRemainder: return PushIntoNextCell<kNextRemainder>(in, st, v);
+        case kNextIntAdd: return PushIntoNextCell<kNextIntAdd>(in, st, v);
+        case kNextIntSubtract: return PushIntoNextCell<kNextIntSubtract>(in, st, v);
         case kNextBranch + 0: return PushIntoNextCell<kNextBranch + 0>(in, st, v);
         case kNextBranch + 1: return PushIntoNextCell<kNextBranch + 1>(in, st, v);
         case kNextBranch + 2: return PushIntoNextCell<kNextBranch + 2>(in, st, v);
@@ -356,14 +448,7 @@ template <bool kConstants>
         case kNextBranch + 5: return PushIntoNextCell<kNextBranch + 5>(in, st, v);
         default: break;
     }
-    if constexpr (kConstants) {
-        if (*st.ip == kOpPushShort) {
-            return CompareWithNextConstant(in, st, v, int16_t(GetU16(st.ip + 1)), 3);
-        }
-        if (*st.ip == kOpPushInt) {
-            return CompareWithNextConstant(in, st, v, int32_t(GetU32(st.ip + 1)), 5);
-        }
-    }
+    if constexpr (kOperands) return OperateWithNextOperands(in, st, v);
     return Pair::kNotRun;
 }
 
@@ -512,9 +597,9 @@ using hot_cells::HotState;
 
 [[gnu::always_inline]] inline bool HotAdd(Interpreter& in, HotState& st) {
     using namespace hot_cells;
-    int32_t a = 0, b = 0;
-    if (TopTwoInts(st, &a, &b) && InSmall(a) && InSmall(b)) {
-        ReplaceTopTwo(in, st, a + b);
+    int32_t a = 0, b = 0, result = 0;
+    if (TopTwoInts(st, &a, &b) && IntArithmetic<kNextAdd>(a, b, &result)) {
+        ReplaceTopTwo(in, st, result);
         return true;
     }
     return OutOfLine(in, st, [&] [[gnu::always_inline]] { BuiltinAdd(st.vm); });
@@ -522,9 +607,9 @@ using hot_cells::HotState;
 
 [[gnu::always_inline]] inline bool HotSubtract(Interpreter& in, HotState& st) {
     using namespace hot_cells;
-    int32_t a = 0, b = 0;
-    if (TopTwoInts(st, &a, &b) && InSmall(a) && InSmall(b)) {
-        ReplaceTopTwo(in, st, a - b);
+    int32_t a = 0, b = 0, result = 0;
+    if (TopTwoInts(st, &a, &b) && IntArithmetic<kNextSubtract>(a, b, &result)) {
+        ReplaceTopTwo(in, st, result);
         return true;
     }
     return OutOfLine(in, st, [&] [[gnu::always_inline]] { BuiltinSubtract(st.vm); });
@@ -532,9 +617,9 @@ using hot_cells::HotState;
 
 [[gnu::always_inline]] inline bool HotRemainder(Interpreter& in, HotState& st) {
     using namespace hot_cells;
-    int32_t a = 0, b = 0;
-    if (TopTwoInts(st, &a, &b) && b > 0) {
-        ReplaceTopTwo(in, st, a % b);
+    int32_t a = 0, b = 0, result = 0;
+    if (TopTwoInts(st, &a, &b) && IntArithmetic<kNextRemainder>(a, b, &result)) {
+        ReplaceTopTwo(in, st, result);
         return true;
     }
     return OutOfLine(in, st, [&] [[gnu::always_inline]] { BuiltinRemainder(st.vm); });
@@ -571,14 +656,14 @@ template <int kCell>
     using namespace hot_cells;
     const uint16_t operand = FetchU16(st);
     if (ValueCell* c = FrameIntCell(st, operand)) {
-        WriteCell(*c, kCellInt, int32_t(uint32_t(c->payload) + 1u));
+        WriteIntCell(*c, int32_t(uint32_t(c->payload) + 1u));
         return true;
     }
     const int32_t cell = VariableCell(in, st, operand);
     if (cell == 0) return OutOfLine(in, st, [&] [[gnu::always_inline]] { in.ReportMacroError(kErrIllegalOpcode); });
     ValueCell& c = st.cells[cell];
     if (c.type == kCellInt) {
-        WriteCell(c, kCellInt, int32_t(uint32_t(c.payload) + 1u));
+        WriteIntCell(c, int32_t(uint32_t(c.payload) + 1u));
         return true;
     }
     return OutOfLine(in, st, [&] [[gnu::always_inline]] { BuiltinIntIncrement(st.vm, cell); });
@@ -599,7 +684,7 @@ template <int kCell>
     const int32_t type = st.cells[value].type;
     // A longer reference chain, or an entry with a payload to free, goes the full way.
     if (type == kCellReference || OwnsPayload(c.type)) return false;
-    WriteCell(st.cells[entry], kCellInt, type == kCellEmpty);
+    hot_cells::WriteIntCell(st.cells[entry], type == kCellEmpty);
     return true;
 }
 
@@ -626,7 +711,7 @@ template <int kCell>
     const int32_t target = ref.payload;
     const int32_t type = st.cells[target].type;
     if (type == kCellReference || OwnsPayload(type)) return false;
-    WriteCell(st.cells[target], kCellInt, from.payload);
+    hot_cells::WriteIntCell(st.cells[target], from.payload);
     st.slots[st.top] = named;
     st.slots[st.top - 1] = value;
     st.top -= *st.ip == 0 ? 2 : 1;

@@ -687,6 +687,8 @@ static_assert(kOpcodeTable[kOpPushVariable].handler == OpPushVariable &&
               kOpcodeTable[kOpStore].handler == OpStore && kOpcodeTable[kOpAdd].handler == OpAdd &&
               kOpcodeTable[kOpSubtract].handler == OpSubtract &&
               kOpcodeTable[kOpRemainder].handler == OpRemainder &&
+              kOpcodeTable[kOpIntAdd].handler == OpIntArithmetic<21> &&
+              kOpcodeTable[kOpIntSubtract].handler == OpIntArithmetic<23> &&
               kOpcodeTable[kOpIntIncrement].handler == OpIntIncrement &&
               kOpcodeTable[kOpDrop].handler == OpDrop &&
               kOpcodeTable[kOpReturn].handler == OpReturnFromCall &&

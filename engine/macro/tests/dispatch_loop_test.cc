@@ -1,13 +1,18 @@
 // The dispatch loop runs the hot cells inline on its own copy of ip; the table's handlers run
 // them on the frame's ip. The same code run both ways must report the same errors with ip at
 // the same place (just past the failing instruction) and leave the same values behind.
+#include <initializer_list>
+#include <iterator>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/macro/core_builtins.h"
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/opcode_table.h"
+#include "engine/macro/operators.h"
 #include "value_fixture.h"
 
 namespace {
@@ -23,6 +28,8 @@ class DispatchLoopTest : public ValuesTest {
             auto* self = static_cast<DispatchLoopTest*>(c);
             self->log += " report " + std::to_string(code) + " at " +
                          std::to_string(self->in.frame->ip - self->code_start);
+            // As a halt ends the run (the frame stays where it is for the log).
+            if (self->end_at_report) self->in.frames.depth = self->in.base_depth;
             return code;
         };
         vm.hooks.halt = [](void* c, int32_t code) {
@@ -36,12 +43,25 @@ class DispatchLoopTest : public ValuesTest {
     // the final values of the three operands. Operands below `operand_room` are the frame's
     // own, as a call sets them up; the others are checked in full.
     std::string Run(const std::vector<uint8_t>& code, bool by_loop, int32_t operand_room = 0) {
+        Start(code, {"#5", "abc", "12"}, operand_room);
+        if (by_loop) {
+            in.RunMacroLoop(false);
+        } else {
+            while (in.frames.depth > in.base_depth) {
+                const uint8_t op = *in.frame->ip++;
+                kOpcodeTable[op].handler(in);
+            }
+        }
+        return Finish(3, false);
+    }
+
+    // Sets up the procedure of Run with the operands given as Push takes them.
+    void Start(const std::vector<uint8_t>& code, const std::vector<std::string>& operands,
+               int32_t operand_room) {
         log.clear();
         code_start = code.data();
         vm.stack.position = 0;
-        PushInt(&vm, 5);
-        PushBytes(&vm, "abc", 3);
-        PushBytes(&vm, "12", 2);
+        for (const std::string& operand : operands) Push(operand);
         // One procedure runs above the frame outside every procedure.
         in.base_depth = 0;
         in.frames.depth = 1;
@@ -51,22 +71,24 @@ class DispatchLoopTest : public ValuesTest {
         *in.frame = in.frames[0];
         in.frame->operand_room = operand_room;
         in.frame->ip = code.data();
-        if (by_loop) {
-            in.RunMacroLoop(false);
-        } else {
-            while (in.frames.depth > in.base_depth) {
-                const uint8_t op = *in.frame->ip++;
-                kOpcodeTable[op].handler(in);
-            }
-        }
+    }
+
+    // The log, then the values of the first `count` operands (with their kinds when
+    // `with_kinds`: an integer and a text of the same digits differ).
+    std::string Finish(int32_t count, bool with_kinds) {
         log += " values";
-        for (int32_t slot = 1; slot <= 3; ++slot) log += " " + Text(in.SlotCell(slot));
+        for (int32_t slot = 1; slot <= count; ++slot) {
+            const int32_t cell = in.SlotCell(slot);
+            log += " " + Text(cell);
+            if (with_kinds) log += Cell(&vm, cell).type == kCellInt ? "i" : "s";
+        }
         return log;
     }
 
     Interpreter in{nullptr, &vm, nullptr};
     std::string log;
     const uint8_t* code_start = nullptr;
+    bool end_at_report = false;  // the run ends at its first report
 };
 
 // Short names keep the programs below one instruction group to a line; the numbers are the
@@ -197,6 +219,198 @@ TEST_F(DispatchLoopTest, ReferencedIntegersGiveTheirValues) {
         kReturnVoid};
     EXPECT_EQ(Run(code, true), " values 7 abc 8");
     EXPECT_EQ(Run(code, false), " values 7 abc 8");
+}
+
+// The model of the random programs below: each cell alone, by the full built-ins the hot
+// cells stand in for (the values, reports and the ip of each report as the handlers give
+// them). Knows the cells RandomIntegerProgram writes.
+class IntegerCellsModel {
+  public:
+    explicit IntegerCellsModel(Interpreter& in) : in_(in) {}
+
+    void Run() {
+        ValueMemory* vm = in_.vm;
+        for (;;) {
+            const uint8_t* at = in_.frame->ip;
+            const uint8_t op = *at;
+            // ip passes the whole cell first, as every handler leaves it before it reports.
+            in_.frame->ip = at + Length(op);
+            switch (op) {
+                case kOpPushVariable: PushCellCopy(vm, Operand(at)); break;
+                case kOpPushShort: PushInt(vm, int16_t(GetU16(at + 1))); break;
+                case kOpPushInt: PushInt(vm, int32_t(GetU32(at + 1))); break;
+                case kOpAdd: BuiltinAdd(vm); break;
+                case kOpSubtract: BuiltinSubtract(vm); break;
+                case kOpRemainder: BuiltinRemainder(vm); break;
+                case kOpIntAdd:
+                case kOpIntSubtract: BuiltinIntArithmetic(vm, op); break;
+                case kOpStore: {
+                    const int32_t target = Operand(at);
+                    AssignValue(vm, target, PopCell(vm));
+                    break;
+                }
+                case kOpIntIncrement: BuiltinIntIncrement(vm, Operand(at)); break;
+                case kOpDrop: PopCell(vm); break;
+                case 8: in_.frame->ip = at + 1 + GetI16(at + 1); break;  // jump
+                case 3: return;                                         // return_void
+                default: {
+                    ASSERT_TRUE(op >= kOpBranchEqual && op <= kOpBranchGreaterOrEqual) << int(op);
+                    bool taken = false;
+                    if (BuiltinCompareBranch(vm, op, &taken) == 0 && taken) {
+                        in_.frame->ip = at + 1 + GetI16(at + 1);
+                    }
+                }
+            }
+            if (in_.frames.depth <= in_.base_depth) return;  // a report ended the run
+        }
+    }
+
+    static int Length(uint8_t op) {
+        switch (op) {
+            case kOpPushVariable: case kOpPushShort: case kOpStore: case kOpIntIncrement:
+            case 8:
+                return 3;
+            case kOpPushInt: return 5;
+            default: return op >= kOpBranchEqual && op <= kOpBranchGreaterOrEqual ? 3 : 1;
+        }
+    }
+
+  private:
+    int32_t Operand(const uint8_t* at) { return in_.VariableCell(GetU16(at + 1)); }
+
+    Interpreter& in_;
+};
+
+// A random procedure over operands 0..3 of the integer cells the loop runs together: mostly
+// a variable pushed and taken through a few operand pushes and arithmetic cells, then stored,
+// compared with a branch or left for later cells; with increments, drops, and forward jumps
+// and branches onto any cell (inside such a sequence as well) reached with the same number of
+// entries on the stack. It ends with return_void.
+std::vector<uint8_t> RandomIntegerProgram(std::mt19937& random) {
+    auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+    static constexpr int32_t kInts[] = {0, 1, 2, 7, -1, -3, 100000, 1073741822, -1073741822,
+                                        1073741823, 2147483647, -2147483647 - 1};
+    static constexpr uint8_t kArithmetic[] = {kOpAdd, kOpSubtract, kOpRemainder, kOpIntAdd,
+                                              kOpIntSubtract};
+    std::vector<uint8_t> code;
+    std::vector<std::pair<size_t, int>> cells;  // each cell's offset and stack depth before it
+    std::vector<std::pair<size_t, int>> jumps;  // offset fields and the depth they jump with
+    int depth = 0;
+    auto emit = [&](std::initializer_list<uint8_t> bytes, int change) {
+        cells.push_back({code.size(), depth});
+        code.insert(code.end(), bytes);
+        depth += change;
+    };
+    auto u16 = [](int32_t v) { return std::pair<uint8_t, uint8_t>(uint8_t(v), uint8_t(v >> 8)); };
+    auto push_operand = [&] {
+        switch (pick(4)) {
+            case 0: {
+                const int32_t v = pick(3) == 0 ? kInts[pick(std::size(kInts))] : pick(20) - 5;
+                emit({kPushInt, uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)},
+                     1);
+                break;
+            }
+            case 1: {
+                const auto [lo, hi] = u16(pick(3) == 0 ? int16_t(random()) : pick(20) - 5);
+                emit({kPushShort, lo, hi}, 1);
+                break;
+            }
+            default: emit({kPushVar, uint8_t(pick(4)), 0}, 1);
+        }
+    };
+    auto branch = [&](uint8_t op) {
+        emit({op, 0, 0}, op == 8 ? 0 : -2);
+        jumps.push_back({code.size() - 2, depth});
+    };
+    for (int statement = 0; statement < 24; ++statement) {
+        switch (pick(6)) {
+            case 0: case 1: case 2: {  // an expression
+                push_operand();
+                for (int n = pick(4); n > 0; --n) {
+                    push_operand();
+                    emit({kArithmetic[pick(std::size(kArithmetic))]}, -1);
+                }
+                const int end = pick(4);
+                if (end <= 1) {
+                    emit({kStore, uint8_t(pick(4)), 0}, -1);
+                } else if (end == 2) {
+                    push_operand();
+                    branch(uint8_t(kOpBranchEqual + pick(6)));
+                }
+                break;
+            }
+            case 3: emit({kIntInc, uint8_t(pick(4)), 0}, 0); break;
+            case 4:  // a jump with the entries left there, or a branch on the top two
+                if (depth >= 2 && pick(2) == 0) {
+                    branch(uint8_t(kOpBranchEqual + pick(6)));
+                } else {
+                    branch(8);
+                }
+                break;
+            default:  // a cell on entries left by earlier statements
+                if (depth >= 2) {
+                    emit({kArithmetic[pick(std::size(kArithmetic))]}, -1);
+                } else if (depth == 1) {
+                    if (pick(2)) {
+                        emit({kDrop}, -1);
+                    } else {
+                        emit({kStore, uint8_t(pick(4)), 0}, -1);
+                    }
+                } else {
+                    push_operand();
+                }
+        }
+    }
+    cells.push_back({code.size(), -1});  // return_void takes any depth
+    code.push_back(kReturnVoid);
+    // Each jump lands on a later cell with its own depth, else on the return.
+    for (const auto& [field, with_depth] : jumps) {
+        std::vector<size_t> targets;
+        for (const auto& [offset, d] : cells) {
+            if (offset > field && (d == with_depth || d == -1)) targets.push_back(offset);
+        }
+        const int32_t distance = int32_t(targets[pick(int(targets.size()))] - field);
+        code[field] = uint8_t(distance);
+        code[field + 1] = uint8_t(distance >> 8);
+    }
+    return code;
+}
+
+// Random programs of integer cells give the model's values and reports through the loop (with
+// every operand the frame's own, some, or none) and through the table's handlers: sums that
+// leave the small range, wrapping, remainders of negative numbers and by zero or less, texts,
+// decimal texts and numbers too large for an integer, and jumps into the middle of sequences
+// that the loop runs as one.
+TEST_F(DispatchLoopTest, RandomIntegerProgramsMatchTheModel) {
+    std::mt19937 random(8);
+    end_at_report = true;  // a failed cell leaves fewer entries than the program counts on
+    const std::vector<std::string> kValues = {"#0", "#5", "#-3", "#7", "#1073741822",
+                                              "#-1073741822", "#2147483647", "12", "-4",
+                                              "2.5", "3000000000", "abc"};
+    for (int program = 0; program < 400; ++program) {
+        const std::vector<uint8_t> code = RandomIntegerProgram(random);
+        std::vector<std::string> operands;
+        for (int i = 0; i < 4; ++i) {
+            // Mostly integers, as counters are.
+            operands.push_back(kValues[random() % (random() % 3 == 0 ? kValues.size() : 7)]);
+        }
+        Start(code, operands, 0);
+        IntegerCellsModel(in).Run();
+        const std::string expected = Finish(4, true);
+        std::string where = "program " + std::to_string(program) + ":";
+        for (uint8_t byte : code) where += " " + std::to_string(byte);
+        for (int32_t room : {0, 2, 4}) {
+            Start(code, operands, room);
+            in.RunMacroLoop(false);
+            EXPECT_EQ(Finish(4, true), expected) << where << " room " << room;
+        }
+        Start(code, operands, 4);
+        while (in.frames.depth > in.base_depth) {
+            const uint8_t op = *in.frame->ip++;
+            kOpcodeTable[op].handler(in);
+        }
+        EXPECT_EQ(Finish(4, true), expected) << where << " by the table";
+    }
 }
 
 // The loop calls these cells' handlers by name, and runs drop as the pop OpDrop is: they must

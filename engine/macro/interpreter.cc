@@ -610,8 +610,8 @@ Interpreter::CallSiteTarget Interpreter::KeptTarget(const uint8_t* site, ModuleI
     kept.pool = bytes + GetU16(bytes + kImageConstantPool);
     kept.symbols = bytes + GetU16(bytes + kImageSymbolTable);
     kept.local_count = head[0];
-    kept.parameters = head[1];
-    kept.plain = !(head[1] & kHeadHasDefaults) && GetU16(head + 2) == 0;
+    const bool plain = !(head[1] & kHeadHasDefaults) && GetU16(head + 2) == 0;
+    kept.fewest_arguments = plain ? head[1] : 256;  // a call passes at most 255
     return kept;
 }
 
@@ -621,17 +621,15 @@ Interpreter::CallSiteTarget Interpreter::KeptTarget(const uint8_t* site, ModuleI
     const uint8_t* const operands = st.ip;
     const CallSiteTarget& target = CallSiteSlot(operands);
     // (Only a run with a names table keeps targets: the generation is read there.)
-    if (target.site != operands || !target.plain || target.generation != names->call_generation) {
-        return false;
-    }
+    if (target.site != operands || target.generation != names->call_generation) return false;
     const int32_t argc = operands[0];
     const int32_t top = st.top;
-    // The arguments lie above the caller's own slots, as PushCallFrame checks (a base below
-    // slot 1 goes the full way too).
-    const int32_t lowest = frame->module ? frame->argument_base + kArgumentSlots : 1;
+    // The arguments lie above the running frame's own slots and slot 0, as PushCallFrame
+    // checks (which allows more below a frame without a module: those go the full way).
+    const int32_t lowest = std::max(frame->argument_base + kArgumentSlots, 1);
     const int32_t argument_base = top + 1 - argc;
     const int32_t last = argument_base + kArgumentSlots - 1 + target.local_count;
-    if (argc < target.parameters || argument_base < std::max(lowest, 1) ||
+    if (argc < target.fewest_arguments || argument_base < lowest ||
         last >= st.vm->stack.count || frames.depth + 1 >= frames.capacity() ||
         break_polls + 1 >= kBreakPollInterval) {
         return false;

@@ -403,8 +403,9 @@ class Interpreter {
     // The entry also keeps what the dispatch loop's own call needs of the target, read from
     // its image when the entry was made (the generation keeps it current as it keeps the
     // image): where its code starts past the head, the module's constant pool and symbol
-    // table, its locals count and parameter count, and whether it is plain (no default
-    // arguments and no copied-in parameters), which only such a call may enter that way.
+    // table, its locals count, and the fewest arguments that call may pass: its parameter
+    // count for a plain procedure (no default arguments, no copied-in parameters), more than
+    // any call passes for any other, which only the full path enters.
     struct CallSiteTarget {
         const uint8_t* site = nullptr;
         ModuleImage* image = nullptr;
@@ -414,8 +415,7 @@ class Interpreter {
         const uint8_t* pool = nullptr;
         const uint8_t* symbols = nullptr;
         uint8_t local_count = 0;
-        uint8_t parameters = 0;
-        bool plain = false;
+        uint16_t fewest_arguments = 0;
     };
     static constexpr size_t kCallSiteSlots = 4096;
     CallSiteTarget& CallSiteSlot(const uint8_t* site) {

@@ -450,16 +450,8 @@ class RandomCallsTest : public ProcedureCallsTest {
 
     // A value as text; a hash table as its elements in order, a reference as what it names.
     std::string Dump(int32_t cell) {
-        cell = Deref(&vm, cell);
-        const HashTableBlock* block = HashOf(&vm, cell);
-        if (block == nullptr) return Shown(cell);
-        std::string out = "{";
-        const lstr* key = nullptr;
-        for (int32_t element = NextHashElement(&vm, block, &key, nullptr, 0); element != 0;
-             element = NextHashElement(&vm, block, &key, key->text(), key->len)) {
-            out += std::string(key->view()) + "=" + Shown(element) + ";";
-        }
-        return out + "}";
+        const std::string elements = ShownElements(cell);
+        return elements.empty() ? Shown(cell) : elements;
     }
 
     // Runs main from a stack and globals all holding 0: by the dispatch loop, or one cell at a

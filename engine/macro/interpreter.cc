@@ -180,7 +180,6 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
         if (!HotIntIncrement(*this, st)) goto run_ended;
         NX_JUMP_TO_NEXT_CELL();
     call_symbol:
-        if (CallKeptTarget(st)) NX_JUMP_TO_NEXT_CELL();
         // The call stores ip past its operands itself. A p-code procedure entered without an
         // error runs on, above the frame that called it.
         vm->stack.position = st.top;
@@ -365,7 +364,13 @@ int32_t Interpreter::RunDefaultCode() {
             return ReportMacroError(kErrExpressionStackOverflow), kErrExpressionStackOverflow;
         }
     }
-    ClearLocals(locals_base, last);
+    for (int32_t slot = locals_base; slot <= last; ++slot) {
+        const int32_t cell = SlotCell(slot);
+        const int32_t type = Cell(vm, cell).type;
+        if (type == kCellArray || type == kCellHash || type == kCellReference) {
+            SetCellInt(vm, cell, 0);
+        }
+    }
     // (A base below slot 1 comes only from damaged default code: such a frame's operands are
     // checked in full.)
     running.operand_room = argument_base >= 1 ? kArgumentSlots + local_count : 0;
@@ -597,73 +602,8 @@ void Interpreter::CallSymbol() {
         CallCommandIndex(argc, index);
         return false;
     }
-    if (names != nullptr) cached = KeptTarget(operands, image, offset);
+    if (names != nullptr) cached = {operands, image, offset, names->call_generation};
     return EnterProcedureInline(argc, offset, image, 0) == 0;
-}
-
-Interpreter::CallSiteTarget Interpreter::KeptTarget(const uint8_t* site, ModuleImage* image,
-                                                    int32_t offset) {
-    CallSiteTarget kept{site, image, offset, names->call_generation};
-    uint8_t* const bytes = image->bytes;
-    const uint8_t* const head = bytes + offset;
-    kept.body = head + 4;
-    kept.pool = bytes + GetU16(bytes + kImageConstantPool);
-    kept.symbols = bytes + GetU16(bytes + kImageSymbolTable);
-    kept.local_count = head[0];
-    const bool plain = !(head[1] & kHeadHasDefaults) && GetU16(head + 2) == 0;
-    kept.fewest_arguments = plain ? head[1] : 256;  // a call passes at most 255
-    return kept;
-}
-
-// The same steps as CallSymbolInline and PushCallFrame take for such a target, on the loop's
-// state: the caller's dead slots released, the callee's frame written, its locals cleared.
-[[gnu::always_inline]] inline bool Interpreter::CallKeptTarget(HotState& st) {
-    const uint8_t* const operands = st.ip;
-    const CallSiteTarget& target = CallSiteSlot(operands);
-    // (Only a run with a names table keeps targets: the generation is read there.)
-    if (target.site != operands || target.generation != names->call_generation) return false;
-    const int32_t argc = operands[0];
-    const int32_t top = st.top;
-    // The arguments lie above the running frame's own slots and slot 0, as PushCallFrame
-    // checks (which allows more below a frame without a module: those go the full way).
-    const int32_t lowest = std::max(frame->argument_base + kArgumentSlots, 1);
-    const int32_t argument_base = top + 1 - argc;
-    const int32_t last = argument_base + kArgumentSlots - 1 + target.local_count;
-    if (argc < target.fewest_arguments || argument_base < lowest ||
-        last >= st.vm->stack.count || frames.depth + 1 >= frames.capacity() ||
-        break_polls + 1 >= kBreakPollInterval) {
-        return false;
-    }
-    frame->ip = operands + 3;
-    ReleaseLargeValuesBetween(top + 1, vm->stack_high_water);
-    ClearLocals(argument_base + kArgumentSlots, last);
-    ++frames.depth;
-    ++frame;
-    vm->frame = &frame->args;
-    CallFrame& callee = *frame;
-    const int32_t room = kArgumentSlots + target.local_count;
-    callee.ip = target.body;
-    callee.module = target.image;
-    callee.pool = target.pool;
-    callee.symbols = target.symbols;
-    callee.argument_base = argument_base;
-    callee.args.arg_base = argument_base - 1;
-    callee.args.arg_count = argc;
-    callee.call_mode = 0;
-    callee.kind = kFramePcode;
-    callee.operand_room = room;
-    vm->stack_high_water = last;
-    // The break poll of procedure entry, not due (checked above).
-    ++break_polls;
-    // (Clearing a local frees at most a payload: neither array moves. They are taken again
-    // all the same, as after any step out of line.)
-    st.ip = target.body;
-    st.top = last;
-    st.slots = vm->stack.slots;
-    st.cells = vm->pool.cells;
-    st.frame_slots = st.slots + argument_base;
-    st.frame_room = room;
-    return true;
 }
 
 // ReturnFromProcedureInline's steps on the loop's state (its result needs no copy), written out:

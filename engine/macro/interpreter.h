@@ -400,22 +400,11 @@ class Interpreter {
     // same address). Slots are shared by address (a call cell takes 4 bytes, so neighbouring
     // sites take neighbouring slots); a site that finds another site's entry, or one of an
     // older generation, looks its target up again.
-    // The entry also keeps what the dispatch loop's own call needs of the target, read from
-    // its image when the entry was made (the generation keeps it current as it keeps the
-    // image): where its code starts past the head, the module's constant pool and symbol
-    // table, its locals count, and the fewest arguments that call may pass: its parameter
-    // count for a plain procedure (no default arguments, no copied-in parameters), more than
-    // any call passes for any other, which only the full path enters.
     struct CallSiteTarget {
         const uint8_t* site = nullptr;
         ModuleImage* image = nullptr;
         int32_t offset = 0;
         uint32_t generation = 0;
-        const uint8_t* body = nullptr;
-        const uint8_t* pool = nullptr;
-        const uint8_t* symbols = nullptr;
-        uint8_t local_count = 0;
-        uint16_t fewest_arguments = 0;
     };
     static constexpr size_t kCallSiteSlots = 4096;
     CallSiteTarget& CallSiteSlot(const uint8_t* site) {
@@ -427,29 +416,11 @@ class Interpreter {
     // stored yet); true when it entered a p-code procedure without an error (the callee runs).
     bool CallSymbolInline(const uint8_t* operands);
     void ReturnFromCallInline();
-    // The call and return cells as the dispatch loop runs them on its own state: a call whose
-    // site keeps a plain target (see CallSiteTarget) that the stack and the frame stack have
-    // room for, with no break poll due, enters it; a return from a procedure that a p-code
-    // call entered, with its result no reference, goes back to the caller. True when the cell
-    // ran that way and its procedure runs on (with the state following the frame); false with
-    // nothing changed, and the cell goes the full way (CallSymbolInline, ReturnFromCallInline),
-    // which does the same on every operand.
-    bool CallKeptTarget(hot_cells::HotState& st);
+    // The return cell as the dispatch loop runs it on its own state: a return from a procedure
+    // that a p-code call entered, with a result that is no reference, goes back to the caller
+    // with the state following the caller's frame, and true; otherwise false with nothing
+    // changed, and the cell goes the full way (ReturnFromCallInline).
     bool ReturnToPcodeCaller(hot_cells::HotState& st);
-    // The target a call site keeps: the image, code offset and call generation given, and what
-    // the procedure's head says.
-    CallSiteTarget KeptTarget(const uint8_t* site, ModuleImage* image, int32_t offset);
-    // A new frame's locals, slots first .. last: one that holds an array, a hash table or a
-    // reference from an earlier frame starts as the integer 0 (anything else keeps its value).
-    void ClearLocals(int32_t first, int32_t last) {
-        for (int32_t slot = first; slot <= last; ++slot) {
-            const int32_t cell = SlotCell(slot);
-            const int32_t type = Cell(vm, cell).type;
-            if (type == kCellArray || type == kCellHash || type == kCellReference) {
-                SetCellInt(vm, cell, 0);
-            }
-        }
-    }
     // A cell holding a reference takes a copy of the referenced value (copy-in arguments and
     // a returned reference); any other cell stays as it is.
     void CopyReferencedValueIn(int32_t cell) {

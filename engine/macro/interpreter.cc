@@ -190,6 +190,7 @@ void Interpreter::RunMacroLoop(bool allow_reloads) {
         st.Load(*this);
         NX_NEXT_CELL();
     return_from_call:
+        if (ReturnToPcodeCaller(st)) NX_JUMP_TO_NEXT_CELL();
         // The returning frame's ip is not stored: the caller's frame replaces it.
         vm->stack.position = st.top;
         ReturnFromCallInline();
@@ -603,6 +604,35 @@ void Interpreter::CallSymbol() {
     }
     if (names != nullptr) cached = {operands, image, offset, names->call_generation};
     return EnterProcedureInline(argc, offset, image, 0) == 0;
+}
+
+// ReturnFromProcedureInline's steps on the loop's state (its result needs no copy), written out:
+// called, it reads the slots back through memory, about a dozen instructions a return.
+[[gnu::always_inline]] inline bool Interpreter::ReturnToPcodeCaller(HotState& st) {
+    const CallFrame& callee = *frame;
+    const int32_t top = st.top;
+    const int32_t cell = st.slots[top];
+    // A frame started from outside p-code, or the last of the run, returns the full way; so
+    // does a result that is a reference (the caller takes a copy of its value).
+    if (callee.call_mode == 1 || frames.depth - 1 <= base_depth ||
+        st.cells[cell].type == kCellReference) {
+        return false;
+    }
+    const int32_t result_slot = callee.argument_base;
+    const int32_t argc = callee.args.arg_count;
+    PopFrameEntry();
+    st.slots[top] = st.slots[result_slot];
+    st.slots[result_slot] = cell;
+    vm->stack.position = result_slot;
+    ReleaseCalleeSlots(result_slot, argc);
+    const CallFrame& caller = *frame;
+    st.ip = caller.ip;
+    st.top = result_slot;
+    st.slots = vm->stack.slots;
+    st.cells = vm->pool.cells;
+    st.frame_slots = st.slots + caller.argument_base;
+    st.frame_room = caller.operand_room;
+    return true;
 }
 
 int32_t Interpreter::GetDefiningModule(int32_t index) {

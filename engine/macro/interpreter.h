@@ -42,6 +42,9 @@
 #include "engine/macro/value_cell.h"
 
 struct ModuleImage;
+namespace hot_cells {
+struct HotState;
+}
 
 // Who opened a level.
 inline constexpr int32_t kLevelPlain = 0;
@@ -413,6 +416,11 @@ class Interpreter {
     // stored yet); true when it entered a p-code procedure without an error (the callee runs).
     bool CallSymbolInline(const uint8_t* operands);
     void ReturnFromCallInline();
+    // The return cell as the dispatch loop runs it on its own state: a return from a procedure
+    // that a p-code call entered, with a result that is no reference, goes back to the caller
+    // with the state following the caller's frame, and true; otherwise false with nothing
+    // changed, and the cell goes the full way (ReturnFromCallInline).
+    bool ReturnToPcodeCaller(hot_cells::HotState& st);
     // A cell holding a reference takes a copy of the referenced value (copy-in arguments and
     // a returned reference); any other cell stays as it is.
     void CopyReferencedValueIn(int32_t cell) {

@@ -85,17 +85,8 @@ class StringCellsLoopTest : public ValuesTest {
 
     std::string Dump(int32_t cell) {
         cell = Deref(&vm, cell);
-        const HashTableBlock* block = HashOf(&vm, cell);
-        if (block == nullptr) {
-            return Cell(&vm, cell).type == kCellEmpty ? "(empty)" : "'" + Shown(cell) + "'";
-        }
-        std::string out = "{";
-        const lstr* key = nullptr;
-        for (int32_t element = NextHashElement(&vm, block, &key, nullptr, 0); element != 0;
-             element = NextHashElement(&vm, block, &key, key->text(), key->len)) {
-            out += std::string(key->view()) + "=" + Shown(element) + ";";
-        }
-        return out + "}";
+        if (HashOf(&vm, cell) != nullptr) return ShownElements(cell);
+        return Cell(&vm, cell).type == kCellEmpty ? "(empty)" : "'" + Shown(cell) + "'";
     }
 
     // Every way of running the program gives what it gives one cell at a time by the handlers.

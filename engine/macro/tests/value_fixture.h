@@ -75,6 +75,19 @@ class ValuesTest : public ::testing::Test {
         return Text(cell);
     }
     std::string Top() { return Shown(StackTopCell(&vm)); }
+    // The hash table a cell holds (or a reference names) as "{key=value;...}" in iteration
+    // order; empty for any other value.
+    std::string ShownElements(int32_t cell) {
+        const HashTableBlock* block = HashOf(&vm, Deref(&vm, cell));
+        if (block == nullptr) return "";
+        std::string out = "{";
+        const lstr* key = nullptr;
+        for (int32_t element = NextHashElement(&vm, block, &key, nullptr, 0); element != 0;
+             element = NextHashElement(&vm, block, &key, key->text(), key->len)) {
+            out += std::string(key->view()) + "=" + Shown(element) + ";";
+        }
+        return out + "}";
+    }
     std::string PopText() {
         const lstr* text = nullptr;
         EXPECT_EQ(PopString(&vm, &text), 0);

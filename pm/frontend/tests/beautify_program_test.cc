@@ -179,11 +179,13 @@ TEST_F(BeautifyInTheProgram, AMacroFormatsAFileAndABuffer) {
 }
 
 // A class template whose head gives a default argument formats like any other class: the "="
-// in the angle brackets is no assignment to align on.
-TEST_F(BeautifyInTheProgram, AClassTemplateWithADefaultArgumentFormats) {
+// in the angle brackets is no assignment to align on. A raw string is copied as it stands,
+// its braces, blanks and line starts included.
+TEST_F(BeautifyInTheProgram, AClassTemplateAndARawStringFormat) {
     const std::string in = dir.File("vec.cc");
     std::ofstream(in, std::ios::binary)
-        << "namespace geo {\ntemplate <typename T, int N = 3>\nclass Vec {\nT v[N];\n};\n}\n";
+        << "namespace geo {\ntemplate <typename T, int N = 3>\nclass Vec {\nT v[N];\n};\n}\n"
+           "int f() {\nconst char* k = R\"x(a {\n  b; }  )\" c\n)x\";\nreturn 1;\n}\n";
     const std::string listing = StartListing(in, dir.File("unused.cc"), in);
     const std::string start_file = WriteStartModule(dir, listing.c_str());
     ASSERT_FALSE(start_file.empty());
@@ -199,7 +201,9 @@ TEST_F(BeautifyInTheProgram, AClassTemplateWithADefaultArgumentFormats) {
     EXPECT_EQ(Global("st_bad"), 0);
     EXPECT_EQ(GlobalText("st_bad_error"), "");
     EXPECT_EQ(FileText(in), "namespace geo {\n   template <typename T, int N = 3>\n"
-                            "   class Vec {\n      T v[N];\n   };\n}\n");
+                            "   class Vec {\n      T v[N];\n   };\n}\n"
+                            "int f() {\n   const char* k = R\"x(a {\n  b; }  )\" c\n)x\";\n"
+                            "   return 1;\n}\n");
     EndLaunchedProgram(session);
 }
 

@@ -224,11 +224,16 @@ void PascalParser::KeepOpenIfFound(OpenList::Kind kind, const Scope& scope, int3
 void PascalParser::ResumeOpenLists() {
     ReportHeld();
     std::vector<OpenList> lists = std::move(open_lists_);
+    std::vector<OpenProc> procs = std::move(open_procs_);
     open_lists_.clear();
+    open_procs_.clear();
+    size_t next_proc = 0;
     for (size_t i = 0; i < lists.size(); ++i) {
         if (Stopped()) {
             // Found again further in: the lists around stay open behind the ones just kept.
             open_lists_.insert(open_lists_.end(), lists.begin() + std::ptrdiff_t(i), lists.end());
+            open_procs_.insert(open_procs_.end(), procs.begin() + std::ptrdiff_t(next_proc),
+                               procs.end());
             return;
         }
         const OpenList& list = lists[i];
@@ -238,6 +243,7 @@ void PascalParser::ResumeOpenLists() {
             case OpenList::kTypeList: ParseTypeList(scope); break;
             case OpenList::kVarList: ParseVarEntries(scope, list.var_type); break;
             case OpenList::kConstList: ParseConstList(scope); break;
+            case OpenList::kProcBody: FinishProcDefinition(procs[next_proc++]); break;
         }
     }
 }
@@ -281,6 +287,7 @@ void PascalParser::Reset() {
     module_kind_ = section_ = body_depth_ = nesting_ = 0;
     module_name_.clear();
     open_lists_.clear();
+    open_procs_.clear();
     held_.clear();
     locals_stage_ = LocalsStage::kHeader;
     statement_depth_ = 0;
@@ -793,13 +800,31 @@ int PascalParser::ParseProcHeader(int32_t type, const Scope& scope) {
                 return 0;  // no body: not a definition after all
         }
         if (!guard.TooDeep()) {
-            const Scope body{class_name, scope.outer, flags & kFlagInsideScope};
-            if (ParseProcBody(body) == 1) return 1;
-            end = Here();
-            if (kind_ == kSemicolon) Next();
+            return FinishProcDefinition(OpenProc{std::move(name), type, std::move(class_name),
+                                                 std::string(scope.outer), flags, signature,
+                                                 start, scope_at});
         }
     }
     Emit(name, type, own, signature, start, scope_at, end);
+    return 0;
+}
+
+int PascalParser::FinishProcDefinition(const OpenProc& proc) {
+    const Scope body{proc.class_name, proc.outer, proc.flags & kFlagInsideScope};
+    if (ParseProcBody(body) == 1) {
+        // A nested procedure was found: this one's tag and the rest of its body come with the
+        // next search.
+        if (FoundBySearch() && kind_ != kEndOfInput) {
+            open_lists_.push_back(OpenList{OpenList::kProcBody, proc.class_name, proc.outer,
+                                           proc.flags, 0});
+            open_procs_.push_back(proc);
+        }
+        return 1;
+    }
+    const SourcePosition end = Here();
+    if (kind_ == kSemicolon) Next();
+    Emit(proc.name, proc.type, Scope{proc.class_name, proc.outer, proc.flags}, proc.signature,
+         proc.start, proc.scope, end);
     return 0;
 }
 

@@ -21,8 +21,9 @@
 // of such a list it passed over, and how far a locals parse got), so that a search can resume
 // where the previous one stopped: inside the class body, type, var or const section it stopped
 // in, with the class and section the declarations there belong to, with the other names of a
-// var list or the other values of an enumeration, and inside a procedure's parameter list,
-// local declarations or statement block.
+// var list or the other values of an enumeration, inside the bodies of the procedures around
+// a nested one it found (each reported once its body is done), and inside a procedure's
+// parameter list, local declarations or statement block.
 #pragma once
 
 #include <cstdint>
@@ -88,12 +89,24 @@ class PascalParser {
 
     // A declaration list a found search stopped in, with its own copy of the scope's texts.
     struct OpenList {
-        enum Kind { kClassBody, kTypeList, kVarList, kConstList };
+        enum Kind { kClassBody, kTypeList, kVarList, kConstList, kProcBody };
         Kind kind;
         std::string class_name;
         std::string outer;
         uint32_t flags;
         int32_t var_type;  // the tag type of a var list
+    };
+
+    // A procedure whose header is read: what its tag reports once its body is done. A search
+    // found inside the body keeps it open (with kProcBody) for its resumption.
+    struct OpenProc {
+        std::string name;
+        int32_t type;
+        std::string class_name;
+        std::string outer;
+        uint32_t flags;
+        std::string signature;
+        SourcePosition start, scope;
     };
 
     // A declaration reported after the search had found its own, kept for the next search.
@@ -142,6 +155,8 @@ class PascalParser {
     // offset was reached): the header is then not reported.
     int ParseProcHeader(int32_t type, const Scope& scope);
     int ParseProcBody(const Scope& scope);
+    // The body of the procedure, then its tag. Answers 1 when parsing stopped inside.
+    int FinishProcDefinition(const OpenProc& proc);
     void ParseParameterEntries();
     void SkipBeginEnd();
     void SkipStatementBlock();
@@ -184,6 +199,7 @@ class PascalParser {
     int64_t stop_offset_ = 0;
     std::string module_name_;
     std::vector<OpenList> open_lists_;  // innermost first
+    std::vector<OpenProc> open_procs_;  // of the kProcBody lists, in the same order
     std::vector<HeldDeclaration> held_;  // in source order
     LocalsStage locals_stage_ = LocalsStage::kHeader;
     int statement_depth_ = 0;  // begin .. end levels open in a locals parse's statement block

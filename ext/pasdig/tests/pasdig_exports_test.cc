@@ -169,6 +169,57 @@ TEST_F(PasdigExports, AWalkResumedInsideListsAnswersWhatTheListingLists) {
     EXPECT_EQ(walked, listed);
 }
 
+// Procedures nested two levels deep: a walk that stopped at an inner one goes on inside the
+// bodies around it, so each enclosing procedure is still found, after its own nested ones as
+// the listing gives it, and its statements are never read as declarations.
+TEST_F(PasdigExports, AWalkThroughNestedProceduresFindsEachEnclosingOne) {
+    constexpr char kNested[] =
+        "unit Deep;\n"
+        "interface\n"
+        "implementation\n"
+        "procedure Outer;\n"
+        "  procedure Middle(A: Integer);\n"
+        "    procedure Inner;\n"
+        "    begin\n"
+        "    end;\n"
+        "  var M: Integer;\n"
+        "  begin\n"
+        "    M := A;\n"
+        "  end;\n"
+        "  function Sibling: Integer;\n"
+        "  begin\n"
+        "  end;\n"
+        "begin\n"
+        "  Middle(1);\n"
+        "end;\n"
+        "function Last: Integer;\n"
+        "begin\n"
+        "end;\n"
+        "end.\n";
+    source = editor->AddWindow("/src/deep.pas", kNested);
+    editor->current_ = source;
+    ASSERT_EQ(ListTags(std::to_string(output), ""), 0);
+    const Lines listed = editor->window(output).inserted;
+    ASSERT_EQ(listed, (Lines{" Deep(package)", " Inner(Deep:proc)", " Middle(Deep:proc)",
+                             " Sibling(Deep:func)", " Outer(Deep:proc)", " Last(Deep:func)"}));
+    Lines walked;
+    std::vector<int> lines;
+    for (int restart = 1;; restart = 0) {
+        const auto [rc, answer] = Search("", restart);
+        if (rc != 0) break;
+        walked.push_back(" " + answer.substr(0, answer.find(')') + 1));
+        lines.push_back(CursorLine());
+        ASSERT_LE(walked.size(), listed.size() + 1);
+    }
+    EXPECT_EQ(walked, listed);
+    EXPECT_EQ(lines, (std::vector<int>{1, 6, 5, 13, 4, 19}));
+    // A search by name for the enclosing procedure from the top passes the nested ones.
+    EXPECT_EQ(Search("Outer", 1).first, 0);
+    EXPECT_EQ(CursorLine(), 4);
+    EXPECT_EQ(Search("Last", 0).first, 0);
+    EXPECT_EQ(CursorLine(), 19);
+}
+
 TEST_F(PasdigExports, ASearchAfterAListingStartsAgain) {
     EXPECT_EQ(Search("Max", 1).first, 0);
     ASSERT_EQ(ListTags(std::to_string(output), ""), 0);

@@ -176,12 +176,38 @@ body
 endproc
 )";
 
+// Procedures nested two levels deep, with statements in each body.
+constexpr char kNestedText[] =
+    "unit Deep;\n"
+    "interface\n"
+    "implementation\n"
+    "procedure Outer;\n"
+    "  procedure Middle(A: Integer);\n"
+    "    procedure Inner;\n"
+    "    begin\n"
+    "    end;\n"
+    "  var M: Integer;\n"
+    "  begin\n"
+    "    M := A;\n"
+    "  end;\n"
+    "  function Sibling: Integer;\n"
+    "  begin\n"
+    "  end;\n"
+    "begin\n"
+    "  Middle(1);\n"
+    "end;\n"
+    "function Last: Integer;\n"
+    "begin\n"
+    "end;\n"
+    "end.\n";
+
 class PasdigProgram : public FilesProgram {
   protected:
     void SetUp() override {
         std::ofstream(source, std::ios::binary) << kPascalText;
         std::ofstream(listing, std::ios::binary) << "declarations:\n";
-        StartEditing({source, listing}, kStartListing);
+        std::ofstream(nested, std::ios::binary) << kNestedText;
+        StartEditing({source, listing, nested}, kStartListing);
     }
 
     void Run(const char* name, std::vector<std::string> texts = {}, int32_t window = 0) {
@@ -205,6 +231,7 @@ class PasdigProgram : public FilesProgram {
 
     const std::string source = dir.File("geometry.pas");
     const std::string listing = dir.File("listing.txt");
+    const std::string nested = dir.File("deep.pas");
 };
 
 TEST_F(PasdigProgram, AMacroTagsAPascalFileIntoATagDatabase) {
@@ -292,6 +319,28 @@ TEST_F(PasdigProgram, AWalkOfSearchesGivesWhatTheListingGives) {
               "declarations:\n Geometry(package)\n TShape(Geometry:class)\n"
               " Area(Geometry/TShape:proto)\n Scale(Geometry:proto)\n"
               " Area(Geometry/TShape:func)\n Scale(Geometry:func)\n");
+    Run("t_load", {"pasdig", "U"});
+}
+
+// A walk through procedures nested two levels deep goes on inside the bodies around the inner
+// one: each enclosing procedure is found after its nested ones, with the cursor on its header.
+TEST_F(PasdigProgram, AWalkThroughNestedProceduresFindsEachEnclosingOne) {
+    Run("t_load", {"pasdig", "L"});
+    const int32_t w = WindowOf(nested);
+    GoToLine(w, 1);
+    std::string walked;
+    for (const char* restart = "1";; restart = "0") {
+        Run("t_search", {"", restart}, w);
+        if (Global("tag_result") != 0) break;
+        const std::string answer = GlobalText("search_text");
+        walked += answer.substr(0, answer.find(')') + 1) + " " +
+                  std::to_string(object_api::NXPROPGETI(w, 206)) + "\n";
+        ASSERT_LT(walked.size(), 1000u);
+    }
+    EXPECT_EQ(Global("tag_result"), -3022);
+    EXPECT_EQ(walked,
+              "Deep(package) 1\nInner(Deep:proc) 6\nMiddle(Deep:proc) 5\n"
+              "Sibling(Deep:func) 13\nOuter(Deep:proc) 4\nLast(Deep:func) 19\n");
     Run("t_load", {"pasdig", "U"});
 }
 

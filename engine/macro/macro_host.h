@@ -42,7 +42,8 @@ class MacroHost {
     // Runs the module compiler as "nxtw -q -w <source>" and waits for it: 0 when it wrote the
     // module, -2 when the program cannot be started, -3000 when it failed. (Starting programs
     // belongs to the command-line runner; this default finds nxtw along NORVEXBIN, beside
-    // the editor and along PATH, and starts it with an argument vector.)
+    // the editor and along PATH, and starts it with an argument vector.) When it fails, the
+    // first lines of what it printed are posted as a warning, so the user sees why.
     virtual int32_t RunCompiler(std::string_view source);
     // Gives every open form window or control named like the event table (a form's name, or
     // "form.control") the table as its event table. Open windows are the object model's.

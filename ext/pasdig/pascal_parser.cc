@@ -222,12 +222,18 @@ void PascalParser::KeepOpenIfFound(OpenList::Kind kind, const Scope& scope, int3
 }
 
 void PascalParser::ResumeOpenLists() {
+    ReportHeld();
     std::vector<OpenList> lists = std::move(open_lists_);
+    std::vector<OpenProc> procs = std::move(open_procs_);
     open_lists_.clear();
+    open_procs_.clear();
+    size_t next_proc = 0;
     for (size_t i = 0; i < lists.size(); ++i) {
         if (Stopped()) {
             // Found again further in: the lists around stay open behind the ones just kept.
             open_lists_.insert(open_lists_.end(), lists.begin() + std::ptrdiff_t(i), lists.end());
+            open_procs_.insert(open_procs_.end(), procs.begin() + std::ptrdiff_t(next_proc),
+                               procs.end());
             return;
         }
         const OpenList& list = lists[i];
@@ -237,13 +243,30 @@ void PascalParser::ResumeOpenLists() {
             case OpenList::kTypeList: ParseTypeList(scope); break;
             case OpenList::kVarList: ParseVarEntries(scope, list.var_type); break;
             case OpenList::kConstList: ParseConstList(scope); break;
+            case OpenList::kProcBody: FinishProcDefinition(procs[next_proc++]); break;
         }
     }
+}
+
+void PascalParser::ReportHeld() {
+    std::vector<HeldDeclaration> held = std::move(held_);
+    held_.clear();
+    for (const HeldDeclaration& h : held)
+        Emit(h.name, h.type, Scope{h.class_name, h.outer, h.flags}, h.signature, h.start,
+             h.scope, h.end, h.opens_context);
 }
 
 void PascalParser::Emit(std::string_view name, int32_t type, const Scope& scope,
                         std::string_view signature, SourcePosition start,
                         SourcePosition scope_at, SourcePosition end, bool opens_context) {
+    if (FoundBySearch()) {
+        // Passed over inside the list the search was found in: the next search reports it.
+        held_.push_back(HeldDeclaration{std::string(name), type, std::string(scope.class_name),
+                                        std::string(scope.outer), scope.flags,
+                                        std::string(signature), start, scope_at, end,
+                                        opens_context});
+        return;
+    }
     Declaration d;
     d.name = name;
     d.type = type;
@@ -264,6 +287,10 @@ void PascalParser::Reset() {
     module_kind_ = section_ = body_depth_ = nesting_ = 0;
     module_name_.clear();
     open_lists_.clear();
+    open_procs_.clear();
+    held_.clear();
+    locals_stage_ = LocalsStage::kHeader;
+    statement_depth_ = 0;
     kind_ = kEndOfInput;
 }
 
@@ -773,13 +800,31 @@ int PascalParser::ParseProcHeader(int32_t type, const Scope& scope) {
                 return 0;  // no body: not a definition after all
         }
         if (!guard.TooDeep()) {
-            const Scope body{class_name, scope.outer, flags & kFlagInsideScope};
-            if (ParseProcBody(body) == 1) return 1;
-            end = Here();
-            if (kind_ == kSemicolon) Next();
+            return FinishProcDefinition(OpenProc{std::move(name), type, std::move(class_name),
+                                                 std::string(scope.outer), flags, signature,
+                                                 start, scope_at});
         }
     }
     Emit(name, type, own, signature, start, scope_at, end);
+    return 0;
+}
+
+int PascalParser::FinishProcDefinition(const OpenProc& proc) {
+    const Scope body{proc.class_name, proc.outer, proc.flags & kFlagInsideScope};
+    if (ParseProcBody(body) == 1) {
+        // A nested procedure was found: this one's tag and the rest of its body come with the
+        // next search.
+        if (FoundBySearch() && kind_ != kEndOfInput) {
+            open_lists_.push_back(OpenList{OpenList::kProcBody, proc.class_name, proc.outer,
+                                           proc.flags, 0});
+            open_procs_.push_back(proc);
+        }
+        return 1;
+    }
+    const SourcePosition end = Here();
+    if (kind_ == kSemicolon) Next();
+    Emit(proc.name, proc.type, Scope{proc.class_name, proc.outer, proc.flags}, proc.signature,
+         proc.start, proc.scope, end);
     return 0;
 }
 
@@ -817,14 +862,35 @@ void PascalParser::SkipBeginEnd() {
 
 // ---- Locals ------------------------------------------------------------------------------
 
+// Each stage goes on where a found local search stopped it: the parameter list, the body's
+// declarations (with the lists kept open there) or the statement block.
 void PascalParser::ParseLocals() {
-    // Locals searches resume at the current token alone: no list of theirs is kept open.
-    open_lists_.clear();
-    ParseProcedureLocals();
-    open_lists_.clear();
+    ReportHeld();
+    if (Stopped()) return;
+    if (locals_stage_ == LocalsStage::kHeader) ParseLocalsHeader();
+    if (locals_stage_ == LocalsStage::kParameters) {
+        ParseParameterEntries();
+        if (Stopped()) return;
+        ParseLocalsDirectives();
+    }
+    if (locals_stage_ == LocalsStage::kBody) {
+        body_depth_ = 1;
+        ResumeOpenLists();
+        const int stopped = Stopped() ? 0 : ParseDeclarations(Scope{"", "", 0}, false, true);
+        body_depth_ = 0;
+        if (Stopped()) return;
+        locals_stage_ = stopped == 1 && kind_ == kBegin ? LocalsStage::kStatements
+                                                        : LocalsStage::kDone;
+        statement_depth_ = 1;
+    }
+    if (locals_stage_ == LocalsStage::kStatements) {
+        SkipStatementBlock();
+        if (!Stopped()) locals_stage_ = LocalsStage::kDone;
+    }
 }
 
-void PascalParser::ParseProcedureLocals() {
+void PascalParser::ParseLocalsHeader() {
+    locals_stage_ = LocalsStage::kDone;
     if (kind_ == kClass) Next();
     if (kind_ != kProgram && kind_ != kProcedure && kind_ != kFunction &&
         kind_ != kConstructor && kind_ != kDestructor)
@@ -836,7 +902,16 @@ void PascalParser::ParseProcedureLocals() {
         SkipToDelimiter();
         return;
     }
-    if (kind_ == kOpenParen) ParseParameterList();
+    if (kind_ == kOpenParen) {
+        Next();
+        locals_stage_ = LocalsStage::kParameters;
+    } else {
+        ParseLocalsDirectives();
+    }
+}
+
+// The directives after the header; a procedure with a body goes on to its declarations.
+void PascalParser::ParseLocalsDirectives() {
     bool has_body = true;
     for (;; Next()) {
         if (kind_ == kSemicolon) continue;
@@ -850,18 +925,15 @@ void PascalParser::ParseProcedureLocals() {
             continue;
         break;
     }
-    if (!has_body) return;
-    body_depth_ = 1;
-    const int stopped = ParseDeclarations(Scope{"", "", 0}, false, true);
-    body_depth_ = 0;
-    if (stopped == 1 && kind_ == kBegin) SkipStatementBlock();
+    locals_stage_ = has_body ? LocalsStage::kBody : LocalsStage::kDone;
 }
 
-void PascalParser::ParseParameterList() {
-    Next();
+// The parameter list after its '(', up to and past its ')'. Each group (its names, ':' and its
+// type) is read whole, so a search stops only between groups.
+void PascalParser::ParseParameterEntries() {
     uint32_t group_flags = 0;
     while (kind_ != kCloseParen && kind_ != kEndOfInput &&
-           (!IsSectionKeyword(kind_) || kind_ == kConst || kind_ == kVar)) {
+           (!IsSectionKeyword(kind_) || kind_ == kConst || kind_ == kVar) && !Stopped()) {
         if (kind_ == kConst || kind_ == kVar) {
             group_flags = kind_ == kConst ? kFlagConstParam : 0;
             Next();
@@ -882,18 +954,20 @@ void PascalParser::ParseParameterList() {
             Next();
         }
     }
+    if (Stopped()) return;
     if (kind_ == kCloseParen) Next();
 }
 
-// The statement block from begin to its matching end, with the labels declared in it.
+// The statement block from begin to its matching end, with the labels declared in it; the
+// depth is kept so that a search found at a label goes on inside the block.
 void PascalParser::SkipStatementBlock() {
-    for (int depth = 1; depth > 0 && Next() != kEndOfInput;) {
-        if (kind_ == kBegin) ++depth;
-        if (kind_ == kEnd) --depth;
+    while (statement_depth_ > 0 && !Stopped() && Next() != kEndOfInput) {
+        if (kind_ == kBegin) ++statement_depth_;
+        if (kind_ == kEnd) --statement_depth_;
         if (kind_ == kLabel) {
             ParseLabel();
-            if (kind_ == kBegin) ++depth;
-            if (kind_ == kEnd && --depth == 0) return;
+            if (kind_ == kBegin) ++statement_depth_;
+            if (kind_ == kEnd && --statement_depth_ == 0) return;
         }
     }
 }

@@ -17,9 +17,13 @@
 // or variant part is stepped over), so no source can exhaust the stack.
 //
 // The parser keeps its state between calls (module kind, section, body depth, the module's
-// name, the current token and the declaration lists a found search stopped in), so that a
-// search can resume where the previous one stopped: inside the class body, type, var or const
-// section it stopped in, with the class and section the declarations there belong to.
+// name, the current token, the declaration lists a found search stopped in, the declarations
+// of such a list it passed over, and how far a locals parse got), so that a search can resume
+// where the previous one stopped: inside the class body, type, var or const section it stopped
+// in, with the class and section the declarations there belong to, with the other names of a
+// var list or the other values of an enumeration, inside the bodies of the procedures around
+// a nested one it found (each reported once its body is done), and inside a procedure's
+// parameter list, local declarations or statement block.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +60,7 @@ class PascalParser {
     // on with the module's name as outer scope.
     void ParseFile();
     // The procedure header at the current token (its parameters as param tags) and the local
-    // declarations of its body.
+    // declarations of its body. A search resumed here goes on where the previous one stopped.
     void ParseLocals();
 
     int current_kind() const { return kind_; }
@@ -85,13 +89,40 @@ class PascalParser {
 
     // A declaration list a found search stopped in, with its own copy of the scope's texts.
     struct OpenList {
-        enum Kind { kClassBody, kTypeList, kVarList, kConstList };
+        enum Kind { kClassBody, kTypeList, kVarList, kConstList, kProcBody };
         Kind kind;
         std::string class_name;
         std::string outer;
         uint32_t flags;
         int32_t var_type;  // the tag type of a var list
     };
+
+    // A procedure whose header is read: what its tag reports once its body is done. A search
+    // found inside the body keeps it open (with kProcBody) for its resumption.
+    struct OpenProc {
+        std::string name;
+        int32_t type;
+        std::string class_name;
+        std::string outer;
+        uint32_t flags;
+        std::string signature;
+        SourcePosition start, scope;
+    };
+
+    // A declaration reported after the search had found its own, kept for the next search.
+    struct HeldDeclaration {
+        std::string name;
+        int32_t type;
+        std::string class_name;
+        std::string outer;
+        uint32_t flags;
+        std::string signature;
+        SourcePosition start, scope, end;
+        bool opens_context;
+    };
+
+    // How far a locals parse got.
+    enum class LocalsStage { kHeader, kParameters, kBody, kStatements, kDone };
 
     // Answers 1 when it stopped at begin (stop_at_begin), else the current token's kind.
     int ParseDeclarations(const Scope& scope, bool single_step, bool stop_at_begin);
@@ -109,11 +140,14 @@ class PascalParser {
     void ParseTypeList(const Scope& scope);
     void ParseVarEntries(const Scope& scope, int32_t type);
     void ParseConstList(const Scope& scope);
-    void ParseProcedureLocals();
+    void ParseLocalsHeader();
+    void ParseLocalsDirectives();
     // After a list's loop: a search found inside keeps the list open for its resumption.
     void KeepOpenIfFound(OpenList::Kind kind, const Scope& scope, int32_t var_type = 0);
-    // A resumed search: the lists it stopped in, innermost first.
+    // A resumed search: the declarations held, then the lists it stopped in, innermost first.
     void ResumeOpenLists();
+    // The declarations held by the previous search, until one is found again.
+    void ReportHeld();
     void ParseMember(const Scope& scope, int32_t type);
     void ParseProperty(const Scope& scope);
     void ParseRecordCase(const Scope& scope);
@@ -121,7 +155,9 @@ class PascalParser {
     // offset was reached): the header is then not reported.
     int ParseProcHeader(int32_t type, const Scope& scope);
     int ParseProcBody(const Scope& scope);
-    void ParseParameterList();
+    // The body of the procedure, then its tag. Answers 1 when parsing stopped inside.
+    int FinishProcDefinition(const OpenProc& proc);
+    void ParseParameterEntries();
     void SkipBeginEnd();
     void SkipStatementBlock();
 
@@ -163,6 +199,10 @@ class PascalParser {
     int64_t stop_offset_ = 0;
     std::string module_name_;
     std::vector<OpenList> open_lists_;  // innermost first
+    std::vector<OpenProc> open_procs_;  // of the kProcBody lists, in the same order
+    std::vector<HeldDeclaration> held_;  // in source order
+    LocalsStage locals_stage_ = LocalsStage::kHeader;
+    int statement_depth_ = 0;  // begin .. end levels open in a locals parse's statement block
 };
 
 }  // namespace pasdig

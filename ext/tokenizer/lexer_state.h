@@ -40,6 +40,9 @@ constexpr uint32_t kSingleQuoteStrings = 0x10;
 constexpr uint32_t kSingleQuoteEscapes = 0x20;
 constexpr uint32_t kHexNumbers = 0x400;
 constexpr uint32_t kStringContinuation = 0x02000000;
+// C++ raw strings: R, LR, uR, UR or u8R directly before '"' and a delimiter of at most 16
+// characters up to '(' open a string that ends only at ')', the delimiter and '"', across lines.
+constexpr uint32_t kRawStrings = 0x04000000;
 
 // Comment styles: forms skipped by Scanner::NextToken before a token.
 constexpr uint8_t kSlashStarComment = 0x01;   // "/*" to the end of pair 0

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace tokenizer {
 namespace {
@@ -336,8 +338,12 @@ int Scanner::ScanToken() {
             }
             if (Refill()) return kEndOfInput;
             continue;
-        case ScannerKind::kIdentifier:
-            return ScanIdentifier(begin);
+        case ScannerKind::kIdentifier: {
+            const int kind = ScanIdentifier(begin);
+            if (kind != kIdentifier || !(state_->options & kRawStrings) || At() != '"')
+                return kind;
+            return ScanRawString(begin);
+        }
         case ScannerKind::kNumber:
             return ScanNumber(begin);
         case ScannerKind::kString:
@@ -454,6 +460,58 @@ int Scanner::ScanString(int32_t begin, uint8_t quote) {
     }
     AppendText(buffer_ + run, position_ - run);
     return kString;
+}
+
+int Scanner::ScanRawString(int32_t begin) {
+    constexpr int32_t kMaxDelimiter = 16;
+    const std::string_view prefix(buffer_ + begin, size_t(position_ - begin));
+    if (prefix != "R" && prefix != "LR" && prefix != "uR" && prefix != "UR" && prefix != "u8R")
+        return kIdentifier;
+    // The delimiter: up to 16 characters between '"' and '(', none of them a blank, a
+    // parenthesis, a backslash or a line end (the valid text ends after a line end, so the
+    // opening is always inside it).
+    int32_t open = 1;
+    for (;; ++open) {
+        const uint8_t c = At(open);
+        if (c == '(') break;
+        if (open > kMaxDelimiter || c == 0 || c == ' ' || c == '\t' || c == ')' || c == '\\' ||
+            c == '\v' || c == '\f' || IsLineEnd(c))
+            return kIdentifier;
+    }
+    std::string closing = ")";
+    closing.append(buffer_ + position_ + 1, size_t(open - 1));
+    closing += '"';
+    position_ += open + 1;
+    // Everything up to the closing sequence belongs to the string, line ends included; the
+    // copying build keeps the text from the token's line on, so the whole string stays readable.
+    for (;;) {
+        const uint8_t c = At();
+        if (c == 0 && AtBufferEnd()) {
+            if (Refill()) break;  // unterminated: the string runs to the end of the input
+            continue;
+        }
+        if (IsLineEnd(c)) {
+            TakeLineEnd();
+            continue;
+        }
+        if (c == ')' && MatchesExactly(closing)) {
+            position_ += int32_t(closing.size());
+            break;
+        }
+        ++position_;
+    }
+    // The token text keeps what the buffer still holds of the string.
+    const int64_t start = std::max<int64_t>(token_start_ - buffer_offset_, 0);
+    token_.length = 0;
+    token_.text[0] = 0;
+    AppendText(buffer_ + start, position_ - int32_t(start));
+    return kString;
+}
+
+bool Scanner::MatchesExactly(std::string_view text) const {
+    for (size_t i = 0; i < text.size(); ++i)
+        if (At(int32_t(i)) != uint8_t(text[i])) return false;
+    return true;
 }
 
 bool Scanner::ScanSymbol(int32_t begin, int* kind) {

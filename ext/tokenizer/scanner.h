@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "ext/tokenizer/lexer_state.h"
@@ -147,10 +148,17 @@ private:
     int ScanIdentifier(int32_t begin);
     int ScanNumber(int32_t begin);
     int ScanString(int32_t begin, uint8_t quote);
+    // After an identifier ending at the position: a raw string when the identifier is a raw
+    // string prefix and a well-formed opening follows (kString, the position behind its end);
+    // else kIdentifier with the position unmoved.
+    int ScanRawString(int32_t begin);
     // True with the token's kind when the symbol answers one; false when the scan goes on
     // behind it (no entry matched and the character is dropped, or a block comment ended).
     bool ScanSymbol(int32_t begin, int* kind);
     bool MatchesHere(const char* text, int32_t length) const;
+    // The text at the position byte for byte (no case folding); the zero behind the valid text
+    // ends a comparison there.
+    bool MatchesExactly(std::string_view text) const;
     int LineCommentFromSymbol();
     void StartToken(int32_t begin);
     void AppendText(const char* from, int32_t count);

@@ -123,7 +123,8 @@ TEST_F(PasdigExports, SearchesFindTheNextMatchAndResume) {
 
 // A walk over every declaration (an empty description, restart 0 after the first) answers
 // what the listing lists, in order and with the same class and type: a search that stopped in
-// a class body, a type, var or const section goes on inside it.
+// a class body, a type, var or const section, an enumeration or a list of names goes on
+// inside it.
 TEST_F(PasdigExports, AWalkResumedInsideListsAnswersWhatTheListingLists) {
     constexpr char kShapes[] =
         "unit Geo;\n"
@@ -143,8 +144,10 @@ TEST_F(PasdigExports, AWalkResumedInsideListsAnswersWhatTheListingLists) {
         "    function Area: Double; override;\n"
         "  end;\n"
         "  TSize = Integer;\n"
+        "  TColor = (Red, Green);\n"
         "var\n"
         "  Count: Integer;\n"
+        "  Left, Right: Integer;\n"
         "  Total: Double;\n"
         "implementation\n"
         "function TShape.Area: Double;\n"
@@ -164,6 +167,57 @@ TEST_F(PasdigExports, AWalkResumedInsideListsAnswersWhatTheListingLists) {
         ASSERT_LE(walked.size(), listed.size() + 1);
     }
     EXPECT_EQ(walked, listed);
+}
+
+// Procedures nested two levels deep: a walk that stopped at an inner one goes on inside the
+// bodies around it, so each enclosing procedure is still found, after its own nested ones as
+// the listing gives it, and its statements are never read as declarations.
+TEST_F(PasdigExports, AWalkThroughNestedProceduresFindsEachEnclosingOne) {
+    constexpr char kNested[] =
+        "unit Deep;\n"
+        "interface\n"
+        "implementation\n"
+        "procedure Outer;\n"
+        "  procedure Middle(A: Integer);\n"
+        "    procedure Inner;\n"
+        "    begin\n"
+        "    end;\n"
+        "  var M: Integer;\n"
+        "  begin\n"
+        "    M := A;\n"
+        "  end;\n"
+        "  function Sibling: Integer;\n"
+        "  begin\n"
+        "  end;\n"
+        "begin\n"
+        "  Middle(1);\n"
+        "end;\n"
+        "function Last: Integer;\n"
+        "begin\n"
+        "end;\n"
+        "end.\n";
+    source = editor->AddWindow("/src/deep.pas", kNested);
+    editor->current_ = source;
+    ASSERT_EQ(ListTags(std::to_string(output), ""), 0);
+    const Lines listed = editor->window(output).inserted;
+    ASSERT_EQ(listed, (Lines{" Deep(package)", " Inner(Deep:proc)", " Middle(Deep:proc)",
+                             " Sibling(Deep:func)", " Outer(Deep:proc)", " Last(Deep:func)"}));
+    Lines walked;
+    std::vector<int> lines;
+    for (int restart = 1;; restart = 0) {
+        const auto [rc, answer] = Search("", restart);
+        if (rc != 0) break;
+        walked.push_back(" " + answer.substr(0, answer.find(')') + 1));
+        lines.push_back(CursorLine());
+        ASSERT_LE(walked.size(), listed.size() + 1);
+    }
+    EXPECT_EQ(walked, listed);
+    EXPECT_EQ(lines, (std::vector<int>{1, 6, 5, 13, 4, 19}));
+    // A search by name for the enclosing procedure from the top passes the nested ones.
+    EXPECT_EQ(Search("Outer", 1).first, 0);
+    EXPECT_EQ(CursorLine(), 4);
+    EXPECT_EQ(Search("Last", 0).first, 0);
+    EXPECT_EQ(CursorLine(), 19);
 }
 
 TEST_F(PasdigExports, ASearchAfterAListingStartsAgain) {
@@ -229,6 +283,50 @@ TEST_F(PasdigExports, LocalsAreTheProcedureAtTheStart) {
     // A local search moves to the local and describes it.
     EXPECT_EQ(Search("I(lvar)", 1, true), std::make_pair(0, std::string("I(lvar)0()Integer")));
     EXPECT_EQ(CursorLine(), 3);
+}
+
+// A walk over a procedure's parameters and locals (an empty description, restart 0 after the
+// first) answers what the locals listing lists, in order: it goes on inside a parameter group,
+// a var list of several names, an enumeration's values, the const and var sections, and the
+// labels of the statement block.
+TEST_F(PasdigExports, AWalkOfLocalSearchesAnswersWhatTheLocalsListingLists) {
+    editor->window(source).text =
+        "procedure TForm1.Paint(const A, B: Integer; var C: TShape);\n"
+        "label 10;\n"
+        "const Limit = 3; Step = 1;\n"
+        "type TMode = (mRed, mGreen);\n"
+        "var I, J: Integer;\n"
+        "    Mode: TMode;\n"
+        "  procedure Inner(X: Integer);\n"
+        "  begin\n"
+        "  end;\n"
+        "var Last: Char;\n"
+        "begin\n"
+        "  begin I := 1; end;\n"
+        "  label 20;\n"
+        "end;\n";
+    ASSERT_EQ(ListTags(std::to_string(output), ""), 0);
+    editor->window(output).inserted.clear();
+    editor->SetArguments({std::to_string(output), "", ""});
+    ASSERT_EQ(PAS_LIST_LOCALS(output, nullptr, nullptr), 0);
+    const Lines listed = editor->window(output).inserted;
+    ASSERT_EQ(listed, (Lines{" A(param)", " B(param)", " C(param)", " 10(label)",
+                             " Limit(const)", " Step(const)", " TMode(enum)",
+                             " mRed(TMode:enumc)", " mGreen(TMode:enumc)", " I(lvar)",
+                             " J(lvar)", " Mode(lvar)", " Inner(proc)", " Last(lvar)",
+                             " 20(label)"}));
+    Lines walked;
+    for (int restart = 1;; restart = 0) {
+        const auto [rc, answer] = Search("", restart, true);
+        if (rc != 0) break;
+        walked.push_back(" " + answer.substr(0, answer.find(')') + 1));
+        ASSERT_LE(walked.size(), listed.size() + 1);
+    }
+    EXPECT_EQ(walked, listed);
+    // A search by name goes on to the next local of that name only.
+    EXPECT_EQ(Search("J(lvar)", 1, true), std::make_pair(0, std::string("J(lvar)0()Integer")));
+    EXPECT_EQ(CursorLine(), 5);
+    EXPECT_EQ(Search("J(lvar)", 0, true).first, kErrStringNotFound);
 }
 
 TEST_F(PasdigExports, TreeOutputShowsTheTypesOfTheProctreeMask) {

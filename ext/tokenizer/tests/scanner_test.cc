@@ -131,6 +131,48 @@ TEST(ScannerTest, EscapeBeforeLineEndWithoutContinuationEndsTheString) {
     EXPECT_EQ(ScanAll(c_like.state, "0x1F"), "num:0@1 id:x1F@1 eof@1");
 }
 
+// With raw strings on, a prefix, '"', a delimiter and '(' open a string that ends only at ')',
+// the delimiter and '"', over line ends, quotes and backslashes, whatever the reads' sizes;
+// anything else after the prefix is an identifier and an ordinary string.
+TEST(ScannerTest, RawStringsRunToTheirClosingDelimiter) {
+    OwnedState c_like;
+    ASSERT_EQ(MakeCState(&c_like.state, kSlashSlashComment), 0);
+    SetLexerFlags(&c_like.state, 0x2000413 | kRawStrings);
+    const Case cases[] = {
+        {"R\"(a { } \" \\ b)\" x", "str:R\"(a { } \" \\ b)\"@1 id:x@1 eof@1"},
+        {"u8R\"xy(one\n  )\" two\r\n)xy\";", "str:u8R\"xy(one\n  )\" two\r\n)xy\"@3 k25@3 eof@3"},
+        {"LR\"(\n// no comment\n)\"", "str:LR\"(\n// no comment\n)\"@3 eof@3"},
+        {"R\"12345678901234567(x)12345678901234567\"",
+         "id:R@1 str:\"12345678901234567(x)12345678901234567\"@1 eof@1"},
+        {"R\"a b(x)a b\"", "id:R@1 str:\"a b(x)a b\"@1 eof@1"},
+        {"Rx\"(a)\"", "id:Rx@1 str:\"(a)\"@1 eof@1"},
+        {"R\"(never closed\nstill", "str:R\"(never closed\nstill@2 eof@2"},
+    };
+    // A string is shown by its span in the input: a raw string's lines are not all kept in the
+    // token text.
+    for (const Case& c : cases) {
+        const std::string input = c.input;
+        auto scanner = std::make_unique<Scanner>();
+        StringSource source{&input};
+        ASSERT_EQ(scanner->BeginLexing(&c_like.state, &StringSource::Read, &source), 0);
+        std::string out;
+        for (int kind = scanner->NextToken();; kind = scanner->ScanToken()) {
+            std::string token = Render(*scanner, kind);
+            if (kind == kString) {
+                const int64_t start = scanner->TokenStartOffset();
+                token = "str:" + input.substr(size_t(start), size_t(scanner->CurrentOffset() - start)) +
+                        "@" + std::to_string(scanner->LineNumber());
+            }
+            out += (out.empty() ? "" : " ") + token;
+            if (kind == kEndOfInput) break;
+        }
+        EXPECT_EQ(out, c.expected) << c.input;
+    }
+    // Without the option the prefix is an identifier before an ordinary string.
+    SetLexerFlags(&c_like.state, 0x2000413);
+    EXPECT_EQ(ScanAll(c_like.state, "R\"(a)\""), "id:R@1 str:\"(a)\"@1 eof@1");
+}
+
 TEST(ScannerTest, LineCommentStylesBeforeATokenOnly) {
     OwnedState state;
     ASSERT_EQ(LexerInit(&state.state, false, "a-z", "0-9"), 0);

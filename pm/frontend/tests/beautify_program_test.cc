@@ -78,6 +78,12 @@ body
     store st_line
     return_void
 endproc
+proc bf_load command
+body
+    push_str "beautify"
+    load_dll 1
+    return_void
+endproc
 proc bf_fail command
 body
     push_str ")" + bad + R"("
@@ -169,6 +175,35 @@ TEST_F(BeautifyInTheProgram, AMacroFormatsAFileAndABuffer) {
     EXPECT_EQ(Global("st_bad"), 0);
     EXPECT_EQ(GlobalText("st_bad_error"), "2 : Unexpected case");
     EXPECT_EQ(FileText(bad), "x;\ncase 1: y;\n");
+    EndLaunchedProgram(session);
+}
+
+// A class template whose head gives a default argument formats like any other class: the "="
+// in the angle brackets is no assignment to align on. A raw string is copied as it stands,
+// its braces, blanks and line starts included.
+TEST_F(BeautifyInTheProgram, AClassTemplateAndARawStringFormat) {
+    const std::string in = dir.File("vec.cc");
+    std::ofstream(in, std::ios::binary)
+        << "namespace geo {\ntemplate <typename T, int N = 3>\nclass Vec {\nT v[N];\n};\n}\n"
+           "int f() {\nconst char* k = R\"x(a {\n  b; }  )\" c\n)x\";\nreturn 1;\n}\n";
+    const std::string listing = StartListing(in, dir.File("unused.cc"), in);
+    const std::string start_file = WriteStartModule(dir, listing.c_str());
+    ASSERT_FALSE(start_file.empty());
+    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
+              -1);
+    DrainMessages();
+    ASSERT_EQ(SetEnvValue(EngineEnvironment(), "NORVEXBIN", NX_TEST_EXTENSION_DIR), 0);
+    ASSERT_NE(CurrentWindow(), nullptr);
+    // bf_fail formats the file over itself after loading the library.
+    ExecuteCommandInWindow(*session.in, CurrentWindow()->id, "bf_load", 0, true);
+    ExecuteCommandInWindow(*session.in, CurrentWindow()->id, "bf_fail", 0, true);
+    DrainMessages();
+    EXPECT_EQ(Global("st_bad"), 0);
+    EXPECT_EQ(GlobalText("st_bad_error"), "");
+    EXPECT_EQ(FileText(in), "namespace geo {\n   template <typename T, int N = 3>\n"
+                            "   class Vec {\n      T v[N];\n   };\n}\n"
+                            "int f() {\n   const char* k = R\"x(a {\n  b; }  )\" c\n)x\";\n"
+                            "   return 1;\n}\n");
     EndLaunchedProgram(session);
 }
 

@@ -2,8 +2,8 @@
 // libpasdig.so with the load built-in, creates a tag database and lists a Pascal file into it
 // through nxpas_list_tags; pasdig reaches the tag library the macros loaded, so the macros then
 // find its tags. A procedure search in the window editing the file moves the cursor to the
-// procedure and answers its description, and goes on with restart 0; a listing as lines goes
-// into another window.
+// procedure and answers its description, and goes on with restart 0; so does a search of the
+// parameters and locals of a procedure; a listing as lines goes into another window.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,6 +17,7 @@
 #include "engine/macro/names_table.h"
 #include "engine/macro/variable_api.h"
 #include "engine/editing/text_at_cursor.h"
+#include "engine/editing/view_points.h"
 #include "pm/objects/property_api.h"
 #include "pm/frontend/tests/files_program_fixture.h"
 
@@ -35,9 +36,13 @@ constexpr char kPascalText[] =
     "begin\n"
     "  Result := 0;\n"
     "end;\n"
-    "function Scale(S: TShape; F: Double): Double;\n"
+    "function Scale(S: TShape; F, G: Double): Double;\n"
+    "type TUnit = (uCm, uInch);\n"
+    "var I, J: Integer;\n"
+    "var Last: Char;\n"
     "begin\n"
     "  Result := S.Area * F;\n"
+    "  label 9;\n"
     "end;\n"
     "end.\n";
 
@@ -54,6 +59,7 @@ extern tag_get_inheritance 2
 extern tag_close_all_db 0
 extern nxpas_list_tags 3
 extern pas_proc_search 2
+extern pas_lvar_search 2
 extern pasdig_version 0
 proc main params 1
 body
@@ -142,6 +148,19 @@ body
     push_short 0
     return
 endproc
+proc t_local params 3 command
+body
+    push_var 0
+    store search_text
+    push_ref search_text
+    push_var 1
+    push_short 0
+    push_var 2
+    call 4 pas_lvar_search
+    store tag_result
+    push_short 0
+    return
+endproc
 proc t_close_all command
 body
     call 0 tag_close_all_db
@@ -157,12 +176,38 @@ body
 endproc
 )";
 
+// Procedures nested two levels deep, with statements in each body.
+constexpr char kNestedText[] =
+    "unit Deep;\n"
+    "interface\n"
+    "implementation\n"
+    "procedure Outer;\n"
+    "  procedure Middle(A: Integer);\n"
+    "    procedure Inner;\n"
+    "    begin\n"
+    "    end;\n"
+    "  var M: Integer;\n"
+    "  begin\n"
+    "    M := A;\n"
+    "  end;\n"
+    "  function Sibling: Integer;\n"
+    "  begin\n"
+    "  end;\n"
+    "begin\n"
+    "  Middle(1);\n"
+    "end;\n"
+    "function Last: Integer;\n"
+    "begin\n"
+    "end;\n"
+    "end.\n";
+
 class PasdigProgram : public FilesProgram {
   protected:
     void SetUp() override {
         std::ofstream(source, std::ios::binary) << kPascalText;
         std::ofstream(listing, std::ios::binary) << "declarations:\n";
-        StartEditing({source, listing}, kStartListing);
+        std::ofstream(nested, std::ios::binary) << kNestedText;
+        StartEditing({source, listing, nested}, kStartListing);
     }
 
     void Run(const char* name, std::vector<std::string> texts = {}, int32_t window = 0) {
@@ -186,6 +231,7 @@ class PasdigProgram : public FilesProgram {
 
     const std::string source = dir.File("geometry.pas");
     const std::string listing = dir.File("listing.txt");
+    const std::string nested = dir.File("deep.pas");
 };
 
 TEST_F(PasdigProgram, AMacroTagsAPascalFileIntoATagDatabase) {
@@ -245,7 +291,7 @@ TEST_F(PasdigProgram, AProcedureSearchMovesToTheProcedureAndGoesOn) {
     EXPECT_EQ(object_api::NXPROPGETI(w, 206), 7);
     Run("t_search", {"Scale", "0"}, w);
     EXPECT_EQ(Global("tag_result"), 0);
-    EXPECT_EQ(GlobalText("search_text"), "Scale(Geometry:func)4096(S:TShape;F:Double)Double");
+    EXPECT_EQ(GlobalText("search_text"), "Scale(Geometry:func)4096(S:TShape;F,G:Double)Double");
     EXPECT_EQ(object_api::NXPROPGETI(w, 206), 13);
     Run("t_search", {"Scale", "0"}, w);
     EXPECT_EQ(Global("tag_result"), -3022);
@@ -273,6 +319,57 @@ TEST_F(PasdigProgram, AWalkOfSearchesGivesWhatTheListingGives) {
               "declarations:\n Geometry(package)\n TShape(Geometry:class)\n"
               " Area(Geometry/TShape:proto)\n Scale(Geometry:proto)\n"
               " Area(Geometry/TShape:func)\n Scale(Geometry:func)\n");
+    Run("t_load", {"pasdig", "U"});
+}
+
+// A walk through procedures nested two levels deep goes on inside the bodies around the inner
+// one: each enclosing procedure is found after its nested ones, with the cursor on its header.
+TEST_F(PasdigProgram, AWalkThroughNestedProceduresFindsEachEnclosingOne) {
+    Run("t_load", {"pasdig", "L"});
+    const int32_t w = WindowOf(nested);
+    GoToLine(w, 1);
+    std::string walked;
+    for (const char* restart = "1";; restart = "0") {
+        Run("t_search", {"", restart}, w);
+        if (Global("tag_result") != 0) break;
+        const std::string answer = GlobalText("search_text");
+        walked += answer.substr(0, answer.find(')') + 1) + " " +
+                  std::to_string(object_api::NXPROPGETI(w, 206)) + "\n";
+        ASSERT_LT(walked.size(), 1000u);
+    }
+    EXPECT_EQ(Global("tag_result"), -3022);
+    EXPECT_EQ(walked,
+              "Deep(package) 1\nInner(Deep:proc) 6\nMiddle(Deep:proc) 5\n"
+              "Sibling(Deep:func) 13\nOuter(Deep:proc) 4\nLast(Deep:func) 19\n");
+    Run("t_load", {"pasdig", "U"});
+}
+
+// A walk over the parameters and locals of the procedure at the cursor (an empty description,
+// restart 0 after the first) reaches each one in order, moving the cursor to it: the second
+// name of a parameter group, the values of a local enumeration, both var sections and the
+// statement block's label included.
+TEST_F(PasdigProgram, AWalkOfLocalSearchesReachesEveryLocalOfTheProcedure) {
+    Run("t_load", {"pasdig", "L"});
+    const int32_t w = WindowOf(source);
+    GoToLine(w, 13);
+    const std::string start = std::to_string(NXQROFFSET(w));
+    ASSERT_EQ(std::string(kPascalText).find("function Scale(S: TShape; F, G"),
+              std::stoul(start));
+    std::string walked;
+    std::vector<int> lines;
+    for (const char* restart = "1";; restart = "0") {
+        Run("t_local", {"", restart, start}, w);
+        if (Global("tag_result") != 0) break;
+        const std::string answer = GlobalText("search_text");
+        walked += answer.substr(0, answer.find(')') + 1) + " ";
+        lines.push_back(object_api::NXPROPGETI(w, 206));
+        ASSERT_LT(walked.size(), 1000u);
+    }
+    EXPECT_EQ(Global("tag_result"), -3022);
+    EXPECT_EQ(walked,
+              "S(param) F(param) G(param) TUnit(enum) uCm(TUnit:enumc) uInch(TUnit:enumc) "
+              "I(lvar) J(lvar) Last(lvar) 9(label) ");
+    EXPECT_EQ(lines, (std::vector<int>{13, 13, 13, 14, 14, 14, 15, 15, 16, 19}));
     Run("t_load", {"pasdig", "U"});
 }
 

@@ -757,6 +757,8 @@ TEST_F(VersionControlWithTheDefaultMacros, TheMergeCommandMergesThreeFilesIntoAF
                                      0, true),
               0);
     DrainMessages();
+    EXPECT_EQ(std::string(MessageLine().current.get()->view()),
+              "Unable to merge into " + out + ": cannot read " + dir.File("none.c"));
     struct stat info {};
     EXPECT_NE(stat(out.c_str(), &info), 0);
     EXPECT_EQ(BufferCount(), buffers);

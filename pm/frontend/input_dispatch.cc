@@ -84,12 +84,23 @@ int32_t LookUpCommand(InputDispatchHost* host, WindowRecord* object, const KeyEv
     return 0;
 }
 
+// Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V and the Insert/Delete clipboard keys: in a line of text they
+// act on that line's own text, as in every other text box.
+bool IsFieldClipboardEvent(int32_t code) {
+    using namespace event_codes;
+    constexpr int32_t kCtrlA = 1, kCtrlC = 3, kCtrlV = 22, kCtrlX = 24;
+    return code == kCtrlA || code == kCtrlC || code == kCtrlV || code == kCtrlX ||
+           code == kSpecialCtrl + kInsert || code == kSpecialShift + kInsert ||
+           code == kSpecialShift + kDelete;
+}
+
 // Events with a meaning of their own on the command line: typed characters, the field's
-// editing keys (Insert switching its insert mode among them), Enter, Esc, Up and Down, and the
-// mouse.
+// editing and clipboard keys (Insert switching its insert mode among them), Enter, Esc, Up and
+// Down, and the mouse.
 bool IsCommandLineFieldEvent(int32_t code) {
     using namespace event_codes;
     if (code >= 0x20 && code <= 0xFF && code != 0x7F) return true;
+    if (IsFieldClipboardEvent(code)) return true;
     if (code >= kMousePlain && code <= kMouseLast) return true;
     const int32_t plain = code - kSpecialPlain;
     if (plain >= 0 && plain < kSpecialKeyCount) {

@@ -5,6 +5,7 @@
 
 #include "engine/editing/window_record.h"
 #include "platform/pm/pm_constants.h"
+#include "pm/frontend/event_codes.h"
 #include "pm/frontend/input_dispatch.h"
 
 namespace {
@@ -182,6 +183,29 @@ TEST_F(InputDispatchTest, CommandLineKeysRunInTheEditorUnlessTheCommandRunsOnThe
     host.event = kEventF2;
     NXGUICMDLINEEVENTS(nullptr, pm::Hwnd(1), pm::WM_CHAR, 0, 0);
     EXPECT_TRUE(host.ran.empty());
+}
+
+// The clipboard keys and Ctrl+A, bound in the editor's table to commands that run in the
+// editor window, act on the command line's own text; Ctrl+S still saves the document.
+TEST_F(InputDispatchTest, ClipboardKeysOnTheCommandLineStayOnTheLine) {
+    using namespace event_codes;
+    const int32_t kCtrlS = 19;
+    const int32_t line_keys[] = {1, 3, 22, 24, kSpecialCtrl + kInsert, kSpecialShift + kInsert,
+                                 kSpecialShift + kDelete};
+    for (int32_t code : line_keys) host.bindings.push_back({code, 300});
+    host.bindings.push_back({kCtrlS, 301});
+    for (int32_t code : line_keys) {
+        host.event = code;
+        host.control_proc.clear();
+        NXGUICMDLINEEVENTS(nullptr, pm::Hwnd(1), pm::WM_CHAR, 0, 0);
+        EXPECT_EQ(host.control_proc, std::vector<uint32_t>{pm::WM_CHAR}) << code;
+    }
+    EXPECT_TRUE(host.ran.empty());
+    host.event = kCtrlS;
+    NXGUICMDLINEEVENTS(nullptr, pm::Hwnd(1), pm::WM_CHAR, 0, 0);
+    ASSERT_EQ(host.ran.size(), 1u);
+    EXPECT_EQ(host.ran[0].window, 5);
+    EXPECT_EQ(host.ran[0].command, 301);
 }
 
 TEST_F(InputDispatchTest, F10OnTheCommandLineGoesToTheMainClient) {

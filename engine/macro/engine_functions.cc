@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/error_codes.h"
 #include "common/text_out.h"
 #include "engine/macro/dll_registry.h"
 #include "engine/macro/variable_api.h"
@@ -10,6 +11,7 @@
 namespace {
 
 EngineStartHost* g_start_host = nullptr;
+HelpKeywordDump g_help_keyword_dump = nullptr;
 
 EngineStartHost& StartHost() {
     static EngineStartHost neutral;
@@ -33,7 +35,15 @@ int AppHasFocus() {
     return StartHost().AppHasFocus() ? 1 : 0;
 }
 
+int DumpHelpKeywords(const char* help_file) {
+    return g_help_keyword_dump ? g_help_keyword_dump(help_file) : kErrInvalidArgument;
+}
+
 }  // namespace
+
+void InstallHelpKeywordDump(HelpKeywordDump dump) {
+    g_help_keyword_dump = dump;
+}
 
 void InstallEngineStartHost(EngineStartHost* host) {
     g_start_host = host;
@@ -47,6 +57,8 @@ void RegisterEngineFunctions(Interpreter& in) {
     NXLIBEXPORT(in, "int _DragDropStart(int wid)", nullptr, 0,
                 reinterpret_cast<void*>(&DragDropStart));
     NXLIBEXPORT(in, "int _AppHasFocus()", nullptr, 0, reinterpret_cast<void*>(&AppHasFocus));
+    NXLIBEXPORT(in, "int _DumpHelpKeywords(NXPSZ help_file)", nullptr, 0,
+                reinterpret_cast<void*>(&DumpHelpKeywords));
 }
 
 int NXGETSERVERNAME(char* buffer, int size, int* length) {

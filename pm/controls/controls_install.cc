@@ -1,6 +1,7 @@
 #include "pm/controls/controls_install.h"
 
 #include "engine/display/list_colour.h"
+#include "engine/macro/engine_functions.h"
 #include "pm/controls/button_window.h"
 #include "pm/controls/control_drag.h"
 #include "pm/controls/common_control_proc.h"
@@ -10,6 +11,7 @@
 #include "pm/controls/drawing_helpers.h"
 #include "pm/controls/help_builtins.h"
 #include "pm/controls/help_instance.h"
+#include "pm/controls/help_keyword_lines.h"
 #include "pm/controls/html_text_caption.h"
 #include "pm/controls/input_field_look.h"
 #include "pm/controls/label_segments.h"
@@ -140,6 +142,8 @@ void InstallControls() {
     RegisterUpdatePictureApiSlot();
     InstallLabelSegments();
     InstallHelpViewerBuiltins();
+    // "dump_all_api_entries" lists a help file's keywords through the viewer's reader.
+    InstallHelpKeywordDump(&DumpHelpFileKeywords);
     // Books and help libraries open in the editor's own help viewer.
     SetHelpViewerServices(&ProgramHelpViewer());
     InstallListWindows();

@@ -15,6 +15,7 @@
 #include "engine/macro/interpreter.h"
 #include "pm/controls/help_commands.h"
 #include "pm/controls/help_file.h"
+#include "pm/controls/help_keyword_lines.h"
 #include "pm/controls/help_print.h"
 #include "pm/controls/help_selection.h"
 #include "pm/controls/help_view.h"
@@ -171,15 +172,7 @@ int ListKeywords(Interpreter& in, int32_t argc) {
     if (a.status != 0) return a.status;
     HelpViewState* s = CurrentViewer(in);
     if (s == nullptr) return kErrNotAllowedOnObject;
-    const int rc = WithListWindow(in, a.at[0], [&] {
-        std::string_view previous;
-        for (int32_t k = 0; k < s->tables.Count(kHelpKeywords); ++k) {
-            const std::string_view name = s->tables.KeywordName(k);
-            if (k > 0 && name == previous) continue;  // one line per run of equal names
-            InsertListLine(' ', name);
-            previous = name;
-        }
-    });
+    const int rc = WithListWindow(in, a.at[0], [&] { InsertHelpKeywordLines(s->tables); });
     if (rc == 0) SetMacroRc(in.vm, 0);
     return rc;
 }

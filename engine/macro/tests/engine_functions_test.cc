@@ -99,6 +99,24 @@ TEST_F(EngineFunctionsTest, FocusFollowsTheHostAndDragDropDoesNothing) {
     EXPECT_EQ(CallIntoRc("_AppHasFocus", 0), 1);
 }
 
+std::string g_dumped_file;
+int RecordDump(const char* help_file) {
+    g_dumped_file = help_file;
+    return 7;
+}
+
+TEST_F(EngineFunctionsTest, HelpKeywordDumpCallsTheInstalledReader) {
+    // Nothing installed: the call is refused.
+    ASSERT_EQ(PushZString(&vm, "a.inf"), 0);
+    EXPECT_EQ(CallIntoRc("_DumpHelpKeywords", 1), -3015);
+    // The installed reader gets the file name and gives the answer.
+    InstallHelpKeywordDump(&RecordDump);
+    ASSERT_EQ(PushZString(&vm, "/help/b.inf"), 0);
+    EXPECT_EQ(CallIntoRc("_DumpHelpKeywords", 1), 7);
+    EXPECT_EQ(g_dumped_file, "/help/b.inf");
+    InstallHelpKeywordDump(nullptr);
+}
+
 TEST(EngineServerName, CopiesTheNameCutToTheBuffer) {
     ScreenHost host;
     InstallEngineStartHost(&host);

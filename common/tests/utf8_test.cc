@@ -62,17 +62,17 @@ TEST(Utf8Test, ZeroWidthMarksGoWithTheCharacterBeforeThem) {
         std::vector<size_t> starts;  // where the characters begin
     } cases[] = {
         {"abc", {0, 1, 2}},
-        {"e" + acute + "x", {0, 3}},                                   // e with an acute
-        {"a" + diaeresis + acute + "\xE4\xB8\xAD", {0, 5}},           // two marks, then 中
+        {"e" + acute + "x", {0, 3}},                                 // e with an acute
+        {"a" + diaeresis + acute + "\xE4\xB8\xAD", {0, 5}},          // two marks, then 中
         {"\xE2\x9D\xA4" + selector + "!", {0, 6}},                   // a heart, its selector
         {"\xF0\x9F\x91\xA8" + joiner + "\xF0\x9F\x91\xA9", {0, 7}},  // a joiner goes with the first
-        {acute + "a", {0, 2}},                                         // a mark with no base
+        {acute + "a", {0, 2}},                                       // a mark with no base
         {"\xC3\xA9" + acute + acute, {0}},
     };
     for (const Case& c : cases) {
         std::vector<size_t> forwards, backwards;
-        for (size_t i = 0; i < c.text.size(); i += Utf8CharacterLength(Bytes(c.text) + i,
-                                                                       c.text.size() - i))
+        for (size_t i = 0; i < c.text.size();
+             i += Utf8CharacterLength(Bytes(c.text) + i, c.text.size() - i))
             forwards.push_back(i);
         for (size_t end = c.text.size(); end > 0;) {
             end = Utf8CharacterStartBefore(Bytes(c.text), end);
@@ -85,8 +85,8 @@ TEST(Utf8Test, ZeroWidthMarksGoWithTheCharacterBeforeThem) {
     EXPECT_EQ(Utf8CharacterLength(Bytes("\xFF\xCC\x81"), 3), 3u);  // a lone byte keeps its mark
     // Each range's ends and their neighbours.
     const std::pair<char32_t, bool> points[] = {
-        {U'a', false},   {0x02FF, false}, {0x0300, true},   {0x036F, true},  {0x0370, false},
-        {0x05BE, false}, {0x05BF, true},  {0x4E2D, false},  {0xFE0F, true},  {0xFE10, false},
+        {U'a', false},   {0x02FF, false}, {0x0300, true},   {0x036F, true},   {0x0370, false},
+        {0x05BE, false}, {0x05BF, true},  {0x4E2D, false},  {0xFE0F, true},   {0xFE10, false},
         {0xE0100, true}, {0xE01EF, true}, {0xE01F0, false}, {0x10FFFF, false}};
     for (const auto& [code_point, zero_width] : points)
         EXPECT_EQ(IsZeroWidthCharacter(code_point), zero_width) << std::hex << uint32_t(code_point);
@@ -100,13 +100,13 @@ TEST(Utf8Test, AContinuationByteContinuesOnlyAnUnfinishedSequence) {
         uint8_t byte;
         bool continues;
     } const cases[] = {
-        {"a\xC3", 0xA9, true},              // é's second byte
-        {"\xE4", 0xB8, true},               // 中 after its first byte
-        {"\xE4\xB8", 0xAD, true},           // and after its second
-        {"\xF0\x9F\x99", 0x82, true},       // a four-byte sequence's last byte
-        {"\xC3\xA9", 0xA9, false},          // é is complete
-        {"\xE4\xB8\xAD", 0x80, false},      // 中 is complete
-        {"a", 0xA9, false},                 // nothing to continue
+        {"a\xC3", 0xA9, true},          // é's second byte
+        {"\xE4", 0xB8, true},           // 中 after its first byte
+        {"\xE4\xB8", 0xAD, true},       // and after its second
+        {"\xF0\x9F\x99", 0x82, true},   // a four-byte sequence's last byte
+        {"\xC3\xA9", 0xA9, false},      // é is complete
+        {"\xE4\xB8\xAD", 0x80, false},  // 中 is complete
+        {"a", 0xA9, false},             // nothing to continue
         {"", 0xA9, false},
         {"\xC3", 'a', false},               // not a continuation byte
         {"\x80\x80\x80\x80", 0x80, false},  // stray continuation bytes

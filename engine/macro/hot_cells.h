@@ -285,7 +285,8 @@ template <int kNext>
 
 // The same for an integer result about to replace the top entry: when it is stored, the entry
 // is popped as well.
-[[gnu::always_inline]] inline bool StoreIntoNextCell(Interpreter& in, HotState& st, int32_t result) {
+[[gnu::always_inline]] inline bool StoreIntoNextCell(Interpreter& in, HotState& st,
+                                                     int32_t result) {
     if (!StoreIntoNextVariable(in, st, result)) return false;
     --st.top;
     return true;
@@ -374,7 +375,8 @@ template <int kNext>
             *length = 3;
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -398,25 +400,36 @@ template <int kNext>
         int32_t result = 0;
         bool ran = false;
         switch (kNextCells[*cell]) {
-            case kNextAdd: ran = IntArithmetic<kNextAdd>(v, b, &result); break;
-            case kNextSubtract: ran = IntArithmetic<kNextSubtract>(v, b, &result); break;
-            case kNextRemainder: ran = IntArithmetic<kNextRemainder>(v, b, &result); break;
-            case kNextIntAdd: ran = IntArithmetic<kNextIntAdd>(v, b, &result); break;
-            case kNextIntSubtract: ran = IntArithmetic<kNextIntSubtract>(v, b, &result); break;
-#define NX_BRANCH_CASE(k)                                                       \
-    case kNextBranch + k:                                                       \
+            case kNextAdd:
+                ran = IntArithmetic<kNextAdd>(v, b, &result);
+                break;
+            case kNextSubtract:
+                ran = IntArithmetic<kNextSubtract>(v, b, &result);
+                break;
+            case kNextRemainder:
+                ran = IntArithmetic<kNextRemainder>(v, b, &result);
+                break;
+            case kNextIntAdd:
+                ran = IntArithmetic<kNextIntAdd>(v, b, &result);
+                break;
+            case kNextIntSubtract:
+                ran = IntArithmetic<kNextIntSubtract>(v, b, &result);
+                break;
+#define NX_BRANCH_CASE(k)                                                        \
+    case kNextBranch + k:                                                        \
         /* As HotCompareBranch: non-negative integers compare as decimals do. */ \
-        if (v < 0 || b < 0) break;                                              \
-        st.ip = cell + 1;                                                       \
+        if (v < 0 || b < 0) break;                                               \
+        st.ip = cell + 1;                                                        \
         return BranchOnInts<kOpBranchEqual + k>(in, st, v, b);
-            NX_BRANCH_CASE(0)
-            NX_BRANCH_CASE(1)
-            NX_BRANCH_CASE(2)
-            NX_BRANCH_CASE(3)
-            NX_BRANCH_CASE(4)
-            NX_BRANCH_CASE(5)
+                NX_BRANCH_CASE(0)
+                NX_BRANCH_CASE(1)
+                NX_BRANCH_CASE(2)
+                NX_BRANCH_CASE(3)
+                NX_BRANCH_CASE(4)
+                NX_BRANCH_CASE(5)
 #undef NX_BRANCH_CASE
-            default: break;
+            default:
+                break;
         }
         if (!ran) break;
         v = result;
@@ -424,9 +437,8 @@ template <int kNext>
     }
     if (st.ip == start) return Pair::kNotRun;
     if (StoreIntoNextVariable(in, st, v) || TryPushInt(in, st, v)) return Pair::kRunGoesOn;
-    return OutOfLine(in, st, [&] [[gnu::always_inline]] { PushInt(st.vm, v); })
-               ? Pair::kRunGoesOn
-               : Pair::kRunEnded;
+    return OutOfLine(in, st, [&] [[gnu::always_inline]] { PushInt(st.vm, v); }) ? Pair::kRunGoesOn
+                                                                                : Pair::kRunEnded;
 }
 
 // An integer about to be pushed run together with the cell after it, when it can be: the
@@ -438,8 +450,10 @@ template <bool kOperands>
         case kNextAdd: return PushIntoNextCell<kNextAdd>(in, st, v);
         case kNextSubtract: return PushIntoNextCell<kNextSubtract>(in, st, v);
         case kNextRemainder: return PushIntoNextCell<kNextRemainder>(in, st, v);
-        case kNextIntAdd: return PushIntoNextCell<kNextIntAdd>(in, st, v);
-        case kNextIntSubtract: return PushIntoNextCell<kNextIntSubtract>(in, st, v);
+        case kNextIntAdd:
+            return PushIntoNextCell<kNextIntAdd>(in, st, v);
+        case kNextIntSubtract:
+            return PushIntoNextCell<kNextIntSubtract>(in, st, v);
         case kNextBranch + 0: return PushIntoNextCell<kNextBranch + 0>(in, st, v);
         case kNextBranch + 1: return PushIntoNextCell<kNextBranch + 1>(in, st, v);
         case kNextBranch + 2: return PushIntoNextCell<kNextBranch + 2>(in, st, v);

@@ -8,10 +8,10 @@
 #include "common/error_codes.h"
 #include "common/lstr.h"
 #include "common/program_lookup.h"
-#include "engine/macro/environment.h"
-#include "engine/macro/search_directories.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/user_interface.h"
+#include "engine/macro/environment.h"
+#include "engine/macro/search_directories.h"
 #include "platform/os/os_child.h"
 
 namespace {

@@ -85,9 +85,10 @@ int Configure(Language language, tokenizer::LexerState* state) {
     if (tokenizer::LexerInit(state, true, "a-zA-Z_$", "0-9", kBeautifyLimits)) return 1;
     const bool reze = language == Language::kRezeR;
     // C and C++ also read raw strings, whose text is copied as it stands.
-    tokenizer::SetLexerFlags(state, reze                          ? kRezeRFlags
-                                    : language == Language::kJava ? kCFlags
-                                                                  : kCFlags | tokenizer::kRawStrings);
+    tokenizer::SetLexerFlags(state, reze ? kRezeRFlags
+                                    : language == Language::kJava
+                                        ? kCFlags
+                                        : kCFlags | tokenizer::kRawStrings);
     const KeywordRow* rows = reze ? kRezeRRows : language == Language::kJava ? kJavaRows : kCRows;
     const int32_t count = reze ? int32_t(std::size(kRezeRRows))
                                : language == Language::kJava ? int32_t(std::size(kJavaRows))

@@ -614,8 +614,8 @@ void Formatter::AssignmentCase() {
     out.WriteSpaces(readline_trailing_indent);
     // An "=" between a template's angle brackets gives a default argument: no alignment there,
     // which would stand above the head and keep its ">" from closing it.
-    if (options[kAlignOnEqual] && !ps.assign_align && ps.p_depth == 0 &&
-        ps.bracket_depth == 0 && !after_operator_keyword && Top() != TEMPLATEHEAD_TLTK) {
+    if (options[kAlignOnEqual] && !ps.assign_align && ps.p_depth == 0 && ps.bracket_depth == 0 &&
+        !after_operator_keyword && Top() != TEMPLATEHEAD_TLTK) {
         Push(ALIGN_TLTK, out.Width());
         ++ps.align_count;
         ps.assign_align = true;

@@ -243,7 +243,9 @@ void PascalParser::ResumeOpenLists() {
             case OpenList::kTypeList: ParseTypeList(scope); break;
             case OpenList::kVarList: ParseVarEntries(scope, list.var_type); break;
             case OpenList::kConstList: ParseConstList(scope); break;
-            case OpenList::kProcBody: FinishProcDefinition(procs[next_proc++]); break;
+            case OpenList::kProcBody:
+                FinishProcDefinition(procs[next_proc++]);
+                break;
         }
     }
 }
@@ -252,8 +254,8 @@ void PascalParser::ReportHeld() {
     std::vector<HeldDeclaration> held = std::move(held_);
     held_.clear();
     for (const HeldDeclaration& h : held)
-        Emit(h.name, h.type, Scope{h.class_name, h.outer, h.flags}, h.signature, h.start,
-             h.scope, h.end, h.opens_context);
+        Emit(h.name, h.type, Scope{h.class_name, h.outer, h.flags}, h.signature, h.start, h.scope,
+             h.end, h.opens_context);
 }
 
 void PascalParser::Emit(std::string_view name, int32_t type, const Scope& scope,
@@ -261,10 +263,9 @@ void PascalParser::Emit(std::string_view name, int32_t type, const Scope& scope,
                         SourcePosition scope_at, SourcePosition end, bool opens_context) {
     if (FoundBySearch()) {
         // Passed over inside the list the search was found in: the next search reports it.
-        held_.push_back(HeldDeclaration{std::string(name), type, std::string(scope.class_name),
-                                        std::string(scope.outer), scope.flags,
-                                        std::string(signature), start, scope_at, end,
-                                        opens_context});
+        held_.push_back(HeldDeclaration{
+            std::string(name), type, std::string(scope.class_name), std::string(scope.outer),
+            scope.flags, std::string(signature), start, scope_at, end, opens_context});
         return;
     }
     Declaration d;
@@ -801,8 +802,8 @@ int PascalParser::ParseProcHeader(int32_t type, const Scope& scope) {
         }
         if (!guard.TooDeep()) {
             return FinishProcDefinition(OpenProc{std::move(name), type, std::move(class_name),
-                                                 std::string(scope.outer), flags, signature,
-                                                 start, scope_at});
+                                                 std::string(scope.outer), flags, signature, start,
+                                                 scope_at});
         }
     }
     Emit(name, type, own, signature, start, scope_at, end);
@@ -815,8 +816,8 @@ int PascalParser::FinishProcDefinition(const OpenProc& proc) {
         // A nested procedure was found: this one's tag and the rest of its body come with the
         // next search.
         if (FoundBySearch() && kind_ != kEndOfInput) {
-            open_lists_.push_back(OpenList{OpenList::kProcBody, proc.class_name, proc.outer,
-                                           proc.flags, 0});
+            open_lists_.push_back(
+                OpenList{OpenList::kProcBody, proc.class_name, proc.outer, proc.flags, 0});
             open_procs_.push_back(proc);
         }
         return 1;
@@ -879,8 +880,8 @@ void PascalParser::ParseLocals() {
         const int stopped = Stopped() ? 0 : ParseDeclarations(Scope{"", "", 0}, false, true);
         body_depth_ = 0;
         if (Stopped()) return;
-        locals_stage_ = stopped == 1 && kind_ == kBegin ? LocalsStage::kStatements
-                                                        : LocalsStage::kDone;
+        locals_stage_ =
+            stopped == 1 && kind_ == kBegin ? LocalsStage::kStatements : LocalsStage::kDone;
         statement_depth_ = 1;
     }
     if (locals_stage_ == LocalsStage::kStatements) {

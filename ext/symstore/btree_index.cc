@@ -171,8 +171,7 @@ int BTreeIndex::KeyImage(Database db, const RecordBuffer& key, const std::vector
 }
 
 int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key,
-                                  const std::vector<KeyField>& keys, int32_t record,
-                                  int* result) {
+                                  const std::vector<KeyField>& keys, int32_t record, int* result) {
     RecordBuffer view;
     const uint8_t* image = nullptr;
     int rc = KeyImage(db, key, keys, record, view, &image);
@@ -211,8 +210,8 @@ int BTreeIndex::CompareWithKeyRecord(Database db, const SearchKey& key, int32_t 
     return kOk;
 }
 
-int BTreeIndex::CompareEntry(Database db, const SearchKey& key, int32_t prefix,
-                             int32_t key_record, int* result) {
+int BTreeIndex::CompareEntry(Database db, const SearchKey& key, int32_t prefix, int32_t key_record,
+                             int* result) {
     if (key.prefix != prefix) {
         *result = key.prefix < prefix ? -1 : 1;
         return kOk;
@@ -384,8 +383,8 @@ bool BTreeIndex::TryHintLeaf(Database db, Node& leaf, const SearchKey& key, int*
             int32_t smallest = after.Pointer(0);
             if (smallest < 0) smallest = PositionAtOrdinal(*db.header, *db.cache, -smallest, 0);
             int order = 0;
-            if (smallest <= 0 || CompareWithRecord(db, key.record, key.keys, smallest, &order) < 0 ||
-                order >= 0)
+            if (smallest <= 0 ||
+                CompareWithRecord(db, key.record, key.keys, smallest, &order) < 0 || order >= 0)
                 return false;
         }
     }

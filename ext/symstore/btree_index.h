@@ -118,8 +118,8 @@ private:
                      int* result);
     // Binary search of a node's entries 1..n-1 for the key: *taken is the last entry whose key
     // is at most the key (0 when none), *comparison the key's comparison with that entry.
-    int SearchNode(Database db, const btree_node::Node& node, const SearchKey& key,
-                   int32_t* taken, int* comparison);
+    int SearchNode(Database db, const btree_node::Node& node, const SearchKey& key, int32_t* taken,
+                   int* comparison);
     // Keys inserted in order (or near it) land in the leaf of the search before. When that leaf
     // is still a leaf of this tree and the key lies strictly inside its range (at or after its
     // entry 1, before the smallest key of the next leaf), descending from the root would end
@@ -131,8 +131,8 @@ private:
     // search settles on is the one at most the key whose successor is above it (or the last).
     // Keys in order find it at once just after the entry of the search before, or at it: 1 with
     // *taken and *comparison as from SearchNode, 0 when neither is the one, or an error.
-    int GuessEntry(Database db, const btree_node::Node& leaf, const SearchKey& key,
-                   int32_t* taken, int* comparison);
+    int GuessEntry(Database db, const btree_node::Node& leaf, const SearchKey& key, int32_t* taken,
+                   int* comparison);
     // Whether the leaf's parent links lead to this index's root.
     bool InThisTree(Database db, const btree_node::Node& leaf);
     int SetAncestorKey(Database db, int32_t node, int32_t prefix, int32_t key_record);

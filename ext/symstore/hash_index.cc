@@ -226,8 +226,7 @@ int HashIndex::NextSameKey(Database db, TableObject& table) {
     for (int32_t at = items_[static_cast<size_t>(cursor_item_)].next; at != 0;
          at = items_[static_cast<size_t>(at)].next) {
         const Item& item = items_[static_cast<size_t>(at)];
-        if (item.hash == hash &&
-            LoadRecordView(db, table.Layout(), item.position, other) == kOk &&
+        if (item.hash == hash && LoadRecordView(db, table.Layout(), item.position, other) == kOk &&
             here.KeysDiffer(keys, other.ConstData()) == 0) {
             cursor_item_ = at;
             return kOk;
@@ -250,8 +249,7 @@ int HashIndex::PrevSameKey(Database db, TableObject& table) {
         if (before < 0) break;
         cursor_item_ = before;
         const Item& item = items_[static_cast<size_t>(before)];
-        if (item.hash == hash &&
-            LoadRecordView(db, table.Layout(), item.position, other) == kOk &&
+        if (item.hash == hash && LoadRecordView(db, table.Layout(), item.position, other) == kOk &&
             here.KeysDiffer(keys, other.ConstData()) == 0)
             return kOk;
     }

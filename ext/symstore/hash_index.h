@@ -2,8 +2,8 @@
 // entry per record, chained per bucket, rebuilt from the records whenever the index is opened.
 // It answers exact-key questions and has no key order (the key-ordered operations answer -3920).
 //
-// Entry table: items of (record position, next item, key hash); items 0..B-1 are the bucket heads (an
-// empty bucket has position 0), items from B on are overflow items, the free ones chained
+// Entry table: items of (record position, next item, key hash); items 0..B-1 are the bucket heads
+// (an empty bucket has position 0), items from B on are overflow items, the free ones chained
 // through their next numbers. Item 0 is a head and never a successor, so 0 also means none.
 // A new entry always goes second in its chain (or into an empty head).
 #pragma once
@@ -42,14 +42,14 @@ public:
     int32_t Entries() const { return entries_; }
 
 private:
-    // `hash` is the KeyHash of the record's first key field, taken when the entry went in: a
-    // record whose hash differs from a key's cannot hold that key, so searches and same-key
-    // steps pass over it without reading the record. An entry stays while its record's key
-    // does (a change of key removes and inserts it again).
-    struct Item {
-        int32_t position;
-        int32_t next;
-        uint32_t hash;
+  // `hash` is the KeyHash of the record's first key field, taken when the entry went in: a
+  // record whose hash differs from a key's cannot hold that key, so searches and same-key
+  // steps pass over it without reading the record. An entry stays while its record's key
+  // does (a change of key removes and inserts it again).
+  struct Item {
+      int32_t position;
+      int32_t next;
+      uint32_t hash;
     };
 
     int32_t BucketOf(uint32_t hash) const { return static_cast<int32_t>(hash % buckets_); }

@@ -719,23 +719,23 @@ uint64_t RecordBuffer::KeyHead(const KeyField& key, const uint8_t* image) const 
     const uint8_t* text = value;
     int32_t length = declared;  // zstring and char: the text ends at a 0 byte or here
     switch (static_cast<FieldType>(f.TypeCode())) {
-    case FieldType::kString:
-        text = value + 2;
-        length = GetU16(value);
-        break;
-    case FieldType::kBString:
-        text = value + 1;
-        length = value[0];
-        break;
-    case FieldType::kIString:
-        text = value + 4;
-        length = GetI32(value);
-        break;
-    case FieldType::kZString:
-    case FieldType::kChar:
-        break;
-    default:
-        return 0;
+        case FieldType::kString:
+            text = value + 2;
+            length = GetU16(value);
+            break;
+        case FieldType::kBString:
+            text = value + 1;
+            length = value[0];
+            break;
+        case FieldType::kIString:
+            text = value + 4;
+            length = GetI32(value);
+            break;
+        case FieldType::kZString:
+        case FieldType::kChar:
+            break;
+        default:
+            return 0;
     }
     const int32_t end = std::min(length, declared);
     const bool fold = key.mode <= 0;

@@ -111,7 +111,7 @@ public:
     // number too large for a tag.
     uint64_t KeyHead(const KeyField& key, const uint8_t* image = nullptr) const;
 
-private:
+  private:
     int32_t VariableStart() const { return layout_->VariableStart(); }
     int32_t Word(const uint8_t* image, int32_t k) const;
     void SetWord(int32_t k, int32_t value);

@@ -76,12 +76,12 @@ public:
     int32_t CopyCount() const { return count_; }
 
 private:
-    // A table slot: position 0 is an empty slot; `offset` is where the copy's header lies;
-    // `head` its key head (0 none).
-    struct Slot {
-        int32_t position;
-        uint32_t offset;
-        uint64_t head;
+  // A table slot: position 0 is an empty slot; `offset` is where the copy's header lies;
+  // `head` its key head (0 none).
+  struct Slot {
+      int32_t position;
+      uint32_t offset;
+      uint64_t head;
     };
     // position (4), bytes held (2), the record's length (2): a whole copy holds all of them
     static constexpr uint32_t kHeaderBytes = 8;

@@ -127,8 +127,8 @@ int32_t MatchOldTag(TagDatabaseState& state, const TagInput& tag) {
 // the argument lists' normal form (the names were compared already).
 bool PartnerAgrees(const TagInput& tag, uint32_t partner_flags, std::string_view signature) {
     return (partner_flags & kPartnersAgree) == (tag.flags & kPartnersAgree) &&
-           CompareSignatureArgs(signature.data(), int32_t(signature.size()),
-                                tag.signature.data(), int32_t(tag.signature.size())) == 0;
+           CompareSignatureArgs(signature.data(), int32_t(signature.size()), tag.signature.data(),
+                                int32_t(tag.signature.size())) == 0;
 }
 
 // The flags an agreeing partner that holds `old_flags` is given.
@@ -196,8 +196,7 @@ uint32_t WalkPartners(TagDatabaseState& state, const TagInput& tag, const Pairin
 }
 
 // Whether the record at `position` is a tag of the group's key.
-bool HoldsGroupKey(TagDatabaseState& state, const RecordBuffer& record,
-                   const PartnerGroup& group) {
+bool HoldsGroupKey(TagDatabaseState& state, const RecordBuffer& record, const PartnerGroup& group) {
     const BoundTable& tags = state.Tags();
     return ReadTextField(record, tags.Field(tag_field::kName)) == group.name &&
            ReadNumberField(record, tags.Field(tag_field::kClass)) == group.class_id &&

@@ -65,9 +65,8 @@ void PartnerCache::NoteKey(std::string_view name, uint16_t class_id, uint8_t typ
 bool PartnerCache::MayHold(std::string_view name, uint16_t class_id, uint8_t type) const {
     if (filter_state_ != FilterState::kWhole) return true;
     bool all = true;
-    ForEachFilterBit(KeyHash(name, class_id, type), kFilterBits, [&](size_t bit) {
-        all = all && (filter_[bit / 64] >> (bit % 64) & 1) != 0;
-    });
+    ForEachFilterBit(KeyHash(name, class_id, type), kFilterBits,
+                     [&](size_t bit) { all = all && (filter_[bit / 64] >> (bit % 64) & 1) != 0; });
     return all;
 }
 
@@ -151,8 +150,8 @@ bool PartnerCache::Add(PartnerGroup& group, int32_t position, uint32_t flags,
     return true;
 }
 
-void PartnerCache::Stored(std::string_view name, uint16_t class_id, uint8_t type,
-                          int32_t position, uint32_t flags, std::string_view signature) {
+void PartnerCache::Stored(std::string_view name, uint16_t class_id, uint8_t type, int32_t position,
+                          uint32_t flags, std::string_view signature) {
     if (PartnerGroup* group = Find(name, class_id, type)) Add(*group, position, flags, signature);
 }
 

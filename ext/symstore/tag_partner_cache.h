@@ -54,7 +54,7 @@ struct PartnerGroup {
 };
 
 class PartnerCache {
-public:
+  public:
     static constexpr int32_t kSlots = 8192;
     static constexpr int32_t kWays = 4;
     static constexpr size_t kMaxPartners = 256;
@@ -97,7 +97,7 @@ public:
     // How many times Find found its key's group.
     int64_t Hits() const { return hits_; }
 
-private:
+  private:
     static size_t KeyHash(std::string_view name, uint16_t class_id, uint8_t type);
     // The first slot of the key's set.
     size_t SetOf(std::string_view name, uint16_t class_id, uint8_t type) const;

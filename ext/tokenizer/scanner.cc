@@ -340,8 +340,7 @@ int Scanner::ScanToken() {
             continue;
         case ScannerKind::kIdentifier: {
             const int kind = ScanIdentifier(begin);
-            if (kind != kIdentifier || !(state_->options & kRawStrings) || At() != '"')
-                return kind;
+            if (kind != kIdentifier || !(state_->options & kRawStrings) || At() != '"') return kind;
             return ScanRawString(begin);
         }
         case ScannerKind::kNumber:

@@ -3,8 +3,8 @@
 #include "engine/display/list_colour.h"
 #include "engine/macro/engine_functions.h"
 #include "pm/controls/button_window.h"
-#include "pm/controls/control_drag.h"
 #include "pm/controls/common_control_proc.h"
+#include "pm/controls/control_drag.h"
 #include "pm/controls/control_window_classes.h"
 #include "pm/controls/control_window_setup.h"
 #include "pm/controls/design_mode.h"
@@ -29,8 +29,8 @@
 #include "pm/objects/auto_size.h"
 #include "pm/objects/form_focus.h"
 #include "pm/objects/object_tree.h"
-#include "pm/objects/object_windows.h"
 #include "pm/objects/object_window_ops.h"
+#include "pm/objects/object_windows.h"
 #include "pm/objects/windowless_objects.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/help_viewer_cells.h"
 #include "engine/macro/interpreter.h"
+#include "platform/pm/window.h"
 #include "pm/controls/help_commands.h"
 #include "pm/controls/help_file.h"
 #include "pm/controls/help_keyword_lines.h"
@@ -21,7 +22,6 @@
 #include "pm/controls/help_view.h"
 #include "pm/controls/help_viewer_window.h"
 #include "pm/controls/help_word_index.h"
-#include "platform/pm/window.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/property_api.h"
 

@@ -59,8 +59,8 @@ void InputFieldText::Insert(std::string_view bytes) {
     if (HasSelection()) RemoveSelection();
     if (bytes.empty()) return;
     if (cursor_ > size()) text_.append(size_t(cursor_ - size()), ' ');
-    if (!insert_mode_ && !ContinuesUtf8Sequence(BytesOf(text_), size_t(cursor_),
-                                                uint8_t(bytes.front()))) {
+    if (!insert_mode_ &&
+        !ContinuesUtf8Sequence(BytesOf(text_), size_t(cursor_), uint8_t(bytes.front()))) {
         // Overwrite as many characters as are typed.
         int32_t end = cursor_;
         for (int32_t n = CountChars(bytes); n > 0 && end < size(); --n) end += CharLength(end);

@@ -76,10 +76,19 @@ TEST_F(Keyin, InsertAndOverwrite) {
 
     // Overwriting a UTF-8 line replaces whole characters, typed a byte at a time: é over 中,
     // 中 over é, x over an e with its combining acute, 😀 over x; no byte of the old ones stays.
-    Load("\xE4\xB8\xAD\xC3\xA9" "e\xCC\x81" "x!\n");
+    Load(
+        "\xE4\xB8\xAD\xC3\xA9"
+        "e\xCC\x81"
+        "x!\n");
     GoLine(1, 0, 0);
-    Type("\xC3\xA9" "\xE4\xB8\xAD" "x" "\xF0\x9F\x98\x80");
-    EXPECT_EQ(TextOf(1), "\xC3\xA9\xE4\xB8\xAD" "x\xF0\x9F\x98\x80!");
+    Type(
+        "\xC3\xA9"
+        "\xE4\xB8\xAD"
+        "x"
+        "\xF0\x9F\x98\x80");
+    EXPECT_EQ(TextOf(1),
+              "\xC3\xA9\xE4\xB8\xAD"
+              "x\xF0\x9F\x98\x80!");
     EXPECT_EQ(view_->column, 10);
     // A line that is no UTF-8 is overwritten byte by byte, as it is shown.
     Load("\xE9t\xE9\n");
@@ -180,24 +189,30 @@ TEST_F(Keyin, RuboutAndDeleteChar) {
         const char* after;
         int32_t column_after;
     } cases[] = {
-        {"abc", 0, true, "abc", 0},     // rubout at column 1 does nothing
-        {"abc", 2, true, "ac", 1},      //
-        {"a\tb", 8, true, "ab", 1},     // right after a tab: to its start, the tab goes
-        {"abc", 6, true, "abc", 5},     // beyond the text only the cursor moves
-        {"abc", 3, true, "ab", 2},      // right after the end
-        {"abc", 1, false, "ac", 1},     //
-        {"abc", 3, false, "abc", 3},    // delete char at the end does nothing (no join)
+        {"abc", 0, true, "abc", 0},         // rubout at column 1 does nothing
+        {"abc", 2, true, "ac", 1},          //
+        {"a\tb", 8, true, "ab", 1},         // right after a tab: to its start, the tab goes
+        {"abc", 6, true, "abc", 5},         // beyond the text only the cursor moves
+        {"abc", 3, true, "ab", 2},          // right after the end
+        {"abc", 1, false, "ac", 1},         //
+        {"abc", 3, false, "abc", 3},        // delete char at the end does nothing (no join)
         {"a\tb", 3, false, "a      b", 3},  // inside a tab: it becomes blanks first
         // A UTF-8 line loses whole characters: 3 bytes of a CJK one, 4 of an emoji, 2 of an é.
-        {"a\xE4\xB8\xAD" "b", 4, true, "ab", 1},
+        {"a\xE4\xB8\xAD"
+         "b",
+         4, true, "ab", 1},
         {"\xF0\x9F\x98\x80!", 4, true, "!", 0},
-        {"a\xE4\xB8\xAD" "b", 1, false, "ab", 1},
+        {"a\xE4\xB8\xAD"
+         "b",
+         1, false, "ab", 1},
         {"caf\xC3\xA9", 3, false, "caf", 3},
         {"\xC3\xA9\t\xC3\xA9", 8, true, "\xC3\xA9\xC3\xA9", 2},  // a tab after a character
         // An e with a combining acute is one character: both go, from either side.
         {"e\xCC\x81z", 3, true, "z", 0},
         {"e\xCC\x81z", 0, false, "z", 0},
-        {"xa\xCC\x88\xCC\x81" "b", 1, false, "xb", 1},  // two marks go with their a
+        {"xa\xCC\x88\xCC\x81"
+         "b",
+         1, false, "xb", 1},  // two marks go with their a
         // A line that is no UTF-8 (a Latin-1 byte) keeps losing single bytes.
         {"\xE4\xB8\xAD\xE9", 3, true, "\xE4\xB8\xE9", 2},
         {"\xE4\xB8\xAD\xE9", 0, false, "\xB8\xAD\xE9", 0},

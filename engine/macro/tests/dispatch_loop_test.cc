@@ -236,23 +236,44 @@ class IntegerCellsModel {
             // ip passes the whole cell first, as every handler leaves it before it reports.
             in_.frame->ip = at + Length(op);
             switch (op) {
-                case kOpPushVariable: PushCellCopy(vm, Operand(at)); break;
-                case kOpPushShort: PushInt(vm, int16_t(GetU16(at + 1))); break;
-                case kOpPushInt: PushInt(vm, int32_t(GetU32(at + 1))); break;
-                case kOpAdd: BuiltinAdd(vm); break;
-                case kOpSubtract: BuiltinSubtract(vm); break;
-                case kOpRemainder: BuiltinRemainder(vm); break;
+                case kOpPushVariable:
+                    PushCellCopy(vm, Operand(at));
+                    break;
+                case kOpPushShort:
+                    PushInt(vm, int16_t(GetU16(at + 1)));
+                    break;
+                case kOpPushInt:
+                    PushInt(vm, int32_t(GetU32(at + 1)));
+                    break;
+                case kOpAdd:
+                    BuiltinAdd(vm);
+                    break;
+                case kOpSubtract:
+                    BuiltinSubtract(vm);
+                    break;
+                case kOpRemainder:
+                    BuiltinRemainder(vm);
+                    break;
                 case kOpIntAdd:
-                case kOpIntSubtract: BuiltinIntArithmetic(vm, op); break;
+                case kOpIntSubtract:
+                    BuiltinIntArithmetic(vm, op);
+                    break;
                 case kOpStore: {
                     const int32_t target = Operand(at);
                     AssignValue(vm, target, PopCell(vm));
                     break;
                 }
-                case kOpIntIncrement: BuiltinIntIncrement(vm, Operand(at)); break;
-                case kOpDrop: PopCell(vm); break;
-                case 8: in_.frame->ip = at + 1 + GetI16(at + 1); break;  // jump
-                case 3: return;                                         // return_void
+                case kOpIntIncrement:
+                    BuiltinIntIncrement(vm, Operand(at));
+                    break;
+                case kOpDrop:
+                    PopCell(vm);
+                    break;
+                case 8:
+                    in_.frame->ip = at + 1 + GetI16(at + 1);
+                    break;  // jump
+                case 3:
+                    return;  // return_void
                 default: {
                     ASSERT_TRUE(op >= kOpBranchEqual && op <= kOpBranchGreaterOrEqual) << int(op);
                     bool taken = false;
@@ -267,11 +288,16 @@ class IntegerCellsModel {
 
     static int Length(uint8_t op) {
         switch (op) {
-            case kOpPushVariable: case kOpPushShort: case kOpStore: case kOpIntIncrement:
+            case kOpPushVariable:
+            case kOpPushShort:
+            case kOpStore:
+            case kOpIntIncrement:
             case 8:
                 return 3;
-            case kOpPushInt: return 5;
-            default: return op >= kOpBranchEqual && op <= kOpBranchGreaterOrEqual ? 3 : 1;
+            case kOpPushInt:
+                return 5;
+            default:
+                return op >= kOpBranchEqual && op <= kOpBranchGreaterOrEqual ? 3 : 1;
         }
     }
 
@@ -288,8 +314,9 @@ class IntegerCellsModel {
 // entries on the stack. It ends with return_void.
 std::vector<uint8_t> RandomIntegerProgram(std::mt19937& random) {
     auto pick = [&](int n) { return int(random() % uint32_t(n)); };
-    static constexpr int32_t kInts[] = {0, 1, 2, 7, -1, -3, 100000, 1073741822, -1073741822,
-                                        1073741823, 2147483647, -2147483647 - 1};
+    static constexpr int32_t kInts[] = {0,           1,          2,          7,
+                                        -1,          -3,         100000,     1073741822,
+                                        -1073741822, 1073741823, 2147483647, -2147483647 - 1};
     static constexpr uint8_t kArithmetic[] = {kOpAdd, kOpSubtract, kOpRemainder, kOpIntAdd,
                                               kOpIntSubtract};
     std::vector<uint8_t> code;
@@ -315,7 +342,8 @@ std::vector<uint8_t> RandomIntegerProgram(std::mt19937& random) {
                 emit({kPushShort, lo, hi}, 1);
                 break;
             }
-            default: emit({kPushVar, uint8_t(pick(4)), 0}, 1);
+            default:
+                emit({kPushVar, uint8_t(pick(4)), 0}, 1);
         }
     };
     auto branch = [&](uint8_t op) {
@@ -324,7 +352,9 @@ std::vector<uint8_t> RandomIntegerProgram(std::mt19937& random) {
     };
     for (int statement = 0; statement < 24; ++statement) {
         switch (pick(6)) {
-            case 0: case 1: case 2: {  // an expression
+            case 0:
+            case 1:
+            case 2: {  // an expression
                 push_operand();
                 for (int n = pick(4); n > 0; --n) {
                     push_operand();
@@ -339,7 +369,9 @@ std::vector<uint8_t> RandomIntegerProgram(std::mt19937& random) {
                 }
                 break;
             }
-            case 3: emit({kIntInc, uint8_t(pick(4)), 0}, 0); break;
+            case 3:
+                emit({kIntInc, uint8_t(pick(4)), 0}, 0);
+                break;
             case 4:  // a jump with the entries left there, or a branch on the top two
                 if (depth >= 2 && pick(2) == 0) {
                     branch(uint8_t(kOpBranchEqual + pick(6)));
@@ -384,9 +416,9 @@ std::vector<uint8_t> RandomIntegerProgram(std::mt19937& random) {
 TEST_F(DispatchLoopTest, RandomIntegerProgramsMatchTheModel) {
     std::mt19937 random(8);
     end_at_report = true;  // a failed cell leaves fewer entries than the program counts on
-    const std::vector<std::string> kValues = {"#0", "#5", "#-3", "#7", "#1073741822",
-                                              "#-1073741822", "#2147483647", "12", "-4",
-                                              "2.5", "3000000000", "abc"};
+    const std::vector<std::string> kValues = {"#0",          "#5",           "#-3",         "#7",
+                                              "#1073741822", "#-1073741822", "#2147483647", "12",
+                                              "-4",          "2.5",          "3000000000",  "abc"};
     for (int program = 0; program < 400; ++program) {
         const std::vector<uint8_t> code = RandomIntegerProgram(random);
         std::vector<std::string> operands;

@@ -310,11 +310,10 @@ TEST_F(PasdigExports, AWalkOfLocalSearchesAnswersWhatTheLocalsListingLists) {
     editor->SetArguments({std::to_string(output), "", ""});
     ASSERT_EQ(PAS_LIST_LOCALS(output, nullptr, nullptr), 0);
     const Lines listed = editor->window(output).inserted;
-    ASSERT_EQ(listed, (Lines{" A(param)", " B(param)", " C(param)", " 10(label)",
-                             " Limit(const)", " Step(const)", " TMode(enum)",
-                             " mRed(TMode:enumc)", " mGreen(TMode:enumc)", " I(lvar)",
-                             " J(lvar)", " Mode(lvar)", " Inner(proc)", " Last(lvar)",
-                             " 20(label)"}));
+    ASSERT_EQ(listed, (Lines{" A(param)", " B(param)", " C(param)", " 10(label)", " Limit(const)",
+                             " Step(const)", " TMode(enum)", " mRed(TMode:enumc)",
+                             " mGreen(TMode:enumc)", " I(lvar)", " J(lvar)", " Mode(lvar)",
+                             " Inner(proc)", " Last(lvar)", " 20(label)"}));
     Lines walked;
     for (int restart = 1;; restart = 0) {
         const auto [rc, answer] = Search("", restart, true);

@@ -353,8 +353,8 @@ TEST_F(BTreeTest, AscendingRunsWithDeletesAgreeWithAModel) {
 TEST_F(BTreeTest, NamesSharingLongStartsAgreeWithAModel) {
     Create(512);
     std::mt19937 random(2027);
-    const char* stems[] = {"getBuffer", "GETBUFFERNAME", "getBufferList", "getBu", "getB",
-                           "setBufferName", "getbufferName\xe4"};
+    const char* stems[] = {"getBuffer", "GETBUFFERNAME", "getBufferList",    "getBu",
+                           "getB",      "setBufferName", "getbufferName\xe4"};
     auto random_name = [&] {
         std::string name = stems[random() % 7];
         for (uint32_t n = random() % 6; n > 0; --n) name += "aBn_\xe4"[random() % 5];

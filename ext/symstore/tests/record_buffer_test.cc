@@ -362,8 +362,14 @@ TEST(RecordBuffer, KeyHeadsOrderAsTheComparisonWhenPrefixesTie) {
         {FieldType::kBString, 13, true},  {FieldType::kString, 10, false},
         {FieldType::kUChar, 16, false},   {FieldType::kInt, 1, false},
     };
-    const std::string starts[] = {"getB", "GETb", "get", "getBu", "\xe4" "bcd",
-                                  std::string("g\0tB", 4), ""};
+    const std::string starts[] = {"getB",
+                                  "GETb",
+                                  "get",
+                                  "getBu",
+                                  "\xe4"
+                                  "bcd",
+                                  std::string("g\0tB", 4),
+                                  ""};
     const uint8_t tail[] = {'a', 'b', 'A', 'B', '_', 0xE4, 0x00, 'z'};
     std::mt19937 random(811);
     for (const Case& c : cases) {
@@ -389,8 +395,8 @@ TEST(RecordBuffer, KeyHeadsOrderAsTheComparisonWhenPrefixesTie) {
                                         record.ConstData() + record.RecordLength());
         };
         for (int mode : {1, 0, -1}) {
-            SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + "/" +
-                         std::to_string(c.length) + " mode " + std::to_string(mode));
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + "/" + std::to_string(c.length) +
+                         " mode " + std::to_string(mode));
             const KeyField key{1, mode};
             int decided = 0;
             for (int i = 0; i < 3000; ++i) {

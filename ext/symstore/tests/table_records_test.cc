@@ -210,8 +210,8 @@ TEST_F(RecordsTest, SameKeyStepsInCrowdedBucketsAgreeWithAModel) {
             while (byname->NextSameKey(Db(), table_) == 0) last = byname->CurrentPosition();
             EXPECT_EQ(byname->Search(Db(), key, last, 1), 0);
         }
-        for (; rc == 0; rc = forward ? byname->NextSameKey(Db(), table_)
-                                     : byname->PrevSameKey(Db(), table_))
+        for (; rc == 0;
+             rc = forward ? byname->NextSameKey(Db(), table_) : byname->PrevSameKey(Db(), table_))
             seen.insert(NameAt(byname->CurrentPosition()));
         return seen;
     };

@@ -178,9 +178,15 @@ TEST_F(TagInsertion, ADefinitionAndItsPrototypeExchangeTheirFlagBits) {
     EXPECT_EQ(tags[3].flags, 0x84u);
     // Re-tagged as they were, the definitions first get their flags as given (0x81 without
     // the prototype's 0x04) and then take the prototype's bits again: nothing changes.
-    Retag("c.cc", {Tag("f", 19, "c.cc", 10, "C", 0x1, "int\x01" "char *s"),
-                   Tag("f", 19, "c.cc", 11, "C", 0x10, "int\x01" "int n"),
-                   Tag("f", 19, "c.cc", 20, "C", 0x81, "int\x01" "int count = 0")});
+    Retag("c.cc", {Tag("f", 19, "c.cc", 10, "C", 0x1,
+                       "int\x01"
+                       "char *s"),
+                   Tag("f", 19, "c.cc", 11, "C", 0x10,
+                       "int\x01"
+                       "int n"),
+                   Tag("f", 19, "c.cc", 20, "C", 0x81,
+                       "int\x01"
+                       "int count = 0")});
     EXPECT_EQ(Tags(), tags);
     // Bits 0x840 keep a tag out of pairing.
     Insert({Tag("g", 2, "c.h", 5, "C", 0x3, "int\x01")});

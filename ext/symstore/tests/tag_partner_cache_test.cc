@@ -41,8 +41,8 @@ struct StoredTag {
 
 std::ostream& operator<<(std::ostream& out, const StoredTag& t) {
     return out << t.name.substr(0, 20) << "/" << t.type << "/" << t.klass << " file " << t.file
-               << " line " << t.line << " flags 0x" << std::hex << t.flags << std::dec
-               << " at " << t.position;
+               << " line " << t.line << " flags 0x" << std::hex << t.flags << std::dec << " at "
+               << t.position;
 }
 
 // One database and how it pairs.
@@ -106,18 +106,27 @@ TEST_F(PartnerCacheRun, RandomTagsPairAsTheIndexWalkPairsThem) {
     std::mt19937 random(69);
     auto pick = [&](size_t n) { return size_t(random() % n); };
     const std::string cut(300, 'x');  // stored as its first 255 bytes
-    const std::vector<std::string> names = {"f", "F", "open", "Open", "g", cut,
-                                            cut.substr(0, 255), cut.substr(0, 255) + "y"};
+    const std::vector<std::string> names = {
+        "f", "F", "open", "Open", "g", cut, cut.substr(0, 255), cut.substr(0, 255) + "y"};
     const std::vector<int> types = {1, 2, 2, 5, 13, 14, 16, 19, 19, 36, 9};
     const std::vector<std::string> classes = {"", "", "C", "ns/D"};
     const std::vector<std::string> files = {"a.c", "b.c", "c.h", "d.h"};
-    const std::vector<const char*> signatures = {
-        nullptr, "int\x01" "int a", "int\x01" "int count", "long\x01" "int  b = 2",
-        "int\x01" "char *s", "void\x01", "int\x01" "int a, char *b"};
+    const std::vector<const char*> signatures = {nullptr,
+                                                 "int\x01"
+                                                 "int a",
+                                                 "int\x01"
+                                                 "int count",
+                                                 "long\x01"
+                                                 "int  b = 2",
+                                                 "int\x01"
+                                                 "char *s",
+                                                 "void\x01",
+                                                 "int\x01"
+                                                 "int a, char *b"};
     // Bits that pair (0x0F, 0x80 move between partners; 0x80000 goes), that must agree
     // (0x14430), and that keep a tag out (0x1000 on definitions, 0x840).
-    const std::vector<uint32_t> bits = {0x1, 0x2, 0x4, 0x8, 0x80, 0x80000, 0x1000,
-                                        0x10, 0x400, 0x40, 0x800, 0x20000};
+    const std::vector<uint32_t> bits = {0x1,    0x2,  0x4,   0x8,  0x80,  0x80000,
+                                        0x1000, 0x10, 0x400, 0x40, 0x800, 0x20000};
     auto random_tag = [&](const std::string& file) {
         TagInput tag;
         tag.name = names[pick(names.size())];
@@ -193,7 +202,9 @@ TEST_F(PartnerCacheRun, AKeyWithMoreRecordsThanAGroupHoldsIsWalked) {
         t.line = line;
         t.flags = flags;
         t.has_signature = true;
-        t.signature = "int\x01" "int";
+        t.signature =
+            "int\x01"
+            "int";
         return t;
     };
     for (size_t i = 0; i < count; ++i) {

@@ -160,8 +160,9 @@ TEST(ScannerTest, RawStringsRunToTheirClosingDelimiter) {
             std::string token = Render(*scanner, kind);
             if (kind == kString) {
                 const int64_t start = scanner->TokenStartOffset();
-                token = "str:" + input.substr(size_t(start), size_t(scanner->CurrentOffset() - start)) +
-                        "@" + std::to_string(scanner->LineNumber());
+                token =
+                    "str:" + input.substr(size_t(start), size_t(scanner->CurrentOffset() - start)) +
+                    "@" + std::to_string(scanner->LineNumber());
             }
             out += (out.empty() ? "" : " ") + token;
             if (kind == kEndOfInput) break;

@@ -1,4 +1,6 @@
 // Frames, menus, scroll bars, tracking and message boxes, driven by injected input.
+#include "platform/pm/frame.h"
+
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "platform/pm/button.h"
 #include "platform/pm/font.h"
-#include "platform/pm/frame.h"
 #include "platform/pm/menu.h"
 #include "platform/pm/message_box.h"
 #include "platform/pm/png_io.h"

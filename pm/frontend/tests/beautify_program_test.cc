@@ -54,9 +54,11 @@ proc bf_run command
 body
     push_str "beautify"
     load_dll 1
-    push_str ")" + in + R"("
+    push_str ")" +
+           in + R"("
     push_short 0
-    push_str ")" + out + R"("
+    push_str ")" +
+           out + R"("
     push_short 0
     push_short 0
     push_str "+si 2"
@@ -86,9 +88,11 @@ body
 endproc
 proc bf_fail command
 body
-    push_str ")" + bad + R"("
+    push_str ")" +
+           bad + R"("
     push_short 0
-    push_str ")" + bad + R"("
+    push_str ")" +
+           bad + R"("
     push_short 0
     push_short 0
     push_str ""
@@ -200,10 +204,11 @@ TEST_F(BeautifyInTheProgram, AClassTemplateAndARawStringFormat) {
     DrainMessages();
     EXPECT_EQ(Global("st_bad"), 0);
     EXPECT_EQ(GlobalText("st_bad_error"), "");
-    EXPECT_EQ(FileText(in), "namespace geo {\n   template <typename T, int N = 3>\n"
-                            "   class Vec {\n      T v[N];\n   };\n}\n"
-                            "int f() {\n   const char* k = R\"x(a {\n  b; }  )\" c\n)x\";\n"
-                            "   return 1;\n}\n");
+    EXPECT_EQ(FileText(in),
+              "namespace geo {\n   template <typename T, int N = 3>\n"
+              "   class Vec {\n      T v[N];\n   };\n}\n"
+              "int f() {\n   const char* k = R\"x(a {\n  b; }  )\" c\n)x\";\n"
+              "   return 1;\n}\n");
     EndLaunchedProgram(session);
 }
 

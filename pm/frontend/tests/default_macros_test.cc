@@ -1,14 +1,12 @@
 // The editor as a user gets it: the program started from the default start file the build
 // writes beside nx, a C file given on its command line, and keys typed on a headless window
 // system. What the keys do is checked in the buffer and in the file's bytes.
-#include "pm/frontend/tests/default_macros_fixture.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -21,6 +19,7 @@
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/program_start.h"
+#include "pm/frontend/tests/default_macros_fixture.h"
 #include "pm/frontend/window_state.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/window_placement_builtins.h"
@@ -104,7 +103,7 @@ TEST_F(DefaultMacros, UndoAndRedoGoOnPastACursorMoveAndASave) {
 // back, Undo in the Edit menu is off, and Ctrl+Z says so and leaves the cursor where it is.
 TEST_F(DefaultMacros, UndoTakesBackTheLastChangeNotTheCursorMovesAfterIt) {
     EXPECT_EQ(NXQUNDOSTATUS(0, 'U'), kErrNothingToUndo);  // a document just opened
-    Keys("vE");  // the cursor moves; nothing changes
+    Keys("vE");                                           // the cursor moves; nothing changes
     Keys("U");
     EXPECT_EQ(MessageLine().current.view(), "Nothing to undo");
     Keys("#");

@@ -2,8 +2,6 @@
 // "dump_all_api_entries" command lists the editor's own help file (built beside nx) into the
 // current buffer as the help viewer's reader reads it, and the help library builds an index
 // from that listing whose keyword lookups find every keyword.
-#include "pm/frontend/tests/default_macros_fixture.h"
-
 #include <dlfcn.h>
 
 #include <memory>
@@ -15,6 +13,7 @@
 #include "engine/macro/api_table.h"
 #include "pm/controls/help_file.h"
 #include "pm/controls/help_view_state.h"
+#include "pm/frontend/tests/default_macros_fixture.h"
 #include "pm/objects/delete_all_export.h"
 
 namespace {

@@ -238,8 +238,8 @@ TEST_F(HelpUnderXvfb, F1ShowsTheHelpAtItsKeysTopic) {
     // The default start file, F1 bound to "help" in its default keys, assembled as the build
     // assembles it.
     std::ofstream(dir_.File("f1.lst")) << ListingWithF1();
-    const xvfb::Child nxtw = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nxtw", "-q", "-w",
-                                          "-o", dir_.File("f1.sta"), dir_.File("f1.lst")},
+    const xvfb::Child nxtw = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nxtw", "-q", "-w", "-o",
+                                          dir_.File("f1.sta"), dir_.File("f1.lst")},
                                          -1, false);
     ASSERT_GT(nxtw.pid, 0);
     ASSERT_EQ(xvfb::AwaitExit(nxtw.pid, 30000), 0);

@@ -1,12 +1,13 @@
-#include <string>
-#include <vector>
+#include "pm/frontend/input_dispatch.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/editing/window_record.h"
 #include "platform/pm/pm_constants.h"
 #include "pm/frontend/event_codes.h"
-#include "pm/frontend/input_dispatch.h"
 
 namespace {
 
@@ -190,8 +191,8 @@ TEST_F(InputDispatchTest, CommandLineKeysRunInTheEditorUnlessTheCommandRunsOnThe
 TEST_F(InputDispatchTest, ClipboardKeysOnTheCommandLineStayOnTheLine) {
     using namespace event_codes;
     const int32_t kCtrlS = 19;
-    const int32_t line_keys[] = {1, 3, 22, 24, kSpecialCtrl + kInsert, kSpecialShift + kInsert,
-                                 kSpecialShift + kDelete};
+    const int32_t line_keys[] = {
+        1, 3, 22, 24, kSpecialCtrl + kInsert, kSpecialShift + kInsert, kSpecialShift + kDelete};
     for (int32_t code : line_keys) host.bindings.push_back({code, 300});
     host.bindings.push_back({kCtrlS, 301});
     for (int32_t code : line_keys) {

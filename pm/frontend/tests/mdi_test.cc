@@ -127,9 +127,9 @@ TEST_F(MdiTest, ANewWindowMenuListsTheDocumentsAlreadyListed) {
     AddMenuItem(windowMenu, -1, 200, "&Cascade", 0);
     InsertSubmenuItem(bar, -1, 20, "&Window", 0, windowMenu);
     SetMdiWindowMenu(mdi, bar, windowMenu);
-    const std::vector<std::string> listed{"~Cascade", "", "~1 Doc2", "~2 Doc3", "~3 Doc4",
-                                          "~4 Doc5 *", "~5 Doc6", "~6 Doc7", "~7 Doc8",
-                                          "~8 Doc11", "~9 Doc10", "~More Windows..."};
+    const std::vector<std::string> listed{"~Cascade", "",          "~1 Doc2",  "~2 Doc3",
+                                          "~3 Doc4",  "~4 Doc5 *", "~5 Doc6",  "~6 Doc7",
+                                          "~7 Doc8",  "~8 Doc11",  "~9 Doc10", "~More Windows..."};
     EXPECT_EQ(ListTexts(), listed);
     // A menu that holds the list already gets nothing twice.
     RelistWindowsInNewMenu(mdi);

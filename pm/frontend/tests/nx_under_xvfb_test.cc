@@ -1107,8 +1107,8 @@ TEST_F(NxUnderXvfb, StartingOnAFolderGivesANewDocument) {
     ASSERT_EQ(mkdir(dir_.File("sub").c_str(), 0700), 0);
     first_ = StartEditor("sub");
     ASSERT_GT(first_, 0);
-    EXPECT_TRUE(WaitFor([&] { return FocusTitle().rfind("Norvex - Untitled", 0) == 0; },
-                        kPatienceMs))
+    EXPECT_TRUE(
+        WaitFor([&] { return FocusTitle().rfind("Norvex - Untitled", 0) == 0; }, kPatienceMs))
         << "the editor's window holds no document: " << FocusTitle();
     Screenshot("nx_under_xvfb_start_on_a_folder.png");
     Press(XK_F4, XK_Alt_L);
@@ -1462,7 +1462,8 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     Settle();
     const auto asked = [&] {
         const Area shown = WindowArea("Print to File");
-        return HasKeys("Print to File") && (shown.width != form.width || shown.height != form.height);
+        return HasKeys("Print to File") &&
+               (shown.width != form.width || shown.height != form.height);
     };
     const auto form_back = [&] {
         const Area shown = WindowArea("Print to File");

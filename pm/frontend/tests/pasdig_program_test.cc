@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "engine/editing/message_line.h"
+#include "engine/editing/text_at_cursor.h"
+#include "engine/editing/view_points.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/names_api.h"
 #include "engine/macro/names_builtins.h"
 #include "engine/macro/names_table.h"
 #include "engine/macro/variable_api.h"
-#include "engine/editing/text_at_cursor.h"
-#include "engine/editing/view_points.h"
-#include "pm/objects/property_api.h"
 #include "pm/frontend/tests/files_program_fixture.h"
+#include "pm/objects/property_api.h"
 
 namespace {
 
@@ -353,8 +353,7 @@ TEST_F(PasdigProgram, AWalkOfLocalSearchesReachesEveryLocalOfTheProcedure) {
     const int32_t w = WindowOf(source);
     GoToLine(w, 13);
     const std::string start = std::to_string(NXQROFFSET(w));
-    ASSERT_EQ(std::string(kPascalText).find("function Scale(S: TShape; F, G"),
-              std::stoul(start));
+    ASSERT_EQ(std::string(kPascalText).find("function Scale(S: TShape; F, G"), std::stoul(start));
     std::string walked;
     std::vector<int> lines;
     for (const char* restart = "1";; restart = "0") {

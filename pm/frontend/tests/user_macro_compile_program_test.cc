@@ -1,13 +1,11 @@
 // A user's macro typed by name in the whole program as the default start file starts it: the
 // editor compiles a stale source with nxtw, and when nxtw refuses it, the user is shown nxtw's
 // own words (file, line and fault), not only the status that the module was not made.
-#include "pm/frontend/tests/default_macros_fixture.h"
-
 #include <fstream>
 #include <string>
 
 #include "engine/macro/environment.h"
-
+#include "pm/frontend/tests/default_macros_fixture.h"
 
 namespace {
 

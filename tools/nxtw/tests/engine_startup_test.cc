@@ -1,5 +1,7 @@
 // Starting the engine headless: the command line and its options, the ini file's macro
 // variables, the state file chosen and read, and the order of the first macros.
+#include "engine/macro/engine_startup.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include "common/error_codes.h"
 #include "common/messages.h"
 #include "common/tests/temp_dir.h"
-#include "engine/macro/engine_startup.h"
 #include "engine/macro/environment.h"
 #include "engine/storage/text_storage.h"
 #include "machine.h"
@@ -204,9 +205,9 @@ TEST_F(EngineStartup, TheConfigurationDirectoryIsTheDesktopsPlaceWithoutNorvexCo
         {nullptr, nullptr, nullptr, "", "/opt/norvex/bin/"},
     };
     for (const auto& c : cases) {
-        for (const auto& [name, value] : {std::pair{"NORVEXCONFIG", c.config},
-                                          std::pair{"XDG_CONFIG_HOME", c.desktop},
-                                          std::pair{"HOME", c.home}}) {
+        for (const auto& [name, value] :
+             {std::pair{"NORVEXCONFIG", c.config}, std::pair{"XDG_CONFIG_HOME", c.desktop},
+              std::pair{"HOME", c.home}}) {
             if (value) {
                 SetEnvValue(&env_, name, value);
             } else {

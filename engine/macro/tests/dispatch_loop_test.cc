@@ -13,6 +13,7 @@
 #include "engine/macro/interpreter.h"
 #include "engine/macro/opcode_table.h"
 #include "engine/macro/operators.h"
+#include "cell_by_cell.h"
 #include "value_fixture.h"
 
 namespace {
@@ -47,10 +48,7 @@ class DispatchLoopTest : public ValuesTest {
         if (by_loop) {
             in.RunMacroLoop(false);
         } else {
-            while (in.frames.depth > in.base_depth) {
-                const uint8_t op = *in.frame->ip++;
-                kOpcodeTable[op].handler(in);
-            }
+            RunCellByCell(in);
         }
         return Finish(3, false);
     }
@@ -437,10 +435,7 @@ TEST_F(DispatchLoopTest, RandomIntegerProgramsMatchTheModel) {
             EXPECT_EQ(Finish(4, true), expected) << where << " room " << room;
         }
         Start(code, operands, 4);
-        while (in.frames.depth > in.base_depth) {
-            const uint8_t op = *in.frame->ip++;
-            kOpcodeTable[op].handler(in);
-        }
+        RunCellByCell(in);
         EXPECT_EQ(Finish(4, true), expected) << where << " by the table";
     }
 }

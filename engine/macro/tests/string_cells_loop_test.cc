@@ -12,6 +12,7 @@
 #include "engine/macro/hot_cells.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/opcode_table.h"
+#include "cell_by_cell.h"
 #include "value_fixture.h"
 
 namespace {
@@ -73,10 +74,7 @@ class StringCellsLoopTest : public ValuesTest {
         if (by_loop) {
             in.RunMacroLoop(false);
         } else {
-            while (in.frames.depth > in.base_depth) {
-                const uint8_t op = *in.frame->ip++;
-                kOpcodeTable[op].handler(in);
-            }
+            RunCellByCell(in);
         }
         log += " values";
         for (int32_t slot = 1; slot <= kOperands; ++slot) log += " " + Dump(in.SlotCell(slot));

@@ -1,0 +1,16 @@
+// The plain way to run p-code that the dispatch loop's results are checked against.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/macro/interpreter.h"
+#include "engine/macro/opcode_table.h"
+
+// Runs the frames above the base to their end one cell at a time through the opcode table's
+// handlers.
+inline void RunCellByCell(Interpreter& in) {
+    while (in.frames.depth > in.base_depth) {
+        const uint8_t op = *in.frame->ip++;
+        kOpcodeTable[op].handler(in);
+    }
+}

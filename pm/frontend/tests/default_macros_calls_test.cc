@@ -38,19 +38,13 @@ using namespace default_macros;
 constexpr int32_t kPropLine = 107;
 constexpr int32_t kPropColumn = 109;
 
-class DefaultMacroCalls : public DefaultMacros {
+class DefaultMacroCalls : public DefaultMacrosApi {
   protected:
-    // The exports run as in a call of an extension library: on the editor's interpreter.
-    void SetUp() override {
-        DefaultMacros::SetUp();
-        api_ = std::make_unique<ApiInterpreterScope>(*session.in);
-    }
     void TearDown() override {
         for (int32_t id : made_) {
             if (IsWindowIdValid(id)) FreeWindowRecord(WindowRecordByHandle(id));
         }
-        api_.reset();
-        DefaultMacros::TearDown();
+        DefaultMacrosApi::TearDown();
     }
 
     void GoTo(int line, int column) {
@@ -107,7 +101,6 @@ class DefaultMacroCalls : public DefaultMacros {
     }
 
     std::vector<int32_t> made_;
-    std::unique_ptr<ApiInterpreterScope> api_;
 };
 
 TEST_F(DefaultMacroCalls, TheWordAtTheCursorAndWhereItStarts) {

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/text_at_cursor.h"
+#include "engine/macro/api_table.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/command_line.h"
 #include "engine/macro/dll_loader.h"
@@ -196,6 +198,22 @@ class DefaultMacros : public PmTest {
     std::string file;
     ProgramLaunch launch;
     ProgramSession session;
+};
+
+// The default macros with the API's interpreter current, as during a macro's call of an
+// extension library: the exports run on the editor's interpreter.
+class DefaultMacrosApi : public DefaultMacros {
+  protected:
+    void SetUp() override {
+        DefaultMacros::SetUp();
+        api_ = std::make_unique<ApiInterpreterScope>(*session.in);
+    }
+    void TearDown() override {
+        api_.reset();
+        DefaultMacros::TearDown();
+    }
+
+    std::unique_ptr<ApiInterpreterScope> api_;
 };
 
 }  // namespace default_macros

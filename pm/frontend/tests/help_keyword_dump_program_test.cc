@@ -36,16 +36,8 @@ std::vector<std::string> ReaderKeywords(const std::string& path) {
     return names;
 }
 
-class HelpKeywordDump : public DefaultMacros {
+class HelpKeywordDump : public DefaultMacrosApi {
   protected:
-    void SetUp() override {
-        DefaultMacros::SetUp();
-        api_ = std::make_unique<ApiInterpreterScope>(*session.in);
-    }
-    void TearDown() override {
-        api_.reset();
-        DefaultMacros::TearDown();
-    }
     // A new buffer in a window of its own, current, emptied as the help library empties the
     // buffer it reads keywords from: its window id.
     int32_t NewBuffer(const char* name) {
@@ -66,8 +58,6 @@ class HelpKeywordDump : public DefaultMacros {
         }
         return lines;
     }
-
-    std::unique_ptr<ApiInterpreterScope> api_;
 };
 
 TEST_F(HelpKeywordDump, TheCommandListsTheEditorsHelpKeywordsBehindABlank) {

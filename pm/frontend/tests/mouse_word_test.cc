@@ -22,16 +22,8 @@ using namespace default_macros;
 constexpr int32_t kPropLine = 107;
 constexpr int32_t kPropColumn = 109;
 
-class MouseWord : public DefaultMacros {
+class MouseWord : public DefaultMacrosApi {
   protected:
-    void SetUp() override {
-        DefaultMacros::SetUp();
-        api_ = std::make_unique<ApiInterpreterScope>(*session.in);
-    }
-    void TearDown() override {
-        api_.reset();
-        DefaultMacros::TearDown();
-    }
     // The pixel x of the middle of screen cell c (1-based) of the cursor line, once the view
     // stands still: the word built-in first scrolls the cursor into view, and the view then
     // stays where it is. The window's font must be monospaced.
@@ -48,7 +40,6 @@ class MouseWord : public DefaultMacros {
             return s->text_margin + (c - 1) * s->character_width - left + s->character_width / 2;
         };
     }
-    std::unique_ptr<ApiInterpreterScope> api_;
 };
 
 TEST_F(MouseWord, ThePixelUnderTheMouseNamesTheWordOfTheCursorLine) {

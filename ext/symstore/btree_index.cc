@@ -291,26 +291,33 @@ int BTreeIndex::SearchNode(Database db, const Node& node, const SearchKey& key, 
     *comparison = *taken >= 1 ? 1 : 0;
     // The binary search's candidates among the ties two levels below the one being compared
     // are known before it is: their copies' table slots are fetched meanwhile, so a comparison
-    // seldom waits for its slot.
+    // seldom waits for its slot. One level below, those slots have arrived and show which
+    // candidates' heads will not decide (names alike in their first bytes): their copies are
+    // fetched too, so the comparison that reads one seldom waits for it either.
     const RecordImageCache& copies = db.cache->RecordImages();
     const bool ties_read = !Definition().PrefixDecides();
-    auto fetch_level = [&](auto& self, int32_t from, int32_t to, int depth) -> void {
+    auto fetch_level = [&](auto& self, int32_t from, int32_t to, int depth, auto fetch) -> void {
         if (from > to) return;
         const int32_t middle = from + (to - from) / 2;
         if (depth == 0) {
-            copies.PrefetchSlot(node.KeyRecord(middle));
+            fetch(node.KeyRecord(middle));
             return;
         }
-        self(self, from, middle - 1, depth - 1);
-        self(self, middle + 1, to, depth - 1);
+        self(self, from, middle - 1, depth - 1, fetch);
+        self(self, middle + 1, to, depth - 1, fetch);
     };
+    auto fetch_slot = [&](int32_t record) { copies.PrefetchSlot(record); };
+    auto fetch_copy = [&](int32_t record) { copies.PrefetchCopy(record, key.head); };
     if (ties_read) {
-        fetch_level(fetch_level, low, high, 0);
-        fetch_level(fetch_level, low, high, 1);
+        fetch_level(fetch_level, low, high, 0, fetch_slot);
+        fetch_level(fetch_level, low, high, 1, fetch_slot);
     }
     while (low <= high) {
         const int32_t middle = low + (high - low) / 2;
-        if (ties_read) fetch_level(fetch_level, low, high, 2);
+        if (ties_read) {
+            fetch_level(fetch_level, low, high, 2, fetch_slot);
+            fetch_level(fetch_level, low, high, 1, fetch_copy);
+        }
         int c = 0;
         int rc = CompareEntry(db, key, node.Prefix(middle), node.KeyRecord(middle), &c);
         if (rc < 0) return rc;

@@ -56,6 +56,18 @@ public:
     void PrefetchSlot(int32_t position) const {
         if (capacity_ > 0) __builtin_prefetch(&slots_[SlotOf(position)]);
     }
+    // Asks the processor to fetch the copy of `position` ahead of a FindLeading of it, when its
+    // table slot (fetched by PrefetchSlot a while before) shows that a comparison with a key of
+    // head `head` reads it: the slot keeps no head, or `head`. Only the position's home slot is
+    // looked at: a copy further along its run is left to FindLeading.
+    void PrefetchCopy(int32_t position, uint64_t head) const {
+        if (capacity_ == 0) return;
+        const Slot& slot = slots_[SlotOf(position)];
+        if (slot.position != position || (slot.head != 0 && slot.head != head)) return;
+        const uint8_t* copy = ring_.get() + slot.offset;
+        __builtin_prefetch(copy);
+        __builtin_prefetch(copy + 63);  // the key's bytes may run into the next line
+    }
     // Keeps a copy of the `length` bytes of the record at `position` in place of any earlier
     // one (nothing when longer than kImageBytes, or when memory cannot be allocated).
     void Put(int32_t position, const uint8_t* image, int32_t length);

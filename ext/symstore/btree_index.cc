@@ -384,22 +384,35 @@ bool BTreeIndex::TryHintLeaf(Database db, Node& leaf, const SearchKey& key, int*
     if (taken == leaf.Count() - 1 && c > 0) {
         // Past the last entry: the key must come before the next leaf's smallest key.
         int32_t next = leaf.Next();
-        if (next > 0) {
-            Node after(Capacity(db, Definition()));
-            if (LoadNode(db, after, next) < 0 || !after.Leaf() || after.Count() < 1) return false;
-            int32_t smallest = after.Pointer(0);
-            if (smallest < 0) smallest = PositionAtOrdinal(*db.header, *db.cache, -smallest, 0);
-            int order = 0;
-            if (smallest <= 0 ||
-                CompareWithRecord(db, key.record, key.keys, smallest, &order) < 0 || order >= 0)
-                return false;
-        }
+        int order = -1;
+        if (next > 0 && (CompareWithNextLeaf(db, leaf, next, key, &order) < 0 || order >= 0))
+            return false;
     }
     if (!InThisTree(db, leaf)) return false;
     cursor_node_ = hint_leaf_;
     cursor_entry_ = taken;
     *comparison = c;
     return true;
+}
+
+int BTreeIndex::CompareWithNextLeaf(Database db, const Node& leaf, int32_t next,
+                                    const SearchKey& key, int* order) {
+    Node node(Capacity(db, Definition()));
+    const int32_t parent = leaf.Parent();
+    if (parent > 0 && LoadNode(db, node, parent) >= 0 && !node.Leaf()) {
+        for (int32_t i = 0; i + 1 < node.Count(); ++i) {
+            if (node.Pointer(i) != hint_leaf_) continue;
+            if (node.Pointer(i + 1) != next) break;
+            return CompareEntry(db, key, node.Prefix(i + 1), node.KeyRecord(i + 1), order);
+        }
+    }
+    int rc = LoadNode(db, node, next);
+    if (rc < 0) return rc;
+    if (!node.Leaf() || node.Count() < 1) return kErrDbIndexNodeInvalid;
+    int32_t smallest = node.Pointer(0);
+    if (smallest < 0) smallest = PositionAtOrdinal(*db.header, *db.cache, -smallest, 0);
+    if (smallest <= 0) return smallest < 0 ? smallest : kErrDbIndexNodeInvalid;
+    return CompareWithRecord(db, key.record, key.keys, smallest, order);
 }
 
 int BTreeIndex::Search(Database db, const RecordBuffer& key, int32_t position, int exact) {

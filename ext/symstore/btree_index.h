@@ -133,6 +133,12 @@ private:
     // *taken and *comparison as from SearchNode, 0 when neither is the one, or an error.
     int GuessEntry(Database db, const btree_node::Node& leaf, const SearchKey& key, int32_t* taken,
                    int* comparison);
+    // The key against the smallest key of `next`, the leaf after `leaf` (the hint leaf): when
+    // the two are neighbours in their parent, its entry for `next` holds that key, and the
+    // comparison is the one a descent makes there (neither the next leaf nor its first record
+    // is read); otherwise the next leaf's first record. 0 with *order, or an error.
+    int CompareWithNextLeaf(Database db, const btree_node::Node& leaf, int32_t next,
+                            const SearchKey& key, int* order);
     // Whether the leaf's parent links lead to this index's root.
     bool InThisTree(Database db, const btree_node::Node& leaf);
     int SetAncestorKey(Database db, int32_t node, int32_t prefix, int32_t key_record);

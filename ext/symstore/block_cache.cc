@@ -151,6 +151,12 @@ void NodePool::FreeNode(CacheNode* node) {
     if (--count_ == 0) ReleaseSlabs();
 }
 
+uint8_t NodePool::Spares(const CacheNode& node) {
+    const BlockKind kind = KindOfBlock(node.Bytes());
+    if (kind == BlockKind::kBTreeNode) return kIndexNodeSpares;
+    return node.refetched && kind != BlockKind::kFree ? kRefetchedSpares : 0;
+}
+
 CacheNode* NodePool::GetFreeNode(int* error) {
     if (count_ < max_nodes_) {
         int32_t slot = free_slot_;
@@ -170,16 +176,14 @@ CacheNode* NodePool::GetFreeNode(int* error) {
         *error = kErrInsufficientMemory;
         return nullptr;
     }
-    // The least recently used node that is neither pinned nor kept, passing over index nodes
-    // that have not yet used their spares; after a whole turn of the ring nothing is spared.
+    // The least recently used node that is neither pinned nor kept, passing over nodes that
+    // have not yet used their spares; after a whole turn of the ring nothing is spared.
     int32_t start = head_;
     bool sparing = true;
     CacheNode* victim = Head();
     for (;;) {
         bool usable = !victim->kept && victim->pins == 0;
-        if (usable && !(sparing && victim->spared < kIndexNodeSpares &&
-                        KindOfBlock(victim->Bytes()) == BlockKind::kBTreeNode))
-            break;
+        if (usable && !(sparing && victim->spared < Spares(*victim))) break;
         if (usable) ++victim->spared;
         head_ = Links(head_).next;
         if (head_ == start) {
@@ -318,12 +322,14 @@ uint8_t* DatabaseCache::FetchCacheBlock(int32_t position, bool load, int* error)
         pool_->MoveToMostRecent(node);
         node->used = pool_->fetches_++;
         node->spared = 0;
+        node->refetched = 1;
         return node->Bytes();
     }
     CacheNode* node = pool_->GetFreeNode(error);
     if (!node) return nullptr;
     node->kept = 0;
     node->spared = 0;
+    node->refetched = 0;
     node->pins = 0;
     node->owner = this;
     // A loaded block is read whole in one positional read (the file's own position is left

@@ -74,9 +74,11 @@ struct CacheNode {
     uint16_t pins;
     uint8_t dirty;
     uint8_t kept;
-    uint8_t spared;  // an index node passed over once by eviction since it was last fetched
+    uint8_t spared;     // times passed over by eviction since it was last fetched
+    uint8_t refetched;  // fetched again since it was read or made
 
     uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(this + 1); }
+    const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(this + 1); }
     static CacheNode* OfBytes(uint8_t* bytes) { return reinterpret_cast<CacheNode*>(bytes) - 1; }
 };
 // The block bytes follow the fields, 8-byte aligned.
@@ -105,6 +107,7 @@ private:
     };
     static constexpr int32_t kSlabNodes = 64;
     static constexpr uint8_t kIndexNodeSpares = 8;
+    static constexpr uint8_t kRefetchedSpares = 2;
     static constexpr int32_t kNoSlot = -1;
 
     RingLinks& Links(int32_t slot) const {
@@ -129,12 +132,19 @@ private:
     // Gives every slab and the link array back (no node is in use).
     void ReleaseSlabs();
     // A node for a new block: a fresh one while below N, else the least recently used one that
-    // is neither pinned nor kept (written back first when dirty). An index node at the old end
-    // is passed over (moved to the new end) up to kIndexNodeSpares times between two fetches of
-    // it: a search reads a node of every level, a record only now and then, so with a cache
-    // smaller than the indexes plain LRU would keep evicting nodes for records read once.
+    // is neither pinned nor kept (written back first when dirty). A node at the old end is
+    // passed over (moved to the new end) up to Spares() times between two fetches of it.
     // Null with *error set.
     CacheNode* GetFreeNode(int* error);
+    // How often eviction passes over `node` between two fetches of it. An index node:
+    // kIndexNodeSpares, since a search reads a node of every level and a record only now and
+    // then, so with a cache smaller than the indexes plain LRU would keep evicting nodes for
+    // records read once. Any other block but a free one, fetched again since it was read or
+    // made: kRefetchedSpares, since such blocks (the first blocks of a list of blocks with
+    // room, a record block many keys refer to) are read again and again between long runs of
+    // other blocks (the leaves of a large index), which would push them out every time; a
+    // block fetched once goes first as before. Others: none.
+    static uint8_t Spares(const CacheNode& node);
 
     int32_t block_size_ = 0;
     int32_t max_nodes_ = 0;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
+#include <random>
+#include <set>
 
 #include "common/error_codes.h"
 #include "ext/symstore/database_handle.h"
@@ -179,6 +182,91 @@ TEST(BlockCache, IndexNodesAreSparedButNeverBlockEviction) {
     ASSERT_EQ(file.size(), 41u * 512);
     for (int32_t k = 5; k <= 40; ++k)
         EXPECT_EQ(KindOfBlock(file.data() + k * 512), BlockKind::kBTreeNode) << k;
+}
+
+// Random fetches of index nodes, record blocks and free blocks, some pinned a while, against a
+// model of the ring: after every fetch the cache holds the blocks the model does. The model
+// evicts the oldest usable block, passing one over (to the new end) while it has spares left
+// since it was last fetched: 8 for an index node, 2 for a record block fetched again since it
+// was read or made, none otherwise; after a whole turn nothing is spared.
+TEST(BlockCache, EvictionSparesAsAModelOfTheRingDoes) {
+    constexpr int32_t kNodes = 8;
+    constexpr int32_t kBlocks = 40;
+    TestDatabase db(512, kNodes * 512);  // block 0 kept by the header
+    ASSERT_EQ(db.InitResult(), 0);
+    std::mt19937 random(69);
+    std::vector<BlockKind> kinds(kBlocks);
+    for (auto& kind : kinds) {
+        const uint32_t pick = random() % 3;
+        kind = pick == 0 ? BlockKind::kBTreeNode : pick == 1 ? BlockKind::kRecordData
+                                                             : BlockKind::kFree;
+    }
+    struct Entry {
+        int32_t block;
+        int spared;
+        bool refetched;
+    };
+    std::deque<Entry> ring = {{0, 0, false}};  // oldest first
+    std::set<int32_t> pinned;
+    auto spares = [&](const Entry& e) {
+        if (kinds[size_t(e.block)] == BlockKind::kBTreeNode) return 8;
+        return e.refetched && kinds[size_t(e.block)] == BlockKind::kRecordData ? 2 : 0;
+    };
+    auto model_fetch = [&](int32_t k) {
+        for (size_t i = 0; i < ring.size(); ++i) {
+            if (ring[i].block != k) continue;
+            ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+            ring.push_back({k, 0, true});
+            return true;
+        }
+        if (static_cast<int32_t>(ring.size()) == kNodes) {
+            bool sparing = true;
+            for (size_t turned = 0;; ++turned) {
+                if (turned == ring.size()) {
+                    if (!sparing) return false;
+                    sparing = false;
+                    turned = 0;
+                }
+                Entry& e = ring.front();
+                const bool usable = e.block != 0 && pinned.count(e.block) == 0;
+                if (usable && !(sparing && e.spared < spares(e))) break;
+                if (usable) ++e.spared;
+                ring.push_back(e);
+                ring.pop_front();
+            }
+            ring.pop_front();
+        }
+        ring.push_back({k, 0, false});
+        return true;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        SCOPED_TRACE(step);
+        const int32_t k = 1 + static_cast<int32_t>(random() % (kBlocks - 1));
+        const bool expected = model_fetch(k);
+        uint8_t* block = Fetch(db, k);
+        ASSERT_EQ(block != nullptr, expected);
+        if (!block) continue;
+        PutU32(block, kinds[size_t(k)] == BlockKind::kFree
+                          ? 0u
+                          : KindWord(kinds[size_t(k)], k * 512));
+        if (pinned.count(k) != 0) {
+            if (random() % 2 == 0) {
+                UnpinBlock(block);
+                pinned.erase(k);
+            }
+        } else if (pinned.size() < 3 && random() % 8 == 0) {
+            PinBlock(block);
+            pinned.insert(k);
+        }
+        std::set<int32_t> model_blocks, cached;
+        for (const Entry& e : ring) model_blocks.insert(e.block);
+        for (int32_t b = 0; b < kBlocks; ++b)
+            if (db.Cache().CachedNode(b * 512)) cached.insert(b);
+        ASSERT_EQ(cached, model_blocks);
+    }
+    for (int32_t k : pinned) UnpinBlock(db.Cache().FetchCacheBlock(k * 512, false));
+    std::string why;
+    EXPECT_TRUE(db.Pool().CheckInvariants(&why)) << why;
 }
 
 TEST(BlockCache, FlushStopsWritingAtTheFirstErrorButStillDrops) {

@@ -281,13 +281,13 @@ uint32_t PairWithPartners(TagDatabaseState& state, const TagInput& tag, const Pa
     if (HasOldTags(state) || ReadTextField(record, tags.Field(tag_field::kName)) != tag.name)
         return WalkPartners(state, tag, pairing, nullptr);
     const uint16_t class_id = uint16_t(ReadNumberField(record, tags.Field(tag_field::kClass)));
-    const uint8_t type = uint8_t(pairing.partner);
+    const PartnerKey key = PartnerCache::KeyOf(tag.name, class_id, uint8_t(pairing.partner));
     uint32_t flags = 0;
-    if (PartnerGroup* group = state.partners.Find(tag.name, class_id, type))
+    if (PartnerGroup* group = state.partners.Find(key))
         if (PairFromGroup(state, tag, pairing, *group, &flags)) return flags;
     // No partner of exactly this name: the walk would change nothing.
-    if (!state.partners.MayHold(tag.name, class_id, type)) return tag.flags;
-    return WalkPartners(state, tag, pairing, state.partners.Start(tag.name, class_id, type));
+    if (!state.partners.MayHold(key)) return tag.flags;
+    return WalkPartners(state, tag, pairing, state.partners.Start(key));
 }
 
 // Steps 2 to 6 of an insert, without deferring.
@@ -338,16 +338,17 @@ int StoreTag(TagDatabaseState& state, const TagInput& tag) {
     if (rc == 0) rc = WriteFlags(state, record, flags);
     if (rc == 0) rc = record.SetIntField(tags.Field(tag_field::kLine), tag.line);
     if (rc < 0) return rc;
-    state.partners.NoteKey(ReadTextField(record, tags.Field(tag_field::kName)), uint16_t(class_id),
-                           uint8_t(tag.type_id));
+    const int32_t name_field = tags.Field(tag_field::kName);
+    PartnerKey key =
+        PartnerCache::KeyOf(ReadTextField(record, name_field), uint16_t(class_id), uint8_t(tag.type_id));
+    state.partners.NoteKey(key);
     rc = InsertRecord(*state.file, tags.table, record);
     if (rc < 0) {
         state.partners.ForgetAll();  // the indexes may hold part of the record
         return rc;
     }
-    state.partners.Stored(ReadTextField(record, tags.Field(tag_field::kName)), uint16_t(class_id),
-                          uint8_t(tag.type_id), tags.table->CurrentPosition(),
-                          ReadTagFlags(state, record),
+    key.name = ReadTextField(record, name_field);  // the same name, where the record now holds it
+    state.partners.Stored(key, tags.table->CurrentPosition(), ReadTagFlags(state, record),
                           ReadTextField(record, tags.Field(tag_field::kSignature)));
     return rc;
 }

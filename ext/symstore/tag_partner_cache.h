@@ -14,8 +14,8 @@
 // store) forgets every group. A group that would grow past its bounds, or take the cache past
 // kMaxBytes (records, names and signatures counted), is forgotten, so the memory stays bounded.
 //
-// Beside the groups, a filter of keys (kFilterBits bits, three a key) answers "no tag of this
-// key" without the index, when it has seen every key the table holds: it starts with the
+// Beside the groups, a filter of keys (kFilterBits bits, three a key, all in one 64-bit word so
+// that a question costs one memory read) answers "no tag of this key" without the index, when it has seen every key the table holds: it starts with the
 // first tag stored through this state, and only if the table was empty then (a database being
 // made, the case of many inserts); from then on every stored tag sets its key's bits. Keys
 // never change in place, and a removed tag leaves its bits set, which costs only a walk. A
@@ -35,6 +35,15 @@
 #include <vector>
 
 namespace symstore {
+
+// A key of the cache (exact stored name, class id, type) with its hash, made once for the
+// several questions an insert asks about it. The name is viewed, not copied.
+struct PartnerKey {
+    std::string_view name;
+    uint16_t class_id = 0;
+    uint8_t type = 0;
+    size_t hash = 0;
+};
 
 struct PartnerRecord {
     int32_t position;
@@ -69,28 +78,30 @@ class PartnerCache {
     // to see groups pass through); forgets every group.
     void SetSlots(int32_t slots);
 
+    static PartnerKey KeyOf(std::string_view name, uint16_t class_id, uint8_t type);
+
     // The group of the key (marked used), or null when the cache does not hold it.
-    PartnerGroup* Find(std::string_view name, uint16_t class_id, uint8_t type);
+    PartnerGroup* Find(const PartnerKey& key);
     // An empty group for the key in a slot of its set (the slot's old group is forgotten); null
     // when the cache is off, out of memory, or keeps the set's groups this time. It is held
     // only once Keep is called.
-    PartnerGroup* Start(std::string_view name, uint16_t class_id, uint8_t type);
+    PartnerGroup* Start(const PartnerKey& key);
     // Marks a started group as complete; forgets it instead when it grew past the bounds.
     void Keep(PartnerGroup& group);
     // Adds a record to the group; false (and the group is forgotten) past the bounds.
     bool Add(PartnerGroup& group, int32_t position, uint32_t flags, std::string_view signature);
     // A record just stored: added to its key's group when the cache holds that.
-    void Stored(std::string_view name, uint16_t class_id, uint8_t type, int32_t position,
-                uint32_t flags, std::string_view signature);
+    void Stored(const PartnerKey& key, int32_t position, uint32_t flags,
+                std::string_view signature);
     void Forget(PartnerGroup& group);
     void ForgetAll();
     // The first store through the state: the filter is used from now on when the table is
     // empty. Later calls change nothing.
     void FirstStore(bool table_empty);
     // A tag stored under the key (the filter's bits; the group gets the record through Stored).
-    void NoteKey(std::string_view name, uint16_t class_id, uint8_t type);
+    void NoteKey(const PartnerKey& key);
     // False only when no tag of the key can be in the table.
-    bool MayHold(std::string_view name, uint16_t class_id, uint8_t type) const;
+    bool MayHold(const PartnerKey& key) const;
 
     // What the groups hold now, in bytes as counted against kMaxBytes.
     size_t HeldBytes() const { return held_bytes_; }
@@ -98,9 +109,11 @@ class PartnerCache {
     int64_t Hits() const { return hits_; }
 
   private:
-    static size_t KeyHash(std::string_view name, uint16_t class_id, uint8_t type);
     // The first slot of the key's set.
-    size_t SetOf(std::string_view name, uint16_t class_id, uint8_t type) const;
+    size_t SetOf(const PartnerKey& key) const;
+    // The filter's word of the key and the key's bits in it.
+    size_t FilterWord(const PartnerKey& key) const;
+    static uint64_t FilterBits(const PartnerKey& key);
     // Counts `bytes` more against the budget; false when they do not fit.
     bool Take(size_t bytes);
 

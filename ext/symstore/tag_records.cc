@@ -152,7 +152,9 @@ int FileIdByName(TagDatabaseState& state, std::string_view name) {
     const int32_t id_field = files.Field(file_field::kId);
     const int32_t name_field = files.Field(file_field::kName);
     RecordBuffer& cached = state.files_record;
-    if (EqualFolded(ReadTextField(cached, name_field), name)) {
+    // Byte for byte first: a file's tags come one after another under the same name.
+    const std::string_view cached_name = ReadTextField(cached, name_field);
+    if (cached_name == name || EqualFolded(cached_name, name)) {
         const int id = int(ReadNumberField(cached, id_field));
         if (id != 0) return id;
     }

@@ -31,18 +31,21 @@ size_t PartnerCache::SetOf(const PartnerKey& key) const {
     return (key.hash & size_t(slot_count_ / kWays - 1)) * size_t(kWays);
 }
 
-// The word comes from the high bits of a second mix of the hash and the three bit numbers from
-// its low bits, so neither depends on the bits that choose a set of slots.
-size_t PartnerCache::FilterWord(const PartnerKey& key) const {
-    const uint64_t mixed = uint64_t(key.hash) * 0xD6E8FEB86659FD93ull;
-    return size_t(mixed >> 32) & (filter_.size() - 1);
+namespace {
+
+// The filter's three bits of a key hash: double hashing over the filter's size. (Which keys
+// the filter lets through decides which pairings walk the index, and a walk writes the
+// positions its key held back, so these bits also decide where records land in the file.)
+template <typename Visit>
+void ForEachFilterBit(size_t hash, size_t bits, Visit visit) {
+    const size_t step = (hash >> 32 | 1) * 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 3; ++i) {
+        hash = hash * 0xD6E8FEB86659FD93ull + step;
+        visit((hash >> 20) & (bits - 1));
+    }
 }
 
-uint64_t PartnerCache::FilterBits(const PartnerKey& key) {
-    const uint64_t mixed = uint64_t(key.hash) * 0xD6E8FEB86659FD93ull;
-    return uint64_t(1) << (mixed & 63) | uint64_t(1) << (mixed >> 6 & 63) |
-           uint64_t(1) << (mixed >> 12 & 63);
-}
+}  // namespace
 
 void PartnerCache::FirstStore(bool table_empty) {
     if (filter_state_ != FilterState::kUndecided) return;
@@ -58,13 +61,16 @@ void PartnerCache::FirstStore(bool table_empty) {
 
 void PartnerCache::NoteKey(const PartnerKey& key) {
     if (filter_state_ != FilterState::kWhole) return;
-    filter_[FilterWord(key)] |= FilterBits(key);
+    ForEachFilterBit(key.hash, kFilterBits,
+                     [&](size_t bit) { filter_[bit / 64] |= uint64_t(1) << (bit % 64); });
 }
 
 bool PartnerCache::MayHold(const PartnerKey& key) const {
     if (filter_state_ != FilterState::kWhole) return true;
-    const uint64_t bits = FilterBits(key);
-    return (filter_[FilterWord(key)] & bits) == bits;
+    bool all = true;
+    ForEachFilterBit(key.hash, kFilterBits,
+                     [&](size_t bit) { all = all && (filter_[bit / 64] >> (bit % 64) & 1) != 0; });
+    return all;
 }
 
 bool PartnerCache::Take(size_t bytes) {

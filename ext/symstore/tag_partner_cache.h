@@ -14,8 +14,8 @@
 // store) forgets every group. A group that would grow past its bounds, or take the cache past
 // kMaxBytes (records, names and signatures counted), is forgotten, so the memory stays bounded.
 //
-// Beside the groups, a filter of keys (kFilterBits bits, three a key, all in one 64-bit word so
-// that a question costs one memory read) answers "no tag of this key" without the index, when it has seen every key the table holds: it starts with the
+// Beside the groups, a filter of keys (kFilterBits bits, three a key) answers "no tag of this
+// key" without the index, when it has seen every key the table holds: it starts with the
 // first tag stored through this state, and only if the table was empty then (a database being
 // made, the case of many inserts); from then on every stored tag sets its key's bits. Keys
 // never change in place, and a removed tag leaves its bits set, which costs only a walk. A
@@ -111,9 +111,6 @@ class PartnerCache {
   private:
     // The first slot of the key's set.
     size_t SetOf(const PartnerKey& key) const;
-    // The filter's word of the key and the key's bits in it.
-    size_t FilterWord(const PartnerKey& key) const;
-    static uint64_t FilterBits(const PartnerKey& key);
     // Counts `bytes` more against the budget; false when they do not fit.
     bool Take(size_t bytes);
 

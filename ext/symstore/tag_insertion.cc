@@ -339,8 +339,8 @@ int StoreTag(TagDatabaseState& state, const TagInput& tag) {
     if (rc == 0) rc = record.SetIntField(tags.Field(tag_field::kLine), tag.line);
     if (rc < 0) return rc;
     const int32_t name_field = tags.Field(tag_field::kName);
-    PartnerKey key =
-        PartnerCache::KeyOf(ReadTextField(record, name_field), uint16_t(class_id), uint8_t(tag.type_id));
+    PartnerKey key = PartnerCache::KeyOf(ReadTextField(record, name_field), uint16_t(class_id),
+                                         uint8_t(tag.type_id));
     state.partners.NoteKey(key);
     rc = InsertRecord(*state.file, tags.table, record);
     if (rc < 0) {

@@ -6,7 +6,8 @@
 // and one on (class, type); files and classes by id and by name.
 //
 //   insert/*       a new database: every tag inserted file by file, each tag's file and class
-//                  found by name (added when new), then closed (written out)
+//                  found by name (added when new; both sides remember the last file and every
+//                  class met), then closed (written out)
 //   lookup/*       10,000 random exact names without regard to case, every tag of each read
 //                  (a popular name has some 300 tags)
 //   prefix_scan/*  200 random 5-letter prefixes (as typed before a completion: "getBu"),
@@ -22,9 +23,10 @@
 // Beside its block cache ours keeps up to 20 MB of record copies and an 8 MB table of them,
 // with the next 7 bytes of each copy's key beside it (record_image_cache.h): its B-tree nodes
 // hold 4 bytes of each key where SQLite's pages hold whole keys. It also keeps up to 2 MB of the
-// partners the prototype/definition pairing met and a 1 MB filter of the tag keys a new database
-// holds (tag_partner_cache.h). That memory is in the insert's peak below; the queries run on the
-// database the process filled, so they find the copies its insert kept.
+// partners the prototype/definition pairing met, a 1 MB filter of the tag keys a new database
+// holds (tag_partner_cache.h) and where each class record it met lies (tag_class_positions.h,
+// some 160 KB for this tree's 2,000 classes). That memory is in the insert's peak below; the
+// queries run on the database the process filled, so they find the copies its insert kept.
 //
 // Work only ours does: each insert pairs a prototype with its definitions (and a variable with
 // its declaration), finding the tags of the same name, class and partner type and exchanging
@@ -284,16 +286,23 @@ struct Sqlite {
     }
 };
 
-// The id of a name in a table of (id, name), added when new; the last one is remembered as our
-// record buffers remember theirs.
+// The id of a name in a table of (id, name), added when new, remembered as ours remembers it:
+// the last file (our files buffer), and every class met (ours notes where each class record
+// lies, tag_class_positions.h, and reads it there instead of searching).
 struct IdCache {
     sqlite3_stmt* find;
     sqlite3_stmt* add;
+    bool remember_every_name = false;
     std::string last;
     int64_t last_id = 0;
+    std::unordered_map<std::string, int64_t> known;
     int64_t Id(sqlite3* db, const std::string& name) {
         if (name.empty()) return 0;
         if (name == last) return last_id;
+        if (remember_every_name) {
+            const auto found = known.find(name);
+            if (found != known.end()) return Remember(found->first, found->second);
+        }
         sqlite3_bind_text(find, 1, name.data(), int(name.size()), SQLITE_STATIC);
         int64_t id = 0;
         if (sqlite3_step(find) == SQLITE_ROW) {
@@ -305,6 +314,10 @@ struct IdCache {
             id = sqlite3_last_insert_rowid(db);
         }
         sqlite3_reset(find);
+        if (remember_every_name) known.emplace(name, id);
+        return Remember(name, id);
+    }
+    int64_t Remember(const std::string& name, int64_t id) {
         last = name;
         last_id = id;
         return id;
@@ -340,7 +353,7 @@ TagWriter MakeWriter(Sqlite& s) {
             {s.Prepare("SELECT id FROM files WHERE name=?"),
              s.Prepare("INSERT INTO files(name) VALUES(?)")},
             {s.Prepare("SELECT id FROM classes WHERE name=?"),
-             s.Prepare("INSERT INTO classes(name) VALUES(?)")}};
+             s.Prepare("INSERT INTO classes(name) VALUES(?)"), true}};
 }
 
 int FillSqlite(Sqlite& s, const std::string& path) {

@@ -24,6 +24,7 @@
 #include "ext/symstore/index_definition.h"
 #include "ext/symstore/record_buffer.h"
 #include "ext/symstore/table_object.h"
+#include "ext/symstore/tag_class_positions.h"
 #include "ext/symstore/tag_partner_cache.h"
 #include "ext/symstore/tag_schema.h"
 
@@ -79,6 +80,9 @@ struct TagDatabaseState {
     // The partners the pairing found, by key (tag_partner_cache.h); kept whole by the insertion
     // (tag_insertion.cc), which is where every tag record is changed.
     PartnerCache partners;
+    // Where the records of the class names met lie (tag_class_positions.h); the class lookups
+    // (tag_records.h) use and fill it, and whatever moves a class record notes where it went.
+    ClassPositions class_positions;
 
     BoundTable& Table(SchemaTable t) { return tables[static_cast<size_t>(t)]; }
     const BoundTable& Table(SchemaTable t) const { return tables[static_cast<size_t>(t)]; }

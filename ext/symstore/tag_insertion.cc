@@ -1,10 +1,12 @@
 #include "ext/symstore/tag_insertion.h"
 
+#include <array>
 #include <cstring>
 #include <new>
 
 #include "common/error_codes.h"
 #include "ext/symstore/arg_list.h"
+#include "ext/symstore/ascii_text.h"
 #include "ext/symstore/database_tables.h"
 #include "ext/symstore/date_time_value.h"
 #include "ext/symstore/le_bytes.h"
@@ -123,13 +125,34 @@ int32_t MatchOldTag(TagDatabaseState& state, const TagInput& tag) {
     return 0;
 }
 
-// Whether a partner record agrees with the tag closely enough to pair: the bits 0x14430 and
-// the argument lists' normal form (the names were compared already).
-bool PartnerAgrees(const TagInput& tag, uint32_t partner_flags, std::string_view signature) {
-    return (partner_flags & kPartnersAgree) == (tag.flags & kPartnersAgree) &&
-           CompareSignatureArgs(signature.data(), int32_t(signature.size()), tag.signature.data(),
-                                int32_t(tag.signature.size())) == 0;
-}
+// Whether partner records agree with the tag closely enough to pair: the bits 0x14430 and the
+// argument lists' normal form without regard to case (the names were compared already). The
+// tag's normal form is made once, at the first partner whose bits agree, not at every partner.
+class PartnerAgreement {
+  public:
+    explicit PartnerAgreement(const TagInput& tag) : tag_(tag) {}
+
+    bool BitsAgree(uint32_t partner_flags) const {
+        return (partner_flags & kPartnersAgree) == (tag_.flags & kPartnersAgree);
+    }
+    bool SignatureAgrees(std::string_view signature) {
+        if (!tag_form_made_) {
+            tag_form_ = NormalizeArgList(tag_.signature.data(), int32_t(tag_.signature.size()),
+                                         true);
+            tag_form_made_ = true;
+        }
+        return EqualFolded(
+            NormalizeArgList(signature.data(), int32_t(signature.size()), true), tag_form_);
+    }
+    bool Agrees(uint32_t partner_flags, std::string_view signature) {
+        return BitsAgree(partner_flags) && SignatureAgrees(signature);
+    }
+
+  private:
+    const TagInput& tag_;
+    bool tag_form_made_ = false;
+    std::string tag_form_;
+};
 
 // The flags an agreeing partner that holds `old_flags` is given.
 uint32_t GivenFlags(const TagInput& tag, const Pairing& pairing, uint32_t old_flags) {
@@ -158,6 +181,7 @@ uint32_t WalkPartners(TagDatabaseState& state, const TagInput& tag, const Pairin
     key.SetUcharByteField(type_field, uint8_t(pairing.partner));
     uint32_t flags = tag.flags;
     bool whole = group != nullptr;
+    PartnerAgreement agreement(tag);
     RecordBuffer partner;
     int rc = IndexFindRecord(db, tags.table, by_name, key, partner);
     for (; rc == 0; rc = IndexNavigate(db, tags.table, by_name, IndexMove::kNextEqual, nullptr,
@@ -170,7 +194,7 @@ uint32_t WalkPartners(TagDatabaseState& state, const TagInput& tag, const Pairin
         uint32_t stored_flags = ReadTagFlags(state, partner);
         bool present = false;
         const std::string_view signature = SignatureOf(state, partner, &present);
-        if (PartnerAgrees(tag, stored_flags, signature)) {
+        if (agreement.Agrees(stored_flags, signature)) {
             const uint32_t old_flags = stored_flags;
             const uint32_t partner_flags = GivenFlags(tag, pairing, old_flags);
             if (partner_flags != old_flags) {
@@ -210,17 +234,28 @@ bool HoldsGroupKey(TagDatabaseState& state, const RecordBuffer& record, const Pa
 // which a walk gives them again unchanged).
 bool PairFromGroup(TagDatabaseState& state, const TagInput& tag, const Pairing& pairing,
                    PartnerGroup& group, uint32_t* flags) {
+    // Whether each of the group's distinct signatures agrees with the tag's (-1: not asked yet),
+    // so an argument list is put in its normal form once, not once for every record.
+    PartnerAgreement agreement(tag);
+    std::array<int8_t, PartnerCache::kMaxSignatures> signature_agrees;
+    signature_agrees.fill(-1);
+    auto agrees = [&](const PartnerRecord& p) {
+        if (!agreement.BitsAgree(p.flags)) return false;
+        int8_t& known = signature_agrees[p.signature];
+        if (known < 0) known = agreement.SignatureAgrees(group.signatures[p.signature]);
+        return known == 1;
+    };
     bool agreed = false;
     uint32_t taken = 0;
     for (const PartnerRecord& p : group.partners) {
-        if (!PartnerAgrees(tag, p.flags, group.signatures[p.signature])) continue;
+        if (!agrees(p)) continue;
         if (agreed && (p.flags & pairing.take_mask) != taken) return false;
         agreed = true;
         taken = p.flags & pairing.take_mask;
     }
     BoundTable& tags = state.Tags();
     for (PartnerRecord& p : group.partners) {
-        if (!PartnerAgrees(tag, p.flags, group.signatures[p.signature])) continue;
+        if (!agrees(p)) continue;
         const uint32_t partner_flags = GivenFlags(tag, pairing, p.flags);
         if (partner_flags == p.flags) continue;
         RecordBuffer partner;
@@ -246,13 +281,13 @@ uint32_t PairWithPartners(TagDatabaseState& state, const TagInput& tag, const Pa
     if (HasOldTags(state) || ReadTextField(record, tags.Field(tag_field::kName)) != tag.name)
         return WalkPartners(state, tag, pairing, nullptr);
     const uint16_t class_id = uint16_t(ReadNumberField(record, tags.Field(tag_field::kClass)));
-    const uint8_t type = uint8_t(pairing.partner);
+    const PartnerKey key = PartnerCache::KeyOf(tag.name, class_id, uint8_t(pairing.partner));
     uint32_t flags = 0;
-    if (PartnerGroup* group = state.partners.Find(tag.name, class_id, type))
+    if (PartnerGroup* group = state.partners.Find(key))
         if (PairFromGroup(state, tag, pairing, *group, &flags)) return flags;
     // No partner of exactly this name: the walk would change nothing.
-    if (!state.partners.MayHold(tag.name, class_id, type)) return tag.flags;
-    return WalkPartners(state, tag, pairing, state.partners.Start(tag.name, class_id, type));
+    if (!state.partners.MayHold(key)) return tag.flags;
+    return WalkPartners(state, tag, pairing, state.partners.Start(key));
 }
 
 // Steps 2 to 6 of an insert, without deferring.
@@ -303,16 +338,17 @@ int StoreTag(TagDatabaseState& state, const TagInput& tag) {
     if (rc == 0) rc = WriteFlags(state, record, flags);
     if (rc == 0) rc = record.SetIntField(tags.Field(tag_field::kLine), tag.line);
     if (rc < 0) return rc;
-    state.partners.NoteKey(ReadTextField(record, tags.Field(tag_field::kName)), uint16_t(class_id),
-                           uint8_t(tag.type_id));
+    const int32_t name_field = tags.Field(tag_field::kName);
+    PartnerKey key = PartnerCache::KeyOf(ReadTextField(record, name_field), uint16_t(class_id),
+                                         uint8_t(tag.type_id));
+    state.partners.NoteKey(key);
     rc = InsertRecord(*state.file, tags.table, record);
     if (rc < 0) {
         state.partners.ForgetAll();  // the indexes may hold part of the record
         return rc;
     }
-    state.partners.Stored(ReadTextField(record, tags.Field(tag_field::kName)), uint16_t(class_id),
-                          uint8_t(tag.type_id), tags.table->CurrentPosition(),
-                          ReadTagFlags(state, record),
+    key.name = ReadTextField(record, name_field);  // the same name, where the record now holds it
+    state.partners.Stored(key, tags.table->CurrentPosition(), ReadTagFlags(state, record),
                           ReadTextField(record, tags.Field(tag_field::kSignature)));
     return rc;
 }
@@ -546,7 +582,13 @@ int SetClassParents(TagDatabaseState& state, std::string_view class_name,
         rc = WriteTextField(record, classes.Field(class_field::kOnly), class_name.substr(slash + 1));
     if (rc < 0) return rc;
     classes.table->SetCurrentPosition(position);
-    return UpdateCurrentRecord(*state.file, classes.table, record, true);
+    rc = UpdateCurrentRecord(*state.file, classes.table, record, true);
+    // A record that grew was stored anew, and the table's current record is where it went.
+    if (rc < 0)
+        state.class_positions.Forget(class_name);
+    else
+        state.class_positions.Note(class_name, classes.table->CurrentPosition());
+    return rc;
 }
 
 int GetClassParents(TagDatabaseState& state, std::string_view class_name, std::string* parents) {

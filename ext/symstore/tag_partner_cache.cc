@@ -20,19 +20,22 @@ void PartnerCache::SetSlots(int32_t slots) {
     slot_count_ = slots;
 }
 
-size_t PartnerCache::KeyHash(std::string_view name, uint16_t class_id, uint8_t type) {
-    const size_t hash = std::hash<std::string_view>()(name) ^
-                        ((size_t(class_id) << 8 | type) * 0x9E3779B97F4A7C15ull);
-    return hash ^ (hash >> 29);
+PartnerKey PartnerCache::KeyOf(std::string_view name, uint16_t class_id, uint8_t type) {
+    size_t hash = std::hash<std::string_view>()(name) ^
+                  ((size_t(class_id) << 8 | type) * 0x9E3779B97F4A7C15ull);
+    hash ^= hash >> 29;
+    return {name, class_id, type, hash};
 }
 
-size_t PartnerCache::SetOf(std::string_view name, uint16_t class_id, uint8_t type) const {
-    return (KeyHash(name, class_id, type) & size_t(slot_count_ / kWays - 1)) * size_t(kWays);
+size_t PartnerCache::SetOf(const PartnerKey& key) const {
+    return (key.hash & size_t(slot_count_ / kWays - 1)) * size_t(kWays);
 }
 
 namespace {
 
-// The filter's three bits of a key hash: double hashing over the filter's size.
+// The filter's three bits of a key hash: double hashing over the filter's size. (Which keys
+// the filter lets through decides which pairings walk the index, and a walk writes the
+// positions its key held back, so these bits also decide where records land in the file.)
 template <typename Visit>
 void ForEachFilterBit(size_t hash, size_t bits, Visit visit) {
     const size_t step = (hash >> 32 | 1) * 0x9E3779B97F4A7C15ull;
@@ -56,16 +59,16 @@ void PartnerCache::FirstStore(bool table_empty) {
     }
 }
 
-void PartnerCache::NoteKey(std::string_view name, uint16_t class_id, uint8_t type) {
+void PartnerCache::NoteKey(const PartnerKey& key) {
     if (filter_state_ != FilterState::kWhole) return;
-    ForEachFilterBit(KeyHash(name, class_id, type), kFilterBits,
+    ForEachFilterBit(key.hash, kFilterBits,
                      [&](size_t bit) { filter_[bit / 64] |= uint64_t(1) << (bit % 64); });
 }
 
-bool PartnerCache::MayHold(std::string_view name, uint16_t class_id, uint8_t type) const {
+bool PartnerCache::MayHold(const PartnerKey& key) const {
     if (filter_state_ != FilterState::kWhole) return true;
     bool all = true;
-    ForEachFilterBit(KeyHash(name, class_id, type), kFilterBits,
+    ForEachFilterBit(key.hash, kFilterBits,
                      [&](size_t bit) { all = all && (filter_[bit / 64] >> (bit % 64) & 1) != 0; });
     return all;
 }
@@ -76,12 +79,13 @@ bool PartnerCache::Take(size_t bytes) {
     return true;
 }
 
-PartnerGroup* PartnerCache::Find(std::string_view name, uint16_t class_id, uint8_t type) {
+PartnerGroup* PartnerCache::Find(const PartnerKey& key) {
     if (slots_.empty()) return nullptr;
-    const size_t set = SetOf(name, class_id, type);
+    const size_t set = SetOf(key);
     for (size_t way = 0; way < size_t(kWays); ++way) {
         PartnerGroup& group = slots_[set + way];
-        if (group.held && group.class_id == class_id && group.type == type && group.name == name) {
+        if (group.held && group.class_id == key.class_id && group.type == key.type &&
+            group.name == key.name) {
             group.used = true;
             ++hits_;
             return &group;
@@ -90,7 +94,7 @@ PartnerGroup* PartnerCache::Find(std::string_view name, uint16_t class_id, uint8
     return nullptr;
 }
 
-PartnerGroup* PartnerCache::Start(std::string_view name, uint16_t class_id, uint8_t type) {
+PartnerGroup* PartnerCache::Start(const PartnerKey& key) {
     if (!enabled_) return nullptr;
     try {
         if (slots_.empty()) {
@@ -98,7 +102,7 @@ PartnerGroup* PartnerCache::Start(std::string_view name, uint16_t class_id, uint
             named_.reserve(slots_.size());  // each slot is listed at most once
         }
         PartnerGroup* taken = nullptr;
-        const size_t set = SetOf(name, class_id, type);
+        const size_t set = SetOf(key);
         for (size_t way = 0; way < size_t(kWays) && !taken; ++way)
             if (!slots_[set + way].held) taken = &slots_[set + way];
         for (size_t way = 0; way < size_t(kWays) && !taken; ++way)
@@ -109,14 +113,14 @@ PartnerGroup* PartnerCache::Start(std::string_view name, uint16_t class_id, uint
         }
         PartnerGroup& group = *taken;
         Forget(group);
-        if (!Take(name.size())) return nullptr;
+        if (!Take(key.name.size())) return nullptr;
         if (!group.listed) {
             named_.push_back(uint32_t(&group - slots_.data()));
             group.listed = true;
         }
-        group.name.assign(name);
-        group.class_id = class_id;
-        group.type = type;
+        group.name.assign(key.name);
+        group.class_id = key.class_id;
+        group.type = key.type;
         return &group;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -150,9 +154,9 @@ bool PartnerCache::Add(PartnerGroup& group, int32_t position, uint32_t flags,
     return true;
 }
 
-void PartnerCache::Stored(std::string_view name, uint16_t class_id, uint8_t type, int32_t position,
-                          uint32_t flags, std::string_view signature) {
-    if (PartnerGroup* group = Find(name, class_id, type)) Add(*group, position, flags, signature);
+void PartnerCache::Stored(const PartnerKey& key, int32_t position, uint32_t flags,
+                          std::string_view signature) {
+    if (PartnerGroup* group = Find(key)) Add(*group, position, flags, signature);
 }
 
 void PartnerCache::Forget(PartnerGroup& group) {

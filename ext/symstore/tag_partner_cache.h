@@ -36,6 +36,15 @@
 
 namespace symstore {
 
+// A key of the cache (exact stored name, class id, type) with its hash, made once for the
+// several questions an insert asks about it. The name is viewed, not copied.
+struct PartnerKey {
+    std::string_view name;
+    uint16_t class_id = 0;
+    uint8_t type = 0;
+    size_t hash = 0;
+};
+
 struct PartnerRecord {
     int32_t position;
     uint32_t flags;
@@ -69,28 +78,30 @@ class PartnerCache {
     // to see groups pass through); forgets every group.
     void SetSlots(int32_t slots);
 
+    static PartnerKey KeyOf(std::string_view name, uint16_t class_id, uint8_t type);
+
     // The group of the key (marked used), or null when the cache does not hold it.
-    PartnerGroup* Find(std::string_view name, uint16_t class_id, uint8_t type);
+    PartnerGroup* Find(const PartnerKey& key);
     // An empty group for the key in a slot of its set (the slot's old group is forgotten); null
     // when the cache is off, out of memory, or keeps the set's groups this time. It is held
     // only once Keep is called.
-    PartnerGroup* Start(std::string_view name, uint16_t class_id, uint8_t type);
+    PartnerGroup* Start(const PartnerKey& key);
     // Marks a started group as complete; forgets it instead when it grew past the bounds.
     void Keep(PartnerGroup& group);
     // Adds a record to the group; false (and the group is forgotten) past the bounds.
     bool Add(PartnerGroup& group, int32_t position, uint32_t flags, std::string_view signature);
     // A record just stored: added to its key's group when the cache holds that.
-    void Stored(std::string_view name, uint16_t class_id, uint8_t type, int32_t position,
-                uint32_t flags, std::string_view signature);
+    void Stored(const PartnerKey& key, int32_t position, uint32_t flags,
+                std::string_view signature);
     void Forget(PartnerGroup& group);
     void ForgetAll();
     // The first store through the state: the filter is used from now on when the table is
     // empty. Later calls change nothing.
     void FirstStore(bool table_empty);
     // A tag stored under the key (the filter's bits; the group gets the record through Stored).
-    void NoteKey(std::string_view name, uint16_t class_id, uint8_t type);
+    void NoteKey(const PartnerKey& key);
     // False only when no tag of the key can be in the table.
-    bool MayHold(std::string_view name, uint16_t class_id, uint8_t type) const;
+    bool MayHold(const PartnerKey& key) const;
 
     // What the groups hold now, in bytes as counted against kMaxBytes.
     size_t HeldBytes() const { return held_bytes_; }
@@ -98,9 +109,8 @@ class PartnerCache {
     int64_t Hits() const { return hits_; }
 
   private:
-    static size_t KeyHash(std::string_view name, uint16_t class_id, uint8_t type);
     // The first slot of the key's set.
-    size_t SetOf(std::string_view name, uint16_t class_id, uint8_t type) const;
+    size_t SetOf(const PartnerKey& key) const;
     // Counts `bytes` more against the budget; false when they do not fit.
     bool Take(size_t bytes);
 

@@ -152,7 +152,9 @@ int FileIdByName(TagDatabaseState& state, std::string_view name) {
     const int32_t id_field = files.Field(file_field::kId);
     const int32_t name_field = files.Field(file_field::kName);
     RecordBuffer& cached = state.files_record;
-    if (EqualFolded(ReadTextField(cached, name_field), name)) {
+    // Byte for byte first: a file's tags come one after another under the same name.
+    const std::string_view cached_name = ReadTextField(cached, name_field);
+    if (cached_name == name || EqualFolded(cached_name, name)) {
         const int id = int(ReadNumberField(cached, id_field));
         if (id != 0) return id;
     }
@@ -180,6 +182,27 @@ int AddFileRecord(TagDatabaseState& state, std::string_view name, int file_type)
     return rc < 0 ? rc : id;
 }
 
+namespace {
+
+// The class id of exactly this name read from where its record was last met, leaving the
+// record in the classes buffer; 0 when no position is noted or the record there is not that
+// class's (then the index is searched as if no position had been noted).
+int ClassIdAtNotedPosition(TagDatabaseState& state, std::string_view name) {
+    const int32_t position = state.class_positions.Find(name);
+    if (position <= 0) return 0;
+    BoundTable& classes = state.Classes();
+    RecordBuffer& record = state.classes_record;
+    classes.table->SetCurrentPosition(position);
+    if (ReadCurrentTableRecord(*state.file, classes.table, record) < 0 ||
+        ReadTextField(record, classes.Field(class_field::kName)) != name) {
+        state.class_positions.Forget(name);
+        return 0;
+    }
+    return int(ReadNumberField(record, classes.Field(class_field::kId)));
+}
+
+}  // namespace
+
 int ClassIdByName(TagDatabaseState& state, std::string_view name) {
     if (name.empty()) return 0;
     BoundTable& classes = state.Classes();
@@ -190,12 +213,16 @@ int ClassIdByName(TagDatabaseState& state, std::string_view name) {
         const int id = int(ReadNumberField(cached, id_field));
         if (id != 0) return id;
     }
+    if (const int id = ClassIdAtNotedPosition(state, name); id != 0) return id;
     RecordBuffer key;
     int rc = TextKey(classes, name_field, name, key);
     if (rc < 0) return rc;
     rc = IndexFindRecord(*state.file, classes.table, classes.Index(class_index::kByName), key,
                          cached);
-    return rc < 0 ? rc : int(ReadNumberField(cached, id_field));
+    if (rc < 0) return rc;
+    if (ReadTextField(cached, name_field) == name)
+        state.class_positions.Note(name, classes.table->CurrentPosition());
+    return int(ReadNumberField(cached, id_field));
 }
 
 int AddClassRecord(TagDatabaseState& state, std::string_view name) {
@@ -211,7 +238,9 @@ int AddClassRecord(TagDatabaseState& state, std::string_view name) {
     if (rc == 0 && slash != std::string_view::npos && classes.HasField(class_field::kOnly))
         rc = WriteTextField(record, classes.Field(class_field::kOnly), name.substr(slash + 1));
     if (rc == 0) rc = InsertRecord(*state.file, classes.table, record);
-    return rc < 0 ? rc : id;
+    if (rc < 0) return rc;
+    state.class_positions.Note(name, classes.table->CurrentPosition());
+    return id;
 }
 
 }  // namespace symstore

@@ -32,6 +32,18 @@ FrameState* StateOf(Hwnd frame) {
     return reinterpret_cast<FrameState*>(GetWindowPtr(frame, kStateWord));
 }
 
+// Where a frame that got the focus passes it on: the window inside it that had the focus when
+// the focus last left the frame, while that is still a shown, enabled window inside; else the
+// client; 0 for neither.
+Hwnd SavedFocusInside(Hwnd frame) {
+    const WindowRec* w = FindWindow(frame);
+    const Hwnd saved = w != nullptr ? w->focusSave : 0;
+    if (saved != 0 && saved != frame && IsWindow(saved) && IsChild(saved, frame) &&
+        IsWindowVisible(saved) && IsWindowEnabled(saved))
+        return saved;
+    return WindowFromId(frame, FID_CLIENT);
+}
+
 int32_t BorderFor(uint32_t fcf) {
     if (fcf & FCF_SIZEBORDER) return QuerySysValue(SV_CXSIZEBORDER);
     if (fcf & FCF_DLGBORDER) return QuerySysValue(SV_CXDLGFRAME);
@@ -501,10 +513,10 @@ MResult FrameProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
             return 0;
         }
         case WM_SETFOCUS:
-            // The frame passes the focus on to its client.
-            if (LowWord(mp2)) {
-                Hwnd client = WindowFromId(hwnd, FID_CLIENT);
-                if (client && QueryFocus() == hwnd) SetFocus(client);
+            // The frame passes the focus on: to the window inside that had it when the focus
+            // last left the frame (a document inside the client, say), else to its client.
+            if (LowWord(mp2) && QueryFocus() == hwnd) {
+                if (Hwnd inside = SavedFocusInside(hwnd)) SetFocus(inside);
             }
             return 0;
         case WM_SETWINDOWTEXT:

@@ -705,4 +705,59 @@ TEST_F(FrameTest, DestroyingTheActiveFrameActivatesItsOwnerOrTheNextFrame) {
     EXPECT_EQ(QueryActiveWindow(), other);
 }
 
+// A frame that gets the focus back gives it to the window inside that had it when the focus left
+// the frame (a document inside the client), not to the client: after another frame closed, after
+// the frame was activated again, and after the focus went to another program and came back.
+// When that window went, was hidden or disabled meanwhile, the client takes it.
+TEST_F(FrameTest, AFrameGivesTheFocusBackToTheWindowInsideThatHadIt) {
+    const Hwnd document = CreateWindow(client, "client", "", WS_VISIBLE, 10, 10, 50, 30, 0,
+                                       HWND_TOP, 7, nullptr);
+    ASSERT_NE(document, 0u);
+    auto open_other = [&] {
+        Hwnd c = 0;
+        const Hwnd f = CreateStdFrame(kDesktop, WS_VISIBLE, FCF_TITLEBAR, "client", "help", 0,
+                                      0, &c);
+        SetOwner(f, frame);
+        SetFocus(c);
+        EXPECT_EQ(QueryActiveWindow(), f);
+        return f;
+    };
+    SetFocus(document);
+    DestroyWindow(open_other());
+    EXPECT_EQ(QueryActiveWindow(), frame);
+    EXPECT_EQ(QueryFocus(), document);
+
+    const Hwnd other = open_other();
+    SetActiveWindow(frame);
+    EXPECT_EQ(QueryFocus(), document);
+    DestroyWindow(other);
+
+    SetActiveWindow(0);  // another program has the keys
+    SetActiveWindow(frame);
+    EXPECT_EQ(QueryFocus(), document);
+
+    // The window that had the focus is no more there to take it: the client.
+    struct Case {
+        const char* what;
+        void (*change)(Hwnd);
+    };
+    const Case cases[] = {
+        {"hidden", [](Hwnd d) { ShowWindow(d, false); }},
+        {"disabled", [](Hwnd d) { EnableWindow(d, false); }},
+        {"destroyed", [](Hwnd d) { DestroyWindow(d); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Hwnd inside = CreateWindow(client, "client", "", WS_VISIBLE, 10, 10, 50, 30, 0,
+                                         HWND_TOP, 8, nullptr);
+        SetFocus(inside);
+        const Hwnd closing = open_other();
+        c.change(inside);
+        DestroyWindow(closing);
+        EXPECT_EQ(QueryFocus(), client);
+        DestroyWindow(inside);
+    }
+    DestroyWindow(document);
+}
+
 }  // namespace

@@ -255,6 +255,35 @@ TEST_F(FrameTest, KeyboardMenuModeChoosesWithArrowsAndEnter) {
                                                "command " + std::to_string(kWrap) + " src 2 ptr 0"}));
 }
 
+// F10 (or Alt alone) in a menu bar with a button in front of its titles (the system menu of a
+// maximised document) lights the first title, where the user sees the light; Left reaches the
+// button, whose pull-down opens with Down.
+TEST_F(FrameTest, KeyboardMenuModeStartsAtTheFirstTitlePastAButton) {
+    constexpr uint16_t kButton = SC_SYSMENU | 0x4000;
+    const Hwnd popup = CreateMenuWindow(frame, 0, 0);
+    MenuItem restore;
+    restore.id = SC_RESTORE | 0x4000;
+    restore.position = MIT_END;
+    InsertMenuItem(popup, restore, "~Restore");
+    MenuItem button;
+    button.id = kButton;
+    button.style = MIS_BITMAP | MIS_SYSCOMMAND | MIS_SUBMENU;
+    button.position = 0;
+    button.submenu = popup;
+    ASSERT_NE(InsertMenuItem(menu, button, ""), MIT_ERROR);
+
+    SendMsg(menu, MM_STARTMENUMODE, 0, 0);
+    ASSERT_TRUE(InMenuMode(menu));
+    EXPECT_EQ(SendMsg(menu, MM_QUERYSELITEMID, 0, 0), kFile);
+    Key(VK_LEFT);
+    EXPECT_EQ(SendMsg(menu, MM_QUERYSELITEMID, 0, 0), kButton);
+    Key(VK_DOWN);
+    EXPECT_TRUE(IsWindowVisible(popup));
+    Key(VK_ESC);
+    Key(VK_ESC);
+    EXPECT_FALSE(InMenuMode(menu));
+}
+
 // A mnemonic sent to the menu bar opens the right pull-down; a mnemonic inside chooses.
 TEST_F(FrameTest, MnemonicsOpenAndChoose) {
     KeyEvent e;

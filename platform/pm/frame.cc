@@ -210,14 +210,17 @@ void PaintFrame(Hwnd frame) {
     Rect all;
     QueryWindowRect(frame, &all);
     if (GetWindowStyle(frame) & WS_MINIMIZED) {
-        // The icon of a minimised frame: a small window with the title's first letter.
+        // The icon of a minimised frame: a small window with the start of its title, of a
+        // title that is a path its last part, so that the icons of files in one folder differ.
         FillSys(hps, all, SYSCLR_DIALOGBACKGROUND);
         Rect bar{all.left, all.top - 10, all.right, all.top};
         FillSys(hps, bar, st && st->active ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE);
+        const std::string t = GetWindowText(frame);
+        const size_t slash = t.find_last_of('/', t.size() > 1 ? t.size() - 2 : 0);
+        Rect r{all.left + 2, all.bottom, all.right - 2, all.top - 10};
+        DrawText(hps, slash == std::string::npos ? t : t.substr(slash + 1), &r, SYSCLR_WINDOWTEXT,
+                 0, DT_LEFT | DT_VCENTER);
         OutlineSys(hps, all, SYSCLR_WINDOWFRAME);
-        std::string t = GetWindowText(frame);
-        Rect r{all.left, all.bottom, all.right, all.top - 10};
-        DrawText(hps, t.substr(0, 1), &r, SYSCLR_WINDOWTEXT, 0, DT_CENTER | DT_VCENTER);
         EndPaint(hps);
         return;
     }

@@ -463,6 +463,26 @@ TEST_F(FrameTest, MinimiseMaximiseRestoreKeepTheNormalRectangle) {
     EXPECT_TRUE(GetWindowStyle(frame) & WS_MAXIMIZED);
 }
 
+// The icons of two minimised documents of one folder can be told apart: each shows the start of
+// its file's name, not the "/" their paths begin with.
+TEST_F(FrameTest, MinimisedDocumentsOfOneFolderShowTheirOwnNames) {
+    std::vector<Surface> icons;
+    for (const char* title : {"/tmp/work/alpha.txt", "/tmp/work/notes.txt"}) {
+        Hwnd c = 0;
+        const Hwnd f = CreateStdFrame(client, WS_VISIBLE, FCF_TITLEBAR | FCF_MINBUTTON, "client",
+                                      title, 0, 0, &c);
+        ASSERT_NE(f, 0u);
+        SendMsg(f, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(GetWindowStyle(f) & WS_MINIMIZED);
+        Drain();
+        icons.push_back(CaptureWindow(f));
+        WritePng(::testing::TempDir() + "frame_icon_" + std::to_string(icons.size()) + ".png",
+                 icons.back());
+        DestroyWindow(f);
+    }
+    EXPECT_FALSE(icons[0] == icons[1]);
+}
+
 // Frames inside a window (documents in the main window) keep their place from its top-left
 // corner when it changes height, as X11 windows do; one maximised meanwhile is restored to its
 // place from the top too. Their place on the screen stays where it was.

@@ -32,16 +32,17 @@ FrameState* StateOf(Hwnd frame) {
     return reinterpret_cast<FrameState*>(GetWindowPtr(frame, kStateWord));
 }
 
-// Where a frame that got the focus passes it on: the window inside it that had the focus when
-// the focus last left the frame, while that is still a shown, enabled window inside; else the
-// client; 0 for neither.
+// Where a frame with a client that got the focus passes it on: the window inside it that had
+// the focus when the focus last left the frame, while that is still a shown, enabled window
+// inside; else the client. A frame without a client keeps the focus (0).
 Hwnd SavedFocusInside(Hwnd frame) {
+    const Hwnd client = WindowFromId(frame, FID_CLIENT);
     const WindowRec* w = FindWindow(frame);
     const Hwnd saved = w != nullptr ? w->focusSave : 0;
-    if (saved != 0 && saved != frame && IsWindow(saved) && IsChild(saved, frame) &&
+    if (client != 0 && saved != 0 && saved != frame && IsWindow(saved) && IsChild(saved, frame) &&
         IsWindowVisible(saved) && IsWindowEnabled(saved))
         return saved;
-    return WindowFromId(frame, FID_CLIENT);
+    return client;
 }
 
 int32_t BorderFor(uint32_t fcf) {

@@ -36,7 +36,9 @@ bool g_cycle_running = false;
 // The start-up banner is handled once for the program's life, at the first cycle that runs
 // with no macro below the outermost level.
 bool g_banner_handled = false;
-constexpr const char* kStartBanner = "Norvex: a programmer's editor";
+// It tells a new user where the commands are.
+constexpr const char* kStartBanner =
+    "Norvex: F10 or Alt opens the menus, F1 the help, Esc the command line";
 
 // Window flag bit: the window is never refreshed.
 constexpr uint32_t kWindowNotRefreshed = 0x1;

@@ -32,6 +32,19 @@ FrameState* StateOf(Hwnd frame) {
     return reinterpret_cast<FrameState*>(GetWindowPtr(frame, kStateWord));
 }
 
+// Where a frame with a client that got the focus passes it on: the window inside it that had
+// the focus when the focus last left the frame, while that is still a shown, enabled window
+// inside; else the client. A frame without a client keeps the focus (0).
+Hwnd SavedFocusInside(Hwnd frame) {
+    const Hwnd client = WindowFromId(frame, FID_CLIENT);
+    const WindowRec* w = FindWindow(frame);
+    const Hwnd saved = w != nullptr ? w->focusSave : 0;
+    if (client != 0 && saved != 0 && saved != frame && IsWindow(saved) && IsChild(saved, frame) &&
+        IsWindowVisible(saved) && IsWindowEnabled(saved))
+        return saved;
+    return client;
+}
+
 int32_t BorderFor(uint32_t fcf) {
     if (fcf & FCF_SIZEBORDER) return QuerySysValue(SV_CXSIZEBORDER);
     if (fcf & FCF_DLGBORDER) return QuerySysValue(SV_CXDLGFRAME);
@@ -198,14 +211,17 @@ void PaintFrame(Hwnd frame) {
     Rect all;
     QueryWindowRect(frame, &all);
     if (GetWindowStyle(frame) & WS_MINIMIZED) {
-        // The icon of a minimised frame: a small window with the title's first letter.
+        // The icon of a minimised frame: a small window with the start of its title, of a
+        // title that is a path its last part, so that the icons of files in one folder differ.
         FillSys(hps, all, SYSCLR_DIALOGBACKGROUND);
         Rect bar{all.left, all.top - 10, all.right, all.top};
         FillSys(hps, bar, st && st->active ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE);
+        const std::string t = GetWindowText(frame);
+        const size_t slash = t.find_last_of('/', t.size() > 1 ? t.size() - 2 : 0);
+        Rect r{all.left + 2, all.bottom, all.right - 2, all.top - 10};
+        DrawText(hps, slash == std::string::npos ? t : t.substr(slash + 1), &r, SYSCLR_WINDOWTEXT,
+                 0, DT_LEFT | DT_VCENTER);
         OutlineSys(hps, all, SYSCLR_WINDOWFRAME);
-        std::string t = GetWindowText(frame);
-        Rect r{all.left, all.bottom, all.right, all.top - 10};
-        DrawText(hps, t.substr(0, 1), &r, SYSCLR_WINDOWTEXT, 0, DT_CENTER | DT_VCENTER);
         EndPaint(hps);
         return;
     }
@@ -501,10 +517,10 @@ MResult FrameProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
             return 0;
         }
         case WM_SETFOCUS:
-            // The frame passes the focus on to its client.
-            if (LowWord(mp2)) {
-                Hwnd client = WindowFromId(hwnd, FID_CLIENT);
-                if (client && QueryFocus() == hwnd) SetFocus(client);
+            // The frame passes the focus on: to the window inside that had it when the focus
+            // last left the frame (a document inside the client, say), else to its client.
+            if (LowWord(mp2) && QueryFocus() == hwnd) {
+                if (Hwnd inside = SavedFocusInside(hwnd)) SetFocus(inside);
             }
             return 0;
         case WM_SETWINDOWTEXT:

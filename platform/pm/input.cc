@@ -86,6 +86,9 @@ bool SetFocus(Hwnd hwnd) {
     if (s.focus == hwnd) return true;
     Hwnd old = s.focus;
     s.focus = hwnd;
+    // The focus leaves a top-level window: it keeps the place, to get it back there later.
+    if (const Hwnd oldTop = TopLevelOf(old); oldTop && oldTop != TopLevelOf(hwnd))
+        FindWindow(oldTop)->focusSave = old;
     if (old && FindWindow(old)) SendFocusChange(old, hwnd, false, hwnd);
     if (S().focus != hwnd) return true;  // the loser moved the focus elsewhere
     if (old && FindWindow(old)) SendMsg(old, WM_SETFOCUS, hwnd, 0);

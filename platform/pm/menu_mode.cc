@@ -42,6 +42,18 @@ int32_t FirstSelectable(Hwnd menu) {
     return NextSelectable(menu, -1, 1);
 }
 
+// Where the keys start in a menu bar: its first selectable title, passing over the buttons that
+// stand in it (the system-menu button of a maximised document), which Left still reaches; the
+// first selectable item when there is no title.
+int32_t FirstTitle(Hwnd menu) {
+    const MenuState* m = MenuOf(menu);
+    if (m != nullptr && IsActionBar(menu))
+        for (int32_t i = 0; i < int32_t(m->items.size()); ++i)
+            if (IsSelectable(m->items[size_t(i)]) && !(m->items[size_t(i)].item.style & MIS_BITMAP))
+                return i;
+    return FirstSelectable(menu);
+}
+
 // The item whose text marks `ch` as its mnemonic ("~" before it, any case); -1 for none.
 int32_t MnemonicItem(Hwnd menu, uint16_t ch) {
     MenuState* m = MenuOf(menu);
@@ -360,7 +372,7 @@ MResult MenuModeMessage(Hwnd menu, uint32_t msg, MParam mp1, MParam mp2, bool* h
     bool active = m->mode.active;
     if (msg == MM_STARTMENUMODE) {
         *handled = true;
-        StartMenuMode(menu, FirstSelectable(menu), mp1 != 0, false);
+        StartMenuMode(menu, FirstTitle(menu), mp1 != 0, false);
         return 1;
     }
     if (msg == MM_ENDMENUMODE) {

@@ -49,6 +49,10 @@ struct WindowRec {
     Region update;  // window coordinates
     bool destroying = false;
     std::map<uint32_t, std::vector<uint8_t>> presParams;
+    // Top-level windows: the window inside that had the focus when the focus last left this
+    // top-level window; its frame gives the focus back there when it gets it again. It may have
+    // gone since: whoever reads it checks that it is still a window inside.
+    Hwnd focusSave = 0;
 };
 
 struct TimerRec {

@@ -12,6 +12,7 @@
 #include "pm/controls/help_file.h"
 #include "pm/controls/help_view.h"
 #include "pm/controls/help_viewer_window.h"
+#include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/window_classes.h"
 
@@ -21,9 +22,9 @@ constexpr char kHelpWindowClass[] = "nx_helpwindow";
 constexpr uint32_t kFrameControls = pm::FCF_TITLEBAR | pm::FCF_SYSMENU | pm::FCF_SIZEBORDER |
                                     pm::FCF_MINBUTTON | pm::FCF_MAXBUTTON | pm::FCF_TASKLIST |
                                     pm::FCF_VERTSCROLL | pm::FCF_HORZSCROLL;
-// The window's share of the screen, in percent, placed in the screen's right part so that the
-// editor's text stays in view beside it.
-constexpr int32_t kWidthPercent = 60, kHeightPercent = 80;
+// The window's share of the main window (or of the screen), in percent, and its least size.
+constexpr int32_t kWidthPercent = 70, kHeightPercent = 80;
+constexpr int32_t kLeastWidth = 480, kLeastHeight = 360;
 
 // A key of the window: the virtual key (or character with kChar), the shift state it needs, and
 // the viewer's command word it runs.
@@ -99,6 +100,21 @@ pm::MResult HelpWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MPar
     return HelpViewerWindowProc(hwnd, msg, mp1, mp2);
 }
 
+// The editor's main window on the screen (top-left coordinates) while it is shown and not
+// minimised; false else.
+bool MainWindowPlace(HelpWindowPlace* out) {
+    const pm::Hwnd main = MainFrameWindow();
+    pm::WindowPos pos;
+    if (main == 0 || !pm::IsWindowVisible(main) || !pm::QueryWindowPos(main, &pos) ||
+        (pm::GetWindowStyle(main) & pm::WS_MINIMIZED) || pos.cx <= 0 || pos.cy <= 0)
+        return false;
+    pm::Point origin{0, 0};
+    pm::MapWindowPoints(main, pm::kDesktop, &origin, 1);
+    const int32_t screen_h = pm::QuerySysValue(pm::SV_CYSCREEN);
+    *out = {origin.x, screen_h - (origin.y + pos.cy), pos.cx, pos.cy};
+    return true;
+}
+
 bool RegisterHelpWindowClass() {
     return FindWindowClass(kHelpWindowClass) != nullptr ||
            RegisterWindowClass(kHelpWindowClass, &HelpWindowProc, 0, kHelpViewerClassStyle) != 0;
@@ -125,6 +141,20 @@ bool FindHelpTopicByName(const HelpViewState& state, std::string_view name, int3
     return false;
 }
 
+HelpWindowPlace HelpPlaceOver(const HelpWindowPlace* owner, int32_t screen_width,
+                               int32_t screen_height) {
+    const HelpWindowPlace area =
+        owner != nullptr ? *owner : HelpWindowPlace{0, 0, screen_width, screen_height};
+    HelpWindowPlace at;
+    at.width = std::min(screen_width, std::max(kLeastWidth, area.width * kWidthPercent / 100));
+    at.height =
+        std::min(screen_height, std::max(kLeastHeight, area.height * kHeightPercent / 100));
+    at.x = std::clamp(area.x + area.width - at.width, 0, std::max(0, screen_width - at.width));
+    at.y = std::clamp(area.y + (area.height - at.height) / 2, 0,
+                      std::max(0, screen_height - at.height));
+    return at;
+}
+
 HelpViewState* HelpWindow::state() const {
     return client_ != 0 ? GetHelpViewState(client_) : nullptr;
 }
@@ -140,15 +170,10 @@ int32_t HelpWindow::Open(const std::string& path, std::string_view title,
         if (!RegisterHelpWindowClass()) return kErrInsufficientMemory;
         const int32_t screen_w = pm::QuerySysValue(pm::SV_CXSCREEN);
         const int32_t screen_h = pm::QuerySysValue(pm::SV_CYSCREEN);
-        HelpWindowPlace at;
-        if (place != nullptr) {
-            at = *place;
-        } else {
-            at.width = std::max(200, screen_w * kWidthPercent / 100);
-            at.height = std::max(150, screen_h * kHeightPercent / 100);
-            at.x = std::max(0, screen_w - at.width);
-            at.y = std::max(0, (screen_h - at.height) / 2);
-        }
+        HelpWindowPlace main;
+        const HelpWindowPlace at = place != nullptr ? *place
+                                   : HelpPlaceOver(MainWindowPlace(&main) ? &main : nullptr,
+                                                   screen_w, screen_h);
         frame_ = CreateStdWindow(kCreateFrame, kFrameControls, kHelpWindowClass, title, 0, at.x,
                                  at.y, at.width, at.height, 0, 0, nullptr, nullptr);
         client_ = frame_ != 0 ? pm::WindowFromId(frame_, pm::FID_CLIENT) : 0;

@@ -23,6 +23,13 @@ struct HelpWindowPlace {
     int32_t x = 0, y = 0, width = 0, height = 0;
 };
 
+// The place of a help window opened without one given: over the right part of `owner` (the
+// editor's main window; null: the whole screen), 70% of its width and 80% of its height but at
+// least 480 by 360 pixels, its right edge on the owner's and level with the owner's middle;
+// then moved, and cut when larger, to lie wholly on the screen.
+HelpWindowPlace HelpPlaceOver(const HelpWindowPlace* owner, int32_t screen_width,
+                              int32_t screen_height);
+
 class HelpWindow {
   public:
     HelpWindow() = default;
@@ -31,8 +38,8 @@ class HelpWindow {
     HelpWindow(const HelpWindow&) = delete;
     HelpWindow& operator=(const HelpWindow&) = delete;
 
-    // Makes the window when there is none (titled `title`, at `place` or else in the screen's
-    // right part), hidden until a topic is shown, and opens the file in it unless it is the file
+    // Makes the window when there is none (titled `title`, at `place` or else over the main
+    // window's right part, HelpPlaceOver), hidden until a topic is shown, and opens the file in it unless it is the file
     // already open: 0, or the open's error (help_file.h), after which the window is closed.
     int32_t Open(const std::string& path, std::string_view title,
                  const HelpWindowPlace* place = nullptr);

@@ -234,7 +234,9 @@ class FrameHosts::ChildHost : public MdiChildHost {
         NXGUIMENUSELECT(window, mp1, pm::Hwnd(mp2), record != nullptr ? record->menu : 0, true);
     }
     bool Terminating() override { return IsTerminating(); }
-    bool PopupRunning() override { return MenuDispatch().popup.running; }
+    bool PopupRunning() override {
+        return MenuDispatch().popup.running || MenuDispatch().popup.command_due;
+    }
     pm::MResult UtilWindowMessage(uint32_t msg, pm::MParam mp1, pm::MParam mp2) override {
         const pm::Hwnd util = UtilityWindow();
         return util != 0 ? UtilWindowProc(util, msg, mp1, mp2) : 0;

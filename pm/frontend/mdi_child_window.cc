@@ -210,6 +210,8 @@ pm::MResult MdiChildWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::
         if (window) host.RelayoutView(window);
         return 0;
     case WM_POPUP_ENDED:
+        // After the chosen item's command: the utility window learns that it came.
+        if (host.PopupRunning()) host.UtilWindowMessage(msg, mp1, mp2);
         return 0;
     default:
         break;

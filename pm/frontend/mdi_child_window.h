@@ -50,7 +50,8 @@ class MdiChildHost {
     virtual void UpdateFocusState(WindowRecord* window, bool gained) {}
     virtual bool Terminating() { return false; }
     virtual void RelayoutView(WindowRecord* window) {}
-    // True while a popup menu of the utility window runs; its window procedure then.
+    // True while a popup menu of the utility window runs, and after it until its chosen item's
+    // command has come; its window procedure then.
     virtual bool PopupRunning() { return false; }
     virtual pm::MResult UtilWindowMessage(uint32_t msg, pm::MParam mp1, pm::MParam mp2) { return 0; }
     virtual void MenuSelect(pm::Hwnd window, pm::MParam mp1, pm::MParam mp2) {}

@@ -80,6 +80,9 @@ class MenuDispatchHost {
 
 struct PopupMenuState {
     bool running = false;
+    // The popup has closed, and the command of the item chosen in it (posted to the owner) may
+    // still be on its way: until the closing notice, posted after it, reaches the owner.
+    bool command_due = false;
     int32_t window_id = 0;      // the window that opened the popup
     int32_t menu = 0;           // the popup's menu handle
     pm::Hwnd owner = 0;         // receives its WM_COMMAND and the closing notice

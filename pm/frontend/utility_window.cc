@@ -81,6 +81,10 @@ pm::MResult UtilWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MPar
         case pm::WM_COMMAND:
             RunPopupMenuCommand(pm::LowWord(mp1));
             return 0;
+        case WM_POPUP_MENU_ENDED:
+            // The chosen item's command, posted before this notice, has been taken.
+            MenuDispatch().popup.command_due = false;
+            return 0;
         case pm::WM_MENUSELECT:
             NXGUIMENUSELECT(hwnd, mp1, pm::Hwnd(mp2), MenuDispatch().popup.menu, false);
             return 1;

@@ -93,9 +93,15 @@ class MenuHost : public MenuDispatchHost {
         const std::string command = item->command.substr(0, kCommandTextMax);
         Interpreter* in = MenuInterpreter();
         if (in == nullptr) return false;
-        const int32_t target = GetWindowRecord(window_id) != nullptr ? window_id : 0;
+        // In the current window the command runs as its key would run it: a command that
+        // brings another window forward (Next, New, Open) leaves that window current, and the
+        // next item chosen acts on the window shown. Another window is made current for the
+        // command only and the current one comes back after it.
+        const WindowRecord* current = CurrentWindow();
+        const bool other_window = GetWindowRecord(window_id) != nullptr &&
+                                  (current == nullptr || current->id != window_id);
         ApiInterpreterScope scope(*in);
-        NXEXECUTE(target, command.c_str(), "SMD");
+        NXEXECUTE(other_window ? window_id : 0, command.c_str(), "SMD");
         return true;
     }
     int32_t MenuOfWindow(int32_t window_id) override {

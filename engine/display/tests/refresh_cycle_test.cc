@@ -110,6 +110,9 @@ TEST_F(RefreshCycle, TheStartBannerShowsOnceAtTheOutermostLevelAndNeverWhenQuiet
     refresh.outermost = true;
     RefreshScreen();
     ASSERT_EQ(refresh.messages.size(), 1u);
+    // It tells a new user how to reach the menus, the help and the command line.
+    for (const char* key : {"F10", "Alt", "F1 ", "Esc"})
+        EXPECT_NE(refresh.messages[0].find(key), std::string::npos) << key;
     EXPECT_EQ(refresh.command_line_hidden, 1);
     RefreshScreen();
     EXPECT_EQ(refresh.messages.size(), 1u);
@@ -143,7 +146,7 @@ TEST_F(RefreshCycle, TheStartBannerLeavesAMessageOfTheStartStanding) {
         const size_t shown = refresh.messages.size();
         RefreshScreen();
         for (size_t i = shown; i < refresh.messages.size(); ++i)
-            EXPECT_NE(refresh.messages[i], "Norvex: a programmer's editor");
+            EXPECT_NE(refresh.messages[i].rfind("Norvex:", 0), 0u);
     }
 }
 

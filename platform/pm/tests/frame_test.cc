@@ -255,6 +255,35 @@ TEST_F(FrameTest, KeyboardMenuModeChoosesWithArrowsAndEnter) {
                                                "command " + std::to_string(kWrap) + " src 2 ptr 0"}));
 }
 
+// F10 (or Alt alone) in a menu bar with a button in front of its titles (the system menu of a
+// maximised document) lights the first title, where the user sees the light; Left reaches the
+// button, whose pull-down opens with Down.
+TEST_F(FrameTest, KeyboardMenuModeStartsAtTheFirstTitlePastAButton) {
+    constexpr uint16_t kButton = SC_SYSMENU | 0x4000;
+    const Hwnd popup = CreateMenuWindow(frame, 0, 0);
+    MenuItem restore;
+    restore.id = SC_RESTORE | 0x4000;
+    restore.position = MIT_END;
+    InsertMenuItem(popup, restore, "~Restore");
+    MenuItem button;
+    button.id = kButton;
+    button.style = MIS_BITMAP | MIS_SYSCOMMAND | MIS_SUBMENU;
+    button.position = 0;
+    button.submenu = popup;
+    ASSERT_NE(InsertMenuItem(menu, button, ""), MIT_ERROR);
+
+    SendMsg(menu, MM_STARTMENUMODE, 0, 0);
+    ASSERT_TRUE(InMenuMode(menu));
+    EXPECT_EQ(SendMsg(menu, MM_QUERYSELITEMID, 0, 0), kFile);
+    Key(VK_LEFT);
+    EXPECT_EQ(SendMsg(menu, MM_QUERYSELITEMID, 0, 0), kButton);
+    Key(VK_DOWN);
+    EXPECT_TRUE(IsWindowVisible(popup));
+    Key(VK_ESC);
+    Key(VK_ESC);
+    EXPECT_FALSE(InMenuMode(menu));
+}
+
 // A mnemonic sent to the menu bar opens the right pull-down; a mnemonic inside chooses.
 TEST_F(FrameTest, MnemonicsOpenAndChoose) {
     KeyEvent e;
@@ -432,6 +461,26 @@ TEST_F(FrameTest, MinimiseMaximiseRestoreKeepTheNormalRectangle) {
     InjectDoubleClick(1, p);
     Drain();
     EXPECT_TRUE(GetWindowStyle(frame) & WS_MAXIMIZED);
+}
+
+// The icons of two minimised documents of one folder can be told apart: each shows the start of
+// its file's name, not the "/" their paths begin with.
+TEST_F(FrameTest, MinimisedDocumentsOfOneFolderShowTheirOwnNames) {
+    std::vector<Surface> icons;
+    for (const char* title : {"/tmp/work/alpha.txt", "/tmp/work/notes.txt"}) {
+        Hwnd c = 0;
+        const Hwnd f = CreateStdFrame(client, WS_VISIBLE, FCF_TITLEBAR | FCF_MINBUTTON, "client",
+                                      title, 0, 0, &c);
+        ASSERT_NE(f, 0u);
+        SendMsg(f, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        ASSERT_TRUE(GetWindowStyle(f) & WS_MINIMIZED);
+        Drain();
+        icons.push_back(CaptureWindow(f));
+        WritePng(::testing::TempDir() + "frame_icon_" + std::to_string(icons.size()) + ".png",
+                 icons.back());
+        DestroyWindow(f);
+    }
+    EXPECT_FALSE(icons[0] == icons[1]);
 }
 
 // Frames inside a window (documents in the main window) keep their place from its top-left
@@ -703,6 +752,61 @@ TEST_F(FrameTest, DestroyingTheActiveFrameActivatesItsOwnerOrTheNextFrame) {
     // A window that was not active leaves the activation where it is.
     DestroyWindow(hidden);
     EXPECT_EQ(QueryActiveWindow(), other);
+}
+
+// A frame that gets the focus back gives it to the window inside that had it when the focus left
+// the frame (a document inside the client), not to the client: after another frame closed, after
+// the frame was activated again, and after the focus went to another program and came back.
+// When that window went, was hidden or disabled meanwhile, the client takes it.
+TEST_F(FrameTest, AFrameGivesTheFocusBackToTheWindowInsideThatHadIt) {
+    const Hwnd document = CreateWindow(client, "client", "", WS_VISIBLE, 10, 10, 50, 30, 0,
+                                       HWND_TOP, 7, nullptr);
+    ASSERT_NE(document, 0u);
+    auto open_other = [&] {
+        Hwnd c = 0;
+        const Hwnd f = CreateStdFrame(kDesktop, WS_VISIBLE, FCF_TITLEBAR, "client", "help", 0,
+                                      0, &c);
+        SetOwner(f, frame);
+        SetFocus(c);
+        EXPECT_EQ(QueryActiveWindow(), f);
+        return f;
+    };
+    SetFocus(document);
+    DestroyWindow(open_other());
+    EXPECT_EQ(QueryActiveWindow(), frame);
+    EXPECT_EQ(QueryFocus(), document);
+
+    const Hwnd other = open_other();
+    SetActiveWindow(frame);
+    EXPECT_EQ(QueryFocus(), document);
+    DestroyWindow(other);
+
+    SetActiveWindow(0);  // another program has the keys
+    SetActiveWindow(frame);
+    EXPECT_EQ(QueryFocus(), document);
+
+    // The window that had the focus is no more there to take it: the client.
+    struct Case {
+        const char* what;
+        void (*change)(Hwnd);
+    };
+    const Case cases[] = {
+        {"hidden", [](Hwnd d) { ShowWindow(d, false); }},
+        {"disabled", [](Hwnd d) { EnableWindow(d, false); }},
+        {"destroyed", [](Hwnd d) { DestroyWindow(d); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Hwnd inside = CreateWindow(client, "client", "", WS_VISIBLE, 10, 10, 50, 30, 0,
+                                         HWND_TOP, 8, nullptr);
+        SetFocus(inside);
+        const Hwnd closing = open_other();
+        c.change(inside);
+        DestroyWindow(closing);
+        EXPECT_EQ(QueryFocus(), client);
+        DestroyWindow(inside);
+    }
+    DestroyWindow(document);
 }
 
 }  // namespace

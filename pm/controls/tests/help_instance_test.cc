@@ -137,4 +137,38 @@ TEST(HelpCoverPage, ThePlaceFollowsTheScreenWidth) {
     }
 }
 
+// A book's window opens over the right part of the editor's main window, wholly on the screen
+// and never smaller than it can be read in.
+TEST(HelpPlaceOver, TheBookWindowLiesOverTheMainWindowAndOnTheScreen) {
+    const struct {
+        const char* what;
+        bool has_owner;
+        HelpWindowPlace owner;
+        HelpWindowPlace want;
+    } cases[] = {
+        // The editor's first window on a 1280 by 1024 screen: inside it, at its right edge.
+        {"first window", true, {28, 28, 960, 768}, {316, 105, 672, 614}},
+        {"no main window: the screen", false, {}, {384, 102, 896, 819}},
+        {"maximised", true, {0, 0, 1280, 1024}, {384, 102, 896, 819}},
+        // A small main window: the least size, moved onto the screen at the left edge.
+        {"small, at the left", true, {0, 400, 300, 200}, {0, 320, 480, 360}},
+        // Partly off the screen's right and bottom edges: pulled back onto it.
+        {"off the right and bottom", true, {900, 800, 800, 600}, {720, 544, 560, 480}},
+        // Larger than the screen: cut to it.
+        {"larger than the screen", true, {-50, -50, 2000, 1600}, {0, 0, 1280, 1024}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HelpWindowPlace at = HelpPlaceOver(c.has_owner ? &c.owner : nullptr, 1280, 1024);
+        EXPECT_EQ(at.x, c.want.x);
+        EXPECT_EQ(at.y, c.want.y);
+        EXPECT_EQ(at.width, c.want.width);
+        EXPECT_EQ(at.height, c.want.height);
+        EXPECT_GE(at.x, 0);
+        EXPECT_GE(at.y, 0);
+        EXPECT_LE(at.x + at.width, 1280);
+        EXPECT_LE(at.y + at.height, 1024);
+    }
+}
+
 }  // namespace

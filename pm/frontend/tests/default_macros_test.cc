@@ -33,7 +33,7 @@ TEST_F(DefaultMacros, TypingUndoRedoSearchReplaceSaveAndQuit) {
     EXPECT_NE(FindLexerByName("C", true), nullptr);  // the definitions beside the program
     // Loaded without an error: the message line holds nothing or the start's banner.
     const std::string_view message = MessageLine().current.view();
-    EXPECT_TRUE(message.empty() || message == "Norvex: a programmer's editor") << message;
+    EXPECT_TRUE(message.empty() || message.starts_with("Norvex: F10")) << message;
     Type("demo");
     Key(pm::VK_NEWLINE, 28, '\r');
     EXPECT_EQ(Text(), std::string("demo\n") + kSource);

@@ -788,6 +788,13 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     Screenshot("nx_under_xvfb_popup.png");
     Press(XK_Escape);
     Settle();
+    // An item chosen in the pop-up runs in the text: Select All, then typing replaces it all.
+    Click(x_of(3), y_of(2), 3);
+    Settle();
+    Press(XK_a);
+    Settle();
+    Type("z");
+    EXPECT_EQ(SaveAndRead("m.txt", "z\n"), "z\n");
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;

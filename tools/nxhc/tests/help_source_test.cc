@@ -151,4 +151,46 @@ TEST(HelpCompiler, TheEditorsOwnHelpCompiles) {
         EXPECT_NE(commands.find(command), std::string::npos) << command;
 }
 
+// The help window has no buttons of its own: from every topic of the editor's help, every other
+// topic is reached by clicking links, so that a user with the mouse never ends in a topic with
+// no way on.
+TEST(HelpCompiler, EveryTopicOfTheEditorsHelpLeadsToEveryOtherByLinks) {
+    std::ifstream in(NX_HELP_SOURCE, std::ios::binary);
+    std::stringstream source;
+    source << in.rdbuf();
+    nxhc::HelpBook book;
+    ASSERT_EQ(nxhc::ReadHelpSource(source.str(), &book), "");
+    const size_t n = book.topics.size();
+    // The topics each topic's links lead to: a link is coded byte 1, "l", its number and a blank;
+    // byte 1 twice is the byte itself.
+    std::vector<std::vector<int32_t>> leads(n);
+    for (size_t t = 0; t < n; ++t) {
+        const std::string& text = book.topics[t].text;
+        for (size_t i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != '\x01') continue;
+            if (text[++i] != 'l') continue;
+            const size_t link = size_t(std::stoul(text.substr(i + 1)));
+            ASSERT_LT(link, book.links.size());
+            leads[t].push_back(book.links[link].topic);
+        }
+    }
+    for (size_t from = 0; from < n; ++from) {
+        std::vector<bool> reached(n, false);
+        std::vector<size_t> todo{from};
+        reached[from] = true;
+        while (!todo.empty()) {
+            const size_t t = todo.back();
+            todo.pop_back();
+            for (int32_t next : leads[t])
+                if (!reached[size_t(next)]) {
+                    reached[size_t(next)] = true;
+                    todo.push_back(size_t(next));
+                }
+        }
+        for (size_t to = 0; to < n; ++to)
+            EXPECT_TRUE(reached[to]) << book.topics[from].title << " does not lead to "
+                                     << book.topics[to].title;
+    }
+}
+
 }  // namespace

@@ -53,14 +53,24 @@ run: deps
 	cmake --build $(RUN_DIR) -j $(JOBS)
 	./$(RUN_DIR)/tools/nx $(if $(FILE),"$(FILE)")
 
+# Every area runs, and writes build/bench-results/<area>.json, even when an earlier one fails;
+# the target fails at the end naming those that did. A ratio is judged by the median of 5
+# repetitions (BENCH_FLAGS; empty for one quick pass), pinned to one core: BENCH_CORE=N runs
+# every area under `taskset -c N`.
+BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+BENCH_CORE ?=
+
 bench: deps
 	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DNX_TESTS=OFF -DNX_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	mkdir -p build/bench-results
-	@set -e; for b in $$(find $(BENCH_DIR)/bench -maxdepth 1 -type f -name 'bench_*' -perm -u+x | sort); do \
+	@failed=""; for b in $$(find $(BENCH_DIR)/bench -maxdepth 1 -type f -name 'bench_*' -perm -u+x | sort); do \
 	    area=$${b##*/bench_}; echo "== $$area"; \
-	    $$b --benchmark_out=build/bench-results/$$area.json --benchmark_out_format=json; \
-	done
+	    $(if $(BENCH_CORE),taskset -c $(BENCH_CORE)) $$b $(BENCH_FLAGS) \
+	        --benchmark_out=build/bench-results/$$area.json --benchmark_out_format=json || \
+	        failed="$$failed $$area"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "benchmarks that failed:$$failed"; exit 1; fi
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \

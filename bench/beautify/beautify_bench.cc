@@ -5,7 +5,10 @@
 // format_200k/ours: NXC_FORMAT from the file into a new file beside it (through a new file and
 //   a rename), with its default options.
 // format_200k/indent: "indent -kr -i3 -nut <file> -o <out>", run as a child process.
-// The counter "lines" gives the lines of the input.
+// The counter "lines" gives the lines of the input. After the runs each side's output is read
+// back, untimed: it must hold the input's lines of code (within a tenth), else the case fails
+// instead of giving a time; indent must also exit with 0.
+// Goal: ours at most 1.0x indent.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "api/nxapi.h"
+#include "common/tests/temp_dir.h"
 #include "ext/beautify/beautify_exports.h"
 #include "ext/beautify/tests/c_project.h"
 #include "ext/dllglue/tests/stand_in_api_table.h"
@@ -31,31 +35,54 @@ namespace {
 
 constexpr int kLines = 200000;
 
+// The input file and both sides' outputs, in a private folder under $TMPDIR (else /tmp) that
+// goes, with everything in it, when the program ends.
 struct Input {
-    std::string dir;
-    std::string file;
+    TempDir folder{"nx_bench_beautify."};
+    std::string dir = folder.path();
+    std::string file = dir + "/big.c";
     int lines = 0;
-};
 
-const Input& TheInput() {
-    static const Input input = [] {
-        Input made;
-        char pattern[] = "/tmp/beautify_bench_XXXXXX";
-        made.dir = mkdtemp(pattern);
-        made.file = made.dir + "/big.c";
-        std::ofstream out(made.file, std::ios::binary);
+    Input() {
+        std::ofstream out(file, std::ios::binary);
         beautify_test::CProjectWriter writer(42);
-        while (made.lines < kLines) {
+        while (lines < kLines) {
             const std::string text = writer.File(40);
-            made.lines += int(std::count(text.begin(), text.end(), '\n'));
+            lines += int(std::count(text.begin(), text.end(), '\n'));
             out << text;
         }
         static ApiFunction table[kApiTableSlots] = {};
         stand_in::PutMemoryCalls(table);
         NXAPI_INIT(table);
-        return made;
-    }();
+    }
+};
+
+const Input& TheInput() {
+    static const Input input;
     return input;
+}
+
+// Whether `path` holds a formatted copy of the input: its lines of code (lines holding more
+// than blanks and braces) as many as the input's, within a tenth, since a formatter joins and
+// splits some lines. The check that a side did the work it was timed on rather than stopping
+// early.
+bool LooksFormatted(const Input& input, const std::string& path) {
+    auto code_lines = [](const std::string& text) {
+        int64_t count = 0;
+        bool code = false;
+        for (char c : text) {
+            if (c == '\n') {
+                count += code;
+                code = false;
+            } else if (c != ' ' && c != '\t' && c != '{' && c != '}') {
+                code = true;
+            }
+        }
+        return count;
+    };
+    const int64_t in = code_lines(TempDir::Read(input.file));
+    const int64_t out = code_lines(TempDir::Read(path));
+    return in > 0 && out > in * 9 / 10 && out < in * 11 / 10;
 }
 
 int RunIndent(const Input& input, const std::string& out) {
@@ -86,6 +113,7 @@ void BM_FormatOurs(benchmark::State& state) {
             break;
         }
     }
+    if (!LooksFormatted(input, out)) state.SkipWithError("the output is not the input formatted");
     state.counters["lines"] = input.lines;
 }
 
@@ -93,11 +121,12 @@ void BM_FormatIndent(benchmark::State& state) {
     const Input& input = TheInput();
     const std::string out = input.dir + "/indent.c";
     for (auto _ : state) {
-        if (RunIndent(input, out) < 0) {
-            state.SkipWithError("indent could not be run");
+        if (RunIndent(input, out) != 0) {
+            state.SkipWithError("indent could not be run or failed");
             break;
         }
     }
+    if (!LooksFormatted(input, out)) state.SkipWithError("the output is not the input formatted");
     state.counters["lines"] = input.lines;
 }
 

@@ -20,6 +20,12 @@
 // random permutation can stay in order), so both sides do quadratic work there; the case shows
 // how the two compare when that happens, not a bound ours must keep.
 //
+// Both sides must pair the same number of lines: a minimal difference keeps a longest common
+// subsequence, whose length is the same whichever one is found. Ours gives its match table's
+// pairs; the peer's are the original's lines less those its script deletes ("< " lines), read
+// from one more run of it, untimed, with its script kept. A side that pairs another number
+// fails instead of giving a time (bench_check.h).
+//
 // The buffers sit behind the API library in an editor of the benchmark's own that reads any
 // line in constant time (line_index_buffers.h), so the time is the engine's. The files are
 // generated in $TMPDIR (else /tmp) and deleted when the program ends. Compare wall times (the
@@ -33,10 +39,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "bench/diff/line_index_buffers.h"
 #include "bench/storage/bench_text.h"
 #include "ext/nxvcs/difference_engine.h"
@@ -129,7 +137,31 @@ void DiffOurs(benchmark::State& state, bool shuffled) {
     engine.FreeState();
     const int64_t paired = std::count_if(match.begin() + 1, match.end() - 1,
                                          [](int32_t partner) { return partner != 0; });
+    bench_check::ExpectSameResult(state, shuffled ? "shuffled" : "changed_1pct",
+                                  std::to_string(paired));
     state.counters["paired"] = double(paired);
+}
+
+// Runs "diff --minimal" on the files as the timed runs do, its script into a file; the lines of
+// `original` the script keeps (those it does not delete), or -1 when diff fails.
+int64_t PeerPairedLines(const std::string& original, const std::string& copy, char* const* envp) {
+    const std::string script = bench_text::TempPath("diff_script");
+    const char* argv[] = {"diff", "--minimal", original.c_str(), copy.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, script.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    int status = 0;
+    const bool ran =
+        posix_spawnp(&pid, "diff", &actions, nullptr, const_cast<char**>(argv), envp) == 0 &&
+        waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 1;
+    posix_spawn_file_actions_destroy(&actions);
+    int64_t deleted = 0;
+    std::ifstream in(script);
+    for (std::string line; std::getline(in, line);) deleted += line.starts_with("< ");
+    unlink(script.c_str());
+    return ran ? kLines - deleted : -1;
 }
 
 // The peer: "diff --minimal" in a child process; wall time per run is the benchmark's time,
@@ -164,6 +196,13 @@ void DiffPeer(benchmark::State& state, bool shuffled) {
     posix_spawn_file_actions_destroy(&actions);
     const double iterations = double(std::max<int64_t>(int64_t(state.iterations()), 1));
     state.counters["child_cpu_ms"] = child_seconds / iterations * 1e3;
+    // Read once per program: on the shuffled copy a run of diff takes minutes.
+    static int64_t paired[2] = {0, 0};
+    int64_t& mine = paired[shuffled ? 1 : 0];
+    if (mine == 0) mine = PeerPairedLines(files.original, copy, envp);
+    bench_check::ExpectSameResult(state, shuffled ? "shuffled" : "changed_1pct",
+                                  std::to_string(mine));
+    state.counters["paired"] = double(mine);
 }
 
 // No fixed iteration count or time type is given, since each would add to the name: the peer,

@@ -10,6 +10,9 @@
 //   word_hash   the same lines read and cut into words at their spaces (pos from the word's
 //               start, substr), each word counted in a hash table (Lua: string.find and
 //               string.sub over the table of lines)
+// Each program returns what it computed (the loop's sum, the string's length, the count of
+// lines or of the last word), and the two sides of a case must return the same, else the case
+// fails instead of giving a time (bench_check.h).
 // Goal for every case: ours at most 1.2 times Lua's time (medians of 5 repetitions, pinned to
 // one core). The two call cases show what a call and return cost.
 #include <benchmark/benchmark.h>
@@ -19,6 +22,7 @@
 #include <string>
 #include <utility>
 
+#include "bench/bench_check.h"
 #include "bench/interp/text_buffer.h"
 #include "engine/macro/eval_stack.h"
 #include "engine/macro/interpreter.h"
@@ -252,7 +256,21 @@ void SetLuaLines(lua_State* L) {
     lua_setglobal(L, "lines");
 }
 
-void RunLoaded(benchmark::State& state, Interpreter& in, const std::string& listing) {
+// The value the program left in rc, as text: a number is written in decimal.
+std::string ResultText(Interpreter& in) {
+    const int32_t rc = Deref(in.vm, kRcCell);
+    switch (Cell(in.vm, rc).type) {
+        case kCellInt:
+            return std::to_string(Cell(in.vm, rc).payload);
+        case kCellString:
+            return std::string(CellString(in.vm, rc)->view());
+        default:
+            return "<a value of type " + std::to_string(Cell(in.vm, rc).type) + ">";
+    }
+}
+
+void RunLoaded(benchmark::State& state, const char* case_name, Interpreter& in,
+               const std::string& listing) {
     Assembly assembly;
     AssemblyError error;
     if (!AssembleListing(listing, &assembly, &error)) {
@@ -273,10 +291,12 @@ void RunLoaded(benchmark::State& state, Interpreter& in, const std::string& list
     if (in.vm->last_status < 0) {
         const std::string why = "the program halted with " + std::to_string(in.vm->last_status);
         state.SkipWithError(why.c_str());
+        return;
     }
+    bench_check::ExpectSameResult(state, case_name, ResultText(in));
 }
 
-void RunOurs(benchmark::State& state, const std::string& listing) {
+void RunOurs(benchmark::State& state, const char* case_name, const std::string& listing) {
     ValueMemory vm;
     NameHeap heap;
     NamesTable names;
@@ -289,13 +309,13 @@ void RunOurs(benchmark::State& state, const std::string& listing) {
     } host;
     Interpreter in(&host, &vm, &names);
     in.Init();
-    RunLoaded(state, in, listing);
+    RunLoaded(state, case_name, in, listing);
     DestroyNamesTable(&names);
     DestroyNameHeap(&heap);
     DestroyValueMemory(&vm);
 }
 
-void RunLua(benchmark::State& state, const std::string& chunk,
+void RunLua(benchmark::State& state, const char* case_name, const std::string& chunk,
             void (*setup)(lua_State*) = nullptr) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
@@ -306,72 +326,82 @@ void RunLua(benchmark::State& state, const std::string& chunk,
         return;
     }
     const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pushnil(L);  // stack slot 1: the last run's result
+    bool failed = false;
     for (auto _ : state) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         if (lua_pcall(L, 0, 1, 0) != LUA_OK) {
             state.SkipWithError(lua_tostring(L, -1));
+            failed = true;
             break;
         }
         benchmark::DoNotOptimize(lua_tointeger(L, -1));
-        lua_pop(L, 1);
+        lua_replace(L, 1);
+    }
+    if (!failed) {
+        size_t length = 0;
+        const char* text = luaL_tolstring(L, 1, &length);
+        bench_check::ExpectSameResult(state, case_name, std::string(text, length));
     }
     lua_close(L);
 }
 
 void IntLoopOurs(benchmark::State& s) {
-    RunOurs(s, kIntLoop);
+    RunOurs(s, "int_loop", kIntLoop);
 }
 void IntLoopLua(benchmark::State& s) {
-    RunLua(s, "local i, s = 0, 0 while i < 10000000 do s = (s + i) % 7 i = i + 1 end return s");
+    RunLua(s, "int_loop",
+           "local i, s = 0, 0 while i < 10000000 do s = (s + i) % 7 i = i + 1 end return s");
 }
 
 void StringBuildOurs(benchmark::State& s) {
-    RunOurs(s, kStringBuild);
+    RunOurs(s, "string_build", kStringBuild);
 }
 void StringBuildLua(benchmark::State& s) {
-    RunLua(s,
+    RunLua(s, "string_build",
            "local t, n = {}, 0 while n < 131072 do n = n + 1 t[n] = 'abcdefgh' end "
            "return #table.concat(t)");
 }
 
 void HashOurs(benchmark::State& s) {
-    RunOurs(s, kHash);
+    RunOurs(s, "hash", kHash);
 }
 void HashLua(benchmark::State& s) {
-    RunLua(s,
+    RunLua(s, "hash",
            "local h, i, s = {}, 0, 0 while i < 1000000 do h[tostring(i)] = i i = i + 1 end "
            "i = 0 while i < 1000000 do s = s + h[tostring(i)] i = i + 1 end return s");
 }
 
 void CallsOurs(benchmark::State& s) {
-    RunOurs(s, CallsListing(false));
+    RunOurs(s, "calls", CallsListing(false));
 }
 void StaticCallsOurs(benchmark::State& s) {
-    RunOurs(s, CallsListing(true));
+    RunOurs(s, "static_calls", CallsListing(true));
 }
-void CallsLua(benchmark::State& s) {
+void CallsLua(benchmark::State& s, const char* case_name) {
     std::string chunk = "local function leaf() return 1 end ";
     for (int i = 0; i < 1000; ++i) chunk += "leaf() ";
     chunk += "return 0";
-    RunLua(s, chunk);
+    RunLua(s, case_name, chunk);
 }
 
 void BufferLinesOurs(benchmark::State& s) {
     interp_bench::ShowTextBuffer();
-    RunOurs(s, BufferLinesListing());
+    RunOurs(s, "buffer_lines", BufferLinesListing());
 }
 void BufferLinesLua(benchmark::State& s) {
     const std::string find = "string.find(lines[i], '" + std::string(kSoughtWord) + "', 1, true)";
-    RunLua(s, "local n = 0 for i = 1, #lines do if " + find + " then n = n + 1 end end return n",
+    RunLua(s, "buffer_lines",
+           "local n = 0 for i = 1, #lines do if " + find + " then n = n + 1 end end return n",
            SetLuaLines);
 }
 
 void WordHashOurs(benchmark::State& s) {
     interp_bench::ShowTextBuffer();
-    RunOurs(s, WordHashListing());
+    RunOurs(s, "word_hash", WordHashListing());
 }
 void WordHashLua(benchmark::State& s) {
-    RunLua(s,
+    RunLua(s, "word_hash",
            "local h, w = {}, nil for i = 1, #lines do local line = lines[i] local start = 1 "
            "while start <= #line do "
            "local space = string.find(line, ' ', start, true) or #line + 1 "
@@ -389,9 +419,11 @@ BENCHMARK(StringBuildLua)->Name("string_build/lua")->Unit(benchmark::kMillisecon
 BENCHMARK(HashOurs)->Name("hash/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(HashLua)->Name("hash/lua")->Unit(benchmark::kMillisecond);
 BENCHMARK(CallsOurs)->Name("calls/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(CallsLua)->Name("calls/lua")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(CallsLua, calls, "calls")->Name("calls/lua")->Unit(benchmark::kMicrosecond);
 BENCHMARK(StaticCallsOurs)->Name("static_calls/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(CallsLua)->Name("static_calls/lua")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(CallsLua, static_calls, "static_calls")
+    ->Name("static_calls/lua")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BufferLinesOurs)->Name("buffer_lines/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BufferLinesLua)->Name("buffer_lines/lua")->Unit(benchmark::kMillisecond);
 BENCHMARK(WordHashOurs)->Name("word_hash/ours")->Unit(benchmark::kMillisecond);

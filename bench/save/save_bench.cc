@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,9 +68,11 @@ struct Editor {
     }
 
     // Loads the file, types one character on line 2 and saves (only the save is timed); the
-    // growth of the resident set during the save, in bytes.
+    // growth of the resident set during the save, in bytes. A save that did not leave the file
+    // one byte longer, with the character at the start of line 2, fails the case.
     int64_t EditAndSave(benchmark::State& state) {
         state.PauseTiming();
+        const int64_t size_before = FileSize(big);
         BufferRecord* loaded = editor.Edit(big);
         LinePosition line;
         if (GotoLine(TextCache(), 2, &line, *loaded->text) != 0) std::abort();
@@ -85,8 +88,26 @@ struct Editor {
         state.PauseTiming();
         const int64_t grown = PeakResidentBytes() - before;
         editor.Drop(loaded);
+        if (FileSize(big) != size_before + 1 || !SecondLineStartsWithX(big)) {
+            state.SkipWithError("the saved file is not the edited text");
+        }
         state.ResumeTiming();
         return grown;
+    }
+
+    static int64_t FileSize(const std::string& path) {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
+    }
+    // Whether the file's second line starts with the character typed.
+    static bool SecondLineStartsWithX(const std::string& path) {
+        char head[4096];
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const ssize_t n = fd >= 0 ? read(fd, head, sizeof head) : -1;
+        if (fd >= 0) close(fd);
+        const void* end = n > 0 ? std::memchr(head, '\n', size_t(n)) : nullptr;
+        const char* second = end != nullptr ? static_cast<const char*>(end) + 1 : nullptr;
+        return second != nullptr && second < head + n && *second == 'x';
     }
 };
 

@@ -2,8 +2,9 @@
 // with a peer on the same data: glibc memmem for literals, PCRE2 for expressions, both as its
 // interpreter runs them and compiled by its JIT. Every case counts all matches from the start
 // to the end of the text; where the pattern captures, the captured bytes are counted too, so
-// every group must be filled. The nested-repetition case searches a text of its own line by
-// line, as a buffer search meets it.
+// every group must be filled. The sides of a case must come to the same count (and the same
+// captured bytes), else the case fails instead of giving a time (bench_check.h). The
+// nested-repetition case searches a text of its own line by line, as a buffer search meets it.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
 #include <pcre2.h>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "common/regex_compile.h"
 #include "common/regex_match.h"
 #include "common/text_search.h"
@@ -59,7 +61,8 @@ int32_t Size() {
     return int32_t(Text().size());
 }
 
-void LiteralOurs(benchmark::State& state, const char* literal, bool ignore_case) {
+void LiteralOurs(benchmark::State& state, const char* case_name, const char* literal,
+                 bool ignore_case) {
     const std::string& text = Text();
     std::string pattern = literal;
     if (ignore_case) {
@@ -80,11 +83,12 @@ void LiteralOurs(benchmark::State& state, const char* literal, bool ignore_case)
         benchmark::DoNotOptimize(found);
     }
     tables.Release();
+    bench_check::ExpectSameResult(state, case_name, std::to_string(found));
     state.counters["matches"] = double(found);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
-void LiteralMemmem(benchmark::State& state, const char* literal) {
+void LiteralMemmem(benchmark::State& state, const char* case_name, const char* literal) {
     const std::string& text = Text();
     const size_t n = std::strlen(literal);
     int64_t found = 0;
@@ -98,6 +102,7 @@ void LiteralMemmem(benchmark::State& state, const char* literal) {
         }
         benchmark::DoNotOptimize(found);
     }
+    bench_check::ExpectSameResult(state, case_name, std::to_string(found));
     state.counters["matches"] = double(found);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
@@ -111,7 +116,13 @@ int64_t CapturedBytes(const RegexState& regex) {
     return bytes;
 }
 
-void RegexOurs(benchmark::State& state, const char* pattern, bool ignore_case) {
+// What a regex case found, the same text on every side: matches and captured bytes.
+std::string RegexResult(int64_t found, int64_t captured) {
+    return std::to_string(found) + " matches, " + std::to_string(captured) + " bytes captured";
+}
+
+void RegexOurs(benchmark::State& state, const char* case_name, const char* pattern,
+               bool ignore_case) {
     const std::string& text = Text();
     RegexState regex;
     RegexCompileOptions options;
@@ -137,6 +148,7 @@ void RegexOurs(benchmark::State& state, const char* pattern, bool ignore_case) {
     }
     FreeRegexStack(&matcher);
     FreeRegexState(&regex);
+    bench_check::ExpectSameResult(state, case_name, RegexResult(found, captured));
     state.counters["matches"] = double(found);
     state.counters["captured"] = double(captured);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
@@ -163,7 +175,8 @@ int PeerMatch(pcre2_code* code, bool jit, const std::string_view subject, PCRE2_
                : pcre2_match(code, bytes, subject.size(), start, 0, data, nullptr);
 }
 
-void RegexPcre2(benchmark::State& state, const char* pattern, bool ignore_case, bool jit) {
+void RegexPcre2(benchmark::State& state, const char* case_name, const char* pattern,
+                bool ignore_case, bool jit) {
     const std::string& text = Text();
     pcre2_code* code = CompilePeer(pattern, ignore_case, jit);
     if (!code) {
@@ -188,6 +201,7 @@ void RegexPcre2(benchmark::State& state, const char* pattern, bool ignore_case, 
     }
     pcre2_match_data_free(data);
     pcre2_code_free(code);
+    bench_check::ExpectSameResult(state, case_name, RegexResult(found, captured));
     state.counters["matches"] = double(found);
     state.counters["captured"] = double(captured);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
@@ -238,7 +252,7 @@ int64_t NestedBytes() {
     return bytes;
 }
 
-void NestedOurs(benchmark::State& state, const char* pattern) {
+void NestedOurs(benchmark::State& state, const char* case_name, const char* pattern) {
     const auto& lines = NestedLines();
     RegexState regex;
     RegexCompileOptions options;
@@ -265,11 +279,12 @@ void NestedOurs(benchmark::State& state, const char* pattern) {
     }
     FreeRegexStack(&matcher);
     FreeRegexState(&regex);
+    bench_check::ExpectSameResult(state, case_name, std::to_string(found));
     state.counters["matches"] = double(found);
     state.SetBytesProcessed(int64_t(state.iterations()) * NestedBytes());
 }
 
-void NestedPcre2(benchmark::State& state, const char* pattern, bool jit) {
+void NestedPcre2(benchmark::State& state, const char* case_name, const char* pattern, bool jit) {
     const auto& lines = NestedLines();
     pcre2_code* code = CompilePeer(pattern, false, jit);
     if (!code) {
@@ -297,40 +312,41 @@ void NestedPcre2(benchmark::State& state, const char* pattern, bool jit) {
     pcre2_match_data_free(data);
     pcre2_code_free(code);
     if (failed) state.SkipWithError("the peer gave up on some lines");
+    bench_check::ExpectSameResult(state, case_name, std::to_string(found));
     state.counters["matches"] = double(found);
     state.SetBytesProcessed(int64_t(state.iterations()) * NestedBytes());
 }
 
 // Literals: absent, rare, and rare without regard to case (the peer matches the exact case).
-BENCHMARK_CAPTURE(LiteralOurs, absent_literal, "xylophone", false)
+BENCHMARK_CAPTURE(LiteralOurs, absent_literal, "absent_literal", "xylophone", false)
     ->Name("absent_literal/ours")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralMemmem, absent_literal, "xylophone")
+BENCHMARK_CAPTURE(LiteralMemmem, absent_literal, "absent_literal", "xylophone")
     ->Name("absent_literal/memmem")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralOurs, rare_literal, "zebra", false)
+BENCHMARK_CAPTURE(LiteralOurs, rare_literal, "rare_literal", "zebra", false)
     ->Name("rare_literal/ours")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralMemmem, rare_literal, "zebra")
+BENCHMARK_CAPTURE(LiteralMemmem, rare_literal, "rare_literal", "zebra")
     ->Name("rare_literal/memmem")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralOurs, nocase_literal, "quagmire", true)
+BENCHMARK_CAPTURE(LiteralOurs, nocase_literal, "nocase_literal", "quagmire", true)
     ->Name("nocase_literal/ours")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LiteralMemmem, nocase_literal, "Quagmire")
+BENCHMARK_CAPTURE(LiteralMemmem, nocase_literal, "nocase_literal", "Quagmire")
     ->Name("nocase_literal/memmem")
     ->Unit(benchmark::kMillisecond);
 
 // Expressions: a literal prefix, a run of a class, an alternation, a word without regard to
 // case, and groups to capture; each against the peer interpreted and compiled.
 #define NX_REGEX_CASE(name, pattern, ignore_case)                                                \
-    BENCHMARK_CAPTURE(RegexOurs, name, pattern, ignore_case)                                     \
+    BENCHMARK_CAPTURE(RegexOurs, name, #name, pattern, ignore_case)                                   \
         ->Name(#name "/ours")                                                                    \
         ->Unit(benchmark::kMillisecond);                                                         \
-    BENCHMARK_CAPTURE(RegexPcre2, name, pattern, ignore_case, false)                             \
+    BENCHMARK_CAPTURE(RegexPcre2, name, #name, pattern, ignore_case, false)                           \
         ->Name(#name "/pcre2")                                                                   \
         ->Unit(benchmark::kMillisecond);                                                         \
-    BENCHMARK_CAPTURE(RegexPcre2, name, pattern, ignore_case, true)                              \
+    BENCHMARK_CAPTURE(RegexPcre2, name, #name, pattern, ignore_case, true)                            \
         ->Name(#name "/pcre2jit")                                                                \
         ->Unit(benchmark::kMillisecond);
 
@@ -341,13 +357,13 @@ NX_REGEX_CASE(nocase_word, "NEEDLE", true)
 NX_REGEX_CASE(capture_group, "needle([0-9]+) ([0-9]+)", false)
 
 // A nested repetition, line by line: both must see at once that a line without a b cannot match.
-BENCHMARK_CAPTURE(NestedOurs, nested_repeat, "(a+)*b")
+BENCHMARK_CAPTURE(NestedOurs, nested_repeat, "nested_repeat", "(a+)*b")
     ->Name("nested_repeat/ours")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(NestedPcre2, nested_repeat, "(a+)*b", false)
+BENCHMARK_CAPTURE(NestedPcre2, nested_repeat, "nested_repeat", "(a+)*b", false)
     ->Name("nested_repeat/pcre2")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(NestedPcre2, nested_repeat, "(a+)*b", true)
+BENCHMARK_CAPTURE(NestedPcre2, nested_repeat, "nested_repeat", "(a+)*b", true)
     ->Name("nested_repeat/pcre2jit")
     ->Unit(benchmark::kMillisecond);
 

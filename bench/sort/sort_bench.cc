@@ -12,6 +12,10 @@
 //                     child_cpu_ms: the child's user and system time per run, to hold against
 //                     ours' processor time when other work shares the core.
 //
+// The first sort of each run is read back, untimed: the copies must be in ascending byte order
+// (the order of LC_ALL=C) and hold the lines selected, else the case fails instead of giving a
+// time.
+//
 // Goal: ours at most 1.0x gnusort at every size, and ours' time per line (counter "us_per_line")
 // growing no faster than log n from one size to the next.
 //
@@ -33,6 +37,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "bench/storage/bench_text.h"
 #include "engine/editing/buffer_text.h"
@@ -44,6 +49,7 @@
 #include "engine/macro/sort_builtins.h"
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/line_numbers.h"
+#include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_storage.h"
 #include "engine/storage/text_store.h"
@@ -155,6 +161,35 @@ class SortScene {
         return SortSelectedLines(SelectionBegin(ActiveSelection()), 0, DecimalSortRules());
     }
 
+    // True when lines lines + 1 to 2 * lines (the sorted copies of lines 1 to `lines`) are in
+    // ascending byte order and hold the same lines as the selection: each line's hash, summed,
+    // is the same over both.
+    bool SortedCopyIsRight(int32_t lines) {
+        TextStore& store = *buffer_->text;
+        uint64_t selected = 0, sorted = 0;
+        std::string previous;
+        LinePosition p;
+        InitPositionAtBufferStart(&p, store);
+        if (GotoLine(TextCache(), 1, &p, store) != 0) return false;
+        for (int32_t n = 1; n <= 2 * lines; ++n) {
+            const uint8_t* text = nullptr;
+            const int64_t length = GetLineText(TextCache(), &text, false, p, store);
+            if (length < 0) return false;
+            const std::string_view line(reinterpret_cast<const char*>(text), size_t(length));
+            uint64_t hash = 14695981039346656037ull;  // FNV-1a
+            for (unsigned char c : line) hash = (hash ^ c) * 1099511628211ull;
+            if (n <= lines) {
+                selected += hash;
+            } else {
+                if (n > lines + 1 && line < std::string_view(previous)) return false;
+                previous.assign(line);
+                sorted += hash;
+            }
+            if (n < 2 * lines && NextLine(TextCache(), &p, store) != 0) return false;
+        }
+        return selected == sorted;
+    }
+
     // The selection dropped and the buffer's text freed.
     void Clear() {
         Deselect(SelectionBegin(ActiveSelection()));
@@ -180,6 +215,7 @@ void SortOurs(benchmark::State& state, int32_t lines) {
     const LineFiles::File& file = Files().Get(lines);
     SortScene scene(int32_t(std::min<int64_t>(file.bytes * 3 / 1024, INT32_MAX)));
     Clock::duration timed{};
+    bool checked = false;  // the first sort of each run is read back, untimed
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         scene.LoadAndSelect(file.path, lines);
@@ -189,6 +225,11 @@ void SortOurs(benchmark::State& state, int32_t lines) {
         }
         timed += Clock::now() - start;
         state.PauseTiming();
+        if (!checked && !scene.SortedCopyIsRight(lines)) {
+            state.SkipWithError("the sorted lines are out of order or not the lines selected");
+            break;
+        }
+        checked = true;
         scene.Clear();
         state.ResumeTiming();
     }

@@ -4,15 +4,20 @@
 //   copy_lines/ours     one iteration = CopyLineRun of every line of a 100 MB buffer (lines
 //                       of 20 to 100 characters, read and split at load) after line 1 of a
 //                       one-line buffer with the same line ends; the destination is made anew,
-//                       untimed, before each iteration. The cache holds both buffers. As the
-//                       peer's buffer is touched before timing, one untimed copy is made and
-//                       freed first, and the heap keeps what is freed (its default gives the
-//                       top of the heap back to the system, and every copy would fault in
-//                       100 MB of fresh pages, which on a shared virtual machine costs 30 to 100
-//                       times the copy).
+//                       untimed, before each iteration, and freed, untimed, after it. The
+//                       cache holds both buffers. One untimed copy is made and freed first,
+//                       and the C heap keeps what is freed; but the cache maps the memory of
+//                       its nodes itself, in chunks, and gives a chunk back to the system once
+//                       it is empty (keeping one spare), so every copy still maps and faults in
+//                       fresh pages for the 100 MB it writes: work the editor does too when it
+//                       copies that much into a buffer, and which memcpy below does not.
 //   copy_lines/memcpy   the same 100 MB copied with one memcpy into one destination buffer,
 //                       allocated and touched once before timing and reused by every
 //                       iteration, so that no page fault or allocator state is timed.
+//   copy_lines/memcpy_fresh  the same memcpy into memory mapped afresh for each iteration, as
+//                       the cache maps its node memory, and given back after it (untimed), as
+//                       ours' destination is: the same page faults on both sides, to read
+//                       ours' copy against.
 //
 // Goal: ours at most 3x memcpy. The source file is generated in $TMPDIR (else /tmp) and
 // deleted when the program ends.
@@ -33,6 +38,7 @@
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
+#include "platform/os/os_work_memory.h"
 
 namespace {
 
@@ -122,5 +128,27 @@ void BM_Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_Memcpy)->Name("copy_lines/memcpy")->Unit(benchmark::kMillisecond);
+
+// Each iteration copies into memory mapped afresh as the cache maps its node memory (aligned,
+// with huge pages where the system gives them) and given back after the copy (untimed), so
+// every page the copy writes is faulted in, as in ours' destination.
+void BM_MemcpyFresh(benchmark::State& state) {
+    const std::string& text = Files().text;
+    for (auto _ : state) {
+        void* destination = OsMapWorkMemory(text.size());
+        if (destination == nullptr) {
+            state.SkipWithError("no memory for the copy");
+            break;
+        }
+        std::memcpy(destination, text.data(), text.size());
+        benchmark::DoNotOptimize(destination);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        OsUnmapWorkMemory(destination, text.size());
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_MemcpyFresh)->Name("copy_lines/memcpy_fresh")->Unit(benchmark::kMillisecond);
 
 }  // namespace

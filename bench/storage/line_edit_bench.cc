@@ -15,7 +15,9 @@
 //
 // Goal: ours at most 1.0x the piece table's time per iteration; memory bounded by the cache
 // limit. Both run the same steps on the same file; the counters split each side's time into
-// the jump, the character inserts and the line edits.
+// the jump, the character inserts and the line edits. The jumps go to new random lines from run
+// to run (StepSequence), and after each run the line last edited is read back on each side and
+// must start with the characters typed there.
 // The file is generated in $TMPDIR (else /tmp) and deleted when the program ends.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -36,6 +38,7 @@
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_numbers.h"
+#include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
 
@@ -68,19 +71,36 @@ EditFile& File() {
     return file;
 }
 
-// One jump and its edits, as positions of the sequence: the same on both sides.
+// One jump and its edits: the line jumped to and the character typed there.
 struct Step {
     int32_t line;
     char c;
 };
 
-std::vector<Step> Steps(int count, int32_t lines) {
-    std::mt19937 rng(99);
-    std::vector<Step> steps;
-    for (int i = 0; i < count; ++i) {
-        steps.push_back({1 + int32_t(rng() % uint32_t(lines - 1)), char('A' + rng() % 26)});
+// The sequence of steps of one side: the same sequence on both sides, and one that goes on
+// from run to run. The benchmark runs a case several times (to find its iteration count, then
+// once per repetition) with the same iteration count; were each run to start the sequence
+// again, every jump after the first run would land on lines whose blocks the last run left in
+// the cache, which no user's jumps to new places find.
+class StepSequence {
+  public:
+    explicit StepSequence(int32_t lines) : lines_(lines) {}
+    Step Next() {
+        const int32_t line = 1 + int32_t(rng_() % uint32_t(lines_ - 1));
+        return {line, char('A' + rng_() % 26)};
     }
-    return steps;
+
+  private:
+    int32_t lines_;
+    std::mt19937 rng_{99};
+};
+
+// True when `line` starts with the characters a step types (each at the column after the
+// last, so they stand at the line's start in the order typed): the check that each side made
+// the edits it was timed on.
+bool StartsWithTyped(std::string_view line, char c) {
+    return line.size() >= size_t(kCharInserts) &&
+           line.substr(0, size_t(kCharInserts)) == std::string(size_t(kCharInserts), c);
 }
 
 double Median(std::vector<double> v) {
@@ -116,18 +136,18 @@ PieceTable& Peer() {
     return table;
 }
 
-constexpr int kSteps = 100000;
-
 void BM_Ours(benchmark::State& state) {
     OurBuffer& o = Ours();
-    const std::vector<Step> steps = Steps(kSteps, o.lines);
+    static StepSequence steps(o.lines);
     EditBuffer b{o.cache, o.store, nullptr, nullptr};
     const uint8_t line_text[] = "an inserted line of text";
     std::vector<double> jumps;
     double chars = 0, line_edits = 0;
     size_t i = 0;
+    Step s{};
     for (auto _ : state) {
-        const Step& s = steps[i++ % steps.size()];
+        s = steps.Next();
+        ++i;
         auto start = std::chrono::steady_clock::now();
         int rc = GotoLine(o.cache, s.line, &o.cursor, o.store);
         jumps.push_back(
@@ -161,6 +181,15 @@ void BM_Ours(benchmark::State& state) {
         chars += std::chrono::duration<double>(lines_start - chars_start).count();
         line_edits += std::chrono::duration<double>(end - lines_start).count();
     }
+    if (!jumps.empty()) {
+        const uint8_t* text = nullptr;
+        const int64_t length = GetLineText(o.cache, &text, false, o.cursor, o.store);
+        if (!StartsWithTyped(std::string_view(reinterpret_cast<const char*>(text),
+                                              size_t(std::max<int64_t>(length, 0))),
+                             s.c)) {
+            state.SkipWithError("the last line edited does not start with what was typed");
+        }
+    }
     const double n = double(std::max<int64_t>(int64_t(state.iterations()), 1));
     state.counters["chars_us"] = chars / n * 1e6;
     state.counters["line_edits_us"] = line_edits / n * 1e6;
@@ -173,15 +202,16 @@ BENCHMARK(BM_Ours)->Name("jump_edit/ours")->Unit(benchmark::kMicrosecond);
 
 void BM_PieceTable(benchmark::State& state) {
     PieceTable& table = Peer();
-    const std::vector<Step> steps = Steps(kSteps, int32_t(table.line_count()));
+    static StepSequence steps(int32_t(table.line_count()));
     const std::string line_text = "an inserted line of text\n";
     std::vector<double> jumps;
     double chars = 0, line_edits = 0;
-    size_t i = 0;
+    Step s{};
+    int64_t line_start = 0;
     for (auto _ : state) {
-        const Step& s = steps[i++ % steps.size()];
+        s = steps.Next();
         auto start = std::chrono::steady_clock::now();
-        const int64_t line_start = table.LineStart(s.line);
+        line_start = table.LineStart(s.line);
         auto chars_start = std::chrono::steady_clock::now();
         jumps.push_back(std::chrono::duration<double>(chars_start - start).count());
         const std::string_view typed(&s.c, 1);
@@ -195,6 +225,9 @@ void BM_PieceTable(benchmark::State& state) {
         auto end = std::chrono::steady_clock::now();
         chars += std::chrono::duration<double>(lines_start - chars_start).count();
         line_edits += std::chrono::duration<double>(end - lines_start).count();
+    }
+    if (!jumps.empty() && !StartsWithTyped(table.Read(line_start, kCharInserts), s.c)) {
+        state.SkipWithError("the last line edited does not start with what was typed");
     }
     const double n = double(std::max<int64_t>(int64_t(state.iterations()), 1));
     state.counters["chars_us"] = chars / n * 1e6;

@@ -10,7 +10,9 @@
 // about the middle of the buffer as typing does: characters typed and deleted, lines inserted,
 // deleted, replaced, split and joined. Replay finds every line again by its point, which walks
 // the block table from the top, so its cost grows with the number of blocks. Goal: a step undone
-// or redone within ten times the edit that made it.
+// or redone within ten times the edit that made it. Between the phases, untimed, the whole
+// text is read: the undo must give back the text as loaded and the redo the text as edited,
+// else the case fails instead of giving a time.
 //
 // The file is generated in $TMPDIR (else /tmp) and deleted once loaded.
 #include <benchmark/benchmark.h>
@@ -110,6 +112,19 @@ struct Buffer {
         GetLineText(cache, nullptr, false, LinePosition{}, store);
     }
 
+    // An FNV-1a hash of the whole text, line ends included.
+    uint64_t TextHash() {
+        uint64_t hash = 14695981039346656037ull;
+        LinePosition p;
+        if (PositionAtFirstLine(cache, &p, store) != 0) return 0;
+        do {
+            const uint8_t* text = nullptr;
+            const int64_t n = GetLineText(cache, &text, true, p, store);
+            for (int64_t i = 0; i < n; ++i) hash = (hash ^ text[i]) * 1099511628211ull;
+        } while (NextLine(cache, &p, store) == 0);
+        return hash;
+    }
+
     LinePosition Line(int32_t n) {
         LinePosition p;
         InitPositionAtBufferStart(&p, store);
@@ -167,6 +182,7 @@ void BM_UndoRedo(benchmark::State& state) {
         Buffer* b = new Buffer;
         std::mt19937 rng(1);
         int32_t at = b->lines / 2;
+        const uint64_t loaded = b->TextHash();
         b->Line(at);  // the line counts before the middle, once
         state.ResumeTiming();
 
@@ -174,15 +190,24 @@ void BM_UndoRedo(benchmark::State& state) {
         for (int i = 0; i < kSteps; ++i) b->Edit(rng, &at);
         double edit_s = Seconds(start);
 
+        state.PauseTiming();
+        const uint64_t edited = b->TextHash();
+        state.ResumeTiming();
         start = std::chrono::steady_clock::now();
         int undone = 0;
         while (UndoRedo('U', b->replayer, b->view) >= 0) ++undone;
         double undo_s = Seconds(start);
 
+        state.PauseTiming();
+        if (b->TextHash() != loaded) state.SkipWithError("the undo did not give back the text");
+        state.ResumeTiming();
         start = std::chrono::steady_clock::now();
         int redone = 0;
         while (UndoRedo('R', b->replayer, b->view) >= 0) ++redone;
         double redo_s = Seconds(start);
+        state.PauseTiming();
+        if (b->TextHash() != edited) state.SkipWithError("the redo did not give back the edits");
+        state.ResumeTiming();
 
         state.counters["steps"] = undone;
         state.counters["redone"] = redone;
@@ -194,9 +219,8 @@ void BM_UndoRedo(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UndoRedo)
-    ->Name("undo_redo_100k_steps/ours")
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// No fixed iteration count, which would add to the name: a run takes seconds of processor
+// time, so the benchmark stops after one iteration.
+BENCHMARK(BM_UndoRedo)->Name("undo_redo_100k_steps/ours")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,8 @@
 // checkout_<which>/rcs: "co -q -f -r1.<n>" of that version into the work file.
 // Both write each version's work file first, which is part of the timed loop on both sides.
 // The counter "archive_bytes" gives the size of the archive (ours: nxdelta file; RCS: ,v file).
+// After the runs of a check-out, untimed, the file it wrote is read back: it must hold that
+// version's text byte for byte, else the case fails instead of giving a time.
 //
 // Syncs. RCS syncs nothing: it writes its new ,v file and renames it over the old one, so a
 // crash soon after a check-in can leave the new name on a file whose data never reached the
@@ -36,6 +38,7 @@
 #include <vector>
 
 #include "api/nxapi.h"
+#include "common/tests/temp_dir.h"
 #include "engine/macro/environment.h"
 #include "ext/dllglue/tests/stand_in_api_table.h"
 #include "ext/nxvcs/check_in_out.h"
@@ -156,11 +159,15 @@ class Versions {
         return text;
     }
     void Next() {
-        for (int k = 0; k < kChangedLines; ++k) lines_[rng_() % kLines] = Line(int(rng_() % 1000000));
+        for (int k = 0; k < kChangedLines; ++k)
+            lines_[rng_() % kLines] = Line(int(rng_() % 1000000));
     }
 
   private:
-    std::string Line(int n) { return "    value_" + std::to_string(n) + " = compute(" + std::to_string(rng_() % 997) + ", x);"; }
+    std::string Line(int n) {
+        return "    value_" + std::to_string(n) + " = compute(" + std::to_string(rng_() % 997) +
+               ", x);";
+    }
     std::mt19937 rng_;
     std::vector<std::string> lines_;
 };
@@ -252,8 +259,10 @@ struct History {
     Tree tree;
     explicit History(bool ours) {
         InstallEditor();
-        if (ours) CheckInOurs(g_work + "p/a.c");
-        else CheckInRcs(g_work + "p");
+        if (ours)
+            CheckInOurs(g_work + "p/a.c");
+        else
+            CheckInRcs(g_work + "p");
     }
 };
 
@@ -261,7 +270,14 @@ int VersionOf(int which) {
     return which == 0 ? 1 : which == 1 ? kVersions / 2 : kVersions;
 }
 
-void CheckOutPair(benchmark::State& state, Side side) {
+// The text of version `version` (1 is the first checked in).
+std::string VersionText(int version) {
+    Versions versions;
+    for (int v = 1; v < version; ++v) versions.Next();
+    return versions.Text();
+}
+
+void CheckOutPair(benchmark::State& state, Side side, int which) {
     // Made once per side; their trees go when the program ends.
     static std::unique_ptr<History> ours_history, rcs_history;
     const bool ours = side != Side::kRcs;
@@ -272,15 +288,22 @@ void CheckOutPair(benchmark::State& state, Side side) {
     g_root = history->tree.base + "/server/";
     g_work = history->tree.base + "/work/";
     SetTreeEnvironment();
-    const int version = VersionOf(int(state.range(0)));
+    const int version = VersionOf(which);
     const std::string out = history->tree.base + "/out";
     for (auto _ : state) {
         if (ours) {
-            if (nxvcs::CheckOut(g_work + "p/a.c", "", nxvcs::kCheckOutNoLock, version, "", out, "") != 0) std::abort();
-        } else if (Run({"co", "-q", "-f", "-r1." + std::to_string(version), "a.c"}, g_work + "p") != 0) {
+            if (nxvcs::CheckOut(g_work + "p/a.c", "", nxvcs::kCheckOutNoLock, version, "", out,
+                                "") != 0)
+                std::abort();
+        } else if (Run({"co", "-q", "-f", "-r1." + std::to_string(version), "a.c"}, g_work + "p") !=
+                   0) {
             std::abort();
         }
         ++check_outs;
+    }
+    // Ours writes the file of that name into the output folder; co into its work folder.
+    if (TempDir::Read(ours ? out + "/a.c" : g_work + "p/a.c") != VersionText(version)) {
+        state.SkipWithError("the file checked out is not the version's text");
     }
     if (ours) ReportSyncs(state, layer, check_outs);
 }
@@ -294,39 +317,37 @@ void BM_CheckInOursUnsynced(benchmark::State& state) {
 void BM_CheckInRcs(benchmark::State& state) {
     CheckInPair(state, Side::kRcs);
 }
-void BM_CheckOutOurs(benchmark::State& state) {
-    CheckOutPair(state, Side::kOurs);
+// `which`: 0 the oldest version, 1 the middle one, 2 the newest.
+void BM_CheckOutOurs(benchmark::State& state, int which) {
+    CheckOutPair(state, Side::kOurs, which);
 }
-void BM_CheckOutOursUnsynced(benchmark::State& state) {
-    CheckOutPair(state, Side::kOursUnsynced);
+void BM_CheckOutOursUnsynced(benchmark::State& state, int which) {
+    CheckOutPair(state, Side::kOursUnsynced, which);
 }
-void BM_CheckOutRcs(benchmark::State& state) {
-    CheckOutPair(state, Side::kRcs);
+void BM_CheckOutRcs(benchmark::State& state, int which) {
+    CheckOutPair(state, Side::kRcs, which);
 }
 
 }  // namespace
 
-BENCHMARK(BM_CheckInOurs)->Name("checkin_1000/ours")->Iterations(1)->Unit(benchmark::kMillisecond);
+// No fixed iteration count or argument is given, since each would add to the name: a check-in
+// of 1,000 versions takes seconds, so the benchmark stops after one iteration, and the version
+// checked out is bound to each case by its capture.
+BENCHMARK(BM_CheckInOurs)->Name("checkin_1000/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CheckInOursUnsynced)
     ->Name("checkin_1000/ours_unsynced")
-    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckInRcs)->Name("checkin_1000/rcs")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckOutOurs)->Name("checkout_oldest/ours")->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckOutOursUnsynced)
-    ->Name("checkout_oldest/ours_unsynced")
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckOutRcs)->Name("checkout_oldest/rcs")->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckOutOurs)->Name("checkout_middle/ours")->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckOutOursUnsynced)
-    ->Name("checkout_middle/ours_unsynced")
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckOutRcs)->Name("checkout_middle/rcs")->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckOutOurs)->Name("checkout_newest/ours")->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckOutOursUnsynced)
-    ->Name("checkout_newest/ours_unsynced")
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckOutRcs)->Name("checkout_newest/rcs")->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckInRcs)->Name("checkin_1000/rcs")->Unit(benchmark::kMillisecond);
+#define NX_CHECKOUT_CASE(which, number)                       \
+    BENCHMARK_CAPTURE(BM_CheckOutOurs, which, number)         \
+        ->Name("checkout_" #which "/ours")                    \
+        ->Unit(benchmark::kMillisecond);                      \
+    BENCHMARK_CAPTURE(BM_CheckOutOursUnsynced, which, number) \
+        ->Name("checkout_" #which "/ours_unsynced")           \
+        ->Unit(benchmark::kMillisecond);                      \
+    BENCHMARK_CAPTURE(BM_CheckOutRcs, which, number)          \
+        ->Name("checkout_" #which "/rcs")                     \
+        ->Unit(benchmark::kMillisecond);
+NX_CHECKOUT_CASE(oldest, 0)
+NX_CHECKOUT_CASE(middle, 1)
+NX_CHECKOUT_CASE(newest, 2)

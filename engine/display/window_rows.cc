@@ -830,8 +830,8 @@ int GetCursorLineDisplayStart(int64_t columns, bool bytes_need_no_text, std::str
     if (OnLineZero(view) || shown_marks != nullptr) {
         // Tab marks may be bytes beyond ASCII: the coding is that of the whole shown text.
         const int rc = GetCursorLineDisplayText(text);
-        *coding = CodingOfLine(reinterpret_cast<const uint8_t*>(text->data()),
-                               int64_t(text->size()));
+        *coding =
+            CodingOfLine(reinterpret_cast<const uint8_t*>(text->data()), int64_t(text->size()));
         if (int64_t(text->size()) > columns) text->resize(size_t(std::max<int64_t>(columns, 0)));
         return rc;
     }

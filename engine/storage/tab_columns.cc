@@ -196,8 +196,7 @@ int64_t GetLineColumns(BlockCache& cache, TextStore& store, const TabStops* stop
     // the same for the line cut there: so a window reads only the line's first bytes, however
     // long the line is.
     const int64_t needed =
-        width < 0 ? length
-                  : std::clamp<int64_t>(int64_t(start) + width - 1, 0, length);
+        width < 0 ? length : std::clamp<int64_t>(int64_t(start) + width - 1, 0, length);
     std::vector<uint8_t> text(size_t(needed) + 1);
     const int64_t copied =
         needed < length ? GetLineCopy(cache, text.data(), needed, true, line, store)
@@ -211,7 +210,8 @@ int64_t GetLineColumns(BlockCache& cache, TextStore& store, const TabStops* stop
     }
     // The expansion reads no byte before the one that holds column `start`: only the bytes
     // from there on need their attributes.
-    const int64_t holder = start <= 1 ? 1 : TranslateTextColumn(text.data(), copied, start, 'P', stops);
+    const int64_t holder =
+        start <= 1 ? 1 : TranslateTextColumn(text.data(), copied, start, 'P', stops);
     const int64_t first = std::clamp<int64_t>(holder - 1, 0, copied);
     std::vector<uint8_t> attributes(size_t(copied - first) + 1, 0);
     if (copied > first) {

@@ -286,11 +286,8 @@ TEST_F(WindowRows, TheCursorLineAsShown) {
 // whole line is: a character beyond ASCII after the cut still makes the line UTF-8, and a byte
 // that is no UTF-8 after it still makes the line one of bytes.
 TEST_F(WindowRows, TheStartOfTheCursorLineIsTheShownLineCutAndCodedWhole) {
-    const std::string lines[] = {"ab\tc",
-                                 "caf\xC3\xA9\tx",
-                                 "plain ascii then \xE4\xB8\xAD",
-                                 "caf\xC3\xA9 then a stray \xFF",
-                                 ""};
+    const std::string lines[] = {"ab\tc", "caf\xC3\xA9\tx", "plain ascii then \xE4\xB8\xAD",
+                                 "caf\xC3\xA9 then a stray \xFF", ""};
     for (const std::string& line : lines) {
         Load(line + "\n");
         std::string whole;

@@ -270,7 +270,7 @@ TEST_F(DefaultMacroCalls, AFileIsColourCodedByItsName) {
         const char* name;
         const char* lexer;
     } cases[] = {
-        {"m.e", "Reze-R"}, {"C.java", "Java"}, {"b.cpp", "cpp"},     {"a.h", "C"},
+        {"m.e", "Reze-R"}, {"C.java", "Java"},       {"b.cpp", "cpp"},     {"a.h", "C"},
         {"s.sh", "Shell"}, {"Makefile", "Makefile"}, {"r.mk", "Makefile"}, {"p.py", "Python"},
     };
     for (const auto& c : cases) {

@@ -21,6 +21,9 @@ namespace {
 
 // Proportional views keep the cursor column below this.
 constexpr int32_t kMaxPixelColumn = 0x2000000;
+// Columns of the cursor line read past the cursor: the character at the cursor whole, with any
+// marks that go with it.
+constexpr int64_t kCursorSlack = 64;
 // Marked when the rows moved: every row is rebuilt and the cursor placed again.
 constexpr uint32_t kRowsMovedAndCursor = 0x1080;
 
@@ -50,11 +53,10 @@ int32_t ScrollColumns(const EditScreen& s, PositionRecord* view) {
 // cursor's x. A fixed-pitch view keeps its left edge on whole cells (`cell`), so the byte rows
 // around the line keep their columns.
 int32_t ScrollPixels(const EditScreen& s, PositionRecord* view, const std::string& line,
-                     int32_t cell) {
+                     RowCoding coding, int32_t cell) {
     view->column = std::min(view->column, kMaxPixelColumn);
     const auto* text = reinterpret_cast<const uint8_t*>(line.data());
     const int32_t length = int32_t(line.size());
-    const RowCoding coding = CodingOfLine(text, length);
     const bool editor = s.list_mode == 0;
     const int32_t x0 = TextSpanWidth(s, text, length, 0, view->column, coding);
     int32_t left = view->left_edge;
@@ -106,12 +108,24 @@ void ScrollCursorIntoView(WindowRecord* window, int32_t* cursor_x) {
     PositionRecord* view = window->current_view;
     const bool columns = s->fixed_pitch && s->list_mode == 0;
     std::string line;
-    CursorRowText(window, &line);
+    RowCoding coding = RowCoding::kBytes;
+    if (s->list_mode != 0) {
+        CursorRowText(window, &line);
+        coding = CodingOfLine(reinterpret_cast<const uint8_t*>(line.data()), int64_t(line.size()));
+    } else {
+        // The cursor's place needs the line up to just past the cursor (a character there
+        // whole), and a fixed-pitch line of bytes none of it: a long line is not expanded
+        // whole at every key.
+        WindowRecord* const current = CurrentWindow();
+        SetCurrentWindow(window);
+        const int64_t wanted = int64_t(std::min(view->column, kMaxPixelColumn)) + kCursorSlack;
+        if (GetCursorLineDisplayStart(wanted, columns, &line, &coding) < 0) line.clear();
+        SetCurrentWindow(current);
+    }
     const int32_t x =
-        columns && CodingOfLine(reinterpret_cast<const uint8_t*>(line.data()),
-                                int64_t(line.size())) == RowCoding::kBytes
+        columns && coding == RowCoding::kBytes
             ? ScrollColumns(*s, view)
-            : ScrollPixels(*s, view, line, columns ? std::max(s->character_width, 1) : 1);
+            : ScrollPixels(*s, view, line, coding, columns ? std::max(s->character_width, 1) : 1);
     if (cursor_x != nullptr) *cursor_x = x;
 }
 

@@ -779,20 +779,23 @@ void BuildListRow(EditScreen* screen, int32_t row, const uint8_t* text, int32_t 
 
 namespace {
 
-// The view's line expanded whole as a row shows it.
+// The view's line expanded whole as a row shows it. The line is read once, into the shared
+// line buffer, and expanded twice from there (to count, then to fill): nothing between the read
+// and the expansions fetches a block, so the read text stays valid. A very long line thus
+// costs one copy of its expansion, not three copies of the line.
 int64_t ExpandedLine(const PositionRecord* view, std::string* text) {
     BufferRecord* buffer = view->buffer;
     TabMarks marks;
+    const TabMarks* shown_marks = TabMarksOf(buffer, &marks);
+    const TabStops* stops = ColumnStops(buffer);
     const bool line_ends = (buffer->show_special & kShowLineEnds) != 0;
-    const LinePosition line = LineOf(*view);
-    const int64_t n = GetLineColumns(TextCache(), *buffer->text, ColumnStops(buffer), line,
-                                     nullptr, 1, -1, 'E', line_ends, TabMarksOf(buffer, &marks),
-                                     nullptr);
-    if (n < 0) return n;
+    const uint8_t* raw = nullptr;
+    const int64_t length = GetLineText(TextCache(), &raw, line_ends, LineOf(*view), *buffer->text);
+    if (length < 0) return length;
+    const int64_t n = ExpandTabsInText(nullptr, raw, length, 1, -1, 'E', stops, shown_marks);
     text->assign(size_t(n), ' ');
-    return GetLineColumns(TextCache(), *buffer->text, ColumnStops(buffer), line,
-                          reinterpret_cast<uint8_t*>(text->data()), 1, -1, 'E', line_ends,
-                          TabMarksOf(buffer, &marks), nullptr);
+    return ExpandTabsInText(reinterpret_cast<uint8_t*>(text->data()), raw, length, 1, -1, 'E',
+                            stops, shown_marks);
 }
 
 }  // namespace
@@ -810,6 +813,42 @@ int GetCursorLineDisplayText(std::string* text) {
     }
     const int64_t n = ExpandedLine(view, text);
     return n < 0 ? int(n) : 0;
+}
+
+int GetCursorLineDisplayStart(int64_t columns, bool bytes_need_no_text, std::string* text,
+                              RowCoding* coding) {
+    text->clear();
+    *coding = RowCoding::kBytes;
+    WindowRecord* window = CurrentWindow();
+    const PositionRecord* view = window != nullptr ? TextView(window) : nullptr;
+    if (view == nullptr || view->buffer == nullptr || view->buffer->text == nullptr) {
+        return kErrNotAllowedOnObject;
+    }
+    BufferRecord* buffer = view->buffer;
+    TabMarks marks;
+    const TabMarks* shown_marks = TabMarksOf(buffer, &marks);
+    if (OnLineZero(view) || shown_marks != nullptr) {
+        // Tab marks may be bytes beyond ASCII: the coding is that of the whole shown text.
+        const int rc = GetCursorLineDisplayText(text);
+        *coding =
+            CodingOfLine(reinterpret_cast<const uint8_t*>(text->data()), int64_t(text->size()));
+        if (int64_t(text->size()) > columns) text->resize(size_t(std::max<int64_t>(columns, 0)));
+        return rc;
+    }
+    const bool line_ends = (buffer->show_special & kShowLineEnds) != 0;
+    const uint8_t* raw = nullptr;
+    const int64_t length = GetLineText(TextCache(), &raw, line_ends, LineOf(*view), *buffer->text);
+    if (length < 0) return int(length);
+    // A tab shows as blanks, which are ASCII as a tab is: the shown line is coded as the stored.
+    *coding = CodingOfLine(raw, length);
+    if (bytes_need_no_text && *coding == RowCoding::kBytes) return 0;
+    const TabStops* stops = ColumnStops(buffer);
+    const int64_t full = ExpandTabsInText(nullptr, raw, length, 1, -1, 'E', stops, nullptr);
+    const int32_t take = int32_t(std::clamp<int64_t>(std::min(full, columns), 0, INT32_MAX));
+    text->assign(size_t(take), ' ');
+    ExpandTabsInText(reinterpret_cast<uint8_t*>(text->data()), raw, length, 1, take, 'E', stops,
+                     nullptr);
+    return 0;
 }
 
 int32_t FirstVisibleColumn(const EditScreen& screen, const PositionRecord* view) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/display/edit_screen.h"
+#include "engine/display/pixel_columns.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
 #include "engine/storage/line_position.h"
@@ -72,6 +73,13 @@ void BuildListRow(EditScreen* screen, int32_t row, const uint8_t* text, int32_t 
 // glyphs when the buffer shows them; on line 0 the top-of-file text (editor windows with the
 // option on) or nothing. 0, -2073 without a view, or a read error.
 int GetCursorLineDisplayText(std::string* text);
+
+// How the whole cursor line is coded, and its display text (as GetCursorLineDisplayText gives
+// it) cut after `columns` columns; with `bytes_need_no_text` a line of bytes gives no text. The
+// rest of a long line is never expanded, so this costs one read of the line however far it
+// runs. 0, -2073 without a view, or a read error.
+int GetCursorLineDisplayStart(int64_t columns, bool bytes_need_no_text, std::string* text,
+                              RowCoding* coding);
 
 // The first line column the row of the view's line shows: the left column for fixed pitch, the
 // first visible character for proportional fonts; a negative read error.

@@ -163,10 +163,18 @@ int32_t DecidePlan(BufferRecord* buffer, std::string_view option_text, SavePlan*
     return 0;
 }
 
-// Copies the existing target to the backup name.
-int32_t MakeBackup(const SavePlan& plan, const OsFileFacts& target) {
-    if (!plan.make_backup || !target.exists) return 0;
-    return MoveOrCopyFile(plan.backup, plan.file, true, false);
+// Whether a backup copy of the existing target is made.
+bool BackupCopied(const SavePlan& plan, const OsFileFacts& target) {
+    return plan.make_backup && target.exists;
+}
+
+// Copies the existing target to the backup name, its bytes a step of the save's progress.
+int32_t MakeBackup(const SavePlan& plan, const OsFileFacts& target, SaveProgress* progress) {
+    if (!BackupCopied(plan, target)) return 0;
+    const int32_t rc = MoveOrCopyFile(plan.backup, plan.file, true, false,
+                                      [progress](int64_t copied) { progress->Advance(copied); });
+    progress->FinishStep(target.size);
+    return rc;
 }
 
 // The extended attributes of the file being replaced, carried over to the new one.
@@ -199,7 +207,7 @@ int32_t ReportSaveFailure(int32_t code, std::string_view doing, std::string_view
 // The new text in a finished temporary file. `*temp` names it; 0 or an error (then no
 // temporary file is left).
 int32_t WriteTempFile(BufferRecord* buffer, const SavePlan& plan, const OsFileFacts& target,
-                      std::string* temp, OsTempFileClaim* claim) {
+                      SaveProgress* progress, std::string* temp, OsTempFileClaim* claim) {
     const std::string directory = DirectoryOf(plan.file);
     int32_t fd = CreateTempFileIn(directory, temp, claim);
     if (fd < 0) {
@@ -214,10 +222,10 @@ int32_t WriteTempFile(BufferRecord* buffer, const SavePlan& plan, const OsFileFa
     }
     int32_t rc;
     {
-        SaveProgress progress(plan.target, buffer->text->size);
-        SaveOutput out(fd, &progress);
+        SaveOutput out(fd, progress);
         rc = WriteBufferText(buffer, plan.c, &out);
     }
+    progress->Finish();
     const char* doing = "writing";
     if (rc == 0) rc = CarryOverAttributes(plan, target, fd);
     if (rc == 0) {
@@ -296,11 +304,17 @@ int32_t SaveBuffer(BufferRecord* buffer, std::string_view option_text) {
                           store.record_length == 0 && store.fully_read == 0 &&
                           (buffer->read_only_flags & kBufferReadOnly) == 0 &&
                           SourceIs(store, target) && FileHoldsText(store, target);
-    if (int32_t rc = MakeBackup(plan, target); rc != 0) return rc;
+    // One progress over the backup copy and the new text: a large file's first save shows
+    // "Saving" from its start, not only once the backup is made.
+    SaveProgress progress(plan.target, (BackupCopied(plan, target) ? target.size : 0) +
+                                           (in_place ? 0 : store.size));
+    if (int32_t rc = MakeBackup(plan, target, &progress); rc != 0) return rc;
     if (!in_place) {
         std::string temp;
         OsTempFileClaim claim;
-        if (int32_t rc = WriteTempFile(buffer, plan, target, &temp, &claim); rc != 0) return rc;
+        if (int32_t rc = WriteTempFile(buffer, plan, target, &progress, &temp, &claim); rc != 0) {
+            return rc;
+        }
         if (int32_t rc = InstallTempFile(temp, plan.file, &claim); rc != 0) return rc;
     }
     return plan.own ? UpdateSavedBuffer(buffer, plan) : 0;

@@ -29,24 +29,27 @@ struct CopyBuffer {
 };
 
 // Copies the extended attributes and every byte of `in` to `out`. 0 or an error.
-int32_t CopyContents(int in, int out) {
+int32_t CopyContents(int in, int out, const CopyProgress& progress) {
     uint8_t* eas = nullptr;
     int32_t rc = ReadFileEAs(in, &eas);
     if (rc == 0) rc = WriteFileEAs(out, eas);
     FreeFileEAs(eas);
-    return rc != 0 ? rc : CopyFileBytes(in, out);
+    return rc != 0 ? rc : CopyFileBytes(in, out, progress);
 }
 
 }  // namespace
 
-int32_t CopyFileBytes(int in, int out) {
+int32_t CopyFileBytes(int in, int out, const CopyProgress& progress) {
     CopyBuffer buffer;
     SaveFileLayer& files = SaveFiles();
+    int64_t copied = 0;
     for (;;) {
         const int64_t got = files.Read(in, buffer.data(), buffer.size());
         if (got < 0) return LayerError(got, kErrReadingFile);
         if (got == 0) return 0;
         if (int32_t w = WriteAllThrough(out, buffer.data(), got); w != 0) return w;
+        copied += got;
+        if (progress) progress(copied);
     }
 }
 
@@ -60,7 +63,8 @@ int32_t SameFileError(std::string_view source, std::string_view destination) {
 
 }  // namespace
 
-int32_t CopyFileWithAttributes(std::string_view source_name, std::string_view destination_name) {
+int32_t CopyFileWithAttributes(std::string_view source_name, std::string_view destination_name,
+                               const CopyProgress& progress) {
     const std::string source(StripName(source_name));
     std::string destination;
     if (int32_t rc = ResolveWriteTarget(StripName(destination_name), &destination); rc != 0) {
@@ -89,7 +93,7 @@ int32_t CopyFileWithAttributes(std::string_view source_name, std::string_view de
         files.Close(in);
         return out;
     }
-    int32_t rc = CopyContents(in, out);
+    int32_t rc = CopyContents(in, out, progress);
     files.Close(in);
     if (rc == 0) rc = LayerError(files.SetModificationTime(out, from.mtime_ns), kErrWritingFile);
     if (rc == 0) {

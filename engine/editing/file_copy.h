@@ -8,7 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+
+// Told the bytes copied so far after every piece of a copy (a long copy, such as the backup of a
+// large file, shows its progress through it); an empty one is not called.
+using CopyProgress = std::function<void(int64_t copied)>;
 
 // The size of the copy buffer, and of the static one used when memory is short.
 inline constexpr int32_t kCopyBufferSize = 32000;
@@ -17,12 +22,13 @@ inline constexpr int32_t kCopyFallbackSize = 2000;
 // Blanks and double quotes are stripped from both ends of both names. 0; -2 when the source
 // does not exist; -5 "Access denied" for a destination this user may not write or that is no
 // regular file; -2101 "Failed to copy/move %s1 to %s2" (slots filled) when both name the same
-// file; else the error of reading, writing, dating or renaming.
-int32_t CopyFileWithAttributes(std::string_view source, std::string_view destination);
+// file; else the error of reading, writing, dating or renaming. `progress` follows the bytes.
+int32_t CopyFileWithAttributes(std::string_view source, std::string_view destination,
+                               const CopyProgress& progress = {});
 
 // Copies what is left of the open file `in`, from where it stands, to `out`, through the save
-// file layer. 0 or the error of reading or writing.
-int32_t CopyFileBytes(int in, int out);
+// file layer, telling `progress` after every piece. 0 or the error of reading or writing.
+int32_t CopyFileBytes(int in, int out, const CopyProgress& progress = {});
 
 // Whether the two files hold the same bytes (a copy's check before its source is deleted).
 // 0 when they do; -2101 when they differ; or a read error.

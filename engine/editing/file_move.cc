@@ -33,22 +33,23 @@ int32_t Move(const std::string& destination, const std::string& source) {
 
 // The copy of a move or of a copy with delete-source: the source goes only when the copy
 // holds the same bytes.
-int32_t CopyThenDelete(const std::string& destination, const std::string& source) {
-    int32_t rc = CopyFileWithAttributes(source, destination);
+int32_t CopyThenDelete(const std::string& destination, const std::string& source,
+                       const CopyProgress& progress) {
+    int32_t rc = CopyFileWithAttributes(source, destination, progress);
     if (rc == 0) rc = CompareFileContents(source.c_str(), destination.c_str());
     if (rc == 0) rc = LayerError(SaveFiles().Unlink(source.c_str()), kErrAccessDenied);
     return rc;
 }
 
 int32_t TryOnce(const std::string& destination, const std::string& source, bool copy,
-                bool delete_source) {
+                bool delete_source, const CopyProgress& progress) {
     if (!copy) {
         const int32_t rc = Move(destination, source);
         if (rc <= 0) return rc;
-        return CopyThenDelete(destination, source);
+        return CopyThenDelete(destination, source, progress);
     }
-    if (delete_source) return CopyThenDelete(destination, source);
-    return CopyFileWithAttributes(source, destination);
+    if (delete_source) return CopyThenDelete(destination, source, progress);
+    return CopyFileWithAttributes(source, destination, progress);
 }
 
 int32_t Failure(int32_t code, const std::string& destination, const std::string& source) {
@@ -67,7 +68,7 @@ int32_t Failure(int32_t code, const std::string& destination, const std::string&
 }  // namespace
 
 int32_t MoveOrCopyFile(std::string_view destination_name, std::string_view source_name,
-                       bool copy, bool delete_source) {
+                       bool copy, bool delete_source, const CopyProgress& progress) {
     const std::string destination(destination_name), source(source_name);
     OsFileFacts from, to;
     OsQueryFileFacts(source.c_str(), true, &from);
@@ -75,10 +76,10 @@ int32_t MoveOrCopyFile(std::string_view destination_name, std::string_view sourc
     if (from.exists && to.exists && from.device == to.device && from.inode == to.inode) {
         return Failure(kErrCopyMoveFailed, destination, source);
     }
-    int32_t rc = TryOnce(destination, source, copy, delete_source);
+    int32_t rc = TryOnce(destination, source, copy, delete_source, progress);
     if (rc != 0 && MissingDirectory(rc) && Exists(source)) {
         if (CreateDirectoryPath(DirectoryOf(destination)) == 0) {
-            rc = TryOnce(destination, source, copy, delete_source);
+            rc = TryOnce(destination, source, copy, delete_source, progress);
         }
     }
     return rc == 0 ? 0 : Failure(rc, destination, source);

@@ -11,14 +11,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/editing/file_copy.h"
+
 // Moves (or, with `copy`, copies) `source` to `destination`. When the first try fails because
 // the destination's directory is missing, the directory and its missing parents are created
 // and the operation is tried once more. With `copy` and `delete_source` the source is deleted
 // after a successful copy. 0; or, with string slot 1 = source and slot 2 = destination:
 // -2105 "Failed to copy/move %s1 to %s2.  Access denied." for -5, -2111 "... Insufficient
-// disk space." for -36, else -2101 "Failed to copy/move %s1 to %s2".
+// disk space." for -36, else -2101 "Failed to copy/move %s1 to %s2". A copy tells `progress`
+// the bytes copied as it goes.
 int32_t MoveOrCopyFile(std::string_view destination, std::string_view source, bool copy,
-                       bool delete_source);
+                       bool delete_source, const CopyProgress& progress = {});
 
 // Creates the directory and, first, every missing parent. 0 or the first error.
 int32_t CreateDirectoryPath(std::string_view directory);

@@ -18,19 +18,28 @@ class SaveProgress {
     // Then the screen is served at most this often.
     static constexpr int64_t kServeEveryMs = 50;
 
-    // `name`: the file saved to (its last part is shown); `total`: the bytes to write.
+    // `name`: the file saved to (its last part is shown); `total`: the bytes to copy and write
+    // (the backup copy of the old file, when one is made, and the new text).
     SaveProgress(std::string_view name, int64_t total);
     // A progress text still shown is taken off the message line.
     ~SaveProgress();
     SaveProgress(const SaveProgress&) = delete;
     SaveProgress& operator=(const SaveProgress&) = delete;
 
-    // `done` bytes are written (of the total given; more counts as all).
+    // `done` bytes of the current step are copied or written (with those of the steps before
+    // it, of the total given; more counts as all).
     void Advance(int64_t done);
+    // A step of `bytes` is finished: the next step's Advance counts on from there.
+    void FinishStep(int64_t bytes) { done_before_ += bytes; }
+    // The save is over (before its outcome is reported): a progress text still shown is taken
+    // off the message line, and nothing more is shown.
+    void Finish();
 
   private:
     std::string name_;
     int64_t total_;
+    int64_t done_before_ = 0;  // the bytes of the finished steps
+    bool finished_ = false;
     int64_t start_ms_;
     int64_t next_ms_;
     int32_t shown_percent_ = -1;  // none shown yet

@@ -1383,20 +1383,26 @@ int GetCharAttributes(BlockCache& cache, TextStore& store, const LinePosition& p
     int any = 0;
     int64_t done = 0;
     std::memset(destination, 0, size_t(std::max<int64_t>(count, 0)));
+    // Each piece after the first is looked for from where the piece before it ends, so a line
+    // running through many blocks is walked once, not once per block.
+    LinePosition from = position;
+    int64_t from_column = column;
     while (done < count) {
         Piece p;
-        int rc = LocateColumn(b, position, column + done, false, &p);
+        int rc = LocateColumn(b, from, from_column, false, &p);
         if (rc < 0) return rc;
         if (p.column >= p.length) break;
         const int64_t take = std::min<int64_t>(count - done, p.length - p.column);
         BlockImage image = Img(b, p.block);
+        const int64_t bc = Ent(b, p.block).byte_count;
         if (image.attribute_shift() != 0) {
             any = 1;
-            const int64_t bc = Ent(b, p.block).byte_count;
             CopyBytes(destination + done, image.text() + bc + p.offset + p.column, size_t(take));
         }
         done += take;
-        if (p.last && done < count) break;
+        if (p.last) break;
+        from = LinePosition{Ent(b, p.block).next, 0, 0, p.base + bc, position.line_number};
+        from_column = 0;
     }
     return any;
 }

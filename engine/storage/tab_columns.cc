@@ -109,14 +109,15 @@ struct TextSink {
 
 // TextSink with one attribute byte per byte produced.
 struct AttributeSink : TextSink {
-    const uint8_t* line_attributes;
+    const uint8_t* line_attributes;  // the attributes of the line's bytes from `first` on
+    int64_t first;
     int64_t length;
     const LineColumnExtras* extras;
 
     uint8_t ByteAt(int64_t i) const {
         const uint8_t colour = extras->colour_source != nullptr ? extras->colour_source[i] : 0;
         if (!extras->use_attributes) return colour;
-        const uint8_t own = line_attributes[i];
+        const uint8_t own = line_attributes[i - first];
         return own != 0 || extras->colour_source == nullptr ? own : colour;
     }
     void Attributes(uint8_t value, int64_t from, int64_t count) {
@@ -190,8 +191,16 @@ int64_t GetLineColumns(BlockCache& cache, TextStore& store, const TabStops* stop
                        LineColumnExtras* extras) {
     const int64_t length = QueryLineLength(cache, include_line_end, line, store);
     if (length < 0) return length;
-    std::vector<uint8_t> text(size_t(length) + 1);
-    const int64_t copied = GetLineCopy(cache, text.data(), length, include_line_end, line, store);
+    // Every column up to `start + width - 1` comes from a byte before that column (a byte
+    // gives at least one column), and the expansion of a window that ends inside the line is
+    // the same for the line cut there: so a window reads only the line's first bytes, however
+    // long the line is.
+    const int64_t needed =
+        width < 0 ? length : std::clamp<int64_t>(int64_t(start) + width - 1, 0, length);
+    std::vector<uint8_t> text(size_t(needed) + 1);
+    const int64_t copied =
+        needed < length ? GetLineCopy(cache, text.data(), needed, true, line, store)
+                        : GetLineCopy(cache, text.data(), length, include_line_end, line, store);
     if (copied < 0) return copied;
     auto find = [&](int64_t from) { return FindTabInText(text.data(), copied, from, stops); };
     if (extras == nullptr || extras->attributes == nullptr) {
@@ -199,9 +208,16 @@ int64_t GetLineColumns(BlockCache& cache, TextStore& store, const TabStops* stop
         Expand(find, copied, start, width, mode, stops, sink);
         return sink.produced;
     }
-    std::vector<uint8_t> attributes(size_t(copied) + 1, 0);
-    if (copied > 0) GetCharAttributes(cache, store, line, attributes.data(), copied, 0);
-    AttributeSink sink{{destination, text.data(), marks}, attributes.data(), copied, extras};
+    // The expansion reads no byte before the one that holds column `start`: only the bytes
+    // from there on need their attributes.
+    const int64_t holder =
+        start <= 1 ? 1 : TranslateTextColumn(text.data(), copied, start, 'P', stops);
+    const int64_t first = std::clamp<int64_t>(holder - 1, 0, copied);
+    std::vector<uint8_t> attributes(size_t(copied - first) + 1, 0);
+    if (copied > first) {
+        GetCharAttributes(cache, store, line, attributes.data(), copied - first, first);
+    }
+    AttributeSink sink{{destination, text.data(), marks}, attributes.data(), first, copied, extras};
     Expand(find, copied, start, width, mode, stops, sink);
     return sink.produced;
 }

@@ -282,6 +282,37 @@ TEST_F(WindowRows, TheCursorLineAsShown) {
     EXPECT_EQ(text, "");
 }
 
+// The start of the cursor line is the shown line cut after the columns asked for, coded as the
+// whole line is: a character beyond ASCII after the cut still makes the line UTF-8, and a byte
+// that is no UTF-8 after it still makes the line one of bytes.
+TEST_F(WindowRows, TheStartOfTheCursorLineIsTheShownLineCutAndCodedWhole) {
+    const std::string lines[] = {"ab\tc", "caf\xC3\xA9\tx", "plain ascii then \xE4\xB8\xAD",
+                                 "caf\xC3\xA9 then a stray \xFF", ""};
+    for (const std::string& line : lines) {
+        Load(line + "\n");
+        std::string whole;
+        ASSERT_EQ(GetCursorLineDisplayText(&whole), 0);
+        const RowCoding whole_coding =
+            CodingOfLine(reinterpret_cast<const uint8_t*>(whole.data()), int64_t(whole.size()));
+        for (int64_t columns : {0, 1, 3, 5, 100}) {
+            std::string start = "?";
+            RowCoding coding = RowCoding::kBytes;
+            ASSERT_EQ(GetCursorLineDisplayStart(columns, false, &start, &coding), 0);
+            EXPECT_EQ(start, whole.substr(0, size_t(columns))) << line << " cut at " << columns;
+            EXPECT_EQ(coding, whole_coding) << line << " cut at " << columns;
+            ASSERT_EQ(GetCursorLineDisplayStart(columns, true, &start, &coding), 0);
+            EXPECT_EQ(start, coding == RowCoding::kBytes ? "" : whole.substr(0, size_t(columns)))
+                << line;
+        }
+    }
+    SetLine(view_, Line(0));
+    std::string start;
+    RowCoding coding = RowCoding::kUtf8;
+    ASSERT_EQ(GetCursorLineDisplayStart(5, false, &start, &coding), 0);
+    EXPECT_EQ(start, std::string(kTopOfFileText).substr(0, 5));
+    EXPECT_EQ(coding, RowCoding::kBytes);
+}
+
 TEST_F(WindowRows, AListViewShowsItsLinesWithoutTheFlagCharacter) {
     Load(">one\n two\n");
     GeometryInputs in;

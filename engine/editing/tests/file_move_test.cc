@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/error_codes.h"
 #include "common/messages.h"
@@ -50,6 +51,26 @@ TEST_F(FileMoveTest, ACopyKeepsDateAndModeAndReplacesTheDestination) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
     EXPECT_EQ(TempFiles(), 0);
+}
+
+// A long copy (the backup of a large file) tells its progress piece by piece, each count the
+// bytes copied so far, ending at the file's size; the copy holds every byte.
+TEST_F(FileMoveTest, ACopyTellsItsProgressAsItGoes) {
+    std::string bytes;
+    for (int i = 0; bytes.size() < size_t(kCopyBufferSize) * 3 + 123; ++i) {
+        bytes += "line " + std::to_string(i) + "\n";
+    }
+    const std::string source = Write("big.txt", bytes);
+    const std::string backup = dir_.File("sub/big.bak");
+    std::vector<int64_t> told;
+    ASSERT_EQ(MoveOrCopyFile(backup, source, true, false,
+                             [&told](int64_t copied) { told.push_back(copied); }),
+              0);
+    EXPECT_EQ(Read(backup), bytes);
+    ASSERT_GE(told.size(), 4u);
+    for (size_t i = 1; i < told.size(); ++i) EXPECT_GT(told[i], told[i - 1]);
+    EXPECT_LE(told.front(), kCopyBufferSize);
+    EXPECT_EQ(told.back(), int64_t(bytes.size()));
 }
 
 TEST_F(FileMoveTest, ACopyOntoASymlinkWritesTheFileItNames) {

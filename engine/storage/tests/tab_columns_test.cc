@@ -1,5 +1,6 @@
 #include "engine/storage/tab_columns.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -201,6 +202,52 @@ TEST_F(TabColumnsTest, BufferLinesConvertAsTheirText) {
               7);
     EXPECT_EQ(out.substr(0, 7), "x   y  ");
     EXPECT_EQ(attributes, (std::vector<uint8_t>{5, 6, 6, 6, 7, 9, 9, 0xEE}));
+}
+
+// A window of a line that runs through many blocks of a small cache, anywhere along it (at
+// its start, across block ends, past its end), is that window of the whole line's expansion,
+// and each column carries the attribute of the byte it shows: what the text model gives.
+TEST_F(TabColumnsTest, AWindowOfALineThroughManyBlocksIsThatWindowOfTheWholeLine) {
+    SetMaxTabColumn(1 << 20);
+    const TabStops* t = Stops("+4");
+    std::mt19937 rng(5);
+    // The line starts with a stretch without tabs, where the window's last column is its byte's.
+    std::string line(200, 'x');
+    for (int i = 0; i < 5 * 8192; ++i) line += rng() % 9 == 0 ? '\t' : char('a' + rng() % 26);
+    ASSERT_EQ(Load(line + "\nnext\n"), 0);
+    EditBuffer b{cache_, store_, nullptr, nullptr};
+    std::vector<uint8_t> own(line.size(), 0);  // each byte's attribute
+    for (int k = 0; k < 24; ++k) {
+        const int64_t column = int64_t(rng() % line.size());
+        const int64_t count = std::min<int64_t>(1 + rng() % 3000, int64_t(line.size()) - column);
+        std::vector<uint8_t> values(static_cast<size_t>(count));
+        for (auto& v : values) v = uint8_t(1 + rng() % 200);
+        ASSERT_EQ(SetCharAttributes(b, Line(1), values.data(), count, column, nullptr), 0);
+        std::copy(values.begin(), values.end(), own.begin() + column);
+    }
+    const ColumnModel model(line, *t);
+    auto attribute_of_column = [&](int64_t c) -> uint8_t {
+        if (c >= model.end) return 0;
+        const auto after = std::upper_bound(model.start.begin(), model.start.end(), int32_t(c));
+        return own[size_t(after - model.start.begin() - 1)];
+    };
+    for (int round = 0; round < 300; ++round) {
+        const int32_t s = round % 10 == 0 ? 1 : 1 + int32_t(rng() % uint32_t(model.end + 40));
+        const int32_t w = int32_t(rng() % 300);
+        std::string out(size_t(w), '?');
+        std::vector<uint8_t> attributes(size_t(w) + 1, 0xEE);
+        LineColumnExtras extras{attributes.data(), nullptr, true};
+        ASSERT_EQ(GetLineColumns(cache_, store_, t, Line(1), reinterpret_cast<uint8_t*>(out.data()),
+                                 s, w, 'I', false, nullptr, &extras),
+                  w)
+            << "from " << s;
+        ASSERT_EQ(out, model.Expand(line, s, w)) << "from " << s << " width " << w;
+        for (int32_t i = 0; i < w; ++i) {
+            ASSERT_EQ(attributes[size_t(i)], attribute_of_column(s + i))
+                << "column " << s + i << " of the window from " << s;
+        }
+        EXPECT_EQ(attributes[size_t(w)], 0xEE) << "written past the window";
+    }
 }
 
 }  // namespace

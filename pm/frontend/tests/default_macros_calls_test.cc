@@ -264,6 +264,23 @@ TEST_F(DefaultMacroCalls, AnEditModeChoosesTheColourCoding) {
     EXPECT_EQ(TextProperty(167), "C");
 }
 
+// A file opened is colour coded by its name, for every language the default lexer file ships.
+TEST_F(DefaultMacroCalls, AFileIsColourCodedByItsName) {
+    const struct {
+        const char* name;
+        const char* lexer;
+    } cases[] = {
+        {"m.e", "Reze-R"}, {"C.java", "Java"},       {"b.cpp", "cpp"},     {"a.h", "C"},
+        {"s.sh", "Shell"}, {"Makefile", "Makefile"}, {"r.mk", "Makefile"}, {"p.py", "Python"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir.File(c.name), std::ios::binary) << "x\n";
+        ASSERT_EQ(Command("edit " + dir.File(c.name)), 0) << c.name;
+        EXPECT_EQ(TextProperty(167), c.lexer) << c.name;
+        EXPECT_EQ(object_api::NXPROPGETI(0, 169) & 1, 1) << c.name;
+    }
+}
+
 TEST_F(DefaultMacroCalls, SmallAnswersOfMacrosCalledByName) {
     EXPECT_EQ(NXQMFNEXTOCCURRENCEENABLED(1), 0);  // no multi-file find list
     const CallArgument error[2] = {{kArgInt, -3014, nullptr}, {kArgZText, 0, "/tmp/x/nxstack"}};

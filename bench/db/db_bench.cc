@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "common/tests/temp_dir.h"
 #include "ext/symstore/database_tables.h"
 #include "ext/symstore/field_definition.h"
@@ -264,6 +265,7 @@ void LookupOursBench(benchmark::State& state, const Workload& work) {
         }
         benchmark::DoNotOptimize(touched);
     }
+    bench_check::ExpectSameResult(state, std::string("lookup ") + work.tag, std::to_string(found));
     state.counters["rows"] = static_cast<double>(found);
 }
 
@@ -289,6 +291,8 @@ void PrefixScanOursBench(benchmark::State& state, const Workload& work) {
         }
         benchmark::DoNotOptimize(touched);
     }
+    bench_check::ExpectSameResult(state, std::string("prefix_scan ") + work.tag,
+                                  std::to_string(found));
     state.counters["rows"] = static_cast<double>(found);
 }
 
@@ -415,6 +419,7 @@ void LookupSqliteBench(benchmark::State& state, const Workload& work) {
         benchmark::DoNotOptimize(touched);
     }
     sqlite3_finalize(select);
+    bench_check::ExpectSameResult(state, std::string("lookup ") + work.tag, std::to_string(found));
     state.counters["rows"] = static_cast<double>(found);
 }
 
@@ -445,6 +450,8 @@ void PrefixScanSqliteBench(benchmark::State& state, const Workload& work) {
         benchmark::DoNotOptimize(touched);
     }
     sqlite3_finalize(select);
+    bench_check::ExpectSameResult(state, std::string("prefix_scan ") + work.tag,
+                                  std::to_string(found));
     state.counters["rows"] = static_cast<double>(found);
 }
 
@@ -460,10 +467,12 @@ BENCHMARK_CAPTURE(PrefixScanOursBench, half, kHalfMillion)->Name("prefix_scan/ou
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PrefixScanSqliteBench, half, kHalfMillion)->Name("prefix_scan/sqlite")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(InsertOursBench, million, kMillion)->Name("insert_1m/ours")
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(InsertSqliteBench, million, kMillion)->Name("insert_1m/sqlite")
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(InsertOursBench, million, kMillion)
+    ->Name("insert_1m/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(InsertSqliteBench, million, kMillion)
+    ->Name("insert_1m/sqlite")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LookupOursBench, million, kMillion)->Name("lookup_1m/ours")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LookupSqliteBench, million, kMillion)->Name("lookup_1m/sqlite")

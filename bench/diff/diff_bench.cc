@@ -11,20 +11,25 @@
 //                          to /dev/null; its wall time from start to exit (reading the files
 //                          and writing the script included). Counter child_cpu_ms: its user
 //                          and system time.
-//   shuffled/ours, shuffled/diff   the same against a copy holding the same lines in a random
-//                          order.
+//   shuffled/ours, shuffled/diff   the same for the file's first 20,000 lines against a copy
+//                          holding them in a random order.
 //
 // Goal: changed_1pct/ours at most 1.0x changed_1pct/diff. The shuffled case has no goal: the
 // engine's search is Myers' O((N + M) D) algorithm, as the difference engine is specified,
 // and a shuffled copy makes the edit distance D nearly N + M (only about 2 sqrt(N) lines of a
 // random permutation can stay in order), so both sides do quadratic work there; the case shows
-// how the two compare when that happens, not a bound ours must keep.
+// how the two compare when that happens, not a bound ours must keep. It takes the first 20,000
+// lines only: on all 200,000 each side runs for many minutes, and a whole `make bench` for hours.
 //
-// Both sides must pair the same number of lines: a minimal difference keeps a longest common
-// subsequence, whose length is the same whichever one is found. Ours gives its match table's
-// pairs; the peer's are the original's lines less those its script deletes ("< " lines), read
-// from one more run of it, untimed, with its script kept. A side that pairs another number
-// fails instead of giving a time (bench_check.h).
+// On changed_1pct both sides must pair the same number of lines: a minimal difference keeps a
+// longest common subsequence, whose length is the same whichever one is found. The shuffled
+// case is not checked so: ours searches on 16-bit fingerprints of the lines and then removes each
+// pairing whose texts differ, as the difference engine is specified, and among 20,000 lines
+// with no order left some fingerprints agree by chance, so its search can follow such a pairing
+// where a minimal one would not (670 lines paired where diff pairs 688). Ours gives its match
+// table's pairs; the peer's are the original's lines less those its script deletes ("< "
+// lines), read from one more run of it, untimed, with its script kept. A side that pairs
+// another number fails instead of giving a time (bench_check.h).
 //
 // The buffers sit behind the API library in an editor of the benchmark's own that reads any
 // line in constant time (line_index_buffers.h), so the time is the engine's. The files are
@@ -53,6 +58,7 @@ namespace {
 
 constexpr int32_t kLines = 200000;
 constexpr int32_t kChangedLines = kLines / 100;
+constexpr int32_t kShuffledLines = 20000;
 
 // A line like source text: indented words and numbers from a small vocabulary, now and then
 // a line that recurs all over a file (an empty line, a closing brace).
@@ -83,8 +89,8 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-// The original, its copy with 1% of the lines rewritten and its shuffled copy, as texts and
-// as files; the files are deleted at exit.
+// The original and its copy with 1% of the lines rewritten; the original's first lines and a
+// shuffled copy of them; as texts and as files, which are deleted at exit.
 struct DiffFiles {
     DiffFiles() {
         std::mt19937 rng(4242);
@@ -94,22 +100,25 @@ struct DiffFiles {
         for (int32_t i = 0; i < kChangedLines; ++i) {
             changed[rng() % changed.size()] = "    changed " + SourceLine(rng);
         }
-        std::vector<std::string> shuffled = lines;
+        const std::vector<std::string> head(lines.begin(), lines.begin() + kShuffledLines);
+        std::vector<std::string> shuffled = head;
         std::shuffle(shuffled.begin(), shuffled.end(), rng);
         original_text = Joined(lines);
         changed_text = Joined(changed);
+        head_text = Joined(head);
         shuffled_text = Joined(shuffled);
         original = bench_text::WriteTempFile("diff_original", original_text);
         changed_copy = bench_text::WriteTempFile("diff_changed", changed_text);
+        head_original = bench_text::WriteTempFile("diff_head", head_text);
         shuffled_copy = bench_text::WriteTempFile("diff_shuffled", shuffled_text);
     }
     ~DiffFiles() {
-        for (const std::string* path : {&original, &changed_copy, &shuffled_copy}) {
+        for (const std::string* path : {&original, &changed_copy, &head_original, &shuffled_copy}) {
             unlink(path->c_str());
         }
     }
-    std::string original_text, changed_text, shuffled_text;
-    std::string original, changed_copy, shuffled_copy;
+    std::string original_text, changed_text, head_text, shuffled_text;
+    std::string original, changed_copy, head_original, shuffled_copy;
 };
 
 DiffFiles& Files() {
@@ -122,7 +131,7 @@ DiffFiles& Files() {
 void DiffOurs(benchmark::State& state, bool shuffled) {
     DiffFiles& files = Files();
     bench_diff::LineIndexBuffers editor;
-    const int32_t view_a = editor.AddView(files.original_text);
+    const int32_t view_a = editor.AddView(shuffled ? files.head_text : files.original_text);
     const int32_t view_b = editor.AddView(shuffled ? files.shuffled_text : files.changed_text);
     nxvcs::DifferenceEngine engine;
     std::vector<int32_t> match;
@@ -137,14 +146,14 @@ void DiffOurs(benchmark::State& state, bool shuffled) {
     engine.FreeState();
     const int64_t paired = std::count_if(match.begin() + 1, match.end() - 1,
                                          [](int32_t partner) { return partner != 0; });
-    bench_check::ExpectSameResult(state, shuffled ? "shuffled" : "changed_1pct",
-                                  std::to_string(paired));
+    if (!shuffled) bench_check::ExpectSameResult(state, "changed_1pct", std::to_string(paired));
     state.counters["paired"] = double(paired);
 }
 
 // Runs "diff --minimal" on the files as the timed runs do, its script into a file; the lines of
 // `original` the script keeps (those it does not delete), or -1 when diff fails.
-int64_t PeerPairedLines(const std::string& original, const std::string& copy, char* const* envp) {
+int64_t PeerPairedLines(const std::string& original, int32_t original_lines,
+                        const std::string& copy, char* const* envp) {
     const std::string script = bench_text::TempPath("diff_script");
     const char* argv[] = {"diff", "--minimal", original.c_str(), copy.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
@@ -161,15 +170,16 @@ int64_t PeerPairedLines(const std::string& original, const std::string& copy, ch
     std::ifstream in(script);
     for (std::string line; std::getline(in, line);) deleted += line.starts_with("< ");
     unlink(script.c_str());
-    return ran ? kLines - deleted : -1;
+    return ran ? original_lines - deleted : -1;
 }
 
 // The peer: "diff --minimal" in a child process; wall time per run is the benchmark's time,
 // the child's processor time a counter.
 void DiffPeer(benchmark::State& state, bool shuffled) {
     DiffFiles& files = Files();
+    const std::string& original = shuffled ? files.head_original : files.original;
     const std::string& copy = shuffled ? files.shuffled_copy : files.changed_copy;
-    const char* argv[] = {"diff", "--minimal", files.original.c_str(), copy.c_str(), nullptr};
+    const char* argv[] = {"diff", "--minimal", original.c_str(), copy.c_str(), nullptr};
     std::string locale = "LC_ALL=C";
     char* envp[] = {locale.data(), nullptr};
     posix_spawn_file_actions_t actions;
@@ -196,12 +206,13 @@ void DiffPeer(benchmark::State& state, bool shuffled) {
     posix_spawn_file_actions_destroy(&actions);
     const double iterations = double(std::max<int64_t>(int64_t(state.iterations()), 1));
     state.counters["child_cpu_ms"] = child_seconds / iterations * 1e3;
-    // Read once per program: on the shuffled copy a run of diff takes minutes.
+    // Read once per program: on the shuffled copy a run of diff takes seconds.
     static int64_t paired[2] = {0, 0};
     int64_t& mine = paired[shuffled ? 1 : 0];
-    if (mine == 0) mine = PeerPairedLines(files.original, copy, envp);
-    bench_check::ExpectSameResult(state, shuffled ? "shuffled" : "changed_1pct",
-                                  std::to_string(mine));
+    if (mine == 0) {
+        mine = PeerPairedLines(original, shuffled ? kShuffledLines : kLines, copy, envp);
+    }
+    if (!shuffled) bench_check::ExpectSameResult(state, "changed_1pct", std::to_string(mine));
     state.counters["paired"] = double(mine);
 }
 

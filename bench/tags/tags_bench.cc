@@ -51,6 +51,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/bench_check.h"
 #include "common/tests/temp_dir.h"
 #include "ext/symstore/database_file.h"
 #include "ext/symstore/database_tables.h"
@@ -227,6 +228,7 @@ void LookupOursBench(benchmark::State& state) {
                  rc = TagNameSearch(tags, name, nullptr, true, false, false, false))
                 found += ReadNumberField(tags.tag_record, tags.Tags().Field(tag_field::kLine)) > 0;
     }
+    bench_check::ExpectSameResult(state, "lookup", std::to_string(found));
     state.counters["tags"] = double(found);
 }
 
@@ -241,6 +243,7 @@ void PrefixScanOursBench(benchmark::State& state) {
                  rc = TagNameSearch(tags, prefix, nullptr, false, false, false, false))
                 found += ReadNumberField(tags.tag_record, tags.Tags().Field(tag_field::kLine)) > 0;
     }
+    bench_check::ExpectSameResult(state, "prefix_scan", std::to_string(found));
     state.counters["tags"] = double(found);
 }
 
@@ -392,8 +395,8 @@ void InsertSqliteBench(benchmark::State& state) {
     ReportPeak(state, peak);
 }
 
-void ScanSqlite(benchmark::State& state, const char* sql, const std::vector<std::string>& keys,
-                bool prefix) {
+void ScanSqlite(benchmark::State& state, const char* case_name, const char* sql,
+                const std::vector<std::string>& keys, bool prefix) {
     Sqlite& s = FilledSqlite();
     sqlite3_stmt* query = s.Prepare(sql);
     int64_t found = 0;
@@ -409,16 +412,17 @@ void ScanSqlite(benchmark::State& state, const char* sql, const std::vector<std:
         sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3_finalize(query);
+    bench_check::ExpectSameResult(state, case_name, std::to_string(found));
     state.counters["tags"] = double(found);
 }
 
 void LookupSqliteBench(benchmark::State& state) {
-    ScanSqlite(state, "SELECT line FROM tags WHERE name=?", LookupNames(), false);
+    ScanSqlite(state, "lookup", "SELECT line FROM tags WHERE name=?", LookupNames(), false);
 }
 
 void PrefixScanSqliteBench(benchmark::State& state) {
     sqlite3_exec(FilledSqlite().db, "PRAGMA case_sensitive_like=OFF", nullptr, nullptr, nullptr);
-    ScanSqlite(state, "SELECT line FROM tags WHERE name LIKE ?", Prefixes(), true);
+    ScanSqlite(state, "prefix_scan", "SELECT line FROM tags WHERE name LIKE ?", Prefixes(), true);
 }
 
 void RetagSqliteBench(benchmark::State& state) {
@@ -443,8 +447,8 @@ void RetagSqliteBench(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(InsertOursBench)->Name("insert/ours")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(InsertSqliteBench)->Name("insert/sqlite")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(InsertOursBench)->Name("insert/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertSqliteBench)->Name("insert/sqlite")->Unit(benchmark::kMillisecond);
 BENCHMARK(LookupOursBench)->Name("lookup/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(LookupSqliteBench)->Name("lookup/sqlite")->Unit(benchmark::kMillisecond);
 BENCHMARK(PrefixScanOursBench)->Name("prefix_scan/ours")->Unit(benchmark::kMillisecond);

@@ -7,8 +7,11 @@
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
+#include "common/regex_compile.h"
+#include "engine/editing/buffer_search_command.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/search_exports.h"
 #include "engine/editing/search_save.h"
@@ -42,6 +45,15 @@ int PopText(ValueMemory* vm, std::string* out) {
     return 0;
 }
 
+// A search pattern that did not compile: the message line tells the user where it is wrong,
+// whatever the options say about failed searches (those are searches that found nothing).
+int TellPatternError(int rc, std::string_view pattern) {
+    if (rc == kErrInvalidRegex && TheSearchState().IsRegex()) {
+        NXMESSAGE(DescribeRegexError(pattern, LastSearchExpression().error_offset).c_str());
+    }
+    return rc;
+}
+
 }  // namespace
 
 int BuiltinRepeatSearch(ValueMemory* vm, int32_t argc) {
@@ -56,7 +68,8 @@ int BuiltinRepeatSearch(ValueMemory* vm, int32_t argc) {
     }
     if (argc >= 1 && (status = PopText(vm, &options)) != 0) return status;
     if (!HasView(vm)) return kErrNotAllowedOnObject;
-    return PushInt(vm, NXREPEATSEARCH(0, options.c_str(), start_column));
+    const int rc = NXREPEATSEARCH(0, options.c_str(), start_column);
+    return PushInt(vm, TellPatternError(rc, TheSearchState().pattern));
 }
 
 int BuiltinSearch(ValueMemory* vm, int32_t argc) {
@@ -78,7 +91,7 @@ int BuiltinSearch(ValueMemory* vm, int32_t argc) {
                             has_replacement ? replacement.data() : nullptr,
                             int32_t(replacement.size()), &count);
     if (count_cell != 0) SetCellInt(vm, count_cell, count);
-    return PushInt(vm, rc);
+    return PushInt(vm, TellPatternError(rc, pattern));
 }
 
 int BuiltinReplace(ValueMemory* vm, int32_t argc) {

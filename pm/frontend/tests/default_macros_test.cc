@@ -634,12 +634,14 @@ TEST_F(DefaultMacros, SaveAsOntoAFolderSaysItIsOneAndKeepsTheDocumentsName) {
 
 // A save that fails names the file on the message line and says why: Save As into a folder that
 // does not exist (the document keeps its old name), and Ctrl+S once the document's folder is
-// gone. Nothing is written and no box asks anything.
+// gone. The save's own message, which says what it was doing (and where an old text is kept,
+// when it had to keep one), is the one left on the line. Nothing is written and no box asks
+// anything.
 TEST_F(DefaultMacros, ASaveThatFailsNamesTheFile) {
     const std::string missing = dir.File("gone") + "/new.c";
     Type("x");
     EXPECT_NE(Command("save_as " + missing), 0);
-    EXPECT_EQ(MessageLine().current.view(), "Unable to save " + missing + ": File not found");
+    EXPECT_EQ(MessageLine().current.view(), "Save failed renaming " + missing + ": File not found");
     Ctrl('s', 31);
     EXPECT_EQ(ReadFile(file), std::string("x") + kSource);
 
@@ -651,7 +653,7 @@ TEST_F(DefaultMacros, ASaveThatFailsNamesTheFile) {
     ASSERT_EQ(rmdir(folder.c_str()), 0);
     Type("y");
     Ctrl('s', 31);
-    EXPECT_EQ(MessageLine().current.view(), "Unable to save " + inside + ": File not found");
+    EXPECT_EQ(MessageLine().current.view(), "Save failed renaming " + inside + ": File not found");
     struct stat st {};
     EXPECT_NE(stat(folder.c_str(), &st), 0);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];

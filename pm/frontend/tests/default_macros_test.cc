@@ -322,6 +322,35 @@ TEST_F(DefaultMacros, ReplaceAsksAtEachMatchAndCountsWhatItReplaced) {
     EXPECT_EQ(MessageLine().current.view(), "Replaced 2 occurrences");
 }
 
+// A search that cannot run says why instead of "Not found": a pattern that is no regular
+// expression says where it is wrong, an unknown option is named. Nothing changes and no box
+// asks anything.
+TEST_F(DefaultMacros, ABadPatternOrOptionSaysWhatIsWrong) {
+    struct BadCase {
+        std::string command;
+        std::string message;
+    };
+    const BadCase cases[] = {
+        {"find /[/r", "Invalid regular expression at character 1: ["},
+        {"find /ret(urn/r", "Invalid regular expression at character 4: ret(urn"},
+        {"replace /ma[in/x/r", "Invalid regular expression at character 3: ma[in"},
+        {"replace_asking /m{2,1}/x/u", "Invalid regular expression at character 2: m{2,1}"},
+        {"find /main/q", "Unable to find main: Invalid option"},
+        {"replace /main/x/q", "Unable to replace main: Invalid option"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        Command(c.command);
+        EXPECT_EQ(MessageLine().current.view(), c.message);
+    }
+    // F3 repeats the last pattern and says the same again.
+    Command("find /ret(urn/r");
+    Key(pm::VK_F1 + 2, 61);
+    EXPECT_EQ(MessageLine().current.view(), "Invalid regular expression at character 4: ret(urn");
+    EXPECT_EQ(Text(), kSource);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+}
+
 // Ctrl+Tab and Ctrl+F6 step round every editor window, each of which then takes the keys.
 TEST_F(DefaultMacros, CtrlTabAndCtrlF6StepThroughEveryWindow) {
     const std::string b = dir.File("b.c"), c = dir.File("c.c");

@@ -320,6 +320,19 @@ TEST_F(DefaultMacros, ReplaceAsksAtEachMatchAndCountsWhatItReplaced) {
     EXPECT_EQ(g_boxes.size(), 3u);
     EXPECT_EQ(Text(), "iNt main(void) {\n    returN 0;\n}\n");
     EXPECT_EQ(MessageLine().current.view(), "Replaced 2 occurrences");
+    // One Ctrl+Z takes back every replacement the command made.
+    Ctrl('z', 44);
+    EXPECT_EQ(Text(), kSource);
+
+    // A new text that holds the old one: the next match asked about is the next one after the
+    // new text, never the old text inside it (All would go on for ever).
+    Command("1");
+    g_boxes.clear();
+    g_answers = {6, 6, 6, 6};  // Yes to each
+    EXPECT_EQ(Command("replace_asking /n/nn/"), 3);
+    EXPECT_EQ(g_boxes.size(), 3u);
+    EXPECT_EQ(Text(), "innt mainn(void) {\n    returnn 0;\n}\n");
+    EXPECT_EQ(MessageLine().current.view(), "Replaced 3 occurrences");
 }
 
 // A search that cannot run says why instead of "Not found": a pattern that is no regular

@@ -301,6 +301,8 @@ TEST_F(DefaultMacros, NameRenamesFindSelectsAndWrapsReplaceCounts) {
     EXPECT_EQ(Text(), std::string("/* */int main(void) {\n    @ 0;\n}main\n"));
     EXPECT_NE(Command("find /absent/"), 0);
     EXPECT_EQ(MessageLine().current.view(), "Not found: absent");
+    Type("#");  // where the cursor stayed
+    EXPECT_EQ(Text(), std::string("/* */int main(void) {\n    @# 0;\n}main\n"));
 
     Command("1");
     EXPECT_EQ(Command("replace /main/MAIN/"), 0);

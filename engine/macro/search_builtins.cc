@@ -68,7 +68,9 @@ int BuiltinRepeatSearch(ValueMemory* vm, int32_t argc) {
     }
     if (argc >= 1 && (status = PopText(vm, &options)) != 0) return status;
     if (!HasView(vm)) return kErrNotAllowedOnObject;
+    const int32_t halts = vm->halts;
     const int rc = NXREPEATSEARCH(0, options.c_str(), start_column);
+    if (HaltedSince(vm, halts)) return rc;  // the break key stopped the search and the macro
     return PushInt(vm, TellPatternError(rc, TheSearchState().pattern));
 }
 
@@ -87,9 +89,12 @@ int BuiltinSearch(ValueMemory* vm, int32_t argc) {
     if (argc >= 1 && (status = PopText(vm, &pattern)) != 0) return status;
     if (!HasView(vm)) return kErrNotAllowedOnObject;
     int32_t count = 0;
+    const int32_t halts = vm->halts;
     const int rc = NXSEARCH(0, pattern.data(), int32_t(pattern.size()), options.c_str(),
                             has_replacement ? replacement.data() : nullptr,
                             int32_t(replacement.size()), &count);
+    // A break that halted the macro freed the count's variable with the procedure holding it.
+    if (HaltedSince(vm, halts)) return rc;
     if (count_cell != 0) SetCellInt(vm, count_cell, count);
     return PushInt(vm, TellPatternError(rc, pattern));
 }
@@ -102,8 +107,11 @@ int BuiltinReplace(ValueMemory* vm, int32_t argc) {
     if (argc >= 1 && (status = PopText(vm, &replacement)) != 0) return status;
     if (!HasView(vm)) return kErrNotAllowedOnObject;
     const bool find_next = option.size() == 1 && (option[0] == 'R' || option[0] == 'r');
-    return PushInt(
-        vm, NXSEARCHREPLACE(0, replacement.data(), int32_t(replacement.size()), find_next ? 1 : 0));
+    const int32_t halts = vm->halts;
+    const int rc =
+        NXSEARCHREPLACE(0, replacement.data(), int32_t(replacement.size()), find_next ? 1 : 0);
+    if (HaltedSince(vm, halts)) return rc;  // the break key stopped the next search
+    return PushInt(vm, rc);
 }
 
 int BuiltinMatchInfo(ValueMemory* vm, int32_t argc) {

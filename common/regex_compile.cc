@@ -20,12 +20,15 @@
 #include <vector>
 
 #include "common/chars.h"
+#include "common/error_codes.h"
 #include "common/escape.h"
+#include "common/messages.h"
 #include "common/regex_classes.h"
 #include "common/regex_passes.h"
 #include "common/regex_required.h"
 #include "common/regex_syntax_b.h"
 #include "common/suballoc.h"
+#include "common/utf8.h"
 
 namespace {
 
@@ -54,12 +57,16 @@ class Compiler {
         : state_(state), ignore_case_(options.ignore_case), record_text_(options.record_text) {}
 
     int Run(const char* text, int32_t length, bool syntax_u) {
+        pattern_ = text;
         src_ = {text, text + length, syntax_u};
         ParseAlternation(0);
         // At the outermost level a zero byte ends the expression; the rest is ignored.
         if (!error_) Emit(Token(kOpEnd));
         return error_;
     }
+
+    // After a failed `Run`: the fault's byte offset in the text run (see RegexState).
+    int32_t ErrorOffset() const { return error_at_; }
 
   private:
     struct Source {
@@ -79,8 +86,15 @@ class Compiler {
     void Advance() { ++src_.p; }
     bool U() const { return src_.syntax_u; }
 
-    bool Fail(int code = kRegexInvalid) {
-        if (!error_) error_ = code;
+    bool Fail(int code = kRegexInvalid) { return FailAt(src_.p, code); }
+
+    // A fault found at `at` (inside the text being read). Inside a named class's text the place
+    // named is the outer pattern's, where the class was written.
+    bool FailAt(const char* at, int code = kRegexInvalid) {
+        if (error_) return false;
+        error_ = code;
+        if (suspended_count_ > 0) at = suspended_[0].p;
+        error_at_ = at - pattern_;
         return false;
     }
 
@@ -220,8 +234,9 @@ class Compiler {
         return true;
     }
 
-    bool CheckBounds(const Repetition& rep) {
-        if (rep.max == 0 || rep.max < rep.min) return Fail();
+    // Counts that repeat nothing or run backwards: the fault is the suffix written at `suffix`.
+    bool CheckBounds(const Repetition& rep, const char* suffix) {
+        if (rep.max == 0 || rep.max < rep.min) return FailAt(suffix);
         return true;
     }
 
@@ -238,6 +253,7 @@ class Compiler {
     }
 
     bool ParseSuffix(Repetition* rep) {
+        const char* suffix = src_.p;
         const int c = Cur();
         Advance();
         if (!U()) {
@@ -267,10 +283,10 @@ class Compiler {
                 Advance();
                 rep->min = 0;
                 if (!ReadNumber(&rep->max)) return false;
-                return CheckBounds(*rep);
+                return CheckBounds(*rep, suffix);
             }
             if (!ReadBounds(rep)) return false;
-            return CheckBounds(*rep);
+            return CheckBounds(*rep, suffix);
         }
         switch (c) {
             case '*':
@@ -293,7 +309,7 @@ class Compiler {
                 }
                 if (Cur() != '}') return Fail();
                 Advance();
-                if (!CheckBounds(*rep)) return false;
+                if (!CheckBounds(*rep, suffix)) return false;
                 break;
         }
         if (!AtStop() && Cur() == '?') {
@@ -338,6 +354,7 @@ class Compiler {
 
     bool ParseAtom(AtomKind* kind) {
         *kind = AtomKind::kConsuming;
+        atom_start_ = src_.p;
         const int c = Cur();
         if (c == '\\') return ParseEscapeAtom(kind);
         if (c == '[') return ParseSet();
@@ -377,10 +394,11 @@ class Compiler {
     // The group's alternation and its closer; capturing when 0 <= number <= 9 (an eleventh
     // group still groups but records nothing).
     bool ParseGroupBody(int number, int closer) {
+        const char* opening = atom_start_;
         const bool capture = number >= 0 && number < kRegexGroupCount;
         if (capture && Emit(Token(kOpGroupStart, number)) < 0) return false;
         if (!ParseAlternation(closer)) return false;
-        if (AtStop() || Cur() != closer) return Fail();  // unclosed group
+        if (AtStop() || Cur() != closer) return FailAt(opening);  // unclosed group
         Advance();
         if (capture && Emit(Token(kOpGroupEnd, number)) < 0) return false;
         return true;
@@ -444,7 +462,7 @@ class Compiler {
         }
         if (c == '#') {
             while (!AtStop() && Cur() != ')') Advance();
-            if (AtStop()) return Fail();  // unclosed comment
+            if (AtStop()) return FailAt(atom_start_);  // unclosed comment
             Advance();
             *kind = AtomKind::kNothing;
             return true;
@@ -557,6 +575,7 @@ class Compiler {
     }
 
     bool ParseSet() {
+        const char* opening = src_.p;
         Advance();
         uint8_t map[32] = {};
         bool negated = false;
@@ -579,7 +598,7 @@ class Compiler {
             Advance();
         }
         for (;;) {
-            if (AtEnd()) return Fail();  // unclosed set
+            if (AtEnd()) return FailAt(opening);  // unclosed set
             if (Cur() == ']') {
                 Advance();
                 break;
@@ -628,6 +647,9 @@ class Compiler {
     Source suspended_[kMaxSuspended]{};
     int suspended_count_ = 0;
     int error_ = 0;
+    const char* pattern_ = nullptr;      // the start of the outer pattern
+    const char* atom_start_ = nullptr;   // where the atom being read began
+    int32_t error_at_ = -1;              // after an error: its offset in the outer pattern
     int depth_ = 0;
     int32_t mode_ = 0;     // 0 single-line, 1 multi-line ("\ol", "\om")
     int next_group_ = -1;  // the last automatic group number
@@ -639,6 +661,7 @@ class Compiler {
 int CompileRegex(RegexState* state, const char* pattern, int32_t length,
                  const RegexCompileOptions& options) {
     if (length < 0) length = 0;
+    state->error_offset = -1;
     bool syntax_u = options.syntax == 'U';
     if (options.syntax == 'B') {
         const std::string& text = ConvertRegexBToU(pattern, length);
@@ -662,8 +685,15 @@ int CompileRegex(RegexState* state, const char* pattern, int32_t length,
     }
     std::memset(state->first_set, 0, 256);
 
-    const int rc = Compiler(state, options).Run(pattern, length, syntax_u);
-    if (rc != 0) return rc;
+    Compiler compiler(state, options);
+    const int rc = compiler.Run(pattern, length, syntax_u);
+    if (rc != 0) {
+        // Syntax B is read in its U form, whose offsets are not the pattern's.
+        if (rc == kRegexInvalid && options.syntax != 'B') {
+            state->error_offset = compiler.ErrorOffset();
+        }
+        return rc;
+    }
     const int32_t count = state->last_token + 1;
     state->first_set_valid = ComputeRegexFirstSet(state->tokens, count, state->first_set) ? 1 : 0;
     state->first_count = 0;
@@ -678,4 +708,19 @@ int CompileRegex(RegexState* state, const char* pattern, int32_t length,
     MakeRegexFastRuns(state->tokens, count);
     MarkRegexSplitItems(state->tokens, count);
     return 0;
+}
+
+std::string DescribeRegexError(std::string_view pattern, int32_t offset) {
+    std::string text = GetErrorMessage(kErrInvalidRegex, nullptr);
+    if (offset >= 0 && size_t(offset) >= pattern.size()) {
+        text += " at its end";
+    } else if (offset >= 0) {
+        size_t character = 1;
+        for (size_t at = 0; at < size_t(offset); ++character) {
+            at += Utf8CharacterLength(reinterpret_cast<const uint8_t*>(pattern.data()) + at,
+                                      size_t(offset) - at);
+        }
+        text += " at character " + std::to_string(character);
+    }
+    return text + ": " + std::string(pattern);
 }

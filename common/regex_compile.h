@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "common/regex_state.h"
 
@@ -22,3 +24,9 @@ struct RegexCompileOptions {
 // memory". On failure the state holds a partial program and must be compiled again before use.
 int CompileRegex(RegexState* state, const char* pattern, int32_t length,
                  const RegexCompileOptions& options);
+
+// What the user is told about `pattern` that did not compile, its fault at byte `offset`
+// (RegexState::error_offset): "Invalid regular expression at character 3: a(b", counting
+// UTF-8 characters from 1; "... at its end: ..." when the pattern ended too soon; no place
+// when `offset` is -1.
+std::string DescribeRegexError(std::string_view pattern, int32_t offset);

@@ -142,6 +142,10 @@ struct RegexState {
     RegexPrefix prefix;  // what the first bytes of a match can be (regex_prefix.h)
     RegexOnePass one_pass;  // the program as one-pass steps, where it has that form
     void* saved_position = nullptr;
+    // After a failed compilation: the byte offset in the pattern where the fault lies (the
+    // opening of a set, group or comment left unclosed, else where reading stopped), so that
+    // the user can be told where; -1 when no place in the pattern can be named.
+    int32_t error_offset = -1;
 };
 
 void FreeRegexState(RegexState* state);

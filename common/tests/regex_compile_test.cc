@@ -282,6 +282,56 @@ TEST(CompileRegex, SyntaxErrorsGiveInvalidRegularExpression) {
     }
 }
 
+// A pattern that does not compile names the place of its fault for the user: the opening of
+// what was left unclosed, the suffix whose counts are wrong, else where reading stopped (its
+// end when the pattern stopped too soon), counted in characters.
+TEST(CompileRegex, AFaultIsPlacedWhereTheUserCanSeeIt) {
+    struct PlaceCase {
+        char syntax;
+        std::string pattern;
+        std::string message;
+    };
+    const PlaceCase cases[] = {
+        {'R', "[", "at character 1: ["},
+        {'R', "ab[cd", "at character 3: ab[cd"},
+        {'R', "(a)(b", "at character 4: (a)(b"},
+        {'R', "{a(b)", "at character 1: {a(b)"},
+        {'U', "((a)", "at character 1: ((a)"},
+        {'U', "x(?#note", "at character 2: x(?#note"},
+        {'U', "a{3,2}b", "at character 2: a{3,2}b"},
+        {'R', "a:3,2b", "at character 2: a:3,2b"},
+        {'U', "a{x}", "at character 3: a{x}"},
+        {'R', "\\oz", "at character 2: \\oz"},
+        {'R', ":z", "at character 2: :z"},
+        {'U', "a{2", "at its end: a{2"},
+        {'R', "ab\\", "at its end: ab\\"},
+        // Characters, not bytes: the fault after two 2-byte and one 3-byte character.
+        {'U', "\xc3\xa9\xc3\xa9\xe4\xb8\xad[", "at character 4: \xc3\xa9\xc3\xa9\xe4\xb8\xad["},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(std::string(1, c.syntax) + " \"" + c.pattern + "\"");
+        RegexState state;
+        RegexCompileOptions options;
+        options.syntax = c.syntax;
+        EXPECT_EQ(CompileRegex(&state, c.pattern.data(), int32_t(c.pattern.size()), options),
+                  -2500);
+        EXPECT_EQ(DescribeRegexError(c.pattern, state.error_offset),
+                  "Invalid regular expression " + c.message);
+        // Compiling a good pattern into the same state forgets the place.
+        EXPECT_EQ(CompileRegex(&state, "a", 1, options), 0);
+        EXPECT_EQ(state.error_offset, -1);
+        FreeRegexState(&state);
+    }
+    // Syntax B is read through its U form: no place can be named in the user's pattern.
+    RegexState state;
+    RegexCompileOptions options;
+    options.syntax = 'B';
+    EXPECT_EQ(CompileRegex(&state, "ab[c", 4, options), -2500);
+    EXPECT_EQ(state.error_offset, -1);
+    EXPECT_EQ(DescribeRegexError("ab[c", -1), "Invalid regular expression: ab[c");
+    FreeRegexState(&state);
+}
+
 // Nests `depth` groups around "a".
 std::string Nested(int depth, const char* open, const char* close) {
     std::string s;

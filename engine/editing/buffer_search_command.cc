@@ -251,7 +251,7 @@ int PlaceScanStart(const SearchState& state, const PositionRecord* view, const S
     if (start.offset < 0) return PlaceReadCursor(state, view, start.start_column);
     int rc = PosGotoLineByte(TextCache(), 0, LineOf(*view), StoreOf(view));
     if (rc < 0) return rc;
-    if (PosGotoOffset(start.offset) != 0) return kErrStringNotFound;
+    if (PosGotoOffsetOrEnd(start.offset) != 0) return kErrStringNotFound;
     // Placed again by line and byte, so the cursor stands on the byte's own line even where
     // the offset is a line's end.
     LinePosition line;
@@ -396,7 +396,8 @@ int RunSearch(WindowRecord* window, const ScanStart& start) {
 
     Machinery().matcher.hooks.IsBreakPressed = MatcherBreakPressed;
     Machinery().matcher.hooks.MemoryHook = AskMemoryQuestion;
-    const RegexTextCallbacks text = BindSearchText(state.direction, store.record_length > 0);
+    const RegexTextCallbacks text =
+        BindSearchText(state.direction, store.record_length > 0, start.offset >= 0);
     for (;;) {
         if (Macros().CheckBreakKey() != 0) state.cancelled = 1;
         rc = state.cancelled ? kErrCommandCancelled : NextCandidate(state, text);

@@ -37,7 +37,7 @@ std::string_view LineEndOf(const TextStore& store, std::string& storage) {
 int ReadCursorTo(const PositionRecord* view, int64_t offset) {
     const int rc = PosGotoLineByte(TextCache(), 0, LineOf(*view), StoreOf(view));
     if (rc < 0) return rc;
-    return PosGotoOffset(offset) == 0 ? 0 : kErrInvalidArgument;
+    return PosGotoOffsetOrEnd(offset) == 0 ? 0 : kErrInvalidArgument;
 }
 
 // Reads `length` bytes from the buffer offset: 0, or -3015 when fewer could be read.

@@ -81,6 +81,10 @@ int GotoForward(void*, const uint8_t* p) {
 int SeekLineEndForward(void*, int32_t first) {
     return PosLineEnd(first ? 1 : 0);
 }
+int SeekLineEndForwardFromHere(void* context, int32_t first) {
+    if (first && NXPOSISEOL(0, 0) != 0) return 0;
+    return SeekLineEndForward(context, first);
+}
 int SeekLineStartForward(void*, int32_t first) {
     return PosNextLineStart(first != 0);
 }
@@ -109,7 +113,7 @@ int AtTextStart(void*) {
 
 }  // namespace
 
-RegexTextCallbacks BindSearchText(int32_t direction, bool record_text) {
+RegexTextCallbacks BindSearchText(int32_t direction, bool record_text, bool start_counts) {
     RegexTextCallbacks text;
     text.SetPosition = SetPosition;
     text.Skip = Skip;
@@ -142,7 +146,7 @@ RegexTextCallbacks BindSearchText(int32_t direction, bool record_text) {
         text.GotoPosition = GotoForward;
         text.GotoPassing = GotoPassingForward;
         text.MoveRelative = Skip;
-        text.SeekLineEnd = SeekLineEndForward;
+        text.SeekLineEnd = start_counts ? SeekLineEndForwardFromHere : SeekLineEndForward;
         text.SeekLineStart = SeekLineStartForward;
     }
     return text;

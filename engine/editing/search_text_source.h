@@ -9,5 +9,8 @@
 #include "common/regex_text_callbacks.h"
 
 // The callbacks for a search in `direction` (1 forward, -1 backward). `record_text` is set for
-// a buffer of fixed-length records (no line-end characters).
-RegexTextCallbacks BindSearchText(int32_t direction, bool record_text);
+// a buffer of fixed-length records (no line-end characters). `start_counts` is set where the
+// scan's first place has not been tried yet (a search going on after a replacement): a
+// forward search for a line end then tries the line end it starts on, which otherwise counts
+// as the cursor's own and is passed over.
+RegexTextCallbacks BindSearchText(int32_t direction, bool record_text, bool start_counts = false);

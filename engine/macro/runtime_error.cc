@@ -166,6 +166,7 @@ int32_t Interpreter::HandleRunTimeError(int32_t status, bool* show_box, bool* lo
         }
     }
     if (!halt) return 0;
+    ++vm->halts;
 
     if (frame->kind != kFramePcode) {
         // Reported while a DLL function ran: it runs on to its return, then the run halts.

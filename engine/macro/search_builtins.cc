@@ -7,8 +7,11 @@
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
+#include "common/regex_compile.h"
+#include "engine/editing/buffer_search_command.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/search_exports.h"
 #include "engine/editing/search_save.h"
@@ -42,6 +45,15 @@ int PopText(ValueMemory* vm, std::string* out) {
     return 0;
 }
 
+// A search pattern that did not compile: the message line tells the user where it is wrong,
+// whatever the options say about failed searches (those are searches that found nothing).
+int TellPatternError(int rc, std::string_view pattern) {
+    if (rc == kErrInvalidRegex && TheSearchState().IsRegex()) {
+        NXMESSAGE(DescribeRegexError(pattern, LastSearchExpression().error_offset).c_str());
+    }
+    return rc;
+}
+
 }  // namespace
 
 int BuiltinRepeatSearch(ValueMemory* vm, int32_t argc) {
@@ -56,7 +68,10 @@ int BuiltinRepeatSearch(ValueMemory* vm, int32_t argc) {
     }
     if (argc >= 1 && (status = PopText(vm, &options)) != 0) return status;
     if (!HasView(vm)) return kErrNotAllowedOnObject;
-    return PushInt(vm, NXREPEATSEARCH(0, options.c_str(), start_column));
+    const int32_t halts = vm->halts;
+    const int rc = NXREPEATSEARCH(0, options.c_str(), start_column);
+    if (HaltedSince(vm, halts)) return rc;  // the break key stopped the search and the macro
+    return PushInt(vm, TellPatternError(rc, TheSearchState().pattern));
 }
 
 int BuiltinSearch(ValueMemory* vm, int32_t argc) {
@@ -74,11 +89,14 @@ int BuiltinSearch(ValueMemory* vm, int32_t argc) {
     if (argc >= 1 && (status = PopText(vm, &pattern)) != 0) return status;
     if (!HasView(vm)) return kErrNotAllowedOnObject;
     int32_t count = 0;
+    const int32_t halts = vm->halts;
     const int rc = NXSEARCH(0, pattern.data(), int32_t(pattern.size()), options.c_str(),
                             has_replacement ? replacement.data() : nullptr,
                             int32_t(replacement.size()), &count);
+    // A break that halted the macro freed the count's variable with the procedure holding it.
+    if (HaltedSince(vm, halts)) return rc;
     if (count_cell != 0) SetCellInt(vm, count_cell, count);
-    return PushInt(vm, rc);
+    return PushInt(vm, TellPatternError(rc, pattern));
 }
 
 int BuiltinReplace(ValueMemory* vm, int32_t argc) {
@@ -89,8 +107,11 @@ int BuiltinReplace(ValueMemory* vm, int32_t argc) {
     if (argc >= 1 && (status = PopText(vm, &replacement)) != 0) return status;
     if (!HasView(vm)) return kErrNotAllowedOnObject;
     const bool find_next = option.size() == 1 && (option[0] == 'R' || option[0] == 'r');
-    return PushInt(
-        vm, NXSEARCHREPLACE(0, replacement.data(), int32_t(replacement.size()), find_next ? 1 : 0));
+    const int32_t halts = vm->halts;
+    const int rc =
+        NXSEARCHREPLACE(0, replacement.data(), int32_t(replacement.size()), find_next ? 1 : 0);
+    if (HaltedSince(vm, halts)) return rc;  // the break key stopped the next search
+    return PushInt(vm, rc);
 }
 
 int BuiltinMatchInfo(ValueMemory* vm, int32_t argc) {

@@ -117,6 +117,10 @@ struct ValueMemory {
     int32_t last_status = 0;
     int32_t reported = 0;  // last code reported or halted with, when no hooks are set
     int32_t halted = 0;
+    // Runs the interpreter halted so far. A halt frees the cells of the procedures it unwinds
+    // (the variables a built-in was handed among them) while the built-in that raised it may
+    // still run: see HaltedSince.
+    int32_t halts = 0;
     const ArgFrame* frame = nullptr;
     int32_t nesting = 0;  // depth of the container copy or comparison in progress
     LstrBuf<16> text;     // the static text buffer of the variable API
@@ -147,6 +151,12 @@ ValueMemory* EngineValues();
 int32_t ReportValueError(ValueMemory* vm, int32_t code);
 // Halts the macro; returns `code`, so a built-in can end with `return HaltValueError(vm, k);`.
 int32_t HaltValueError(ValueMemory* vm, int32_t code);
+// Whether the macro was halted since `halts` was read from vm->halts. A built-in that runs
+// something able to halt (a long search polls the break key) checks it before it writes its
+// results: the variables it was handed may be freed cells now, and nothing reads a push.
+inline bool HaltedSince(const ValueMemory* vm, int32_t halts) {
+    return vm->halts != halts;
+}
 // The large-value question for a string or array of `size` above `*threshold` (message
 // `code`); a yes lifts the threshold for good. True when the operation may go on.
 bool AskLargeValue(ValueMemory* vm, int32_t* threshold, int32_t code, int32_t size);

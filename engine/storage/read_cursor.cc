@@ -680,6 +680,17 @@ int PosGotoOffset(int64_t offset) {
     return d >= 0 ? PosSkip(d) : PosBack(d);
 }
 
+int PosGotoOffsetOrEnd(int64_t offset) {
+    const int rc = PosGotoOffset(offset);
+    if (rc != kPosEndOfBuffer || PosQOffset() != offset) return rc;
+    // The end is on a line only where the last line has no line end; past a final line end
+    // there is no line to stand on.
+    const TextStore& store = *g_cursor.buffer;
+    const bool after_line_end = offset > 0 && store.record_length == 0 &&
+                                PosPeekCharBack(-1) == int(store.last_line_end);
+    return after_line_end ? rc : 0;
+}
+
 int32_t PosQLineNumber() {
     return g_cursor.start_line < 0 ? -1 : g_cursor.line_number;
 }

@@ -152,6 +152,10 @@ int PosBack(int64_t n);
 // at the start of the first line); -3022 from the stop callback; or a fetch error.
 int PosGotoBack(const uint8_t* target);
 int PosGotoOffset(int64_t offset);
+// PosGotoOffset where the buffer's end is a place like any other (an empty match or an
+// insertion there) when it ends a last line without a line end: 0 when the cursor stands at
+// `offset`, else the move's error (kPosEndOfBuffer past a final line end).
+int PosGotoOffsetOrEnd(int64_t offset);
 int64_t PosQOffset();
 int32_t PosQLineNumber();
 void PosQLineCounts(int32_t* passed, int32_t* number);

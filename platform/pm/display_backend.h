@@ -19,6 +19,7 @@
 // time it presents or pumps; the window code needs no calls of its own for them.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,6 +64,10 @@ class DisplayBackend {
     virtual bool ForeignClipboardText(std::string* /*text*/) { return false; }
     virtual void ClipboardPublished(std::string_view /*text*/) {}
     virtual void ClipboardWithdrawn() {}
+    // The keys held at this moment, by scan code, asked of the input source itself: a busy
+    // program reads no input, so the key states it keeps go stale. False when the backend
+    // cannot tell (the session's own key states answer then).
+    virtual bool HeldKeysNow(std::bitset<256>* /*held*/) { return false; }
 };
 
 class HeadlessBackend final : public DisplayBackend {

@@ -140,6 +140,14 @@ uint16_t GetPhysKeyState(uint8_t scanCode) {
     return S().physState[scanCode];
 }
 
+std::bitset<256> KeysHeldNow() {
+    Session& s = S();
+    std::bitset<256> held;
+    if (s.backend && s.backend->HeldKeysNow(&held)) return held;
+    for (unsigned scan = 0; scan < 256; ++scan) held[scan] = (s.physState[scan] & kKeyDown) != 0;
+    return held;
+}
+
 bool InjectKey(const KeyEvent& key) {
     Session& s = S();
     uint16_t flags = key.extraFlags;

@@ -7,6 +7,7 @@
 // becomes a double-click message.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 
 #include "platform/pm/pm_types.h"
@@ -32,6 +33,9 @@ Hwnd QueryCapture();
 uint16_t GetKeyState(uint16_t virtualKey);
 // The same by hardware scan code.
 uint16_t GetPhysKeyState(uint8_t scanCode);
+// The keys held at this moment by scan code, asked of the display when it can tell (a long
+// command reads no key events, so the states above lag behind); else the states above.
+std::bitset<256> KeysHeldNow();
 
 struct KeyEvent {
     uint16_t virtualKey = 0;  // 0: no virtual key

@@ -71,6 +71,7 @@ class X11Display final : public DisplayBackend {
     bool ForeignClipboardText(std::string* text) override;
     void ClipboardPublished(std::string_view text) override;
     void ClipboardWithdrawn() override;
+    bool HeldKeysNow(std::bitset<256>* held) override;
 
   private:
     // Windows (x11_display.cc).

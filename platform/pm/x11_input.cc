@@ -185,4 +185,15 @@ void X11Display::OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event
     }
 }
 
+bool X11Display::HeldKeysNow(std::bitset<256>* held) {
+    char keys[32] = {};
+    XQueryKeymap(display_, keys);
+    held->reset();
+    for (unsigned code = 0; code < 256; ++code) {
+        if ((uint8_t(keys[code / 8]) & (1u << (code % 8))) == 0) continue;
+        if (const uint8_t scan = ScanCodeFromKeycode(code); scan != 0) held->set(scan);
+    }
+    return true;
+}
+
 }  // namespace pm

@@ -1,7 +1,8 @@
 #include "pm/frontend/break_poll.h"
 
+#include <bitset>
+
 #include "platform/pm/input.h"
-#include "platform/pm/pm_constants.h"
 
 namespace {
 
@@ -11,11 +12,16 @@ constexpr uint8_t kLeftAlt = 56, kRightAlt = 94;
 constexpr uint8_t kLeftShift = 42, kRightShift = 54;
 constexpr uint8_t kF1 = 59;
 
-bool Down(uint8_t scan) {
-    return (pm::GetPhysKeyState(scan) & pm::kKeyDown) != 0;
-}
-
 }  // namespace
+
+bool BreakChordHeld(bool with_f1) {
+    const std::bitset<256> held = pm::KeysHeldNow();  // one question to the display
+    const auto down = [&held](uint8_t scan) { return held[scan]; };
+    const bool chord = (down(kLeftAlt) || down(kRightAlt)) &&
+                       (down(kLeftCtrl) || down(kRightCtrl)) &&
+                       (down(kLeftShift) || down(kRightShift));
+    return chord && (!with_f1 || down(kF1));
+}
 
 int32_t PollBreakKey(InputState& state, bool check_f1) {
     if (state.break_requested) {
@@ -24,9 +30,7 @@ int32_t PollBreakKey(InputState& state, bool check_f1) {
     }
     if (--state.break_countdown > 0) return 0;
     state.break_countdown = kBreakPollInterval;
-    const bool chord = (Down(kLeftAlt) || Down(kRightAlt)) && (Down(kLeftCtrl) || Down(kRightCtrl)) &&
-                       (Down(kLeftShift) || Down(kRightShift));
-    return chord && (!check_f1 || Down(kF1)) ? 1 : 0;
+    return BreakChordHeld(check_f1) ? 1 : 0;
 }
 
 int32_t SetBreakPollCountdown(InputState& state, int32_t n) {

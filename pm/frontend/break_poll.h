@@ -11,5 +11,8 @@
 
 // 1 when the user asks to break, else 0.
 int32_t PollBreakKey(InputState& state, bool check_f1);
+// Whether Ctrl+Alt+Shift is held at this moment (with F1 when asked), read from the keyboard
+// itself: a long command reads no input meanwhile.
+bool BreakChordHeld(bool with_f1);
 // The next physical-key check happens within n polls; answers n.
 int32_t SetBreakPollCountdown(InputState& state, int32_t n);

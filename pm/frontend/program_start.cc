@@ -52,6 +52,7 @@
 #include "platform/pm/window.h"
 #include "platform/pm/x11_display.h"
 #include "pm/frontend/api_host.h"
+#include "pm/frontend/break_poll.h"
 #include "pm/frontend/bubble_help.h"
 #include "pm/frontend/clipboard_port_bridge.h"
 #include "pm/frontend/concurrent_process.h"
@@ -432,6 +433,10 @@ std::string FrontEndStartHost::ServerName() {
 
 void FrontEndMacroHost::ExitEditor(int32_t code) {
     RequestProgramExit(code);
+}
+
+bool FrontEndMacroHost::BreakChordDown() {
+    return BreakChordHeld(false);
 }
 
 void FrontEndMacroHost::PostWarning(std::string_view text) {

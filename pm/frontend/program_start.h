@@ -105,6 +105,8 @@ class FrontEndMacroHost : public EditingMacroHost {
     // The capture state of the pointer handling; releasing it releases it directly.
     int32_t MouseCaptureState() override;
     void ReleaseMouseCapture() override;
+    // Ctrl+Alt+Shift held now, read from the keyboard while the command runs.
+    bool BreakChordDown() override;
     // The macro timer whose function raised the error stops for good.
     void KillFailingMacroTimer() override;
     std::string EventName(int32_t code, char style) override;

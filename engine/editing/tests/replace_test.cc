@@ -74,6 +74,14 @@ TEST_F(Replace, ReplaceAllCases) {
         {"Hello HELLO hELLO 123hello\n", "hello", "V", "world", "World WORLD world 123world\n", 4},
         {"x y x\n", "x", "-", "zz", "zz y x\n", 1},  // backward from the cursor
         {"abc\n", "q", "", "z", "abc\n", 0},
+        // Empty matches at every line's start or end, the empty line and the last line
+        // without a line end included.
+        {"abc\ndef\n\nxyz", "^", "U", ">", ">abc\n>def\n>\n>xyz", 4},
+        {"abc\ndef\n\nxyz", "$", "U", "<", "abc<\ndef<\n<\nxyz<", 4},
+        {"abc\ndef\n\nxyz\n", "$", "U", "<", "abc<\ndef<\n<\nxyz<\n", 4},
+        {"ab\n\nc", "x*", "U", "-", "-a-b-\n-\n-c-", 6},
+        {"ab\r\n\r\nc", "$", "U", "<", "ab<\r\n<\r\nc<", 3},
+        {"a\n\nb", "\\n", "U", " ", "a  b", 2},  // the joined line's own end is next
     };
     for (const Case& c : cases) {
         int32_t count = -1;

@@ -12,10 +12,11 @@ namespace {
 
 class BreakPoll : public PmTest {
   protected:
-    void Press(uint8_t scan, uint16_t vk) {
+    void Press(uint8_t scan, uint16_t vk, bool release = false) {
         pm::KeyEvent k;
         k.scanCode = scan;
         k.virtualKey = vk;
+        k.release = release;
         pm::InjectKey(k);
     }
 };
@@ -42,6 +43,22 @@ TEST_F(BreakPoll, TheChordIsReadOnlyWhenTheCountdownRunsOut) {
     Press(59, pm::VK_F1);
     SetBreakPollCountdown(s, 1);
     EXPECT_EQ(PollBreakKey(s, true), 1);
+}
+
+// What the macro host asks while a long command runs: the chord as held now, the headless
+// display answering from the session's own key states.
+TEST_F(BreakPoll, TheChordHeldNowFollowsPressAndRelease) {
+    EXPECT_FALSE(BreakChordHeld(false));
+    Press(91, pm::VK_CTRL);
+    Press(56, pm::VK_ALT);
+    EXPECT_FALSE(BreakChordHeld(false)) << "Shift is not down";
+    Press(42, pm::VK_SHIFT);
+    EXPECT_TRUE(BreakChordHeld(false));
+    EXPECT_FALSE(BreakChordHeld(true)) << "F1 is not down";
+    EXPECT_TRUE(pm::KeysHeldNow()[42]);
+    Press(42, pm::VK_SHIFT, true);
+    EXPECT_FALSE(pm::KeysHeldNow()[42]);
+    EXPECT_FALSE(BreakChordHeld(false));
 }
 
 }  // namespace

@@ -301,6 +301,8 @@ TEST_F(DefaultMacros, NameRenamesFindSelectsAndWrapsReplaceCounts) {
     EXPECT_EQ(Text(), std::string("/* */int main(void) {\n    @ 0;\n}main\n"));
     EXPECT_NE(Command("find /absent/"), 0);
     EXPECT_EQ(MessageLine().current.view(), "Not found: absent");
+    Type("#");  // where the cursor stayed
+    EXPECT_EQ(Text(), std::string("/* */int main(void) {\n    @# 0;\n}main\n"));
 
     Command("1");
     EXPECT_EQ(Command("replace /main/MAIN/"), 0);
@@ -320,6 +322,48 @@ TEST_F(DefaultMacros, ReplaceAsksAtEachMatchAndCountsWhatItReplaced) {
     EXPECT_EQ(g_boxes.size(), 3u);
     EXPECT_EQ(Text(), "iNt main(void) {\n    returN 0;\n}\n");
     EXPECT_EQ(MessageLine().current.view(), "Replaced 2 occurrences");
+    // One Ctrl+Z takes back every replacement the command made.
+    Ctrl('z', 44);
+    EXPECT_EQ(Text(), kSource);
+
+    // A new text that holds the old one: the next match asked about is the next one after the
+    // new text, never the old text inside it (All would go on for ever).
+    Command("1");
+    g_boxes.clear();
+    g_answers = {6, 6, 6, 6};  // Yes to each
+    EXPECT_EQ(Command("replace_asking /n/nn/"), 3);
+    EXPECT_EQ(g_boxes.size(), 3u);
+    EXPECT_EQ(Text(), "innt mainn(void) {\n    returnn 0;\n}\n");
+    EXPECT_EQ(MessageLine().current.view(), "Replaced 3 occurrences");
+}
+
+// A search that cannot run says why instead of "Not found": a pattern that is no regular
+// expression says where it is wrong, an unknown option is named. Nothing changes and no box
+// asks anything.
+TEST_F(DefaultMacros, ABadPatternOrOptionSaysWhatIsWrong) {
+    struct BadCase {
+        std::string command;
+        std::string message;
+    };
+    const BadCase cases[] = {
+        {"find /[/r", "Invalid regular expression at character 1: ["},
+        {"find /ret(urn/r", "Invalid regular expression at character 4: ret(urn"},
+        {"replace /ma[in/x/r", "Invalid regular expression at character 3: ma[in"},
+        {"replace_asking /m{2,1}/x/u", "Invalid regular expression at character 2: m{2,1}"},
+        {"find /main/q", "Unable to find main: Invalid option"},
+        {"replace /main/x/q", "Unable to replace main: Invalid option"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        Command(c.command);
+        EXPECT_EQ(MessageLine().current.view(), c.message);
+    }
+    // F3 repeats the last pattern and says the same again.
+    Command("find /ret(urn/r");
+    Key(pm::VK_F1 + 2, 61);
+    EXPECT_EQ(MessageLine().current.view(), "Invalid regular expression at character 4: ret(urn");
+    EXPECT_EQ(Text(), kSource);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
 }
 
 // Ctrl+Tab and Ctrl+F6 step round every editor window, each of which then takes the keys.
@@ -634,12 +678,14 @@ TEST_F(DefaultMacros, SaveAsOntoAFolderSaysItIsOneAndKeepsTheDocumentsName) {
 
 // A save that fails names the file on the message line and says why: Save As into a folder that
 // does not exist (the document keeps its old name), and Ctrl+S once the document's folder is
-// gone. Nothing is written and no box asks anything.
+// gone. The save's own message, which says what it was doing (and where an old text is kept,
+// when it had to keep one), is the one left on the line. Nothing is written and no box asks
+// anything.
 TEST_F(DefaultMacros, ASaveThatFailsNamesTheFile) {
     const std::string missing = dir.File("gone") + "/new.c";
     Type("x");
     EXPECT_NE(Command("save_as " + missing), 0);
-    EXPECT_EQ(MessageLine().current.view(), "Unable to save " + missing + ": File not found");
+    EXPECT_EQ(MessageLine().current.view(), "Save failed renaming " + missing + ": File not found");
     Ctrl('s', 31);
     EXPECT_EQ(ReadFile(file), std::string("x") + kSource);
 
@@ -651,7 +697,7 @@ TEST_F(DefaultMacros, ASaveThatFailsNamesTheFile) {
     ASSERT_EQ(rmdir(folder.c_str()), 0);
     Type("y");
     Ctrl('s', 31);
-    EXPECT_EQ(MessageLine().current.view(), "Unable to save " + inside + ": File not found");
+    EXPECT_EQ(MessageLine().current.view(), "Save failed renaming " + inside + ": File not found");
     struct stat st {};
     EXPECT_NE(stat(folder.c_str(), &st), 0);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];

@@ -233,7 +233,8 @@ bool GetMsg(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last) {
 
 bool PeekMsg(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, bool remove) {
     QueueMessage m;
-    if (!TryFetch(&m, filter, first, last, remove) && !TryFetchTimer(&m, filter, first, last, remove))
+    if (!TryFetch(&m, filter, first, last, remove) &&
+        !TryFetchTimer(&m, filter, first, last, remove))
         return false;
     if (out) *out = m;
     return true;

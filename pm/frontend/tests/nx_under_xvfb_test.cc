@@ -40,10 +40,7 @@
 namespace {
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
-// How long a wait for the editor may take before the test gives up: generous, for a machine
-// loaded with other work; a wait ends as soon as its condition holds, so it costs nothing when
-// the editor is quick.
-constexpr int kPatienceMs = 30000;
+using xvfb::kPatienceMs;
 
 // A part of the screen, in screen pixels.
 struct Area {
@@ -305,13 +302,17 @@ class NxUnderXvfb : public ::testing::Test {
     }
     // Another program (xclip) takes the clipboard with the bytes and keeps serving them.
     void OthersCopy(const std::string& bytes) {
+        const Atom clipboard = XInternAtom(x_, "CLIPBOARD", False);
+        const Window before = XGetSelectionOwner(x_, clipboard);  // the editor, when it copied
         const xvfb::Child c = xvfb::Spawn({"xclip", "-selection", "clipboard", "-i"}, 0, true);
         ASSERT_GT(c.pid, 0);
         ASSERT_EQ(write(c.fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
         close(c.fd);
-        waitpid(c.pid, nullptr, 0);  // its background half serves the clipboard from now on
-        Atom clipboard = XInternAtom(x_, "CLIPBOARD", False);
-        WaitFor([&] { return XGetSelectionOwner(x_, clipboard) != None; }, kPatienceMs);
+        waitpid(c.pid, nullptr, 0);
+        // Its background half takes the clipboard some time after the foreground half ended.
+        ASSERT_TRUE(
+            WaitFor([&] { return XGetSelectionOwner(x_, clipboard) != before; }, kPatienceMs))
+            << "xclip never took the clipboard";
     }
 
     // A part of the screen as it is now.
@@ -445,7 +446,7 @@ TEST_F(NxUnderXvfb, Utf8IsTypedRubbedOutPastedAndCopiedByteForByte) {
 
     // Paste: another program's UTF-8 lands as it is, at the end of line 1.
     const std::string pasted = " + \xC3\xBC\xE5\xAD\x97\xF0\x9F\x8E\x89";
-    OthersCopy(pasted);
+    ASSERT_NO_FATAL_FAILURE(OthersCopy(pasted));
     Press(XK_End);
     Press(XK_v, XK_Control_L);
     EXPECT_EQ(SaveAndRead("u.txt", line1 + pasted + "\n" + rest), line1 + pasted + "\n" + rest);

@@ -38,7 +38,8 @@ class ConcurrentProcessTest : public TextViewTest {
     void TearDown() override {
         ConcurrentProcess& st = ProcessState();
         if (st.running) {
-            SendProcessBreak();
+            // No break goes with the exit: a break that reaches the shell at its prompt while a
+            // line is on its way drops that line, as Ctrl+C does on a terminal.
             Type("exit");
             // A shell that has not ended on exit after a short while is killed: a teardown wait
             // that runs out costs its whole length, and the kill makes it safe to keep short.
@@ -172,21 +173,25 @@ TEST_F(ConcurrentProcessTest, AShellThatEndsAtOnceDeliversAllItsOutputAndStatus)
     EXPECT_EQ(ProcessState().exitCode, 3);
 }
 
-TEST_F(ConcurrentProcessTest, TheBreakBringsThePromptBackWithinASecond) {
+// The break reaches what runs in the foreground (a sleep far longer than the test's patience,
+// so only the break can end it) and the shell goes on taking lines afterwards.
+TEST_F(ConcurrentProcessTest, TheBreakEndsTheForegroundCommandAndTheShellTakesLinesAgain) {
     ASSERT_EQ(Start("/bin/sh"), 0);
     ASSERT_TRUE(WaitFor([&] { return !Text().empty(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     PollConcurrentProcessOnTimer();
     const std::string prompt = Text();
-    Type("sleep 10");
-    ASSERT_TRUE(WaitFor([&] { return ProcessState().inputSent; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    PollConcurrentProcessOnTimer();
+    Type("echo started; sleep 600");
+    ASSERT_TRUE(WaitFor([&] { return Shows("\nstarted\n"); })) << Text();
     const size_t prompts = Count(Text(), prompt);
-    const auto sent = Clock::now();
     SendProcessBreak();
     ASSERT_TRUE(WaitFor([&] { return Count(Text(), prompt) > prompts; })) << Text();
-    EXPECT_LT(Clock::now() - sent, std::chrono::seconds(1));
+    Type("echo status $?");
+    ASSERT_TRUE(WaitFor([&] { return Shows("\nstatus "); })) << Text();
+    EXPECT_TRUE(Shows("\nstatus 130\n")) << Text();  // ended by SIGINT
+    Type("exit");
+    ASSERT_TRUE(WaitForTimer([&] { return !ProcessState().running; })) << Text();
+    EXPECT_TRUE(Shows("exit\nExited\n")) << Text();
 }
 
 TEST_F(ConcurrentProcessTest, AHostThatDiesEndsTheProcessQuietly) {

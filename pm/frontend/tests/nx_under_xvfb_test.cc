@@ -795,19 +795,21 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
 }
 
 // A drag held still below the text keeps scrolling it and the selection grows with it: the
-// window shows about 23 lines, and more than that are selected and copied once the button comes
-// up.
+// window shows about 23 lines, the text scrolls to its end, and everything from line 1 to the
+// last line is selected and copied once the button comes up.
 TEST_F(NxUnderXvfb, ADragHeldBelowTheTextKeepsScrollingAndSelecting) {
     std::string lines;
     ASSERT_NO_FATAL_FAILURE(StartOnNumberedLines("long.txt", 300, &lines));
+    // The last stretch of the vertical scroll bar's track, just above its down arrow: the slider
+    // covers it only once the text has scrolled (nearly) to its end.
+    constexpr Area kBarEnd{611, 398, 5, 10};
+    const pm::Surface track_end = Grab(kBarEnd);
     constexpr int kLineOneX = 35 - 1, kLineOneY = 97;
     PressAndMove(kLineOneX, kLineOneY, {{kLineOneX + 20, 200}, {kLineOneX + 20, 400},
                                         {kLineOneX + 20, kScreenHeight - 10}});
-    // Held still: no more moves come from X, yet the text goes on scrolling.
-    const pm::Surface held = Grab(kTextArea);
-    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(kTextArea), held) > 0; }, kPatienceMs))
+    // Held still: no more moves come from X, yet the text goes on scrolling to its end.
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(kBarEnd), track_end) > 0; }, kPatienceMs))
         << "the text stopped scrolling while the drag was held below it";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     Screenshot("nx_under_xvfb_drag_held.png");
     XTestFakeButtonEvent(x_, 1, False, CurrentTime);
     XFlush(x_);
@@ -817,6 +819,7 @@ TEST_F(NxUnderXvfb, ADragHeldBelowTheTextKeepsScrollingAndSelecting) {
     const std::string copied = ClipboardOfOthers();
     EXPECT_EQ(copied.rfind("line 1\nline 2\n", 0), 0u) << copied.substr(0, 40);
     EXPECT_GT(std::count(copied.begin(), copied.end(), '\n'), 30) << copied.size();
+    EXPECT_NE(copied.find("\nline 270\n"), std::string::npos) << copied.size();
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;

@@ -58,6 +58,7 @@ bool Waits(const QueueMessage& m, const std::vector<uint32_t>& tickets) {
     return m.waitsFor && std::find(tickets.begin(), tickets.end(), m.waitsFor) != tickets.end();
 }
 
+// A posted message or a paint for the fetch; timers are left to TryFetchTimer.
 bool TryFetch(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, bool remove) {
     Session& s = S();
     const std::vector<uint32_t> tickets = TicketsToWaitFor(filter, first, last);
@@ -83,6 +84,12 @@ bool TryFetch(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, boo
             return true;
         }
     }
+    return false;
+}
+
+// The timer for the fetch that is due longest.
+bool TryFetchTimer(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, bool remove) {
+    Session& s = S();
     if (InRange(WM_TIMER, first, last)) {
         uint64_t now = s.clock->NowMs();
         TimerRec* best = nullptr;
@@ -158,6 +165,14 @@ void WaitForWork(Hwnd filter, uint32_t first, uint32_t last) {
     s.clock->Sleep(uint64_t(timeout));
 }
 
+// Shows everything painted so far and takes in the input and the watched descriptors that are
+// ready now, without waiting.
+void ServeWhatIsReady() {
+    PresentNow();
+    S().backend->PumpInput();
+    PollDescriptors(0);
+}
+
 }  // namespace
 
 MResult SendMsg(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
@@ -198,13 +213,29 @@ bool PostUserInput(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2, bool typed) 
 }
 
 bool GetMsg(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last) {
-    while (!TryFetch(out, filter, first, last, true)) WaitForWork(filter, first, last);
+    for (;;) {
+        if (TryFetch(out, filter, first, last, true)) break;
+        if (TryFetchTimer(out, filter, first, last, false)) {
+            // A timer comes after what is ready without a wait: the loop shows the screen and
+            // reads input only when it would wait, and a timer whose handler outlasts its period
+            // is due at every fetch, so it never would (nothing painted would reach the screen,
+            // no key would be read). What is ready is served once per timer, so that a
+            // descriptor that stays ready cannot hold the timers back either.
+            ServeWhatIsReady();
+            if (TryFetch(out, filter, first, last, true)) break;
+            if (TryFetchTimer(out, filter, first, last, true)) break;
+            continue;  // a handler stopped the timer
+        }
+        WaitForWork(filter, first, last);
+    }
     return !(out->msg == WM_QUIT && out->hwnd == 0);
 }
 
 bool PeekMsg(QueueMessage* out, Hwnd filter, uint32_t first, uint32_t last, bool remove) {
     QueueMessage m;
-    if (!TryFetch(&m, filter, first, last, remove)) return false;
+    if (!TryFetch(&m, filter, first, last, remove) &&
+        !TryFetchTimer(&m, filter, first, last, remove))
+        return false;
     if (out) *out = m;
     return true;
 }

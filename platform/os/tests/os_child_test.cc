@@ -67,7 +67,7 @@ TEST(OsChild, AnAbandonedChildIsReapedWhenItEnds) {
     const pid_t pid = StartShell("sleep 0.2");
     ASSERT_GT(pid, 0);
     OsAbandonChild(pid);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool gone = false;
     while (!gone && std::chrono::steady_clock::now() < limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,5 +1,8 @@
 #include "pm_fixture.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 using namespace pm;
@@ -236,3 +239,86 @@ TEST_F(MessageLoopTest, FilteredWaitSleepsUntilATimerTheFilterTakes) {
     EXPECT_EQ(waits, 1);
     SetIdleHook(nullptr);
 }
+
+namespace {
+
+// A display that counts the times it is given pixels to show and holds one typed key until it
+// is asked for its input.
+class CountingDisplay final : public DisplayBackend {
+  public:
+    CountingDisplay(int* presents, bool* keyWaiting)
+        : presents_(presents), keyWaiting_(keyWaiting) {}
+    void Present(const Surface&, const Rect&) override { ++*presents_; }
+    bool WaitForInput(int64_t) override { return false; }
+    bool PumpInput() override {
+        if (!*keyWaiting_) return false;
+        *keyWaiting_ = false;
+        return InjectChar('k');
+    }
+
+  private:
+    int* presents_;
+    bool* keyWaiting_;
+};
+
+ManualClock* g_clock = nullptr;
+
+// Each tick of its timer takes longer than the timer's period and leaves it to repaint.
+MResult SlowTickerProc(Hwnd hwnd, uint32_t msg, MParam mp1, MParam mp2) {
+    switch (msg) {
+        case WM_TIMER:
+            g_seen.push_back("timer");
+            g_clock->Advance(25);
+            InvalidateRect(hwnd, nullptr, false);
+            return 0;
+        case WM_CHAR:
+            if (!(LowWord(mp1) & KC_KEYUP)) g_seen.push_back("key");
+            return 0;
+        case WM_PAINT: {
+            Hps hps = BeginPaint(hwnd, 0, nullptr);
+            Rect r;
+            QueryWindowRect(hwnd, &r);
+            FillRect(hps, r, 3);
+            EndPaint(hps);
+            return 0;
+        }
+        default:
+            return DefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+class SlowTimerTest : public PmTest {
+  protected:
+    void SetUp() override {
+        backend = std::make_unique<CountingDisplay>(&presents, &keyWaiting);
+        PmTest::SetUp();
+        g_clock = &clock;
+        g_seen.clear();
+        ASSERT_TRUE(RegisterClass("slowticker", SlowTickerProc, 0, 0));
+        w = CreateWindow(kDesktop, "slowticker", "t", WS_VISIBLE, 0, 0, 50, 50, 0, HWND_TOP, 0,
+                         nullptr);
+        SetFocus(w);
+        Drain();
+        g_seen.clear();
+    }
+    Hwnd w = 0;
+    int presents = 0;
+    bool keyWaiting = false;
+};
+
+// A timer due again whenever its handler ends still lets the loop show what was painted and
+// read the keys: before, the loop did both only when it would wait, which it never did.
+TEST_F(SlowTimerTest, ATimerThatOutlastsItsPeriodLetsTheScreenBeShownAndTheKeysBeRead) {
+    StartTimer(w, 1, 10);
+    clock.Advance(10);
+    keyWaiting = true;
+    const int before = presents;
+    QueueMessage m;
+    for (int i = 0; i < 6 && GetMsg(&m, 0, 0, 0); ++i) DispatchMsg(m);
+    EXPECT_FALSE(keyWaiting) << "the display's input was never read";
+    EXPECT_EQ(std::count(g_seen.begin(), g_seen.end(), "key"), 1);
+    EXPECT_GE(std::count(g_seen.begin(), g_seen.end(), "timer"), 2);
+    EXPECT_GE(presents - before, 2) << "the painted ticks never reached the display";
+}
+
+}  // namespace

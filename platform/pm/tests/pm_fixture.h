@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class PmTest : public ::testing::Test {
         o.width = desktopWidth;
         o.height = desktopHeight;
         o.clock = &clock;
+        o.backend = std::move(backend);
         ASSERT_TRUE(pm::Initialize(std::move(o)));
     }
     void TearDown() override { pm::Terminate(); }
@@ -34,6 +36,8 @@ class PmTest : public ::testing::Test {
     }
 
     pm::ManualClock clock;
+    // Where the desktop is shown (none: headless); a fixture that shows it sets it before SetUp.
+    std::unique_ptr<pm::DisplayBackend> backend;
     // The desktop's size; a fixture that needs a larger screen sets it before SetUp.
     int32_t desktopWidth = 320, desktopHeight = 240;
 };

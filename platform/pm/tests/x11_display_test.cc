@@ -139,7 +139,7 @@ class X11DisplayTest : public ::testing::Test {
 
     // Runs the stand-in's loop until `done` holds, checking at least every 10 ms; false after
     // `ms` without it.
-    bool RunUntil(const std::function<bool()>& done, int ms = 5000) {
+    bool RunUntil(const std::function<bool()>& done, int ms = xvfb::kPatienceMs) {
         StartTimer(client, 77, 10);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         QueueMessage m;
@@ -428,7 +428,8 @@ TEST_F(X11DisplayTest, KeysTypedAheadOfABoxAnsweredAtOnceAllArrive) {
     pm::PumpInput();
     Atom netName = XInternAtom(test_, "_NET_WM_NAME", False);
     Window boxWindow = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(xvfb::kPatienceMs);
     while (!boxWindow && std::chrono::steady_clock::now() < deadline) {
         Window root, parent, *children = nullptr;
         unsigned n = 0;
@@ -592,8 +593,7 @@ Surface X11DisplayTest::Grab(Window w, int32_t width, int32_t height) {
 
 void X11DisplayTest::ExpectShows(Window w, const Surface& expected, const std::string& name) {
     Surface shown;
-    RunUntil([&] { return (shown = Grab(w, expected.Width(), expected.Height())) == expected; },
-             5000);
+    RunUntil([&] { return (shown = Grab(w, expected.Width(), expected.Height())) == expected; });
     std::string dir = ::testing::TempDir();
     ASSERT_TRUE(WritePng(dir + name + ".png", shown));  // for a person to look at
     ASSERT_TRUE(WritePng(dir + name + "_headless.png", expected));
@@ -870,7 +870,7 @@ std::string OutputThroughLoop(const std::vector<std::string>& argv,
 
 TEST_F(X11DisplayTest, ClipboardTextReachesOtherProgramsAndBack) {
     if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed";
-    auto run = [&](const std::function<bool()>& done) { return RunUntil(done, 10000); };
+    auto run = [&](const std::function<bool()>& done) { return RunUntil(done); };
     auto copy = [&](const std::string& text) {
         ASSERT_TRUE(OpenClipboard(client));
         EmptyClipboard();

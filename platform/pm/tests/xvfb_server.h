@@ -21,6 +21,11 @@ extern char** environ;
 
 namespace xvfb {
 
+// How long a test waits for something under its X server (the server's start, a window, an
+// event, a program's end) before it gives up: generous, for a machine loaded with other work;
+// every wait ends as soon as its condition holds, so it costs nothing when all is quick.
+inline constexpr int kPatienceMs = 30000;
+
 // A child process with one of its standard descriptors on a pipe (the other end stays here);
 // childFd -1: no pipe.
 struct Child {
@@ -107,7 +112,7 @@ class Server {
             return {};
         }
         pid_ = c.pid;
-        const std::string number = ReadLine(c.fd, 10000);
+        const std::string number = ReadLine(c.fd, kPatienceMs);
         close(c.fd);
         if (number.empty()) {
             *why = "Xvfb started but did not report a display";

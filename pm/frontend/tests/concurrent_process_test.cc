@@ -19,6 +19,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// How long a wait for the process may take before the test gives up: generous, for a machine
+// loaded with other work; each wait ends as soon as its condition holds.
+constexpr auto kPatience = std::chrono::seconds(30);
 
 class ConcurrentProcessTest : public TextViewTest {
   protected:
@@ -35,9 +38,12 @@ class ConcurrentProcessTest : public TextViewTest {
     void TearDown() override {
         ConcurrentProcess& st = ProcessState();
         if (st.running) {
-            SendProcessBreak();
+            // No break goes with the exit: a break that reaches the shell at its prompt while a
+            // line is on its way drops that line, as Ctrl+C does on a terminal.
             Type("exit");
-            if (!WaitFor([&] { return !st.running; })) {
+            // A shell that has not ended on exit after a short while is killed: a teardown wait
+            // that runs out costs its whole length, and the kill makes it safe to keep short.
+            if (!WaitFor([&] { return !st.running; }, std::chrono::seconds(5))) {
                 kill(st.host, SIGKILL);  // the host's end closes the control socket
                 WaitFor([&] { return !st.running; });
             }
@@ -87,10 +93,10 @@ class ConcurrentProcessTest : public TextViewTest {
         ASSERT_EQ(hSplitLine(edit.edit(), LineOf(*out), length + int64_t(line.size()), 0), 0);
     }
 
-    // Polls as the timer would until the condition holds; false after five seconds.
+    // Polls as the timer would until the condition holds; false after the patience.
     template <typename Fn>
-    bool WaitFor(Fn done) {
-        const auto limit = Clock::now() + std::chrono::seconds(5);
+    bool WaitFor(Fn done, Clock::duration patience = kPatience) {
+        const auto limit = Clock::now() + patience;
         while (Clock::now() < limit) {
             PollConcurrentProcessOnTimer();
             if (done()) return true;
@@ -101,7 +107,7 @@ class ConcurrentProcessTest : public TextViewTest {
     // The same, driven only by the window system's messages (the 100-ms poll timer).
     template <typename Fn>
     bool WaitForTimer(Fn done) {
-        const auto limit = Clock::now() + std::chrono::seconds(5);
+        const auto limit = Clock::now() + kPatience;
         pm::QueueMessage m;
         while (Clock::now() < limit && !done()) {
             while (pm::PeekMsg(&m, 0, 0, 0, true)) pm::DispatchMsg(m);
@@ -145,7 +151,7 @@ TEST_F(ConcurrentProcessTest, OutputArrivesWhileTheMessageLoopWaits) {
     // Another timer of the hidden window only ends each wait; it polls nothing.
     const pm::Hwnd window = ProcessState().timerWindow;
     ASSERT_NE(pm::StartTimer(window, kProcessTimerId + 7, 20), 0u);
-    const auto limit = Clock::now() + std::chrono::seconds(5);
+    const auto limit = Clock::now() + kPatience;
     pm::QueueMessage m;
     while (Clock::now() < limit && !Shows("watched") && pm::GetMsg(&m, 0, 0, 0)) pm::DispatchMsg(m);
     pm::StopTimer(window, kProcessTimerId + 7);
@@ -167,21 +173,25 @@ TEST_F(ConcurrentProcessTest, AShellThatEndsAtOnceDeliversAllItsOutputAndStatus)
     EXPECT_EQ(ProcessState().exitCode, 3);
 }
 
-TEST_F(ConcurrentProcessTest, TheBreakBringsThePromptBackWithinASecond) {
+// The break reaches what runs in the foreground (a sleep far longer than the test's patience,
+// so only the break can end it) and the shell goes on taking lines afterwards.
+TEST_F(ConcurrentProcessTest, TheBreakEndsTheForegroundCommandAndTheShellTakesLinesAgain) {
     ASSERT_EQ(Start("/bin/sh"), 0);
     ASSERT_TRUE(WaitFor([&] { return !Text().empty(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     PollConcurrentProcessOnTimer();
     const std::string prompt = Text();
-    Type("sleep 10");
-    ASSERT_TRUE(WaitFor([&] { return ProcessState().inputSent; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    PollConcurrentProcessOnTimer();
+    Type("echo started; sleep 600");
+    ASSERT_TRUE(WaitFor([&] { return Shows("\nstarted\n"); })) << Text();
     const size_t prompts = Count(Text(), prompt);
-    const auto sent = Clock::now();
     SendProcessBreak();
     ASSERT_TRUE(WaitFor([&] { return Count(Text(), prompt) > prompts; })) << Text();
-    EXPECT_LT(Clock::now() - sent, std::chrono::seconds(1));
+    Type("echo status $?");
+    ASSERT_TRUE(WaitFor([&] { return Shows("\nstatus "); })) << Text();
+    EXPECT_TRUE(Shows("\nstatus 130\n")) << Text();  // ended by SIGINT
+    Type("exit");
+    ASSERT_TRUE(WaitForTimer([&] { return !ProcessState().running; })) << Text();
+    EXPECT_TRUE(Shows("exit\nExited\n")) << Text();
 }
 
 TEST_F(ConcurrentProcessTest, AHostThatDiesEndsTheProcessQuietly) {

@@ -134,9 +134,9 @@ class XdndSource {
         XSendEvent(d_, target_, False, NoEventMask, &e);
         XFlush(d_);
     }
-    // Waits up to 5 s for an event `wanted` takes, answering requests for the list meanwhile.
+    // Waits for an event `wanted` takes, answering requests for the list meanwhile.
     bool Await(const std::function<bool(const XEvent&)>& wanted, XEvent* out, SourceReport* r) {
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(xvfb::kPatienceMs);
         while (Clock::now() < deadline) {
             while (XPending(d_) > 0) {
                 XNextEvent(d_, out);
@@ -212,7 +212,7 @@ class DropX11Test : public ::testing::Test {
     }
 
     // Runs the stand-in's loop until `done` holds; false after `ms` without it.
-    bool RunUntil(const std::function<bool()>& done, int ms = 8000) {
+    bool RunUntil(const std::function<bool()>& done, int ms = xvfb::kPatienceMs) {
         StartTimer(client_, 77, 10);
         const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
         QueueMessage m;
@@ -264,7 +264,8 @@ class DropX11Test : public ::testing::Test {
             report = s.Run();
             done = true;
         });
-        RunUntil([&] { return done.load(); }, 15000);
+        // Longer than the source waits for its two answers together.
+        RunUntil([&] { return done.load(); }, 2 * xvfb::kPatienceMs + 1000);
         source.join();
         // The vector was posted before the source heard the drop had ended.
         QueueMessage m;

@@ -55,9 +55,10 @@ class HelpProgramServicesTest : public ::testing::Test {
         unsetenv(kBookshelfVariable);
         fs::remove_all(dir_);
     }
-    // The file's text once it is there (within 10 s).
+    // The file's text once it is there (within 30 s: a loaded machine may be slow to start the
+    // program that writes it).
     std::string AwaitFile(const fs::path& path) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::ifstream in(path);

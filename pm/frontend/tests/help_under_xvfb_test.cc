@@ -28,9 +28,7 @@ namespace {
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 constexpr char kHelpTitle[] = "Norvex Help";
-// How long a wait for the editor may take before the test gives up: generous, for a machine
-// loaded with other work; a wait ends as soon as its condition holds.
-constexpr int kPatienceMs = 30000;
+using xvfb::kPatienceMs;
 // The slot of F1 in an event table, and the table the default keys are in.
 constexpr char kF1Slot[] = " 354 ";
 constexpr char kDefaultKeys[] = "events \"default-keys\"";
@@ -242,7 +240,7 @@ TEST_F(HelpUnderXvfb, F1ShowsTheHelpAtItsKeysTopic) {
                                           dir_.File("f1.sta"), dir_.File("f1.lst")},
                                          -1, false);
     ASSERT_GT(nxtw.pid, 0);
-    ASSERT_EQ(xvfb::AwaitExit(nxtw.pid, 30000), 0);
+    ASSERT_EQ(xvfb::AwaitExit(nxtw.pid, kPatienceMs), 0);
     StartEditor(dir_.File("f1.sta"));
     Press(XK_F1);
     ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, kPatienceMs))

@@ -40,10 +40,7 @@
 namespace {
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
-// How long a wait for the editor may take before the test gives up: generous, for a machine
-// loaded with other work; a wait ends as soon as its condition holds, so it costs nothing when
-// the editor is quick.
-constexpr int kPatienceMs = 30000;
+using xvfb::kPatienceMs;
 
 // A part of the screen, in screen pixels.
 struct Area {
@@ -305,13 +302,17 @@ class NxUnderXvfb : public ::testing::Test {
     }
     // Another program (xclip) takes the clipboard with the bytes and keeps serving them.
     void OthersCopy(const std::string& bytes) {
+        const Atom clipboard = XInternAtom(x_, "CLIPBOARD", False);
+        const Window before = XGetSelectionOwner(x_, clipboard);  // the editor, when it copied
         const xvfb::Child c = xvfb::Spawn({"xclip", "-selection", "clipboard", "-i"}, 0, true);
         ASSERT_GT(c.pid, 0);
         ASSERT_EQ(write(c.fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
         close(c.fd);
-        waitpid(c.pid, nullptr, 0);  // its background half serves the clipboard from now on
-        Atom clipboard = XInternAtom(x_, "CLIPBOARD", False);
-        WaitFor([&] { return XGetSelectionOwner(x_, clipboard) != None; }, kPatienceMs);
+        waitpid(c.pid, nullptr, 0);
+        // Its background half takes the clipboard some time after the foreground half ended.
+        ASSERT_TRUE(
+            WaitFor([&] { return XGetSelectionOwner(x_, clipboard) != before; }, kPatienceMs))
+            << "xclip never took the clipboard";
     }
 
     // A part of the screen as it is now.
@@ -445,7 +446,7 @@ TEST_F(NxUnderXvfb, Utf8IsTypedRubbedOutPastedAndCopiedByteForByte) {
 
     // Paste: another program's UTF-8 lands as it is, at the end of line 1.
     const std::string pasted = " + \xC3\xBC\xE5\xAD\x97\xF0\x9F\x8E\x89";
-    OthersCopy(pasted);
+    ASSERT_NO_FATAL_FAILURE(OthersCopy(pasted));
     Press(XK_End);
     Press(XK_v, XK_Control_L);
     EXPECT_EQ(SaveAndRead("u.txt", line1 + pasted + "\n" + rest), line1 + pasted + "\n" + rest);
@@ -801,19 +802,21 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
 }
 
 // A drag held still below the text keeps scrolling it and the selection grows with it: the
-// window shows about 23 lines, and more than that are selected and copied once the button comes
-// up.
+// window shows about 23 lines, the text scrolls to its end, and everything from line 1 to the
+// last line is selected and copied once the button comes up.
 TEST_F(NxUnderXvfb, ADragHeldBelowTheTextKeepsScrollingAndSelecting) {
     std::string lines;
     ASSERT_NO_FATAL_FAILURE(StartOnNumberedLines("long.txt", 300, &lines));
+    // The last stretch of the vertical scroll bar's track, just above its down arrow: the slider
+    // covers it only once the text has scrolled (nearly) to its end.
+    constexpr Area kBarEnd{611, 398, 5, 10};
+    const pm::Surface track_end = Grab(kBarEnd);
     constexpr int kLineOneX = 35 - 1, kLineOneY = 97;
     PressAndMove(kLineOneX, kLineOneY, {{kLineOneX + 20, 200}, {kLineOneX + 20, 400},
                                         {kLineOneX + 20, kScreenHeight - 10}});
-    // Held still: no more moves come from X, yet the text goes on scrolling.
-    const pm::Surface held = Grab(kTextArea);
-    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(kTextArea), held) > 0; }, kPatienceMs))
+    // Held still: no more moves come from X, yet the text goes on scrolling to its end.
+    EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(kBarEnd), track_end) > 0; }, kPatienceMs))
         << "the text stopped scrolling while the drag was held below it";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     Screenshot("nx_under_xvfb_drag_held.png");
     XTestFakeButtonEvent(x_, 1, False, CurrentTime);
     XFlush(x_);
@@ -823,6 +826,7 @@ TEST_F(NxUnderXvfb, ADragHeldBelowTheTextKeepsScrollingAndSelecting) {
     const std::string copied = ClipboardOfOthers();
     EXPECT_EQ(copied.rfind("line 1\nline 2\n", 0), 0u) << copied.substr(0, 40);
     EXPECT_GT(std::count(copied.begin(), copied.end(), '\n'), 30) << copied.size();
+    EXPECT_NE(copied.find("\nline 270\n"), std::string::npos) << copied.size();
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;

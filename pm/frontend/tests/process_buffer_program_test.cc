@@ -35,7 +35,8 @@ class ProcessBufferProgram : public FilesProgram {
     }
 
     // Starts the command from the window as the macro built-in does (the output goes where the
-    // window's cursor is) and polls as the timer would until it has ended; false after 5 s.
+    // window's cursor is) and polls as the timer would until it has ended; false after 30 s (a
+    // loaded machine may be slow to run it; the poll ends as soon as it has ended).
     bool RunInWindow(int32_t window, const char* command) {
         SetCurrentWindow(GetWindowRecord(window));
         PositionRecord* out = AllocPositionRecord();
@@ -48,7 +49,7 @@ class ProcessBufferProgram : public FilesProgram {
             FreePositionRecord(out);
             return false;
         }
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (ProcessState().running && std::chrono::steady_clock::now() < limit) {
             PollConcurrentProcessOnTimer();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

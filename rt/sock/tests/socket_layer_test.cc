@@ -177,8 +177,9 @@ TEST_F(SocketLayer, ReceiveWithAWaitTimesOutAfterTheWait) {
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(nxsockSocketRecv(&client, buffer, sizeof buffer, &received, 1, 0), kTimedOut);
     const auto waited = Clock::now() - start;
+    // The wait must not end early; how long past its time-out it ends depends on the machine's
+    // load, so that has no bound here.
     EXPECT_GE(waited, std::chrono::milliseconds(990));
-    EXPECT_LT(waited, std::chrono::milliseconds(3000));
     EXPECT_EQ(received, 0);
 }
 

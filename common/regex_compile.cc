@@ -647,9 +647,9 @@ class Compiler {
     Source suspended_[kMaxSuspended]{};
     int suspended_count_ = 0;
     int error_ = 0;
-    const char* pattern_ = nullptr;      // the start of the outer pattern
-    const char* atom_start_ = nullptr;   // where the atom being read began
-    int32_t error_at_ = -1;              // after an error: its offset in the outer pattern
+    const char* pattern_ = nullptr;     // the start of the outer pattern
+    const char* atom_start_ = nullptr;  // where the atom being read began
+    int32_t error_at_ = -1;             // after an error: its offset in the outer pattern
     int depth_ = 0;
     int32_t mode_ = 0;     // 0 single-line, 1 multi-line ("\ol", "\om")
     int next_group_ = -1;  // the last automatic group number

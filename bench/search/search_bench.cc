@@ -339,15 +339,15 @@ BENCHMARK_CAPTURE(LiteralMemmem, nocase_literal, "nocase_literal", "Quagmire")
 
 // Expressions: a literal prefix, a run of a class, an alternation, a word without regard to
 // case, and groups to capture; each against the peer interpreted and compiled.
-#define NX_REGEX_CASE(name, pattern, ignore_case)                                                \
-    BENCHMARK_CAPTURE(RegexOurs, name, #name, pattern, ignore_case)                                   \
-        ->Name(#name "/ours")                                                                    \
-        ->Unit(benchmark::kMillisecond);                                                         \
-    BENCHMARK_CAPTURE(RegexPcre2, name, #name, pattern, ignore_case, false)                           \
-        ->Name(#name "/pcre2")                                                                   \
-        ->Unit(benchmark::kMillisecond);                                                         \
-    BENCHMARK_CAPTURE(RegexPcre2, name, #name, pattern, ignore_case, true)                            \
-        ->Name(#name "/pcre2jit")                                                                \
+#define NX_REGEX_CASE(name, pattern, ignore_case)                           \
+    BENCHMARK_CAPTURE(RegexOurs, name, #name, pattern, ignore_case)         \
+        ->Name(#name "/ours")                                               \
+        ->Unit(benchmark::kMillisecond);                                    \
+    BENCHMARK_CAPTURE(RegexPcre2, name, #name, pattern, ignore_case, false) \
+        ->Name(#name "/pcre2")                                              \
+        ->Unit(benchmark::kMillisecond);                                    \
+    BENCHMARK_CAPTURE(RegexPcre2, name, #name, pattern, ignore_case, true)  \
+        ->Name(#name "/pcre2jit")                                           \
         ->Unit(benchmark::kMillisecond);
 
 NX_REGEX_CASE(literal_prefix, "needle[0-9]+", false)

@@ -306,8 +306,8 @@ int32_t SaveBuffer(BufferRecord* buffer, std::string_view option_text) {
                           SourceIs(store, target) && FileHoldsText(store, target);
     // One progress over the backup copy and the new text: a large file's first save shows
     // "Saving" from its start, not only once the backup is made.
-    SaveProgress progress(plan.target, (BackupCopied(plan, target) ? target.size : 0) +
-                                           (in_place ? 0 : store.size));
+    SaveProgress progress(
+        plan.target, (BackupCopied(plan, target) ? target.size : 0) + (in_place ? 0 : store.size));
     if (int32_t rc = MakeBackup(plan, target, &progress); rc != 0) return rc;
     if (!in_place) {
         std::string temp;

@@ -67,8 +67,8 @@ int32_t Failure(int32_t code, const std::string& destination, const std::string&
 
 }  // namespace
 
-int32_t MoveOrCopyFile(std::string_view destination_name, std::string_view source_name,
-                       bool copy, bool delete_source, const CopyProgress& progress) {
+int32_t MoveOrCopyFile(std::string_view destination_name, std::string_view source_name, bool copy,
+                       bool delete_source, const CopyProgress& progress) {
     const std::string destination(destination_name), source(source_name);
     OsFileFacts from, to;
     OsQueryFileFacts(source.c_str(), true, &from);

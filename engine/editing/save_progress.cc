@@ -13,7 +13,9 @@ SaveProgress::SaveProgress(std::string_view name, int64_t total)
       start_ms_(MonotonicMillis()),
       next_ms_(start_ms_ + kQuietMs) {}
 
-SaveProgress::~SaveProgress() { Finish(); }
+SaveProgress::~SaveProgress() {
+    Finish();
+}
 
 void SaveProgress::Finish() {
     if (shown_percent_ >= 0) ClearMessageLine();
@@ -27,8 +29,7 @@ void SaveProgress::Advance(int64_t step_done) {
     if (now < next_ms_) return;
     const int64_t done = done_before_ + std::max<int64_t>(0, step_done);
     next_ms_ = now + kServeEveryMs;
-    const int64_t percent =
-        total_ <= 0 ? 100 : std::min<int64_t>(100, done * 100 / total_);
+    const int64_t percent = total_ <= 0 ? 100 : std::min<int64_t>(100, done * 100 / total_);
     if (percent != shown_percent_) {
         shown_percent_ = int32_t(percent);
         const std::string text = "Saving " + name_ + ": " + std::to_string(percent) + "%";

@@ -686,8 +686,8 @@ int PosGotoOffsetOrEnd(int64_t offset) {
     // The end is on a line only where the last line has no line end; past a final line end
     // there is no line to stand on.
     const TextStore& store = *g_cursor.buffer;
-    const bool after_line_end = offset > 0 && store.record_length == 0 &&
-                                PosPeekCharBack(-1) == int(store.last_line_end);
+    const bool after_line_end =
+        offset > 0 && store.record_length == 0 && PosPeekCharBack(-1) == int(store.last_line_end);
     return after_line_end ? rc : 0;
 }
 

@@ -137,12 +137,12 @@ class PartnerAgreement {
     }
     bool SignatureAgrees(std::string_view signature) {
         if (!tag_form_made_) {
-            tag_form_ = NormalizeArgList(tag_.signature.data(), int32_t(tag_.signature.size()),
-                                         true);
+            tag_form_ =
+                NormalizeArgList(tag_.signature.data(), int32_t(tag_.signature.size()), true);
             tag_form_made_ = true;
         }
-        return EqualFolded(
-            NormalizeArgList(signature.data(), int32_t(signature.size()), true), tag_form_);
+        return EqualFolded(NormalizeArgList(signature.data(), int32_t(signature.size()), true),
+                           tag_form_);
     }
     bool Agrees(uint32_t partner_flags, std::string_view signature) {
         return BitsAgree(partner_flags) && SignatureAgrees(signature);

@@ -142,13 +142,12 @@ bool FindHelpTopicByName(const HelpViewState& state, std::string_view name, int3
 }
 
 HelpWindowPlace HelpPlaceOver(const HelpWindowPlace* owner, int32_t screen_width,
-                               int32_t screen_height) {
+                              int32_t screen_height) {
     const HelpWindowPlace area =
         owner != nullptr ? *owner : HelpWindowPlace{0, 0, screen_width, screen_height};
     HelpWindowPlace at;
     at.width = std::min(screen_width, std::max(kLeastWidth, area.width * kWidthPercent / 100));
-    at.height =
-        std::min(screen_height, std::max(kLeastHeight, area.height * kHeightPercent / 100));
+    at.height = std::min(screen_height, std::max(kLeastHeight, area.height * kHeightPercent / 100));
     at.x = std::clamp(area.x + area.width - at.width, 0, std::max(0, screen_width - at.width));
     at.y = std::clamp(area.y + (area.height - at.height) / 2, 0,
                       std::max(0, screen_height - at.height));
@@ -171,9 +170,10 @@ int32_t HelpWindow::Open(const std::string& path, std::string_view title,
         const int32_t screen_w = pm::QuerySysValue(pm::SV_CXSCREEN);
         const int32_t screen_h = pm::QuerySysValue(pm::SV_CYSCREEN);
         HelpWindowPlace main;
-        const HelpWindowPlace at = place != nullptr ? *place
-                                   : HelpPlaceOver(MainWindowPlace(&main) ? &main : nullptr,
-                                                   screen_w, screen_h);
+        const HelpWindowPlace at =
+            place != nullptr
+                ? *place
+                : HelpPlaceOver(MainWindowPlace(&main) ? &main : nullptr, screen_w, screen_h);
         frame_ = CreateStdWindow(kCreateFrame, kFrameControls, kHelpWindowClass, title, 0, at.x,
                                  at.y, at.width, at.height, 0, 0, nullptr, nullptr);
         client_ = frame_ != 0 ? pm::WindowFromId(frame_, pm::FID_CLIENT) : 0;

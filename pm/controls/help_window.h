@@ -39,8 +39,9 @@ class HelpWindow {
     HelpWindow& operator=(const HelpWindow&) = delete;
 
     // Makes the window when there is none (titled `title`, at `place` or else over the main
-    // window's right part, HelpPlaceOver), hidden until a topic is shown, and opens the file in it unless it is the file
-    // already open: 0, or the open's error (help_file.h), after which the window is closed.
+    // window's right part, HelpPlaceOver), hidden until a topic is shown, and opens the file in it
+    // unless it is the file already open: 0, or the open's error (help_file.h), after which the
+    // window is closed.
     int32_t Open(const std::string& path, std::string_view title,
                  const HelpWindowPlace* place = nullptr);
     // Shows a topic and brings the window to the front with the focus: by keyword, else by

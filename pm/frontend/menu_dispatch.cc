@@ -90,8 +90,8 @@ int32_t ShowPopupMenu(WindowRecord* object, int32_t menu, pm::Hwnd menu_window, 
     state.popup.menu = menu;
     state.popup.owner = host.PopupOwner(object);
     const bool shown = TrackPopupMenu(menu_window, flags, x, y, state.popup.owner);
-    state.popup.command_due = state.popup.owner != 0 &&
-                              pm::PostMsg(state.popup.owner, WM_POPUP_MENU_ENDED, 0, 0);
+    state.popup.command_due =
+        state.popup.owner != 0 && pm::PostMsg(state.popup.owner, WM_POPUP_MENU_ENDED, 0, 0);
     state.popup.running = false;
     return shown ? 0 : kErrPopupNotShown;
 }

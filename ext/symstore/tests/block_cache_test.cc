@@ -10,8 +10,8 @@
 #include <set>
 
 #include "common/error_codes.h"
-#include "ext/symstore/database_handle.h"
 #include "ext/symstore/block_kind.h"
+#include "ext/symstore/database_handle.h"
 #include "ext/symstore/le_bytes.h"
 #include "test_database.h"
 
@@ -198,8 +198,9 @@ TEST(BlockCache, EvictionSparesAsAModelOfTheRingDoes) {
     std::vector<BlockKind> kinds(kBlocks);
     for (auto& kind : kinds) {
         const uint32_t pick = random() % 3;
-        kind = pick == 0 ? BlockKind::kBTreeNode : pick == 1 ? BlockKind::kRecordData
-                                                             : BlockKind::kFree;
+        kind = pick == 0   ? BlockKind::kBTreeNode
+               : pick == 1 ? BlockKind::kRecordData
+                           : BlockKind::kFree;
     }
     struct Entry {
         int32_t block;
@@ -246,9 +247,8 @@ TEST(BlockCache, EvictionSparesAsAModelOfTheRingDoes) {
         uint8_t* block = Fetch(db, k);
         ASSERT_EQ(block != nullptr, expected);
         if (!block) continue;
-        PutU32(block, kinds[size_t(k)] == BlockKind::kFree
-                          ? 0u
-                          : KindWord(kinds[size_t(k)], k * 512));
+        PutU32(block,
+               kinds[size_t(k)] == BlockKind::kFree ? 0u : KindWord(kinds[size_t(k)], k * 512));
         if (pinned.count(k) != 0) {
             if (random() % 2 == 0) {
                 UnpinBlock(block);

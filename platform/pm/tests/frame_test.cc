@@ -759,13 +759,13 @@ TEST_F(FrameTest, DestroyingTheActiveFrameActivatesItsOwnerOrTheNextFrame) {
 // the frame was activated again, and after the focus went to another program and came back.
 // When that window went, was hidden or disabled meanwhile, the client takes it.
 TEST_F(FrameTest, AFrameGivesTheFocusBackToTheWindowInsideThatHadIt) {
-    const Hwnd document = CreateWindow(client, "client", "", WS_VISIBLE, 10, 10, 50, 30, 0,
-                                       HWND_TOP, 7, nullptr);
+    const Hwnd document =
+        CreateWindow(client, "client", "", WS_VISIBLE, 10, 10, 50, 30, 0, HWND_TOP, 7, nullptr);
     ASSERT_NE(document, 0u);
     auto open_other = [&] {
         Hwnd c = 0;
-        const Hwnd f = CreateStdFrame(kDesktop, WS_VISIBLE, FCF_TITLEBAR, "client", "help", 0,
-                                      0, &c);
+        const Hwnd f =
+            CreateStdFrame(kDesktop, WS_VISIBLE, FCF_TITLEBAR, "client", "help", 0, 0, &c);
         SetOwner(f, frame);
         SetFocus(c);
         EXPECT_EQ(QueryActiveWindow(), f);
@@ -797,8 +797,8 @@ TEST_F(FrameTest, AFrameGivesTheFocusBackToTheWindowInsideThatHadIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Hwnd inside = CreateWindow(client, "client", "", WS_VISIBLE, 10, 10, 50, 30, 0,
-                                         HWND_TOP, 8, nullptr);
+        const Hwnd inside =
+            CreateWindow(client, "client", "", WS_VISIBLE, 10, 10, 50, 30, 0, HWND_TOP, 8, nullptr);
         SetFocus(inside);
         const Hwnd closing = open_other();
         c.change(inside);

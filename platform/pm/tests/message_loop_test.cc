@@ -1,7 +1,7 @@
-#include "pm_fixture.h"
-
 #include <algorithm>
 #include <memory>
+
+#include "pm_fixture.h"
 
 namespace {
 

@@ -188,8 +188,8 @@ TEST(HelpCompiler, EveryTopicOfTheEditorsHelpLeadsToEveryOtherByLinks) {
                 }
         }
         for (size_t to = 0; to < n; ++to)
-            EXPECT_TRUE(reached[to]) << book.topics[from].title << " does not lead to "
-                                     << book.topics[to].title;
+            EXPECT_TRUE(reached[to])
+                << book.topics[from].title << " does not lead to " << book.topics[to].title;
     }
 }
 

@@ -253,9 +253,11 @@ void PascalParser::ResumeOpenLists() {
 void PascalParser::ReportHeld() {
     std::vector<HeldDeclaration> held = std::move(held_);
     held_.clear();
-    for (const HeldDeclaration& h : held)
-        Emit(h.name, h.type, Scope{h.class_name, h.outer, h.flags}, h.signature, h.start, h.scope,
+    for (const HeldDeclaration& h : held) {
+        const OpenProc& t = h.tag;
+        Emit(t.name, t.type, Scope{t.class_name, t.outer, t.flags}, t.signature, t.start, t.scope,
              h.end, h.opens_context);
+    }
 }
 
 void PascalParser::Emit(std::string_view name, int32_t type, const Scope& scope,
@@ -263,9 +265,11 @@ void PascalParser::Emit(std::string_view name, int32_t type, const Scope& scope,
                         SourcePosition scope_at, SourcePosition end, bool opens_context) {
     if (FoundBySearch()) {
         // Passed over inside the list the search was found in: the next search reports it.
-        held_.push_back(HeldDeclaration{
-            std::string(name), type, std::string(scope.class_name), std::string(scope.outer),
-            scope.flags, std::string(signature), start, scope_at, end, opens_context});
+        held_.push_back(
+            HeldDeclaration{OpenProc{std::string(name), type, std::string(scope.class_name),
+                                     std::string(scope.outer), scope.flags, std::string(signature),
+                                     start, scope_at},
+                            end, opens_context});
         return;
     }
     Declaration d;

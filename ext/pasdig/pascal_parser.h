@@ -97,8 +97,8 @@ class PascalParser {
         int32_t var_type;  // the tag type of a var list
     };
 
-    // A procedure whose header is read: what its tag reports once its body is done. A search
-    // found inside the body keeps it open (with kProcBody) for its resumption.
+    // A tag read but reported later. A procedure whose header is read reports it once its body
+    // is done; a search found inside the body keeps it open (with kProcBody) for its resumption.
     struct OpenProc {
         std::string name;
         int32_t type;
@@ -111,13 +111,8 @@ class PascalParser {
 
     // A declaration reported after the search had found its own, kept for the next search.
     struct HeldDeclaration {
-        std::string name;
-        int32_t type;
-        std::string class_name;
-        std::string outer;
-        uint32_t flags;
-        std::string signature;
-        SourcePosition start, scope, end;
+        OpenProc tag;
+        SourcePosition end;
         bool opens_context;
     };
 

@@ -2,6 +2,8 @@
 // library's list, tree and context exports (which the tag library gains separately): line
 // output into a window, the searches and their resumption, context, locals, tree and list
 // output, a file that cannot be opened, and a tag library that is not there.
+#include "ext/pasdig/pasdig_exports.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,7 +12,7 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "ext/pasdig/pasdig_exports.h"
+#include "ext/pasdig/tests/nested_procedures.h"
 #include "pascal_editor.h"
 
 namespace pasdig {
@@ -173,30 +175,7 @@ TEST_F(PasdigExports, AWalkResumedInsideListsAnswersWhatTheListingLists) {
 // bodies around it, so each enclosing procedure is still found, after its own nested ones as
 // the listing gives it, and its statements are never read as declarations.
 TEST_F(PasdigExports, AWalkThroughNestedProceduresFindsEachEnclosingOne) {
-    constexpr char kNested[] =
-        "unit Deep;\n"
-        "interface\n"
-        "implementation\n"
-        "procedure Outer;\n"
-        "  procedure Middle(A: Integer);\n"
-        "    procedure Inner;\n"
-        "    begin\n"
-        "    end;\n"
-        "  var M: Integer;\n"
-        "  begin\n"
-        "    M := A;\n"
-        "  end;\n"
-        "  function Sibling: Integer;\n"
-        "  begin\n"
-        "  end;\n"
-        "begin\n"
-        "  Middle(1);\n"
-        "end;\n"
-        "function Last: Integer;\n"
-        "begin\n"
-        "end;\n"
-        "end.\n";
-    source = editor->AddWindow("/src/deep.pas", kNested);
+    source = editor->AddWindow("/src/deep.pas", pasdig_test::kNestedProceduresUnit);
     editor->current_ = source;
     ASSERT_EQ(ListTags(std::to_string(output), ""), 0);
     const Lines listed = editor->window(output).inserted;

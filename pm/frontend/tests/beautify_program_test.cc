@@ -108,6 +108,18 @@ endproc
 
 class BeautifyInTheProgram : public PmTest {
   protected:
+    // Starts the whole program on a start module assembled from `listing`, with the extension
+    // libraries of this build where the macros load them from.
+    void Launch(const std::string& listing) {
+        const std::string start_file = WriteStartModule(dir, listing.c_str());
+        ASSERT_FALSE(start_file.empty());
+        ASSERT_EQ(
+            LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
+            -1);
+        DrainMessages();
+        ASSERT_EQ(SetEnvValue(EngineEnvironment(), "NORVEXBIN", NX_TEST_EXTENSION_DIR), 0);
+        ASSERT_NE(CurrentWindow(), nullptr);
+    }
     int32_t Global(const char* name) {
         const int32_t index = NXFINDINDEX(name, kNameGlobal);
         EXPECT_GT(index, 0) << name;
@@ -140,14 +152,7 @@ TEST_F(BeautifyInTheProgram, AMacroFormatsAFileAndABuffer) {
     const std::string in = dir.File("in.c"), out = dir.File("out.c"), bad = dir.File("bad.c");
     std::ofstream(in, std::ios::binary) << "int f()\n{\nif(x){a;}\n}\n";
     std::ofstream(bad, std::ios::binary) << "x;\ncase 1: y;\n";
-    const std::string listing = StartListing(in, out, bad);
-    const std::string start_file = WriteStartModule(dir, listing.c_str());
-    ASSERT_FALSE(start_file.empty());
-    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
-              -1);
-    DrainMessages();
-    ASSERT_EQ(SetEnvValue(EngineEnvironment(), "NORVEXBIN", NX_TEST_EXTENSION_DIR), 0);
-    ASSERT_NE(CurrentWindow(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Launch(StartListing(in, out, bad)));
     // The buffer to format, then an empty buffer that receives the result, each in a window.
     std::ofstream(dir.File("source.c"), std::ios::binary) << "if(x){a;\n\nb;}\n";
     ASSERT_EQ(NXLOADFILES(("+i " + dir.File("source.c")).c_str()), 0);
@@ -190,14 +195,7 @@ TEST_F(BeautifyInTheProgram, AClassTemplateAndARawStringFormat) {
     std::ofstream(in, std::ios::binary)
         << "namespace geo {\ntemplate <typename T, int N = 3>\nclass Vec {\nT v[N];\n};\n}\n"
            "int f() {\nconst char* k = R\"x(a {\n  b; }  )\" c\n)x\";\nreturn 1;\n}\n";
-    const std::string listing = StartListing(in, dir.File("unused.cc"), in);
-    const std::string start_file = WriteStartModule(dir, listing.c_str());
-    ASSERT_FALSE(start_file.empty());
-    ASSERT_EQ(LaunchProgram(session, launch, dir, {dir.File("nx"), "-q", "+new", "-x", start_file}),
-              -1);
-    DrainMessages();
-    ASSERT_EQ(SetEnvValue(EngineEnvironment(), "NORVEXBIN", NX_TEST_EXTENSION_DIR), 0);
-    ASSERT_NE(CurrentWindow(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Launch(StartListing(in, dir.File("unused.cc"), in)));
     // bf_fail formats the file over itself after loading the library.
     ExecuteCommandInWindow(*session.in, CurrentWindow()->id, "bf_load", 0, true);
     ExecuteCommandInWindow(*session.in, CurrentWindow()->id, "bf_fail", 0, true);

@@ -18,6 +18,7 @@
 #include "engine/macro/names_builtins.h"
 #include "engine/macro/names_table.h"
 #include "engine/macro/variable_api.h"
+#include "ext/pasdig/tests/nested_procedures.h"
 #include "pm/frontend/tests/files_program_fixture.h"
 #include "pm/objects/property_api.h"
 
@@ -176,37 +177,12 @@ body
 endproc
 )";
 
-// Procedures nested two levels deep, with statements in each body.
-constexpr char kNestedText[] =
-    "unit Deep;\n"
-    "interface\n"
-    "implementation\n"
-    "procedure Outer;\n"
-    "  procedure Middle(A: Integer);\n"
-    "    procedure Inner;\n"
-    "    begin\n"
-    "    end;\n"
-    "  var M: Integer;\n"
-    "  begin\n"
-    "    M := A;\n"
-    "  end;\n"
-    "  function Sibling: Integer;\n"
-    "  begin\n"
-    "  end;\n"
-    "begin\n"
-    "  Middle(1);\n"
-    "end;\n"
-    "function Last: Integer;\n"
-    "begin\n"
-    "end;\n"
-    "end.\n";
-
 class PasdigProgram : public FilesProgram {
   protected:
     void SetUp() override {
         std::ofstream(source, std::ios::binary) << kPascalText;
         std::ofstream(listing, std::ios::binary) << "declarations:\n";
-        std::ofstream(nested, std::ios::binary) << kNestedText;
+        std::ofstream(nested, std::ios::binary) << pasdig_test::kNestedProceduresUnit;
         StartEditing({source, listing, nested}, kStartListing);
     }
 

@@ -13,6 +13,7 @@
 #include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/mdi.h"
+#include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/menus.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/frontend/window_geometry.h"
@@ -209,7 +210,7 @@ pm::MResult MdiChildWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::
     case WM_RELAYOUT_VIEW:
         if (window) host.RelayoutView(window);
         return 0;
-    case WM_POPUP_ENDED:
+    case WM_POPUP_MENU_ENDED:
         // After the chosen item's command: the utility window learns that it came.
         if (host.PopupRunning()) host.UtilWindowMessage(msg, mp1, mp2);
         return 0;

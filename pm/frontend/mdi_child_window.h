@@ -21,7 +21,6 @@ inline constexpr int32_t kOnClose = 65937;
 inline constexpr int32_t kOnResize = 65941;
 inline constexpr uint32_t WM_MDI_ACTIVE_CHILD = 0x1000 + 7;
 inline constexpr uint32_t WM_RELAYOUT_VIEW = 0x1000 + 48;
-inline constexpr uint32_t WM_POPUP_ENDED = 0x1000 + 61;
 // Pointers: the I-beam over the text of the focused window, else the arrow.
 inline constexpr uint32_t kPointerIBeam = 254;
 inline constexpr uint32_t kPointerArrow = 3;

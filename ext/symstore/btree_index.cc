@@ -994,7 +994,8 @@ int BTreeIndex::WriteHeldAt(Database db, Node& leaf, int32_t node, int32_t entry
     if (unwritten_.Empty() || entry < 0 || entry >= leaf.Count()) return kOk;
     const int32_t pointer = leaf.Pointer(entry);
     if (pointer >= 0 || !unwritten_.Holds(-pointer)) return kOk;
-    const std::vector<int32_t> positions = unwritten_.Take(-pointer);
+    std::vector<int32_t>& positions = taken_;
+    unwritten_.Take(-pointer, &positions);
     place_record_ = -1;  // the chain's sets may move
     int32_t head = -pointer;
     int rc = AddPositionsToChain(*db.header, *db.cache, &head, positions.data(),
@@ -1016,14 +1017,14 @@ int BTreeIndex::WriteHeldAt(Database db, Node& leaf, int32_t node, int32_t entry
 
 int BTreeIndex::HoldPosition(Database db, Node& leaf, int32_t entry, int32_t position) {
     PendingAllowance& allowance = db.cache->PendingPositionAllowance();
-    if (allowance.Full()) {
+    if (allowance.Full() && !unwritten_.HasRoomFor(-leaf.Pointer(entry))) {
         // The index holding much writes its lists out; one holding little adds at once, so
         // that it does not walk its leaves for a few positions while others hold the memory.
         int rc = unwritten_.Bytes() < allowance.limit / 8
                      ? WriteHeldAt(db, leaf, cursor_node_, entry)
                      : WritePendingPositions(db);
         if (rc < 0) return rc;
-        if (allowance.Full()) return 0;
+        if (allowance.Full() && !unwritten_.HasRoomFor(-leaf.Pointer(entry))) return 0;
     }
     const int32_t pointer = leaf.Pointer(entry);  // writing may have moved the head
     if (pointer >= 0) return 0;

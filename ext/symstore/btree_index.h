@@ -198,6 +198,7 @@ private:
     // (WriteHeldAt), when the allowance runs out, and when the database is flushed or closed.
     PendingPositions unwritten_;
     Database unwritten_db_{nullptr, nullptr};
+    std::vector<int32_t> taken_;  // WriteHeldAt's list, kept for its capacity
 };
 
 // A new B-tree for a kind 8 index whose table has reached the index's size: the definition

@@ -1,59 +1,157 @@
 #include "ext/symstore/pending_positions.h"
 
-#include <algorithm>
 #include <new>
 
 #include "common/error_codes.h"
 
 namespace symstore {
 
-int PendingPositions::Hold(PendingAllowance& allowance, int32_t head, int32_t position) {
-    if (allowance_ && allowance_ != &allowance) return kErrInsufficientMemory;
-    if (allowance.Full()) return kErrInsufficientMemory;
-    allowance_ = &allowance;
-    try {
-        auto [it, made] = lists_.try_emplace(head);
-        std::vector<int32_t>& list = it->second;
-        const auto before = static_cast<int64_t>(list.capacity());
-        list.push_back(position);
-        const int64_t grown = (static_cast<int64_t>(list.capacity()) - before) * 4 +
-                              (made ? kListBytes : 0);
-        bytes_ += grown;
-        allowance.used += grown;
-    } catch (const std::bad_alloc&) {
-        auto it = lists_.find(head);
-        if (it != lists_.end() && it->second.empty()) lists_.erase(it);
-        return kErrInsufficientMemory;
+uint32_t PendingPositions::Probe(int32_t head) const {
+    const uint32_t mask = capacity_ - 1;
+    uint32_t slot = SlotOf(head);
+    while (slots_[slot].head != 0 && slots_[slot].head != head) slot = (slot + 1) & mask;
+    return slot;
+}
+
+void PendingPositions::EraseSlot(uint32_t slot) {
+    const uint32_t mask = capacity_ - 1;
+    uint32_t hole = slot;
+    for (uint32_t at = (slot + 1) & mask; slots_[at].head != 0; at = (at + 1) & mask) {
+        // An entry may fill the hole when its home slot does not lie after the hole (cyclically)
+        // up to it: probing from home then passes the hole.
+        const uint32_t home = SlotOf(slots_[at].head);
+        if (((at - home) & mask) >= ((at - hole) & mask)) {
+            slots_[hole] = slots_[at];
+            hole = at;
+        }
     }
+    slots_[hole].head = 0;
+    --lists_;
+}
+
+void PendingPositions::Charge(PendingAllowance& allowance, int64_t bytes) {
+    allowance_ = &allowance;
+    bytes_ += bytes;
+    allowance.used += bytes;
+}
+
+bool PendingPositions::MakeSlot(PendingAllowance& allowance) {
+    if (capacity_ != 0 && static_cast<uint32_t>(lists_ + 1) * 4 <= capacity_ * 3) return true;
+    if (allowance.Full()) return false;
+    const uint32_t grown = capacity_ == 0 ? kFirstSlots : capacity_ * 2;
+    std::unique_ptr<Slot[]> table(new (std::nothrow) Slot[grown]());
+    if (!table) return false;
+    std::unique_ptr<Slot[]> old = std::move(slots_);
+    const uint32_t old_capacity = capacity_;
+    slots_ = std::move(table);
+    capacity_ = grown;
+    slot_shift_ = 32 - static_cast<uint32_t>(__builtin_ctz(grown));
+    for (uint32_t i = 0; i < old_capacity; ++i)
+        if (old[i].head != 0) slots_[Probe(old[i].head)] = old[i];
+    Charge(allowance, (static_cast<int64_t>(grown) - old_capacity) * int64_t{sizeof(Slot)});
+    return true;
+}
+
+int32_t PendingPositions::NewRun(PendingAllowance& allowance) {
+    int32_t run = free_run_;
+    if (run >= 0) {
+        free_run_ = Run(run)[0];
+    } else {
+        if (runs_made_ == static_cast<int32_t>(chunks_.size()) * kChunkRuns) {
+            if (allowance.Full()) return -1;
+            std::unique_ptr<int32_t[]> chunk(new (std::nothrow) int32_t[kChunkRuns * kRunInts]);
+            if (!chunk) return -1;
+            try {
+                chunks_.push_back(std::move(chunk));
+            } catch (const std::bad_alloc&) {
+                return -1;
+            }
+            Charge(allowance, kChunkBytes);
+        }
+        run = runs_made_++;
+    }
+    Run(run)[0] = -1;
+    return run;
+}
+
+bool PendingPositions::HasRoomFor(int32_t head) const {
+    if (lists_ != 0) {
+        const Slot& slot = slots_[Probe(head)];
+        if (slot.head == head && slot.count % kRunPositions != 0) return true;
+        if (slot.head != head && static_cast<uint32_t>(lists_ + 1) * 4 > capacity_ * 3)
+            return false;
+    } else if (capacity_ == 0) {
+        return false;
+    }
+    return free_run_ >= 0 || runs_made_ < static_cast<int32_t>(chunks_.size()) * kChunkRuns;
+}
+
+int PendingPositions::Hold(PendingAllowance& allowance, int32_t head, int32_t position) {
+    if (head <= 0 || (allowance_ && allowance_ != &allowance)) return kErrInsufficientMemory;
+    uint32_t at = capacity_ != 0 ? Probe(head) : 0;
+    if (capacity_ == 0 || slots_[at].head != head) {
+        // A new list: a table slot and its first run.
+        if (!MakeSlot(allowance)) return kErrInsufficientMemory;
+        const int32_t run = NewRun(allowance);
+        if (run < 0) {
+            if (lists_ == 0) Clear();  // a table grown for nothing is not kept
+            return kErrInsufficientMemory;
+        }
+        at = Probe(head);
+        slots_[at] = Slot{head, run, run, 0};
+        ++lists_;
+    } else if (slots_[at].count % kRunPositions == 0) {
+        const int32_t run = NewRun(allowance);
+        if (run < 0) return kErrInsufficientMemory;
+        Run(slots_[at].last)[0] = run;
+        slots_[at].last = run;
+    }
+    Slot& slot = slots_[at];
+    Run(slot.last)[1 + slot.count % kRunPositions] = position;
+    ++slot.count;
     return kOk;
 }
 
-std::vector<int32_t> PendingPositions::Take(int32_t head) {
-    auto it = lists_.find(head);
-    if (it == lists_.end()) return {};
-    std::vector<int32_t> list = std::move(it->second);
-    lists_.erase(it);
-    Release(static_cast<int64_t>(list.capacity()) * 4 + kListBytes);
-    return list;
+void PendingPositions::Take(int32_t head, std::vector<int32_t>* out) {
+    out->clear();
+    if (!Holds(head)) return;
+    const uint32_t at = Probe(head);
+    const Slot slot = slots_[at];
+    out->reserve(static_cast<size_t>(slot.count));
+    int32_t left = slot.count;
+    for (int32_t run = slot.first; left > 0; run = Run(run)[0]) {
+        const int32_t* positions = Run(run) + 1;
+        const int32_t n = left < kRunPositions ? left : kRunPositions;
+        out->insert(out->end(), positions, positions + n);
+        left -= n;
+    }
+    // The list's runs, still linked, go in front of the free list.
+    Run(slot.last)[0] = free_run_;
+    free_run_ = slot.first;
+    EraseSlot(at);
+    if (lists_ == 0) Clear();
 }
 
 std::vector<int32_t> PendingPositions::Heads() const {
     std::vector<int32_t> heads;
-    heads.reserve(lists_.size());
-    for (const auto& entry : lists_) heads.push_back(entry.first);
+    heads.reserve(static_cast<size_t>(lists_));
+    for (uint32_t i = 0; i < capacity_; ++i)
+        if (slots_[i].head != 0) heads.push_back(slots_[i].head);
     return heads;
 }
 
 void PendingPositions::Clear() {
-    lists_.clear();
-    Release(bytes_);
-}
-
-void PendingPositions::Release(int64_t bytes) {
-    bytes = std::min(bytes, bytes_);
-    bytes_ -= bytes;
-    if (allowance_) allowance_->used -= bytes;
-    if (bytes_ == 0) allowance_ = nullptr;
+    slots_.reset();
+    capacity_ = 0;
+    slot_shift_ = 32;
+    lists_ = 0;
+    chunks_.clear();
+    chunks_.shrink_to_fit();
+    runs_made_ = 0;
+    free_run_ = -1;
+    if (allowance_) allowance_->used -= bytes_;
+    allowance_ = nullptr;
+    bytes_ = 0;
 }
 
 }  // namespace symstore

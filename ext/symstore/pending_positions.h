@@ -9,13 +9,21 @@
 // writing the held positions, or a change of the index (which writes the key's positions
 // first), moves a chain's sets.
 //
+// Layout: a table (open addressing, linear probing) finds a head's list; a list is a chain of
+// runs of kRunPositions positions, the runs cut from chunks of kChunkRuns that the lists of one
+// index share. A run a list gives back goes on a free list and serves the next list, so holding
+// and writing lists costs no allocation once the chunks are there.
+//
 // Memory: every database has one PendingAllowance (in its cache) that all its indexes' lists
-// share; a list refuses a position when the allowance is used up, and its index then writes
-// its lists out (or adds the position to the chain at once).
+// share. What an index's lists cost is the memory they have taken: the table and every chunk,
+// counted from the moment it is allocated until it is freed (when the index holds no list any
+// more, or its lists are cleared). A list refuses a position when the allowance is used up and
+// no free run is left, and its index then writes its lists out (or adds the position to the
+// chain at once).
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 namespace symstore {
@@ -38,30 +46,70 @@ public:
     PendingPositions(const PendingPositions&) = delete;
     PendingPositions& operator=(const PendingPositions&) = delete;
 
-    bool Empty() const { return lists_.empty(); }
-    bool Holds(int32_t head) const { return !lists_.empty() && lists_.count(head) != 0; }
+    bool Empty() const { return lists_ == 0; }
+    bool Holds(int32_t head) const { return lists_ != 0 && slots_[Probe(head)].head == head; }
     // What the lists take of the allowance.
     int64_t Bytes() const { return bytes_; }
+    // Whether a position for `head` would be held without taking more of the allowance: its
+    // list's last run has room, or a free run is left.
+    bool HasRoomFor(int32_t head) const;
 
-    // Holds `position` for the chain from `head`: 0, or -8 when the allowance is used up or
-    // memory cannot be had (nothing is held then). A position held twice is refused when the
-    // chain is written (AddPositionsToChain).
+    // Holds `position` for the chain from `head` (head > 0): 0, or -8 when the allowance is
+    // used up or memory cannot be had (nothing is held then). A position held twice is refused
+    // when the chain is written (AddPositionsToChain).
     int Hold(PendingAllowance& allowance, int32_t head, int32_t position);
-    // The positions held for `head`, in the order they came; the list is gone afterwards.
-    std::vector<int32_t> Take(int32_t head);
+    // The positions held for `head`, in the order they came, into `out` (replacing what it
+    // held); the list is gone afterwards. `out` is left empty when none are held.
+    void Take(int32_t head, std::vector<int32_t>* out);
     // The heads that have lists.
     std::vector<int32_t> Heads() const;
-    // Forgets every list (their chains went away).
+    // Forgets every list (their chains went away) and frees their memory.
     void Clear();
 
+    static constexpr int32_t kRunPositions = 7;
+
 private:
-    // The memory a list costs besides its positions: the map's node and bucket, the vector and
-    // its allocation's header.
-    static constexpr int64_t kListBytes = 96;
+    // A run: the index of the list's next run (-1 at the list's end), then kRunPositions
+    // positions, the last run's filled from the front.
+    static constexpr int32_t kRunInts = kRunPositions + 1;
+    static constexpr int32_t kChunkRuns = 512;
+    static constexpr int32_t kChunkBytes = kChunkRuns * kRunInts * 4;
+    static constexpr uint32_t kFirstSlots = 256;
 
-    void Release(int64_t bytes);
+    // head 0: an empty slot. `count` positions lie in the runs from `first` to `last`.
+    struct Slot {
+        int32_t head;
+        int32_t first;
+        int32_t last;
+        int32_t count;
+    };
 
-    std::unordered_map<int32_t, std::vector<int32_t>> lists_;
+    int32_t* Run(int32_t run) {
+        return chunks_[static_cast<size_t>(run / kChunkRuns)].get() + (run % kChunkRuns) * kRunInts;
+    }
+    uint32_t SlotOf(int32_t head) const {
+        return (static_cast<uint32_t>(head) * 2654435761u) >> slot_shift_;
+    }
+    // The slot holding `head`, or the empty slot where it would go (the table is never full).
+    uint32_t Probe(int32_t head) const;
+    // Removes the entry in `slot`, moving later entries of its run back so that every entry
+    // stays reachable from its home slot.
+    void EraseSlot(uint32_t slot);
+    // A run for a list (its next index -1): a free one, or one of a new chunk. -1 when the
+    // allowance is used up or memory cannot be had.
+    int32_t NewRun(PendingAllowance& allowance);
+    // Room in the table for one more list. False when the allowance is used up or memory
+    // cannot be had.
+    bool MakeSlot(PendingAllowance& allowance);
+    void Charge(PendingAllowance& allowance, int64_t bytes);
+
+    std::unique_ptr<Slot[]> slots_;
+    uint32_t capacity_ = 0;     // table slots, a power of two (0: no table)
+    uint32_t slot_shift_ = 32;  // 32 - log2(capacity_)
+    int32_t lists_ = 0;         // table entries
+    std::vector<std::unique_ptr<int32_t[]>> chunks_;
+    int32_t runs_made_ = 0;  // runs cut from the chunks so far
+    int32_t free_run_ = -1;  // the first run of the free list (linked as lists are)
     PendingAllowance* allowance_ = nullptr;
     int64_t bytes_ = 0;
 };

@@ -183,12 +183,28 @@ int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key,
 BTreeIndex::SearchKey BTreeIndex::MakeSearchKey(const RecordBuffer& key, int32_t position) const {
     const std::vector<KeyField>& keys = Definition().Keys();
     const uint64_t head = Definition().PrefixDecides() ? 0 : key.KeyHead(keys.front());
-    return SearchKey{key, keys, key.KeyPrefix(keys.front()), head, position};
+    const uint32_t digest_tag = Definition().PrefixDecides() ? 0 : key.KeyDigestTag(keys);
+    return SearchKey{key,      keys,       key.KeyPrefix(keys.front()),
+                     head,     position,   digest_tag,
+                     digest_tag != 0 ? key.KeyDigest(keys) : 0};
 }
 
 int BTreeIndex::CompareWithKeyRecord(Database db, const SearchKey& key, int32_t record,
                                      int* result) {
     RecordImageCache& copies = db.cache->RecordImages();
+    if (key.digest_tag != 0) {
+        uint64_t digest = 0;
+        if (!copies.FindDigest(record, key.digest_tag, &digest)) {
+            RecordBuffer view;
+            const uint8_t* image = nullptr;
+            int rc = KeyImage(db, key.record, key.keys, record, view, &image);
+            if (rc < 0) return rc;
+            digest = key.record.KeyDigest(key.keys, image);
+            copies.SetDigest(record, key.digest_tag, digest);
+        }
+        *result = key.digest < digest ? -1 : key.digest > digest ? 1 : 0;
+        return kOk;
+    }
     const uint64_t kept = key.head != 0 ? copies.FindHead(record) : 0;
     if (kept != 0 && (kept & 0xFF) == (key.head & 0xFF)) {
         if ((kept >> 8) != (key.head >> 8)) {
@@ -295,7 +311,8 @@ int BTreeIndex::SearchNode(Database db, const Node& node, const SearchKey& key, 
     // candidates' heads will not decide (names alike in their first bytes): their copies are
     // fetched too, so the comparison that reads one seldom waits for it either.
     const RecordImageCache& copies = db.cache->RecordImages();
-    const bool ties_read = !Definition().PrefixDecides();
+    // Digests lie in a small table of their own: nothing worth fetching ahead.
+    const bool ties_read = !Definition().PrefixDecides() && key.digest_tag == 0;
     auto fetch_level = [&](auto& self, int32_t from, int32_t to, int depth, auto fetch) -> void {
         if (from > to) return;
         const int32_t middle = from + (to - from) / 2;

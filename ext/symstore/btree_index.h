@@ -94,13 +94,16 @@ private:
     int StepWithinChain(Database db, int32_t head, bool forward);
     // What a search compares entries with, worked out once per search: the key, the index's
     // key fields, the key's prefix and head of the first key field (head 0 when it has none,
-    // or the prefix decides) and the position searched for (a record that equals the key).
+    // or the prefix decides), the position searched for (a record that equals the key), and
+    // the key's digest with its tag (RecordBuffer::KeyDigest; tag 0 when the keys have none).
     struct SearchKey {
         const RecordBuffer& record;
         const std::vector<KeyField>& keys;
         int32_t prefix;
         uint64_t head;
         int32_t position;
+        uint32_t digest_tag;
+        uint64_t digest;
     };
     SearchKey MakeSearchKey(const RecordBuffer& key, int32_t position) const;
     // The bytes of the record at `record` that a comparison of `keys` reads: a kept copy that
@@ -110,9 +113,10 @@ private:
     int CompareWithRecord(Database db, const RecordBuffer& key, int32_t record, int* result);
     int CompareWithRecord(Database db, const RecordBuffer& key, const std::vector<KeyField>& keys,
                           int32_t record, int* result);
-    // The key against the key record of an entry whose prefix ties with it. The heads kept
-    // beside record copies decide when they differ; otherwise the record (its copy when one
-    // holds the bytes) is read, and its head is kept for the next search.
+    // The key against the key record of an entry whose prefix ties with it. A kept key digest
+    // decides when the keys have digests; otherwise the heads kept beside record copies decide
+    // when they differ. Else the record (its copy when one holds the bytes) is read, and its
+    // digest or head is kept for the next search.
     int CompareWithKeyRecord(Database db, const SearchKey& key, int32_t record, int* result);
     int CompareEntry(Database db, const SearchKey& key, int32_t prefix, int32_t key_record,
                      int* result);

@@ -752,4 +752,94 @@ uint64_t RecordBuffer::KeyHead(const KeyField& key, const uint8_t* image) const 
     return head << 8 | tag;
 }
 
+namespace {
+
+// The bits of a key field's value in a key digest: 0 when the field has no order-keeping
+// encoding there (the digest is not made then).
+int32_t DigestBits(const FieldDefinition& f, int mode) {
+    switch (static_cast<FieldType>(f.TypeCode())) {
+    case FieldType::kUChar:
+        // Folded, then (mode -1) as stored: the comparison's two passes.
+        return f.Length() != 1 ? 0 : mode < 0 ? 16 : 8;
+    case FieldType::kUShort:
+    case FieldType::kShort:
+        return 16;
+    case FieldType::kUInt:
+    case FieldType::kInt:
+        return 32;
+    case FieldType::kBoolean:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+uint32_t RecordBuffer::KeyDigestTag(const std::vector<KeyField>& keys) const {
+    if (!layout_ || keys.size() < 2 || keys.size() > 4) return 0;
+    uint32_t tag = 0;
+    int32_t bits = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const KeyField& key = keys[i];
+        if (key.field < 0 || key.field >= layout_->FieldCount() || key.field >= 84) return 0;
+        // A fixed field is always present: no absent value to order before the others.
+        if (layout_->VariableIndex(key.field) >= 0) return 0;
+        const FieldDefinition& f = layout_->Field(key.field);
+        const auto type = static_cast<FieldType>(f.TypeCode());
+        if (i == 0) {
+            // The prefix is the whole value: equal prefixes, equal first fields.
+            if (type != FieldType::kUShort && type != FieldType::kShort &&
+                type != FieldType::kInt && type != FieldType::kBoolean)
+                return 0;
+        } else {
+            const int32_t field_bits = DigestBits(f, key.mode);
+            if (field_bits == 0) return 0;
+            bits += field_bits;
+        }
+        tag = tag << 8 | (1u + static_cast<uint32_t>(key.field) * 3u +
+                          static_cast<uint32_t>(std::clamp(key.mode, -1, 1) + 1));
+    }
+    return bits <= 64 ? tag : 0;
+}
+
+uint64_t RecordBuffer::KeyDigest(const std::vector<KeyField>& keys, const uint8_t* image) const {
+    uint64_t digest = 0;
+    int32_t used = 0;
+    for (size_t i = 1; i < keys.size(); ++i) {
+        const KeyField& key = keys[i];
+        const FieldDefinition& f = layout_->Field(key.field);
+        const uint8_t* value = LocateFieldValue(key.field, image);
+        if (!value) return 0;
+        uint64_t bits = 0;
+        switch (static_cast<FieldType>(f.TypeCode())) {
+        case FieldType::kUChar:
+            bits = key.mode > 0 ? value[0] : FoldByte(value[0]);
+            if (key.mode < 0) bits = bits << 8 | value[0];
+            break;
+        case FieldType::kUShort:
+            bits = GetU16(value);
+            break;
+        case FieldType::kShort:
+            bits = GetU16(value) ^ 0x8000u;  // the sign bit flipped: negatives first
+            break;
+        case FieldType::kUInt:
+            bits = GetU32(value);
+            break;
+        case FieldType::kInt:
+            bits = GetU32(value) ^ 0x80000000u;
+            break;
+        case FieldType::kBoolean:
+            bits = value[0];
+            break;
+        default:
+            return 0;
+        }
+        const int32_t width = DigestBits(f, key.mode);
+        used += width;
+        digest |= bits << (64 - used);
+    }
+    return digest;
+}
+
 }  // namespace symstore

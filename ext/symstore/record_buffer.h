@@ -110,6 +110,14 @@ public:
     // than 11 bytes, a first byte of 0x80 or more (such prefixes are all alike), or a field
     // number too large for a tag.
     uint64_t KeyHead(const KeyField& key, const uint8_t* image = nullptr) const;
+    // Keys whose first field a B-tree prefix holds whole (a fixed integer field) and whose other
+    // fields are fixed small numbers: their key digest (KeyDigest) orders two keys with equal
+    // prefixes as the full comparison does. The tag names the key fields and their modes (never
+    // 0); 0 when `keys` are not such keys.
+    uint32_t KeyDigestTag(const std::vector<KeyField>& keys) const;
+    // The fields after the first of such keys in `image` (this record's image when null), each
+    // in an order-keeping encoding, one after another from bit 63 down.
+    uint64_t KeyDigest(const std::vector<KeyField>& keys, const uint8_t* image = nullptr) const;
 
   private:
     int32_t VariableStart() const { return layout_->VariableStart(); }

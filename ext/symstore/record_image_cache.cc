@@ -141,6 +141,7 @@ void RecordImageCache::Store(int32_t position, const uint8_t* image, int32_t hel
         ring_.reset(new (std::nothrow) uint8_t[kRingBytes]);
         if (!ring_) return;
     }
+    ForgetDigest(position);  // a new copy: the record may have changed
     if (!MakeSlot()) return;
     uint32_t slot = Probe(position);
     if (slots_[slot].position == position) EraseSlot(slot);  // the old copy is dead from now
@@ -158,7 +159,17 @@ void RecordImageCache::Store(int32_t position, const uint8_t* image, int32_t hel
     ++count_;
 }
 
+void RecordImageCache::SetDigest(int32_t position, uint32_t tag, uint64_t digest) {
+    if (position <= 0 || tag == 0) return;
+    if (!digests_) {
+        digests_.reset(new (std::nothrow) DigestSlot[kDigestSlots]());
+        if (!digests_) return;
+    }
+    digests_[DigestSlotOf(position)] = DigestSlot{position, tag, digest};
+}
+
 void RecordImageCache::Forget(int32_t position) {
+    ForgetDigest(position);
     if (count_ == 0 || position <= 0) return;
     const uint32_t slot = Probe(position);
     if (slots_[slot].position == position) EraseSlot(slot);
@@ -176,6 +187,7 @@ void RecordImageCache::SetLink(int32_t position, int32_t link, int32_t value) {
 }
 
 void RecordImageCache::Clear() {
+    if (digests_) std::memset(digests_.get(), 0, sizeof(DigestSlot) * kDigestSlots);
     if (count_ > 0) std::memset(slots_.get(), 0, sizeof(Slot) * capacity_);
     count_ = 0;
     head_ = tail_ = lap_end_ = 0;
@@ -186,6 +198,7 @@ void RecordImageCache::Release() {
     Clear();
     ring_.reset();
     slots_.reset();
+    digests_.reset();
     capacity_ = 0;
     slot_shift_ = 32;
 }

@@ -22,6 +22,12 @@
 // the copy only when they are equal, so most comparisons touch the table alone. A head is set
 // only from the copy's own bytes and goes with the copy, so it is always the stored record's.
 //
+// Key digests (RecordBuffer::KeyDigest) of records B-tree entries name lie in a small table of
+// their own (one entry a slot, the newest of the positions that share it): an index whose
+// first key field the prefix holds whole orders its ties by them without a copy. A digest is set
+// only from the record's own bytes (a copy or the stored record) and goes whenever its copy
+// would (Forget, Clear, or a new copy of the position), so it is always the stored record's.
+//
 // Invariant: the bytes a copy holds for a position are byte for byte the stored record's there,
 // its links included, so that a record may be read from a whole copy. So whatever changes or
 // removes a stored record forgets its copy (Forget), and whatever frees storage of unknown
@@ -76,6 +82,17 @@ public:
     // same, so that one serves as well). Nothing when `leading` is outside 0..length or above
     // kImageBytes.
     void PutLeading(int32_t position, const uint8_t* image, int32_t length, int32_t leading);
+    // The key digest of tag `tag` kept for `position` into *digest: false when none is kept.
+    bool FindDigest(int32_t position, uint32_t tag, uint64_t* digest) const {
+        if (!digests_) return false;
+        const DigestSlot& slot = digests_[DigestSlotOf(position)];
+        if (slot.position != position || slot.tag != tag) return false;
+        *digest = slot.digest;
+        return true;
+    }
+    // Keeps `digest`, of tag `tag` (not 0), made from the bytes of the stored record at
+    // `position` (or a copy of them), in place of the digest its slot held.
+    void SetDigest(int32_t position, uint32_t tag, uint64_t digest);
     void Forget(int32_t position);
     // Sets the link at byte `link` (0 next, 4 previous) of the copy of `position`, when one is
     // kept, to `value`: as the stored record's link was just set.
@@ -129,6 +146,24 @@ private:
     // at the end of the older lap, moves on to 0.
     void DropOldest();
 
+    struct DigestSlot {
+        int32_t position;  // 0: empty
+        uint32_t tag;
+        uint64_t digest;
+    };
+    // 128 KB: the key records of the ties a search meets are few (a few per distinct key of
+    // such an index), and the ones searched often stay.
+    static constexpr uint32_t kDigestBits = 13;
+    static constexpr uint32_t kDigestSlots = 1u << kDigestBits;
+    static uint32_t DigestSlotOf(int32_t position) {
+        return (static_cast<uint32_t>(position) * 2654435761u) >> (32 - kDigestBits);
+    }
+    void ForgetDigest(int32_t position) {
+        if (digests_ && digests_[DigestSlotOf(position)].position == position)
+            digests_[DigestSlotOf(position)].position = 0;
+    }
+
+    std::unique_ptr<DigestSlot[]> digests_;  // allocated on the first SetDigest
     std::unique_ptr<uint8_t[]> ring_;  // allocated on the first Put
     // The table lies in mapped pages (os_work_memory.h) rather than the heap: a table given
     // up as the table grows goes back to the system at once, where the heap would keep it

@@ -412,6 +412,115 @@ TEST_F(BTreeTest, NamesSharingLongStartsAgreeWithAModel) {
     CheckAgainst(model);
 }
 
+// A key of a whole number and one letter, ordered by the key digests kept beside record copies
+// once prefixes tie: random inserts, key changes and deletes (whose storage new records reuse,
+// so a position comes back with another key) against a model, in each case mode of the letter,
+// with a reopen halfway. The walk meets every record in key order, and each key is found
+// exactly when the model holds it.
+TEST_F(BTreeTest, NumberAndLetterKeysOrderedByDigestsAgreeWithAModel) {
+    const uint8_t letters[] = {'a', 'A', 'b', 'B', 'z', 0x80, 0xE4, 0};
+    for (const uint8_t flags : {uint8_t{0}, field_flags::kExact, field_flags::kCaseTieBreak}) {
+        SCOPED_TRACE("flags " + std::to_string(flags));
+        const int mode = flags == field_flags::kExact ? 1 : flags ? -1 : 0;
+        path_ = dir_.File("digest" + std::to_string(flags) + ".db");
+        ASSERT_EQ(db_->CreateDatabaseFile(path_.c_str(), "T", 512, 0, 0), 0);
+        TableObject definition;
+        definition.InitTableObject("t", table_image::kOwnBlockLists);
+        definition.AddFieldDefinition("group", FieldType::kUShort, 1, 0);
+        definition.AddFieldDefinition("letter", FieldType::kUChar, 1, flags);
+        definition.AddFieldDefinition("serial", FieldType::kInt, 1, 0);
+        definition.AddIndexDefinition("bykey", IndexKind::kBTree, index_flags::kDuplicates, 0,
+                                      {"group", "letter"});
+        definition.AddIndexDefinition("byserial", IndexKind::kBTree, 0, 0, {"serial"});
+        ASSERT_EQ(CreateTable(*db_, definition), 0);
+        table_ = OpenTable(*db_, "t");
+        ASSERT_NE(table_, nullptr);
+        ASSERT_EQ(table_->Index(0).Keys()[1].mode, mode);
+
+        // The comparison's order of two (group, letter) keys.
+        auto compare = [&](std::pair<int, uint8_t> a, std::pair<int, uint8_t> b) {
+            if (a.first != b.first) return a.first < b.first ? -1 : 1;
+            const uint8_t fa = mode > 0 ? a.second : FoldByte(a.second);
+            const uint8_t fb = mode > 0 ? b.second : FoldByte(b.second);
+            if (fa != fb) return fa < fb ? -1 : 1;
+            if (mode < 0 && a.second != b.second) return a.second < b.second ? -1 : 1;
+            return 0;
+        };
+        auto record_of = [&](int group, uint8_t letter, int32_t serial) {
+            RecordBuffer record;
+            record.BindRecordBuffer(&table_->Layout());
+            record.SetUShortField(0, static_cast<uint16_t>(group));
+            record.SetUcharByteField(1, letter);
+            record.SetIntField(2, serial);
+            return record;
+        };
+        auto find_serial = [&](int32_t serial) {
+            RecordBuffer key = record_of(0, 0, serial), record;
+            return IndexFindRecord(*db_, table_, &table_->Index(1), key, record);
+        };
+        std::mt19937 random(71 + flags);
+        std::map<int32_t, std::pair<int, uint8_t>> model;  // serial -> key
+        auto check = [&] {
+            RecordBuffer record;
+            std::map<int32_t, std::pair<int, uint8_t>> walked;
+            std::pair<int, uint8_t> previous{-1, 0};
+            IndexDefinition* index = &table_->Index(0);
+            for (int rc = IndexNavigate(*db_, table_, index, IndexMove::kFirst, nullptr, record);
+                 rc == 0;
+                 rc = IndexNavigate(*db_, table_, index, IndexMove::kNext, nullptr, record)) {
+                const std::pair<int, uint8_t> key{GetU16(record.LocateFieldValue(0)),
+                                                  record.LocateFieldValue(1)[0]};
+                ASSERT_LE(compare(previous, key), 0);
+                previous = key;
+                walked[GetI32(record.LocateFieldValue(2))] = key;
+            }
+            ASSERT_EQ(walked, model);
+            for (int group = 0; group < 4; ++group) {
+                for (const uint8_t letter : letters) {
+                    const bool held = std::any_of(model.begin(), model.end(), [&](const auto& m) {
+                        return compare(m.second, {group, letter}) == 0;
+                    });
+                    RecordBuffer key = record_of(group, letter, 0);
+                    const int rc = IndexFindRecord(*db_, table_, index, key, record);
+                    ASSERT_EQ(rc == 0, held) << group << "/" << int(letter) << " rc " << rc;
+                }
+            }
+        };
+        int32_t next_serial = 1;
+        for (int step = 0; step < 3000; ++step) {
+            const int group = static_cast<int>(random() % 4);
+            const uint8_t letter = letters[random() % std::size(letters)];
+            const uint32_t what = random() % 10;
+            if (what < 3 && !model.empty()) {
+                auto it = model.lower_bound(static_cast<int32_t>(random() % next_serial));
+                if (it == model.end()) it = model.begin();
+                ASSERT_EQ(find_serial(it->first), 0);
+                if (what == 0) {
+                    ASSERT_EQ(DeleteCurrentRecord(*db_, table_), 0) << step;
+                    model.erase(it);
+                } else {
+                    RecordBuffer changed = record_of(group, letter, it->first);
+                    ASSERT_EQ(UpdateCurrentRecord(*db_, table_, changed, true), 0) << step;
+                    it->second = {group, letter};
+                }
+            } else {
+                RecordBuffer record = record_of(group, letter, next_serial);
+                ASSERT_EQ(InsertRecord(*db_, table_, record), 0) << step;
+                model[next_serial++] = {group, letter};
+            }
+            if (step == 1500) {
+                check();
+                Reopen();
+            }
+        }
+        check();
+        ASSERT_EQ(db_->CloseDatabaseFile(), 0);
+        db_ = std::make_unique<DatabaseFile>(pool_);
+    }
+    // TearDown closes a database: an empty one.
+    Create(512);
+}
+
 TEST_F(BTreeTest, ManyKeysWithDuplicatesThenDeletingAllGivesTheBlocksBack) {
     Create(512);
     std::mt19937 random(20000);

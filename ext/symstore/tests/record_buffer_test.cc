@@ -444,6 +444,75 @@ TEST(RecordBuffer, KeyHeadsOrderAsTheComparisonWhenPrefixesTie) {
     EXPECT_NE(record.KeyHead({0, -1}) & 0xFF, record.KeyHead({0, 1}) & 0xFF);
 }
 
+// Key digests against the comparison: keys of a whole first number and small fixed fields after
+// it, values drawn from small pools (letters in both cases, signs, bytes of 0x80 and more) so
+// that most pairs tie on the first field. Whenever the first fields are equal, the digests order
+// the keys as the comparison does, equal keys included; keys the digest cannot hold have no tag.
+TEST(RecordBuffer, KeyDigestsOrderAsTheComparisonWhenFirstFieldsTie) {
+    Table table;
+    table.Add(FieldType::kUShort, 1, 0);   // 0
+    table.Add(FieldType::kUChar, 1, 0);    // 1
+    table.Add(FieldType::kShort, 1, 0);    // 2
+    table.Add(FieldType::kInt, 1, 0);      // 3
+    table.Add(FieldType::kUInt, 1, 0);     // 4
+    table.Add(FieldType::kBoolean, 1, 0);  // 5
+    table.Add(FieldType::kUChar, 3, 0);    // 6
+    table.Add(FieldType::kString, 20, 0);  // 7
+    table.Build();
+    const uint8_t bytes[] = {'a', 'A', 'b', 'B', 0, 0x7F, 0x80, 0xE4, 0xFF};
+    const uint32_t numbers[] = {0, 1, 2, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    std::mt19937 random(2026);
+    auto make = [&] {
+        RecordBuffer record;
+        record.BindRecordBuffer(&table.layout);
+        record.SetStringField(7, Text("x"), 1);
+        auto at = [&](int32_t field) { return const_cast<uint8_t*>(record.LocateFieldValue(field)); };
+        PutU16(at(0), static_cast<uint16_t>(random() % 3));
+        at(1)[0] = bytes[random() % std::size(bytes)];
+        PutU16(at(2), static_cast<uint16_t>(numbers[random() % std::size(numbers)]));
+        PutI32(at(3), static_cast<int32_t>(numbers[random() % std::size(numbers)]));
+        PutI32(at(4), static_cast<int32_t>(numbers[random() % std::size(numbers)]));
+        at(5)[0] = static_cast<uint8_t>(random() % 2);
+        return std::vector<uint8_t>(record.ConstData(), record.ConstData() + record.RecordLength());
+    };
+    RecordBuffer x, y;
+    ASSERT_EQ(x.BindRecordBuffer(&table.layout), 0);
+    ASSERT_EQ(y.BindRecordBuffer(&table.layout), 0);
+    const std::vector<std::vector<int32_t>> field_lists = {
+        {0, 1}, {0, 2}, {0, 3, 4}, {0, 5, 1, 2}, {0, 1, 3}, {3, 2, 1}, {5, 4}, {0, 4, 1, 5}};
+    for (const auto& fields : field_lists) {
+        for (int mode : {1, 0, -1}) {
+            std::vector<KeyField> keys;
+            for (size_t i = 0; i < fields.size(); ++i)
+                keys.push_back({fields[i], i == 1 ? mode : static_cast<int>(random() % 3) - 1});
+            SCOPED_TRACE(testing::PrintToString(fields) + " mode " + std::to_string(mode));
+            const uint32_t tag = x.KeyDigestTag(keys);
+            ASSERT_NE(tag, 0u);
+            int decided = 0;
+            for (int i = 0; i < 4000; ++i) {
+                const std::vector<uint8_t> a = make(), b = make();
+                ASSERT_EQ(x.SetImageBytes(a.data(), int32_t(a.size())), 0);
+                ASSERT_EQ(y.SetImageBytes(b.data(), int32_t(b.size())), 0);
+                ASSERT_EQ(x.KeyDigest(keys, b.data()), y.KeyDigest(keys));
+                if (x.KeyPrefix(keys[0]) != y.KeyPrefix(keys[0])) continue;
+                const int d = x.CompareRecordKey(keys, b.data());
+                const uint64_t dx = x.KeyDigest(keys), dy = y.KeyDigest(keys);
+                ASSERT_EQ(d < 0 ? -1 : d > 0 ? 1 : 0, dx < dy ? -1 : dx > dy ? 1 : 0);
+                ++decided;
+            }
+            EXPECT_GT(decided, 300);
+        }
+    }
+    // Tags name the fields and modes; keys a digest cannot hold have none.
+    EXPECT_NE(x.KeyDigestTag({{0, 0}, {1, 0}}), x.KeyDigestTag({{0, 0}, {1, 1}}));
+    EXPECT_NE(x.KeyDigestTag({{0, 0}, {1, 0}}), x.KeyDigestTag({{0, 0}, {5, 0}}));
+    EXPECT_EQ(x.KeyDigestTag({{0, 0}}), 0u);                  // one field: the prefix decides
+    EXPECT_EQ(x.KeyDigestTag({{1, 0}, {0, 0}}), 0u);          // a first field the prefix folds
+    EXPECT_EQ(x.KeyDigestTag({{0, 0}, {6, 0}}), 0u);          // text of three bytes
+    EXPECT_EQ(x.KeyDigestTag({{0, 0}, {7, 0}}), 0u);          // a variable field
+    EXPECT_EQ(x.KeyDigestTag({{0, 0}, {3, 0}, {4, 0}, {2, 0}}), 0u);  // 80 bits
+}
+
 TEST(RecordBuffer, KnownKeysAndHashes) {
     Table table;
     table.Add(FieldType::kString, 100, 0);

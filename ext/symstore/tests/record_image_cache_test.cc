@@ -19,6 +19,48 @@ namespace {
 
 const uint8_t kBytes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
+// A key digest is found for its position and tag only, and goes with anything that may change
+// the record there: a forget, a new copy of the position, a clear; a later position that shares
+// its slot takes the slot over.
+TEST(RecordImageCache, DigestsGoWheneverTheRecordMayHaveChanged) {
+    RecordImageCache copies;
+    uint64_t digest = 0;
+    EXPECT_FALSE(copies.FindDigest(100, 7, &digest));
+    copies.SetDigest(100, 7, 0x1234);
+    copies.SetDigest(8300, 7, 0);
+    ASSERT_TRUE(copies.FindDigest(100, 7, &digest));
+    EXPECT_EQ(digest, 0x1234u);
+    EXPECT_FALSE(copies.FindDigest(100, 8, &digest));  // another index's keys
+    EXPECT_FALSE(copies.FindDigest(101, 7, &digest));
+    ASSERT_TRUE(copies.FindDigest(8300, 7, &digest));
+    EXPECT_EQ(digest, 0u);
+
+    copies.Forget(100);
+    EXPECT_FALSE(copies.FindDigest(100, 7, &digest));
+    EXPECT_TRUE(copies.FindDigest(8300, 7, &digest));
+    copies.Put(8300, kBytes, sizeof kBytes);
+    EXPECT_FALSE(copies.FindDigest(8300, 7, &digest));
+    copies.SetDigest(8300, 7, 5);
+    copies.PutLeading(8300, kBytes, sizeof kBytes, 4);  // the copy kept serves: no change
+    EXPECT_TRUE(copies.FindDigest(8300, 7, &digest));
+    copies.Clear();
+    EXPECT_FALSE(copies.FindDigest(8300, 7, &digest));
+
+    // Positions sharing a slot: the newest is kept, the other is not found.
+    std::vector<int32_t> positions;
+    for (int32_t p = 4; positions.size() < 64; p += 4) positions.push_back(p);
+    for (int32_t p : positions) copies.SetDigest(p, 1, static_cast<uint64_t>(p));
+    int found = 0;
+    for (int32_t p : positions) {
+        if (!copies.FindDigest(p, 1, &digest)) continue;
+        EXPECT_EQ(digest, static_cast<uint64_t>(p));
+        ++found;
+    }
+    EXPECT_GT(found, 0);
+    copies.Release();
+    EXPECT_FALSE(copies.FindDigest(positions.back(), 1, &digest));
+}
+
 TEST(RecordImageCache, KeepsForgetsAndClears) {
     RecordImageCache copies;
     EXPECT_EQ(copies.Find(100), nullptr);

@@ -163,10 +163,11 @@ int BTreeIndex::CompareWithRecord(Database db, const RecordBuffer& key, int32_t 
 
 int BTreeIndex::KeyImage(Database db, const RecordBuffer& key, const std::vector<KeyField>& keys,
                          int32_t record, RecordBuffer& view, const uint8_t** image) {
-    // A kept copy serves, whole or not, when it holds every byte the comparison reads.
+    // A kept copy serves when it is whole, or holds every byte the comparison reads.
     int32_t held = 0;
-    *image = db.cache->RecordImages().FindLeading(record, &held);
-    if (*image && key.KeyBytesEnd(keys, *image, held) <= held) return kOk;
+    bool whole = false;
+    *image = db.cache->RecordImages().FindLeading(record, &held, &whole);
+    if (*image && (whole || key.KeyBytesEnd(keys, *image, held) <= held)) return kOk;
     return StoredRecordImage(db, *key.Layout(), record, view, image);
 }
 

@@ -29,10 +29,12 @@ const uint8_t* RecordImageCache::Find(int32_t position, int32_t* length) const {
     return copy + kHeaderBytes;
 }
 
-const uint8_t* RecordImageCache::FindLeading(int32_t position, int32_t* held) const {
+const uint8_t* RecordImageCache::FindLeading(int32_t position, int32_t* held,
+                                             bool* whole) const {
     const uint8_t* copy = CopyOf(position);
     if (!copy) return nullptr;
     *held = GetU16(copy + 4);
+    if (whole) *whole = *held == GetU16(copy + 6);
     return copy + kHeaderBytes;
 }
 

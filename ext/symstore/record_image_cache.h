@@ -50,8 +50,9 @@ public:
     // Valid until the next Put, PutLeading, Forget, Clear or Release.
     const uint8_t* Find(int32_t position, int32_t* length = nullptr) const;
     // The copy of the record at `position`, whole or not, with the number of bytes it holds in
-    // *held; or null. Valid as Find's.
-    const uint8_t* FindLeading(int32_t position, int32_t* held) const;
+    // *held (and whether that is the whole record in *whole, when given); or null. Valid as
+    // Find's.
+    const uint8_t* FindLeading(int32_t position, int32_t* held, bool* whole = nullptr) const;
     // The key head kept beside the copy of `position`: 0 when there is no copy or no head.
     uint64_t FindHead(int32_t position) const;
     // Keeps `head`, made from the bytes of the copy of `position`, beside it (nothing when no

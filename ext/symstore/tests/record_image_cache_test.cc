@@ -109,6 +109,10 @@ TEST(RecordImageCache, LeadingCopiesServeComparisonsOnly) {
     EXPECT_EQ(held, 4);
     EXPECT_EQ(std::memcmp(copy, kBytes, 4), 0);
 
+    bool whole = true;
+    ASSERT_NE(copies.FindLeading(100, &held, &whole), nullptr);
+    EXPECT_FALSE(whole);
+
     copies.PutLeading(100, kBytes, sizeof kBytes, 8);  // more bytes: replaces
     ASSERT_NE(copies.FindLeading(100, &held), nullptr);
     EXPECT_EQ(held, 8);
@@ -122,6 +126,9 @@ TEST(RecordImageCache, LeadingCopiesServeComparisonsOnly) {
     int32_t length = 0;
     ASSERT_NE(copies.Find(100, &length), nullptr);
     EXPECT_EQ(length, int32_t(sizeof kBytes));
+    ASSERT_NE(copies.FindLeading(100, &held, &whole), nullptr);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(held, int32_t(sizeof kBytes));
     copies.PutLeading(100, kBytes, sizeof kBytes, 2);  // a whole copy is never cut back
     EXPECT_NE(copies.Find(100), nullptr);
 

@@ -185,8 +185,12 @@ BTreeIndex::SearchKey BTreeIndex::MakeSearchKey(const RecordBuffer& key, int32_t
     const std::vector<KeyField>& keys = Definition().Keys();
     const uint64_t head = Definition().PrefixDecides() ? 0 : key.KeyHead(keys.front());
     const uint32_t digest_tag = Definition().PrefixDecides() ? 0 : key.KeyDigestTag(keys);
-    return SearchKey{key,      keys,       key.KeyPrefix(keys.front()),
-                     head,     position,   digest_tag,
+    return SearchKey{key,
+                     keys,
+                     key.KeyPrefix(keys.front()),
+                     head,
+                     position,
+                     digest_tag,
                      digest_tag != 0 ? key.KeyDigest(keys) : 0};
 }
 

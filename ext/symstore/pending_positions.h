@@ -68,7 +68,7 @@ public:
 
     static constexpr int32_t kRunPositions = 7;
 
-private:
+  private:
     // A run: the index of the list's next run (-1 at the list's end), then kRunPositions
     // positions, the last run's filled from the front.
     static constexpr int32_t kRunInts = kRunPositions + 1;

@@ -758,19 +758,19 @@ namespace {
 // encoding there (the digest is not made then).
 int32_t DigestBits(const FieldDefinition& f, int mode) {
     switch (static_cast<FieldType>(f.TypeCode())) {
-    case FieldType::kUChar:
-        // Folded, then (mode -1) as stored: the comparison's two passes.
-        return f.Length() != 1 ? 0 : mode < 0 ? 16 : 8;
-    case FieldType::kUShort:
-    case FieldType::kShort:
-        return 16;
-    case FieldType::kUInt:
-    case FieldType::kInt:
-        return 32;
-    case FieldType::kBoolean:
-        return 8;
-    default:
-        return 0;
+        case FieldType::kUChar:
+            // Folded, then (mode -1) as stored: the comparison's two passes.
+            return f.Length() != 1 ? 0 : mode < 0 ? 16 : 8;
+        case FieldType::kUShort:
+        case FieldType::kShort:
+            return 16;
+        case FieldType::kUInt:
+        case FieldType::kInt:
+            return 32;
+        case FieldType::kBoolean:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -813,27 +813,27 @@ uint64_t RecordBuffer::KeyDigest(const std::vector<KeyField>& keys, const uint8_
         if (!value) return 0;
         uint64_t bits = 0;
         switch (static_cast<FieldType>(f.TypeCode())) {
-        case FieldType::kUChar:
-            bits = key.mode > 0 ? value[0] : FoldByte(value[0]);
-            if (key.mode < 0) bits = bits << 8 | value[0];
-            break;
-        case FieldType::kUShort:
-            bits = GetU16(value);
-            break;
-        case FieldType::kShort:
-            bits = GetU16(value) ^ 0x8000u;  // the sign bit flipped: negatives first
-            break;
-        case FieldType::kUInt:
-            bits = GetU32(value);
-            break;
-        case FieldType::kInt:
-            bits = GetU32(value) ^ 0x80000000u;
-            break;
-        case FieldType::kBoolean:
-            bits = value[0];
-            break;
-        default:
-            return 0;
+            case FieldType::kUChar:
+                bits = key.mode > 0 ? value[0] : FoldByte(value[0]);
+                if (key.mode < 0) bits = bits << 8 | value[0];
+                break;
+            case FieldType::kUShort:
+                bits = GetU16(value);
+                break;
+            case FieldType::kShort:
+                bits = GetU16(value) ^ 0x8000u;  // the sign bit flipped: negatives first
+                break;
+            case FieldType::kUInt:
+                bits = GetU32(value);
+                break;
+            case FieldType::kInt:
+                bits = GetU32(value) ^ 0x80000000u;
+                break;
+            case FieldType::kBoolean:
+                bits = value[0];
+                break;
+            default:
+                return 0;
         }
         const int32_t width = DigestBits(f, key.mode);
         used += width;

@@ -29,8 +29,7 @@ const uint8_t* RecordImageCache::Find(int32_t position, int32_t* length) const {
     return copy + kHeaderBytes;
 }
 
-const uint8_t* RecordImageCache::FindLeading(int32_t position, int32_t* held,
-                                             bool* whole) const {
+const uint8_t* RecordImageCache::FindLeading(int32_t position, int32_t* held, bool* whole) const {
     const uint8_t* copy = CopyOf(position);
     if (!copy) return nullptr;
     *held = GetU16(copy + 4);

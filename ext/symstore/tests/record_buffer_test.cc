@@ -460,13 +460,16 @@ TEST(RecordBuffer, KeyDigestsOrderAsTheComparisonWhenFirstFieldsTie) {
     table.Add(FieldType::kString, 20, 0);  // 7
     table.Build();
     const uint8_t bytes[] = {'a', 'A', 'b', 'B', 0, 0x7F, 0x80, 0xE4, 0xFF};
-    const uint32_t numbers[] = {0, 1, 2, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    const uint32_t numbers[] = {0,      1,          2,          0x7FFF,    0x8000,
+                                0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
     std::mt19937 random(2026);
     auto make = [&] {
         RecordBuffer record;
         record.BindRecordBuffer(&table.layout);
         record.SetStringField(7, Text("x"), 1);
-        auto at = [&](int32_t field) { return const_cast<uint8_t*>(record.LocateFieldValue(field)); };
+        auto at = [&](int32_t field) {
+            return const_cast<uint8_t*>(record.LocateFieldValue(field));
+        };
         PutU16(at(0), static_cast<uint16_t>(random() % 3));
         at(1)[0] = bytes[random() % std::size(bytes)];
         PutU16(at(2), static_cast<uint16_t>(numbers[random() % std::size(numbers)]));
@@ -506,10 +509,10 @@ TEST(RecordBuffer, KeyDigestsOrderAsTheComparisonWhenFirstFieldsTie) {
     // Tags name the fields and modes; keys a digest cannot hold have none.
     EXPECT_NE(x.KeyDigestTag({{0, 0}, {1, 0}}), x.KeyDigestTag({{0, 0}, {1, 1}}));
     EXPECT_NE(x.KeyDigestTag({{0, 0}, {1, 0}}), x.KeyDigestTag({{0, 0}, {5, 0}}));
-    EXPECT_EQ(x.KeyDigestTag({{0, 0}}), 0u);                  // one field: the prefix decides
-    EXPECT_EQ(x.KeyDigestTag({{1, 0}, {0, 0}}), 0u);          // a first field the prefix folds
-    EXPECT_EQ(x.KeyDigestTag({{0, 0}, {6, 0}}), 0u);          // text of three bytes
-    EXPECT_EQ(x.KeyDigestTag({{0, 0}, {7, 0}}), 0u);          // a variable field
+    EXPECT_EQ(x.KeyDigestTag({{0, 0}}), 0u);          // one field: the prefix decides
+    EXPECT_EQ(x.KeyDigestTag({{1, 0}, {0, 0}}), 0u);  // a first field the prefix folds
+    EXPECT_EQ(x.KeyDigestTag({{0, 0}, {6, 0}}), 0u);  // text of three bytes
+    EXPECT_EQ(x.KeyDigestTag({{0, 0}, {7, 0}}), 0u);  // a variable field
     EXPECT_EQ(x.KeyDigestTag({{0, 0}, {3, 0}, {4, 0}, {2, 0}}), 0u);  // 80 bits
 }
 

@@ -39,10 +39,10 @@ int FileExists(const char* name) {
 }
 
 int GetFileDateTime(const char* name, FileDateTime* out) {
-    OsFileStatus status;
-    int rc = OsStatPath(name, &status);
+    int64_t seconds = 0;
+    int rc = OsModificationTime(name, &seconds);
     if (rc != 0) return MapErrno(-rc, kErrFileNotFound);
-    return EpochToFileDateTime(status.mtime_seconds, out);
+    return EpochToFileDateTime(seconds, out);
 }
 
 int SetFileDateTime(const char* name, const FileDateTime& when) {

@@ -39,10 +39,10 @@ int FileExists(const char* name) {
 }
 
 int GetFileDateTime(const char* name, FileDateTime* out) {
-    int64_t seconds = 0;
-    int rc = OsModificationTime(name, &seconds);
+    OsFileStatus status;
+    int rc = OsStatPath(name, &status);
     if (rc != 0) return MapErrno(-rc, kErrFileNotFound);
-    return EpochToFileDateTime(seconds, out);
+    return EpochToFileDateTime(status.mtime_seconds, out);
 }
 
 int SetFileDateTime(const char* name, const FileDateTime& when) {

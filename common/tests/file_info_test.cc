@@ -64,7 +64,7 @@ TEST_F(FileInfo, DatesRoundTripInLocalTime) {
 }
 
 // A link answers with what it points to; a dangling link with the link itself; a name that
-// cannot be reached fails. Every row is asked both for the whole status and for the date alone.
+// cannot be reached fails.
 TEST_F(FileInfo, LinksAnswerForTheirTargetAndADanglingLinkForItself) {
     WriteFile("f", "12345");
     ASSERT_EQ(mkdir(Path("d").c_str(), 0755), 0);
@@ -84,10 +84,10 @@ TEST_F(FileInfo, LinksAnswerForTheirTargetAndADanglingLinkForItself) {
 
     struct Case {
         const char* name;
-        int rc;            // of both calls
-        int64_t size;      // of the status, when found
+        int rc;        // of the status
+        int64_t size;  // of the status, when found
         bool directory;
-        bool link_date;    // the date is the link's own, not the file's
+        bool link_date;  // the date is the link's own, not the file's
     } const cases[] = {
         {"f", 0, 5, false, false},
         {"to_f", 0, 5, false, false},
@@ -103,17 +103,13 @@ TEST_F(FileInfo, LinksAnswerForTheirTargetAndADanglingLinkForItself) {
     for (const Case& c : cases) {
         OsFileStatus status;
         ASSERT_EQ(OsStatPath(Path(c.name).c_str(), &status), c.rc) << c.name;
-        int64_t seconds = 0;
-        ASSERT_EQ(OsModificationTime(Path(c.name).c_str(), &seconds), c.rc) << c.name;
         if (c.rc != 0) continue;
-        EXPECT_EQ(status.mtime_seconds, seconds) << c.name;
         EXPECT_EQ(status.is_directory, c.directory) << c.name;
         if (c.size >= 0 && !c.directory) EXPECT_EQ(status.size, c.size) << c.name;
         if (c.directory) continue;
         FileDateTime when;
         ASSERT_EQ(GetFileDateTime(Path(c.name).c_str(), &when), 0) << c.name;
-        EXPECT_EQ(CompareFileTimes(when, c.link_date ? link_time : Time(2001, 2, 3, 4, 5, 6000)),
-                  0)
+        EXPECT_EQ(CompareFileTimes(when, c.link_date ? link_time : Time(2001, 2, 3, 4, 5, 6000)), 0)
             << c.name;
     }
 }

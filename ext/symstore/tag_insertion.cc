@@ -313,6 +313,9 @@ int StoreTag(TagDatabaseState& state, const TagInput& tag) {
     const int32_t name_field = tags.Field(tag_field::kName);
     const std::string_view stored_name =
         std::string_view(tag.name).substr(0, ReadTextField(record, name_field).size());
+    const PartnerKey key =
+        PartnerCache::KeyOf(stored_name, uint16_t(class_id), uint8_t(tag.type_id));
+    state.partners.Prefetch(key);  // for NoteKey below, after the pairing
 
     const bool in_class = !tag.class_name.empty();
     int32_t kept = 0;
@@ -343,8 +346,6 @@ int StoreTag(TagDatabaseState& state, const TagInput& tag) {
     if (rc == 0) rc = WriteFlags(state, record, flags);
     if (rc == 0) rc = record.SetIntField(tags.Field(tag_field::kLine), tag.line);
     if (rc < 0) return rc;
-    const PartnerKey key =
-        PartnerCache::KeyOf(stored_name, uint16_t(class_id), uint8_t(tag.type_id));
     const bool key_known = state.partners.NoteKey(key);
     rc = InsertRecord(*state.file, tags.table, record);
     if (rc < 0) {

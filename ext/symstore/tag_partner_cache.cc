@@ -11,7 +11,7 @@ void PartnerCache::SetEnabled(bool enabled) {
     if (enabled) return;
     ForgetAll();
     filter_state_ = FilterState::kUnused;
-    std::vector<uint64_t>().swap(filter_);
+    std::vector<FilterLine>().swap(filter_);
 }
 
 void PartnerCache::SetSlots(int32_t slots) {
@@ -34,19 +34,23 @@ size_t PartnerCache::SetOf(const PartnerKey& key) const {
 
 namespace {
 
-constexpr size_t kLineBits = 512;  // a 64-byte line of the filter
+constexpr size_t kLineBits = 512;
 
 // The filter's three bits of a key hash: a line of the filter chosen by the hash, and three
 // bits of that line by double hashing. (Which keys the filter lets through decides which
 // pairings walk the index, and a walk writes the positions its key held back, so these bits
 // also decide where records land in the file.)
+size_t FilterLineOf(size_t hash, size_t lines) {
+    return (hash * 0x9E3779B97F4A7C15ull >> 20) & (lines - 1);
+}
+
 template <typename Visit>
-void ForEachFilterBit(size_t hash, size_t bits, Visit visit) {
-    const size_t line = (hash * 0x9E3779B97F4A7C15ull >> 20) & (bits / kLineBits - 1);
+void ForEachBitOfLine(size_t hash, Visit visit) {
     const size_t step = (hash >> 32 | 1) * 0x9E3779B97F4A7C15ull;
     for (int i = 0; i < 3; ++i) {
         hash = hash * 0xD6E8FEB86659FD93ull + step;
-        visit(line * kLineBits + (hash >> 40) % kLineBits);
+        const size_t bit = (hash >> 40) % kLineBits;
+        visit(bit / 64, uint64_t(1) << (bit % 64));
     }
 }
 
@@ -57,7 +61,7 @@ void PartnerCache::FirstStore(bool table_empty) {
     filter_state_ = FilterState::kUnused;
     if (!table_empty) return;
     try {
-        filter_.assign(kFilterBits / 64, 0);
+        filter_.assign(kFilterBits / kLineBits, FilterLine{});
         filter_state_ = FilterState::kWhole;
     } catch (const std::bad_alloc&) {
         filter_.clear();
@@ -66,21 +70,26 @@ void PartnerCache::FirstStore(bool table_empty) {
 
 bool PartnerCache::NoteKey(const PartnerKey& key) {
     if (filter_state_ != FilterState::kWhole) return true;
+    FilterLine& line = filter_[FilterLineOf(key.hash, filter_.size())];
     bool all = true;
-    ForEachFilterBit(key.hash, kFilterBits, [&](size_t bit) {
-        uint64_t& word = filter_[bit / 64];
-        const uint64_t mask = uint64_t(1) << (bit % 64);
-        all = all && (word & mask) != 0;
-        word |= mask;
+    ForEachBitOfLine(key.hash, [&](size_t word, uint64_t mask) {
+        all = all && (line.words[word] & mask) != 0;
+        line.words[word] |= mask;
     });
     return all;
 }
 
+void PartnerCache::Prefetch(const PartnerKey& key) const {
+    if (filter_state_ == FilterState::kWhole)
+        __builtin_prefetch(&filter_[FilterLineOf(key.hash, filter_.size())], 1);
+}
+
 bool PartnerCache::MayHold(const PartnerKey& key) const {
     if (filter_state_ != FilterState::kWhole) return true;
+    const FilterLine& line = filter_[FilterLineOf(key.hash, filter_.size())];
     bool all = true;
-    ForEachFilterBit(key.hash, kFilterBits,
-                     [&](size_t bit) { all = all && (filter_[bit / 64] >> (bit % 64) & 1) != 0; });
+    ForEachBitOfLine(key.hash,
+                     [&](size_t word, uint64_t mask) { all = all && (line.words[word] & mask); });
     return all;
 }
 

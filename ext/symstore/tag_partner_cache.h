@@ -109,6 +109,9 @@ class PartnerCache {
     bool NoteKey(const PartnerKey& key);
     // False only when no tag of the key can be in the table.
     bool MayHold(const PartnerKey& key) const;
+    // Starts fetching the filter line of the key, so that NoteKey or MayHold a little later
+    // does not wait for memory (the filter is too large to stay in the processor's caches).
+    void Prefetch(const PartnerKey& key) const;
 
     // What the groups hold now, in bytes as counted against kMaxBytes.
     size_t HeldBytes() const { return held_bytes_; }
@@ -129,7 +132,11 @@ class PartnerCache {
     int64_t hits_ = 0;
     enum class FilterState : uint8_t { kUndecided, kWhole, kUnused };
     FilterState filter_state_ = FilterState::kUndecided;
-    std::vector<uint64_t> filter_;
+    // One line of the filter: a key's three bits, on one line of the processor's memory.
+    struct alignas(64) FilterLine {
+        uint64_t words[8];
+    };
+    std::vector<FilterLine> filter_;
     std::vector<PartnerGroup> slots_;
     std::vector<uint32_t> marks_;  // a slot's held group's mark, or 0
     // The slots that took a key since the last ForgetAll, each once (a slot with a name is

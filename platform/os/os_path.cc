@@ -50,13 +50,6 @@ int OsStatPath(const char* path, OsFileStatus* status) {
     return OsStatAt(AT_FDCWD, path, status);
 }
 
-int OsModificationTime(const char* path, int64_t* mtime_seconds) {
-    struct stat st;
-    if (const int rc = StatFollowingLinks(AT_FDCWD, path, &st); rc != 0) return rc;
-    *mtime_seconds = int64_t(st.st_mtim.tv_sec);
-    return 0;
-}
-
 int OsSetModificationTime(const char* path, int64_t mtime_seconds) {
     struct timespec times[2];
     times[0].tv_sec = 0;

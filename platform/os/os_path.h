@@ -22,10 +22,6 @@ int OsStatPath(const char* path, OsFileStatus* status);
 // The same for `name` inside the open directory `dir_fd`.
 int OsStatAt(int dir_fd, const char* name, OsFileStatus* status);
 
-// Only the modification time of `path` (seconds since the epoch, UTC), found as OsStatPath
-// finds it but without asking for the permissions.
-int OsModificationTime(const char* path, int64_t* mtime_seconds);
-
 // Sets the modification time and leaves the access time alone.
 int OsSetModificationTime(const char* path, int64_t mtime_seconds);
 

@@ -1,7 +1,10 @@
 #include "common/file_info.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "file_test_dir.h"
 
@@ -58,6 +61,57 @@ TEST_F(FileInfo, DatesRoundTripInLocalTime) {
     ASSERT_EQ(SetFileDateTime(Path("f").c_str(), Time(2001, 2, 3, 4, 5, 7000)), 0);
     ASSERT_EQ(GetFileDateTime(Path("f").c_str(), &when), 0);
     EXPECT_EQ(CompareFileTimes(when, Time(2001, 2, 3, 4, 5, 7000)), 0);
+}
+
+// A link answers with what it points to; a dangling link with the link itself; a name that
+// cannot be reached fails.
+TEST_F(FileInfo, LinksAnswerForTheirTargetAndADanglingLinkForItself) {
+    WriteFile("f", "12345");
+    ASSERT_EQ(mkdir(Path("d").c_str(), 0755), 0);
+    ASSERT_EQ(SetFileDateTime(Path("f").c_str(), Time(2001, 2, 3, 4, 5, 6000)), 0);
+    ASSERT_EQ(symlink("f", Path("to_f").c_str()), 0);
+    ASSERT_EQ(symlink("d", Path("to_d").c_str()), 0);
+    ASSERT_EQ(symlink("gone", Path("dangling").c_str()), 0);
+    ASSERT_EQ(symlink("dangling", Path("to_dangling").c_str()), 0);
+    ASSERT_EQ(symlink("loop", Path("loop").c_str()), 0);
+    // The links' own dates, so that the one answering can be told from its target.
+    int64_t link_seconds = 0;
+    const FileDateTime link_time = Time(2003, 4, 5, 6, 7, 8000);
+    ASSERT_EQ(FileDateTimeToEpoch(link_time, &link_seconds), 0);
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(link_seconds), 0}};
+    for (const char* link : {"to_f", "to_d", "dangling", "to_dangling"})
+        ASSERT_EQ(utimensat(AT_FDCWD, Path(link).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << link;
+
+    struct Case {
+        const char* name;
+        int rc;        // of the status
+        int64_t size;  // of the status, when found
+        bool directory;
+        bool link_date;  // the date is the link's own, not the file's
+    } const cases[] = {
+        {"f", 0, 5, false, false},
+        {"to_f", 0, 5, false, false},
+        {"to_d", 0, 0, true, false},
+        {"to_d/", 0, 0, true, false},
+        {"dangling", 0, -1, false, true},
+        {"to_dangling", 0, -1, false, true},
+        {"missing", -ENOENT, 0, false, false},
+        {"none/f", -ENOENT, 0, false, false},
+        {"f/x", -ENOTDIR, 0, false, false},
+        {"loop", -ELOOP, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        OsFileStatus status;
+        ASSERT_EQ(OsStatPath(Path(c.name).c_str(), &status), c.rc) << c.name;
+        if (c.rc != 0) continue;
+        EXPECT_EQ(status.is_directory, c.directory) << c.name;
+        if (c.size >= 0 && !c.directory) EXPECT_EQ(status.size, c.size) << c.name;
+        if (c.directory) continue;
+        FileDateTime when;
+        ASSERT_EQ(GetFileDateTime(Path(c.name).c_str(), &when), 0) << c.name;
+        EXPECT_EQ(CompareFileTimes(when, c.link_date ? link_time : Time(2001, 2, 3, 4, 5, 6000)), 0)
+            << c.name;
+    }
 }
 
 TEST_F(FileInfo, SizesExistenceAndAttributes) {

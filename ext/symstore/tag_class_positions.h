@@ -8,13 +8,15 @@
 // that went stale can cost a read but never give another class's id. The tag library never
 // deletes or renames a class record, so a hint stays good for as long as the database is open.
 // At most kMaxNames names are held; past that the hints start afresh.
+//
+// The names lie in one open-addressed table (linear probing, at most half full), each entry
+// with a mark of its name's hash beside the name, so a question mostly reads one entry.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace symstore {
 
@@ -30,13 +32,20 @@ class ClassPositions {
     void Forget(std::string_view name);
 
   private:
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const {
-            return std::hash<std::string_view>()(name);
-        }
+    struct Entry {
+        uint32_t mark = 0;  // of the name's hash, never 0; 0 for a free entry
+        int32_t position = 0;
+        std::string name;
     };
-    std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> positions_;
+    static size_t HashOf(std::string_view name);
+    static uint32_t MarkOf(size_t hash) { return uint32_t(hash >> 32) | 1; }
+    // The entry holding the name, or the free entry where it would go (the table has one).
+    size_t Slot(std::string_view name, size_t hash) const;
+    // Doubles the table (or makes its first entries); false when memory is short.
+    bool Grow();
+
+    std::vector<Entry> entries_;  // a power of two in size, or empty
+    size_t count_ = 0;
 };
 
 }  // namespace symstore

@@ -274,19 +274,19 @@ bool PairFromGroup(TagDatabaseState& state, const TagInput& tag, const Pairing& 
 
 // Step 5, from the partner cache when it holds the key and can answer, else by the walk (which
 // fills the cache). A re-tag walks: partners among the file's old tags do not count then.
-uint32_t PairWithPartners(TagDatabaseState& state, const TagInput& tag, const Pairing& pairing) {
-    const BoundTable& tags = state.Tags();
-    const RecordBuffer& record = state.tag_record;
+// `stored_name` is the tag's name as its record holds it.
+uint32_t PairWithPartners(TagDatabaseState& state, const TagInput& tag, const Pairing& pairing,
+                          std::string_view stored_name, uint16_t class_id) {
     // A name cut to the field's length matches no stored name, as the walk finds.
-    if (HasOldTags(state) || ReadTextField(record, tags.Field(tag_field::kName)) != tag.name)
+    if (HasOldTags(state) || stored_name.size() != tag.name.size())
         return WalkPartners(state, tag, pairing, nullptr);
-    const uint16_t class_id = uint16_t(ReadNumberField(record, tags.Field(tag_field::kClass)));
     const PartnerKey key = PartnerCache::KeyOf(tag.name, class_id, uint8_t(pairing.partner));
+    // No partner of exactly this name (and so no group of the key): the walk would change
+    // nothing.
+    if (!state.partners.MayHold(key)) return tag.flags;
     uint32_t flags = 0;
     if (PartnerGroup* group = state.partners.Find(key))
         if (PairFromGroup(state, tag, pairing, *group, &flags)) return flags;
-    // No partner of exactly this name: the walk would change nothing.
-    if (!state.partners.MayHold(key)) return tag.flags;
     return WalkPartners(state, tag, pairing, state.partners.Start(key));
 }
 
@@ -308,6 +308,14 @@ int StoreTag(TagDatabaseState& state, const TagInput& tag) {
     if (rc == 0) rc = record.SetUShortField(tags.Field(tag_field::kClass), uint16_t(class_id));
     if (rc == 0) rc = record.SetUcharByteField(tags.Field(tag_field::kType), uint8_t(tag.type_id));
     if (rc < 0) return rc;
+    // The name as the record holds it (cut to the field's length), viewed in the tag's own text,
+    // which stays where it is while the record buffer may move.
+    const int32_t name_field = tags.Field(tag_field::kName);
+    const std::string_view stored_name =
+        std::string_view(tag.name).substr(0, ReadTextField(record, name_field).size());
+    const PartnerKey key =
+        PartnerCache::KeyOf(stored_name, uint16_t(class_id), uint8_t(tag.type_id));
+    state.partners.Prefetch(key);  // for NoteKey below, after the pairing
 
     const bool in_class = !tag.class_name.empty();
     int32_t kept = 0;
@@ -318,7 +326,7 @@ int StoreTag(TagDatabaseState& state, const TagInput& tag) {
     uint32_t flags = tag.flags;
     Pairing pairing;
     if (!(tag.flags & kNeverPair) && PairingFor(tag.type_id, tag.flags, in_class, &pairing))
-        flags = PairWithPartners(state, tag, pairing);
+        flags = PairWithPartners(state, tag, pairing, stored_name, uint16_t(class_id));
 
     if (kept > 0) {
         // MatchOldTag left the kept record as stored in second_tag_record, and the pairing
@@ -338,16 +346,13 @@ int StoreTag(TagDatabaseState& state, const TagInput& tag) {
     if (rc == 0) rc = WriteFlags(state, record, flags);
     if (rc == 0) rc = record.SetIntField(tags.Field(tag_field::kLine), tag.line);
     if (rc < 0) return rc;
-    const int32_t name_field = tags.Field(tag_field::kName);
-    PartnerKey key = PartnerCache::KeyOf(ReadTextField(record, name_field), uint16_t(class_id),
-                                         uint8_t(tag.type_id));
-    state.partners.NoteKey(key);
+    const bool key_known = state.partners.NoteKey(key);
     rc = InsertRecord(*state.file, tags.table, record);
     if (rc < 0) {
         state.partners.ForgetAll();  // the indexes may hold part of the record
         return rc;
     }
-    key.name = ReadTextField(record, name_field);  // the same name, where the record now holds it
+    if (!key_known) return rc;
     state.partners.Stored(key, tags.table->CurrentPosition(), ReadTagFlags(state, record),
                           ReadTextField(record, tags.Field(tag_field::kSignature)));
     return rc;

@@ -11,12 +11,13 @@ void PartnerCache::SetEnabled(bool enabled) {
     if (enabled) return;
     ForgetAll();
     filter_state_ = FilterState::kUnused;
-    std::vector<uint64_t>().swap(filter_);
+    std::vector<FilterLine>().swap(filter_);
 }
 
 void PartnerCache::SetSlots(int32_t slots) {
     ForgetAll();
     std::vector<PartnerGroup>().swap(slots_);
+    std::vector<uint32_t>().swap(marks_);
     slot_count_ = slots;
 }
 
@@ -33,15 +34,23 @@ size_t PartnerCache::SetOf(const PartnerKey& key) const {
 
 namespace {
 
-// The filter's three bits of a key hash: double hashing over the filter's size. (Which keys
-// the filter lets through decides which pairings walk the index, and a walk writes the
-// positions its key held back, so these bits also decide where records land in the file.)
+constexpr size_t kLineBits = 512;
+
+// The filter's three bits of a key hash: a line of the filter chosen by the hash, and three
+// bits of that line by double hashing. (Which keys the filter lets through decides which
+// pairings walk the index, and a walk writes the positions its key held back, so these bits
+// also decide where records land in the file.)
+size_t FilterLineOf(size_t hash, size_t lines) {
+    return (hash * 0x9E3779B97F4A7C15ull >> 20) & (lines - 1);
+}
+
 template <typename Visit>
-void ForEachFilterBit(size_t hash, size_t bits, Visit visit) {
+void ForEachBitOfLine(size_t hash, Visit visit) {
     const size_t step = (hash >> 32 | 1) * 0x9E3779B97F4A7C15ull;
     for (int i = 0; i < 3; ++i) {
         hash = hash * 0xD6E8FEB86659FD93ull + step;
-        visit((hash >> 20) & (bits - 1));
+        const size_t bit = (hash >> 40) % kLineBits;
+        visit(bit / 64, uint64_t(1) << (bit % 64));
     }
 }
 
@@ -52,24 +61,35 @@ void PartnerCache::FirstStore(bool table_empty) {
     filter_state_ = FilterState::kUnused;
     if (!table_empty) return;
     try {
-        filter_.assign(kFilterBits / 64, 0);
+        filter_.assign(kFilterBits / kLineBits, FilterLine{});
         filter_state_ = FilterState::kWhole;
     } catch (const std::bad_alloc&) {
         filter_.clear();
     }
 }
 
-void PartnerCache::NoteKey(const PartnerKey& key) {
-    if (filter_state_ != FilterState::kWhole) return;
-    ForEachFilterBit(key.hash, kFilterBits,
-                     [&](size_t bit) { filter_[bit / 64] |= uint64_t(1) << (bit % 64); });
+bool PartnerCache::NoteKey(const PartnerKey& key) {
+    if (filter_state_ != FilterState::kWhole) return true;
+    FilterLine& line = filter_[FilterLineOf(key.hash, filter_.size())];
+    bool all = true;
+    ForEachBitOfLine(key.hash, [&](size_t word, uint64_t mask) {
+        all = all && (line.words[word] & mask) != 0;
+        line.words[word] |= mask;
+    });
+    return all;
+}
+
+void PartnerCache::Prefetch(const PartnerKey& key) const {
+    if (filter_state_ == FilterState::kWhole)
+        __builtin_prefetch(&filter_[FilterLineOf(key.hash, filter_.size())], 1);
 }
 
 bool PartnerCache::MayHold(const PartnerKey& key) const {
     if (filter_state_ != FilterState::kWhole) return true;
+    const FilterLine& line = filter_[FilterLineOf(key.hash, filter_.size())];
     bool all = true;
-    ForEachFilterBit(key.hash, kFilterBits,
-                     [&](size_t bit) { all = all && (filter_[bit / 64] >> (bit % 64) & 1) != 0; });
+    ForEachBitOfLine(key.hash,
+                     [&](size_t word, uint64_t mask) { all = all && (line.words[word] & mask); });
     return all;
 }
 
@@ -82,7 +102,9 @@ bool PartnerCache::Take(size_t bytes) {
 PartnerGroup* PartnerCache::Find(const PartnerKey& key) {
     if (slots_.empty()) return nullptr;
     const size_t set = SetOf(key);
+    const uint32_t mark = MarkOf(key);
     for (size_t way = 0; way < size_t(kWays); ++way) {
+        if (marks_[set + way] != mark) continue;
         PartnerGroup& group = slots_[set + way];
         if (group.held && group.class_id == key.class_id && group.type == key.type &&
             group.name == key.name) {
@@ -98,6 +120,7 @@ PartnerGroup* PartnerCache::Start(const PartnerKey& key) {
     if (!enabled_) return nullptr;
     try {
         if (slots_.empty()) {
+            marks_.assign(size_t(slot_count_), 0);
             slots_.resize(size_t(slot_count_));
             named_.reserve(slots_.size());  // each slot is listed at most once
         }
@@ -121,6 +144,7 @@ PartnerGroup* PartnerCache::Start(const PartnerKey& key) {
         group.name.assign(key.name);
         group.class_id = key.class_id;
         group.type = key.type;
+        group.mark = MarkOf(key);
         return &group;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -128,7 +152,9 @@ PartnerGroup* PartnerCache::Start(const PartnerKey& key) {
 }
 
 void PartnerCache::Keep(PartnerGroup& group) {
-    if (!group.name.empty()) group.held = true;
+    if (group.name.empty()) return;
+    group.held = true;
+    marks_[SlotOf(group)] = group.mark;
 }
 
 bool PartnerCache::Add(PartnerGroup& group, int32_t position, uint32_t flags,
@@ -163,6 +189,7 @@ void PartnerCache::Forget(PartnerGroup& group) {
     size_t bytes = group.name.size() + group.partners.size() * sizeof(PartnerRecord);
     for (const std::string& signature : group.signatures) bytes += signature.size();
     held_bytes_ -= std::min(bytes, held_bytes_);
+    marks_[SlotOf(group)] = 0;
     group.held = false;
     group.used = false;
     std::string().swap(group.name);

@@ -14,19 +14,23 @@
 // store) forgets every group. A group that would grow past its bounds, or take the cache past
 // kMaxBytes (records, names and signatures counted), is forgotten, so the memory stays bounded.
 //
-// Beside the groups, a filter of keys (kFilterBits bits, three a key) answers "no tag of this
-// key" without the index, when it has seen every key the table holds: it starts with the
-// first tag stored through this state, and only if the table was empty then (a database being
-// made, the case of many inserts); from then on every stored tag sets its key's bits. Keys
-// never change in place, and a removed tag leaves its bits set, which costs only a walk. A
-// database opened with tags in it never uses it.
+// Beside the groups, a filter of keys (kFilterBits bits, three a key, all in one 64-byte line
+// of the filter so that a question costs one memory line) answers "no tag of this key" without
+// the index, when it has seen every key the table holds: it starts with the first tag stored
+// through this state, and only if the table was empty then (a database being made, the case of
+// many inserts); from then on every stored tag sets its key's bits. Keys never change in
+// place, and a removed tag leaves its bits set, which costs only a walk. A database opened with
+// tags in it never uses it. A group is only started for a key the filter may hold (a walk is
+// made only then), so a key the filter rules out has no group either.
 //
 // The slots form sets of kWays, chosen by a hash of the key. A new group takes a free slot of
 // its set, else one whose group has answered no pairing since the set was last full (a second
 // chance, as a clock gives); when every group of the set has answered one, they all lose that
 // mark and the new key is not kept this time. So the keys many tags share stay while the
 // many keys met once pass through. The cache makes its slots at the first group started, so a
-// database that is only read costs nothing.
+// database that is only read costs nothing. Beside the slots, a word a slot holds a mark of
+// the key of a held group (0 for none), so that a question reads one line of marks and looks
+// at a slot only when its mark is the key's.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +59,7 @@ struct PartnerGroup {
     std::string name;
     uint16_t class_id = 0;
     uint8_t type = 0;
+    uint32_t mark = 0;  // of the key (never 0), set in the slot's mark word while held
     bool held = false;
     bool used = false;    // answered a pairing since the set last took a new key
     bool listed = false;  // in the cache's list of named slots
@@ -99,9 +104,14 @@ class PartnerCache {
     // empty. Later calls change nothing.
     void FirstStore(bool table_empty);
     // A tag stored under the key (the filter's bits; the group gets the record through Stored).
-    void NoteKey(const PartnerKey& key);
+    // False when the filter held no tag of the key before: then the cache holds no group of it
+    // and Stored has nothing to do.
+    bool NoteKey(const PartnerKey& key);
     // False only when no tag of the key can be in the table.
     bool MayHold(const PartnerKey& key) const;
+    // Starts fetching the filter line of the key, so that NoteKey or MayHold a little later
+    // does not wait for memory (the filter is too large to stay in the processor's caches).
+    void Prefetch(const PartnerKey& key) const;
 
     // What the groups hold now, in bytes as counted against kMaxBytes.
     size_t HeldBytes() const { return held_bytes_; }
@@ -111,6 +121,8 @@ class PartnerCache {
   private:
     // The first slot of the key's set.
     size_t SetOf(const PartnerKey& key) const;
+    static uint32_t MarkOf(const PartnerKey& key) { return uint32_t(key.hash >> 32) | 1; }
+    size_t SlotOf(const PartnerGroup& group) const { return size_t(&group - slots_.data()); }
     // Counts `bytes` more against the budget; false when they do not fit.
     bool Take(size_t bytes);
 
@@ -120,8 +132,13 @@ class PartnerCache {
     int64_t hits_ = 0;
     enum class FilterState : uint8_t { kUndecided, kWhole, kUnused };
     FilterState filter_state_ = FilterState::kUndecided;
-    std::vector<uint64_t> filter_;
+    // One line of the filter: a key's three bits, on one line of the processor's memory.
+    struct alignas(64) FilterLine {
+        uint64_t words[8];
+    };
+    std::vector<FilterLine> filter_;
     std::vector<PartnerGroup> slots_;
+    std::vector<uint32_t> marks_;  // a slot's held group's mark, or 0
     // The slots that took a key since the last ForgetAll, each once (a slot with a name is
     // listed), so forgetting everything costs what the cache holds, not its size.
     std::vector<uint32_t> named_;

@@ -20,13 +20,25 @@ void FillStatus(const struct stat& st, bool writable, bool executable, OsFileSta
     status->inode = uint64_t(st.st_ino);
 }
 
+// The status of `name`, following a symbolic link; a dangling link answers with its own
+// status. The name itself is asked first, so a name that is no link (or does not exist, or has
+// a missing directory on its way) is answered by one call; only a link costs a second.
+int StatFollowingLinks(int dir_fd, const char* name, struct stat* st) {
+    if (fstatat(dir_fd, name, st, AT_SYMLINK_NOFOLLOW) != 0) return -errno;
+    if (!S_ISLNK(st->st_mode)) return 0;
+    struct stat target;
+    if (fstatat(dir_fd, name, &target, 0) == 0) {
+        *st = target;
+        return 0;
+    }
+    return errno == ENOENT ? 0 : -errno;
+}
+
 }  // namespace
 
 int OsStatAt(int dir_fd, const char* name, OsFileStatus* status) {
     struct stat st;
-    if (fstatat(dir_fd, name, &st, 0) != 0) {
-        if (errno != ENOENT || fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return -errno;
-    }
+    if (const int rc = StatFollowingLinks(dir_fd, name, &st); rc != 0) return rc;
     // Permissions as the kernel decides them for this user (groups, root, read-only mounts).
     bool writable = faccessat(dir_fd, name, W_OK, AT_EACCESS) == 0;
     bool executable = faccessat(dir_fd, name, X_OK, AT_EACCESS) == 0;

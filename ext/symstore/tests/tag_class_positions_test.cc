@@ -146,5 +146,34 @@ TEST(ClassPositions, FindsOnlyTheExactNameAndStartsAfreshWhenFull) {
               int32_t(ClassPositions::kMaxNames + 1));
 }
 
+// Random notes, forgettings and questions against a map, over more names than the table
+// holds at its first size (so probes run long and forgetting moves entries back) and more than
+// kMaxNames over the run (so the hints start afresh, as the model does).
+TEST(ClassPositions, AnswersAsAMapOfTheNamesNoted) {
+    ClassPositions positions;
+    std::map<std::string, int32_t> model;
+    std::mt19937 random(2027);
+    for (int step = 0; step < 200'000; ++step) {
+        const int range = step < 100'000 ? 300 : 20'000;
+        const std::string name = "ns/C" + std::to_string(random() % range);
+        const int what = int(random() % 10);
+        if (what < 4) {
+            const int32_t position = int32_t(random() % 1000);
+            positions.Note(name, position);
+            if (position > 0) {
+                if (model.size() >= ClassPositions::kMaxNames) model.clear();
+                model[name] = position;
+            }
+        } else if (what < 6) {
+            positions.Forget(name);
+            model.erase(name);
+        } else {
+            const auto found = model.find(name);
+            ASSERT_EQ(positions.Find(name), found == model.end() ? 0 : found->second)
+                << name << " at step " << step;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace symstore

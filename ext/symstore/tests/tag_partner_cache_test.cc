@@ -1,16 +1,19 @@
 // The pairing of prototypes and definitions answered from the partner cache against the same
 // pairing done by walking the name index alone: two databases take the same random inserts,
-// re-tags, removals and reopenings, one with the cache (32 slots, so groups come, go and
-// get refused) and one without, and after every round they must hold the same records in the
-// same order with the same flags. The tags are built to pair often and to disagree in
-// every way a partner can: a name in another case, a name cut to the field's length, other
-// argument lists, the bits partners must share, bits that keep a tag out of pairing, partners
-// that give the tag different bits, and keys with more records than a group holds.
+// re-tags, removals, reopenings and new starts, one with the cache and its key filter (32
+// slots, so groups come, go and get refused) and one without, and after every round they must
+// hold the same records in the same order with the same flags. The tags are built to pair
+// often and to disagree in every way a partner can: a name in another case, a name cut to the
+// field's length, other argument lists, the bits partners must share, bits that keep a tag out
+// of pairing, partners that give the tag different bits, and keys with more records than a
+// group holds.
 #include "ext/symstore/tag_partner_cache.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -102,6 +105,39 @@ class PartnerCacheRun : public ::testing::Test {
     Side walked{{}, {}, false};
 };
 
+// The key filter against a set of the keys noted: a noted key is never ruled out, NoteKey
+// tells a key seen before from a new one, and few new keys pass for seen ones. Keys are drawn
+// so that many share a name, a class or a type.
+TEST(PartnerKeyFilter, NeverRulesOutANotedKeyAndRarelyLetsANewOneThrough) {
+    PartnerCache cache;
+    cache.FirstStore(true);
+    std::mt19937 random(11);
+    std::set<std::tuple<std::string, uint16_t, uint8_t>> noted;
+    int64_t new_keys = 0, passed = 0;
+    for (int i = 0; i < 400'000; ++i) {
+        const std::string name = "name" + std::to_string(random() % 60'000);
+        const uint16_t class_id = uint16_t(random() % 3 == 0 ? random() % 2'000 : 0);
+        const uint8_t type = uint8_t(1 + random() % 20);
+        const PartnerKey key = PartnerCache::KeyOf(name, class_id, type);
+        const bool seen = noted.count({name, class_id, type}) != 0;
+        const bool may_hold = cache.MayHold(key);
+        const bool known = cache.NoteKey(key);
+        ASSERT_EQ(known, may_hold) << name;
+        if (seen) {
+            ASSERT_TRUE(known) << name;  // never ruled out
+        } else {
+            ++new_keys;
+            passed += known;
+            noted.insert({name, class_id, type});
+        }
+    }
+    for (const auto& [name, class_id, type] : noted)
+        ASSERT_TRUE(cache.MayHold(PartnerCache::KeyOf(name, class_id, type))) << name;
+    // Some 300,000 keys in the filter's 8 Mbit: about 1 in 250 new keys passes for a seen one.
+    EXPECT_GT(new_keys, 250'000);
+    EXPECT_LT(passed, new_keys / 100);
+}
+
 TEST_F(PartnerCacheRun, RandomTagsPairAsTheIndexWalkPairsThem) {
     std::mt19937 random(69);
     auto pick = [&](size_t n) { return size_t(random() % n); };
@@ -187,6 +223,20 @@ TEST_F(PartnerCacheRun, RandomTagsPairAsTheIndexWalkPairsThem) {
         }
         ExpectSameRecords("a round of changes");
         if (::testing::Test::HasFatalFailure()) return;
+        // A new database now and then: the key filter answers only in a database that was
+        // empty at its first store, and only until it is opened again.
+        if (round % 10 == 9) {
+            hits += cached.State().partners.Hits();
+            given.clear();
+            Both([&](Side& s) {
+                int rc = s.databases.CloseAll();
+                std::remove(s.path.c_str());
+                if (rc == 0) rc = s.databases.Create(s.path.c_str(), 0);
+                if (rc == 0) s.Configure();
+                return rc;
+            });
+            if (::testing::Test::HasFatalFailure()) return;
+        }
     }
     // The cache answered often enough for the comparison to mean something.
     EXPECT_GT(hits + cached.State().partners.Hits(), 300);

@@ -84,6 +84,28 @@ int32_t CursorCharacterColumn(const PositionRecord* view) {
     return view->column + 1 - LineCharacters(view).HiddenBytesBefore(physical - 1);
 }
 
+void SetCursorCharacterColumn(PositionRecord* view, int32_t shown) {
+    if (view->buffer == nullptr || view->buffer->text == nullptr) return;
+    // The shown column never runs ahead of the view's column and grows by at most one per
+    // column, so stepping on by the shortfall never passes the wanted column.
+    int32_t column = std::clamp(shown - 1, 0, kMaxCursorColumn);
+    for (;;) {
+        view->column = column;
+        const int32_t now = CursorCharacterColumn(view);
+        if (now >= shown || column == kMaxCursorColumn) break;
+        column = std::min(column + (shown - now), kMaxCursorColumn);
+    }
+    // A byte inside a character shows as the next character's column: go on to its first byte.
+    const int32_t physical = ToPhysical(view, column);
+    if (physical > 0) {
+        const LineCharacters characters(view);
+        const int64_t start = characters.StartBefore(physical);
+        if (start != physical - 1)
+            column += int32_t(start + characters.LengthAt(start) - (physical - 1));
+    }
+    SetViewColumn(view, column);
+}
+
 int32_t CharacterBytesAt(const PositionRecord* view, int64_t index) {
     return LineCharacters(view).LengthAt(index);
 }

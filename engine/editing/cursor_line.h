@@ -30,6 +30,20 @@ void SetCursorColumn(int32_t column, WindowRecord* window);
 // character one column, a combining mark with its base); the view's column + 1 on any other
 // line.
 int32_t CursorCharacterColumn(const PositionRecord* view);
+// Puts the view's cursor on the 1-based column the user is shown (as CursorCharacterColumn
+// counts it) of its line: on a UTF-8 line, the first byte of the character seen there, never a
+// byte inside it.
+void SetCursorCharacterColumn(PositionRecord* view, int32_t shown);
+// Runs a move to another line (Up, Down, a page) and keeps the column the user sees: the view's
+// byte column would land inside or beside a different character of a UTF-8 line. A cursor in
+// the first column stays there without looking at either line.
+template <class Move>
+int MoveKeepingShownColumn(PositionRecord* view, Move move) {
+    const int32_t shown = view != nullptr && view->column > 0 ? CursorCharacterColumn(view) : 0;
+    const int rc = move();
+    if (shown > 0) SetCursorCharacterColumn(view, shown);
+    return rc;
+}
 
 // The length of the view's line without its line end; negative: the read error.
 int64_t CursorLineLength(const PositionRecord* view);

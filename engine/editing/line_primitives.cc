@@ -148,11 +148,13 @@ int InsertLineAfterCursor(const char* text, int64_t length) {
 }
 
 int NXUP(int32_t count) {
-    return MoveCursorLines(LineStep::kPrevious, count);
+    return MoveKeepingShownColumn(CurrentTextView(),
+                                  [&] { return MoveCursorLines(LineStep::kPrevious, count); });
 }
 
 int NXDOWN(int32_t count) {
-    return MoveCursorLines(LineStep::kNext, count);
+    return MoveKeepingShownColumn(CurrentTextView(),
+                                  [&] { return MoveCursorLines(LineStep::kNext, count); });
 }
 
 int NXGETLINE(char* buffer, int32_t size) {

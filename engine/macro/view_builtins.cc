@@ -7,6 +7,7 @@
 #include "common/chars.h"
 #include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
+#include "engine/editing/cursor_line.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/line_marks.h"
 #include "engine/editing/record_tables.h"
@@ -80,7 +81,10 @@ int BuiltinBottomOfBuffer(ValueMemory* vm) {
 
 int BuiltinPage(ValueMemory* vm, bool down) {
     if (ViewOrHalt(vm) == nullptr) return kErrNotAllowedOnObject;
-    return SetMacroRc(vm, PageMove(CurrentWindow(), down ? LineStep::kNext : LineStep::kPrevious));
+    WindowRecord* window = CurrentWindow();
+    return SetMacroRc(vm, MoveKeepingShownColumn(window->current_view, [&] {
+                          return PageMove(window, down ? LineStep::kNext : LineStep::kPrevious);
+                      }));
 }
 
 int BuiltinQueryPoint(ValueMemory* vm, int32_t argc) {

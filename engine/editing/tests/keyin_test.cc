@@ -280,6 +280,34 @@ TEST_F(Keyin, CursorStepsOverWholeUtf8Characters) {
     EXPECT_EQ(CursorCharacterColumn(view_), 2);
 }
 
+// Up and Down keep the column the user sees, not the byte column: on a UTF-8 line that lands
+// on the first byte of the character in that column (a byte column could fall inside one, and
+// typing there would split it), and past a short line the column is kept for the next one.
+TEST_F(Keyin, UpAndDownKeepTheShownColumn) {
+    // "café x", Greek "Αλφά" (two bytes each), "abcdef".
+    Load("caf\xC3\xA9 x\n\xCE\x91\xCE\xBB\xCF\x86\xCE\xAC\nabcdef\n");
+    struct Case {
+        int32_t line, column;  // where the cursor starts (0-based byte column)
+        bool down;
+        int32_t want_column, want_shown;
+    };
+    const Case cases[] = {
+        {3, 3, false, 6, 4},  // under d: onto ά, not into λ's second byte
+        {3, 1, false, 2, 2},  // under b: onto λ
+        {2, 6, false, 3, 4},  // on ά: onto é's first byte
+        {2, 4, false, 2, 3},  // on φ: onto f, not into é's second byte
+        {1, 6, true, 9, 6},   // on x: past the end of the shorter line, in the same column
+        {2, 9, true, 5, 6},   // and from there on to f
+        {1, 0, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        GoLine(c.line, 1, c.column);
+        ASSERT_EQ(c.down ? NXDOWN(1) : NXUP(1), 0);
+        EXPECT_EQ(view_->column, c.want_column) << "from line " << c.line << " column " << c.column;
+        EXPECT_EQ(CursorCharacterColumn(view_), c.want_shown);
+    }
+}
+
 TEST_F(Keyin, InsertingUnderACollapsedHeadingMovesItsMarker) {
     Load("heading\nbody\n");
     SetFlags(1, kLineCollapsed | (2u << kOutlineLevelShift));

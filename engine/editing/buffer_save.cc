@@ -245,8 +245,8 @@ int32_t WriteTempFile(BufferRecord* buffer, const SavePlan& plan, const OsFileFa
 // cannot take it, written over the target keeping the old text safe (in_place_write.h). A
 // target with other names (hard links) is always written over: a rename would give only this
 // name the new text and leave the others on the old file.
-int32_t InstallTempFile(const std::string& temp, const std::string& file,
-                        const OsFileFacts& target, OsTempFileClaim* claim) {
+int32_t InstallTempFile(const std::string& temp, const std::string& file, const OsFileFacts& target,
+                        OsTempFileClaim* claim) {
     if (target.links <= 1) {
         const int renamed = RenameOver(temp, file);
         if (renamed == 0) return 0;

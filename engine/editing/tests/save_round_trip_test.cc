@@ -32,7 +32,8 @@ struct FileModel {
 
     bool Pair() const { return first_end != last_end; }
     std::string LineEnd() const {
-        return Pair() ? std::string{char(first_end), char(last_end)} : std::string(1, char(last_end));
+        return Pair() ? std::string{char(first_end), char(last_end)}
+                      : std::string(1, char(last_end));
     }
     // Offsets of each line's first byte (line n at [n - 1]).
     std::vector<size_t> Starts() const {
@@ -107,8 +108,9 @@ std::vector<Shape> Shapes() {
         {"ctrl-z at the end, crlf", "a\r\nb\r\n\x1a"},
         {"ctrl-z at the end, lf", "a\nb\n\x1a"},
         {"ctrl-z alone", "\x1a"},
-        {"ctrl-z inside", "a\x1a\nb\x1a"
-                          "c\n"},
+        {"ctrl-z inside",
+         "a\x1a\nb\x1a"
+         "c\n"},
         {"form feeds and escapes", "\f\n\x1b[1m\x7f\v\n"},
         {"every byte value", all_bytes + all_bytes},
         {"long lines", Repeat(Repeat("0123456789", 500) + "\n", 3)},
@@ -227,12 +229,12 @@ TEST_F(SaveRoundTripTest, EveryShapeSavesItsBytesAndExactlyTheEdits) {
             ASSERT_EQ(SaveCurrentBuffer(""), 0);
             ASSERT_EQ(TempDir::Read(path), shape.bytes) << "a save without an edit changed it";
 
-            FileModel model{shape.bytes, buffer->text->first_line_end,
-                            buffer->text->last_line_end};
+            FileModel model{shape.bytes, buffer->text->first_line_end, buffer->text->last_line_end};
             std::mt19937 rng(seed);
             std::string log;
             for (int round = 0; round < 3; ++round) {
-                for (int i = 1 + int(rng() % 6); i > 0; --i) log += Edit(rng, buffer, &model) + "; ";
+                for (int i = 1 + int(rng() % 6); i > 0; --i)
+                    log += Edit(rng, buffer, &model) + "; ";
                 ASSERT_EQ(Text(buffer), model.bytes) << "after " << log;
                 ASSERT_EQ(SaveCurrentBuffer(""), 0) << log;
                 ASSERT_EQ(TempDir::Read(path), model.bytes) << "saved after " << log;

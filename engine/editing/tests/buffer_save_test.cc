@@ -66,15 +66,6 @@ class BufferSaveTest : public EditWindowTest {
         EXPECT_EQ(EditFiles(options + " " + path), 0);
         return CurrentBuffer();
     }
-    static std::string Text(BufferRecord* buffer) {
-        std::string out(size_t(buffer->text->size), '\0');
-        LinePosition home;
-        EXPECT_EQ(GotoLine(TextCache(), 0, &home, *buffer->text), 0);
-        EXPECT_EQ(ReadBytesAtOffset(TextCache(), reinterpret_cast<uint8_t*>(out.data()),
-                                    int64_t(out.size()), 0, home, *buffer->text),
-                  int64_t(out.size()));
-        return out;
-    }
     // Puts text in front of line n, as typing would.
     static void InsertAt(BufferRecord* buffer, int32_t n, const std::string& text) {
         LinePosition line;

@@ -138,15 +138,6 @@ class SaveRoundTripTest : public EditWindowTest {
         EXPECT_EQ(EditFiles("+q +le " + path), 0);
         return CurrentBuffer();
     }
-    static std::string Text(BufferRecord* buffer) {
-        std::string out(size_t(buffer->text->size), '\0');
-        LinePosition home;
-        EXPECT_EQ(GotoLine(TextCache(), 0, &home, *buffer->text), 0);
-        EXPECT_EQ(ReadBytesAtOffset(TextCache(), reinterpret_cast<uint8_t*>(out.data()),
-                                    int64_t(out.size()), 0, home, *buffer->text),
-                  int64_t(out.size()));
-        return out;
-    }
 
     // One random edit of the buffer and the model alike; a label of what it did.
     std::string Edit(std::mt19937& rng, BufferRecord* buffer, FileModel* m) {

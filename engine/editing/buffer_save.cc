@@ -242,13 +242,18 @@ int32_t WriteTempFile(BufferRecord* buffer, const SavePlan& plan, const OsFileFa
 }
 
 // Puts the finished temporary file in place of the target: renamed over it, or where the name
-// cannot take it, written over the target keeping the old text safe (in_place_write.h).
-int32_t InstallTempFile(const std::string& temp, const std::string& file, OsTempFileClaim* claim) {
-    const int renamed = RenameOver(temp, file);
-    if (renamed == 0) return 0;
-    if (!RenameRefusedHere(renamed)) {
-        SaveFiles().Unlink(temp.c_str());
-        return ReportSaveFailure(LayerError(renamed, kErrWritingFile), "renaming", file);
+// cannot take it, written over the target keeping the old text safe (in_place_write.h). A
+// target with other names (hard links) is always written over: a rename would give only this
+// name the new text and leave the others on the old file.
+int32_t InstallTempFile(const std::string& temp, const std::string& file, const OsFileFacts& target,
+                        OsTempFileClaim* claim) {
+    if (target.links <= 1) {
+        const int renamed = RenameOver(temp, file);
+        if (renamed == 0) return 0;
+        if (!RenameRefusedHere(renamed)) {
+            SaveFiles().Unlink(temp.c_str());
+            return ReportSaveFailure(LayerError(renamed, kErrWritingFile), "renaming", file);
+        }
     }
     // From here on the temporary file may become the only whole copy of the new text (a kill
     // while the target is written): it is no longer removed at the next start.
@@ -315,7 +320,9 @@ int32_t SaveBuffer(BufferRecord* buffer, std::string_view option_text) {
         if (int32_t rc = WriteTempFile(buffer, plan, target, &progress, &temp, &claim); rc != 0) {
             return rc;
         }
-        if (int32_t rc = InstallTempFile(temp, plan.file, &claim); rc != 0) return rc;
+        if (int32_t rc = InstallTempFile(temp, plan.file, target, &claim); rc != 0) {
+            return rc;
+        }
     }
     return plan.own ? UpdateSavedBuffer(buffer, plan) : 0;
 }

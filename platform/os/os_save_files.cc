@@ -122,6 +122,7 @@ void FillFacts(const struct stat& st, OsFileFacts* out) {
     out->gid = uint32_t(st.st_gid);
     out->device = uint64_t(st.st_dev);
     out->inode = uint64_t(st.st_ino);
+    out->links = uint64_t(st.st_nlink);
     out->size = int64_t(st.st_size);
     out->mtime_ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }

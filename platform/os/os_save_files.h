@@ -68,6 +68,7 @@ struct OsFileFacts {
     uint32_t gid = 0;
     uint64_t device = 0;
     uint64_t inode = 0;
+    uint64_t links = 0;  // names the file has (hard links)
     int64_t size = 0;
     int64_t mtime_ns = 0;
 };

@@ -1,6 +1,8 @@
 // Program start, message loop and shut-down of nx.
 #include "pm/frontend/program_start.h"
 
+#include <poll.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,6 +47,7 @@
 #include "engine/macro/value_cell.h"
 #include "engine/storage/text_storage.h"
 #include "engine/storage/undo_state.h"
+#include "platform/os/os_quit_signals.h"
 #include "platform/pm/frame.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
@@ -641,7 +644,21 @@ int RunProgram(int argc, char** argv, char** environment) {
         }
         code = 0;
     }
-    if (code < 0) code = RunMainMessageLoop(*program.in, program.lexer_errors.get());
+    if (code < 0) {
+        // The system's requests to end (SIGTERM, SIGHUP) come as a quit does: the macros ask
+        // about unsaved work before the editor ends.
+        const int quit_signals = OsCatchQuitSignals();
+        if (quit_signals >= 0) {
+            pm::WatchFd(quit_signals, POLLIN, [](int fd, short) {
+                if (OsTakeQuitSignals(fd) > 0) pm::PostMsg(0, pm::WM_QUIT, 0, 0);
+            });
+        }
+        code = RunMainMessageLoop(*program.in, program.lexer_errors.get());
+        if (quit_signals >= 0) {
+            pm::UnwatchFd(quit_signals);
+            OsReleaseQuitSignals();
+        }
+    }
     ShutDownProgram(program);
     return code;
 }

@@ -66,15 +66,6 @@ class BufferSaveTest : public EditWindowTest {
         EXPECT_EQ(EditFiles(options + " " + path), 0);
         return CurrentBuffer();
     }
-    static std::string Text(BufferRecord* buffer) {
-        std::string out(size_t(buffer->text->size), '\0');
-        LinePosition home;
-        EXPECT_EQ(GotoLine(TextCache(), 0, &home, *buffer->text), 0);
-        EXPECT_EQ(ReadBytesAtOffset(TextCache(), reinterpret_cast<uint8_t*>(out.data()),
-                                    int64_t(out.size()), 0, home, *buffer->text),
-                  int64_t(out.size()));
-        return out;
-    }
     // Puts text in front of line n, as typing would.
     static void InsertAt(BufferRecord* buffer, int32_t n, const std::string& text) {
         LinePosition line;
@@ -242,6 +233,31 @@ TEST_F(BufferSaveTest, ASymlinkIsWrittenThroughAndTheModeKept) {
     ASSERT_EQ(stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_TRUE(TempFilesIn(dir_.path()).empty());
+}
+
+// A file with a second name (a hard link) keeps it: both names show the saved text, the file is
+// the same one, and no temporary file or in-place record is left behind.
+TEST_F(BufferSaveTest, AHardLinkedFileKeepsItsOtherName) {
+    const std::string path = Write("linked.txt", "old\n");
+    ASSERT_EQ(chmod(path.c_str(), 0750), 0);
+    const std::string other = dir_.File("other-name.txt");
+    ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    BufferRecord* buffer = Load(path);
+    InsertAt(buffer, 1, "new ");
+    ASSERT_EQ(SaveBufferFile(""), 0);
+    EXPECT_EQ(Read(path), "new old\n");
+    EXPECT_EQ(Read(other), "new old\n");
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode & 07777, 0750u);
+    EXPECT_EQ(Read(Mirror() + path), "old\n");  // the backup as always
+    EXPECT_TRUE(TempFilesIn(dir_.path()).empty());
+    EXPECT_TRUE(TempFilesIn(Mirror(), kInPlaceRecordPrefix).empty());
+    EXPECT_EQ(buffer->modified & 1, 0);
 }
 
 // The ways a folder can refuse writes, and whether each works here. A read-only mount and an

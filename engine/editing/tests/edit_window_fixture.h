@@ -20,7 +20,9 @@
 #include "engine/editing/scripted_user_interface.h"
 #include "engine/editing/scripted_window_host.h"
 #include "engine/editing/view_id.h"
+#include "engine/storage/line_numbers.h"
 #include "engine/storage/text_storage.h"
+#include "engine/storage/text_store.h"
 #include "fresh_record_tables.h"
 
 class EditWindowTest : public ::testing::Test {
@@ -64,6 +66,16 @@ class EditWindowTest : public ::testing::Test {
     }
     std::string Write(const std::string& name, const std::string& bytes) {
         return dir_.Write(name, bytes);
+    }
+    // The buffer's text as stored, line ends included.
+    static std::string Text(BufferRecord* buffer) {
+        std::string out(size_t(buffer->text->size), '\0');
+        LinePosition home;
+        EXPECT_EQ(GotoLine(TextCache(), 0, &home, *buffer->text), 0);
+        EXPECT_EQ(ReadBytesAtOffset(TextCache(), reinterpret_cast<uint8_t*>(out.data()),
+                                    int64_t(out.size()), 0, home, *buffer->text),
+                  int64_t(out.size()));
+        return out;
     }
 
     ScriptedUserInterface ui_;

@@ -16,6 +16,7 @@
 #include <X11/keysym.h>
 // clang-format on
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1502,6 +1503,39 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     EXPECT_EQ(SaveAndRead("p.txt", "xfirst printed line\nsecond printed line\n"),
               "xfirst printed line\nsecond printed line\n");
     Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// The system's requests to end a program (SIGTERM at a shut-down or from kill, SIGHUP when the
+// session or terminal goes) ask about unsaved work as leaving does: Cancel keeps the editor and
+// the typed text, Save All saves it and ends the editor. With nothing unsaved the editor ends at
+// once.
+TEST_F(NxUnderXvfb, TheSystemsRequestToEndAsksAboutUnsavedWork) {
+    std::ofstream(dir_.File("a.txt")) << "x\n";
+    StartHoldingKeys("a.txt");
+    Type("y");
+    Settle();
+    ASSERT_EQ(kill(first_, SIGTERM), 0);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Quit"); }, kPatienceMs))
+        << "SIGTERM did not ask about the unsaved change";
+    Screenshot("nx_under_xvfb_sigterm_asks.png");
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Quit") && EditorHasFocus(); }, kPatienceMs));
+    Settle();
+    ASSERT_EQ(waitpid(first_, nullptr, WNOHANG), 0) << "Cancel did not keep the editor";
+    Type("z");
+    Settle();
+    ASSERT_EQ(kill(first_, SIGHUP), 0);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Quit"); }, kPatienceMs))
+        << "SIGHUP did not ask about the unsaved change";
+    Press(XK_a);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+    EXPECT_EQ(ReadFile(dir_.File("a.txt")), "yzx\n");
+
+    StartHoldingKeys("a.txt");
+    ASSERT_EQ(kill(first_, SIGTERM), 0);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
 }

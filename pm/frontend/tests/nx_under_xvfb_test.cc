@@ -1144,6 +1144,27 @@ TEST_F(NxUnderXvfb, TheOpenListShowsWhereItsKeysAre) {
     first_ = -1;
 }
 
+// F1 in a form opens the help on the keys of forms; Esc there gives the keys back to the form.
+TEST_F(NxUnderXvfb, F1InAFormShowsTheHelpOnForms) {
+    std::ofstream(dir_.File("h.txt")) << "h\n";
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("h.txt"));
+    Press(XK_f, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Find"); }, kPatienceMs));
+    Settle();
+    Press(XK_F1);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Norvex Help"); }, kPatienceMs)) << "F1 showed no help";
+    Screenshot("nx_under_xvfb_form_help.png");
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Norvex Help") && HasKeys("Find"); }, kPatienceMs))
+        << FocusTitle();
+    Settle();
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Find") && EditorHasFocus(); }, kPatienceMs));
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
 // Started on a folder only, the editor shows no document of it: it says the name is a folder and
 // the user gets a new, empty document, with the menu bar and the keys, as a start without files
 // gives.

@@ -18,9 +18,9 @@
 #include "engine/macro/command_calls.h"
 #include "engine/macro/command_execution.h"
 #include "engine/macro/interpreter.h"
+#include "engine/macro/key_binding.h"
 #include "engine/display/edit_screen.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/macro/event_table.h"
 #include "engine/macro/names_table.h"
 #include "engine/macro/update_reason.h"
 #include "pm/frontend/command_line_ops.h"
@@ -201,15 +201,13 @@ class FrameHosts::ChildHost : public MdiChildHost {
             UpdateEditorCaption(window);
         }
     }
-    // The system menu shows a command's key when the buffer's mode event table binds the key
-    // to that very command.
+    // The system menu shows a command's key when the key reaches that very command in the
+    // window: bound by the buffer's mode event table, or by "default-keys" where the mode table
+    // leaves the key unbound.
     bool KeyBoundTo(WindowRecord* window, int32_t event, std::string_view command) override {
         const PositionRecord* view = window->current_view;
-        if (view == nullptr || view->buffer == nullptr || view->buffer->mode_event_table <= 0) {
-            return false;
-        }
-        const int32_t binding = NXEVENTTABINDEX(in_.names, view->buffer->mode_event_table, 0,
-                                                EventCodeToSlot(event), false);
+        if (view == nullptr || view->buffer == nullptr) return false;
+        const int32_t binding = FindEventBinding(in_, event, view->buffer->mode_event_table);
         if (binding <= 0) return false;
         return binding == FindNameBytes(in_.names, command.data(), int32_t(command.size()),
                                         kNameCommand | kNameProcedure);

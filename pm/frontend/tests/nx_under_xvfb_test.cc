@@ -1152,10 +1152,12 @@ TEST_F(NxUnderXvfb, F1InAFormShowsTheHelpOnForms) {
     ASSERT_TRUE(WaitFor([&] { return HasKeys("Find"); }, kPatienceMs));
     Settle();
     Press(XK_F1);
-    ASSERT_TRUE(WaitFor([&] { return HasKeys("Norvex Help"); }, kPatienceMs)) << "F1 showed no help";
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Norvex Help"); }, kPatienceMs))
+        << "F1 showed no help";
     Screenshot("nx_under_xvfb_form_help.png");
     Press(XK_Escape);
-    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Norvex Help") && HasKeys("Find"); }, kPatienceMs))
+    EXPECT_TRUE(
+        WaitFor([&] { return !WindowShown("Norvex Help") && HasKeys("Find"); }, kPatienceMs))
         << FocusTitle();
     Settle();
     Press(XK_Escape);

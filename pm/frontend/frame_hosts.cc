@@ -4,42 +4,41 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/display/edit_screen.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/cursor_line.h"
 #include "engine/editing/default_options.h"
 #include "engine/editing/fixed_records.h"
 #include "engine/editing/key_dispatch.h"
 #include "engine/editing/keyin.h"
+#include "engine/editing/keystroke_recorder.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/record_tables.h"
+#include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/api_table.h"
 #include "engine/macro/command_calls.h"
 #include "engine/macro/command_execution.h"
 #include "engine/macro/interpreter.h"
-#include "engine/display/edit_screen.h"
-#include "engine/editing/refresh_flags.h"
-#include "engine/macro/event_table.h"
+#include "engine/macro/key_binding.h"
 #include "engine/macro/names_table.h"
 #include "engine/macro/update_reason.h"
 #include "pm/frontend/command_line_ops.h"
-#include "pm/frontend/frontend_refresh_host.h"
-#include "pm/frontend/host_windows.h"
-#include "pm/frontend/input_field_change.h"
-#include "pm/frontend/menu_dispatch.h"
-#include "pm/frontend/program_termination.h"
-#include "pm/frontend/status_line_fonts.h"
-#include "pm/frontend/utility_window.h"
-#include "pm/frontend/input_field.h"
-#include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/editor_screens.h"
 #include "pm/frontend/focus_events.h"
-#include "pm/frontend/resize_events.h"
-#include "engine/editing/keystroke_recorder.h"
+#include "pm/frontend/frontend_refresh_host.h"
+#include "pm/frontend/host_windows.h"
+#include "pm/frontend/input_field.h"
+#include "pm/frontend/input_field_change.h"
+#include "pm/frontend/menu_dispatch.h"
 #include "pm/frontend/program_start.h"
-#include "pm/frontend/single_instance.h"
+#include "pm/frontend/program_termination.h"
+#include "pm/frontend/resize_events.h"
 #include "pm/frontend/screen_metrics.h"
+#include "pm/frontend/single_instance.h"
+#include "pm/frontend/status_line_fonts.h"
+#include "pm/frontend/utility_window.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/frontend/window_state.h"
 
@@ -201,15 +200,13 @@ class FrameHosts::ChildHost : public MdiChildHost {
             UpdateEditorCaption(window);
         }
     }
-    // The system menu shows a command's key when the buffer's mode event table binds the key
-    // to that very command.
+    // The system menu shows a command's key when the key reaches that very command in the
+    // window: bound by the buffer's mode event table, or by "default-keys" where the mode table
+    // leaves the key unbound.
     bool KeyBoundTo(WindowRecord* window, int32_t event, std::string_view command) override {
         const PositionRecord* view = window->current_view;
-        if (view == nullptr || view->buffer == nullptr || view->buffer->mode_event_table <= 0) {
-            return false;
-        }
-        const int32_t binding = NXEVENTTABINDEX(in_.names, view->buffer->mode_event_table, 0,
-                                                EventCodeToSlot(event), false);
+        if (view == nullptr || view->buffer == nullptr) return false;
+        const int32_t binding = FindEventBinding(in_, event, view->buffer->mode_event_table);
         if (binding <= 0) return false;
         return binding == FindNameBytes(in_.names, command.data(), int32_t(command.size()),
                                         kNameCommand | kNameProcedure);

@@ -103,7 +103,11 @@ void AddChildSysMenu(pm::Hwnd mainFrame, pm::Hwnd child) {
         for (int32_t i = 0; i < n; ++i) {
             uint16_t id = uint16_t(pm::SendMsg(childMenu, pm::MM_ITEMIDFROMPOSITION, i, 0));
             pm::MenuItem it;
-            pm::SendMsg(childMenu, pm::MM_QUERYITEM, id, pm::MParam(&it));
+            // Separators share id 0, by which no item is found: what the query does not find
+            // is a separator.
+            if (!pm::SendMsg(childMenu, pm::MM_QUERYITEM, id, pm::MParam(&it))) {
+                it.style = pm::MIS_SEPARATOR;
+            }
             if (id == pm::SC_SIZE || id == pm::SC_MOVE) continue;
             char text[256];
             pm::SendMsg(childMenu, pm::MM_QUERYITEMTEXT, pm::MakeParam(id, sizeof text),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "common/chars.h"
 
@@ -94,8 +95,7 @@ class SourceReader {
             AddKeyword(argument, Here());
         } else if (word == "@heading") {
             if (Topic() == nullptr) return void(Fail("@heading before the first @topic"));
-            Topic()->text += Code('c', kHeadingStyle) + std::string(argument) +
-                             Code('c', kBodyStyle) + "\n";
+            AppendHeading(argument, &Topic()->text);
         } else {
             Fail("unknown directive " + std::string(word));
         }
@@ -143,30 +143,54 @@ class SourceReader {
         }
     }
 
+    void AppendHeading(std::string_view text, std::string* out) {
+        *out += Code('c', kHeadingStyle) + std::string(text) + Code('c', kBodyStyle) + "\n";
+    }
+
+    // A link to a topic by its title, resolved once every title is known.
     void AppendLink(std::string_view shown, std::string_view title, std::string* out) {
+        AppendLinkCode(shown, {std::string(title), line_}, {}, out);
+    }
+
+    // A link to a place known already.
+    void AppendLinkTo(std::string_view shown, HelpBookPlace place, std::string* out) {
+        AppendLinkCode(shown, {}, place, out);
+    }
+
+    void AppendLinkCode(std::string_view shown, PendingLink pending, HelpBookPlace place,
+                        std::string* out) {
         const int32_t n = int32_t(pending_.size());
-        pending_.push_back({std::string(title), line_});
-        book_.links.push_back({});
+        pending_.push_back(std::move(pending));
+        book_.links.push_back(place);
         *out += Code('c', kLinkStyle);
         AppendPlain(shown, out);
         *out += Code('l', n) + Code('c', kBodyStyle);
     }
 
-    // The index: every keyword name once, as a link to its first place.
+    // Where the contents request leads: the @contents keyword's place, else the first topic.
+    HelpBookPlace ContentsPlace() const {
+        for (const HelpBookKeyword& k : book_.keywords)
+            if (!contents_.empty() && Folded(k.name) == Folded(contents_)) return k.place;
+        return {0, 0};
+    }
+
+    // The index: its heading, the way back to the contents, then every keyword name once, as a
+    // link to its first place.
     void AddIndexTopic() {
         if (titles_.count(Folded(kIndexTitle)) != 0) return;
+        const HelpBookPlace contents = ContentsPlace();
         titles_[Folded(kIndexTitle)] = int32_t(book_.topics.size());
         book_.topics.push_back({kIndexTitle, {}});
         std::vector<HelpBookKeyword> sorted = SortedKeywords();
         std::string& text = book_.topics.back().text;
+        AppendHeading(kIndexTitle, &text);
+        text += "Every keyword of this help. See also the ";
+        AppendLinkTo("Contents", contents, &text);
+        text += ".\n\n";
         for (size_t i = 0; i < sorted.size(); ++i) {
             if (i > 0 && Folded(sorted[i].name) == Folded(sorted[i - 1].name)) continue;
-            const int32_t n = int32_t(pending_.size());
-            pending_.push_back({});  // resolved already
-            book_.links.push_back(sorted[i].place);
-            text += Code('c', kLinkStyle);
-            AppendPlain(sorted[i].name, &text);
-            text += Code('l', n) + Code('c', kBodyStyle) + "\n";
+            AppendLinkTo(sorted[i].name, sorted[i].place, &text);
+            text += "\n";
         }
         AddKeyword(kIndexTitle, {int32_t(book_.topics.size()) - 1, 0});
     }

@@ -387,6 +387,23 @@ TEST_F(DefaultMacros, CtrlTabAndCtrlF6StepThroughEveryWindow) {
     EXPECT_TRUE(g_boxes.empty());
 }
 
+// A document window's system menu shows the keys that reach its commands through the default
+// keys: Ctrl+F4 closes it, Ctrl+F6 goes to the next window.
+TEST_F(DefaultMacros, ADocumentsSystemMenuShowsTheKeysOfItsCommands) {
+    const pm::Hwnd menu = QuerySystemMenu(pm::Hwnd(CurrentWindow()->frame_handle));
+    ASSERT_NE(menu, pm::Hwnd(0));
+    const auto text = [&](uint16_t id) {
+        char item[64] = {};
+        pm::SendMsg(menu, pm::MM_QUERYITEMTEXT, pm::MakeParam(id, sizeof item), pm::MParam(item));
+        return std::string(item);
+    };
+    EXPECT_NE(text(pm::SC_CLOSE).find("\tCtrl+F4"), std::string::npos) << text(pm::SC_CLOSE);
+    EXPECT_NE(text(pm::SC_NEXTWINDOW).find("\tCtrl+F6"), std::string::npos)
+        << text(pm::SC_NEXTWINDOW);
+    // Keys nothing binds are not shown.
+    EXPECT_EQ(text(pm::SC_MOVE).find('\t'), std::string::npos) << text(pm::SC_MOVE);
+}
+
 // Ctrl+A selects the whole text; Ctrl+Insert copies, Shift+Insert pastes, Shift+Delete cuts.
 TEST_F(DefaultMacros, SelectAllAndTheInsertDeleteClipboardKeys) {
     Ctrl('a', 30);

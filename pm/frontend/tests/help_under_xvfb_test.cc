@@ -1,8 +1,8 @@
 // The editor's own help, end to end on a private X server: "help" on the command line opens the
 // help file built beside nx in a help window of its own at the Keys topic, "help mouse" at the
-// Mouse topic, a name the help does not have at its contents; F1 (bound to "help") opens it at
-// the Keys topic; the window's keys copy the topic (read back by another program, xclip) and
-// Esc closes it. The screen is saved as PNGs.
+// Mouse topic, a name the help does not have at its contents, "help index" at the index under
+// its heading; F1 (bound to "help") opens it at the Keys topic; the window's keys copy the topic
+// (read back by another program, xclip) and Esc closes it. The screen is saved as PNGs.
 #include "platform/pm/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
@@ -228,6 +228,23 @@ TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
     Press(XK_Tab);
     Press(XK_Return);
     EXPECT_EQ(CopiedTopicTitle("Keys"), "Keys");
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, kPatienceMs));
+}
+
+// The index opens under its heading and, as every other topic, leads back to the contents.
+TEST_F(HelpUnderXvfb, TheIndexShowsItsHeadingAndLeadsBackToTheContents) {
+    StartEditor();
+    RunCommand("help index");
+    ASSERT_TRUE(
+        WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, kPatienceMs))
+        << "no help window with the keyboard";
+    EXPECT_EQ(CopiedTopicTitle("Index"), "Index");
+    Screenshot("help_index_topic.png");
+    // Tab highlights the first link, Enter follows it.
+    Press(XK_Tab);
+    Press(XK_Return);
+    EXPECT_EQ(CopiedTopicTitle("Contents"), "Contents");
     Press(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, kPatienceMs));
 }

@@ -196,6 +196,14 @@ TEST_F(MdiTest, MaximisingMergesIntoTheMainMenuBarAndRestoringTakesItOut) {
                 pm::SendMsg(bar, pm::MM_ITEMIDFROMPOSITION, 0, 0), pm::MParam(&first));
     EXPECT_TRUE(first.style & pm::MIS_BITMAP);
     EXPECT_TRUE(first.style & pm::MIS_SUBMENU);
+    // Its menu holds the child's commands, each with its text, and the separator as one.
+    for (int32_t i = 0; i < GetMenuItemCount(first.submenu); ++i) {
+        const auto id = uint16_t(pm::SendMsg(first.submenu, pm::MM_ITEMIDFROMPOSITION, i, 0));
+        char text[64] = {};
+        pm::SendMsg(first.submenu, pm::MM_QUERYITEMTEXT, pm::MakeParam(id, sizeof text),
+                    pm::MParam(text));
+        EXPECT_TRUE(id == 0 || text[0] != 0) << "item " << i << " has no text";
+    }
     EXPECT_EQ(int16_t(pm::SendMsg(bar, pm::MM_ITEMPOSITIONFROMID, kMdiRestoreItemId, 0)),
               items + 1);
     EXPECT_EQ(pm::GetWindowText(main), "Norvex - b.c");

@@ -1112,6 +1112,62 @@ TEST_F(NxUnderXvfb, AFolderTypedIntoOpenOrSaveAsShowsThatFolder) {
     first_ = -1;
 }
 
+// The list of Open shows which line its keys are on: Tab into it frames its first line, Down
+// moves the frame, Tab out of it takes the frame away. The frame is drawn as the keys arrive,
+// though the form runs inside the macro that asked for it.
+TEST_F(NxUnderXvfb, TheOpenListShowsWhereItsKeysAre) {
+    std::ofstream(dir_.File("l.txt")) << "l\n";
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("l.txt"));
+    Press(XK_o, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Open"); }, kPatienceMs));
+    Settle();
+    // The first rows of the list, inside its border, from the form window's top left corner.
+    const Area form = WindowArea("Open");
+    const Area rows{form.x + 16, form.y + 113, 300, 60};
+    const pm::Surface before = Grab(rows);
+    Press(XK_Tab);
+    Settle();
+    const pm::Surface first = Grab(rows);
+    EXPECT_GT(DifferingPixels(before, first), 0) << "Tab into the list shows nothing";
+    Press(XK_Down);
+    Settle();
+    Screenshot("nx_under_xvfb_open_list_keys.png");
+    const pm::Surface second = Grab(rows);
+    EXPECT_GT(DifferingPixels(first, second), 0) << "Down in the list shows nothing";
+    EXPECT_GT(DifferingPixels(before, second), 0);
+    Press(XK_Tab);
+    Settle();
+    EXPECT_EQ(DifferingPixels(before, Grab(rows)), 0) << "the list kept its frame without the keys";
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Open") && EditorHasFocus(); }, kPatienceMs));
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// F1 in a form opens the help on the keys of forms; Esc there gives the keys back to the form.
+TEST_F(NxUnderXvfb, F1InAFormShowsTheHelpOnForms) {
+    std::ofstream(dir_.File("h.txt")) << "h\n";
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("h.txt"));
+    Press(XK_f, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Find"); }, kPatienceMs));
+    Settle();
+    Press(XK_F1);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Norvex Help"); }, kPatienceMs))
+        << "F1 showed no help";
+    Screenshot("nx_under_xvfb_form_help.png");
+    Press(XK_Escape);
+    EXPECT_TRUE(
+        WaitFor([&] { return !WindowShown("Norvex Help") && HasKeys("Find"); }, kPatienceMs))
+        << FocusTitle();
+    Settle();
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Find") && EditorHasFocus(); }, kPatienceMs));
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
 // Started on a folder only, the editor shows no document of it: it says the name is a folder and
 // the user gets a new, empty document, with the menu bar and the keys, as a start without files
 // gives.

@@ -77,7 +77,9 @@ TEST(HelpCompiler, TopicsRowsKeywordsLinksAndTheIndexReadBackThroughTheViewer) {
     EXPECT_EQ(r.TopicText(0),
               "Head\r\nRunning text goes on. See the second.\r\n\r\nCtrl+S\tsave it\r\n");
     EXPECT_EQ(r.TopicText(1), "Some text.\r\nMore text with \x01 in it.\r\n");
-    EXPECT_EQ(r.TopicText(2), "Alpha\r\nbeta\r\nstart\r\n");
+    EXPECT_EQ(r.TopicText(2),
+              "Index\r\nEvery keyword of this help. See also the Contents.\r\n\r\n"
+              "Alpha\r\nbeta\r\nstart\r\n");
 
     // Keywords sorted without regard to case; each leads to the place it was given at.
     std::vector<std::string> names;
@@ -89,12 +91,14 @@ TEST(HelpCompiler, TopicsRowsKeywordsLinksAndTheIndexReadBackThroughTheViewer) {
     EXPECT_EQ(std::string(r.state.text.data() + alpha.text_offset, 4), "More");
     EXPECT_EQ(t.KeywordName(t.trailer.contents_entry), "start");
 
-    // The link of the first topic leads to the second; the index's links to the keywords.
-    ASSERT_EQ(t.Count(kHelpLinks), 4);
+    // The link of the first topic leads to the second; the index's first link to the contents,
+    // its others to the keywords.
+    ASSERT_EQ(t.Count(kHelpLinks), 5);
     EXPECT_EQ(t.Link(0).topic, 1);
-    EXPECT_EQ(t.Link(1).topic, 1);  // Alpha
-    EXPECT_EQ(t.Link(1).text_offset, alpha.text_offset);
-    EXPECT_EQ(t.Link(3).topic, 0);  // start
+    EXPECT_EQ(t.Link(1).topic, 0);  // Contents: the place of "start"
+    EXPECT_EQ(t.Link(2).topic, 1);  // Alpha
+    EXPECT_EQ(t.Link(2).text_offset, alpha.text_offset);
+    EXPECT_EQ(t.Link(4).topic, 0);  // start
 }
 
 TEST(HelpCompiler, WithoutContentsTheFirstTopicIsTheContents) {

@@ -154,6 +154,34 @@ int32_t LineIndex::FindLine(BlockCache& cache, int64_t n, int64_t* lines_before,
     return -1;  // not reached while n < lines()
 }
 
+int32_t LineIndex::FindByte(BlockCache& cache, int64_t n, int64_t* lines_before,
+                            int64_t* bytes_before) const {
+    // The last group whose bytes start at or before n, as FindLine does for lines.
+    size_t lo = 0, hi = order_.size();
+    while (lo + 1 < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (groups_[size_t(order_[mid])].bytes_before <= n) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    const Group& g = groups_[size_t(order_[lo])];
+    int64_t lines = g.lines_before;
+    int64_t bytes = g.bytes_before;
+    for (int32_t block : g.blocks) {
+        const BlockEntry& e = cache.Entry(block);
+        if (n < bytes + e.byte_count) {
+            *lines_before = lines;
+            *bytes_before = bytes;
+            return block;
+        }
+        lines += e.line_count();
+        bytes += e.byte_count;
+    }
+    return -1;  // not reached while n < bytes()
+}
+
 bool LineIndex::Before(BlockCache& cache, int32_t block, int64_t* lines_before,
                        int64_t* bytes_before) const {
     const int32_t id = GroupOf(block);

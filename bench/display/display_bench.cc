@@ -1,6 +1,7 @@
 // Colouring one million generated lines of C from the top, each line from the state the line
 // before left. The peer is the least work any per-byte colourer does: every byte classified
 // through a 256-entry table into one colour byte. Both write one colour byte per text byte.
+// Goal: ours at most 3 times the table's time (Release build, pinned, median of 5).
 #include <benchmark/benchmark.h>
 
 #include <random>

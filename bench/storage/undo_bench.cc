@@ -8,8 +8,8 @@
 // and reports the time per step of each phase as counters (edit_us, undo_us, redo_us), so the
 // cost of a replayed step can be read against the cost of the edit that made it. The edits walk
 // about the middle of the buffer as typing does: characters typed and deleted, lines inserted,
-// deleted, replaced, split and joined. Replay finds every line again by its point, which walks
-// the block table from the top, so its cost grows with the number of blocks. Goal: a step undone
+// deleted, replaced, split and joined. Replay finds every line again by its point, through the
+// line index from the top of the buffer (not by walking the block table). Goal: a step undone
 // or redone within ten times the edit that made it. Between the phases, untimed, the whole
 // text is read: the undo must give back the text as loaded and the redo the text as edited,
 // else the case fails instead of giving a time.

@@ -5,6 +5,43 @@
 #include "engine/storage/block_cache.h"
 #include "engine/storage/text_store.h"
 
+namespace {
+
+// FindLine (n a line) and FindByte (n a byte): the last group whose count starts at or before n
+// holds n, the next one starting past n (groups without lines, or without bytes, are passed
+// over); then the block in it. -1 is not reached while n is below the prefix's count.
+template <typename Group>
+int32_t FindInGroups(BlockCache& cache, const std::vector<int32_t>& order,
+                     const std::vector<Group>& groups, int64_t n, bool by_bytes,
+                     int64_t* lines_before, int64_t* bytes_before) {
+    size_t lo = 0, hi = order.size();
+    while (lo + 1 < hi) {
+        size_t mid = (lo + hi) / 2;
+        const Group& g = groups[size_t(order[mid])];
+        if ((by_bytes ? g.bytes_before : g.lines_before) <= n) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    const Group& g = groups[size_t(order[lo])];
+    int64_t lines = g.lines_before;
+    int64_t bytes = g.bytes_before;
+    for (int32_t block : g.blocks) {
+        const BlockEntry& e = cache.Entry(block);
+        if (by_bytes ? n < bytes + e.byte_count : n < lines + e.line_count()) {
+            *lines_before = lines;
+            *bytes_before = bytes;
+            return block;
+        }
+        lines += e.line_count();
+        bytes += e.byte_count;
+    }
+    return -1;
+}
+
+}  // namespace
+
 void LineIndex::SetGroupOf(int32_t block, int32_t group) {
     const size_t page = size_t(block) >> kPageBits;
     if (page >= group_of_.size()) group_of_.resize(page + 1);
@@ -127,31 +164,12 @@ void LineIndex::Refresh(BlockCache& cache, const TextStore& store) {
 
 int32_t LineIndex::FindLine(BlockCache& cache, int64_t n, int64_t* lines_before,
                             int64_t* bytes_before) const {
-    // The last group whose lines start at or before n; the next one starts past n, so this one
-    // holds n (groups of middle pieces only, without lines, are passed over).
-    size_t lo = 0, hi = order_.size();
-    while (lo + 1 < hi) {
-        size_t mid = (lo + hi) / 2;
-        if (groups_[size_t(order_[mid])].lines_before <= n) {
-            lo = mid;
-        } else {
-            hi = mid;
-        }
-    }
-    const Group& g = groups_[size_t(order_[lo])];
-    int64_t lines = g.lines_before;
-    int64_t bytes = g.bytes_before;
-    for (int32_t block : g.blocks) {
-        const BlockEntry& e = cache.Entry(block);
-        if (n < lines + e.line_count()) {
-            *lines_before = lines;
-            *bytes_before = bytes;
-            return block;
-        }
-        lines += e.line_count();
-        bytes += e.byte_count;
-    }
-    return -1;  // not reached while n < lines()
+    return FindInGroups(cache, order_, groups_, n, false, lines_before, bytes_before);
+}
+
+int32_t LineIndex::FindByte(BlockCache& cache, int64_t n, int64_t* lines_before,
+                            int64_t* bytes_before) const {
+    return FindInGroups(cache, order_, groups_, n, true, lines_before, bytes_before);
 }
 
 bool LineIndex::Before(BlockCache& cache, int32_t block, int64_t* lines_before,

@@ -47,6 +47,11 @@ class LineIndex {
     // blocks before it.
     int32_t FindLine(BlockCache& cache, int64_t n, int64_t* lines_before,
                      int64_t* bytes_before) const;
+    // After Refresh: the covered block holding byte n of the prefix (n < bytes(); byte 0 is
+    // line 0's), the lines and bytes of the blocks before it. Blocks without bytes are passed
+    // over, as a walk of the chain passes them.
+    int32_t FindByte(BlockCache& cache, int64_t n, int64_t* lines_before,
+                     int64_t* bytes_before) const;
     // After Refresh: the lines and bytes before a covered block; false when it is not covered.
     bool Before(BlockCache& cache, int32_t block, int64_t* lines_before,
                 int64_t* bytes_before) const;

@@ -205,10 +205,27 @@ int FindBlockAtOffset(BlockCache& cache, LinePosition* position, int64_t offset)
     return 0;
 }
 
+int FindBlockAtOffsetThroughIndex(BlockCache& cache, LinePosition* position, TextStore& store,
+                                  int64_t offset) {
+    const int64_t base = position->block_base;
+    const bool in_block = offset >= base && offset < base + cache.Entry(position->block).byte_count;
+    if (!in_block) {
+        // The index counts line 0's byte (offset -1) as its byte 0.
+        const LineIndex& index = RefreshedLineIndex(cache, store);
+        if (offset >= -1 && offset + 1 < index.bytes()) {
+            int64_t lines_before, bytes_before;
+            const int32_t block = index.FindByte(cache, offset + 1, &lines_before, &bytes_before);
+            position->block = block;
+            position->block_base = bytes_before - 1;
+        }
+    }
+    return FindBlockAtOffset(cache, position, offset);
+}
+
 int GotoOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& store, int64_t offset) {
     BlockNode* node;
     for (;;) {
-        int rc = FindBlockAtOffset(cache, position, offset);
+        int rc = FindBlockAtOffsetThroughIndex(cache, position, store, offset);
         if (rc < 0) return rc;
         const uint32_t before = cache.Entry(position->block).byte_count;
         rc = GetBlock(cache, position->block, store, &node);

@@ -58,8 +58,14 @@ int QueryPoint(BlockCache& cache, int64_t* offset, int32_t* count, const LinePos
 // buffer's size itself is accepted, in the last block.
 int FindBlockAtOffset(BlockCache& cache, LinePosition* position, int64_t offset);
 
-// After FindBlockAtOffset: the line of that block holding `offset`, normalised to the line's
-// first piece.
+// FindBlockAtOffset, starting from the line index's block for `offset` when the index covers
+// it and the position's block does not hold it: a jump across a large buffer costs a search of
+// the index, not a walk of the block table.
+int FindBlockAtOffsetThroughIndex(BlockCache& cache, LinePosition* position, TextStore& store,
+                                  int64_t offset);
+
+// The line holding `offset`, normalised to the line's first piece; its block is found from the
+// position's as FindBlockAtOffsetThroughIndex finds it.
 int GotoOffsetInBlock(BlockCache& cache, LinePosition* position, TextStore& store, int64_t offset);
 
 // To the line holding `offset`, then `lines_down` lines down. The lines near the position (up

@@ -1,6 +1,7 @@
-// Going to lines through the line index against walking the chain from its first block and
-// against a vector of lines, while random edits change line and byte counts and split, add and
-// remove blocks, on a buffer of a few hundred blocks read lazily through a cache of 3 nodes.
+// Going to lines and to byte offsets through the line index against walking the chain from its
+// first block and against a vector of lines, while random edits change line and byte counts and
+// split, add and remove blocks, on a buffer of a few hundred blocks read lazily through a cache of
+// 3 nodes.
 #include <random>
 
 #include "engine/storage/line_edit.h"
@@ -76,6 +77,9 @@ class LineIndexTest : public LineTest {
             ASSERT_EQ(TotalLines(), m.last());
         }
 
+        JumpToOffset(m, rng, fast);
+        if (HasFatalFailure()) return;
+
         if (rng() % 4 == 0) {
             ASSERT_EQ(GotoBottom(cache_, &fast, store_), 0);
             ASSERT_EQ(GotoBottomByWalk(cache_, &slow, store_), 0);
@@ -83,6 +87,28 @@ class LineIndexTest : public LineTest {
             ASSERT_EQ(fast.line_number, m.last());
             ASSERT_EQ(OffsetOf(fast), m.OffsetOf(m.last()));
         }
+    }
+
+    // A byte of a random line found from `from` through the index against walking the chain
+    // from its first block; then the line it lies in, from the top.
+    void JumpToOffset(const Lines& m, std::mt19937& rng, const LinePosition& from) {
+        if (m.last() == 0) return;
+        const int32_t want = 1 + int32_t(rng() % m.last());
+        const std::string& line = m.lines[size_t(want)];
+        if (line.empty()) return;
+        const int64_t offset = m.OffsetOf(want) + int64_t(rng() % line.size());
+        SCOPED_TRACE("offset " + std::to_string(offset) + " in line " + std::to_string(want));
+        LinePosition walked, jumped = from;
+        InitPositionAtBufferStart(&walked, store_);
+        ASSERT_EQ(FindBlockAtOffset(cache_, &walked, offset), 0);
+        ASSERT_EQ(FindBlockAtOffsetThroughIndex(cache_, &jumped, store_, offset), 0);
+        ASSERT_EQ(jumped.block, walked.block);
+        ASSERT_EQ(jumped.block_base, walked.block_base);
+        ASSERT_EQ(jumped.line_offset, walked.line_offset);
+        LinePosition found;
+        ASSERT_EQ(GotoOffsetFromTop(cache_, &found, store_, offset), 0);
+        ASSERT_EQ(OffsetOf(found), m.OffsetOf(want));
+        ASSERT_EQ(Text(found, true), line);
     }
 
     // One random edit at a random line, done on the buffer and the lines alike.

@@ -29,9 +29,9 @@
 namespace symstore {
 
 struct PendingAllowance {
-    // Large enough to hold the positions of many thousands of keys; small beside the record
-    // copies the cache keeps (record_image_cache.h).
-    static constexpr int64_t kDefaultBytes = 2 * 1024 * 1024;
+    // Large enough to hold the positions of many thousands of keys (some 13,000 lists of 20
+    // positions); small beside the record copies the cache keeps (record_image_cache.h).
+    static constexpr int64_t kDefaultBytes = 1536 * 1024;
 
     bool Full() const { return used >= limit; }
 

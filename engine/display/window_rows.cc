@@ -223,9 +223,9 @@ void ShowNotEnoughMemory(RowText* out) {
 // True when the line holds only ASCII bytes (or cannot be read: the row's build reports that),
 // so each of its columns is one cell of a fixed-pitch font.
 bool AsciiOnly(RowBuild& b, const LinePosition& pos) {
-    const uint8_t* text = nullptr;
-    const int64_t n = GetLineText(TextCache(), &text, false, pos, *b.store);
-    return n <= 0 || std::none_of(text, text + n, [](uint8_t c) { return c >= 0x80; });
+    // Its line ends aside; read where it lies, never joined, however long it is.
+    const int64_t n = QueryLineLength(TextCache(), false, pos, *b.store);
+    return n <= 0 || LineStartIsAscii(TextCache(), pos, *b.store, n) != 0;
 }
 
 // Expands only the visible columns of the line (fixed pitch, no colouring); 1 for the cursor
@@ -836,6 +836,11 @@ int GetCursorLineDisplayStart(int64_t columns, bool bytes_need_no_text, std::str
         return rc;
     }
     const bool line_ends = (buffer->show_special & kShowLineEnds) != 0;
+    if (bytes_need_no_text) {
+        // A line of ASCII is coded as bytes: found where the line lies, without joining it.
+        const int64_t n = QueryLineLength(TextCache(), line_ends, LineOf(*view), *buffer->text);
+        if (n >= 0 && LineStartIsAscii(TextCache(), LineOf(*view), *buffer->text, n) == 1) return 0;
+    }
     const uint8_t* raw = nullptr;
     const int64_t length = GetLineText(TextCache(), &raw, line_ends, LineOf(*view), *buffer->text);
     if (length < 0) return int(length);

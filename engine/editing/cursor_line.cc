@@ -12,6 +12,7 @@
 #include "engine/editing/window_call.h"
 #include "engine/editing/window_host.h"
 #include "engine/storage/line_reading.h"
+#include "engine/storage/read_cursor.h"
 #include "engine/storage/tab_stops.h"
 
 namespace {
@@ -70,6 +71,45 @@ class LineCharacters {
     std::string bytes_;  // empty unless the line is UTF-8 with a character beyond ASCII
 };
 
+// Whether the line is UTF-8 decides how every character of it is stepped over, so
+// LineCharacters reads the whole line. Around ASCII bytes both readings agree (an ASCII byte
+// is a character of its own, and a zero-width mark, which is never ASCII, goes with the
+// character before it), so these answer from the few bytes there and read the line only
+// otherwise: a key in a long line costs what its neighbourhood costs.
+
+// The byte at 0-based `index` of the view's line, line ends included; -1 beyond it.
+int ByteAt(const PositionRecord* view, int64_t index) {
+    return GetLineCharAt(TextCache(), index, LineOf(*view), StoreOf(view));
+}
+bool IsAscii(int byte) {
+    return byte >= 0 && byte < 0x80;
+}
+
+// LineCharacters(view).LengthAt(index).
+int32_t CharacterLengthAt(const PositionRecord* view, int64_t index) {
+    if (index < 0) return 1;
+    const int here = ByteAt(view, index);
+    if (here < 0) return 1;
+    if (IsAscii(here)) {
+        const int next = ByteAt(view, index + 1);
+        if (next < 0 || IsAscii(next)) return 1;
+    }
+    return LineCharacters(view).LengthAt(index);
+}
+
+// LineCharacters(view).StartBefore(index).
+int64_t CharacterStartBefore(const PositionRecord* view, int64_t index) {
+    if (index <= 0 || IsAscii(ByteAt(view, index - 1))) return index - 1;
+    return LineCharacters(view).StartBefore(index);
+}
+
+// LineCharacters(view).HiddenBytesBefore(index): none when the bytes before it are ASCII.
+int32_t HiddenBytesBefore(const PositionRecord* view, int64_t index) {
+    if (index <= 0) return 0;
+    if (LineStartIsAscii(TextCache(), LineOf(*view), StoreOf(view), index) == 1) return 0;
+    return LineCharacters(view).HiddenBytesBefore(index);
+}
+
 }  // namespace
 
 void SetCursorColumn(int32_t column, WindowRecord* window) {
@@ -81,7 +121,7 @@ int32_t CursorCharacterColumn(const PositionRecord* view) {
     if (view->buffer == nullptr || view->buffer->text == nullptr) return view->column + 1;
     int32_t physical = ToPhysical(view, view->column);
     if (physical < 0) physical = -physical;  // inside a tab: the tab's own byte
-    return view->column + 1 - LineCharacters(view).HiddenBytesBefore(physical - 1);
+    return view->column + 1 - HiddenBytesBefore(view, physical - 1);
 }
 
 void SetCursorCharacterColumn(PositionRecord* view, int32_t shown) {
@@ -107,7 +147,7 @@ void SetCursorCharacterColumn(PositionRecord* view, int32_t shown) {
 }
 
 int32_t CharacterBytesAt(const PositionRecord* view, int64_t index) {
-    return LineCharacters(view).LengthAt(index);
+    return CharacterLengthAt(view, index);
 }
 
 int64_t CursorLineLength(const PositionRecord* view) {
@@ -193,7 +233,7 @@ int CursorLeft() {
     if (t < 0) {
         SetViewColumn(view, ToImaginary0(view, -t));  // inside a tab: to its first column
     } else {
-        const int64_t start = LineCharacters(view).StartBefore(t - 1);
+        const int64_t start = CharacterStartBefore(view, t - 1);
         SetViewColumn(view, ToImaginary0(view, int32_t(start) + 1));
     }
     return 0;
@@ -205,7 +245,7 @@ int CursorRight() {
     if (view == nullptr) return kErrNotAllowedOnObject;
     const int32_t t = TranslateViewColumn(view, view->column + 1, 'T');
     const int32_t physical = t < 0 ? -t : t;
-    const int32_t step = t < 0 ? 1 : LineCharacters(view).LengthAt(physical - 1);
+    const int32_t step = t < 0 ? 1 : CharacterLengthAt(view, physical - 1);
     SetViewColumn(view, ToImaginary0(view, physical + step));
     return 0;
 }
@@ -230,7 +270,7 @@ int DeleteCharAtCursor() {
     const int64_t n = CursorLineLength(view);
     if (n < 0) return int(n);
     if (p > n) return 0;
-    const int32_t length = LineCharacters(view).LengthAt(p - 1);
+    const int32_t length = CharacterLengthAt(view, p - 1);
     BufferEdit edit(view->buffer);
     const int rc = hDeleteLineText(edit.edit(), LineOf(*view), p - 1, length);
     MarkViewRefresh(view, kRefreshLineText);
@@ -247,7 +287,7 @@ int RuboutAtCursor() {
     const int64_t n = CursorLineLength(view);
     if (n < 0) return int(n);
     // The column before the cursor: the first column of the character there.
-    const int64_t start = p - 1 <= n ? LineCharacters(view).StartBefore(p - 1) : p - 2;
+    const int64_t start = p - 1 <= n ? CharacterStartBefore(view, p - 1) : p - 2;
     SetViewColumn(view, p - 1 <= n ? ToImaginary0(view, int32_t(start) + 1) : view->column - 1);
     if (p - 1 > n) return 0;  // beyond the text only the cursor moves
     BufferEdit edit(view->buffer);

@@ -202,6 +202,53 @@ int64_t FileBytesOf(const BlockEntry& e) {
     return int64_t(e.byte_count) - (SourceOffsetOf(e.copy) == 0 ? 1 : 0);
 }
 
+// An unread chunk with more lines than one block's table can hold becomes the unread pieces
+// that splitting it would cut it into, each with its line count: the first block keeps the
+// lines whose entries fit beside the chunk's bytes, the rest of the bytes is a new piece after
+// it, cut in turn. `bytes` are the chunk's `n` file bytes (a chunk without line 0's byte);
+// `tail` says its last line runs on. Each piece is itself a stretch of the source, so it stays
+// unread, and its lines are counted without a block of memory. 0 or -2029.
+int DivideChunkByLines(BlockCache& cache, int32_t index, const uint8_t* bytes, int64_t n, bool tail,
+                       uint8_t eol) {
+    const int64_t area = cache.sizes().area_size;
+    int64_t offset = SourceOffsetOf(cache.Entry(index).copy);
+    for (;;) {
+        // Entry k fits while the table's k + 1 entries stay above the chunk's bytes.
+        const int64_t room = (area - n) / kLineEntrySize;
+        int64_t cut = 0;
+        int64_t entries = 0;
+        while (entries < room && cut < n) {
+            const void* end = std::memchr(bytes + cut, eol, size_t(n - cut));
+            cut = end != nullptr ? static_cast<const uint8_t*>(end) - bytes + 1 : n;
+            ++entries;
+        }
+        BlockEntry& e = cache.Entry(index);
+        if (cut == n) {  // the rest fits one block
+            const bool continues = tail && e.next >= 0;
+            e.byte_count = uint32_t(n);
+            e.flags = (e.flags & kEntrySaveMark) | uint32_t(entries - (continues ? 1 : 0));
+            return 0;
+        }
+        const uint32_t mark = e.flags & kEntrySaveMark;
+        const int32_t old_next = e.next;
+        const int32_t added = cache.AllocBlockEntry(old_next, index);
+        if (added < 0) return added;
+        BlockEntry& first = cache.Entry(index);  // the table may have moved
+        first.byte_count = uint32_t(cut);
+        first.flags = mark | uint32_t(entries);
+        first.next = added;
+        if (old_next >= 0) cache.Entry(old_next).prev = added;
+        offset += cut;
+        bytes += cut;
+        n -= cut;
+        BlockEntry& rest = cache.Entry(added);
+        rest.copy = SourceCopy(offset);
+        rest.byte_count = uint32_t(n);
+        rest.flags = mark | kUnsplit;
+        index = added;
+    }
+}
+
 }  // namespace
 
 int LearnLineCounts(BlockCache& cache, TextStore& store, int32_t first) {
@@ -242,8 +289,15 @@ int LearnLineCounts(BlockCache& cache, TextStore& store, int32_t first) {
         int64_t ends = head + CountByte(p, n, eol);
         bool tail = n > 0 ? p[n - 1] != eol : head == 0;
         int64_t entries = ends + (tail ? 1 : 0);
+        if (area - kLineEntrySize * entries < int64_t(e.byte_count)) {  // overflows one block
+            if (head == 0) {
+                int rc = DivideChunkByLines(cache, b, p, n, tail, eol);
+                if (rc < 0) return rc;
+            }
+            p += n;
+            continue;
+        }
         p += n;
-        if (area - kLineEntrySize * entries < int64_t(e.byte_count)) continue;  // overflows
         bool continues = tail && e.next >= 0;
         e.flags = (e.flags & kEntrySaveMark) | uint32_t(entries - (continues ? 1 : 0));
     }

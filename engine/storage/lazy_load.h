@@ -55,7 +55,8 @@ int LoadBlockEntry(BlockCache& cache, int32_t index, TextStore& store);
 // For walks that need only line counts (going to the last line): learns the line counts of the
 // unread, unsplit chunks from `first` on, as many as follow each other in the file up to 1 MiB,
 // with one read and without keeping their text; they stay unread. A chunk whose lines would
-// not fit one block stays unsplit (only splitting it can say how it divides). 0 or -33.
+// not fit one block becomes the unread pieces splitting it would make, each counted, so that
+// counting short lines costs no block of memory. 0, -33 or -2029.
 int LearnLineCounts(BlockCache& cache, TextStore& store, int32_t first);
 
 // Reads every chunk now (split into lines when `split`); then closes the source, or keeps it

@@ -68,6 +68,7 @@ int64_t Used(EditBuffer& b, int32_t index) {
 
 void Dirty(EditBuffer& b, int32_t index) {
     Ent(b, index).node->dirty = 1;
+    ++b.store.text_changes;
 }
 
 void SetLineCount(EditBuffer& b, int32_t index) {
@@ -296,6 +297,17 @@ int LocateColumn(EditBuffer& b, const LinePosition& position, int64_t column, bo
         counted += length;
         base += Ent(b, block).byte_count;
         block = Ent(b, block).next;
+        // Blocks holding only a middle piece that the column lies beyond are passed by their
+        // counts, unread: a column far along a long line costs no walk through its text.
+        for (;;) {
+            const BlockEntry& e = Ent(b, block);
+            if (e.unsplit() || e.line_count() != 0 || e.next < 0) break;
+            const int64_t end = counted + e.byte_count;
+            if (column < end || (at_end && column == end)) break;
+            counted = end;
+            base += e.byte_count;
+            block = e.next;
+        }
         k = 0;
         offset = 0;
     }

@@ -5,7 +5,9 @@
 #include "common/error_codes.h"
 #include "common/suballoc.h"
 #include "engine/storage/block_cache.h"
+#include "engine/storage/line_index.h"
 #include "engine/storage/line_walk.h"
+#include "engine/storage/read_cursor.h"
 #include "engine/storage/text_store.h"
 #include "engine/storage/walk_block.h"
 
@@ -50,8 +52,71 @@ uint8_t* GrowLineBuffer(int64_t size) {
     return g_line_buffer.data;
 }
 
+namespace {
+
+// The length without the buffer's line-end characters of a line of `total` bytes ending in
+// `last_bytes` (its last two bytes; the first is 0 for a line of one byte).
+int64_t LengthWithoutLineEnds(int64_t total, const uint8_t last_bytes[2], const TextStore& store) {
+    if (total >= 2) return total - 2 + StripLineEnds(last_bytes, 2, store);
+    if (total == 1) return StripLineEnds(last_bytes + 1, 1, store);
+    return total;
+}
+
+// The full length of a line that runs across blocks, from the line index: the bytes from the
+// line's start to the end of its last piece, which lies in the first block after its own that
+// counts a line. Only the line's first and last blocks are read, however many blocks it
+// spans (and the one before the last when the last piece is shorter than two bytes). False
+// when the index does not cover the line's blocks (the walk answers then).
+bool SpanningLineFromIndex(BlockCache& cache, const LinePosition& position, int32_t entry,
+                           TextStore& store, int64_t* total, uint8_t last_bytes[2]) {
+    LineIndex& index = RefreshedLineIndex(cache, store);
+    int64_t lines_before = 0, start_bytes = 0;
+    if (!index.Before(cache, position.block, &lines_before, &start_bytes)) return false;
+    const int64_t number = lines_before + entry;  // counted where its last piece lies
+    if (number >= index.lines()) return false;
+    int64_t end_lines = 0, end_bytes = 0;
+    const int32_t end = index.FindLine(cache, number, &end_lines, &end_bytes);
+    if (end == position.block || end_lines != number) return false;
+    BlockNode* node;
+    if (GetWalkBlock(cache, end, store, &node) < 0) return false;
+    const BlockImage image = cache.View(node);
+    const uint32_t tail = image.entry_length(0);
+    *total = end_bytes + tail - (start_bytes + position.line_offset);
+    if (tail >= 2) {
+        last_bytes[0] = image.text()[tail - 2];
+        last_bytes[1] = image.text()[tail - 1];
+        return true;
+    }
+    // The line's last two bytes reach back into the blocks before its last one.
+    return GetLineBytes(cache, last_bytes, *total - 2, 2, position, store) == 2;
+}
+
+}  // namespace
+
 int64_t QueryLineLength(BlockCache& cache, bool include_line_ends, const LinePosition& position,
                         TextStore& store) {
+    BlockNode* node;
+    int rc = GetWalkBlock(cache, position.block, store, &node);
+    if (rc < 0) return rc;
+    const BlockImage image = cache.View(node);
+    const int32_t k = -position.line_index;
+    const uint32_t flags = image.entry(k).flags;
+    if (k != image.entry_count() - 1 || !image.continues()) {
+        return QueryLineLengthByWalk(cache, include_line_ends, position, store);
+    }
+    int64_t total = 0;
+    uint8_t last_bytes[2] = {0, 0};
+    if (!SpanningLineFromIndex(cache, position, k, store, &total, last_bytes)) {
+        return QueryLineLengthByWalk(cache, include_line_ends, position, store);
+    }
+    g_current_line.flags = flags;
+    g_current_line.length = total;
+    if (include_line_ends || store.record_length > 0) return total;
+    return LengthWithoutLineEnds(total, last_bytes, store);
+}
+
+int64_t QueryLineLengthByWalk(BlockCache& cache, bool include_line_ends,
+                              const LinePosition& position, TextStore& store) {
     int32_t block = position.block;
     int32_t k = -position.line_index;
     int64_t total = 0;
@@ -82,13 +147,7 @@ int64_t QueryLineLength(BlockCache& cache, bool include_line_ends, const LinePos
     }
     g_current_line.length = total;
     if (include_line_ends || store.record_length > 0) return total;
-    int64_t length = total;
-    if (total >= 2) {
-        length = total - 2 + StripLineEnds(last_bytes, 2, store);
-    } else if (total == 1) {
-        length = StripLineEnds(last_bytes + 1, 1, store);
-    }
-    return length;
+    return LengthWithoutLineEnds(total, last_bytes, store);
 }
 
 int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends,
@@ -135,6 +194,51 @@ int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends
     g_current_line.length = length;
     *text = result;
     return keep_line_ends ? length : StripLineEnds(result, length, store);
+}
+
+int LineStartIsAscii(BlockCache& cache, const LinePosition& position, TextStore& store,
+                     int64_t count) {
+    if (count <= 0) return 1;
+    TextStore::AsciiStart& known = store.ascii_start;
+    if (known.ascii >= 0 && known.changes == store.text_changes && SameLine(known.line, position)) {
+        if (count <= known.ascii) return 1;
+        if (known.high) return 0;
+    }
+    int32_t block = position.block;
+    int32_t k = -position.line_index;
+    int32_t offset = position.line_offset;
+    int64_t ascii = 0;  // bytes read, all ASCII
+    bool high = false;
+    for (;;) {
+        BlockNode* node;
+        const int rc = GetWalkBlock(cache, block, store, &node);
+        if (rc < 0) return rc;
+        const BlockImage image = cache.View(node);
+        const uint8_t* text = image.text() + offset;
+        const int64_t n = std::min<int64_t>(image.entry_length(k), count - ascii);
+        // Eight bytes at a time: a word with a top bit set holds a byte that is not ASCII.
+        int64_t i = 0;
+        for (uint64_t word; i + 8 <= n; i += 8) {
+            std::memcpy(&word, text + i, sizeof word);
+            if (word & 0x8080808080808080u) break;
+        }
+        while (i < n && text[i] < 0x80) ++i;
+        ascii += i;
+        if (i < n) {
+            high = true;
+            break;
+        }
+        if (k != image.entry_count() - 1 || !image.continues()) {
+            if (n == image.entry_length(k)) ascii = INT64_MAX;  // the whole line is
+            break;
+        }
+        if (ascii == count) break;
+        block = cache.Entry(block).next;
+        k = 0;
+        offset = 0;
+    }
+    known = {position, store.text_changes, ascii, high};
+    return high ? 0 : 1;
 }
 
 int LineWalkStart(BlockCache& cache, LineWalker* walker, WalkDirection direction,

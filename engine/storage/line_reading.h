@@ -46,14 +46,27 @@ CurrentLine& CurrentLineInfo();
 int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends,
                     const LinePosition& position, TextStore& store);
 
+// Whether the first `count` bytes of the position's line (fewer when it is shorter; line ends
+// count as bytes) are all ASCII: 1 yes, 0 no, negative an error. The pieces are read where they
+// lie, never joined or copied, and the reading stops at the first byte that is not ASCII. What
+// it learns about the line is kept in the store until the text changes, so asking again about
+// the same line (each key in a long line asks several times) reads nothing.
+int LineStartIsAscii(BlockCache& cache, const LinePosition& position, TextStore& store,
+                     int64_t count);
+
 // Makes the shared line buffer hold at least `size` bytes; null when it cannot.
 uint8_t* GrowLineBuffer(int64_t size);
 
 // The length of the position's line over all its pieces, without its line-end characters
 // unless asked (always with them for fixed-length records). Leaves the line's flags and full
-// length in CurrentLineInfo(). Negative: an error.
+// length in CurrentLineInfo(). Negative: an error. A line that runs across blocks is measured
+// through the line index (line_index.h) once its blocks are counted: the cost does not grow
+// with the line (the index is in step with the chain between any two changes of it).
 int64_t QueryLineLength(BlockCache& cache, bool include_line_ends, const LinePosition& position,
                         TextStore& store);
+// The same by reading every piece of the line.
+int64_t QueryLineLengthByWalk(BlockCache& cache, bool include_line_ends,
+                              const LinePosition& position, TextStore& store);
 
 // Walking the lines of one block. The walker stands on one entry of a resident block; callers
 // step inside the block with LineWalkStep until the entry equals `stop`, then call

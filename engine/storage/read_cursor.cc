@@ -937,6 +937,15 @@ int64_t GetLineCopy(BlockCache& cache, uint8_t* destination, int64_t capacity,
         copied += std::max<int64_t>(take, 0);
         total += e.length;
         if (k != image.entry_count() - 1 || !image.continues()) break;
+        if (copied >= capacity) {
+            // Full: the rest of the line is only measured, which needs none of its blocks.
+            const uint32_t flags = current.flags;
+            const int64_t full = QueryLineLength(cache, true, position, store);
+            if (full < 0) return full;
+            current.flags = flags;
+            total = full;
+            break;
+        }
         block = cache.Entry(block).next;
         k = 0;
         offset = 0;
@@ -950,23 +959,47 @@ int64_t GetLineCopyNoEol(BlockCache& cache, uint8_t* destination, int64_t capaci
     return GetLineCopy(cache, destination, capacity, false, position, store);
 }
 
-int GetLineCharAt(BlockCache& cache, int64_t index, const LinePosition& position,
-                  TextStore& store) {
-    if (index < 0) return -1;
+int64_t GetLineBytes(BlockCache& cache, uint8_t* destination, int64_t from, int64_t count,
+                     const LinePosition& position, TextStore& store) {
+    if (from < 0 || count <= 0) return 0;
     int32_t block = position.block;
     int32_t k = -position.line_index;
     int32_t offset = position.line_offset;
+    int64_t copied = 0;
     for (;;) {
         BlockNode* node;
         int rc = GetBlock(cache, block, store, &node);
         if (rc < 0) return rc;
         BlockImage image = cache.View(node);
-        uint32_t length = image.entry_length(k);
-        if (index < length) return image.text()[offset + index];
-        index -= length;
-        if (k != image.entry_count() - 1 || !image.continues()) return -1;
+        const int64_t length = image.entry_length(k);
+        if (from < length) {
+            const int64_t take = std::min(length - from, count - copied);
+            std::memcpy(destination + copied, image.text() + offset + from, size_t(take));
+            copied += take;
+            from = 0;
+            if (copied == count) return copied;
+        } else {
+            from -= length;
+        }
+        if (k != image.entry_count() - 1 || !image.continues()) return copied;
         block = cache.Entry(block).next;
+        // Blocks holding only a middle piece that `from` lies beyond are passed by their
+        // counts, unread.
+        for (;;) {
+            const BlockEntry& e = cache.Entry(block);
+            if (e.unsplit() || e.line_count() != 0 || e.next < 0 || from < e.byte_count) break;
+            from -= e.byte_count;
+            block = e.next;
+        }
         k = 0;
         offset = 0;
     }
+}
+
+int GetLineCharAt(BlockCache& cache, int64_t index, const LinePosition& position,
+                  TextStore& store) {
+    uint8_t byte;
+    const int64_t n = GetLineBytes(cache, &byte, index, 1, position, store);
+    if (n < 0) return int(n);
+    return n == 1 ? byte : -1;
 }

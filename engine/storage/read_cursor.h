@@ -182,11 +182,17 @@ int PosComparePosition(const LinePosition& position);
 
 // Copies up to `capacity` bytes of the position's line (all pieces); the count, less the
 // line-end characters at its end unless asked for or records. Leaves the line's flags and full
-// length in CurrentLineInfo().
+// length in CurrentLineInfo(). Reads no block past the one that fills `capacity`.
 int64_t GetLineCopy(BlockCache& cache, uint8_t* destination, int64_t capacity,
                     bool include_line_ends, const LinePosition& position, TextStore& store);
 int64_t GetLineCopyNoEol(BlockCache& cache, uint8_t* destination, int64_t capacity,
                          const LinePosition& position, TextStore& store);
+// Copies up to `count` bytes of the line (line ends included) from its 0-based byte `from` on;
+// the count copied (0 from past the line), or an error. Reads only the blocks those bytes are
+// in, and the line's first block: blocks of the line before `from` that hold nothing but a
+// middle piece of it are passed by their counts.
+int64_t GetLineBytes(BlockCache& cache, uint8_t* destination, int64_t from, int64_t count,
+                     const LinePosition& position, TextStore& store);
 // The byte at a 0-based index of the line (across pieces); -1 beyond it.
 int GetLineCharAt(BlockCache& cache, int64_t index, const LinePosition& position, TextStore& store);
 

@@ -139,6 +139,37 @@ struct AttributeSink : TextSink {
     }
 };
 
+// The window of `width` columns (< 0: to the line's end) whose first column shows the line's
+// 0-based byte `first`, where every byte is one column: the bytes from there, then blanks past
+// the line when the width is given, as the expansion walk gives them.
+int64_t LineColumnsPastTabs(BlockCache& cache, TextStore& store, const LinePosition& line,
+                            uint8_t* destination, int64_t first, int64_t length, int32_t width,
+                            LineColumnExtras* extras) {
+    const int64_t shown = std::clamp<int64_t>(
+        width < 0 ? length - first : std::min<int64_t>(width, length - first), 0, INT32_MAX);
+    std::vector<uint8_t> text(size_t(shown) + 1);
+    const int64_t got = GetLineBytes(cache, text.data(), first, shown, line, store);
+    if (got < 0) return got;
+    const int64_t fill = width < 0 ? 0 : width - shown;
+    if (destination != nullptr) {
+        std::memcpy(destination, text.data(), size_t(shown));
+        std::memset(destination + shown, ' ', size_t(fill));
+    }
+    if (extras == nullptr || extras->attributes == nullptr) return shown + fill;
+    std::vector<uint8_t> own(size_t(shown) + 1, 0);
+    if (shown > 0) GetCharAttributes(cache, store, line, own.data(), shown, first);
+    const uint8_t* source = extras->colour_source;
+    for (int64_t i = 0; i < shown; ++i) {
+        const uint8_t colour = source != nullptr ? source[first + i] : 0;
+        const uint8_t mine = own[size_t(i)];
+        extras->attributes[i] = !extras->use_attributes          ? colour
+                                : mine != 0 || source == nullptr ? mine
+                                                                 : colour;
+    }
+    std::memset(extras->attributes + shown, source != nullptr ? source[length] : 0, size_t(fill));
+    return shown + fill;
+}
+
 }  // namespace
 
 int64_t FindTabInText(const uint8_t* text, int64_t length, int64_t start, const TabStops* stops) {
@@ -197,6 +228,21 @@ int64_t GetLineColumns(BlockCache& cache, TextStore& store, const TabStops* stop
     // long the line is.
     const int64_t needed =
         width < 0 ? length : std::clamp<int64_t>(int64_t(start) + width - 1, 0, length);
+    // Tabs are looked for only among the first MaxTabColumn() bytes; past the column where the
+    // byte after them starts, each byte is one column. A window that starts there is those
+    // bytes of the line and no more, however far along the line it is.
+    const int64_t head = stops == nullptr ? 0 : std::min<int64_t>(MaxTabColumn(), length);
+    if (needed > head + 1) {
+        std::vector<uint8_t> first(size_t(head) + 1);
+        const int64_t got = GetLineCopy(cache, first.data(), head, true, line, store);
+        if (got < 0) return got;
+        const int64_t after =
+            TranslateTextColumn(first.data(), head, int32_t(head + 1), 'I', stops);
+        if (start >= after) {
+            return LineColumnsPastTabs(cache, store, line, destination, head + (start - after),
+                                       length, width, extras);
+        }
+    }
     std::vector<uint8_t> text(size_t(needed) + 1);
     const int64_t copied =
         needed < length ? GetLineCopy(cache, text.data(), needed, true, line, store)

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "engine/storage/line_index.h"
+#include "engine/storage/line_position.h"
 #include "platform/os/os_private_file.h"
 
 inline constexpr int32_t kNoSourceHandle = -1;
@@ -52,6 +53,19 @@ struct TextStore {
     // Where lines and blocks are, for going to a line without walking the whole chain.
     std::unique_ptr<LineIndex> line_index;
 
+    // Grows with every change of the text or of the chain (the line engine's edits and the
+    // calls below): what was learnt about a line holds while this stays the same.
+    uint64_t text_changes = 0;
+    // How far the line last asked about is ASCII from its start (LineStartIsAscii,
+    // line_reading.h): its first `ascii` bytes are, and the byte after them is not when
+    // `high`; learnt at text_changes == `changes`.
+    struct AsciiStart {
+        LinePosition line{-1, 0, 0, 0, 0};
+        uint64_t changes = 0;
+        int64_t ascii = -1;  // -1: nothing learnt
+        bool high = false;
+    } ascii_start;
+
     // Load-time state: set only while a load runs.
     uint8_t detect_line_ends_pending = 0;
     CtrlZMode ctrl_z_mode = CtrlZMode::kNormal;
@@ -64,14 +78,18 @@ struct TextStore {
 
 // Keeping the store's line index right (line_index.h says who calls these and when).
 inline void NoteBlockCountsChanged(TextStore& store, int32_t block) {
+    ++store.text_changes;
     if (store.line_index) store.line_index->NoteBlockCountsChanged(block);
 }
 inline void NoteBlockAdded(TextStore& store, int32_t after, int32_t added) {
+    ++store.text_changes;
     if (store.line_index) store.line_index->NoteBlockAdded(after, added);
 }
 inline void NoteBlockRemoved(TextStore& store, int32_t block) {
+    ++store.text_changes;
     if (store.line_index) store.line_index->NoteBlockRemoved(block);
 }
 inline void InvalidateLineIndex(TextStore& store) {
+    ++store.text_changes;
     if (store.line_index) store.line_index->Invalidate();
 }

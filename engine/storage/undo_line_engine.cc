@@ -8,6 +8,7 @@
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
+#include "engine/storage/read_cursor.h"
 #include "engine/storage/text_store.h"
 #include "engine/storage/undo_recorders.h"
 
@@ -54,10 +55,12 @@ int UndoLineRecorder::TextReplaced(const LinePosition& line, int64_t old_length,
     }
     std::string old;
     if (deleted > 0) {
-        int rc = LineCopy(cache_, line, store_, &old);
-        if (rc < 0) return rc;
-        if (int64_t(old.size()) < column - 1 + deleted) return kErrSpillFileIo;
-        old = old.substr(size_t(column - 1), size_t(deleted));
+        // Only the deleted bytes are read: a character out of a long line copies no more.
+        old.resize(size_t(deleted));
+        const int64_t n = GetLineBytes(cache_, reinterpret_cast<uint8_t*>(old.data()), column - 1,
+                                       deleted, line, store_);
+        if (n < 0) return int(n);
+        if (n < deleted) return kErrSpillFileIo;
     }
     TextPoint before;
     if (old_length + inserted - deleted == 0) {

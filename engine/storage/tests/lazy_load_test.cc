@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -191,6 +192,55 @@ TEST_F(LoadTest, ManyShortLinesOverflowIntoNewBlocks) {
     EXPECT_EQ(bottom.line_number, S - 1);
 }
 
+// Counting the lines of chunks too full of short lines for one block (going to the last line)
+// cuts them into the unread pieces that splitting them would make: the chain reads back the
+// same lines and has the same blocks as when every chunk is split, and counting took no block.
+TEST_F(LoadTest, CountingShortLinesCutsChunksAsSplittingWould) {
+    std::mt19937 rng(5);
+    auto layout = [this] {
+        std::vector<std::pair<uint32_t, uint32_t>> blocks;  // bytes, line count
+        for (int32_t b = store_.first_block; b >= 0; b = cache_.Entry(b).next) {
+            blocks.emplace_back(cache_.Entry(b).byte_count, cache_.Entry(b).line_count());
+        }
+        return blocks;
+    };
+    for (int round = 0; round < 9; ++round) {
+        const char* eol = round % 3 == 0 ? "\r\n" : round % 3 == 1 ? "\n" : "\r";
+        std::string text;
+        while (text.size() < size_t(4 * S) + rng() % (2 * S)) {
+            const uint32_t kind = rng() % 1000;
+            const size_t length = kind == 0 ? rng() % (2 * S) : kind < 200 ? 0 : rng() % 14;
+            text += std::string(length, char('a' + rng() % 26)) + eol;
+        }
+        if (round % 2) text += "tail";
+        std::vector<std::string> want = ExpectedLines(text, eol[strlen(eol) - 1]);
+        want.insert(want.begin(), std::string(1, eol[strlen(eol) - 1]));
+
+        // Every chunk split by reading its lines.
+        FreeBufferText(cache_, store_);
+        ASSERT_EQ(Load(text), 0);
+        ASSERT_EQ(AllLines(cache_, store_), want) << "round " << round;
+        const auto split = layout();
+
+        // The lines counted first, then read.
+        FreeBufferText(cache_, store_);
+        ASSERT_EQ(Load(text), 0);
+        const int64_t reads_before = cache_.stats().source_reads;
+        LinePosition bottom;
+        ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);
+        EXPECT_EQ(bottom.line_number, int32_t(want.size()) - 1) << "round " << round;
+        EXPECT_EQ(LineText(cache_, bottom, store_), want.back());
+        // One bulk read counted every chunk; the last line's block is the only one read.
+        EXPECT_LE(cache_.stats().source_reads - reads_before, 4) << "round " << round;
+        EXPECT_EQ(layout().size(), split.size()) << "round " << round;
+
+        ASSERT_EQ(AllLines(cache_, store_), want) << "round " << round;
+        EXPECT_EQ(layout(), split) << "round " << round;
+        EXPECT_EQ(cache_.stats().spill_writes, 0);
+        ExpectConsistent(cache_);
+    }
+}
+
 TEST_F(LoadTest, ALineLongerThanAChunkRunsAcrossBlocks) {
     std::string longest(3 * S + 100, 'L');
     std::string text = "first\n" + longest + "\nlast\n";
@@ -236,7 +286,13 @@ TEST_F(LoadTest, AnEvictedChunkIsCheckedBeforeItIsReadAgain) {
     for (int i = 0; text.size() < 6 * S; ++i) text += std::to_string(i) + "\n";
     ASSERT_EQ(Load(text), 0);
     LinePosition bottom;
-    ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);  // chunk 0 has been evicted clean
+    ASSERT_EQ(GotoBottom(cache_, &bottom, store_), 0);
+    // Blocks far apart in the chain (no walk) push chunk 0 out of the three-node cache, clean.
+    for (int32_t b = cache_.Entry(store_.first_block).next; b >= 0 && cache_.Entry(b).next >= 0;
+         b = cache_.Entry(cache_.Entry(b).next).next) {
+        BlockNode* node;
+        ASSERT_EQ(GetBlock(cache_, cache_.Entry(b).next, store_, &node), 0);
+    }
     ASSERT_FALSE(cache_.Entry(store_.first_block).resident());
 
     WriteFile(dir_.File("file"), text + "more\n");  // the file grows

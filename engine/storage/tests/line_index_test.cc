@@ -67,6 +67,26 @@ class LineIndexTest : public LineTest {
         ASSERT_EQ(fast.line_number, want);
         ASSERT_EQ(OffsetOf(fast), m.OffsetOf(want));
         ASSERT_EQ(Text(fast, true), m.lines[size_t(want)]);
+        for (const bool with_ends : {true, false}) {
+            const int64_t length = QueryLineLength(cache_, with_ends, fast, store_);
+            ASSERT_EQ(length, QueryLineLengthByWalk(cache_, with_ends, fast, store_));
+            ASSERT_EQ(length, int64_t(with_ends ? m.lines[size_t(want)].size()
+                                                : m.Bare(size_t(want)).size()))
+                << "line " << want;
+        }
+        // A copy of the line's first bytes reads only their blocks, and still knows the length.
+        const std::string& whole = m.lines[size_t(want)];
+        const int64_t capacity = int64_t(rng() % (whole.size() + 2));
+        std::vector<uint8_t> copy(size_t(capacity) + 1);
+        const int64_t copied = GetLineCopy(cache_, copy.data(), capacity, true, fast, store_);
+        ASSERT_EQ(copied, std::min<int64_t>(capacity, int64_t(whole.size())));
+        ASSERT_EQ(std::string(copy.begin(), copy.begin() + copied),
+                  whole.substr(0, size_t(copied)));
+        ASSERT_EQ(CurrentLineInfo().length, int64_t(whole.size()));
+        const int64_t at = int64_t(rng() % (whole.size() + 2));
+        ASSERT_EQ(GetLineCharAt(cache_, at, fast, store_),
+                  at < int64_t(whole.size()) ? int(uint8_t(whole[size_t(at)])) : -1)
+            << "byte " << at << " of line " << want;
 
         LinePosition q = fast;
         q.line_number = -1;

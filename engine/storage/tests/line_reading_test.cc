@@ -1,5 +1,6 @@
 #include "engine/storage/line_reading.h"
 
+#include "engine/storage/line_edit.h"
 #include "line_test_fixture.h"
 
 namespace {
@@ -39,6 +40,42 @@ TEST_F(LineTest, ALineOverThreeBlocksReadsBackWholeAndIsSteppedOver) {
     EXPECT_TRUE(SameLine(next, p));
     EXPECT_EQ(next.line_number, 2);
     ExpectConsistent(cache_);
+}
+
+// The start of a line is judged ASCII up to the first byte that is not, across pieces and
+// eight-byte words alike; bytes past the count are not looked at.
+TEST_F(LineTest, TheStartOfALineIsAsciiUpToItsFirstHighByte) {
+    std::string long_line;
+    for (int i = 0; i < 2 * S + 500; ++i) long_line += char('a' + i % 23);
+    const int64_t first_piece = S - 8;  // "first\r\n" and line 0's byte fill the rest
+    for (const int64_t high : {int64_t(0), int64_t(7), int64_t(8), first_piece - 1, first_piece,
+                               first_piece + 9, int64_t(2 * S + 499)}) {
+        SCOPED_TRACE("high byte at " + std::to_string(high));
+        std::string line = long_line;
+        line[size_t(high)] = char(0xC3);
+        ASSERT_EQ(Load("first\r\n" + line + "\r\nlast\r\n"), 0);
+        const LinePosition p = Line(2);
+        ASSERT_EQ(Text(p, false), line);
+        EXPECT_EQ(LineStartIsAscii(cache_, p, store_, high), 1);
+        EXPECT_EQ(LineStartIsAscii(cache_, p, store_, high + 1), 0);
+        EXPECT_EQ(LineStartIsAscii(cache_, p, store_, INT64_MAX), 0);
+    }
+    ASSERT_EQ(Load("first\r\n" + long_line + "\r\n"), 0);
+    EXPECT_EQ(LineStartIsAscii(cache_, Line(2), store_, INT64_MAX), 1);  // line ends included
+    EXPECT_EQ(LineStartIsAscii(cache_, Line(1), store_, INT64_MAX), 1);
+
+    // What was learnt goes with any change of the text.
+    EditBuffer b{cache_, store_, nullptr, nullptr};
+    const uint8_t high = 0xC3;
+    for (const int64_t at : {int64_t(2 * S), int64_t(3)}) {
+        ASSERT_EQ(LineStartIsAscii(cache_, Line(2), store_, INT64_MAX), 1);
+        ASSERT_EQ(hInsertLineText(b, Line(2), at, &high, 1, nullptr), 0);
+        EXPECT_EQ(LineStartIsAscii(cache_, Line(2), store_, INT64_MAX), 0);
+        EXPECT_EQ(LineStartIsAscii(cache_, Line(2), store_, at), 1);
+        EXPECT_EQ(LineStartIsAscii(cache_, Line(1), store_, INT64_MAX), 1);
+        ASSERT_EQ(hDeleteLineText(b, Line(2), at, 1), 0);
+        EXPECT_EQ(LineStartIsAscii(cache_, Line(2), store_, INT64_MAX), 1);
+    }
 }
 
 TEST_F(LineTest, EndsOfTheBufferLeaveThePositionAlone) {

@@ -1,6 +1,7 @@
 #include "engine/storage/tab_columns.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -247,6 +248,67 @@ TEST_F(TabColumnsTest, AWindowOfALineThroughManyBlocksIsThatWindowOfTheWholeLine
                 << "column " << s + i << " of the window from " << s;
         }
         EXPECT_EQ(attributes[size_t(w)], 0xEE) << "written past the window";
+    }
+}
+
+// Past the bytes where tabs are looked for, a window reads only its own bytes; it is still the
+// window of the whole line's expansion (the text's own, which knows that limit), with each
+// column's attribute, wherever along a line through many blocks it lies, with or without tab
+// stops, line ends and colour source.
+TEST_F(TabColumnsTest, AWindowPastTheTabColumnsIsThatWindowOfTheLine) {
+    SetMaxTabColumn(40);
+    std::mt19937 rng(9);
+    std::string line;
+    for (int i = 0; i < 6 * 8192; ++i) line += rng() % 7 == 0 ? '\t' : char('a' + rng() % 26);
+    ASSERT_EQ(Load(line + "\nnext\n"), 0);
+    EditBuffer b{cache_, store_, nullptr, nullptr};
+    std::vector<uint8_t> own(line.size() + 1, 0);  // each byte's attribute
+    for (int k = 0; k < 16; ++k) {
+        const int64_t column = int64_t(rng() % line.size());
+        const int64_t count = std::min<int64_t>(1 + rng() % 3000, int64_t(line.size()) - column);
+        std::vector<uint8_t> values(static_cast<size_t>(count));
+        for (auto& v : values) v = uint8_t(rng() % 3 == 0 ? 0 : 1 + rng() % 200);
+        ASSERT_EQ(SetCharAttributes(b, Line(1), values.data(), count, column, nullptr), 0);
+        std::copy(values.begin(), values.end(), own.begin() + column);
+    }
+    std::vector<uint8_t> colours(line.size() + 2);
+    for (auto& c : colours) c = uint8_t(rng());
+    const std::string with_end = line + "\n";
+    for (const TabStops* t : {Stops("+4"), static_cast<const TabStops*>(nullptr)}) {
+        for (int round = 0; round < 200; ++round) {
+            const bool line_end = round % 4 == 0;
+            const std::string& text = line_end ? with_end : line;
+            const int64_t length = int64_t(text.size());
+            const int32_t s = 1 + int32_t(rng() % uint32_t(length + 60));
+            const int32_t w = round % 9 == 0 ? -1 : int32_t(rng() % 300);
+            const std::string want = Expanded(text, s, w, 'E', t);
+            std::string out(want.size() + 1, '?');
+            std::vector<uint8_t> attributes(want.size() + 1, 0xEE);
+            LineColumnExtras extras{attributes.data(), round % 2 ? colours.data() : nullptr,
+                                    round % 3 != 0};
+            ASSERT_EQ(
+                GetLineColumns(cache_, store_, t, Line(1), reinterpret_cast<uint8_t*>(out.data()),
+                               s, w, 'E', line_end, nullptr, &extras),
+                int64_t(want.size()))
+                << "from " << s << " width " << w;
+            ASSERT_EQ(out.substr(0, want.size()), want) << "from " << s << " width " << w;
+            for (size_t i = 0; i < want.size(); ++i) {
+                // The byte the column shows, or the colour after the line.
+                const int32_t x = TranslateTextColumn(Bytes(text), length, s + int32_t(i), 'P', t);
+                const int64_t at = std::abs(x) - 1;
+                const uint8_t colour =
+                    extras.colour_source != nullptr ? colours[size_t(std::min(at, length))] : 0;
+                uint8_t expected = colour;
+                if (at < length && extras.use_attributes) {
+                    expected = own[size_t(at)] != 0 || extras.colour_source == nullptr
+                                   ? own[size_t(at)]
+                                   : colour;
+                }
+                ASSERT_EQ(attributes[i], expected)
+                    << "column " << s + int32_t(i) << " of the window from " << s;
+            }
+            EXPECT_EQ(attributes[want.size()], 0xEE) << "written past the window";
+        }
     }
 }
 

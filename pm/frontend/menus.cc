@@ -8,6 +8,7 @@
 #include "platform/pm/menu.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/input_translation.h"
 #include "pm/frontend/paint_context.h"
 #include "pm/frontend/window_classes.h"
 
@@ -176,5 +177,8 @@ bool TrackPopupMenu(pm::Hwnd menu, uint32_t flags, int32_t x, int32_t y, pm::Hwn
     pm::QueueMessage m;
     while (pm::IsWindowVisible(menu) && GetMessageWithHook(&m, 0, 0, 0)) pm::DispatchMsg(m);
     if (m.msg == pm::WM_QUIT && pm::IsWindowVisible(menu)) pm::PostMsg(0, pm::WM_QUIT, m.mp1, 0);
+    // The menu had the input between the click that opened it and the next one: that next
+    // click starts a count of its own, never a double click with the first.
+    ResetClickCount(FrontEndInput());
     return shown;
 }

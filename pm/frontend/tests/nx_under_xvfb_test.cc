@@ -785,15 +785,28 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     Settle();
     EXPECT_EQ(SaveAndRead("m.txt", "alpha beta g\nfour xfive six\ns eight nine\n"),
               "alpha beta g\nfour xfive six\ns eight nine\n");
+    // The pop-up opens below and right of the click, over empty text: its keys are given only
+    // once it shows, and the text has them back only once it is gone, whenever the editor gets
+    // to it on a loaded machine.
+    constexpr Area kUnderPopup{80, 150, 100, 40};
+    const pm::Surface no_popup = Grab(kUnderPopup);
+    const auto popup_shows = [&](bool shows) {
+        return WaitFor([&] { return (DifferingPixels(Grab(kUnderPopup), no_popup) > 0) == shows; },
+                       kPatienceMs);
+    };
     Click(x_of(3), y_of(2), 3);
+    ASSERT_TRUE(popup_shows(true)) << "no pop-up menu after the right click";
     Settle();
     Screenshot("nx_under_xvfb_popup.png");
     Press(XK_Escape);
+    ASSERT_TRUE(popup_shows(false)) << "Esc left the pop-up menu open";
     Settle();
     // An item chosen in the pop-up runs in the text: Select All, then typing replaces it all.
     Click(x_of(3), y_of(2), 3);
+    ASSERT_TRUE(popup_shows(true)) << "no pop-up menu after the second right click";
     Settle();
     Press(XK_a);
+    ASSERT_TRUE(popup_shows(false)) << "the pop-up menu stayed open after its mnemonic";
     Settle();
     Type("z");
     EXPECT_EQ(SaveAndRead("m.txt", "z\n"), "z\n");

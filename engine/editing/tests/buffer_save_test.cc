@@ -33,9 +33,9 @@
 #include "engine/editing/scripted_macro_services.h"
 #include "engine/editing/scripted_user_interface.h"
 #include "engine/editing/scripted_window_host.h"
-#include "engine/editing/tests/edit_window_fixture.h"
 #include "engine/editing/tests/faulting_file_layer.h"
 #include "engine/editing/tests/refusing_folder.h"
+#include "engine/editing/tests/save_window_fixture.h"
 #include "engine/editing/view_id.h"
 #include "engine/storage/block_cache.h"
 #include "engine/storage/line_edit.h"
@@ -48,18 +48,8 @@ namespace {
 
 // An editor window, current, showing a scratch buffer; files are loaded into it with the edit
 // command and saved with the save calls.
-class BufferSaveTest : public EditWindowTest {
+class BufferSaveTest : public SaveWindowTest {
   protected:
-    void SetUp() override {
-        SaveStartupSwitches() = SaveSwitches{};
-        setenv("NORVEXBACKUP", (dir_.path() + "/mirror").c_str(), 1);
-        EditWindowTest::SetUp();
-    }
-    void TearDown() override {
-        EditWindowTest::TearDown();
-        unsetenv("NORVEXBACKUP");
-    }
-
     static std::string Read(const std::string& path) { return TempDir::Read(path); }
     // Loads the file into the current window (edit options may come first).
     BufferRecord* Load(const std::string& path, const std::string& options = "") {

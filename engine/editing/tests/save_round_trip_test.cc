@@ -14,7 +14,7 @@
 #include "engine/editing/buffer_save.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/edit_command.h"
-#include "engine/editing/tests/edit_window_fixture.h"
+#include "engine/editing/tests/save_window_fixture.h"
 #include "engine/editing/view_id.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_numbers.h"
@@ -121,18 +121,8 @@ std::vector<Shape> Shapes() {
     };
 }
 
-class SaveRoundTripTest : public EditWindowTest {
+class SaveRoundTripTest : public SaveWindowTest {
   protected:
-    void SetUp() override {
-        SaveStartupSwitches() = SaveSwitches{};
-        setenv("NORVEXBACKUP", (dir_.path() + "/mirror").c_str(), 1);
-        EditWindowTest::SetUp();
-    }
-    void TearDown() override {
-        EditWindowTest::TearDown();
-        unsetenv("NORVEXBACKUP");
-    }
-
     // Loads the file as the edit command of the editor's macros does.
     BufferRecord* Load(const std::string& path) {
         EXPECT_EQ(EditFiles("+q +le " + path), 0);

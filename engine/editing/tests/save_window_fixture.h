@@ -1,0 +1,21 @@
+// An editor window test whose saves start from the default save switches and keep their
+// backups in the test's own directory ("mirror"), never in the user's.
+#pragma once
+
+#include <stdlib.h>
+
+#include "engine/editing/buffer_save.h"
+#include "engine/editing/tests/edit_window_fixture.h"
+
+class SaveWindowTest : public EditWindowTest {
+  protected:
+    void SetUp() override {
+        SaveStartupSwitches() = SaveSwitches{};
+        setenv("NORVEXBACKUP", (dir_.path() + "/mirror").c_str(), 1);
+        EditWindowTest::SetUp();
+    }
+    void TearDown() override {
+        EditWindowTest::TearDown();
+        unsetenv("NORVEXBACKUP");
+    }
+};

@@ -136,8 +136,10 @@ void SetCursorCharacterColumn(PositionRecord* view, int32_t shown) {
         column = std::min(column + (shown - now), kMaxCursorColumn);
     }
     // A byte inside a character shows as the next character's column: go on to its first byte.
+    // An ASCII byte (or none, past the line's end) begins a character of its own, so only a
+    // byte beyond ASCII needs the line read.
     const int32_t physical = ToPhysical(view, column);
-    if (physical > 0) {
+    if (physical > 0 && ByteAt(view, physical - 1) >= 0x80) {
         const LineCharacters characters(view);
         const int64_t start = characters.StartBefore(physical);
         if (start != physical - 1)

@@ -162,6 +162,16 @@ class HelpUnderXvfb : public ::testing::Test {
         waitpid(c.pid, nullptr, 0);
         return out;
     }
+    // Whether the help window shows and has the keyboard before the patience runs out.
+    bool AwaitHelpWithTheKeys() {
+        return WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; },
+                       kPatienceMs);
+    }
+    // Tab highlights the topic's first link, Enter follows it.
+    void FollowFirstLink() {
+        Press(XK_Tab);
+        Press(XK_Return);
+    }
     // Ctrl+C in the help window (nothing selected: the whole topic), and the topic's first line
     // once another program reads it.
     std::string CopiedTopicTitle(const std::string& want) {
@@ -199,8 +209,7 @@ class HelpUnderXvfb : public ::testing::Test {
 TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
     StartEditor();
     RunCommand("help");
-    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, kPatienceMs))
-        << "no help window with the keyboard";
+    ASSERT_TRUE(AwaitHelpWithTheKeys()) << "no help window with the keyboard";
     EXPECT_EQ(CopiedTopicTitle("Keys"), "Keys");
     Screenshot("help_keys_topic.png");
 
@@ -210,7 +219,7 @@ TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
     ASSERT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, kPatienceMs));
 
     RunCommand("help mouse");
-    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, kPatienceMs));
+    ASSERT_TRUE(AwaitHelpWithTheKeys());
     EXPECT_EQ(CopiedTopicTitle("Mouse"), "Mouse");
 
     // Alt+Right: the next topic in the help's order.
@@ -221,12 +230,10 @@ TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
     Press(XK_Escape);
     ASSERT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, kPatienceMs));
     RunCommand("help no-such-topic");
-    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, kPatienceMs));
+    ASSERT_TRUE(AwaitHelpWithTheKeys());
     EXPECT_EQ(CopiedTopicTitle("Contents"), "Contents");
     Screenshot("help_unknown_topic.png");
-    // Tab highlights the first link (Keys), Enter follows it.
-    Press(XK_Tab);
-    Press(XK_Return);
+    FollowFirstLink();  // Keys
     EXPECT_EQ(CopiedTopicTitle("Keys"), "Keys");
     Press(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, kPatienceMs));
@@ -236,14 +243,10 @@ TEST_F(HelpUnderXvfb, HelpOpensAtItsKeysTopicThenAtTheTopicNamed) {
 TEST_F(HelpUnderXvfb, TheIndexShowsItsHeadingAndLeadsBackToTheContents) {
     StartEditor();
     RunCommand("help index");
-    ASSERT_TRUE(
-        WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, kPatienceMs))
-        << "no help window with the keyboard";
+    ASSERT_TRUE(AwaitHelpWithTheKeys()) << "no help window with the keyboard";
     EXPECT_EQ(CopiedTopicTitle("Index"), "Index");
     Screenshot("help_index_topic.png");
-    // Tab highlights the first link, Enter follows it.
-    Press(XK_Tab);
-    Press(XK_Return);
+    FollowFirstLink();
     EXPECT_EQ(CopiedTopicTitle("Contents"), "Contents");
     Press(XK_Escape);
     EXPECT_TRUE(WaitFor([&] { return IsEditorTitle(FocusTitle()); }, kPatienceMs));
@@ -260,8 +263,7 @@ TEST_F(HelpUnderXvfb, F1ShowsTheHelpAtItsKeysTopic) {
     ASSERT_EQ(xvfb::AwaitExit(nxtw.pid, kPatienceMs), 0);
     StartEditor(dir_.File("f1.sta"));
     Press(XK_F1);
-    ASSERT_TRUE(WaitFor([&] { return HelpWindowShown() && FocusTitle() == kHelpTitle; }, kPatienceMs))
-        << "F1 opened no help window";
+    ASSERT_TRUE(AwaitHelpWithTheKeys()) << "F1 opened no help window";
     EXPECT_EQ(CopiedTopicTitle("Keys"), "Keys");
     Screenshot("help_f1_keys_topic.png");
     Press(XK_Escape);

@@ -98,14 +98,31 @@ int ConnectWithTimeout(int socket, const sockaddr_in& address) {
     return restored != 0 ? restored : result;
 }
 
-// A socket without a peer ("not connected") is taken for a listening one: it accepts its
-// connection (waiting for it), closes itself and hands back the accepted socket.
-int ConnectionOf(int* socket) {
+// Whether `socket` listens for connections. A socket without a peer is not always a listening
+// one: a connection the peer reset has no peer either, and must not be taken for one.
+bool AcceptsConnections(int socket) {
+    int accepting = 0;
+    socklen_t length = sizeof accepting;
+    return getsockopt(socket, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &length) == 0 &&
+           accepting != 0;
+}
+
+// 0 when `socket` has a peer, 1 when it listens, or a code: kNotConnected for a socket that
+// neither has a peer nor listens (a connection the peer reset, say).
+int PeerState(int socket) {
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
-    if (getpeername(*socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0) return 0;
+    if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0) return 0;
     const int error = LastError();
     if (error != kNotConnected) return error;
+    return AcceptsConnections(socket) ? 1 : kNotConnected;
+}
+
+// A listening socket accepts its connection (waiting for it), closes itself and hands back the
+// accepted socket; a connected one is used as it is.
+int ConnectionOf(int* socket) {
+    const int state = PeerState(*socket);
+    if (state <= 0) return state;
     int accepted;
     do {
         accepted = accept4(*socket, nullptr, nullptr, SOCK_CLOEXEC);
@@ -273,11 +290,9 @@ int nxsockSocketRecv(int* socket, char* buffer, int size, int* received, int wai
 
 int nxsockIsSocketListening(int socket, int* pending) {
     *pending = 0;
-    sockaddr_in peer{};
-    socklen_t length = sizeof peer;
-    if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0) return 0;
-    const int error = LastError();
-    if (error != kNotConnected) return error;
+    const int state = PeerState(socket);
+    if (state == 0 || state == kNotConnected) return 0;
+    if (state < 0) return state;
     const int ready = WaitReadable(socket, 0);
     if (ready > 0) *pending = ready;
     return 1;
@@ -294,10 +309,8 @@ int nxsockSocketAcceptConn(int* socket) {
 
 int nxsockIsConnectionAlive(int socket) {
     if (socket == -1) return 0;
-    sockaddr_in peer{};
-    socklen_t length = sizeof peer;
-    if (getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
-        return LastError() == kNotConnected ? 1 : 0;
+    const int state = PeerState(socket);
+    if (state != 0) return state == 1 ? 1 : 0;
     const int ready = WaitReadable(socket, 0);
     if (ready == 0) return 1;
     if (ready < 0) return 0;

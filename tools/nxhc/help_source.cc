@@ -29,6 +29,12 @@ std::string Folded(std::string_view s) {
     return out;
 }
 
+// Where a source line starts inside text gathered from several lines.
+struct LineStart {
+    size_t offset = 0;
+    int line = 0;
+};
+
 // A link whose target is resolved once every topic is known.
 struct PendingLink {
     std::string title;
@@ -58,6 +64,9 @@ class SourceReader {
 
   private:
     void ReadLine(std::string_view raw) {
+        // The viewer ends a topic's text at a NUL byte, so nothing after one would show.
+        if (raw.find('\0') != std::string_view::npos)
+            return void(Fail("a NUL byte, which the help cannot show"));
         if (!raw.empty() && raw.front() == '#') return;
         const std::string_view line = Trimmed(raw);
         if (line.empty()) {
@@ -73,6 +82,7 @@ class SourceReader {
             return;
         }
         if (!paragraph_.empty()) paragraph_ += ' ';
+        paragraph_lines_.push_back({paragraph_.size(), line_});
         paragraph_ += line;
     }
 
@@ -85,6 +95,7 @@ class SourceReader {
         EndParagraph();
         if (word == "@contents") {
             contents_ = argument;
+            contents_line_ = line_;
         } else if (word == "@topic") {
             if (titles_.count(Folded(argument)) != 0)
                 return void(Fail("a second topic titled \"" + std::string(argument) + "\""));
@@ -104,25 +115,32 @@ class SourceReader {
     void Row(std::string_view key, std::string_view text) {
         std::string& out = Topic()->text;
         out += Code('p', kRowFormat) + Code('c', kKeyStyle);
-        Inline(key, &out);
+        Inline(key, {{0, line_}}, &out);
         out += Code('c', kBodyStyle) + "\t";
-        Inline(text, &out);
+        Inline(text, {{0, line_}}, &out);
         out += "\n" + Code('p', kBodyFormat);
     }
 
     void EndParagraph() {
         if (paragraph_.empty() || Topic() == nullptr) return;
-        Inline(paragraph_, &Topic()->text);
+        const int ending_line = line_;
+        Inline(paragraph_, paragraph_lines_, &Topic()->text);
+        line_ = ending_line;
         Topic()->text += '\n';
         paragraph_.clear();
+        paragraph_lines_.clear();
     }
 
-    // Running text with its links coded; byte 1 in the text stands for itself.
-    void Inline(std::string_view text, std::string* out) {
+    // Running text with its links coded; byte 1 in the text stands for itself. `lines` gives
+    // the source line of each of the text's lines (their first offsets, ascending), so that a
+    // fault is reported at the line that holds it, not where the paragraph ends.
+    void Inline(std::string_view text, const std::vector<LineStart>& lines, std::string* out) {
+        const std::string_view whole = text;
         while (!text.empty()) {
             const size_t open = text.find("[[");
             AppendPlain(text.substr(0, open), out);
             if (open == std::string_view::npos) return;
+            line_ = LineAt(lines, size_t(text.data() - whole.data()) + open);
             text.remove_prefix(open + 2);
             const size_t close = text.find("]]");
             if (close == std::string_view::npos) return void(Fail("a link without its \"]]\""));
@@ -132,8 +150,19 @@ class SourceReader {
             const std::string_view shown = bar == std::string_view::npos ? link : link.substr(0, bar);
             const std::string_view title =
                 bar == std::string_view::npos ? link : Trimmed(link.substr(bar + 1));
+            if (Trimmed(title).empty()) return void(Fail("a link without the title of its topic"));
+            if (Trimmed(shown).empty()) return void(Fail("a link that shows no text"));
             AppendLink(shown, title, out);
         }
+    }
+
+    static int LineAt(const std::vector<LineStart>& lines, size_t offset) {
+        int line = lines.empty() ? 0 : lines.front().line;
+        for (const LineStart& start : lines) {
+            if (start.offset > offset) break;
+            line = start.line;
+        }
+        return line;
     }
 
     void AppendPlain(std::string_view text, std::string* out) {
@@ -214,7 +243,7 @@ class SourceReader {
             book_.keywords.begin(), book_.keywords.end(),
             [&](const HelpBookKeyword& k) { return Folded(k.name) == Folded(contents_); });
         if (contents == book_.keywords.end()) {
-            line_ = 0;
+            line_ = contents_line_;
             return Fail("@contents names the keyword \"" + contents_ + "\", which no topic has");
         }
         book_.contents_keyword = int32_t(contents - book_.keywords.begin());
@@ -249,7 +278,9 @@ class SourceReader {
 
     HelpBook& book_;
     std::string paragraph_;
+    std::vector<LineStart> paragraph_lines_;  // where each source line of the paragraph starts
     std::string contents_;
+    int contents_line_ = 0;
     std::map<std::string, int32_t> titles_;  // folded title -> topic
     std::vector<PendingLink> pending_;       // one per link, by link number
     std::string error_;

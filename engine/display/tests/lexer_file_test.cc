@@ -201,6 +201,10 @@ TEST_F(LexerTest, TheShippedDefinitionsColourTheirLanguages) {
         {"Shell",
          {"cat <<EOF # $#x", "if $x", "EOF", "echo \"$# #\""},
          {"000000000055555", "44444", "000", "00000444444"}},
+        // Keywords are whole shell words: not inside a path, an option or a variable.
+        {"Shell",
+         {"PATH=/usr/local/bin; local x --export $local"},
+         {"00000000000000000000022222000000000000000000"}},
         {"Makefile", {"ifeq ($@,x) # c"}, {"222200880000555"}},
         {"Java", {"import java.util.List; int x;"}, {"22222200000000000000000222000"}},
         {"JavaScript", {"let s = 'a' // c"}, {"2220000044405555"}},

@@ -22,8 +22,8 @@ class SpellCheckerTest : public ::testing::Test {
     void SetUp() override {
         WriteFile(dir_.File("smain.dct"),
                   BuildMainDictionary({"the", "and", "receive", "rebievx", "their", "there",
-                                       "quiet", "quite", "house", "john's", "lake", "like"}));
-        WriteFile(dir_.File("scommon.lst"), "the\nand\nJohn\nNorvex\n");
+                                       "quiet", "quite", "house", "john's", "lake", "like", "basics"}));
+        WriteFile(dir_.File("scommon.lst"), "the\nand\nJohn\nNorvex\nBASICs\n");
         WriteFile(dir_.File("userdct1.lst"), "iPhone\n");
         checker_ = std::make_unique<SpellChecker>();
         ASSERT_EQ(
@@ -74,6 +74,10 @@ TEST_F(SpellCheckerTest, CapitalsAndPossessives) {
         {"Receive", 0},
         {"RECEIVE", 0},
         {"ReCeive", kErrWordCapitalization},
+        // The dictionary holds "basics" in lower case: a list's "BASICs" does not refuse it.
+        {"basics", 0},
+        {"BASICs", 0},
+        {"BaSiCs", kErrWordCapitalization},
         {"recieve", kErrWordNotFound},
         {"zq", kErrWordNotFound},
         {"a", 0},

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -229,6 +230,36 @@ TEST_F(SocketLayer, SendingToAClosedPeerIsAnErrorNotASignal) {
     for (int i = 0; i < 50 && result == 0; ++i)
         result = nxsockSocketSend(&server, block.data(), static_cast<int>(block.size()));
     EXPECT_LT(result, 0);
+}
+
+// A connection the peer reset has no peer any more, as a listening socket has none: it is
+// neither alive nor listening, and a send on it is an error, never a wait for a client.
+TEST_F(SocketLayer, AConnectionThePeerResetIsNeitherAliveNorListening) {
+    std::string port;
+    int server = Listen(&port);
+    int client = Keep(Connect(port));
+    EXPECT_EQ(nxsockSocketSendZ(&client, "x"), 0);
+    char byte;
+    int received = 0;
+    ASSERT_EQ(nxsockSocketRecv(&server, &byte, 1, &received, 1, 0), 0);  // accepts
+    Keep(server);
+    EXPECT_EQ(nxsockIsConnectionAlive(server), 1);
+
+    const linger abort_on_close{1, 0};  // close sends a reset instead of an orderly end
+    ASSERT_EQ(setsockopt(client, SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof abort_on_close), 0);
+    nxsockSocketClose(client);
+    open_.erase(std::find(open_.begin(), open_.end(), client));
+    int sent = 0;
+    for (int i = 0; i < 50 && sent == 0; ++i) {
+        sent = nxsockSocketSendZ(&server, "y");
+        if (sent == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_LT(sent, 0);
+    EXPECT_EQ(nxsockIsConnectionAlive(server), 0);
+    int pending = 7;
+    EXPECT_EQ(nxsockIsSocketListening(server, &pending), 0);
+    EXPECT_EQ(pending, 0);
+    EXPECT_LT(nxsockSocketSendZ(&server, "z"), 0);
 }
 
 void IgnoreSignal(int) {}

@@ -120,13 +120,25 @@ TEST(HelpCompiler, FaultsNameTheirLine) {
         {"@topic A\nsee [[B\n", "2: a link without its \"]]\""},
         {"@topic A\n@topic a\n", "2: a second topic titled \"a\""},
         {"@topic A\n@bold x\n", "2: unknown directive @bold"},
-        {"@contents nowhere\n@topic A\n", "0: @contents names the keyword \"nowhere\", which no topic has"},
+        {"@contents nowhere\n@topic A\n", "1: @contents names the keyword \"nowhere\", which no topic has"},
         {"# nothing\n", "1: no @topic in the source"},
+        // Links that would lead nowhere or show nothing, reported at the line that holds them
+        // even inside a paragraph that goes on after it.
+        {"@topic A\nfirst\nsee [[x|]] here\nmore\n\n", "3: a link without the title of its topic"},
+        {"@topic A\nfirst\nsee [[]]\nmore\n", "3: a link without the title of its topic"},
+        {"@topic A\nfirst\n[[|A]]\nmore\n", "3: a link that shows no text"},
+        {"@topic A\nfirst\nsee [[ |A]]\n", "3: a link that shows no text"},
+        {"@topic A\nfirst\nsee [[B]]\nmore\nand more\n", "3: a link to \"B\", which no topic has as title"},
+        {"@topic A\nKey\tsee [[|A]]\n", "2: a link that shows no text"},
     };
     for (const auto& c : cases) {
         ReadBack r;
         EXPECT_EQ(Compile(c.source, &r), c.fault) << c.source;
     }
+    // The viewer ends a topic at a NUL byte: the source may not hold one.
+    ReadBack r;
+    EXPECT_EQ(Compile(std::string("@topic A\nfirst\nsee\0this\nmore\n", 29), &r),
+              "3: a NUL byte, which the help cannot show");
 }
 
 // The editor's own help compiles, and its topics hold what "help" and F1 lead to.

@@ -1,0 +1,101 @@
+#include "engine/editing/spell_dictionary_builder.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/editing/spell_main_dictionary.h"
+
+namespace {
+
+constexpr uint8_t kResetByte = 255;
+constexpr uint8_t kEndNoLetter = 254;
+constexpr uint8_t kFirstEnding = 225;
+constexpr size_t kLargestBlock = 65535;
+constexpr int32_t kSplitCode = 14;  // "n": the third letters from here on lie after the split
+
+// The word's letter codes, or empty when the dictionary cannot hold it.
+std::vector<uint8_t> CodesOf(std::string_view word) {
+    std::vector<uint8_t> codes;
+    if (word.size() < 2 || word.size() > size_t(kSpellMaxWord)) return {};
+    for (char c : word) {
+        const int32_t code = SpellLetterCode(uint8_t(c));
+        if (code == 0) return {};
+        codes.push_back(uint8_t(code));
+    }
+    return codes;
+}
+
+void PutLittleEndian(std::string* out, size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) (*out)[at + size_t(i)] = char((value >> (8 * i)) & 0xFF);
+}
+
+// One word's group: the reset byte, the letters after the first two, the last as an ending.
+void PutWordGroup(std::string* block, const std::vector<uint8_t>& codes) {
+    block->push_back(char(kResetByte));
+    if (codes.size() == 2) {
+        block->push_back(char(kEndNoLetter));
+        return;
+    }
+    for (size_t i = 2; i + 1 < codes.size(); ++i) block->push_back(char(codes[i]));
+    block->push_back(char(kFirstEnding - 1 + codes.back()));
+}
+
+std::string CellName(int32_t cell) {
+    const auto letter = [](int32_t code) { return char(SpellCodeChar(code)); };
+    return std::string{letter(cell / kSpellLetterCodes + 1), letter(cell % kSpellLetterCodes)};
+}
+
+}  // namespace
+
+SpellDictionaryBuild BuildSpellDictionary(std::string_view list) {
+    SpellDictionaryBuild build;
+    std::set<std::vector<uint8_t>> words;  // code order is the order a block needs
+    while (!list.empty()) {
+        const size_t end = list.find('\n');
+        std::string_view line = list.substr(0, end);
+        list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+        std::vector<uint8_t> codes = CodesOf(line);
+        if (codes.empty()) {
+            if (build.left_out++ == 0) build.first_left_out = std::string(line);
+            continue;
+        }
+        words.insert(std::move(codes));
+    }
+
+    std::map<int32_t, std::vector<const std::vector<uint8_t>*>> cells;
+    for (const std::vector<uint8_t>& codes : words)
+        cells[(codes[0] - 1) * kSpellLetterCodes + codes[1]].push_back(&codes);
+
+    std::string file(size_t(kSpellIndexSize), '\0');
+    std::string blocks;
+    for (const auto& [cell, cell_words] : cells) {
+        std::string block;
+        size_t split = 0;
+        bool split_set = false;
+        for (const std::vector<uint8_t>* codes : cell_words) {
+            if (!split_set && codes->size() > 2 && (*codes)[2] >= kSplitCode) {
+                split = block.size();
+                split_set = true;
+            }
+            PutWordGroup(&block, *codes);
+        }
+        if (!split_set) split = block.size();
+        if (block.size() > kLargestBlock) {
+            build.error = "the words beginning with \"" + CellName(cell) + "\" take " +
+                          std::to_string(block.size()) + " bytes, more than the " +
+                          std::to_string(kLargestBlock) + " one block of the dictionary may hold";
+            return build;
+        }
+        PutLittleEndian(&file, size_t(4 * cell), uint32_t(blocks.size()), 4);
+        PutLittleEndian(&file, size_t(4 * kSpellCellCount + 2 * cell), uint32_t(block.size()), 2);
+        PutLittleEndian(&file, size_t(6 * kSpellCellCount + 2 * cell), uint32_t(split), 2);
+        blocks += block;
+    }
+    build.words = int32_t(words.size());
+    build.bytes = file + blocks;
+    return build;
+}

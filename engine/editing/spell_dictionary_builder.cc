@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr uint8_t kResetByte = 255;
-constexpr uint8_t kEndNoLetter = 254;
-constexpr uint8_t kFirstEnding = 225;
-constexpr size_t kLargestBlock = 65535;
-constexpr int32_t kSplitCode = 14;  // "n": the third letters from here on lie after the split
+constexpr uint8_t kGroupStartByte = 255;
+constexpr uint8_t kGroupEndNoLetter = 254;
+constexpr uint8_t kGroupFirstEnding = 225;
+constexpr size_t kDictionaryBlockLimit = 65535;
+constexpr int32_t kDictionarySplitCode = 14;  // "n": the third letters from here on lie after the split
 
 // The word's letter codes, or empty when the dictionary cannot hold it.
-std::vector<uint8_t> CodesOf(std::string_view word) {
+std::vector<uint8_t> DictionaryCodesOf(std::string_view word) {
     std::vector<uint8_t> codes;
     if (word.size() < 2 || word.size() > size_t(kSpellMaxWord)) return {};
     for (char c : word) {
@@ -27,22 +27,22 @@ std::vector<uint8_t> CodesOf(std::string_view word) {
     return codes;
 }
 
-void PutLittleEndian(std::string* out, size_t at, uint32_t value, int bytes) {
+void PutDictionaryInteger(std::string* out, size_t at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) (*out)[at + size_t(i)] = char((value >> (8 * i)) & 0xFF);
 }
 
 // One word's group: the reset byte, the letters after the first two, the last as an ending.
-void PutWordGroup(std::string* block, const std::vector<uint8_t>& codes) {
-    block->push_back(char(kResetByte));
+void PutDictionaryWordGroup(std::string* block, const std::vector<uint8_t>& codes) {
+    block->push_back(char(kGroupStartByte));
     if (codes.size() == 2) {
-        block->push_back(char(kEndNoLetter));
+        block->push_back(char(kGroupEndNoLetter));
         return;
     }
     for (size_t i = 2; i + 1 < codes.size(); ++i) block->push_back(char(codes[i]));
-    block->push_back(char(kFirstEnding - 1 + codes.back()));
+    block->push_back(char(kGroupFirstEnding - 1 + codes.back()));
 }
 
-std::string CellName(int32_t cell) {
+std::string DictionaryCellName(int32_t cell) {
     const auto letter = [](int32_t code) { return char(SpellCodeChar(code)); };
     return std::string{letter(cell / kSpellLetterCodes + 1), letter(cell % kSpellLetterCodes)};
 }
@@ -58,7 +58,7 @@ SpellDictionaryBuild BuildSpellDictionary(std::string_view list) {
         list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
-        std::vector<uint8_t> codes = CodesOf(line);
+        std::vector<uint8_t> codes = DictionaryCodesOf(line);
         if (codes.empty()) {
             if (build.left_out++ == 0) build.first_left_out = std::string(line);
             continue;
@@ -77,22 +77,22 @@ SpellDictionaryBuild BuildSpellDictionary(std::string_view list) {
         size_t split = 0;
         bool split_set = false;
         for (const std::vector<uint8_t>* codes : cell_words) {
-            if (!split_set && codes->size() > 2 && (*codes)[2] >= kSplitCode) {
+            if (!split_set && codes->size() > 2 && (*codes)[2] >= kDictionarySplitCode) {
                 split = block.size();
                 split_set = true;
             }
-            PutWordGroup(&block, *codes);
+            PutDictionaryWordGroup(&block, *codes);
         }
         if (!split_set) split = block.size();
-        if (block.size() > kLargestBlock) {
-            build.error = "the words beginning with \"" + CellName(cell) + "\" take " +
+        if (block.size() > kDictionaryBlockLimit) {
+            build.error = "the words beginning with \"" + DictionaryCellName(cell) + "\" take " +
                           std::to_string(block.size()) + " bytes, more than the " +
-                          std::to_string(kLargestBlock) + " one block of the dictionary may hold";
+                          std::to_string(kDictionaryBlockLimit) + " one block of the dictionary may hold";
             return build;
         }
-        PutLittleEndian(&file, size_t(4 * cell), uint32_t(blocks.size()), 4);
-        PutLittleEndian(&file, size_t(4 * kSpellCellCount + 2 * cell), uint32_t(block.size()), 2);
-        PutLittleEndian(&file, size_t(6 * kSpellCellCount + 2 * cell), uint32_t(split), 2);
+        PutDictionaryInteger(&file, size_t(4 * cell), uint32_t(blocks.size()), 4);
+        PutDictionaryInteger(&file, size_t(4 * kSpellCellCount + 2 * cell), uint32_t(block.size()), 2);
+        PutDictionaryInteger(&file, size_t(6 * kSpellCellCount + 2 * cell), uint32_t(split), 2);
         blocks += block;
     }
     build.words = int32_t(words.size());

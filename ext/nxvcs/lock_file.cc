@@ -77,10 +77,9 @@ std::string UpdatedNameLine(const std::string& line, const LockRequest& request,
     return JoinWith(fields, kNameFieldSeparator);
 }
 
-// The version line of the entry at `entry` goes one up (a missing one is made).
-void IncrementVersionLine(TextLines* lock, int entry) {
-    const int next = std::atoi(VersionText(lock->lines, entry).c_str()) + 1;
-    const std::string line = std::string(kVersionPrefix) + std::to_string(next);
+// The version line of the entry at `entry` becomes `version` (a missing one is made).
+void SetVersionLine(TextLines* lock, int entry, int32_t version) {
+    const std::string line = std::string(kVersionPrefix) + std::to_string(version);
     const size_t at = static_cast<size_t>(entry) + 1;
     if (at < lock->lines.size() && IsVersionLine(lock->lines[at])) {
         lock->lines[at] = line;
@@ -179,13 +178,24 @@ int IncrementVersionNumber(const std::string& work_path, const std::string& proj
     status = ChangeListFile(GetLockFileName(server_path), [&](TextLines& lock) {
         const int entry = FindArchiveEntry(lock.lines, name);
         if (entry < 0) return kVcNotLocked;
-        IncrementVersionLine(&lock, entry);
+        SetVersionLine(&lock, entry, std::atoi(VersionText(lock.lines, entry).c_str()) + 1);
         return 0;
     });
     if (status != 0 && status != kVcNotLocked) {
         ShowMessageBox(Format("IncrementVersionNumber:Could not save lock file status=%d", status));
     }
     return status;
+}
+
+int SetCurrentVersionNumber(const std::string& server_path, int32_t version) {
+    const std::string name = NameOf(server_path);
+    return ChangeListFile(GetLockFileName(server_path), [&](TextLines& lock) {
+        const int entry = FindArchiveEntry(lock.lines, name);
+        if (entry < 0) return kVcNotLocked;
+        if (VersionText(lock.lines, entry) == std::to_string(version)) return kListUnchanged;
+        SetVersionLine(&lock, entry, version);
+        return 0;
+    });
 }
 
 int CreateFileLockEntry(const std::string& work_path, const std::string& server_path,
@@ -204,8 +214,9 @@ int CreateFileLockEntry(const std::string& work_path, const std::string& server_
 
 int MyLockFile(const LockRequest& request) {
     const std::string work_path = AbsolutePath(request.work_path);
-    std::string server_path;
-    int status = GetArchivePath(&server_path, work_path, request.project_folder);
+    std::string server_path = request.server_path;
+    int status = 0;
+    if (server_path.empty()) status = GetArchivePath(&server_path, work_path, request.project_folder);
     if (status != 0) return status;
     SemaphoreHold archive_hold;
     if (!request.unlock && request.take_semaphore) {
@@ -223,7 +234,7 @@ int MyLockFile(const LockRequest& request) {
             ShowMessageLine("MyLockFile:return 1");
             return kVcNotLocked;
         }
-        if (request.increment_version) IncrementVersionLine(&lock, entry);
+        if (request.set_version > 0) SetVersionLine(&lock, entry, request.set_version);
         if (version_text.empty()) version_text = VersionText(lock.lines, entry);
         lock.lines[static_cast<size_t>(entry)] = UpdatedNameLine(lock.lines[static_cast<size_t>(entry)], request, when);
         const int mine = FindUserLockLine(lock.lines, entry, request.user);
@@ -231,7 +242,7 @@ int MyLockFile(const LockRequest& request) {
             if (mine < 0) {
                 // A check-in's new version is counted even when there was no lock to remove.
                 no_lock_line = true;
-                return request.increment_version ? 0 : kVcNotLocked;
+                return request.set_version > 0 ? 0 : kVcNotLocked;
             }
             lock.lines.erase(lock.lines.begin() + mine);
             return 0;

@@ -139,7 +139,8 @@ TEST_F(CheckInOut, ACheckInReplacesArchiveLockFileAndServerCopyOnceEachWithTheLo
         EXPECT_EQ(archive_renames, 1) << c.flags;
         EXPECT_EQ(lock_renames, 1) << c.flags;
         EXPECT_EQ(copy_renames, 1) << c.flags;
-        EXPECT_EQ(syncs, 3) << c.flags << ": archive, server copy and lock file, nothing twice";
+        EXPECT_EQ(syncs, 4) << c.flags
+                            << ": archive, server copy, intent record and lock file, nothing twice";
         EXPECT_EQ(NewestRecords(archive, version), c.records) << c.flags;
         EXPECT_EQ(Version(), version);
         EXPECT_EQ(Status(), c.status);

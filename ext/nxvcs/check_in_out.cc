@@ -18,6 +18,7 @@
 #include "ext/nxvcs/server_files.h"
 #include "ext/nxvcs/server_paths.h"
 #include "ext/nxvcs/user_messages.h"
+#include "ext/nxvcs/user_name.h"
 #include "ext/nxvcs/vc_codes.h"
 #include "ext/nxvcs/version_archive.h"
 #include "ext/nxvcs/version_control_exports.h"
@@ -78,7 +79,7 @@ int GetMyLockedVersion(const std::string& server_path, int* version) {
     if (entry < 0) return kVcNotLocked;
     const std::string user = GetUserId(true).value_or("");
     for (size_t at = FirstLockLine(lock.lines, entry); at < lock.lines.size() && IsTabLine(lock.lines[at]); ++at) {
-        if (!user.empty() && LockLineUser(lock.lines[at]) == user) {
+        if (!user.empty() && SameUser(LockLineUser(lock.lines[at]), user)) {
             *version = LockLineVersion(lock.lines[at]);
             return 0;
         }

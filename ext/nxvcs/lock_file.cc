@@ -9,6 +9,7 @@
 #include "ext/nxvcs/semaphore_file.h"
 #include "ext/nxvcs/server_environment.h"
 #include "ext/nxvcs/server_paths.h"
+#include "ext/nxvcs/user_name.h"
 #include "ext/nxvcs/user_messages.h"
 #include "ext/nxvcs/vc_codes.h"
 #include "ext/nxvcs/vc_strings.h"
@@ -59,7 +60,7 @@ std::string LastWriteTime(const std::string& path) {
 // The index of the user's lock line in the block after `entry` (-1 when there is none).
 int FindUserLockLine(const std::vector<std::string>& lines, int entry, const std::string& user) {
     for (size_t at = FirstLockLine(lines, entry); at < lines.size() && IsTabLine(lines[at]); ++at) {
-        if (LockLineUser(lines[at]) == user) return static_cast<int>(at);
+        if (SameUser(LockLineUser(lines[at]), user)) return static_cast<int>(at);
     }
     return -1;
 }
@@ -159,12 +160,12 @@ int GetFileLockStatus(const std::string& server_path, int flags, std::string* lo
     if (first >= lock.lines.size() || !IsTabLine(lock.lines[first])) return kVcNotLocked;
     if (flags & 1) {
         *locker = LockLineUser(lock.lines[first]);
-        return !user.empty() && *locker == user ? kVcLockedByMe : kVcLockedByOther;
+        return !user.empty() && SameUser(*locker, user) ? kVcLockedByMe : kVcLockedByOther;
     }
     int mine = -1;
     for (size_t at = first; at < lock.lines.size() && IsTabLine(lock.lines[at]); ++at) {
         ++*count;
-        if (mine < 0 && !user.empty() && LockLineUser(lock.lines[at]) == user) mine = static_cast<int>(at);
+        if (mine < 0 && !user.empty() && SameUser(LockLineUser(lock.lines[at]), user)) mine = static_cast<int>(at);
     }
     if (mine < 0) return kVcNotLocked;
     return LockLineVersion(lock.lines[static_cast<size_t>(mine)]) < current ? kVcLockedOlder : kVcLockedByMe;
@@ -213,9 +214,10 @@ int CreateFileLockEntry(const std::string& work_path, const std::string& server_
 }
 
 int MyLockFile(const LockRequest& request) {
+    int status = CheckUserNameForRecords();
+    if (status != 0) return status;
     const std::string work_path = AbsolutePath(request.work_path);
     std::string server_path = request.server_path;
-    int status = 0;
     if (server_path.empty()) status = GetArchivePath(&server_path, work_path, request.project_folder);
     if (status != 0) return status;
     SemaphoreHold archive_hold;

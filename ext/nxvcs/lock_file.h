@@ -5,7 +5,8 @@
 //   version line  "\tCV:" current version                                    (new entries: 1)
 //   lock lines    "\t" version "\t0\t" USER "\t" folder/ "\t" lock time      (none or more)
 //
-// Times are "MM/DD/YYYY hh:mm" (24-hour). USER is KESTOUSERID upper-cased; a user has at most
+// Times are "MM/DD/YYYY hh:mm" (24-hour). USER is KESTOUSERID upper-cased (user_name.h; a lock
+// line of an older editor that upper-cased ASCII only is the same user's); a user has at most
 // one lock line per archive, and new lock lines go right after the version line. Blocks keep
 // the order they were made in. Names compare byte for byte, as the file system names files.
 //

@@ -326,6 +326,12 @@ int CommitCheckIn(const std::string& work_path, const std::string& server_path,
         ShowMessageBox(Format("CheckInFile:nxSaveFile 3 failed status=%d", status));
         return status;
     }
+    // Committed: from here on, whatever fails is completed by the next check-in or check-out.
+    status = PublishStagedCheckIn(server_path);
+    if (status != 0) {
+        ShowMessageBox(Format("CheckInFile:nxSaveFile 3 failed status=%d", status));
+        return status;
+    }
     status = CompleteCheckIn(server_path, change);
     if (status != 0) ShowLockChangeFailure(change.step, server_path, status);
     // Without a lock step a failed version line does not fail the check-in: the new version is

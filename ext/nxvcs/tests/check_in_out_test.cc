@@ -201,6 +201,29 @@ TEST_F(CheckInOut, TheRevisionKeywordCountsOnAndOlderVersionsKeepItCollapsed) {
     EXPECT_EQ(CheckIn(file_, "", 0, ""), kVcNoChanges);
 }
 
+TEST_F(CheckInOut, AVersionLineLeftBehindByAnOlderEditorIsSetRightByTheNextCheckIn) {
+    Edit("// $Revision: $\n1\n");
+    ASSERT_EQ(CheckIn(file_, "", kCheckInNoQuestions, ""), 0);
+    for (const char* text : {"2\n", "3\n"}) {
+        ASSERT_EQ(CheckOut(file_, "", 0, 0, "", "", ""), 0);
+        Edit(TempDir::Read(file_) + text);
+        ASSERT_EQ(CheckIn(file_, "", 0, ""), 0);
+    }
+    ASSERT_EQ(Version(), 3);
+    // The lock file of a check-in killed before its lock-file change, by an editor that counted
+    // the version line up instead of setting it.
+    const std::string lock_path = root_ + "p/nxlocks.nrv";
+    std::string lock = TempDir::Read(lock_path);
+    lock.replace(lock.find("\tCV:3"), 5, "\tCV:1");
+    chmod(lock_path.c_str(), 0644);
+    dir_.Write("server/p/nxlocks.nrv", lock);
+    ASSERT_EQ(CheckOut(file_, "", 0, 0, "", "", ""), 0);
+    Edit(TempDir::Read(file_) + "4\n");
+    ASSERT_EQ(CheckIn(file_, "", 0, ""), 0);
+    EXPECT_EQ(Version(), 4);
+    EXPECT_EQ(TempDir::Read(file_).substr(0, 16), "// $Revision: 4 ");
+}
+
 TEST_F(CheckInOut, ALabelNamesTheVersionThatWasNewestWhenItWasLastSet) {
     Edit("v1\n");
     ASSERT_EQ(CheckIn(file_, "", kCheckInNoQuestions, ""), 0);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/editing/tests/faulting_file_layer.h"
 #include "ext/nxvcs/check_in_out.h"
@@ -118,9 +119,14 @@ class InterruptedCheckIn : public ServerTreeTest {
         }
         return left;
     }
+    // Interrupts a check-in at its 1st, 2nd, ... file change (`check_in` says whether the
+    // interruption came) and checks what the next check-out finds each time.
+    using InterruptedAt = std::function<bool(const std::string& file, const std::string& comment,
+                                             int flags, int64_t at)>;
+    void InterruptEveryStep(const InterruptedAt& check_in);
 };
 
-TEST_F(InterruptedCheckIn, AKilledCheckInLeavesTheArchiveAsBeforeOrAsAfterIt) {
+void InterruptedCheckIn::InterruptEveryStep(const InterruptedAt& check_in) {
     const std::string file = work_ + "p/a.c";
     const std::string copy = root_ + "p/a.c";
     int edits = 0;
@@ -138,17 +144,19 @@ TEST_F(InterruptedCheckIn, AKilledCheckInLeavesTheArchiveAsBeforeOrAsAfterIt) {
         int flags;
         int after;  // the lock state once the check-in is through
     } cases[] = {{0, kVcNotLocked}, {kCheckInKeepLocked, kVcLockedByMe}};
-    int kills = 0;
+    int interruptions = 0;
     for (const Case& c : cases) {
-        for (int64_t kill_at = 1;; ++kill_at) {
-            SCOPED_TRACE("flags " + std::to_string(c.flags) + ", kill at " + std::to_string(kill_at));
-            if (Status(copy) != kVcLockedByMe) ASSERT_EQ(CheckOut(file, "", 0, 0, "", "", ""), 0);
+        for (int64_t at = 1;; ++at) {
+            SCOPED_TRACE("flags " + std::to_string(c.flags) + ", interrupted at " + std::to_string(at));
+            if (Status(copy) != kVcLockedByMe) {
+                ASSERT_EQ(CheckOut(file, "", 0, 0, "", "", ""), 0);
+            }
             const int before = ArchiveVersions(copy);
             const std::string old_copy = TempDir::Read(copy);
-            edit(kill_at + before);
-            const bool killed = CheckInKilledAt(file, "comment " + std::to_string(kill_at), c.flags, kill_at);
-            kills += killed;
-            // The next open repairs what the kill left.
+            edit(at + before);
+            const bool interrupted = check_in(file, "comment " + std::to_string(at), c.flags, at);
+            interruptions += interrupted;
+            // The next open repairs what the interruption left.
             ASSERT_EQ(CheckOut(file, "", kCheckOutNoLock, 0, "", dir_.File("out"), ""), 0);
             const int now = ArchiveVersions(copy);
             ASSERT_TRUE(now == before || now == before + 1) << now;
@@ -163,7 +171,7 @@ TEST_F(InterruptedCheckIn, AKilledCheckInLeavesTheArchiveAsBeforeOrAsAfterIt) {
                 const std::string archive = TempDir::Read(GetDeltaFileName(copy));
                 const size_t header = archive.find("\n.V " + std::to_string(now) + ",");
                 ASSERT_NE(header, std::string::npos);
-                const std::string comment = ".N comment " + std::to_string(kill_at) + "\n";
+                const std::string comment = ".N comment " + std::to_string(at) + "\n";
                 EXPECT_EQ(archive.substr(archive.find('\n', header + 1) + 1, comment.size()), comment);
             }
             for (int v = 1; v <= now; ++v) {
@@ -178,17 +186,35 @@ TEST_F(InterruptedCheckIn, AKilledCheckInLeavesTheArchiveAsBeforeOrAsAfterIt) {
                     versions.push_back(bytes);
                 }
             }
-            if (!killed) break;
+            if (!interrupted) break;
         }
     }
-    EXPECT_GT(kills, 40) << "every file change of a check-in is a place to be killed";
+    EXPECT_GT(interruptions, 40) << "every file change of a check-in is a place to be interrupted";
     // A last check-in goes through, and every file of the work tree and the server tree is
     // where it belongs.
-    if (Status(copy) != kVcLockedByMe) ASSERT_EQ(CheckOut(file, "", 0, 0, "", "", ""), 0);
+    if (Status(copy) != kVcLockedByMe) {
+        ASSERT_EQ(CheckOut(file, "", 0, 0, "", "", ""), 0);
+    }
     edit(100);
     ASSERT_EQ(CheckIn(file, "last", 0, ""), 0);
     EXPECT_EQ(Counter(copy), ArchiveVersions(copy));
     EXPECT_EQ(LeftOvers(dir_.path()), std::vector<std::string>());
+}
+
+TEST_F(InterruptedCheckIn, AKilledCheckInLeavesTheArchiveAsBeforeOrAsAfterIt) {
+    InterruptEveryStep([&](const std::string& file, const std::string& comment, int flags, int64_t at) {
+        return CheckInKilledAt(file, comment, flags, at);
+    });
+}
+
+TEST_F(InterruptedCheckIn, ACheckInWhoseFileChangeFailsLeavesTheArchiveAsBeforeOrAsAfterIt) {
+    InterruptEveryStep([&](const std::string& file, const std::string& comment, int flags, int64_t at) {
+        FaultingFileLayer layer;
+        layer.FailAt(at, EIO);
+        const int status = CheckIn(file, comment, flags, "");
+        EXPECT_TRUE(status == 0 || layer.fired) << status;
+        return layer.fired;
+    });
 }
 
 TEST_F(InterruptedCheckIn, AKilledFirstCheckInMakesTheArchiveWholeOrNotAtAll) {

@@ -1,6 +1,7 @@
 #include "ext/nxvcs/server_files.h"
 
 #include <atomic>
+#include <ctime>
 #include <vector>
 
 #include "common/file_errors.h"
@@ -23,6 +24,7 @@ constexpr int64_t kReadChunk = 1 << 16;
 std::atomic<uint32_t> g_replacement_counter{0};
 
 constexpr int kHostNameSize = 256;
+constexpr int64_t kLegacyReplacementSeconds = 3600;
 
 // This machine's name as it goes into the names of new files: without "/" (and "-", which
 // separates the name's fields).
@@ -36,13 +38,8 @@ std::string ReplacementHost() {
     return name.empty() ? "localhost" : name;
 }
 
-// The process id of a new file's name "<prefix><host>-<pid>-<n>" made on `host`; 0 when the
-// name is not one of those.
-int ReplacementOwner(std::string_view name, std::string_view prefix, const std::string& host) {
-    if (name.substr(0, prefix.size()) != prefix) return 0;
-    name.remove_prefix(prefix.size());
-    if (name.substr(0, host.size()) != host || name.size() <= host.size() || name[host.size()] != '-') return 0;
-    name.remove_prefix(host.size() + 1);
+// "<pid>-<n>" at the start of `name`: the pid, or 0 when the name does not go on like that.
+int PidAndCounter(std::string_view name) {
     const size_t dash = name.find('-');
     if (dash == std::string_view::npos || dash == 0 || dash > 9 || dash + 1 >= name.size()) return 0;
     int pid = 0;
@@ -56,16 +53,35 @@ int ReplacementOwner(std::string_view name, std::string_view prefix, const std::
     return pid;
 }
 
-// Deletes the new files of `folder` that a process of this machine, now gone, left behind.
+// Who made a new file named "<prefix><host>-<pid>-<n>" on `host`, or, as editors before the
+// host went into the name did, "<prefix><pid>-<n>" (*legacy set): its pid, 0 for any other name.
+int ReplacementOwner(std::string_view name, std::string_view prefix, const std::string& host,
+                     bool* legacy) {
+    *legacy = false;
+    if (name.substr(0, prefix.size()) != prefix) return 0;
+    name.remove_prefix(prefix.size());
+    if (name.substr(0, host.size()) == host && name.size() > host.size() && name[host.size()] == '-') {
+        const int pid = PidAndCounter(name.substr(host.size() + 1));
+        if (pid > 0) return pid;
+    }
+    *legacy = true;
+    return PidAndCounter(name);
+}
+
+// Deletes the new files of `folder` that a process of this machine, now gone, left behind. A
+// name without a host may come from any machine: it goes only when it has not changed for
+// kLegacyReplacementSeconds, far longer than any replacement is open.
 void RemoveLeftReplacements(const std::string& folder, const std::string& prefix, const std::string& host) {
     std::vector<OsDirEntry> entries;
-    const auto mine = [&](std::string_view name) { return ReplacementOwner(name, prefix, host) > 0; };
-    OsReadDirectory(folder.empty() ? "." : folder.c_str(), &entries, mine);
+    bool legacy = false;
+    const auto left = [&](std::string_view name) { return ReplacementOwner(name, prefix, host, &legacy) > 0; };
+    OsReadDirectory(folder.empty() ? "." : folder.c_str(), &entries, left);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
     for (const OsDirEntry& entry : entries) {
-        const int pid = ReplacementOwner(entry.name, prefix, host);
-        if (entry.status.is_regular && pid != OsProcessId() && !OsProcessExists(pid)) {
-            SaveFiles().Unlink((folder + entry.name).c_str());
-        }
+        const int pid = ReplacementOwner(entry.name, prefix, host, &legacy);
+        if (!entry.status.is_regular || pid == OsProcessId() || OsProcessExists(pid)) continue;
+        if (legacy && now - entry.status.mtime_seconds < kLegacyReplacementSeconds) continue;
+        SaveFiles().Unlink((folder + entry.name).c_str());
     }
 }
 

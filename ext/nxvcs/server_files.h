@@ -7,7 +7,8 @@
 // The new file is named ".<target name>.new-<host>-<process id>-<n>". One left behind by a
 // process that was killed is deleted by the next replacement of the same target made on the
 // same machine (its owner is known to be gone there); a new file of a live process, or of
-// another machine, is left alone.
+// another machine, is left alone. Names of older editors, ".<target name>.new-<pid>-<n>", carry
+// no host: they go when their process is not one of this machine and they are an hour old.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,7 @@
 #include "ext/nxvcs/server_paths.h"
 #include "ext/nxvcs/text_list_file.h"
 #include "ext/nxvcs/user_messages.h"
+#include "ext/nxvcs/user_name.h"
 #include "ext/nxvcs/vc_codes.h"
 #include "ext/nxvcs/version_control_exports.h"
 
@@ -314,7 +315,9 @@ int DeleteTree(const std::string& folder, const SystemTime& date) {
 }
 
 int PurgeArchives(const std::string& given) {
-    int status = CheckTreePath(given);
+    int status = CheckUserNameForRecords();  // the purge records name the user
+    if (status != 0) return status;
+    status = CheckTreePath(given);
     if (status != 0) return status;
     const std::string path = WithoutFinalSlash(given);
     const std::string name = NameOf(path);

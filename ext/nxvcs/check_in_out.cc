@@ -5,6 +5,7 @@
 #include "common/command_words.h"
 #include "common/dir_paths.h"
 #include "common/file_info.h"
+#include "ext/nxvcs/check_in_intent.h"
 #include "ext/nxvcs/delta_archive_format.h"
 #include "ext/nxvcs/delta_script.h"
 #include "ext/nxvcs/history_record_writer.h"
@@ -17,6 +18,7 @@
 #include "ext/nxvcs/server_files.h"
 #include "ext/nxvcs/server_paths.h"
 #include "ext/nxvcs/user_messages.h"
+#include "ext/nxvcs/user_name.h"
 #include "ext/nxvcs/vc_codes.h"
 #include "ext/nxvcs/version_archive.h"
 #include "ext/nxvcs/version_control_exports.h"
@@ -77,7 +79,7 @@ int GetMyLockedVersion(const std::string& server_path, int* version) {
     if (entry < 0) return kVcNotLocked;
     const std::string user = GetUserId(true).value_or("");
     for (size_t at = FirstLockLine(lock.lines, entry); at < lock.lines.size() && IsTabLine(lock.lines[at]); ++at) {
-        if (!user.empty() && LockLineUser(lock.lines[at]) == user) {
+        if (!user.empty() && SameUser(LockLineUser(lock.lines[at]), user)) {
             *version = LockLineVersion(lock.lines[at]);
             return 0;
         }
@@ -160,55 +162,46 @@ int RunMergeLoop(const std::string& work_path, const std::string& server_path,
 }
 
 // What a check-in does to the user's lock once the new version is written.
-enum class LockStep { kNone, kLock, kUnlock };
-
-LockStep LockStepOf(int flags, bool forced) {
+CheckInLockStep LockStepOf(int flags, bool forced) {
     if (flags & kCheckInKeepLocked)
-        return (flags & kCheckInUnlockAndDiscard) ? LockStep::kNone : LockStep::kLock;
-    return forced ? LockStep::kNone : LockStep::kUnlock;
+        return (flags & kCheckInUnlockAndDiscard) ? CheckInLockStep::kNone : CheckInLockStep::kLock;
+    return forced ? CheckInLockStep::kNone : CheckInLockStep::kUnlock;
 }
 
 // The history record of the lock step, written into the archive with the new version.
-std::string LockStepRecord(LockStep step, const std::string& work_path, int next_version,
+std::string LockStepRecord(CheckInLockStep step, const std::string& work_path, int next_version,
                            const SystemTime& date, char eol) {
-    if (step == LockStep::kLock) {
+    if (step == CheckInLockStep::kLock) {
         return HistoryRecordText(kHistoryCheckedOut, date, work_path, std::to_string(next_version),
                                  eol);
     }
-    if (step == LockStep::kUnlock) return HistoryRecordText(kHistoryUnlocked, date, "", "", eol);
+    if (step == CheckInLockStep::kUnlock) return HistoryRecordText(kHistoryUnlocked, date, "", "", eol);
     return "";
 }
 
-// The one change of the lock file after the new version is written: its version counted (unless
-// `new_entry`: the entry was just made with version 1) and the user's lock moved to it or
-// removed. The history record is already in the archive.
-int ChangeLockAfterCheckIn(LockStep step, const std::string& work_path,
-                           const std::string& server_path, const std::string& project_folder,
-                           bool new_entry, const SystemTime& date) {
-    if (step == LockStep::kNone) {
-        if (new_entry) return 0;
-        const int status = IncrementVersionNumber(work_path, project_folder);
-        if (status != 0)
-            ShowMessageBox(Format("CheckInFile:IncrementVersionNumber failed status=%d", status));
-        return 0;  // the check-in goes on
-    }
-    LockRequest request;
-    request.work_path = step == LockStep::kLock ? work_path : server_path;
-    request.user = GetUserId(true).value_or("");
-    request.project_folder = project_folder;
-    request.date = date;
-    request.unlock = step == LockStep::kUnlock;
-    request.take_semaphore = false;  // the check-in holds it
-    request.increment_version = !new_entry;
-    request.history_written = true;
-    const int status = MyLockFile(request);
-    if (status != 0 && step == LockStep::kUnlock) {
+// The messages of a failed lock-file change at the end of a check-in.
+void ShowLockChangeFailure(CheckInLockStep step, const std::string& server_path, int status) {
+    if (step == CheckInLockStep::kNone) {
+        ShowMessageBox(Format("CheckInFile:IncrementVersionNumber failed status=%d", status));
+    } else if (step == CheckInLockStep::kUnlock) {
         ShowMessageBox(Format("VCUnlockFile failed status=%d", status));
-    } else if (status != 0) {
+    } else {
         ShowMessageBox(Format("UpdateFileLock failed status=%d", status));
         ShowMessageBox(Format("Tried to get lock file from %s", server_path.c_str()));
     }
-    return status;
+}
+
+// The number the next check-in gives: one above the archive's newest version (the archive's own
+// table counts its versions; the lock file's version line could lag behind it in a tree that an
+// older editor left half checked in); 1 for a new archive.
+int NextVersionOf(const std::string& server_path) {
+    if (!FileExistsAt(server_path)) return 1;
+    int eol = 0;
+    DeltaPositionTable table;
+    if (ReadArchiveTable(GetDeltaFileName(server_path), &eol, &table) == 0) return table.versions() + 1;
+    std::string text;
+    int current = 0;
+    return GetCurrentVersionNumber(server_path, &text, &current) == 0 ? current + 1 : 1;
 }
 
 KeywordValues ValuesFor(const std::string& work_path, const std::string& server_path,
@@ -220,9 +213,7 @@ KeywordValues ValuesFor(const std::string& work_path, const std::string& server_
     values.comment = comment;
     values.date = date;
     GetFileDateTime(work_path.c_str(), &values.modified);
-    std::string text;
-    int current = 0;
-    values.next_version = GetCurrentVersionNumber(server_path, &text, &current) == 0 ? current + 1 : 1;
+    values.next_version = NextVersionOf(server_path);
     return values;
 }
 
@@ -231,12 +222,13 @@ KeywordValues ValuesFor(const std::string& work_path, const std::string& server_
 struct CheckInTexts {
     std::string work;
     std::string expanded;
+    int32_t version = 0;  // of the new version
 };
 
-// The delta of an existing archive; `step` is the lock step that follows, whose history record
-// goes into the archive with the new version.
+// The delta of an existing archive, staged (check_in_intent.h); `step` is the lock step that
+// follows, whose history record goes into the archive with the new version.
 int CheckInExisting(const std::string& work_path, const std::string& server_path,
-                    const std::string& comment, int flags, LockStep step, const SystemTime& date,
+                    const std::string& comment, int flags, CheckInLockStep step, const SystemTime& date,
                     CheckInTexts* texts) {
     if (flags & kCheckInUnlockAndDiscard) {
         const int status = VCUnlockFile(server_path, date, "User unlocked and discarded changes", true);
@@ -278,7 +270,8 @@ int CheckInExisting(const std::string& work_path, const std::string& server_path
     std::vector<int32_t> match = MatchVersionLines(older, newer);
     AdjustMatchesForExpansions(match, expansions);
     status = MakeDeltaScript(server_path, &older, &match, comment, eol, date,
-                             LockStepRecord(step, work_path, values.next_version, date, eol));
+                             LockStepRecord(step, work_path, values.next_version, date, eol),
+                             StagedArchivePath(server_path), &texts->version);
     if (status != 0) {
         ShowMessageBox(Format("MakeDeltaScript returned %d", status));
         return status;
@@ -289,7 +282,7 @@ int CheckInExisting(const std::string& work_path, const std::string& server_path
 }
 
 int CheckInNew(const std::string& work_path, const std::string& server_path,
-               const std::string& comment, LockStep step, const SystemTime& date,
+               const std::string& comment, CheckInLockStep step, const SystemTime& date,
                CheckInTexts* texts) {
     int status = ReadWholeFileBytes(work_path, &texts->work);
     if (status != 0) {
@@ -304,22 +297,51 @@ int CheckInNew(const std::string& work_path, const std::string& server_path,
     ApplyCollapsedLines(text.lines, expansions);
     texts->expanded = JoinVersion(text, eol);
     status = MakeDeltaScript(server_path, nullptr, nullptr, comment, eol, date,
-                             LockStepRecord(step, work_path, 1, date, eol));
+                             LockStepRecord(step, work_path, 1, date, eol),
+                             StagedArchivePath(server_path), &texts->version);
+    if (status != 0) ShowMessageBox(Format("MakeDeltaScript returned status=%d", status));
+    return status;
+}
+
+// Stages the new server copy, with the work file's time, beside the server copy.
+int StageServerCopy(const std::string& work_path, const std::string& server_path,
+                    const std::string& expanded) {
+    ReplacementFile copy;
+    const std::string staged = StagedServerCopyPath(server_path);
+    int status = copy.BeginAt(server_path, staged);
+    if (status == 0) status = copy.Write(expanded);
+    if (status == 0) status = copy.Stage(true);
+    if (status == 0) CopyFileTime(work_path, staged);
+    return status;
+}
+
+// Stages the server copy, commits the check-in with its intent record and completes it:
+// archive, server copy and lock file change together (check_in_intent.h).
+int CommitCheckIn(const std::string& work_path, const std::string& server_path,
+                  const CheckInTexts& texts, const CheckInLockChange& change) {
+    int status = StageServerCopy(work_path, server_path, texts.expanded);
+    if (status == 0) status = WriteCheckInIntent(server_path, change);
     if (status != 0) {
-        ShowMessageBox(Format("MakeDeltaScript returned status=%d", status));
+        DropStagedCheckIn(server_path);
+        ShowMessageBox(Format("CheckInFile:nxSaveFile 3 failed status=%d", status));
         return status;
     }
-    status = CreateFileLockEntry(work_path, server_path, "1", date);
+    // Committed: from here on, whatever fails is completed by the next check-in or check-out.
+    status = PublishStagedCheckIn(server_path);
     if (status != 0) {
-        ShowMessageBox(Format("CheckInFile:CreateFileLockEntry failed for file %s", server_path.c_str()));
-        ShowMessageBox(Format("status=%d", status));
+        ShowMessageBox(Format("CheckInFile:nxSaveFile 3 failed status=%d", status));
+        return status;
     }
-    return status;
+    status = CompleteCheckIn(server_path, change);
+    if (status != 0) ShowLockChangeFailure(change.step, server_path, status);
+    // Without a lock step a failed version line does not fail the check-in: the new version is
+    // in, and the next check-in sets the line from the archive again.
+    return change.step == CheckInLockStep::kNone ? 0 : status;
 }
 
 // *work_rewritten tells whether the work file got new content (its keywords expanded).
 int CheckInFile(const std::string& work_path, const std::string& server_path,
-                const std::string& project_folder, const std::string& comment, int flags,
+                const std::string& comment, int flags,
                 bool forced, const SystemTime& date, bool* work_rewritten) {
     *work_rewritten = false;
     SemaphoreHold hold;
@@ -335,27 +357,32 @@ int CheckInFile(const std::string& work_path, const std::string& server_path,
         ShowMessageBox(Format("tried to make %s", FolderOf(server_path).c_str()));
         return status;
     }
+    status = RepairInterruptedCheckIn(server_path, true);
+    if (status != 0) return status;
     const bool existing = FileExistsAt(server_path);
-    const LockStep step = LockStepOf(flags, forced);
+    const CheckInLockStep step = LockStepOf(flags, forced);
     CheckInTexts texts;
     status = existing ? CheckInExisting(work_path, server_path, comment, flags, step, date, &texts)
                       : CheckInNew(work_path, server_path, comment, step, date, &texts);
     if (status != 0) return status;  // no changes: already unlocked (or kept) and reported
-    {
-        // The new server copy, with the work file's time; then the work file with its keywords.
-        status = ReplaceFileContent(server_path, texts.expanded, true);
-        if (status == 0) CopyFileTime(work_path, server_path);
-        if (status == 0 && !(flags & kCheckInDeleteWorkFile) && texts.work != texts.expanded) {
-            status = WriteWorkFile(work_path, texts.expanded, false);
-            *work_rewritten = status == 0;
-        }
+    CheckInLockChange change;
+    change.version = texts.version;
+    change.step = step;
+    change.new_entry = !existing;
+    change.user = GetUserId(true).value_or("");
+    change.work_path = work_path;
+    change.date = date;
+    status = CommitCheckIn(work_path, server_path, texts, change);
+    if (status != 0) return status;
+    // The work file gets the expanded keywords; it is the user's, outside the commit.
+    if (!(flags & kCheckInDeleteWorkFile) && texts.work != texts.expanded) {
+        status = WriteWorkFile(work_path, texts.expanded, false);
+        *work_rewritten = status == 0;
         if (status != 0) {
             ShowMessageBox(Format("CheckInFile:nxSaveFile 3 failed status=%d", status));
             return status;
         }
     }
-    status = ChangeLockAfterCheckIn(step, work_path, server_path, project_folder, !existing, date);
-    if (status != 0) return status;
     if (!(flags & kCheckInKeepLocked)) {
         if (flags & kCheckInDeleteWorkFile) status = DeleteFileName(work_path.c_str());
         else status = SetReadOnly(work_path, true);
@@ -421,6 +448,10 @@ int CheckIn(const std::string& work_file, const std::string& comment, int flags,
     status = GetArchivePath(&server_path, work_path, project_folder);
     if (status != 0) return status;
     if (!FileExistsAt(work_path) && !(flags & kCheckInUnlockAndDiscard)) return kVcFileNotFound;
+    // A check-in that an editor did not finish is finished (or undone) before the lock state
+    // is read.
+    status = RepairInterruptedCheckIn(server_path, false);
+    if (status != 0) return status;
     const bool existing = FileExistsAt(server_path);
     std::string locker;
     int count = 0;
@@ -446,7 +477,7 @@ int CheckIn(const std::string& work_file, const std::string& comment, int flags,
         forced = true;
     }
     bool work_rewritten = false;
-    status = CheckInFile(work_path, server_path, project_folder, comment, flags, forced, date,
+    status = CheckInFile(work_path, server_path, comment, flags, forced, date,
                          &work_rewritten);
     if (work_rewritten) ReloadBufferOfFile(work_path);
     return status == kVcNoChanges && (flags & kCheckInUnlockAndDiscard) ? 0 : status;
@@ -470,6 +501,8 @@ int CheckOut(const std::string& work_file, const std::string& comment, int flags
     }
     std::string target;
     status = GetWorkFilePath(&target, server_path, output_folder);
+    if (status != 0) return status;
+    status = RepairInterruptedCheckIn(server_path, false);
     if (status != 0) return status;
     if (!FileExistsAt(server_path)) {
         ShowMessageBox(Format("The archive file that you have indicated, %s, does not exist.", server_path.c_str()));

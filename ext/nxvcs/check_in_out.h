@@ -9,9 +9,11 @@
 // user.
 //
 // Both work on the files on disk. Everything a check-in writes is written under the archive's
-// semaphore; the version counter moves only after the delta is written, so a failed delta
-// leaves archive, server copy and counter as they were. A check-out whose rebuild fails returns
-// the error and takes no lock.
+// semaphore. Archive, server copy and lock file change together (check_in_intent.h): a failed
+// check-in, or an editor killed in the middle of one, leaves them as they were or, once the
+// next check-in or check-out has repaired them, as the check-in would have left them. The work
+// file's expanded keywords are written after that. A check-out whose rebuild fails returns the
+// error and takes no lock.
 #pragma once
 
 #include <string>

@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kTableLineSize = 1024;
 // The longest entry or trailer line a sound table has: two numbers of at most 19 digits.
 constexpr int32_t kLongestTableLine = 40;
-constexpr size_t kMaxCommentPiece = 1023;
+constexpr std::string_view kBlankCommentLine = " ";
 
 // A run of decimal digits that is the whole text, without sign or leading zeros (0 itself
 // excepted); false for anything else or a value above 2^62.
@@ -221,10 +221,21 @@ std::string CommentRecords(std::string_view text, char eol, const std::vector<st
         for (const std::string& line : *file_lines) add(line);
         return records;
     }
+    // Lines before the first text and after the last are dropped; each blank line between
+    // texts is kept as a record holding one blank, since an empty ".N" record ends a comment
+    // for the readers of the history.
+    size_t blank_lines = 0;
+    bool any_text = false;
     while (!text.empty()) {
         const size_t end = text.find('\n');
         const std::string_view piece = text.substr(0, end);
-        if (!piece.empty()) add(piece.substr(0, kMaxCommentPiece));
+        if (piece.empty()) {
+            blank_lines += any_text ? 1 : 0;
+        } else {
+            for (; blank_lines > 0; --blank_lines) add(kBlankCommentLine);
+            add(piece);
+            any_text = true;
+        }
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }

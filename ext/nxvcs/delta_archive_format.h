@@ -20,7 +20,9 @@
 //   ".E"       the rebuilt text has no final line end
 //   ".B MM/DD/YYYY,hh:mm,U,label"     label                   ".U MM/DD/YYYY,hh:mm,U" unlocked
 //   ".L v,MM/DD/YYYY,hh:mm,U,path"    checked out             ".D ..." deleted, ".R ..." recovered
-// U is KESTOUSERID upper-cased; fields are split at commas and are not escaped.
+// U is KESTOUSERID upper-cased (user_name.h); fields are split at commas and are not escaped,
+// so a user name with a comma is refused. A label or path is the last field: it may hold
+// commas.
 //
 // The folder history file nxdhist.nrv holds the same records, with no leading E and no table;
 // its lines end in LF. A purge history holds whole archive copies, each followed by
@@ -82,8 +84,9 @@ std::string VersionHeaderRecord(int32_t version, const SystemTime& when, const s
 // `text` as one archive line: every byte E taken out of it, then E.
 std::string RecordLine(std::string_view text, char eol);
 
-// A comment as ".N" records, each ending in E. Text is split at byte 10 (runs count as one,
-// empty pieces dropped, a piece keeps at most 1023 bytes, a CR at its end stays). "@name"
+// A comment as ".N" records, each ending in E. Text is split at byte 10 into lines, each kept
+// whole whatever its length (a CR at its end stays); blank lines before the first text and
+// after the last are dropped, a blank line between texts becomes ".N " and one blank. "@name"
 // names a file whose lines are the comment (read through the editor, comment_file.h); when
 // `file_lines` is given they are used instead of splitting the text.
 std::string CommentRecords(std::string_view text, char eol, const std::vector<std::string>* file_lines);

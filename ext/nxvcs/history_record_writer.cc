@@ -8,6 +8,7 @@
 #include "ext/nxvcs/server_files.h"
 #include "ext/nxvcs/server_paths.h"
 #include "ext/nxvcs/user_messages.h"
+#include "ext/nxvcs/user_name.h"
 #include "ext/nxvcs/vc_codes.h"
 
 namespace nxvcs {
@@ -90,6 +91,8 @@ std::string HistoryRecordText(int type, const SystemTime& date, const std::strin
 
 int WriteHistoryRecord(const std::string& path, int type, const SystemTime& date,
                        const std::string& text, int mode, const std::string& extra) {
+    const int user_status = CheckUserNameForRecords();
+    if (user_status != 0) return user_status;
     std::unique_ptr<OpenHistory> open;
     if (mode == kHistoryUseOpenAndClose && g_open_history != nullptr) {
         open = std::move(g_open_history);

@@ -9,6 +9,7 @@
 #include "ext/nxvcs/semaphore_file.h"
 #include "ext/nxvcs/server_environment.h"
 #include "ext/nxvcs/server_paths.h"
+#include "ext/nxvcs/user_name.h"
 #include "ext/nxvcs/user_messages.h"
 #include "ext/nxvcs/vc_codes.h"
 #include "ext/nxvcs/vc_strings.h"
@@ -59,7 +60,7 @@ std::string LastWriteTime(const std::string& path) {
 // The index of the user's lock line in the block after `entry` (-1 when there is none).
 int FindUserLockLine(const std::vector<std::string>& lines, int entry, const std::string& user) {
     for (size_t at = FirstLockLine(lines, entry); at < lines.size() && IsTabLine(lines[at]); ++at) {
-        if (LockLineUser(lines[at]) == user) return static_cast<int>(at);
+        if (SameUser(LockLineUser(lines[at]), user)) return static_cast<int>(at);
     }
     return -1;
 }
@@ -77,10 +78,9 @@ std::string UpdatedNameLine(const std::string& line, const LockRequest& request,
     return JoinWith(fields, kNameFieldSeparator);
 }
 
-// The version line of the entry at `entry` goes one up (a missing one is made).
-void IncrementVersionLine(TextLines* lock, int entry) {
-    const int next = std::atoi(VersionText(lock->lines, entry).c_str()) + 1;
-    const std::string line = std::string(kVersionPrefix) + std::to_string(next);
+// The version line of the entry at `entry` becomes `version` (a missing one is made).
+void SetVersionLine(TextLines* lock, int entry, int32_t version) {
+    const std::string line = std::string(kVersionPrefix) + std::to_string(version);
     const size_t at = static_cast<size_t>(entry) + 1;
     if (at < lock->lines.size() && IsVersionLine(lock->lines[at])) {
         lock->lines[at] = line;
@@ -160,12 +160,12 @@ int GetFileLockStatus(const std::string& server_path, int flags, std::string* lo
     if (first >= lock.lines.size() || !IsTabLine(lock.lines[first])) return kVcNotLocked;
     if (flags & 1) {
         *locker = LockLineUser(lock.lines[first]);
-        return !user.empty() && *locker == user ? kVcLockedByMe : kVcLockedByOther;
+        return !user.empty() && SameUser(*locker, user) ? kVcLockedByMe : kVcLockedByOther;
     }
     int mine = -1;
     for (size_t at = first; at < lock.lines.size() && IsTabLine(lock.lines[at]); ++at) {
         ++*count;
-        if (mine < 0 && !user.empty() && LockLineUser(lock.lines[at]) == user) mine = static_cast<int>(at);
+        if (mine < 0 && !user.empty() && SameUser(LockLineUser(lock.lines[at]), user)) mine = static_cast<int>(at);
     }
     if (mine < 0) return kVcNotLocked;
     return LockLineVersion(lock.lines[static_cast<size_t>(mine)]) < current ? kVcLockedOlder : kVcLockedByMe;
@@ -179,13 +179,24 @@ int IncrementVersionNumber(const std::string& work_path, const std::string& proj
     status = ChangeListFile(GetLockFileName(server_path), [&](TextLines& lock) {
         const int entry = FindArchiveEntry(lock.lines, name);
         if (entry < 0) return kVcNotLocked;
-        IncrementVersionLine(&lock, entry);
+        SetVersionLine(&lock, entry, std::atoi(VersionText(lock.lines, entry).c_str()) + 1);
         return 0;
     });
     if (status != 0 && status != kVcNotLocked) {
         ShowMessageBox(Format("IncrementVersionNumber:Could not save lock file status=%d", status));
     }
     return status;
+}
+
+int SetCurrentVersionNumber(const std::string& server_path, int32_t version) {
+    const std::string name = NameOf(server_path);
+    return ChangeListFile(GetLockFileName(server_path), [&](TextLines& lock) {
+        const int entry = FindArchiveEntry(lock.lines, name);
+        if (entry < 0) return kVcNotLocked;
+        if (VersionText(lock.lines, entry) == std::to_string(version)) return kListUnchanged;
+        SetVersionLine(&lock, entry, version);
+        return 0;
+    });
 }
 
 int CreateFileLockEntry(const std::string& work_path, const std::string& server_path,
@@ -203,9 +214,11 @@ int CreateFileLockEntry(const std::string& work_path, const std::string& server_
 }
 
 int MyLockFile(const LockRequest& request) {
+    int status = CheckUserNameForRecords();
+    if (status != 0) return status;
     const std::string work_path = AbsolutePath(request.work_path);
-    std::string server_path;
-    int status = GetArchivePath(&server_path, work_path, request.project_folder);
+    std::string server_path = request.server_path;
+    if (server_path.empty()) status = GetArchivePath(&server_path, work_path, request.project_folder);
     if (status != 0) return status;
     SemaphoreHold archive_hold;
     if (!request.unlock && request.take_semaphore) {
@@ -223,7 +236,7 @@ int MyLockFile(const LockRequest& request) {
             ShowMessageLine("MyLockFile:return 1");
             return kVcNotLocked;
         }
-        if (request.increment_version) IncrementVersionLine(&lock, entry);
+        if (request.set_version > 0) SetVersionLine(&lock, entry, request.set_version);
         if (version_text.empty()) version_text = VersionText(lock.lines, entry);
         lock.lines[static_cast<size_t>(entry)] = UpdatedNameLine(lock.lines[static_cast<size_t>(entry)], request, when);
         const int mine = FindUserLockLine(lock.lines, entry, request.user);
@@ -231,7 +244,7 @@ int MyLockFile(const LockRequest& request) {
             if (mine < 0) {
                 // A check-in's new version is counted even when there was no lock to remove.
                 no_lock_line = true;
-                return request.increment_version ? 0 : kVcNotLocked;
+                return request.set_version > 0 ? 0 : kVcNotLocked;
             }
             lock.lines.erase(lock.lines.begin() + mine);
             return 0;

@@ -5,7 +5,8 @@
 //   version line  "\tCV:" current version                                    (new entries: 1)
 //   lock lines    "\t" version "\t0\t" USER "\t" folder/ "\t" lock time      (none or more)
 //
-// Times are "MM/DD/YYYY hh:mm" (24-hour). USER is KESTOUSERID upper-cased; a user has at most
+// Times are "MM/DD/YYYY hh:mm" (24-hour). USER is KESTOUSERID upper-cased (user_name.h; a lock
+// line of an older editor that upper-cased ASCII only is the same user's); a user has at most
 // one lock line per archive, and new lock lines go right after the version line. Blocks keep
 // the order they were made in. Names compare byte for byte, as the file system names files.
 //
@@ -62,6 +63,9 @@ int GetFileLockStatus(const std::string& server_path, int flags, std::string* lo
 // The archive's version line goes one up. 0, -4006 without an entry, or the error.
 int IncrementVersionNumber(const std::string& work_path, const std::string& project_folder);
 
+// The archive's version line becomes `version`. 0, -4006 without an entry, or the error.
+int SetCurrentVersionNumber(const std::string& server_path, int32_t version);
+
 // Appends an entry (name line with the work file's last-write time and `date` twice, version
 // line with `version_text`) when the archive has none yet. 0 or the error.
 int CreateFileLockEntry(const std::string& work_path, const std::string& server_path,
@@ -77,12 +81,18 @@ struct LockRequest {
     std::string comment;         // written as ".N" records after the history record
     bool keep = false;           // an unlock that leaves the name line's times alone
     bool take_semaphore = true;  // false when the caller already holds the archive's semaphore
-    // A check-in changes the lock file once: the version line goes one up first (a lock line
-    // then names the new version; an unlock that finds no lock line still counts the version),
-    // and the check-in has already put the history records into the archive together with the
-    // new version (HistoryRecordText), so they are not written again.
-    bool increment_version = false;
+    // A check-in changes the lock file once: the version line becomes the archive's new
+    // version first (a lock line then names it; an unlock that finds no lock line still sets
+    // it), and the check-in has already put the history records into the archive together with
+    // the new version (HistoryRecordText), so they are not written again. Setting the number,
+    // rather than counting one up, makes the change safe to repeat when an interrupted
+    // check-in is completed.
+    int32_t set_version = 0;
     bool history_written = false;
+    // The archive's server path when given; otherwise it is found from work_path and
+    // project_folder (a check-in completed by another user's editor has no work root of its
+    // own to map the path with).
+    std::string server_path;
 };
 
 // Adds or replaces the user's lock line (".L" history record), or removes it (".U"). 0, or

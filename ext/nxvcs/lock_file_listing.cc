@@ -1,5 +1,7 @@
 #include "ext/nxvcs/lock_file_listing.h"
 
+#include "ext/nxvcs/user_name.h"
+
 #include "common/file_names.h"
 #include "ext/nxvcs/lock_file.h"
 #include "ext/nxvcs/server_environment.h"
@@ -45,7 +47,7 @@ int MakeLockFileListing(const std::string& folder, const std::string& pattern,
                 ShowMessageBox("Error in Lock file");
                 return 0;
             }
-            if (!user.empty() && words[2] == user) mine = true;
+            if (!user.empty() && SameUser(words[2], user)) mine = true;
             else others = true;
         }
         if (mine) code = codes.mine_code;

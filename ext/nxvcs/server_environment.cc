@@ -2,6 +2,7 @@
 
 #include "api/nxapi.h"
 #include "ext/nxvcs/user_messages.h"
+#include "ext/nxvcs/user_name.h"
 #include "ext/nxvcs/vc_codes.h"
 
 namespace nxvcs {
@@ -24,7 +25,7 @@ std::string UpperCaseAscii(std::string text) {
 
 std::optional<std::string> GetUserId(bool upper_case) {
     std::optional<std::string> user = Variable("KESTOUSERID");
-    if (user && upper_case) *user = UpperCaseAscii(*user);
+    if (user && upper_case) *user = UpperCaseUserName(*user);
     return user;
 }
 
@@ -49,6 +50,8 @@ int CheckEnvironment() {
         ShowMessageBox("You must have a KESTOUSERID environment variable to check a file in");
         return kVcNoUserId;
     }
+    const int user_status = CheckUserNameForRecords();
+    if (user_status != 0) return user_status;
     if (!GetServerDir()) {
         ShowMessageBox("You must have a KESTOSERVERDIR environment variable to check a file in");
         return kVcNoServerDir;

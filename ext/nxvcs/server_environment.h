@@ -1,7 +1,8 @@
 // The environment of version control, read from the editor's environment at every use:
 //
-//   KESTOUSERID     the user's name: upper-cased (ASCII a-z) in lock lines, history records and
-//                   user comparisons; as written in keyword values
+//   KESTOUSERID     the user's name: upper-cased (user_name.h) in lock lines, history records
+//                   and user comparisons; as written in keyword values. A name with a comma,
+//                   a tab or a control character is refused.
 //   KESTOSERVERDIR  the root of the server tree; server paths start with it (a "/" is added
 //                   where it lacks one)
 //   KESTOUSERDIR    the work root, optional; when set it must end with "/" and work paths must
@@ -26,7 +27,8 @@ std::string GetTempDir();
 // A to Z for a to z, other bytes as they are.
 std::string UpperCaseAscii(std::string text);
 
-// Run first by check-in and check-out: 0, or -4000 (no user), -4001 (no server tree), -4012
+// Run first by check-in and check-out: 0, or -4000 (no user, or a name the records cannot hold),
+// -4001 (no server tree), -4012
 // (KESTOUSERDIR without its final "/"), each after its message box.
 int CheckEnvironment();
 

@@ -1,11 +1,14 @@
 #include "ext/nxvcs/server_files.h"
 
 #include <atomic>
+#include <ctime>
+#include <vector>
 
 #include "common/file_errors.h"
 #include "common/file_info.h"
 #include "ext/nxvcs/server_paths.h"
 #include "ext/nxvcs/vc_codes.h"
+#include "platform/os/os_dir.h"
 #include "platform/os/os_path.h"
 #include "platform/os/os_process.h"
 #include "platform/os/os_save_files.h"
@@ -19,6 +22,68 @@ constexpr int64_t kReadChunk = 1 << 16;
 
 // Distinguishes the new files one process makes beside the same target.
 std::atomic<uint32_t> g_replacement_counter{0};
+
+constexpr int kHostNameSize = 256;
+constexpr int64_t kLegacyReplacementSeconds = 3600;
+
+// This machine's name as it goes into the names of new files: without "/" (and "-", which
+// separates the name's fields).
+std::string ReplacementHost() {
+    char host[kHostNameSize];
+    if (OsHostName(host, kHostNameSize) != 0) return "localhost";
+    std::string name = host;
+    for (char& c : name) {
+        if (c == '/' || c == '-') c = '_';
+    }
+    return name.empty() ? "localhost" : name;
+}
+
+// "<pid>-<n>" at the start of `name`: the pid, or 0 when the name does not go on like that.
+int PidAndCounter(std::string_view name) {
+    const size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9 || dash + 1 >= name.size()) return 0;
+    int pid = 0;
+    for (size_t i = 0; i < dash; ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    for (size_t i = dash + 1; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+    }
+    return pid;
+}
+
+// Who made a new file named "<prefix><host>-<pid>-<n>" on `host`, or, as editors before the
+// host went into the name did, "<prefix><pid>-<n>" (*legacy set): its pid, 0 for any other name.
+int ReplacementOwner(std::string_view name, std::string_view prefix, const std::string& host,
+                     bool* legacy) {
+    *legacy = false;
+    if (name.substr(0, prefix.size()) != prefix) return 0;
+    name.remove_prefix(prefix.size());
+    if (name.substr(0, host.size()) == host && name.size() > host.size() && name[host.size()] == '-') {
+        const int pid = PidAndCounter(name.substr(host.size() + 1));
+        if (pid > 0) return pid;
+    }
+    *legacy = true;
+    return PidAndCounter(name);
+}
+
+// Deletes the new files of `folder` that a process of this machine, now gone, left behind. A
+// name without a host may come from any machine: it goes only when it has not changed for
+// kLegacyReplacementSeconds, far longer than any replacement is open.
+void RemoveLeftReplacements(const std::string& folder, const std::string& prefix, const std::string& host) {
+    std::vector<OsDirEntry> entries;
+    bool legacy = false;
+    const auto left = [&](std::string_view name) { return ReplacementOwner(name, prefix, host, &legacy) > 0; };
+    OsReadDirectory(folder.empty() ? "." : folder.c_str(), &entries, left);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    for (const OsDirEntry& entry : entries) {
+        const int pid = ReplacementOwner(entry.name, prefix, host, &legacy);
+        if (!entry.status.is_regular || pid == OsProcessId() || OsProcessExists(pid)) continue;
+        if (legacy && now - entry.status.mtime_seconds < kLegacyReplacementSeconds) continue;
+        SaveFiles().Unlink((folder + entry.name).c_str());
+    }
+}
 
 }  // namespace
 
@@ -74,8 +139,10 @@ int ReplacementFile::Begin(const std::string& target) {
     target_ = target;
     error_ = 0;
     written_ = 0;
-    const std::string stem = FolderOf(target) + "." + NameOf(target) + ".new-" +
-                             std::to_string(OsProcessId()) + "-";
+    const std::string prefix = "." + NameOf(target) + ".new-";
+    const std::string host = ReplacementHost();
+    RemoveLeftReplacements(FolderOf(target), prefix, host);
+    const std::string stem = FolderOf(target) + prefix + host + "-" + std::to_string(OsProcessId()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary_ = stem + std::to_string(g_replacement_counter++);
         fd_ = SaveFiles().CreateNew(temporary_.c_str());
@@ -86,6 +153,24 @@ int ReplacementFile::Begin(const std::string& target) {
     fd_ = -1;
     temporary_.clear();
     return MapErrno(-error, kVcOpeningFile);
+}
+
+int ReplacementFile::BeginAt(const std::string& target, const std::string& temporary) {
+    Abort();
+    target_ = target;
+    error_ = 0;
+    written_ = 0;
+    SaveFileLayer& files = SaveFiles();
+    const int removed = files.Unlink(temporary.c_str());
+    if (removed != 0 && removed != -2) return MapErrno(-removed, kVcOpeningFile);
+    fd_ = files.CreateNew(temporary.c_str());
+    if (fd_ < 0) {
+        const int error = fd_;
+        fd_ = -1;
+        return MapErrno(-error, kVcOpeningFile);
+    }
+    temporary_ = temporary;
+    return 0;
 }
 
 int ReplacementFile::Write(std::string_view bytes) {
@@ -129,7 +214,7 @@ int ReplacementFile::CopyPrefixOf(const std::string& source, int64_t count) {
     return status;
 }
 
-int ReplacementFile::Commit(bool read_only) {
+int ReplacementFile::Seal(bool read_only) {
     if (fd_ < 0) return kVcWritingFile;
     if (error_ != 0) {
         const int error = error_;
@@ -148,16 +233,27 @@ int ReplacementFile::Commit(bool read_only) {
     const int closed = files.Close(fd_);
     fd_ = -1;
     if (status == 0) status = closed;
-    if (status == 0) status = files.Rename(temporary_.c_str(), target_.c_str());
     if (status != 0) {
         files.Unlink(temporary_.c_str());
         temporary_.clear();
         return MapErrno(-status, kVcWritingFile);
     }
-    temporary_.clear();
-    std::string folder = FolderOf(target_);
-    files.SyncDirectory(folder.empty() ? "." : folder.c_str());
     return 0;
+}
+
+int ReplacementFile::Commit(bool read_only) {
+    int status = Seal(read_only);
+    if (status != 0) return status;
+    status = PublishStagedFile(temporary_, target_);
+    if (status != 0) SaveFiles().Unlink(temporary_.c_str());
+    temporary_.clear();
+    return status;
+}
+
+int ReplacementFile::Stage(bool read_only) {
+    const int status = Seal(read_only);
+    temporary_.clear();  // the staged file is the caller's now
+    return status;
 }
 
 void ReplacementFile::Abort() {
@@ -165,6 +261,15 @@ void ReplacementFile::Abort() {
     fd_ = -1;
     if (!temporary_.empty()) SaveFiles().Unlink(temporary_.c_str());
     temporary_.clear();
+}
+
+int PublishStagedFile(const std::string& staged, const std::string& target) {
+    SaveFileLayer& files = SaveFiles();
+    const int status = files.Rename(staged.c_str(), target.c_str());
+    if (status != 0) return MapErrno(-status, kVcWritingFile);
+    const std::string folder = FolderOf(target);
+    files.SyncDirectory(folder.empty() ? "." : folder.c_str());
+    return 0;
 }
 
 int ReplaceFileContent(const std::string& path, std::string_view bytes, bool read_only) {

@@ -3,6 +3,12 @@
 // the tree is changed: the new content goes to a new file beside the target, which is synced
 // and then renamed over the target. A crash at any moment leaves the old file or the new one
 // whole, never a mixture; a failed write leaves the target untouched.
+//
+// The new file is named ".<target name>.new-<host>-<process id>-<n>". One left behind by a
+// process that was killed is deleted by the next replacement of the same target made on the
+// same machine (its owner is known to be gone there); a new file of a live process, or of
+// another machine, is left alone. Names of older editors, ".<target name>.new-<pid>-<n>", carry
+// no host: they go when their process is not one of this machine and they are an hour old.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +37,9 @@ class ReplacementFile {
 
     // Creates the new file beside `target` (whose folder must exist). 0 or the error.
     int Begin(const std::string& target);
+    // The same under the fixed name `temporary` (in the target's folder): a file already there
+    // is deleted first. For a change staged by a caller that holds the target's semaphore.
+    int BeginAt(const std::string& target, const std::string& temporary);
     bool active() const { return fd_ >= 0; }
     const std::string& target() const { return target_; }
     // Appends bytes; 0, or the write's error (kept: later writes and Commit fail with it).
@@ -43,16 +52,24 @@ class ReplacementFile {
     // Syncs the new file, gives it the target's permissions (or those of a new file), read-only
     // when asked, and renames it over the target. 0 or the error (the target is then unchanged).
     int Commit(bool read_only);
+    // As Commit, without the rename: the new file stays, synced and closed, under its temporary
+    // name, for PublishStagedFile. 0 or the error (the new file is then gone).
+    int Stage(bool read_only);
     // Drops the new file; the target stays as it was.
     void Abort();
 
   private:
+    int Seal(bool read_only);
+
     int fd_ = -1;
     int error_ = 0;
     int64_t written_ = 0;
     std::string target_;
     std::string temporary_;
 };
+
+// Renames a staged file over its target and makes the rename durable. 0, or the error.
+int PublishStagedFile(const std::string& staged, const std::string& target);
 
 // Writes `bytes` as the whole new content of `path` through a ReplacementFile.
 int ReplaceFileContent(const std::string& path, std::string_view bytes, bool read_only);

@@ -8,10 +8,18 @@
 #include "ext/nxvcs/vc_codes.h"
 
 namespace nxvcs {
+namespace {
+
+int BeginArchive(ReplacementFile* file, const std::string& archive, const std::string& staged_path) {
+    return staged_path.empty() ? file->Begin(archive) : file->BeginAt(archive, staged_path);
+}
+
+}  // namespace
 
 int MakeDeltaScript(const std::string& server_path, const VersionText* older,
                     const std::vector<int32_t>* match, const std::string& comment, char eol,
-                    const SystemTime& date, const std::string& history) {
+                    const SystemTime& date, const std::string& history,
+                    const std::string& staged_path, int32_t* new_version) {
     const std::string archive = GetDeltaFileName(server_path);
     const std::string folder = FolderOf(archive);
     if (!IsDirectoryAt(folder)) {
@@ -30,7 +38,7 @@ int MakeDeltaScript(const std::string& server_path, const VersionText* older,
     if (older != nullptr && match != nullptr) {
         int archive_eol = 0;
         status = ReadArchiveTable(archive, &archive_eol, &table);
-        if (status == 0) status = file.Begin(archive);
+        if (status == 0) status = BeginArchive(&file, archive, staged_path);
         if (status == 0) status = file.CopyPrefixOf(archive, table.start);
         if (status != 0) {
             ShowMessageBox("MakeDeltaScript:Could not open delta file");
@@ -39,7 +47,7 @@ int MakeDeltaScript(const std::string& server_path, const VersionText* older,
         eol = static_cast<char>(archive_eol);
         bytes = MakeDeltaRecords(*older, *match, eol);
     } else {
-        status = file.Begin(archive);
+        status = BeginArchive(&file, archive, staged_path);
         if (status != 0) return status;
         bytes.assign(1, eol);
     }
@@ -50,8 +58,9 @@ int MakeDeltaScript(const std::string& server_path, const VersionText* older,
     bytes += CommentRecords(comment, eol, from_file ? &lines : nullptr);
     bytes += history;
     bytes += FormatDeltaPositionTable(table.entries, eol);
+    if (new_version != nullptr) *new_version = table.versions();
     status = file.Write(bytes);
-    if (status == 0) status = file.Commit(true);
+    if (status == 0) status = staged_path.empty() ? file.Commit(true) : file.Stage(true);
     return status;
 }
 

@@ -23,9 +23,14 @@ namespace nxvcs {
 // archive's own. `history` (history records, each ending in the archive's E) follows the new
 // version's comment, so that a check-in that also locks or unlocks writes the archive once.
 // 0 or the error (the archive unchanged).
+//
+// With `staged_path`, the new archive is left, synced, at that path beside the archive instead
+// of replacing it (PublishStagedFile does that later). *new_version, when given, receives the
+// new version's number.
 int MakeDeltaScript(const std::string& server_path, const VersionText* older,
                     const std::vector<int32_t>* match, const std::string& comment, char eol,
-                    const SystemTime& date, const std::string& history = "");
+                    const SystemTime& date, const std::string& history = "",
+                    const std::string& staged_path = "", int32_t* new_version = nullptr);
 
 // The bytes of version `version` (0: the newest) into *bytes, the version built into *built.
 // 0; -4002 for a version above the newest (or below 1); the read errors; -33 for a damaged

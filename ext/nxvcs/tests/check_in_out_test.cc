@@ -139,7 +139,8 @@ TEST_F(CheckInOut, ACheckInReplacesArchiveLockFileAndServerCopyOnceEachWithTheLo
         EXPECT_EQ(archive_renames, 1) << c.flags;
         EXPECT_EQ(lock_renames, 1) << c.flags;
         EXPECT_EQ(copy_renames, 1) << c.flags;
-        EXPECT_EQ(syncs, 3) << c.flags << ": archive, server copy and lock file, nothing twice";
+        EXPECT_EQ(syncs, 4) << c.flags
+                            << ": archive, server copy, intent record and lock file, nothing twice";
         EXPECT_EQ(NewestRecords(archive, version), c.records) << c.flags;
         EXPECT_EQ(Version(), version);
         EXPECT_EQ(Status(), c.status);
@@ -198,6 +199,29 @@ TEST_F(CheckInOut, TheRevisionKeywordCountsOnAndOlderVersionsKeepItCollapsed) {
     text.replace(text.find("8"), 1, "3");
     Edit(text);
     EXPECT_EQ(CheckIn(file_, "", 0, ""), kVcNoChanges);
+}
+
+TEST_F(CheckInOut, AVersionLineLeftBehindByAnOlderEditorIsSetRightByTheNextCheckIn) {
+    Edit("// $Revision: $\n1\n");
+    ASSERT_EQ(CheckIn(file_, "", kCheckInNoQuestions, ""), 0);
+    for (const char* text : {"2\n", "3\n"}) {
+        ASSERT_EQ(CheckOut(file_, "", 0, 0, "", "", ""), 0);
+        Edit(TempDir::Read(file_) + text);
+        ASSERT_EQ(CheckIn(file_, "", 0, ""), 0);
+    }
+    ASSERT_EQ(Version(), 3);
+    // The lock file of a check-in killed before its lock-file change, by an editor that counted
+    // the version line up instead of setting it.
+    const std::string lock_path = root_ + "p/nxlocks.nrv";
+    std::string lock = TempDir::Read(lock_path);
+    lock.replace(lock.find("\tCV:3"), 5, "\tCV:1");
+    chmod(lock_path.c_str(), 0644);
+    dir_.Write("server/p/nxlocks.nrv", lock);
+    ASSERT_EQ(CheckOut(file_, "", 0, 0, "", "", ""), 0);
+    Edit(TempDir::Read(file_) + "4\n");
+    ASSERT_EQ(CheckIn(file_, "", 0, ""), 0);
+    EXPECT_EQ(Version(), 4);
+    EXPECT_EQ(TempDir::Read(file_).substr(0, 16), "// $Revision: 4 ");
 }
 
 TEST_F(CheckInOut, ALabelNamesTheVersionThatWasNewestWhenItWasLastSet) {

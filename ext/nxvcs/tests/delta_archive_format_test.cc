@@ -139,11 +139,13 @@ TEST_F(DeltaArchive, LineStepsReadForwardsAndBackwards) {
     StreamClose(s);
 }
 
-TEST(CommentRecords, PiecesBecomeOneRecordEachAndNeverHoldTheLineEnd) {
-    EXPECT_EQ(CommentRecords("first\n\n\nsecond\n", '\n', nullptr), ".N first\n.N second\n");
+TEST(CommentRecords, LinesBecomeOneRecordEachWholeAndNeverHoldTheLineEnd) {
+    // Blank lines between texts stay, as one blank each (an empty record would end the
+    // comment for the history listing); blank lines around the text go.
+    EXPECT_EQ(CommentRecords("\nfirst\n\n\nsecond\n\n", '\n', nullptr), ".N first\n.N  \n.N  \n.N second\n");
     EXPECT_EQ(CommentRecords("with cr\r\nnext", '\n', nullptr), ".N with cr\r\n.N next\n");
     EXPECT_EQ(CommentRecords("with cr\r\nnext", '\r', nullptr), ".N with cr\r.N next\r");
-    EXPECT_EQ(CommentRecords(std::string(1500, 'c'), '\n', nullptr), ".N " + std::string(1023, 'c') + "\n");
+    EXPECT_EQ(CommentRecords(std::string(1500, 'c'), '\n', nullptr), ".N " + std::string(1500, 'c') + "\n");
     EXPECT_EQ(CommentRecords("", '\n', nullptr), "");
     std::vector<std::string> lines;
     EXPECT_FALSE(CommentFileLines("@/no/such/file", &lines));

@@ -2,6 +2,7 @@
 #include "ext/nxvcs/history_listings.h"
 
 #include "ext/nxvcs/check_in_out.h"
+#include "ext/nxvcs/lock_file.h"
 #include "ext/nxvcs/vc_codes.h"
 #include "server_tree_fixture.h"
 
@@ -80,6 +81,68 @@ TEST_F(HistoryListings, AFolderLabelIsKeptOnceWhateverItsCase) {
     EXPECT_EQ(Lines()[1], "\tBOB\t" + Lines()[1].substr(5, 16) + "\tLabeled \"Beta\"");
     EXPECT_EQ(Lines()[2], "Comment:");
     EXPECT_EQ(Lines()[3], "for testers");
+}
+
+TEST_F(HistoryListings, ALongCommentAndTheBlankLinesInsideItComeBackWhole) {
+    ASSERT_EQ(CheckOut(file_, "", 0, 0, "", "", ""), 0);
+    chmod(file_.c_str(), 0644);
+    dir_.Write("work/p/a.c", "four\n");
+    const std::string long_line(1500, 'c');
+    ASSERT_EQ(CheckIn(file_, long_line + "\n\nafter a blank line\n", 0, ""), 0);
+    ASSERT_EQ(DumpHistory(copy_, view_, "", kDumpVersions | kDumpVersionComments), 0);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0].substr(0, 2), "4\t");
+    EXPECT_EQ(lines[1], "Comment:");
+    EXPECT_EQ(lines[2], long_line);
+    EXPECT_EQ(lines[3], " ");
+    EXPECT_EQ(lines[4], "after a blank line");
+}
+
+TEST_F(HistoryListings, AUserNameWithACommaIsRefusedBeforeAnythingIsWritten) {
+    const std::string archive = TempDir::Read(root_ + "p/nxdelta/a.c");
+    const std::string lock = TempDir::Read(root_ + "p/nxlocks.nrv");
+    SetUser("smith,john");
+    editor_->commands.clear();
+    EXPECT_EQ(LabelArchive(copy_, "rel3", "", false), kVcNoUserId);
+    EXPECT_EQ(CheckOut(file_, "", 0, 0, "", "", ""), kVcNoUserId);
+    EXPECT_EQ(CheckIn(file_, "", kCheckInNoQuestions, ""), kVcNoUserId);
+    ASSERT_FALSE(editor_->commands.empty());
+    EXPECT_NE(editor_->commands[0].find("KESTOUSERID environment variable may not contain a comma"),
+              std::string::npos) << editor_->commands[0];
+    EXPECT_EQ(TempDir::Read(root_ + "p/nxdelta/a.c"), archive);
+    EXPECT_EQ(TempDir::Read(root_ + "p/nxlocks.nrv"), lock);
+    // A name with a blank is a name like any other.
+    SetUser("smith john");
+    ASSERT_EQ(LabelArchive(copy_, "rel3", "", false), 0);
+    int version = 0;
+    ASSERT_EQ(FindLabelVersion(copy_, "rel3", &version), 0);
+    EXPECT_EQ(version, 3);
+    ASSERT_EQ(DumpHistory(copy_, view_, "", kDumpLabels), 0);
+    EXPECT_EQ(Lines()[0], "\tSMITH JOHN\t" + Lines()[0].substr(12, 16) + "\tLabeled \"rel3\"");
+}
+
+TEST_F(HistoryListings, AUtf8UserIsUpperCasedWholeAndKnowsTheLocksAnOlderEditorWrote) {
+    SetUser("josé müller");
+    ASSERT_EQ(CheckOut(file_, "", 0, 0, "", "", ""), 0);
+    const std::string lock_path = root_ + "p/nxlocks.nrv";
+    std::string lock = TempDir::Read(lock_path);
+    const size_t user = lock.find("\tJOSÉ MÜLLER\t");
+    ASSERT_NE(user, std::string::npos) << lock;
+    // The lock line as an editor that upper-cased byte by byte wrote it.
+    lock.replace(user, std::string("\tJOSÉ MÜLLER\t").size(), "\tJOSé MüLLER\t");
+    chmod(lock_path.c_str(), 0644);
+    dir_.Write("server/p/nxlocks.nrv", lock);
+    std::string locker;
+    int count = 0;
+    EXPECT_EQ(GetFileLockStatus(copy_, 0, &locker, &count), kVcLockedByMe);
+    chmod(file_.c_str(), 0644);
+    dir_.Write("work/p/a.c", "four\n");
+    ASSERT_EQ(CheckIn(file_, "", 0, ""), 0);
+    EXPECT_EQ(GetFileLockStatus(copy_, 0, &locker, &count), kVcNotLocked);
+    EXPECT_EQ(TempDir::Read(lock_path).find("MüLLER"), std::string::npos) << "the old lock line went";
+    ASSERT_EQ(DumpHistory(copy_, view_, "", kDumpVersions), 0);
+    EXPECT_EQ(Lines()[0].rfind("4\tJOSÉ MÜLLER\t", 0), 0u) << Lines()[0];
 }
 
 TEST(RegexEscape, EverySpecialCharacterGetsABackslash) {

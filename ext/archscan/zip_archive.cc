@@ -137,7 +137,8 @@ bool HasSaturatedField(const ZipEntryHeader& central) {
 }
 
 // The entry's bytes as its class image, read from the cursor (the data's start).
-int ReadEntryBytes(int handle, const ZipEntryHeader& central, uint16_t method, PoolBlock* image) {
+int ReadEntryBytes(int handle, const ZipEntryHeader& central, uint16_t method,
+                   RawInflater* inflater, PoolBlock* image) {
     const uint64_t packed = central.compressed_size;
     const uint64_t size = central.uncompressed_size;
     if (size > kMaxEntryBytes) return kErrZipEntryUnreadable;
@@ -153,7 +154,8 @@ int ReadEntryBytes(int handle, const ZipEntryHeader& central, uint16_t method, P
         PoolBlock input = NewPoolBlock(int64_t(packed));
         if (!input) return kErrInsufficientMemory;
         int rc = ReadExactly(handle, input.get(), int32_t(packed), kErrReadingFile);
-        if (rc == 0) rc = InflateRaw(input.get(), uint32_t(packed), output.get(), uint32_t(size));
+        if (rc == 0)
+            rc = inflater->Inflate(input.get(), uint32_t(packed), output.get(), uint32_t(size));
         if (rc != 0) return rc;
     }
     *image = std::move(output);
@@ -265,7 +267,7 @@ int ReadEntryName(int handle, ZipEntryHeader* central, std::string* name) {
 }
 
 int ReadEntryData(int handle, int64_t file_size, int64_t shift, const ZipEntryHeader& central,
-                  const char* archive_name, ClassFileLoader* loader) {
+                  const char* archive_name, RawInflater* inflater, ClassFileLoader* loader) {
     const int64_t local_at = int64_t(central.local_offset) + shift;
     if (central.local_offset >= uint64_t(file_size) || local_at >= file_size)
         return kErrReadingFile;
@@ -284,7 +286,7 @@ int ReadEntryData(int handle, int64_t file_size, int64_t shift, const ZipEntryHe
         return kErrReadingFile;
     if (NXFILESEEK(handle, data_start, kSeekStart) != data_start) return kErrReadingFile;
     PoolBlock image;
-    if ((rc = ReadEntryBytes(handle, central, local.method, &image)) != 0) return rc;
+    if ((rc = ReadEntryBytes(handle, central, local.method, inflater, &image)) != 0) return rc;
     loader->SetData(archive_name, std::move(image), int32_t(central.uncompressed_size));
     return 0;
 }
@@ -301,6 +303,7 @@ int LoadArchive(const char* name, uint8_t mode) {
     const int64_t shift = entries > 0 ? ArchiveShift(handle, end) : 0;
     std::string entry_name;
     entry_name.reserve(1024);
+    RawInflater inflater;
     int64_t offset = int64_t(end.directory_offset) + shift;
     // The count read from the record is 16 bits wide, and writers without zip64 records cut a
     // larger one: after it, the walk goes on while central headers follow.
@@ -319,7 +322,7 @@ int LoadArchive(const char* name, uint8_t mode) {
         if (!IsClassEntry(entry_name)) continue;
         AnnounceEntry(entry_name);
         ClassFileLoader loader(mode);
-        rc = ReadEntryData(handle, file_size, shift, central, name, &loader);
+        rc = ReadEntryData(handle, file_size, shift, central, name, &inflater, &loader);
         if (rc == 0) rc = ProcessClass(loader, entry_name.c_str());
         if (rc != 0) result = rc;
     }

@@ -59,6 +59,7 @@
 #include <string>
 
 #include "ext/archscan/class_file_loader.h"
+#include "ext/archscan/raw_inflate.h"
 
 namespace archscan {
 
@@ -123,13 +124,13 @@ int ReadZipHeader(int handle, ZipEntryHeader* header, int64_t offset, bool centr
 // 0; -4133 for a short name or extra field; or the read error.
 int ReadEntryName(int handle, ZipEntryHeader* central, std::string* name);
 
-// The entry's data, inflated when deflated, handed to `loader` with the archive's name;
-// `file_size` is the archive's, `shift` the bytes before the archive proper. 0; -33 for data
+// The entry's data, inflated (by `inflater`) when deflated, handed to `loader` with the
+// archive's name; `file_size` is the archive's, `shift` the bytes before the archive proper. 0; -33 for data
 // that passes the end of the file; -4135 for a version needed outside 10 .. 45; -4136 for
 // another method, sizes that do not fit, or data that does not inflate; -8; or the error of
 // the local header.
 int ReadEntryData(int handle, int64_t file_size, int64_t shift, const ZipEntryHeader& central,
-                  const char* archive_name, ClassFileLoader* loader);
+                  const char* archive_name, RawInflater* inflater, ClassFileLoader* loader);
 
 // Every class entry of the archive processed (mode kModeReferences or kModeTags). The
 // directory is read to its last header, also past a count that was cut to 16 bits. 0, or the

@@ -7,7 +7,9 @@
 //                and every tag handed to a tag store that keeps them in memory (names, classes
 //                and signatures copied), in place of the tag database.
 // tag_jar/zlib   the end record and central directory read, every entry's compressed bytes
-//                read and inflated with zlib's raw inflate into a buffer of its size.
+//                read and inflated with zlib's raw inflate into a buffer of its size, through
+//                one inflate stream reset for each entry (inflateReset2), as a tuned reader
+//                keeps it, rather than one set up and torn down per entry.
 //
 // The classes are shaped like compiled ones: a package of 40 classes each, 6 fields, 14 methods
 // with 40 to 300 bytes of code calling other classes' methods and using their fields, line and
@@ -168,6 +170,11 @@ int64_t InflateEveryEntry(const std::string& path) {
     std::vector<uint8_t> packed, output;
     int64_t produced = 0;
     size_t at = 0;
+    z_stream s{};
+    if (inflateInit2(&s, -MAX_WBITS) != Z_OK) {
+        close(fd);
+        return -1;
+    }
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t* h = directory.data() + at;
         const uint32_t packed_size = GetU32(h + 20), size = GetU32(h + 24);
@@ -179,15 +186,14 @@ int64_t InflateEveryEntry(const std::string& path) {
         packed.resize(packed_size);
         pread(fd, packed.data(), packed_size, data);
         output.resize(size + 1);
-        z_stream s{};
-        inflateInit2(&s, -MAX_WBITS);
+        if (inflateReset2(&s, -MAX_WBITS) != Z_OK) break;
         s.next_in = packed.data();
         s.avail_in = packed_size;
         s.next_out = output.data();
         s.avail_out = size;
         if (inflate(&s, Z_FINISH) == Z_STREAM_END) produced += int64_t(s.total_out);
-        inflateEnd(&s);
     }
+    inflateEnd(&s);
     close(fd);
     return produced;
 }

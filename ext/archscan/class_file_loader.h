@@ -29,6 +29,8 @@ class ClassFileLoader : public ClassFileBuffer {
     // taken when it exists. 0, or -8 when memory runs out.
     int SetSourceFile(const std::string& class_path);
 
+    // For tags of a class whose source is not known: the class path stands as the source.
+    void TakeClassPathAsSource(const std::string& class_path) { source_name_ = class_path; }
     bool HasSource() const { return !source_name_.empty(); }
     const std::string& SourceName() const { return source_name_; }
     // Sets the source name once, from a SourceFile attribute's file name (made absolute

@@ -162,8 +162,14 @@ int ReadMethods(ClassFileLoader& loader) {
                 id = InsertInstance(name.c_str(), "func", loader.class_name.c_str(),
                                     arguments.c_str(), loader.SourceName().c_str(), 0);
             if (loader.WantsTags() && name.find('$') == std::string::npos) {
+                // The return type, 0x01 and the arguments within 1023 bytes: a list too long
+                // for the room the return type leaves is cut between whole arguments.
                 std::string signature = TypeToText(return_part);
-                if (!arguments.empty()) (signature += '\x01') += arguments;
+                const std::string fitted =
+                    signature.size() + 1 + arguments.size() <= kMaxSignature
+                        ? arguments
+                        : DescriptorToText(descriptor, nullptr, kMaxSignature - signature.size());
+                if (!fitted.empty()) (signature += '\x01') += fitted;
                 if (signature.size() > kMaxSignature) signature.resize(kMaxSignature);
                 id = InsertSimpleTag(
                     name.c_str(), (access & kPrototypeAccess) ? kTagProto : kTagFunc, loader.Name(),
@@ -296,7 +302,12 @@ int Walk(ClassFileLoader& loader) {
 int ProcessClass(ClassFileLoader& loader, const char* entry_name) {
     int rc = Walk(loader);
     if (rc < 0) return rc;
-    if (loader.SetSourceFile(ClassPath(loader, entry_name)) != 0) return kErrSourceResolution;
+    const std::string class_path = ClassPath(loader, entry_name);
+    if (loader.SetSourceFile(class_path) != 0) return kErrSourceResolution;
+    // A class compiled without its source file's name (and none found beside it) is still
+    // tagged: its tags are filed under the class file (or archive) as every tag is, and the
+    // class path stands as its source. References need a real source and are left out.
+    if (!loader.HasSource() && loader.WantsTags()) loader.TakeClassPathAsSource(class_path);
     int result = 0;
     if (loader.WantsReferences() && loader.HasSource())
         Remember(result, InsertPoolInstances(loader));

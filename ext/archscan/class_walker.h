@@ -5,8 +5,9 @@
 // file and line.
 //
 // ProcessClass walks the class twice. The first walk reads the pool and the SourceFile
-// attribute and emits nothing; then the source file is found (a class without one produces
-// nothing), the pool's instances are made (references mode), and the second walk emits. Tags
+// attribute and emits nothing; then the source file is found (without one, a class still gets
+// its tags, but no references), the pool's instances are made (references mode), and the
+// second walk emits. Tags
 // of one class lie on made-up lines: class and package on 0, every field on 1, the methods on
 // 2, 3, ... in their order in the class file.
 //

@@ -2,6 +2,7 @@
 
 #include "ext/archscan/archscan_codes.h"
 #include "ext/archscan/descriptor_text.h"
+#include "ext/archscan/modified_utf8.h"
 
 namespace archscan {
 namespace {
@@ -57,6 +58,7 @@ int ConstantPool::Read(ClassFileBuffer& image, bool keep_ids) {
     int rc = image.ReadU16(&count);
     if (rc != 0) return rc;
     if (!(keep_ids && count == entries_.size() && count > 0)) entries_.assign(count, {});
+    joined_texts_.clear();
     for (uint32_t i = 1; i < count; ++i) {
         ConstantPoolEntry& entry = entries_[i];
         const int32_t id = entry.id;
@@ -73,8 +75,19 @@ int ConstantPool::Read(ClassFileBuffer& image, bool keep_ids) {
             continue;
         }
         if ((rc = ReadOperands(image, entry)) != 0) return rc;
+        if (entry.tag == kPoolUtf8) JoinSurrogatesOf(entry);
     }
     return 0;
+}
+
+void ConstantPool::JoinSurrogatesOf(ConstantPoolEntry& entry) {
+    const std::string_view text(reinterpret_cast<const char*>(entry.data), entry.a);
+    if (!MayHoldSurrogates(text)) return;
+    std::string joined = JoinSurrogatePairs(text);
+    if (joined.size() == text.size()) return;  // no pair: the image's bytes serve
+    const std::string& kept = joined_texts_.emplace_back(std::move(joined));
+    entry.data = reinterpret_cast<const uint8_t*>(kept.data());
+    entry.a = uint16_t(kept.size());
 }
 
 bool ConstantPool::Utf8At(uint32_t index, std::string_view* text) const {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,8 @@ enum PoolTag : uint8_t {
     kPoolPackage = 20,        // name index
 };
 
-// One constant. By tag: Utf8 a = byte length, data = the bytes; Unicode a = characters, data =
+// One constant. By tag: Utf8 a = byte length, data = the bytes (a character beyond the basic
+// plane as one UTF-8 sequence, not the class file's two surrogates); Unicode a = characters, data =
 // the 2a bytes; Integer and Float the value's halves in a and b; Long and Double the high half
 // here and the low half in the next slot; Class a = name; String a = Utf8; the three member
 // references a = class, b = name-and-type; NameAndType a = name, b = descriptor. Unknown to the
@@ -65,7 +67,10 @@ class ConstantPool {
     // count already read, the entries keep the ids given to them (the second walk of a class).
     // 0, -4128 for an unknown tag or a Long or Double in the last slot, or a read error.
     int Read(ClassFileBuffer& image, bool keep_ids);
-    void Clear() { entries_.clear(); }
+    void Clear() {
+        entries_.clear();
+        joined_texts_.clear();
+    }
 
     // Number of slots (the class file's constant_pool_count); entries 1 .. Count() - 1.
     uint16_t Count() const { return uint16_t(entries_.size()); }
@@ -95,7 +100,12 @@ class ConstantPool {
     int MemberRef(uint32_t index, std::string* class_name, std::string* member,
                   std::string_view* descriptor) const;
 
+    // A Utf8 entry whose text holds surrogate pairs points at its text with each pair joined
+    // into one UTF-8 character (modified_utf8.h), kept here; the others point into the image.
+    void JoinSurrogatesOf(ConstantPoolEntry& entry);
+
     std::vector<ConstantPoolEntry> entries_;
+    std::deque<std::string> joined_texts_;  // a deque: the texts never move once added
 };
 
 }  // namespace archscan

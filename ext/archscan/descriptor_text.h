@@ -3,8 +3,9 @@
 // descriptor "(ILjava/lang/String;[[J)V" has the argument text
 // "int A,java.lang.String B,long[][] C" and the return part "V".
 //
-// Texts stay below 1022 bytes: a piece that would pass that is dropped (AppendWord). A
-// descriptor character that names no type ends the conversion where it stands.
+// Texts stay below 1022 bytes: a piece that would pass that is dropped (AppendWord), and an
+// argument list is cut between whole arguments, with "..." standing for those cut
+// ("int A,..."). A descriptor character that names no type ends the conversion where it stands.
 #pragma once
 
 #include <string>
@@ -25,8 +26,10 @@ std::string TypeToText(std::string_view descriptor, size_t* used = nullptr);
 
 // A field descriptor gives its type text; with `return_part` given the descriptor is copied
 // there instead (at most 1023 bytes) and the text is empty. A method descriptor gives its
-// argument text (arguments named A..Z, a..z, none after the 52nd); `return_part` gets the raw
-// return descriptor when it is shorter than 1023 bytes.
-std::string DescriptorToText(std::string_view descriptor, std::string* return_part);
+// argument text (arguments named A..Z, a..z, none after the 52nd), shorter than `limit` (at
+// most 1022) bytes: whole arguments, and "..." after them when the rest did not fit;
+// `return_part` gets the raw return descriptor when it is shorter than 1023 bytes.
+std::string DescriptorToText(std::string_view descriptor, std::string* return_part,
+                             size_t limit = 1022);
 
 }  // namespace archscan

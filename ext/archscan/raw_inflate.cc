@@ -7,10 +7,27 @@
 
 namespace archscan {
 
-int InflateRaw(const uint8_t* input, uint32_t input_size, uint8_t* output, uint32_t output_size) {
-    z_stream stream{};
+struct RawInflater::Stream {
+    z_stream z{};
+    bool ready = false;  // inflateInit2 succeeded: the next entry resets it
+};
+
+RawInflater::RawInflater() : stream_(std::make_unique<Stream>()) {}
+
+RawInflater::~RawInflater() {
+    if (stream_->ready) inflateEnd(&stream_->z);
+}
+
+int RawInflater::Inflate(const uint8_t* input, uint32_t input_size, uint8_t* output,
+                         uint32_t output_size) {
+    z_stream& stream = stream_->z;
     // A negative window size: raw deflate data, without a header or a check value.
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return kErrInsufficientMemory;
+    if (!stream_->ready) {
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return kErrInsufficientMemory;
+        stream_->ready = true;
+    } else if (inflateReset2(&stream, -MAX_WBITS) != Z_OK) {
+        return kErrZipEntryUnreadable;
+    }
     uint8_t spare = 0;  // zlib wants somewhere to write even when nothing is expected
     stream.next_in = const_cast<Bytef*>(input);
     stream.avail_in = input_size;
@@ -18,7 +35,6 @@ int InflateRaw(const uint8_t* input, uint32_t input_size, uint8_t* output, uint3
     stream.avail_out = output_size;
     const int rc = inflate(&stream, Z_FINISH);
     const bool whole = rc == Z_STREAM_END && stream.total_out == output_size;
-    inflateEnd(&stream);
     if (rc == Z_MEM_ERROR) return kErrInsufficientMemory;
     return whole ? 0 : kErrZipEntryUnreadable;
 }

@@ -1,5 +1,6 @@
 #include "ext/pasdig/pascal_parser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 #include <vector>
@@ -17,8 +18,12 @@ bool IsNamePart(int kind) {
            kind == kOverride || kind == kPacked;
 }
 
-bool IsClassTypeKeyword(int kind) {
-    return kind == kClass || kind == kInterface || kind == kDispinterface || kind == kRecord;
+// Words that are no keywords of the table but matter in one place: compared by their text,
+// letters folded.
+bool IsWord(std::string_view token, std::string_view word) {
+    return token.size() == word.size() &&
+           std::equal(token.begin(), token.end(), word.begin(),
+                      [](char a, char b) { return std::tolower(uint8_t(a)) == b; });
 }
 
 bool IsWordLike(int kind) {
@@ -136,7 +141,9 @@ void PascalParser::ParseQualifiedName(std::string* name, std::string* qualifier)
     qualifier->clear();
     while (IsNamePart(kind_)) {
         *name = TokenString();
-        if (Next() != kDot) continue;  // another name right after replaces this one
+        // A generic's type parameters (TList<T>.Add, Swap<T>(...)) are no part of the name.
+        if (Next() == kLess) SkipTypeParameters();
+        if (kind_ != kDot) continue;  // another name right after replaces this one
         if (!IsNamePart(Next())) return;
         if (!qualifier->empty()) *qualifier += '.';
         *qualifier += *name;
@@ -457,14 +464,15 @@ void PascalParser::ParseTypeList(const Scope& scope) {
             Next();
             continue;
         }
-        const std::string name = TokenString();
-        const SourcePosition at = TokenStart();
-        if (Next() != kEquals) {
+        std::string name;
+        SourcePosition at;
+        ReadTypeName(&name, &at);
+        if (kind_ != kEquals) {
             SkipToDelimiter();
             continue;
         }
         if (Next() == kPacked) Next();
-        if (IsClassTypeKeyword(kind_)) {
+        if (ClassTypeAt() != 0) {
             ParseClassType(scope, name, at);
         } else if (kind_ == kOpenParen) {
             ParseEnumType(scope, name, at);
@@ -567,15 +575,61 @@ void PascalParser::ParseEnumType(const Scope& scope, const std::string& name,
     if (kind_ == kSemicolon) Next();
 }
 
+int32_t PascalParser::ClassTypeAt() const {
+    switch (kind_) {
+        case kClass:
+        case kDispinterface: return kTagClass;
+        case kInterface: return kTagInterface;
+        case kRecord: return kTagStruct;
+        case kIdentifier: {
+            const std::string_view word(scanner_->Text().text, size_t(scanner_->Text().length));
+            if (IsWord(word, "objcclass") || IsWord(word, "objccategory")) return kTagClass;
+            if (IsWord(word, "objcprotocol")) return kTagInterface;
+            return 0;
+        }
+        default: return 0;
+    }
+}
+
+void PascalParser::ReadTypeName(std::string* name, SourcePosition* at) {
+    *name = TokenString();
+    *at = TokenStart();
+    Next();
+    if (IsWord(*name, "generic") && kind_ == kIdentifier) {
+        *name = TokenString();
+        *at = TokenStart();
+        Next();
+    }
+    if (kind_ == kLess) SkipTypeParameters();
+}
+
+void PascalParser::SkipTypeParameters() {
+    // Constraints may hold ';', ',' and keywords (class, constructor, record); '=' or a block
+    // word never stands inside, so they end a list that is not closed.
+    for (int depth = 1; depth > 0;) {
+        switch (Next()) {
+            case kLess: ++depth; break;
+            case kGreater: --depth; break;
+            case kEquals: case kBegin: case kEnd: case kEndOfInput: return;
+            default: break;
+        }
+    }
+    Next();
+}
+
 void PascalParser::ParseClassType(const Scope& scope, const std::string& name,
                                   SourcePosition at) {
     NestingGuard guard(&nesting_);
     const int keyword = kind_;
-    const int32_t type = keyword == kInterface ? kTagInterface
-                         : keyword == kRecord  ? kTagStruct
-                                               : kTagClass;
+    const int32_t type = ClassTypeAt();
     Next();
     if (guard.TooDeep()) return;
+    if (keyword == kIdentifier) {
+        // An Objective-C class, category or protocol: "external", and "name 'x'" after it, may
+        // stand before the parents.
+        if (kind_ == kExternal) Next();
+        if (kind_ == kIdentifier && IsWord(TokenString(), "name") && Next() == kString) Next();
+    }
     if (keyword == kClass && kind_ == kOf) {
         Next();
         const std::string target = kind_ == kIdentifier ? TokenString() : std::string();
@@ -643,12 +697,12 @@ void PascalParser::ParseClassBody(Scope members) {
 }
 
 void PascalParser::ParseMember(const Scope& scope, int32_t type) {
-    std::string name = TokenString();
-    const SourcePosition at = TokenStart();
-    Next();
+    std::string name;
+    SourcePosition at;
+    ReadTypeName(&name, &at);
     if (kind_ == kEquals) {
         if (Next() == kPacked) Next();
-        if (IsClassTypeKeyword(kind_)) ParseClassType(scope, name, at);
+        if (ClassTypeAt() != 0) ParseClassType(scope, name, at);
     } else if (kind_ == kComma || kind_ == kColon) {
         ParseVarList(scope, type, std::move(name), at);
     }

@@ -10,7 +10,8 @@
 //
 // Deliberately left out: a compiler's view. Statement blocks are not parsed (a case or try
 // block ends a skipped block at its own end; the end that follows is then stepped over),
-// generics are not recognised, and dotted unit names keep their first part only.
+// a generic is declared under its name alone (its type parameters are stepped over), and
+// dotted unit names keep their first part only.
 //
 // Bounds: nested procedures, class types and variant parts recurse; below kMaxNesting levels a
 // deeper one is not entered (a procedure header is reported without reading its body, a type
@@ -129,6 +130,14 @@ class PascalParser {
     void ParseVarSection(const Scope& scope, int32_t type);
     void ParseVarList(const Scope& scope, int32_t type, std::string first, SourcePosition at);
     void ParseEnumType(const Scope& scope, const std::string& name, SourcePosition at);
+    // The kind of class type the current token starts (class, dispinterface, interface,
+    // record, and the Objective-C objcclass, objccategory and objcprotocol), 0 for none.
+    int32_t ClassTypeAt() const;
+    // The name a type is declared under, at the current token: a leading "generic" and type
+    // parameters after it are stepped over (generic TList<T> = ... declares TList).
+    void ReadTypeName(std::string* name, SourcePosition* at);
+    // From the '<' of a type parameter list past its '>'.
+    void SkipTypeParameters();
     void ParseClassType(const Scope& scope, const std::string& name, SourcePosition at);
     // The members of a class body up to and past its end.
     void ParseClassBody(Scope members);

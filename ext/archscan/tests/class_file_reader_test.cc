@@ -240,6 +240,26 @@ TEST(DescriptorText, ArgumentsAfterThe52ndHaveNoName) {
     EXPECT_GT(long_text.size(), 1000u);
 }
 
+TEST(DescriptorText, ACutListKeepsWholeArgumentsAndMarksTheCut) {
+    std::string descriptor = "(";
+    for (int i = 0; i < 40; ++i) descriptor += "Ljava/util/concurrent/ConcurrentHashMap;";
+    descriptor += ")[J";
+    std::string return_part;
+    const std::string text = DescriptorToText(descriptor, &return_part);
+    EXPECT_EQ(return_part, "[J") << "the return part is found past the cut";
+    const std::string argument = "java.util.concurrent.ConcurrentHashMap ";
+    // 24 arguments of 40 bytes, their 23 commas and ",..." stay below 1022.
+    std::string want;
+    for (int i = 0; i < 24; ++i) want += (i ? "," : "") + argument + char('A' + i);
+    EXPECT_EQ(text, want + ",...");
+    // A smaller room: fewer whole arguments; no room for one: the mark alone.
+    EXPECT_EQ(DescriptorToText(descriptor, nullptr, 100), argument + "A," + argument + "B,...");
+    EXPECT_EQ(DescriptorToText(descriptor, nullptr, 10), "...");
+    EXPECT_EQ(DescriptorToText(descriptor, nullptr, 3), "");
+    // A list that fits is not marked.
+    EXPECT_EQ(DescriptorToText("(II)V", nullptr, 12), "int A,int B");
+}
+
 TEST(AccessFlags, MapToTagFlags) {
     struct Case {
         uint16_t access;

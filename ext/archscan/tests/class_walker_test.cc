@@ -34,6 +34,12 @@ class ClassWalker : public ::testing::Test {
     std::string Write(const std::string& name, ClassWriter& w) {
         return dir.Write(name, w.Bytes());
     }
+    // Tag names as "class-name/name".
+    std::vector<std::string> TagNames() const {
+        std::vector<std::string> names;
+        for (const TagCall& t : rec.tags) names.push_back(t.class_name + "/" + t.name);
+        return names;
+    }
     TempDir dir;
     Recording rec;
     Recording::Scope scope{rec};
@@ -101,9 +107,13 @@ TEST_F(ClassWalker, WithoutSourceFileTheSourceIsLookedForBesideTheClass) {
     ClassWriter w("p/Lone", kPublic);
     w.Method(kPublic, "go", "()V");
     const std::string path = Write("Lone.class", w);
-    // Nothing beside it: no tags, no instances, answer 0.
+    // Nothing beside it (a class compiled without debugging information): tagged all the
+    // same, under the class file; references need the source, so there are none.
     ASSERT_EQ(LoadClassFile(path.c_str(), kModeTags), 0);
-    EXPECT_TRUE(rec.tags.empty());
+    EXPECT_EQ(rec.tags, (std::vector<TagCall>{{"Lone", 9, path, 0, "p", 0x1000, false, ""},
+                                              {"p", 15, path, 0, "", 0, false, ""},
+                                              {"go", 19, path, 2, "p/Lone", 0x1000, true, "void"}}));
+    rec.tags.clear();
     ASSERT_EQ(LoadClassFile(path.c_str(), kModeReferences), 0);
     EXPECT_TRUE(rec.instances.empty());
     EXPECT_TRUE(rec.references.empty());
@@ -116,13 +126,82 @@ TEST_F(ClassWalker, WithoutSourceFileTheSourceIsLookedForBesideTheClass) {
     rec.instances.clear();
     ASSERT_EQ(LoadClassFile(path.c_str(), kModeTags), 0);
     EXPECT_EQ(rec.tags.size(), 3u);
+    rec.tags.clear();
     ASSERT_EQ(LoadClassFile(path.c_str(), kModeReferences), 0);
     EXPECT_EQ(rec.FileOf("Lone", "class"), source);
-    // A class file whose name has no extension never takes itself as its source.
+    // A class file whose name has no extension never takes itself as its source: its
+    // references are left out, its tags are filed under it.
     const std::string bare = Write("Lonely", w);
-    rec.tags.clear();
+    rec.instances.clear();
+    ASSERT_EQ(LoadClassFile(bare.c_str(), kModeReferences), 0);
+    EXPECT_TRUE(rec.instances.empty());
     ASSERT_EQ(LoadClassFile(bare.c_str(), kModeTags), 0);
-    EXPECT_TRUE(rec.tags.empty());
+    ASSERT_EQ(rec.tags.size(), 3u);
+    EXPECT_EQ(rec.tags[0].file, bare);
+}
+
+// A method of 40 arguments of a long class name: its argument text is cut between whole
+// arguments, and "..." stands for those cut, in the tag's signature (within 1023 bytes beside
+// its return type) and in the instance's arguments (within 1021).
+TEST_F(ClassWalker, LongArgumentListsAreCutBetweenWholeArguments) {
+    const std::string type = "java.util.concurrent.ConcurrentHashMap";
+    std::string descriptor = "(";
+    for (int i = 0; i < 40; ++i) descriptor += "Ljava/util/concurrent/ConcurrentHashMap;";
+    for (const std::string& return_type : {std::string("V"), "L" + std::string(900, 'r') + ";"}) {
+        ClassWriter w("p/Wide", kPublic, "java/lang/Object", "Wide.java");
+        w.Method(kPublic, "put", descriptor + ")" + return_type);
+        const std::string path = Write("Wide.class", w);
+        rec.tags.clear();
+        rec.instances.clear();
+        ASSERT_EQ(LoadClassFile(path.c_str(), kModeTags), 0);
+        ASSERT_EQ(LoadClassFile(path.c_str(), kModeReferences), 0);
+        ASSERT_EQ(rec.tags.size(), 3u);
+        const std::string& signature = rec.tags[2].signature;
+        const size_t separator = signature.find('\x01');
+        ASSERT_NE(separator, std::string::npos) << return_type.size();
+        EXPECT_EQ(signature.substr(0, separator),
+                  return_type == "V" ? "void" : std::string(900, 'r'));
+        EXPECT_LE(signature.size(), 1023u);
+        std::vector<std::string> texts = {signature.substr(separator + 1)};
+        for (const class_test::InstanceCall& i : rec.instances)
+            if (i.name == "put") texts.push_back(i.arguments);
+        ASSERT_EQ(texts.size(), 2u);
+        for (const std::string& text : texts) {
+            EXPECT_LT(text.size(), 1022u);
+            // Whole arguments A, B, ... in order, then the mark.
+            std::vector<std::string> pieces;
+            for (size_t at = 0; at <= text.size();) {
+                const size_t comma = std::min(text.find(',', at), text.size());
+                pieces.push_back(text.substr(at, comma - at));
+                at = comma + 1;
+            }
+            ASSERT_GE(pieces.size(), 2u);
+            EXPECT_EQ(pieces.back(), "...") << text;
+            for (size_t i = 0; i + 1 < pieces.size(); ++i)
+                EXPECT_EQ(pieces[i], type + " " + char('A' + i)) << text;
+        }
+    }
+}
+
+// Names beyond the basic plane: the class file writes each as two surrogates of three bytes
+// (modified UTF-8); tags and instances carry them as the one four-byte UTF-8 character.
+TEST_F(ClassWalker, CharactersBeyondTheBasicPlaneComeOutAsUtf8) {
+    const std::string modified = "\xed\xa0\xb5\xed\xb4\x98";  // U+1D518 as two surrogates
+    const std::string utf8 = "\xf0\x9d\x94\x98";
+    ClassWriter w("p/X" + modified, kPublic, "java/lang/Object", "X" + modified + ".java");
+    w.Field(kPublic, "f" + modified, "Lq/T" + modified + ";");
+    w.Method(kPublic, "m" + modified, "(Lq/T" + modified + ";)V");
+    // A lone surrogate stays as it is, and so does the two-byte zero.
+    w.Method(kPublic, "lone\xed\xa0\xb5z\xc0\x80", "()V");
+    const std::string path = Write("X.class", w);
+    ASSERT_EQ(LoadClassFile(path.c_str(), kModeTags), 0);
+    EXPECT_EQ(TagNames(), (std::vector<std::string>{"p/X" + utf8, "/p", "p/X" + utf8 + "/f" + utf8,
+                                                    "p/X" + utf8 + "/m" + utf8,
+                                                    "p/X" + utf8 + "/lone\xed\xa0\xb5z\xc0\x80"}));
+    EXPECT_EQ(rec.tags[2].signature, "q.T" + utf8);
+    EXPECT_EQ(rec.tags[3].signature, "void\x01q.T" + utf8 + " A");
+    ASSERT_EQ(LoadClassFile(path.c_str(), kModeReferences), 0);
+    EXPECT_EQ(rec.FileOf("X" + utf8, "class"), dir.File("X" + utf8 + ".java"));
 }
 
 TEST_F(ClassWalker, SourceFileAttributeNamesTheSourceEvenWhenItIsMissing) {

@@ -65,6 +65,19 @@ std::string ModernPool() {
     return w.Bytes();
 }
 
+// A class compiled without its source file's name, with a method of 40 arguments and names
+// beyond the basic plane (as modified UTF-8 writes them).
+std::string OddNames() {
+    const std::string surrogates = "\xed\xa0\xb5\xed\xb4\x98";
+    ClassWriter w("p/Odd" + surrogates, 0x0021);
+    std::string descriptor = "(";
+    for (int i = 0; i < 40; ++i) descriptor += "Ljava/util/concurrent/ConcurrentHashMap;";
+    w.Method(0x0001, "put", descriptor + ")V");
+    w.Field(0x0001, "f" + surrogates, "Lq/T" + surrogates + ";");
+    w.Method(0x0001, "lone\xed\xa0\xb5", "()V");
+    return w.Bytes();
+}
+
 std::vector<Seed> Seeds() {
     const std::string nested = NestedClass(), code = ClassWithCode(), modern = ModernPool();
     zip_test::Archive jar;
@@ -79,15 +92,31 @@ std::vector<Seed> Seeds() {
     odd_method.entries = {{"p/Worker.class", code, 12}, {"a/b/Outer$Inner.class", nested}};
     zip_test::Archive end_only;
     end_only.comment = "comment";
+    // A shell header before a zip64 archive whose offsets count from the archive's start, and
+    // a comment; an archive whose count was cut to 16 bits (65,536 written as 0) and has a long
+    // comment holding an end record's signature.
+    zip_test::Archive zip64;
+    zip64.entries = {{"p/Worker.class", code, 0}, {"a/b/Outer$Inner.class", nested, 0}};
+    zip64.prefix = "#!/bin/sh\nexec java -jar \"$0\"\n";
+    zip64.offsets_after_prefix = true;
+    zip64.zip64 = true;
+    zip64.comment = "zip64";
+    zip_test::Archive wrapped;
+    wrapped.entries = {{"p/Worker.class", code, 0}, {"odd.class", OddNames(), 0}};
+    wrapped.count = 65536;
+    wrapped.comment = std::string(3000, 'c') + "PK\x05\x06" + std::string(20, 'c');
     return {
         {"class_file_fuzz_corpus/nested_class", nested},
         {"class_file_fuzz_corpus/code_and_lines", code},
         {"class_file_fuzz_corpus/modern_pool", modern},
         {"class_file_fuzz_corpus/cut_short", code.substr(0, code.size() / 2)},
+        {"class_file_fuzz_corpus/odd_names", OddNames()},
         {"zip_archive_fuzz_corpus/stored_and_deflated", jar.Bytes(), true},
         {"zip_archive_fuzz_corpus/data_descriptor", descriptor.Bytes(), true},
         {"zip_archive_fuzz_corpus/unknown_method", odd_method.Bytes(), true},
         {"zip_archive_fuzz_corpus/end_record_only", end_only.Bytes()},
+        {"zip_archive_fuzz_corpus/zip64_behind_header", zip64.Bytes()},
+        {"zip_archive_fuzz_corpus/count_cut_long_comment", wrapped.Bytes()},
     };
 }
 

@@ -1,6 +1,7 @@
 // Jar and zip archives: entries found through the central directory, stored and deflated
-// entries giving the same tags, entries passed over, damaged archives and entries refused with
-// their codes while the other entries are still read.
+// entries giving the same tags, entries passed over, the forms every zip tool reads (long
+// comments, bytes before the archive, zip64 records, more than 65,535 entries), damaged
+// archives and entries refused with their codes while the other entries are still read.
 #include "ext/archscan/zip_archive.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,9 @@ TEST_F(ZipArchive, AnEntryThatCannotBeReadIsReportedWhileTheOthersAreTagged) {
         int rc;
     } cases[] = {
         {"method 12", {"p/Bad.class", good, 12}, -4136},
+        {"bzip2, which needs version 46", {"p/Bad.class", good, 12, -1, -1, 46}, -4136},
+        {"a stored entry needing version 63", {"p/Bad.class", good, 0, -1, -1, 63}, -4135},
+        {"a stored entry needing version 9", {"p/Bad.class", good, 0, -1, -1, 9}, -4135},
         {"stored size above its block", {"p/Bad.class", good, 0, int64_t(good.size()) + 1}, -4136},
         {"stored sizes differ", {"p/Bad.class", good, 0, -1, int64_t(good.size()) + 5}, -4136},
         {"deflated size wrong", {"p/Bad.class", good, 8, -1, int64_t(good.size()) + 1}, -4136},
@@ -125,21 +129,6 @@ TEST_F(ZipArchive, AnEntryThatCannotBeReadIsReportedWhileTheOthersAreTagged) {
 
 TEST_F(ZipArchive, DamagedDirectoriesEndTheArchive) {
     const std::string good = SampleClass("p/Good", "Good.java");
-    Archive only_end;
-    EXPECT_EQ(LoadArchive(Write(only_end).c_str(), kModeTags), -4134)
-        << "the record at the first byte read is not looked at";
-    Archive long_comment;
-    long_comment.entries = {{"p/Good.class", good}};
-    long_comment.comment = std::string(4074, 'c');
-    EXPECT_EQ(LoadArchive(Write(long_comment).c_str(), kModeTags), -4134);
-    long_comment.comment.resize(4073);
-    EXPECT_EQ(LoadArchive(Write(long_comment).c_str(), kModeTags), 0);
-
-    Archive old;
-    old.entries = {{"p/Good.class", good}};
-    old.entries[0].version_needed = 45;  // 64-bit sizes
-    EXPECT_EQ(LoadArchive(Write(old).c_str(), kModeTags), -4135);
-
     Archive counted;
     counted.entries = {{"p/Good.class", good}};
     counted.count = 3;  // more entries than the directory holds: the walk meets the end record
@@ -153,6 +142,9 @@ TEST_F(ZipArchive, DamagedDirectoriesEndTheArchive) {
         const std::string path = dir.Write("cut.jar", whole.substr(0, cut));
         EXPECT_LT(LoadArchive(path.c_str(), kModeTags), 0) << cut;
     }
+    // No end record: only a signature in the last bytes of a file of nothing else.
+    const std::string no_end = dir.Write("no_end.jar", std::string(70000, 'x') + "PK\x05");
+    EXPECT_EQ(LoadArchive(no_end.c_str(), kModeTags), -4134);
     EXPECT_EQ(LoadArchive(nullptr, kModeTags), -3073);
     EXPECT_EQ(LoadArchive("", kModeTags), -3073);
     EXPECT_EQ(LoadArchive(dir.File("absent.jar").c_str(), kModeTags), -2);
@@ -164,12 +156,79 @@ TEST_F(ZipArchive, EntriesFindTheirSourceBesideTheArchive) {
     w.Method(0x0001, "go", "()V");
     a.entries = {{"p/NoSource.class", w.Bytes()}};
     const std::string path = Write(a);
+    // No source anywhere: tagged all the same, under the archive.
     ASSERT_EQ(LoadArchive(path.c_str(), kModeTags), 0);
-    EXPECT_TRUE(rec.tags.empty()) << "no source anywhere";
+    EXPECT_EQ(TagNames(), (std::vector<std::string>{"p/NoSource", "/p", "p/NoSource/go"}));
+    for (const TagCall& t : rec.tags) EXPECT_EQ(t.file, path);
+    ASSERT_EQ(LoadArchive(path.c_str(), kModeReferences), 0);
+    EXPECT_TRUE(rec.instances.empty()) << "references need the source";
     std::filesystem::create_directory(dir.File("p"));
     dir.Write("p/NoSource.java", "class NoSource {}");
     ASSERT_EQ(LoadArchive(path.c_str(), kModeReferences), 0);
     EXPECT_EQ(rec.FileOf("NoSource", "class"), dir.File("p/NoSource.java"));
+}
+
+// Archives as archivers and build tools write them, each holding a stored and a deflated class:
+// every one is read whole.
+TEST_F(ZipArchive, EveryFormZipToolsReadIsReadWhole) {
+    const std::string shell_header = "#!/bin/sh\nexec java -jar \"$0\" \"$@\"\nexit 1\n";
+    struct Case {
+        const char* what;
+        std::string comment, prefix;
+        bool offsets_after_prefix, zip64;
+    } cases[] = {
+        {"a comment of 5,000 bytes", std::string(5000, 'c'), "", false, false},
+        {"the longest comment", std::string(65535, 'c'), "", false, false},
+        {"a comment holding an end record's signature",
+         std::string("see PK\x05\x06") + std::string(30, '\0') + "!", "", false, false},
+        {"a shell header before the jar, offsets from the jar's start", "", shell_header, true,
+         false},
+        {"a stub whose offsets count from the file's start", "", std::string(300, '#'), false,
+         false},
+        {"zip64 records and extra fields", "", "", false, true},
+        {"zip64 behind a shell header, with a comment", "notes", shell_header, true, true},
+    };
+    for (const Case& c : cases) {
+        Archive a;
+        a.entries = {{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n"},
+                     {"p/A.class", SampleClass("p/A", "A.java"), 0},
+                     {"p/B.class", SampleClass("p/B", "B.java"), 8}};
+        a.comment = c.comment;
+        a.prefix = c.prefix;
+        a.offsets_after_prefix = c.offsets_after_prefix;
+        a.zip64 = c.zip64;
+        rec.tags.clear();
+        EXPECT_EQ(LoadArchive(Write(a).c_str(), kModeTags), 0) << c.what;
+        EXPECT_EQ(rec.tags.size(), 10u) << c.what;
+    }
+    // An archive of no entries is empty, not damaged.
+    Archive empty;
+    rec.tags.clear();
+    EXPECT_EQ(LoadArchive(Write(empty).c_str(), kModeTags), 0);
+    EXPECT_TRUE(rec.tags.empty());
+}
+
+// 70,000 entries: the end record's count holds 4,464 (cut to 16 bits by a writer without zip64
+// records) or 0xFFFF (with them, the zip64 end record holds 70,000). Either way the classes
+// after the 65,535th are read.
+TEST_F(ZipArchive, MoreThan65535EntriesAreAllRead) {
+    constexpr int kEntries = 70000;
+    const std::vector<int> class_at = {0, 4463, 4464, 65534, 65535, 65536, kEntries - 1};
+    for (bool zip64 : {false, true}) {
+        Archive a;
+        a.zip64 = zip64;
+        a.entries.reserve(kEntries);
+        for (int i = 0; i < kEntries; ++i) a.entries.push_back({"d/" + std::to_string(i), "", 0});
+        for (int at : class_at) {
+            const std::string name = "p/C" + std::to_string(at);
+            a.entries[size_t(at)] = {name + ".class", SampleClass(name, "C.java"), 0};
+        }
+        rec.tags.clear();
+        rec.messages.clear();
+        EXPECT_EQ(LoadArchive(Write(a).c_str(), kModeTags), 0) << zip64;
+        EXPECT_EQ(rec.messages.size(), class_at.size()) << zip64;
+        EXPECT_EQ(rec.tags.size(), 5 * class_at.size()) << zip64;
+    }
 }
 
 }  // namespace

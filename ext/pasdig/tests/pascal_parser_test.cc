@@ -78,6 +78,37 @@ const Case kCases[] = {
     {"nested procedures are reported with the enclosing class",
      "procedure TFoo.Outer;\n  procedure Inner(x: Integer);\n  begin end;\nbegin\nend;\n",
      {"1 Inner TFoo| 0 |x:Integer", "1 Outer TFoo| 0 "}},
+    {"a procedure nested in a class method has its own flags, not the class method's",
+     "class procedure TFoo.Outer;\n  procedure Inner;\n  begin end;\nbegin\nend;\n",
+     {"1 Inner TFoo| 0 ", "1 Outer TFoo| 2 "}},
+    {"a procedure nested in a constructor is no constructor",
+     "constructor TFoo.Create;\n  procedure Inner;\n  begin end;\nbegin\nend;\n",
+     {"1 Inner TFoo| 0 ", "19 Create TFoo| 200 "}},
+    {"a definition with the register directive is tagged",
+     "procedure X; register;\nbegin\nend;\nfunction Y: Integer; cdecl; register;\nbegin\nend;\n",
+     {"1 X | 0 ", "19 Y | 0 Integer"}},
+    {"a generic class is a class, and the class after it keeps its methods",
+     "type\n  generic TList<T> = class\n    procedure Add(Item: T);\n  end;\n"
+     "  TNext = class(TObject)\n    procedure Go;\n  end;\n",
+     {"9 TList | 0 ", "36 Add TList| 1000 |Item:T", "end 4", "9 TNext | 0 ",
+      "parents TNext<TObject", "36 Go TNext| 1000 ", "end 7"}},
+    {"type parameters with constraints, a generic record and a generic method body",
+     "type\n  TPair<K; V: class, constructor> = record\n    Key: K;\n  end;\n"
+     "  generic TBox<T> = class(TObject) end;\n"
+     "implementation\nprocedure TBox<T>.Put(X: T);\nbegin\nend;\n",
+     {"6 TPair | 0 ", "16 Key TPair| 1000 K", "end 4", "9 TBox | 0 ", "parents TBox<TObject",
+      "end 5", "1 Put TBox| 0 |X:T"}},
+    {"Objective-C classes, categories and protocols are class types",
+     "type\n  NSView = objcclass external (NSResponder)\n  public\n"
+     "    procedure drawRect (rect: NSRect); message 'drawRect:';\n  end;\n"
+     "  NSFoo = objccategory external name 'Foo' (NSObject)\n    function foo: id; message 'foo';\n"
+     "  end;\n  NSCopying = objcprotocol external name 'NSCopying'\n  required\n"
+     "    function copy: id; message 'copy';\n  end;\n"
+     "  NSLater = objcclass external;\n  TAfter = class\n    procedure Go;\n  end;\n",
+     {"9 NSView | 0 ", "parents NSView<NSResponder", "36 drawRect NSView| 1000 |rect:NSRect",
+      "end 5", "9 NSFoo | 0 ", "parents NSFoo<NSObject", "2 foo NSFoo| 1000 id", "end 8",
+      "12 NSCopying | 0 ", "2 copy NSCopying| 1000 id", "end 12", "9 TAfter | 0 ",
+      "36 Go TAfter| 1000 ", "end 16"}},
     {"constructors, destructors, virtual, abstract and access sections",
      "type TShape = class(TObject)\n private\n  FArea: Double;\n protected\n"
      "  procedure Draw; virtual; abstract;\n public\n  constructor Create(const A: Double);\n"

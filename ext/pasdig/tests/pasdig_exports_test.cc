@@ -199,6 +199,52 @@ TEST_F(PasdigExports, AWalkThroughNestedProceduresFindsEachEnclosingOne) {
     EXPECT_EQ(CursorLine(), 19);
 }
 
+// A procedure nested in a class method or a constructor is found with flags of its own (the
+// outer one's class-method or constructor flag is not its), and a definition with the register
+// directive is found as one.
+TEST_F(PasdigExports, NestedProceduresAndDirectivesKeepTheirOwnFlags) {
+    constexpr char kMethods[] =
+        "unit M;\n"
+        "interface\n"
+        "implementation\n"
+        "class procedure TFoo.Outer;\n"
+        "  procedure Inner;\n"
+        "  begin\n"
+        "  end;\n"
+        "begin\n"
+        "end;\n"
+        "constructor TFoo.Create;\n"
+        "  function Helper: Integer;\n"
+        "  begin\n"
+        "  end;\n"
+        "begin\n"
+        "end;\n"
+        "procedure Fast(A: Integer); register;\n"
+        "begin\n"
+        "end;\n"
+        "end.\n";
+    source = editor->AddWindow("/src/m.pas", kMethods);
+    editor->current_ = source;
+    EXPECT_EQ(ListTags("0", "", 0x40), 0);
+    EXPECT_EQ(symstore->calls,
+              (Lines{"clear contexts", "context 1 M package  0 1 1",
+                     "context 2 Inner proc M/TFoo 0 5 7", "context 3 Outer proc M/TFoo 2 4 9",
+                     "context 4 Helper func M/TFoo 0 11 13",
+                     "context 5 Create func M/TFoo 512 10 15",
+                     "context 6 Fast proc M 4096 16 18", "end 1 19"}));
+    // A walk of searches finds each (the flags show where a signature is described).
+    Lines walked;
+    for (int restart = 1;; restart = 0) {
+        const auto [rc, answer] = Search("", restart);
+        if (rc != 0) break;
+        walked.push_back(answer);
+        ASSERT_LE(walked.size(), 8u);
+    }
+    EXPECT_EQ(walked, (Lines{"M(package)", "Inner(M/TFoo:proc)", "Outer(M/TFoo:proc)",
+                             "Helper(M/TFoo:func)0()Integer", "Create(M/TFoo:func)",
+                             "Fast(M:proc)4096(A:Integer)"}));
+}
+
 TEST_F(PasdigExports, ASearchAfterAListingStartsAgain) {
     EXPECT_EQ(Search("Max", 1).first, 0);
     ASSERT_EQ(ListTags(std::to_string(output), ""), 0);

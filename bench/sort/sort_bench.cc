@@ -14,7 +14,8 @@
 //
 // The first sort of each run is read back, untimed: the copies must be in ascending byte order
 // (the order of LC_ALL=C) and hold the lines selected, else the case fails instead of giving a
-// time.
+// time. After its timed runs the peer sorts the file once more, untimed, into a file, which must
+// hold exactly the lines ours sorted, in the same order (when ours ran at that size).
 //
 // Goal: ours at most 1.0x gnusort at every size, and ours' time per line (counter "us_per_line")
 // growing no faster than log n from one size to the next.
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -57,6 +59,14 @@
 extern char** environ;
 
 namespace {
+
+// An order-keeping hash of lines: FNV-1a over each line's bytes and a line end.
+constexpr uint64_t kTextHashStart = 14695981039346656037ull;
+uint64_t HashLine(uint64_t hash, std::string_view line) {
+    for (unsigned char c : line) hash = (hash ^ c) * 1099511628211ull;
+    return (hash ^ uint8_t('\n')) * 1099511628211ull;
+}
+
 
 // n lines of the generated text; the same for every n up to the point where they stop.
 std::string GeneratedLines(int32_t lines) {
@@ -164,7 +174,8 @@ class SortScene {
     // True when lines lines + 1 to 2 * lines (the sorted copies of lines 1 to `lines`) are in
     // ascending byte order and hold the same lines as the selection: each line's hash, summed,
     // is the same over both.
-    bool SortedCopyIsRight(int32_t lines) {
+    bool SortedCopyIsRight(int32_t lines, uint64_t* sorted_text_hash) {
+        *sorted_text_hash = kTextHashStart;
         TextStore& store = *buffer_->text;
         uint64_t selected = 0, sorted = 0;
         std::string previous;
@@ -184,6 +195,7 @@ class SortScene {
                 if (n > lines + 1 && line < std::string_view(previous)) return false;
                 previous.assign(line);
                 sorted += hash;
+                *sorted_text_hash = HashLine(*sorted_text_hash, line);
             }
             if (n < 2 * lines && NextLine(TextCache(), &p, store) != 0) return false;
         }
@@ -203,6 +215,12 @@ class SortScene {
 };
 
 using Clock = std::chrono::steady_clock;
+
+// Ours' sorted text of each size (its order-keeping hash), for the peer's output to match.
+std::map<int32_t, uint64_t>& OursSorted() {
+    static std::map<int32_t, uint64_t> sorted;
+    return sorted;
+}
 
 // The wall time per line of the timed part of every iteration, in microseconds.
 void CountTimePerLine(benchmark::State& state, Clock::duration timed, int32_t lines) {
@@ -225,15 +243,39 @@ void SortOurs(benchmark::State& state, int32_t lines) {
         }
         timed += Clock::now() - start;
         state.PauseTiming();
-        if (!checked && !scene.SortedCopyIsRight(lines)) {
+        uint64_t sorted_text_hash = 0;
+        if (!checked && !scene.SortedCopyIsRight(lines, &sorted_text_hash)) {
             state.SkipWithError("the sorted lines are out of order or not the lines selected");
             break;
         }
+        if (!checked) OursSorted()[lines] = sorted_text_hash;
         checked = true;
         scene.Clear();
         state.ResumeTiming();
     }
     CountTimePerLine(state, timed, lines);
+}
+
+// Sorts `path` once into a file, untimed, and compares its lines with ours' sorted copy of the
+// same size; true when they agree or ours did not run at this size.
+bool PeerSortsAsOurs(const std::string& path, char** envp, int32_t lines) {
+    const auto ours = OursSorted().find(lines);
+    if (ours == OursSorted().end()) return true;
+    const std::string output = path + ".sorted";
+    const char* argv[] = {"sort", "-o", output.c_str(), path.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "sort", nullptr, nullptr, const_cast<char**>(argv), envp) != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::ifstream in(output, std::ios::binary);
+    uint64_t hash = kTextHashStart;
+    int32_t count = 0;
+    for (std::string line; std::getline(in, line); ++count) hash = HashLine(hash, line);
+    in.close();
+    unlink(output.c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && count == lines &&
+           hash == ours->second;
 }
 
 void SortGnuSort(benchmark::State& state, int32_t lines) {
@@ -262,6 +304,8 @@ void SortGnuSort(benchmark::State& state, int32_t lines) {
                          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
     CountTimePerLine(state, timed, lines);
+    if (!PeerSortsAsOurs(path, envp, lines))
+        state.SkipWithError("sort's output is not the lines ours sorted, in ours' order");
     state.counters["child_cpu_ms"] =
         child_seconds / double(std::max<int64_t>(int64_t(state.iterations()), 1)) * 1e3;
 }

@@ -1,13 +1,17 @@
-// Walking every line of a loaded 200 MiB file, every block resident and split, against a memchr
-// scan of the same bytes held in one array (same run, same data):
+// Walking every line of a loaded 200 MiB file, every block resident and split, against two peers
+// that hold the same bytes in one array (same run, same data):
 //
 //   line_api/ours          NextLine + GetLineText for each line
 //   line_walker/ours       the block walker (LineWalkText, stepping inside a block)
-//   read_cursor/ours       NXPOSNEXTBOL(1) + NXPOSGETLINEPOINTERS for each line
-//   <case>/memchr          memchr for each line end over the array
+//   read_cursor/ours       NXPOSNEXTBOL(1) + NXPOSGETLINEPOINTERS + PosLineLength for each line
+//   <case>/memchr          memchr for each line end over the array, on every pass
+//   <case>/indexed         the line starts found once (as ours finds its line lengths at load),
+//                          then each line read through that index
 //
-// Each case folds every line's length and first byte into a checksum, so the text is touched
-// the same way on both sides. Goal: ours at least half the memchr throughput.
+// Each case folds every line's length (line end included) and first byte into a checksum, so the
+// text is touched the same way on both sides; a side whose checksum or line count differs from
+// the array's fails. Goals: ours at least half the memchr throughput, and at most twice the
+// indexed walk's time.
 //
 // The file is generated in $TMPDIR (else /tmp) and deleted once loaded.
 #include <benchmark/benchmark.h>
@@ -39,6 +43,9 @@ struct WalkData {
     TextStore store;
     std::string bytes;  // lines of 20 to 100 characters, like source text
     int64_t lines = 0;
+    uint64_t checksum = 0;              // every line's length and first byte, summed
+    std::vector<int64_t> line_starts;   // the indexed peer's index: each line's first byte, then
+                                        // the end of the text
 
     WalkData() {
         bytes = SourceLikeLines(1, kFileSize);
@@ -49,7 +56,20 @@ struct WalkData {
         LinePosition position;
         LoadIntoStore(cache, store, path, &position, ReadAndSplitAll());
         unlink(path.c_str());
-        for (char c : bytes) lines += c == '\n';
+        line_starts.push_back(0);
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] != '\n') continue;
+            checksum += uint64_t(i + 1 - size_t(line_starts.back())) +
+                        uint8_t(bytes[size_t(line_starts.back())]);
+            line_starts.push_back(int64_t(i + 1));
+        }
+        lines = int64_t(line_starts.size()) - 1;
+        if (line_starts.back() != int64_t(bytes.size())) {  // a last line without a line end
+            checksum += uint64_t(int64_t(bytes.size()) - line_starts.back()) +
+                        uint8_t(bytes[size_t(line_starts.back())]);
+            line_starts.push_back(int64_t(bytes.size()));
+            ++lines;
+        }
     }
     ~WalkData() { FreeBufferText(cache, store); }
 };
@@ -59,10 +79,10 @@ WalkData& Data() {
     return data;
 }
 
+// `sum` is the checksum of the last pass.
 void Finish(benchmark::State& state, int64_t lines, uint64_t sum) {
-    if (lines != Data().lines + 1 && lines != Data().lines) {
-        state.SkipWithError("wrong line count");
-    }
+    if (lines != Data().lines) state.SkipWithError("wrong line count");
+    if (sum != Data().checksum) state.SkipWithError("wrong checksum");
     benchmark::DoNotOptimize(sum);
     state.SetBytesProcessed(int64_t(state.iterations()) * kFileSize);
     state.counters["lines"] = double(lines);
@@ -74,6 +94,7 @@ void BM_Memchr(benchmark::State& state) {
     uint64_t sum = 0;
     for (auto _ : state) {
         lines = 0;
+        sum = 0;
         const char* p = d.bytes.data();
         const char* end = p + d.bytes.size();
         while (p < end) {
@@ -87,12 +108,31 @@ void BM_Memchr(benchmark::State& state) {
     Finish(state, lines, sum);
 }
 
+void BM_Indexed(benchmark::State& state) {
+    WalkData& d = Data();
+    int64_t lines = 0;
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        lines = 0;
+        sum = 0;
+        const char* text = d.bytes.data();
+        const int64_t* start = d.line_starts.data();
+        const int64_t* last = start + d.line_starts.size() - 1;
+        for (; start < last; ++start) {
+            sum += uint64_t(start[1] - start[0]) + uint8_t(text[start[0]]);
+            ++lines;
+        }
+    }
+    Finish(state, lines, sum);
+}
+
 void BM_LineApi(benchmark::State& state) {
     WalkData& d = Data();
     int64_t lines = 0;
     uint64_t sum = 0;
     for (auto _ : state) {
         lines = 0;
+        sum = 0;
         LinePosition p;
         if (PositionAtFirstLine(d.cache, &p, d.store) != 0) std::abort();
         do {
@@ -111,6 +151,7 @@ void BM_LineWalker(benchmark::State& state) {
     uint64_t sum = 0;
     for (auto _ : state) {
         lines = 0;
+        sum = 0;
         LinePosition p;
         if (PositionAtFirstLine(d.cache, &p, d.store) != 0) std::abort();
         LineWalker w;
@@ -136,6 +177,7 @@ void BM_ReadCursor(benchmark::State& state) {
     uint64_t sum = 0;
     for (auto _ : state) {
         lines = 0;
+        sum = 0;
         LinePosition p;
         if (PositionAtFirstLine(d.cache, &p, d.store) != 0) std::abort();
         if (PosGotoLineByte(d.cache, 0, p, d.store) != 0) std::abort();
@@ -143,7 +185,9 @@ void BM_ReadCursor(benchmark::State& state) {
             const uint8_t *cur, *start, *end;
             int32_t number;
             NXPOSGETLINEPOINTERS(&cur, &start, &end, &number);
-            sum += uint64_t(end - start) + *start;
+            // The pointers cover the line's part in the cursor's block, without its line end;
+            // the whole line's length is asked for, as a caller that needs it would.
+            sum += uint64_t(PosLineLength(true)) + *start;
             ++lines;
         } while (NXPOSNEXTBOL(1) == 1);
     }
@@ -152,9 +196,12 @@ void BM_ReadCursor(benchmark::State& state) {
 
 BENCHMARK(BM_LineApi)->Name("line_api/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memchr)->Name("line_api/memchr")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Indexed)->Name("line_api/indexed")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineWalker)->Name("line_walker/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memchr)->Name("line_walker/memchr")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Indexed)->Name("line_walker/indexed")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCursor)->Name("read_cursor/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memchr)->Name("read_cursor/memchr")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Indexed)->Name("read_cursor/indexed")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -150,11 +150,6 @@ void PieceTable::Split(int32_t node, int64_t offset, int32_t* before, int32_t* a
     *before = node;
 }
 
-int32_t PieceTable::Last(int32_t node) const {
-    while (node >= 0 && nodes_[size_t(node)].right >= 0) node = nodes_[size_t(node)].right;
-    return node;
-}
-
 int64_t PieceTable::LineStart(int64_t line) const {
     int64_t passed = line - 1;  // line ends to pass
     if (passed <= 0) return 0;
@@ -180,30 +175,62 @@ int64_t PieceTable::LineStart(int64_t line) const {
     }
 }
 
+int32_t PieceTable::PieceEndingAt(int64_t offset) const {
+    int32_t node = root_;
+    while (node >= 0) {
+        const Node& n = nodes_[size_t(node)];
+        const int64_t left_bytes = Bytes(n.left);
+        if (offset <= left_bytes) {
+            node = n.left;
+        } else if (offset <= left_bytes + n.piece.length) {
+            return offset == left_bytes + n.piece.length ? node : -1;
+        } else {
+            offset -= left_bytes + n.piece.length;
+            node = n.right;
+        }
+    }
+    return -1;
+}
+
+void PieceTable::GrowPieceEndingAt(int64_t offset, int64_t bytes, int64_t line_ends) {
+    int32_t node = root_;
+    for (;;) {
+        Node& n = nodes_[size_t(node)];
+        n.bytes += bytes;
+        n.line_ends += line_ends;
+        const int64_t left_bytes = Bytes(n.left);
+        if (offset <= left_bytes) {
+            node = n.left;
+        } else if (offset == left_bytes + n.piece.length) {
+            n.piece.length += bytes;
+            n.piece.line_ends += line_ends;
+            return;
+        } else {
+            offset -= left_bytes + n.piece.length;
+            node = n.right;
+        }
+    }
+}
+
 void PieceTable::Insert(int64_t offset, std::string_view bytes) {
     if (bytes.empty()) return;
     const int64_t start = int64_t(added_.size());
     added_.append(bytes);
     IndexLineEnds(bytes.data(), int64_t(bytes.size()), start, &added_line_ends_);
-    int32_t before = -1, after = -1;
-    Split(root_, offset, &before, &after);
-    // Typing: the piece before ends where the append buffer did, so it simply grows. It is
-    // split off first, while the counts above it are still right.
-    const int32_t last = Last(before);
+    const int64_t line_ends = CountIn(added_line_ends_, start, int64_t(added_.size()));
+    // Typing: the piece that ends at the offset also ends where the append buffer did, so it
+    // simply grows, and so do the counts on the way down to it; nothing is split or merged.
+    const int32_t last = offset > 0 ? PieceEndingAt(offset) : -1;
     if (last >= 0) {
         const Piece& p = nodes_[size_t(last)].piece;
         if (p.source == Source::kAdded && p.start + p.length == start) {
-            int32_t head = -1, tail = -1;  // tail: the last piece alone
-            Split(before, Bytes(before) - p.length, &head, &tail);
-            Piece& grown = nodes_[size_t(tail)].piece;
-            grown.length += int64_t(bytes.size());
-            grown.line_ends += CountIn(added_line_ends_, start, int64_t(added_.size()));
-            Update(tail);
-            root_ = Merge(Merge(head, tail), after);
+            GrowPieceEndingAt(offset, int64_t(bytes.size()), line_ends);
             return;
         }
     }
-    const int32_t added = NewNode(MakePiece(Source::kAdded, start, int64_t(bytes.size())));
+    int32_t before = -1, after = -1;
+    Split(root_, offset, &before, &after);
+    const int32_t added = NewNode({Source::kAdded, start, int64_t(bytes.size()), line_ends});
     root_ = Merge(Merge(before, added), after);
 }
 
@@ -213,7 +240,8 @@ void PieceTable::Delete(int64_t offset, int64_t length) {
     Split(root_, offset, &before, &rest);
     Split(rest, length, &removed, &after);
     // The removed subtree's nodes are reused.
-    std::vector<int32_t> pending;
+    std::vector<int32_t>& pending = delete_pending_;
+    pending.clear();
     if (removed >= 0) pending.push_back(removed);
     while (!pending.empty()) {
         const int32_t node = pending.back();

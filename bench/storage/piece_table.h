@@ -5,8 +5,9 @@
 //
 // The pieces are the nodes of a treap in text order, each node carrying the byte and line-end
 // counts of its subtree, so finding the byte where a line starts, inserting and deleting all
-// take O(log pieces) expected time, whatever the size of the file. Inserting right after the
-// previous insert (typing) grows the last piece instead of adding one.
+// take O(log pieces) expected time, whatever the size of the file. Inserting at the end of the
+// piece that the append buffer ends with (typing on) grows that piece in place, with one walk
+// down the tree and no split or merge.
 //
 // Left out, as the benchmark needs none of it: undo, line ends other than "\n", reading text
 // out of the table beyond what locating lines needs, and giving memory back.
@@ -68,8 +69,10 @@ class PieceTable {
     // Splits the subtree at byte `offset` into the text before and the text from there,
     // cutting the piece that holds the offset in two.
     void Split(int32_t node, int64_t offset, int32_t* before, int32_t* after);
-    // The rightmost node of a subtree.
-    int32_t Last(int32_t node) const;
+    // The node whose piece ends exactly at text offset `offset` (> 0), or -1.
+    int32_t PieceEndingAt(int64_t offset) const;
+    // Grows that piece, and the counts of every subtree above it, by `bytes` and `line_ends`.
+    void GrowPieceEndingAt(int64_t offset, int64_t bytes, int64_t line_ends);
 
     const char* original_ = nullptr;
     int64_t original_size_ = 0;
@@ -78,6 +81,7 @@ class PieceTable {
     std::vector<int64_t> added_line_ends_;
     std::vector<Node> nodes_;
     std::vector<int32_t> free_nodes_;
+    std::vector<int32_t> delete_pending_;  // Delete's work list, kept to spare an allocation
     int32_t root_ = -1;
     std::mt19937 priorities_{7};
 };

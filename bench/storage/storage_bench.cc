@@ -4,7 +4,7 @@
 //                              resident memory gained by the open, as a fraction of the file,
 //                              measured in a child process on a fresh cache (see
 //                              ResidentGainOfOpen)
-//   open_size_ratio            open time of the 1 GiB file over that of the 1 MiB file (goal
+//   open_size_ratio/ours       open time of the 1 GiB file over that of the 1 MiB file (goal
 //                              at most 1.5)
 //   open_goto_bottom/ours      open the 1 GiB file and go to its last line with its line number
 //                              (every chunk read and split; the file is in the page cache)
@@ -156,7 +156,8 @@ void BM_OpenSizeRatio(benchmark::State& state) {
     for (auto _ : state) ratio = SecondsPerOpen(large, 200) / SecondsPerOpen(small, 200);
     state.counters["ratio"] = ratio;
 }
-BENCHMARK(BM_OpenSizeRatio)->Name("open_size_ratio")->Iterations(3)->Unit(benchmark::kMillisecond);
+// No fixed iteration count: it would add to the name.
+BENCHMARK(BM_OpenSizeRatio)->Name("open_size_ratio/ours")->Unit(benchmark::kMillisecond);
 
 void BM_OpenGotoBottomOurs(benchmark::State& state) {
     const std::string& name = Files().Get(kLarge);

@@ -5,13 +5,18 @@
 // checkin_1000/ours: the library's check-in of each version (delta against the server copy,
 //   archive, server copy, lock file and work file each replaced through a new file and a
 //   rename), the lock kept from one version to the next.
-// checkin_1000/rcs: "ci -q -f -l" of each version, run as a child process.
+// checkin_1000/rcs: "rcs ci -q -f -l" of each version, run as a child process (the rcs program
+//   itself, not the "ci" wrapper script that starts a shell and further programs around it).
 // checkout_<which>/ours: the library's check-out of that version, without a lock, into a file.
-// checkout_<which>/rcs: "co -q -f -r1.<n>" of that version into the work file.
+// checkout_<which>/rcs: "rcs co -q -f -r1.<n>" of that version into the work file.
+// The RCS cases add the counter "child_cpu_ms": the children's user and system time per
+// iteration, to hold beside the wall time.
 // Both write each version's work file first, which is part of the timed loop on both sides.
 // The counter "archive_bytes" gives the size of the archive (ours: nxdelta file; RCS: ,v file).
 // After the runs of a check-out, untimed, the file it wrote is read back: it must hold that
-// version's text byte for byte, else the case fails instead of giving a time.
+// version's text byte for byte, else the case fails instead of giving a time. After each
+// check-in run, untimed, the first and the last version are checked out of the archive it made
+// and compared the same way.
 //
 // Syncs. RCS syncs nothing: it writes its new ,v file and renames it over the old one, so a
 // crash soon after a check-in can leave the new name on a file whose data never reached the
@@ -24,10 +29,12 @@
 // "folder_syncs" give the syncs of one check-in or check-out.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -177,6 +184,9 @@ void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// The user and system time of the children that Run waited for, in seconds.
+double g_child_seconds = 0;
+
 int Run(std::vector<std::string> words, const std::string& dir) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -189,8 +199,16 @@ int Run(std::vector<std::string> words, const std::string& dir) {
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return -1;
+    g_child_seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ReportChildTime(benchmark::State& state) {
+    state.counters["child_cpu_ms"] =
+        g_child_seconds / double(std::max<int64_t>(int64_t(state.iterations()), 1)) * 1e3;
 }
 
 struct Tree {
@@ -228,10 +246,27 @@ int64_t CheckInRcs(const std::string& dir) {
     const std::string work = dir + "/a.c";
     for (int v = 1; v <= kVersions; ++v) {
         WriteFile(work, versions.Text());
-        if (Run({"ci", "-q", "-f", "-l", "-t-bench", "-mv", "a.c"}, dir) != 0) std::abort();
+        if (Run({"rcs", "ci", "-q", "-f", "-l", "-t-bench", "-mv", "a.c"}, dir) != 0) std::abort();
         versions.Next();
     }
     return int64_t(std::filesystem::file_size(dir + "/a.c,v"));
+}
+
+std::string VersionText(int version);
+
+// The text of `version` as the archive just made gives it back.
+std::string CheckedOutText(Side side, int version) {
+    if (side == Side::kRcs) {
+        if (Run({"rcs", "co", "-q", "-f", "-r1." + std::to_string(version), "a.c"},
+                g_work + "p") != 0)
+            return {};
+        return TempDir::Read(g_work + "p/a.c");
+    }
+    const std::string out = g_work + "out";
+    std::filesystem::create_directories(out);
+    if (nxvcs::CheckOut(g_work + "p/a.c", "", nxvcs::kCheckOutNoLock, version, "", out, "") != 0)
+        return {};
+    return TempDir::Read(out + "/a.c");
 }
 
 void CheckInPair(benchmark::State& state, Side side) {
@@ -239,6 +274,8 @@ void CheckInPair(benchmark::State& state, Side side) {
     SyncCountingLayer layer(side == Side::kOursUnsynced);
     int64_t size = 0;
     int64_t check_ins = 0;
+    bool archive_right = true;
+    g_child_seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -247,10 +284,20 @@ void CheckInPair(benchmark::State& state, Side side) {
             size = side == Side::kRcs ? CheckInRcs(g_work + "p") : CheckInOurs(g_work + "p/a.c");
             check_ins += kVersions;
             state.PauseTiming();
+            // The check-outs that verify are neither timed nor counted.
+            const double timed_child_seconds = g_child_seconds;
+            const int64_t file_syncs = layer.file_syncs, folder_syncs = layer.folder_syncs;
+            for (int version : {1, kVersions})
+                archive_right = archive_right && CheckedOutText(side, version) == VersionText(version);
+            g_child_seconds = timed_child_seconds;
+            layer.file_syncs = file_syncs;
+            layer.folder_syncs = folder_syncs;
         }  // the tree goes while the clock stands
         state.ResumeTiming();
     }
+    if (!archive_right) state.SkipWithError("a version checked out of the archive is not its text");
     state.counters["archive_bytes"] = double(size);
+    if (side == Side::kRcs) ReportChildTime(state);
     if (side != Side::kRcs) ReportSyncs(state, layer, check_ins);
 }
 
@@ -290,13 +337,14 @@ void CheckOutPair(benchmark::State& state, Side side, int which) {
     SetTreeEnvironment();
     const int version = VersionOf(which);
     const std::string out = history->tree.base + "/out";
+    g_child_seconds = 0;
     for (auto _ : state) {
         if (ours) {
             if (nxvcs::CheckOut(g_work + "p/a.c", "", nxvcs::kCheckOutNoLock, version, "", out,
                                 "") != 0)
                 std::abort();
-        } else if (Run({"co", "-q", "-f", "-r1." + std::to_string(version), "a.c"}, g_work + "p") !=
-                   0) {
+        } else if (Run({"rcs", "co", "-q", "-f", "-r1." + std::to_string(version), "a.c"},
+                       g_work + "p") != 0) {
             std::abort();
         }
         ++check_outs;
@@ -306,6 +354,7 @@ void CheckOutPair(benchmark::State& state, Side side, int which) {
         state.SkipWithError("the file checked out is not the version's text");
     }
     if (ours) ReportSyncs(state, layer, check_outs);
+    if (!ours) ReportChildTime(state);
 }
 
 void BM_CheckInOurs(benchmark::State& state) {

@@ -93,7 +93,8 @@ private:
         for (const char* word : kWords) common_words_.push_back(word);
         for (int i = 0; i < 4000; ++i) {
             std::string word;
-            for (int n = 2 + int(Below(2)); n > 0; --n) word += kSyllables[Below(std::size(kSyllables))];
+            for (int n = 2 + int(Below(2)); n > 0; --n)
+                word += kSyllables[Below(std::size(kSyllables))];
             made_words_.push_back(word);
         }
     }
@@ -236,7 +237,8 @@ private:
         while (tags.size() < end) {
             const uint32_t block = Below(100);
             if (block < 36) {  // macros
-                for (int n = 1 + int(Below(12)); n > 0; --n) add(Make(Pick(macros_, 0.3), kMacro, file, &line));
+                for (int n = 1 + int(Below(12)); n > 0; --n)
+                    add(Make(Pick(macros_, 0.3), kMacro, file, &line));
             } else if (block < 56) {  // prototypes, now and then a definition
                 for (int n = 1 + int(Below(6)); n > 0; --n) {
                     const std::string& name = Pick(functions_, 0.2);

@@ -156,7 +156,8 @@ std::vector<std::string> RandomNames(const std::vector<TagInput>& tags, int coun
                                      size_t length, uint32_t seed) {
     std::mt19937 random(seed);
     std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.push_back(tags[random() % tags.size()].name.substr(0, length));
+    for (int i = 0; i < count; ++i)
+        names.push_back(tags[random() % tags.size()].name.substr(0, length));
     return names;
 }
 

@@ -595,7 +595,8 @@ int SetClassParents(TagDatabaseState& state, std::string_view class_name,
         rc = WriteTextField(record, classes.Field(class_field::kParents), parents);
     const size_t slash = class_name.find('/');
     if (rc == 0 && slash != std::string_view::npos && classes.HasField(class_field::kOnly))
-        rc = WriteCutTextField(record, classes.Field(class_field::kOnly), class_name.substr(slash + 1));
+        rc = WriteCutTextField(record, classes.Field(class_field::kOnly),
+                               class_name.substr(slash + 1));
     if (rc < 0) return rc;
     classes.table->SetCurrentPosition(position);
     rc = UpdateCurrentRecord(*state.file, classes.table, record, true);

@@ -121,7 +121,8 @@ int64_t TextFieldCapacity(const RecordLayout* layout, int32_t field) {
 }
 
 int WriteTextField(RecordBuffer& record, int32_t field, std::string_view text) {
-    if (int64_t(text.size()) > TextFieldCapacity(record.Layout(), field)) return kErrDbRecordTooLarge;
+    if (int64_t(text.size()) > TextFieldCapacity(record.Layout(), field))
+        return kErrDbRecordTooLarge;
     return record.SetStringField(field, Bytes(text), int32_t(text.size()));
 }
 

@@ -240,9 +240,7 @@ TEST_F(TagDatabasesTest, ADatabaseWhoseFileNamesIgnoredCaseReadsByteForByte) {
             ASSERT_EQ(record.BindRecordBuffer(&files->Layout()), 0);
             ASSERT_EQ(record.SetUShortField(id_field, uint16_t(i + 1)), 0);
             const std::string& name = stored[i];
-            ASSERT_EQ(record.SetStringField(name_field, reinterpret_cast<const uint8_t*>(name.data()),
-                                            int32_t(name.size())),
-                      0);
+            ASSERT_EQ(WriteTextField(record, name_field, name), 0);
             ASSERT_EQ(InsertRecord(db, files, record), 0) << name;
         }
     });
@@ -255,11 +253,13 @@ TEST_F(TagDatabasesTest, ADatabaseWhoseFileNamesIgnoredCaseReadsByteForByte) {
         TagDatabaseState& state = *databases.CurrentState();
         for (size_t i = 0; i < stored.size(); ++i) {
             ASSERT_EQ(FileIdByName(state, stored[i]), int(i + 1)) << stored[i];
-            if (pass == 0) ASSERT_EQ(FileIdByName(state, upper_of(stored[i])), kErrDbRecordNotFound);
+            if (pass == 0)
+                ASSERT_EQ(FileIdByName(state, upper_of(stored[i])), kErrDbRecordNotFound);
         }
         if (pass == 0)
             for (size_t i = 0; i < stored.size(); i += 7)
-                ASSERT_EQ(AddFileRecord(state, upper_of(stored[i]), 0), int(stored.size() + 1 + i / 7));
+                ASSERT_EQ(AddFileRecord(state, upper_of(stored[i]), 0),
+                          int(stored.size() + 1 + i / 7));
         for (size_t i = 0; i < stored.size(); i += 7)
             EXPECT_EQ(FileIdByName(state, upper_of(stored[i])), int(stored.size() + 1 + i / 7));
         // The walk meets every name once, in order without regard to case.

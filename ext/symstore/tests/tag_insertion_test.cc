@@ -224,7 +224,8 @@ TEST_F(TagInsertion, FilesWhoseNamesDifferOnlyInCaseKeepTheirOwnTags) {
     const std::string upper = "include/ipt_ECN.h", lower = "include/ipt_ecn.h";
     auto tags_of = [](const std::string& file, const std::vector<std::string>& names) {
         std::vector<TagInput> tags;
-        for (const std::string& name : names) tags.push_back(Tag(name, 3, file, int(tags.size()) + 1));
+        for (const std::string& name : names)
+            tags.push_back(Tag(name, 3, file, int(tags.size()) + 1));
         return tags;
     };
     auto names_in = [&](int file_id) {

@@ -4,9 +4,9 @@
 // slots, so groups come, go and get refused) and one without, and after every round they must
 // hold the same records in the same order with the same flags. The tags are built to pair
 // often and to disagree in every way a partner can: a name in another case, names of the
-// field's whole length that differ in their last byte, other argument lists, the bits partners must share, bits that keep a tag out
-// of pairing, partners that give the tag different bits, and keys with more records than a
-// group holds.
+// field's whole length that differ in their last byte, other argument lists, the bits partners
+// must share, bits that keep a tag out of pairing, partners that give the tag different bits,
+// and keys with more records than a group holds.
 #include "ext/symstore/tag_partner_cache.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +144,8 @@ TEST_F(PartnerCacheRun, RandomTagsPairAsTheIndexWalkPairsThem) {
     // Names as long as a tag name can be (255 bytes), two alike but for their last byte.
     const std::string longest(255, 'x');
     const std::vector<std::string> names = {
-        "f", "F", "open", "Open", "g", longest, longest.substr(0, 254) + "y", longest.substr(0, 254)};
+        "f", "F", "open", "Open", "g", longest, longest.substr(0, 254) + "y",
+        longest.substr(0, 254)};
     const std::vector<int> types = {1, 2, 2, 5, 13, 14, 16, 19, 19, 36, 9};
     const std::vector<std::string> classes = {"", "", "C", "ns/D"};
     const std::vector<std::string> files = {"a.c", "b.c", "c.h", "d.h"};

@@ -197,7 +197,9 @@ inline constexpr int32_t kErrDbCorrupt = -3903;         // "Database corrupt"
 inline constexpr int32_t kErrDbRecordTooLarge = -3904;  // "Record length too large"
 inline constexpr int32_t kErrDbVersion = -3905;         // "Incorrect database version"
 inline constexpr int32_t kErrDbMagic = -3906;           // "Incorrect database magic number"
-inline constexpr int32_t kErrDbTooManyKeys = -3907;     // "Too many database keys"
+// "Too many database keys (a tag database holds at most 65,535 files and 65,535 classes)": file
+// and class ids are 16-bit.
+inline constexpr int32_t kErrDbTooManyKeys = -3907;
 inline constexpr int32_t kErrDbNotFinished = -3908;     // "Database feature not finished"
 // "Database field is fixed length, expected variable length"
 inline constexpr int32_t kErrDbFieldFixedLength = -3909;

@@ -1,43 +1,55 @@
-// The tag database against SQLite on the tags of a large source tree: 500,000 tags in 20,000
-// files (25 a file, lines ascending), names drawn from a pool of identifiers shaped like real
-// ones (some shared by many files), a third of the tags in one of 2,000 classes. Both sides
-// hold the same tables and indexes: tags (name, type, flags, file id, class id, line,
-// signature) with an index on (name without regard to case, class, type), one on the file id
-// and one on (class, type); files and classes by id and by name.
+// The tag database against SQLite on two loads. "Generated": the tags of a large source tree,
+// 500,000 tags in 20,000 files (25 a file, lines ascending), names drawn from a pool of
+// identifiers shaped like real ones (some shared by many files), a third of the tags in one of
+// 2,000 classes. "Headers": the tags of a system header tree as Universal Ctags gives them for
+// /usr/include, 807,368 tags in 8,332 files (header_tree_tags.h). Both sides hold the same
+// tables and indexes: tags (name, type, flags, file id, class id, line, signature) with an index
+// on (name without regard to case, class, type), one on the file id and one on (class, type);
+// files and classes by id and by name.
 //
-//   insert/*       a new database: every tag inserted file by file, each tag's file and class
-//                  found by name (added when new; both sides remember the last file and every
-//                  class met), then closed (written out)
-//   lookup/*       10,000 random exact names without regard to case, every tag of each read
-//                  (a popular name has some 300 tags)
-//   prefix_scan/*  200 random 5-letter prefixes (as typed before a completion: "getBu"),
-//                  every tag whose name starts so read
-//   retag/*        1,000 files tagged again with the same tags (ours: a re-tag that keeps the
-//                  records in place; SQLite: the file's rows deleted and inserted again)
+//   insert/*               a new database: every tag inserted file by file, each tag's file and
+//                          class found by name (added when new; both sides remember the last file
+//                          and every class met), then closed (written out)
+//   lookup/*               10,000 random exact names without regard to case, every tag of each
+//                          read (a popular name has some 300 tags)
+//   prefix_scan/*          200 random 5-letter prefixes (as typed before a completion: "getBu"),
+//                          every tag whose name starts so read
+//   retag/*                1,000 files tagged again with the same tags (ours: a re-tag that keeps
+//                          the records in place; SQLite: the file's rows deleted and inserted
+//                          again)
+//   headers_insert/*       the header tree's tags inserted as insert/* does
+//   headers_lookup/*       100,000 exact names of random tags of the header tree, every tag of
+//                          each read
+//   headers_prefix_scan/*  10,000 prefixes (the first 5 bytes of a random tag's name, "__NR_",
+//                          "IPT_E", "nfs_f"), every tag whose name starts so read
 //
-// SQLite runs with the journal off, synchronous off and a block cache as large as ours; it
-// inserts in one transaction with prepared statements. Ours runs with 2 MB, not the tag
-// library's 4 MB: the process's node pool takes its size from the first cache made in the
-// process and keeps it (the engine's design fixes it there), and here (as in an editor that
-// makes a tag file before opening one) that is the cache of a database being created, 2 MB.
-// Beside its block cache ours keeps up to 20 MB of record copies and an 8 MB table of them,
-// with the next 7 bytes of each copy's key beside it (record_image_cache.h): its B-tree nodes
-// hold 4 bytes of each key where SQLite's pages hold whole keys. It also keeps up to 2 MB of the
-// partners the prototype/definition pairing met, a 1 MB filter of the tag keys a new database
-// holds (tag_partner_cache.h) and where each class record it met lies (tag_class_positions.h,
-// some 160 KB for this tree's 2,000 classes). That memory is in the insert's peak below; the
-// queries run on the database the process filled, so they find the copies its insert kept.
+// Equal memory. Ours runs with a 2 MB block cache, not the tag library's 4 MB: the process's
+// node pool takes its size from the first cache made in the process and keeps it (the engine's
+// design fixes it there), and here (as in an editor that makes a tag file before opening one)
+// that is the cache of a database being created, 2 MB. Beside its block cache ours keeps up to
+// 20 MB of record copies and an 8 MB table of them, with the next 7 bytes of each copy's key
+// beside it (record_image_cache.h): its B-tree nodes hold 4 bytes of each key where SQLite's
+// pages hold whole keys. It also keeps up to 2 MB of the partners the prototype/definition
+// pairing met, a 1 MB filter of the tag keys a new database holds (tag_partner_cache.h) and where
+// each class record it met lies (tag_class_positions.h, some 160 KB for 2,000 classes). So ours
+// is allowed its block cache plus 32 MB, and SQLite gets that much as its page cache
+// (kPeerCacheKilobytes). SQLite runs with the journal off and synchronous off, and inserts in one
+// transaction with prepared statements; a prefix is a range of its index (name >= prefix AND
+// name < the prefix with its last byte raised, without regard to case), as a tuned caller asks.
+// The queries run on the database the process filled (ours finds the copies its insert kept,
+// SQLite the pages its insert left in its cache).
 //
 // Work only ours does: each insert pairs a prototype with its definitions (and a variable with
 // its declaration), finding the tags of the same name, class and partner type and exchanging
 // flag bits with them (tag_insertion.h). The tag library must do it and SQLite's side, holding
-// plain rows, does not; it is part of our times in insert/* and retag/*.
+// plain rows, does not; it is part of our times in the inserts and retag/*.
 //
 // Goals: ours at most 1.0 of SQLite in every case (median of 5 pinned to one core), and the
-// insert's peak memory at most the block cache plus 32 MB. The counter "peak_mb" of insert/*
-// is what the run added to the process's peak resident size: the peak is reset to the current
-// size (/proc/self/clear_refs) just before the run and read after it, less the size at the
-// start, so the generated tags and earlier runs do not count; "limit_mb" is the goal.
+// insert's peak memory at most twice SQLite's. The counter "peak_mb" of each insert is what the
+// run added to the process's peak resident size: the peak is reset to the current size
+// (/proc/self/clear_refs) just before the run and read after it, less the size at the start, so
+// the generated tags and earlier runs do not count; "allowed_mb" is the memory each side is
+// allowed.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -52,6 +64,7 @@
 #include <vector>
 
 #include "bench/bench_check.h"
+#include "bench/tags/header_tree_tags.h"
 #include "common/tests/temp_dir.h"
 #include "ext/symstore/database_file.h"
 #include "ext/symstore/database_tables.h"
@@ -71,6 +84,8 @@ constexpr int kLookups = 10'000;
 constexpr int kPrefixScans = 200;
 constexpr size_t kPrefixLength = 5;
 constexpr int kRetagFiles = 1'000;
+constexpr int kHeaderLookups = 100'000;
+constexpr int kHeaderPrefixScans = 10'000;
 
 const TempDir& Directory() {
     static const TempDir dir("nx_bench_tags.");
@@ -97,52 +112,72 @@ std::vector<std::string> NamePool() {
     return names;
 }
 
-const std::vector<TagInput>& Tags() {
-    static const std::vector<TagInput> tags = [] {
-        std::mt19937 random(48);
-        const std::vector<std::string> names = NamePool();
-        std::vector<TagInput> out;
-        out.reserve(size_t(kFiles) * kTagsPerFile);
-        const int types[] = {1, 2, 5, 9, 16, 19, 3, 4};
-        for (int f = 0; f < kFiles; ++f) {
-            const std::string file = "/src/module" + std::to_string(f / 100) + "/file" +
-                                     std::to_string(f) + (f % 3 ? ".c" : ".h");
-            int line = 1;
-            for (int t = 0; t < kTagsPerFile; ++t) {
-                TagInput tag;
-                // Popular names are drawn more often, as in a real tree.
-                const size_t pick = random() % 3 == 0 ? random() % 500 : random() % names.size();
-                tag.name = names[pick];
-                tag.type_id = types[random() % 8];
-                tag.file_name = file;
-                line += 1 + int(random() % 40);
-                tag.line = line;
-                if (random() % 3 == 0) tag.class_name = "ns/Class" + std::to_string(random() % kClasses);
-                tag.flags = uint32_t(random() % 2 ? 0 : 0x1000);
-                tag.has_signature = tag.type_id == 1 || tag.type_id == 2 || tag.type_id == 19;
-                if (tag.has_signature) tag.signature = "int\x01" "int a, char *b";
-                out.push_back(std::move(tag));
-            }
+std::vector<TagInput> GeneratedTags() {
+    std::mt19937 random(48);
+    const std::vector<std::string> names = NamePool();
+    std::vector<TagInput> out;
+    out.reserve(size_t(kFiles) * kTagsPerFile);
+    const int types[] = {1, 2, 5, 9, 16, 19, 3, 4};
+    for (int f = 0; f < kFiles; ++f) {
+        const std::string file = "/src/module" + std::to_string(f / 100) + "/file" +
+                                 std::to_string(f) + (f % 3 ? ".c" : ".h");
+        int line = 1;
+        for (int t = 0; t < kTagsPerFile; ++t) {
+            TagInput tag;
+            // Popular names are drawn more often, as in a real tree.
+            const size_t pick = random() % 3 == 0 ? random() % 500 : random() % names.size();
+            tag.name = names[pick];
+            tag.type_id = types[random() % 8];
+            tag.file_name = file;
+            line += 1 + int(random() % 40);
+            tag.line = line;
+            if (random() % 3 == 0) tag.class_name = "ns/Class" + std::to_string(random() % kClasses);
+            tag.flags = uint32_t(random() % 2 ? 0 : 0x1000);
+            tag.has_signature = tag.type_id == 1 || tag.type_id == 2 || tag.type_id == 19;
+            if (tag.has_signature) tag.signature = "int\x01" "int a, char *b";
+            out.push_back(std::move(tag));
         }
-        return out;
-    }();
-    return tags;
+    }
+    return out;
 }
 
-std::vector<std::string> LookupNames() {
-    std::mt19937 random(99);
+// One load: its tags, the names its lookups ask for and the prefixes its scans ask for.
+struct Load {
+    std::string name;
+    std::vector<TagInput> tags;
+    std::vector<std::string> lookups;
+    std::vector<std::string> prefixes;
+};
+
+enum class LoadId { kGenerated, kHeaders };
+
+// Names and prefixes of random tags (so a popular name is asked for more often).
+std::vector<std::string> RandomNames(const std::vector<TagInput>& tags, int count,
+                                     size_t length, uint32_t seed) {
+    std::mt19937 random(seed);
     std::vector<std::string> names;
-    for (int i = 0; i < kLookups; ++i) names.push_back(Tags()[random() % Tags().size()].name);
+    for (int i = 0; i < count; ++i)
+        names.push_back(tags[random() % tags.size()].name.substr(0, length));
     return names;
 }
 
-std::vector<std::string> Prefixes() {
-    std::mt19937 random(5);
-    std::vector<std::string> prefixes;
-    for (int i = 0; i < kPrefixScans; ++i)
-        prefixes.push_back(Tags()[random() % Tags().size()].name.substr(0, kPrefixLength));
-    return prefixes;
+const Load& LoadOf(LoadId id) {
+    static const Load generated = [] {
+        Load load{"generated", GeneratedTags(), {}, {}};
+        load.lookups = RandomNames(load.tags, kLookups, std::string::npos, 99);
+        load.prefixes = RandomNames(load.tags, kPrefixScans, kPrefixLength, 5);
+        return load;
+    }();
+    static const Load headers = [] {
+        Load load{"headers", tags_bench::HeaderTreeTags(), {}, {}};
+        load.lookups = RandomNames(load.tags, kHeaderLookups, std::string::npos, 101);
+        load.prefixes = RandomNames(load.tags, kHeaderPrefixScans, kPrefixLength, 103);
+        return load;
+    }();
+    return id == LoadId::kGenerated ? generated : headers;
 }
+
+const std::vector<TagInput>& Tags() { return LoadOf(LoadId::kGenerated).tags; }
 
 // Resident sizes of this process from /proc/self/status, in megabytes: "VmHWM:" the peak,
 // "VmRSS:" the current one.
@@ -169,43 +204,52 @@ private:
     double start_ = 0;
 };
 
-// The block cache our databases run with in this process (see above), and SQLite's.
+// The block cache our databases run with in this process (see above), what ours is allowed
+// beside it, and so SQLite's page cache.
 constexpr int32_t kCacheBytes = kCreateCacheSize;
+constexpr int32_t kBesideCacheBytes = 32 << 20;
+constexpr int32_t kPeerCacheKilobytes = (kCacheBytes + kBesideCacheBytes) / 1024;
 
 void ReportPeak(benchmark::State& state, double peak) {
     state.counters["peak_mb"] = peak;
-    state.counters["limit_mb"] = kCacheBytes / 1048576.0 + 32;
+    state.counters["allowed_mb"] = (kCacheBytes + kBesideCacheBytes) / 1048576.0;
 }
 
 // ---- ours -------------------------------------------------------------------------------------
 
-int FillOurs(TagDatabases& databases, const std::string& path) {
+int FillOurs(TagDatabases& databases, const std::string& path, const Load& load) {
     int rc = databases.Create(path.c_str(), 0);
     TagDatabaseState* state = databases.CurrentState();
-    for (const TagInput& tag : Tags()) {
+    for (const TagInput& tag : load.tags) {
         if (rc != 0) break;
         rc = InsertTag(*state, tag);
     }
     return rc;
 }
 
-TagDatabases& FilledOurs() {
+TagDatabases& FilledOurs(LoadId id) {
     Directory();
-    static TagDatabases databases;
-    static const bool filled = FillOurs(databases, Directory().File("ours_filled.vtg")) == 0;
-    if (!filled) std::fprintf(stderr, "bench_tags: could not fill our database\n");
-    return databases;
+    static TagDatabases databases[2];
+    static bool filled[2] = {};
+    const auto k = size_t(id);
+    if (!filled[k]) {
+        const Load& load = LoadOf(id);
+        filled[k] = true;
+        if (FillOurs(databases[k], Directory().File("ours_" + load.name + ".vtg"), load) != 0)
+            std::fprintf(stderr, "bench_tags: could not fill our %s database\n", load.name.c_str());
+    }
+    return databases[k];
 }
 
-void InsertOursBench(benchmark::State& state) {
-    Tags();
+void InsertOursBench(benchmark::State& state, LoadId id) {
+    const Load& load = LoadOf(id);
     int run = 0;
     double peak = 0;
     for (auto _ : state) {
         const std::string path = Directory().File("ours_insert" + std::to_string(run++) + ".vtg");
         PeakGrowth growth;
         TagDatabases databases;
-        if (int rc = FillOurs(databases, path); rc != 0) {
+        if (int rc = FillOurs(databases, path, load); rc != 0) {
             state.SkipWithError(("insert failed: " + std::to_string(rc)).c_str());
             break;
         }
@@ -213,42 +257,30 @@ void InsertOursBench(benchmark::State& state) {
         peak = std::max(peak, growth.Megabytes());
         std::remove(path.c_str());
     }
-    state.counters["tags"] = double(Tags().size());
+    state.counters["tags"] = double(load.tags.size());
     ReportPeak(state, peak);
 }
 
-void LookupOursBench(benchmark::State& state) {
-    TagDatabaseState& tags = *FilledOurs().CurrentState();
-    const std::vector<std::string> names = LookupNames();
+// Every tag of each name (exact) or prefix, counting those with a line.
+void ScanOurs(benchmark::State& state, LoadId id, const char* case_name, bool exact) {
+    const Load& load = LoadOf(id);
+    TagDatabaseState& tags = *FilledOurs(id).CurrentState();
+    const std::vector<std::string>& keys = exact ? load.lookups : load.prefixes;
+    const int32_t line_field = tags.Tags().Field(tag_field::kLine);
     int64_t found = 0;
     for (auto _ : state) {
         found = 0;
-        for (const std::string& name : names)
-            for (int rc = TagNameSearch(tags, name, nullptr, true, false, true, false); rc == 0;
-                 rc = TagNameSearch(tags, name, nullptr, true, false, false, false))
-                found += ReadNumberField(tags.tag_record, tags.Tags().Field(tag_field::kLine)) > 0;
+        for (const std::string& key : keys)
+            for (int rc = TagNameSearch(tags, key, nullptr, exact, false, true, false); rc == 0;
+                 rc = TagNameSearch(tags, key, nullptr, exact, false, false, false))
+                found += ReadNumberField(tags.tag_record, line_field) > 0;
     }
-    bench_check::ExpectSameResult(state, "lookup", std::to_string(found));
-    state.counters["tags"] = double(found);
-}
-
-void PrefixScanOursBench(benchmark::State& state) {
-    TagDatabaseState& tags = *FilledOurs().CurrentState();
-    const std::vector<std::string> prefixes = Prefixes();
-    int64_t found = 0;
-    for (auto _ : state) {
-        found = 0;
-        for (const std::string& prefix : prefixes)
-            for (int rc = TagNameSearch(tags, prefix, nullptr, false, false, true, false); rc == 0;
-                 rc = TagNameSearch(tags, prefix, nullptr, false, false, false, false))
-                found += ReadNumberField(tags.tag_record, tags.Tags().Field(tag_field::kLine)) > 0;
-    }
-    bench_check::ExpectSameResult(state, "prefix_scan", std::to_string(found));
+    bench_check::ExpectSameResult(state, case_name, std::to_string(found));
     state.counters["tags"] = double(found);
 }
 
 void RetagOursBench(benchmark::State& state) {
-    TagDatabaseState& tags = *FilledOurs().CurrentState();
+    TagDatabaseState& tags = *FilledOurs(LoadId::kGenerated).CurrentState();
     for (auto _ : state) {
         for (int f = 0; f < kRetagFiles; ++f) {
             const size_t first = size_t(f) * 20 * kTagsPerFile;
@@ -262,21 +294,21 @@ void RetagOursBench(benchmark::State& state) {
 
 // ---- SQLite -----------------------------------------------------------------------------------
 
-constexpr char kSchema[] =
-    "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-2048;"
-    "CREATE TABLE files(id INTEGER PRIMARY KEY, name TEXT COLLATE NOCASE, date INTEGER);"
-    "CREATE UNIQUE INDEX file_ndx ON files(name);"
-    "CREATE TABLE classes(id INTEGER PRIMARY KEY, name TEXT, parents TEXT, only TEXT);"
-    "CREATE UNIQUE INDEX class_ndx ON classes(name);"
-    "CREATE TABLE types(id INTEGER PRIMARY KEY, name TEXT);"
-    "CREATE TABLE tags(name TEXT COLLATE NOCASE, type INTEGER, flags INTEGER, file INTEGER,"
-    " class INTEGER, line INTEGER, signature BLOB);"
-    "CREATE INDEX tag_ndx ON tags(name, class, type);"
-    "CREATE INDEX file_fk_ndx ON tags(file);"
-    "CREATE INDEX class_fk_ndx ON tags(class, type);";
-
-static_assert(kCacheBytes == 2048 * 1024, "SQLite's cache_size above must match ours");
-
+std::string Schema() {
+    return "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-" +
+           std::to_string(kPeerCacheKilobytes) +
+           ";"
+           "CREATE TABLE files(id INTEGER PRIMARY KEY, name TEXT, date INTEGER);"
+           "CREATE UNIQUE INDEX file_ndx ON files(name);"
+           "CREATE TABLE classes(id INTEGER PRIMARY KEY, name TEXT, parents TEXT, only TEXT);"
+           "CREATE UNIQUE INDEX class_ndx ON classes(name);"
+           "CREATE TABLE types(id INTEGER PRIMARY KEY, name TEXT);"
+           "CREATE TABLE tags(name TEXT COLLATE NOCASE, type INTEGER, flags INTEGER, file INTEGER,"
+           " class INTEGER, line INTEGER, signature BLOB);"
+           "CREATE INDEX tag_ndx ON tags(name, class, type);"
+           "CREATE INDEX file_fk_ndx ON tags(file);"
+           "CREATE INDEX class_fk_ndx ON tags(class, type);";
+}
 struct Sqlite {
     sqlite3* db = nullptr;
     ~Sqlite() {
@@ -351,6 +383,7 @@ struct TagWriter {
     }
 };
 
+
 TagWriter MakeWriter(Sqlite& s) {
     return {s.Prepare("INSERT INTO tags VALUES(?,?,?,?,?,?,?)"),
             {s.Prepare("SELECT id FROM files WHERE name=?"),
@@ -359,26 +392,33 @@ TagWriter MakeWriter(Sqlite& s) {
              s.Prepare("INSERT INTO classes(name) VALUES(?)"), true}};
 }
 
-int FillSqlite(Sqlite& s, const std::string& path) {
+int FillSqlite(Sqlite& s, const std::string& path, const Load& load) {
     if (sqlite3_open(path.c_str(), &s.db) != SQLITE_OK) return -1;
-    if (sqlite3_exec(s.db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return -2;
+    if (sqlite3_exec(s.db, Schema().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return -2;
     sqlite3_exec(s.db, "BEGIN", nullptr, nullptr, nullptr);
     TagWriter writer = MakeWriter(s);
-    for (const TagInput& tag : Tags()) writer.Insert(s.db, tag);
+    for (const TagInput& tag : load.tags) writer.Insert(s.db, tag);
     writer.Finalize();
     return sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : -3;
 }
 
-Sqlite& FilledSqlite() {
+Sqlite& FilledSqlite(LoadId id) {
     Directory();
-    static Sqlite s;
-    static const bool filled = FillSqlite(s, Directory().File("sqlite_filled.db")) == 0;
-    if (!filled) std::fprintf(stderr, "bench_tags: could not fill the SQLite database\n");
-    return s;
+    static Sqlite databases[2];
+    static bool filled[2] = {};
+    const auto k = size_t(id);
+    if (!filled[k]) {
+        const Load& load = LoadOf(id);
+        filled[k] = true;
+        if (FillSqlite(databases[k], Directory().File("sqlite_" + load.name + ".db"), load) != 0)
+            std::fprintf(stderr, "bench_tags: could not fill the SQLite %s database\n",
+                         load.name.c_str());
+    }
+    return databases[k];
 }
 
-void InsertSqliteBench(benchmark::State& state) {
-    Tags();
+void InsertSqliteBench(benchmark::State& state, LoadId id) {
+    const Load& load = LoadOf(id);
     int run = 0;
     double peak = 0;
     for (auto _ : state) {
@@ -386,26 +426,44 @@ void InsertSqliteBench(benchmark::State& state) {
         PeakGrowth growth;
         {
             Sqlite s;
-            if (FillSqlite(s, path) != 0) state.SkipWithError("insert failed");
+            if (FillSqlite(s, path, load) != 0) state.SkipWithError("insert failed");
         }
         peak = std::max(peak, growth.Megabytes());
         std::remove(path.c_str());
     }
-    state.counters["tags"] = double(Tags().size());
+    state.counters["tags"] = double(load.tags.size());
     ReportPeak(state, peak);
 }
 
-void ScanSqlite(benchmark::State& state, const char* case_name, const char* sql,
-                const std::vector<std::string>& keys, bool prefix) {
-    Sqlite& s = FilledSqlite();
-    sqlite3_stmt* query = s.Prepare(sql);
+// The end of the range of names that start with `prefix` without regard to case: the prefix
+// folded as SQLite's NOCASE folds (A-Z to a-z) with its last byte raised by one.
+std::string PrefixRangeEnd(const std::string& prefix) {
+    std::string end = prefix;
+    for (char& c : end)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (!end.empty()) end.back() = char(uint8_t(end.back()) + 1);
+    return end;
+}
+
+// Every tag of each name (exact) or prefix (as a range of the index), counting those with a
+// line.
+void ScanSqlite(benchmark::State& state, LoadId id, const char* case_name, bool exact) {
+    const Load& load = LoadOf(id);
+    Sqlite& s = FilledSqlite(id);
+    sqlite3_stmt* query = s.Prepare(exact ? "SELECT line FROM tags WHERE name=?1"
+                                          : "SELECT line FROM tags WHERE name>=?1 AND name<?2");
+    const std::vector<std::string>& keys = exact ? load.lookups : load.prefixes;
     int64_t found = 0;
     for (auto _ : state) {
         found = 0;
         sqlite3_exec(s.db, "BEGIN", nullptr, nullptr, nullptr);
         for (const std::string& key : keys) {
-            const std::string bound = prefix ? key + "%" : key;
-            sqlite3_bind_text(query, 1, bound.data(), int(bound.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(query, 1, key.data(), int(key.size()), SQLITE_STATIC);
+            std::string end;
+            if (!exact) {
+                end = PrefixRangeEnd(key);
+                sqlite3_bind_text(query, 2, end.data(), int(end.size()), SQLITE_STATIC);
+            }
             while (sqlite3_step(query) == SQLITE_ROW) found += sqlite3_column_int(query, 0) > 0;
             sqlite3_reset(query);
         }
@@ -416,17 +474,8 @@ void ScanSqlite(benchmark::State& state, const char* case_name, const char* sql,
     state.counters["tags"] = double(found);
 }
 
-void LookupSqliteBench(benchmark::State& state) {
-    ScanSqlite(state, "lookup", "SELECT line FROM tags WHERE name=?", LookupNames(), false);
-}
-
-void PrefixScanSqliteBench(benchmark::State& state) {
-    sqlite3_exec(FilledSqlite().db, "PRAGMA case_sensitive_like=OFF", nullptr, nullptr, nullptr);
-    ScanSqlite(state, "prefix_scan", "SELECT line FROM tags WHERE name LIKE ?", Prefixes(), true);
-}
-
 void RetagSqliteBench(benchmark::State& state) {
-    Sqlite& s = FilledSqlite();
+    Sqlite& s = FilledSqlite(LoadId::kGenerated);
     TagWriter writer = MakeWriter(s);
     sqlite3_stmt* remove = s.Prepare("DELETE FROM tags WHERE file=?");
     for (auto _ : state) {
@@ -447,11 +496,25 @@ void RetagSqliteBench(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(InsertOursBench)->Name("insert/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(InsertSqliteBench)->Name("insert/sqlite")->Unit(benchmark::kMillisecond);
-BENCHMARK(LookupOursBench)->Name("lookup/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(LookupSqliteBench)->Name("lookup/sqlite")->Unit(benchmark::kMillisecond);
-BENCHMARK(PrefixScanOursBench)->Name("prefix_scan/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(PrefixScanSqliteBench)->Name("prefix_scan/sqlite")->Unit(benchmark::kMillisecond);
+// Each case names its load and side: <case>/<peer>.
+#define TAGS_BENCH(function, load, name) \
+    BENCHMARK_CAPTURE(function, load, LoadId::load)->Name(name)->Unit(benchmark::kMillisecond)
+#define TAGS_SCAN_BENCH(function, load, case_name, exact, peer)                          \
+    BENCHMARK_CAPTURE(function, load, LoadId::load, case_name, exact)                     \
+        ->Name(case_name "/" peer)                                                        \
+        ->Unit(benchmark::kMillisecond)
+
+TAGS_BENCH(InsertOursBench, kGenerated, "insert/ours");
+TAGS_BENCH(InsertSqliteBench, kGenerated, "insert/sqlite");
+TAGS_SCAN_BENCH(ScanOurs, kGenerated, "lookup", true, "ours");
+TAGS_SCAN_BENCH(ScanSqlite, kGenerated, "lookup", true, "sqlite");
+TAGS_SCAN_BENCH(ScanOurs, kGenerated, "prefix_scan", false, "ours");
+TAGS_SCAN_BENCH(ScanSqlite, kGenerated, "prefix_scan", false, "sqlite");
 BENCHMARK(RetagOursBench)->Name("retag/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(RetagSqliteBench)->Name("retag/sqlite")->Unit(benchmark::kMillisecond);
+TAGS_BENCH(InsertOursBench, kHeaders, "headers_insert/ours");
+TAGS_BENCH(InsertSqliteBench, kHeaders, "headers_insert/sqlite");
+TAGS_SCAN_BENCH(ScanOurs, kHeaders, "headers_lookup", true, "ours");
+TAGS_SCAN_BENCH(ScanSqlite, kHeaders, "headers_lookup", true, "sqlite");
+TAGS_SCAN_BENCH(ScanOurs, kHeaders, "headers_prefix_scan", false, "ours");
+TAGS_SCAN_BENCH(ScanSqlite, kHeaders, "headers_prefix_scan", false, "sqlite");

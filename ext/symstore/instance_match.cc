@@ -82,7 +82,7 @@ int MatchInstance(TagDatabaseState& state, const InstanceQuery& query) {
     if (!by_key) return kErrDbInvalidSession;
     RecordBuffer key;
     int rc = key.BindRecordBuffer(&t.table->Layout());
-    if (rc == 0) rc = WriteTextField(key, t.Field(instance_field::kName), query.name);
+    if (rc == 0) rc = WriteTextKey(key, t.Field(instance_field::kName), query.name);
     if (rc < 0) return rc;
     const int file_id = FileIdByName(state, query.file_name);
     int best_id = 0;

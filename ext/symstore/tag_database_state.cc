@@ -70,11 +70,16 @@ int BindTable(DatabaseFile& db, SchemaTable which, TagDatabaseState& state) {
     return rc;
 }
 
-// Made for a system whose file names are case-sensitive: its file-name key compares exactly or
-// with an exact tie-break.
-bool FileNamesCompareWithCase(const BoundTable& files) {
-    const IndexDefinition* by_name = files.Index(file_index::kByName);
-    return by_name->KeyCount() > 0 && by_name->KeyModeAt(0) != 0;
+// File names are equal only byte for byte. A database made when the file-name key ignored case
+// (mode 0) gets the exact tie-break (mode -1) in memory: its unique key never let in two names
+// equal without regard to case, so its B-tree is already in the order of the new comparison
+// (the two modes also give the same node prefixes), and nothing needs rebuilding. The change
+// reaches the file only if the table definition is written for another reason; either way the
+// file reads the same. A key that compares exactly (mode +1) is kept: its order is byte order.
+void CompareFileNamesByteForByte(const BoundTable& files) {
+    IndexDefinition* by_name = files.Index(file_index::kByName);
+    if (by_name->KeyCount() > 0 && by_name->KeyModeAt(0) == 0)
+        by_name->SetIndexKey(0, by_name->KeyFieldAt(0), -1);
 }
 
 int BindRecord(RecordBuffer& record, const BoundTable& bound) {
@@ -106,7 +111,7 @@ int BindTagDatabaseState(DatabaseFile& db, TagDatabaseState& state) {
     int rc = BindTable(db, SchemaTable::kFiles, state);
     if (rc == kOk) rc = BindTable(db, SchemaTable::kTypes, state);
     if (rc != kOk) return rc;
-    if (FileNamesCompareWithCase(state.Files())) return kErrDbUnixPlatform;
+    CompareFileNamesByteForByte(state.Files());
     rc = BindRecord(state.files_record, state.Files());
     if (rc == kOk) rc = BindRecord(state.types_record, state.Types());
 

@@ -98,9 +98,10 @@ struct TagDatabaseState {
 bool IsAcceptedVersion(TagDatabaseKind kind, uint16_t version);
 
 // Checks the open database's schema and binds `state` to it, in this order: the version
-// (-3905), NX_FILES and NX_TYPES (-3903), the file-name rule (-3940: a file-name key that
-// compares with regard to case), then the kind's two other tables (-3903). -3935 for a kind
-// that is neither tag nor reference.
+// (-3905), NX_FILES and NX_TYPES (-3903), then the kind's two other tables (-3903). -3935 for a
+// kind that is neither tag nor reference. File names are equal only byte for byte: a file-name
+// key of a database made when it ignored case gets an exact tie-break on binding, which keeps
+// its stored order valid (tag_database_state.cc).
 int BindTagDatabaseState(DatabaseFile& db, TagDatabaseState& state);
 
 // The state the database holds, or null.

@@ -45,7 +45,7 @@ class TagDatabases {
     // name. The new database becomes current.
     int Create(const char* name, int kind);
     // Opens read-write or read-only (a file already open is reused with its state); -3073
-    // without a name; -3905, -3903, -3940 or -3935 from the schema check.
+    // without a name; -3905, -3903 or -3935 from the schema check.
     int Open(const char* name, bool read_only);
     // The session manager's current session written out; -3962 without one.
     int Flush();

@@ -308,11 +308,9 @@ int StoreTag(TagDatabaseState& state, const TagInput& tag) {
     if (rc == 0) rc = record.SetUShortField(tags.Field(tag_field::kClass), uint16_t(class_id));
     if (rc == 0) rc = record.SetUcharByteField(tags.Field(tag_field::kType), uint8_t(tag.type_id));
     if (rc < 0) return rc;
-    // The name as the record holds it (cut to the field's length), viewed in the tag's own text,
-    // which stays where it is while the record buffer may move.
-    const int32_t name_field = tags.Field(tag_field::kName);
-    const std::string_view stored_name =
-        std::string_view(tag.name).substr(0, ReadTextField(record, name_field).size());
+    // The name as the record holds it (whole: InsertTag refused a longer one), viewed in the
+    // tag's own text, which stays where it is while the record buffer may move.
+    const std::string_view stored_name = tag.name;
     const PartnerKey key =
         PartnerCache::KeyOf(stored_name, uint16_t(class_id), uint8_t(tag.type_id));
     state.partners.Prefetch(key);  // for NoteKey below, after the pairing
@@ -400,6 +398,18 @@ int ForEachTagOfFile(TagDatabaseState& state, int file_id, Visit visit) {
     return last_error;
 }
 
+// Whether the tag's name and signature fit their fields whole (its file and class names are
+// checked where their records are made); checked before anything is stored, so a refused tag
+// adds no file or class record and a deferred one cannot fail later.
+bool TagTextsFit(TagDatabaseState& state, const TagInput& tag) {
+    const BoundTable& tags = state.Tags();
+    const RecordLayout* layout = &tags.table->Layout();
+    return int64_t(tag.name.size()) <= TextFieldCapacity(layout, tags.Field(tag_field::kName)) &&
+           (!tag.has_signature ||
+            int64_t(tag.signature.size()) <=
+                TextFieldCapacity(layout, tags.Field(tag_field::kSignature)));
+}
+
 }  // namespace
 
 int ExactFileId(TagDatabaseState& state, std::string_view file_name) {
@@ -407,7 +417,7 @@ int ExactFileId(TagDatabaseState& state, std::string_view file_name) {
     BoundTable& files = state.Files();
     RecordBuffer key;
     int rc = key.BindRecordBuffer(&files.table->Layout());
-    if (rc == 0) rc = WriteTextField(key, files.Field(file_field::kName), file_name);
+    if (rc == 0) rc = WriteTextKey(key, files.Field(file_field::kName), file_name);
     if (rc == 0)
         rc = IndexFindRecord(*state.file, files.table, files.Index(file_index::kByName), key,
                              state.files_record);
@@ -432,6 +442,7 @@ int RemoveFileRecord(TagDatabaseState& state, std::string_view file_name) {
 int InsertTag(TagDatabaseState& state, const TagInput& tag) {
     if (tag.name.empty()) return kErrDbMissingField;
     if (state.file->IsReadOnly()) return kErrDbReadOnly;
+    if (!TagTextsFit(state, tag)) return kErrDbRecordTooLarge;
     if (!HasOldTags(state)) return StoreTag(state, tag);
     // The names become records now (so their errors come back to this insert); the tag itself
     // waits for the re-tag's end.
@@ -584,7 +595,8 @@ int SetClassParents(TagDatabaseState& state, std::string_view class_name,
         rc = WriteTextField(record, classes.Field(class_field::kParents), parents);
     const size_t slash = class_name.find('/');
     if (rc == 0 && slash != std::string_view::npos && classes.HasField(class_field::kOnly))
-        rc = WriteTextField(record, classes.Field(class_field::kOnly), class_name.substr(slash + 1));
+        rc = WriteCutTextField(record, classes.Field(class_field::kOnly),
+                               class_name.substr(slash + 1));
     if (rc < 0) return rc;
     classes.table->SetCurrentPosition(position);
     rc = UpdateCurrentRecord(*state.file, classes.table, record, true);
@@ -600,7 +612,7 @@ int GetClassParents(TagDatabaseState& state, std::string_view class_name, std::s
     BoundTable& classes = state.Classes();
     RecordBuffer key, found;
     int rc = key.BindRecordBuffer(&classes.table->Layout());
-    if (rc == 0) rc = WriteTextField(key, classes.Field(class_field::kName), class_name);
+    if (rc == 0) rc = WriteTextKey(key, classes.Field(class_field::kName), class_name);
     if (rc == 0)
         rc = IndexFindRecord(*state.file, classes.table, classes.Index(class_index::kByName), key,
                              found);

@@ -42,7 +42,7 @@ int TagKey(TagDatabaseState& state, std::string_view name, int class_id, int typ
            RecordBuffer& key) {
     BoundTable& t = state.Tags();
     int rc = key.BindRecordBuffer(&t.table->Layout());
-    if (rc == 0 && !name.empty()) rc = WriteTextField(key, t.Field(tag_field::kName), name);
+    if (rc == 0 && !name.empty()) rc = WriteTextKey(key, t.Field(tag_field::kName), name);
     if (rc == 0 && class_id >= 0) rc = key.SetUShortField(t.Field(tag_field::kClass), uint16_t(class_id));
     if (rc == 0 && type_id >= 0) rc = key.SetUcharByteField(t.Field(tag_field::kType), uint8_t(type_id));
     return rc;
@@ -53,7 +53,7 @@ int ExactClassId(TagDatabaseState& state, std::string_view name) {
     BoundTable& classes = state.Classes();
     RecordBuffer key, found;
     int rc = key.BindRecordBuffer(&classes.table->Layout());
-    if (rc == 0) rc = WriteTextField(key, classes.Field(class_field::kName), name);
+    if (rc == 0) rc = WriteTextKey(key, classes.Field(class_field::kName), name);
     if (rc == 0)
         rc = IndexFindRecord(*state.file, classes.table, classes.Index(class_index::kByName), key,
                              found);
@@ -247,7 +247,7 @@ int FileWalk(TagDatabaseState& state, const std::string* start, bool first, std:
     if (first && start && !start->empty()) {
         RecordBuffer key;
         rc = key.BindRecordBuffer(&files.table->Layout());
-        if (rc == 0) rc = WriteTextField(key, files.Field(file_field::kName), *start);
+        if (rc == 0) rc = WriteTextKey(key, files.Field(file_field::kName), *start);
         if (rc == 0)
             rc = IndexNavigate(*state.file, files.table, by_name, IndexMove::kSeekGreaterEqual,
                                &key, record);
@@ -276,7 +276,7 @@ int TypeWalk(TagDatabaseState& state, const std::string* start, bool first, std:
     if (first && start && !start->empty()) {
         RecordBuffer key;
         rc = key.BindRecordBuffer(&types.table->Layout());
-        if (rc == 0) rc = WriteTextField(key, types.Field(type_field::kName), *start);
+        if (rc == 0) rc = WriteTextKey(key, types.Field(type_field::kName), *start);
         if (rc == 0) rc = IndexFindRecord(*state.file, types.table, by_name, key, record);
     } else {
         rc = IndexNavigate(*state.file, types.table, by_name,
@@ -312,7 +312,7 @@ int NextClassOf(TagDatabaseState& state, int32_t index, int32_t field, std::stri
     } else if (first) {
         RecordBuffer key;
         rc = key.BindRecordBuffer(&classes.table->Layout());
-        if (rc == 0) rc = WriteTextField(key, field_number, text);
+        if (rc == 0) rc = WriteTextKey(key, field_number, text);
         if (rc == 0) rc = IndexFindRecord(*state.file, classes.table, by_text, key, record);
     } else {
         rc = step(IndexMove::kNextEqual);

@@ -4,7 +4,6 @@
 
 #include "common/error_codes.h"
 #include "common/file_info.h"
-#include "ext/symstore/ascii_text.h"
 #include "ext/symstore/database_tables.h"
 #include "ext/symstore/date_time_value.h"
 #include "ext/symstore/le_bytes.h"
@@ -34,7 +33,7 @@ int NumberKey(const BoundTable& bound, int32_t field, uint32_t value, RecordBuff
 
 int TextKey(const BoundTable& bound, int32_t field, std::string_view text, RecordBuffer& key) {
     int rc = key.BindRecordBuffer(&bound.table->Layout());
-    return rc < 0 ? rc : WriteTextField(key, field, text);
+    return rc < 0 ? rc : WriteTextKey(key, field, text);
 }
 
 // Whether a record of the table holds this id already.
@@ -110,8 +109,31 @@ uint32_t ReadTagFlags(const TagDatabaseState& state, const RecordBuffer& record)
     return state.narrow_tag_flags ? (flags & 0xFFFF) : flags;
 }
 
+int64_t TextFieldCapacity(const RecordLayout* layout, int32_t field) {
+    if (!layout || field < 0 || field >= layout->FieldCount()) return kMaxRecordLength;
+    const FieldDefinition& f = layout->Field(field);
+    int64_t capacity = f.Length() > 0 ? f.Length() : kMaxRecordLength;
+    // The length prefix counts no further.
+    const auto type = static_cast<FieldType>(f.TypeCode());
+    if (type == FieldType::kBString) capacity = std::min<int64_t>(capacity, 0xFF);
+    if (type == FieldType::kString) capacity = std::min<int64_t>(capacity, 0xFFFF);
+    return capacity;
+}
+
 int WriteTextField(RecordBuffer& record, int32_t field, std::string_view text) {
+    if (int64_t(text.size()) > TextFieldCapacity(record.Layout(), field))
+        return kErrDbRecordTooLarge;
     return record.SetStringField(field, Bytes(text), int32_t(text.size()));
+}
+
+int WriteCutTextField(RecordBuffer& record, int32_t field, std::string_view text) {
+    const auto capacity = size_t(TextFieldCapacity(record.Layout(), field));
+    return WriteTextField(record, field, text.substr(0, std::min(text.size(), capacity)));
+}
+
+int WriteTextKey(RecordBuffer& key, int32_t field, std::string_view text) {
+    if (int64_t(text.size()) > TextFieldCapacity(key.Layout(), field)) return kErrDbRecordNotFound;
+    return WriteTextField(key, field, text);
 }
 
 int TypeIdByName(TagDatabaseState* state, std::string_view name) {
@@ -152,9 +174,9 @@ int FileIdByName(TagDatabaseState& state, std::string_view name) {
     const int32_t id_field = files.Field(file_field::kId);
     const int32_t name_field = files.Field(file_field::kName);
     RecordBuffer& cached = state.files_record;
-    // Byte for byte first: a file's tags come one after another under the same name.
-    const std::string_view cached_name = ReadTextField(cached, name_field);
-    if (cached_name == name || EqualFolded(cached_name, name)) {
+    // A file's tags come one after another under the same name. File names are equal only
+    // byte for byte (the index's key breaks ties exactly).
+    if (ReadTextField(cached, name_field) == name) {
         const int id = int(ReadNumberField(cached, id_field));
         if (id != 0) return id;
     }
@@ -236,7 +258,7 @@ int AddClassRecord(TagDatabaseState& state, std::string_view name) {
     if (rc == 0) rc = WriteTextField(record, classes.Field(class_field::kName), name);
     const size_t slash = name.find('/');
     if (rc == 0 && slash != std::string_view::npos && classes.HasField(class_field::kOnly))
-        rc = WriteTextField(record, classes.Field(class_field::kOnly), name.substr(slash + 1));
+        rc = WriteCutTextField(record, classes.Field(class_field::kOnly), name.substr(slash + 1));
     if (rc == 0) rc = InsertRecord(*state.file, classes.table, record);
     if (rc < 0) return rc;
     state.class_positions.Note(name, classes.table->CurrentPosition());

@@ -21,8 +21,7 @@ namespace symstore {
 int TypeIdByName(TagDatabaseState* state, std::string_view name);
 int AddTypeRecord(TagDatabaseState& state, std::string_view name);
 
-// 0 for the empty name; else the id of the file whose name equals it without regard to case,
-// or -3901.
+// 0 for the empty name; else the id of the file whose name equals it byte for byte, or -3901.
 int FileIdByName(TagDatabaseState& state, std::string_view name);
 // A new file record with the file's last-write date (8 zero bytes when it cannot be queried)
 // and, when the database has the field, its file type. The id or the insert's error.
@@ -44,7 +43,20 @@ std::string_view ReadTextField(const RecordBuffer& record, int32_t field);
 // The tag flags of a tag record (16 bits in databases that store them so).
 uint32_t ReadTagFlags(const TagDatabaseState& state, const RecordBuffer& record);
 
-// Sets a text field (cut to its declared length by the engine).
+// Text fields hold at most their declared length (and what their length prefix counts: 255
+// bytes for a bstring): a tag name 255, a file or class name 1,024. A longer text is never
+// stored cut, where a lookup of the whole text could not find it again.
+//
+// The most bytes a text field of the layout holds.
+int64_t TextFieldCapacity(const RecordLayout* layout, int32_t field);
+// Sets a text field of a record to be stored: -3904 ("Record length too large") for a text
+// longer than the field holds, nothing set.
 int WriteTextField(RecordBuffer& record, int32_t field, std::string_view text);
+// Sets a field that holds a shortened copy of a text stored whole elsewhere (a class's name
+// behind its "/"): the text's first bytes, as many as fit.
+int WriteCutTextField(RecordBuffer& record, int32_t field, std::string_view text);
+// Sets a text field of a search key: -3901 for a text longer than the field holds, as no
+// record holds such a value.
+int WriteTextKey(RecordBuffer& key, int32_t field, std::string_view text);
 
 }  // namespace symstore

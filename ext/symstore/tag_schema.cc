@@ -87,7 +87,10 @@ constexpr std::array<SchemaTableSpec, kSchemaTableCount> kSchemaTables = {{
          instance_field::kType, instance_field::kFile, instance_field::kLine}}}}},
     {"NX_FILES", 0, 4,
      {{{"nxFileId", FT::kUShort, 1, 0},
-       {"nxFileName", FT::kString, 1024, 0},
+       // File names are POSIX names: two names are one file only when equal byte for byte. The
+       // key orders them without regard to case and breaks ties exactly, so a database made
+       // when the key ignored case (and so holds no two names equal so) is already in order.
+       {"nxFileName", FT::kString, 1024, field_flags::kCaseTieBreak},
        {"nxFileModificationDate", FT::kDate, 1, kFixedOptional},
        {"nxFileType", FT::kUChar, 1, 0, true}}},
      2,

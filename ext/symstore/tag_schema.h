@@ -15,7 +15,8 @@
 //
 // Field flags that matter to lookups: 0x08 compares keys exactly, 0x20 without regard to case
 // with an exact tie-break, neither without regard to case; 0x01 makes a field optional, 0x10
-// keeps an optional field in the fixed part.
+// keeps an optional field in the fixed part. File names take 0x20, so two names are one file
+// only when equal byte for byte (tag_database_state.h: files made when they took 0).
 //
 // The enums below number each table's fields and indexes in the order of the schema; a bound
 // database (tag_database_state.h) finds them by name, so a file of an older version whose

@@ -80,7 +80,10 @@ TEST_F(ReferenceRemoval, AFilesReferencesGoAndOrphanInstancesWithThem) {
     AddReference(3, 0, 1, 11);  // 3 is also named by two.jar
     AddReference(3, 4, 2, 20);
     EXPECT_EQ(RemoveFileReferences(State(), "nowhere.jar"), 0);
-    ASSERT_EQ(RemoveFileReferences(State(), "ONE.JAR"), 0);
+    // File names are matched byte for byte: another case is another (unknown) file.
+    EXPECT_EQ(RemoveFileReferences(State(), "ONE.JAR"), 0);
+    EXPECT_EQ(References().size(), 3u);
+    ASSERT_EQ(RemoveFileReferences(State(), "one.jar"), 0);
     EXPECT_EQ(References(), (std::multiset<std::pair<int, int>>{{2, 20}}));
     EXPECT_EQ(Instances(), (std::set<int>{3, 4}));
     EXPECT_EQ(FindInstanceById(State(), 2), kErrDbRecordNotFound);

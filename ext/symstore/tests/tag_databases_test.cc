@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "common/tests/temp_dir.h"
 #include "ext/symstore/database_tables.h"
 #include "ext/symstore/le_bytes.h"
+#include "ext/symstore/tag_queries.h"
 #include "ext/symstore/tag_records.h"
 #include "ext/symstore/tag_types.h"
 
@@ -182,12 +184,17 @@ TEST_F(TagDatabasesTest, FilesAndClassesGetIdsAndAreFoundAgain) {
     EXPECT_TRUE(state.files_record.IsNullValue(files.Field(file_field::kModificationDate)));
     EXPECT_EQ(FileIdByName(state, source), 1);
     EXPECT_FALSE(state.files_record.IsNullValue(files.Field(file_field::kModificationDate)));
-    // File names are matched without regard to case, through the cache and the index.
+    // File names are POSIX names, matched byte for byte through the cache and the index: a
+    // name in another case is another file.
     std::string upper = source;
     for (char& c : upper) c = char(std::toupper(uint8_t(c)));
-    EXPECT_EQ(FileIdByName(state, upper), 1);
-    EXPECT_EQ(FileIdByName(state, "/NOWHERE/OTHER.C"), 2);
-    EXPECT_EQ(FileIdByName(state, upper), 1);
+    EXPECT_EQ(FileIdByName(state, upper), kErrDbRecordNotFound);
+    EXPECT_EQ(FileIdByName(state, "/NOWHERE/OTHER.C"), kErrDbRecordNotFound);
+    EXPECT_EQ(FileIdByName(state, source), 1);
+    EXPECT_EQ(FileIdByName(state, upper), kErrDbRecordNotFound);
+    ASSERT_EQ(AddFileRecord(state, upper, 0), 3);
+    EXPECT_EQ(FileIdByName(state, source), 1);
+    EXPECT_EQ(FileIdByName(state, upper), 3);
 
     EXPECT_EQ(ClassIdByName(state, ""), 0);
     ASSERT_EQ(AddClassRecord(state, "a.b/Outer:Inner"), 1);
@@ -201,6 +208,76 @@ TEST_F(TagDatabasesTest, FilesAndClassesGetIdsAndAreFoundAgain) {
     EXPECT_EQ(ClassIdByName(state, "plain"), kErrDbRecordNotFound);
     EXPECT_EQ(ClassIdByName(state, "Plain"), 2);
     EXPECT_EQ(AddClassRecord(state, "Plain"), kErrDbKeyExists);
+}
+
+// A database made when file names were matched without regard to case (its file-name key
+// ignores case; its unique key let in no two names equal so) opens and reads byte for byte:
+// each stored name finds its own file and a name in another case finds none, a case twin can
+// then be added beside it, and the files walk in order, before and after the database is
+// written again.
+TEST_F(TagDatabasesTest, ADatabaseWhoseFileNamesIgnoredCaseReadsByteForByte) {
+    const std::string path = Path("folded.vtg");
+    MakeDatabase(path);
+    std::vector<std::string> stored;
+    for (int i = 0; i < 3000; ++i) {
+        std::string name = "/usr/include/dir" + std::to_string(i % 37) + "/File" +
+                           std::to_string(i) + ".h";
+        if (i % 3 == 0) name[5] = 'I';
+        if (i % 5 == 0)
+            for (char& c : name) c = char(std::tolower(uint8_t(c)));
+        stored.push_back(name);
+    }
+    Patch(path, [&](DatabaseFile& db) {
+        TableObject* files = OpenTable(db, "NX_FILES");
+        ASSERT_NE(files, nullptr);
+        IndexDefinition& by_name = files->Index(files->FindIndexByName("nx_file_ndx"));
+        ASSERT_EQ(by_name.SetIndexKey(0, by_name.KeyFieldAt(0), 0), 0);
+        files->MarkObjectDirty();
+        const int32_t id_field = files->FindFieldByName("nxFileId");
+        const int32_t name_field = files->FindFieldByName("nxFileName");
+        RecordBuffer record;
+        for (size_t i = 0; i < stored.size(); ++i) {
+            ASSERT_EQ(record.BindRecordBuffer(&files->Layout()), 0);
+            ASSERT_EQ(record.SetUShortField(id_field, uint16_t(i + 1)), 0);
+            const std::string& name = stored[i];
+            ASSERT_EQ(WriteTextField(record, name_field, name), 0);
+            ASSERT_EQ(InsertRecord(db, files, record), 0) << name;
+        }
+    });
+    auto upper_of = [](std::string name) {
+        for (char& c : name) c = char(std::toupper(uint8_t(c)));
+        return name;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(databases.Open(path.c_str(), false), 0) << pass;
+        TagDatabaseState& state = *databases.CurrentState();
+        for (size_t i = 0; i < stored.size(); ++i) {
+            ASSERT_EQ(FileIdByName(state, stored[i]), int(i + 1)) << stored[i];
+            if (pass == 0)
+                ASSERT_EQ(FileIdByName(state, upper_of(stored[i])), kErrDbRecordNotFound);
+        }
+        if (pass == 0)
+            for (size_t i = 0; i < stored.size(); i += 7)
+                ASSERT_EQ(AddFileRecord(state, upper_of(stored[i]), 0),
+                          int(stored.size() + 1 + i / 7));
+        for (size_t i = 0; i < stored.size(); i += 7)
+            EXPECT_EQ(FileIdByName(state, upper_of(stored[i])), int(stored.size() + 1 + i / 7));
+        // The walk meets every name once, in order without regard to case.
+        std::vector<std::string> walked;
+        std::string name;
+        for (int rc = FileWalk(state, nullptr, true, &name); rc == 0;
+             rc = FileWalk(state, nullptr, false, &name))
+            walked.push_back(name);
+        EXPECT_EQ(walked.size(), stored.size() + (stored.size() + 6) / 7);
+        auto order_key = [](const std::string& name) {
+            std::string key = name;
+            for (char& c : key) c = char(std::tolower(uint8_t(c)));
+            return key + '\x01' + name;
+        };
+        for (size_t i = 1; i < walked.size(); ++i)
+            EXPECT_LT(order_key(walked[i - 1]), order_key(walked[i])) << walked[i];
+        ASSERT_EQ(databases.CloseAll(), 0);
+    }
 }
 
 TEST_F(TagDatabasesTest, FilesOutsideTheAcceptedVersionsAreRefusedAndLeaveNoSession) {
@@ -256,7 +333,8 @@ TEST_F(TagDatabasesTest, DamagedForeignAndUnsupportedFilesAreRefused) {
     });
     EXPECT_EQ(databases.Open(kind.c_str(), false), kErrDbInvalidSession);
 
-    // A database made for case-sensitive file names.
+    // A database whose file-name key compares exactly is a database for case-sensitive file
+    // names, as on this system: it opens.
     const std::string unix_names = Path("unix.vtg");
     MakeDatabase(unix_names);
     Patch(unix_names, [](DatabaseFile& db) {
@@ -266,7 +344,8 @@ TEST_F(TagDatabasesTest, DamagedForeignAndUnsupportedFilesAreRefused) {
         ASSERT_EQ(by_name.SetIndexKey(0, by_name.KeyFieldAt(0), 1), 0);
         files->MarkObjectDirty();
     });
-    EXPECT_EQ(databases.Open(unix_names.c_str(), false), kErrDbUnixPlatform);
+    EXPECT_EQ(databases.Open(unix_names.c_str(), false), 0);
+    databases.CloseAll();
 
     // A table missing, a field of another type, an index keyed on another field.
     const std::string no_classes = Path("noclasses.vtg");
@@ -318,7 +397,8 @@ TEST_F(TagDatabasesTest, FilesWithoutAFileTypeFieldOpen) {
     TagDatabaseState& state = *databases.CurrentState();
     EXPECT_FALSE(state.Files().HasField(file_field::kType));
     EXPECT_EQ(AddFileRecord(state, "a.c", 1), 1);
-    EXPECT_EQ(FileIdByName(state, "A.C"), 1);
+    EXPECT_EQ(FileIdByName(state, "a.c"), 1);
+    EXPECT_EQ(FileIdByName(state, "A.C"), kErrDbRecordNotFound);
 }
 
 TEST_F(TagDatabasesTest, OpenFlushCloseAndCloseAllWithSeveralDatabases) {

@@ -1,20 +1,24 @@
 // Tags into a tag database: a re-tag of an unchanged file that writes nothing new and keeps
 // every seek position, the changes that make a tag new (a name in another case, a signature of
 // another length), a re-tag that never ends leaving the old tags whole, the pairing of a
-// definition with its prototype, and removing a file's tags, dates and class parents.
+// definition with its prototype, and removing a file's tags, dates and class parents; files
+// whose names differ only in case, names past their fields and the last file id.
 #include "ext/symstore/tag_insertion.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/messages.h"
 #include "common/tests/temp_dir.h"
 #include "ext/symstore/database_tables.h"
 #include "ext/symstore/tag_databases.h"
+#include "ext/symstore/tag_queries.h"
 #include "ext/symstore/tag_records.h"
 
 namespace symstore {
@@ -200,7 +204,9 @@ TEST_F(TagInsertion, RemovingAFileRemovesItsTagsAndNoOthers) {
     Insert(FileA());
     Insert({Tag("other", 1, "b.c", 7), Tag("more", 1, "b.c", 8)});
     EXPECT_EQ(RemoveFileTags(State(), "nowhere.c", false), kErrDbRecordNotFound);
-    ASSERT_EQ(RemoveFileTags(State(), "A.C", false), 0);
+    // File names are POSIX names: another case is another file.
+    EXPECT_EQ(RemoveFileTags(State(), "A.C", false), kErrDbRecordNotFound);
+    ASSERT_EQ(RemoveFileTags(State(), "a.c", false), 0);
     std::vector<StoredTag> tags = Tags();
     ASSERT_EQ(tags.size(), 2u);
     EXPECT_EQ(tags[0].name, "other");
@@ -209,6 +215,125 @@ TEST_F(TagInsertion, RemovingAFileRemovesItsTagsAndNoOthers) {
     EXPECT_TRUE(Tags().empty());
     std::string date;
     EXPECT_EQ(GetFileDate(State(), "b.c", &date), kErrDbRecordNotFound);
+}
+
+// Files whose names differ only in case (ipt_ECN.h and ipt_ecn.h side by side, as in a Linux
+// header tree) are two files: each keeps its own id and tags through the other's inserts,
+// re-tags and removal, and neither name finds the other.
+TEST_F(TagInsertion, FilesWhoseNamesDifferOnlyInCaseKeepTheirOwnTags) {
+    const std::string upper = "include/ipt_ECN.h", lower = "include/ipt_ecn.h";
+    auto tags_of = [](const std::string& file, const std::vector<std::string>& names) {
+        std::vector<TagInput> tags;
+        for (const std::string& name : names)
+            tags.push_back(Tag(name, 3, file, int(tags.size()) + 1));
+        return tags;
+    };
+    auto names_in = [&](int file_id) {
+        std::multiset<std::string> names;
+        for (const StoredTag& t : Tags())
+            if (t.file == file_id) names.insert(t.name);
+        return names;
+    };
+    Insert(tags_of(upper, {"IPT_ECN_IP_MASK", "IPT_ECN_OP_MATCH_IP", "ipt_ECN_info"}));
+    Insert(tags_of(lower, {"ipt_ecn_info", "IPT_ECN_OP_MATCH_ECE"}));
+    const int upper_id = ExactFileId(State(), upper), lower_id = ExactFileId(State(), lower);
+    ASSERT_GT(upper_id, 0);
+    ASSERT_GT(lower_id, 0);
+    EXPECT_NE(upper_id, lower_id);
+    EXPECT_EQ(FileIdByName(State(), upper), upper_id);
+    EXPECT_EQ(FileIdByName(State(), lower), lower_id);
+    EXPECT_EQ(FileIdByName(State(), "include/IPT_ECN.H"), kErrDbRecordNotFound);
+    const std::multiset<std::string> upper_tags = {"IPT_ECN_IP_MASK", "IPT_ECN_OP_MATCH_IP",
+                                                   "ipt_ECN_info"};
+
+    Retag(lower, tags_of(lower, {"ipt_ecn_info"}));
+    EXPECT_EQ(names_in(upper_id), upper_tags);
+    EXPECT_EQ(names_in(lower_id), std::multiset<std::string>{"ipt_ecn_info"});
+    Retag(upper, tags_of(upper, {"IPT_ECN_IP_MASK", "IPT_ECN_OP_MATCH_IP", "ipt_ECN_info"}));
+    EXPECT_EQ(names_in(upper_id), upper_tags);
+    EXPECT_EQ(names_in(lower_id), std::multiset<std::string>{"ipt_ecn_info"});
+
+    // The same after the database is written and read again, and for removal.
+    ASSERT_EQ(databases.CloseAll(), 0);
+    ASSERT_EQ(databases.Open(path.c_str(), false), 0);
+    Retag(lower, tags_of(lower, {"ipt_ecn_info", "IPT_ECN_OP_MATCH_ECE"}));
+    EXPECT_EQ(names_in(upper_id), upper_tags);
+    ASSERT_EQ(RemoveFileTags(State(), lower, true), 0);
+    EXPECT_EQ(names_in(upper_id), upper_tags);
+    EXPECT_TRUE(names_in(lower_id).empty());
+    EXPECT_EQ(ExactFileId(State(), lower), kErrDbRecordNotFound);
+    EXPECT_EQ(ExactFileId(State(), upper), upper_id);
+}
+
+// Names are stored whole or refused: a tag name holds at most 255 bytes, a file or class name
+// 1,024. A longer one is refused with -3904 before anything is stored (also inside a re-tag,
+// where the tag would otherwise wait for the re-tag's end), and a lookup of it finds nothing;
+// one at the limit is found again by its whole name.
+TEST_F(TagInsertion, NamesPastTheirFieldsAreRefusedAndNamesAtTheLimitAreFoundWhole) {
+    const std::string name255(255, 'n'), name256 = name255 + "x", name300(300, 'n');
+    const std::string file1024 = "/src/" + std::string(1019, 'f');
+    const std::string class1024 = "pkg/" + std::string(1020, 'C');
+    struct Case {
+        TagInput tag;
+        int result;
+    } cases[] = {
+        {Tag(name255, 1, "a.c", 1), 0},
+        {Tag(name256, 1, "a.c", 2), kErrDbRecordTooLarge},
+        {Tag(name300, 1, "a.c", 3), kErrDbRecordTooLarge},
+        {Tag("f", 1, file1024, 4), 0},
+        {Tag("f", 1, file1024 + "x", 5), kErrDbRecordTooLarge},
+        {Tag("m", 19, "a.c", 6, class1024), 0},
+        {Tag("m", 19, "a.c", 7, class1024 + "x"), kErrDbRecordTooLarge},
+        {Tag("s", 1, "a.c", 8, "", 0, std::string(2049, 's').c_str()), kErrDbRecordTooLarge},
+    };
+    for (const Case& c : cases) EXPECT_EQ(InsertTag(State(), c.tag), c.result) << c.tag.line;
+    auto found_lines = [&](const std::string& name) {
+        std::vector<int> lines;
+        for (int rc = TagNameSearch(State(), name, nullptr, true, true, true, false); rc == 0;
+             rc = TagNameSearch(State(), name, nullptr, true, true, false, false))
+            lines.push_back(int(ReadNumberField(State().tag_record,
+                                                State().Tags().Field(tag_field::kLine))));
+        return lines;
+    };
+    EXPECT_EQ(found_lines(name255), std::vector<int>{1});
+    EXPECT_TRUE(found_lines(name300).empty());
+    EXPECT_EQ(TagNameSearch(State(), name300, nullptr, true, false, true, false),
+              kErrDbRecordNotFound);
+    // Nothing of a refused tag was stored: its file and class are unknown, three tags are.
+    EXPECT_GT(ExactFileId(State(), file1024), 0);
+    EXPECT_EQ(ExactFileId(State(), file1024 + "x"), kErrDbRecordNotFound);
+    EXPECT_GT(ClassIdByName(State(), class1024), 0);
+    EXPECT_EQ(ClassIdByName(State(), class1024 + "x"), kErrDbRecordNotFound);
+    EXPECT_EQ(Tags().size(), 3u);
+
+    // Inside a re-tag the refusal comes at the insert, and the re-tag stores the others.
+    ASSERT_EQ(RetagStart(State(), "a.c"), 0);
+    EXPECT_EQ(InsertTag(State(), Tag(name300, 1, "a.c", 3)), kErrDbRecordTooLarge);
+    EXPECT_EQ(InsertTag(State(), Tag(name255, 1, "a.c", 9)), 0);
+    ASSERT_EQ(RetagEnd(State()), 0);
+    EXPECT_EQ(found_lines(name255), std::vector<int>{9});
+    EXPECT_TRUE(found_lines(name300).empty());
+}
+
+// A database holds at most 65,535 files (and classes): ids are 16-bit. The next one is refused
+// cleanly with -3907, whose text says the limit.
+TEST_F(TagInsertion, TheFileAfterTheLastIdIsRefusedWithATextThatSaysTheLimit) {
+    // The file table as after 65,534 files (new ids follow the last record's).
+    BoundTable& files = State().Files();
+    RecordBuffer record;
+    ASSERT_EQ(record.BindRecordBuffer(&files.table->Layout()), 0);
+    ASSERT_EQ(record.SetUShortField(files.Field(file_field::kId), 65534), 0);
+    ASSERT_EQ(WriteTextField(record, files.Field(file_field::kName), "f65534.c"), 0);
+    ASSERT_EQ(InsertRecord(*State().file, files.table, record), 0);
+    ASSERT_EQ(InsertTag(State(), Tag("last", 1, "f65535.c", 1)), 0);
+    EXPECT_EQ(ExactFileId(State(), "f65535.c"), 65535);
+    EXPECT_EQ(InsertTag(State(), Tag("one_too_many", 1, "f65536.c", 1)), kErrDbTooManyKeys);
+    EXPECT_EQ(InsertTag(State(), Tag("again", 1, "f65535.c", 2)), 0);
+    EXPECT_EQ(Tags().size(), 2u);
+    uint32_t flags = 0;
+    const std::string text = GetErrorMessage(kErrDbTooManyKeys, &flags);
+    EXPECT_NE(text.find("Too many database keys"), std::string::npos) << text;
+    EXPECT_NE(text.find("65,535 files"), std::string::npos) << text;
 }
 
 TEST_F(TagInsertion, FileDatesAndClassParents) {

@@ -3,10 +3,10 @@
 // re-tags, removals, reopenings and new starts, one with the cache and its key filter (32
 // slots, so groups come, go and get refused) and one without, and after every round they must
 // hold the same records in the same order with the same flags. The tags are built to pair
-// often and to disagree in every way a partner can: a name in another case, a name cut to the
-// field's length, other argument lists, the bits partners must share, bits that keep a tag out
-// of pairing, partners that give the tag different bits, and keys with more records than a
-// group holds.
+// often and to disagree in every way a partner can: a name in another case, names of the
+// field's whole length that differ in their last byte, other argument lists, the bits partners
+// must share, bits that keep a tag out of pairing, partners that give the tag different bits,
+// and keys with more records than a group holds.
 #include "ext/symstore/tag_partner_cache.h"
 
 #include <gtest/gtest.h>
@@ -141,9 +141,11 @@ TEST(PartnerKeyFilter, NeverRulesOutANotedKeyAndRarelyLetsANewOneThrough) {
 TEST_F(PartnerCacheRun, RandomTagsPairAsTheIndexWalkPairsThem) {
     std::mt19937 random(69);
     auto pick = [&](size_t n) { return size_t(random() % n); };
-    const std::string cut(300, 'x');  // stored as its first 255 bytes
+    // Names as long as a tag name can be (255 bytes), two alike but for their last byte.
+    const std::string longest(255, 'x');
     const std::vector<std::string> names = {
-        "f", "F", "open", "Open", "g", cut, cut.substr(0, 255), cut.substr(0, 255) + "y"};
+        "f", "F", "open", "Open", "g", longest, longest.substr(0, 254) + "y",
+        longest.substr(0, 254)};
     const std::vector<int> types = {1, 2, 2, 5, 13, 14, 16, 19, 19, 36, 9};
     const std::vector<std::string> classes = {"", "", "C", "ns/D"};
     const std::vector<std::string> files = {"a.c", "b.c", "c.h", "d.h"};

@@ -51,8 +51,13 @@ endif()
 #   behind. ALONE_SUITES names the test suites that still run a ctest test per test (long tests
 #   that start nx itself, which ctest spreads over its jobs, or tests that still depend on the
 #   order they run in): the shards leave them out and each of their tests runs alone.
+#   ENVIRONMENT sets one variable (NAME=value) for every test of the program.
 function(nx_add_gtest_program target label)
-  cmake_parse_arguments(ARG "SHARDED" "" "ALONE_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "SHARDED" "ENVIRONMENT" "ALONE_SUITES" ${ARGN})
+  set(environment "")
+  if(ARG_ENVIRONMENT)
+    set(environment ";${ARG_ENVIRONMENT}")
+  endif()
   if(NX_TEST_SHARDS GREATER 0 AND ARG_SHARDED)
     list(TRANSFORM ARG_ALONE_SUITES APPEND ".*" OUTPUT_VARIABLE patterns)
     list(JOIN patterns ":" alone)
@@ -65,35 +70,37 @@ function(nx_add_gtest_program target label)
       add_test(NAME ${target}.shard${shard} COMMAND ${target} ${shard_filter}
                WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
       set_tests_properties(${target}.shard${shard} PROPERTIES LABELS ${label}
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${NX_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${NX_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}${environment}")
     endforeach()
     if(alone)
       gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         TEST_FILTER ${alone}
         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-        PROPERTIES LABELS ${label})
+        PROPERTIES LABELS ${label} ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
   else()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-      PROPERTIES LABELS ${label})
+      PROPERTIES LABELS ${label} ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
 endfunction()
 
 # nx_library(<target> LABEL <subsystem> [SHARED] [SHARDED_TESTS] [DEPS <targets...>]
-#            [TEST_DEPS <targets...>] [ALONE_SUITES <suites...>])
+#            [TEST_DEPS <targets...>] [ALONE_SUITES <suites...>]
+#            [TEST_ENVIRONMENT <NAME=value>])
 #   <target>:       static library of every *.cc in the current folder (an interface library
 #                   while the folder has no sources yet), with the project root on the include path;
 #                   with SHARED a shared library lib<target>.so instead.
 #   <target>_tests: every tests/*_test.cc, linked with GoogleTest; each test carries LABEL
-#                   (SHARDED_TESTS, ALONE_SUITES: see nx_add_gtest_program).
+#                   (SHARDED_TESTS, ALONE_SUITES, TEST_ENVIRONMENT: see nx_add_gtest_program).
 #   fuzz/<name>.cc: a libFuzzer entry point; its corpus fuzz/<name>_corpus/ is replayed as an
 #                   ordinary test (FuzzCorpus_<target>.EveryFileReplaysCleanly), and with NX_FUZZ
 #                   a real fuzzer <name>_fuzzer is built.
 function(nx_library target)
-  cmake_parse_arguments(ARG "SHARED;SHARDED_TESTS" "LABEL" "DEPS;TEST_DEPS;ALONE_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED;SHARDED_TESTS" "LABEL;TEST_ENVIRONMENT"
+                        "DEPS;TEST_DEPS;ALONE_SUITES" ${ARGN})
   set(kind STATIC)
   if(ARG_SHARED)
     set(kind SHARED)
@@ -130,10 +137,15 @@ function(nx_library target)
         set_source_files_properties(${f} PROPERTIES COMPILE_DEFINITIONS
           "NX_FUZZ_NAME=${name};NX_FUZZ_CORPUS=\"${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name}_corpus\"")
       endforeach()
+      set(environment "")
+      if(ARG_TEST_ENVIRONMENT)
+        set(environment ENVIRONMENT ${ARG_TEST_ENVIRONMENT})
+      endif()
       if(ARG_SHARDED_TESTS)
-        nx_add_gtest_program(${target}_tests ${ARG_LABEL} SHARDED ALONE_SUITES ${ARG_ALONE_SUITES})
+        nx_add_gtest_program(${target}_tests ${ARG_LABEL} SHARDED ALONE_SUITES ${ARG_ALONE_SUITES}
+                             ${environment})
       else()
-        nx_add_gtest_program(${target}_tests ${ARG_LABEL})
+        nx_add_gtest_program(${target}_tests ${ARG_LABEL} ${environment})
       endif()
     endif()
   endif()

@@ -50,11 +50,27 @@ constexpr char32_t kZeroWidth[][2] = {
     {0xE0100, 0xE01EF},
 };
 
-// The zero-width character whose valid sequence starts at text[0]: its length, else 0.
-int ZeroWidthSequenceAt(const uint8_t* text, size_t n) {
-    if (n == 0 || text[0] < 0xCC) return 0;  // below U+0300, the first mark
-    const int length = Utf8SequenceLength(text, n);
-    return length > 1 && IsZeroWidthCharacter(DecodeUtf8Sequence(text, length)) ? length : 0;
+constexpr char32_t kZeroWidthJoiner = 0x200D;
+
+// A skin-tone modifier: it changes the emoji before it and is never shown apart from it.
+bool IsEmojiModifier(char32_t cp) {
+    return cp >= 0x1F3FB && cp <= 0x1F3FF;
+}
+
+// The code point of the valid sequence at text[0] of n bytes, with its length; 0 and 0 when none.
+char32_t CodePointAt(const uint8_t* text, size_t n, int* length) {
+    *length = n == 0 ? 0 : Utf8SequenceLength(text, n);
+    return *length > 0 ? DecodeUtf8Sequence(text, *length) : 0;
+}
+
+// Whether the character at text[0] belongs to the one before it, whose last code point is
+// `before`: a zero-width mark, a skin-tone modifier, or anything after a zero-width joiner (an
+// emoji sequence such as a family is one character).
+bool JoinsPrevious(char32_t before, const uint8_t* text, size_t n, int* length) {
+    const char32_t cp = CodePointAt(text, n, length);
+    if (*length == 0) return false;
+    if (*length > 1 && (IsZeroWidthCharacter(cp) || IsEmojiModifier(cp))) return true;
+    return before == kZeroWidthJoiner;
 }
 
 }  // namespace
@@ -69,18 +85,34 @@ bool IsZeroWidthCharacter(char32_t cp) {
 
 size_t Utf8CharacterLength(const uint8_t* text, size_t n) {
     if (n == 0) return 0;
-    size_t length = size_t(std::max(Utf8SequenceLength(text, n), 1));
-    while (const int mark = ZeroWidthSequenceAt(text + length, n - length)) length += size_t(mark);
+    int first = 0;
+    char32_t last = CodePointAt(text, n, &first);
+    size_t length = size_t(std::max(first, 1));
+    int next = 0;
+    while (length < n && JoinsPrevious(last, text + length, n - length, &next)) {
+        last = DecodeUtf8Sequence(text + length, next);
+        length += size_t(next);
+    }
     return length;
 }
 
 size_t Utf8CharacterStartBefore(const uint8_t* text, size_t end) {
-    size_t start = end;
-    do {
-        if (start == 0) return 0;
-        --start;
-        while (start > 0 && IsUtf8Continuation(text[start])) --start;
-    } while (start > 0 && ZeroWidthSequenceAt(text + start, end - start) != 0);
+    // Back over code points while the one reached belongs to the one before it.
+    auto previous_start = [&](size_t at) {
+        size_t p = at - 1;
+        while (p > 0 && IsUtf8Continuation(text[p])) --p;
+        return p;
+    };
+    if (end == 0) return 0;
+    size_t start = previous_start(end);
+    while (start > 0) {
+        const size_t before = previous_start(start);
+        int length = 0;
+        const char32_t cp = CodePointAt(text + before, start - before, &length);  // 0: a lone byte
+        int own = 0;
+        if (!JoinsPrevious(cp, text + start, end - start, &own)) break;
+        start = before;
+    }
     return start;
 }
 

@@ -27,8 +27,10 @@ char32_t DecodeUtf8Sequence(const uint8_t* text, int length);
 // variation selectors.
 bool IsZeroWidthCharacter(char32_t code_point);
 // The bytes of the character the user sees at text[0] of the n bytes there: its sequence (one
-// byte when no valid sequence starts there) with the zero-width characters that follow it, so
-// that a cursor step or a deletion never parts a mark from its base. 0 when n is 0.
+// byte when no valid sequence starts there) with the zero-width characters, skin-tone modifiers
+// and characters after a zero-width joiner that follow it (an emoji sequence is one
+// character), so that a cursor step or a deletion never parts a mark from its base. 0 when n
+// is 0.
 size_t Utf8CharacterLength(const uint8_t* text, size_t n);
 // The first byte of the character the user sees just before text[end] (see Utf8CharacterLength)
 // in a valid UTF-8 text; 0 when end is 0.

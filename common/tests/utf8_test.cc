@@ -52,8 +52,9 @@ TEST(Utf8Test, InvalidBytesStandAlone) {
     }
 }
 
-// The characters a user sees: a base with the zero-width marks after it is one character, for a
-// step from its start and for a step back from its end; the boundaries found both ways agree.
+// The characters a user sees: a base with the zero-width marks after it is one character, and so
+// is an emoji sequence, for a step from its start and for a step back from its end; the
+// boundaries found both ways agree.
 TEST(Utf8Test, ZeroWidthMarksGoWithTheCharacterBeforeThem) {
     const std::string acute = "\xCC\x81", diaeresis = "\xCC\x88", joiner = "\xE2\x80\x8D",
                       selector = "\xEF\xB8\x8F";
@@ -65,7 +66,14 @@ TEST(Utf8Test, ZeroWidthMarksGoWithTheCharacterBeforeThem) {
         {"e" + acute + "x", {0, 3}},                                 // e with an acute
         {"a" + diaeresis + acute + "\xE4\xB8\xAD", {0, 5}},          // two marks, then 中
         {"\xE2\x9D\xA4" + selector + "!", {0, 6}},                   // a heart, its selector
-        {"\xF0\x9F\x91\xA8" + joiner + "\xF0\x9F\x91\xA9", {0, 7}},  // a joiner goes with the first
+        // Emoji sequences are one character: joined by a zero-width joiner (a family), or an
+        // emoji with its skin-tone modifier.
+        {"\xF0\x9F\x91\xA8" + joiner + "\xF0\x9F\x91\xA9", {0}},
+        {"\xF0\x9F\x91\xA8" + joiner + "\xF0\x9F\x91\xA9" + joiner + "\xF0\x9F\x91\xA7" "a",
+         {0, 18}},
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBDx", {0, 8}},  // thumbs up, medium skin tone
+        {"a" + joiner, {0}},                                  // a joiner at the end
+        {"\xF0\x9F\x8F\xBD" "a", {0, 4}},                       // a modifier with no base
         {acute + "a", {0, 2}},                                       // a mark with no base
         {"\xC3\xA9" + acute + acute, {0}},
     };

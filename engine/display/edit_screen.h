@@ -184,7 +184,21 @@ struct EditScreen {
     // The list picture (property 57) and the margin picture as given to the set-up.
     int32_t list_picture_number = 0;
     int32_t margin_picture = 0;
-    int32_t widest_line = 0;  // widest line seen by the row build (columns or pixels)
+    // Widest of the lines the last row build showed (columns or pixels): the horizontal
+    // scroll bar's measure.
+    int32_t widest_line = 0;
+    // Where the cursor stood when the top was last detached from it or moved by a scroll: the
+    // view and the cursor's line and column. A detached top whose view's cursor stands elsewhere
+    // at the next refresh has seen the cursor moved since, and follows it again (window_top.h
+    // FollowMovedCursor). No view: nothing known, the top stays where it was put.
+    struct ScrolledCursor {
+        const void* view = nullptr;
+        int64_t block_base = 0;
+        int32_t block = 0;
+        int32_t line_offset = 0;
+        int32_t line_index = 0;
+        int32_t column = 0;
+    } scrolled_cursor;
 
     // Scroll bars (scroll_bars.h). The window system sets the tracking flag while the user drags
     // a thumb (nothing updates the bars meanwhile); the factors and ranges are those last handed

@@ -76,10 +76,11 @@ bool CursorLineRebuildsAll(const WindowRecord* w, const BufferRecord* b, const E
 }
 
 // Keeps the cursor of the window being painted off hidden lines, in view horizontally and on a
-// row of the window.
+// row of the window; a scrolled window whose cursor moved since shows the cursor again.
 void PrepareWindowPaint(WindowRecord* w) {
     PositionRecord* view = w->current_view;
     if (view->buffer->hex_view || g_host->HiddenByHostedMaximisedChild(w)) return;
+    FollowMovedCursor(w);
     MoveCursorOffHiddenLine(w);
     ScrollCursorIntoView(w, nullptr);
     ClampCursorRow(view);

@@ -122,8 +122,8 @@ void UpdateHexHorizontalScrollBar(WindowRecord* window, int32_t left, int32_t co
     if (s == nullptr || s->scroll_tracking || s->list_mode != 0) return;
     const int32_t page = s->visible_columns;
     ScrollBarRange r = ScaleScrollRange(std::max<int64_t>(int64_t(columns) - page + 2, left));
-    r.page = page;
-    r.position = std::min(left / r.factor, kHorizontalPositionLimit);
+    r.page = std::max(page / r.factor, 1);
+    r.position = std::min(left / r.factor, r.maximum);
     KeepHorizontal(s, r);
     Send(window, 'H', r);
 }
@@ -153,6 +153,7 @@ void ScrollEditWindowHorizontally(WindowRecord* window, int32_t pos) {
         ResolveViewTopLine(window);
         view->detached_left = std::max(pos, 0) * FontResolutionX() / kListStepsPerInch;
     }
+    RememberScrolledCursor(window);
     MarkViewRefresh(view, kRowsMovedAndCursor);
     Repaint(window);
 }

@@ -77,12 +77,18 @@ int32_t NarrowestSample(const TextFontMetrics& font) {
     return std::max(narrowest, 1);
 }
 
+// What a tab that reaches a row shows: itself while column stops split the columns at tabs
+// (the painter needs it), else a blank. Tabs reach rows unexpanded only past the last column
+// where tabs expand; there each is one column wide, a blank, never a stand-in glyph.
+uint8_t TabGlyph(const EditScreen& screen) {
+    return screen.column_stops ? uint8_t('\t') : uint8_t(' ');
+}
+
 void FillGlyphTable(EditScreen* screen) {
     std::array<uint8_t, 256>& glyphs = *screen->glyph_table;
     const std::array<int32_t, 256>& widths = *screen->width_table;
     for (int c = 0; c < 256; ++c) glyphs[c] = widths[c] != 0 ? uint8_t(c) : uint8_t('?');
-    // With column stops the painter splits columns at tabs, so tabs must reach it.
-    if (screen->column_stops) glyphs['\t'] = '\t';
+    glyphs['\t'] = TabGlyph(*screen);
 }
 
 void MarkPreviousRowsUnknown(EditScreen* screen) {
@@ -264,6 +270,8 @@ int SetupEditScreenGeometry(EditScreen* screen, GeometryInputs in) {
         }
     }
     *widths = fonts.font.widths;
+    // A tab shown as a blank is as wide as one (proportional rows measure by this table).
+    if ((*widths)['\t'] == 0) (*widths)['\t'] = (*widths)[' '];
     screen->new_rows = std::move(new_rows);
     screen->previous_rows = std::move(previous_rows);
     screen->width_table = std::move(widths);
@@ -446,9 +454,7 @@ int32_t GetColumnStop(EditScreen* screen, int32_t index) {
     if (index == -1) return screen->column_flags;
     if (index == -2) {
         screen->column_stops.reset();
-        if (screen->glyph_table && screen->width_table && (*screen->width_table)['\t'] == 0) {
-            (*screen->glyph_table)['\t'] = '?';
-        }
+        if (screen->glyph_table) (*screen->glyph_table)['\t'] = TabGlyph(*screen);
         return 0;
     }
     if (index < 0 || index >= kColumnStopCount || !screen->column_stops) return 0;

@@ -152,8 +152,10 @@ ScrollBarRange HorizontalScrollBar(const EditScreen& s, int32_t left, int32_t wi
     }
     range = std::max<int64_t>(range, left);
     ScrollBarRange r = ScaleScrollRange(range);
-    r.page = page;
-    r.position = std::min(left / r.factor, kHorizontalPositionLimit);
+    // The page and the position count in the range's scaled steps, so that the slider's size
+    // and place are those of the visible part of the line, however long it is.
+    r.page = std::max(page / r.factor, 1);
+    r.position = std::min(left / r.factor, r.maximum);
     return r;
 }
 

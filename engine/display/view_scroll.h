@@ -32,7 +32,7 @@ struct ScrollBarRange {
 
 // Scroll bar ranges above this are divided by a factor that brings them under it.
 inline constexpr int32_t kScrollRangeLimit = 32000;
-// Horizontal positions never go past this.
+// The horizontal positions of list views never go past this.
 inline constexpr int32_t kHorizontalPositionLimit = 8024;
 // A buffer this small always gets a line-mode vertical bar.
 inline constexpr int64_t kLineModeBytes = 7999;
@@ -41,7 +41,8 @@ inline constexpr int64_t kLineModeBytes = 7999;
 ScrollBarRange ScaleScrollRange(int64_t range);
 
 // The horizontal bar of an editor text view: the first visible column (fixed pitch) or pixel,
-// and the widest line seen (columns or pixels).
+// and the widest line shown (columns or pixels). Page and position are in the range's scaled
+// steps.
 ScrollBarRange HorizontalScrollBar(const EditScreen& screen, int32_t left, int32_t widest,
                                    int32_t font_resolution_x);
 

@@ -679,6 +679,8 @@ int BuildRowsOnce(WindowRecord* window, EditScreen* screen, bool full,
     }
     b.left_column = screen->character_width > 0 ? b.left_pixel / screen->character_width : 0;
     if (Options().guide_column != 0) screen->left_column = b.left_column;
+    // The horizontal bar measures the lines shown now: the rows below raise it again.
+    if (b.editor_view) screen->widest_line = 0;
     if (full && SameLine(pos, b.zero) && (!b.editor_view || !TopOfFileLineShown())) {
         if (NextLine(cache, &pos, store) != 0) {
             pos = b.zero;  // an empty buffer: nothing but line 0

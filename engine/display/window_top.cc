@@ -137,6 +137,33 @@ void ResolveViewTopLine(WindowRecord* window) {
     ScrollCursorIntoView(window, nullptr);
     StoreTopPoint(view, AttachedTop(view));
     view->detached_left = std::max(view->left_edge, 0);
+    RememberScrolledCursor(window);
+}
+
+void RememberScrolledCursor(WindowRecord* window) {
+    PositionRecord* view = window != nullptr ? window->current_view : nullptr;
+    if (!HasText(view) || window->edit_screen == nullptr || view->buffer->hex_view) return;
+    EditScreen::ScrolledCursor& c = window->edit_screen->scrolled_cursor;
+    c.view = view;
+    c.block_base = view->block_base;
+    c.block = view->block;
+    c.line_offset = view->line_offset;
+    c.line_index = view->line_index;
+    c.column = view->column;
+}
+
+void FollowMovedCursor(WindowRecord* window) {
+    PositionRecord* view = window != nullptr ? window->current_view : nullptr;
+    if (!HasText(view) || !IsTopDetached(view) || view->buffer->hex_view || IsListView(window) ||
+        window->edit_screen == nullptr) {
+        return;
+    }
+    const EditScreen::ScrolledCursor& c = window->edit_screen->scrolled_cursor;
+    if (c.view != view) return;
+    const bool moved = c.block_base != view->block_base || c.block != view->block ||
+                       c.line_offset != view->line_offset || c.line_index != view->line_index ||
+                       c.column != view->column;
+    if (moved) UpdateCursorRow(window);
 }
 
 void UpdateCursorRow(WindowRecord* window) {
@@ -232,6 +259,7 @@ int MoveWindowTop(WindowRecord* window, char letter, int64_t n) {
         NextLine(cache, &top, store);
     }
     StoreTopPoint(view, top);
+    RememberScrolledCursor(window);
     MarkViewRefresh(view, kRowsMovedAndCursor);
     return 0;
 }

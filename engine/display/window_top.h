@@ -29,9 +29,19 @@ void ResolveViewTopLine(WindowRecord* window);
 
 // Attaches a detached top again. A cursor inside the window (above its last, partly shown row)
 // keeps its place on the screen: its row becomes the cursor row and the detached left the left
-// edge. A cursor outside leaves an editor view scrolled back to it; a list view keeps its left
+// edge. A cursor on the partly shown last row, or outside, keeps its row, so the view goes
+// back to show its line whole: a cursor outside leaves an editor view scrolled back to it; a list view keeps its left
 // edge and takes the column at the window's right edge. Marks the view 0x1080.
 void UpdateCursorRow(WindowRecord* window);
+
+// Notes where the cursor stands now as the place a scroll left it (see EditScreen's
+// scrolled_cursor): every detach and every move of a detached top calls it. Text views only.
+void RememberScrolledCursor(WindowRecord* window);
+
+// A detached editor text view whose cursor was moved since the top was scrolled attaches the
+// top again (UpdateCursorRow), so that every cursor move, jump, find and go-to-line shows the
+// cursor's line, whatever the scroll bars or the wheel did before. Nothing otherwise.
+void FollowMovedCursor(WindowRecord* window);
 
 // The line the window's first row shows (before the top-of-file line is stepped over), and its
 // left edge. A detached top whose point cannot be found falls back to the cursor line.

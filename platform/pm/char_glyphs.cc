@@ -1,8 +1,11 @@
 // Characters beyond the byte glyphs of a font: its own glyph, a fallback font's, or a box.
 //
 // Combining marks (and the zero-width format characters) take no width: they belong to the
-// character before them. A font that gives such a mark an advance of its own (monospaced fonts
-// do) has it drawn that far to the left, over the character it marks.
+// character before them. Fonts place marks in different ways (some monospaced faces give a mark
+// a cell of its own with the ink inside it, others no advance with the ink right or left of the
+// origin, waiting for a shaper to move it), so a mark drawn after its base has its ink centred
+// over the base's advance (DrawMarkOverBase); without a base, a mark with an advance of its own
+// is drawn that far to the left.
 //
 // A fallback font is what fontconfig sorts first among the scalable, non-colour faces whose
 // character set holds the character, asked for like the font itself (monospace for a fixed-pitch
@@ -117,6 +120,19 @@ int32_t CharAdvance(const Font& f, char32_t cp) {
     if (f.HasCodePoint(cp)) return f.CodePointAdvance(cp);
     if (const Font* fallback = FallbackFor(f, cp)) return fallback->CodePointAdvance(cp);
     return BoxAdvance(f);
+}
+
+void DrawMarkOverBase(Mask& mask, const Font& f, char32_t cp, int32_t base_x,
+                      int32_t base_advance, int32_t y) {
+    const Font* drawing = f.HasCodePoint(cp) ? &f : FallbackFor(f, cp);
+    int32_t left = 0, width = 0;
+    if (drawing == nullptr || !drawing->CodePointInk(cp, &left, &width)) {
+        DrawChar(mask, f, cp, base_x + base_advance, y);
+        return;
+    }
+    if (width <= 0) return;  // a format character: no ink
+    const int32_t origin = base_x + (base_advance - width) / 2 - left;
+    drawing->DrawCodePoint(mask, cp, origin, y);
 }
 
 void DrawChar(Mask& mask, const Font& f, char32_t cp, int32_t x, int32_t y) {

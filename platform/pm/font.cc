@@ -261,8 +261,25 @@ bool CharStringPosAt(Hps hps, Point start, const Rect* givenRect, uint32_t optio
         Render(*ps, cells, p);
     }
     Mask mask(reach);
+    // The last character that took width: the marks after it are drawn over it.
+    bool has_base = false;
+    int32_t base_x = x, base_advance = 0;
     for (const ByteStep& step : steps) {
-        if (step.draws) DrawChar(mask, f, step.character, x, start.y);
+        if (step.draws) {
+            const bool mark = step.character > 0xFF && IsZeroWidthCharacter(step.character);
+            if (mark && has_base) {
+                DrawMarkOverBase(mask, f, step.character, base_x, base_advance, start.y);
+            } else {
+                DrawChar(mask, f, step.character, x, start.y);
+                if (!mark) {
+                    has_base = true;
+                    base_x = x;
+                    base_advance = step.advance;
+                }
+            }
+        } else if (has_base) {
+            base_advance += step.advance;  // the base's other bytes (increments give them 0)
+        }
         x = ClampCoord(int64_t(x) + step.advance);
     }
     bool under = (options & CHS_UNDERSCORE) || (f.Metrics().selection & FATTR_SEL_UNDERSCORE);

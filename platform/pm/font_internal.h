@@ -20,6 +20,9 @@ class Font {
     virtual bool HasCodePoint(char32_t) const { return false; }
     virtual int32_t CodePointAdvance(char32_t) const { return 0; }
     virtual void DrawCodePoint(Mask&, char32_t, int32_t, int32_t) const {}
+    // Where the character's ink lies: from `left` pixels right of the origin, `width` wide;
+    // false when the font cannot tell.
+    virtual bool CodePointInk(char32_t, int32_t*, int32_t*) const { return false; }
 
   protected:
     FontMetrics metrics_;
@@ -44,5 +47,10 @@ const Font& CurrentFont(const PresSpace& ps);
 // height, else a box the width of an average character, so no character is drawn as nothing.
 int32_t CharAdvance(const Font& f, char32_t cp);
 void DrawChar(Mask& mask, const Font& f, char32_t cp, int32_t x, int32_t y);
+// A zero-width character (a combining mark) over the character before it, drawn from
+// base_x with base_advance: its ink centred over the base's advance, whatever advance and
+// offset the font that has the mark gives it.
+void DrawMarkOverBase(Mask& mask, const Font& f, char32_t cp, int32_t base_x,
+                      int32_t base_advance, int32_t y);
 
 }  // namespace pm

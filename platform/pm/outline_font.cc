@@ -78,6 +78,12 @@ class OutlineFont final : public Font {
     void DrawCodePoint(Mask& mask, char32_t cp, int32_t x, int32_t y) const override {
         Draw(mask, GlyphOfCodePoint(cp), x, y);
     }
+    bool CodePointInk(char32_t cp, int32_t* left, int32_t* width) const override {
+        const Glyph& g = GlyphOfCodePoint(cp);
+        *left = g.left;
+        *width = g.width;
+        return true;
+    }
 
   private:
     static void Draw(Mask& mask, const Glyph& g, int32_t x, int32_t y) {

@@ -92,8 +92,11 @@ void WindowPaintTarget::DrawChars(const PaintRect& clip, int32_t x, int32_t top,
                                   int32_t foreground, int32_t background, int32_t font, bool fill) {
     if (clip.Empty()) return;
     if (fill) FillRect(clip, background);
-    const int32_t ascent = SelectVariant(font);
     const pm::Hps space = Space();
+    // The space's own font stays its current one between draws: the window's geometry is read
+    // from it (after a resize too), and must be the plain font's, never the variant drawn last.
+    const int32_t own_font = pm::QueryCharSet(space);
+    const int32_t ascent = SelectVariant(font);
     pm::SetColor(space, Rgb(foreground));
     pm::SetBackColor(space, Rgb(background));
     pm::SetBackMix(space, pm::Mix::kOverpaint);
@@ -102,6 +105,7 @@ void WindowPaintTarget::DrawChars(const PaintRect& clip, int32_t x, int32_t top,
     pm::CharStringPosAt(space, {x, Height() - top - ascent}, &r, pm::CHS_CLIP | utf8,
                         std::string_view(reinterpret_cast<const char*>(text), size_t(count)),
                         utf8_increments);
+    pm::SetCharSet(space, own_font);
 }
 
 PaintRect WindowPaintTarget::ScrollRect(const PaintRect& rect, int32_t dy, const PaintRect& clip) {

@@ -160,6 +160,8 @@ int SetTopMarker(Interpreter&) {
     if (value >= 0 && view->detached_left < 0) ResolveViewTopLine(window);
     if (InHexMode() && view->detached_left >= 0 && value < 0) AttachHexTop(window);
     view->detached_left = value;
+    // A scroll: the cursor is where it stands now until something moves it.
+    if (value >= 0) RememberScrolledCursor(window);
     MarkViewRefresh(view, kRefreshRowsMoved);
     return 0;
 }

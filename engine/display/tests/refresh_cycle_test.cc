@@ -195,6 +195,7 @@ TEST_F(RefreshCycle, TheCursorPastTheLastColumnScrollsByOneColumnOrCentresWithSt
     };
     const Case cases[] = {
         {'S', columns - 1, 0, 0},
+        {'C', columns - 1, 0, 0},  // the last whole column needs no scroll in either style
         {'S', columns, 0, 1},
         {'C', columns, 0, columns + 1 - columns / 2},
         {'S', 3, 10, 3},

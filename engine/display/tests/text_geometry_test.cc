@@ -151,7 +151,8 @@ TEST_F(TextGeometry, ListPicturesScaleWithTheFontAndRaiseTheRow) {
 
 TEST_F(TextGeometry, ColumnStopsWidenRowsAndLetTabsThrough) {
     ASSERT_EQ(Init(Font(kMonospacedFont)), kGeometryOk);
-    EXPECT_EQ((*screen.glyph_table)['\t'], '?');
+    // Without stops a tab that reaches a row unexpanded is a blank, never a stand-in glyph.
+    EXPECT_EQ((*screen.glyph_table)['\t'], ' ');
     SetColumnStop(&screen, 200, 77);
     SetColumnStop(&screen, 201, 5);  // ignored
     SetColumnStop(&screen, -1, 0);
@@ -177,7 +178,7 @@ TEST_F(TextGeometry, ColumnStopsWidenRowsAndLetTabsThrough) {
     EXPECT_EQ(GetColumnStop(&screen, -1), kNoColumnLines);
     EXPECT_EQ(GetColumnStop(&screen, -2), 0);
     EXPECT_EQ(GetColumnStop(&screen, 200), 0);
-    EXPECT_EQ((*screen.glyph_table)['\t'], '?');
+    EXPECT_EQ((*screen.glyph_table)['\t'], ' ');
     // Without stops the frame option gives editor views a flat frame.
     ASSERT_EQ(SetupEditScreenGeometry(&screen, framed), kGeometryOk);
     EXPECT_EQ(screen.row_frames, kRowFramesFlat);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/utf8.h"
 #include "engine/display/paint_pass.h"
 #include "engine/display/pixel_columns.h"
 #include "engine/display/window_top.h"
@@ -122,6 +123,50 @@ TEST_F(Utf8Rows, TheMouseColumnIsAlwaysTheFirstByteOfACharacter) {
                     (uint8_t(line[size_t(nearest)]) & 0xC0) != 0x80)
             << x << " " << nearest;
     }
+}
+
+// Marks sit over their base whatever font draws them (the packaged fonts, and in the run with
+// the desktop fonts faces that give a mark a cell of its own or none with its ink beside the
+// origin): the acute adds ink to the e's cell and none to the next. An emoji sequence joined by
+// zero-width joiners, or an emoji with a skin-tone modifier, is drawn whole, every part of it,
+// and the text after it starts where its parts end.
+TEST_F(Utf8Rows, MarksSitOverTheirBaseAndEmojiSequencesStayWhole) {
+    const std::string joiner = "\xE2\x80\x8D", man = "\xF0\x9F\x91\xA8",
+                      woman = "\xF0\x9F\x91\xA9", thumb = "\xF0\x9F\x91\x8D",
+                      tone = "\xF0\x9F\x8F\xBD";
+    const std::string lines[] = {
+        "e |", "e\xCC\x81 |", "a\xCC\x88\xCC\x81 |",  // e, e with an acute, a with two marks
+        man + joiner + woman + "|",                    // a sequence of two emoji
+        thumb + tone + "|",                            // an emoji with its skin tone
+        man + woman + "|",                             // the two emoji apart
+        thumb + "|",
+    };
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    Load(text);
+    ShowBoth();
+    MarkViewRefresh(view_, 0x10b0);
+    RefreshScreen();
+    target1->WritePng(::testing::TempDir() + "utf8_marks_and_sequences.png");
+    const int32_t m = screen1.text_margin;
+    EXPECT_GT(InkIn(1, m, m + Cell()), InkIn(0, m, m + Cell())) << "the acute is not drawn";
+    EXPECT_EQ(InkIn(1, m + Cell(), m + 2 * Cell()), 0) << "the acute stands beside the e";
+    EXPECT_EQ(InkIn(2, m + Cell(), m + 2 * Cell()), 0) << "the marks stand beside the a";
+    // The bars after the sequences stand where those after the emoji apart stand, and every
+    // part of each sequence shows.
+    const auto bar_x = [&](int32_t row) {  // the last tall stroke of the row
+        for (int32_t x = screen1.width - 1; x >= m; --x)
+            if (InkIn(row, x, x + 1) > screen1.line_height / 2) return x;
+        return -1;
+    };
+    EXPECT_EQ(bar_x(3), bar_x(5));
+    EXPECT_GT(bar_x(4), bar_x(6));
+    EXPECT_GT(InkIn(3, m + 2 * Cell(), m + 4 * Cell()), 20) << "the second emoji is missing";
+    EXPECT_GT(InkIn(4, m + 2 * Cell(), m + 4 * Cell()), 20) << "the skin tone is missing";
+    // The cursor steps over each sequence whole.
+    const std::string& family = lines[3];
+    EXPECT_EQ(Utf8CharacterLength(reinterpret_cast<const uint8_t*>(family.data()), family.size()),
+              man.size() + joiner.size() + woman.size());
 }
 
 // Random edits with multibyte characters, cuts through them (their lines turn to bytes and

@@ -88,6 +88,110 @@ TEST_F(WindowTop, AttachingWithTheCursorOutsideScrollsBackToTheCursor) {
     ExpectFreshWindowLooksTheSame(window_, *target1, "top_back");
 }
 
+// After the wheel, the scroll bars or a command scrolled the window, any move of the cursor
+// (a step down, a jump to the top, a go-to-line far away, a column change) shows the cursor's
+// line at the next refresh: the window follows the cursor again, as a fresh window would show
+// it. A cursor still inside the window keeps its place on the screen.
+TEST_F(WindowTop, EveryCursorMoveAfterAScrollBringsTheCursorsLineIntoView) {
+    const int32_t rows = screen1.visible_rows;
+    struct Case {
+        const char* name;
+        void (*scroll)(WindowRecord*);
+        int32_t line, row, column;  // the cursor moved there after the scroll
+        const char* first_row;      // what the window shows then
+    };
+    const Case cases[] = {
+        {"wheel, then down", [](WindowRecord* w) { ScrollEditWindowDown(w, 6); }, 4, 3, 4,
+         "line 1 of the text"},
+        {"thumb, then top", [](WindowRecord* w) { ScrollEditWindowVertically(w, 40); }, 1, 0, 0,
+         "line 1 of the text"},
+        {"thumb, then far", [](WindowRecord* w) { ScrollEditWindowVertically(w, 5); }, 50, 4, 0,
+         "line 46 of the text"},
+        {"letter, then column", [](WindowRecord* w) { MoveWindowTop(w, 'D', 30); }, 3, 2, 9,
+         "line 1 of the text"},
+        {"left edge by macro, then down",
+         [](WindowRecord* w) {
+             ResolveViewTopLine(w);
+             w->current_view->detached_left = 2 * w->edit_screen->character_width;
+         },
+         4, 3, 4, "ne 1 of the text"},  // the left edge stays: the cursor's column shows
+        // Inside the scrolled window: the cursor stays where the screen shows it.
+        {"wheel, then a line shown", [](WindowRecord* w) { ScrollEditWindowDown(w, 2); }, 6, 0,
+         1, "line 3 of the text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GoLine(3, 2, 4);
+        view_->left_edge = 0;
+        MarkViewRefresh(view_, 0x10b0);
+        RefreshScreen();
+        ASSERT_FALSE(IsTopDetached(view_));
+        c.scroll(window_);
+        RefreshScreen();
+        ASSERT_TRUE(IsTopDetached(view_));
+        // The editing layer moves the cursor and marks what changed; nothing attaches it.
+        GoLine(c.line, std::min(c.row, rows - 1), c.column);
+        MarkViewRefresh(view_, 0x90);
+        RefreshScreen();
+        EXPECT_FALSE(IsTopDetached(view_));
+        EXPECT_EQ(Shown(0), c.first_row);
+        const CursorPlace place = FindCursorInWindow(window_);
+        EXPECT_TRUE(place.inside);
+        EXPECT_LT(place.row, rows);
+        EXPECT_EQ(screen1.cursor_x, place.x);
+        EXPECT_EQ(screen1.cursor_y, place.y);
+        ExpectFreshWindowLooksTheSame(window_, *target1, "follow_cursor");
+        if (HasFailure()) {
+            target1->WritePng(::testing::TempDir() + "window_top_follow_failed.png");
+            return;
+        }
+    }
+    target1->WritePng(::testing::TempDir() + "window_top_follow.png");
+}
+
+// A scroll by itself, and refreshes after it with the cursor where it was, keep the top where
+// the scroll put it.
+TEST_F(WindowTop, RefreshesAfterAScrollKeepTheTopWhileTheCursorStays) {
+    GoLine(3, 2, 4);
+    MarkViewRefresh(view_, 0x10b0);
+    RefreshScreen();
+    ScrollEditWindowDown(window_, 20);
+    for (uint32_t bits : {0x80u, 0x1033u, 0xBEu}) {
+        MarkViewRefresh(view_, bits);
+        RefreshScreen();
+        EXPECT_TRUE(IsTopDetached(view_)) << bits;
+        EXPECT_EQ(Shown(0), "line 21 of the text") << bits;
+    }
+}
+
+// The scroll bar leaves the cursor on the partly shown last row; attaching again brings the
+// cursor's line whole into view: the cursor keeps the row it had (it is not taken from the
+// partly shown row), whatever that row was.
+TEST_F(WindowTop, ACursorOnThePartlyShownRowComesBackOnAWholeRow) {
+    const int32_t rows = screen1.visible_rows;
+    ASSERT_EQ(screen1.row_count, rows + 1);
+    for (const int32_t row : {0, rows / 2, rows - 1}) {
+        SCOPED_TRACE(row);
+        const int32_t line = rows + 10;
+        GoLine(line, row, 2);
+        MarkViewRefresh(view_, 0x10b0);
+        RefreshScreen();
+        ScrollEditWindowUp(window_, rows - row);  // the cursor line on the partly shown row
+        ASSERT_EQ(Shown(0), "line " + std::to_string(line - rows) + " of the text");
+        const CursorPlace before = FindCursorInWindow(window_);
+        ASSERT_TRUE(before.inside);
+        ASSERT_EQ(before.row, rows);
+        UpdateCursorRow(window_);
+        EXPECT_FALSE(IsTopDetached(view_));
+        EXPECT_EQ(view_->cursor_row, row);
+        RefreshScreen();
+        EXPECT_EQ(Shown(row), "line " + std::to_string(line) + " of the text");
+        EXPECT_EQ(screen1.cursor_y, row * screen1.line_height);
+        ExpectFreshWindowLooksTheSame(window_, *target1, "partly_shown_row");
+    }
+    target1->WritePng(::testing::TempDir() + "window_top_partly_shown_row.png");
+}
+
 // A scrolled window's cursor attached at its first row: the cursor stands on the line drawn
 // there, whether the cursor was out of sight or still shown on another row than it remembered,
 // and the window shows what it showed.
@@ -180,6 +284,60 @@ TEST_F(WindowTop, TheHorizontalThumbScrollsWholeColumns) {
     EXPECT_EQ(Shown(0), "");  // the top-of-file line is shorter
     ExpectFreshWindowLooksTheSame(window_, *target1, "top_left");
     target1->WritePng(::testing::TempDir() + "window_top_left.png");
+}
+
+// The horizontal bar's slider is the visible part of the lines shown: at the end of a long line
+// it reaches the bar's right end whatever the line's length (scaled above 32,000 columns), and
+// once the long line is out of the window the bar measures the lines shown instead.
+TEST_F(WindowTop, TheHorizontalSliderShowsTheVisibleColumnsOfTheLinesShown) {
+    const int32_t cell = screen1.character_width;
+    struct Case {
+        int32_t length;  // of the long line 2
+        int32_t factor;  // the bar's scaling
+    };
+    for (const Case c : {Case{314, 1}, Case{204801, 7}}) {
+        SCOPED_TRACE(c.length);
+        Load(std::string(20, 'x') + "\n" + std::string(size_t(c.length), '-') + "\n" +
+             std::string(30, 'y') + "\n");
+        GoLine(2, 1, c.length);  // the end of the long line
+        MarkViewRefresh(view_, 0x103f);
+        RefreshScreen();
+        ASSERT_EQ(refresh.horizontal.count(window_), 1u);
+        ScrollBarRange bar = refresh.horizontal[window_];
+        EXPECT_EQ(bar.factor, c.factor);
+        EXPECT_EQ(bar.position, view_->left_edge / cell / c.factor);
+        EXPECT_EQ(bar.page, screen1.visible_columns / c.factor);
+        // The slider ends at the bar's end: the last columns of the line are shown.
+        EXPECT_GE(bar.position + bar.page, bar.maximum + bar.page - 2);
+        EXPECT_LE(bar.position, bar.maximum);
+
+        // The long line scrolled out of the window, the cursor at the start of a short one.
+        GoLine(3, 0, 0);
+        MarkViewRefresh(view_, 0x10b0);
+        RefreshScreen();
+        bar = refresh.horizontal[window_];
+        EXPECT_EQ(bar.factor, 1);
+        EXPECT_EQ(bar.position, 0);
+        EXPECT_EQ(bar.page, screen1.visible_columns);
+        EXPECT_EQ(bar.maximum, std::max(30 - screen1.visible_columns + 2, 0));
+    }
+}
+
+// A tab past the last column where tabs expand (256 by default) is one column, drawn as a
+// blank: never a stand-in glyph.
+TEST_F(WindowTop, ATabPastTheLastExpandingColumnShowsAsABlank) {
+    InsertText(2, 0, std::string(256, 'a') + "\tx");
+    GoLine(2, 1, 258);  // on the "l" after the x
+    MarkViewRefresh(view_, 0x10b3);
+    RefreshScreen();
+    const std::string row = Shown(1);
+    EXPECT_EQ(row.find('?'), std::string::npos) << row;
+    EXPECT_EQ(row.substr(row.size() - 5), "a xli") << row;  // the tab a blank, one column
+    EXPECT_EQ(screen1.cursor_x, (258 - view_->left_edge / screen1.character_width) *
+                                        screen1.character_width +
+                                    screen1.text_margin);
+    ExpectFreshWindowLooksTheSame(window_, *target1, "tab_past_limit");
+    target1->WritePng(::testing::TempDir() + "window_top_tab_past_limit.png");
 }
 
 TEST_F(WindowTop, AfterRandomScrollsEditsAndMovesBothWindowsShowWhatFreshWindowsShow) {

@@ -949,6 +949,137 @@ TEST_F(NxUnderXvfb, AClickAfterTheWheelTakesTheLineDrawnThere) {
     first_ = -1;
 }
 
+// The rows of the text area where two pictures of it differ: the first and the last (-1, -1
+// when they are the same).
+std::pair<int, int> DifferingRows(const pm::Surface& a, const pm::Surface& b) {
+    int first = -1, last = -1;
+    for (int y = 0; y < std::min(a.Height(), b.Height()); ++y)
+        for (int x = 0; x < std::min(a.Width(), b.Width()); ++x)
+            if ((a.Row(y)[x] & 0xFFFFFF) != (b.Row(y)[x] & 0xFFFFFF)) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+// After the wheel or the vertical scroll bar moved the text, every cursor move shows the
+// cursor's line: the view follows the cursor, so typing there changes that one row and moves
+// nothing. Two ways there: the wheel, then the bar's track below the slider twice and Down; the
+// slider dragged to the middle, then Ctrl+Home and Down four times (the cursor on line 5).
+TEST_F(NxUnderXvfb, AfterTheScrollBarTheViewFollowsTheCursor) {
+    std::string lines;
+    ASSERT_NO_FATAL_FAILURE(StartOnNumberedLines("follow.txt", 4000, &lines));
+    constexpr int kBarX = 613, kTrackY = 380, kSliderY = 100;
+    // Every row of the document's text, down to the horizontal scroll bar.
+    constexpr Area kAllRows{kTextArea.x, kTextArea.y, 570, 355};
+    const auto type_and_check = [&](const std::string& png, const std::string& letter) {
+        Settle();
+        const pm::Surface before = Grab(kAllRows);
+        Screenshot(png + "_moved.png");
+        Type(letter);
+        pm::Surface after;
+        WaitFor([&] { return DifferingRows(before, after = Grab(kAllRows)).first >= 0; },
+                kPatienceMs);
+        Screenshot(png + "_typed.png");
+        const auto [first, last] = DifferingRows(before, after);
+        EXPECT_GE(first, 0) << "the typed letter does not show in the text area";
+        EXPECT_LT(last - first, 16) << "typing moved the view: the cursor's line was not shown";
+    };
+    XTestFakeMotionEvent(x_, -1, kTextArea.x + 100, kTextArea.y + 100, CurrentTime);
+    Click(kTextArea.x + 100, kTextArea.y + 100, 5);
+    Settle();
+    Click(kTextArea.x + 100, kTextArea.y + 100, 5);
+    Settle();
+    Click(kBarX, kTrackY);
+    Settle();
+    Click(kBarX, kTrackY);
+    Settle();
+    Press(XK_Down);
+    type_and_check("nx_under_xvfb_follow_track", "q");
+
+    PressAndMove(kBarX, kSliderY, {{kBarX, 200}, {kBarX, 250}});
+    XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+    XFlush(x_);
+    Settle();
+    Press(XK_Home, XK_Control_L);
+    for (int i = 0; i < 4; ++i) Press(XK_Down);
+    type_and_check("nx_under_xvfb_follow_slider", "z");
+
+    Press(XK_s, XK_Control_L);
+    std::string saved;
+    WaitFor([&] { return (saved = ReadFile(dir_.File("follow.txt"))).find('z') != std::string::npos; },
+            kPatienceMs);
+    EXPECT_EQ(saved.find("zline 5\n"), lines.find("line 5\n")) << "z is not on line 5";
+    const size_t q = saved.find('q');
+    ASSERT_NE(q, std::string::npos);
+    EXPECT_GT(std::count(saved.begin(), saved.begin() + std::ptrdiff_t(q), '\n'), 40)
+        << "q should be two pages and a line down";
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// A resize and the resize back leave the text drawn as the window drew it before: the
+// preprocessor words of a C file (drawn in a variant of the font) keep to the column grid, and
+// nothing of the old picture stays after Page Down.
+TEST_F(NxUnderXvfb, AfterResizingTheTextIsDrawnAsInAFreshWindow) {
+    // Every line ends in a word drawn in a variant, so a variant is what was drawn last.
+    std::string text;
+    for (int i = 0; i < 120; ++i)
+        text += "#define NAME_" + std::to_string(i) + "\t" + std::to_string(i) + " int\nint f" +
+                std::to_string(i) + "(void) { return\n";
+    std::ofstream(dir_.File("r.c")) << text;
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("r.c"));
+    Window main = 0;
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        ASSERT_TRUE(XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count));
+        for (unsigned int i = 0; i < count; ++i) {
+            char* name = nullptr;
+            if (XFetchName(x_, children[i], &name) && name != nullptr &&
+                std::string(name).rfind("Norvex", 0) == 0)
+                main = children[i];
+            if (name != nullptr) XFree(name);
+        }
+        if (children != nullptr) XFree(children);
+    }
+    ASSERT_NE(main, Window(0));
+    XWindowAttributes fresh_size;
+    ASSERT_TRUE(XGetWindowAttributes(x_, main, &fresh_size));
+    const pm::Surface fresh = Grab(kTextArea);
+    Press(XK_Next);
+    Settle();
+    const pm::Surface fresh_next = Grab(kTextArea);
+    Press(XK_Prior);
+    Settle();
+    Screenshot("nx_under_xvfb_resize_fresh.png");
+    for (const auto& [width, height] : {std::pair{500, 350}, std::pair{kScreenWidth, kScreenHeight}}) {
+        XResizeWindow(x_, main, unsigned(width), unsigned(height));
+        XFlush(x_);
+        Settle();
+        XResizeWindow(x_, main, unsigned(fresh_size.width), unsigned(fresh_size.height));
+        XFlush(x_);
+        Settle();
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        EXPECT_EQ(DifferingPixels(TextAreaOnceItShows(fresh), fresh), 0)
+            << "after a resize to " << size;
+        Screenshot("nx_under_xvfb_resize_" + size + ".png");
+        Press(XK_Next);
+        Settle();
+        EXPECT_TRUE(WaitFor([&] { return DifferingPixels(Grab(kTextArea), fresh_next) == 0; },
+                            kPatienceMs))
+            << "Page Down after a resize to " << size;
+        Screenshot("nx_under_xvfb_resize_" + size + "_next.png");
+        Press(XK_Prior);
+        Settle();
+    }
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
 // The horizontal scroll bar's arrows move the text a column (8 pixels) without moving the
 // cursor, its page steps a window's width; each step back brings the earlier picture again.
 TEST_F(NxUnderXvfb, TheHorizontalScrollBarScrollsTheText) {

@@ -390,6 +390,21 @@ void FrontEndStartHost::ShowErrorMessage(int32_t status) {
     ShowMessageText(shown.c_str(), nullptr);
 }
 
+void FrontEndStartHost::ShowNotice(std::string_view caption, std::string_view text) {
+    std::fprintf(stderr, "nx: %.*s\n", int(text.size()), text.data());
+    if (!on_display_) return;
+    const std::string shown(text), title(caption);
+    ShowMessageText(shown.c_str(), title.c_str());
+}
+
+bool FrontEndStartHost::AskYesNo(std::string_view caption, std::string_view text) {
+    std::fprintf(stderr, "nx: %.*s\n", int(text.size()), text.data());
+    if (!on_display_) return false;
+    const std::string shown(text), title(caption);
+    // Yes and No (4), the question symbol (0x20), task-modal (0x2000); Yes answers 6.
+    return NXMESSAGEBOX(shown.c_str(), title.c_str(), int(kBoxTaskModal | 0x24)) == 6;
+}
+
 void FrontEndStartHost::ExitEditor(int32_t code) {
     RequestProgramExit(code);
 }

@@ -76,6 +76,9 @@ class FrontEndStartHost : public EngineStartHost {
     void SetOnDisplay(bool on_display) { on_display_ = on_display; }
     int32_t ForwardCommandLine(std::string_view line) override;
     void ShowErrorMessage(int32_t status) override;
+    // Both also go to the standard error; without a display the question answers No.
+    void ShowNotice(std::string_view caption, std::string_view text) override;
+    bool AskYesNo(std::string_view caption, std::string_view text) override;
     void ExitEditor(int32_t code) override;
     void GetScreenSize(int32_t* width, int32_t* height) override;
     std::vector<std::string> IniSectionLines(std::string_view ini,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,10 @@ class EngineStartHost {
     // A Yes/No question in a message box with the caption; true for Yes. Without a window
     // system: No.
     virtual bool AskYesNo(std::string_view caption, std::string_view text) { return false; }
+    // What the start found to tell the user (the boxes of ShowNotice and AskYesNo): a host
+    // with windows keeps `tell` and runs it once its main window is up; this default runs it at
+    // once.
+    virtual void TellOnceShown(std::function<void()> tell) { tell(); }
     // The program ends with the code (the front end decides when).
     virtual void ExitEditor(int32_t code) {}
     virtual void GetScreenSize(int32_t* width, int32_t* height) {

@@ -261,7 +261,7 @@ int32_t StartEngine(Interpreter& in, StartupState* state, EngineStartHost* host,
     RestoreScreenState(state, in.env, host, &geometry);
     host->CreateMainFrames(geometry);
     if (StartEditorEngine(in, state, host) != 0) return 1;
-    TellLeftoverSaves(leftovers, host, in);
+    host->TellOnceShown([leftovers, host, &in] { TellLeftoverSaves(leftovers, host, in); });
     *started = true;
     return 0;
 }

@@ -37,9 +37,11 @@ constexpr int kScreenWidth = 800, kScreenHeight = 600;
 using xvfb::kPatienceMs;
 // A point on the status line's command-line part: a click there opens the command line.
 constexpr int kCommandLineX = 200, kCommandLineY = 461;
-// The status line's RO/RW field, and the whole status line.
-constexpr int kReadOnlyFieldX = 712, kReadOnlyFieldY = 461;
-constexpr int kStatusTop = 450, kStatusHeight = 24;
+// The status line's RO/RW field (its middle, and the part of the screen it takes), and the
+// whole status line.
+constexpr int kReadOnlyFieldX = 548, kReadOnlyFieldY = 461;
+constexpr int kFieldLeft = 538, kFieldTop = 453, kFieldWidth = 20, kFieldHeight = 16;
+constexpr int kStatusTop = 448, kStatusHeight = 28;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -164,17 +166,21 @@ class ReadOnlyUnderXvfb : public ::testing::Test {
             for (int col = 0; col < width; ++col)
                 surface.Row(row)[col] = 0xFF000000 | uint32_t(XGetPixel(image, col, row) & 0xFFFFFF);
         XDestroyImage(image);
-        EXPECT_TRUE(pm::WritePng(::testing::TempDir() + name, surface));
+        EXPECT_TRUE(pm::WritePng(png_dir_ + name, surface));
         return surface;
     }
-    pm::Surface StatusLine(const std::string& name) {
-        return Shot(name, 0, kStatusTop, kScreenWidth, kStatusHeight);
+    // The RO/RW field as it is now; the whole status line goes to the PNG.
+    pm::Surface StatusField(const std::string& name) {
+        Shot(name, 0, kStatusTop, kScreenWidth, kStatusHeight);
+        return Shot("field_" + name, kFieldLeft, kFieldTop, kFieldWidth, kFieldHeight);
     }
 
     xvfb::Server server_;
     Display* x_ = nullptr;
     std::unique_ptr<xvfb::EditorRoundTrip> round_trip_;
     TempDir dir_{"nxro"};
+    // Where the PNGs go, taken before a test points TMPDIR into its own folder.
+    const std::string png_dir_ = ::testing::TempDir();
     pid_t editor_ = -1;
 };
 
@@ -186,10 +192,10 @@ TEST_F(ReadOnlyUnderXvfb, AReadOnlyBufferRefusesEveryChangeAndFollowsItsNewFile)
     Press(XK_Down, XK_Shift_L);
     Press(XK_c, XK_Control_L);
     Press(XK_Home, XK_Control_L);
-    const pm::Surface writable = StatusLine("nx_read_only_rw_field.png");
+    const pm::Surface writable = StatusField("nx_read_only_rw_field.png");
 
     Click(kReadOnlyFieldX, kReadOnlyFieldY);  // read-only now
-    const pm::Surface read_only = StatusLine("nx_read_only_ro_field.png");
+    const pm::Surface read_only = StatusField("nx_read_only_ro_field.png");
     EXPECT_NE(writable, read_only) << "the field shows the state";
     Press(XK_v, XK_Control_L);
     Press(XK_Insert, XK_Shift_L);
@@ -218,7 +224,7 @@ TEST_F(ReadOnlyUnderXvfb, AReadOnlyBufferRefusesEveryChangeAndFollowsItsNewFile)
     Click(kReadOnlyFieldX, kReadOnlyFieldY);
     RunCommand("save_as copy.txt");
     EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("copy.txt")) == "w" + text; }, kPatienceMs));
-    EXPECT_EQ(StatusLine("nx_read_only_after_save_as.png"), writable);
+    EXPECT_EQ(StatusField("nx_read_only_after_save_as.png"), writable);
     Press(XK_Home, XK_Control_L);
     Type("c");
     Press(XK_s, XK_Control_L);

@@ -1,5 +1,6 @@
 #include "engine/display/lexer_error_hook.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -13,7 +14,7 @@ LexerErrorHook* SetLexerErrorHook(LexerErrorHook* hook) {
 }
 
 void ReportLexerError(std::string_view file_name, int32_t code, std::string_view lexer_name,
-                      std::string_view key, std::string_view value) {
+                      std::string_view key, std::string_view value, int32_t line) {
     if (g_hook == nullptr || !g_hook->ErrorMacroExists()) return;
     std::string text;
     text.reserve(file_name.size() + lexer_name.size() + key.size() + value.size() + 16);
@@ -26,5 +27,21 @@ void ReportLexerError(std::string_view file_name, int32_t code, std::string_view
     text.append(key);
     text.push_back('=');
     text.append(value);
+    if (line > 0) {
+        text.push_back('\0');
+        text.append(std::to_string(line));
+    }
     g_hook->PostErrorMacroCall(text);
+}
+
+int32_t LexerLineNumber(std::string_view text, size_t offset) {
+    offset = std::min(offset, text.size());
+    int32_t line = 1;
+    for (size_t i = 0; i < offset; ++i) {
+        // A CR LF pair ends one line, as does a lone CR or LF.
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+            ++line;
+        }
+    }
+    return line;
 }

@@ -20,6 +20,11 @@ class LexerErrorHook {
 LexerErrorHook* SetLexerErrorHook(LexerErrorHook* hook);
 
 // Builds the argument: the file name, one zero byte, the code in decimal, a blank, the
-// definition's name, "]", the key, "=", the value as read; and posts it when the macro exists.
+// definition's name, "]", the key, "=", the value as read; then, when `line` is known (> 0),
+// another zero byte and the number of the file's line that could not be read, in decimal (1 for
+// the first line); and posts it when the macro exists.
 void ReportLexerError(std::string_view file_name, int32_t code, std::string_view lexer_name,
-                      std::string_view key, std::string_view value);
+                      std::string_view key, std::string_view value, int32_t line = 0);
+
+// The 1-based number of the line of `text` that holds byte `offset`.
+int32_t LexerLineNumber(std::string_view text, size_t offset);

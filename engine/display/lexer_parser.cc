@@ -130,23 +130,47 @@ bool IsColumnWord(std::string_view word) {
     return !word.empty() && IsDigit(word[0]);
 }
 
+// The line number of offsets that only grow: each byte is counted once.
+class LineCounter {
+  public:
+    explicit LineCounter(std::string_view text) : text_(text) {}
+    int32_t LineOf(size_t offset) {
+        if (offset < at_) {  // (never while offsets grow; a fresh count keeps it right)
+            at_ = 0;
+            line_ = 1;
+        }
+        line_ += LexerLineNumber(text_.substr(at_), offset - at_) - 1;
+        at_ = offset;
+        return line_;
+    }
+
+  private:
+    std::string_view text_;
+    size_t at_ = 0;
+    int32_t line_ = 1;
+};
+
 class SectionParser {
   public:
     SectionParser(LexerDefinition* d, const LexerFileText* file) : d_(d), file_(file) {}
 
-    // Returns false when the error ends the parse.
-    bool Key(const char* key, std::string_view value);
+    // Returns false when the error ends the parse. `line` is the file's line that holds it.
+    bool Key(const char* key, std::string_view value, int32_t line);
     // The section ended: one that never got both identifier keys (cut short, or damaged
     // before them) defines nothing, which the user is told.
-    void End() {
+    void End(int32_t section_line) {
         if (reset_ || (have_idchars_ && have_case_)) return;
         key_.clear();
         value_ = {};
+        line_ = section_line;
         Report(kErrLexerIdCharsFirst);
     }
 
   private:
-    void Report(int32_t code) { ReportLexerError(file_->file_name, code, name_, key_, value_); }
+    void Report(int32_t code) {
+        ReportLexerError(file_->file_name, code, name_, key_, value_, line_);
+    }
+    static bool KnownKey(std::string_view key);
     bool Fail(int32_t code) {
         Report(code);
         return false;
@@ -161,6 +185,7 @@ class SectionParser {
     std::string name_{d_->name};
     std::string key_;
     std::string_view value_;
+    int32_t line_ = 0;
     bool have_idchars_ = false;
     bool have_case_ = false;
     bool reset_ = false;
@@ -170,10 +195,28 @@ class SectionParser {
     int32_t recent_comment_ = 0;
 };
 
-bool SectionParser::Key(const char* key_text, std::string_view value) {
+bool SectionParser::KnownKey(std::string_view key) {
+    static constexpr std::string_view kKeys[] = {
+        "IDCHARS",     "CASE-SENSITIVE", "KEYWORDS", "CSKEYWORDS", "PPKEYWORDS",
+        "SYMBOL1",     "SYMBOL2",        "SYMBOL3",  "SYMBOL4",    "MLCKEYWORDS",
+        "KEYWORDATTRS", "STYLES",        "MLCOMMENT", "LINECOMMENT"};
+    for (std::string_view k : kKeys) {
+        if (key == k) return true;
+    }
+    return false;
+}
+
+bool SectionParser::Key(const char* key_text, std::string_view value, int32_t line) {
     key_ = key_text;
     value_ = value;
+    line_ = line;
     const std::string_view key = key_;
+    // A line that is no entry of ours (damaged, or a key we do not know) is reported and
+    // passed over: the rest of the section still colours what it can.
+    if (!KnownKey(key)) {
+        Report(kErrLexerInvalidName);
+        return true;
+    }
     if (!reset_) {
         if (!(have_idchars_ && have_case_)) {
             if (key == "IDCHARS") {
@@ -216,7 +259,7 @@ bool SectionParser::Key(const char* key_text, std::string_view value) {
     } else if (key == "LINECOMMENT") {
         return LineComment(value);
     } else {
-        return Fail(kErrLexerInvalidName);
+        Report(kErrLexerInvalidName);  // the identifier keys again: passed over
     }
     return true;
 }
@@ -429,12 +472,19 @@ void ParseLexerDefinition(LexerDefinition* d) {
     uint32_t position = offset;
     const char* text = file->text.data();
     const uint32_t length = uint32_t(file->text.size());
+    // Line numbers for the reports, counted as the parse goes: the section's first line
+    // follows its "[name]" line.
+    LineCounter lines(file->text);
+    const int32_t section_line = offset > 0 ? lines.LineOf(offset - 1) : 1;
     bool stopped = false;
     while (!stopped &&
            IniNextKeyValue(text, length, &position, key, value.data(), kValueSize) == 0) {
-        stopped = !parser.Key(key, value.data());
+        // The entry's line ends where the run of line ends before `position` starts.
+        uint32_t end = position;
+        while (end > offset && (text[end - 1] == '\r' || text[end - 1] == '\n')) --end;
+        stopped = !parser.Key(key, value.data(), lines.LineOf(end > 0 ? end - 1 : 0));
     }
-    if (!stopped) parser.End();
+    if (!stopped) parser.End(section_line);
     if (d->words == nullptr) {
         for (ScannerKind& s : d->scanners) {
             if (s == ScannerKind::kIdentifier) s = ScannerKind::kCopyChar;

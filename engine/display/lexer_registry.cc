@@ -159,7 +159,10 @@ int32_t LoadLexerText(std::string_view text, std::string_view file_name) {
         if (!closed || name.empty()) {
             // A damaged section line: what follows it defines no lexer, and the user is told
             // instead of losing its colour coding without a word.
-            ReportLexerError(file->file_name, kErrLexerInvalidName, name, "", "");
+            size_t end = at;
+            while (end > 0 && IsLineEnd(file->text[end - 1])) --end;
+            ReportLexerError(file->file_name, kErrLexerInvalidName, name, "", "",
+                             LexerLineNumber(file->text, end > 0 ? end - 1 : 0));
             continue;
         }
         LexerDefinition* d = FindLexerByName(name, false);

@@ -22,6 +22,7 @@
 #include "engine/editing/save_options.h"
 #include "engine/editing/save_progress.h"
 #include "engine/editing/save_writer.h"
+#include "engine/editing/unfinished_saves.h"
 #include "engine/editing/view_id.h"
 #include "engine/editing/window_switch.h"
 #include "engine/storage/block_cache.h"
@@ -35,7 +36,7 @@
 namespace {
 
 constexpr uint32_t kRefreshSaveView = 0x3;
-constexpr uint32_t kRefreshCaption = 0x4;
+constexpr uint32_t kRefreshCaption = 0x2;  // the buffer's name or caption changed
 constexpr uint32_t kRefreshReadOnly = 0x8;
 constexpr uint32_t kRefreshCtrlZLine = 0x13;
 constexpr int32_t kNxSaveOptionsMax = 1024;
@@ -241,6 +242,11 @@ int32_t WriteTempFile(BufferRecord* buffer, const SavePlan& plan, const OsFileFa
     return 0;
 }
 
+// `file` was saved: texts that earlier failed saves of it kept hold nothing the user lacks.
+void ForgetEarlierUnfinishedSaves(const std::string& file) {
+    if (std::string dir; OsPrivateTempDirectory(&dir) == 0) DropUnfinishedSavesOf(dir, file);
+}
+
 // Puts the finished temporary file in place of the target: renamed over it, or where the name
 // cannot take it, written over the target keeping the old text safe (in_place_write.h). A
 // target with other names (hard links) is always written over: a rename would give only this
@@ -249,24 +255,49 @@ int32_t InstallTempFile(const std::string& temp, const std::string& file, const 
                         OsTempFileClaim* claim) {
     if (target.links <= 1) {
         const int renamed = RenameOver(temp, file);
-        if (renamed == 0) return 0;
+        if (renamed == 0) {
+            ForgetEarlierUnfinishedSaves(file);
+            return 0;
+        }
         if (!RenameRefusedHere(renamed)) {
             SaveFiles().Unlink(temp.c_str());
             return ReportSaveFailure(LayerError(renamed, kErrWritingFile), "renaming", file);
         }
     }
     // From here on the temporary file may become the only whole copy of the new text (a kill
-    // while the target is written): it is no longer removed at the next start.
+    // while the target is written, a failure that keeps it): it is no longer removed at the
+    // next start but noted, so that the next start offers it unless the target holds it.
+    UnfinishedSaveNote note;
+    note.Write(temp, file);
     claim->Release();
     std::string message;
     const int32_t rc = WriteOverTargetKeepingOld(temp, file, &message);
-    if (rc != 0) ShowSaveMessage(message);
-    return rc;
+    if (rc != 0) {
+        ShowSaveMessage(message);
+        return rc;
+    }
+    note.Drop();
+    ForgetEarlierUnfinishedSaves(file);
+    return 0;
+}
+
+// After a save under a new name the buffer is read-only exactly when the new file may not be
+// written: the read-only state follows the file, not the one the buffer had before.
+void FollowNewFileReadOnly(BufferRecord* buffer, const std::string& file) {
+    OsFileFacts facts;
+    if (OsQueryFileFacts(file.c_str(), true, &facts) != 0 || !facts.exists) return;
+    const bool read_only = !facts.writable;
+    if (((buffer->read_only_flags & kBufferReadOnly) != 0) == read_only) return;
+    // Only the flag: the caller opens the file again as the buffer's lock afterwards.
+    buffer->read_only_flags = read_only ? uint8_t(buffer->read_only_flags | kBufferReadOnly)
+                                        : uint8_t(buffer->read_only_flags & ~kBufferReadOnly);
+    MarkBufferRefresh(buffer, kRefreshReadOnly);
 }
 
 // The buffer after a successful save to its own file.
 int32_t UpdateSavedBuffer(BufferRecord* buffer, const SavePlan& plan) {
     TextStore& store = *buffer->text;
+    if (buffer->backup_state == kBackupNameChanged) FollowNewFileReadOnly(buffer, plan.file);
     int32_t rc = 0;
     const bool lines_change = plan.c.strip_blanks || plan.translate_buffer || plan.clear_marks ||
                               plan.reset_old_numbers;
@@ -434,6 +465,13 @@ void SetBufferReadOnly(BufferRecord* buffer, bool on) {
         buffer->read_only_flags &= uint8_t(~kBufferReadOnly);
     }
     MarkBufferRefresh(buffer, kRefreshReadOnly);
+}
+
+bool BufferFileIsProtected(const BufferRecord& buffer) {
+    if (buffer.file_name.view().empty()) return false;
+    const std::string name(buffer.file_name.view());
+    OsFileFacts facts;
+    return OsQueryFileFacts(name.c_str(), true, &facts) == 0 && facts.exists && !facts.writable;
 }
 
 int32_t ReadBuffersBackedBy(std::string_view name) {

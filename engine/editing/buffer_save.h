@@ -75,6 +75,11 @@ int NXSAVEFILE(int window_id, const char* options);
 // takes it back denying others write access when it can. The buffer is marked for refresh.
 void SetBufferReadOnly(BufferRecord* buffer, bool on);
 
+// True when the buffer's file exists and this user may not write it: such a buffer does not
+// leave read-only at the user's request (the status line's RO field, the read-only property of
+// an editor window); a save under another name is the way to edit it.
+bool BufferFileIsProtected(const BufferRecord& buffer);
+
 // Every buffer still reading unread blocks from the file named `name` (by device and inode)
 // reads them all now, before the file is overwritten. 0 or the first error.
 int32_t ReadBuffersBackedBy(std::string_view name);

@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "engine/editing/backup_name.h"
 #include "engine/editing/buffer_save.h"
+#include "engine/editing/file_compare.h"
 #include "engine/editing/file_copy.h"
 #include "engine/editing/file_move.h"
 #include "engine/editing/file_replace.h"
@@ -15,19 +16,26 @@
 
 namespace {
 
-constexpr char kRecordMagic[] = "NXINPLACE1\n";
-// Room for the magic, a name of any length Linux allows and two numbers.
-constexpr int64_t kRecordHeaderMax = 8192;
+// Version 1 records (from before the new text's place was noted) are still read.
+constexpr char kRecordMagicV1[] = "NXINPLACE1\n";
+constexpr char kRecordMagic[] = "NXINPLACE2\n";
+// Room for the magic, two names of any length Linux allows and three numbers.
+constexpr int64_t kRecordHeaderMax = 16384;
 
-std::string RecordHeader(const std::string& file, int64_t old_size) {
+std::string RecordHeader(const std::string& file, int64_t old_size, const std::string& temp,
+                         int64_t new_size) {
     return std::string(kRecordMagic) + std::to_string(file.size()) + "\n" + file + "\n" +
-           std::to_string(old_size) + "\n";
+           std::to_string(old_size) + "\n" + std::to_string(temp.size()) + "\n" + temp + "\n" +
+           std::to_string(new_size) + "\n";
 }
 
-// What a record's header says; `header_size` 0 when it is damaged.
+// What a record's header says; `header_size` 0 when it is damaged. `temp` is empty in a
+// version 1 record.
 struct RecordHeaderFacts {
     std::string file;
     int64_t old_size = 0;
+    std::string temp;
+    int64_t new_size = 0;
     int64_t header_size = 0;
 };
 
@@ -41,21 +49,32 @@ bool TakeNumber(std::string_view text, size_t* at, int64_t* out) {
     return true;
 }
 
+// Reads an absolute name given as "<length>\n<name>\n" at text[*at], stepping past it.
+bool TakeName(std::string_view text, size_t* at, std::string* out) {
+    int64_t length = 0;
+    if (!TakeNumber(text, at, &length)) return false;
+    if (length == 0 || int64_t(text.size() - *at) < length + 1) return false;
+    std::string name(text.substr(*at, size_t(length)));
+    *at += size_t(length);
+    if (text[(*at)++] != '\n' || name[0] != '/') return false;
+    *out = std::move(name);
+    return true;
+}
+
 RecordHeaderFacts ParseRecordHeader(std::string_view text) {
     RecordHeaderFacts facts;
-    const std::string_view magic(kRecordMagic);
-    if (text.substr(0, magic.size()) != magic) return facts;
+    const std::string_view magic(kRecordMagic), magic_v1(kRecordMagicV1);
+    const bool v1 = text.substr(0, magic_v1.size()) == magic_v1;
+    if (!v1 && text.substr(0, magic.size()) != magic) return facts;
     size_t at = magic.size();
-    int64_t name_length = 0;
-    if (!TakeNumber(text, &at, &name_length)) return facts;
-    if (name_length == 0 || int64_t(text.size() - at) < name_length + 1) return facts;
-    std::string file(text.substr(at, size_t(name_length)));
-    at += size_t(name_length);
-    if (text[at++] != '\n' || file[0] != '/') return facts;
-    int64_t old_size = 0;
-    if (!TakeNumber(text, &at, &old_size)) return facts;
+    std::string file, temp;
+    int64_t old_size = 0, new_size = 0;
+    if (!TakeName(text, &at, &file) || !TakeNumber(text, &at, &old_size)) return facts;
+    if (!v1 && (!TakeName(text, &at, &temp) || !TakeNumber(text, &at, &new_size))) return facts;
     facts.file = std::move(file);
     facts.old_size = old_size;
+    facts.temp = std::move(temp);
+    facts.new_size = new_size;
     facts.header_size = int64_t(at);
     return facts;
 }
@@ -92,8 +111,10 @@ int32_t OverwriteFrom(int in, const std::string_view lead, const std::string& fi
     return CloseKeeping(out, rc);
 }
 
-// Copies the old text of `file` (`old_size` bytes) into a new record at `record`.
-int32_t MakeRecord(const std::string& file, int64_t old_size, const std::string& record) {
+// Copies the old text of `file` (`old_size` bytes) into a new record at `record`, which also
+// names where the new text (`new_size` bytes) waits: the temporary file `temp`.
+int32_t MakeRecord(const std::string& file, int64_t old_size, const std::string& temp,
+                   int64_t new_size, const std::string& record) {
     SaveFileLayer& files = SaveFiles();
     const std::string directory = DirectoryOf(record);
     if (int32_t rc = CreateDirectoryPath(directory); rc != 0) return rc;
@@ -101,7 +122,7 @@ int32_t MakeRecord(const std::string& file, int64_t old_size, const std::string&
     OsTempFileClaim claim;
     const int32_t out = CreateTempFileIn(directory, &part, &claim);
     if (out < 0) return out;
-    const std::string header = RecordHeader(file, old_size);
+    const std::string header = RecordHeader(file, old_size, temp, new_size);
     int32_t rc = WriteAllThrough(out, header.data(), int64_t(header.size()));
     if (rc == 0) {
         const int in = files.OpenRead(file.c_str());
@@ -124,9 +145,17 @@ int32_t MakeRecord(const std::string& file, int64_t old_size, const std::string&
     return rc;
 }
 
-// Puts the old text kept in `record` back into its target. `expected` (when not empty) must be
-// the target the record names. 0 (the record is then removed) or an error (it is kept).
-int32_t PutBackFromRecord(const std::string& record, const std::string& expected) {
+// An open, checked record: its header's facts and the bytes read past the header.
+struct OpenedRecord {
+    int fd = -1;
+    RecordHeaderFacts facts;
+    std::string lead;  // the first old bytes, read with the header
+};
+
+// Opens `record` and checks it. `expected` (when not empty) must be the target the record
+// names. 0, or an error (a record that is not ours or is damaged is left alone); the
+// descriptor is open only on success.
+int32_t OpenRecord(const std::string& record, const std::string& expected, OpenedRecord* out) {
     SaveFileLayer& files = SaveFiles();
     const int in = files.OpenRead(record.c_str());
     if (in < 0) return LayerError(in, kErrReadingFile);
@@ -139,16 +168,41 @@ int32_t PutBackFromRecord(const std::string& record, const std::string& expected
     if (rc == 0 && (facts.header_size == 0 || (!expected.empty() && facts.file != expected) ||
                     OsQueryHandleFacts(in, &record_facts) != 0 ||
                     record_facts.size != facts.header_size + facts.old_size)) {
-        rc = kErrReadingFile;  // not a record of ours, or a damaged one: left alone
+        rc = kErrReadingFile;
     }
-    if (rc == 0) {
-        const std::string_view lead(head.data() + facts.header_size,
-                                    size_t(got - facts.header_size));
-        rc = OverwriteFrom(in, lead, facts.file, facts.old_size);
+    if (rc != 0) {
+        files.Close(in);
+        return rc;
     }
-    files.Close(in);
-    if (rc == 0) files.Unlink(record.c_str());
+    out->fd = in;
+    out->facts = facts;
+    out->lead.assign(head.data() + facts.header_size, size_t(got - facts.header_size));
+    return 0;
+}
+
+// Puts the old text of the opened record back into its target and closes the record. 0 (the
+// record is then removed) or an error (it is kept).
+int32_t PutBackFromOpenedRecord(const std::string& record, OpenedRecord* opened) {
+    const int32_t rc = OverwriteFrom(opened->fd, opened->lead, opened->facts.file,
+                                     opened->facts.old_size);
+    SaveFiles().Close(opened->fd);
+    opened->fd = -1;
+    if (rc == 0) SaveFiles().Unlink(record.c_str());
     return rc;
+}
+
+// Puts the old text kept in `record` back into its target. `expected` (when not empty) must be
+// the target the record names. 0 (the record is then removed) or an error (it is kept).
+int32_t PutBackFromRecord(const std::string& record, const std::string& expected) {
+    OpenedRecord opened;
+    if (int32_t rc = OpenRecord(record, expected, &opened); rc != 0) return rc;
+    return PutBackFromOpenedRecord(record, &opened);
+}
+
+// Whether the target already holds the whole new text the record's save was writing: the
+// temporary file it names is still there, complete, and the target holds the same bytes.
+bool NewTextComplete(const RecordHeaderFacts& facts) {
+    return !facts.temp.empty() && FilesHoldSameBytes(facts.temp, facts.file, facts.new_size);
 }
 
 // Whether the free space takes a copy of the old text in the record directory and the
@@ -216,7 +270,7 @@ int32_t WriteOverTargetKeepingOld(const std::string& temp, const std::string& fi
         *message = "Save failed: not enough disk space to write " + file + " in place" + kept;
         return kErrInsufficientDiskSpace;
     }
-    if (int32_t rc = MakeRecord(file, old_facts.size, record); rc != 0) {
+    if (int32_t rc = MakeRecord(file, old_facts.size, temp, new_facts.size, record); rc != 0) {
         *message = "Save failed: the old text could not be copied to " + record + ": " +
                    ErrorText(rc) + kept;
         return rc;
@@ -248,16 +302,16 @@ int32_t WriteOverTargetKeepingOld(const std::string& temp, const std::string& fi
     return rc;
 }
 
-int32_t RecoverInPlaceWrites(std::string_view directory) {
+std::vector<InPlaceRecovery> RecoverInPlaceWrites(std::string_view directory) {
     const std::string dir(directory);
+    std::vector<InPlaceRecovery> done;
     std::vector<OsDirEntry> entries;
     const std::string_view prefix(kInPlaceRecordPrefix);
     if (OsReadDirectory(dir.c_str(), &entries, [&](std::string_view name) {
             return name.substr(0, prefix.size()) == prefix;
         }) != 0) {
-        return 0;
+        return done;
     }
-    int32_t put_back = 0;
     for (const OsDirEntry& e : entries) {
         int pid = 0;
         const std::string_view digits = std::string_view(e.name).substr(prefix.size());
@@ -266,7 +320,48 @@ int32_t RecoverInPlaceWrites(std::string_view directory) {
             continue;
         }
         if (pid != OsProcessId() && OsProcessExists(pid)) continue;  // a save still running
-        if (PutBackFromRecord(dir + "/" + e.name, "") == 0) ++put_back;
+        const std::string record = dir + "/" + e.name;
+        OpenedRecord opened;
+        if (OpenRecord(record, "", &opened) != 0) continue;
+        InPlaceRecovery outcome;
+        outcome.file = opened.facts.file;
+        outcome.temp = opened.facts.temp;
+        outcome.record = record;
+        if (NewTextComplete(opened.facts)) {
+            // The write was over when the editor stopped: the target keeps the new text, and
+            // the old text, which the save meant to replace, goes with its record.
+            SaveFiles().Close(opened.fd);
+            if (SaveFiles().Unlink(record.c_str()) != 0) continue;
+            SaveFiles().Unlink(outcome.temp.c_str());  // the same bytes as the target
+            outcome.result = InPlaceRecovery::kNewTextKept;
+        } else {
+            outcome.result = PutBackFromOpenedRecord(record, &opened) == 0
+                                 ? InPlaceRecovery::kOldTextPutBack
+                                 : InPlaceRecovery::kOldTextInRecord;
+        }
+        OsFileFacts temp_facts;
+        if (outcome.temp.empty() || OsQueryFileFacts(outcome.temp.c_str(), true, &temp_facts) != 0 ||
+            !temp_facts.exists) {
+            outcome.temp.clear();
+        }
+        done.push_back(std::move(outcome));
     }
-    return put_back;
+    return done;
+}
+
+std::string DescribeInPlaceRecovery(const InPlaceRecovery& r) {
+    std::string text = "A save of " + r.file + " was cut short while it wrote the file";
+    switch (r.result) {
+        case InPlaceRecovery::kNewTextKept:
+            return text + ", after the whole new text was written: " + r.file +
+                   " holds the new text.";
+        case InPlaceRecovery::kOldTextPutBack:
+            text += ": " + r.file + " holds its old text again";
+            break;
+        case InPlaceRecovery::kOldTextInRecord:
+            text += ": its old text could not be put back and is kept in " + r.record;
+            break;
+    }
+    return text + (r.temp.empty() ? "; the new text was not kept."
+                                   : "; the new text is kept in " + r.temp + ".");
 }

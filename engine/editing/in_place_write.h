@@ -19,17 +19,24 @@
 //   "NXINPLACE1\n"
 //   <length of the target's name in decimal> "\n" <the name> "\n"
 //   <old size in decimal> "\n"
+//   <length of the temporary file's name in decimal> "\n" <the name> "\n"
+//   <new size in decimal> "\n"
 //   <old size bytes>
+// (A record of the first version, magic "NXINPLACE1\n", lacks the two lines of the temporary
+// file; it is still read.)
 //
-// A process killed in 3 leaves its record. RecoverInPlaceWrites, run at start, puts the old
-// text back into every target whose record belongs to a process that is gone, so the target
-// holds its old text or (when the kill came after the write) the new one. The record is only
-// complete under its final name, so a record that is there can be trusted.
+// A process killed in 3 or 4 leaves its record. RecoverInPlaceWrites, run at start, looks at
+// every record of a process that is gone: when the target already holds the whole new text (the
+// same bytes as the temporary file the record names), the kill came after the write and the
+// target keeps it; otherwise the old text goes back into the target, and the new text stays in
+// the temporary file. Either way the user is told what was done and where each text is. The
+// record is only complete under its final name, so a record that is there can be trusted.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr char kInPlaceRecordPrefix[] = "$nrvip.";
 
@@ -38,10 +45,26 @@ inline constexpr char kInPlaceRecordPrefix[] = "$nrvip.";
 int32_t WriteOverTargetKeepingOld(const std::string& temp, const std::string& file,
                                   std::string* message);
 
-// Puts back the old text of every in-place record in `directory` whose process is gone (or is
-// this one: at start no save of this process is running), then removes the record. A record
-// whose target cannot be written is kept for the next start. The number of targets put back.
-int32_t RecoverInPlaceWrites(std::string_view directory);
+// What the start-up recovery did with one record.
+struct InPlaceRecovery {
+    enum Result {
+        kNewTextKept,      // the target held the whole new text and keeps it
+        kOldTextPutBack,   // the target holds its old text again
+        kOldTextInRecord,  // the old text could not be put back: the record is kept
+    };
+    Result result = kOldTextPutBack;
+    std::string file;    // the target
+    std::string temp;    // where the new text is kept; empty when it is not (or no longer needed)
+    std::string record;  // the record (kept only with kOldTextInRecord)
+};
+
+// Recovers every in-place record in `directory` whose process is gone (or is this one: at start
+// no save of this process is running) as the header says, and removes it; a record whose target
+// cannot be written is kept for the next start. What was done, record by record.
+std::vector<InPlaceRecovery> RecoverInPlaceWrites(std::string_view directory);
+
+// The sentence telling the user what the recovery did and where each text is.
+std::string DescribeInPlaceRecovery(const InPlaceRecovery& recovery);
 
 // The directory of in-place records: the backup root.
 std::string InPlaceRecordDirectory();

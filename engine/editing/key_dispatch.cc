@@ -268,5 +268,10 @@ int NXKEYIN(int32_t window_id, const char* text, int32_t length) {
     WindowCall call(window_id);
     if (call.window() == nullptr) return kErrInvalidObjectHandle;
     if (text == nullptr) return 0;
+    // Text typed through the API is typing: a read-only buffer refuses it as it refuses keys.
+    if (IsEditorWindowWithView(call.window()) && IsBufferReadOnlyFor(call.window())) {
+        CallReadOnlyErrorHandler(1);
+        return kErrReadOnlyMode;
+    }
     return KeyinText(text, length, false);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,16 @@ class EngineStartHost {
     virtual int32_t ForwardCommandLine(std::string_view line) { return 0; }
     // An error that stopped or hindered the start, in a message box (%s1 already set).
     virtual void ShowErrorMessage(int32_t status) {}
+    // A text the user must read (what the start did to a file), in a message box with the
+    // caption.
+    virtual void ShowNotice(std::string_view caption, std::string_view text) {}
+    // A Yes/No question in a message box with the caption; true for Yes. Without a window
+    // system: No.
+    virtual bool AskYesNo(std::string_view caption, std::string_view text) { return false; }
+    // What the start found to tell the user (the boxes of ShowNotice and AskYesNo): a host
+    // with windows keeps `tell` and runs it once its main window is up; this default runs it at
+    // once.
+    virtual void TellOnceShown(std::function<void()> tell) { tell(); }
     // The program ends with the code (the front end decides when).
     virtual void ExitEditor(int32_t code) {}
     virtual void GetScreenSize(int32_t* width, int32_t* height) {

@@ -14,7 +14,6 @@
 #include "engine/editing/buffer_save.h"
 #include "engine/editing/default_insert_state.h"
 #include "engine/editing/fixed_records.h"
-#include "engine/editing/in_place_write.h"
 #include "engine/editing/keyin.h"
 #include "engine/editing/spell_checker.h"
 #include "engine/macro/command_calls.h"
@@ -24,6 +23,7 @@
 #include "engine/macro/event_table.h"
 #include "engine/macro/host_prototypes.h"
 #include "engine/macro/large_search_question.h"
+#include "engine/macro/leftover_saves.h"
 #include "engine/macro/interpreter.h"
 #include "engine/macro/module_loader.h"
 #include "engine/macro/names_builtins.h"
@@ -31,8 +31,6 @@
 #include "engine/macro/startup_entries.h"
 #include "engine/macro/state_or_pcode_file.h"
 #include "engine/storage/text_storage.h"
-#include "platform/os/os_private_file.h"
-#include "platform/os/os_temp_claim.h"
 
 namespace {
 
@@ -251,13 +249,9 @@ int32_t StartEngine(Interpreter& in, StartupState* state, EngineStartHost* host,
     if (!ParseCommandLine(state, in.env, host, program_path, argc, argv)) return 0;
     SaveStartupSwitches().direct = state->save_option != 0;  // "sb", on unless "-sb"
     SaveStartupSwitches().line_by_line = state->save_flag;    // "s3"
-    // A save killed while it wrote over its target left the old text in a record: it goes
-    // back before any file is loaded.
-    RecoverInPlaceWrites(InPlaceRecordDirectory());
-    // A save or a spill file of an editor that was killed left its temporary file.
-    if (std::string private_dir; OsPrivateTempDirectory(&private_dir) == 0) {
-        RemoveTempFilesOfGoneProcesses(private_dir);
-    }
+    // Saves cut short by an editor that is gone: their targets are put right before any file
+    // is loaded; the user is told once the window is up.
+    const LeftoverSaves leftovers = RecoverLeftoverSaves();
     // "sm": the text memory chooses the block size, before any file is loaded.
     if (state->text_memory_mb > 0 && SizeTextStorage(state->text_memory_mb) < 0) {
         host->ShowErrorMessage(kErrNotEnoughMemory);
@@ -267,6 +261,7 @@ int32_t StartEngine(Interpreter& in, StartupState* state, EngineStartHost* host,
     RestoreScreenState(state, in.env, host, &geometry);
     host->CreateMainFrames(geometry);
     if (StartEditorEngine(in, state, host) != 0) return 1;
+    host->TellOnceShown([leftovers, host, &in] { TellLeftoverSaves(leftovers, host, in); });
     *started = true;
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/error_codes.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/default_options.h"
@@ -128,6 +129,14 @@ void InsertProcessOutput(const char* text, int32_t length) {
     PositionRecord* out = Output();
     if (length <= 0 || out == nullptr || out->buffer == nullptr) return;
     BufferRecord* buffer = out->buffer;
+    // A buffer made read-only takes no output, as it takes no typing: the output is refused
+    // with the same message.
+    if ((buffer->read_only_flags & kBufferReadOnly) != 0) {
+        LstrWork refused;
+        GetMessageText(kErrReadOnlyMode, &refused);
+        SetMessageLine(refused.get());
+        return;
+    }
     const uint32_t bits = kOutputRefreshBits | ((buffer->modified & 1) ? 0 : kModifiedRefreshBit);
     if (!GiveOutputALine(out)) return;
     const int32_t start_line = LineNumberOf(out);

@@ -390,6 +390,27 @@ void FrontEndStartHost::ShowErrorMessage(int32_t status) {
     ShowMessageText(shown.c_str(), nullptr);
 }
 
+void FrontEndStartHost::ShowNotice(std::string_view caption, std::string_view text) {
+    std::fprintf(stderr, "nx: %.*s\n", int(text.size()), text.data());
+    if (!on_display_) return;
+    const std::string shown(text), title(caption);
+    ShowMessageText(shown.c_str(), title.c_str());
+}
+
+bool FrontEndStartHost::AskYesNo(std::string_view caption, std::string_view text) {
+    std::fprintf(stderr, "nx: %.*s\n", int(text.size()), text.data());
+    if (!on_display_) return false;
+    const std::string shown(text), title(caption);
+    // Yes and No (4), the question symbol (0x20), task-modal (0x2000); Yes answers 6.
+    return NXMESSAGEBOX(shown.c_str(), title.c_str(), int(kBoxTaskModal | 0x24)) == 6;
+}
+
+void FrontEndStartHost::RunStartNotices() {
+    std::vector<std::function<void()>> notices = std::move(notices_);
+    notices_.clear();
+    for (const std::function<void()>& tell : notices) tell();
+}
+
 void FrontEndStartHost::ExitEditor(int32_t code) {
     RequestProgramExit(code);
 }
@@ -476,7 +497,8 @@ int32_t QueryEndSession(Interpreter& in) {
     return 0;
 }
 
-int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors) {
+int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors,
+                           FrontEndStartHost* start_host) {
     int32_t code = 0;
     pm::QueueMessage m;
     while (!ProgramExitRequested(&code)) {
@@ -489,6 +511,13 @@ int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors) {
         pm::DispatchMsg(m);
         PlayRecordedKeys();
         if (lexer_errors) lexer_errors->Run();
+        // What the start found is told once the start's own messages are done and a window
+        // has the focus, so that its boxes come up in front of the main window and take the
+        // keys.
+        if (start_host != nullptr && start_host->HasStartNotices() &&
+            pm::QueuedMessageCount() == 0 && pm::QueryFocus() != 0) {
+            start_host->RunStartNotices();
+        }
     }
     return code;
 }
@@ -523,7 +552,10 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
     SetEditorNames(StartedEditorNames(program, record));
     int32_t code = 0;
     if (ProgramExitRequested(&code)) return code;  // the first macros already left the editor
-    if (!windowed) return -1;
+    if (!windowed) {
+        program.start_host.RunStartNotices();  // on the standard error
+        return -1;
+    }
     if (title_status == kErrTooManyInstances) {
         std::fprintf(stderr, "nx: %d instances of %s run already; no other can start.\n",
                      int(kMaxInstances), kProductTitle);
@@ -653,7 +685,7 @@ int RunProgram(int argc, char** argv, char** environment) {
                 if (OsTakeQuitSignals(fd) > 0) pm::PostMsg(0, pm::WM_QUIT, 0, 0);
             });
         }
-        code = RunMainMessageLoop(*program.in, program.lexer_errors.get());
+        code = RunMainMessageLoop(*program.in, program.lexer_errors.get(), &program.start_host);
         if (quit_signals >= 0) {
             pm::UnwatchFd(quit_signals);
             OsReleaseQuitSignals();

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,14 @@ class FrontEndStartHost : public EngineStartHost {
     void SetOnDisplay(bool on_display) { on_display_ = on_display; }
     int32_t ForwardCommandLine(std::string_view line) override;
     void ShowErrorMessage(int32_t status) override;
+    // Both also go to the standard error; without a display the question answers No.
+    void ShowNotice(std::string_view caption, std::string_view text) override;
+    bool AskYesNo(std::string_view caption, std::string_view text) override;
+    // Kept until RunStartNotices, which the main message loop calls once the start settled
+    // (headless: at once).
+    void TellOnceShown(std::function<void()> tell) override { notices_.push_back(std::move(tell)); }
+    void RunStartNotices();
+    bool HasStartNotices() const { return !notices_.empty(); }
     void ExitEditor(int32_t code) override;
     void GetScreenSize(int32_t* width, int32_t* height) override;
     std::vector<std::string> IniSectionLines(std::string_view ini,
@@ -93,6 +102,7 @@ class FrontEndStartHost : public EngineStartHost {
     FrontEndColorPool colour_pool_;
     ScreenGeometry geometry_;
     bool on_display_ = false;
+    std::vector<std::function<void()>> notices_;
 };
 
 // The editing engine's macro host, with the front end's event names and a leave request that
@@ -189,8 +199,10 @@ int32_t QueryEndSession(Interpreter& in);
 // Fetches and dispatches until an exit is requested. The loop survives WM_QUIT: a quit (the
 // frame closed, the session ending) becomes an exit request to the macros, and the editor
 // leaves only when "-on-exit" agrees. The exit code. `lexer_errors` (when given) runs after
-// each dispatched message.
-int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors = nullptr);
+// each dispatched message; `start_host` (when given) tells what the start found once the
+// start settled.
+int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors = nullptr,
+                           FrontEndStartHost* start_host = nullptr);
 
 // The whole program: engine start, main frame and loop when a display is there, shut-down.
 // NORVEX_HEADLESS=1 or no DISPLAY: the engine starts, runs its first macros and the program

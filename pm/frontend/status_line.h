@@ -68,11 +68,12 @@ class StatusLineHost {
 
 // The field values: pending ones are set by the engine's status callbacks, shown ones are what
 // the last paint drew.
+// A shown value of -2 is none shown yet: the first pending value, whatever it is, gets drawn.
 struct StatusValues {
-    int32_t pending_line = -1, shown_line = 0;
-    int32_t pending_column = 0, shown_column = -1;
-    int32_t pending_read_only = 0, shown_read_only = 1;
-    int32_t pending_insert = 1, shown_insert = 0;
+    int32_t pending_line = -1, shown_line = -2;
+    int32_t pending_column = 0, shown_column = -2;
+    int32_t pending_read_only = 0, shown_read_only = -2;
+    int32_t pending_insert = 1, shown_insert = -2;
 };
 
 // The one status line of the program (user-interface thread only).

@@ -291,8 +291,13 @@ int GetReadOnly(Interpreter& in) {
     return Push(in, (g_property_access.target_block[kReadOnlyWord] & kReadOnlyBit) != 0);
 }
 
-int SetReadOnly(Interpreter&) {
+int SetReadOnly(Interpreter& in) {
     const bool on = IntegerValue() != 0;
+    // A buffer leaves read-only only where its file may be written: rc -5 "Access denied".
+    if (!on && TargetView() != nullptr && BufferFileIsProtected(*TargetBuffer())) {
+        in.SetMacroRc(kErrAccessDenied);
+        return 0;
+    }
     uint32_t& word = g_property_access.target_block[kReadOnlyWord];
     word = on ? word | kReadOnlyBit : word & ~kReadOnlyBit;
     if (TargetView() != nullptr) SetBufferReadOnly(TargetBuffer(), on);

@@ -34,16 +34,26 @@ TEST_F(LexerTest, ParseErrorsAreReportedAndKeepWhatCameBefore) {
          {kErrLexerIdCharsFirst},
          "int 1",
          "00000"},
-        {"the identifier keys again after another key",
+        {"the identifier keys again after another key are passed over",
          "KEYWORDS=int\nIDCHARS=a-z\nKEYWORDS=x\n",
          {kErrLexerInvalidName},
          "int x",
-         "22200"},
-        {"an unknown key, and a blank before the equals sign",
+         "22202"},
+        {"an unknown key, and a blank before the equals sign, are passed over",
          "KEYWORDS=int\nKEYWORDS =x\nKEYWORDS=x\n",
          {kErrLexerInvalidName},
          "int x",
-         "22200"},
+         "22202"},
+        {"a line that is no entry at all is passed over",
+         "KEYWORDS=int\n\x01\xff garbage\nKEYWORDS=x\n",
+         {kErrLexerInvalidName},
+         "int x",
+         "22202"},
+        {"damaged lines before the identifier keys are passed over",
+         "[t]\nqwerty\nIDCHARS=a-z\nCASE-SENSITIVE=y\nKEYWORDS=int\n",
+         {kErrLexerInvalidName},
+         "int 1",
+         "22203"},
         {"a fifth multi-line comment",
          "MLCOMMENT=(! !)\nMLCOMMENT=(@ @)\nMLCOMMENT=(% %)\nMLCOMMENT=(~ ~)\n"
          "MLCOMMENT=(^ ^)\nKEYWORDS=int\n",
@@ -112,12 +122,52 @@ TEST_F(LexerTest, TheErrorTextNamesFileDefinitionKeyAndValue) {
     Load(std::string(kHead) + "STYLES=DQUOTE nonsense\n", "t");
     SelectLexer(FindLexerByName("t", true));
     ASSERT_EQ(hook.calls.size(), 1u);
-    EXPECT_EQ(hook.calls[0], std::string("test.qlx\0-3552 t]STYLES=DQUOTE nonsense", 39));
+    EXPECT_EQ(hook.calls[0], std::string("test.qlx\0-3552 t]STYLES=DQUOTE nonsense\0" "4", 41));
     hook.calls.clear();
     hook.exists = false;  // without the macro nothing is reported
     Load(std::string(kHead) + "STYLES=nonsense\n", "t");
     SelectLexer(FindLexerByName("t", true));
     EXPECT_TRUE(hook.calls.empty());
+}
+
+// Each report names the file's line that could not be read (after the zero byte that ends the
+// entry), whatever the line ends, and each bad line is reported once.
+TEST_F(LexerTest, EachDamagedLineIsReportedOnceWithItsLineNumber) {
+    struct LineCase {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;  // the line number of each report, in order
+    };
+    const std::vector<LineCase> cases = {
+        {"LF", "; note\n[t]\nIDCHARS=a-z\nCASE-SENSITIVE=y\n\nbroken\nKEYWORDS=a\nBAD=1\n",
+         {"6", "8"}},
+        {"CR LF", "[t]\r\nIDCHARS=a-z\r\nCASE-SENSITIVE=y\r\n\r\n\r\nbroken\r\n", {"6"}},
+        {"a section line without its bracket", "[c]\nIDCHARS=a-z\nCASE-SENSITIVE=y\n[t\n",
+         {"4"}},
+        {"a second section", "[c]\nIDCHARS=a-z\nCASE-SENSITIVE=y\n[t]\nIDCHARS=a-z\n"
+         "CASE-SENSITIVE=y\nSTYLES=NOPE\n",
+         {"7"}},
+        {"sections cut before their identifier keys (at their section lines)",
+         "[x]\n[t]\nIDCHARS=a\n", {"2", "1"}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetLexerRegistryForTests();
+        hook.calls.clear();
+        ASSERT_EQ(LoadLexerText(c.text, "test.qlx"), 0);
+        for (const char* name : {"t", "c", "x"}) {
+            if (LexerDefinition* d = FindLexerByName(name, false)) {
+                SelectLexer(d);
+                SelectLexer(d);  // a second use parses nothing again
+            }
+        }
+        std::vector<std::string> lines;
+        for (const std::string& call : hook.calls) {
+            const size_t second = call.find('\0', call.find('\0') + 1);
+            lines.push_back(second == std::string::npos ? "" : call.substr(second + 1));
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
 }
 
 TEST_F(LexerTest, ReloadingReusesTheDefinitionReparsesItAndKeepsItsSlots) {

@@ -511,7 +511,7 @@ TEST_F(BufferSaveTest, WhenTheRenameIsRefusedTheNewTextIsWrittenOverTheTarget) {
               std::string::npos)
         << message;
     EXPECT_EQ(buffer->modified & 1, 1);
-    EXPECT_EQ(RecoverInPlaceWrites(Mirror()), 1);
+    ASSERT_EQ(RecoverInPlaceWrites(Mirror()).size(), 1u);
     EXPECT_EQ(Read(path), "x" + original);
     EXPECT_TRUE(TempFilesIn(Mirror(), kInPlaceRecordPrefix).empty());
     unlink(dir_.File(kept[0]).c_str());

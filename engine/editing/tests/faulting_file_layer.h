@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,9 +40,16 @@ class FaultingFileLayer final : public SaveFileLayer {
         read_only_folder = folder.empty() ? folder : folder + "/";
         read_only_errno = err;
     }
+    // New names in `folder` (no trailing '/'; empty: none) are refused with EACCES, as a
+    // folder whose files may be written but which takes no new file: creating and renaming
+    // into it fail, every other call goes through.
+    void NoNewNamesIn(const std::string& folder) {
+        no_new_names_folder = folder.empty() ? folder : folder + "/";
+    }
     void Reset() {
         FailAt(0, EIO), fail_read_at = -1, rename_errno = overwrite_errno = 0;
         ReadOnlyFolder("");
+        NoNewNamesIn("");
         free_bytes = -1, log.clear(), failed_call.clear();
     }
 
@@ -61,11 +69,16 @@ class FaultingFileLayer final : public SaveFileLayer {
     int64_t free_bytes = -1;  // FreeBytes answers this when not negative
     std::string read_only_folder;  // with its trailing '/'; empty: none
     int read_only_errno = EROFS;
+    std::string no_new_names_folder;  // with its trailing '/'; empty: none
     std::vector<std::string> log;
     std::string failed_call;  // "<call> <file>" of the first failed call since FailAt
+    // Runs with each changing call ("<call> <file>") before it is made: a test may stop the
+    // process there (a kill at that very moment).
+    std::function<void(const std::string& call)> before_call;
 
     int CreateNew(const char* path) override {
         if (Fails("create", path)) return -fail_errno;
+        if (NewNameRefused(path)) return -EACCES;
         return Opened(real_.CreateNew(path), path);
     }
     int OpenRead(const char* path) override { return Opened(real_.OpenRead(path), path); }
@@ -103,6 +116,7 @@ class FaultingFileLayer final : public SaveFileLayer {
     }
     int Rename(const char* from, const char* to) override {
         if (Fails("rename", std::string(from) + " " + to)) return -fail_errno;
+        if (NewNameRefused(to)) return -EACCES;
         if (rename_errno != 0 && renames_to_fail != 0) {
             if (renames_to_fail > 0) --renames_to_fail;
             return -rename_errno;
@@ -132,10 +146,16 @@ class FaultingFileLayer final : public SaveFileLayer {
     }
 
   private:
+    bool NewNameRefused(const std::string& path) const {
+        return !no_new_names_folder.empty() &&
+               path.compare(0, no_new_names_folder.size(), no_new_names_folder) == 0 &&
+               path.find('/', no_new_names_folder.size()) == std::string::npos;
+    }
     bool Fails(const char* call, const std::string& file) {
         ++calls;
         const std::string entry = std::string(call) + " " + file;
         log.push_back(entry);
+        if (before_call) before_call(entry);
         if (!read_only_folder.empty() && InReadOnlyFolder(file)) {
             fail_errno = read_only_errno;  // (what the callers return)
             return true;

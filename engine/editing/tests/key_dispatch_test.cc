@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/error_codes.h"
 #include "engine/editing/command_step.h"
 #include "engine/editing/cursor_shape.h"
 #include "engine/editing/keyboard_macro_recorder.h"
@@ -226,9 +227,17 @@ TEST_F(KeyDispatchTest, AReadOnlyBufferRefusesTyping) {
                                          "call save"};
     EXPECT_EQ(macros_.log, expected);
 
+    // Text typed through the API is refused the same way.
+    EXPECT_EQ(NXKEYIN(0, "api", -1), kErrReadOnlyMode);
+    EXPECT_EQ(TextOf(1), "text");
+    expected.push_back("call _on_readonly_error 1");
+    EXPECT_EQ(macros_.log, expected);
+
     window_->read_only_mode = kReadOnlyOff;  // the window overrides the buffer
     Press('a');
     EXPECT_EQ(TextOf(1), "atext");
+    EXPECT_EQ(NXKEYIN(0, "b", -1), 0);
+    EXPECT_EQ(TextOf(1), "abtext");
 }
 
 TEST_F(KeyDispatchTest, TypingWhileRecordingWritesOneKeyinStatement) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "common/error_codes.h"
+#include "engine/editing/message_line.h"
 #include "engine/editing/tests/text_view_fixture.h"
 #include "engine/macro/process_services.h"
 #include "platform/pm/message_loop.h"
@@ -264,6 +265,18 @@ TEST_F(ProcessOutputTest, ACarriageReturnAtAChunkEndWaitsForTheNextByte) {
     Insert("2");
     EXPECT_EQ(LineText(2), "2");
     ASSERT_EQ(SetDefaultOption(18, 0), 0);
+}
+
+// A buffer made read-only takes no output, as it takes no typing, and says so; made
+// read-write again it takes the next output.
+TEST_F(ProcessOutputTest, AReadOnlyBufferRefusesOutput) {
+    view_->buffer->read_only_flags |= kBufferReadOnly;
+    Insert("refused\n");
+    EXPECT_EQ(LineText(1), "");
+    EXPECT_EQ(MessageLine().current.view(), "Command not allowed in Read only mode");
+    view_->buffer->read_only_flags &= uint8_t(~kBufferReadOnly);
+    Insert("taken");
+    EXPECT_EQ(LineText(1), "taken");
 }
 
 TEST_F(ProcessOutputTest, BellAndTabs) {

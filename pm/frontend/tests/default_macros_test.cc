@@ -717,7 +717,12 @@ TEST_F(DefaultMacros, ASaveThatFailsNamesTheFile) {
     EXPECT_EQ(MessageLine().current.view(), "Save failed renaming " + inside + ": File not found");
     struct stat st {};
     EXPECT_NE(stat(folder.c_str(), &st), 0);
-    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+    // Each failed save also says in a box that the file was not saved, why, and that the
+    // buffer still holds the text.
+    ASSERT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(g_boxes[1], inside + " was not saved.\n\nSave failed renaming " + inside +
+                              ": File not found\n\nThe buffer still holds the text: save it "
+                              "again, or under another name.");
 }
 
 // In a form, Enter presses the button Tab went to: Cancel ends Find without finding, OK finds;
@@ -815,7 +820,21 @@ TEST_F(DefaultMacros, UnboundKeysAndLexerErrorsSpeakOnTheMessageLine) {
     const CallArgument arg{kArgLstr, 0, argument.get()};
     EXPECT_EQ(CallNameInWindow(*session.in, window, "_clex_error", false, 1, &arg), 0);
     EXPECT_EQ(MessageLine().current.view(),
-              "Lexer definition error in c.qlx: -3547 c]keywords=\"");
+              "Lexer definition error in c.qlx: Not enough memory (c]keywords=\")");
+    // With the line that could not be read; while a file's first error shows, a later one of
+    // the same file does not replace it.
+    ClearMessageLine();
+    const std::string with_line("d.qlx\0-3555 c]KEYWRDS=int\0" "12", 28);
+    argument.assign(with_line);
+    const CallArgument arg2{kArgLstr, 0, argument.get()};
+    EXPECT_EQ(CallNameInWindow(*session.in, window, "_clex_error", false, 1, &arg2), 0);
+    const std::string first = "Lexer definition error in d.qlx line 12: Invalid name (c]KEYWRDS=int)";
+    EXPECT_EQ(MessageLine().current.view(), first);
+    const std::string later("d.qlx\0-3555 c]BAD=1\0" "20", 22);
+    argument.assign(later);
+    const CallArgument arg3{kArgLstr, 0, argument.get()};
+    EXPECT_EQ(CallNameInWindow(*session.in, window, "_clex_error", false, 1, &arg3), 0);
+    EXPECT_EQ(MessageLine().current.view(), first);
 }
 
 // The API's temporary views: a file opened as another view of the window and dropped again.

@@ -1,0 +1,231 @@
+// Saves cut short or failed while they wrote over their target (the folder takes no new name):
+// what the next start does with the target, and what it tells and offers the user.
+#include "engine/editing/unfinished_saves.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/error_codes.h"
+#include "engine/editing/buffer_save.h"
+#include "engine/editing/buffer_text.h"
+#include "engine/editing/edit_command.h"
+#include "engine/editing/in_place_write.h"
+#include "engine/editing/message_line.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/tests/faulting_file_layer.h"
+#include "engine/editing/tests/save_window_fixture.h"
+#include "engine/storage/block_cache.h"
+#include "engine/storage/line_edit.h"
+#include "engine/storage/line_numbers.h"
+#include "engine/storage/text_store.h"
+
+namespace {
+
+class UnfinishedSaveTest : public SaveWindowTest {
+  protected:
+    void SetUp() override {
+        // Temporary files and notes go to the test's own per-user directory.
+        const char* tmpdir = getenv("TMPDIR");
+        old_tmpdir_ = tmpdir != nullptr ? tmpdir : "";
+        had_tmpdir_ = tmpdir != nullptr;
+        setenv("TMPDIR", dir_.path().c_str(), 1);
+        SaveWindowTest::SetUp();
+        folder_ = dir_.File("folder");
+        ASSERT_EQ(mkdir(folder_.c_str(), 0755), 0);
+    }
+    void TearDown() override {
+        SaveWindowTest::TearDown();
+        if (had_tmpdir_) {
+            setenv("TMPDIR", old_tmpdir_.c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+    std::string PerUser() const { return dir_.path() + "/norvex-" + std::to_string(getuid()); }
+    std::string Mirror() const { return dir_.path() + "/mirror"; }
+    static std::string Read(const std::string& path) { return TempDir::Read(path); }
+    std::vector<std::string> Named(const std::string& dir, const std::string& prefix) const {
+        std::vector<std::string> found;
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                if (std::string(e->d_name).rfind(prefix, 0) == 0) found.push_back(e->d_name);
+            }
+            closedir(d);
+        }
+        return found;
+    }
+    // A file in the folder that takes no new name, loaded and changed at its first line.
+    BufferRecord* LoadChanged(const std::string& name, const std::string& old_text,
+                              const std::string& added) {
+        path_ = folder_ + "/" + name;
+        Write("folder/" + name, old_text);
+        EXPECT_EQ(EditFiles(path_), 0);
+        BufferRecord* buffer = CurrentBuffer();
+        LinePosition line;
+        EXPECT_EQ(GotoLine(TextCache(), 1, &line, *buffer->text), 0);
+        BufferEdit edit(buffer);
+        EXPECT_EQ(hInsertLineText(edit.edit(), line, 0,
+                                  reinterpret_cast<const uint8_t*>(added.data()),
+                                  int64_t(added.size()), nullptr),
+                  0);
+        return buffer;
+    }
+    // A child loads and changes the file (`prepare`) and saves it, killed just before the
+    // changing call `stop_at` (the first call whose "<call> <file>" starts with it); false when
+    // the child was not killed there. This process never holds the file (as a start that
+    // recovers holds nothing yet).
+    bool SaveKilledAt(FaultingFileLayer& layer, const std::string& stop_at,
+                      const std::function<void()>& prepare) {
+        layer.NoNewNamesIn(folder_);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            layer.before_call = [&](const std::string& call) {
+                if (call.rfind(stop_at, 0) == 0) kill(getpid(), SIGKILL);
+            };
+            prepare();
+            // As the program saves: the buffer's lock on its file is let go meanwhile.
+            _exit(SaveCurrentBuffer("+o") == 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    std::string folder_;
+    std::string path_;
+    std::string old_tmpdir_;
+    bool had_tmpdir_ = false;
+};
+
+std::string Lines(const char* word, int count) {
+    std::string text;
+    for (int n = 0; n < count; ++n) text += std::string(word) + " " + std::to_string(n) + "\n";
+    return text;
+}
+
+// A kill right after the write over the target finished (its record not yet removed): the next
+// start keeps the new text, says so, and leaves no record and no temporary file behind.
+TEST_F(UnfinishedSaveTest, AKillAfterTheWriteOverTheTargetKeepsTheNewText) {
+    const std::string old_text = Lines("old", 5000);
+    const std::string new_text = "new first line\n" + old_text;
+    FaultingFileLayer layer;
+    path_ = folder_ + "/done.txt";
+    ASSERT_TRUE(SaveKilledAt(layer, "unlink " + Mirror() + "/" + kInPlaceRecordPrefix,
+                             [&] { LoadChanged("done.txt", old_text, "new first line\n"); }));
+    layer.Reset();
+    ASSERT_EQ(Read(path_), new_text) << "the child wrote the whole new text";
+    ASSERT_EQ(Named(Mirror(), kInPlaceRecordPrefix).size(), 1u);
+
+    const std::vector<InPlaceRecovery> recovered = RecoverInPlaceWrites(Mirror());
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_EQ(recovered[0].result, InPlaceRecovery::kNewTextKept);
+    EXPECT_EQ(Read(path_), new_text);
+    const std::string told = DescribeInPlaceRecovery(recovered[0]);
+    EXPECT_NE(told.find(path_ + " holds the new text"), std::string::npos) << told;
+    EXPECT_TRUE(Named(Mirror(), kInPlaceRecordPrefix).empty());
+    EXPECT_TRUE(Named(PerUser(), "$nrvsv.").empty()) << "the new text is in the file";
+    EXPECT_TRUE(CollectUnfinishedSaves(PerUser()).empty());
+    EXPECT_TRUE(Named(PerUser(), kUnfinishedSavePrefix).empty());
+}
+
+// A kill before the target was written: the old text stays (put back), the user is told so and
+// where the new text is, and is offered to open it; it stays offered until it is opened.
+TEST_F(UnfinishedSaveTest, AKillBeforeTheWriteIsCompletePutsTheOldTextBackAndOffersTheNew) {
+    const std::string old_text = Lines("old", 5000);
+    for (const char* stop : {"overwrite ", "truncate "}) {
+        SCOPED_TRACE(stop);
+        // Shorter than the old text, so that the target is no copy of it before the cut.
+        const std::string name = std::string("cut") + stop[0] + ".txt";
+        const std::string new_text = old_text.substr(old_text.find('\n') + 1);
+        FaultingFileLayer layer;
+        path_ = folder_ + "/" + name;
+        ASSERT_TRUE(SaveKilledAt(layer, std::string(stop) + path_, [&] {
+            BufferRecord* buffer = LoadChanged(name, old_text, "");
+            BufferEdit edit(buffer);
+            LinePosition line;
+            GotoLine(TextCache(), 1, &line, *buffer->text);
+            hdeleteline(edit.edit(), &line);
+        }));
+        layer.Reset();
+
+        const std::vector<InPlaceRecovery> recovered = RecoverInPlaceWrites(Mirror());
+        ASSERT_EQ(recovered.size(), 1u);
+        EXPECT_EQ(recovered[0].result, InPlaceRecovery::kOldTextPutBack);
+        EXPECT_EQ(Read(path_), old_text);
+        ASSERT_FALSE(recovered[0].temp.empty());
+        EXPECT_EQ(Read(recovered[0].temp), new_text);
+        const std::string told = DescribeInPlaceRecovery(recovered[0]);
+        EXPECT_NE(told.find(path_ + " holds its old text again"), std::string::npos) << told;
+        EXPECT_NE(told.find("the new text is kept in " + recovered[0].temp), std::string::npos)
+            << told;
+
+        std::vector<UnfinishedSave> kept = CollectUnfinishedSaves(PerUser());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].file, path_);
+        EXPECT_EQ(kept[0].temp, recovered[0].temp);
+        EXPECT_EQ(UnfinishedSaveQuestion(kept[0]),
+                  "A save of " + path_ + " did not finish; its text is kept in " +
+                      kept[0].temp + ": open it?");
+        EXPECT_EQ(CollectUnfinishedSaves(PerUser()).size(), 1u) << "offered until opened";
+        ForgetUnfinishedSave(kept[0]);
+        EXPECT_TRUE(CollectUnfinishedSaves(PerUser()).empty());
+        EXPECT_EQ(Read(kept[0].temp), new_text) << "the text stays where the user was told";
+        unlink(kept[0].temp.c_str());
+    }
+}
+
+// A failed save (no room to write over the target) keeps its temporary file and names it; at
+// the next start it is offered, unless the file holds that very text by then (removed without
+// a word); a later successful save of the file by the same editor drops it.
+TEST_F(UnfinishedSaveTest, AKeptTextIsOfferedUnlessTheFileHoldsWhatItHolds) {
+    const std::string old_text = Lines("old", 3000);
+    BufferRecord* buffer = LoadChanged("full.txt", old_text, "more\n");
+    const std::string new_text = Text(buffer);
+    FaultingFileLayer layer;
+    layer.NoNewNamesIn(folder_);
+    layer.free_bytes = 100;
+    EXPECT_EQ(SaveBufferFile("+o"), kErrInsufficientDiskSpace);
+    layer.Reset();
+    const std::vector<std::string> temps = Named(PerUser(), "$nrvsv.");
+    ASSERT_EQ(temps.size(), 1u);
+    const std::string temp = PerUser() + "/" + temps[0];
+    EXPECT_EQ(Read(temp), new_text);
+    EXPECT_NE(MessageLine().current.view().find("the new text is kept in " + temp),
+              std::string::npos);
+    EXPECT_EQ(Read(path_), old_text);
+
+    std::vector<UnfinishedSave> kept = CollectUnfinishedSaves(PerUser());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].file, path_);
+    EXPECT_EQ(kept[0].temp, temp);
+
+    // The file came to hold the same text (another way): nothing the user lacks.
+    Write("folder/full.txt", new_text);
+    EXPECT_TRUE(CollectUnfinishedSaves(PerUser()).empty());
+    EXPECT_TRUE(Named(PerUser(), "$nrvsv.").empty());
+    EXPECT_TRUE(Named(PerUser(), kUnfinishedSavePrefix).empty());
+
+    // Failed again, then saved: the later save holds what the kept text held.
+    Write("folder/full.txt", old_text);
+    layer.NoNewNamesIn(folder_);
+    layer.free_bytes = 100;
+    EXPECT_EQ(SaveBufferFile("+o"), kErrInsufficientDiskSpace);
+    layer.free_bytes = -1;
+    ASSERT_EQ(Named(PerUser(), kUnfinishedSavePrefix).size(), 1u);
+    EXPECT_EQ(SaveBufferFile("+o"), 0);
+    layer.Reset();
+    EXPECT_EQ(Read(path_), new_text);
+    EXPECT_TRUE(Named(PerUser(), "$nrvsv.").empty());
+    EXPECT_TRUE(Named(PerUser(), kUnfinishedSavePrefix).empty());
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+// The editor program on a private X server, about a buffer's read-only state and failed saves:
+// a click on the status line's RO/RW field switches the state (where the file allows it); a
+// read-only buffer refuses every key that would change its text (typing, Enter, Backspace,
+// Delete, Tab, Ctrl+V, Ctrl+X) and keeps its bytes; Save As to a writable place makes it
+// read-write again; "name" retitles the window at once; a save that fails says so in a box that
+// names the file, the cause and that the buffer still holds the text. PNGs show the status line
+// and the box.
+#include "platform/pm/tests/xvfb_server.h"
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// clang-format on
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "common/tests/temp_dir.h"
+#include "platform/pm/png_io.h"
+#include "platform/pm/surface.h"
+#include "pm/frontend/tests/editor_round_trip.h"
+
+namespace {
+
+constexpr int kScreenWidth = 800, kScreenHeight = 600;
+using xvfb::kPatienceMs;
+// A point on the status line's command-line part: a click there opens the command line.
+constexpr int kCommandLineX = 200, kCommandLineY = 461;
+// The status line's RO/RW field (its middle, and the part of the screen it takes), and the
+// whole status line.
+constexpr int kReadOnlyFieldX = 548, kReadOnlyFieldY = 461;
+constexpr int kFieldLeft = 538, kFieldTop = 453, kFieldWidth = 20, kFieldHeight = 16;
+constexpr int kStatusTop = 448, kStatusHeight = 28;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+class ReadOnlyUnderXvfb : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why;
+        const std::string display = server_.Start(kScreenWidth, kScreenHeight, &why);
+        if (display.empty()) GTEST_SKIP() << why;
+        x_ = XOpenDisplay(display.c_str());
+        ASSERT_NE(x_, nullptr);
+        round_trip_ = std::make_unique<xvfb::EditorRoundTrip>(x_);
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        setenv("NORVEXCONFIG", dir_.path().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+        setenv("NORVEXMISC", "", 1);
+        setenv("NORVEX", "", 1);
+        unsetenv("NORVEX_HEADLESS");
+    }
+    void TearDown() override {
+        if (editor_ > 0 && xvfb::AwaitExit(editor_, 100) == -1) ADD_FAILURE() << "nx was still running";
+        round_trip_.reset();
+        if (x_ != nullptr) XCloseDisplay(x_);
+    }
+
+    void StartHoldingKeys(const std::string& name) {
+        editor_ = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx", name}, -1, false,
+                              dir_.path().c_str())
+                      .pid;
+        ASSERT_GT(editor_, 0);
+        ASSERT_TRUE(WaitFor([&] { return FocusTitle().rfind("Norvex", 0) == 0; }, kPatienceMs))
+            << "the editor's window never took the keyboard";
+        Settle();
+    }
+    void Leave() {
+        Press(XK_F4, XK_Alt_L);
+        EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+        editor_ = -1;
+    }
+    std::string FocusTitle() {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(x_, &focus, &revert);
+        char* name = nullptr;
+        std::string title;
+        if (focus > PointerRoot && XFetchName(x_, focus, &name) && name != nullptr) title = name;
+        if (name != nullptr) XFree(name);
+        return title;
+    }
+    // True while a top-level window titled `title` is on the screen and has the keys.
+    bool HasKeys(const std::string& title) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        bool shown = false;
+        if (XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count; ++i) {
+                XWindowAttributes a;
+                char* name = nullptr;
+                if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable &&
+                    XFetchName(x_, children[i], &name) && name != nullptr)
+                    shown = shown || title == name;
+                if (name != nullptr) XFree(name);
+            }
+            if (children != nullptr) XFree(children);
+        }
+        return shown && FocusTitle() == title;
+    }
+    void Settle() { round_trip_->AwaitSettled(kPatienceMs); }
+    void Key(KeySym sym, bool down) {
+        XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, sym), down ? True : False, CurrentTime);
+        XFlush(x_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    void Press(KeySym sym, KeySym modifier = NoSymbol) {
+        if (modifier != NoSymbol) Key(modifier, true);
+        Key(sym, true);
+        Key(sym, false);
+        if (modifier != NoSymbol) Key(modifier, false);
+    }
+    void Type(const std::string& text) {
+        for (const char ch : text) Press(KeySym(static_cast<unsigned char>(ch)));
+    }
+    void Click(int x, int y) {
+        XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+        XFlush(x_);
+        Settle();
+    }
+    void RunCommand(const std::string& command) {
+        Click(kCommandLineX, kCommandLineY);
+        Type(command);
+        Press(XK_Return);
+        Settle();
+    }
+    // The screen (or a part of it) as it is now, written as a PNG beside the test's output.
+    pm::Surface Shot(const std::string& name, int x = 0, int y = 0, int width = kScreenWidth,
+                     int height = kScreenHeight) {
+        Settle();
+        pm::Surface surface(width, height);
+        XImage* image = XGetImage(x_, DefaultRootWindow(x_), x, y, unsigned(width),
+                                  unsigned(height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            ADD_FAILURE() << "no image of the screen";
+            return surface;
+        }
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col)
+                surface.Row(row)[col] = 0xFF000000 | uint32_t(XGetPixel(image, col, row) & 0xFFFFFF);
+        XDestroyImage(image);
+        EXPECT_TRUE(pm::WritePng(png_dir_ + name, surface));
+        return surface;
+    }
+    // The RO/RW field as it is now; the whole status line goes to the PNG.
+    pm::Surface StatusField(const std::string& name) {
+        Shot(name, 0, kStatusTop, kScreenWidth, kStatusHeight);
+        return Shot("field_" + name, kFieldLeft, kFieldTop, kFieldWidth, kFieldHeight);
+    }
+
+    xvfb::Server server_;
+    Display* x_ = nullptr;
+    std::unique_ptr<xvfb::EditorRoundTrip> round_trip_;
+    TempDir dir_{"nxro"};
+    // Where the PNGs go, taken before a test points TMPDIR into its own folder.
+    const std::string png_dir_ = ::testing::TempDir();
+    pid_t editor_ = -1;
+};
+
+TEST_F(ReadOnlyUnderXvfb, AReadOnlyBufferRefusesEveryChangeAndFollowsItsNewFile) {
+    const std::string text = "alpha\nbeta\n";
+    std::ofstream(dir_.File("ro.txt")) << text;
+    StartHoldingKeys("ro.txt");
+    // Something on the clipboard to paste: the first line, copied in the editor.
+    Press(XK_Down, XK_Shift_L);
+    Press(XK_c, XK_Control_L);
+    Press(XK_Home, XK_Control_L);
+    const pm::Surface writable = StatusField("nx_read_only_rw_field.png");
+
+    Click(kReadOnlyFieldX, kReadOnlyFieldY);  // read-only now
+    const pm::Surface read_only = StatusField("nx_read_only_ro_field.png");
+    EXPECT_NE(writable, read_only) << "the field shows the state";
+    Press(XK_v, XK_Control_L);
+    Press(XK_Insert, XK_Shift_L);
+    Type("typed");
+    Press(XK_Return);
+    Press(XK_Tab);
+    Press(XK_Delete);
+    Press(XK_End);
+    Press(XK_BackSpace);
+    Press(XK_Down, XK_Shift_L);
+    Press(XK_x, XK_Control_L);
+    Press(XK_s, XK_Control_L);
+    Settle();
+    Shot("nx_read_only_refused.png");
+    EXPECT_EQ(ReadFile(dir_.File("ro.txt")), text) << "nothing changed the text";
+
+    // Read-write again with a click: the keys change the text.
+    Click(kReadOnlyFieldX, kReadOnlyFieldY);
+    Press(XK_Home, XK_Control_L);
+    Type("w");
+    Press(XK_s, XK_Control_L);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("ro.txt")) == "w" + text; }, kPatienceMs))
+        << ReadFile(dir_.File("ro.txt"));
+
+    // Read-only, then saved under a new name in a writable place: read-write with the new file.
+    Click(kReadOnlyFieldX, kReadOnlyFieldY);
+    RunCommand("save_as copy.txt");
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("copy.txt")) == "w" + text; }, kPatienceMs));
+    EXPECT_EQ(StatusField("nx_read_only_after_save_as.png"), writable);
+    Press(XK_Home, XK_Control_L);
+    Type("c");
+    Press(XK_s, XK_Control_L);
+    EXPECT_TRUE(
+        WaitFor([&] { return ReadFile(dir_.File("copy.txt")) == "cw" + text; }, kPatienceMs))
+        << ReadFile(dir_.File("copy.txt"));
+
+    // "name" retitles the window at once, before any save.
+    RunCommand("name renamed.txt");
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - " + dir_.File("renamed.txt"); },
+                        kPatienceMs))
+        << FocusTitle();
+    Leave();
+}
+
+// A save whose folder went away fails: a box says which file was not saved, why, and that the
+// buffer still holds the text; after it the text is still there and saves under another name.
+TEST_F(ReadOnlyUnderXvfb, AFailedSaveSaysSoInABox) {
+    const std::string folder = dir_.File("gone");
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder + "/f.txt") << "old\n";
+    StartHoldingKeys("gone/f.txt");
+    Type("new ");
+    std::filesystem::remove_all(folder);
+    Press(XK_s, XK_Control_L);
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Not saved"); }, kPatienceMs))
+        << "in front: " << FocusTitle();
+    Shot("nx_save_failed_box.png");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle().rfind("Norvex", 0) == 0; }, kPatienceMs));
+    RunCommand("save_as kept.txt");
+    EXPECT_TRUE(
+        WaitFor([&] { return ReadFile(dir_.File("kept.txt")) == "new old\n"; }, kPatienceMs))
+        << ReadFile(dir_.File("kept.txt"));
+    Leave();
+}
+
+// An editor that is gone left the new text of a save that did not finish in a temporary file,
+// with its note: the next start offers it in a box, Yes opens it, and it is offered no more
+// (the text itself stays where the box said).
+TEST_F(ReadOnlyUnderXvfb, TheNextStartOffersTheTextOfASaveThatDidNotFinish) {
+    const std::string per_user = dir_.path() + "/norvex-" + std::to_string(getuid());
+    ASSERT_EQ(mkdir(per_user.c_str(), 0700), 0);
+    setenv("TMPDIR", dir_.path().c_str(), 1);
+    const std::string file = dir_.File("doc.txt");
+    std::ofstream(file) << "old\n";
+    const std::string temp = per_user + "/$nrvsv.0";
+    std::ofstream(temp) << "new\nold\n";
+    struct stat st;
+    ASSERT_EQ(stat(temp.c_str(), &st), 0);
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string note = per_user + "/$nrvus." + std::to_string(gone) + "." +
+                             std::to_string(st.st_dev) + "." + std::to_string(st.st_ino);
+    std::ofstream(note) << temp.size() << "\n" << temp << "\n" << file.size() << "\n" << file << "\n";
+
+    editor_ = xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx", "doc.txt"}, -1, false,
+                          dir_.path().c_str())
+                  .pid;
+    ASSERT_GT(editor_, 0);
+    EXPECT_TRUE(WaitFor([&] { return HasKeys("Unfinished save"); }, kPatienceMs))
+        << "in front: " << FocusTitle();
+    Shot("nx_unfinished_save_offer.png");
+    Press(XK_Return);  // Yes
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - " + temp; }, kPatienceMs))
+        << "in front: " << FocusTitle();
+    EXPECT_FALSE(std::filesystem::exists(note));
+    EXPECT_EQ(ReadFile(temp), "new\nold\n");
+    EXPECT_EQ(ReadFile(file), "old\n");
+    Leave();
+    unsetenv("TMPDIR");
+}
+
+}  // namespace

@@ -351,9 +351,16 @@ TEST_F(KeysUnderXvfb, KeysAndClicksWorkAfterAWindowManagersAltShortcut) {
     Type("ok");
     EXPECT_EQ(SaveAndRead("w.txt", "okone\ntwo\n"), "okone\ntwo\n")
         << "typed keys were lost after the window menu";
+    // A click at the start of the second line places the cursor there, and keys type there.
+    const auto [left, top] = FocusOrigin();
+    Click(left + kTextLeft, top + kSecondLineMiddle);
+    Settle();
+    Type("k");
+    EXPECT_EQ(SaveAndRead("w.txt", "okone\nktwo\n"), "okone\nktwo\n")
+        << "the click or the key was lost after the window menu";
 
     // Alt+F4 is openbox's: the editor is asked to close, asks about the unsaved change, and
-    // Esc cancels.
+    // Esc cancels; keys type and save afterwards.
     Type("i");
     Press(XK_F4, XK_Alt_L);
     ASSERT_TRUE(WaitUntil([&] { return FocusTitle() == "Quit"; }, kPatienceMs))
@@ -362,14 +369,9 @@ TEST_F(KeysUnderXvfb, KeysAndClicksWorkAfterAWindowManagersAltShortcut) {
     ASSERT_TRUE(WaitUntil([&] { return FocusTitle().rfind("Norvex", 0) == 0; }, kPatienceMs));
     Settle();
     Screenshot("keys_under_xvfb_after_alt_f4.png");
-
-    // A click at the start of the second line places the cursor there, and keys type there.
-    const auto [left, top] = FocusOrigin();
-    Click(left + kTextLeft, top + kSecondLineMiddle);
-    Settle();
-    Type("k");
-    EXPECT_EQ(SaveAndRead("w.txt", "okione\nktwo\n"), "okione\nktwo\n")
-        << "the click or the keys were lost after Alt+F4";
+    Type("m");
+    EXPECT_EQ(SaveAndRead("w.txt", "okone\nkimtwo\n"), "okone\nkimtwo\n")
+        << "typed keys were lost after Alt+F4";
     Leave();
 }
 

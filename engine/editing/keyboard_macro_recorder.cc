@@ -56,7 +56,6 @@ bool IsRecordingBuffer(const BufferRecord* buffer) {
     return buffer != nullptr && buffer == g_recording;
 }
 
-// The status line shows the recording state; menus learn of it through update reason 8.
 void NoteRecordingChanged() {
     SetGlobalRefreshBits(kRefreshRecordingState);
     if (UndoReplay().note_update_reason) UndoReplay().note_update_reason(8);

@@ -31,6 +31,9 @@ bool IsRecordingBuffer(const BufferRecord* buffer);
 // refresh bit 0x20000 for the status.
 void StartMacroRecording(BufferRecord* buffer);
 void EndMacroRecording();
+// A recorder started or ended: the status line's REC field (global refresh bit 0x20000) and the
+// menus (update reason 8) are brought up to date. The keystroke recorder tells it too.
+void NoteRecordingChanged();
 
 // The running flag.
 int32_t GetMacroRunningFlag();

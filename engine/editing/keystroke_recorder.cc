@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/editing/keyboard_macro_recorder.h"
 #include "engine/editing/macro_services.h"
 
 namespace {
@@ -60,6 +61,7 @@ int32_t KeystrokeMacroOp(char letter, int32_t key) {
     KeystrokeRecorder& k = g_keystrokes;
     switch (letter) {
         case 'A':
+            if (k.recording) NoteRecordingChanged();
             k.recording = k.playing = false;
             return 0;
         case 'B': {
@@ -70,6 +72,7 @@ int32_t KeystrokeMacroOp(char letter, int32_t key) {
             k.current.keys_of_command = 0;
             k.playing = false;
             k.recording = true;
+            NoteRecordingChanged();
             return 0;
         }
         case 'D':
@@ -77,6 +80,7 @@ int32_t KeystrokeMacroOp(char letter, int32_t key) {
             k.current.keys_of_command = 0;
             return 0;
         case 'E':
+            if (k.recording) NoteRecordingChanged();
             k.recording = k.playing = false;
             k.slots[k.slot] = k.current;
             return 0;
@@ -92,6 +96,7 @@ int32_t KeystrokeMacroOp(char letter, int32_t key) {
             if (slot < 0) return 0;
             k.current = k.slots[slot];
             k.current.play_position = 0;
+            if (k.recording) NoteRecordingChanged();
             k.recording = false;
             k.playing = true;
             return 0;

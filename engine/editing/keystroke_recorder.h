@@ -2,7 +2,8 @@
 // dispatched and played back as input. Two stored slots keep earlier recordings.
 //
 // Recording and playing exclude each other: 'B' enters recording, 'E' and 'A' leave it; 'P'
-// enters playing, which ends at the last event, on a break, or with 'A'. At most 1000 events
+// enters playing, which ends at the last event, on a break, or with 'A'. Entering and leaving
+// recording is told to the status line (its REC field shows either recorder). At most 1000 events
 // are recorded (later ones are dropped); mouse events are never recorded. Slots live until
 // overwritten and are not saved.
 #pragma once

@@ -185,6 +185,21 @@ bool InjectKey(const KeyEvent& key) {
     return PostUserInput(target, WM_CHAR, mp1, mp2, true);
 }
 
+void SyncModifierKeys(bool shift, bool ctrl, bool alt) {
+    Session& s = S();
+    const auto take = [&s](uint16_t vk, bool down) {
+        s.keyState[vk] = uint16_t((s.keyState[vk] & kKeyToggled) | (down ? kKeyDown : 0));
+    };
+    take(VK_SHIFT, shift);
+    take(VK_CTRL, ctrl);
+    take(VK_ALT, alt);
+}
+
+void ReleaseModifierKeys() {
+    SyncModifierKeys(false, false, false);
+    S().lastPressedVk = 0;
+}
+
 Hwnd KeyboardTarget() {
     Session& s = S();
     Hwnd target = s.keyboardGrab && FindWindow(s.keyboardGrab) ? s.keyboardGrab

@@ -51,6 +51,13 @@ struct KeyEvent {
 bool InjectKey(const KeyEvent& key);
 // A character typed and released (the scan code is left 0).
 bool InjectChar(char ch);
+// Shift, Ctrl and Alt as the display reports them held with an event (before the event's own
+// key changes): the key state takes them, so that a release the program never received (the
+// window manager took it with its shortcut) leaves no modifier held for the next key or click.
+void SyncModifierKeys(bool shift, bool ctrl, bool alt);
+// The keyboard went to another window of the display or came back: no modifier counts as held
+// until the next event says so, and no press is pending to make a lone key of its release.
+void ReleaseModifierKeys();
 
 // ---- Pointer ------------------------------------------------------------------------------------
 // Desktop coordinates, bottom-up. Buttons are 1 (left), 2 (right), 3 (middle).

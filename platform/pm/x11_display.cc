@@ -535,8 +535,7 @@ void X11Display::Dispatch(XEvent& event) {
             // Only the latest place matters.
             while (XCheckTypedWindowEvent(display_, x.xid, MotionNotify, &event)) {
             }
-            InjectMouseMove(DesktopPoint(event.xmotion.x_root, event.xmotion.y_root));
-            injected_ = true;
+            OnMotion(event.xmotion);
             break;
         }
         case FocusIn:

@@ -99,6 +99,7 @@ class X11Display final : public DisplayBackend {
     void OnKey(XIC ic, XKeyEvent& event);  // ic: nullptr for a window gone meanwhile
     void OnKeyRelease(XKeyEvent& event);
     void OnButton(const XButtonEvent& event);
+    void OnMotion(const XMotionEvent& event);
     void OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event);
     Point DesktopPoint(int rootX, int rootY) const;
     void RaiseOnDesktop(Hwnd hwnd);

@@ -26,6 +26,13 @@ namespace {
 // Lines one notch of the mouse wheel scrolls.
 constexpr int kWheelLines = 3;
 
+// Every key, button and motion event says which modifiers are held: the stand-in's key state
+// follows that, never a press remembered from earlier (the window manager may have taken the
+// release with its own shortcut, Alt+Space or Alt+F4).
+void TakeModifiersOf(unsigned int state) {
+    SyncModifierKeys((state & ShiftMask) != 0, (state & ControlMask) != 0, (state & Mod1Mask) != 0);
+}
+
 // The text a key press typed, through the input method when there is one.
 std::u32string TypedText(XIC ic, XKeyEvent& event, KeySym keysym) {
     if (!ic) {
@@ -66,6 +73,7 @@ Point X11Display::DesktopPoint(int rootX, int rootY) const {
 
 void X11Display::OnKeyRelease(XKeyEvent& event) {
     injected_ = true;
+    TakeModifiersOf(event.state);
     KeyEvent key;
     key.scanCode = ScanCodeFromKeycode(event.keycode);
     key.release = true;
@@ -82,6 +90,7 @@ void X11Display::OnKey(XIC ic, XKeyEvent& event) {
         return;
     }
     injected_ = true;
+    TakeModifiersOf(event.state);
     KeyEvent key;
     key.scanCode = ScanCodeFromKeycode(event.keycode);
     char ignored[8];
@@ -123,6 +132,7 @@ void X11Display::OnKey(XIC ic, XKeyEvent& event) {
 
 void X11Display::OnButton(const XButtonEvent& event) {
     injected_ = true;
+    TakeModifiersOf(event.state);
     bool down = event.type == ButtonPress;
     Point at = DesktopPoint(event.x_root, event.y_root);
     switch (event.button) {
@@ -153,7 +163,16 @@ void X11Display::OnButton(const XButtonEvent& event) {
                       vertical ? FID_VERTSCROLL : FID_HORZSCROLL, MakeParam(0, command), false);
 }
 
+void X11Display::OnMotion(const XMotionEvent& event) {
+    injected_ = true;
+    TakeModifiersOf(event.state);
+    InjectMouseMove(DesktopPoint(event.x_root, event.y_root));
+}
+
 void X11Display::OnFocus(Hwnd hwnd, X11Window& x, const XFocusChangeEvent& event) {
+    // The keyboard went elsewhere or came back (a window manager's grab too): what was held
+    // before says nothing now; the next key or button event tells again.
+    if (event.detail != NotifyInferior && event.detail != NotifyPointer) ReleaseModifierKeys();
     // Moves inside the window, and the window manager's keyboard grabs, change nothing.
     if (event.detail == NotifyInferior || event.detail == NotifyPointer ||
         event.mode == NotifyGrab || event.mode == NotifyUngrab)

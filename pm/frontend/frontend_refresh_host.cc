@@ -4,6 +4,7 @@
 
 #include "engine/display/buffer_caption.h"
 #include "engine/editing/keyboard_macro_recorder.h"
+#include "engine/editing/keystroke_recorder.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
@@ -75,7 +76,9 @@ void FrontEndRefreshHost::StatusLine(WindowRecord* window, uint32_t bits) {
         if ((bits & kStatusFieldBits) && window == StatusWindow()) ShowWindowStatus(window);
         return;
     }
-    if (bits & kRefreshRecording) SetStatusRecording(IsMacroRecording());
+    // REC shows either recorder at work: the macro-source one or the keystroke one.
+    if (bits & kRefreshRecording)
+        SetStatusRecording(IsMacroRecording() || Keystrokes().recording);
     if (bits & (kRefreshInsertState | kRefreshReadOnly)) ShowWindowStatus(StatusWindow());
 }
 

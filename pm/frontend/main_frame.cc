@@ -316,12 +316,16 @@ void LayoutMainClient(pm::Hwnd client) {
     InvalidateWindowRect(client, nullptr);
 }
 
+bool HandOverMustWait() {
+    return FrameHost().MouseCaptured() || FrameHost().MacroRunning();
+}
+
 bool RunHandOverCommand(std::string_view text) {
     // Only a well-formed hand-over runs: its directory and file names are quoted words, so
     // nothing in them can add a command of its own.
     HandOver hand_over;
     if (!ParseHandOver(text, &hand_over)) return false;
-    if (FrameHost().MouseCaptured() || FrameHost().MacroRunning()) return false;
+    if (HandOverMustWait()) return false;
     // The user works here now: the main frame comes to the front with the focus.
     if (const pm::Hwnd frame = MainFrame().frame)
         pm::SetWindowPos(frame, pm::HWND_TOP, 0, 0, 0, 0, pm::SWP_ACTIVATE | pm::SWP_ZORDER);

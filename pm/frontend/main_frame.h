@@ -140,3 +140,6 @@ std::string NewWindowCommand(int32_t left, int32_t top, int32_t right, int32_t b
 // command line when it is a well-formed hand-over ("dde -mdi -r -cd \"dir\" e -# \"file\"...",
 // every word quoted), no macro runs and the mouse is not captured. True when it ran.
 bool RunHandOverCommand(std::string_view text);
+// True while a hand-over cannot run: a macro runs (a form or question of it is open) or the
+// mouse is captured.
+bool HandOverMustWait();

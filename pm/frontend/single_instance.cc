@@ -224,14 +224,21 @@ bool ReadHandOver(int fd, uid_t uid, std::string* text) {
 int32_t PollHandOvers() {
     InstanceListener& l = Listener();
     if (l.fd < 0) return 0;
-    int32_t ran = 0;
-    for (;;) {
+    while (l.waiting.size() < kWaitingHandOverLimit) {
         const int fd = OsAcceptLocal(l.fd);
         if (fd < 0) break;
         std::string text;
         const bool good = ReadHandOver(fd, getuid(), &text);
         OsCloseFd(fd);
-        if (good && RunHandOverCommand(text)) ++ran;
+        if (good) l.waiting.push_back(std::move(text));
+    }
+    // A hand-over taken off the queue before it runs: its command may wait in a loop of its
+    // own (a question), where this is called again.
+    int32_t ran = 0;
+    while (!l.waiting.empty() && !HandOverMustWait()) {
+        const std::string text = std::move(l.waiting.front());
+        l.waiting.pop_front();
+        if (RunHandOverCommand(text)) ++ran;
     }
     return ran;
 }

@@ -18,6 +18,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,11 +38,18 @@ struct HandOver {
     std::vector<std::string> arguments;
 };
 
+// Hand-overs read and waiting to run (while a macro runs: a form is open); more connections
+// than this wait unaccepted on the socket.
+inline constexpr size_t kWaitingHandOverLimit = 32;
+
 // The listening side of this instance (user-interface thread only).
 struct InstanceListener {
     std::string directory;  // of the sockets
     std::string title;      // the unique title
     int fd = -1;
+    // Well-formed hand-over texts read and not yet run, oldest first; at most
+    // kWaitingHandOverLimit.
+    std::deque<std::string> waiting;
 };
 InstanceListener& Listener();
 
@@ -71,8 +79,9 @@ int32_t SendHandOver(const std::string& path, std::string_view text);
 // Reads one connection: the peer must be user `uid`, its text at most kHandOverLimit bytes and
 // well-formed. True with the re-formatted text in *text.
 bool ReadHandOver(int fd, uid_t uid, std::string* text);
-// Takes every waiting connection and runs each good hand-over (RunHandOverCommand); the number
-// run.
+// Takes the waiting connections and runs each good hand-over (RunHandOverCommand) in the order
+// they came; while a macro runs or the mouse is captured (HandOverMustWait) they wait, read, for
+// a later call. The number run.
 int32_t PollHandOvers();
 // Stops listening and removes the socket.
 void CloseInstanceListener();

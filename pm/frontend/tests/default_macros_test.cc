@@ -124,6 +124,43 @@ TEST_F(DefaultMacros, UndoTakesBackTheLastChangeNotTheCursorMovesAfterIt) {
     EXPECT_EQ(Text(), "int main(void) {\n!    return 0;#\n}\n");
 }
 
+// Ctrl+Z pressed more often than there are changes stops at the original text and says so each
+// time, however often; Ctrl+Y then brings the changes back and says "Nothing to redo" at the
+// last one, however often. Neither turns round into the other at its end.
+TEST_F(DefaultMacros, UndoStopsAtTheStartAndRedoAtTheEndEachSayingSo) {
+    Keys("vv");
+    Keys("zz2");
+    Key(pm::VK_RIGHT, 77);
+    Keys("abc");
+    const std::string edited = "int main(void) {\n    return 0;\nzz2}abc\n";
+    ASSERT_EQ(Text(), edited);
+    Keys("U");
+    EXPECT_EQ(Text(), "int main(void) {\n    return 0;\nzz2}\n");
+    Keys("U");
+    EXPECT_EQ(Text(), kSource);
+    for (int press = 0; press < 4; ++press) {
+        ClearMessageLine();
+        Keys("U");
+        EXPECT_EQ(Text(), kSource) << "press " << press;
+        EXPECT_EQ(MessageLine().current.view(), "Nothing to undo") << "press " << press;
+    }
+    Ctrl('y', 21);
+    EXPECT_EQ(Text(), "int main(void) {\n    return 0;\nzz2}\n");
+    Ctrl('y', 21);
+    EXPECT_EQ(Text(), edited);
+    for (int press = 0; press < 3; ++press) {
+        ClearMessageLine();
+        Ctrl('y', 21);
+        EXPECT_EQ(Text(), edited) << "press " << press;
+        EXPECT_EQ(MessageLine().current.view(), "Nothing to redo") << "press " << press;
+    }
+    // Undo takes back the redone changes again, the last one first.
+    Keys("U");
+    EXPECT_EQ(Text(), "int main(void) {\n    return 0;\nzz2}\n");
+    Keys("U");
+    EXPECT_EQ(Text(), kSource);
+}
+
 // Leaving with unsaved changes asks once, whatever the way out: Cancel keeps the editor and the
 // changes; Save All saves every modified file and leaves.
 TEST_F(DefaultMacros, QuittingAsksOnceForAllUnsavedFilesCancelKeepsSaveAllSaves) {

@@ -163,14 +163,26 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsFileToTheFirstAndEnds) {
     EXPECT_EQ(content, "int main;");
 }
 
-TEST_F(SingleInstanceTest, AHandOverWhileAMacroRunsIsDropped) {
+// A hand-over that comes while a macro runs (a form is open) waits and runs, in the order the
+// starts came, once no macro runs; more than the queue holds wait unaccepted on the socket.
+TEST_F(SingleInstanceTest, AHandOverWhileAMacroRunsWaitsForItsEnd) {
     ASSERT_EQ(ChooseUniqueTitle(kProduct), 0);
     host.macro_running = true;
-    ASSERT_EQ(SendHandOver(InstanceSocketPath(Listener().directory, kProduct),
-                           FormatHandOver({"/tmp", {"a.c"}})),
-              0);
+    const std::string path = InstanceSocketPath(Listener().directory, kProduct);
+    std::vector<std::string> sent;
+    for (size_t n = 0; n < kWaitingHandOverLimit + 3; ++n) {
+        sent.push_back(FormatHandOver({"/tmp", {"f" + std::to_string(n) + ".c"}}));
+        ASSERT_EQ(SendHandOver(path, sent.back()), 0);
+        // Polled now and then, as the editor polls, so that the socket's backlog never fills.
+        if (n % 8 == 7) EXPECT_EQ(PollHandOvers(), 0);
+    }
     EXPECT_EQ(PollHandOvers(), 0);
     EXPECT_TRUE(host.lines.empty());
+    EXPECT_EQ(Listener().waiting.size(), kWaitingHandOverLimit);
+    host.macro_running = false;
+    EXPECT_EQ(PollHandOvers(), int32_t(kWaitingHandOverLimit));
+    EXPECT_EQ(PollHandOvers(), 3);
+    EXPECT_EQ(host.lines, sent);
 }
 
 TEST_F(SingleInstanceTest, MalformedAndOversizedTextsAreNotRun) {

@@ -1,0 +1,464 @@
+// The editor program on a private X server, driven through the X test extension as a user
+// drives it, for what its keys do over time: Ctrl+Z pressed more often than there are changes
+// stops at the original text and Ctrl+Y at the last edit; after a window manager's Alt shortcut
+// (openbox's window menu and its Alt+F4) the keys and the mouse work at once; a file handed over
+// by a second start while a form is open opens when the form closes; keys recorded with
+// Ctrl+Shift+R and played back 100 times with Ctrl+Shift+P make the edits a script makes.
+// Files are checked byte for byte; the screen is saved as PNGs.
+#include "platform/pm/tests/xvfb_server.h"
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// clang-format on
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/tests/temp_dir.h"
+#include "platform/pm/png_io.h"
+#include "platform/pm/surface.h"
+#include "pm/frontend/tests/editor_round_trip.h"
+
+namespace {
+
+constexpr int kKeysScreenWidth = 800, kKeysScreenHeight = 600;
+using xvfb::kPatienceMs;
+// The status line's REC field while a recording runs: white on maroon.
+constexpr uint32_t kRecordingBack = 0x800000;
+// The status line's strip in the editor's main window (its top left corner 0, 0).
+constexpr int kStatusTop = 420, kStatusHeight = 26;
+// In the editor's main window (its top left corner 0, 0), with the document maximized in it: a
+// point in the text's first column, and the middle of the text's second line (below the
+// top-of-file line and the first line).
+constexpr int kTextLeft = 8, kSecondLineMiddle = 85;
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+class KeysUnderXvfb : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string why;
+        const std::string display = server_.Start(kKeysScreenWidth, kKeysScreenHeight, &why);
+        if (display.empty()) GTEST_SKIP() << why;
+        x_ = XOpenDisplay(display.c_str());
+        ASSERT_NE(x_, nullptr);
+        round_trip_ = std::make_unique<xvfb::EditorRoundTrip>(x_);
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        setenv("NORVEXCONFIG", dir_.path().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+        setenv("NORVEXMISC", "", 1);
+        setenv("NORVEX", "", 1);
+        unsetenv("NORVEX_HEADLESS");
+    }
+    void TearDown() override {
+        if (editor_ > 0 && xvfb::AwaitExit(editor_, 100) == -1) ADD_FAILURE() << "nx was still running";
+        if (window_manager_ > 0) {
+            kill(window_manager_, SIGTERM);
+            waitpid(window_manager_, nullptr, 0);
+        }
+        round_trip_.reset();
+        if (x_ != nullptr) XCloseDisplay(x_);
+    }
+
+    // A second `nx` (or the first) on a file of the test's folder; its pid.
+    pid_t Spawn(const std::string& file) {
+        return xvfb::Spawn({std::string(NX_TOOLS_DIR) + "/nx", file}, -1, false,
+                           dir_.path().c_str())
+            .pid;
+    }
+    // The editor started on the file, which holds `text`, holding the keyboard and settled.
+    void StartOn(const std::string& name, const std::string& text) {
+        std::ofstream(dir_.File(name), std::ios::binary) << text;
+        editor_ = Spawn(name);
+        ASSERT_GT(editor_, 0);
+        ASSERT_TRUE(WaitUntil([&] { return FocusTitle().rfind("Norvex", 0) == 0; }, kPatienceMs))
+            << "the editor's window never took the keyboard";
+        Settle();
+    }
+    // Alt+F4 with nothing unsaved ends the editor.
+    void Leave() {
+        Press(XK_F4, XK_Alt_L);
+        EXPECT_EQ(xvfb::AwaitExit(editor_, kPatienceMs), 0);
+        editor_ = -1;
+    }
+
+    // The title of the window that has the X keyboard focus ("" when none).
+    std::string FocusTitle() {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(x_, &focus, &revert);
+        char* name = nullptr;
+        std::string title;
+        if (focus > PointerRoot && XFetchName(x_, focus, &name) && name != nullptr) title = name;
+        if (name != nullptr) XFree(name);
+        return title;
+    }
+
+    void Key(KeySym sym, bool down) {
+        XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, sym), down ? True : False, CurrentTime);
+        XFlush(x_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    void Press(KeySym sym, KeySym modifier = NoSymbol, KeySym second_modifier = NoSymbol) {
+        if (modifier != NoSymbol) Key(modifier, true);
+        if (second_modifier != NoSymbol) Key(second_modifier, true);
+        Key(sym, true);
+        Key(sym, false);
+        if (second_modifier != NoSymbol) Key(second_modifier, false);
+        if (modifier != NoSymbol) Key(modifier, false);
+    }
+    void Type(const std::string& text) {
+        for (const char ch : text) Press(KeySym(static_cast<unsigned char>(ch)));
+    }
+    // The pointer moves there and, once the editor took that in, clicks.
+    void Click(int x, int y) {
+        XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
+        XFlush(x_);
+        Settle();
+        XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+        XFlush(x_);
+    }
+    void Settle() { round_trip_->AwaitSettled(kPatienceMs); }
+    // Ctrl+S, and the file's bytes once they are `want` (what they are when they never get so).
+    std::string SaveAndRead(const std::string& file, const std::string& want) {
+        Settle();
+        Press(XK_s, XK_Control_L);
+        WaitUntil([&] { return FileBytes(dir_.File(file)) == want; }, kPatienceMs);
+        return FileBytes(dir_.File(file));
+    }
+
+    // Where the window that has the keyboard stands on the screen (its top left corner).
+    std::pair<int, int> FocusOrigin() {
+        Window focus = 0, child = 0;
+        int revert = 0, x = 0, y = 0;
+        XGetInputFocus(x_, &focus, &revert);
+        if (focus > PointerRoot)
+            XTranslateCoordinates(x_, focus, DefaultRootWindow(x_), 0, 0, &x, &y, &child);
+        return {x, y};
+    }
+
+    // The whole screen as a PNG beside the test's other output; the set of colours seen.
+    std::set<uint32_t> Screenshot(const std::string& name) {
+        Settle();
+        pm::Surface screen(kKeysScreenWidth, kKeysScreenHeight);
+        XImage* image = XGetImage(x_, DefaultRootWindow(x_), 0, 0, kKeysScreenWidth,
+                                  kKeysScreenHeight, AllPlanes, ZPixmap);
+        std::set<uint32_t> colours;
+        if (image == nullptr) {
+            ADD_FAILURE() << "no image of the screen";
+            return colours;
+        }
+        for (int y = 0; y < kKeysScreenHeight; ++y) {
+            uint32_t* row = screen.Row(y);
+            for (int x = 0; x < kKeysScreenWidth; ++x) {
+                row[x] = 0xFF000000 | uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
+                colours.insert(row[x] & 0xFFFFFF);
+            }
+        }
+        XDestroyImage(image);
+        EXPECT_TRUE(pm::WritePng(::testing::TempDir() + name, screen));
+        return colours;
+    }
+
+    // True while REC on the status line is lit: its colour is in the status line's strip.
+    bool RecordingShown() {
+        Settle();
+        const auto [left, top] = FocusOrigin();
+        XImage* image = XGetImage(x_, DefaultRootWindow(x_), left, top + kStatusTop, 600,
+                                  kStatusHeight, AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        bool lit = false;
+        for (int y = 0; y < kStatusHeight && !lit; ++y)
+            for (int x = 0; x < 600 && !lit; ++x)
+                lit = (XGetPixel(image, x, y) & 0xFFFFFF) == kRecordingBack;
+        XDestroyImage(image);
+        return lit;
+    }
+
+    // The viewable windows on the screen's root (a window manager's menu is one of them).
+    std::set<Window> PopUps() {
+        std::set<Window> shown;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count))
+            return shown;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable)
+                shown.insert(children[i]);
+        }
+        if (children != nullptr) XFree(children);
+        return shown;
+    }
+    // True while a window not among `before` is on the screen.
+    bool NewPopUpShown(const std::set<Window>& before) {
+        for (const Window w : PopUps())
+            if (before.count(w) == 0) return true;
+        return false;
+    }
+
+    // Starts openbox on the test's display with its default configuration; false when it is
+    // not installed or never took the screen.
+    bool StartOpenbox() {
+        if (access("/usr/bin/openbox", X_OK) != 0) return false;
+        setenv("XDG_CONFIG_HOME", dir_.File("wm-config").c_str(), 1);
+        window_manager_ = xvfb::Spawn({"/usr/bin/openbox", "--sm-disable"}, -1, false).pid;
+        if (window_manager_ <= 0) return false;
+        const Atom check = XInternAtom(x_, "_NET_SUPPORTING_WM_CHECK", False);
+        return WaitUntil(
+            [&] {
+                Atom type = None;
+                int format = 0;
+                unsigned long count = 0, after = 0;
+                unsigned char* data = nullptr;
+                const bool has =
+                    XGetWindowProperty(x_, DefaultRootWindow(x_), check, 0, 1, False, AnyPropertyType,
+                                       &type, &format, &count, &after, &data) == Success &&
+                    count == 1;
+                if (data != nullptr) XFree(data);
+                return has;
+            },
+            kPatienceMs);
+    }
+
+    xvfb::Server server_;
+    Display* x_ = nullptr;
+    std::unique_ptr<xvfb::EditorRoundTrip> round_trip_;
+    TempDir dir_{"nxkeys"};
+    pid_t editor_ = -1;
+    pid_t window_manager_ = -1;
+};
+
+// Three lines; on the third "zz2" is typed, the cursor moves right and "abc" is typed. Ctrl+Z
+// takes back "abc", then "zz2", then finds nothing more and stays at the original text however
+// often it is pressed; Ctrl+Y brings back "zz2", then "abc", then stays at the last edit however
+// often it is pressed, and Ctrl+Z takes them back again. The file is saved between the presses:
+// a save does not break the run.
+TEST_F(KeysUnderXvfb, UndoStopsAtTheOriginalTextAndRedoAtTheLastEdit) {
+    const std::string original = "line1\nline2\nline3\n";
+    StartOn("u.txt", original);
+    Press(XK_Down);
+    Press(XK_Down);
+    Type("zz2");
+    Press(XK_Right);
+    Type("abc");
+    const std::string edited = "line1\nline2\nzz2labcine3\n";
+    ASSERT_EQ(SaveAndRead("u.txt", edited), edited);
+
+    struct Step {
+        KeySym key;
+        const char* third_line;
+    };
+    const Step steps[] = {
+        {XK_z, "zz2line3"}, {XK_z, "line3"},       {XK_z, "line3"}, {XK_z, "line3"},
+        {XK_z, "line3"},    {XK_z, "line3"},       {XK_y, "zz2line3"},
+        {XK_y, "zz2labcine3"}, {XK_y, "zz2labcine3"}, {XK_y, "zz2labcine3"},
+        {XK_z, "zz2line3"}, {XK_z, "line3"},
+    };
+    int press = 0;
+    for (const Step& step : steps) {
+        ++press;
+        Press(step.key, XK_Control_L);
+        const std::string want = "line1\nline2\n" + std::string(step.third_line) + "\n";
+        ASSERT_EQ(SaveAndRead("u.txt", want), want)
+            << "after press " << press << " (Ctrl+" << (step.key == XK_z ? "Z" : "Y") << ")";
+    }
+    Screenshot("keys_under_xvfb_undone_to_the_start.png");
+    // The cursor stands where the last change was taken back.
+    Type("q");
+    EXPECT_EQ(SaveAndRead("u.txt", "line1\nline2\nqline3\n"), "line1\nline2\nqline3\n");
+    Leave();
+}
+
+// Alt goes down in the editor and comes up in another program's window (as when a window
+// manager's shortcut takes the keyboard): back in the editor, keys type and save, with or
+// without a window manager.
+TEST_F(KeysUnderXvfb, AltLetGoInAnotherWindowIsNotHeldAfterwards) {
+    StartOn("a.txt", "text\n");
+    Window editor = 0;
+    int revert = 0;
+    XGetInputFocus(x_, &editor, &revert);
+    ASSERT_GT(editor, PointerRoot);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window other = XCreateWindow(x_, DefaultRootWindow(x_), 600, 500, 50, 50, 0,
+                                       CopyFromParent, InputOutput, CopyFromParent,
+                                       CWOverrideRedirect, &attributes);
+    XMapWindow(x_, other);
+    XSync(x_, False);
+    Key(XK_Alt_L, true);
+    Settle();
+    XSetInputFocus(x_, other, RevertToParent, CurrentTime);
+    XSync(x_, False);
+    Key(XK_Alt_L, false);
+    XSetInputFocus(x_, editor, RevertToParent, CurrentTime);
+    XSync(x_, False);
+    Settle();
+    Type("ok");
+    EXPECT_EQ(SaveAndRead("a.txt", "oktext\n"), "oktext\n");
+    XDestroyWindow(x_, other);
+    Leave();
+}
+
+// openbox's window menu (Alt+Space, then Maximize) and its Alt+F4 (then Cancel in the editor's
+// Quit question) take Alt's release for themselves: afterwards typed keys still type and save,
+// and a click still places the cursor.
+TEST_F(KeysUnderXvfb, KeysAndClicksWorkAfterAWindowManagersAltShortcut) {
+    if (!StartOpenbox()) GTEST_SKIP() << "openbox is not installed (Debian package openbox)";
+    StartOn("w.txt", "one\ntwo\n");
+
+    // Alt+Space opens openbox's window menu, which holds the keyboard until an item is taken:
+    // "x" takes Maximize.
+    const std::set<Window> before = PopUps();
+    Key(XK_Alt_L, true);
+    Press(XK_space);
+    const bool menu_shown = WaitUntil([&] { return NewPopUpShown(before); }, kPatienceMs);
+    Screenshot("keys_under_xvfb_window_menu.png");
+    ASSERT_TRUE(menu_shown) << "openbox's window menu never opened";
+    Key(XK_Alt_L, false);
+    Type("x");
+    ASSERT_TRUE(WaitUntil([&] { return !NewPopUpShown(before); }, kPatienceMs));
+    ASSERT_TRUE(WaitUntil([&] { return FocusTitle().rfind("Norvex", 0) == 0; }, kPatienceMs));
+    Settle();
+    Type("ok");
+    EXPECT_EQ(SaveAndRead("w.txt", "okone\ntwo\n"), "okone\ntwo\n")
+        << "typed keys were lost after the window menu";
+    // A click at the start of the second line places the cursor there, and keys type there.
+    const auto [left, top] = FocusOrigin();
+    Click(left + kTextLeft, top + kSecondLineMiddle);
+    Settle();
+    Type("k");
+    EXPECT_EQ(SaveAndRead("w.txt", "okone\nktwo\n"), "okone\nktwo\n")
+        << "the click or the key was lost after the window menu";
+
+    // Alt+F4 is openbox's: the editor is asked to close, asks about the unsaved change, and
+    // Esc cancels; keys type and save afterwards.
+    Type("i");
+    Press(XK_F4, XK_Alt_L);
+    ASSERT_TRUE(WaitUntil([&] { return FocusTitle() == "Quit"; }, kPatienceMs))
+        << "no question was asked; in front: " << FocusTitle();
+    Press(XK_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return FocusTitle().rfind("Norvex", 0) == 0; }, kPatienceMs));
+    Settle();
+    Screenshot("keys_under_xvfb_after_alt_f4.png");
+    Type("m");
+    EXPECT_EQ(SaveAndRead("w.txt", "okone\nkimtwo\n"), "okone\nkimtwo\n")
+        << "typed keys were lost after Alt+F4";
+    Leave();
+}
+
+// A second start hands its file over while Go to Line's form is open: it ends at once, and the
+// file opens in a window of its own as soon as the form closes.
+TEST_F(KeysUnderXvfb, AFileHandedOverWhileAFormIsOpenOpensWhenItCloses) {
+    std::ofstream(dir_.File("later.c"), std::ios::binary) << "later\n";
+    StartOn("first.c", "first\n");
+    Press(XK_g, XK_Control_L);
+    ASSERT_TRUE(WaitUntil([&] { return FocusTitle() == "Go to Line"; }, kPatienceMs));
+    const pid_t second = Spawn("later.c");
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(xvfb::AwaitExit(second, kPatienceMs), 0);
+    // The form keeps the keys while it is open.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Settle();
+    EXPECT_EQ(FocusTitle(), "Go to Line");
+    Press(XK_Escape);
+    EXPECT_TRUE(WaitUntil([&] { return FocusTitle() == "Norvex - " + dir_.File("later.c"); },
+                          kPatienceMs))
+        << "in front: " << FocusTitle();
+    Settle();
+    Screenshot("keys_under_xvfb_handed_over_behind_a_form.png");
+    Type("z");
+    EXPECT_EQ(SaveAndRead("later.c", "zlater\n"), "zlater\n");
+    EXPECT_EQ(FileBytes(dir_.File("first.c")), "first\n");
+    Leave();
+}
+
+// The edits a script makes to each line: "line" becomes "item" and the line ends in ";".
+std::string ScriptedEdits(int lines, int edited) {
+    std::string text;
+    for (int line = 1; line <= lines; ++line) {
+        const std::string number = std::to_string(line);
+        text += line <= edited ? "item " + number + ";\n" : "line " + number + "\n";
+    }
+    return text;
+}
+
+// Ctrl+Shift+R records the keys that make one line's edit (REC shows on the status line while
+// it records), Ctrl+Shift+R ends it (REC goes), and Ctrl+Shift+P plays it back, 100 times: the
+// file is then byte for byte what the script makes of it. The Edit menu's items record and play
+// the same way.
+TEST_F(KeysUnderXvfb, RecordedKeysPlayedBackAHundredTimesMakeTheScriptsEdits) {
+    constexpr int kLines = 110;
+    StartOn("r.txt", ScriptedEdits(kLines, 0));
+
+    Press(XK_r, XK_Control_L, XK_Shift_L);
+    Settle();
+    Screenshot("keys_under_xvfb_recording.png");
+    EXPECT_TRUE(RecordingShown()) << "REC is not lit while recording";
+    Press(XK_Home);
+    for (int i = 0; i < 4; ++i) Press(XK_Delete);
+    Type("item");
+    Press(XK_End);
+    Type(";");
+    Press(XK_Down);
+    Press(XK_r, XK_Control_L, XK_Shift_L);
+    Settle();
+    Screenshot("keys_under_xvfb_recorded.png");
+    EXPECT_FALSE(RecordingShown()) << "REC is still lit after the recording ended";
+    ASSERT_EQ(SaveAndRead("r.txt", ScriptedEdits(kLines, 1)), ScriptedEdits(kLines, 1));
+
+    for (int play = 0; play < 100; ++play) Press(XK_p, XK_Control_L, XK_Shift_L);
+    EXPECT_EQ(SaveAndRead("r.txt", ScriptedEdits(kLines, 101)), ScriptedEdits(kLines, 101));
+
+    // Edit > Record Keys (Alt+E, K) starts and ends a recording, Edit > Play Keys (Alt+E, Y)
+    // plays it: the last key before the menu stays in the recording.
+    auto menu = [&](KeySym item) {
+        Press(XK_e, XK_Alt_L);
+        Settle();
+        Press(item);
+        Settle();
+    };
+    menu(XK_k);
+    Press(XK_Home);
+    Type("- ");
+    Press(XK_Down);
+    menu(XK_k);
+    menu(XK_y);
+    std::string want = ScriptedEdits(kLines, 101);
+    const size_t line102 = want.find("line 102\n");
+    want.insert(line102, "- ");
+    want.insert(want.find("line 103\n"), "- ");
+    EXPECT_EQ(SaveAndRead("r.txt", want), want);
+    Screenshot("keys_under_xvfb_played.png");
+    Leave();
+}
+
+}  // namespace

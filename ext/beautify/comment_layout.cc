@@ -196,9 +196,11 @@ void Formatter::OutputAllComments() {
     int previous_output = 0;
     for (PendingComment& c : comments) {
         if (c.text.empty()) continue;
+        // The line that holds text is ended first: each blank line before the comment is
+        // then one empty output line.
+        if (c.starts_line && out.HoldsText()) out.WriteNewline();
         for (int i = 0; i < c.blank_lines; ++i) out.WriteNewline();
         const bool aligned = c.starts_line && c.column == previous_column;
-        if (c.starts_line && out.HoldsText()) out.WriteNewline();
         if (aligned && !out.HoldsText())
             IndentTo(previous_output);  // comments aligned in the input stay aligned
         else

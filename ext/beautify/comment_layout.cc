@@ -199,7 +199,8 @@ void Formatter::OutputAllComments() {
         // The line that holds text is ended first: each blank line before the comment is
         // then one empty output line.
         if (c.starts_line && out.HoldsText()) out.WriteNewline();
-        for (int i = 0; i < c.blank_lines; ++i) out.WriteNewline();
+        if (!options[kEatBlankLines])
+            for (int i = 0; i < c.blank_lines; ++i) out.WriteNewline();
         const bool aligned = c.starts_line && c.column == previous_column;
         if (aligned && !out.HoldsText())
             IndentTo(previous_output);  // comments aligned in the input stay aligned

@@ -119,6 +119,7 @@ class Formatter {
     int directive = 0;     // 0 none, 1 writing suspended
     int64_t suspended_from = -1;  // where the text held back while suspended starts
     int resume_line = 0;   // input line after the last resume directive
+    bool input_ended_in_directive = false;  // the last line was a directive without line end
 
     // Binds the scanner to an input; the copy mark at the start of the text, the line end
     // detected from the first block, history and positions reset.

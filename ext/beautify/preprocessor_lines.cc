@@ -122,6 +122,8 @@ void Formatter::PreprocessorHook(void* context) {
     f.ps.blank_lines_skipped = 0;
     f.lastnonblanktk = NEWLINE_TLTK;
     f.prev_tk = NEWLINE_TLTK;
+    // The input ended on the directive line: the output ends there too, without a line end.
+    f.input_ended_in_directive = !directive.ended_by_line_end;
 }
 
 }  // namespace beautify

@@ -96,7 +96,9 @@ void Formatter::SkipBlankRun() {
 
 bool Formatter::IsLabelAtStart() const {
     if (tk != ID_TLTK || ps.in_stmt) return false;
-    if (identifier == "default") return true;
+    // "default" labels only inside a switch: elsewhere it starts a statement of its own (a
+    // Java default method, or a stray label after its switch closed).
+    if (identifier == "default") return ps.switch_count > 0;
     return language == Language::kC &&
            (identifier == "public" || identifier == "private" || identifier == "protected");
 }
@@ -135,6 +137,7 @@ void Formatter::InitParser(int initial_indent) {
     directive = 0;
     suspended_from = -1;
     resume_line = 0;
+    input_ended_in_directive = false;
     error = 0;
     error_line = 0;
     options.CheckRanges();
@@ -167,7 +170,8 @@ void Formatter::ParseIt() {
             OutputAllComments();
             if (!options[kEatBlankLines]) OutputBlankLinesSkipped();
             WriteToToken();
-            if (out.HoldsText() && lastnonblanktk == NEWLINE_TLTK) out.WriteNewline();
+            if (out.HoldsText() && lastnonblanktk == NEWLINE_TLTK && !input_ended_in_directive)
+                out.WriteNewline();
             return;
         }
         if (tk == NEWLINE_TLTK) {

@@ -178,10 +178,12 @@ void Formatter::PlaceComment(const PendingComment& comment, bool continuation_va
 }
 
 void Formatter::WriteCommentText(std::string_view text, int kind, int column) {
-    if (kind == 0)
+    if (kind == 0) {
         out.WriteBuf(text);
-    else
+        out.MarkLineComment();
+    } else {
         OutputMultiLineComment(text, kind, column);
+    }
 }
 
 bool Formatter::PendingCommentStartsLine() const {

@@ -133,6 +133,10 @@ class Formatter {
     void WriteToToken();
     // Moves the mark to the current token, dropping what lies before it.
     void SkipToToken();
+    // Text was dropped since the last copy: the next copy gets a blank when it would otherwise
+    // run into the text before it (WouldJoin).
+    bool text_dropped = false;
+    static bool WouldJoin(char before, char after);
     // The current token's text (its first `limit` bytes at most).
     std::string_view TokenText() const;
     int64_t TokenBegin() const { return scanner.TokenBegin(); }

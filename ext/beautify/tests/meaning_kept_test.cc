@@ -150,6 +150,10 @@ TEST(MeaningKept, CommentsAndLabelsNextToClosedConstructs) {
         {"", "interface I {\n  default void f() {\n    g();\n  }\n}\n",
          "interface I {\n   default void f() {\n      g();\n   }\n}\n"},
     });
+    // Code never lands behind a line comment, however odd the input around it.
+    ExpectKept(Language::kJava, {{"", "?try//c\nstruct\n", "?try//c\n struct\n"}});
+    ExpectKept(Language::kC, {{"+bs 4 +bi 2 +ce +ic +eb", "==class\t(={default://c\n}\n",
+                               "==class (={default://c\n}\n"}});
     std::string error;
     FormatText(Language::kC, "void f(){\nswitch (x) {\ncase 1: a;\n}\ncase 2: b;\n}\n", "",
                &error);

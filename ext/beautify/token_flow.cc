@@ -90,7 +90,7 @@ void Formatter::UpdateReadlineParams() {
             in_blank_run = false;
             only_blanks_before = false;
         }
-        col += OutputWriter::ImaginaryLength(&c, 1, col, tab);
+        col += c == '\t' ? OutputWriter::ImaginaryLength(&c, 1, col, tab) : 1;
     }
     readline_ilen = col - 1;
     readline_trailing_indent = only_blanks_before ? readline_ilen

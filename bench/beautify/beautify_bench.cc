@@ -1,17 +1,25 @@
 // The beautifier against GNU indent on the same file in the same run: 200,000 lines of C (the
 // test fixture's generated project: functions with nested blocks, switch statements, comments
-// of every kind, macros and conditional blocks, strings holding braces), badly laid out.
+// of every kind, macros and conditional blocks, strings holding braces), badly laid out. Both
+// sides get the same layout rules as near as the two allow: K&R braces on the line of their
+// statement, else cuddled to the "}", case labels in the switch's column, 3 columns per level,
+// continuation lines 4 further, no tabs, and long lines left whole (ours never breaks a line).
 //
-// format_200k/ours: NXC_FORMAT from the file into a new file beside it (through a new file and
-//   a rename), with its default options.
-// format_200k/indent: "indent -kr -i3 -nut <file> -o <out>", run as a child process.
+// format_200k/ours: NXC_FORMAT with "+ce +ci 4" from the file into a new file beside it
+//   (through a new file and a rename).
+// format_200k/indent: "indent -kr -i3 -nut -ci4 -l1000 <file> -o <out>", run as a child
+//   process; the time is its wall time from start to exit. Counter child_cpu_ms: the child's
+//   user and system time per run, to hold against ours' processor time when other work shares
+//   the core.
 // The counter "lines" gives the lines of the input. After the runs each side's output is read
-// back, untimed: it must hold the input's lines of code (within a tenth), else the case fails
-// instead of giving a time; indent must also exit with 0.
-// Goal: ours at most 1.0x indent.
+// back, untimed: its tokens outside comments (whitespace aside, each directive line still a line
+// of its own) must be the input's, in order, else the case fails instead of giving a time;
+// indent must also exit with 0.
+// Goal: ours at most 0.5x indent.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +35,7 @@
 #include "common/tests/temp_dir.h"
 #include "ext/beautify/beautify_exports.h"
 #include "ext/beautify/tests/c_project.h"
+#include "ext/beautify/tests/source_tokens.h"
 #include "ext/dllglue/tests/stand_in_api_table.h"
 
 extern char** environ;
@@ -62,31 +71,24 @@ const Input& TheInput() {
     return input;
 }
 
-// Whether `path` holds a formatted copy of the input: its lines of code (lines holding more
-// than blanks and braces) as many as the input's, within a tenth, since a formatter joins and
-// splits some lines. The check that a side did the work it was timed on rather than stopping
-// early.
-bool LooksFormatted(const Input& input, const std::string& path) {
-    auto code_lines = [](const std::string& text) {
-        int64_t count = 0;
-        bool code = false;
-        for (char c : text) {
-            if (c == '\n') {
-                count += code;
-                code = false;
-            } else if (c != ' ' && c != '\t' && c != '{' && c != '}') {
-                code = true;
-            }
-        }
-        return count;
-    };
-    const int64_t in = code_lines(TempDir::Read(input.file));
-    const int64_t out = code_lines(TempDir::Read(path));
-    return in > 0 && out > in * 9 / 10 && out < in * 11 / 10;
+// Whether `path` holds the input formatted: the same tokens outside comments in the same
+// order, directive lines kept whole. The check that a side did the work it was timed on, and
+// changed nothing but layout.
+bool KeepsTheTokens(const Input& input, const std::string& path) {
+    static const std::vector<std::string> kInputTokens =
+        beautify_test::SourceTokens(TempDir::Read(input.file));
+    return !kInputTokens.empty() && beautify_test::SourceTokens(TempDir::Read(path)) == kInputTokens;
 }
 
-int RunIndent(const Input& input, const std::string& out) {
-    std::vector<std::string> words = {"indent", "-kr", "-i3", "-nut", input.file, "-o", out};
+// The layout rules both sides get.
+constexpr char kOurOptions[] = "+ce +ci 4";
+const char* const kIndentWords[] = {"indent", "-kr", "-i3", "-nut", "-ci4", "-l1000"};
+
+// Runs indent once; its exit code (-1 when it could not run) and its processor time added to
+// `*child_seconds`.
+int RunIndent(const Input& input, const std::string& out, double* child_seconds) {
+    std::vector<std::string> words(std::begin(kIndentWords), std::end(kIndentWords));
+    for (const char* word : {input.file.c_str(), "-o", out.c_str()}) words.emplace_back(word);
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -98,36 +100,42 @@ int RunIndent(const Input& input, const std::string& out) {
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    *child_seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void BM_FormatOurs(benchmark::State& state) {
     const Input& input = TheInput();
     std::string in = input.file, out = input.dir + "/ours.c";
-    char options[] = "";
+    std::string options = kOurOptions;
     for (auto _ : state) {
-        if (NXC_FORMAT(in.data(), 0, out.data(), 0, 0, options, 0) != 0 ||
+        if (NXC_FORMAT(in.data(), 0, out.data(), 0, 0, options.data(), 0) != 0 ||
             std::string(NXCF_ISERROR()) != "") {
             state.SkipWithError("the format run failed");
             break;
         }
     }
-    if (!LooksFormatted(input, out)) state.SkipWithError("the output is not the input formatted");
+    if (!KeepsTheTokens(input, out)) state.SkipWithError("the output's tokens are not the input's");
     state.counters["lines"] = input.lines;
 }
 
 void BM_FormatIndent(benchmark::State& state) {
     const Input& input = TheInput();
     const std::string out = input.dir + "/indent.c";
+    double child_seconds = 0;
     for (auto _ : state) {
-        if (RunIndent(input, out) != 0) {
+        if (RunIndent(input, out, &child_seconds) != 0) {
             state.SkipWithError("indent could not be run or failed");
             break;
         }
     }
-    if (!LooksFormatted(input, out)) state.SkipWithError("the output is not the input formatted");
+    if (!KeepsTheTokens(input, out)) state.SkipWithError("the output's tokens are not the input's");
     state.counters["lines"] = input.lines;
+    state.counters["child_cpu_ms"] =
+        child_seconds / double(std::max<int64_t>(int64_t(state.iterations()), 1)) * 1e3;
 }
 
 }  // namespace

@@ -178,10 +178,12 @@ void Formatter::PlaceComment(const PendingComment& comment, bool continuation_va
 }
 
 void Formatter::WriteCommentText(std::string_view text, int kind, int column) {
-    if (kind == 0)
+    if (kind == 0) {
         out.WriteBuf(text);
-    else
+        out.MarkLineComment();
+    } else {
         OutputMultiLineComment(text, kind, column);
+    }
 }
 
 bool Formatter::PendingCommentStartsLine() const {
@@ -196,9 +198,12 @@ void Formatter::OutputAllComments() {
     int previous_output = 0;
     for (PendingComment& c : comments) {
         if (c.text.empty()) continue;
-        for (int i = 0; i < c.blank_lines; ++i) out.WriteNewline();
-        const bool aligned = c.starts_line && c.column == previous_column;
+        // The line that holds text is ended first: each blank line before the comment is
+        // then one empty output line.
         if (c.starts_line && out.HoldsText()) out.WriteNewline();
+        if (!options[kEatBlankLines])
+            for (int i = 0; i < c.blank_lines; ++i) out.WriteNewline();
+        const bool aligned = c.starts_line && c.column == previous_column;
         if (aligned && !out.HoldsText())
             IndentTo(previous_output);  // comments aligned in the input stay aligned
         else

@@ -52,7 +52,10 @@ DirectiveLine ReadDirectiveLine(tokenizer::Scanner& scanner, const tokenizer::Le
         scanner.Skip(1);
     }
     line.text_end = scanner.CurrentOffset();
-    if (scanner.Peek(0) >= 0) scanner.SkipLineEnd();
+    if (scanner.Peek(0) >= 0) {
+        scanner.SkipLineEnd();
+        line.ended_by_line_end = true;
+    }
     return line;
 }
 

@@ -19,6 +19,7 @@ struct DirectiveLine {
     int64_t text_end = 0;   // where the line's text ends (before its line end)
     int continued_lines = 0;
     bool unclosed_comment = false;  // a block comment ran to the end of input
+    bool ended_by_line_end = false;  // false: the input ended on the directive line
 };
 
 // Reads the line at the position (on the "#"); the position ends behind its line end, counted,

@@ -10,7 +10,7 @@
 namespace beautify {
 namespace {
 
-constexpr std::array<std::string_view, 35> kParserErrorTexts = {
+constexpr std::array<std::string_view, 36> kParserErrorTexts = {
     "",
     "General error",
     "Unexpected end-of-file",
@@ -40,6 +40,7 @@ constexpr std::array<std::string_view, 35> kParserErrorTexts = {
     "Unexpected _menu",
     "Unexpected catch",
     "Unexpected finally",
+    "Binary input (a NUL byte), not source text",
 };
 
 }  // namespace
@@ -54,13 +55,44 @@ std::string DescribeError(const Formatter& f) {
     return std::to_string(f.error_line) + " : " + std::string(ParserErrorText(f.error));
 }
 
+namespace {
+
+// Source text never holds a NUL byte: input that does is binary and is refused. Sits between
+// the scanner and the caller's reader, ends the input at the block holding the first NUL and
+// remembers its line.
+struct BinaryGuard {
+    tokenizer::ReadCallback read = nullptr;
+    void* source = nullptr;
+    int lines_before = 0;  // line ends in the blocks passed on
+    int nul_line = 0;      // the line of the first NUL (0: none seen)
+
+    static int32_t Read(void* context, char* destination, int32_t maximum) {
+        auto* self = static_cast<BinaryGuard*>(context);
+        if (self->nul_line > 0) return 0;
+        const int32_t got = self->read(self->source, destination, maximum);
+        if (got <= 0) return got;
+        const char* nul = static_cast<const char*>(std::memchr(destination, 0, size_t(got)));
+        const char* end = nul ? nul : destination + got;
+        const int lines = int(std::count(static_cast<const char*>(destination), end, '\n'));
+        if (nul) {
+            self->nul_line = self->lines_before + lines + 1;
+            return 0;
+        }
+        self->lines_before += lines;
+        return got;
+    }
+};
+
+}  // namespace
+
 int RunFormat(Formatter& f, const tokenizer::LexerState& state, const RunRequest& request) {
     f.language = request.language;
     f.old_line = request.old_line;
+    BinaryGuard guard{request.read, request.source};
     try {
         f.options.Reset();
         f.options.Apply(request.options);
-        f.BeginInput(&state, request.read, request.source);
+        f.BeginInput(&state, &BinaryGuard::Read, &guard);
         f.out.Start(&f.options, request.sink, f.line_end);
         f.out.SetTrace(request.trace);
         f.out.Say("==========START HERE============");
@@ -73,10 +105,17 @@ int RunFormat(Formatter& f, const tokenizer::LexerState& state, const RunRequest
         f.scanner.SetLineEndTokens(true);
         f.scanner.SetBlankTokens(true);
         f.scanner.SetCommentTokens(true);
-        f.NewlineCase();
-        f.ParseIt();
+        if (guard.nul_line == 0) {
+            f.NewlineCase();
+            f.ParseIt();
+        }
     } catch (const std::bad_alloc&) {
         f.SetError(kErrNotEnoughMemory, f.scanner.LineNumber());
+    }
+    if (guard.nul_line > 0) {
+        // Whatever the parser made of the text before the NUL does not count.
+        f.error = 0;
+        f.SetError(kBinaryInput, guard.nul_line);
     }
     if (f.error == 0 && f.out.SinkError() < 0) f.error = f.out.SinkError();
     if (f.out.Tracing()) {
@@ -89,6 +128,7 @@ int RunFormat(Formatter& f, const tokenizer::LexerState& state, const RunRequest
         f.ps = ParserState{};
         f.saved_states.clear();
         f.saved_states.shrink_to_fit();
+        f.saved_entries = 0;
         f.comments.clear();
         f.comments.shrink_to_fit();
     }

@@ -10,6 +10,10 @@
 
 namespace beautify {
 
+// The parser error of input that holds a NUL byte: binary, not source text. Nothing is
+// formatted.
+constexpr int kBinaryInput = 35;
+
 struct RunRequest {
     Language language = Language::kC;
     tokenizer::ReadCallback read = nullptr;
@@ -25,7 +29,7 @@ struct RunRequest {
 // f.error), or 1 when memory ran out before parsing began (f.error is then -2029).
 int RunFormat(Formatter& f, const tokenizer::LexerState& state, const RunRequest& request);
 
-// The text of a parser error (1..34), or "" for a number without one.
+// The text of a parser error (1..35), or "" for a number without one.
 std::string_view ParserErrorText(int code);
 
 // What the last run's error reads as: "" for none, "%d" for a system code, "%d : %s" with the

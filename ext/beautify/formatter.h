@@ -21,6 +21,11 @@
 
 namespace beautify {
 
+// The deepest indentation the parser writes (in columns).
+constexpr int kMaxIndentColumns = 256;
+// The stack entries all saved preprocessor states may hold together (about 32 MB).
+constexpr size_t kMaxSavedStackEntries = size_t(1) << 22;
+
 // Condition states of the parser.
 enum ConditionState : int {
     DONT_WANT_CONDITION = 0,
@@ -39,6 +44,9 @@ struct ParserState {
     int p_depth = 0;
     int bracket_depth = 0;
     int condition_depth = 0;  // parenthesis depth of the current condition
+    // The condition does not start with "(" right after its keyword (a macro such as
+    // `if EQ("a")`): no blank goes before its first "(" and no padding inside it.
+    bool bare_condition = false;
     int align_count = 0;      // ALIGN_TLTK entries pushed and not yet popped
     int switch_count = 0;
     int case_count = 0;
@@ -76,7 +84,7 @@ class Formatter {
     tokenizer::Scanner scanner;
     const tokenizer::LexerState* language_state = nullptr;  // bound by BeginInput
     std::string line_end = "\n";  // the input's first line end (LF when it has none)
-    int error = 0;        // 0, a parser error (1..34), or a negative system code
+    int error = 0;        // 0, a parser error (1..35), or a negative system code
     int error_line = 0;
     int old_line = 0;     // the input line whose output line is wanted (0: none)
 
@@ -106,10 +114,12 @@ class Formatter {
     std::vector<PendingComment> comments;
     int comment_count = 0;
     std::vector<ParserState> saved_states;
+    size_t saved_entries = 0;  // stack entries held by saved_states
     int if_depth = 0;
     int directive = 0;     // 0 none, 1 writing suspended
     int64_t suspended_from = -1;  // where the text held back while suspended starts
     int resume_line = 0;   // input line after the last resume directive
+    bool input_ended_in_directive = false;  // the last line was a directive without line end
 
     // Binds the scanner to an input; the copy mark at the start of the text, the line end
     // detected from the first block, history and positions reset.
@@ -123,6 +133,10 @@ class Formatter {
     void WriteToToken();
     // Moves the mark to the current token, dropping what lies before it.
     void SkipToToken();
+    // Text was dropped since the last copy: the next copy gets a blank when it would otherwise
+    // run into the text before it (WouldJoin).
+    bool text_dropped = false;
+    static bool WouldJoin(char before, char after);
     // The current token's text (its first `limit` bytes at most).
     std::string_view TokenText() const;
     int64_t TokenBegin() const { return scanner.TokenBegin(); }
@@ -155,7 +169,8 @@ class Formatter {
     void Push(int kind, int indent);
     void Pop();
     void WriteCurIndent() { IndentTo(TopIndent()); }
-    // Indentation up to an output width on a line holding only indentation.
+    // Indentation up to an output width (at most kMaxIndentColumns) on a line holding only
+    // indentation.
     void IndentTo(int width);
     void MaybeStartIndent();
     // Writes the counted blank lines (breaking a line that holds text first); their count.
@@ -203,6 +218,7 @@ class Formatter {
     void PlaceMovedBrace();
     void EndPendingStatements();
     void PopAligns();
+    void KeepBlankAfterConditionKeyword();
     bool InEnumBodyPastAligns() const;
     void AdvanceAndWrite() {
         Advance();

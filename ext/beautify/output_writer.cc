@@ -26,6 +26,8 @@ void OutputWriter::Start(const OptionValues* options, OutputSink sink, std::stri
 void OutputWriter::ResetLine() {
     width_ = indent_ = 0;
     ends_blank_ = false;
+    line_comment_open_ = false;
+    last_char_ = 0;
     line_bytes_ = 0;
 }
 
@@ -55,6 +57,10 @@ std::string OutputWriter::IndentText(int start_col, int n, int tab, bool with_ta
 // The line state follows the text: after the last line end in the piece a new line starts.
 int OutputWriter::WriteBuf(const char* text, int32_t length) {
     if (length <= 0) return 0;
+    if (line_comment_open_) {
+        line_comment_open_ = false;
+        if (text[0] != '\n' && text[0] != '\r') WriteBuf(line_end_);
+    }
     const int tab = (*options_)[kTabSize];
     int32_t last_end = -1;
     bool has_tab = false;
@@ -81,6 +87,7 @@ int OutputWriter::WriteBuf(const char* text, int32_t length) {
         indent_ += ImaginaryLength(part, blanks, indent_ + 1, tab);
     }
     ends_blank_ = IsBlank(text[length - 1]);
+    last_char_ = last_end == length - 1 ? 0 : text[length - 1];
     if (suspended_) {
         Say("!!!write_buf: suspended");
         return 0;

@@ -46,6 +46,12 @@ class OutputWriter {
     // n blanks, never tabs.
     void WriteSpaces(int n);
 
+    // After a line comment the line is closed to code: the next piece that does not start
+    // with a line end gets one first (code behind "//" would become comment).
+    void MarkLineComment() { line_comment_open_ = true; }
+    // The last character written on the current line (0 on a new line).
+    char LastChar() const { return last_char_; }
+
     int Width() const { return width_; }
     int Indentation() const { return indent_; }
     bool EndsWithBlank() const { return ends_blank_; }
@@ -99,6 +105,8 @@ class OutputWriter {
     int width_ = 0;
     int indent_ = 0;
     bool ends_blank_ = false;
+    bool line_comment_open_ = false;
+    char last_char_ = 0;
     int64_t line_bytes_ = 0;
     int output_line_ = 1;
     bool suspended_ = false;

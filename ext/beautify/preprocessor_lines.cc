@@ -1,5 +1,5 @@
 // Preprocessor lines, met by the line-start scan of the tokenizer build: written on a line of
-// their own, indented by their #if nesting (or kept at their column), and forking the parser:
+// their own (the output line is ended behind them, so no code ever joins them), indented by their #if nesting (or kept at their column), and forking the parser:
 // each #if saves the parser state, each #elif and #else restarts from the saved state (so every
 // branch is laid out from the state in which the #if was met), #endif drops it.
 #include <new>
@@ -50,10 +50,21 @@ void Formatter::PreprocessorHook(void* context) {
         case Nesting::kOpens: {
             ++f.if_depth;
             level = f.if_depth - 1;
+            // Only the live part of the stacks is kept, and all copies together stay within
+            // kMaxSavedStackEntries: deep nesting inside thousands of open #ifs would otherwise
+            // hold memory growing with the square of the input.
+            const size_t entries = size_t(f.ps.tos) + 1;
+            if (f.saved_entries + entries > kMaxSavedStackEntries) {
+                f.SetError(kErrNotEnoughMemory, line);
+                break;
+            }
             ParserState saved = f.ps;
+            saved.tokens.resize(entries);
+            saved.indents.resize(entries);
             saved.history_lastreal = f.lastrealtk;
             saved.history_last_noncomment = f.last_noncomment;
             f.saved_states.push_back(std::move(saved));
+            f.saved_entries += entries;
             f.out.Say("***push #if/#ifdef/#ifndef");
             break;
         }
@@ -74,7 +85,10 @@ void Formatter::PreprocessorHook(void* context) {
             if (f.if_depth < 1) {
                 f.SetError(kUnexpectedPreprocessor, line);
             } else {
-                if (!f.saved_states.empty()) f.saved_states.pop_back();
+                if (!f.saved_states.empty()) {
+                    f.saved_entries -= f.saved_states.back().tokens.size();
+                    f.saved_states.pop_back();
+                }
                 --f.if_depth;
                 f.out.Say("***pop #endif");
             }
@@ -99,12 +113,17 @@ void Formatter::PreprocessorHook(void* context) {
             f.out.WriteBuf(f.scanner.TextAt(directive.hash),
                            int32_t(directive.text_end - directive.hash));
         }
-        f.scanner.SetCopyMark(f.scanner.CurrentOffset());  // the line end is dropped
+        f.scanner.SetCopyMark(f.scanner.CurrentOffset());  // the input's line end is dropped
+        // A directive line is never joined with code: it is ended here, so whatever follows
+        // (a moved brace, a cuddled else) starts a line of its own.
+        if (directive.ended_by_line_end) f.out.WriteNewline();
     }
     // As if a line end had just been read.
     f.ps.blank_lines_skipped = 0;
     f.lastnonblanktk = NEWLINE_TLTK;
     f.prev_tk = NEWLINE_TLTK;
+    // The input ended on the directive line: the output ends there too, without a line end.
+    f.input_ended_in_directive = !directive.ended_by_line_end;
 }
 
 }  // namespace beautify

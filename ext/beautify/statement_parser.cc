@@ -10,6 +10,7 @@
 // indentation, single blanks, moved braces and the parentheses it adds after return.
 //
 // Deliberately not done: no expression analysis; operators keep the blanks the input gave them.
+#include <algorithm>
 #include <new>
 
 #include "common/error_codes.h"
@@ -62,7 +63,11 @@ void Formatter::Pop() {
     if (ps.tos > 0) --ps.tos;
 }
 
+// Indentation stops at kMaxIndentColumns: nesting deeper than that (thousands of unclosed
+// braces, unbraced ifs or #ifs in odd input) would otherwise make each line longer than the one
+// before and the output grow with the square of the input.
 void Formatter::IndentTo(int width) {
+    width = std::min(width, kMaxIndentColumns);
     if (width > out.Width()) out.WriteBlanks(out.Width() + 1, width - out.Width());
 }
 
@@ -91,7 +96,9 @@ void Formatter::SkipBlankRun() {
 
 bool Formatter::IsLabelAtStart() const {
     if (tk != ID_TLTK || ps.in_stmt) return false;
-    if (identifier == "default") return true;
+    // "default" labels only inside a switch: elsewhere it starts a statement of its own (a
+    // Java default method, or a stray label after its switch closed).
+    if (identifier == "default") return ps.switch_count > 0;
     return language == Language::kC &&
            (identifier == "public" || identifier == "private" || identifier == "protected");
 }
@@ -125,10 +132,12 @@ void Formatter::InitParser(int initial_indent) {
     comment_count = 0;
     for (PendingComment& c : comments) c.text.clear();
     saved_states.clear();
+    saved_entries = 0;
     if_depth = 0;
     directive = 0;
     suspended_from = -1;
     resume_line = 0;
+    input_ended_in_directive = false;
     error = 0;
     error_line = 0;
     options.CheckRanges();
@@ -161,7 +170,8 @@ void Formatter::ParseIt() {
             OutputAllComments();
             if (!options[kEatBlankLines]) OutputBlankLinesSkipped();
             WriteToToken();
-            if (out.HoldsText() && lastnonblanktk == NEWLINE_TLTK) out.WriteNewline();
+            if (out.HoldsText() && lastnonblanktk == NEWLINE_TLTK && !input_ended_in_directive)
+                out.WriteNewline();
             return;
         }
         if (tk == NEWLINE_TLTK) {
@@ -458,6 +468,11 @@ void Formatter::IdentifierCase() {
 }
 
 void Formatter::LineEndCase() {
+    // A condition of one word without parentheses (`if X`) ends with its line: what follows
+    // is the statement it guards.
+    if (ps.parenc_condition == WANT_CONDITION && last_noncomment != LEFTPAREN_TLTK &&
+        IsConditionKeyword(before_last_noncomment) && !IsConditionKeyword(last_noncomment))
+        ps.parenc_condition = SAW_CONDITION;
     WriteToToken();
     NewlineCase();
     SkipBlankRun();
@@ -516,7 +531,7 @@ void Formatter::BlankCase() {
         return;
     }
     if (ps.parenc_condition == IN_CONDITION && tk == RIGHTPAREN_TLTK &&
-        ps.p_depth == ps.condition_depth &&
+        ps.p_depth == ps.condition_depth && !ps.bare_condition &&
         (options[kPadCondition] || options[kNopadCondition])) {
         if (options[kPadCondition]) out.WriteBuf(" ");
         return;
@@ -529,7 +544,9 @@ void Formatter::LeftParenCase() {
     const bool condition = ps.parenc_condition == WANT_CONDITION;
     if (condition) {
         ps.parenc_condition = IN_CONDITION;
-        if (!options[kNospaceBeforeParen]) out.WriteBuf(" ");
+        ps.bare_condition =
+            !IsConditionKeyword(last_noncomment) && last_noncomment != CATCH_TLTK;
+        if (!options[kNospaceBeforeParen] && !ps.bare_condition) out.WriteBuf(" ");
         ps.condition_depth = ps.p_depth + 1;
     }
     int indent = TopIndent();
@@ -544,8 +561,8 @@ void Formatter::LeftParenCase() {
     ++ps.p_depth;
     AdvanceAndWrite();
     SkipBlankRun();
-    const bool at_condition_depth =
-        ps.parenc_condition == IN_CONDITION && ps.p_depth == ps.condition_depth;
+    const bool at_condition_depth = ps.parenc_condition == IN_CONDITION &&
+                                    ps.p_depth == ps.condition_depth && !ps.bare_condition;
     if (at_condition_depth && options[kPadCondition]) out.WriteBuf(" ");
     if (tk == NEWLINE_TLTK) return;
     if (!(at_condition_depth && (options[kPadCondition] || options[kNopadCondition])))
@@ -563,7 +580,9 @@ void Formatter::RightParenCase() {
     MaybeStartIndent();
     const bool at_condition_depth =
         ps.parenc_condition == IN_CONDITION && ps.p_depth == ps.condition_depth;
-    if (options[kPadCondition] && at_condition_depth && !out.EndsWithBlank()) out.WriteBuf(" ");
+    if (options[kPadCondition] && at_condition_depth && !ps.bare_condition &&
+        !out.EndsWithBlank())
+        out.WriteBuf(" ");
     AdvanceAndWrite();
     if (at_condition_depth) ps.parenc_condition = SAW_CONDITION;
     if (Top() == LEFTPAREN_TLTK) {
@@ -638,6 +657,15 @@ void Formatter::IfCase() {
     ps.parenc_condition = WANT_CONDITION;
     AdvanceAndWrite();
     SkipBlankRun();
+    KeepBlankAfterConditionKeyword();
+}
+
+// The blanks after a condition keyword are dropped so that "(" gets exactly the blank the
+// options ask for; a condition that does not start with "(" (`if EQ("a")`, `if X`) keeps one,
+// or the keyword would run into the next word.
+void Formatter::KeepBlankAfterConditionKeyword() {
+    if (tk != LEFTPAREN_TLTK && tk != NEWLINE_TLTK && tk != COMMENT_TLTK && tk != EOF_TLTK)
+        out.WriteBuf(" ");
 }
 
 void Formatter::ElseCase() {
@@ -673,6 +701,7 @@ void Formatter::ElseCase() {
     if (keyword == CATCH_TLTK) {
         ps.parenc_condition = WANT_CONDITION;
         SkipBlankRun();
+        KeepBlankAfterConditionKeyword();
     }
 }
 

@@ -47,6 +47,7 @@ void Formatter::BeginInput(const tokenizer::LexerState* state, tokenizer::ReadCa
     in_blank_run = false;
     blank_run_column = 0;
     translation_done = false;
+    text_dropped = false;
 }
 
 void Formatter::Advance() {
@@ -89,7 +90,7 @@ void Formatter::UpdateReadlineParams() {
             in_blank_run = false;
             only_blanks_before = false;
         }
-        col += OutputWriter::ImaginaryLength(&c, 1, col, tab);
+        col += c == '\t' ? OutputWriter::ImaginaryLength(&c, 1, col, tab) : 1;
     }
     readline_ilen = col - 1;
     readline_trailing_indent = only_blanks_before ? readline_ilen
@@ -112,12 +113,36 @@ void Formatter::WriteToToken() {
     if (WritingSuspended()) return;
     const int64_t mark = scanner.CopyMark();
     const int64_t begin = scanner.TokenBegin();
-    if (mark >= 0 && mark < begin) out.WriteBuf(scanner.TextAt(mark), int32_t(begin - mark));
+    if (mark >= 0 && mark < begin) {
+        const char* text = scanner.TextAt(mark);
+        if (text_dropped && WouldJoin(out.LastChar(), text[0])) out.WriteBuf(" ");
+        out.WriteBuf(text, int32_t(begin - mark));
+        text_dropped = false;
+    }
     scanner.SetCopyMark(begin);
 }
 
 void Formatter::SkipToToken() {
-    if (!WritingSuspended()) scanner.SetCopyMark(scanner.TokenBegin());
+    if (WritingSuspended()) return;
+    if (scanner.CopyMark() < scanner.TokenBegin()) text_dropped = true;
+    scanner.SetCopyMark(scanner.TokenBegin());
+}
+
+// Whether two characters written next to each other would read as one token where the input
+// had them apart (two words, "//", "/*", "++", "+=", "->", ...).
+bool Formatter::WouldJoin(char before, char after) {
+    auto is_word = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '$';
+    };
+    if (is_word(before) && is_word(after)) return true;
+    if (before == 0 || after == 0) return false;
+    const std::string_view doubled = "+-&|<>:.#/";
+    const std::string_view before_equal = "+-*/%<>&|^!=";
+    return (before == after && doubled.find(before) != std::string_view::npos) ||
+           (before == '/' && after == '*') || (before == '-' && after == '>') ||
+           (after == '=' && before_equal.find(before) != std::string_view::npos) ||
+           (before == '.' && after >= '0' && after <= '9');
 }
 
 std::string_view Formatter::TokenText() const {

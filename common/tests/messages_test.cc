@@ -90,7 +90,7 @@ TEST_F(MessagesTest, TextsAndFlagsOfEveryRange) {
 }
 
 TEST_F(MessagesTest, CodesOutsideEveryRangeAreNotAvailable) {
-    const int32_t codes[] = {1,     -54,   -499,  -501,  -1998,     -2115,    -2499, -2505,
+    const int32_t codes[] = {1,     -54,   -499,  -501,  -1998,     -2116,    -2499, -2505,
                              -2549, -2552, -2999, -3096, -3499,     -3559,    -3899, -3969,
                              -4000, -5001, -5022, 100,   INT32_MIN, INT32_MAX};
     for (int32_t code : codes) {

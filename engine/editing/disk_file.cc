@@ -6,6 +6,7 @@
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/edit_command.h"
 #include "engine/editing/message_line.h"
+#include "engine/editing/record_tables.h"
 #include "engine/editing/user_interface.h"
 #include "engine/editing/view_id.h"
 #include "engine/storage/block_cache.h"
@@ -181,29 +182,25 @@ int64_t ReadAheadLimit(BlockCache& cache) {
 }  // namespace
 
 bool BufferSourcesToReadAhead() {
-    BufferRecord* start = CurrentBuffer();
     const int64_t limit = ReadAheadLimit(TextCache());
-    for (BufferRecord* b = start; b != nullptr;) {
-        if (ReadsAhead(b->text, limit)) return true;
-        b = b->ring_next;
-        if (b == start) break;
+    for (int32_t id = 0; id < BufferTableHighWater(); ++id) {
+        const BufferRecord* b = BufferRecordByHandle(id);
+        if (b != nullptr && ReadsAhead(b->text, limit)) return true;
     }
     return false;
 }
 
 bool ReadBufferSourcesAhead(int64_t budget) {
-    BufferRecord* start = CurrentBuffer();
     BlockCache& cache = TextCache();
     const int64_t limit = ReadAheadLimit(cache);
-    for (BufferRecord* b = start; b != nullptr;) {
-        if (ReadsAhead(b->text, limit)) {
-            const int rc = ReadSourceAhead(cache, *b->text, budget);
-            // A source that changed is read no more: a save tells the user (above).
-            if (rc <= 0) b->text->read_ahead_over = 1;
-            if (rc > 0) return true;  // one buffer's piece per call
-        }
-        b = b->ring_next;
-        if (b == start) break;
+    // Every buffer, whether a window shows it or not (the current window may be a form's).
+    for (int32_t id = 0; id < BufferTableHighWater(); ++id) {
+        BufferRecord* b = BufferRecordByHandle(id);
+        if (b == nullptr || !ReadsAhead(b->text, limit)) continue;
+        const int rc = ReadSourceAhead(cache, *b->text, budget);
+        // A source that changed is read no more: a save tells the user (above).
+        if (rc <= 0) b->text->read_ahead_over = 1;
+        if (rc > 0) return true;  // one buffer's piece per call
     }
     return BufferSourcesToReadAhead();
 }

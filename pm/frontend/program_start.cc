@@ -3,6 +3,7 @@
 
 #include <poll.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -482,17 +483,23 @@ namespace {
 // Read ahead at idle time is done in pieces of this many bytes, input taken in between.
 constexpr int64_t kReadAheadPiece = int64_t(4) << 20;
 
+// Whether a message other than a timer's waits (a timer may be due at every look while the
+// machine is busy; a piece of reading delays it only a little).
+bool MessageWaits() {
+    pm::QueueMessage m;
+    return pm::PeekMsg(&m, 0, 1, pm::WM_TIMER - 1, false) ||
+           pm::PeekMsg(&m, 0, pm::WM_TIMER + 1, UINT32_MAX, false);
+}
+
 // While no message waits, the buffers read the rest of their files into storage (disk_file.h):
 // the window shows at once, and a change of a file by another program later takes nothing
 // from its buffer.
 void ReadAheadWhileIdle() {
-    if (!BufferSourcesToReadAhead()) return;
-    pm::QueueMessage m;
-    if (pm::PeekMsg(&m, 0, 0, 0, false)) return;
+    if (!BufferSourcesToReadAhead() || MessageWaits()) return;
     pm::PresentNow();  // what was painted is on the screen before the reading
     do {
         pm::PumpInput();
-        if (pm::PeekMsg(&m, 0, 0, 0, false)) return;
+        if (MessageWaits()) return;
     } while (ReadBufferSourcesAhead(kReadAheadPiece));
 }
 

@@ -32,7 +32,7 @@
 namespace {
 
 class DiskFileTest : public SaveWindowTest {
-  protected:
+  public:  // the changes of the table below call them
     BufferRecord* Load(const std::string& path, const std::string& options = "") {
         EXPECT_EQ(EditFiles(options + " " + path), 0);
         return CurrentBuffer();

@@ -135,7 +135,7 @@ void CheckCurrentFileOnDisk() {
         return;
     }
     // Each change is told once: the user who keeps the buffer is not asked at every switch.
-    if (!Differs(d.told_known, d.told, now)) return;
+    if (d.told_known != DiskFileState::kUnknown && !Differs(d.told_known, d.told, now)) return;
     d.told_known = now.exists ? DiskFileState::kPresent : DiskFileState::kAbsent;
     d.told = IdentityOf(now);
     const bool gone = !now.exists;

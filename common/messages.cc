@@ -213,7 +213,7 @@ constexpr MessageEntry kMessageTable[] = {
     {-2112, "Reze-R can't call DLL function with pointer to void parameter", 0},
     {-2113, "Function not available", 0},
     {-2114, "Macros with defmain may not be loaded", 0},
-    {-2115, "Not a regular file: a FIFO, socket or device is not opened for editing", 0},
+    {-2115, "Not a regular file (FIFO, socket or device)", 0},
     // Tag database: -3900 to -3968, 69 entries.
     {-3900, "Database index key already exists", 0},
     {-3901, "Database record not found", 0},

@@ -53,7 +53,7 @@ TEST_F(MessagesTest, TextsAndFlagsOfEveryRange) {
         {-2088, "Invalid object handle", kMessageMacroError},
         {-2109, "Rep", kNoFlags},
         {-2114, "Macros with defmain may not be loaded", kNoFlags},
-        {-2115, "Not a regular file: a FIFO, socket or device is not opened for editing",
+        {-2115, "Not a regular file (FIFO, socket or device)",
          kNoFlags},
         {-3900, "Database index key already exists", kNoFlags},
         {-3942, "Database was opened for read only, modifications are not allowed", kNoFlags},

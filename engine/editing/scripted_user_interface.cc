@@ -33,7 +33,7 @@ bool ScriptedUserInterface::AskRetry(int32_t status) {
 int32_t ScriptedUserInterface::AskFileQuestion(std::string_view text, std::string_view caption,
                                                FileQuestion buttons) {
     log.push_back("ask " + std::string(text));
-    if (file_answers.empty()) return UserInterface::AskFileQuestion(text, caption, buttons);
+    if (file_answers.empty()) return 0;
     const int32_t answer = file_answers.front();
     file_answers.pop_front();
     return answer;

@@ -24,8 +24,9 @@ class ScriptedUserInterface : public UserInterface {
     std::deque<bool> key_during_delay;
     // Answers of AskRetry, first to last: true = retry. When empty, the user cancels.
     std::deque<bool> retry_answers;
-    // Answers of AskFileQuestion, first to last (the button's index). When empty, the last
-    // button. Each question is logged as "ask <text>".
+    // Answers of AskFileQuestion, first to last (the button's index). When empty, the first
+    // button (Overwrite, Save, Yes, OK): a test that does not script the question goes on as
+    // if it was not asked. Each question is logged as "ask <text>".
     std::deque<int32_t> file_answers;
     // Runs inside ShowErrorMessage while the box is "up" (to provoke re-entry).
     std::function<void(int32_t status)> while_error_box;

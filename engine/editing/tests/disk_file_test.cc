@@ -165,6 +165,7 @@ TEST_F(DiskFileTest, NothingIsAskedWhenTheFileIsWhatTheBufferLoadedOrANewFile) {
     EXPECT_EQ(EditFiles(dir_.path() + "/late.txt"), kErrNewFile);
     InsertAt(CurrentBuffer(), 1, "mine");
     Write("late.txt", "theirs\n");
+    ui_.file_answers = {2};  // Cancel
     EXPECT_EQ(SaveBufferFile("+o"), kErrCommandCancelled);
     EXPECT_TRUE(Mentions(Questions(), "late.txt was changed on disk"));
     EXPECT_EQ(TempDir::Read(dir_.path() + "/late.txt"), "theirs\n");
@@ -195,6 +196,7 @@ TEST_F(DiskFileTest, UnreadTextChangedInPlaceIsSavedOnlyWithTheUsersWord) {
         }
         Questions();
         // Cancel: nothing is written anywhere, the buffer keeps its edit.
+        ui_.file_answers = {2};
         EXPECT_EQ(SaveBufferFile("+o " + dir_.path() + "/elsewhere.txt"), kErrCommandCancelled);
         EXPECT_TRUE(Mentions(Questions(), "parts of it were never read"));
         EXPECT_EQ(access((dir_.path() + "/elsewhere.txt").c_str(), F_OK), -1);

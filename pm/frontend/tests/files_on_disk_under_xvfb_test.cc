@@ -281,7 +281,7 @@ TEST_F(FilesOnDiskUnderXvfb, AFileReplacedByARenameIsNotOverwrittenWithoutAWord)
 
 // Two editors on one file. B saves; A, unmodified, coming forward offers the reload, and after
 // it saves without a question; B, coming forward again, is offered the reload, says No, and
-// its next save asks before it writes over A's text.
+// its next save asks before it writes over A's text (its cursor stays after its own "b").
 TEST_F(FilesOnDiskUnderXvfb, TwoEditorsOnOneFileNeverOverwriteEachOtherSilently) {
     std::ofstream(dir_.File("shared.txt")) << "shared\n";
     const pid_t a = StartOn("shared.txt");
@@ -329,7 +329,7 @@ TEST_F(FilesOnDiskUnderXvfb, TwoEditorsOnOneFileNeverOverwriteEachOtherSilently)
     EXPECT_EQ(ReadFile(dir_.File("shared.txt")), "abshared\n") << "B wrote over A's text";
     SaveAndAwaitBox("Save");
     Answer("Save", XK_o);
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("shared.txt")) == "cbshared\n"; },
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("shared.txt")) == "bcshared\n"; },
                         kPatienceMs));
     Leave(b);
     XSetInputFocus(x_, a_window, RevertToParent, CurrentTime);

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+// A FIFO, socket or device named for editing (-2115 in the message table): no errno says it,
+// the open of a FIFO would only wait.
+inline constexpr int32_t kErrNotRegularFile = -2115;
+
 // Maps `err` (a positive errno value; 0 means success) to 0 or a negative error code.
 int MapErrno(int err, int fallback);
 

@@ -26,7 +26,7 @@ constexpr const char* kNotAvailable = "Message not available";
 constexpr MessageRange kMessageRanges[] = {
     {0, -53},        // system and file errors (the operating system's codes as mapped)
     {-500, -500},    // console
-    {-1999, -2114},  // editor
+    {-1999, -2115},  // editor
     {-3900, -3968},  // tag database (returned by the database library)
     {-2500, -2504},  // regular expressions
     {-2550, -2551},  // pictures
@@ -93,7 +93,7 @@ constexpr MessageEntry kMessageTable[] = {
     {-53, "End of file reached", 0},
     // Console: -500, 1 entry.
     {-500, "Unable to initialize console", 0},
-    // Editor: -1999 to -2114, 116 entries.
+    // Editor: -1999 to -2115, 117 entries.
     {-1999, kNoText, 0},
     {-2000, kNoText, 0},
     {-2001, "Spill file too large. Save files and exit", 0},
@@ -213,6 +213,7 @@ constexpr MessageEntry kMessageTable[] = {
     {-2112, "Reze-R can't call DLL function with pointer to void parameter", 0},
     {-2113, "Function not available", 0},
     {-2114, "Macros with defmain may not be loaded", 0},
+    {-2115, "Not a regular file (FIFO, socket or device)", 0},
     // Tag database: -3900 to -3968, 69 entries.
     {-3900, "Database index key already exists", 0},
     {-3901, "Database record not found", 0},
@@ -463,7 +464,7 @@ constexpr MessageEntry kMessageTable[] = {
     {-3558, "Unable to open file", 0},
 };
 
-constexpr int kMessageEntryCount = 402;
+constexpr int kMessageEntryCount = 403;
 
 constexpr int RangeEntryTotal() {
     int total = 0;
@@ -490,7 +491,7 @@ constexpr int CountFlagged(uint32_t flag) {
 
 static_assert(std::size(kMessageRanges) == 9);
 static_assert(kMessageRanges[0].count() == 54 && kMessageRanges[1].count() == 1 &&
-              kMessageRanges[2].count() == 116 && kMessageRanges[3].count() == 69 &&
+              kMessageRanges[2].count() == 117 && kMessageRanges[3].count() == 69 &&
               kMessageRanges[4].count() == 5 && kMessageRanges[5].count() == 2 &&
               kMessageRanges[6].count() == 96 && kMessageRanges[7].count() == 47 &&
               kMessageRanges[8].count() == 12);

@@ -13,6 +13,7 @@
 #include "engine/editing/backup_name.h"
 #include "engine/editing/buffer_names.h"
 #include "engine/editing/buffer_text.h"
+#include "engine/editing/disk_file.h"
 #include "engine/editing/file_move.h"
 #include "engine/editing/file_replace.h"
 #include "engine/editing/in_place_write.h"
@@ -320,6 +321,7 @@ int32_t UpdateSavedBuffer(BufferRecord* buffer, const SavePlan& plan) {
     buffer->modified &= ~1;
     MarkBufferRefresh(buffer, kRefreshModifiedIndicator);
     GetFileDateTime(plan.file.c_str(), &buffer->file_date);
+    RememberDiskFile(buffer, plan.file);
     buffer->backup_state = kBackupDone;
     return 0;
 }
@@ -327,6 +329,8 @@ int32_t UpdateSavedBuffer(BufferRecord* buffer, const SavePlan& plan) {
 int32_t SaveBuffer(BufferRecord* buffer, std::string_view option_text) {
     if (buffer->text == nullptr) return kErrNotAllowedOnObject;
     TextStore& store = *buffer->text;
+    // Other programs may have changed the file on disk (disk_file.h): the user decides first.
+    if (int32_t rc = AskAboutChangedUnreadText(buffer); rc != 0) return rc;
     SavePlan plan;
     if (int32_t rc = DecidePlan(buffer, option_text, &plan); rc != 0) return rc;
     OsFileFacts target;
@@ -334,6 +338,9 @@ int32_t SaveBuffer(BufferRecord* buffer, std::string_view option_text) {
         return ReportSaveFailure(LayerError(rc, kErrReadingFile), "reading", plan.file);
     }
     if (target.exists && (!target.is_regular || !target.writable)) return kErrAccessDenied;
+    if (plan.own) {
+        if (int32_t rc = AskBeforeWritingOver(buffer, plan.file, target); rc != 0) return rc;
+    }
 
     const bool in_place = SaveStartupSwitches().direct && plan.own && plan.c.block_write &&
                           !plan.c.drop_final_ctrl_z && !plan.c.append_ctrl_z &&
@@ -495,6 +502,7 @@ int32_t SetBufferFileName(std::string_view name) {
     BufferRecord* buffer = view->buffer;
     if (buffer->file_name.view() == name) return 0;
     if (int32_t rc = StoreFileName(&buffer->file_name, name); rc != 0) return rc;
+    ForgetDiskFile(buffer);  // what was known is about the file of the old name
     MarkViewRefresh(view, kRefreshCaption);
     buffer->backup_state = kBackupNameChanged;
     return 0;

@@ -14,6 +14,7 @@
 #include "engine/editing/buffer_names.h"
 #include "engine/editing/buffer_replace.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/disk_file.h"
 #include "engine/editing/macro_services.h"
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
@@ -24,6 +25,7 @@
 #include "engine/editing/window_switch.h"
 #include "platform/os/os_file.h"
 #include "platform/os/os_path.h"
+#include "platform/os/os_save_files.h"
 
 namespace {
 
@@ -89,6 +91,13 @@ int32_t LoadNamedFile(const std::string& name, EditCommandOptions* o, BufferReco
     uint8_t reason = 0;
     OsFileStatus status;
     const bool exists = OsStatPath(name.c_str(), &status) == 0;
+    // A FIFO, socket or device is no text to edit, and opening a FIFO would wait for a writer
+    // for ever. (A folder is refused by the open itself.)
+    OsFileFacts facts;
+    if (OsQueryFileFacts(name.c_str(), true, &facts) == 0 && facts.exists && !facts.is_regular &&
+        !facts.is_directory) {
+        return kErrNotRegularFile;
+    }
     if (exists && status.read_only) reason = kReasonAttribute;
     int32_t fd = OpenForLoad(name, o, &reason);
     if (fd == kErrFileNotFound) {
@@ -99,8 +108,14 @@ int32_t LoadNamedFile(const std::string& name, EditCommandOptions* o, BufferReco
         return fd;
     }
     const int32_t rc = CreateAndLoadBuffer(SettingsFor(name, fd, reason, *o), out);
-    if (rc == 0 && fd >= 0) GetFileDateTime(name.c_str(), &(*out)->file_date);
-    return rc;
+    if (rc != 0) return rc;
+    if (fd >= 0) {
+        GetFileDateTime(name.c_str(), &(*out)->file_date);
+        RememberLoadedFile(*out);
+    } else {
+        RememberDiskFile(*out, name);  // no file yet: one that appears is another program's
+    }
+    return 0;
 }
 
 // The view the current window shows (null when none) keeps its place in its buffer's home

@@ -66,9 +66,11 @@ struct SourceRun {
 
 int32_t CopySourceRun(TextStore& store, SourceRun* run, SaveOutput* out) {
     if (run->length == 0) return 0;
-    // The source must still be the file the chunks were taken from (as for every chunk read).
+    // The source must still be the file the chunks were taken from (as for every chunk read),
+    // or one the user chose to save as it is now, however long it is.
     if (store.source_handle < 0 || !SourceUnchanged(store)) return kErrReadingFile;
-    const int32_t rc = out->PutFromFile(store.source_handle, run->offset, run->length);
+    const int32_t rc = out->PutFromFile(store.source_handle, run->offset, run->length,
+                                        store.source_accepted != 0);
     *run = SourceRun{};
     return rc;
 }
@@ -238,14 +240,15 @@ int32_t SaveOutput::PutDirect(const uint8_t* bytes, int64_t count) {
     return rc;
 }
 
-int32_t SaveOutput::PutFromFile(int fd, int64_t offset, int64_t count) {
+int32_t SaveOutput::PutFromFile(int fd, int64_t offset, int64_t count, bool may_end_early) {
     if (int32_t rc = Flush(); rc != 0) return rc;
     while (count > 0) {
         const int64_t piece = std::min(count, kCopyPiece);
         const int64_t copied = SaveFiles().CopyFrom(fd_, fd, offset, piece);
         if (copied < 0) return LayerError(copied, kErrWritingFile);
-        if (copied < piece) return kErrReadingFile;  // the file is shorter than it was
+        if (copied < piece && !may_end_early) return kErrReadingFile;  // shorter than it was
         Wrote(copied);
+        if (copied < piece) return 0;
         offset += copied, count -= copied;
     }
     return 0;

@@ -65,8 +65,9 @@ class SaveOutput {
     // Writes `count` bytes with one call (after what is gathered).
     int32_t PutDirect(const uint8_t* bytes, int64_t count);
     // Appends `count` bytes of the open file `fd` from `offset` (after what is gathered), in
-    // pieces so that progress is told as it goes. A file that ends early is -33.
-    int32_t PutFromFile(int fd, int64_t offset, int64_t count);
+    // pieces so that progress is told as it goes. A file that ends early is -33, unless
+    // `may_end_early`: then what the file has is written.
+    int32_t PutFromFile(int fd, int64_t offset, int64_t count, bool may_end_early = false);
     int32_t Flush();
     int64_t written() const { return written_; }
 

@@ -30,6 +30,15 @@ bool ScriptedUserInterface::AskRetry(int32_t status) {
     return retry;
 }
 
+int32_t ScriptedUserInterface::AskFileQuestion(std::string_view text, std::string_view caption,
+                                               FileQuestion buttons) {
+    log.push_back("ask " + std::string(text));
+    if (file_answers.empty()) return 0;
+    const int32_t answer = file_answers.front();
+    file_answers.pop_front();
+    return answer;
+}
+
 bool ScriptedUserInterface::DelayWithInput(int32_t hundredths, bool watch_input) {
     log.push_back("delay " + std::to_string(hundredths) + (watch_input ? " watch" : ""));
     if (key_during_delay.empty()) return false;

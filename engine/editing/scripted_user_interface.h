@@ -24,6 +24,10 @@ class ScriptedUserInterface : public UserInterface {
     std::deque<bool> key_during_delay;
     // Answers of AskRetry, first to last: true = retry. When empty, the user cancels.
     std::deque<bool> retry_answers;
+    // Answers of AskFileQuestion, first to last (the button's index). When empty, the first
+    // button (Overwrite, Save, Yes, OK): a test that does not script the question goes on as
+    // if it was not asked. Each question is logged as "ask <text>".
+    std::deque<int32_t> file_answers;
     // Runs inside ShowErrorMessage while the box is "up" (to provoke re-entry).
     std::function<void(int32_t status)> while_error_box;
     std::string message_line_host_text;  // what GetMessageLineText reads
@@ -41,6 +45,11 @@ class ScriptedUserInterface : public UserInterface {
     void GetMessageLineText(LstrWork* out) override;
     void ShowErrorMessage(int32_t status) override;
     bool AskRetry(int32_t status) override;
+    int32_t AskFileQuestion(std::string_view text, std::string_view caption,
+                            FileQuestion buttons) override;
+    void RunCommandLater(std::string_view command) override {
+        log.push_back("later " + std::string(command));
+    }
     bool DelayWithInput(int32_t hundredths, bool watch_input) override;
     void DebugWindowPrint(const lstr* text) override;
     void SetBreakPollCountdown(int32_t n) override;

@@ -12,10 +12,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/lstr.h"
 
 struct WindowRecord;
+
+// The buttons of a question about a file that another program changed; the answer is the
+// index of the button, left to right.
+enum class FileQuestion : uint8_t {
+    kOverwriteSaveAsCancel,  // Overwrite, Save As..., Cancel
+    kSaveSaveAsCancel,       // Save, Save As..., Cancel
+    kYesNo,                  // Yes, No
+    kOk,                     // OK
+};
 
 class UserInterface {
   public:
@@ -31,6 +41,16 @@ class UserInterface {
     virtual void ShowErrorMessage(int32_t status) = 0;
     // A retry/cancel box with the status's message, titled "Error"; true for retry.
     virtual bool AskRetry(int32_t status) = 0;
+    // Asks the question in a box captioned `caption` and answers the index of the button
+    // chosen; Esc is the last button. Without a user to ask (the silent interface) the answer
+    // is the last button: Cancel, No or OK, which never writes or throws away anything.
+    virtual int32_t AskFileQuestion(std::string_view /*text*/, std::string_view /*caption*/,
+                                    FileQuestion buttons) {
+        return buttons == FileQuestion::kYesNo ? 1 : buttons == FileQuestion::kOk ? 0 : 2;
+    }
+    // Runs the command line in the current window once the command now running and its
+    // macros are over (nothing without a message loop).
+    virtual void RunCommandLater(std::string_view /*command*/) {}
     // Waits hundredths of a second; with `watch_input`, returns early when a key or mouse
     // event arrives. True when it returned early because of input.
     virtual bool DelayWithInput(int32_t hundredths, bool watch_input) = 0;

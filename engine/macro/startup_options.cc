@@ -10,6 +10,7 @@
 #include "common/program_lookup.h"
 #include "common/small_file.h"
 #include "common/suballoc.h"
+#include "engine/editing/edit_options.h"
 #include "engine/macro/environment.h"
 #include "engine/macro/search_directories.h"
 
@@ -132,11 +133,42 @@ void TakeConfigDirOption(std::string_view line, EnvTable* env) {
     }
 }
 
+// Whether the edit command takes the word, followed by the rest of the line, as an option
+// (tried on a scratch command, which nothing acts on).
+bool IsEditOptionWord(std::string_view word, std::string_view rest) {
+    EditCommandOptions scratch;
+    EditOptionAction action;
+    return ApplyEditOption(word, &rest, &scratch, &action) == 0;
+}
+
+// A file name the edit command takes as one whatever it begins with.
+std::string QuotedName(std::string_view word) {
+    return "\"" + std::string(word) + "\"";
+}
+
 // The second scan over the whole line: options, file arguments and the hand-over line.
 void ReadOptionsAndFiles(std::string_view line, StartupState* state, EnvTable* env) {
     bool options_ended = false;
+    bool names_only = false;  // after "--"
     std::string word;
     while (TakeFirstWord(&line, &word)) {
+        if (names_only) {
+            state->file_arguments += " " + QuotedName(word);
+            state->hand_over += " " + QuotedName(word);
+            continue;
+        }
+        if (word == "--") {
+            names_only = true;
+            continue;
+        }
+        if (IsOptionWord(word) && !IsEditOptionWord(word, line) &&
+            (options_ended || !FindOption(word.substr(1)))) {
+            const char first = word.size() > 1 ? word[1] : 0;
+            if (options_ended || (first != 'x' && first != 'X')) {
+                state->unknown_options.push_back(word);
+                continue;
+            }
+        }
         if (!options_ended && IsOptionWord(word)) {
             const bool plus = word[0] == '+';
             const std::string name = word.substr(1);

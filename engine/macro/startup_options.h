@@ -10,12 +10,15 @@
 // "-xNAME" is "-x NAME". The configuration directory is taken before the ini file is read, so
 // the ini file is found there; the other options are read after it, so NORVEX (which is put in
 // front of the command line) and the ini file's environment can add options. Options may follow
-// file names; a word that matches no option ends option reading and becomes a file name.
+// file names. A word after "--" is a file name whatever it begins with (it reaches the edit
+// command quoted). Any other word that begins with '-' or '+' and is neither a start option
+// nor an option of the edit command is an unknown option: it is left out and reported.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/macro/engine_start_host.h"
 
@@ -39,6 +42,7 @@ struct StartupState {
     std::string source_extension = ".e";
     std::string compiled_extension = ".ex";
     std::string file_arguments;  // the text defmain receives
+    std::vector<std::string> unknown_options;  // option words nobody knows, for the report
     std::string project_file;
     std::string restore_file;
     std::string ini_file;

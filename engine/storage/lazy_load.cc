@@ -386,6 +386,51 @@ int ReadAllSourceBlocks(BlockCache& cache, TextStore& store) {
     return 0;
 }
 
+int ReadSourceAhead(BlockCache& cache, TextStore& store, int64_t budget) {
+    if (store.source_handle < 0) return 0;
+    if (!SourceUnchanged(store)) return kErrReadingFile;
+    int64_t read = 0;
+    for (int32_t block = store.first_block; block >= 0; block = cache.Entry(block).next) {
+        const BlockEntry& e = cache.Entry(block);
+        if (e.resident()) {
+            BlockNode* node = e.node;
+            if (!node->dirty && IsSourceCopy(node->stored_copy)) node->stored_copy = kNoCopy;
+            continue;
+        }
+        if (!IsSourceCopy(e.copy)) continue;  // spilled: the buffer's own already
+        if (read >= budget) return 1;
+        read += e.byte_count;
+        BlockNode* node;
+        if (int rc = cache.FetchBlock(block, store, &node); rc < 0) return rc;
+        if (!node->dirty && IsSourceCopy(node->stored_copy)) node->stored_copy = kNoCopy;
+    }
+    store.fully_read = 1;
+    if (store.lock_word == kLockKeepOpen) {
+        CloseSourceOrKeepAsLock(store);  // the source was the lock and stays it
+    } else {
+        OsClose(store.source_handle);
+        store.source_handle = kNoSourceHandle;
+    }
+    return 0;
+}
+
+bool HasUnreadChunks(BlockCache& cache, const TextStore& store) {
+    if (store.source_handle < 0) return false;
+    for (int32_t block = store.first_block; block >= 0; block = cache.Entry(block).next) {
+        const BlockEntry& e = cache.Entry(block);
+        if (!e.resident() && IsSourceCopy(e.copy)) return true;
+    }
+    return false;
+}
+
+void AcceptChangedSource(TextStore& store) {
+    if (store.source_handle < 0) return;
+    OsFileIdentity now;
+    if (OsStatHandle(store.source_handle, &now) < 0) return;
+    store.source_identity = now;
+    store.source_accepted = 1;
+}
+
 int64_t BufferSizeAndLastBlock(BlockCache& cache, const TextStore& store, int32_t* last) {
     int64_t size = 0;
     *last = -1;

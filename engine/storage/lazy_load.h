@@ -68,6 +68,24 @@ int ReadAllChunks(BlockCache& cache, TextStore& store, bool split);
 // buffer whole, so the caller must not overwrite the file.
 int ReadAllSourceBlocks(BlockCache& cache, TextStore& store);
 
+// Idle-time reading, so that a later change of the file by another program takes no text from
+// the buffer: reads unread chunks of the source into storage, from the first, until about
+// `budget` bytes were read, and makes every clean block read from the source a block of the
+// buffer's own (spilled, not dropped, when evicted). Once nothing is left unread the source is
+// closed, or kept open as the buffer's lock when it was that. Nothing is read from a source
+// that changed since the load: the buffer is left as it is and -33 returned. 1 while unread
+// chunks remain; 0 when the buffer no longer reads from its source; or an error.
+int ReadSourceAhead(BlockCache& cache, TextStore& store, int64_t budget);
+
+// Whether some block of the buffer is an unread chunk of its source.
+bool HasUnreadChunks(BlockCache& cache, const TextStore& store);
+
+// The source changed under unread chunks and the user chose to keep the file's bytes as they
+// are now for them: its size, modification time and inode become the ones the buffer reads
+// against. A chunk beyond the new end of the file reads as far as the file goes (a save then
+// writes what is there; a chunk read into storage still fails).
+void AcceptChangedSource(TextStore& store);
+
 // The buffer size (the chain's byte counts less line 0's byte); the last block's index.
 int64_t BufferSizeAndLastBlock(BlockCache& cache, const TextStore& store, int32_t* last);
 

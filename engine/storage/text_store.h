@@ -29,6 +29,17 @@ enum class CtrlZMode : uint8_t {
     kStopAt = 2,  // stop at the first Ctrl-Z (asked for this load)
 };
 
+// The buffer's file on disk as the buffer last loaded or saved it, and the change of it the
+// user was last told about. The editing layer keeps it (engine/editing/disk_file.h); it lives
+// here so that it goes wherever the text goes (a reload moves the store into the buffer).
+struct DiskFileState {
+    enum : uint8_t { kUnknown = 0, kAbsent = 1, kPresent = 2 };
+    uint8_t known = kUnknown;       // kUnknown: no load or save under the buffer's name yet
+    uint8_t told_known = kUnknown;  // the state of `told`, as `known`
+    OsFileIdentity identity;        // with kPresent
+    OsFileIdentity told;            // the changed file the user was told about
+};
+
 struct TextStore {
     int32_t record_length = 0;    // 0 text lines; f > 0 fixed records of f bytes
     uint8_t first_line_end = 13;  // CR of a CR LF pair; equal to the last for one-byte ends
@@ -38,11 +49,15 @@ struct TextStore {
     OsFileIdentity source_identity;  // the source as it was at load
     uint8_t fully_read = 0;       // every chunk has been read once; later reads count as unstored
     uint8_t reloaded = 0;         // set whenever a block of this buffer is loaded into a node
+    uint8_t source_accepted = 0;  // the source changed and the user kept its new bytes
+                                  // (AcceptChangedSource): a chunk may end early
+    uint8_t read_ahead_over = 0;  // idle-time reading of the source is done or gave up
     uint32_t load_tab_width = 0;  // tabs expanded to this width while loading; 0 none
     uint32_t lock_word = 0;       // kLockKeepOpen: keep the source open as a lock; low bits handle
     uint8_t binary_load = 0;
     uint8_t keep_final_ctrl_z = 0;
     int64_t size = 0;  // bytes of text, line 0 not counted
+    DiskFileState disk_file;
 
     // Per-buffer counts of lines carrying these flags (kept by the line engine).
     int32_t hidden_lines = 0;       // 0x1000

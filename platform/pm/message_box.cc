@@ -62,6 +62,10 @@ std::vector<Button> ButtonsFor(uint32_t style) {
             return {{MBID_YES, "Save ~All"}, {MBID_NO, "~Discard"}, {MBID_CANCEL, "Cancel"}};
         case MB_YESNOALLCANCEL:
             return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}, {MBID_ALL, "~All"}, {MBID_CANCEL, "Cancel"}};
+        case MB_OVERWRITESAVEASCANCEL:
+            return {{MBID_YES, "~Overwrite"}, {MBID_NO, "Save ~As..."}, {MBID_CANCEL, "Cancel"}};
+        case MB_SAVESAVEASCANCEL:
+            return {{MBID_YES, "~Save"}, {MBID_NO, "Save ~As..."}, {MBID_CANCEL, "Cancel"}};
         default:
             return {{MBID_OK, "OK"}};
     }

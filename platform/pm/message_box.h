@@ -18,6 +18,11 @@
 
 namespace pm {
 
+// Button sets beyond the system's (pm_constants.h), for questions about a file another program
+// changed: Overwrite or Save (MBID_YES), Save As... (MBID_NO), Cancel.
+inline constexpr uint32_t MB_OVERWRITESAVEASCANCEL = 0x000B;
+inline constexpr uint32_t MB_SAVESAVEASCANCEL = 0x000C;
+
 inline constexpr std::string_view kMessageBoxClientClass = "#32";
 
 uint16_t MessageBox(Hwnd parent, Hwnd owner, std::string_view text, std::string_view caption,

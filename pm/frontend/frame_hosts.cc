@@ -8,6 +8,7 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/cursor_line.h"
 #include "engine/editing/default_options.h"
+#include "engine/editing/disk_file.h"
 #include "engine/editing/fixed_records.h"
 #include "engine/editing/key_dispatch.h"
 #include "engine/editing/keyin.h"
@@ -16,6 +17,7 @@
 #include "engine/editing/position_record.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
+#include "engine/editing/user_interface.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/api_table.h"
 #include "engine/macro/command_calls.h"
@@ -83,6 +85,12 @@ class FrameHosts::MainHost : public MainFrameHost {
         return Execute(in_, window_id, line);
     }
     void RaiseActivateApp(bool has_argument, int32_t argument) override {
+        // The editor came forward: a file another program changed meanwhile is told about
+        // (disk_file.h), unless a macro is busy with the buffers.
+        if (!has_argument && in_.level_count == 0) {
+            CheckCurrentFileOnDisk();
+            Ui().RefreshScreen();
+        }
         const CallArgument arg{kArgInt, argument, nullptr};
         CallNameInWindow(in_, CurrentId(), "-on-activate-app", true, has_argument ? 1 : 0,
                          has_argument ? &arg : nullptr);

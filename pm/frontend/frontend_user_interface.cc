@@ -15,6 +15,7 @@
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/break_poll.h"
+#include "pm/frontend/deferred_commands.h"
 #include "pm/frontend/editor_font_set.h"
 #include "pm/frontend/editor_screens.h"
 #include "pm/frontend/frontend_screen_host.h"
@@ -23,6 +24,7 @@
 #include "pm/frontend/input_hook.h"
 #include "pm/frontend/input_loop.h"
 #include "pm/frontend/message_box_api.h"
+#include "pm/frontend/message_boxes.h"
 #include "pm/frontend/screen_metrics.h"
 
 namespace {
@@ -67,6 +69,30 @@ void FrontEndUserInterface::ShowErrorMessage(int32_t status) {
 
 bool FrontEndUserInterface::AskRetry(int32_t) {
     return pm::IsInitialized() && AskSpillIoRetry();
+}
+
+int32_t FrontEndUserInterface::AskFileQuestion(std::string_view text, std::string_view caption,
+                                               FileQuestion buttons) {
+    if (!pm::IsInitialized()) return UserInterface::AskFileQuestion(text, caption, buttons);
+    // Button sets and symbols in the message boxes' own flags (message_boxes.h).
+    uint32_t flags = 0x30;  // a warning: the file is not what the buffer was taken from
+    switch (buttons) {
+        case FileQuestion::kOverwriteSaveAsCancel: flags |= 11 | 0x200; break;
+        case FileQuestion::kSaveSaveAsCancel: flags |= 12 | 0x200; break;
+        case FileQuestion::kYesNo: flags = 0x20 | 4; break;
+        case FileQuestion::kOk: flags = 0x40; break;
+    }
+    const std::string t(text), c(caption);
+    switch (ShowMessageBox(0, t.c_str(), c.c_str(), flags)) {
+        case pm::MBID_OK:
+        case pm::MBID_YES: return 0;
+        case pm::MBID_NO: return 1;
+        default: return buttons == FileQuestion::kYesNo ? 1 : 2;
+    }
+}
+
+void FrontEndUserInterface::RunCommandLater(std::string_view command) {
+    PostDeferredCommand(command);
 }
 
 bool FrontEndUserInterface::DelayWithInput(int32_t hundredths, bool watch_input) {

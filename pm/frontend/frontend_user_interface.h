@@ -23,6 +23,11 @@ class FrontEndUserInterface final : public UserInterface {
     void GetMessageLineText(LstrWork* out) override;
     void ShowErrorMessage(int32_t status) override;
     bool AskRetry(int32_t status) override;
+    // A message box with the question's buttons (headless: the silent answer).
+    int32_t AskFileQuestion(std::string_view text, std::string_view caption,
+                            FileQuestion buttons) override;
+    // Posted to the utility window (deferred_commands.h).
+    void RunCommandLater(std::string_view command) override;
     bool DelayWithInput(int32_t hundredths, bool watch_input) override;
     void DebugWindowPrint(const lstr*) override {}
     void SetBreakPollCountdown(int32_t n) override;

@@ -14,7 +14,8 @@ uint32_t BoxStyle(uint32_t flags) {
     static constexpr uint32_t kButtons[] = {
         pm::MB_OK,          pm::MB_OKCANCEL, pm::MB_ABORTRETRYIGNORE,  pm::MB_YESNOCANCEL,
         pm::MB_YESNO,       pm::MB_RETRYCANCEL, pm::MB_OK,            pm::MB_OK,
-        pm::MB_SAVEDISCARDCANCEL, pm::MB_SAVEALLDISCARDCANCEL, pm::MB_YESNOALLCANCEL};
+        pm::MB_SAVEDISCARDCANCEL, pm::MB_SAVEALLDISCARDCANCEL, pm::MB_YESNOALLCANCEL,
+        pm::MB_OVERWRITESAVEASCANCEL, pm::MB_SAVESAVEASCANCEL};
     uint32_t b = flags & 0xF;
     uint32_t style = b < std::size(kButtons) ? kButtons[b] : pm::MB_OK;
     switch (flags & 0xF0) {

@@ -3,6 +3,7 @@
 
 #include <poll.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,6 +23,7 @@
 #include "engine/editing/engine_block_heap.h"
 #include "engine/editing/engine_records_release.h"
 #include "engine/editing/fixed_records.h"
+#include "engine/editing/disk_file.h"
 #include "engine/editing/key_dispatch.h"
 #include "engine/editing/key_reading.h"
 #include "engine/editing/keystroke_recorder.h"
@@ -497,11 +499,39 @@ int32_t QueryEndSession(Interpreter& in) {
     return 0;
 }
 
+namespace {
+
+// Read ahead at idle time is done in pieces of this many bytes, input taken in between.
+constexpr int64_t kReadAheadPiece = int64_t(4) << 20;
+
+// Whether a message other than a timer's waits (a timer may be due at every look while the
+// machine is busy; a piece of reading delays it only a little).
+bool MessageWaits() {
+    pm::QueueMessage m;
+    return pm::PeekMsg(&m, 0, 1, pm::WM_TIMER - 1, false) ||
+           pm::PeekMsg(&m, 0, pm::WM_TIMER + 1, UINT32_MAX, false);
+}
+
+// While no message waits, the buffers read the rest of their files into storage (disk_file.h):
+// the window shows at once, and a change of a file by another program later takes nothing
+// from its buffer.
+void ReadAheadWhileIdle() {
+    if (!BufferSourcesToReadAhead() || MessageWaits()) return;
+    pm::PresentNow();  // what was painted is on the screen before the reading
+    do {
+        pm::PumpInput();
+        if (MessageWaits()) return;
+    } while (ReadBufferSourcesAhead(kReadAheadPiece));
+}
+
+}  // namespace
+
 int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors,
                            FrontEndStartHost* start_host) {
     int32_t code = 0;
     pm::QueueMessage m;
     while (!ProgramExitRequested(&code)) {
+        ReadAheadWhileIdle();
         if (!GetMessageWithHook(&m, 0, 0, 0)) {
             // A quit never ends the editor by itself: the macros decide, nothing unsaved is
             // lost to it.
@@ -521,6 +551,24 @@ int32_t RunMainMessageLoop(Interpreter& in, DeferredLexerErrors* lexer_errors,
     }
     return code;
 }
+
+namespace {
+
+// Option words of the command line that nothing knows: said on the standard error and on the
+// message line, with the way to name a file that begins with '-'.
+void ReportUnknownOptions(const std::vector<std::string>& words) {
+    if (words.empty()) return;
+    std::string list;
+    for (const std::string& word : words) list += (list.empty() ? "" : " ") + word;
+    const std::string text = "Unknown option " + list +
+                             " (a file whose name begins with '-' or '+' is named after \"--\")";
+    std::fprintf(stderr, "nx: %s\n", text.c_str());
+    LstrBuf<1024> line;
+    line.assign(std::string_view(text).substr(0, 1024));
+    SetMessageLine(line.get());
+}
+
+}  // namespace
 
 int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** environment,
                      bool windowed) {
@@ -550,6 +598,7 @@ int32_t StartProgram(ProgramSession& program, int argc, char** argv, char** envi
     if (NXINIT(program.engine, record) != 0)
         return program.engine.initialised ? program.engine.start_code : 1;
     SetEditorNames(StartedEditorNames(program, record));
+    ReportUnknownOptions(program.engine.state.unknown_options);
     int32_t code = 0;
     if (ProgramExitRequested(&code)) return code;  // the first macros already left the editor
     if (!windowed) {

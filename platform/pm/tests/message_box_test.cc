@@ -222,8 +222,8 @@ TEST_F(MessageBoxTest, EachKindShowsItsSymbolWithItsMark) {
 }
 
 // The questions asked before unsaved work goes, and the one asked for each match of a replace:
-// each button's mnemonic gives its answer (Save and Save All answer as Yes, Discard as No, All
-// as All) and Esc cancels. The boxes are written as PNGs.
+// each button's mnemonic gives its answer (Save, Save All and Overwrite answer as Yes, Discard
+// and Save As... as No, All as All) and Esc cancels. The boxes are written as PNGs.
 TEST_F(MessageBoxTest, SaveDiscardCancelButtonsAnswerByMnemonicAndEscCancels) {
     struct Case {
         uint32_t style;
@@ -241,6 +241,12 @@ TEST_F(MessageBoxTest, SaveDiscardCancelButtonsAnswerByMnemonicAndEscCancels) {
         {MB_YESNOALLCANCEL, 'n', MBID_NO},
         {MB_YESNOALLCANCEL, 'a', MBID_ALL},
         {MB_YESNOALLCANCEL, 0, MBID_CANCEL},
+        {MB_OVERWRITESAVEASCANCEL, 'o', MBID_YES},
+        {MB_OVERWRITESAVEASCANCEL, 'a', MBID_NO},
+        {MB_OVERWRITESAVEASCANCEL, 0, MBID_CANCEL},
+        {MB_SAVESAVEASCANCEL, 's', MBID_YES},
+        {MB_SAVESAVEASCANCEL, 'a', MBID_NO},
+        {MB_SAVESAVEASCANCEL, 0, MBID_CANCEL},
     };
     for (const Case& c : kCases) {
         static const Case* current;
@@ -253,6 +259,9 @@ TEST_F(MessageBoxTest, SaveDiscardCancelButtonsAnswerByMnemonicAndEscCancels) {
                 const std::string name =
                     current->style == MB_SAVEDISCARDCANCEL ? "message_box_save_discard_cancel.png"
                     : current->style == MB_YESNOALLCANCEL  ? "message_box_yes_no_all_cancel.png"
+                    : current->style == MB_OVERWRITESAVEASCANCEL
+                        ? "message_box_overwrite_save_as_cancel.png"
+                    : current->style == MB_SAVESAVEASCANCEL ? "message_box_save_save_as_cancel.png"
                                                            : "message_box_save_all_discard_cancel.png";
                 EXPECT_TRUE(WritePng(::testing::TempDir() + name, CaptureDesktop()));
             }

@@ -149,11 +149,18 @@ TEST_F(EngineStartup, OptionsFollowFileNamesUntilAWordMatchesNone) {
         std::string files;
         bool quiet;
         std::string hand_over;
+        std::vector<std::string> unknown;
     } cases[] = {
-        {{"-x", "my.sta", "file.c", "-q"}, "", " file.c", true, " file.c"},
-        {{"-x", "my.sta", "-zz", "file.c", "-q"}, "", " -zz file.c -q", false,
-         " -zz file.c -q"},
-        {{"-x", "my.sta", "a b.c"}, "-q", " \"a b.c\"", true, " \"a b.c\""},
+        {{"-x", "my.sta", "file.c", "-q"}, "", " file.c", true, " file.c", {}},
+        // An option nobody knows is left out and reported; it ends nothing.
+        {{"-x", "my.sta", "-zz", "file.c", "-q"}, "", " file.c", true, " file.c", {"-zz"}},
+        {{"-x", "my.sta", "-dash.txt", "b.c"}, "", " b.c", false, " b.c", {"-dash.txt"}},
+        // The edit command's options still reach it.
+        {{"-x", "my.sta", "b.c", "+d", "c.c"}, "", " b.c +d c.c", false, " b.c +d c.c", {}},
+        // After "--" every word is a file name, quoted for the edit command.
+        {{"-x", "my.sta", "--", "-dash.txt", "-q", "+d"}, "",
+         " \"-dash.txt\" \"-q\" \"+d\"", false, " \"-dash.txt\" \"-q\" \"+d\"", {}},
+        {{"-x", "my.sta", "a b.c"}, "-q", " \"a b.c\"", true, " \"a b.c\"", {}},
     };
     for (const auto& c : cases) {
         StartupState state;
@@ -165,6 +172,7 @@ TEST_F(EngineStartup, OptionsFollowFileNamesUntilAWordMatchesNone) {
         EXPECT_EQ(state.file_arguments, c.files);
         EXPECT_EQ(state.quiet, c.quiet);
         EXPECT_EQ(state.hand_over, c.hand_over);
+        EXPECT_EQ(state.unknown_options, c.unknown);
         EXPECT_EQ(state.state_file, "my.sta");
     }
     // A running instance that takes the command line ends this one; "+new" keeps it here.

@@ -1401,6 +1401,150 @@ TEST_F(NxUnderXvfb, SaveAsAsksBeforeReplacingAFile) {
     first_ = -1;
 }
 
+// New documents are numbered from 1 whatever buffers the editor keeps for itself, and Ctrl+S on
+// one asks for its name in Save As, then saves it there.
+TEST_F(NxUnderXvfb, CtrlSOnANewDocumentAsksForItsName) {
+    std::ofstream(dir_.File("n.txt")) << "n\n";
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("n.txt"));
+    Press(XK_n, XK_Control_L);
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - Untitled<1>"; }, kPatienceMs))
+        << "in front: " << FocusTitle();
+    Settle();
+    Press(XK_n, XK_Control_L);
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - Untitled<2>"; }, kPatienceMs))
+        << "in front: " << FocusTitle();
+    Settle();
+    Type("new");
+    Press(XK_s, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Save As"); }, kPatienceMs))
+        << "Ctrl+S on a new document opened no Save As; in front: " << FocusTitle();
+    Settle();
+    Screenshot("nx_under_xvfb_new_document_save_as.png");
+    Type("named.txt");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("named.txt")) == "new\n"; }, kPatienceMs))
+        << ReadFile(dir_.File("named.txt"));
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Save As") && EditorHasFocus(); }, kPatienceMs));
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - " + dir_.File("named.txt"); },
+                        kPatienceMs))
+        << "in front: " << FocusTitle();
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// Select All then Copy gives another program every byte of the text, its final line end too (and
+// none is added to a text without one). Go to line 0 takes the cursor to line 1, where typing
+// types: line 0 is the top-of-file line, where keys type nothing.
+TEST_F(NxUnderXvfb, SelectAllCopiesEveryByteAndLineZeroIsTheFirstLine) {
+    if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed";
+    std::ofstream(dir_.File("ends.txt"), std::ios::binary) << "one\ntwo\n";
+    std::ofstream(dir_.File("open.txt"), std::ios::binary) << "a\nb";
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("ends.txt"));
+    const auto copied_all = [&](const std::string& want) {
+        Press(XK_a, XK_Control_L);
+        Press(XK_c, XK_Control_L);
+        std::string copied;
+        WaitFor([&] { return (copied = ClipboardOfOthers()) == want; }, kPatienceMs);
+        return copied;
+    };
+    EXPECT_EQ(copied_all("one\ntwo\n"), "one\ntwo\n");
+    Press(XK_o, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Open"); }, kPatienceMs));
+    Settle();
+    Type("open.txt");
+    Press(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - " + dir_.File("open.txt"); },
+                        kPatienceMs))
+        << "in front: " << FocusTitle();
+    Settle();
+    EXPECT_EQ(copied_all("a\nb"), "a\nb");
+
+    Press(XK_g, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Go to Line"); }, kPatienceMs));
+    Settle();
+    Type("0");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Go to Line") && EditorHasFocus(); }, kPatienceMs));
+    Settle();
+    Type("Z");
+    EXPECT_EQ(SaveAndRead("open.txt", "Za\nb"), "Za\nb");
+    Screenshot("nx_under_xvfb_line_zero_typed.png");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// A replacement naming a group its pattern does not have changes nothing and says why ("(" does
+// not capture in the editor's own syntax); the Replace form's check boxes make the search ignore
+// case and read the pattern as a regular expression, whose group the replacement then takes.
+TEST_F(NxUnderXvfb, ReplaceFormOptionsAndAMissingGroup) {
+    const std::string text = "FILE x BUFSIZ\n";
+    std::ofstream(dir_.File("r.c")) << text;
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("r.c"));
+    RunCommand("replace /(FILE|BUFSIZ)/<#0>/r");
+    Screenshot("nx_under_xvfb_replace_missing_group.png");
+    Press(XK_Escape);
+    Settle();
+    Press(XK_Home, XK_Control_L);
+    Press(XK_h, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Replace"); }, kPatienceMs));
+    Settle();
+    Type("{file|bufsiz}");
+    const Area form = WindowArea("Replace");
+    Click(form.x + 26, form.y + 102);  // Ignore case
+    Settle();
+    Click(form.x + 226, form.y + 102);  // Regular expression
+    Settle();
+    Screenshot("nx_under_xvfb_replace_options.png");
+    Press(XK_Return);
+    Settle();
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Replace"); }, kPatienceMs));
+    Settle();
+    Type("<#0>");
+    Press(XK_Return);
+    Settle();
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Replace"); }, kPatienceMs));
+    Press(XK_a, XK_Alt_L);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Replace") && EditorHasFocus(); }, kPatienceMs));
+    Settle();
+    EXPECT_EQ(SaveAndRead("r.c", "<FILE> x <BUFSIZ>\n"), "<FILE> x <BUFSIZ>\n");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// With more documents than the Window menu lists, More Windows... lists every one of them by its
+// title, and the one chosen comes forward with the keys.
+TEST_F(NxUnderXvfb, MoreWindowsListsEveryDocument) {
+    std::ofstream(dir_.File("w.txt")) << "w\n";
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("w.txt"));
+    for (int n = 1; n <= 11; ++n) {
+        Press(XK_n, XK_Control_L);
+        ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - Untitled<" + std::to_string(n) + ">"; },
+                            kPatienceMs))
+            << "in front: " << FocusTitle();
+        Settle();
+    }
+    Press(XK_w, XK_Alt_L);
+    Settle();
+    Press(XK_m);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Windows"); }, kPatienceMs))
+        << "More Windows... showed no list; in front: " << FocusTitle();
+    Settle();
+    Screenshot("nx_under_xvfb_more_windows.png");
+    Press(XK_Down);
+    Press(XK_Down);
+    Press(XK_Down);
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - Untitled<3>"; }, kPatienceMs))
+        << "in front: " << FocusTitle();
+    Settle();
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
 // Every item of the menus runs, chosen with the keys (Alt and the menu's letter, then the item's):
 // the Edit menu's selection, clipboard and undo items, Find and Find Next, Save, New, the Window
 // menu's Next, Tile and Cascade, Help's Keys and Commands and About, Close and Exit. The saved

@@ -11,6 +11,7 @@
 #include "platform/pm/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -144,6 +145,15 @@ class NxUnderXvfb : public ::testing::Test {
     }
     void Type(const std::string& text) {
         for (const char ch : text) Press(KeySym(static_cast<unsigned char>(ch)));
+    }
+    // As Type, with Shift held for the characters that need it ("{", "#", capitals).
+    void TypeShifted(const std::string& text) {
+        for (const char ch : text) {
+            const KeySym sym = KeySym(static_cast<unsigned char>(ch));
+            const KeyCode code = XKeysymToKeycode(x_, sym);
+            const bool shift = XkbKeycodeToKeysym(x_, code, 0, 0) != sym;
+            Press(sym, shift ? XK_Shift_L : NoSymbol);
+        }
     }
     void Click(int x, int y, unsigned int button = 1) {
         XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
@@ -1467,8 +1477,8 @@ TEST_F(NxUnderXvfb, SelectAllCopiesEveryByteAndLineZeroIsTheFirstLine) {
     Press(XK_Return);
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Go to Line") && EditorHasFocus(); }, kPatienceMs));
     Settle();
-    Type("Z");
-    EXPECT_EQ(SaveAndRead("open.txt", "Za\nb"), "Za\nb");
+    Type("z");
+    EXPECT_EQ(SaveAndRead("open.txt", "za\nb"), "za\nb");
     Screenshot("nx_under_xvfb_line_zero_typed.png");
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
@@ -1482,7 +1492,11 @@ TEST_F(NxUnderXvfb, ReplaceFormOptionsAndAMissingGroup) {
     const std::string text = "FILE x BUFSIZ\n";
     std::ofstream(dir_.File("r.c")) << text;
     ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("r.c"));
-    RunCommand("replace /(FILE|BUFSIZ)/<#0>/r");
+    Click(kCommandLineX, kCommandLineY);
+    Settle();
+    TypeShifted("replace /(FILE|BUFSIZ)/<#0>/r");
+    Press(XK_Return);
+    Settle();
     Screenshot("nx_under_xvfb_replace_missing_group.png");
     Press(XK_Escape);
     Settle();
@@ -1490,7 +1504,7 @@ TEST_F(NxUnderXvfb, ReplaceFormOptionsAndAMissingGroup) {
     Press(XK_h, XK_Control_L);
     ASSERT_TRUE(WaitFor([&] { return HasKeys("Replace"); }, kPatienceMs));
     Settle();
-    Type("{file|bufsiz}");
+    TypeShifted("{file|bufsiz}");
     const Area form = WindowArea("Replace");
     Click(form.x + 26, form.y + 102);  // Ignore case
     Settle();
@@ -1501,7 +1515,7 @@ TEST_F(NxUnderXvfb, ReplaceFormOptionsAndAMissingGroup) {
     Settle();
     ASSERT_TRUE(WaitFor([&] { return HasKeys("Replace"); }, kPatienceMs));
     Settle();
-    Type("<#0>");
+    TypeShifted("<#0>");
     Press(XK_Return);
     Settle();
     ASSERT_TRUE(WaitFor([&] { return HasKeys("Replace"); }, kPatienceMs));

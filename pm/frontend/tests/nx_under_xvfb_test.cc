@@ -1103,11 +1103,16 @@ TEST_F(NxUnderXvfb, AFolderTypedIntoOpenOrSaveAsShowsThatFolder) {
     Press(XK_o, XK_Control_L);
     ASSERT_TRUE(WaitFor([&] { return HasKeys("Open"); }, kPatienceMs));
     Settle();
+    // The label above the list names the folder the list shows.
+    const Area form = WindowArea("Open");
+    const Area label{form.x + 16, form.y + 91, 420, 20};
+    const pm::Surface folder_named = Grab(label);
     Type("sub");
     Press(XK_Return);
     Settle();
     Screenshot("nx_under_xvfb_open_shows_a_folder.png");
     EXPECT_TRUE(HasKeys("Open")) << "Open ended on a folder's name";
+    EXPECT_GT(DifferingPixels(folder_named, Grab(label)), 0) << "the form does not say which folder it lists";
     Type("inner.txt");
     Press(XK_Return);
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Open") && EditorHasFocus(); }, kPatienceMs));
@@ -1662,8 +1667,10 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     Press(XK_f, XK_Alt_L);
     Settle();
     Press(XK_p);
-    ASSERT_TRUE(
-        WaitFor([&] { return HasKeys("Error") || HasKeys("Printing Options"); }, kPatienceMs))
+    // Without a print server the PDF file is offered at once: no box about printers first.
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Print to File") || HasKeys("Printing Options") ||
+                                     WindowShown("Error"); },
+                        kPatienceMs))
         << "File > Print... showed nothing";
     if (WindowShown("Printing Options")) {
         Press(XK_Escape);
@@ -1672,9 +1679,8 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
         first_ = -1;
         GTEST_SKIP() << "a printer is set up here";
     }
-    Settle();
-    Screenshot("nx_under_xvfb_no_printer.png");
-    Press(XK_Return);
+    EXPECT_FALSE(WindowShown("Error")) << "a box stood before the offer of a PDF file";
+    if (WindowShown("Error")) Press(XK_Return);
     EXPECT_TRUE(WaitFor([&] { return HasKeys("Print to File"); }, kPatienceMs));
     Settle();
     Screenshot("nx_under_xvfb_print_to_file.png");
@@ -1694,9 +1700,6 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     Press(XK_f, XK_Alt_L);
     Settle();
     Press(XK_p);
-    EXPECT_TRUE(WaitFor([&] { return HasKeys("Error"); }, kPatienceMs));
-    Settle();
-    Press(XK_Return);
     EXPECT_TRUE(WaitFor([&] { return HasKeys("Print to File"); }, kPatienceMs));
     Settle();
     const auto asked = [&] {

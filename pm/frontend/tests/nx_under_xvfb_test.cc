@@ -1485,6 +1485,18 @@ TEST_F(NxUnderXvfb, SelectAllCopiesEveryByteAndLineZeroIsTheFirstLine) {
     Type("z");
     EXPECT_EQ(SaveAndRead("open.txt", "za\nb"), "za\nb");
     Screenshot("nx_under_xvfb_line_zero_typed.png");
+    // Up from line 1 reaches the top-of-file line: a key typed there types nothing and the
+    // message line says why (it was empty after the move).
+    const Area message_line{34, 452, 360, 18};
+    Press(XK_Home, XK_Control_L);
+    Press(XK_Up);
+    Settle();
+    const pm::Surface before = Grab(message_line);
+    Type("q");
+    Settle();
+    Screenshot("nx_under_xvfb_typed_on_top_of_file.png");
+    EXPECT_GT(DifferingPixels(before, Grab(message_line)), 0) << "typing on line 0 said nothing";
+    EXPECT_EQ(ReadFile(dir_.File("open.txt")), "za\nb");
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;

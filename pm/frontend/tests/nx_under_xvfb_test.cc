@@ -1598,23 +1598,23 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
         WaitFor([&] { return ReadFile(dir_.File("e.txt")) == want; }, kPatienceMs);
         return ReadFile(dir_.File("e.txt"));
     };
-    // Select All, Cut: the text goes (its last line end stays); Undo brings it back, Redo takes
-    // it again, Undo once more.
+    // Select All, Cut: the whole text goes, its last line end too; Undo brings it back, Redo
+    // takes it again, Undo once more.
     item(XK_e, XK_a);
     item(XK_e, XK_t);
-    EXPECT_EQ(save_menu_and_read("\n"), "\n");
+    EXPECT_EQ(save_menu_and_read(""), "");
     item(XK_e, XK_u);
     item(XK_e, XK_r);
     Settle();
     Screenshot("nx_under_xvfb_redone_cut.png");
     item(XK_e, XK_u);
     EXPECT_EQ(save_menu_and_read("one two\n"), "one two\n");
-    // Select All (the text, without its last line end), Copy, and Paste at the end of the text.
+    // Select All (the text with its last line end), Copy, and Paste at the end of the last line.
     item(XK_e, XK_a);
     item(XK_e, XK_c);
     Press(XK_End, XK_Control_L);
     item(XK_e, XK_p);
-    EXPECT_EQ(save_menu_and_read("one twoone two\n"), "one twoone two\n");
+    EXPECT_EQ(save_menu_and_read("one twoone two\n\n"), "one twoone two\n\n");
     // Find "two" from the top, then Find Next goes on to the second one, which "2" replaces.
     Press(XK_Home, XK_Control_L);
     item(XK_s, XK_f);
@@ -1626,7 +1626,7 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     Settle();
     item(XK_s, XK_n);
     Type("2");
-    EXPECT_EQ(save_menu_and_read("one twoone 2\n"), "one twoone 2\n");
+    EXPECT_EQ(save_menu_and_read("one twoone 2\n\n"), "one twoone 2\n\n");
     // New opens a second document; Next goes back to e.txt, Tile and Cascade lay them out.
     item(XK_f, XK_n);
     Type("new");
@@ -1636,7 +1636,7 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     Screenshot("nx_under_xvfb_tiled.png");
     item(XK_w, XK_c);
     Screenshot("nx_under_xvfb_menu_cascaded.png");
-    EXPECT_EQ(save_menu_and_read("one twoone 2a\n"), "one twoone 2a\n");
+    EXPECT_EQ(save_menu_and_read("one twoone 2a\n\n"), "one twoone 2a\n\n");
     // Help: About says what this is; Keys and Commands opens the help window, Esc closes it.
     item(XK_h, XK_a);
     EXPECT_TRUE(WaitFor([&] { return HasKeys("About Norvex"); }, kPatienceMs)) << "no About";
@@ -1663,7 +1663,7 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     item(XK_f, XK_x);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
-    EXPECT_EQ(ReadFile(dir_.File("e.txt")), "one twoone 2a\n");
+    EXPECT_EQ(ReadFile(dir_.File("e.txt")), "one twoone 2a\n\n");
 }
 
 // File > Print... with no printer set up says so, then offers to print to a PDF file named after

@@ -811,7 +811,8 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     Press(XK_Escape);
     ASSERT_TRUE(popup_shows(false)) << "Esc left the pop-up menu open";
     Settle();
-    // An item chosen in the pop-up runs in the text: Select All, then typing replaces it all.
+    // An item chosen in the pop-up runs in the text: Select All, then typing replaces it all, its
+    // final line end too.
     Click(x_of(3), y_of(2), 3);
     ASSERT_TRUE(popup_shows(true)) << "no pop-up menu after the second right click";
     Settle();
@@ -819,7 +820,7 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     ASSERT_TRUE(popup_shows(false)) << "the pop-up menu stayed open after its mnemonic";
     Settle();
     Type("z");
-    EXPECT_EQ(SaveAndRead("m.txt", "z\n"), "z\n");
+    EXPECT_EQ(SaveAndRead("m.txt", "z"), "z");
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;

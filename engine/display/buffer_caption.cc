@@ -1,6 +1,8 @@
 #include "engine/display/buffer_caption.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "common/error_codes.h"
 #include "common/text_out.h"
@@ -16,6 +18,40 @@ bool IsAbsoluteHostPath(const std::string& name) {
            name[2] == '\\';
 }
 
+bool HasNoName(const BufferRecord& buffer) {
+    return (buffer.document_name == nullptr || buffer.document_name->len == 0) &&
+           buffer.file_name.view().empty();
+}
+
+// The numbers the unnamed buffers' captions show, by buffer id: a number is given when the
+// caption is first asked for, so only the documents the user sees count (the editor's own
+// buffers are never captioned). An entry whose buffer has gone or got a name is given back.
+std::map<int32_t, int32_t>& UntitledNumbers() {
+    static std::map<int32_t, int32_t> numbers;
+    return numbers;
+}
+
+// The buffer's untitled number, given now when it has none: the smallest number no other
+// unnamed buffer holds.
+int32_t UntitledNumber(const BufferRecord& buffer) {
+    std::map<int32_t, int32_t>& numbers = UntitledNumbers();
+    std::set<int32_t> taken;
+    for (auto it = numbers.begin(); it != numbers.end();) {
+        const BufferRecord* holder = BufferRecordByHandle(it->first);
+        if (holder == nullptr || !HasNoName(*holder)) {
+            it = numbers.erase(it);
+            continue;
+        }
+        if (holder == &buffer) return it->second;
+        taken.insert(it->second);
+        ++it;
+    }
+    int32_t number = 1;
+    while (taken.count(number) != 0) ++number;
+    numbers[buffer.id] = number;
+    return number;
+}
+
 }  // namespace
 
 std::string BufferCaption(const BufferRecord& buffer, char style) {
@@ -26,7 +62,7 @@ std::string BufferCaption(const BufferRecord& buffer, char style) {
         name.assign(buffer.file_name.view());
     }
     if (name.size() > kCaptionNameMax) name.resize(kCaptionNameMax);
-    if (name.empty()) name = "Untitled<" + std::to_string(buffer.id) + ">";
+    if (name.empty()) name = "Untitled<" + std::to_string(UntitledNumber(buffer)) + ">";
     if (style == 'I' && IsAbsoluteHostPath(name)) name.erase(0, name.find_last_of('\\') + 1);
     if (buffer.modified & 0x1) name += " *";
     return name;

@@ -1,6 +1,7 @@
 // The caption of the buffer a window shows: its document name, else its file name, else
-// "Untitled<id>"; a minimised window shows only the file part of an absolute path, and a
-// modified buffer gets " *".
+// "Untitled<n>", n counting the unnamed documents 1, 2, ... (the smallest number no other unnamed
+// buffer holds, kept by the buffer once given); a minimised window shows only the file part of an
+// absolute path, and a modified buffer gets " *".
 #pragma once
 
 #include <cstdint>

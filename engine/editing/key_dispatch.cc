@@ -7,6 +7,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/command_step.h"
+#include "engine/editing/buffer_text.h"
 #include "engine/editing/cursor_line.h"
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/default_options.h"
@@ -144,6 +145,11 @@ int KeyinChar(const KeyEvent& event, bool record) {
     if (TextView(CurrentWindow()) == nullptr) return 0;  // objects without text: nothing
     if (ch <= 0 || ch > 0xFF) return 0;  // all text handling is single-byte
     if (record) RecordKeyinChar(uint8_t(ch));
+    // Keyin types nothing on the top-of-file line above the text: the user is told why.
+    if (OnLineZero(TextView(CurrentWindow()))) {
+        NXMESSAGE("No typing on the Top of File line");
+        return 0;
+    }
     return Keyin(uint8_t(ch));
 }
 

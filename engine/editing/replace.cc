@@ -5,6 +5,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/buffer_search_command.h"
 #include "engine/editing/buffer_text.h"
+#include "engine/editing/message_line.h"
 #include "engine/editing/position_updates.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/replacement_text.h"
@@ -120,7 +121,13 @@ int ReplaceMatchText(WindowRecord* window, std::string_view replacement, int64_t
     source.matched = matched;
     source.line_end = LineEndOf(store, line_end_storage);
     std::string built;
-    rc = ExpandReplacement(replacement, source, &built);
+    std::string missing;
+    rc = ExpandReplacement(replacement, source, &built, &missing);
+    if (rc == kErrReplacementGroupMissing) {
+        // The message line says which reference is wrong; the status is that of a bad pattern.
+        NXMESSAGE(("The search pattern has no group " + missing + " for the replacement").c_str());
+        return kErrInvalidRegex;
+    }
     if (rc != 0) return rc;
     if (state.flags & kSearchPreserveCase) ApplyCasePattern(MatchCasePattern(matched), built);
     const char last_end = char(store.last_line_end);

@@ -31,9 +31,23 @@ size_t NextLetter(std::string_view text, size_t from) {
     return from;
 }
 
-// Appends group `group` of the match; nothing when the group took no part.
+// The groups the compiled pattern has (bit g for group g), whether or not they took part in
+// the match; a group that took part is one of them.
+uint32_t ProgramGroups(const RegexState& program) {
+    uint32_t groups = program.groups_set;
+    for (int32_t i = 0; i <= program.last_token; ++i) {
+        const RegexToken& t = program.tokens[i];
+        if (t.op == kOpGroupStart && t.a >= 0 && t.a < kRegexGroupCount) groups |= 1u << t.a;
+        if (t.op == kOpSet || t.op == kOpRunSet) i += kRegexSetSlots - 1;  // the map's slots
+    }
+    return groups;
+}
+
+// Appends group `group` of the match; nothing when the group took no part. A group the
+// pattern does not have is a mistake in the replacement: kErrReplacementGroupMissing.
 int AppendGroup(int group, const ReplacementSource& source, std::string* out) {
     const RegexState& match = *source.match;
+    if ((ProgramGroups(match) & (1u << group)) == 0) return kErrReplacementGroupMissing;
     if ((match.groups_set & (1u << group)) == 0) return 0;
     const RegexGroupSpan span = match.groups[group];
     if (span.start < 0 || span.end < span.start || size_t(span.end) > source.matched.size()) {
@@ -94,7 +108,7 @@ void ApplyCasePattern(int pattern, std::string& replacement) {
 }
 
 int ExpandReplacement(std::string_view replacement, const ReplacementSource& source,
-                      std::string* out) {
+                      std::string* out, std::string* missing) {
     out->clear();
     const bool hash_special = source.syntax == 'R';
     if (source.match == nullptr ||
@@ -108,6 +122,7 @@ int ExpandReplacement(std::string_view replacement, const ReplacementSource& sou
         const bool has_next = i < replacement.size();
         const bool digit_next = has_next && IsDecimalDigit(replacement[i]);
         int rc = 0;
+        const size_t reference = i - 1;  // where a group's name begins
         if (c == '#' && hash_special) {
             if (digit_next) {
                 rc = AppendGroup(replacement[i++] - '0', source, out);
@@ -122,6 +137,8 @@ int ExpandReplacement(std::string_view replacement, const ReplacementSource& sou
         } else {
             out->push_back(c);
         }
+        if (rc == kErrReplacementGroupMissing && missing != nullptr)
+            missing->assign(replacement.substr(reference, i - reference));
         if (rc != 0) return rc;
     }
     return 0;

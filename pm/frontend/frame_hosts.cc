@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/display/buffer_caption.h"
 #include "engine/display/edit_screen.h"
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/cursor_line.h"
@@ -103,10 +104,29 @@ class FrameHosts::MainHost : public MainFrameHost {
     void MenuSelect(pm::MParam mp1, pm::MParam mp2) override {
         NXGUIMENUSELECT(MainFrame().client, mp1, pm::Hwnd(mp2), MainFrameMenuHandle(), true);
     }
+    // The macro lists every document window to choose from; it gets each window's caption, as
+    // the window's title shows it, in lines "\n<id>\t<caption>".
     void MoreWindows() override {
         WindowRecord* active = ActiveEditorRecord();
-        CallNameInWindow(in_, active ? active->id : CurrentId(), "_on_more_windows", true, 0,
-                         nullptr);
+        const std::string captions = DocumentCaptions();
+        const CallArgument arg{kArgZText, 0, captions.c_str()};
+        CallNameInWindow(in_, active ? active->id : CurrentId(), "_on_more_windows", true, 1,
+                         &arg);
+    }
+    static std::string DocumentCaptions() {
+        std::string captions = "\n";
+        const WindowRecord* frame = GetWindowRecord(kMdiFrameRecordId);
+        const WindowRecord* first = frame != nullptr ? frame->first_child : nullptr;
+        const WindowRecord* child = first;
+        while (child != nullptr) {
+            if (child->current_view != nullptr && child->current_view->buffer != nullptr) {
+                captions += std::to_string(child->id) + "\t" +
+                            BufferCaption(*child->current_view->buffer, 0) + "\n";
+            }
+            child = child->sibling_next;
+            if (child == first) break;
+        }
+        return captions;
     }
     pm::MResult HookedClientMessage(pm::Hwnd window, uint32_t msg, pm::MParam mp1,
                                     pm::MParam mp2) override {

@@ -166,11 +166,11 @@ bool FrontEndPrinterHost::UsableQueue(std::string* queue) {
     return SelectPrinterQueue(false, queue);
 }
 
-bool FrontEndPrinterHost::LoadQueues() {
+bool FrontEndPrinterHost::LoadQueues(bool tell_none) {
     if (list_loaded_) return true;
     list_ = queues_->ListQueues();
     if (list_.empty()) {
-        dialogs_->ShowMessage(kNoPrinters, kErrorTitle);
+        if (tell_none) dialogs_->ShowMessage(kNoPrinters, kErrorTitle);
         return false;
     }
     std::stable_sort(list_.begin(), list_.end(), [](const PrintQueue& a, const PrintQueue& b) {
@@ -181,7 +181,9 @@ bool FrontEndPrinterHost::LoadQueues() {
 }
 
 bool FrontEndPrinterHost::SelectPrinterQueue(bool show, std::string* queue) {
-    if (!LoadQueues()) {
+    // Without a print server the printer dialog has nothing to offer, and its caller offers
+    // printing to a file instead: no box stands in the way. Printing to a queue says why not.
+    if (!LoadQueues(!show)) {
         if (!IsPrintFileName(*queue)) queue->clear();
         return false;
     }

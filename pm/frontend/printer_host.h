@@ -62,9 +62,10 @@ class FrontEndPrinterHost : public PrinterHost {
   private:
     // Picks the queue to use in *queue: an unknown one is forgotten, then the default queue
     // (else the first). With `show` the dialog offers the list. False when no queue can be had
-    // (the user was told why).
+    // (without `show` the user was told why).
     bool SelectPrinterQueue(bool show, std::string* queue);
-    bool LoadQueues();
+    // The print server's queues, once; without any, false, and `tell_none` says so in a box.
+    bool LoadQueues(bool tell_none);
     int FinishFile();
     void DiscardFile();
 

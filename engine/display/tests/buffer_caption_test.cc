@@ -1,8 +1,10 @@
 #include "engine/display/buffer_caption.h"
 
 #include <string>
+#include <vector>
 
 #include "common/error_codes.h"
+#include "engine/editing/record_tables.h"
 #include "engine/editing/tests/text_view_fixture.h"
 
 namespace {
@@ -16,7 +18,7 @@ TEST_F(BufferCaptions, NameChoiceMinimisedPathsAndTheModifiedMark) {
         bool modified;
         std::string caption;
     } const cases[] = {
-        {"", 0, true, "Untitled<" + std::to_string(buffer_->id) + "> *"},
+        {"", 0, true, "Untitled<1> *"},
         {"C:\\src\\main.c", 'I', false, "main.c"},
         {"C:\\src\\main.c", 0, false, "C:\\src\\main.c"},
         {"\\\\server\\share\\a.txt", 'I', true, "a.txt *"},
@@ -28,6 +30,36 @@ TEST_F(BufferCaptions, NameChoiceMinimisedPathsAndTheModifiedMark) {
         buffer_->modified = c.modified ? 1 : 0;
         EXPECT_EQ(BufferCaption(*buffer_, c.style), c.caption) << c.file;
     }
+}
+
+// Unnamed documents count 1, 2, ... whatever buffers the editor holds besides them: a number
+// stays with its document, and one given back (its document closed or named) is the next one's.
+TEST_F(BufferCaptions, UntitledDocumentsAreNumberedFromOne) {
+    std::vector<BufferRecord*> made;
+    const auto make = [&] {
+        made.push_back(CreateBufferRecord());
+        return made.back();
+    };
+    for (int i = 0; i < 5; ++i) make();  // buffers the editor keeps for itself, never captioned
+    BufferRecord* second = CreateBufferRecord();
+    BufferRecord* third = make();
+    ASSERT_TRUE(second != nullptr && third != nullptr);
+    EXPECT_EQ(BufferCaption(*buffer_, 0), "Untitled<1>");
+    EXPECT_EQ(BufferCaption(*second, 0), "Untitled<2>");
+    EXPECT_EQ(BufferCaption(*third, 0), "Untitled<3>");
+    EXPECT_EQ(BufferCaption(*second, 0), "Untitled<2>");
+    FreeBufferRecord(second);
+    BufferRecord* fourth = make();
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(BufferCaption(*fourth, 0), "Untitled<2>");
+    ASSERT_EQ(StoreFileName(&buffer_->file_name, "named.txt"), 0);
+    EXPECT_EQ(BufferCaption(*buffer_, 0), "named.txt");
+    BufferRecord* fifth = make();
+    ASSERT_NE(fifth, nullptr);
+    EXPECT_EQ(BufferCaption(*fifth, 0), "Untitled<1>");
+    EXPECT_EQ(BufferCaption(*third, 0), "Untitled<3>");
+    for (BufferRecord* buffer : made)
+        if (buffer != nullptr) FreeBufferRecord(buffer);
 }
 
 TEST_F(BufferCaptions, TheDocumentNameWinsAndTheCopyIsBounded) {

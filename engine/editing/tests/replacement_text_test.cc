@@ -31,7 +31,7 @@ TEST(ReplacementText, CasePreservingReplace) {
 
 // Compiles `pattern`, matches it in `text` and expands `replacement` with its groups.
 std::string Expand(char syntax, const char* pattern, const char* text, const char* replacement,
-                   int* rc = nullptr) {
+                   int* rc = nullptr, std::string* missing = nullptr) {
     RegexState state;
     RegexCompileOptions options;
     options.syntax = syntax;
@@ -45,7 +45,7 @@ std::string Expand(char syntax, const char* pattern, const char* text, const cha
     source.matched = std::string_view(text + at - 1, size_t(state.match_length));
     source.line_end = "\r\n";
     std::string out;
-    const int status = ExpandReplacement(replacement, source, &out);
+    const int status = ExpandReplacement(replacement, source, &out, missing);
     if (rc) *rc = status;
     FreeRegexStack(&matcher);
     FreeRegexState(&state);
@@ -95,6 +95,39 @@ TEST(ReplacementText, PlainSearchAndBadEscapes) {
     int rc = 0;
     Expand('R', "a", "a", "\\", &rc);
     EXPECT_EQ(rc, kErrInvalidRegex);
+}
+
+// A reference to a group the pattern does not have is an error naming the reference, never an
+// empty insert; a group the pattern has but the match left out still inserts nothing.
+TEST(ReplacementText, AGroupThePatternLacksIsAnError) {
+    struct Case {
+        char syntax;
+        const char* pattern;
+        const char* replacement;
+        const char* missing;  // "" when the replacement is sound
+    };
+    const Case cases[] = {
+        {'R', "(FILE|BUFSIZ)", "<#0>", "#0"},  // "(" groups without capturing in R
+        {'R', "{FILE|BUFSIZ}", "<#0>", ""},
+        {'R', "{FILE|BUFSIZ}", "<#0#1>", "#1"},
+        {'R', "{F}[A-Z{]", "#0", ""},  // a "{" inside a set opens no group
+        {'U', "(FILE|BUFSIZ)", "<\\1>", ""},
+        {'U', "(FILE|BUFSIZ)", "<\\2>", "\\2"},
+        {'U', "(?:FILE|BUFSIZ)", "<\\1>", "\\1"},
+        {'U', "(x)?(FILE)", "<\\1\\2>", ""},
+        {'B', "{FILE}", "\\0\\3", "\\3"},
+    };
+    for (const Case& c : cases) {
+        int rc = 0;
+        std::string missing;
+        const std::string out = Expand(c.syntax, c.pattern, "a FILE b", c.replacement, &rc, &missing);
+        if (*c.missing == 0) {
+            EXPECT_EQ(rc, 0) << c.pattern << " -> " << c.replacement;
+        } else {
+            EXPECT_EQ(rc, kErrReplacementGroupMissing) << c.pattern << " -> " << c.replacement;
+            EXPECT_EQ(missing, c.missing) << c.pattern << " -> " << c.replacement;
+        }
+    }
 }
 
 TEST(ReplacementText, GroupOffsetsOutsideTheMatchedTextFail) {

@@ -351,24 +351,6 @@ TEST_F(DefaultMacroCalls, EscClosesAHandMadeForm) {
     EXPECT_EQ(CurrentWindow(), editor);
 }
 
-// The window list's "more windows" item brings the next editor window to the front, so every
-// window can be reached from the list.
-TEST_F(DefaultMacroCalls, MoreWindowsStepsToTheNextEditorWindow) {
-    WindowRecord* first = CurrentWindow();
-    const std::string other = dir.File("other.c");
-    std::ofstream(other, std::ios::binary) << "int other;\n";
-    ASSERT_EQ(Command("edit " + other), 0);
-    WindowRecord* second = CurrentWindow();
-    ASSERT_NE(second, first);
-    ASSERT_EQ(second->parent, first->parent);
-    Call("_on_more_windows", {}, second->id);
-    Pump();
-    EXPECT_EQ(CurrentWindow(), first);
-    Call("_on_more_windows", {}, first->id);
-    Pump();
-    EXPECT_EQ(CurrentWindow(), second);
-}
-
 // The close built-in on an editor window (reached here through the dialog manager's Esc
 // command, which closes the object's form: for an editor window, the window itself) closes it
 // and leaves the other editor window current.

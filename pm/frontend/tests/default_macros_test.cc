@@ -441,19 +441,22 @@ TEST_F(DefaultMacros, ADocumentsSystemMenuShowsTheKeysOfItsCommands) {
     EXPECT_EQ(text(pm::SC_MOVE).find('\t'), std::string::npos) << text(pm::SC_MOVE);
 }
 
-// Ctrl+A selects the whole text; Ctrl+Insert copies, Shift+Insert pastes, Shift+Delete cuts.
+// Ctrl+A selects the whole text, its final line end too; Ctrl+Insert copies, Shift+Insert pastes,
+// Shift+Delete cuts.
 TEST_F(DefaultMacros, SelectAllAndTheInsertDeleteClipboardKeys) {
     Ctrl('a', 30);
     Key(pm::VK_INSERT, 82, 0, {{pm::VK_CTRL, 29}});
     Key(pm::VK_END, 79, 0, {{pm::VK_CTRL, 29}});
     Key(pm::VK_NEWLINE, 28, '\r');
     ShiftKey(pm::VK_INSERT, 82);
-    EXPECT_EQ(Text(), std::string(kSource) + kSource);
+    // the line Enter made stays after the pasted text, which brought its own line end
+    const std::string both = std::string(kSource) + kSource + "\n";
+    EXPECT_EQ(Text(), both);
     Ctrl('a', 30);
     ShiftKey(pm::VK_DELETE, 83);
-    EXPECT_EQ(Text().find_first_not_of("\n"), std::string::npos) << Text();
+    EXPECT_EQ(Text(), "");
     ShiftKey(pm::VK_INSERT, 82);
-    EXPECT_EQ(Text(), std::string(kSource) + kSource);
+    EXPECT_EQ(Text(), both);
 }
 
 TEST_F(DefaultMacros, ShiftRightSelectsAndTheClipboardCopiesAndPastes) {
@@ -763,8 +766,9 @@ TEST_F(DefaultMacros, ASaveThatFailsNamesTheFile) {
 }
 
 // In a form, Enter presses the button Tab went to: Cancel ends Find without finding, OK finds;
-// with the focus in the text box Enter presses the default button, OK. What the search did
-// shows by the "#" typed next: over the found text, or at the cursor where nothing was found.
+// with the focus in the text box or on one of Find's check boxes (Ignore case, Regular
+// expression) Enter presses the default button, OK. What the search did shows by the "#" typed
+// next: over the found text, or at the cursor where nothing was found.
 TEST_F(DefaultMacros, EnterInAFormPressesTheButtonThatHasTheFocus) {
     struct Case {
         int tabs;
@@ -773,7 +777,9 @@ TEST_F(DefaultMacros, EnterInAFormPressesTheButtonThatHasTheFocus) {
     const std::vector<Case> cases{
         {0, "int main(void) {\n    # 0;\n}\n"},
         {1, "int main(void) {\n    # 0;\n}\n"},
-        {2, "#int main(void) {\n    return 0;\n}\n"},
+        {2, "int main(void) {\n    # 0;\n}\n"},
+        {3, "int main(void) {\n    # 0;\n}\n"},
+        {4, "#int main(void) {\n    return 0;\n}\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.tabs) + " Tab");

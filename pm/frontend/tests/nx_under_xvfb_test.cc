@@ -11,6 +11,7 @@
 #include "platform/pm/tests/xvfb_server.h"
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -144,6 +145,15 @@ class NxUnderXvfb : public ::testing::Test {
     }
     void Type(const std::string& text) {
         for (const char ch : text) Press(KeySym(static_cast<unsigned char>(ch)));
+    }
+    // As Type, with Shift held for the characters that need it ("{", "#", capitals).
+    void TypeShifted(const std::string& text) {
+        for (const char ch : text) {
+            const KeySym sym = KeySym(static_cast<unsigned char>(ch));
+            const KeyCode code = XKeysymToKeycode(x_, sym);
+            const bool shift = XkbKeycodeToKeysym(x_, code, 0, 0) != sym;
+            Press(sym, shift ? XK_Shift_L : NoSymbol);
+        }
     }
     void Click(int x, int y, unsigned int button = 1) {
         XTestFakeMotionEvent(x_, -1, x, y, CurrentTime);
@@ -801,7 +811,8 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     Press(XK_Escape);
     ASSERT_TRUE(popup_shows(false)) << "Esc left the pop-up menu open";
     Settle();
-    // An item chosen in the pop-up runs in the text: Select All, then typing replaces it all.
+    // An item chosen in the pop-up runs in the text: Select All, then typing replaces it all, its
+    // final line end too.
     Click(x_of(3), y_of(2), 3);
     ASSERT_TRUE(popup_shows(true)) << "no pop-up menu after the second right click";
     Settle();
@@ -809,7 +820,7 @@ TEST_F(NxUnderXvfb, TheMouseInTheTextAndTheMenus) {
     ASSERT_TRUE(popup_shows(false)) << "the pop-up menu stayed open after its mnemonic";
     Settle();
     Type("z");
-    EXPECT_EQ(SaveAndRead("m.txt", "z\n"), "z\n");
+    EXPECT_EQ(SaveAndRead("m.txt", "z"), "z");
     Press(XK_F4, XK_Alt_L);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
@@ -1224,11 +1235,16 @@ TEST_F(NxUnderXvfb, AFolderTypedIntoOpenOrSaveAsShowsThatFolder) {
     Press(XK_o, XK_Control_L);
     ASSERT_TRUE(WaitFor([&] { return HasKeys("Open"); }, kPatienceMs));
     Settle();
+    // The label above the list names the folder the list shows.
+    const Area form = WindowArea("Open");
+    const Area label{form.x + 16, form.y + 91, 420, 20};
+    const pm::Surface folder_named = Grab(label);
     Type("sub");
     Press(XK_Return);
     Settle();
     Screenshot("nx_under_xvfb_open_shows_a_folder.png");
     EXPECT_TRUE(HasKeys("Open")) << "Open ended on a folder's name";
+    EXPECT_GT(DifferingPixels(folder_named, Grab(label)), 0) << "the form does not say which folder it lists";
     Type("inner.txt");
     Press(XK_Return);
     EXPECT_TRUE(WaitFor([&] { return !WindowShown("Open") && EditorHasFocus(); }, kPatienceMs));
@@ -1532,6 +1548,166 @@ TEST_F(NxUnderXvfb, SaveAsAsksBeforeReplacingAFile) {
     first_ = -1;
 }
 
+// New documents are numbered from 1 whatever buffers the editor keeps for itself, and Ctrl+S on
+// one asks for its name in Save As, then saves it there.
+TEST_F(NxUnderXvfb, CtrlSOnANewDocumentAsksForItsName) {
+    std::ofstream(dir_.File("n.txt")) << "n\n";
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("n.txt"));
+    Press(XK_n, XK_Control_L);
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - Untitled<1>"; }, kPatienceMs))
+        << "in front: " << FocusTitle();
+    Settle();
+    Press(XK_n, XK_Control_L);
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - Untitled<2>"; }, kPatienceMs))
+        << "in front: " << FocusTitle();
+    Settle();
+    Type("new");
+    Press(XK_s, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Save As"); }, kPatienceMs))
+        << "Ctrl+S on a new document opened no Save As; in front: " << FocusTitle();
+    Settle();
+    Screenshot("nx_under_xvfb_new_document_save_as.png");
+    Type("named.txt");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(dir_.File("named.txt")) == "new\n"; }, kPatienceMs))
+        << ReadFile(dir_.File("named.txt"));
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Save As") && EditorHasFocus(); }, kPatienceMs));
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - " + dir_.File("named.txt"); },
+                        kPatienceMs))
+        << "in front: " << FocusTitle();
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// Select All then Copy gives another program every byte of the text, its final line end too (and
+// none is added to a text without one). Go to line 0 takes the cursor to line 1, where typing
+// types: line 0 is the top-of-file line, where keys type nothing.
+TEST_F(NxUnderXvfb, SelectAllCopiesEveryByteAndLineZeroIsTheFirstLine) {
+    if (access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed";
+    std::ofstream(dir_.File("ends.txt"), std::ios::binary) << "one\ntwo\n";
+    std::ofstream(dir_.File("open.txt"), std::ios::binary) << "a\nb";
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("ends.txt"));
+    const auto copied_all = [&](const std::string& want) {
+        Press(XK_a, XK_Control_L);
+        Press(XK_c, XK_Control_L);
+        std::string copied;
+        WaitFor([&] { return (copied = ClipboardOfOthers()) == want; }, kPatienceMs);
+        return copied;
+    };
+    EXPECT_EQ(copied_all("one\ntwo\n"), "one\ntwo\n");
+    Press(XK_o, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Open"); }, kPatienceMs));
+    Settle();
+    Type("open.txt");
+    Press(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - " + dir_.File("open.txt"); },
+                        kPatienceMs))
+        << "in front: " << FocusTitle();
+    Settle();
+    EXPECT_EQ(copied_all("a\nb"), "a\nb");
+
+    Press(XK_g, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Go to Line"); }, kPatienceMs));
+    Settle();
+    Type("0");
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Go to Line") && EditorHasFocus(); }, kPatienceMs));
+    Settle();
+    Type("z");
+    EXPECT_EQ(SaveAndRead("open.txt", "za\nb"), "za\nb");
+    Screenshot("nx_under_xvfb_line_zero_typed.png");
+    // Up from line 1 reaches the top-of-file line: a key typed there types nothing and the
+    // message line says why (it was empty after the move).
+    const Area message_line{34, 452, 360, 18};
+    Press(XK_Home, XK_Control_L);
+    Press(XK_Up);
+    Settle();
+    const pm::Surface before = Grab(message_line);
+    Type("q");
+    Settle();
+    Screenshot("nx_under_xvfb_typed_on_top_of_file.png");
+    EXPECT_GT(DifferingPixels(before, Grab(message_line)), 0) << "typing on line 0 said nothing";
+    EXPECT_EQ(ReadFile(dir_.File("open.txt")), "za\nb");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// A replacement naming a group its pattern does not have changes nothing and says why ("(" does
+// not capture in the editor's own syntax); the Replace form's check boxes make the search ignore
+// case and read the pattern as a regular expression, whose group the replacement then takes.
+TEST_F(NxUnderXvfb, ReplaceFormOptionsAndAMissingGroup) {
+    const std::string text = "FILE x BUFSIZ\n";
+    std::ofstream(dir_.File("r.c")) << text;
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("r.c"));
+    Click(kCommandLineX, kCommandLineY);
+    Settle();
+    TypeShifted("replace /(FILE|BUFSIZ)/<#0>/r");
+    Press(XK_Return);
+    Settle();
+    Screenshot("nx_under_xvfb_replace_missing_group.png");
+    Press(XK_Escape);
+    Settle();
+    Press(XK_Home, XK_Control_L);
+    Press(XK_h, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Replace"); }, kPatienceMs));
+    Settle();
+    TypeShifted("{file|bufsiz}");
+    const Area form = WindowArea("Replace");
+    Click(form.x + 26, form.y + 102);  // Ignore case
+    Settle();
+    Click(form.x + 226, form.y + 102);  // Regular expression
+    Settle();
+    Screenshot("nx_under_xvfb_replace_options.png");
+    Press(XK_Return);
+    Settle();
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Replace"); }, kPatienceMs));
+    Settle();
+    TypeShifted("<#0>");
+    Press(XK_Return);
+    Settle();
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Replace"); }, kPatienceMs));
+    Press(XK_a, XK_Alt_L);
+    EXPECT_TRUE(WaitFor([&] { return !WindowShown("Replace") && EditorHasFocus(); }, kPatienceMs));
+    Settle();
+    EXPECT_EQ(SaveAndRead("r.c", "<FILE> x <BUFSIZ>\n"), "<FILE> x <BUFSIZ>\n");
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
+// With more documents than the Window menu lists, More Windows... lists every one of them by its
+// title, and the one chosen comes forward with the keys.
+TEST_F(NxUnderXvfb, MoreWindowsListsEveryDocument) {
+    std::ofstream(dir_.File("w.txt")) << "w\n";
+    ASSERT_NO_FATAL_FAILURE(StartHoldingKeys("w.txt"));
+    for (int n = 1; n <= 11; ++n) {
+        Press(XK_n, XK_Control_L);
+        ASSERT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - Untitled<" + std::to_string(n) + ">"; },
+                            kPatienceMs))
+            << "in front: " << FocusTitle();
+        Settle();
+    }
+    Press(XK_w, XK_Alt_L);
+    Settle();
+    Press(XK_m);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Windows"); }, kPatienceMs))
+        << "More Windows... showed no list; in front: " << FocusTitle();
+    Settle();
+    Screenshot("nx_under_xvfb_more_windows.png");
+    Press(XK_Down);
+    Press(XK_Down);
+    Press(XK_Down);
+    Press(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return FocusTitle() == "Norvex - Untitled<3>"; }, kPatienceMs))
+        << "in front: " << FocusTitle();
+    Settle();
+    Press(XK_F4, XK_Alt_L);
+    EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
+    first_ = -1;
+}
+
 // Every item of the menus runs, chosen with the keys (Alt and the menu's letter, then the item's):
 // the Edit menu's selection, clipboard and undo items, Find and Find Next, Save, New, the Window
 // menu's Next, Tile and Cascade, Help's Keys and Commands and About, Close and Exit. The saved
@@ -1554,23 +1730,23 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
         WaitFor([&] { return ReadFile(dir_.File("e.txt")) == want; }, kPatienceMs);
         return ReadFile(dir_.File("e.txt"));
     };
-    // Select All, Cut: the text goes (its last line end stays); Undo brings it back, Redo takes
-    // it again, Undo once more.
+    // Select All, Cut: the whole text goes, its last line end too; Undo brings it back, Redo
+    // takes it again, Undo once more.
     item(XK_e, XK_a);
     item(XK_e, XK_t);
-    EXPECT_EQ(save_menu_and_read("\n"), "\n");
+    EXPECT_EQ(save_menu_and_read(""), "");
     item(XK_e, XK_u);
     item(XK_e, XK_r);
     Settle();
     Screenshot("nx_under_xvfb_redone_cut.png");
     item(XK_e, XK_u);
     EXPECT_EQ(save_menu_and_read("one two\n"), "one two\n");
-    // Select All (the text, without its last line end), Copy, and Paste at the end of the text.
+    // Select All (the text with its last line end), Copy, and Paste at the end of the last line.
     item(XK_e, XK_a);
     item(XK_e, XK_c);
     Press(XK_End, XK_Control_L);
     item(XK_e, XK_p);
-    EXPECT_EQ(save_menu_and_read("one twoone two\n"), "one twoone two\n");
+    EXPECT_EQ(save_menu_and_read("one twoone two\n\n"), "one twoone two\n\n");
     // Find "two" from the top, then Find Next goes on to the second one, which "2" replaces.
     Press(XK_Home, XK_Control_L);
     item(XK_s, XK_f);
@@ -1582,7 +1758,7 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     Settle();
     item(XK_s, XK_n);
     Type("2");
-    EXPECT_EQ(save_menu_and_read("one twoone 2\n"), "one twoone 2\n");
+    EXPECT_EQ(save_menu_and_read("one twoone 2\n\n"), "one twoone 2\n\n");
     // New opens a second document; Next goes back to e.txt, Tile and Cascade lay them out.
     item(XK_f, XK_n);
     Type("new");
@@ -1592,7 +1768,7 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     Screenshot("nx_under_xvfb_tiled.png");
     item(XK_w, XK_c);
     Screenshot("nx_under_xvfb_menu_cascaded.png");
-    EXPECT_EQ(save_menu_and_read("one twoone 2a\n"), "one twoone 2a\n");
+    EXPECT_EQ(save_menu_and_read("one twoone 2a\n\n"), "one twoone 2a\n\n");
     // Help: About says what this is; Keys and Commands opens the help window, Esc closes it.
     item(XK_h, XK_a);
     EXPECT_TRUE(WaitFor([&] { return HasKeys("About Norvex"); }, kPatienceMs)) << "no About";
@@ -1619,7 +1795,7 @@ TEST_F(NxUnderXvfb, EveryMenuItemRuns) {
     item(XK_f, XK_x);
     EXPECT_EQ(xvfb::AwaitExit(first_, kPatienceMs), 0);
     first_ = -1;
-    EXPECT_EQ(ReadFile(dir_.File("e.txt")), "one twoone 2a\n");
+    EXPECT_EQ(ReadFile(dir_.File("e.txt")), "one twoone 2a\n\n");
 }
 
 // File > Print... with no printer set up says so, then offers to print to a PDF file named after
@@ -1635,8 +1811,10 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     Press(XK_f, XK_Alt_L);
     Settle();
     Press(XK_p);
-    ASSERT_TRUE(
-        WaitFor([&] { return HasKeys("Error") || HasKeys("Printing Options"); }, kPatienceMs))
+    // Without a print server the PDF file is offered at once: no box about printers first.
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Print to File") || HasKeys("Printing Options") ||
+                                     WindowShown("Error"); },
+                        kPatienceMs))
         << "File > Print... showed nothing";
     if (WindowShown("Printing Options")) {
         Press(XK_Escape);
@@ -1645,9 +1823,8 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
         first_ = -1;
         GTEST_SKIP() << "a printer is set up here";
     }
-    Settle();
-    Screenshot("nx_under_xvfb_no_printer.png");
-    Press(XK_Return);
+    EXPECT_FALSE(WindowShown("Error")) << "a box stood before the offer of a PDF file";
+    if (WindowShown("Error")) Press(XK_Return);
     EXPECT_TRUE(WaitFor([&] { return HasKeys("Print to File"); }, kPatienceMs));
     Settle();
     Screenshot("nx_under_xvfb_print_to_file.png");
@@ -1667,9 +1844,6 @@ TEST_F(NxUnderXvfb, PrintWithoutAPrinterWritesAPdfFile) {
     Press(XK_f, XK_Alt_L);
     Settle();
     Press(XK_p);
-    EXPECT_TRUE(WaitFor([&] { return HasKeys("Error"); }, kPatienceMs));
-    Settle();
-    Press(XK_Return);
     EXPECT_TRUE(WaitFor([&] { return HasKeys("Print to File"); }, kPatienceMs));
     Settle();
     const auto asked = [&] {

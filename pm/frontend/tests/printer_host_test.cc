@@ -142,14 +142,17 @@ TEST_F(PrinterHostTest, TheDialogOffersTheQueuesAndCancelKeepsTheChoice) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// Without a print server the printer dialog gives no queue and no box (its caller offers a file
+// instead); a document for a queue does not start and the user is told why.
 TEST_F(PrinterHostTest, WithoutQueuesTheUserIsToldAndNoDocumentStarts) {
     queues.queues.clear();
     std::string queue = "lab";
     host->ChooseQueue(&queue);
     EXPECT_EQ(queue, "");
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Error: No printers defined"});
+    EXPECT_TRUE(dialogs.messages.empty());
     PrintDevice* device = nullptr;
     EXPECT_EQ(host->StartDocument("", "x", &device), kErrUnableToStartPrinter);
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Error: No printers defined"});
     EXPECT_EQ(host->EndDocument(), 0);
     // Printing to a file needs no queue.
     const std::string file = dir.File("out.pdf");

@@ -15,6 +15,7 @@
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/break_poll.h"
+#include "pm/frontend/callback_registry.h"
 #include "pm/frontend/deferred_commands.h"
 #include "pm/frontend/editor_font_set.h"
 #include "pm/frontend/editor_screens.h"
@@ -83,6 +84,16 @@ int32_t FrontEndUserInterface::AskFileQuestion(std::string_view text, std::strin
         case FileQuestion::kOk: flags = 0x40; break;
     }
     const std::string t(text), c(caption);
+    // A host that replaces the editor's message boxes answers this one too, in their numbering:
+    // OK or Yes takes the first button, No the second, anything else the last.
+    if (const MessageBoxHook hook = CurrentMessageBoxHook()) {
+        switch (hook(t.c_str(), c.c_str(), int32_t(flags))) {
+            case kBoxAnswerOk:
+            case kBoxAnswerYes: return 0;
+            case kBoxAnswerNo: return 1;
+            default: return buttons == FileQuestion::kYesNo ? 1 : 2;
+        }
+    }
     switch (ShowMessageBox(0, t.c_str(), c.c_str(), flags)) {
         case pm::MBID_OK:
         case pm::MBID_YES: return 0;

@@ -16,8 +16,11 @@
 #include "common/lstr.h"
 
 inline constexpr int32_t kMaxOpenMessageBoxes = 4;
+inline constexpr int32_t kBoxAnswerOk = 1;
 inline constexpr int32_t kBoxAnswerCancel = 2;
 inline constexpr int32_t kBoxAnswerRetry = 4;
+inline constexpr int32_t kBoxAnswerYes = 6;
+inline constexpr int32_t kBoxAnswerNo = 7;
 inline constexpr uint32_t kBoxTaskModal = 0x2000;
 inline constexpr uint32_t kBoxSystemModal = 0x1000;
 inline constexpr uint32_t kBoxIconMask = 0xF0;

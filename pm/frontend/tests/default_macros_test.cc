@@ -736,9 +736,11 @@ TEST_F(DefaultMacros, SaveAsOntoAFolderSaysItIsOneAndKeepsTheDocumentsName) {
 // A save that fails names the file on the message line and says why: Save As into a folder that
 // does not exist (the document keeps its old name), and Ctrl+S once the document's folder is
 // gone. The save's own message, which says what it was doing (and where an old text is kept,
-// when it had to keep one), is the one left on the line. Nothing is written and no box asks
-// anything.
+// when it had to keep one), is the one left on the line. Nothing is written. The file went with
+// its folder, so before the second save a box asks whether to write it all the same: Yes takes
+// its first button, Overwrite.
 TEST_F(DefaultMacros, ASaveThatFailsNamesTheFile) {
+    g_answers = {7, 6};
     const std::string missing = dir.File("gone") + "/new.c";
     Type("x");
     EXPECT_NE(Command("save_as " + missing), 0);
@@ -759,8 +761,9 @@ TEST_F(DefaultMacros, ASaveThatFailsNamesTheFile) {
     EXPECT_NE(stat(folder.c_str(), &st), 0);
     // Each failed save also says in a box that the file was not saved, why, and that the
     // buffer still holds the text.
-    ASSERT_EQ(g_boxes.size(), 2u);
-    EXPECT_EQ(g_boxes[1], inside + " was not saved.\n\nSave failed renaming " + inside +
+    ASSERT_EQ(g_boxes.size(), 3u);
+    EXPECT_NE(g_boxes[1].find(inside), std::string::npos) << g_boxes[1];
+    EXPECT_EQ(g_boxes[2], inside + " was not saved.\n\nSave failed renaming " + inside +
                               ": File not found\n\nThe buffer still holds the text: save it "
                               "again, or under another name.");
 }

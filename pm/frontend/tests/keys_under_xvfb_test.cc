@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <array>
 #include <set>
 #include <sstream>
 #include <string>
@@ -163,6 +164,16 @@ class KeysUnderXvfb : public ::testing::Test {
         if (focus > PointerRoot)
             XTranslateCoordinates(x_, focus, DefaultRootWindow(x_), 0, 0, &x, &y, &child);
         return {x, y};
+    }
+    // Where the focus window lies on the screen and how large it is.
+    std::array<int, 4> FocusGeometry() {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(x_, &focus, &revert);
+        XWindowAttributes attributes{};
+        if (focus <= PointerRoot || !XGetWindowAttributes(x_, focus, &attributes)) return {};
+        const auto [x, y] = FocusOrigin();
+        return {x, y, attributes.width, attributes.height};
     }
 
     // The whole screen as a PNG beside the test's other output; the set of colours seen.
@@ -338,6 +349,7 @@ TEST_F(KeysUnderXvfb, KeysAndClicksWorkAfterAWindowManagersAltShortcut) {
     // Alt+Space opens openbox's window menu, which holds the keyboard until an item is taken:
     // "x" takes Maximize.
     const std::set<Window> before = PopUps();
+    const std::array<int, 4> restored = FocusGeometry();
     Key(XK_Alt_L, true);
     Press(XK_space);
     const bool menu_shown = WaitUntil([&] { return NewPopUpShown(before); }, kPatienceMs);
@@ -347,6 +359,19 @@ TEST_F(KeysUnderXvfb, KeysAndClicksWorkAfterAWindowManagersAltShortcut) {
     Type("x");
     ASSERT_TRUE(WaitUntil([&] { return !NewPopUpShown(before); }, kPatienceMs));
     ASSERT_TRUE(WaitUntil([&] { return FocusTitle().rfind("Norvex", 0) == 0; }, kPatienceMs));
+    // The click below is aimed at the maximized window: on a busy machine the window manager
+    // may move and size it only after the menu has gone.
+    std::array<int, 4> last = restored;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::array<int, 4> now = FocusGeometry();
+            const bool settled = now != restored && now == last;
+            last = now;
+            if (!settled) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return settled;
+        },
+        kPatienceMs))
+        << "the window was never maximized";
     Settle();
     Type("ok");
     EXPECT_EQ(SaveAndRead("w.txt", "okone\ntwo\n"), "okone\ntwo\n")

@@ -242,6 +242,8 @@ TEST_F(ReadOnlyUnderXvfb, AReadOnlyBufferRefusesEveryChangeAndFollowsItsNewFile)
 
 // A save whose folder went away fails: a box says which file was not saved, why, and that the
 // buffer still holds the text; after it the text is still there and saves under another name.
+// The file went with its folder, so the save first asks whether to write it all the same:
+// Overwrite (Alt+O) goes on to the write that fails.
 TEST_F(ReadOnlyUnderXvfb, AFailedSaveSaysSoInABox) {
     const std::string folder = dir_.File("gone");
     std::filesystem::create_directory(folder);
@@ -250,6 +252,9 @@ TEST_F(ReadOnlyUnderXvfb, AFailedSaveSaysSoInABox) {
     Type("new ");
     std::filesystem::remove_all(folder);
     Press(XK_s, XK_Control_L);
+    ASSERT_TRUE(WaitFor([&] { return HasKeys("Save"); }, kPatienceMs))
+        << "no question before writing over a file that changed; in front: " << FocusTitle();
+    Press(XK_o, XK_Alt_L);
     EXPECT_TRUE(WaitFor([&] { return HasKeys("Not saved"); }, kPatienceMs))
         << "in front: " << FocusTitle();
     Shot("nx_save_failed_box.png");

@@ -165,6 +165,25 @@ class KeysUnderXvfb : public ::testing::Test {
             XTranslateCoordinates(x_, focus, DefaultRootWindow(x_), 0, 0, &x, &y, &child);
         return {x, y};
     }
+    // Waits until no other client holds the pointer frozen. A window manager that focuses on
+    // click grabs the button and lets the press through to the window only after it has looked
+    // at it, while keys typed meanwhile go straight on: a key typed before that would overtake
+    // the click. True once the test could grab the pointer itself (it lets it go at once).
+    bool AwaitPointerFree() {
+        return WaitUntil(
+            [&] {
+                const int grabbed = XGrabPointer(x_, DefaultRootWindow(x_), False, 0, GrabModeAsync,
+                                                 GrabModeAsync, None, None, CurrentTime);
+                if (grabbed != GrabSuccess) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    return false;
+                }
+                XUngrabPointer(x_, CurrentTime);
+                XSync(x_, False);
+                return true;
+            },
+            kPatienceMs);
+    }
     // Where the focus window lies on the screen and how large it is.
     std::array<int, 4> FocusGeometry() {
         Window focus = 0;
@@ -379,6 +398,7 @@ TEST_F(KeysUnderXvfb, KeysAndClicksWorkAfterAWindowManagersAltShortcut) {
     // A click at the start of the second line places the cursor there, and keys type there.
     const auto [left, top] = FocusOrigin();
     Click(left + kTextLeft, top + kSecondLineMiddle);
+    ASSERT_TRUE(AwaitPointerFree()) << "the window manager kept the pointer";
     Settle();
     Type("k");
     EXPECT_EQ(SaveAndRead("w.txt", "okone\nktwo\n"), "okone\nktwo\n")

@@ -10,35 +10,13 @@
 #include "platform/os/os_private_file.h"
 #include "platform/os/os_process.h"
 #include "platform/os/os_save_files.h"
+#include "platform/os/os_temp_claim.h"
 
 namespace {
 
-// The saving process and the temporary file, from a note's name after the prefix.
-struct NoteName {
-    int pid = 0;
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-};
-
-template <typename T>
-bool TakeNoteNumber(std::string_view* rest, T* out) {
-    const auto [ptr, ec] = std::from_chars(rest->data(), rest->data() + rest->size(), *out);
-    if (ec != std::errc() || ptr == rest->data()) return false;
-    rest->remove_prefix(size_t(ptr - rest->data()));
-    return true;
-}
-
-bool ParseNoteName(std::string_view name, NoteName* out) {
-    const std::string_view prefix(kUnfinishedSavePrefix);
-    if (name.substr(0, prefix.size()) != prefix) return false;
-    std::string_view rest = name.substr(prefix.size());
-    auto dot = [&rest] {
-        if (rest.empty() || rest.front() != '.') return false;
-        rest.remove_prefix(1);
-        return true;
-    };
-    return TakeNoteNumber(&rest, &out->pid) && dot() && TakeNoteNumber(&rest, &out->device) &&
-           dot() && TakeNoteNumber(&rest, &out->inode) && rest.empty();
+// The saving process and the temporary file, from a note's name.
+bool ParseNoteName(std::string_view name, ProcessFileName* out) {
+    return ParseProcessFileName(name, kUnfinishedSavePrefix, out);
 }
 
 // One "<length>\n<name>\n" field of a note at text[*at].
@@ -72,7 +50,7 @@ bool ReadNote(const std::string& note, std::string* temp, std::string* file) {
 
 // Whether `temp` still is the very file the note was written for: a regular file (not a link)
 // with the device and inode the note's name gives.
-bool StillTheNotedFile(const std::string& temp, const NoteName& noted) {
+bool StillTheNotedFile(const std::string& temp, const ProcessFileName& noted) {
     OsFileFacts facts;
     return OsQueryFileFacts(temp.c_str(), false, &facts) == 0 && facts.exists &&
            facts.is_regular && facts.device == noted.device && facts.inode == noted.inode;
@@ -121,7 +99,7 @@ void UnfinishedSaveNote::Drop() {
 std::vector<UnfinishedSave> CollectUnfinishedSaves(const std::string& directory) {
     std::vector<UnfinishedSave> kept;
     for (const OsDirEntry& e : NoteEntries(directory)) {
-        NoteName noted;
+        ProcessFileName noted;
         if (!e.status.is_regular || !ParseNoteName(e.name, &noted)) continue;
         // A note in this process's own name is from an earlier process of the same id: at start
         // this one has noted nothing yet.
@@ -154,7 +132,7 @@ void ForgetUnfinishedSave(const UnfinishedSave& save) {
 
 void DropUnfinishedSavesOf(const std::string& directory, const std::string& file) {
     for (const OsDirEntry& e : NoteEntries(directory)) {
-        NoteName noted;
+        ProcessFileName noted;
         if (!e.status.is_regular || !ParseNoteName(e.name, &noted) ||
             noted.pid != OsProcessId()) {
             continue;

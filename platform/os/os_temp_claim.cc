@@ -17,32 +17,12 @@
 
 namespace {
 
-// The claimant and the claimed file, from a claim's name after the prefix.
-struct ClaimName {
-    int pid = 0;
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-};
-
 template <typename T>
 bool ReadNumber(std::string_view* rest, T* out) {
     const auto [ptr, ec] = std::from_chars(rest->data(), rest->data() + rest->size(), *out);
     if (ec != std::errc() || ptr == rest->data()) return false;
     rest->remove_prefix(size_t(ptr - rest->data()));
     return true;
-}
-
-bool ParseClaimName(std::string_view name, ClaimName* out) {
-    const std::string_view prefix(kTempClaimPrefix);
-    if (name.substr(0, prefix.size()) != prefix) return false;
-    std::string_view rest = name.substr(prefix.size());
-    auto dot = [&rest] {
-        if (rest.empty() || rest.front() != '.') return false;
-        rest.remove_prefix(1);
-        return true;
-    };
-    return ReadNumber(&rest, &out->pid) && dot() && ReadNumber(&rest, &out->device) && dot() &&
-           ReadNumber(&rest, &out->inode) && rest.empty();
 }
 
 std::string AbsolutePath(const std::string& path) {
@@ -77,6 +57,18 @@ std::string ReadClaimedPath(const std::string& claim) {
 
 }  // namespace
 
+bool ParseProcessFileName(std::string_view name, std::string_view prefix, ProcessFileName* out) {
+    if (name.substr(0, prefix.size()) != prefix) return false;
+    std::string_view rest = name.substr(prefix.size());
+    auto dot = [&rest] {
+        if (rest.empty() || rest.front() != '.') return false;
+        rest.remove_prefix(1);
+        return true;
+    };
+    return ReadNumber(&rest, &out->pid) && dot() && ReadNumber(&rest, &out->device) && dot() &&
+           ReadNumber(&rest, &out->inode) && rest.empty();
+}
+
 void OsTempFileClaim::Claim(int fd, const std::string& path) {
     Release();
     struct stat st;
@@ -109,8 +101,9 @@ int RemoveTempFilesOfGoneProcesses(const std::string& directory) {
     });
     int removed = 0;
     for (const OsDirEntry& e : entries) {
-        ClaimName claimed;
-        if (!e.status.is_regular || !ParseClaimName(e.name, &claimed)) continue;
+        ProcessFileName claimed;
+        if (!e.status.is_regular || !ParseProcessFileName(e.name, kTempClaimPrefix, &claimed))
+            continue;
         // A claim in this process's own name is from an earlier process of the same id: at
         // start this one has claimed nothing yet.
         if (claimed.pid != OsProcessId() && OsProcessExists(claimed.pid)) continue;

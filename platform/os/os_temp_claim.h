@@ -11,8 +11,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 inline constexpr char kTempClaimPrefix[] = "$nrvtc.";
+
+// The process and the file a per-user note names: "<prefix><process id>.<device>.<inode>", the
+// form of a claim's name (and of other notes about a process's temporary files).
+struct ProcessFileName {
+    int pid = 0;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+};
+// False when `name` is not `prefix` followed by that form, whole.
+bool ParseProcessFileName(std::string_view name, std::string_view prefix, ProcessFileName* out);
 
 class OsTempFileClaim {
   public:

@@ -89,8 +89,9 @@ endfunction()
 
 # nx_library(<target> LABEL <subsystem> [SHARED] [SHARDED_TESTS] [DEPS <targets...>]
 #            [TEST_DEPS <targets...>] [ALONE_SUITES <suites...>]
-#            [TEST_ENVIRONMENT <NAME=value>])
-#   <target>:       static library of every *.cc in the current folder (an interface library
+#            [TEST_ENVIRONMENT <NAME=value>] [ROOMS <subfolders...>])
+#   <target>:       static library of every *.cc in the current folder and in each of its ROOMS
+#                   (subfolders that group the folder's files by concern) (an interface library
 #                   while the folder has no sources yet), with the project root on the include path;
 #                   with SHARED a shared library lib<target>.so instead.
 #   <target>_tests: every tests/*_test.cc, linked with GoogleTest; each test carries LABEL
@@ -100,12 +101,16 @@ endfunction()
 #                   a real fuzzer <name>_fuzzer is built.
 function(nx_library target)
   cmake_parse_arguments(ARG "SHARED;SHARDED_TESTS" "LABEL;TEST_ENVIRONMENT"
-                        "DEPS;TEST_DEPS;ALONE_SUITES" ${ARGN})
+                        "DEPS;TEST_DEPS;ALONE_SUITES;ROOMS" ${ARGN})
   set(kind STATIC)
   if(ARG_SHARED)
     set(kind SHARED)
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  foreach(room ${ARG_ROOMS})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*.cc)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(sources)
     add_library(${target} ${kind} ${sources})
     nx_unity_batches(${target} ${sources})

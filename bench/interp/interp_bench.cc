@@ -24,10 +24,10 @@
 
 #include "bench/bench_check.h"
 #include "bench/interp/text_buffer.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/module_loader.h"
-#include "engine/macro/names_heap.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/modules/module_loader.h"
+#include "engine/macro/core/names_heap.h"
 #include "tools/nxtw/assembler.h"
 
 namespace {

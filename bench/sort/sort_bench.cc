@@ -48,7 +48,7 @@
 #include "engine/editing/selections.h"
 #include "engine/editing/sort_selection.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/sort_builtins.h"
+#include "engine/macro/builtins/sort_builtins.h"
 #include "engine/storage/lazy_load.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_reading.h"

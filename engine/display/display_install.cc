@@ -5,8 +5,8 @@
 #include "engine/display/refresh_cycle.h"
 #include "engine/display/view_pixel_position.h"
 #include "engine/display/window_top_builtins.h"
-#include "engine/macro/display_cells.h"
-#include "engine/macro/display_exports.h"
+#include "engine/macro/builtins/display_cells.h"
+#include "engine/macro/api/display_exports.h"
 
 void InstallDisplayBuiltins() {
     DisplayBuiltins builtins;

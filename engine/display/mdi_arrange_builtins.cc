@@ -3,8 +3,8 @@
 #include "common/error_codes.h"
 #include "engine/display/refresh_cycle.h"
 #include "engine/editing/record_tables.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/value_cell.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/value_cell.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_call.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/command_calls.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/print_cells.h"
-#include "engine/macro/value_cell.h"
+#include "engine/macro/commands/command_calls.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/builtins/print_cells.h"
+#include "engine/macro/core/value_cell.h"
 
 namespace {
 constexpr int32_t kPlainTextColour = 2;

@@ -25,7 +25,7 @@
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/selections.h"
 #include "engine/storage/line_numbers.h"
-#include "engine/macro/refresh_cell.h"
+#include "engine/macro/builtins/refresh_cell.h"
 #include "engine/storage/text_store.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/value_cell.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/value_cell.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "engine/display/view_scroll.h"
 #include "engine/display/window_top.h"
 #include "engine/editing/record_tables.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/value_cell.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/value_cell.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/error_codes.h"
-#include "engine/macro/module_format.h"
+#include "engine/macro/modules/module_format.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "common/error_codes.h"
-#include "engine/macro/module_format.h"
+#include "engine/macro/modules/module_format.h"
 #include "pm/controls/bitmap_file_format.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/window_switch.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/core/interpreter.h"
 #include "platform/pm/input.h"
 #include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"

@@ -1,7 +1,7 @@
 #include "pm/controls/controls_install.h"
 
 #include "engine/display/list_colour.h"
-#include "engine/macro/engine_functions.h"
+#include "engine/macro/modules/engine_functions.h"
 #include "pm/controls/button_window.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/control_drag.h"

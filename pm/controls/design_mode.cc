@@ -4,8 +4,8 @@
 
 #include "engine/editing/default_options.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/event_table.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/modules/event_table.h"
+#include "engine/macro/core/interpreter.h"
 #include "platform/pm/pres_space.h"
 #include "platform/pm/window.h"
 #include "platform/pm/message_loop.h"

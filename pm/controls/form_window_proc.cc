@@ -2,8 +2,8 @@
 
 #include "engine/editing/user_interface.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/command_calls.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/commands/command_calls.h"
+#include "engine/macro/core/interpreter.h"
 #include "platform/pm/input.h"
 #include "platform/pm/pres_space.h"
 #include "platform/pm/window.h"

@@ -6,7 +6,7 @@
 #include "common/error_codes.h"
 #include "common/file_info.h"
 #include "common/file_io.h"
-#include "engine/macro/run_length.h"
+#include "engine/macro/modules/run_length.h"
 #include "platform/pm/input.h"
 #include "platform/pm/window.h"
 #include "pm/controls/bitmap_file_format.h"

@@ -6,9 +6,9 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/label_segment_cell.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/builtins/label_segment_cell.h"
 #include "pm/controls/label_segments.h"
 #include "pm/frontend/font_table.h"
 #include "pm/frontend/window_geometry.h"

@@ -1,10 +1,10 @@
 #include "pm/controls/macro_fan_out.h"
 
 #include "common/lstr.h"
-#include "engine/macro/command_calls.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/names_table.h"
-#include "engine/macro/variable_api.h"
+#include "engine/macro/commands/command_calls.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/names_table.h"
+#include "engine/macro/api/variable_api.h"
 
 namespace {
 

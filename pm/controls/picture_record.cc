@@ -4,7 +4,7 @@
 #include <new>
 
 #include "common/error_codes.h"
-#include "engine/macro/module_format.h"
+#include "engine/macro/modules/module_format.h"
 #include "platform/pm/input.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"

@@ -6,7 +6,7 @@
 #include "engine/display/text_geometry.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/command_calls.h"
+#include "engine/macro/commands/command_calls.h"
 #include "platform/pm/input.h"
 #include "platform/pm/window.h"
 #include "pm/controls/common_control_proc.h"

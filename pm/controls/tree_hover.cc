@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/editing/window_record.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/names_table.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/names_table.h"
 #include "platform/pm/input.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"

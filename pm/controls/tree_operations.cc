@@ -7,7 +7,7 @@
 #include "common/file_names.h"
 #include "common/suballoc.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/variable_api.h"
+#include "engine/macro/api/variable_api.h"
 #include "pm/frontend/message_boxes.h"
 #include "pm/objects/property_block.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/editing/window_record.h"
-#include "engine/macro/command_calls.h"
+#include "engine/macro/commands/command_calls.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/tree_operations.h"

@@ -4,10 +4,10 @@
 
 #include "common/error_codes.h"
 #include "common/lstr.h"
-#include "engine/macro/api_signature.h"
-#include "engine/macro/api_table.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/picture_entries.h"
+#include "engine/macro/api/api_signature.h"
+#include "engine/macro/api/api_table.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/modules/picture_entries.h"
 #include "pm/controls/picture_entry_bitmaps.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/macro/interpreter.h"  // kBreakPollInterval, the interpreter's poll count
+#include "engine/macro/core/interpreter.h"  // kBreakPollInterval, the interpreter's poll count
 #include "pm/frontend/input_translation.h"
 
 // 1 when the user asks to break, else 0.

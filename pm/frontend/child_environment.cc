@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/macro/environment.h"
+#include "engine/macro/core/environment.h"
 
 std::vector<char*> ChildEnvironment(std::vector<std::string>* storage) {
     const char* block = GetEnvironmentBlock(EngineEnvironment());

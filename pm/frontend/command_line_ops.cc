@@ -11,7 +11,7 @@
 #include "engine/editing/mdi_windows.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/command_line_control.h"
+#include "engine/macro/commands/command_line_control.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/callback_registry.h"

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "engine/editing/record_tables.h"
-#include "engine/macro/command_line.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/commands/command_line.h"
+#include "engine/macro/core/interpreter.h"
 #include "pm/frontend/mouse_pointer.h"
 #include "pm/frontend/utility_window.h"
 

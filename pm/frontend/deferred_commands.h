@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/macro/command_calls.h"
+#include "engine/macro/commands/command_calls.h"
 #include "platform/pm/pm_types.h"
 
 class Interpreter;

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/macro/engine_start_host.h"
+#include "engine/macro/modules/engine_start_host.h"
 #include "pm/frontend/input_dispatch.h"
 #include "pm/frontend/main_frame.h"
 #include "pm/frontend/mdi_child_window.h"

@@ -1,7 +1,7 @@
 #include "pm/frontend/frontend_colour_pool.h"
 
 #include "engine/display/colour_pool.h"
-#include "engine/macro/default_color_settings.h"
+#include "engine/macro/modules/default_color_settings.h"
 #include "pm/frontend/colors.h"
 #include "pm/frontend/status_line.h"
 

@@ -3,7 +3,7 @@
 // of the status-line or message-line colours reaches the status line.
 #pragma once
 
-#include "engine/macro/default_colors.h"
+#include "engine/macro/modules/default_colors.h"
 
 class FrontEndColorPool final : public ColorPoolSink {
   public:

@@ -7,7 +7,7 @@
 #include "engine/editing/record_tables.h"
 #include "pm/frontend/callback_registry.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/object_event_lookup.h"
+#include "engine/macro/commands/object_event_lookup.h"
 #include "pm/frontend/input_translation.h"
 
 int32_t FrontEndCommandEnvironment::CurrentWindow() {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/macro/command_environment.h"
+#include "engine/macro/commands/command_environment.h"
 
 class Interpreter;
 

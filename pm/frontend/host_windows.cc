@@ -13,7 +13,7 @@
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_close.h"
 #include "engine/editing/window_switch.h"
-#include "engine/macro/update_reason.h"
+#include "engine/macro/builtins/update_reason.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/callback_registry.h"

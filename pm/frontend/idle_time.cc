@@ -1,6 +1,6 @@
 #include "pm/frontend/idle_time.h"
 
-#include "engine/macro/interpreter.h"
+#include "engine/macro/core/interpreter.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "pm/frontend/window_classes.h"

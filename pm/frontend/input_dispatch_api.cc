@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "common/lstr.h"
-#include "engine/macro/api_signature.h"
-#include "engine/macro/api_table.h"
+#include "engine/macro/api/api_signature.h"
+#include "engine/macro/api/api_table.h"
 #include "pm/frontend/command_line_ops.h"
 #include "pm/frontend/input_dispatch.h"
 #include "pm/frontend/input_field.h"

@@ -2,8 +2,8 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/command_calls.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/commands/command_calls.h"
+#include "engine/macro/core/interpreter.h"
 #include "platform/pm/message_loop.h"
 #include "pm/frontend/host_windows.h"
 

@@ -1,7 +1,7 @@
 #include "pm/frontend/process_services_frontend.h"
 
 #include "engine/editing/record_rings.h"
-#include "engine/macro/process_services.h"
+#include "engine/macro/builtins/process_services.h"
 #include "pm/frontend/concurrent_process.h"
 
 namespace {

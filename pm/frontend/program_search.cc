@@ -7,7 +7,7 @@
 #include "common/error_codes.h"
 #include "common/file_names.h"
 #include "common/program_lookup.h"
-#include "engine/macro/environment.h"
+#include "engine/macro/core/environment.h"
 #include "platform/os/os_process.h"
 #include "pm/frontend/path_pieces.h"
 

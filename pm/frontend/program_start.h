@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "engine/display/lexer_error_hook.h"
-#include "engine/macro/engine_start_host.h"
-#include "engine/macro/interpreter_services.h"
-#include "engine/macro/macro_host.h"
-#include "engine/macro/startup_options.h"
+#include "engine/macro/modules/engine_start_host.h"
+#include "engine/macro/core/interpreter_services.h"
+#include "engine/macro/core/macro_host.h"
+#include "engine/macro/modules/startup_options.h"
 #include "platform/pm/pm_types.h"
 #include "pm/frontend/frontend_colour_pool.h"
 #include "pm/frontend/frontend_command_environment.h"

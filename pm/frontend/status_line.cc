@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/editing/message_line.h"
-#include "engine/macro/default_colors.h"
+#include "engine/macro/modules/default_colors.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/colors.h"

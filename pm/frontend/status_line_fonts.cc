@@ -4,7 +4,7 @@
 
 #include "engine/editing/fixed_records.h"
 #include "platform/pm/message_loop.h"
-#include "engine/macro/default_fonts.h"
+#include "engine/macro/modules/default_fonts.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/status_line.h"
 #include "pm/frontend/window_geometry.h"

@@ -5,7 +5,7 @@
 #include "common/error_codes.h"
 #include "common/lstr.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/default_fonts.h"
+#include "engine/macro/modules/default_fonts.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"

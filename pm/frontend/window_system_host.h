@@ -7,7 +7,7 @@
 // help dispatcher, which answers "not available" (-2087) for them until a book viewer exists.
 #pragma once
 
-#include "engine/macro/window_system_services.h"
+#include "engine/macro/builtins/window_system_services.h"
 
 class FrontEndWindowSystem : public WindowSystemServices {
   public:

@@ -3,8 +3,8 @@
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_switch.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
 #include "pm/objects/editor_property_target.h"
 #include "pm/objects/property_access.h"
 

@@ -2,8 +2,8 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
 #include "pm/frontend/window_tree.h"
 #include "pm/objects/editor_property_target.h"
 #include "pm/objects/object_roles.h"

@@ -8,10 +8,10 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_call.h"
-#include "engine/macro/builtin_argument_cells.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/value_cell.h"
+#include "engine/macro/builtins/builtin_argument_cells.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/value_cell.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/macro/builtin_argument_cells.h"
-#include "engine/macro/dropped_file_cell.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/builtins/builtin_argument_cells.h"
+#include "engine/macro/builtins/dropped_file_cell.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
 #include "pm/objects/object_window_ops_dropped_files.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/window_call.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/names_table.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/names_table.h"
 #include "pm/objects/editor_property_target.h"
 #include "pm/objects/editor_undo_steps.h"
 

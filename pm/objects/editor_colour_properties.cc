@@ -12,8 +12,8 @@
 #include "engine/display/recolour.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
 #include "pm/objects/editor_property_target.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/editing/buffer_record.h"
 #include "engine/editing/position_record.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/core/interpreter.h"
 #include "engine/storage/text_store.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/string_properties.h"

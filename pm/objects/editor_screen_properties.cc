@@ -6,8 +6,8 @@
 #include "engine/display/edit_screen.h"
 #include "engine/editing/buffer_text.h"
 #include "engine/editing/refresh_flags.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
 #include "engine/storage/line_numbers.h"
 #include "pm/objects/editor_property_target.h"
 

@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "engine/editing/window_record.h"
-#include "engine/macro/event_table_chain.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/interpreter_services.h"
-#include "engine/macro/last_index_registers.h"
-#include "engine/macro/names_table.h"
+#include "engine/macro/modules/event_table_chain.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/interpreter_services.h"
+#include "engine/macro/commands/last_index_registers.h"
+#include "engine/macro/core/names_table.h"
 #include "pm/objects/editor_key_lookup.h"
 #include "pm/objects/object_destruction.h"
 #include "pm/objects/object_events.h"

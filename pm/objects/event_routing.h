@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "engine/macro/object_event_lookup.h"
+#include "engine/macro/commands/object_event_lookup.h"
 
 class Interpreter;
 struct WindowRecord;

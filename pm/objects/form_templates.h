@@ -1,5 +1,5 @@
 // Saving a displayed object (normally a form) with its subtree as a form template: the records
-// of the names table from which the object can be created again (engine/macro/form_template.h
+// of the names table from which the object can be created again (engine/macro/modules/form_template.h
 // keeps and reads them).
 //
 // A saved template is one 120-byte control record per object, each a copy of the object's

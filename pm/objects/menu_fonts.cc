@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/error_codes.h"
-#include "engine/macro/default_fonts.h"
+#include "engine/macro/modules/default_fonts.h"
 #include "platform/pm/window.h"
 #include "pm/objects/menu_records.h"
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/macro/command_calls.h"
-#include "engine/macro/containers.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/names_table.h"
-#include "engine/macro/value_cell.h"
+#include "engine/macro/commands/command_calls.h"
+#include "engine/macro/core/containers.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/names_table.h"
+#include "engine/macro/core/value_cell.h"
 #include "pm/objects/menu_records.h"
 
 namespace {

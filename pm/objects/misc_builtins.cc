@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "engine/macro/misc_builtin_cells.h"
+#include "engine/macro/builtins/misc_builtin_cells.h"
 #include "pm/objects/input_builtins.h"
 #include "pm/objects/list_builtins.h"
 #include "pm/objects/macro_timers.h"

@@ -5,7 +5,7 @@
 
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/command_calls.h"
+#include "engine/macro/commands/command_calls.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/editor_screens.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/macro/command_calls.h"
+#include "engine/macro/commands/command_calls.h"
 
 class Interpreter;
 struct WindowRecord;

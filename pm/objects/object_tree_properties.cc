@@ -1,7 +1,7 @@
 #include "pm/objects/object_tree_properties.h"
 
 #include "common/error_codes.h"
-#include "engine/macro/eval_stack.h"
+#include "engine/macro/core/eval_stack.h"
 #include "pm/objects/editor_property_target.h"
 #include "pm/objects/object_tree.h"
 #include "pm/objects/property_access.h"

@@ -8,10 +8,10 @@
 
 #include "common/lstr.h"
 #include "engine/editing/fixed_records.h"
-#include "engine/macro/api_signature.h"
-#include "engine/macro/api_table.h"
-#include "engine/macro/command_calls.h"
-#include "engine/macro/interpreter_services.h"
+#include "engine/macro/api/api_signature.h"
+#include "engine/macro/api/api_table.h"
+#include "engine/macro/commands/command_calls.h"
+#include "engine/macro/core/interpreter_services.h"
 #include "pm/frontend/drop_files.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "api/api_slots.h"
-#include "engine/macro/api_signature.h"
-#include "engine/macro/api_table.h"
-#include "engine/macro/api_table_adapters.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/api/api_signature.h"
+#include "engine/macro/api/api_table.h"
+#include "engine/macro/api/api_table_adapters.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
 #include "pm/frontend/utility_window.h"
 #include "pm/objects/property_dispatch.h"
 

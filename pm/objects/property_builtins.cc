@@ -4,10 +4,10 @@
 #include "common/number_text.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_switch.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/opcode_table.h"
-#include "engine/macro/small_builtins.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/opcode_table.h"
+#include "engine/macro/builtins/small_builtins.h"
 #include "pm/objects/property_dispatch.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "pm/objects/property_dispatch_install.h"
 
-#include "engine/macro/form_template.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/property_cells.h"
+#include "engine/macro/modules/form_template.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/builtins/property_cells.h"
 #include "pm/objects/property_api.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/property_builtins.h"

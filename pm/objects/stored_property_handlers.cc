@@ -1,7 +1,7 @@
 #include "pm/objects/stored_property_handlers.h"
 
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_block.h"
 

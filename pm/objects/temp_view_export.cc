@@ -6,8 +6,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/view_id.h"
 #include "engine/editing/window_switch.h"
-#include "engine/macro/api_signature.h"
-#include "engine/macro/api_table.h"
+#include "engine/macro/api/api_signature.h"
+#include "engine/macro/api/api_table.h"
 #include "pm/frontend/message_box_api.h"
 
 namespace {

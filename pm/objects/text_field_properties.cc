@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/macro/command_line_control.h"
-#include "engine/macro/eval_stack.h"
+#include "engine/macro/commands/command_line_control.h"
+#include "engine/macro/core/eval_stack.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/core/interpreter.h"
 #include "pm/objects/editor_property_target.h"
 #include "pm/frontend/command_line_ops.h"
 #include "pm/frontend/window_geometry.h"

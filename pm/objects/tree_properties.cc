@@ -1,7 +1,7 @@
 #include "pm/objects/tree_properties.h"
 
 #include "common/error_codes.h"
-#include "engine/macro/interpreter.h"
+#include "engine/macro/core/interpreter.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/stored_property_handlers.h"

@@ -10,11 +10,11 @@
 #include <optional>
 
 #include "common/varint.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/module_format.h"
-#include "engine/macro/names_table.h"
-#include "engine/macro/opcode_table.h"
-#include "engine/macro/run_length.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/modules/module_format.h"
+#include "engine/macro/core/names_table.h"
+#include "engine/macro/core/opcode_table.h"
+#include "engine/macro/modules/run_length.h"
 
 namespace {
 

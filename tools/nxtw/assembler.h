@@ -1,5 +1,5 @@
 // nxtw's assembler: turns a p-code listing into a compiled module file, laid out exactly as
-// the engine's module reader expects (engine/macro/module_format.h): a name-pool record and
+// the engine's module reader expects (engine/macro/modules/module_format.h): a name-pool record and
 // one module-image record with header, code, symbol table and constant pool.
 //
 // THE LISTING FORMAT
@@ -55,7 +55,7 @@
 //   .byte N...  .word N...  .long N...    raw bytes, 16-bit or 32-bit words
 //   endproc                     ends the procedure
 //
-// Operands follow the cell's layout (engine/macro/opcode_table.h):
+// Operands follow the cell's layout (engine/macro/core/opcode_table.h):
 //   b, k  a number 0..255             w  a number 0..65535
 //   h     a number -32768..32767      d  a 32-bit number
 //   j     a label of the procedure    s  a symbol name or number

@@ -11,8 +11,8 @@
 #include "engine/display/lexer_file_install.h"
 #include "engine/display/lexer_parser.h"
 #include "engine/display/lexer_words.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/lexer_file_builtin.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/builtins/lexer_file_builtin.h"
 #include "lexer_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "engine/display/tests/recording_print_device.h"
 #include "engine/editing/buffer_word_chars.h"
 #include "engine/editing/engine_block_heap.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/names_table.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/names_table.h"
 #include "engine/macro/tests/view_values_fixture.h"
 
 namespace {

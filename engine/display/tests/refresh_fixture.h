@@ -23,7 +23,7 @@
 #include "engine/editing/record_rings.h"
 #include "engine/editing/refresh_flags.h"
 #include "engine/editing/selections.h"
-#include "engine/macro/refresh_cell.h"
+#include "engine/macro/builtins/refresh_cell.h"
 #include "engine/macro/tests/view_values_fixture.h"
 #include "engine/storage/line_edit.h"
 #include "engine/storage/line_reading.h"

@@ -11,7 +11,7 @@
 #include "engine/display/view_pixel_position.h"
 #include "engine/display/window_top_builtins.h"
 #include "engine/editing/position_updates.h"
-#include "engine/macro/display_exports.h"
+#include "engine/macro/api/display_exports.h"
 #include "engine/storage/line_numbers.h"
 #include "refresh_fixture.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "common/error_codes.h"
-#include "engine/macro/decimal_arithmetic.h"
-#include "engine/macro/decimal_number.h"
+#include "engine/macro/core/decimal_arithmetic.h"
+#include "engine/macro/core/decimal_number.h"
 #include "fuzz/replay.h"
 
 namespace {

@@ -4,7 +4,7 @@
 //
 // Input: four 16-bit little-endian lengths (heap control, heap area, heap slots, table header),
 // then those records in that order; the rest is the entry record.
-#include "engine/macro/names_records.h"
+#include "engine/macro/modules/names_records.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "engine/macro/interpreter.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/opcode_table.h"
 
 // Runs the frames above the base to their end one cell at a time through the opcode table's
 // handlers.

@@ -5,10 +5,10 @@
 #include "common/file_info.h"
 #include "engine/editing/clipboard.h"
 #include "engine/editing/selections.h"
-#include "engine/macro/clipboard_builtins.h"
-#include "engine/macro/opcode_table.h"
-#include "engine/macro/selection_edit_builtins.h"
-#include "engine/macro/selection_query_builtins.h"
+#include "engine/macro/builtins/clipboard_builtins.h"
+#include "engine/macro/core/opcode_table.h"
+#include "engine/macro/builtins/selection_edit_builtins.h"
+#include "engine/macro/builtins/selection_query_builtins.h"
 #include "view_values_fixture.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Date and time texts and the path-separator position, on a fixed clock.
-#include "engine/macro/clock_builtins.h"
+#include "engine/macro/builtins/clock_builtins.h"
 
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/core/opcode_table.h"
 #include "value_fixture.h"
 
 namespace {

@@ -1,20 +1,20 @@
 // Command texts run with option letters, the retrieve list they are kept in, and stepping
 // through it onto the command line.
-#include "engine/macro/command_execution.h"
+#include "engine/macro/commands/command_execution.h"
 
 #include <string>
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/macro/api_table.h"
-#include "engine/macro/command_environment.h"
-#include "engine/macro/command_line_control.h"
-#include "engine/macro/command_retrieve_list.h"
-#include "engine/macro/environment.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/names_heap.h"
-#include "engine/macro/opcode_table.h"
-#include "engine/macro/scripted_macro_host.h"
+#include "engine/macro/api/api_table.h"
+#include "engine/macro/commands/command_environment.h"
+#include "engine/macro/commands/command_line_control.h"
+#include "engine/macro/commands/command_retrieve_list.h"
+#include "engine/macro/core/environment.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/names_heap.h"
+#include "engine/macro/core/opcode_table.h"
+#include "engine/macro/core/scripted_macro_host.h"
 #include "view_values_fixture.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // Built-ins 142, 143, 244 and 356: the text and selection of the current text field, through
 // the command-line control the front end installs (a recording double here).
-#include "engine/macro/command_line_text_builtins.h"
+#include "engine/macro/builtins/command_line_text_builtins.h"
 
 #include <string>
 #include <vector>
 
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
-#include "engine/macro/command_line_control.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/commands/command_line_control.h"
+#include "engine/macro/core/opcode_table.h"
 #include "value_fixture.h"
 
 namespace {

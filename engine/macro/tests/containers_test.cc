@@ -1,4 +1,4 @@
-#include "engine/macro/containers.h"
+#include "engine/macro/core/containers.h"
 
 #include <map>
 #include <random>

@@ -1,4 +1,4 @@
-#include "engine/macro/decimal_arithmetic.h"
+#include "engine/macro/core/decimal_arithmetic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/macro/decimal_number.h"
+#include "engine/macro/core/decimal_number.h"
 
 #include <gtest/gtest.h>
 

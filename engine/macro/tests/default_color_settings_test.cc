@@ -1,6 +1,6 @@
 // The default colours read and set through the API and the colour built-in, mirrored into a
 // pool and repainting what shows them.
-#include "engine/macro/default_color_settings.h"
+#include "engine/macro/modules/default_color_settings.h"
 
 #include <map>
 #include <string>
@@ -8,7 +8,7 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/scripted_user_interface.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/core/opcode_table.h"
 #include "value_fixture.h"
 
 namespace {

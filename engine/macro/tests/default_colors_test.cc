@@ -1,6 +1,6 @@
 // The default colour table handed to the colour pool, and when an editor window needs its
 // second font.
-#include "engine/macro/default_colors.h"
+#include "engine/macro/modules/default_colors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "engine/macro/default_fonts.h"
+#include "engine/macro/modules/default_fonts.h"
 
 #include <gtest/gtest.h>
 
 #include "common/error_codes.h"
-#include "engine/macro/default_font_builtins.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/builtins/default_font_builtins.h"
+#include "engine/macro/core/opcode_table.h"
 #include "recording_window_system.h"
 #include "value_fixture.h"
 

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/macro/core_builtins.h"
-#include "engine/macro/hot_cells.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/opcode_table.h"
-#include "engine/macro/operators.h"
+#include "engine/macro/core/core_builtins.h"
+#include "engine/macro/core/hot_cells.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/opcode_table.h"
+#include "engine/macro/core/operators.h"
 #include "cell_by_cell.h"
 #include "value_fixture.h"
 

@@ -1,20 +1,20 @@
 // Loading the test extension library through NORVEXBIN, as the editor would: registration at
 // load, binding on the first call through the API library, argument counts, result mends, the
 // exit routine at unload, and the errors of missing libraries and exports.
-#include "engine/macro/dll_loader.h"
+#include "engine/macro/modules/dll_loader.h"
 
 #include <dlfcn.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/macro/dll_call.h"
-#include "engine/macro/dll_registry.h"
-#include "engine/macro/environment.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/names_heap.h"
-#include "engine/macro/opcode_table.h"
-#include "engine/macro/scripted_macro_host.h"
+#include "engine/macro/modules/dll_call.h"
+#include "engine/macro/modules/dll_registry.h"
+#include "engine/macro/core/environment.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/names_heap.h"
+#include "engine/macro/core/opcode_table.h"
+#include "engine/macro/core/scripted_macro_host.h"
 #include "value_fixture.h"
 
 namespace {

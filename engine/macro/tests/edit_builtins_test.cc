@@ -1,6 +1,6 @@
 // The editing, key and recording built-ins: argument shapes, option letters and what they
 // leave in rc, on the stack or in a variable.
-#include "engine/macro/edit_builtins.h"
+#include "engine/macro/builtins/edit_builtins.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "engine/editing/keyboard_macro_recorder.h"
 #include "engine/editing/keyin.h"
 #include "engine/editing/keystroke_recorder.h"
-#include "engine/macro/key_builtins.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/builtins/key_builtins.h"
+#include "engine/macro/core/opcode_table.h"
 #include "engine/storage/undo_step.h"
 #include "view_values_fixture.h"
 

@@ -1,20 +1,20 @@
 // The engine's functions after the start: the ones macros call like library functions, the
 // server-name query, and the break query of long searches.
-#include "engine/macro/engine_functions.h"
+#include "engine/macro/modules/engine_functions.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "engine/macro/dll_call.h"
-#include "engine/macro/dll_loader.h"
-#include "engine/macro/dll_registry.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/names_heap.h"
-#include "engine/macro/scripted_macro_host.h"
-#include "engine/macro/value_cell.h"
+#include "engine/macro/modules/dll_call.h"
+#include "engine/macro/modules/dll_loader.h"
+#include "engine/macro/modules/dll_registry.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/names_heap.h"
+#include "engine/macro/core/scripted_macro_host.h"
+#include "engine/macro/core/value_cell.h"
 
 namespace {
 

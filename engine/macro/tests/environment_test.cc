@@ -1,11 +1,11 @@
-#include "engine/macro/environment.h"
+#include "engine/macro/core/environment.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/macro/names_api.h"
+#include "engine/macro/api/names_api.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/macro/eval_stack.h"
+#include "engine/macro/core/eval_stack.h"
 
 #include "value_fixture.h"
 

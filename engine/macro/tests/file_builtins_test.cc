@@ -1,5 +1,5 @@
 // File built-ins by name, in a scratch directory.
-#include "engine/macro/file_builtins.h"
+#include "engine/macro/builtins/file_builtins.h"
 
 #include <fstream>
 #include <string>
@@ -7,7 +7,7 @@
 #include "common/error_codes.h"
 #include "common/file_info.h"
 #include "common/tests/temp_dir.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/core/opcode_table.h"
 #include "value_fixture.h"
 
 namespace {

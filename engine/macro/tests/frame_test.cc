@@ -1,5 +1,5 @@
 // The frame stack grows by 100 entries up to the depth where growth is refused.
-#include "engine/macro/frame.h"
+#include "engine/macro/core/frame.h"
 
 #include <gtest/gtest.h>
 

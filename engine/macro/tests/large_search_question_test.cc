@@ -1,10 +1,10 @@
-#include "engine/macro/large_search_question.h"
+#include "engine/macro/builtins/large_search_question.h"
 
 #include <gtest/gtest.h>
 
 #include "common/error_codes.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/scripted_macro_host.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/scripted_macro_host.h"
 #include "value_fixture.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The last-index registers: which calls record the last command, what built-ins 116 and 117
 // read and set, and the exports.
-#include "engine/macro/last_index_registers.h"
+#include "engine/macro/commands/last_index_registers.h"
 
 #include <string>
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/names_heap.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/names_heap.h"
 #include "value_fixture.h"
 
 namespace {

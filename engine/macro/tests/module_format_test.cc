@@ -1,6 +1,6 @@
 // The module reader: well-formed files split into their parts; damaged ones give -3000 and
 // never read outside the bytes given.
-#include "engine/macro/module_format.h"
+#include "engine/macro/modules/module_format.h"
 
 #include <gtest/gtest.h>
 

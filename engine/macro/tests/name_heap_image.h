@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/macro/names_heap.h"
+#include "engine/macro/core/names_heap.h"
 
 struct HeapImage {
     std::vector<uint8_t> control, area, slots;

@@ -1,10 +1,10 @@
-#include "engine/macro/names_api.h"
+#include "engine/macro/api/names_api.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "engine/macro/names_table.h"
+#include "engine/macro/core/names_table.h"
 
 namespace {
 

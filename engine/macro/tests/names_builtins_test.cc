@@ -1,6 +1,6 @@
-#include "engine/macro/names_builtins.h"
+#include "engine/macro/builtins/names_builtins.h"
 
-#include "engine/macro/eval_stack.h"
+#include "engine/macro/core/eval_stack.h"
 #include "value_fixture.h"
 
 namespace {

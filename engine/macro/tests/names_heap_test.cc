@@ -1,4 +1,4 @@
-#include "engine/macro/names_heap.h"
+#include "engine/macro/core/names_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/macro/module_format.h"
+#include "engine/macro/modules/module_format.h"
 #include "name_heap_image.h"
 
 namespace {

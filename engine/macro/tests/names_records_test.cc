@@ -1,4 +1,4 @@
-#include "engine/macro/names_records.h"
+#include "engine/macro/modules/names_records.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/macro/module_format.h"
+#include "engine/macro/modules/module_format.h"
 #include "name_heap_image.h"
 
 namespace {

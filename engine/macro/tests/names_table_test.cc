@@ -1,4 +1,4 @@
-#include "engine/macro/names_table.h"
+#include "engine/macro/core/names_table.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/macro/names_records.h"
+#include "engine/macro/modules/names_records.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The opcode table against the cell assignment it must keep: every cell's owner, escapes,
 // mnemonics and encodings. The ranges below are written out independently of the table.
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/core/opcode_table.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/macro/core_builtins.h"
+#include "engine/macro/core/core_builtins.h"
 
 namespace {
 

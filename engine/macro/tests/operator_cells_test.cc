@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/macro/interpreter.h"
-#include "engine/macro/opcode_table.h"
-#include "engine/macro/operators.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/opcode_table.h"
+#include "engine/macro/core/operators.h"
 #include "value_fixture.h"
 
 namespace {

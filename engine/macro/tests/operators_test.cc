@@ -1,4 +1,4 @@
-#include "engine/macro/operators.h"
+#include "engine/macro/core/operators.h"
 
 #include <functional>
 #include <string>

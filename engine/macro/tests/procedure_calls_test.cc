@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "common/suballoc.h"
-#include "engine/macro/core_builtins.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/module_loader.h"
-#include "engine/macro/names_heap.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/core/core_builtins.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/modules/module_loader.h"
+#include "engine/macro/core/names_heap.h"
+#include "engine/macro/core/opcode_table.h"
 #include "value_fixture.h"
 
 namespace {

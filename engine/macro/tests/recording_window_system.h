@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/editing/window_record.h"
-#include "engine/macro/window_system_services.h"
+#include "engine/macro/builtins/window_system_services.h"
 
 class RecordingWindowSystem : public WindowSystemServices {
   public:

@@ -1,12 +1,12 @@
 // Run-length packing: item layout, length bytes, and a decoder bounded by its destination.
-#include "engine/macro/run_length.h"
+#include "engine/macro/modules/run_length.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "engine/macro/event_table.h"
+#include "engine/macro/modules/event_table.h"
 
 namespace {
 

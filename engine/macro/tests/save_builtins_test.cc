@@ -1,5 +1,5 @@
 // The save (216) and file-copy (241) built-ins on a buffer shown in a window.
-#include "engine/macro/save_builtins.h"
+#include "engine/macro/builtins/save_builtins.h"
 
 #include <fstream>
 #include <sstream>
@@ -7,8 +7,8 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_save.h"
-#include "engine/macro/file_copy_builtin.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/builtins/file_copy_builtin.h"
+#include "engine/macro/core/opcode_table.h"
 #include "view_values_fixture.h"
 
 namespace {

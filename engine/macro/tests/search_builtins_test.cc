@@ -1,6 +1,6 @@
 // The search built-ins that keep state beside the search itself: saving and restoring the
 // search into variables, the default ignore-case letter and the scroll style.
-#include "engine/macro/search_builtins.h"
+#include "engine/macro/builtins/search_builtins.h"
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_search_command.h"

@@ -1,4 +1,4 @@
-#include "engine/macro/search_directories.h"
+#include "engine/macro/modules/search_directories.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/macro/environment.h"
+#include "engine/macro/core/environment.h"
 
 namespace {
 

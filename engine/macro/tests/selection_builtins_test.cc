@@ -1,8 +1,8 @@
-#include "engine/macro/selection_builtins.h"
+#include "engine/macro/builtins/selection_builtins.h"
 
 #include "common/error_codes.h"
 #include "engine/editing/selections.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/core/opcode_table.h"
 #include "view_values_fixture.h"
 
 namespace {

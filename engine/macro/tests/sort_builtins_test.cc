@@ -1,10 +1,10 @@
 // The sort built-in and export: their cell, the decimal number keys, and what they refuse.
-#include "engine/macro/sort_builtins.h"
+#include "engine/macro/builtins/sort_builtins.h"
 
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/core/opcode_table.h"
 #include "value_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/macro/spell_builtins.h"
+#include "engine/macro/builtins/spell_builtins.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "common/tests/temp_dir.h"
 #include "engine/editing/spell_checker.h"
 #include "engine/editing/tests/spell_dictionary_writer.h"
-#include "engine/macro/eval_stack.h"
+#include "engine/macro/core/eval_stack.h"
 #include "value_fixture.h"
 
 namespace {

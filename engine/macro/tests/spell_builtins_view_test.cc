@@ -1,4 +1,4 @@
-#include "engine/macro/spell_builtins_view.h"
+#include "engine/macro/builtins/spell_builtins_view.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "common/error_codes.h"
 #include "engine/editing/spell_checker.h"
 #include "engine/editing/tests/spell_dictionary_writer.h"
-#include "engine/macro/opcode_table.h"
-#include "engine/macro/spell_builtins_cells.h"
+#include "engine/macro/core/opcode_table.h"
+#include "engine/macro/builtins/spell_builtins_cells.h"
 #include "engine/storage/undo_replay.h"
 #include "engine/storage/undo_step.h"
 #include "view_values_fixture.h"

@@ -1,14 +1,14 @@
 // The global variables' image: only what the globals reach is saved, renumbered densely; the
 // image restores to the same values and saves again to the same cells.
-#include "engine/macro/state_variables.h"
+#include "engine/macro/modules/state_variables.h"
 
 #include <gtest/gtest.h>
 
 #include "common/error_codes.h"
 #include "engine/editing/default_insert_state.h"
 #include "engine/editing/default_options.h"
-#include "engine/macro/default_options_record.h"
-#include "engine/macro/module_format.h"
+#include "engine/macro/modules/default_options_record.h"
+#include "engine/macro/modules/module_format.h"
 #include "value_fixture.h"
 
 namespace {

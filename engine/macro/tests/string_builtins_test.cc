@@ -1,11 +1,11 @@
-#include "engine/macro/string_builtins.h"
+#include "engine/macro/builtins/string_builtins.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/macro/eval_stack.h"
+#include "engine/macro/core/eval_stack.h"
 #include "value_fixture.h"
 
 namespace {

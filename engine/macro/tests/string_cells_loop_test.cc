@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/macro/hot_cells.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/core/hot_cells.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/opcode_table.h"
 #include "cell_by_cell.h"
 #include "value_fixture.h"
 

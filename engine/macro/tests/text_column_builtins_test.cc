@@ -1,11 +1,11 @@
 // Column conversion and tab expansion built-ins on a view with tab stops every 8 columns.
-#include "engine/macro/text_column_builtins.h"
+#include "engine/macro/builtins/text_column_builtins.h"
 
 #include <string>
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/core/opcode_table.h"
 #include "view_values_fixture.h"
 
 namespace {

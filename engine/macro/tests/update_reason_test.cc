@@ -1,12 +1,12 @@
 // The update reason and the message-text export.
-#include "engine/macro/update_reason.h"
+#include "engine/macro/builtins/update_reason.h"
 
 #include <cstring>
 #include <string>
 
 #include "common/error_codes.h"
-#include "engine/macro/message_export.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/api/message_export.h"
+#include "engine/macro/core/opcode_table.h"
 #include "value_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/macro/value_cell.h"
+#include "engine/macro/core/value_cell.h"
 
 #include <cstring>
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/macro/containers.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/value_cell.h"
+#include "engine/macro/core/containers.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/value_cell.h"
 
 class ValuesTest : public ::testing::Test {
   protected:

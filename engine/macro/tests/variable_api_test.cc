@@ -1,9 +1,9 @@
-#include "engine/macro/variable_api.h"
+#include "engine/macro/api/variable_api.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/macro/containers.h"
-#include "engine/macro/eval_stack.h"
+#include "engine/macro/core/containers.h"
+#include "engine/macro/core/eval_stack.h"
 
 namespace {
 

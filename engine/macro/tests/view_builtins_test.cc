@@ -1,14 +1,14 @@
-#include "engine/macro/view_builtins.h"
+#include "engine/macro/builtins/view_builtins.h"
 
 #include <string>
 
 #include "common/error_codes.h"
 #include "engine/editing/line_marks.h"
 #include "engine/editing/message_line.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/opcode_table.h"
-#include "engine/macro/small_builtins.h"
-#include "engine/macro/value_cell.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/opcode_table.h"
+#include "engine/macro/builtins/small_builtins.h"
+#include "engine/macro/core/value_cell.h"
 #include "engine/storage/block_image.h"
 #include "engine/storage/line_edit.h"
 #include "platform/os/os_process.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/editing/tests/text_view_fixture.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/value_cell.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/value_cell.h"
 
 class ViewBuiltins : public TextViewTest {
   protected:

@@ -1,10 +1,10 @@
-#include "engine/macro/window_builtins.h"
+#include "engine/macro/builtins/window_builtins.h"
 
 #include "common/error_codes.h"
 #include "engine/editing/buffer_attach.h"
 #include "engine/editing/scripted_window_host.h"
 #include "engine/editing/view_id.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/core/opcode_table.h"
 #include "view_values_fixture.h"
 
 namespace {

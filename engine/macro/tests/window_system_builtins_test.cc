@@ -1,4 +1,4 @@
-#include "engine/macro/window_system_builtins.h"
+#include "engine/macro/builtins/window_system_builtins.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include "engine/editing/cursor_shape.h"
 #include "engine/editing/default_options.h"
 #include "engine/editing/record_tables.h"
-#include "engine/macro/cursor_shape_builtin.h"
-#include "engine/macro/opcode_table.h"
-#include "engine/macro/system_value_builtins.h"
+#include "engine/macro/builtins/cursor_shape_builtin.h"
+#include "engine/macro/core/opcode_table.h"
+#include "engine/macro/builtins/system_value_builtins.h"
 #include "recording_window_system.h"
 #include "view_values_fixture.h"
 

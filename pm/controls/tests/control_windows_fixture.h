@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/editing/record_tables.h"
-#include "engine/macro/command_environment.h"
-#include "engine/macro/event_table.h"
-#include "engine/macro/last_index_registers.h"
+#include "engine/macro/commands/command_environment.h"
+#include "engine/macro/modules/event_table.h"
+#include "engine/macro/commands/last_index_registers.h"
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/control_window_classes.h"
 #include "pm/controls/tests/noting_environment.h"

@@ -3,7 +3,7 @@
 #include "pm/controls/help_builtins.h"
 
 #include "engine/editing/record_tables.h"
-#include "engine/macro/help_viewer_cells.h"
+#include "engine/macro/builtins/help_viewer_cells.h"
 #include "pm/controls/tests/help_viewer_fixture.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_types.h"

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "engine/macro/run_length.h"
+#include "engine/macro/modules/run_length.h"
 
 // A file of the running test's own: ctest runs tests in parallel processes.
 inline std::string HelpTestPath(const std::string& name) {

@@ -11,7 +11,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/editing/window_switch.h"
-#include "engine/macro/command_calls.h"
+#include "engine/macro/commands/command_calls.h"
 #include "pm/controls/help_builtins.h"
 #include "pm/controls/help_file.h"
 #include "pm/controls/help_viewer_window.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/macro/command_environment.h"
+#include "engine/macro/commands/command_environment.h"
 
 struct NotingEnvironment : CommandEnvironment {
     std::vector<std::pair<int32_t, int32_t>> events;

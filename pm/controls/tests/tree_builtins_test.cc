@@ -8,7 +8,7 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
-#include "engine/macro/api_table.h"
+#include "engine/macro/api/api_table.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/controls/tree_api.h"
 #include "pm/controls/tree_builtins.h"

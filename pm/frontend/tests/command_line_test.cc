@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/editing/record_tables.h"
-#include "engine/macro/command_line_control.h"
+#include "engine/macro/commands/command_line_control.h"
 #include "frontend_fixture.h"
 #include "pm/frontend/command_line_ops.h"
 #include "pm/frontend/input_field.h"

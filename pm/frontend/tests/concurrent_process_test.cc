@@ -10,7 +10,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/message_line.h"
 #include "engine/editing/tests/text_view_fixture.h"
-#include "engine/macro/process_services.h"
+#include "engine/macro/builtins/process_services.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/concurrent_process.h"

@@ -13,7 +13,7 @@
 #include "engine/display/lexer_registry.h"
 #include "engine/editing/command_step.h"
 #include "engine/editing/message_line.h"
-#include "engine/macro/command_calls.h"
+#include "engine/macro/commands/command_calls.h"
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "pm/frontend/host_windows.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/macro/dll_registry.h"
-#include "engine/macro/names_api.h"
+#include "engine/macro/modules/dll_registry.h"
+#include "engine/macro/api/names_api.h"
 #include "host_services_fixture.h"
 #include "platform/pm/pm_constants.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/macro/event_table.h"
+#include "engine/macro/modules/event_table.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/editing/line_marks.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/dll_loader.h"
+#include "engine/macro/modules/dll_loader.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "pm/controls/controls_install.h"
 #include "pm/frontend/program_start.h"

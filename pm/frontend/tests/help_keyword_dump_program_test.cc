@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
-#include "engine/macro/api_table.h"
+#include "engine/macro/api/api_table.h"
 #include "pm/controls/help_file.h"
 #include "pm/controls/help_view_state.h"
 #include "pm/frontend/tests/default_macros_fixture.h"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "common/lstr.h"
-#include "engine/macro/command_calls.h"
-#include "engine/macro/dll_loader.h"
-#include "engine/macro/names_api.h"
-#include "engine/macro/names_builtins.h"
-#include "engine/macro/names_table.h"
-#include "engine/macro/variable_api.h"
+#include "engine/macro/commands/command_calls.h"
+#include "engine/macro/modules/dll_loader.h"
+#include "engine/macro/api/names_api.h"
+#include "engine/macro/builtins/names_builtins.h"
+#include "engine/macro/core/names_table.h"
+#include "engine/macro/api/variable_api.h"
 #include "ext/nxhlp/tests/class_file_builder.h"
 #include "pm/controls/tests/control_program_fixture.h"
 #include "pm/controls/tree_state.h"

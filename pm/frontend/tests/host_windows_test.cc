@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/host_window_builtins.h"
-#include "engine/macro/opcode_table.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/builtins/host_window_builtins.h"
+#include "engine/macro/core/opcode_table.h"
 #include "host_services_fixture.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/macro/command_environment.h"
+#include "engine/macro/commands/command_environment.h"
 #include "host_services_fixture.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/command_line_ops.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/editing/window_record.h"
-#include "engine/macro/api_table.h"
+#include "engine/macro/api/api_table.h"
 #include "pm/frontend/input_dispatch.h"
 #include "frontend_fixture.h"
 #include "pm/frontend/command_line_ops.h"

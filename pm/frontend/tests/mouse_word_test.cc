@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/display/edit_screen.h"
-#include "engine/macro/api_table.h"
-#include "engine/macro/macro_bridge_exports.h"
+#include "engine/macro/api/api_table.h"
+#include "engine/macro/api/macro_bridge_exports.h"
 #include "pm/objects/property_api.h"
 
 namespace {

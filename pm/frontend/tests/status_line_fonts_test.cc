@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/macro/default_fonts.h"
+#include "engine/macro/modules/default_fonts.h"
 #include "frontend_fixture.h"
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/command_line_ops.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/macro/environment.h"
+#include "engine/macro/core/environment.h"
 #include "pm/frontend/tests/default_macros_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/default_fonts.h"
+#include "engine/macro/modules/default_fonts.h"
 #include "frontend_fixture.h"
 #include "platform/pm/font.h"
 #include "platform/pm/frame.h"

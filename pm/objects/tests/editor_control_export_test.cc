@@ -6,7 +6,7 @@
 
 #include "engine/editing/position_record.h"
 #include "engine/editing/record_rings.h"
-#include "engine/macro/api_table.h"
+#include "engine/macro/api/api_table.h"
 #include "pm/objects/object_windows.h"
 #include "pm/objects/tests/creation_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/editing/engine_block_heap.h"
 #include "engine/editing/record_tables.h"
-#include "engine/macro/command_environment.h"
+#include "engine/macro/commands/command_environment.h"
 #include "pm/objects/default_button.h"
 #include "pm/objects/event_table_binding.h"
 #include "pm/objects/first_focus.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/editing/record_tables.h"
-#include "engine/macro/form_template.h"
+#include "engine/macro/modules/form_template.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/screen_metrics.h"
 #include "pm/frontend/window_object_geometry.h"

@@ -1,6 +1,6 @@
 // Built-in 291 from p-code: the key's command found for a window's object (W, 2) or in an event
 // table chain (E), called with the leading arguments; nothing found gives the empty string.
-#include "engine/macro/key_command_builtin.h"
+#include "engine/macro/builtins/key_command_builtin.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
-#include "engine/macro/value_cell.h"
+#include "engine/macro/core/value_cell.h"
 #include "pm/objects/event_routing.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_types.h"

@@ -13,8 +13,8 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/window_record.h"
-#include "engine/macro/macro_timer_cells.h"
-#include "engine/macro/module_loader.h"
+#include "engine/macro/builtins/macro_timer_cells.h"
+#include "engine/macro/modules/module_loader.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "platform/pm/window.h"

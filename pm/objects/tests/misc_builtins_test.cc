@@ -22,7 +22,7 @@
 #include "engine/editing/cursor_rows.h"
 #include "engine/editing/line_primitives.h"
 #include "engine/editing/record_tables.h"
-#include "engine/macro/misc_builtin_cells.h"
+#include "engine/macro/builtins/misc_builtin_cells.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/input_translation.h"

@@ -18,7 +18,7 @@
 #include "engine/editing/modal_state.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_close_hooks.h"
-#include "engine/macro/modal_form_cells.h"
+#include "engine/macro/builtins/modal_form_cells.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/utility_window.h"
 #include "pm/objects/modal_loop.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/editing/record_tables.h"
-#include "engine/macro/command_environment.h"
+#include "engine/macro/commands/command_environment.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/screen_metrics.h"
 #include "pm/frontend/window_geometry.h"

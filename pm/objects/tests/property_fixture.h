@@ -9,12 +9,12 @@
 
 #include "engine/editing/engine_block_heap.h"
 #include "engine/editing/tests/text_view_fixture.h"
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/names_heap.h"
-#include "engine/macro/names_table.h"
-#include "engine/macro/scripted_macro_host.h"
-#include "engine/macro/value_cell.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/names_heap.h"
+#include "engine/macro/core/names_table.h"
+#include "engine/macro/core/scripted_macro_host.h"
+#include "engine/macro/core/value_cell.h"
 #include "pm/objects/property_access.h"
 
 class PropertyTest : public TextViewTest {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/block_heap.h"
-#include "engine/macro/form_template.h"
+#include "engine/macro/modules/form_template.h"
 #include "property_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/tests/text_view_fixture.h"
-#include "engine/macro/interpreter_services.h"
+#include "engine/macro/core/interpreter_services.h"
 #include "machine.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "common/error_codes.h"
-#include "engine/macro/dll_registry.h"
-#include "engine/macro/module_cache.h"
+#include "engine/macro/modules/dll_registry.h"
+#include "engine/macro/modules/module_cache.h"
 #include "machine.h"
 
 namespace {

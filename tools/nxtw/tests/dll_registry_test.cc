@@ -1,11 +1,11 @@
 // Registering extension-library functions by prototype: the record kept, the library entry
 // created without loading, commands and procedures, info texts, and refused prototypes.
-#include "engine/macro/dll_registry.h"
+#include "engine/macro/modules/dll_registry.h"
 
 #include <gtest/gtest.h>
 
 #include "common/error_codes.h"
-#include "engine/macro/dll_prototype.h"
+#include "engine/macro/modules/dll_prototype.h"
 #include "machine.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "common/tests/temp_dir.h"
 #include "engine/editing/spell_checker.h"
-#include "engine/macro/engine_startup.h"
-#include "engine/macro/environment.h"
+#include "engine/macro/modules/engine_startup.h"
+#include "engine/macro/core/environment.h"
 #include "machine.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Starting the engine headless: the command line and its options, the ini file's macro
 // variables, the state file chosen and read, and the order of the first macros.
-#include "engine/macro/engine_startup.h"
+#include "engine/macro/modules/engine_startup.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include "common/error_codes.h"
 #include "common/messages.h"
 #include "common/tests/temp_dir.h"
-#include "engine/macro/environment.h"
+#include "engine/macro/core/environment.h"
 #include "engine/storage/text_storage.h"
 #include "machine.h"
 

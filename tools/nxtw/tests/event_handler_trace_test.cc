@@ -9,7 +9,7 @@
 
 #include "common/error_codes.h"
 #include "common/tests/temp_dir.h"
-#include "engine/macro/event_table.h"
+#include "engine/macro/modules/event_table.h"
 #include "machine.h"
 
 namespace {

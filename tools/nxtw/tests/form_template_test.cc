@@ -1,6 +1,6 @@
 // Form templates: registering from a macro and from a module file, default event tables, text
 // properties in the names heap, records added and looked up, and what goes with a form.
-#include "engine/macro/form_template.h"
+#include "engine/macro/modules/form_template.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "common/error_codes.h"
 #include "common/suballoc.h"
 #include "common/varint.h"
-#include "engine/macro/event_table.h"
-#include "engine/macro/run_length.h"
+#include "engine/macro/modules/event_table.h"
+#include "engine/macro/modules/run_length.h"
 #include "machine.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "engine/editing/keyboard_macro_recorder.h"
 #include "engine/editing/record_rings.h"
 #include "engine/editing/record_tables.h"
-#include "engine/macro/command_calls.h"
-#include "engine/macro/interpreter_services.h"
+#include "engine/macro/commands/command_calls.h"
+#include "engine/macro/core/interpreter_services.h"
 #include "machine.h"
 
 namespace {

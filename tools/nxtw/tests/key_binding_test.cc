@@ -6,8 +6,8 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/message_line.h"
-#include "engine/macro/command_calls.h"
-#include "engine/macro/key_binding.h"
+#include "engine/macro/commands/command_calls.h"
+#include "engine/macro/commands/key_binding.h"
 #include "machine.h"
 
 namespace {

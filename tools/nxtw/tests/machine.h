@@ -9,12 +9,12 @@
 #include <variant>
 #include <vector>
 
-#include "engine/macro/eval_stack.h"
-#include "engine/macro/interpreter.h"
-#include "engine/macro/module_loader.h"
-#include "engine/macro/names_heap.h"
-#include "engine/macro/names_table.h"
-#include "engine/macro/scripted_macro_host.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/modules/module_loader.h"
+#include "engine/macro/core/names_heap.h"
+#include "engine/macro/core/names_table.h"
+#include "engine/macro/core/scripted_macro_host.h"
 #include "tools/nxtw/assembler.h"
 
 // Memory of its own: value memory, names heap and names table, torn down with the machine.

@@ -8,9 +8,9 @@
 
 #include "common/error_codes.h"
 #include "engine/editing/save_options.h"
-#include "engine/macro/api_table.h"
-#include "engine/macro/command_environment.h"
-#include "engine/macro/macro_bridge_exports.h"
+#include "engine/macro/api/api_table.h"
+#include "engine/macro/commands/command_environment.h"
+#include "engine/macro/api/macro_bridge_exports.h"
 #include "machine.h"
 
 namespace {

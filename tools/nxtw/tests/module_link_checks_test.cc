@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error_codes.h"
-#include "engine/macro/event_table.h"
+#include "engine/macro/modules/event_table.h"
 #include "machine.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The state file, the module cache and event tables: written by one machine, read by a fresh
 // one as the editor does at start, with data paged in on first use.
-#include "engine/macro/state_file.h"
+#include "engine/macro/modules/state_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,10 +15,10 @@
 #include "common/error_codes.h"
 #include "common/suballoc.h"
 #include "common/tests/temp_dir.h"
-#include "engine/macro/containers.h"
-#include "engine/macro/event_table.h"
-#include "engine/macro/module_cache.h"
-#include "engine/macro/module_format.h"
+#include "engine/macro/core/containers.h"
+#include "engine/macro/modules/event_table.h"
+#include "engine/macro/modules/module_cache.h"
+#include "engine/macro/modules/module_format.h"
 #include "machine.h"
 #include "platform/os/os_fault.h"
 

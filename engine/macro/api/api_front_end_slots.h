@@ -1,0 +1,14 @@
+// The API slots whose engine functions live in the front end (message boxes, the callback
+// registry, host windows, focus and idle time): the interpreter cannot name them, so the front
+// end installs a filler at start that puts them into the table as it is built.
+#pragma once
+
+#include "engine/macro/api/api_table_slots.h"
+
+using ApiSlotFiller = void (*)(ApiTableEntry* table);
+
+// Installs the filler (null: none); returns the one it replaces.
+ApiSlotFiller SetFrontEndApiSlots(ApiSlotFiller filler);
+// Runs the installed filler over the table; nothing without one (the slots keep their
+// "not supported" answers).
+void PutFrontEndApiSlots(ApiTableEntry* table);

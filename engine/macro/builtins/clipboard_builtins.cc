@@ -1,0 +1,103 @@
+#include "engine/macro/builtins/clipboard_builtins.h"
+
+#include <cctype>
+#include <string>
+
+#include "common/error_codes.h"
+#include "engine/editing/clipboard.h"
+#include "engine/editing/clipboard_text.h"
+#include "engine/editing/record_tables.h"
+#include "engine/editing/selection_text.h"
+#include "engine/editing/selections.h"
+#include "engine/editing/window_call.h"
+#include "engine/macro/core/decimal_number.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/builtins/selection_builtins.h"
+
+namespace {
+
+bool HasView() {
+    return TextView(CurrentWindow()) != nullptr;
+}
+
+std::string UpperWord(std::string_view text) {
+    std::string word;
+    for (char c : text) {
+        if (c != ' ' && c != '\t') word += char(std::toupper(uint8_t(c)));
+    }
+    return word;
+}
+
+}  // namespace
+
+int BuiltinPasteClipboard(ValueMemory* vm, int32_t argc) {
+    if (argc > 0) DropArguments(vm, argc);
+    ClipboardPort& clipboard = Clipboard();
+    if (clipboard.QueryFormat(kClipboardTextFormat) != 0) {
+        if (!HasView()) return HaltValueError(vm, kErrNotAllowedOnObject);
+        return SetMacroRc(vm, PasteClipboardText());
+    }
+    if (clipboard.QueryFormat(clipboard.PrivateFormat(kNorvexControlsFormat)) == 0) {
+        return HaltValueError(vm, kErrClipboardFormatNotSupported);
+    }
+    // Copied controls are pasted into forms, which this layer does not hold.
+    return HaltValueError(vm, kErrNotAllowedOnObject);
+}
+
+int BuiltinClipboardFormat(ValueMemory* vm, int32_t argc) {
+    if (argc < 1) return HaltValueError(vm, kErrInvalidArgument);
+    if (argc > 1) DropArguments(vm, argc - 1);
+    const lstr* text = nullptr;
+    int status = PopString(vm, &text);
+    if (status != 0) return status;
+    ClipboardPort& clipboard = Clipboard();
+    int32_t number = 0;
+    if (DecimalTextToInt(text, &number) == 0) return PushInt(vm, clipboard.QueryFormat(number));
+    const std::string word = UpperWord(text->view());
+    if (word == "NXCONTROLS") {
+        return PushInt(vm, clipboard.QueryFormat(clipboard.PrivateFormat(kNorvexControlsFormat)));
+    }
+    if (word != "NXTEXT") return HaltValueError(vm, kErrInvalidArgument);
+    const int32_t format = clipboard.PrivateFormat(kNorvexTextFormat);
+    const int32_t present = clipboard.QueryFormat(format);
+    std::string header;
+    if (present != 0 && clipboard.Read(format, &header) == 0 && !header.empty()) {
+        return PushBytes(vm, header.data(), int32_t(header.size()));
+    }
+    return PushInt(vm, present);
+}
+
+int BuiltinClipboardEmpty(ValueMemory* vm, int32_t argc) {
+    if (argc > 0) DropArguments(vm, argc);
+    return PushInt(vm, ClipboardEmptyForPaste());
+}
+
+int BuiltinCopyToClipboard(ValueMemory* vm, int32_t argc) {
+    int32_t handle = ActiveSelection();
+    if (argc > 0) {
+        const int status = PopSelectionArgument(vm, false, &handle);
+        if (status != 0) return status;
+    }
+    if (!HasView()) return HaltValueError(vm, kErrNotAllowedOnObject);
+    PositionRecord* begin = SelectionBegin(handle);
+    TrackSelectionToCursor();
+    if (begin->selection_type == 0) return SetRcOrReport(vm, kErrTextNotSelected);
+    int32_t lines = 0;
+    const int64_t size = SelectionTextSize(begin, &lines, nullptr, 0);
+    if (size < 0) return SetRcOrReport(vm, int32_t(size));
+    return SetMacroRc(vm, CopySelectionToClipboard(begin, size, lines));
+}
+
+void OpPasteClipboard(Interpreter& in) {
+    BuiltinPasteClipboard(in.vm, in.FetchByte());
+}
+void OpClipboardFormat(Interpreter& in) {
+    BuiltinClipboardFormat(in.vm, in.FetchByte());
+}
+void OpClipboardEmpty(Interpreter& in) {
+    BuiltinClipboardEmpty(in.vm, in.FetchByte());
+}
+void OpCopyToClipboard(Interpreter& in) {
+    BuiltinCopyToClipboard(in.vm, in.FetchByte());
+}

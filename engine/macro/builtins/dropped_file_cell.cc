@@ -1,0 +1,19 @@
+#include "engine/macro/builtins/dropped_file_cell.h"
+
+#include "engine/macro/builtins/installed_builtin.h"
+
+namespace {
+
+NextDroppedFileBuiltin g_body = nullptr;
+
+}  // namespace
+
+NextDroppedFileBuiltin SetNextDroppedFileBuiltin(NextDroppedFileBuiltin body) {
+    const NextDroppedFileBuiltin old = g_body;
+    g_body = body;
+    return old;
+}
+
+void OpNextDroppedFile(Interpreter& in) {
+    RunInstalledBuiltin(in, g_body);
+}

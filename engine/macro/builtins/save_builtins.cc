@@ -1,0 +1,26 @@
+#include "engine/macro/builtins/save_builtins.h"
+
+#include "common/error_codes.h"
+#include "engine/editing/buffer_save.h"
+#include "engine/editing/record_tables.h"
+#include "engine/macro/core/eval_stack.h"
+#include "engine/macro/core/interpreter.h"
+#include "engine/macro/core/value_cell.h"
+
+int BuiltinSave(ValueMemory* vm, int32_t argc) {
+    for (int32_t i = 1; i < argc; ++i) PopCell(vm);  // only the first argument is read
+    const lstr* options = nullptr;
+    if (argc >= 1 && PopOptionalString(vm, &options) != 0) {
+        return ReportValueError(vm, kErrInvalidArgument);
+    }
+    WindowRecord* window = CurrentWindow();
+    if (window == nullptr || window->current_view == nullptr) {
+        return HaltValueError(vm, kErrNotAllowedOnObject);
+    }
+    const int32_t rc = SaveCurrentBuffer(options != nullptr ? options->view() : "");
+    return SetRcOrReport(vm, rc);
+}
+
+void OpSave(Interpreter& in) {
+    BuiltinSave(in.vm, in.FetchByte());
+}

@@ -1,0 +1,77 @@
+// EngineStartHost: what the engine's start needs of the front end that starts it, the user-
+// interface callbacks of the engine init record: handing the command line to an instance that
+// already runs, message boxes, leaving the program, the screen size, font translations,
+// reading ini sections (the ini reader belongs to the display layer, above the interpreter),
+// the lexer colour maps, the focus and this instance's server name.
+//
+// Every method has a neutral default, so the engine starts headless; tests use a double that
+// records what was asked.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/macro/modules/default_colors.h"
+
+// The main window's geometry saved in the restore file ("SCREEN:" and eight numbers, then the
+// state letter). Unless a restore line was found for this screen size, x, y, width and height
+// are all kSystemPlacedGeometry: the window system places the window.
+inline constexpr int32_t kSystemPlacedGeometry = 0x7FFFFFFF;
+struct ScreenGeometry {
+    int32_t x = kSystemPlacedGeometry, y = kSystemPlacedGeometry;
+    int32_t width = kSystemPlacedGeometry, height = kSystemPlacedGeometry;
+    int32_t icon_x = 0, icon_y = 0;
+    char state_letter = 0;  // 'N', 'I' or 'M'; 0 when none was restored
+};
+
+class EngineStartHost {
+  public:
+    virtual ~EngineStartHost() = default;
+    // Hands the command line to a running instance; non-zero when one took it.
+    virtual int32_t ForwardCommandLine(std::string_view line) { return 0; }
+    // An error that stopped or hindered the start, in a message box (%s1 already set).
+    virtual void ShowErrorMessage(int32_t status) {}
+    // A text the user must read (what the start did to a file), in a message box with the
+    // caption.
+    virtual void ShowNotice(std::string_view caption, std::string_view text) {}
+    // A Yes/No question in a message box with the caption; true for Yes. Without a window
+    // system: No.
+    virtual bool AskYesNo(std::string_view caption, std::string_view text) { return false; }
+    // What the start found to tell the user (the boxes of ShowNotice and AskYesNo): a host
+    // with windows keeps `tell` and runs it once its main window is up; this default runs it at
+    // once.
+    virtual void TellOnceShown(std::function<void()> tell) { tell(); }
+    // The program ends with the code (the front end decides when).
+    virtual void ExitEditor(int32_t code) {}
+    virtual void GetScreenSize(int32_t* width, int32_t* height) {
+        *width = 0;
+        *height = 0;
+    }
+    // A font translation row: table 0 screen fonts, 1 printer fonts, 2 screen translations;
+    // sizes in tenths of a point.
+    virtual void AddFontTranslation(int32_t table, std::string_view face1, int32_t size1,
+                                    std::string_view face2, int32_t size2) {}
+    // The non-comment lines of the section of the ini text, in order.
+    virtual std::vector<std::string> IniSectionLines(std::string_view ini,
+                                                     std::string_view section) {
+        return {};
+    }
+    // Options changed at start: what depends on them is refreshed.
+    virtual void RefreshAfterOptionChange() {}
+    // The display's colour pool; null while there is none (headless).
+    virtual ColorPoolSink* ColorPool() { return nullptr; }
+    // True while the program has the focus.
+    virtual bool AppHasFocus() { return true; }
+    // The colour-pool entry that lexer colour slot `slot` of main text, or of embedded-language
+    // text, is drawn in.
+    virtual void SetLexerColorMap(int32_t slot, int32_t colour) {}
+    virtual void SetEmbeddedColorMap(int32_t slot, int32_t colour) {}
+    // The main frames are to be made with the restored geometry, before the engine's buffers and
+    // start macros.
+    virtual void CreateMainFrames(const ScreenGeometry& geometry) {}
+    // This instance's server name (its unique title); empty while it has none.
+    virtual std::string ServerName() { return {}; }
+};

@@ -1,0 +1,17 @@
+#include "engine/macro/modules/host_prototypes.h"
+
+#include <utility>
+
+namespace {
+
+HostPrototypeRegistrar g_registrar = nullptr;
+
+}  // namespace
+
+HostPrototypeRegistrar SetHostPrototypeRegistrar(HostPrototypeRegistrar registrar) {
+    return std::exchange(g_registrar, registrar);
+}
+
+void RegisterHostPrototypes(Interpreter& in) {
+    if (g_registrar) g_registrar(in);
+}

@@ -89,7 +89,7 @@ struct WindowRecord {
     WindowRecord* active_child;
     int32_t docked_bars[4];
 
-    // Window-object tree state (pm/frontend/window_tree.h).
+    // Window-object tree state (pm/frontend/windows/window_tree.h).
     uint8_t design_visit;     // walks enter this object in design mode; 1 for a new object
     uint8_t repaint_pending;  // set when the whole client was invalidated; the paint clears it
     // The window's text cursor is kept hidden: the refresh neither places it nor marks the

@@ -6,7 +6,7 @@
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/native_control_proc.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/window_classes.h"
+#include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/property_block.h"

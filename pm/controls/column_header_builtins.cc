@@ -18,7 +18,7 @@
 #include "pm/controls/column_headers.h"
 #include "pm/controls/list_window_screen.h"
 #include "pm/controls/view_window_proc.h"
-#include "pm/frontend/window_geometry.h"
+#include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_types.h"
 

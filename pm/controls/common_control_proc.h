@@ -25,7 +25,7 @@ class Interpreter;
 struct WindowRecord;
 
 // Private messages of the program's own that the procedure answers (the window layer's focus,
-// hit-test, activation and pointer messages are in pm/frontend/window_classes.h).
+// hit-test, activation and pointer messages are in pm/frontend/windows/window_classes.h).
 inline constexpr uint32_t WM_FIT_FONT_HEIGHT = pm::WM_USER + 43;
 inline constexpr uint32_t WM_DEFERRED_ON_EVENT = pm::WM_USER + 45;
 inline constexpr uint32_t WM_DESTROY_MENU = pm::WM_USER + 50;
@@ -37,7 +37,7 @@ inline constexpr int32_t kMaxDeferredChangeDepth = 20;
 // The state the procedure keeps between messages, and the flags of other layers it obeys (they
 // set them through ControlProcGlobals()). All on the user-interface thread. Which object had
 // the focus, the focus events and who moves the focus are kept with the focus events
-// (pm/frontend/focus_events.h), which the focus handling here reports to.
+// (pm/frontend/input/focus_events.h), which the focus handling here reports to.
 struct ControlProcState {
     // Frame window of the form whose control is being focused by a mouse click (around the
     // focus change only).

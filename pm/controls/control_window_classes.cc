@@ -16,7 +16,7 @@
 #include "pm/controls/tab_window.h"
 #include "pm/controls/tree_window.h"
 #include "pm/controls/view_window_proc.h"
-#include "pm/frontend/window_classes.h"
+#include "pm/frontend/windows/window_classes.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/pm/pm_types.h"
-#include "pm/frontend/paint_context.h"
+#include "pm/frontend/windows/paint_context.h"
 
 class Interpreter;
 struct WindowRecord;

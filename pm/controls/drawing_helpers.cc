@@ -5,10 +5,10 @@
 
 #include "platform/pm/pm_constants.h"
 #include "pm/controls/picture_record.h"
-#include "pm/frontend/colors.h"
-#include "pm/frontend/font_translation.h"
-#include "pm/frontend/screen_metrics.h"
-#include "pm/frontend/window_geometry.h"
+#include "pm/frontend/windows/colors.h"
+#include "pm/frontend/fonts/font_translation.h"
+#include "pm/frontend/windows/screen_metrics.h"
+#include "pm/frontend/windows/window_geometry.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/pm/font.h"
 #include "platform/pm/menu.h"
 #include "platform/pm/message_loop.h"
-#include "pm/frontend/window_state.h"
+#include "pm/frontend/windows/window_state.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Small services for forms and controls: trimming a form's system menu to the frame controls
 // it really has, a 3-D frame drawn as four bands of two colours, and pixel lengths in points.
 // (The pointer position in top-down screen coordinates is GetPointerPos / SetPointerPosTopDown
-// of pm/frontend/input_wrappers.h.)
+// of pm/frontend/input/input_wrappers.h.)
 #pragma once
 
 #include <cstdint>
 
 #include "platform/pm/pm_types.h"
-#include "pm/frontend/paint_context.h"
+#include "pm/frontend/windows/paint_context.h"
 
 // Removes from the frame's system menu, by position, the items the frame cannot serve:
 //   "~Restore\tAlt+F5"   when neither minimize nor maximize is allowed

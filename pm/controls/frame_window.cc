@@ -2,7 +2,7 @@
 
 #include "platform/pm/button.h"
 #include "pm/controls/native_control_proc.h"
-#include "pm/frontend/window_classes.h"
+#include "pm/frontend/windows/window_classes.h"
 
 pm::MResult FrameWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {
     if (msg == pm::WM_CREATE) {

@@ -7,9 +7,9 @@
 #include "pm/controls/native_control_proc.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/input_wrappers.h"
-#include "pm/frontend/paint_context.h"
-#include "pm/frontend/window_classes.h"
+#include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/paint_context.h"
+#include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/auto_size.h"
 #include "pm/objects/object_colours.h"
 

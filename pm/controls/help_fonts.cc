@@ -5,7 +5,7 @@
 #include "platform/pm/input.h"
 #include "engine/display/print_device.h"
 #include "pm/controls/help_options.h"
-#include "pm/frontend/font_matching.h"
+#include "pm/frontend/fonts/font_matching.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "pm/controls/help_window.h"
-#include "pm/frontend/help_viewer_services.h"
+#include "pm/frontend/help/help_viewer_services.h"
 
 // The instance window's place on a screen of that size.
 HelpWindowPlace HelpCoverPage(int32_t screen_width, int32_t screen_height);

@@ -13,7 +13,7 @@
 #include "pm/controls/help_device.h"
 #include "pm/controls/help_fonts.h"
 #include "pm/controls/help_view.h"
-#include "pm/frontend/font_matching.h"
+#include "pm/frontend/fonts/font_matching.h"
 
 namespace {
 

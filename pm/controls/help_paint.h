@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "pm/controls/help_view_state.h"
-#include "pm/frontend/paint_context.h"
+#include "pm/frontend/windows/paint_context.h"
 
 inline constexpr uint32_t kHelpTextColor = 0x000000;     // COLORREF
 inline constexpr uint32_t kHelpBackColor = 0xFFFFFF;

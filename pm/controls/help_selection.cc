@@ -9,8 +9,8 @@
 #include "pm/controls/help_links.h"
 #include "pm/controls/help_paint.h"
 #include "pm/controls/help_view.h"
-#include "pm/frontend/input_wrappers.h"
-#include "pm/frontend/window_classes.h"
+#include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/window_classes.h"
 
 namespace {
 

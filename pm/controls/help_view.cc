@@ -7,7 +7,7 @@
 #include "pm/controls/help_device.h"
 #include "pm/controls/help_file.h"
 #include "pm/controls/help_selection.h"
-#include "pm/frontend/scroll_bars.h"
+#include "pm/frontend/windows/scroll_bars.h"
 
 namespace {
 

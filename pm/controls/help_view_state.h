@@ -21,7 +21,7 @@
 #include "platform/pm/pm_types.h"
 #include "pm/controls/help_file_format.h"
 #include "pm/controls/picture_record.h"
-#include "pm/frontend/paint_context.h"
+#include "pm/frontend/windows/paint_context.h"
 
 // One item of a laid-out line: a run of words of one style, a tab, a newline, the literal
 // character 1, or a picture.

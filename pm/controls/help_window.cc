@@ -13,8 +13,8 @@
 #include "pm/controls/help_view.h"
 #include "pm/controls/help_viewer_window.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/input_wrappers.h"
-#include "pm/frontend/window_classes.h"
+#include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/window_classes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/pm/input.h"
 #include "pm/controls/html_text_markup.h"
-#include "pm/frontend/font_matching.h"
+#include "pm/frontend/fonts/font_matching.h"
 #include "pm/objects/object_coordinates.h"
 
 namespace {

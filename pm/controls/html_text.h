@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "platform/pm/font.h"
-#include "pm/frontend/paint_context.h"
+#include "pm/frontend/windows/paint_context.h"
 
 // Flags of RenderLabelText (the window system's text-drawing flags of the same meaning).
 inline constexpr uint32_t kTextMeasureOnly = pm::DT_QUERYEXTENT;  // nothing drawn

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pm/frontend/paint_context.h"
+#include "pm/frontend/windows/paint_context.h"
 
 struct WindowRecord;
 

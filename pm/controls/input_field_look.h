@@ -4,7 +4,7 @@
 // drop-down-list combo box (the combo box's 15 is 2) whose list part is shown (11).
 #pragma once
 
-#include "pm/frontend/input_field.h"
+#include "pm/frontend/windows/input_field.h"
 
 // The look of the field's object; false when the window has none.
 bool ReadInputFieldLook(pm::Hwnd field, InputFieldLook* look);

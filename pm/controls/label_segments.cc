@@ -4,7 +4,7 @@
 
 #include "platform/pm/font.h"
 #include "pm/controls/drawing_helpers.h"
-#include "pm/frontend/window_object_geometry.h"
+#include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/property_block.h"
 

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "engine/editing/window_record.h"
-#include "pm/frontend/paint_context.h"
+#include "pm/frontend/windows/paint_context.h"
 
 class Interpreter;
 

@@ -23,7 +23,7 @@
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/list_window.h"
 #include "pm/controls/list_window_screen.h"
-#include "pm/frontend/window_classes.h"
+#include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/object_types.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/display/edit_screen.h"
 #include "engine/display/text_geometry.h"
 #include "pm/controls/column_headers.h"
-#include "pm/frontend/window_paint_target.h"
+#include "pm/frontend/windows/window_paint_target.h"
 
 struct WindowRecord;
 

@@ -9,7 +9,7 @@
 #include "pm/controls/picture_file.h"
 #include "pm/controls/picture_record.h"
 #include "pm/frontend/picture_source.h"
-#include "pm/frontend/utility_window.h"
+#include "pm/frontend/windows/utility_window.h"
 
 namespace {
 

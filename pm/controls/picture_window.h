@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/pm/pm_types.h"
-#include "pm/frontend/paint_context.h"
+#include "pm/frontend/windows/paint_context.h"
 
 struct PictureRecord;
 struct WindowRecord;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/pm/pm_types.h"
-#include "pm/frontend/paint_context.h"
+#include "pm/frontend/windows/paint_context.h"
 
 pm::MResult SpinWindowProc(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2);
 

@@ -11,7 +11,7 @@
 
 #include "pm/controls/tab_layout.h"
 #include "pm/controls/tab_records.h"
-#include "pm/frontend/paint_context.h"
+#include "pm/frontend/windows/paint_context.h"
 
 struct WindowRecord;
 

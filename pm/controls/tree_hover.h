@@ -1,5 +1,5 @@
 // Bubble help of a tree control: after the pointer rests on a line whose caption does not fit
-// in the window, the shared bubble (pm/frontend/bubble_help.h) shows the whole caption over
+// in the window, the shared bubble (pm/frontend/windows/bubble_help.h) shows the whole caption over
 // the line; over a node's picture it shows the picture's info text instead, when it has one.
 //
 // One pointer, so one hover record serves every tree window: the running timer (its window,

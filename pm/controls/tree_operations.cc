@@ -8,7 +8,7 @@
 #include "common/suballoc.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/api/variable_api.h"
-#include "pm/frontend/message_boxes.h"
+#include "pm/frontend/windows/message_boxes.h"
 #include "pm/objects/property_block.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/pm/pm_types.h"
 #include "pm/controls/tree_state.h"
-#include "pm/frontend/paint_context.h"
+#include "pm/frontend/windows/paint_context.h"
 
 struct WindowRecord;
 

@@ -9,7 +9,7 @@
 #include "pm/controls/tree_operations.h"
 #include "pm/controls/tree_paint.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/window_geometry.h"
+#include "pm/frontend/windows/window_geometry.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "pm/controls/tree_view.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/input_wrappers.h"
-#include "pm/frontend/window_classes.h"
+#include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/control_fonts.h"
 
 namespace {

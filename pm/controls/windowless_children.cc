@@ -2,7 +2,7 @@
 
 #include "engine/editing/window_record.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/paint_context.h"
+#include "pm/frontend/windows/paint_context.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_types.h"

@@ -6,8 +6,8 @@
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_line.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/frontend/mouse_pointer.h"
-#include "pm/frontend/utility_window.h"
+#include "pm/frontend/input/mouse_pointer.h"
+#include "pm/frontend/windows/utility_window.h"
 
 namespace {
 

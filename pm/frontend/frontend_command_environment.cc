@@ -8,7 +8,7 @@
 #include "pm/frontend/callback_registry.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/commands/object_event_lookup.h"
-#include "pm/frontend/input_translation.h"
+#include "pm/frontend/input/input_translation.h"
 
 int32_t FrontEndCommandEnvironment::CurrentWindow() {
     const WindowRecord* w = ::CurrentWindow();

@@ -6,9 +6,9 @@
 #include "platform/pm/input.h"
 #include "platform/pm/pres_space.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/input_wrappers.h"
+#include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/picture_source.h"
-#include "pm/frontend/screen_metrics.h"
+#include "pm/frontend/windows/screen_metrics.h"
 
 namespace {
 

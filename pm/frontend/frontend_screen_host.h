@@ -13,7 +13,7 @@
 #include "engine/display/screen_host.h"
 #include "engine/display/space_font_metrics.h"
 #include "platform/pm/font.h"
-#include "pm/frontend/font_table.h"
+#include "pm/frontend/fonts/font_table.h"
 
 class FrontEndScreenHost final : public ScreenHost {
   public:

@@ -13,13 +13,13 @@
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/callback_registry.h"
-#include "pm/frontend/command_line_ops.h"
-#include "pm/frontend/concurrent_process.h"
-#include "pm/frontend/focus_events.h"
-#include "pm/frontend/mdi.h"
-#include "pm/frontend/process_output.h"
-#include "pm/frontend/window_classes.h"
-#include "pm/frontend/window_state.h"
+#include "pm/frontend/status/command_line_ops.h"
+#include "pm/frontend/processes/concurrent_process.h"
+#include "pm/frontend/input/focus_events.h"
+#include "pm/frontend/windows/mdi.h"
+#include "pm/frontend/processes/process_output.h"
+#include "pm/frontend/windows/window_classes.h"
+#include "pm/frontend/windows/window_state.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "engine/editing/window_host.h"
 #include "platform/pm/pm_types.h"
-#include "pm/frontend/mdi_child_window.h"
+#include "pm/frontend/windows/mdi_child_window.h"
 
 class FrontEndWindowHost final : public WindowHost {
   public:

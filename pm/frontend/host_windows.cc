@@ -17,9 +17,9 @@
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/callback_registry.h"
-#include "pm/frontend/focus_events.h"
-#include "pm/frontend/window_classes.h"
-#include "pm/frontend/window_state.h"
+#include "pm/frontend/input/focus_events.h"
+#include "pm/frontend/windows/window_classes.h"
+#include "pm/frontend/windows/window_state.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "engine/editing/window_record.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/input_wrappers.h"
-#include "pm/frontend/main_frame.h"
-#include "pm/frontend/mdi.h"
-#include "pm/frontend/message_line_text.h"
-#include "pm/frontend/status_line.h"
-#include "pm/frontend/window_geometry.h"
-#include "pm/frontend/window_state.h"
+#include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/main_frame.h"
+#include "pm/frontend/windows/mdi.h"
+#include "pm/frontend/status/message_line_text.h"
+#include "pm/frontend/status/status_line.h"
+#include "pm/frontend/windows/window_geometry.h"
+#include "pm/frontend/windows/window_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "pm/frontend/program_termination.h"
 
-#include "pm/frontend/focus_events.h"
+#include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/program_start.h"
 
 namespace {

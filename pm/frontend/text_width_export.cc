@@ -6,7 +6,7 @@
 #include "common/error_codes.h"
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "pm/frontend/window_object_geometry.h"
+#include "pm/frontend/windows/window_object_geometry.h"
 
 int NXQTEXTWIDTH(int window_id, const char* text, int length) {
     WindowRecord* window = window_id == 0 ? CurrentWindow() : GetWindowRecord(window_id);

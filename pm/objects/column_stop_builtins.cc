@@ -12,7 +12,7 @@
 #include "engine/macro/builtins/builtin_argument_cells.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/frontend/window_object_geometry.h"
+#include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/object_window_ops.h"

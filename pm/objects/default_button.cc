@@ -1,7 +1,7 @@
 #include "pm/objects/default_button.h"
 
 #include "engine/editing/window_record.h"
-#include "pm/frontend/window_tree.h"
+#include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_tree.h"
 #include "pm/objects/object_types.h"

@@ -12,7 +12,7 @@
 #include "engine/macro/api/api_table_adapters.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/frontend/utility_window.h"
+#include "pm/frontend/windows/utility_window.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_types.h"

@@ -12,7 +12,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/commands/key_binding.h"
 #include "engine/macro/core/names_table.h"
-#include "pm/frontend/input_dispatch.h"
+#include "pm/frontend/input/input_dispatch.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/property_block.h"

@@ -11,7 +11,7 @@
 #include "engine/storage/line_numbers.h"
 #include "pm/objects/editor_property_target.h"
 
-// From pm/frontend/window_object_geometry.h, which cannot be included beside
+// From pm/frontend/windows/window_object_geometry.h, which cannot be included beside
 // common/error_codes.h while both define kErrSystemCallFailed.
 int32_t GetObjectScrollMax(WindowRecord* object, char letter);
 

@@ -2,7 +2,7 @@
 
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "pm/frontend/window_tree.h"
+#include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/string_properties.h"

@@ -2,7 +2,7 @@
 
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "pm/frontend/focus_events.h"
+#include "pm/frontend/input/focus_events.h"
 #include "pm/objects/object_tree.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/object_window_ops.h"

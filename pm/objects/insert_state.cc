@@ -13,8 +13,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
-#include "pm/frontend/command_line_ops.h"
-#include "pm/frontend/utility_window.h"
+#include "pm/frontend/status/command_line_ops.h"
+#include "pm/frontend/windows/utility_window.h"
 #include "pm/objects/object_types.h"
 
 namespace {

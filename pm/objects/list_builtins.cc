@@ -15,8 +15,8 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/font_services.h"
-#include "pm/frontend/font_translation.h"
+#include "pm/frontend/fonts/font_services.h"
+#include "pm/frontend/fonts/font_translation.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/property_dispatch.h"
 

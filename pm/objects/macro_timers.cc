@@ -11,11 +11,11 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/builtins/macro_timer_cells.h"
 #include "engine/macro/core/value_cell.h"
-#include "pm/frontend/idle_time.h"
-#include "pm/frontend/input_translation.h"
-#include "pm/frontend/message_box_api.h"
-#include "pm/frontend/utility_window.h"
-#include "pm/frontend/window_timer.h"
+#include "pm/frontend/input/idle_time.h"
+#include "pm/frontend/input/input_translation.h"
+#include "pm/frontend/windows/message_box_api.h"
+#include "pm/frontend/windows/utility_window.h"
+#include "pm/frontend/windows/window_timer.h"
 
 namespace {
 

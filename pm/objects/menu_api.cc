@@ -10,7 +10,7 @@
 #include "engine/macro/api/api_signature.h"
 #include "engine/macro/api/api_table.h"
 #include "engine/macro/api/api_table_adapters.h"
-#include "pm/frontend/menu_dispatch.h"
+#include "pm/frontend/windows/menu_dispatch.h"
 #include "pm/objects/menu_lookup.h"
 #include "pm/objects/menu_templates.h"
 #include "pm/objects/menu_windows.h"

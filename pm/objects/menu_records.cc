@@ -5,8 +5,8 @@
 
 #include "common/error_codes.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/menu_dispatch.h"
-#include "pm/frontend/menus.h"
+#include "pm/frontend/windows/menu_dispatch.h"
+#include "pm/frontend/windows/menus.h"
 #include "pm/objects/menu_lookup.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/mdi.h"
-#include "pm/frontend/menu_dispatch.h"
-#include "pm/frontend/utility_window.h"
+#include "pm/frontend/windows/mdi.h"
+#include "pm/frontend/windows/menu_dispatch.h"
+#include "pm/frontend/windows/utility_window.h"
 #include "pm/objects/menu_item_state.h"
 #include "pm/objects/menu_records.h"
 

@@ -4,8 +4,8 @@
 #include "engine/editing/window_record.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/utility_window.h"
-#include "pm/frontend/window_classes.h"
+#include "pm/frontend/windows/utility_window.h"
+#include "pm/frontend/windows/window_classes.h"
 
 namespace {
 

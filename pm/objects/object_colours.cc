@@ -4,7 +4,7 @@
 #include "engine/editing/window_record.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/colors.h"
+#include "pm/frontend/windows/colors.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/property_block.h"
 

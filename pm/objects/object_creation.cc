@@ -17,7 +17,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/builtins/object_creation_cells.h"
 #include "engine/macro/core/value_cell.h"
-#include "pm/frontend/window_object_geometry.h"
+#include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/embedded_forms.h"
 #include "pm/objects/first_focus.h"
 #include "pm/objects/insert_state.h"

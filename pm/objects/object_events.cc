@@ -6,7 +6,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/frontend/window_tree.h"
+#include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/object_roles.h"
 
 namespace {

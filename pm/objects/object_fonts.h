@@ -3,14 +3,14 @@
 //
 // Font properties: 30 face name (a string), 5 size in points, 3 bold, 4 italic, 6 strike-out,
 // 8 underline, 60 printer font (style bit 0x200), 21 character set (its low byte). The key's
-// layout is the font table's (pm/frontend/font_table.h): the face is cut to 63 bytes so that
+// layout is the font table's (pm/frontend/fonts/font_table.h): the face is cut to 63 bytes so that
 // it stays zero-terminated, and unused bytes are zero, so that equal properties give equal keys.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "pm/frontend/font_table.h"
+#include "pm/frontend/fonts/font_table.h"
 
 struct WindowRecord;
 

@@ -2,7 +2,7 @@
 
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
-#include "pm/frontend/window_object_geometry.h"
+#include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_fonts.h"
 #include "pm/objects/object_types.h"

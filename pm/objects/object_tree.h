@@ -6,12 +6,12 @@
 // here except ForEachChildObject skips an object in design mode whose shown-in-design flag
 // (design_visit, property 149) is clear, with everything below it, unless asked to include such
 // objects; walks do not enter child forms unless they say so; the root is visited whatever its
-// type. The pre-order walk itself is FindInWindowTree (pm/frontend/window_tree.h).
+// type. The pre-order walk itself is FindInWindowTree (pm/frontend/windows/window_tree.h).
 #pragma once
 
 #include <cstdint>
 
-#include "pm/frontend/window_tree.h"
+#include "pm/frontend/windows/window_tree.h"
 
 struct WindowRecord;
 

@@ -12,7 +12,7 @@
 #include "engine/macro/api/api_table.h"
 #include "engine/macro/commands/command_calls.h"
 #include "engine/macro/core/interpreter_services.h"
-#include "pm/frontend/drop_files.h"
+#include "pm/frontend/input/drop_files.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/pm/input.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/callback_registry.h"
-#include "pm/frontend/command_line_ops.h"
+#include "pm/frontend/status/command_line_ops.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/object_window_ops.h"

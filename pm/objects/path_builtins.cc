@@ -10,8 +10,8 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/builtins/file_listing.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/frontend/find_files.h"
-#include "pm/frontend/program_search.h"
+#include "pm/frontend/files/find_files.h"
+#include "pm/frontend/processes/program_search.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/macro/api/api_table_adapters.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
-#include "pm/frontend/utility_window.h"
+#include "pm/frontend/windows/utility_window.h"
 #include "pm/objects/property_dispatch.h"
 
 namespace {

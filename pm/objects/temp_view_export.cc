@@ -8,7 +8,7 @@
 #include "engine/editing/window_switch.h"
 #include "engine/macro/api/api_signature.h"
 #include "engine/macro/api/api_table.h"
-#include "pm/frontend/message_box_api.h"
+#include "pm/frontend/windows/message_box_api.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/interpreter.h"
 #include "pm/objects/editor_property_target.h"
-#include "pm/frontend/command_line_ops.h"
-#include "pm/frontend/window_geometry.h"
+#include "pm/frontend/status/command_line_ops.h"
+#include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/stored_property_handlers.h"
 

@@ -18,7 +18,7 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "platform/pm/message_loop.h"
-#include "pm/frontend/input_field.h"
+#include "pm/frontend/windows/input_field.h"
 #include "pm/objects/object_types.h"
 
 namespace {

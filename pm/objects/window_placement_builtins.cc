@@ -14,7 +14,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/screen_metrics.h"
+#include "pm/frontend/windows/screen_metrics.h"
 #include "pm/objects/embedded_forms.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_roles.h"

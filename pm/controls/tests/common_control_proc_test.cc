@@ -9,8 +9,8 @@
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "pm/controls/tests/control_windows_fixture.h"
-#include "pm/frontend/focus_events.h"
-#include "pm/frontend/window_classes.h"
+#include "pm/frontend/input/focus_events.h"
+#include "pm/frontend/windows/window_classes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "pm/controls/design_mode.h"
 #include "pm/controls/drag_outline.h"
 #include "pm/controls/tests/control_windows_fixture.h"
-#include "pm/frontend/window_geometry.h"
+#include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/object_coordinates.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "pm/controls/tests/noting_environment.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
-#include "pm/frontend/utility_window.h"
+#include "pm/frontend/windows/utility_window.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_model_install.h"

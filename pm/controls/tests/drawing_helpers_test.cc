@@ -14,7 +14,7 @@
 #include "pm/controls/html_text.h"
 #include "pm/controls/picture_record.h"
 #include "pm/controls/tests/bitmap_files.h"
-#include "pm/frontend/font_table.h"
+#include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/tests/frontend_fixture.h"
 #include "pm/objects/object_fonts.h"
 #include "pm/objects/object_types.h"

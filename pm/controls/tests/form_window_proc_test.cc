@@ -11,7 +11,7 @@
 #include "platform/pm/png_io.h"
 #include "pm/controls/design_mode.h"
 #include "pm/controls/tests/control_windows_fixture.h"
-#include "pm/frontend/colors.h"
+#include "pm/frontend/windows/colors.h"
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_coordinates.h"
 

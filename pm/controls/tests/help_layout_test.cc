@@ -6,7 +6,7 @@
 #include "pm/controls/help_device.h"
 #include "pm/controls/help_fonts.h"
 #include "pm/controls/tests/help_viewer_fixture.h"
-#include "pm/frontend/scroll_bars.h"
+#include "pm/frontend/windows/scroll_bars.h"
 
 namespace {
 

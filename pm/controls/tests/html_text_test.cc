@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/pm/input.h"
-#include "pm/frontend/font_table.h"
+#include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/tests/frontend_fixture.h"
 #include "pm/objects/object_fonts.h"
 

@@ -2,7 +2,7 @@
 // their object. The requests by number, password and read-only mode, insert and overwrite, the
 // colours, the greyed look, the border and the picture by pixels, and keys reaching the form's
 // event table before the field.
-#include "pm/frontend/input_field.h"
+#include "pm/frontend/windows/input_field.h"
 
 #include <cstring>
 #include <string>
@@ -13,7 +13,7 @@
 #include "pm/controls/input_field_look.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/clipboard.h"
-#include "pm/frontend/input_field_text.h"
+#include "pm/frontend/windows/input_field_text.h"
 #include "pm/frontend/picture_source.h"
 #include "pm/objects/insert_state.h"
 

@@ -11,9 +11,9 @@
 
 #include "engine/editing/record_tables.h"
 #include "pm/controls/controls_install.h"
-#include "pm/frontend/font_table.h"
+#include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/tests/frontend_fixture.h"
-#include "pm/frontend/window_object_geometry.h"
+#include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_fonts.h"
 #include "pm/objects/object_types.h"

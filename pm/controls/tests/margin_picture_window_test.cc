@@ -29,7 +29,7 @@
 #include "pm/controls/tests/bitmap_files.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
-#include "pm/frontend/utility_window.h"
+#include "pm/frontend/windows/utility_window.h"
 
 namespace {
 

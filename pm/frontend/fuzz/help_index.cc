@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "fuzz/replay.h"
-#include "pm/frontend/help_index.h"
+#include "pm/frontend/help/help_index.h"
 
 NX_FUZZ_TARGET(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -1,6 +1,6 @@
 // The break-key poll: a requested break at once, the physical chord only when the countdown
 // runs out.
-#include "pm/frontend/break_poll.h"
+#include "pm/frontend/input/break_poll.h"
 
 #include <gtest/gtest.h>
 

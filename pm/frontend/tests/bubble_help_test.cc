@@ -9,12 +9,12 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/bubble_help.h"
-#include "pm/frontend/font_table.h"
-#include "pm/frontend/screen_metrics.h"
-#include "pm/frontend/tabbed_text.h"
-#include "pm/frontend/window_classes.h"
-#include "pm/frontend/window_geometry.h"
+#include "pm/frontend/windows/bubble_help.h"
+#include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/windows/screen_metrics.h"
+#include "pm/frontend/windows/tabbed_text.h"
+#include "pm/frontend/windows/window_classes.h"
+#include "pm/frontend/windows/window_geometry.h"
 
 namespace {
 

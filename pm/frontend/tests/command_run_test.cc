@@ -12,7 +12,7 @@
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
-#include "pm/frontend/command_run.h"
+#include "pm/frontend/processes/command_run.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "engine/macro/builtins/process_services.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/concurrent_process.h"
-#include "pm/frontend/process_output.h"
-#include "pm/frontend/process_services_frontend.h"
+#include "pm/frontend/processes/concurrent_process.h"
+#include "pm/frontend/processes/process_output.h"
+#include "pm/frontend/processes/process_services_frontend.h"
 
 namespace {
 

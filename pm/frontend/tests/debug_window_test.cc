@@ -7,10 +7,10 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/debug_window.h"
-#include "pm/frontend/screen_metrics.h"
-#include "pm/frontend/window_classes.h"
-#include "pm/frontend/window_geometry.h"
+#include "pm/frontend/windows/debug_window.h"
+#include "pm/frontend/windows/screen_metrics.h"
+#include "pm/frontend/windows/window_classes.h"
+#include "pm/frontend/windows/window_geometry.h"
 
 namespace {
 

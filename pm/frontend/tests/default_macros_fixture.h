@@ -28,7 +28,7 @@
 #include "platform/pm/tests/pm_fixture.h"
 #include "pm/controls/controls_install.h"
 #include "pm/frontend/callback_registry.h"
-#include "pm/frontend/main_frame.h"
+#include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
 #include "pm/objects/object_model_install.h"

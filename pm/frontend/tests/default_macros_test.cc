@@ -17,10 +17,10 @@
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/main_frame.h"
+#include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/default_macros_fixture.h"
-#include "pm/frontend/window_state.h"
+#include "pm/frontend/windows/window_state.h"
 #include "pm/objects/object_window_ops.h"
 #include "pm/objects/window_placement_builtins.h"
 

@@ -8,10 +8,10 @@
 #include "default_macros_fixture.h"
 #include "engine/display/refresh_cycle.h"
 #include "platform/pm/png_io.h"
-#include "pm/frontend/input_wrappers.h"
-#include "pm/frontend/mdi.h"
-#include "pm/frontend/status_line.h"
-#include "pm/frontend/window_state.h"
+#include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/mdi.h"
+#include "pm/frontend/status/status_line.h"
+#include "pm/frontend/windows/window_state.h"
 
 namespace {
 

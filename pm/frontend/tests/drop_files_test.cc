@@ -7,8 +7,8 @@
 
 #include "frontend_fixture.h"
 #include "platform/pm/drag.h"
-#include "pm/frontend/drop_files.h"
-#include "pm/frontend/main_frame.h"
+#include "pm/frontend/input/drop_files.h"
+#include "pm/frontend/windows/main_frame.h"
 
 namespace {
 

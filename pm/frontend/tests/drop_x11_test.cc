@@ -23,8 +23,8 @@
 #include "platform/pm/tests/xvfb_server.h"
 #include "platform/pm/window.h"
 #include "platform/pm/x11_display.h"
-#include "pm/frontend/drop_files.h"
-#include "pm/frontend/main_frame.h"
+#include "pm/frontend/input/drop_files.h"
+#include "pm/frontend/windows/main_frame.h"
 
 namespace {
 

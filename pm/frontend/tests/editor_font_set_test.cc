@@ -4,8 +4,8 @@
 #include "engine/editing/default_options.h"
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"
-#include "pm/frontend/editor_font_set.h"
-#include "pm/frontend/font_table.h"
+#include "pm/frontend/fonts/editor_font_set.h"
+#include "pm/frontend/fonts/font_table.h"
 
 namespace {
 

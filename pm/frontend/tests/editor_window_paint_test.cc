@@ -28,9 +28,9 @@
 #include "platform/pm/png_io.h"
 #include "platform/pm/tick_clock.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/main_frame.h"
+#include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/program_start.h"
-#include "pm/frontend/status_line.h"
+#include "pm/frontend/status/status_line.h"
 #include "pm/frontend/tests/program_launch.h"
 #include "tools/nxtw/assembler.h"
 

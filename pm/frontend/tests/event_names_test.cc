@@ -1,6 +1,6 @@
 // Event names in the three styles, the characters named keys stand for, and packed key records
 // over every code.
-#include "pm/frontend/event_names.h"
+#include "pm/frontend/input/event_names.h"
 
 #include <gtest/gtest.h>
 

@@ -24,8 +24,8 @@
 #include "ext/archscan/tests/zip_writer.h"
 #include "ext/nxvcs/comparison_options.h"
 #include "platform/pm/png_io.h"
-#include "pm/frontend/host_message_line.h"
-#include "pm/frontend/message_box_api.h"
+#include "pm/frontend/status/host_message_line.h"
+#include "pm/frontend/windows/message_box_api.h"
 #include "pm/frontend/tests/files_program_fixture.h"
 #include "pm/frontend/text_width_export.h"
 

@@ -14,11 +14,11 @@
 #include "common/error_codes.h"
 #include "common/file_info.h"
 #include "common/file_io.h"
-#include "pm/frontend/buffered_file.h"
-#include "pm/frontend/directory_walk.h"
-#include "pm/frontend/find_files.h"
-#include "pm/frontend/path_pieces.h"
-#include "pm/frontend/program_search.h"
+#include "pm/frontend/files/buffered_file.h"
+#include "pm/frontend/files/directory_walk.h"
+#include "pm/frontend/files/find_files.h"
+#include "pm/frontend/files/path_pieces.h"
+#include "pm/frontend/processes/program_search.h"
 
 namespace {
 

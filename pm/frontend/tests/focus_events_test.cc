@@ -1,7 +1,7 @@
 // Focus-change events: lost focus to the object that had it, then got focus to the new one,
 // once each, whether they go out as the focus moves or at the next delivery; nothing for
 // objects that are gone or while the program ends.
-#include "pm/frontend/focus_events.h"
+#include "pm/frontend/input/focus_events.h"
 
 #include <utility>
 #include <vector>

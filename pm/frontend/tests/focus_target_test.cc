@@ -1,13 +1,13 @@
 // Which window takes the focus for each kind of object, and SetFocusToObject on top of it: the
 // parts of a combo box type into its text part, an image focuses its form, hosted windows go
 // through the host's focus callbacks.
-#include "pm/frontend/focus_target.h"
+#include "pm/frontend/input/focus_target.h"
 
 #include <string>
 #include <vector>
 
 #include "host_services_fixture.h"
-#include "pm/frontend/focus_events.h"
+#include "pm/frontend/input/focus_events.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "frontend_fixture.h"
-#include "pm/frontend/font_matching.h"
-#include "pm/frontend/screen_metrics.h"
+#include "pm/frontend/fonts/font_matching.h"
+#include "pm/frontend/windows/screen_metrics.h"
 
 namespace {
 

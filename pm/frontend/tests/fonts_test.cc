@@ -8,11 +8,11 @@
 
 #include "common/error_codes.h"
 
-#include "pm/frontend/font_chooser.h"
-#include "pm/frontend/font_matching.h"
-#include "pm/frontend/font_services.h"
-#include "pm/frontend/font_table.h"
-#include "pm/frontend/font_translation.h"
+#include "pm/frontend/fonts/font_chooser.h"
+#include "pm/frontend/fonts/font_matching.h"
+#include "pm/frontend/fonts/font_services.h"
+#include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/fonts/font_translation.h"
 
 namespace {
 

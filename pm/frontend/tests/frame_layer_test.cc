@@ -11,13 +11,13 @@
 #include "platform/pm/menu.h"
 #include "pm/frontend/clipboard.h"
 #include "pm/frontend/clipboard_access.h"
-#include "pm/frontend/frame_subclass.h"
-#include "pm/frontend/input_wrappers.h"
-#include "pm/frontend/menus.h"
-#include "pm/frontend/message_boxes.h"
-#include "pm/frontend/scroll_bars.h"
-#include "pm/frontend/window_geometry.h"
-#include "pm/frontend/window_state.h"
+#include "pm/frontend/windows/frame_subclass.h"
+#include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/menus.h"
+#include "pm/frontend/windows/message_boxes.h"
+#include "pm/frontend/windows/scroll_bars.h"
+#include "pm/frontend/windows/window_geometry.h"
+#include "pm/frontend/windows/window_state.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include "platform/pm/png_io.h"
 #include "platform/pm/tests/pm_fixture.h"
-#include "pm/frontend/colors.h"
-#include "pm/frontend/font_table.h"
-#include "pm/frontend/frame_subclass.h"
-#include "pm/frontend/mdi.h"
-#include "pm/frontend/paint_context.h"
-#include "pm/frontend/screen_metrics.h"
-#include "pm/frontend/window_classes.h"
+#include "pm/frontend/windows/colors.h"
+#include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/windows/frame_subclass.h"
+#include "pm/frontend/windows/mdi.h"
+#include "pm/frontend/windows/paint_context.h"
+#include "pm/frontend/windows/screen_metrics.h"
+#include "pm/frontend/windows/window_classes.h"
 
 class FrontendTest : public PmTest {
   protected:

@@ -11,9 +11,9 @@
 
 #include "common/command_words.h"
 #include "common/error_codes.h"
-#include "pm/frontend/help_dispatcher.h"
-#include "pm/frontend/help_index.h"
-#include "pm/frontend/help_services.h"
+#include "pm/frontend/help/help_dispatcher.h"
+#include "pm/frontend/help/help_index.h"
+#include "pm/frontend/help/help_services.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "pm/controls/tests/help_viewer_fixture.h"
-#include "pm/frontend/printer_pdf_device.h"
+#include "pm/frontend/printing/printer_pdf_device.h"
 #include "pm/frontend/tests/pdf_reader.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <thread>
 
 #include "common/error_codes.h"
-#include "pm/frontend/help_dispatcher.h"
-#include "pm/frontend/help_index.h"
-#include "pm/frontend/help_program_services.h"
-#include "pm/frontend/help_viewer_services.h"
+#include "pm/frontend/help/help_dispatcher.h"
+#include "pm/frontend/help/help_index.h"
+#include "pm/frontend/help/help_program_services.h"
+#include "pm/frontend/help/help_viewer_services.h"
 
 namespace {
 

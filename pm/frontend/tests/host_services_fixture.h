@@ -18,11 +18,11 @@
 #include "frontend_fixture.h"
 #include "pm/frontend/api_host.h"
 #include "pm/frontend/callback_registry.h"
-#include "pm/frontend/focus_events.h"
+#include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/host_windows.h"
-#include "pm/frontend/mouse_pointer.h"
+#include "pm/frontend/input/mouse_pointer.h"
 #include "pm/frontend/program_termination.h"
-#include "pm/frontend/utility_window.h"
+#include "pm/frontend/windows/utility_window.h"
 
 class HostServicesTest : public FrontendTest {
   protected:

@@ -1,4 +1,4 @@
-#include "pm/frontend/input_dispatch.h"
+#include "pm/frontend/input/input_dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "engine/editing/window_record.h"
 #include "platform/pm/pm_constants.h"
-#include "pm/frontend/event_codes.h"
+#include "pm/frontend/input/event_codes.h"
 
 namespace {
 

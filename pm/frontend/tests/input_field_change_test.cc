@@ -1,7 +1,7 @@
 // The change notice of input fields: each change of the text, typed or requested, tells the
 // procedure in front of the field once; the command line's engine-sent edits tell nothing; the
 // notice becomes ON-CHANGE on the field's object, nested at most 20 deep.
-#include "pm/frontend/input_field_change.h"
+#include "pm/frontend/windows/input_field_change.h"
 
 #include <functional>
 #include <string>
@@ -11,10 +11,10 @@
 #include "engine/macro/commands/command_environment.h"
 #include "host_services_fixture.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/command_line_ops.h"
-#include "pm/frontend/input_field.h"
-#include "pm/frontend/input_field_text.h"
-#include "pm/frontend/status_line.h"
+#include "pm/frontend/status/command_line_ops.h"
+#include "pm/frontend/windows/input_field.h"
+#include "pm/frontend/windows/input_field_text.h"
+#include "pm/frontend/status/status_line.h"
 
 namespace {
 

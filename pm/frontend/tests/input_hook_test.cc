@@ -1,5 +1,5 @@
 // User input resets the idle time; a mouse that has not moved does not.
-#include "pm/frontend/input_hook.h"
+#include "pm/frontend/input/input_hook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The private input loop: peeking leaves input queued, reading takes it, the loop survives
 // what it does not consume, and the delay watches the keyboard on its own clock.
-#include "pm/frontend/input_loop.h"
+#include "pm/frontend/input/input_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/event_codes.h"
-#include "pm/frontend/mouse_pointer.h"
+#include "pm/frontend/input/event_codes.h"
+#include "pm/frontend/input/mouse_pointer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Key, mouse and click translation to event codes.
-#include "pm/frontend/input_translation.h"
+#include "pm/frontend/input/input_translation.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "platform/pm/message_loop.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/tests/pm_fixture.h"
-#include "pm/frontend/event_codes.h"
+#include "pm/frontend/input/event_codes.h"
 
 using namespace pm;
 

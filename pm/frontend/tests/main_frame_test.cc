@@ -2,11 +2,11 @@
 #include <vector>
 
 #include "frontend_fixture.h"
-#include "pm/frontend/input_wrappers.h"
-#include "pm/frontend/main_frame.h"
-#include "pm/frontend/status_line.h"
-#include "pm/frontend/window_geometry.h"
-#include "pm/frontend/window_state.h"
+#include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/main_frame.h"
+#include "pm/frontend/status/status_line.h"
+#include "pm/frontend/windows/window_geometry.h"
+#include "pm/frontend/windows/window_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pm/frontend/mdi_child_steps.h"
+#include "pm/frontend/windows/mdi_child_steps.h"
 
 #include <gtest/gtest.h>
 

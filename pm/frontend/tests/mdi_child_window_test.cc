@@ -5,13 +5,13 @@
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"
 #include "platform/pm/menu.h"
-#include "pm/frontend/input_dispatch.h"
-#include "pm/frontend/input_wrappers.h"
-#include "pm/frontend/main_frame.h"
-#include "pm/frontend/mdi_child_window.h"
-#include "pm/frontend/menus.h"
-#include "pm/frontend/status_line.h"
-#include "pm/frontend/window_state.h"
+#include "pm/frontend/input/input_dispatch.h"
+#include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/main_frame.h"
+#include "pm/frontend/windows/mdi_child_window.h"
+#include "pm/frontend/windows/menus.h"
+#include "pm/frontend/status/status_line.h"
+#include "pm/frontend/windows/window_state.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "frontend_fixture.h"
 #include "platform/pm/menu.h"
-#include "pm/frontend/input_wrappers.h"
-#include "pm/frontend/mdi.h"
-#include "pm/frontend/menus.h"
-#include "pm/frontend/window_geometry.h"
-#include "pm/frontend/window_state.h"
+#include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/mdi.h"
+#include "pm/frontend/windows/menus.h"
+#include "pm/frontend/windows/window_geometry.h"
+#include "pm/frontend/windows/window_state.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "engine/editing/window_record.h"
 #include "engine/macro/api/api_table.h"
-#include "pm/frontend/input_dispatch.h"
+#include "pm/frontend/input/input_dispatch.h"
 #include "frontend_fixture.h"
-#include "pm/frontend/command_line_ops.h"
-#include "pm/frontend/menu_dispatch.h"
-#include "pm/frontend/menus.h"
+#include "pm/frontend/status/command_line_ops.h"
+#include "pm/frontend/windows/menu_dispatch.h"
+#include "pm/frontend/windows/menus.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // NXMESSAGEBOX: the completed flags, the host's replacement and notification hooks, the limit
 // of four open boxes, the error text that goes to the message line while a control holds the
 // mouse, and the box itself as a user sees it.
-#include "pm/frontend/message_box_api.h"
+#include "pm/frontend/windows/message_box_api.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 // Capture states of window objects, pointer shapes and the restore after the wait pointer, and
 // the message pump that stops at input.
-#include "pm/frontend/mouse_pointer.h"
+#include "pm/frontend/input/mouse_pointer.h"
 
 #include "host_services_fixture.h"
 #include "platform/pm/pm_constants.h"
-#include "pm/frontend/idle_time.h"
+#include "pm/frontend/input/idle_time.h"
 
 namespace {
 

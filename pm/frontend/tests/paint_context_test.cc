@@ -2,7 +2,7 @@
 #include <string>
 
 #include "frontend_fixture.h"
-#include "pm/frontend/colors.h"
+#include "pm/frontend/windows/colors.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The program's printer layer over a print server double: the queue choice, documents that go
 // to a queue or to a file, aborted documents, and the "Printing Options" dialog.
-#include "pm/frontend/printer_host.h"
+#include "pm/frontend/printing/printer_host.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -20,10 +20,10 @@
 #include "platform/pm/input.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/font_translation.h"
-#include "pm/frontend/font_services.h"
-#include "pm/frontend/printer_queue_dialog.h"
-#include "pm/frontend/printer_space.h"
+#include "pm/frontend/fonts/font_translation.h"
+#include "pm/frontend/fonts/font_services.h"
+#include "pm/frontend/printing/printer_queue_dialog.h"
+#include "pm/frontend/printing/printer_space.h"
 #include "pm/frontend/tests/frontend_fixture.h"
 #include "pm/frontend/tests/pdf_reader.h"
 

@@ -1,4 +1,4 @@
-#include "pm/frontend/printer_pdf_device.h"
+#include "pm/frontend/printing/printer_pdf_device.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>

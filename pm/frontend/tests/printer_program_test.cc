@@ -14,7 +14,7 @@
 #include "engine/editing/macro_services.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/tests/pm_fixture.h"
-#include "pm/frontend/main_frame.h"
+#include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/pdf_reader.h"
 #include "pm/frontend/tests/program_launch.h"

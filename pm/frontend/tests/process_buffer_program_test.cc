@@ -16,7 +16,7 @@
 #include "engine/macro/builtins/process_services.h"
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
-#include "pm/frontend/concurrent_process.h"
+#include "pm/frontend/processes/concurrent_process.h"
 #include "pm/frontend/tests/files_program_fixture.h"
 
 namespace {

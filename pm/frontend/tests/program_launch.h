@@ -15,7 +15,7 @@
 #include "common/tests/temp_dir.h"
 #include "platform/pm/message_loop.h"
 #include "pm/frontend/program_start.h"
-#include "pm/frontend/screen_metrics.h"
+#include "pm/frontend/windows/screen_metrics.h"
 #include "tools/nxtw/assembler.h"
 
 // The argument and environment words StartProgram reads; they live as long as the session.

@@ -13,7 +13,7 @@
 #include "engine/editing/message_line.h"
 #include "engine/editing/record_tables.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/focus_events.h"
+#include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/program_termination.h"
 #include "pm/frontend/tests/program_launch.h"

@@ -1,7 +1,7 @@
 // The fonts of the status line and the command line: the status line takes default font 6 as
 // the host's message-line font and lays itself out for it; the command line re-reads its
 // object's font when told and grows with it.
-#include "pm/frontend/status_line_fonts.h"
+#include "pm/frontend/status/status_line_fonts.h"
 
 #include <cstring>
 #include <string>
@@ -9,10 +9,10 @@
 #include "engine/macro/modules/default_fonts.h"
 #include "frontend_fixture.h"
 #include "pm/frontend/callback_registry.h"
-#include "pm/frontend/command_line_ops.h"
-#include "pm/frontend/font_table.h"
-#include "pm/frontend/input_field.h"
-#include "pm/frontend/status_line.h"
+#include "pm/frontend/status/command_line_ops.h"
+#include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/windows/input_field.h"
+#include "pm/frontend/status/status_line.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/macro/core/names_table.h"
 #include "engine/macro/api/variable_api.h"
 #include "platform/pm/tests/pm_fixture.h"
-#include "pm/frontend/main_frame.h"
+#include "pm/frontend/windows/main_frame.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/pm/button.h"
 #include "frontend_fixture.h"
-#include "pm/frontend/window_timer.h"
+#include "pm/frontend/windows/window_timer.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "engine/editing/window_record.h"
 #include "frontend_fixture.h"
-#include "pm/frontend/input_wrappers.h"
-#include "pm/frontend/window_object_geometry.h"
+#include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/windows/window_object_geometry.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "platform/pm/font.h"
 #include "platform/pm/frame.h"
 #include "platform/pm/input.h"
-#include "pm/frontend/font_translation.h"
-#include "pm/frontend/window_geometry.h"
-#include "pm/frontend/window_state.h"
+#include "pm/frontend/fonts/font_translation.h"
+#include "pm/frontend/windows/window_geometry.h"
+#include "pm/frontend/windows/window_state.h"
 
 namespace {
 

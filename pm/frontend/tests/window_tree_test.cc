@@ -1,6 +1,6 @@
 // The window-object tree: walk order and its design-mode and child-form filters, a walk over a
 // damaged ring, immediate repaints of a tree, and the repaint-pending mark.
-#include "pm/frontend/window_tree.h"
+#include "pm/frontend/windows/window_tree.h"
 
 #include <string>
 #include <vector>

@@ -10,7 +10,7 @@
 
 #include "engine/editing/record_tables.h"
 #include "platform/pm/tests/pm_fixture.h"
-#include "pm/frontend/focus_events.h"
+#include "pm/frontend/input/focus_events.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_destruction.h"
 #include "pm/objects/object_types.h"

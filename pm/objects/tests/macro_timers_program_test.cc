@@ -14,7 +14,7 @@
 #include "platform/pm/tests/pm_fixture.h"
 #include "pm/frontend/program_start.h"
 #include "pm/frontend/tests/program_launch.h"
-#include "pm/frontend/utility_window.h"
+#include "pm/frontend/windows/utility_window.h"
 #include "pm/objects/macro_timers.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_model_install.h"

@@ -15,7 +15,7 @@
 #include "platform/pm/png_io.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/menus.h"
+#include "pm/frontend/windows/menus.h"
 #include "pm/objects/menu_api.h"
 #include "pm/objects/menu_fonts.h"
 #include "pm/objects/menu_item_state.h"

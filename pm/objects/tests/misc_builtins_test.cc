@@ -25,7 +25,7 @@
 #include "engine/macro/builtins/misc_builtin_cells.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/input_translation.h"
+#include "pm/frontend/input/input_translation.h"
 #include "pm/objects/input_builtins.h"
 #include "pm/objects/list_builtins.h"
 #include "pm/objects/object_coordinates.h"

@@ -20,7 +20,7 @@
 #include "engine/editing/window_close_hooks.h"
 #include "engine/macro/builtins/modal_form_cells.h"
 #include "platform/pm/tests/pm_fixture.h"
-#include "pm/frontend/utility_window.h"
+#include "pm/frontend/windows/utility_window.h"
 #include "pm/objects/modal_loop.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_destruction.h"

@@ -11,7 +11,7 @@
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/window_object_geometry.h"
+#include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/property_block.h"

@@ -13,7 +13,7 @@
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/tests/pm_fixture.h"
 #include "platform/pm/window.h"
-#include "pm/frontend/scroll_bars.h"
+#include "pm/frontend/windows/scroll_bars.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_types.h"

@@ -17,7 +17,7 @@
 #include "platform/pm/frame.h"
 #include "platform/pm/png_io.h"
 #include "platform/pm/tests/pm_fixture.h"
-#include "pm/frontend/window_geometry.h"
+#include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/object_window_ops_dropped_files.h"

@@ -1,0 +1,49 @@
+#include "pm/frontend/input/input_hook.h"
+
+#include "platform/pm/input.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/input/input_wrappers.h"
+
+namespace {
+
+void ResetIdle(const InputHookState& hook) {
+    if (hook.reset_idle) hook.reset_idle();
+}
+
+}  // namespace
+
+InputHookState& TheInputHook() {
+    static InputHookState hook;
+    return hook;
+}
+
+int InputHook(int, int type, pm::QueueMessage* message) {
+    if (type != 1 || message == nullptr) return 0;
+    InputHookState& hook = TheInputHook();
+    if (message->msg == pm::WM_MOUSEMOVE) {
+        int32_t x = 0, y = 0;
+        PointFromMouseMsg(message->hwnd, message->mp1, 0, &x, &y);
+        if (hook.pointer_known && x == hook.pointer_x && y == hook.pointer_y) return 0;
+        hook.pointer_known = true;
+        hook.pointer_x = x;
+        hook.pointer_y = y;
+        if (hook.pointer_hidden_for_typing) {
+            hook.pointer_hidden_for_typing = false;
+            pm::ShowPointer(true);
+        }
+        ResetIdle(hook);
+    } else if ((message->msg > pm::WM_MOUSEMOVE && message->msg <= pm::WM_BUTTON3DBLCLK) ||
+               message->msg == pm::WM_CHAR) {
+        ResetIdle(hook);
+    }
+    return 0;
+}
+
+void HidePointerOverWindow(pm::Hwnd window) {
+    InputHookState& hook = TheInputHook();
+    if (hook.pointer_hidden_for_typing || window == 0) return;
+    const pm::Hwnd under = pm::WindowFromPoint(pm::kDesktop, pm::QueryPointerPos(), true);
+    if (under != window && !pm::IsChild(under, window)) return;
+    hook.pointer_hidden_for_typing = pm::ShowPointer(false);
+}

@@ -1,0 +1,48 @@
+#include "pm/frontend/windows/colors.h"
+
+#include "platform/pm/input.h"
+#include "platform/pm/pm_constants.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/windows/screen_metrics.h"
+
+uint32_t GetSysColorRef(int32_t index) {
+    if (index == -5) return 0;
+    if (index == -4) return 0xE0FFFF;
+    return ColorRefToRgb(uint32_t(pm::QuerySysColor(index)));
+}
+
+uint32_t MapSystemColor(uint32_t word) {
+    constexpr uint32_t kSystemBit = 0x80000000u;
+    if ((word & kSystemBit) == 0) return word & 0x00FFFFFF;
+    // Without a window system there are no system colours: the usual ones stand in.
+    const bool headless = !pm::IsInitialized();
+    switch (word & ~kSystemBit) {
+        case 5:
+            return headless ? 0xC0C0C0 : GetSysColorRef(pm::SYSCLR_DIALOGBACKGROUND);
+        case 8:
+            return headless ? 0x000000 : GetSysColorRef(pm::SYSCLR_OUTPUTTEXT);
+        case 13:
+            return headless ? 0x800000 : GetSysColorRef(pm::SYSCLR_HILITEBACKGROUND);
+        case 14:
+            return headless ? 0xFFFFFF : GetSysColorRef(pm::SYSCLR_HILITEFOREGROUND);
+        default:
+            return word & 0x00FFFFFF;
+    }
+}
+
+bool SetPresColor(pm::Hwnd window, uint32_t presParamId, uint32_t colorRef) {
+    uint32_t rgb = ColorRefToRgb(colorRef);
+    return pm::SetPresParam(window, presParamId, &rgb, 4);
+}
+
+void CacheButtonColors() {
+    ScreenMetrics.buttonLight = GetSysColorRef(pm::SYSCLR_BUTTONLIGHT);
+    ScreenMetrics.buttonDark = GetSysColorRef(pm::SYSCLR_BUTTONDARK);
+    ScreenMetrics.buttonDefault = GetSysColorRef(pm::SYSCLR_BUTTONDEFAULT);
+    ScreenMetrics.buttonMiddle = GetSysColorRef(pm::SYSCLR_BUTTONMIDDLE);
+}
+
+int MouseModifierCode(int, pm::MParam mp2) {
+    if (mp2 & (1u << 20)) return 3;
+    return ((mp2 & (1u << 19)) ? 2 : 0) + ((mp2 & (1u << 21)) ? 1 : 0);
+}

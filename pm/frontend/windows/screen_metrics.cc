@@ -1,0 +1,44 @@
+#include "pm/frontend/windows/screen_metrics.h"
+
+#include "platform/pm/font.h"
+#include "platform/pm/input.h"
+#include "platform/pm/window.h"
+#include "pm/frontend/windows/colors.h"
+#include "pm/frontend/windows/paint_context.h"
+
+ScreenMetricsRecord ScreenMetrics;
+
+void InitScreenMetrics() {
+    ScreenMetricsRecord& m = ScreenMetrics;
+    if (m.initialised) return;
+    m.width = pm::QuerySysValue(pm::SV_CXSCREEN);
+    m.height = pm::QuerySysValue(pm::SV_CYSCREEN);
+    m.fontResX = pm::kScreenFontResolution;
+    m.fontResY = pm::kScreenFontResolution;
+    m.twipsPerPixelX = 1440 / m.fontResX;
+    m.twipsPerPixelY = 1440 / m.fontResY;
+    m.layoutTwipsX = m.twipsPerPixelX;
+    m.layoutTwipsY = m.twipsPerPixelY;
+    PaintContext c;
+    if (GetWindowPS(&c, pm::kDesktop)) {
+        pm::FontMetrics fm;
+        pm::QueryFontMetrics(c.state->ps, &fm);
+        m.defaultFace = fm.face;
+        m.defaultMatch = fm.match;
+        m.defaultCodePage = 850;
+        for (const pm::FontMetrics& f : pm::QueryFonts(fm.face))
+            if (f.match == fm.match) m.defaultPointSize = f.nominalPointSize;
+        // Lower the layout values until the reference texts fit the widths laid out for them.
+        const char* w1Text = "File Load/Save Options...";
+        int32_t w1 = GetTextWidth(&c, w1Text, 25);
+        while (m.layoutTwipsX > 1 && 2200 / m.layoutTwipsX < w1) --m.layoutTwipsX;
+        const char* w2Text = "Window Left Margin (inch):";
+        int32_t w2 = GetTextWidth(&c, w2Text, 26);
+        while (m.layoutTwipsX > 1 && 2300 / m.layoutTwipsX < w2) --m.layoutTwipsX;
+        int32_t h = GetCharHeight(&c);
+        while (m.layoutTwipsY > 1 && 200 / m.layoutTwipsY < h) --m.layoutTwipsY;
+        ReleasePS(&c);
+    }
+    m.initialised = true;
+    CacheButtonColors();
+}

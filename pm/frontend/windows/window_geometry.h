@@ -1,0 +1,34 @@
+// Window geometry in top-down coordinates: y counts from the top of the parent (or of the
+// screen for desktop coordinates); rectangles are left, top, right, bottom with right and
+// bottom exclusive. A minimised window's rectangle is turned upside down (its top is the icon's
+// top row, its bottom the top less the icon height), so its height comes out negative.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pm/pm_types.h"
+#include "pm/frontend/windows/paint_context.h"
+
+bool GetWindowSizeRect(pm::Hwnd window, TopDownRect* out);
+// The parent's height; the screen's when the parent is the desktop.
+int32_t ParentHeight(pm::Hwnd window);
+bool GetWindowRectInParent(pm::Hwnd window, TopDownRect* out);
+// cy below 0 counts as 0. `redraw` 0 moves without repainting.
+bool SetWindowRectInParent(pm::Hwnd window, int32_t x, int32_t top, int32_t cx, int32_t cy,
+                           int redraw);
+bool GetWindowScreenRect(pm::Hwnd window, TopDownRect* out);
+bool GetTopLevelScreenRect(pm::Hwnd window, TopDownRect* out);
+void GetScreenRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+bool MapPointsTopDown(pm::Hwnd from, pm::Hwnd to, TopDownPoint* points, int32_t count);
+pm::Hwnd WindowFromPointTopDown(int32_t x, int32_t y);
+bool PointInRect(const TopDownRect& r, const TopDownPoint& p);
+// Includes the children; `rect` none: the whole window.
+bool InvalidateWindowRect(pm::Hwnd window, const TopDownRect* rect);
+bool ValidateWindowRect(pm::Hwnd window, const TopDownRect* rect);
+bool QueryUpdateRectTopDown(pm::Hwnd window, TopDownRect* out);
+bool SetWindowZOrder(pm::Hwnd window, pm::Hwnd behind);
+// (-1, -1) when the system chooses the place.
+int GetMinimizedPosition(pm::Hwnd frame, int32_t* x, int32_t* y);
+int SetMinimizedPosition(pm::Hwnd frame, int32_t x, int32_t y);
+bool GetRestoreRect(pm::Hwnd frame, TopDownRect* out);
+int SetRestoreRect(pm::Hwnd frame, int32_t x, int32_t top, int32_t cx, int32_t cy);

@@ -8,7 +8,7 @@
 #include "pm/controls/form_window_proc.h"
 #include "pm/controls/frame_window.h"
 #include "pm/controls/gauge_window.h"
-#include "pm/controls/help_viewer_window.h"
+#include "pm/controls/helpview/help_viewer_window.h"
 #include "pm/controls/label_window.h"
 #include "pm/controls/picture_window.h"
 #include "pm/controls/scroll_window.h"

@@ -10,8 +10,8 @@
 
 #include "fuzz/replay.h"
 #include "pm/controls/bitmap_file_format.h"
-#include "pm/controls/help_file.h"
-#include "pm/controls/help_topic_text.h"
+#include "pm/controls/helpview/help_file.h"
+#include "pm/controls/helpview/help_topic_text.h"
 
 namespace {
 

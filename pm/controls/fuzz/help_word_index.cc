@@ -10,8 +10,8 @@
 
 #include "common/file_info.h"
 #include "fuzz/replay.h"
-#include "pm/controls/help_file.h"
-#include "pm/controls/help_word_index.h"
+#include "pm/controls/helpview/help_file.h"
+#include "pm/controls/helpview/help_word_index.h"
 #include "pm/controls/tests/help_file_writer.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The help viewer's built-ins run from p-code on a help viewer object: opening a file, showing
 // keywords and topics, properties, commands, and the refusal on an object of another type.
-#include "pm/controls/help_builtins.h"
+#include "pm/controls/helpview/help_builtins.h"
 
 #include "engine/editing/record_tables.h"
 #include "engine/macro/builtins/help_viewer_cells.h"

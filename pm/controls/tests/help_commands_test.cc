@@ -1,11 +1,11 @@
 // Macro commands and named properties of a help viewer, the text it copies, and its options
 // file: font translations, the scale and the query defaults.
-#include "pm/controls/help_commands.h"
+#include "pm/controls/helpview/help_commands.h"
 
 #include "platform/pm/clipboard.h"
-#include "pm/controls/help_fonts.h"
-#include "pm/controls/help_options.h"
-#include "pm/controls/help_selection.h"
+#include "pm/controls/helpview/help_fonts.h"
+#include "pm/controls/helpview/help_options.h"
+#include "pm/controls/helpview/help_selection.h"
 #include "pm/controls/tests/help_viewer_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Opening help files: the tables as written, the refusals (wrong version, short file, tables
 // outside the file) that leave the viewer without a file, topic text, the items of topic text,
 // and pictures unpacked from the file.
-#include "pm/controls/help_file.h"
+#include "pm/controls/helpview/help_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "common/error_codes.h"
-#include "pm/controls/help_topic_text.h"
+#include "pm/controls/helpview/help_topic_text.h"
 #include "pm/controls/tests/bitmap_files.h"
 #include "pm/controls/tests/help_file_writer.h"
 

@@ -1,9 +1,9 @@
 // A help viewer on a form: its window of class nx_hthelp_hook runs the viewer's procedure
 // under the common control procedure, so it holds a viewer state, shows topics and paints
 // them, and lets go of the state when it is destroyed.
-#include "pm/controls/help_file.h"
-#include "pm/controls/help_view.h"
-#include "pm/controls/help_viewer_window.h"
+#include "pm/controls/helpview/help_file.h"
+#include "pm/controls/helpview/help_view.h"
+#include "pm/controls/helpview/help_viewer_window.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/controls/tests/help_file_writer.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/file_info.h"
-#include "pm/controls/help_tokenizer.h"
+#include "pm/controls/helpview/help_tokenizer.h"
 #include "pm/controls/tests/help_file_writer.h"
 
 inline std::vector<uint8_t> BuildHelpIndex(const std::vector<HelpFileWriter::Topic>& topics,

@@ -2,7 +2,7 @@
 // shelf ("/") is searched book by book, the help instance shows its library's contents in a
 // window of its own on the cover page, with its index, help on help and panels by number and
 // by name.
-#include "pm/controls/help_instance.h"
+#include "pm/controls/helpview/help_instance.h"
 
 #include "common/error_codes.h"
 #include "platform/pm/input.h"

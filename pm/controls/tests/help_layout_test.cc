@@ -1,10 +1,10 @@
 // Laying out and scrolling help topics in a viewer window: wrapping, paragraphs and indents,
 // tabs, long words and pictures, the offset a topic is shown at, the scroll limits and the
 // scroll bars.
-#include "pm/controls/help_layout.h"
+#include "pm/controls/helpview/help_layout.h"
 
-#include "pm/controls/help_device.h"
-#include "pm/controls/help_fonts.h"
+#include "pm/controls/helpview/help_device.h"
+#include "pm/controls/helpview/help_fonts.h"
 #include "pm/controls/tests/help_viewer_fixture.h"
 #include "pm/frontend/windows/scroll_bars.h"
 

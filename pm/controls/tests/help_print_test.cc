@@ -1,7 +1,7 @@
 // Printing a help topic on a recording device: the title, the rule, the topic laid out for the
 // page, page breaks (a line taller than a page stands alone), cancelling, and the screen's
 // layout left as it was.
-#include "pm/controls/help_print.h"
+#include "pm/controls/helpview/help_print.h"
 
 #include "common/error_codes.h"
 #include "engine/display/print_state.h"

@@ -1,10 +1,10 @@
 // Selecting text and working with links in a help viewer: the hit test, a click that follows
 // or highlights a link, a drag that selects, the keyboard link commands, and a picture of a
 // topic with a highlighted link and a selection for a person to look at.
-#include "pm/controls/help_selection.h"
+#include "pm/controls/helpview/help_selection.h"
 
-#include "pm/controls/help_links.h"
-#include "pm/controls/help_paint.h"
+#include "pm/controls/helpview/help_links.h"
+#include "pm/controls/helpview/help_paint.h"
 #include "pm/controls/tests/help_viewer_fixture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "platform/pm/message_loop.h"
 #include "pm/controls/control_window_classes.h"
-#include "pm/controls/help_file.h"
-#include "pm/controls/help_view.h"
-#include "pm/controls/help_viewer_window.h"
+#include "pm/controls/helpview/help_file.h"
+#include "pm/controls/helpview/help_view.h"
+#include "pm/controls/helpview/help_viewer_window.h"
 #include "pm/controls/tests/bitmap_files.h"
 #include "pm/controls/tests/help_file_writer.h"
 #include "pm/frontend/tests/frontend_fixture.h"

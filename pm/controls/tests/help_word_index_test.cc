@@ -2,11 +2,11 @@
 // ends, case), topics that hold all terms, any term or the phrase, keeping the results of
 // unchanged leading terms, the user's narrowing of a term, a stale or short index, and the hit
 // ranges in the topic on show.
-#include "pm/controls/help_word_index.h"
+#include "pm/controls/helpview/help_word_index.h"
 
 #include <algorithm>
 
-#include "pm/controls/help_tokenizer.h"
+#include "pm/controls/helpview/help_tokenizer.h"
 #include "pm/controls/tests/help_index_writer.h"
 #include "pm/controls/tests/help_viewer_fixture.h"
 

@@ -1,6 +1,6 @@
 // A printed help topic with a picture, written as a PDF by the printer device and rendered back
 // to a PNG: the picture's colours stand on the page beside the topic's text.
-#include "pm/controls/help_print.h"
+#include "pm/controls/helpview/help_print.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>

@@ -1,0 +1,6 @@
+#include "pm/controls/helpview/help_device.h"
+
+HelpResolution& HelpDeviceResolution() {
+    static HelpResolution resolution;
+    return resolution;
+}

@@ -66,7 +66,7 @@ void MakeCurrentAgain(WindowRecord* remembered) {
 
 // Through the table in force: an editor window of this program has no command line of its
 // own and shares the main frame's, also once its callbacks were selected.
-void ShowCommandLine() {
+void ShowSharedCommandLine() {
     const CommandLineOpsTable* table = CommandLineTableInForce();
     if (table == nullptr) return;
     if (auto show = reinterpret_cast<CommandLineShowOp>(table->ops[kOpShowAndFocus])) show();
@@ -259,7 +259,7 @@ void SetFocusToObject(WindowRecord* object) {
     ByteScope running(g_focus.delivery_running, 1);
     WindowRecord* remembered = CurrentWindow();
     if (object->id == kCommandLineObjectId) {
-        ShowCommandLine();
+        ShowSharedCommandLine();
     } else if (IsHostRegisteredStatusWindow(object)) {
         auto focus = CurrentHostCallbacks().FocusStatusWindow;
         if (focus != nullptr && object->frame_handle != 0) focus(object->id);

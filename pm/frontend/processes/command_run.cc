@@ -38,7 +38,7 @@ void SplitWords(std::string_view text, std::vector<std::string>* out) {
     }
 }
 
-bool IsMouseMessage(uint32_t msg) {
+bool IsPointerMessage(uint32_t msg) {
     return msg >= pm::WM_MOUSEMOVE && msg <= pm::WM_BUTTON3DBLCLK;
 }
 
@@ -58,7 +58,7 @@ WaitEnd DispatchWaitingMessages() {
         }
         if (BreakKeysHeld()) return WaitEnd::kBrokenOff;
         if (m.msg == pm::WM_CHAR) continue;
-        if (IsMouseMessage(m.msg)) {
+        if (IsPointerMessage(m.msg)) {
             if (IsButtonPress(m.msg)) pm::Alarm(kWarningAlarm);
             continue;
         }

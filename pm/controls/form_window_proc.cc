@@ -16,6 +16,7 @@
 #include "pm/frontend/colors.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/menu_dispatch.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/frontend/window_tree.h"
 #include "pm/objects/object_colours.h"
@@ -24,9 +25,6 @@
 
 namespace {
 
-constexpr int32_t kPropBackground = 31;
-constexpr int32_t kPropBorderStyle = 16;
-constexpr int32_t kPropMovedByBody = 205;
 
 // The grip: two raised lines of 3 pixels, 2 and 6 pixels from the left edge.
 constexpr int32_t kGripLeft = 2;

@@ -9,17 +9,13 @@
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input_wrappers.h"
 #include "pm/frontend/paint_context.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/window_classes.h"
 #include "pm/objects/auto_size.h"
 #include "pm/objects/object_colours.h"
 
 namespace {
 
-constexpr int32_t kPropForeground = 35;
-constexpr int32_t kPropBackground = 31;
-constexpr int32_t kPropValue = 42;
-constexpr int32_t kPropMinimum = 77;
-constexpr int32_t kPropMaximum = 78;
 
 bool IsVertical(int32_t style) {
     return style == 1 || style == 3;

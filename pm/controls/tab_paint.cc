@@ -15,13 +15,13 @@
 #include "pm/frontend/colors.h"
 #include "pm/frontend/menus.h"
 #include "pm/frontend/paint_context.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/objects/control_fonts.h"
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_types.h"
 
 namespace {
 
-constexpr int32_t kPropForeground = 35;
 constexpr uint32_t kHighlightTextColour = 0x8000000E;
 constexpr uint32_t kGreyTextColour = 0x80000011;
 

@@ -18,6 +18,7 @@
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/menus.h"
 #include "pm/frontend/paint_context.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/window_geometry.h"
 #include "pm/objects/object_coordinates.h"
 #include "pm/objects/object_destruction.h"
@@ -27,12 +28,6 @@
 
 namespace {
 
-constexpr int32_t kPropStyle = 15;
-constexpr int32_t kPropHeight = 36;
-constexpr int32_t kPropWidth = 39;
-constexpr int32_t kPropLeft = 40;
-constexpr int32_t kPropTop = 41;
-constexpr int32_t kPropValue = 42;
 constexpr int32_t kLButtonDoubleClick = 65889;
 constexpr int32_t kLButtonUp = 65895;
 constexpr int32_t kOnChange = 65940;

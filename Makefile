@@ -4,6 +4,8 @@
 #   make run    install what is missing, build the editor with every program and library it
 #               loads or starts, start it; `make run FILE=path` opens that file
 #   make bench  build the benchmarks in a Release build and run them
+#   make install  build the editor as `make run` does and install it under PREFIX (default
+#               /usr/local; DESTDIR is honoured)
 #   make fuzz   build the libFuzzer targets with clang (not part of CI)
 
 JOBS ?= $(shell nproc)
@@ -22,7 +24,7 @@ PACKAGES := cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
 
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: test run bench fuzz deps clean
+.PHONY: test run install bench fuzz deps clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -53,6 +55,13 @@ run: deps
 	cmake -S . -B $(RUN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNX_TESTS=OFF
 	cmake --build $(RUN_DIR) -j $(JOBS)
 	./$(RUN_DIR)/tools/nx $(if $(FILE),"$(FILE)")
+
+PREFIX ?= /usr/local
+
+install: deps
+	cmake -S . -B $(RUN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNX_TESTS=OFF
+	cmake --build $(RUN_DIR) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(RUN_DIR) --prefix "$(PREFIX)"
 
 # Every area runs, and writes build/bench-results/<area>.json, even when an earlier one fails;
 # the target fails at the end naming those that did. A ratio is judged by the median of 5

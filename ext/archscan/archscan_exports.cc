@@ -7,7 +7,7 @@
 #include "ext/archscan/archscan_codes.h"
 #include "ext/archscan/class_walker.h"
 #include "ext/archscan/raw_inflate.h"
-#include "ext/archscan/symstore_binding.h"
+#include "ext/archscan/symstore_calls.h"
 #include "ext/archscan/zip_archive.h"
 
 namespace archscan {

@@ -6,7 +6,7 @@
 
 namespace archscan {
 
-// Library start: the tag library bound (symstore_binding.h), then the prototypes registered.
+// Library start: the tag library bound (symstore_calls.h), then the prototypes registered.
 void StartArchiveLibrary();
 // Library end: the tag library freed.
 void StopArchiveLibrary();

@@ -1,34 +1,23 @@
-// The tag library's functions that the class walker calls, found by name when the library is
-// loaded (symstore_binding.h), and the wrappers through which every call goes. A wrapper whose
-// function was not found answers -3084 "Invalid function pointer"; otherwise the function's own
-// answer: an id or 0 on success, a negative code on failure.
+// The tag library's functions that the class walker calls, bound when this library starts (the
+// shared binding, ext/dllglue/symstore_binding.h), and the wrappers through which every call
+// goes. A wrapper whose function was not found answers -3084 "Invalid function pointer";
+// otherwise the function's own answer: an id or 0 on success, a negative code on failure.
 #pragma once
 
 #include <cstdint>
 
+#include "ext/dllglue/symstore_binding.h"
+
 namespace archscan {
 
-// The functions as the tag library exports them (its texts are writable char pointers).
-using InsertInstanceFn = int (*)(char* inst_name, char* inst_type, int inst_flags, char* inst_class,
-                                 char* inst_args, char* file_name, int linenum);
-using MatchInstanceFn = int (*)(char* inst_name, char* inst_type, int inst_flags, char* inst_class,
-                                char* inst_args, char* file_name, int linenum, int case_sensitive);
-using InsertReferenceFn = int (*)(int refto_id, int refby_id, char* ref_file, int ref_type,
-                                  char* file_name, int linenum);
-using InsertSimpleFn = int (*)(char* tag_name, int type_id, char* file_name, int linenum,
-                               char* class_name, int tag_flags, char* signature);
-using SetInheritanceFn = int (*)(char* class_name, char* parents);
-
-// One cell per bound function (null: not found). The library's one set of cells lives as long
-// as the library (the design's process-wide binding); tests put functions of their own in.
-struct SymstoreCalls {
-    InsertInstanceFn insert_instance = nullptr;
-    MatchInstanceFn match_instance = nullptr;
-    InsertReferenceFn insert_reference = nullptr;
-    InsertSimpleFn insert_simple = nullptr;
-    SetInheritanceFn set_inheritance = nullptr;
-};
+// The cells of the bound functions (null: not found). The library's one set of cells lives as
+// long as the library (the design's process-wide binding); tests put functions of their own in.
+using SymstoreCalls = dllglue::SymstoreEntries;
 SymstoreCalls& BoundSymstore();
+// Library start: binds the tag library (the cells stay null when it cannot be found); library
+// end: frees it and clears the cells.
+void BindSymstore();
+void UnbindSymstore();
 
 // Tag type numbers of the tag database that the walker writes.
 inline constexpr int kTagProto = 2;

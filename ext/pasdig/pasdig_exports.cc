@@ -193,12 +193,12 @@ int SearchWorker(NXHREFVAR description, int restart, bool locals) {
 void StartPasdigLibrary() {
     delete g_library;
     g_library = new PasdigLibrary;
-    BindSymstore(&g_library->symstore);
+    dllglue::BindSymstore(&g_library->symstore, dllglue::SymstoreSearch::kEditorsModuleFirst);
 }
 
 void StopPasdigLibrary() {
     if (g_library == nullptr) return;
-    UnbindSymstore(&g_library->symstore);
+    dllglue::UnbindSymstore(&g_library->symstore);
     tokenizer::ReleaseLexerState(&g_library->pascal);
     delete g_library;
     g_library = nullptr;

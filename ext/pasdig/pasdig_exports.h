@@ -18,9 +18,11 @@
 #pragma once
 
 #include "api/nxapi.h"
-#include "ext/pasdig/symstore_binding.h"
+#include "ext/dllglue/symstore_binding.h"
 
 namespace pasdig {
+
+using dllglue::SymstoreBinding;
 
 inline constexpr const char* kPasdigPrototypes[] = {
     "int pasdig:pas_proc_search(NXHREFVAR,int)",

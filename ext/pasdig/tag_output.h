@@ -17,9 +17,11 @@
 #include "ext/pasdig/context_stack.h"
 #include "ext/pasdig/declaration.h"
 #include "ext/pasdig/search_description.h"
-#include "ext/pasdig/symstore_binding.h"
+#include "ext/dllglue/symstore_binding.h"
 
 namespace pasdig {
+
+using dllglue::SymstoreEntries;
 
 // Output flags.
 inline constexpr uint32_t kOutputLineNumbers = 0x1;

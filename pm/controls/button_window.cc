@@ -6,6 +6,7 @@
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/native_control_proc.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/object_window_ops.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kPropValue = 42;
 
 bool IsButton(int32_t type) {
     return type == kTypeCheckBox || type == kTypeCommandButton || type == kTypeRadioButton;

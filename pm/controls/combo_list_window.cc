@@ -8,6 +8,7 @@
 #include "pm/controls/list_window.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_roles.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t kPropComboStyle = 15;
 constexpr int32_t kComboTextPart = 2;
 constexpr int32_t kStyleSimple = 1;
 // The click goes on to the list without activating anything.
@@ -38,7 +38,7 @@ void HideIfDropped(pm::Hwnd hwnd) {
     WindowRecord* list = WindowObjectFromHwnd(hwnd);
     const WindowRecord* combo = list != nullptr ? ComboOfPart(list) : nullptr;
     if (combo == nullptr ||
-        int32_t(GetPropertyField(combo->property_words, kPropComboStyle)) == kStyleSimple ||
+        int32_t(GetPropertyField(combo->property_words, kPropStyle)) == kStyleSimple ||
         GetPropertyField(list->property_words, kPropVisible) == 0) {
         return;
     }

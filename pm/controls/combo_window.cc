@@ -10,6 +10,7 @@
 #include "pm/controls/design_mode.h"
 #include "pm/controls/native_control_proc.h"
 #include "pm/controls/view_window_proc.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/paint_context.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-constexpr int32_t kPropBackground = 31;
-constexpr int32_t kPropComboStyle = 15;
 constexpr int32_t kListAlwaysShown = 1;
 constexpr int32_t kFocusToText = 3;
 constexpr int32_t kFrameGrowth = 2;
@@ -69,7 +68,7 @@ void DrawSunkenFrame(PaintContext* c, const WindowRecord* combo) {
     }
     r = {r.left - kFrameGrowth, r.top - kFrameGrowth, r.right + kFrameGrowth,
          r.bottom + kFrameGrowth};
-    const bool list_shown = PropertyOf(combo, kPropComboStyle) == kListAlwaysShown;
+    const bool list_shown = PropertyOf(combo, kPropStyle) == kListAlwaysShown;
     BrushRecord hollow;
     const BrushRecord old_brush = SelectBrushRecord(c, *MakeSystemColorBrush(&hollow, 5));
     PenRecord pen;
@@ -140,7 +139,7 @@ pm::MResult Relayout(WindowRecord* combo) {
     if ((combo = ObjectIfAlive(id)) == nullptr) return 0;
     LayoutComboParts(combo);
     MoveObjectWindow(combo);
-    if (PropertyOf(combo, kPropComboStyle) != kListAlwaysShown) {
+    if (PropertyOf(combo, kPropStyle) != kListAlwaysShown) {
         if (WindowRecord* button = ButtonPart(combo)) MoveObjectWindow(button);
     }
     SetTreeModified(combo, modified);

@@ -14,6 +14,7 @@
 #include "platform/pm/message_loop.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/frontend/input/input_dispatch.h"
 #include "pm/frontend/input/input_translation.h"
@@ -28,12 +29,6 @@
 
 namespace {
 
-constexpr int32_t kPropValue = 42;
-constexpr int32_t kPropMinimum = 77;
-constexpr int32_t kPropMaximum = 78;
-constexpr int32_t kPropLargeChange = 79;
-constexpr int32_t kPropSmallChange = 80;
-constexpr int32_t kPropWindowKind = 19;
 constexpr int32_t kEditorStyle = 3;
 constexpr int32_t kOnClose = 65937;
 constexpr int32_t kOnChange = 65940;
@@ -161,7 +156,7 @@ bool RouteInputEvent(pm::Hwnd hwnd, uint32_t msg, WindowRecord* object) {
         }
     }
     if (!target->design_mode && target->current_view != nullptr &&
-        PropertyOf(target, kPropWindowKind) == kEditorStyle) {
+        PropertyOf(target, kPropListStyle) == kEditorStyle) {
         DispatchInputEvent(hwnd);
         return true;
     }

@@ -16,6 +16,7 @@
 #include "pm/frontend/callback_registry.h"
 #include "pm/frontend/input/focus_events.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/default_button.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr int32_t kPropWindowKind = 19;
-constexpr int32_t kPropTabStop = 12;
 constexpr int32_t kEditorStyle = 3;
 constexpr uint32_t kNoInitialRepaint = 0x1;
 
@@ -42,7 +41,7 @@ bool NoMacroAtCurrentLevel() {
 }
 
 bool HasEditorView(const WindowRecord* object) {
-    return object->current_view != nullptr && PropertyOf(object, kPropWindowKind) == kEditorStyle;
+    return object->current_view != nullptr && PropertyOf(object, kPropListStyle) == kEditorStyle;
 }
 
 void CallFocusHook(WindowRecord* object, int hook) {

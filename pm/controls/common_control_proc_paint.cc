@@ -9,6 +9,7 @@
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/control_window_classes.h"
 #include "pm/controls/design_mode.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/mdi_child_window.h"
 #include "pm/frontend/input/mouse_pointer.h"
@@ -21,10 +22,6 @@
 
 namespace {
 
-constexpr int32_t kPropBackground = 31;
-constexpr int32_t kPropPointer = 24;
-constexpr int32_t kPropWindowKind = 19;
-constexpr int32_t kPropComboStyle = 15;
 constexpr int32_t kEditorStyle = 3;
 
 // Pointer indexes of SelectPointerShape.
@@ -113,13 +110,13 @@ pm::MResult RunPointer(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* object,
         object->object_type == kTypeTabPage && object->parent ? object->parent : object;
     int32_t shape = PropertyOf(owner, kPropPointer);
     if (shape == 0) {
-        if (object->current_view != nullptr && PropertyOf(object, kPropWindowKind) == kEditorStyle &&
+        if (object->current_view != nullptr && PropertyOf(object, kPropListStyle) == kEditorStyle &&
             pm::QueryFocus() == hwnd) {
             const int32_t margin = object->edit_screen != nullptr ? object->edit_screen->text_margin : 0;
             shape = PointerInWindow(hwnd).x < margin ? kPointerMargin : kPointerText;
         } else if (object->object_type == kTypeTextBox) {
             const WindowRecord* combo = ComboOfPart(object);
-            if (combo != nullptr && PropertyOf(combo, kPropComboStyle) == 2) shape = kPointerArrow;
+            if (combo != nullptr && PropertyOf(combo, kPropStyle) == 2) shape = kPointerArrow;
         }
     }
     if (pm::Hwnd(mp1) == hwnd && shape != 0) {

@@ -15,6 +15,7 @@
 #include "pm/controls/design_mode.h"
 #include "pm/controls/drag_outline.h"
 #include "pm/frontend/input/input_translation.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_coordinates.h"
@@ -26,11 +27,6 @@
 
 namespace {
 
-constexpr int32_t kPropHeight = 36;
-constexpr int32_t kPropWidth = 39;
-constexpr int32_t kPropLeft = 40;
-constexpr int32_t kPropTop = 41;
-constexpr int32_t kPropForeColor = 35;
 // Outlines of a drag: on the parent's frame window (its client's origin), in exclusive-or.
 constexpr uint32_t kDragOutlineFlags = kOutlineOnFrame | kOutlineXorMix;
 // Built-in 397's option letters: E 1, N 2, D 4; N when none is given.
@@ -368,7 +364,7 @@ int DrawOutlineRectangleBuiltin(Interpreter& in, int32_t argc) {
     WindowRecord* current = CurrentWindow();
     if (current == nullptr || IsWindowlessImage(current))
         return HaltValueError(in.vm, kErrNotAllowedOnObject);
-    if (!a.Has(4)) colour = int32_t(GetObjectColor(current, kPropForeColor));
+    if (!a.Has(4)) colour = int32_t(GetObjectColor(current, kPropForeground));
     if (corners[0] > corners[2]) std::swap(corners[0], corners[2]);
     if (corners[1] > corners[3]) std::swap(corners[1], corners[3]);
     EndOutlineDrawing();

@@ -7,6 +7,7 @@
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/frame_decorations.h"
 #include "pm/controls/native_control_proc.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_object_geometry.h"
@@ -15,12 +16,7 @@
 
 namespace {
 
-constexpr int32_t kPropMaxButton = 9;
-constexpr int32_t kPropMinButton = 10;
 constexpr int32_t kSizableBorder = 2;
-constexpr int32_t kPropValue = 42;
-constexpr int32_t kPropMinimum = 77;
-constexpr int32_t kPropMaximum = 78;
 
 // The check a button shows for its value: a negative value checks it, and a two-state check
 // box shows any value above 1 as checked.

@@ -3,6 +3,7 @@
 #include "common/error_codes.h"
 #include "common/grow_array.h"
 #include "engine/editing/window_record.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_state.h"
@@ -15,11 +16,6 @@ namespace {
 constexpr int32_t kPointsPerRectangle = 4;
 constexpr int32_t kArrayGrowth = 16;
 
-constexpr int32_t kPropBackColor = 31;
-constexpr int32_t kPropPenStyle = 17;
-constexpr int32_t kPropMix = 33;
-constexpr int32_t kPropPenWidth = 34;
-constexpr int32_t kPropBackStyle = 75;
 constexpr uint8_t kXorRasterCode = 7;
 
 // The outline list: `points` holds four TopDownPoints per entry, `counts` the point count of
@@ -113,7 +109,7 @@ int32_t BeginOutlineDrawing(WindowRecord* object, uint32_t color, uint32_t flags
     g_state.previousPen = SelectPenRecord(c, pen);
     BrushRecord hollow;
     SelectBrushRecord(c, *MakeSystemColorBrush(&hollow, 5));
-    SetBackColorRef(c, GetObjectColor(object, kPropBackColor));
+    SetBackColorRef(c, GetObjectColor(object, kPropBackground));
     const int32_t backStyle = Property(object, kPropBackStyle);
     if (backStyle == 0 || backStyle == 1) SetBackgroundMode(c, kBackgroundOpaque);
     g_state.drawing = true;

@@ -13,6 +13,7 @@
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/design_mode.h"
 #include "pm/controls/view_window_proc.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/menu_dispatch.h"
@@ -24,9 +25,6 @@
 
 namespace {
 
-constexpr int32_t kPropBackground = 31;
-constexpr int32_t kPropBorderStyle = 16;
-constexpr int32_t kPropMovedByBody = 205;
 
 // The grip: two raised lines of 3 pixels, 2 and 6 pixels from the left edge.
 constexpr int32_t kGripLeft = 2;

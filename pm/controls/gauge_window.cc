@@ -8,6 +8,7 @@
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/auto_size.h"
@@ -15,11 +16,6 @@
 
 namespace {
 
-constexpr int32_t kPropForeground = 35;
-constexpr int32_t kPropBackground = 31;
-constexpr int32_t kPropValue = 42;
-constexpr int32_t kPropMinimum = 77;
-constexpr int32_t kPropMaximum = 78;
 
 bool IsVertical(int32_t style) {
     return style == 1 || style == 3;

@@ -8,6 +8,7 @@
 #include "pm/controls/html_text.h"
 #include "pm/controls/label_segments.h"
 #include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/auto_size.h"
 #include "pm/objects/object_fonts.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t kPropWordWrap = 70;
 constexpr uint32_t kAlignRight = 1;
 constexpr uint32_t kAlignCentre = 2;
 constexpr uint32_t kAlignMiddle = 4;
@@ -56,7 +56,7 @@ LabelTextStyle GetLabelTextStyle(const WindowRecord* label) {
     const uint32_t alignment = Property(label, kPropAlignment);
     if ((alignment & 3) == kAlignRight) s.flags |= kTextRight;
     if ((alignment & 3) == kAlignCentre) s.flags |= kTextCenter;
-    if (Property(label, kPropWordWrap)) s.flags |= kTextWordBreak;
+    if (Property(label, kPropWordBreak)) s.flags |= kTextWordBreak;
     s.centredVertically = (alignment & kAlignMiddle) != 0;
     return s;
 }

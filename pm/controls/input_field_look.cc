@@ -3,21 +3,13 @@
 #include "engine/editing/window_record.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_roles.h"
 
 namespace {
 
-constexpr int32_t kPropEnabled = 2;
-constexpr int32_t kPropComboStyle = 15;
-constexpr int32_t kPropBorder = 16;
-constexpr int32_t kPropBackground = 31;
-constexpr int32_t kPropForeground = 35;
-constexpr int32_t kPropPictureIndent = 56;
-constexpr int32_t kPropPicture = 57;
-constexpr int32_t kPropPassword = 198;
-constexpr int32_t kPropReadOnly = 199;
 constexpr int32_t kDropDownList = 2;
 
 }  // namespace
@@ -28,14 +20,14 @@ bool ReadInputFieldLook(pm::Hwnd field, InputFieldLook* look) {
     const WindowRecord* combo = ComboOfPart(object);
     look->enabled = PropertyOf(object, kPropEnabled) != 0 &&
                     (combo == nullptr || PropertyOf(combo, kPropEnabled) != 0);
-    look->border = PropertyOf(object, kPropBorder) != 0 ? FieldBorder::kSunken : FieldBorder::kNone;
+    look->border = PropertyOf(object, kPropBorderStyle) != 0 ? FieldBorder::kSunken : FieldBorder::kNone;
     look->background = GetObjectColor(object, kPropBackground);
     look->foreground = GetObjectColor(object, kPropForeground);
     look->picture = PropertyOf(object, kPropPicture);
     look->picture_indent = int16_t(PropertyOf(object, kPropPictureIndent));
     look->password = PropertyOf(object, kPropPassword) != 0;
     look->read_only = PropertyOf(object, kPropReadOnly) != 0;
-    look->drop_down_list = combo != nullptr && PropertyOf(combo, kPropComboStyle) == kDropDownList;
+    look->drop_down_list = combo != nullptr && PropertyOf(combo, kPropStyle) == kDropDownList;
     const WindowRecord* list = combo != nullptr ? ObjectIfAlive(combo->combo_parts[1]) : nullptr;
     look->list_shown = list != nullptr && PropertyOf(list, kPropVisible) != 0;
     look->design_mode = object->design_mode != 0;

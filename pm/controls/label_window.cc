@@ -13,6 +13,7 @@
 #include "pm/controls/native_control_proc.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/auto_size.h"
@@ -24,9 +25,6 @@
 
 namespace {
 
-constexpr int32_t kPropEnabled = 2;
-constexpr int32_t kPropBackground = 31;
-constexpr int32_t kPropForeground = 35;
 constexpr int32_t kBorderLine = 1;
 constexpr int32_t kBorderRaised = 4;
 // The caption keeps this much room (twips) from a border, plus a pixel or two.

@@ -8,6 +8,7 @@
 #include "pm/controls/column_headers.h"
 #include "pm/controls/list_window_screen.h"
 #include "pm/controls/view_window_proc.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/editor_screens.h"
 #include "pm/frontend/frontend_screen_host.h"
 #include "pm/frontend/host_windows.h"
@@ -19,12 +20,11 @@
 
 namespace {
 
-constexpr int32_t kPropViewStyle = 19;
 constexpr int32_t kEditorStyle = 3;
 
 bool IsPlainListWithHeaders(const WindowRecord* object) {
     return object != nullptr && object->object_type == kTypeList && !object->design_mode &&
-           int32_t(GetPropertyField(object->property_words, kPropViewStyle)) != kEditorStyle &&
+           int32_t(GetPropertyField(object->property_words, kPropListStyle)) != kEditorStyle &&
            ColumnHeaderCount(object) > 0;
 }
 

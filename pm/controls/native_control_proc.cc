@@ -6,6 +6,7 @@
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/control_layout.h"
 #include "pm/objects/object_fonts.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kPropComboStyle = 15;
-constexpr int32_t kPropActivationAnswer = 201;
 constexpr int32_t kComboListAlwaysShown = 1;
 
 bool IsButton(int32_t type) {
@@ -31,7 +30,7 @@ pm::MResult PartLostFocus(pm::WindowProc next, pm::Hwnd hwnd, WindowRecord* obje
     object = ObjectIfAlive(id);
     if (object == nullptr) return result;
     WindowRecord* combo = ComboOfPart(object);
-    if (combo == nullptr || PropertyOf(combo, kPropComboStyle) == kComboListAlwaysShown) {
+    if (combo == nullptr || PropertyOf(combo, kPropStyle) == kComboListAlwaysShown) {
         return result;
     }
     WindowRecord* list = ObjectIfAlive(combo->combo_parts[1]);
@@ -143,5 +142,5 @@ LayoutGuard::~LayoutGuard() {
 }
 
 int32_t OwnActivationAnswer(const WindowRecord* object) {
-    return PropertyOf(object, kPropActivationAnswer);
+    return PropertyOf(object, kPropMouseActivation);
 }

@@ -15,6 +15,7 @@
 #include "pm/controls/picture_entry_bitmaps.h"
 #include "pm/controls/picture_record.h"
 #include "pm/controls/view_window_proc.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/windows/window_object_geometry.h"
@@ -31,11 +32,6 @@
 
 namespace {
 
-constexpr int32_t kPropEnabled = 2;
-constexpr int32_t kPropBackground = 31;
-constexpr int32_t kPropX = 40;
-constexpr int32_t kPropY = 41;
-constexpr int32_t kPropValue = 42;
 constexpr int32_t kPictureButton = 1;
 constexpr int32_t kMostCells = 200;
 constexpr int32_t kButtonInnerColour = 0xCCCCCC;
@@ -254,7 +250,7 @@ uint32_t DockedFormEdges(WindowRecord* form, int32_t side) {
     constexpr uint32_t kAll = kDockEdgeLeft | kDockEdgeTop | kDockEdgeRight | kDockEdgeBottom;
     const bool across = side == 1 || side == 3;  // docked along the top or bottom
     const bool along = side == 2 || side == 4;
-    const int32_t x = PropertyOf(form, kPropX), y = PropertyOf(form, kPropY);
+    const int32_t x = PropertyOf(form, kPropLeft), y = PropertyOf(form, kPropTop);
     const int32_t w = PropertyOf(form, kPropWidth), h = PropertyOf(form, kPropHeight);
     uint32_t edges = kAll;
     if (across && x == 0) edges &= ~kDockEdgeLeft;
@@ -265,7 +261,7 @@ uint32_t DockedFormEdges(WindowRecord* form, int32_t side) {
     do {
         if (sibling != form && sibling->object_type == kTypeImage) {
             const int32_t style = PropertyOf(sibling, kPropStyle);
-            const int32_t sx = PropertyOf(sibling, kPropX), sy = PropertyOf(sibling, kPropY);
+            const int32_t sx = PropertyOf(sibling, kPropLeft), sy = PropertyOf(sibling, kPropTop);
             const int32_t sw = PropertyOf(sibling, kPropWidth), sh = PropertyOf(sibling, kPropHeight);
             if (across && style == kVerticalSplitter) {
                 if (sx + sw == x) {

@@ -9,14 +9,13 @@
 #include "pm/controls/native_control_proc.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/auto_size.h"
 #include "pm/objects/control_layout.h"
 
 namespace {
 
-constexpr int32_t kPropWidth = 39;
-constexpr int32_t kPropHeight = 36;
 
 // The view level with the scroll bar as the last one.
 pm::MResult ScrollView(pm::Hwnd hwnd, uint32_t msg, pm::MParam mp1, pm::MParam mp2) {

@@ -10,14 +10,13 @@
 #include "pm/controls/native_control_proc.h"
 #include "pm/controls/view_window_proc.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/objects/auto_size.h"
 #include "pm/objects/object_colours.h"
 
 namespace {
 
-constexpr int32_t kPropForeground = 35;
-constexpr int32_t kPropBackground = 31;
 
 void PaintSpin(pm::Hwnd hwnd, WindowRecord* object) {
     PaintContext c;

@@ -12,6 +12,7 @@
 #include "pm/controls/common_control_proc.h"
 #include "pm/controls/common_control_proc_internal.h"
 #include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/control_fonts.h"
 #include "pm/objects/control_layout.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kPropEnabled = 2;
 constexpr int32_t kOnChange = 65940;
 constexpr int32_t kOnChange2 = 65973;
 constexpr int32_t kChangeBefore = 30;

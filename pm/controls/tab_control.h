@@ -11,25 +11,11 @@
 
 #include "pm/controls/tab_layout.h"
 #include "pm/controls/tab_records.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/paint_context.h"
 
 struct WindowRecord;
 
-inline constexpr int32_t kPropActiveTab = 208;
-inline constexpr int32_t kPropTabOrientation = 209;
-inline constexpr int32_t kPropTabsPerRow = 210;
-inline constexpr int32_t kPropTabStyle = 211;
-inline constexpr int32_t kPropTabCount = 212;
-inline constexpr int32_t kPropTabOrder = 213;
-inline constexpr int32_t kPropTabCaption = 214;
-inline constexpr int32_t kPropTabPicture = 215;
-inline constexpr int32_t kPropTabString = 216;
-inline constexpr int32_t kPropTabEnabled = 218;
-inline constexpr int32_t kPropNoCaptions = 219;
-inline constexpr int32_t kPropTabMarginX = 222;
-inline constexpr int32_t kPropTabMarginY = 223;
-inline constexpr int32_t kPropInitialTab = 224;
-inline constexpr int32_t kPropTabGrip = 238;
 
 // The record of a tab control or page; null for other objects or before creation.
 TabRecord* TabRecordOf(const WindowRecord* object);

@@ -12,6 +12,7 @@
 #include "pm/controls/picture_entry_bitmaps.h"
 #include "pm/controls/picture_record.h"
 #include "pm/controls/tab_control.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/windows/menus.h"
 #include "pm/frontend/windows/paint_context.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t kPropForeground = 35;
 constexpr uint32_t kHighlightTextColour = 0x8000000E;
 constexpr uint32_t kGreyTextColour = 0x80000011;
 

@@ -13,6 +13,7 @@
 #include "pm/frontend/input/input_dispatch.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/input/mouse_pointer.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/control_fonts.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int32_t kPropTabStop = 12;
-constexpr int32_t kPropActivationAnswer = 201;
 constexpr int kShiftKey = 9;
 constexpr pm::MResult kActivateChild = 3;
 constexpr pm::MResult kActivateClick = 1;
@@ -135,7 +134,7 @@ pm::MResult MouseActivation(pm::Hwnd hwnd, WindowRecord* object, pm::MParam mp1,
         hooks.find_child_at_point(object, local.x, WindowHeight(hwnd) - 1 - local.y) != nullptr) {
         return kActivateChild;
     }
-    if (const int32_t answer = PropertyOf(object, kPropActivationAnswer); answer != 0) return answer;
+    if (const int32_t answer = PropertyOf(object, kPropMouseActivation); answer != 0) return answer;
     WindowRecord* control = TabControlObjectOf(object);
     if (object->design_mode) {
         pm::SetFocus(hwnd);

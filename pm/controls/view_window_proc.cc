@@ -17,6 +17,7 @@
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/program_termination.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/control_fonts.h"
@@ -28,13 +29,6 @@
 
 namespace {
 
-constexpr int32_t kPropViewStyle = 19;
-constexpr int32_t kPropForeground = 35;
-constexpr int32_t kPropBackground = 31;
-constexpr int32_t kPropListPicture = 57;
-constexpr int32_t kPropDesignSize = 53;
-constexpr int32_t kPropIndentStep = 54;
-constexpr int32_t kPropRowSpacing = 55;
 constexpr int32_t kEditorStyle = 3;
 constexpr int32_t kGuideColumnOption = 3;
 constexpr int32_t kRowFrameOption = 15;
@@ -52,7 +46,7 @@ int32_t Property(const WindowRecord* object, int32_t property) {
 }
 
 bool IsEditorStyle(const WindowRecord* object) {
-    return Property(object, kPropViewStyle) == kEditorStyle;
+    return Property(object, kPropListStyle) == kEditorStyle;
 }
 
 // The objects whose clicks this level answers: list boxes (with combo lists), editor controls
@@ -158,7 +152,7 @@ GeometryInputs ViewGeometryInputs(const WindowRecord* object) {
     in.text_margin = object->left_margin_pixels;
     in.font = std::max(0, GetObjectFontIndex(object));
     in.row_font = std::max(0, GetEditorControlBoldFontIndex(object));
-    in.list_picture = Property(object, kPropListPicture);
+    in.list_picture = Property(object, kPropPicture);
     in.design_size = Property(object, kPropDesignSize);
     in.indent_step = Property(object, kPropIndentStep);
     in.spacing = Property(object, kPropRowSpacing);

@@ -16,6 +16,7 @@
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/input_wrappers.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/menus.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/picture_source.h"
@@ -30,9 +31,6 @@
 
 namespace {
 
-constexpr int32_t kPropDesignSize = 53;
-constexpr int32_t kPropIndentStep = 54;
-constexpr int32_t kPropRowSpacing = 55;
 constexpr int32_t kLeadingTwips = 70;
 constexpr int32_t kSmallestEntry = 16;
 constexpr int32_t kSmallestComboEntry = 20;
@@ -114,7 +112,7 @@ void ComputeListSize(WindowRecord* object, int32_t* h) {
     }
     const int32_t lines = std::max(1, (*h - extra) / line);
     *h = line * lines + extra;
-    if (Property(object, kPropViewStyle) != kViewStyleEditor) *h += 2;
+    if (Property(object, kPropListStyle) != kViewStyleEditor) *h += 2;
 }
 
 // The caption of an image measured on one line in its font on the parent's window.
@@ -228,7 +226,7 @@ int32_t ViewLineHeight(const WindowRecord* object, bool with_bold_font) {
     in.design_size = Property(object, kPropDesignSize);
     in.indent_step = Property(object, kPropIndentStep);
     in.spacing = Property(object, kPropRowSpacing);
-    in.list_mode = Property(object, kPropViewStyle) != kViewStyleEditor ? 1 : 0;
+    in.list_mode = Property(object, kPropListStyle) != kViewStyleEditor ? 1 : 0;
     const bool column_stops = object->edit_screen != nullptr &&
                               object->edit_screen->column_stops != nullptr;
     const int32_t height = ComputeLineHeight(context, in, with_bold_font && column_stops);

@@ -10,17 +10,10 @@
 
 #include <cstdint>
 #include <string_view>
+#include "pm/frontend/property_numbers.h"
 
 struct WindowRecord;
 
-inline constexpr int32_t kPropAutoSize = 61;
-inline constexpr int32_t kPropPicture = 57;
-inline constexpr int32_t kPropStretch = 59;
-inline constexpr int32_t kPropCellCount = 83;
-inline constexpr int32_t kPropCaption = 29;
-inline constexpr int32_t kPropAlignment = 22;
-inline constexpr int32_t kPropWordBreak = 70;
-inline constexpr int32_t kPropStyle = 15;
 
 // System metrics (the window system's numbering).
 inline constexpr int kMetricBorderWidth = 5;

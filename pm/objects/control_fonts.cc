@@ -7,6 +7,7 @@
 #include "engine/editing/window_record.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_fonts.h"
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr int32_t kColourSlotCount = 35;
-// A font flag of the font-table operations that a combo box's parts share with it.
-constexpr int32_t kPropFontFlag = 7;
 // Colour slots whose font style the list and text colours take; they do not ask for a bold
 // editor font.
 bool IsPlainTextSlot(int32_t slot) {
@@ -59,7 +58,7 @@ const pm::FontAttrs* GetObjectFont(const WindowRecord* object) {
 }
 
 int32_t GetEditorControlBoldFontIndex(const WindowRecord* object) {
-    if (object == nullptr || Property(object, kPropViewStyle) != kViewStyleEditor ||
+    if (object == nullptr || Property(object, kPropListStyle) != kViewStyleEditor ||
         !HasFontProperties(object) || !SomeColourUsesFontStyle()) {
         return -1;
     }

@@ -7,16 +7,14 @@
 #include <cstdint>
 
 #include "platform/pm/pm_types.h"
+#include "pm/frontend/property_numbers.h"
 
 struct WindowRecord;
 namespace pm {
 struct FontAttrs;
 }
 
-inline constexpr int32_t kPropViewStyle = 19;  // 3: an editor-style view
 inline constexpr int32_t kViewStyleEditor = 3;
-inline constexpr int32_t kPropBackColor = 31;
-inline constexpr int32_t kPropForeColor = 35;
 
 // The font-table index of the object's font, or -1 when string property 30 (face) or property
 // 5 (size) is unset or the table cannot provide the font.

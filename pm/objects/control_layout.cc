@@ -10,6 +10,7 @@
 #include "engine/editing/window_record.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/fonts/editor_font_set.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/editor_screens.h"
 #include "pm/frontend/windows/frame_hosts.h"
 #include "pm/frontend/frontend_screen_host.h"
@@ -32,10 +33,6 @@ constexpr int32_t kComboText = 2;
 constexpr int32_t kStyleSimple = 1;
 constexpr int32_t kStyleDropDownList = 2;
 constexpr int32_t kGuideColumnOption = 3;
-constexpr int32_t kPropDesignSize = 53;
-constexpr int32_t kPropIndentStep = 54;
-constexpr int32_t kPropRowSpacing = 55;
-constexpr int32_t kPropPointer = 24;
 
 int32_t Property(const WindowRecord* object, int32_t property) {
     return int32_t(GetPropertyField(object->property_words, property));
@@ -83,7 +80,7 @@ int32_t ListPartHeight(WindowRecord* combo, WindowRecord* list, int32_t style, i
 // The view's screen set up again from the object's properties (controls with a view).
 void SetUpControlScreen(WindowRecord* object) {
     EditScreen* screen = object->edit_screen;
-    const bool editor_view = Property(object, kPropViewStyle) == kViewStyleEditor;
+    const bool editor_view = Property(object, kPropListStyle) == kViewStyleEditor;
     const int32_t left_column = screen->left_column;
     GeometryInputs in;
     in.text_margin = object->left_margin_pixels;
@@ -206,7 +203,7 @@ void LayoutEditorViewWindow(pm::Hwnd window) {
     WindowRecord* object = WindowObjectFromHwnd(window);
     if (object == nullptr || object->current_view == nullptr || object->layout_guard) return;
     object->layout_guard = 1;
-    if (Property(object, kPropViewStyle) == kViewStyleEditor || object->object_type == kTypeMdiEditor) {
+    if (Property(object, kPropListStyle) == kViewStyleEditor || object->object_type == kTypeMdiEditor) {
         FontKey key;
         if (object->object_type == kTypeMdiEditor) {
             key = EditorFontKey();

@@ -11,10 +11,10 @@
 #include <cstdint>
 
 #include "platform/pm/pm_types.h"
+#include "pm/frontend/property_numbers.h"
 
 struct WindowRecord;
 
-inline constexpr int32_t kPropVisible = 11;
 
 // Positions and sizes the combo box's parts from its size and style (0, 1 or 2; others leave
 // it alone). Nothing for a combo box that lacks its text or list part.

@@ -4,6 +4,7 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_tree.h"
 #include "pm/objects/editor_property_target.h"
 #include "pm/objects/object_roles.h"
@@ -14,10 +15,6 @@
 
 namespace {
 
-constexpr int32_t kPropDesignMode = 72;
-constexpr int32_t kPropSelected = 73;
-constexpr int32_t kPropVisible = 11;
-constexpr int32_t kPropDesignVisible = 149;
 // The selected byte while the selection outline of its old state is invalidated.
 constexpr uint8_t kSelectionRedrawing = 2;
 

@@ -8,6 +8,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "platform/pm/input.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/objects/object_creation.h"
 #include "pm/objects/object_destruction.h"
 #include "pm/objects/object_roles.h"
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr int32_t kDefaultSlot = 2;
-constexpr int32_t kPropEmbeddedForm = 160;
-constexpr int32_t kPropVisible = 11;
 
 EmbeddedFormHost g_host;
 bool g_attaching = false;  // an attachment runs (its events may try another)

@@ -14,6 +14,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/names_table.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/input_field_text.h"
 #include "pm/frontend/windows/window_object_geometry.h"
@@ -25,8 +26,6 @@ namespace {
 
 // A damaged ring that never returns to its first member must not hold a walk for ever.
 constexpr int32_t kMaxRingSteps = 1 << 20;
-constexpr int32_t kPropTabIndex = 38;
-constexpr int32_t kPropText = 52;
 // Properties of a combo box's text part that the combo box keeps for it (53 to 57).
 constexpr int32_t kComboTextPartProperties[] = {53, 54, 55, 56, 57};
 constexpr int32_t kComboPartText = 2;

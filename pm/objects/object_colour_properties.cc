@@ -2,6 +2,7 @@
 
 #include "engine/editing/record_tables.h"
 #include "engine/editing/window_record.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/objects/control_fonts.h"
 #include "pm/objects/object_colours.h"
 #include "pm/objects/object_types.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t kPropBackground = 31;
-constexpr int32_t kPropForeground = 35;
 constexpr int32_t kComboListPart = 1;
 constexpr int32_t kComboTextPart = 2;
 

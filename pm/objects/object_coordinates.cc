@@ -8,6 +8,7 @@
 #include "engine/macro/commands/command_calls.h"
 #include "platform/pm/message_loop.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/editor_screens.h"
 #include "pm/frontend/host_windows.h"
 #include "pm/frontend/input/input_wrappers.h"
@@ -25,10 +26,6 @@ namespace {
 
 // The engine's fixed record that stands for the command line (made at start-up).
 constexpr uint32_t kRelayoutMessage = 0x1000 + 48;
-constexpr int32_t kPropHeight = 36;
-constexpr int32_t kPropWidth = 39;
-constexpr int32_t kPropLeft = 40;
-constexpr int32_t kPropTop = 41;
 constexpr int32_t kResizeArgumentSize = 0;
 constexpr int32_t kResizeArgumentMove = 1;
 
@@ -90,7 +87,7 @@ ScaleAndParent ScaleOf(const WindowRecord* object) {
     if (object->object_type == kTypeForm) return FormScale(object);
     if (object->object_type == kTypeMdiEditor) return {kScaleModePixels, 0};
     const WindowRecord* combo = nullptr;
-    if (IsComboListPart(object, &combo) && Property(combo, kPropComboStyle) != 1) {
+    if (IsComboListPart(object, &combo) && Property(combo, kPropStyle) != 1) {
         return {kScaleModeTwips, 0};
     }
     if (object->parent != nullptr) {

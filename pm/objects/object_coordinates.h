@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "platform/pm/pm_types.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/paint_context.h"
 
 class Interpreter;
@@ -24,8 +25,6 @@ struct WindowRecord;
 
 inline constexpr int32_t kScaleModeTwips = 1;
 inline constexpr int32_t kScaleModePixels = 3;
-inline constexpr int32_t kPropScaleMode = 47;
-inline constexpr int32_t kPropComboStyle = 15;
 inline constexpr int32_t kOnResizeEvent = 65941;
 
 // The twips per pixel of each axis (at least 1, so that an unmeasured screen converts 1:1).

@@ -17,6 +17,7 @@
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/builtins/object_creation_cells.h"
 #include "engine/macro/core/value_cell.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/embedded_forms.h"
 #include "pm/objects/first_focus.h"
@@ -36,10 +37,6 @@ namespace {
 constexpr int32_t kFirstTemplateHandle = 0x10000;
 constexpr int32_t kMaxBuiltinArguments = 24;
 constexpr int32_t kOnLoadEvent = 65974;
-constexpr int32_t kPropVisible = 11;
-constexpr int32_t kPropX = 40;
-constexpr int32_t kPropY = 41;
-constexpr int32_t kPropLazyPages = 221;
 
 // The links of a control record (little-endian u16 fields at 2 and 4).
 int32_t NextSiblingOf(const uint8_t* record) {
@@ -96,8 +93,8 @@ void SetUpForm(WindowRecord* form, int32_t form_index, uint32_t flags, int32_t s
     uint32_t* block = form->property_words;
     if (flags & kCreateChildForm) {
         SetPropertyField(block, kPropBorderStyle, (flags & kCreateNoBorder) ? 0 : 1);
-        SetPropertyField(block, kPropX, 0);
-        SetPropertyField(block, kPropY, 0);
+        SetPropertyField(block, kPropLeft, 0);
+        SetPropertyField(block, kPropTop, 0);
     } else if (slot != 0) {
         SetPropertyField(block, kPropBorderStyle, 0);
     }

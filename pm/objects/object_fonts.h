@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/property_numbers.h"
 
 struct WindowRecord;
 
-inline constexpr int32_t kPropFontCharSet = 21;
 
 // Fills a key from explicit values.
 void InitFontKey(FontKey* key, std::string_view face, int32_t size, uint32_t style,

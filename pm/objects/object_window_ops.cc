@@ -16,6 +16,7 @@
 #include "pm/frontend/deferred_commands.h"
 #include "pm/frontend/host_callbacks.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/menus.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/window_geometry.h"
@@ -27,12 +28,6 @@
 
 namespace {
 
-constexpr int32_t kPropStyle = 15;
-constexpr int32_t kPropHeight = 36;
-constexpr int32_t kPropWidth = 39;
-constexpr int32_t kPropLeft = 40;
-constexpr int32_t kPropTop = 41;
-constexpr int32_t kPropValue = 42;
 constexpr int32_t kLButtonDoubleClick = 65889;
 constexpr int32_t kLButtonUp = 65895;
 constexpr int32_t kOnChange = 65940;

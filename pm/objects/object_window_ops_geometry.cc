@@ -7,6 +7,7 @@
 #include "engine/editing/window_record.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/status/message_line_text.h"
 #include "pm/frontend/windows/paint_context.h"
 #include "pm/frontend/windows/scroll_bars.h"
@@ -20,10 +21,6 @@
 
 namespace {
 
-constexpr int32_t kPropLeft = 40;
-constexpr int32_t kPropTop = 41;
-constexpr int32_t kPropWidth = 39;
-constexpr int32_t kPropHeight = 36;
 constexpr uint32_t kScTaskManager = 0x8011;
 constexpr uint32_t kScrollRange = 1;
 constexpr uint32_t kScrollPage = 2;

@@ -7,6 +7,7 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/editor_property_target.h"
 #include "pm/objects/object_roles.h"
@@ -20,13 +21,6 @@
 
 namespace {
 
-constexpr int32_t kPropEnabled = 2;
-constexpr int32_t kPropVisible = 11;
-constexpr int32_t kPropCaption = 29;
-constexpr int32_t kPropValue = 42;
-constexpr int32_t kPropAutoSize = 61;
-constexpr int32_t kPropRedraw = 165;
-constexpr int32_t kPropMouseActivation = 201;
 constexpr int32_t kBreakPollSoon = 10;
 
 bool IsCommandLine(const WindowRecord* w) {

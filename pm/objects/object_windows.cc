@@ -20,6 +20,7 @@
 #include "engine/macro/core/names_table.h"
 #include "platform/pm/window.h"
 #include "pm/frontend/host_windows.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_coordinates.h"
@@ -31,25 +32,6 @@
 
 namespace {
 
-constexpr int32_t kPropDefaultButton = 1;
-constexpr int32_t kPropEnabled = 2;
-constexpr int32_t kPropMaxButton = 9;
-constexpr int32_t kPropMinButton = 10;
-constexpr int32_t kPropVisible = 11;
-constexpr int32_t kPropTabStop = 12;
-constexpr int32_t kPropSystemMenu = 13;
-constexpr int32_t kPropScrollBars = 18;
-constexpr int32_t kPropListStyle = 19;
-constexpr int32_t kPropCaption = 29;
-constexpr int32_t kPropFontFace = 30;
-constexpr int32_t kPropHeight = 36;
-constexpr int32_t kPropWidth = 39;
-constexpr int32_t kPropX = 40;
-constexpr int32_t kPropY = 41;
-constexpr int32_t kPropText = 52;
-constexpr int32_t kPropPicture = 57;
-constexpr int32_t kPropFrameLabel = 69;
-constexpr int32_t kPropBufferReadOnly = 199;
 
 constexpr uint32_t kStyleTabStop = 0x20000;
 constexpr uint32_t kStyleBordered = 0x4;
@@ -186,12 +168,12 @@ struct WindowPlace {
 
 WindowPlace PlaceOfObject(WindowRecord* object) {
     WindowPlace place;
-    if (Prop(object, kPropX) == uint32_t(INT_MAX)) return place;
+    if (Prop(object, kPropLeft) == uint32_t(INT_MAX)) return place;
     if (ComboOfPart(object) == nullptr && g_hooks.apply_auto_size != nullptr) {
         g_hooks.apply_auto_size(object);
     }
-    place.x = int32_t(Prop(object, kPropX));
-    place.y = int32_t(Prop(object, kPropY));
+    place.x = int32_t(Prop(object, kPropLeft));
+    place.y = int32_t(Prop(object, kPropTop));
     place.width = int32_t(Prop(object, kPropWidth));
     place.height = int32_t(Prop(object, kPropHeight));
     if (object->object_type == kTypeForm && object->design_mode) {
@@ -299,7 +281,7 @@ int32_t CreateComboBox(Interpreter& in, WindowRecord* combo, WindowRecord* paren
     WindowRecord* button = NewComboPart(combo, kTypePicture);
     if (button == nullptr) return kErrNotEnoughMemory;
     combo->combo_parts[0] = button->id;
-    SetPropertyField(button->property_words, kPropComboStyle, 1);
+    SetPropertyField(button->property_words, kPropStyle, 1);
     SetPropertyField(button->property_words, kPropBorderStyle, 0);
     SetPropertyField(button->property_words, kPropPicture, uint32_t(arrow));
     WindowRecord* text = NewComboPart(combo, kTypeTextBox);
@@ -333,7 +315,7 @@ int32_t AttachHiddenBuffer(WindowRecord* object) {
     settings.owner = object;
     BufferRecord* buffer = nullptr;
     if (int32_t rc = CreateAndLoadBuffer(settings, &buffer); rc < 0) return rc;
-    if (Prop(object, kPropBufferReadOnly) != 0) buffer->read_only_flags |= kBufferReadOnly;
+    if (Prop(object, kPropReadOnly) != 0) buffer->read_only_flags |= kBufferReadOnly;
     buffer->buffer_flags |= kListBufferFlags;
     WindowRecord* previous = CurrentWindow();
     SetCurrentWindow(object);
@@ -435,11 +417,11 @@ int32_t CreatePMWindowForObject(WindowRecord* object, WindowRecord* parent, uint
         object->design_mode = parent->design_mode;
         object->embedded_slot = parent->embedded_slot;
     }
-    if (IsComboListPart(object) && Prop(ComboOfPart(object), kPropComboStyle) != 1) {
+    if (IsComboListPart(object) && Prop(ComboOfPart(object), kPropStyle) != 1) {
         flags = (flags & ~kWindowChild) | kWindowTopLevel;
     }
     if (object->object_type == kTypeFrame) {
-        SetPropertyField(object->property_words, kPropFrameLabel, 1);
+        SetPropertyField(object->property_words, kPropMacroFlag, 1);
     }
     // The drop-down list of a combo box is a top-level window that shows when it drops.
     if (IsComboListPart(object) && (flags & kWindowTopLevel)) {

@@ -11,6 +11,7 @@
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
 #include "engine/macro/core/value_cell.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/objects/object_defaults.h"
 #include "pm/objects/object_roles.h"
 #include "pm/objects/object_types.h"
@@ -28,20 +29,6 @@ constexpr int32_t kMenuTypes[] = {18, 19};
 constexpr uint32_t kFlagClippedChild = 0x40;  // kWindowChild
 constexpr uint32_t kFlagOwnWindow = 0x80;     // kWindowTopLevel
 
-constexpr int32_t kPropDefaultButton = 1;
-constexpr int32_t kPropMaxButton = 9;
-constexpr int32_t kPropMinButton = 10;
-constexpr int32_t kPropVisible = 11;
-constexpr int32_t kPropSystemMenu = 13;
-constexpr int32_t kPropComboStyle = 15;
-constexpr int32_t kPropBorderStyle = 16;
-constexpr int32_t kPropAlignment = 22;
-constexpr int32_t kPropCaption = 29;
-constexpr int32_t kPropHeight = 36;
-constexpr int32_t kPropWidth = 39;
-constexpr int32_t kPropX = 40;
-constexpr int32_t kPropY = 41;
-constexpr int32_t kProp69 = 69;
 
 struct FlagProperty {
     uint32_t flag;
@@ -52,11 +39,11 @@ struct FlagProperty {
 constexpr FlagProperty kFlagProperties[] = {
     {0x01, kPropMaxButton, 0}, {0x02, kPropMinButton, 0},     {0x04, kPropSystemMenu, 0},
     {0x08, kPropVisible, 0},   {0x1000, kPropDefaultButton, 1}, {0x400, kPropAlignment, 0},
-    {0x200, kPropAlignment, 1}, {0x800, kPropAlignment, 2},   {0x40000, kProp69, 1},
+    {0x200, kPropAlignment, 1}, {0x800, kPropAlignment, 2},   {0x40000, kPropMacroFlag, 1},
 };
 constexpr FlagProperty kComboFlagProperties[] = {
-    {0x4000, kPropComboStyle, 1},
-    {0x8000, kPropComboStyle, 2},
+    {0x4000, kPropStyle, 1},
+    {0x8000, kPropStyle, 2},
 };
 constexpr uint32_t kFlagDesignMode = 0x2000;
 
@@ -116,8 +103,8 @@ void ApplyRequest(WindowRecord* object, const Request& r) {
     SetObjectType(object, object->property_words, r.type);
     ApplyFlags(object, r.flags);
     uint32_t* block = object->property_words;
-    SetPropertyField(block, kPropX, uint32_t(r.rect[0]));
-    SetPropertyField(block, kPropY, uint32_t(r.rect[1]));
+    SetPropertyField(block, kPropLeft, uint32_t(r.rect[0]));
+    SetPropertyField(block, kPropTop, uint32_t(r.rect[1]));
     SetPropertyField(block, kPropWidth, uint32_t(r.rect[2]));
     SetPropertyField(block, kPropHeight, uint32_t(r.rect[3]));
     if (r.border >= 0) SetPropertyField(block, kPropBorderStyle, uint32_t(r.border));

@@ -6,6 +6,7 @@
 #include "engine/editing/window_record.h"
 #include "engine/macro/core/eval_stack.h"
 #include "engine/macro/core/interpreter.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/objects/editor_property_target.h"
 #include "pm/objects/object_types.h"
 #include "pm/objects/property_access.h"
@@ -15,12 +16,6 @@
 
 namespace {
 
-constexpr int32_t kPropTabStyle = 211;
-constexpr int32_t kPropTabOrder = 213;
-constexpr int32_t kPropTabCaption = 214;
-constexpr int32_t kPropTabPicture = 215;
-constexpr int32_t kPropTabString = 216;
-constexpr int32_t kPropTabEnabled = 218;
 
 // The operations the controls installed (all null until then: sets only store).
 TabPropertyOperations g_operations;

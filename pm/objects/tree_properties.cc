@@ -2,14 +2,13 @@
 
 #include "common/error_codes.h"
 #include "engine/macro/core/interpreter.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_block.h"
 #include "pm/objects/stored_property_handlers.h"
 
 namespace {
 
-constexpr int32_t kPropConnectors = 186;
-constexpr int32_t kPropKeepHighlight = 193;
 
 TreePropertyHooks g_hooks;
 

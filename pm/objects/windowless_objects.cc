@@ -8,6 +8,7 @@
 #include "platform/pm/font.h"
 #include "platform/pm/pm_constants.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/colors.h"
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/windows/menus.h"
@@ -22,16 +23,6 @@
 
 namespace {
 
-constexpr int32_t kPropEnabled = 2;
-constexpr int32_t kPropVisible = 11;
-constexpr int32_t kPropStyle = 15;
-constexpr int32_t kPropBorder = 16;
-constexpr int32_t kPropCaption = 29;
-constexpr int32_t kPropBackColor = 31;
-constexpr int32_t kPropValue = 42;
-constexpr int32_t kPropPicture = 57;
-constexpr int32_t kPropStretch = 59;
-constexpr int32_t kPropAutoSize = 61;
 
 constexpr int32_t kStyleFlatButton = 4;
 constexpr int32_t kStyleVerticalSplitter = 7;
@@ -224,7 +215,7 @@ void DrawButtonImage(PaintContext* c, WindowRecord* image, const TopDownRect& r,
 
 // The border pen of a picture image and how far inside the border the picture starts.
 std::pair<int32_t, int32_t> BorderPen(const WindowRecord* image) {
-    const bool border = Property(image, kPropBorder) != 0;
+    const bool border = Property(image, kPropBorderStyle) != 0;
     if (image->design_mode) return border ? std::pair{kPenSolid, 0} : std::pair{kPenDot, 1};
     return {border ? kPenSolid : kPenNone, 0};
 }
@@ -269,7 +260,7 @@ void DrawPictureImage(PaintContext* c, WindowRecord* image, const TopDownRect& r
     const bool fills_itself = loaded && (Property(image, kPropAutoSize) != 0 || stretch);
     if (in_parent && !fills_itself) {
         // What the picture leaves of the rectangle shows the image's background.
-        const uint32_t back = GetDialogColor(image, kPropBackColor);
+        const uint32_t back = GetDialogColor(image, kPropBackground);
         Fill(c, r.left, std::max(bottom, r.top), r.right, r.bottom, back);
         Fill(c, std::max(right, r.left), r.top, r.right, std::min(bottom, r.bottom), back);
     }

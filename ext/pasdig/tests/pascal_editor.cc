@@ -319,7 +319,7 @@ int PascalEditor::NewCell(const std::string& text) {
     return cell;
 }
 
-SymstoreStandIn& SymstoreStandIn::Install(pasdig::SymstoreEntries* entries) {
+SymstoreStandIn& SymstoreStandIn::Install(dllglue::SymstoreEntries* entries) {
     delete g_symstore;
     g_symstore = new SymstoreStandIn;
     entries->tree_insert_tag = &TreeInsert;

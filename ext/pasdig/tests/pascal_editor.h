@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ext/pasdig/symstore_binding.h"
+#include "ext/dllglue/symstore_binding.h"
 
 namespace pasdig_test {
 
@@ -67,7 +67,7 @@ struct SymstoreStandIn {
     int context_answer = 0;  // when not 0, what every context insertion answers
 
     // Fresh, with the stand-in's exports in `entries` (the database insertion left as is).
-    static SymstoreStandIn& Install(pasdig::SymstoreEntries* entries);
+    static SymstoreStandIn& Install(dllglue::SymstoreEntries* entries);
 };
 
 }  // namespace pasdig_test

@@ -27,6 +27,7 @@
 #include "pm/controls/windowless_children.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/input_field.h"
 #include "pm/frontend/windows/window_classes.h"
 #include "pm/frontend/windows/window_state.h"
@@ -37,10 +38,6 @@
 namespace {
 
 constexpr int32_t kLButtonUp = 65895;
-constexpr int32_t kPropStyle = 15;
-constexpr int32_t kPropValue = 42;
-constexpr int32_t kPropMinimum = 77;
-constexpr int32_t kPropMaximum = 78;
 constexpr uint32_t kCheckBoxStyle = 5;     // as the object model makes them
 constexpr uint32_t kRadioButtonStyle = 3;
 constexpr uint32_t kGroupBoxStyle = 0x2002;

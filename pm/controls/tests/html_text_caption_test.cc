@@ -11,6 +11,7 @@
 #include "pm/controls/html_text.h"
 #include "pm/controls/label_segments.h"
 #include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/tests/frontend_fixture.h"
 #include "pm/frontend/windows/window_object_geometry.h"
 #include "pm/objects/object_defaults.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-constexpr int32_t kPropAlignment = 22;
-constexpr int32_t kPropCaption = 29;
-constexpr int32_t kPropWordWrap = 70;
 
 pm::MResult Plain(pm::Hwnd h, uint32_t m, pm::MParam a, pm::MParam b) {
     return DefaultWindowProc(h, m, a, b);
@@ -80,7 +78,7 @@ TEST_F(LabelCaption, NaturalSizeOfTheCaption) {
     ASSERT_EQ(ComputeLabelNaturalSize(label, TextWidth("one two"), &w, &h), 1);
     EXPECT_EQ(w, TextWidth("one two three"));
     EXPECT_EQ(h, line);
-    SetPropertyField(label->property_words, kPropWordWrap, 1);
+    SetPropertyField(label->property_words, kPropWordBreak, 1);
     ASSERT_EQ(ComputeLabelNaturalSize(label, TextWidth("one two"), &w, &h), 1);
     EXPECT_EQ(w, TextWidth("one two"));
     EXPECT_EQ(h, 2 * line);

@@ -15,21 +15,14 @@
 #include "pm/frontend/clipboard.h"
 #include "pm/frontend/windows/input_field_text.h"
 #include "pm/frontend/picture_source.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/objects/insert_state.h"
 
 namespace {
 
 constexpr uint32_t kUser = 0x1000;
 constexpr int32_t kOnChange = 65940;
-constexpr int32_t kPropEnabled = 2;
-constexpr int32_t kPropBorder = 16;
 constexpr int32_t kPropEventTable = 27;
-constexpr int32_t kPropBackground = 31;
-constexpr int32_t kPropForeground = 35;
-constexpr int32_t kPropPictureIndent = 56;
-constexpr int32_t kPropPicture = 57;
-constexpr int32_t kPropPassword = 198;
-constexpr int32_t kPropReadOnly = 199;
 constexpr int32_t kTestPicture = 77;
 
 // A 6 x 8 picture, pure green. The bitmap is made on the window system of the test that first
@@ -348,14 +341,14 @@ TEST_F(TextBoxes, ColoursBorderPictureAndTheGreyedLookByPixels) {
     // Colour properties and the pixels read back are COLORREFs (0x00BBGGRR).
     constexpr uint32_t kDarkRed = 0x000080, kCyan = 0xFFFF00;
     WindowRecord* plain =
-        Box(10, {{kPropBorder, 0}, {kPropBackground, kDarkRed}, {kPropForeground, kCyan}});
+        Box(10, {{kPropBorderStyle, 0}, {kPropBackground, kDarkRed}, {kPropForeground, kCyan}});
     WindowRecord* bordered =
-        Box(40, {{kPropBorder, 1}, {kPropBackground, kDarkRed}, {kPropForeground, kCyan}});
-    WindowRecord* greyed = Box(70, {{kPropBorder, 1},
+        Box(40, {{kPropBorderStyle, 1}, {kPropBackground, kDarkRed}, {kPropForeground, kCyan}});
+    WindowRecord* greyed = Box(70, {{kPropBorderStyle, 1},
                                     {kPropBackground, kDarkRed},
                                     {kPropForeground, kCyan},
                                     {kPropEnabled, 0}});
-    WindowRecord* pictured = Box(100, {{kPropBorder, 0},
+    WindowRecord* pictured = Box(100, {{kPropBorderStyle, 0},
                                        {kPropBackground, kDarkRed},
                                        {kPropForeground, kCyan},
                                        {kPropPicture, kTestPicture},

@@ -16,6 +16,7 @@
 #include "pm/controls/tab_window.h"
 #include "pm/controls/tests/control_windows_fixture.h"
 #include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/property_access.h"
 #include "pm/objects/property_dispatch_install.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int32_t kOnChange = 65940;
 constexpr int32_t kOnChange2 = 65973;
-constexpr int32_t kPropVisible = 11;
 
 constexpr const char* kMacros = R"(
 proc last_hit

@@ -16,25 +16,9 @@
 #include "common/error_codes.h"
 #include "platform/pm/pm_types.h"
 #include "pm/frontend/fonts/font_table.h"
+#include "pm/frontend/property_numbers.h"
 
 struct WindowRecord;
-
-// Property numbers these services read or write.
-enum ObjectGeometryProperty : int32_t {
-    kPropFontBold = 3,
-    kPropFontItalic = 4,
-    kPropFontSize = 5,
-    kPropFontStrikeOut = 6,
-    kPropFontUnderline = 8,
-    kPropBorderStyle = 16,
-    kPropScrollBars = 18,
-    kPropFontFace = 30,
-    kPropHeight = 36,
-    kPropWidth = 39,
-    kPropLeft = 40,
-    kPropTop = 41,
-    kPropPrinterFont = 60,
-};
 
 // Border styles (property 16).
 enum BorderStyle : int32_t {

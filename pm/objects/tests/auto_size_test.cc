@@ -15,6 +15,7 @@
 #include "pm/frontend/fonts/font_table.h"
 #include "pm/frontend/input/input_wrappers.h"
 #include "pm/frontend/picture_source.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/frontend/windows/window_object_geometry.h"
@@ -221,7 +222,7 @@ TEST_F(AutoSize, AListShowsWholeLines) {
         WindowRecord* list = Control(kTypeList, 100, 100);
         Set(list, kPropAutoSize, 1);
         Set(list, kPropBorderStyle, 1);
-        Set(list, kPropViewStyle, view_style);
+        Set(list, kPropListStyle, view_style);
         SetFont(list, kFace, 10);
         ObjectFontMeasure m;
         ASSERT_TRUE(MeasureObjectFont(list, &m));
@@ -234,7 +235,7 @@ TEST_F(AutoSize, AListShowsWholeLines) {
     // Fewer pixels than one line still show one.
     WindowRecord* tiny = Control(kTypeEditorControl, 100, 1);
     Set(tiny, kPropAutoSize, 1);
-    Set(tiny, kPropViewStyle, 3);
+    Set(tiny, kPropListStyle, 3);
     AutoSizeObject(tiny, false);
     EXPECT_EQ(Get(tiny, kPropHeight), 12);
 }

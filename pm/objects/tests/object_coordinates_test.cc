@@ -12,6 +12,7 @@
 #include "engine/editing/record_tables.h"
 #include "engine/macro/commands/command_environment.h"
 #include "platform/pm/window.h"
+#include "pm/frontend/property_numbers.h"
 #include "pm/frontend/windows/screen_metrics.h"
 #include "pm/frontend/windows/window_geometry.h"
 #include "pm/objects/object_defaults.h"
@@ -163,7 +164,7 @@ TEST_F(ObjectCoordinates, AComboListDropsOnTheScreenUnlessTheComboIsASimpleOne) 
     SetProp(combo, kPropScaleMode, kScaleModePixels);
     EXPECT_EQ(GetObjectScaleMode(list, 'S'), kTwips);
     EXPECT_EQ(GetObjectScaleMode(list, 'P'), 0);
-    SetProp(combo, kPropComboStyle, 1);
+    SetProp(combo, kPropStyle, 1);
     EXPECT_EQ(GetObjectScaleMode(list, 'S'), kScaleModePixels);
     EXPECT_EQ(GetObjectScaleMode(list, 'P'), combo->id);
 }

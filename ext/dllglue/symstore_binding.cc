@@ -1,33 +1,37 @@
-#include "ext/pasdig/symstore_binding.h"
+#include "ext/dllglue/symstore_binding.h"
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cctype>
-#include <cstring>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "api/extension_entries.h"
+#include "api/nxapi.h"
 
-namespace pasdig {
+namespace dllglue {
 namespace {
 
 constexpr char kSymstoreFile[] = "libsymstore.so";
 constexpr size_t kNameBufferSize = 256;
+constexpr int kEditorProgramPath = 2;  // NXGETEDITORNAME: the editor program's full path
 
 std::string DirectoryOf(std::string_view path) {
     const size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
 }
 
-// The directory of the editor program (its full path, option 2), "" when unknown.
+// The directory of the editor program, "" when unknown.
 std::string EditorDirectory() {
     char path[4096] = {};
     int length = 0;
-    if (NXGETEDITORNAME(2, path, int(sizeof path), &length) != 0) return {};
+    if (NXGETEDITORNAME(kEditorProgramPath, path, int(sizeof path), &length) != 0) return {};
     return DirectoryOf(std::string_view(path, size_t(std::max(length, 0))));
 }
 
+// The directory of the library this code is part of.
 std::string OwnDirectory() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&BindSymstore), &info) == 0 || !info.dli_fname) return {};
@@ -73,8 +77,14 @@ void FreeModuleHandle(void* module) {
     if (module != nullptr) dlclose(module);
 }
 
-void BindSymstore(SymstoreBinding* binding) {
+void BindSymstore(SymstoreBinding* binding, SymstoreSearch search) {
     *binding = SymstoreBinding{};
+    if (search == SymstoreSearch::kBesideEditor) {
+        const std::string editor = EditorDirectory();
+        if (!editor.empty()) binding->module = LoadModuleFromDir(kSymstoreFile, editor);
+        LookUpSymstoreEntries(binding);
+        return;
+    }
     // The module the editor already holds (by its file name, without loading anything).
     binding->module = dlopen(kSymstoreFile, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
     if (binding->module == nullptr) {
@@ -97,17 +107,20 @@ void BindSymstore(SymstoreBinding* binding) {
 void LookUpSymstoreEntries(SymstoreBinding* binding) {
     void* m = binding->module;
     SymstoreEntries& e = binding->entries;
-    LookUp(m, kBoundSymstoreNames[0], &e.insert_simple);
-    LookUp(m, kBoundSymstoreNames[1], &e.tree_insert_tag);
-    LookUp(m, kBoundSymstoreNames[2], &e.list_insert_tag);
-    LookUp(m, kBoundSymstoreNames[3], &e.set_inheritance);
-    LookUp(m, kBoundSymstoreNames[4], &e.insert_context);
-    LookUp(m, kBoundSymstoreNames[5], &e.end_context);
-    LookUp(m, kBoundSymstoreNames[6], &e.clear_context);
-    LookUp(m, kBoundSymstoreNames[7], &e.set_context_parents);
-    LookUp(m, kBoundSymstoreNames[8], &e.insert_local2);
-    LookUp(m, kBoundSymstoreNames[9], &e.clear_locals);
-    LookUp(m, kBoundSymstoreNames[10], &e.set_local_parents);
+    LookUp(m, "tag_insert_simple", &e.insert_simple);
+    LookUp(m, "tag_insert_instance", &e.insert_instance);
+    LookUp(m, "tag_match_instance", &e.match_instance);
+    LookUp(m, "tag_insert_reference", &e.insert_reference);
+    LookUp(m, "tag_tree_insert_tag", &e.tree_insert_tag);
+    LookUp(m, "tag_list_insert_tag", &e.list_insert_tag);
+    LookUp(m, "tag_set_inheritance", &e.set_inheritance);
+    LookUp(m, "tag_insert_context", &e.insert_context);
+    LookUp(m, "tag_end_context", &e.end_context);
+    LookUp(m, "tag_clear_context", &e.clear_context);
+    LookUp(m, "tag_set_context_parents", &e.set_context_parents);
+    LookUp(m, "tag_insert_local2", &e.insert_local2);
+    LookUp(m, "tag_clear_locals", &e.clear_locals);
+    LookUp(m, "tag_set_local_parents", &e.set_local_parents);
 }
 
 void UnbindSymstore(SymstoreBinding* binding) {
@@ -115,4 +128,4 @@ void UnbindSymstore(SymstoreBinding* binding) {
     *binding = SymstoreBinding{};
 }
 
-}  // namespace pasdig
+}  // namespace dllglue

@@ -1,0 +1,85 @@
+// The numbers of the object properties that code refers to by name (the property table in
+// pm/objects/property_table.cc holds the row of every number). One number has one name here,
+// also where object types read the number differently.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kPropDefaultButton = 1;      // default button
+inline constexpr int32_t kPropEnabled = 2;            // enabled
+inline constexpr int32_t kPropFontBold = 3;           // font bold
+inline constexpr int32_t kPropFontItalic = 4;         // font italic
+inline constexpr int32_t kPropFontSize = 5;           // font size
+inline constexpr int32_t kPropFontStrikeOut = 6;      // font struck out
+inline constexpr int32_t kPropFontFlag = 7;           // font flag read by the font-table operations
+inline constexpr int32_t kPropFontUnderline = 8;      // font underlined
+inline constexpr int32_t kPropMaxButton = 9;          // maximize button
+inline constexpr int32_t kPropMinButton = 10;         // minimize button
+inline constexpr int32_t kPropVisible = 11;           // visible
+inline constexpr int32_t kPropTabStop = 12;           // tab stop
+inline constexpr int32_t kPropSystemMenu = 13;        // system menu
+inline constexpr int32_t kPropStyle = 15;             // style, read by each control type
+inline constexpr int32_t kPropBorderStyle = 16;       // border style
+inline constexpr int32_t kPropPenStyle = 17;          // pen style for drawing on the object
+inline constexpr int32_t kPropScrollBars = 18;        // scroll bars
+inline constexpr int32_t kPropListStyle = 19;         // list style: 3 is an editor-style view
+inline constexpr int32_t kPropFontCharSet = 21;       // character set (last word of the font key)
+inline constexpr int32_t kPropAlignment = 22;         // alignment
+inline constexpr int32_t kPropPointer = 24;           // mouse pointer shown over the object
+inline constexpr int32_t kPropCaption = 29;           // caption
+inline constexpr int32_t kPropFontFace = 30;          // font face name
+inline constexpr int32_t kPropBackground = 31;        // background colour
+inline constexpr int32_t kPropMix = 33;               // draw mode for drawing on the object
+inline constexpr int32_t kPropPenWidth = 34;          // pen width for drawing and drag outlines
+inline constexpr int32_t kPropForeground = 35;        // foreground colour
+inline constexpr int32_t kPropHeight = 36;            // height
+inline constexpr int32_t kPropTabIndex = 38;          // tab index
+inline constexpr int32_t kPropWidth = 39;             // width
+inline constexpr int32_t kPropLeft = 40;              // left
+inline constexpr int32_t kPropTop = 41;               // top
+inline constexpr int32_t kPropValue = 42;             // value
+inline constexpr int32_t kPropScaleMode = 47;         // scale mode of the children's coordinates
+inline constexpr int32_t kPropText = 52;              // text
+inline constexpr int32_t kPropDesignSize = 53;        // reference height (design size)
+inline constexpr int32_t kPropIndentStep = 54;        // gap of a line's picture and text, twips
+inline constexpr int32_t kPropRowSpacing = 55;        // line spacing added to font height
+inline constexpr int32_t kPropPictureIndent = 56;     // position of the picture in a text box
+inline constexpr int32_t kPropPicture = 57;           // picture
+inline constexpr int32_t kPropStretch = 59;           // stretch the picture to the window
+inline constexpr int32_t kPropPrinterFont = 60;       // printer font
+inline constexpr int32_t kPropAutoSize = 61;          // automatic size
+inline constexpr int32_t kPropMacroFlag = 69;         // flag kept for macros (1 on a new frame)
+inline constexpr int32_t kPropWordBreak = 70;         // word break of a label's text
+inline constexpr int32_t kPropDesignMode = 72;        // design mode
+inline constexpr int32_t kPropSelected = 73;          // selected
+inline constexpr int32_t kPropBackStyle = 75;         // background style for drawing on the object
+inline constexpr int32_t kPropMinimum = 77;           // minimum of the range
+inline constexpr int32_t kPropMaximum = 78;           // maximum of the range
+inline constexpr int32_t kPropLargeChange = 79;       // a scroll bar's step for a page
+inline constexpr int32_t kPropSmallChange = 80;       // a scroll bar's step for a line
+inline constexpr int32_t kPropCellCount = 83;         // number of cells of a picture strip
+inline constexpr int32_t kPropDesignVisible = 149;    // design-visible
+inline constexpr int32_t kPropEmbeddedForm = 160;     // id of the form embedded in an editor window
+inline constexpr int32_t kPropRedraw = 165;           // redraw
+inline constexpr int32_t kPropConnectors = 186;       // connector lines of a tree
+inline constexpr int32_t kPropKeepHighlight = 193;    // selection highlighted without focus
+inline constexpr int32_t kPropPassword = 198;         // password mode
+inline constexpr int32_t kPropReadOnly = 199;         // read-only (an editor control's buffer's)
+inline constexpr int32_t kPropMouseActivation = 201;  // mouse-activation answer
+inline constexpr int32_t kPropMovedByBody = 205;      // moved by dragging its body
+inline constexpr int32_t kPropActiveTab = 208;        // active tab index
+inline constexpr int32_t kPropTabOrientation = 209;   // orientation of the tabs
+inline constexpr int32_t kPropTabsPerRow = 210;       // tabs per row
+inline constexpr int32_t kPropTabStyle = 211;         // tab style
+inline constexpr int32_t kPropTabCount = 212;         // number of tabs
+inline constexpr int32_t kPropTabOrder = 213;         // order of a tab
+inline constexpr int32_t kPropTabCaption = 214;       // caption of a tab
+inline constexpr int32_t kPropTabPicture = 215;       // picture of a tab
+inline constexpr int32_t kPropTabString = 216;        // string of a tab
+inline constexpr int32_t kPropTabEnabled = 218;       // tab enabled
+inline constexpr int32_t kPropNoCaptions = 219;       // no captions on the tabs
+inline constexpr int32_t kPropLazyPages = 221;        // tab pages made on demand
+inline constexpr int32_t kPropTabMarginX = 222;       // horizontal caption margin of the tabs
+inline constexpr int32_t kPropTabMarginY = 223;       // vertical caption margin of the tabs
+inline constexpr int32_t kPropInitialTab = 224;       // tab made active when the control is created
+inline constexpr int32_t kPropTabGrip = 238;          // grip at the right end of the tab area

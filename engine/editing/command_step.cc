@@ -11,6 +11,7 @@
 #include "engine/editing/window_host.h"
 #include "engine/storage/line_numbers.h"
 #include "engine/storage/line_walk.h"
+#include "engine/storage/undo_keys.h"
 #include "engine/storage/undo_replay.h"
 #include "engine/storage/undo_step.h"
 
@@ -171,7 +172,7 @@ int UndoCommand(char letter) {
         if (GetMacroRunningFlag() == 0) FinishCommandStep(window);
         return 0;
     }
-    if (letter != 'R' && view->buffer->undo.undoMaxSteps == 0) {
+    if (letter != 'R' && letter != 'Y' && view->buffer->undo.undoMaxSteps == 0) {
         MarkViewRefresh(view, kRefreshModifiedIndicator | kRefreshLineText);
         return 0;
     }
@@ -179,6 +180,8 @@ int UndoCommand(char letter) {
     BufferEdit edit(view->buffer);
     BufferUndoReplay buffer(view->buffer, edit);
     WindowUndoView undo_view(window);
+    if (letter == 'Z') return UndoKey(buffer, undo_view);
+    if (letter == 'Y') return RedoKey(buffer, undo_view);
     return UndoRedo(letter, buffer, undo_view);
 }
 
@@ -190,5 +193,6 @@ int NXQUNDOSTATUS(int32_t window_id, char letter) {
     FinishCommandStep(window);
     BufferEdit edit(view->buffer);
     BufferUndoReplay buffer(view->buffer, edit);
+    if (letter == 'Z' || letter == 'Y') return QueryUndoKeyStatus(buffer, letter);
     return QueryUndoStatus(buffer, letter);
 }

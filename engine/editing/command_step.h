@@ -68,12 +68,13 @@ void LeaveTopOfFileLine();
 void FinishCommandStep(WindowRecord* window);
 
 // Undo and redo on the current window, letter 'U' (undo), 'C' (undo, with the cursor-only steps
-// before a cursor-only step), 'R' (redo) or 'S' (only finish the step, unless a recorded
+// before a cursor-only step), 'R' (redo), 'Z' and 'Y' (one state of the text back or forward,
+// as the undo and redo keys go: undo_keys.h) or 'S' (only finish the step, unless a recorded
 // keyboard macro plays). A buffer that keeps no undo undoes nothing (0). The result of
 // UndoRedo (a change mask >= 0 or an error); -2073 without a view.
 int UndoCommand(char letter);
 
-// 0 when undo ('U') or redo ('R') can run on the window's buffer, else -2033 "Nothing to
-// undo" / -2034 "Nothing to redo"; the window's step is finished first. 0 for an id that
-// names no window and for a window without a view.
+// 0 when undo ('U', the undo key 'Z') or redo ('R', the redo key 'Y') can run on the window's
+// buffer, else -2033 "Nothing to undo" / -2034 "Nothing to redo"; the window's step is
+// finished first. 0 for an id that names no window and for a window without a view.
 int NXQUNDOSTATUS(int32_t window_id, char letter);

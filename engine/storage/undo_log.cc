@@ -5,6 +5,7 @@
 
 #include "engine/storage/block_cache.h"
 #include "engine/storage/text_store.h"
+#include "engine/storage/undo_keys.h"
 #include "engine/storage/undo_record.h"
 #include "engine/storage/undo_state.h"
 
@@ -31,6 +32,7 @@ int32_t Newer(UndoLog& log, int32_t block) {
 // Drops the oldest block; the next newer one becomes the oldest.
 void DropOldestBlock(UndoLog& log) {
     int32_t oldest = log.undoOldest;
+    ForgetTrimmedUndoKeys(log, oldest, 0);
     int32_t newer = Newer(log, oldest);
     if (newer >= 0) log.cache->Entry(newer).prev = -1;
     log.cache->Entry(oldest).next = -1;
@@ -233,6 +235,7 @@ int MarkUndoStep(UndoLog& log, bool cursor_only, bool replaying) {
                 log.undoStepsKept -= log.undoStepsInOldest + 1;
                 int32_t first = UndoFirstStepOffset(node);
                 UndoRecordArea(node)[first] |= undo::kOldestKept;
+                ForgetTrimmedUndoKeys(log, log.undoOldest, first);
                 SetField(node, kStepsAt, steps - 1);
                 log.undoStepsInOldest = steps - 1;
                 break;
@@ -249,6 +252,7 @@ int MarkUndoStep(UndoLog& log, bool cursor_only, bool replaying) {
 }
 
 void FreeUndoChain(UndoLog& log) {
+    FreeUndoKeys(log);
     if (log.undoOldest >= 0) log.cache->FreeBlockChain(log.undoOldest);
     log.undoOldest = kNoUndoBlock;
     log.undoNewest = kNoUndoBlock;

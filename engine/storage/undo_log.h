@@ -33,6 +33,7 @@
 class BlockCache;
 struct BlockNode;
 struct TextStore;
+struct UndoKeyHistory;
 
 // A place named independently of blocks (see undo_record.h).
 struct TextPoint {
@@ -76,6 +77,9 @@ struct UndoLog {
     int32_t undoRecordedHexTop = 0;
     int32_t undoRecordedView[kUndoDisplayWords] = {};
     TextPoint undoRecordedPoint;
+    // Beside the log: where the undo and redo keys replay from (undo_keys.h); null until a key
+    // is used, freed with the log's blocks.
+    UndoKeyHistory* keys = nullptr;
 };
 
 // A stretch of bytes handed to the record writer. The bytes must not live in a cache node:
@@ -126,7 +130,8 @@ int StepToOlderBlock(UndoLog& log, UndoCursor* cursor, bool* moved);
 // the limit. 0 or -2031.
 int MarkUndoStep(UndoLog& log, bool cursor_only, bool replaying);
 
-// Releases every undo block, resident or spilled; counters and the limit become 0.
+// Releases every undo block, resident or spilled, and what the keys kept beside them; counters
+// and the limit become 0.
 void FreeUndoChain(UndoLog& log);
 // Releases every undo block like FreeUndoChain but keeps the limit: the log is empty, undo
 // stays as it was.

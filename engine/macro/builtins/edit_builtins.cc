@@ -195,7 +195,7 @@ int BuiltinInsertText(ValueMemory* vm, int32_t argc) {
 int BuiltinUndoStatus(ValueMemory* vm, int32_t argc) {
     DropExtra(vm, argc, 1);
     char letter = 'U';
-    const int status = PopLetter(vm, argc, 'U', "UR", &letter);
+    const int status = PopLetter(vm, argc, 'U', "URZY", &letter);
     if (status != 0) return status;
     return PushInt(vm, NXQUNDOSTATUS(0, letter));
 }
@@ -203,7 +203,7 @@ int BuiltinUndoStatus(ValueMemory* vm, int32_t argc) {
 int BuiltinUndo(ValueMemory* vm, int32_t argc) {
     DropExtra(vm, argc, 1);
     char letter = 'U';
-    const int status = PopLetter(vm, argc, 'U', "URSC", &letter);
+    const int status = PopLetter(vm, argc, 'U', "URSCZY", &letter);
     if (status != 0) return status;
     if (!HasView(vm)) return kErrNotAllowedOnObject;
     return SetMacroRc(vm, UndoCommand(letter));

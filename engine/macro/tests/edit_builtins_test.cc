@@ -150,7 +150,7 @@ TEST_F(EditBuiltins, UndoLettersAndStatus) {
     Push("U");
     BuiltinUndoStatus(&vm, 1);
     EXPECT_EQ(Pop(), std::to_string(kErrNothingToUndo));
-    Push("Z");
+    Push("Q");
     BuiltinUndo(&vm, 1);
     EXPECT_EQ(halts, std::vector<int32_t>{kErrInvalidArgument});
 }

@@ -154,11 +154,71 @@ TEST_F(DefaultMacros, UndoStopsAtTheStartAndRedoAtTheEndEachSayingSo) {
         EXPECT_EQ(Text(), edited) << "press " << press;
         EXPECT_EQ(MessageLine().current.view(), "Nothing to redo") << "press " << press;
     }
-    // Undo takes back the redone changes again, the last one first.
+    // Undo takes back the redone changes again, the last one first, and stops at the original
+    // text again: it never turns round into the texts it passed.
     Keys("U");
     EXPECT_EQ(Text(), "int main(void) {\n    return 0;\nzz2}\n");
     Keys("U");
     EXPECT_EQ(Text(), kSource);
+    for (int press = 0; press < 4; ++press) {
+        ClearMessageLine();
+        Keys("U");
+        EXPECT_EQ(Text(), kSource) << "press " << press;
+        EXPECT_EQ(MessageLine().current.view(), "Nothing to undo") << "press " << press;
+    }
+    EXPECT_EQ(NXQUNDOSTATUS(0, 'Z'), kErrNothingToUndo);
+    EXPECT_EQ(NXQUNDOSTATUS(0, 'Y'), 0);
+}
+
+// Ctrl+Z and Ctrl+Y in any mix move along the line of texts the edits made, one text a key:
+// after a redo the next undos go back past the redone text to the original, never forward; an
+// edit made after an undo cuts off the texts ahead of it.
+TEST_F(DefaultMacros, UndoAndRedoInAnyMixMoveOneTextAtATime) {
+    Keys("vv");
+    Keys("zz2");
+    Key(pm::VK_RIGHT, 77);
+    Keys("abc");
+    const std::string texts[] = {kSource, "int main(void) {\n    return 0;\nzz2}\n",
+                                 "int main(void) {\n    return 0;\nzz2}abc\n"};
+    struct Press {
+        char key;  // 'z' Ctrl+Z, 'y' Ctrl+Y
+        int text;  // the text after it
+        const char* message;
+    };
+    const Press presses[] = {
+        {'z', 1, ""},  {'y', 2, ""}, {'z', 1, ""}, {'z', 0, ""}, {'y', 1, ""},
+        {'z', 0, ""},  {'z', 0, "Nothing to undo"}, {'y', 1, ""}, {'y', 2, ""},
+        {'y', 2, "Nothing to redo"}, {'z', 1, ""}, {'z', 0, ""}, {'z', 0, "Nothing to undo"},
+    };
+    int n = 0;
+    for (const Press& p : presses) {
+        ++n;
+        ClearMessageLine();
+        if (p.key == 'z') {
+            Keys("U");
+        } else {
+            Ctrl('y', 21);
+        }
+        ASSERT_EQ(Text(), texts[p.text]) << "press " << n;
+        EXPECT_EQ(MessageLine().current.view(), p.message) << "press " << n;
+    }
+    // An edit after an undo: redo has nothing left, and undo goes back to the original.
+    Ctrl('y', 21);
+    Keys("#");
+    const std::string marked = Text();
+    ASSERT_NE(marked, texts[1]);
+    ClearMessageLine();
+    Ctrl('y', 21);
+    EXPECT_EQ(MessageLine().current.view(), "Nothing to redo");
+    Keys("U");
+    EXPECT_EQ(Text(), texts[1]);
+    Keys("U");
+    EXPECT_EQ(Text(), texts[0]);
+    Keys("U");
+    EXPECT_EQ(Text(), texts[0]);
+    Ctrl('y', 21);
+    Ctrl('y', 21);
+    EXPECT_EQ(Text(), marked);
 }
 
 // Leaving with unsaved changes asks once, whatever the way out: Cancel keeps the editor and the

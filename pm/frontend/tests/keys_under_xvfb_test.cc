@@ -290,8 +290,9 @@ class KeysUnderXvfb : public ::testing::Test {
 // Three lines; on the third "zz2" is typed, the cursor moves right and "abc" is typed. Ctrl+Z
 // takes back "abc", then "zz2", then finds nothing more and stays at the original text however
 // often it is pressed; Ctrl+Y brings back "zz2", then "abc", then stays at the last edit however
-// often it is pressed, and Ctrl+Z takes them back again. The file is saved between the presses:
-// a save does not break the run.
+// often it is pressed, and Ctrl+Z takes them back again and stops at the original text again:
+// no press ever shows a text the edits did not make. The file is saved between the presses: a
+// save does not break the run.
 TEST_F(KeysUnderXvfb, UndoStopsAtTheOriginalTextAndRedoAtTheLastEdit) {
     const std::string original = "line1\nline2\nline3\n";
     StartOn("u.txt", original);
@@ -311,7 +312,8 @@ TEST_F(KeysUnderXvfb, UndoStopsAtTheOriginalTextAndRedoAtTheLastEdit) {
         {XK_z, "zz2line3"}, {XK_z, "line3"},       {XK_z, "line3"}, {XK_z, "line3"},
         {XK_z, "line3"},    {XK_z, "line3"},       {XK_y, "zz2line3"},
         {XK_y, "zz2labcine3"}, {XK_y, "zz2labcine3"}, {XK_y, "zz2labcine3"},
-        {XK_z, "zz2line3"}, {XK_z, "line3"},
+        {XK_z, "zz2line3"}, {XK_z, "line3"},       {XK_z, "line3"}, {XK_z, "line3"},
+        {XK_z, "line3"},    {XK_y, "zz2line3"},    {XK_z, "line3"}, {XK_z, "line3"},
     };
     int press = 0;
     for (const Step& step : steps) {

@@ -603,6 +603,17 @@ void BlockCache::TouchOtherBlockNode(int32_t index) {
     if (node->walk && !again) return;
     RingUnlink(node);
     RingPushHead(node);
+    PrefetchFollowingNodes(index);
+}
+
+void BlockCache::PrefetchFollowingNodes(int32_t index) {
+    // Only entries written already are read: a peek must not materialize one.
+    int32_t next = table_[index].next;
+    for (int i = 0; i < 2 && next >= 0 && (next < lazy_floor_ || next == last_made_); ++i) {
+        const BlockEntry& e = table_[next];
+        if (e.node != nullptr) __builtin_prefetch(e.node);
+        next = e.next;
+    }
 }
 
 void BlockCache::DetachClean(BlockNode* node) {

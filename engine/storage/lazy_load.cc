@@ -29,8 +29,8 @@ uint32_t RecordChunkSize(const BlockSizes& sizes, int64_t f) {
 
 // Reads `count` bytes at `offset`; true only when all of them came.
 bool ReadExactly(int fd, int64_t offset, uint8_t* dest, int64_t count) {
-    // One call: a chunk read on a jump costs a system call less than seeking first.
-    return OsReadAt(fd, dest, count, offset) == count;
+    if (OsSeek(fd, offset, 0) != offset) return false;
+    return OsRead(fd, dest, count) == count;
 }
 
 // The empty buffer: line 0 and one empty line.

@@ -6,11 +6,13 @@
 //                       one-line buffer with the same line ends; the destination is made anew,
 //                       untimed, before each iteration, and freed, untimed, after it. The
 //                       cache holds both buffers. One untimed copy is made and freed first,
-//                       and the C heap keeps what is freed; but the cache maps the memory of
-//                       its nodes itself, in chunks, and gives a chunk back to the system once
-//                       it is empty (keeping one spare), so every copy still maps and faults in
-//                       fresh pages for the 100 MB it writes: work the editor does too when it
-//                       copies that much into a buffer, and which memcpy below does not.
+//                       and the C heap keeps what is freed; the cache maps the memory of its
+//                       nodes itself, in chunks, and gives an empty chunk back to the system
+//                       lazily while the chunks stay within its limit (the system takes their
+//                       pages when it needs memory), so each copy writes into the memory the
+//                       last one freed, as the editor does when it copies that much into a new
+//                       buffer after freeing another; were the pages taken, the copy would fault
+//                       them in afresh (see memcpy_fresh).
 //   copy_lines/memcpy   the same 100 MB copied with one memcpy into one destination buffer,
 //                       allocated and touched once before timing and reused by every
 //                       iteration, so that no page fault or allocator state is timed.

@@ -41,6 +41,8 @@ int BlockCache::Init(const BlockSizes& sizes, int64_t default_limit_bytes) {
                                  : nodes > INT32_MAX ? INT32_MAX
                                                      : nodes);
     max_nodes_ = default_max_nodes_;
+    // Node memory freed is kept lazily up to what the cache may hold anyway (node_memory.h).
+    node_memory_.SetKeepLimit(max_nodes_);
     for (int i = 0; i < kMinNodes; ++i) {
         BlockNode* node = NewNodeMemory();
         if (node == nullptr) {
@@ -90,11 +92,13 @@ void BlockCache::Shutdown() {
 int32_t BlockCache::SetCacheSize(int32_t kilobytes) {
     if (kilobytes < 0) {
         max_nodes_ = default_max_nodes_;
+        node_memory_.SetKeepLimit(max_nodes_);
         return -1;
     }
     int64_t n = kilobytes == 0 ? 0 : int64_t(kilobytes) * 1024 / sizes_.node_size + 1;
     int64_t result = n * sizes_.node_size / 1024;
     max_nodes_ = int32_t(n < kMinNodes ? kMinNodes : n);
+    node_memory_.SetKeepLimit(max_nodes_);
     return int32_t(result);
 }
 
@@ -603,6 +607,17 @@ void BlockCache::TouchOtherBlockNode(int32_t index) {
     if (node->walk && !again) return;
     RingUnlink(node);
     RingPushHead(node);
+    PrefetchFollowingNodes(index);
+}
+
+void BlockCache::PrefetchFollowingNodes(int32_t index) {
+    // Only entries written already are read: a peek must not materialize one.
+    int32_t next = table_[index].next;
+    for (int i = 0; i < 2 && next >= 0 && (next < lazy_floor_ || next == last_made_); ++i) {
+        const BlockEntry& e = table_[next];
+        if (e.node != nullptr) __builtin_prefetch(e.node);
+        next = e.next;
+    }
 }
 
 void BlockCache::DetachClean(BlockNode* node) {

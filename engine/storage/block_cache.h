@@ -257,6 +257,12 @@ class BlockCache {
     void PushFreeEntry(int32_t index);
     void Materialize(int32_t index);
     void TouchOtherBlockNode(int32_t index);
+    // Asks the memory for the nodes of the two blocks after `index` in its chain. Touching a
+    // block links its node in at the head of the use order, which reads the node and the nodes
+    // beside it there; in a walk through blocks used in chain order before, those are the
+    // nodes of the next blocks, far apart in memory and otherwise read only when the walk
+    // stops there. A hint only.
+    void PrefetchFollowingNodes(int32_t index);
     // Whether touching block `index` would change nothing: it is the block used last, its
     // entry is written (no materializing), and its node is the most recently used one and at
     // the head of the use order or still the walk's.

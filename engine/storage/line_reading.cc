@@ -100,9 +100,15 @@ int64_t QueryLineLength(BlockCache& cache, bool include_line_ends, const LinePos
     if (rc < 0) return rc;
     const BlockImage image = cache.View(node);
     const int32_t k = -position.line_index;
-    const uint32_t flags = image.entry(k).flags;
+    const LineEntry e = image.entry(k);
+    const uint32_t flags = e.flags;
     if (k != image.entry_count() - 1 || !image.continues()) {
-        return QueryLineLengthByWalk(cache, include_line_ends, position, store);
+        // The line is this one piece (a position names a line's first piece): what the walk
+        // would find, read here without going through the block again.
+        g_current_line.flags = flags;
+        g_current_line.length = e.length;
+        if (include_line_ends) return e.length;
+        return StripLineEnds(image.text() + position.line_offset, e.length, store);
     }
     int64_t total = 0;
     uint8_t last_bytes[2] = {0, 0};
@@ -150,15 +156,15 @@ int64_t QueryLineLengthByWalk(BlockCache& cache, bool include_line_ends,
     return LengthWithoutLineEnds(total, last_bytes, store);
 }
 
-int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends,
-                    const LinePosition& position, TextStore& store) {
-    if (text == nullptr) {
-        PoolFree(g_line_buffer.data);
-        g_line_buffer = {};
-        return 0;
-    }
+namespace {
+
+// GetLineText by way of GetBlock, joining a line that runs across blocks.
+[[gnu::noinline]] int64_t GetLineTextThroughBlocks(BlockCache& cache, const uint8_t** text,
+                                                   bool keep_line_ends,
+                                                   const LinePosition& position,
+                                                   TextStore& store) {
     BlockNode* node;
-    int rc = GetWalkBlock(cache, position.block, store, &node);
+    int rc = GetBlock(cache, position.block, store, &node);
     if (rc < 0) return rc;
     BlockImage image = cache.View(node);
     int32_t k = -position.line_index;
@@ -194,6 +200,32 @@ int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends
     g_current_line.length = length;
     *text = result;
     return keep_line_ends ? length : StripLineEnds(result, length, store);
+}
+
+}  // namespace
+
+int64_t GetLineText(BlockCache& cache, const uint8_t** text, bool keep_line_ends,
+                    const LinePosition& position, TextStore& store) {
+    if (text == nullptr) {
+        PoolFree(g_line_buffer.data);
+        g_line_buffer = {};
+        return 0;
+    }
+    // A line lying whole in the block used last, what a walk reads line after line, is
+    // answered here; everything else goes through the block and joins the line's pieces.
+    if (BlockNode* node = cache.TouchedSplitNode(position.block)) {
+        const BlockImage image = cache.View(node);
+        const int32_t k = -position.line_index;
+        if (k != image.entry_count() - 1 || !image.continues()) {
+            const LineEntry e = image.entry(k);
+            const uint8_t* result = image.text() + position.line_offset;
+            g_current_line.flags = e.flags;
+            g_current_line.length = e.length;
+            *text = result;
+            return keep_line_ends ? int64_t(e.length) : StripLineEnds(result, e.length, store);
+        }
+    }
+    return GetLineTextThroughBlocks(cache, text, keep_line_ends, position, store);
 }
 
 int LineStartIsAscii(BlockCache& cache, const LinePosition& position, TextStore& store,
@@ -268,6 +300,7 @@ void LineWalkStep(BlockCache& cache, LineWalker* walker, WalkDirection direction
     if (direction == WalkDirection::kForward) {
         walker->offset += int32_t(image.entry_length(walker->entry));
         walker->entry += 1;
+        PrefetchLinesAhead(image, walker->entry, walker->offset);
     } else {
         walker->entry -= 1;
         walker->offset -= int32_t(image.entry_length(walker->entry));
@@ -288,6 +321,26 @@ int LineWalkNextBlock(BlockCache& cache, LineWalker* walker, WalkDirection direc
     return LineWalkStart(cache, walker, direction, *position, store);
 }
 
+namespace {
+
+// LineWalkText of a line that runs on into the next block: joined through GetLineText.
+[[gnu::noinline]] int64_t JoinWalkerLine(BlockCache& cache, LineWalker* walker,
+                                         const uint8_t** text, bool keep_line_ends,
+                                         const LinePosition& position, TextStore& store) {
+    int64_t n = GetLineText(cache, text, keep_line_ends, position, store);
+    // The join may have evicted the walker's node.
+    if (n >= 0) {
+        BlockNode* node;
+        int rc = GetBlock(cache, position.block, store, &node);
+        if (rc < 0) return rc;
+        walker->node = node;
+        walker->text = cache.View(node).text();
+    }
+    return n;
+}
+
+}  // namespace
+
 int64_t LineWalkText(BlockCache& cache, LineWalker* walker, const uint8_t** text,
                      bool keep_line_ends, LinePosition* position, TextStore& store) {
     if (walker->entry != -position->line_index) {
@@ -297,16 +350,7 @@ int64_t LineWalkText(BlockCache& cache, LineWalker* walker, const uint8_t** text
         position->line_offset = walker->offset;
     }
     if (walker->entry == walker->last && walker->continues) {
-        int64_t n = GetLineText(cache, text, keep_line_ends, *position, store);
-        // The join may have evicted the walker's node.
-        if (n >= 0) {
-            BlockNode* node;
-            int rc = GetBlock(cache, position->block, store, &node);
-            if (rc < 0) return rc;
-            walker->node = node;
-            walker->text = cache.View(node).text();
-        }
-        return n;
+        return JoinWalkerLine(cache, walker, text, keep_line_ends, *position, store);
     }
     BlockImage image = cache.View(walker->node);
     LineEntry e = image.entry(walker->entry);

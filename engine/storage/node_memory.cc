@@ -76,6 +76,13 @@ void NodeMemory::Push(Chunk** head, Chunk* chunk, Chunk* Chunk::*next, Chunk* Ch
 NodeMemory::Chunk* NodeMemory::NewChunk() {
     Chunk* chunk = spare_;
     spare_ = nullptr;
+    if (chunk == nullptr && !kept_.empty()) {
+        // Its bytes are whatever the system left: the header is written below, and the slots
+        // are poisoned as a new chunk's.
+        chunk = kept_.back();
+        kept_.pop_back();
+        Poison(Slot(chunk, 0), kChunkBytes - kHeaderBytes);
+    }
     if (chunk == nullptr) {
         void* memory = OsMapWorkMemory(kChunkBytes);
         if (memory == nullptr) return nullptr;
@@ -86,7 +93,30 @@ NodeMemory::Chunk* NodeMemory::NewChunk() {
     *chunk = Chunk{nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0};
     Push(&all_, chunk, &Chunk::all_next, &Chunk::all_prev);
     Push(&room_, chunk, &Chunk::room_next, &Chunk::room_prev);
+    ++chunks_in_use_;
     return chunk;
+}
+
+void NodeMemory::Retire(Chunk* chunk) {
+    const int64_t mapped = chunks_in_use_ + int64_t(kept_.size()) + (spare_ != nullptr ? 1 : 0);
+    if (mapped < keep_limit_) {
+        kept_.push_back(chunk);
+        OsForgetWorkMemory(chunk, kChunkBytes);
+        return;
+    }
+    Unpoison(chunk, kChunkBytes);
+    OsUnmapWorkMemory(chunk, kChunkBytes);
+}
+
+void NodeMemory::SetKeepLimit(int64_t nodes) {
+    keep_limit_ = slots_per_chunk_ > 0 ? (nodes + slots_per_chunk_ - 1) / slots_per_chunk_ : 0;
+    while (!kept_.empty() &&
+           chunks_in_use_ + int64_t(kept_.size()) + (spare_ != nullptr ? 1 : 0) > keep_limit_) {
+        Chunk* chunk = kept_.back();
+        kept_.pop_back();
+        Unpoison(chunk, kChunkBytes);
+        OsUnmapWorkMemory(chunk, kChunkBytes);
+    }
 }
 
 void* NodeMemory::Take() {
@@ -120,13 +150,20 @@ void NodeMemory::Give(void* node) {
     if (--chunk->used > 0) return;
     Unlink(&room_, chunk, &Chunk::room_next, &Chunk::room_prev);
     Unlink(&all_, chunk, &Chunk::all_next, &Chunk::all_prev);
-    // Kept as the spare, carved afresh when used again; any older spare goes.
-    ReleaseSpare();
+    --chunks_in_use_;
+    // Kept as the spare, carved afresh when used again; any older spare is retired.
     Poison(Slot(chunk, 0), kChunkBytes - kHeaderBytes);
+    Chunk* older = spare_;
     spare_ = chunk;
+    if (older != nullptr) Retire(older);
 }
 
 void NodeMemory::ReleaseSpare() {
+    for (Chunk* chunk : kept_) {
+        Unpoison(chunk, kChunkBytes);
+        OsUnmapWorkMemory(chunk, kChunkBytes);
+    }
+    kept_.clear();
     if (spare_ == nullptr) return;
     Unpoison(spare_, kChunkBytes);
     OsUnmapWorkMemory(spare_, kChunkBytes);
@@ -141,11 +178,12 @@ void NodeMemory::ReleaseAll() {
         OsUnmapWorkMemory(chunk, kChunkBytes);
     }
     room_ = nullptr;
+    chunks_in_use_ = 0;
     ReleaseSpare();
 }
 
 int32_t NodeMemory::chunk_count() const {
-    int32_t n = spare_ != nullptr ? 1 : 0;
+    int32_t n = (spare_ != nullptr ? 1 : 0) + int32_t(kept_.size());
     for (const Chunk* c = all_; c != nullptr; c = c->all_next) ++n;
     return n;
 }

@@ -4,7 +4,11 @@
 // per 4 KB page, and a freed node is used again by the next one taken before any other memory
 // is touched. A chunk whose nodes are all given back goes back to the system, but for one empty
 // chunk kept so that a node given back and taken in turn does not map and unmap a chunk each
-// time.
+// time. Up to a limit the owner sets (the cache: as many chunks as its node limit fills), an
+// empty chunk is given back lazily instead: it stays mapped and the system may take its pages
+// whenever it needs memory; until it does, the chunk is used again before a new one is mapped,
+// without page faults and the zeroing of 2 MB each (a buffer freed and another as large made
+// soon after, as a copy of many lines into a new buffer does, reuses the memory warm).
 //
 // A chunk starts on a multiple of its size, so a node finds its chunk by rounding its address
 // down. Layout of a chunk:
@@ -15,11 +19,14 @@
 // and is taken before any slot is carved.
 //
 // Invariants: a chunk is on the room list exactly when it has a free or an uncarved slot; the
-// spare chunk has no node in use and is on no list; used counts the chunk's nodes in use.
+// spare chunk has no node in use and is on no list; used counts the chunk's nodes in use; a
+// lazily given-back chunk is listed only in kept_ (its own bytes may be gone), and the chunks
+// in use, the spare and the kept ones together never pass the keep limit by a kept one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class NodeMemory {
   public:
@@ -37,12 +44,17 @@ class NodeMemory {
     // Gives back a node from Take.
     void Give(void* node);
 
-    // Gives the empty chunk kept for the next node back to the system.
+    // Gives the empty chunks kept for the next nodes back to the system: the spare and the
+    // lazily given-back ones.
     void ReleaseSpare();
     // Gives every chunk back; nodes still taken are lost.
     void ReleaseAll();
 
-    // Chunks mapped, the spare included.
+    // Empty chunks are given back lazily while the chunks mapped would hold at most `nodes`
+    // nodes (0, the default: never); kept chunks beyond a lower limit go back at once.
+    void SetKeepLimit(int64_t nodes);
+
+    // Chunks mapped, the spare and the lazily given-back ones included.
     int32_t chunk_count() const;
 
   private:
@@ -57,6 +69,9 @@ class NodeMemory {
     };
 
     Chunk* NewChunk();
+    // An empty chunk that is neither in use nor the spare: kept lazily while the limit allows,
+    // else unmapped.
+    void Retire(Chunk* chunk);
     static void Unlink(Chunk** head, Chunk* chunk, Chunk* Chunk::*next, Chunk* Chunk::*prev);
     static void Push(Chunk** head, Chunk* chunk, Chunk* Chunk::*next, Chunk* Chunk::*prev);
     uint8_t* Slot(Chunk* chunk, int32_t slot) const;
@@ -67,4 +82,7 @@ class NodeMemory {
     Chunk* all_ = nullptr;   // every chunk with a node in use or a carved slot
     Chunk* room_ = nullptr;  // chunks with a free or uncarved slot
     Chunk* spare_ = nullptr;
+    std::vector<Chunk*> kept_;  // given back lazily, newest last
+    int32_t chunks_in_use_ = 0;  // chunks on the all list
+    int64_t keep_limit_ = 0;     // in chunks
 };

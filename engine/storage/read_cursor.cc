@@ -8,6 +8,7 @@
 #include "engine/storage/line_reading.h"
 #include "engine/storage/line_walk.h"
 #include "engine/storage/text_store.h"
+#include "engine/storage/walk_block.h"
 
 namespace {
 
@@ -69,10 +70,17 @@ bool IsLastPiece(const ReadCursor& c) {
 
 // Re-bases the cursor onto its block's node when the block was evicted or moved; the offsets
 // and the entry stay.
+[[gnu::noinline]] int Rebase(ReadCursor& c);
+
 int Revalidate(ReadCursor& c) {
     if (c.cache == nullptr || c.block_index < 0) return 0;
     const BlockEntry& e = c.cache->Entry(c.block_index);
     if (e.resident() && e.node == c.node) return 0;
+    return Rebase(c);
+}
+
+// Revalidate's work once the cursor's block is found evicted or moved.
+int Rebase(ReadCursor& c) {
     int32_t cur = c.cur, start = c.line_start, k = c.entry;
     int rc = Fetch(c, c.block_index);
     if (rc < 0) return rc;
@@ -309,6 +317,7 @@ int ToLastPiece(ReadCursor& c) {
 int ToNextLineFromLastPiece(ReadCursor& c) {
     if (c.entry < c.entry_count - 1) {
         SetEntry(c, c.entry + 1, c.line_end);
+        PrefetchLinesAhead(ImageOf(c), c.entry, c.line_start);
     } else {
         int32_t next = c.cache->Entry(c.block_index).next;
         if (next < 0) return kPosEndOfBuffer;
@@ -479,6 +488,16 @@ int PosGotoPassing(const uint8_t* target, OsViewScan scan, void* context) {
 
 int32_t NXPOSNEXTBOL(int32_t n) {
     ReadCursor& c = g_cursor;
+    if (n == 1 && IsLastPiece(c) && c.entry < c.entry_count - 1) {
+        // The next line starts in the cursor's block: the step below without its copy of
+        // the cursor for a step that cannot fail.
+        SetEntry(c, c.entry + 1, c.line_end);
+        PrefetchLinesAhead(ImageOf(c), c.entry, c.line_start);
+        c.line_number += 1;
+        c.cur = c.line_start;
+        Revalidate(c);
+        return 1;
+    }
     if (n <= 0) return -PosPrevLines(-n);
     int32_t moved = 0;
     while (moved < n) {
@@ -752,6 +771,20 @@ int PosQPoint(int64_t* offset, int32_t* down, int64_t* line_offset) {
 }
 
 int64_t PosLineLength(bool include_line_ends) {
+    ReadCursor& c = g_cursor;
+    if (int rc = Revalidate(c); rc < 0) return rc;
+    if (c.entry > 0 && IsLastPiece(c)) {
+        // The cursor's piece is its line's only one (an entry after the first starts a line,
+        // and this one does not go on): the line is measured where the cursor stands, its
+        // block used as reading it through the cache would.
+        c.cache->TouchBlockNode(c.block_index);
+        const LineEntry e = ImageOf(c).entry(c.entry);
+        CurrentLine& current = CurrentLineInfo();
+        current.flags = e.flags;
+        current.length = e.length;
+        if (include_line_ends) return e.length;
+        return StripLineEnds(c.text + c.line_start, e.length, *c.buffer);
+    }
     LinePosition position;
     int rc = PosStorePosition(&position);
     if (rc < 0) return rc;

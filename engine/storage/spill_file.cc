@@ -73,9 +73,8 @@ void SpillFile::Unused(int64_t slot) {
 }
 
 int SpillFile::Write(int64_t slot, const uint8_t* image, int32_t size) {
-    int64_t at = OsSeek(handle_, slot, 0);
-    if (at != slot) return at < 0 ? int(MapOsResult(at, kErrWritingFile)) : kErrWritingFile;
-    int64_t put = OsWrite(handle_, image, size);
+    // One call per image, at its slot: every eviction of a changed block writes one.
+    int64_t put = OsWriteAt(handle_, image, size, slot);
     if (put < 0) return int(MapOsResult(put, kErrWritingFile));
     if (put != size) return kErrInsufficientDiskSpace;
     if (slot + size > end_) end_ = slot + size;
@@ -97,8 +96,7 @@ int SpillFile::Read(int64_t slot, uint8_t* image, int32_t size) {
         OsCopyFromFileView(view_, slot, image, size_t(size))) {
         return 0;
     }
-    if (OsSeek(handle_, slot, 0) != slot) return kErrReadingFile;
-    return OsRead(handle_, image, size) == size ? 0 : kErrReadingFile;
+    return OsReadAt(handle_, image, size, slot) == size ? 0 : kErrReadingFile;
 }
 
 void SpillFile::Prefetch(int64_t slot, int32_t from, int32_t count, bool once) const {

@@ -49,3 +49,8 @@ void* OsMapWorkMemory(size_t bytes) {
 void OsUnmapWorkMemory(void* memory, size_t bytes) {
     if (memory != nullptr) munmap(memory, MappedLength(bytes));
 }
+
+void OsForgetWorkMemory(void* memory, size_t bytes) {
+    // Only advice: where it is refused the pages simply stay the process's.
+    if (memory != nullptr) madvise(memory, MappedLength(bytes), MADV_FREE);
+}

@@ -15,3 +15,9 @@ void* OsMapWorkMemory(size_t bytes);
 
 // Gives back a mapping made by OsMapWorkMemory with the same `bytes` (null does nothing).
 void OsUnmapWorkMemory(void* memory, size_t bytes);
+
+// Lets the system take the pages of a mapping made by OsMapWorkMemory (the same `bytes`)
+// whenever it needs memory, while the mapping stays: until the system takes them, writing to
+// them again costs no page fault and no zeroing. What they hold afterwards is undefined (the
+// old bytes, or zeros where the system took a page).
+void OsForgetWorkMemory(void* memory, size_t bytes);

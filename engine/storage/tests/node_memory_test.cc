@@ -57,6 +57,56 @@ TEST(NodeMemory, NodesAreDisjointReusedAndTheirChunksGiveBack) {
     }
 }
 
+// With a keep limit, chunks emptied are kept mapped (given back lazily) while the chunks
+// mapped would hold at most the limit's nodes, and the next nodes taken come from them before
+// any new chunk is mapped; the spare and the kept chunks go back on ReleaseSpare, and the kept
+// ones beyond a lowered limit at once.
+TEST(NodeMemory, EmptiedChunksAreKeptUpToTheLimitAndUsedFirst) {
+    constexpr size_t kBytes = 11800;
+    NodeMemory memory;
+    ASSERT_TRUE(memory.SetNodeBytes(kBytes));
+    std::vector<void*> nodes;
+    auto take = [&](size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            nodes.push_back(memory.Take());
+            ASSERT_NE(nodes.back(), nullptr);
+            std::memset(nodes.back(), 0x5a, kBytes);
+        }
+    };
+    auto give_all = [&] {
+        for (void* node : nodes) memory.Give(node);
+        nodes.clear();
+    };
+    auto chunks_of = [](const std::vector<void*>& list) {
+        std::set<uintptr_t> chunks;
+        for (void* node : list) chunks.insert(reinterpret_cast<uintptr_t>(node) >> 21);
+        return chunks;
+    };
+    take(1000);  // about 6 chunks
+    const int32_t mapped = memory.chunk_count();
+    give_all();
+    EXPECT_LE(memory.chunk_count(), 1);  // no limit: all but the spare went back
+
+    memory.SetKeepLimit(1000);
+    take(1000);
+    const std::set<uintptr_t> second = chunks_of(nodes);
+    give_all();
+    EXPECT_EQ(memory.chunk_count(), mapped);  // every emptied chunk kept
+    take(1000);
+    EXPECT_EQ(chunks_of(nodes), second);  // and used again, nothing new mapped
+    EXPECT_EQ(memory.chunk_count(), mapped);
+    give_all();
+
+    memory.SetKeepLimit(400);  // about 3 chunks
+    EXPECT_LE(memory.chunk_count(), 3);
+    memory.ReleaseSpare();
+    EXPECT_EQ(memory.chunk_count(), 0);
+    take(10);
+    give_all();
+    memory.ReleaseAll();
+    EXPECT_EQ(memory.chunk_count(), 0);
+}
+
 TEST(NodeMemory, RefusesNodesLargerThanAChunk) {
     NodeMemory memory;
     EXPECT_FALSE(memory.SetNodeBytes(size_t(4) << 20));

@@ -247,6 +247,73 @@ TEST_F(CursorTest, LineHelpersAgreeWithAPlainModel) {
     }
 }
 
+// Walking every line, line by line, through the line API, the block walker and the cursor, in
+// buffers of short, empty and block-long lines with every kind of line end, through a cache of
+// three nodes: each way gives every line's text and length as the model has it, and leaves the
+// line's full length and flags where readers find them.
+TEST_F(CursorTest, EveryWayOfWalkingLinesReadsTheModelsLines) {
+    std::mt19937 rng(5);
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        std::string text;
+        for (int i = 0; i < 900; ++i) {
+            const size_t length = i % 97 == 5 ? size_t(S + 1234) : size_t(rng() % 40);
+            for (size_t j = 0; j < length; ++j) text += char('a' + (i + j) % 26);
+            text += eol;
+        }
+        text += "end";  // a last line without a line end
+        const LineModel m(text);
+        ASSERT_EQ(Load(text), 0);
+        const int32_t last = m.count();
+        const std::string where = "eol " + std::to_string(std::strlen(eol));
+
+        LinePosition p = Line(1);
+        for (int32_t n = 1; n <= last; ++n) {
+            ASSERT_EQ(Text(p, true), m.lines[size_t(n)]) << where << " line " << n;
+            ASSERT_EQ(CurrentLineInfo().length, int64_t(m.lines[size_t(n)].size())) << n;
+            ASSERT_EQ(Text(p, false), m.WithoutEol(n)) << where << " line " << n;
+            ASSERT_EQ(QueryLineLength(cache_, false, p, store_),
+                      int64_t(m.WithoutEol(n).size()))
+                << where << " line " << n;
+            ASSERT_EQ(QueryLineLength(cache_, true, p, store_), int64_t(m.lines[size_t(n)].size()));
+            ASSERT_EQ(NextLine(cache_, &p, store_), n < last ? 0 : kErrBottomOfFile) << n;
+        }
+
+        p = Line(1);
+        LineWalker w;
+        ASSERT_EQ(LineWalkStart(cache_, &w, WalkDirection::kForward, p, store_), 0);
+        for (int32_t n = 1;; ++n) {
+            const uint8_t* bytes = nullptr;
+            const int64_t length = LineWalkText(cache_, &w, &bytes, false, &p, store_);
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(bytes), size_t(length)),
+                      m.WithoutEol(n))
+                << where << " walker line " << n;
+            ASSERT_EQ(p.line_number, n);
+            if (w.entry != w.stop) {
+                LineWalkStep(cache_, &w, WalkDirection::kForward);
+            } else if (int rc = LineWalkNextBlock(cache_, &w, WalkDirection::kForward, &p, store_);
+                       rc != 0) {
+                ASSERT_EQ(rc, kErrBottomOfFile);
+                ASSERT_EQ(n, last);
+                break;
+            }
+        }
+
+        ASSERT_EQ(PosGotoLineByte(cache_, 0, Line(1), store_), 0);
+        for (int32_t n = 1; n <= last; ++n) {
+            ASSERT_EQ(PosQOffset(), m.offsets[size_t(n)]) << where << " cursor line " << n;
+            ASSERT_EQ(PosQLineNumber(), n);
+            const int64_t flags = QueryLineFlags(cache_, Line(n), store_);
+            ASSERT_EQ(PosLineLength(true), int64_t(m.lines[size_t(n)].size())) << n;
+            ASSERT_EQ(PosLineLength(false), int64_t(m.WithoutEol(n).size())) << n;
+            ASSERT_EQ(CurrentLineInfo().length, int64_t(m.lines[size_t(n)].size())) << n;
+            ASSERT_EQ(int64_t(CurrentLineInfo().flags & kLineFlagsMask), flags) << n;
+            const int64_t at = PosQOffset();
+            ASSERT_EQ(NXPOSNEXTBOL(1), n < last ? 1 : 0) << where << " cursor line " << n;
+            if (n == last) ASSERT_EQ(PosQOffset(), at);
+        }
+    }
+}
+
 // Forward moves of every length, from bytes all over a buffer of short, empty and block-long
 // lines: the cursor lands on the model's byte and line, whether the target lies in the same
 // piece, later in the block, near the block's end or blocks further on.

@@ -171,6 +171,19 @@ std::string FileFor(const char* side, const Workload& work, const std::string& w
     return Directory().File(std::string(side) + "_" + work.tag + "_" + what + ".db");
 }
 
+// The read calls this process has made so far (-1 when the system does not say): a lookup
+// that misses the cache reads its block from the file.
+int64_t FileReadCalls() {
+    std::FILE* io = std::fopen("/proc/self/io", "r");
+    if (!io) return -1;
+    long long calls = -1;
+    char line[128];
+    while (std::fgets(line, sizeof line, io))
+        if (std::sscanf(line, "syscr: %lld", &calls) == 1) break;
+    std::fclose(io);
+    return calls;
+}
+
 // The size of the file at `path` (0 when there is none).
 double FileBytes(const std::string& path) {
     std::error_code error;
@@ -260,9 +273,11 @@ OurDatabase& FilledOurs(const Workload& work) {
     Directory();  // made first, so it is removed after the database is closed
     static std::map<int, OurDatabase> filled;  // by rows
     OurDatabase& ours = filled[work.rows];
+    // Written out once filled, as SQLite's fill ends with its commit: lookups and scans then
+    // measure reading alone.
     if (!ours.db &&
         (CreateOurs(FileFor("ours", work, "filled"), work, ours) != 0 ||
-         InsertOurs(ours, work) != 0))
+         InsertOurs(ours, work) != 0 || ours.db->FlushDatabaseFile() != 0))
         std::fprintf(stderr, "bench_db: could not fill our %s database\n", work.tag);
     return ours;
 }
@@ -305,6 +320,7 @@ void LookupOursBench(benchmark::State& state, const Workload& work) {
     IndexDefinition* byname = &ours.table->Index(kByName);
     RecordBuffer key, record;
     int64_t found = 0, touched = 0;
+    const int64_t reads_before = FileReadCalls();
     for (auto _ : state) {
         found = 0;
         touched = 0;
@@ -323,6 +339,8 @@ void LookupOursBench(benchmark::State& state, const Workload& work) {
     bench_check::ExpectSameResult(state, std::string("lookup ") + work.tag,
                                   PassResult(found, touched));
     state.counters["rows"] = static_cast<double>(found);
+    state.counters["reads"] = benchmark::Counter(
+        static_cast<double>(FileReadCalls() - reads_before), benchmark::Counter::kAvgIterations);
 }
 
 void PrefixScanOursBench(benchmark::State& state, const Workload& work) {
@@ -331,6 +349,7 @@ void PrefixScanOursBench(benchmark::State& state, const Workload& work) {
     IndexDefinition* byname = &ours.table->Index(kByName);
     RecordBuffer key, record;
     int64_t found = 0, touched = 0;
+    const int64_t reads_before = FileReadCalls();
     for (auto _ : state) {
         found = 0;
         touched = 0;
@@ -351,6 +370,8 @@ void PrefixScanOursBench(benchmark::State& state, const Workload& work) {
     bench_check::ExpectSameResult(state, std::string("prefix_scan ") + work.tag,
                                   PassResult(found, touched));
     state.counters["rows"] = static_cast<double>(found);
+    state.counters["reads"] = benchmark::Counter(
+        static_cast<double>(FileReadCalls() - reads_before), benchmark::Counter::kAvgIterations);
 }
 
 // ---- SQLite -----------------------------------------------------------------------------------
@@ -467,6 +488,7 @@ void LookupSqliteBench(benchmark::State& state, const Workload& work) {
     sqlite3_prepare_v2(lite.db, "SELECT file, line, type FROM tags WHERE name = ?1", -1, &select,
                        nullptr);
     int64_t found = 0, touched = 0;
+    const int64_t reads_before = FileReadCalls();
     for (auto _ : state) {
         found = 0;
         touched = 0;
@@ -483,6 +505,8 @@ void LookupSqliteBench(benchmark::State& state, const Workload& work) {
     bench_check::ExpectSameResult(state, std::string("lookup ") + work.tag,
                                   PassResult(found, touched));
     state.counters["rows"] = static_cast<double>(found);
+    state.counters["reads"] = benchmark::Counter(
+        static_cast<double>(FileReadCalls() - reads_before), benchmark::Counter::kAvgIterations);
 }
 
 void PrefixScanSqliteBench(benchmark::State& state, const Workload& work) {
@@ -494,6 +518,7 @@ void PrefixScanSqliteBench(benchmark::State& state, const Workload& work) {
                        " WHERE name >= ?1 AND name < ?2",
                        -1, &select, nullptr);
     int64_t found = 0, touched = 0;
+    const int64_t reads_before = FileReadCalls();
     for (auto _ : state) {
         found = 0;
         touched = 0;
@@ -516,6 +541,8 @@ void PrefixScanSqliteBench(benchmark::State& state, const Workload& work) {
     bench_check::ExpectSameResult(state, std::string("prefix_scan ") + work.tag,
                                   PassResult(found, touched));
     state.counters["rows"] = static_cast<double>(found);
+    state.counters["reads"] = benchmark::Counter(
+        static_cast<double>(FileReadCalls() - reads_before), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK_CAPTURE(InsertOursBench, half, kHalfMillion)->Name("insert/ours")

@@ -1,4 +1,4 @@
-// The symbol-store database against SQLite on tag rows (name, file, line, type), at two sizes.
+// The symbol-store database against SQLite on tag rows (name, file, line, type), at three sizes.
 // Names and files compare byte by byte on both sides.
 //
 // 500,000 rows, a 64 MB cache on both sides: one table with two indexes, a duplicate index on
@@ -12,7 +12,18 @@
 // unique index on the id and a duplicate index on the name. The same three cases:
 //   insert_1m/*, lookup_1m/*, prefix_scan_1m/*
 //
-// Goal: ours at most 1.0 of SQLite in every case (median of 5 pinned to one core).
+// 2,000,000 rows, the same 4 MB cache, blocks, table and indexes as at 1,000,000 (the first
+// million rows are those of the 1m cases), so that the cost per row as the file outgrows the
+// cache shows. Our file holds 256 MB at most (block positions have 28 bits), and rows of this
+// shape take about 115 bytes each there (SQLite's file: 96), so 2,000,000 (about 227 MB) is
+// the largest such size both sides can hold:
+//   insert_2m/*, lookup_2m/*, prefix_scan_2m/*
+//
+// Both sides state the rows a pass of lookups or scans found and the sum of what it read from
+// them (file and type lengths and lines); a side that differs fails.
+//
+// Goal: ours at most 1.0 of SQLite in every case, and at most 0.8 in every case at 1,000,000
+// and 2,000,000 rows (median of 5 pinned to one core).
 //
 // SQLite runs with the journal off and synchronous off; it inserts in one transaction with a
 // prepared statement, and its lookups and scans run in one read transaction per pass (so it
@@ -23,6 +34,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -58,47 +71,72 @@ struct Workload {
 };
 constexpr Workload kHalfMillion = {500'000, 64 << 20, false, "500k"};
 constexpr Workload kMillion = {1'000'000, 4 << 20, true, "1m"};
+constexpr Workload kTwoMillion = {2'000'000, 4 << 20, true, "2m"};
+constexpr int kMostRows = kTwoMillion.rows;
 
 // Field numbers of the tag table, in definition order on both sides (the id comes last).
 constexpr int32_t kName = 0, kFile = 1, kLine = 2, kType = 3, kId = 4;
 constexpr int32_t kByName = 0;
 
+// One row as both sides store it. The strings are views of the pools AllRows keeps.
 struct TagRow {
-    std::string name;
-    std::string file;
+    std::string_view name;
+    std::string_view file;
     int32_t line;
-    std::string type;
+    std::string_view type;
 };
 
 // Rows as a tagger emits them: file by file, lines ascending, names drawn at random from a pool
-// of identifiers (so some names occur more than once). The first rows of the larger size are
-// the rows of the smaller one.
-const std::vector<TagRow>& AllRows() {
-    static const std::vector<TagRow> rows = [] {
+// of identifiers (so some names occur more than once). The first rows of a larger size are the
+// rows of the smaller ones. Rows are kept compact (a name's number, a line, a type's number; the
+// file follows from the row's number), so that the largest size costs little memory.
+class RowSource {
+public:
+    RowSource() {
         std::mt19937 random(48);
-        std::vector<std::string> names;
-        names.reserve(kDistinctNames);
+        names_.reserve(kDistinctNames);
         for (int i = 0; i < kDistinctNames; ++i) {
             std::string name;
             const int length = 4 + static_cast<int>(random() % 13);
             for (int c = 0; c < length; ++c)
                 name += (c > 2 && random() % 8 == 0) ? '_' : static_cast<char>('a' + random() % 26);
-            names.push_back(name + std::to_string(i % 97));
+            names_.push_back(name + std::to_string(i % 97));
         }
-        static const char* const kTypes[] = {"function", "variable", "macro",
+        const int files = kMostRows / kRowsPerFile;
+        files_.reserve(size_t(files));
+        for (int file = 0; file < files; ++file)
+            files_.push_back("src/module" + std::to_string(file % 50) + "/unit" +
+                             std::to_string(file) + ".cc");
+        rows_.reserve(size_t(kMostRows));
+        for (int i = 0; i < kMostRows; ++i) {
+            // Drawn in this order: name, line, type.
+            const auto name = static_cast<int32_t>(random() % names_.size());
+            const int32_t line = 1 + (i % kRowsPerFile) * 13 + static_cast<int32_t>(random() % 13);
+            const auto type = static_cast<uint8_t>(random() % std::size(kTypes));
+            rows_.push_back({name, line, type});
+        }
+    }
+
+    TagRow operator[](size_t i) const {
+        const CompactRow& row = rows_[i];
+        return {names_[size_t(row.name)], files_[i / kRowsPerFile], row.line, kTypes[row.type]};
+    }
+
+private:
+    static constexpr const char* kTypes[] = {"function", "variable", "macro",
                                              "class",    "member",   "typedef"};
-        std::vector<TagRow> out;
-        out.reserve(size_t(kMillion.rows));
-        for (int i = 0; i < kMillion.rows; ++i) {
-            const int file = i / kRowsPerFile;
-            out.push_back({names[random() % names.size()],
-                           "src/module" + std::to_string(file % 50) + "/unit" +
-                               std::to_string(file) + ".cc",
-                           1 + (i % kRowsPerFile) * 13 + static_cast<int32_t>(random() % 13),
-                           kTypes[random() % std::size(kTypes)]});
-        }
-        return out;
-    }();
+    struct CompactRow {
+        int32_t name;
+        int32_t line;
+        uint8_t type;
+    };
+    std::vector<std::string> names_;
+    std::vector<std::string> files_;
+    std::vector<CompactRow> rows_;
+};
+
+const RowSource& AllRows() {
+    static const RowSource rows;
     return rows;
 }
 
@@ -109,7 +147,7 @@ std::vector<std::string> LookupNames(const Workload& work) {
     std::mt19937 random(4848);
     std::vector<std::string> names;
     for (int i = 0; i < kLookups; ++i)
-        names.push_back(AllRows()[random() % unsigned(work.rows)].name);
+        names.emplace_back(AllRows()[random() % unsigned(work.rows)].name);
     return names;
 }
 
@@ -133,11 +171,37 @@ std::string FileFor(const char* side, const Workload& work, const std::string& w
     return Directory().File(std::string(side) + "_" + work.tag + "_" + what + ".db");
 }
 
+// The read calls this process has made so far (-1 when the system does not say): a lookup
+// that misses the cache reads its block from the file.
+int64_t FileReadCalls() {
+    std::FILE* io = std::fopen("/proc/self/io", "r");
+    if (!io) return -1;
+    long long calls = -1;
+    char line[128];
+    while (std::fgets(line, sizeof line, io))
+        if (std::sscanf(line, "syscr: %lld", &calls) == 1) break;
+    std::fclose(io);
+    return calls;
+}
+
+// The size of the file at `path` (0 when there is none).
+double FileBytes(const std::string& path) {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<double>(bytes);
+}
+
 const uint8_t* Bytes(std::string_view s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 std::string_view StringField(const RecordBuffer& record, int32_t field) {
     return {reinterpret_cast<const char*>(record.GetStringField(field)),
             static_cast<size_t>(record.GetFieldLength(field))};
+}
+
+// What one pass of lookups or scans gave, as both sides state it: the rows found and the sum of
+// what was read from them (Touch).
+std::string PassResult(int64_t found, int64_t touched) {
+    return std::to_string(found) + " rows, sum " + std::to_string(touched);
 }
 
 // ---- ours -------------------------------------------------------------------------------------
@@ -192,7 +256,7 @@ int CreateOurs(const std::string& path, const Workload& work, OurDatabase& out) 
 int InsertOurs(OurDatabase& ours, const Workload& work) {
     RecordBuffer record;
     for (int i = 0; i < work.rows; ++i) {
-        const TagRow& row = AllRows()[size_t(i)];
+        const TagRow row = AllRows()[size_t(i)];
         record.BindRecordBuffer(&ours.table->Layout());
         record.SetStringField(kName, Bytes(row.name), static_cast<int32_t>(row.name.size()));
         record.SetStringField(kFile, Bytes(row.file), static_cast<int32_t>(row.file.size()));
@@ -207,11 +271,13 @@ int InsertOurs(OurDatabase& ours, const Workload& work) {
 // The filled database of a size that its lookups and scans share, opened once.
 OurDatabase& FilledOurs(const Workload& work) {
     Directory();  // made first, so it is removed after the database is closed
-    static OurDatabase half, million;
-    OurDatabase& ours = work.with_id ? million : half;
+    static std::map<int, OurDatabase> filled;  // by rows
+    OurDatabase& ours = filled[work.rows];
+    // Written out once filled, as SQLite's fill ends with its commit: lookups and scans then
+    // measure reading alone.
     if (!ours.db &&
         (CreateOurs(FileFor("ours", work, "filled"), work, ours) != 0 ||
-         InsertOurs(ours, work) != 0))
+         InsertOurs(ours, work) != 0 || ours.db->FlushDatabaseFile() != 0))
         std::fprintf(stderr, "bench_db: could not fill our %s database\n", work.tag);
     return ours;
 }
@@ -225,6 +291,7 @@ int64_t Touch(const RecordBuffer& record) {
 void InsertOursBench(benchmark::State& state, const Workload& work) {
     AllRows();
     int run = 0;
+    double file_bytes = 0;
     for (auto _ : state) {
         const std::string path = FileFor("ours", work, "insert" + std::to_string(run++));
         {
@@ -240,9 +307,11 @@ void InsertOursBench(benchmark::State& state, const Workload& work) {
             if (ours.db->CloseDatabaseFile() != 0) state.SkipWithError("close failed");
             ours.db.reset();
         }
+        file_bytes = FileBytes(path);
         std::remove(path.c_str());
     }
     state.counters["rows"] = work.rows;
+    state.counters["file_mb"] = file_bytes / 1e6;
 }
 
 void LookupOursBench(benchmark::State& state, const Workload& work) {
@@ -251,8 +320,10 @@ void LookupOursBench(benchmark::State& state, const Workload& work) {
     IndexDefinition* byname = &ours.table->Index(kByName);
     RecordBuffer key, record;
     int64_t found = 0, touched = 0;
+    const int64_t reads_before = FileReadCalls();
     for (auto _ : state) {
         found = 0;
+        touched = 0;
         for (const std::string& name : names) {
             key.BindRecordBuffer(&ours.table->Layout());
             key.SetStringField(kName, Bytes(name), static_cast<int32_t>(name.size()));
@@ -265,8 +336,11 @@ void LookupOursBench(benchmark::State& state, const Workload& work) {
         }
         benchmark::DoNotOptimize(touched);
     }
-    bench_check::ExpectSameResult(state, std::string("lookup ") + work.tag, std::to_string(found));
+    bench_check::ExpectSameResult(state, std::string("lookup ") + work.tag,
+                                  PassResult(found, touched));
     state.counters["rows"] = static_cast<double>(found);
+    state.counters["reads"] = benchmark::Counter(
+        static_cast<double>(FileReadCalls() - reads_before), benchmark::Counter::kAvgIterations);
 }
 
 void PrefixScanOursBench(benchmark::State& state, const Workload& work) {
@@ -275,8 +349,10 @@ void PrefixScanOursBench(benchmark::State& state, const Workload& work) {
     IndexDefinition* byname = &ours.table->Index(kByName);
     RecordBuffer key, record;
     int64_t found = 0, touched = 0;
+    const int64_t reads_before = FileReadCalls();
     for (auto _ : state) {
         found = 0;
+        touched = 0;
         for (const std::string& prefix : prefixes) {
             key.BindRecordBuffer(&ours.table->Layout());
             key.SetStringField(kName, Bytes(prefix), static_cast<int32_t>(prefix.size()));
@@ -292,8 +368,10 @@ void PrefixScanOursBench(benchmark::State& state, const Workload& work) {
         benchmark::DoNotOptimize(touched);
     }
     bench_check::ExpectSameResult(state, std::string("prefix_scan ") + work.tag,
-                                  std::to_string(found));
+                                  PassResult(found, touched));
     state.counters["rows"] = static_cast<double>(found);
+    state.counters["reads"] = benchmark::Counter(
+        static_cast<double>(FileReadCalls() - reads_before), benchmark::Counter::kAvgIterations);
 }
 
 // ---- SQLite -----------------------------------------------------------------------------------
@@ -338,7 +416,7 @@ bool InsertSqlite(SqliteDatabase& lite, const Workload& work) {
         return false;
     bool ok = true;
     for (int i = 0; i < work.rows && ok; ++i) {
-        const TagRow& row = AllRows()[size_t(i)];
+        const TagRow row = AllRows()[size_t(i)];
         sqlite3_bind_text(insert, 1, row.name.data(), static_cast<int>(row.name.size()),
                           SQLITE_STATIC);
         sqlite3_bind_text(insert, 2, row.file.data(), static_cast<int>(row.file.size()),
@@ -356,8 +434,8 @@ bool InsertSqlite(SqliteDatabase& lite, const Workload& work) {
 
 SqliteDatabase& FilledSqlite(const Workload& work) {
     Directory();  // made first, so it is removed after the database is closed
-    static SqliteDatabase half, million;
-    SqliteDatabase& lite = work.with_id ? million : half;
+    static std::map<int, SqliteDatabase> filled;  // by rows
+    SqliteDatabase& lite = filled[work.rows];
     if (!lite.db && (!CreateSqlite(FileFor("sqlite", work, "filled"), work, lite) ||
                      !InsertSqlite(lite, work)))
         std::fprintf(stderr, "bench_db: could not fill the SQLite %s database\n", work.tag);
@@ -384,6 +462,7 @@ void ReadSqliteRows(sqlite3_stmt* select, int64_t* found, int64_t* touched) {
 void InsertSqliteBench(benchmark::State& state, const Workload& work) {
     AllRows();
     int run = 0;
+    double file_bytes = 0;
     for (auto _ : state) {
         const std::string path = FileFor("sqlite", work, "insert" + std::to_string(run++));
         {
@@ -395,9 +474,11 @@ void InsertSqliteBench(benchmark::State& state, const Workload& work) {
             if (sqlite3_close(lite.db) != SQLITE_OK) state.SkipWithError("close failed");
             lite.db = nullptr;
         }
+        file_bytes = FileBytes(path);
         std::remove(path.c_str());
     }
     state.counters["rows"] = work.rows;
+    state.counters["file_mb"] = file_bytes / 1e6;
 }
 
 void LookupSqliteBench(benchmark::State& state, const Workload& work) {
@@ -407,8 +488,10 @@ void LookupSqliteBench(benchmark::State& state, const Workload& work) {
     sqlite3_prepare_v2(lite.db, "SELECT file, line, type FROM tags WHERE name = ?1", -1, &select,
                        nullptr);
     int64_t found = 0, touched = 0;
+    const int64_t reads_before = FileReadCalls();
     for (auto _ : state) {
         found = 0;
+        touched = 0;
         Exec(lite.db, "BEGIN");
         for (const std::string& name : names) {
             sqlite3_bind_text(select, 1, name.data(), static_cast<int>(name.size()),
@@ -419,8 +502,11 @@ void LookupSqliteBench(benchmark::State& state, const Workload& work) {
         benchmark::DoNotOptimize(touched);
     }
     sqlite3_finalize(select);
-    bench_check::ExpectSameResult(state, std::string("lookup ") + work.tag, std::to_string(found));
+    bench_check::ExpectSameResult(state, std::string("lookup ") + work.tag,
+                                  PassResult(found, touched));
     state.counters["rows"] = static_cast<double>(found);
+    state.counters["reads"] = benchmark::Counter(
+        static_cast<double>(FileReadCalls() - reads_before), benchmark::Counter::kAvgIterations);
 }
 
 void PrefixScanSqliteBench(benchmark::State& state, const Workload& work) {
@@ -432,8 +518,10 @@ void PrefixScanSqliteBench(benchmark::State& state, const Workload& work) {
                        " WHERE name >= ?1 AND name < ?2",
                        -1, &select, nullptr);
     int64_t found = 0, touched = 0;
+    const int64_t reads_before = FileReadCalls();
     for (auto _ : state) {
         found = 0;
+        touched = 0;
         Exec(lite.db, "BEGIN");
         for (const std::string& prefix : prefixes) {
             // Every name starting with the prefix sorts below the prefix with its last letter
@@ -451,8 +539,10 @@ void PrefixScanSqliteBench(benchmark::State& state, const Workload& work) {
     }
     sqlite3_finalize(select);
     bench_check::ExpectSameResult(state, std::string("prefix_scan ") + work.tag,
-                                  std::to_string(found));
+                                  PassResult(found, touched));
     state.counters["rows"] = static_cast<double>(found);
+    state.counters["reads"] = benchmark::Counter(
+        static_cast<double>(FileReadCalls() - reads_before), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK_CAPTURE(InsertOursBench, half, kHalfMillion)->Name("insert/ours")
@@ -480,6 +570,21 @@ BENCHMARK_CAPTURE(LookupSqliteBench, million, kMillion)->Name("lookup_1m/sqlite"
 BENCHMARK_CAPTURE(PrefixScanOursBench, million, kMillion)->Name("prefix_scan_1m/ours")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PrefixScanSqliteBench, million, kMillion)->Name("prefix_scan_1m/sqlite")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(InsertOursBench, two_million, kTwoMillion)
+    ->Name("insert_2m/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(InsertSqliteBench, two_million, kTwoMillion)
+    ->Name("insert_2m/sqlite")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LookupOursBench, two_million, kTwoMillion)->Name("lookup_2m/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LookupSqliteBench, two_million, kTwoMillion)->Name("lookup_2m/sqlite")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PrefixScanOursBench, two_million, kTwoMillion)->Name("prefix_scan_2m/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PrefixScanSqliteBench, two_million, kTwoMillion)
+    ->Name("prefix_scan_2m/sqlite")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

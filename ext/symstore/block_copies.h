@@ -59,10 +59,10 @@ private:
     int32_t block_size_ = 0;
     int32_t slots_ = 0;
     int32_t count_ = 0;
-    int32_t hand_ = 0;                       // the next slot taken in turn
-    std::vector<int32_t> slot_of_block_;     // by block number: its slot, or kNone
-    std::vector<int32_t> block_of_slot_;     // by slot: its block number, or kNone
-    std::vector<int32_t> free_slots_;        // slots given back by Take or Forget
+    int32_t hand_ = 0;                    // the next slot taken in turn
+    std::vector<int32_t> slot_of_block_;  // by block number: its slot, or kNone
+    std::vector<int32_t> block_of_slot_;  // by slot: its block number, or kNone
+    std::vector<int32_t> free_slots_;     // slots given back by Take or Forget
 };
 
 }  // namespace symstore
